@@ -1,0 +1,39 @@
+# Helpers shared by the subsystem libraries and the tests.
+
+# kc_add_library(name DEPENDS lib...): one static library from every source of
+# the calling folder (and its subfolders), with precompiled Qt headers.
+function(kc_add_library name)
+  cmake_parse_arguments(KC "" "" "DEPENDS;PUBLIC_LIBS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  if(NOT _src)
+    set(_src ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${_src})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${KC_DEPENDS} ${KC_PUBLIC_LIBS})
+  target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
+  set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+# kc_add_tests(LIBS lib...): one test executable per tst_*.cpp of the calling
+# folder, registered with CTest and run offscreen.
+function(kc_add_tests)
+  cmake_parse_arguments(KC "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  foreach(_t ${_tests})
+    get_filename_component(_n ${_t} NAME_WE)
+    get_filename_component(_dir ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    set(_target ${_dir}_${_n})
+    add_executable(${_target} ${_t})
+    target_link_libraries(${_target} PRIVATE kc_test_support ${KC_LIBS} Qt6::Test)
+    target_precompile_headers(${_target} REUSE_FROM kc_test_support)
+    set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+    add_test(NAME ${_dir}/${_n} COMMAND ${_target})
+    set_tests_properties(${_dir}/${_n} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;KC_TEMPLATE_DB=${KC_TEMPLATE_DB};KC_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      TIMEOUT 300
+      LABELS "${_dir};${KC_LABELS}")
+  endforeach()
+endfunction()

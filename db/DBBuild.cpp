@@ -1,0 +1,109 @@
+#include "db/DBBuild.h"
+
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBSQL.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <stdexcept>
+
+QStringList SplitSqlScript(const QString& script)
+{
+    QStringList out;
+    QString term = QStringLiteral(";");
+    QString current;
+    static const QRegularExpression setTerm(QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    auto flush = [&] {
+        QString s = current.trimmed();
+        if (!s.isEmpty())
+            out << s;
+        current.clear();
+    };
+    const int n = int(script.size());
+    int i = 0;
+    while (i < n) {
+        QChar c = script[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n) {
+                if (script[j] == c) {
+                    if (j + 1 < n && script[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            current += script.mid(i, j - i + 1);
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && script[i + 1] == QLatin1Char('-')) {
+            int j = int(script.indexOf(QLatin1Char('\n'), i));
+            i = j < 0 ? n : j;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && script[i + 1] == QLatin1Char('*')) {
+            int j = int(script.indexOf(QStringLiteral("*/"), i + 2));
+            i = j < 0 ? n : j + 2;
+            continue;
+        }
+        if (script.mid(i, term.size()) == term) {
+            const qsizetype oldLength = term.size();
+            QRegularExpressionMatch m = setTerm.match(current.trimmed());
+            if (m.hasMatch()) {
+                term = m.captured(1);
+                current.clear();
+            } else {
+                flush();
+            }
+            i += int(oldLength);
+            continue;
+        }
+        current += c;
+        ++i;
+    }
+    flush();
+    return out;
+}
+
+void BuildDatabase(const QString& fileName, const QStringList& scriptFiles, const QString& version)
+{
+    QFile::remove(fileName);
+    IBDatabase db;
+    db.DatabaseName = fileName;
+    db.Params.insert(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
+    db.Params.insert(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
+    db.CreateDatabase(8192, QStringLiteral("UTF8"));
+    IBTransaction tr;
+    tr.Params = QStringList{QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    tr.SetDefaultDatabase(&db);
+    for (const QString& script : scriptFiles) {
+        QFile f(script);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw std::runtime_error(("cannot read " + script).toStdString());
+        const QStringList statements = SplitSqlScript(QString::fromUtf8(f.readAll()));
+        for (const QString& sql : statements) {
+            try {
+                tr.EnsureStarted();
+                IBSQL q(&tr);
+                q.SetSQL(sql);
+                q.ExecQuery();
+                q.Close();
+                // Metadata must be committed before later statements use it.
+                tr.Commit();
+            } catch (const EIBError& e) {
+                throw EIBError(QStringLiteral("%1:\n%2\n\n%3").arg(script, sql, e.Message()), e.SQLCode(),
+                               e.IBErrorCode());
+            }
+        }
+    }
+    tr.EnsureStarted();
+    IBSQL::Exec(&tr, QStringLiteral("insert into T_SY10000 (VERSIO) values (:V)"),
+                {{QStringLiteral("V"), version}});
+    tr.Commit();
+    db.Close();
+}

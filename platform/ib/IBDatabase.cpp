@@ -1,0 +1,363 @@
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/Translate.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <firebird/Interface.h>
+#include <unistd.h>
+
+using namespace Firebird;
+
+namespace IBClient {
+
+IMaster* Master()
+{
+    static IMaster* master = [] {
+        // The engine's lock files go to a folder this user owns; the
+        // default belongs to whoever made it first.
+        if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+            QString dir = QDir::tempPath() + QStringLiteral("/kelmar_cm-firebird-%1").arg(getuid());
+            QDir().mkpath(dir);
+            qputenv("FIREBIRD_LOCK", dir.toLocal8Bit());
+        }
+        return fb_get_master_interface();
+    }();
+    return master;
+}
+
+IUtil* Util() { return Master()->getUtilInterface(); }
+
+void Raise(IStatus* status)
+{
+    const intptr_t* vector = status->getErrors();
+    char buf[1024];
+    QString text;
+    const ISC_STATUS* pvector = vector;
+    while (fb_interpret(buf, sizeof buf, &pvector)) {
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += QString::fromUtf8(buf);
+    }
+    std::vector<long> codes;
+    // The vector is a sequence of (argument kind, value) pairs ending with 0.
+    for (const intptr_t* p = vector; *p != isc_arg_end;) {
+        intptr_t kind = p[0];
+        if (kind == isc_arg_gds)
+            codes.push_back(static_cast<long>(p[1]));
+        if (kind == isc_arg_cstring)
+            p += 3;
+        else
+            p += 2;
+    }
+    int sqlcode = isc_sqlcode(vector);
+    long gds = codes.empty() ? 0 : codes.front();
+    throw EIBError(text, sqlcode, gds, codes);
+}
+
+} // namespace IBClient
+
+namespace {
+
+// A status object released on every path; errors become EIBError.
+class Status {
+public:
+    Status() : m_status(IBClient::Master()->getStatus()), m_wrap(m_status) {}
+    ~Status() { m_status->dispose(); }
+    CheckStatusWrapper* operator&() { return &m_wrap; }
+    void check()
+    {
+        if (m_wrap.getState() & IStatus::STATE_ERRORS)
+            IBClient::Raise(m_status);
+    }
+
+private:
+    IStatus* m_status;
+    CheckStatusWrapper m_wrap;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- IBDatabase
+
+IBDatabase::IBDatabase(QObject* parent) : QObject(parent) {}
+
+IBDatabase::~IBDatabase()
+{
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+QByteArray IBDatabase::BuildDpb(bool create, int pageSize, const QString& charset) const
+{
+    Status st;
+    IXpbBuilder* dpb = IBClient::Util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    st.check();
+    auto add = [&](unsigned char tag, const QString& value) {
+        if (!value.isEmpty()) {
+            dpb->insertString(&st, tag, value.toUtf8().constData());
+            st.check();
+        }
+    };
+    add(isc_dpb_user_name, Params.value(QStringLiteral("user_name")));
+    add(isc_dpb_password, Params.value(QStringLiteral("password")));
+    add(isc_dpb_lc_ctype, Params.value(QStringLiteral("lc_ctype"), QStringLiteral("UTF8")));
+    add(isc_dpb_sql_role_name, Params.value(QStringLiteral("sql_role_name")));
+    dpb->insertInt(&st, isc_dpb_sql_dialect, SQLDialect);
+    if (create) {
+        dpb->insertInt(&st, isc_dpb_page_size, pageSize);
+        add(isc_dpb_set_db_charset, charset);
+    }
+    st.check();
+    QByteArray result(reinterpret_cast<const char*>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
+    dpb->dispose();
+    return result;
+}
+
+void IBDatabase::Open()
+{
+    if (m_att)
+        return;
+    QByteArray dpb = BuildDpb(false, 0, {});
+    Status st;
+    IProvider* prov = IBClient::Master()->getDispatcher();
+    QByteArray name = DatabaseName.toUtf8();
+    IAttachment* att = prov->attachDatabase(&st, name.constData(), unsigned(dpb.size()),
+                                            reinterpret_cast<const unsigned char*>(dpb.constData()));
+    prov->release();
+    st.check();
+    m_att = att;
+    emit AfterConnect();
+}
+
+void IBDatabase::CreateDatabase(int pageSize, const QString& charset)
+{
+    if (m_att)
+        throw EIBError(QStringLiteral("Database already connected"));
+    QByteArray dpb = BuildDpb(true, pageSize, charset);
+    Status st;
+    IProvider* prov = IBClient::Master()->getDispatcher();
+    QByteArray name = DatabaseName.toUtf8();
+    IAttachment* att = prov->createDatabase(&st, name.constData(), unsigned(dpb.size()),
+                                            reinterpret_cast<const unsigned char*>(dpb.constData()));
+    prov->release();
+    st.check();
+    m_att = att;
+    emit AfterConnect();
+}
+
+void IBDatabase::Close()
+{
+    if (!m_att)
+        return;
+    emit BeforeDisconnect();
+    for (IBTransaction* tr : m_transactions) {
+        if (tr->InTransaction()) {
+            try {
+                tr->Commit();
+            } catch (const EIBError&) {
+                tr->ForgetHandle();
+            }
+        }
+    }
+    Status st;
+    m_att->detach(&st);
+    if (st.operator&()->getState() & IStatus::STATE_ERRORS) {
+        // The connection may be lost already; the handle goes all the same.
+        m_att->release();
+    }
+    m_att = nullptr;
+    emit AfterDisconnect();
+}
+
+void IBDatabase::DropDatabase()
+{
+    if (!m_att)
+        return;
+    for (IBTransaction* tr : m_transactions)
+        if (tr->InTransaction())
+            tr->Rollback();
+    Status st;
+    m_att->dropDatabase(&st);
+    st.check();
+    m_att = nullptr;
+}
+
+bool IBDatabase::Connected() const { return m_att != nullptr; }
+
+void IBDatabase::AddTransaction(IBTransaction* tr)
+{
+    if (!m_transactions.contains(tr))
+        m_transactions.append(tr);
+    if (!DefaultTransaction)
+        DefaultTransaction = tr;
+}
+
+void IBDatabase::RemoveTransaction(IBTransaction* tr)
+{
+    m_transactions.removeAll(tr);
+    if (DefaultTransaction == tr)
+        DefaultTransaction = nullptr;
+}
+
+QStringList IBDatabase::GetTableNames()
+{
+    IBTransaction tr;
+    tr.SetDefaultDatabase(this);
+    tr.Params = QStringList{QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                            QStringLiteral("nowait")};
+    QStringList names;
+    {
+        IBSQL q(&tr);
+        q.SetSQL(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+                                "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null "
+                                "order by RDB$RELATION_NAME"));
+        q.ExecQuery();
+        while (q.Next())
+            names << q.Value(0).toString();
+    }
+    tr.Commit();
+    return names;
+}
+
+QString IBDatabase::ServerVersion()
+{
+    QVariant v = [this] {
+        IBTransaction tr;
+        tr.SetDefaultDatabase(this);
+        QVariant r = IBSQL::SelectValue(
+            &tr, QStringLiteral("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from RDB$DATABASE"));
+        tr.Commit();
+        return r;
+    }();
+    return v.toString();
+}
+
+// ------------------------------------------------------------- IBTransaction
+
+IBTransaction::IBTransaction(QObject* parent) : QObject(parent) {}
+
+IBTransaction::~IBTransaction()
+{
+    if (m_tr) {
+        try {
+            Rollback();
+        } catch (...) {
+        }
+    }
+    if (m_db)
+        m_db->RemoveTransaction(this);
+}
+
+QStringList IBTransaction::DefaultParams()
+{
+    return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
+}
+
+void IBTransaction::SetDefaultDatabase(IBDatabase* db)
+{
+    if (m_db == db)
+        return;
+    if (m_db)
+        m_db->RemoveTransaction(this);
+    m_db = db;
+    if (m_db)
+        m_db->AddTransaction(this);
+}
+
+void IBTransaction::StartTransaction()
+{
+    if (m_tr)
+        throw EIBError(QStringLiteral("Transaction is already active"));
+    if (!m_db || !m_db->Connected())
+        throw EIBError(PlatformTr(QStringLiteral("Keine Verbindung zur Datenbank.")));
+    QByteArray tpb;
+    tpb.append(char(isc_tpb_version3));
+    bool readOnly = Params.contains(QStringLiteral("read"));
+    tpb.append(char(readOnly ? isc_tpb_read : isc_tpb_write));
+    bool any = false;
+    for (const QString& p : Params) {
+        if (p == QLatin1String("read_committed")) {
+            tpb.append(char(isc_tpb_read_committed));
+            any = true;
+        } else if (p == QLatin1String("concurrency")) {
+            tpb.append(char(isc_tpb_concurrency));
+            any = true;
+        } else if (p == QLatin1String("consistency")) {
+            tpb.append(char(isc_tpb_consistency));
+            any = true;
+        } else if (p == QLatin1String("rec_version"))
+            tpb.append(char(isc_tpb_rec_version));
+        else if (p == QLatin1String("no_rec_version"))
+            tpb.append(char(isc_tpb_no_rec_version));
+        else if (p == QLatin1String("nowait"))
+            tpb.append(char(isc_tpb_nowait));
+        else if (p == QLatin1String("wait"))
+            tpb.append(char(isc_tpb_wait));
+    }
+    if (!any)
+        tpb.append(char(isc_tpb_concurrency));
+    Status st;
+    ITransaction* tr = m_db->Attachment()->startTransaction(&st, unsigned(tpb.size()),
+                                                            reinterpret_cast<const unsigned char*>(tpb.constData()));
+    st.check();
+    m_tr = tr;
+}
+
+void IBTransaction::EnsureStarted()
+{
+    if (!m_tr)
+        StartTransaction();
+}
+
+void IBTransaction::Commit()
+{
+    if (!m_tr)
+        return;
+    Status st;
+    m_tr->commit(&st);
+    st.check();
+    m_tr = nullptr;
+    ++m_commitCount;
+    emit AfterCommit();
+}
+
+void IBTransaction::CommitRetaining()
+{
+    if (!m_tr)
+        return;
+    Status st;
+    m_tr->commitRetaining(&st);
+    st.check();
+    ++m_commitCount;
+    emit AfterCommit();
+}
+
+void IBTransaction::Rollback()
+{
+    if (!m_tr)
+        return;
+    Status st;
+    m_tr->rollback(&st);
+    m_tr = nullptr;
+    st.check();
+}
+
+void IBTransaction::RollbackRetaining()
+{
+    if (!m_tr)
+        return;
+    Status st;
+    m_tr->rollbackRetaining(&st);
+    st.check();
+}
+
+void IBTransaction::ForgetHandle()
+{
+    if (m_tr)
+        m_tr->release();
+    m_tr = nullptr;
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The connection to one Firebird database and its transactions.
+//
+// A plain file path opens the database through the embedded engine; "host:path"
+// goes through a Firebird server. The same code serves both.
+#include <QObject>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IMaster;
+class IUtil;
+class IStatus;
+}
+
+class IBTransaction;
+
+class IBDatabase : public QObject {
+    Q_OBJECT
+public:
+    explicit IBDatabase(QObject* parent = nullptr);
+    ~IBDatabase() override;
+
+    // "path", "host:path" or "host/port:path".
+    QString DatabaseName;
+    // Connection parameters by name: "user_name", "password", "lc_ctype",
+    // "sql_role_name". The user name is always passed (the embedded engine
+    // checks no password, and without a name it takes the OS user).
+    QMap<QString, QString> Params;
+    // Dialect of the SQL texts.
+    int SQLDialect = 3;
+    IBTransaction* DefaultTransaction = nullptr;
+
+    void Open();
+    void Close();
+    bool Connected() const;
+    void SetConnected(bool on) { on ? Open() : Close(); }
+
+    // Creates the database file named by DatabaseName (UTF8 unless told
+    // otherwise) and leaves it connected.
+    void CreateDatabase(int pageSize = 8192, const QString& charset = QStringLiteral("UTF8"));
+    // Drops the connected database.
+    void DropDatabase();
+
+    // Names of the user tables, sorted.
+    QStringList GetTableNames();
+    // The server's version text, e.g. "LI-V3.0.11.33703 Firebird 3.0".
+    QString ServerVersion();
+
+    // Transactions that use this connection (closed with it).
+    void AddTransaction(IBTransaction* tr);
+    void RemoveTransaction(IBTransaction* tr);
+
+    Firebird::IAttachment* Attachment() const { return m_att; }
+
+signals:
+    void AfterConnect();
+    void BeforeDisconnect();
+    void AfterDisconnect();
+
+private:
+    QByteArray BuildDpb(bool create, int pageSize, const QString& charset) const;
+    Firebird::IAttachment* m_att = nullptr;
+    QList<IBTransaction*> m_transactions;
+};
+
+// One transaction. The program's policy (read committed, record versions,
+// no wait) is the default of Params and lives only here.
+class IBTransaction : public QObject {
+    Q_OBJECT
+public:
+    explicit IBTransaction(QObject* parent = nullptr);
+    ~IBTransaction() override;
+
+    static QStringList DefaultParams();
+
+    IBDatabase* DefaultDatabase() const { return m_db; }
+    void SetDefaultDatabase(IBDatabase* db);
+    // "read_committed", "rec_version", "nowait", "wait", "read", "write",
+    // "concurrency", "consistency", "no_rec_version".
+    QStringList Params = DefaultParams();
+
+    void StartTransaction();
+    bool InTransaction() const { return m_tr != nullptr; }
+    void Commit();
+    void CommitRetaining();
+    void Rollback();
+    void RollbackRetaining();
+    // Starts the transaction when it is not running.
+    void EnsureStarted();
+
+    Firebird::ITransaction* Handle() const { return m_tr; }
+
+    // Counts of commits since the start of the run; tests and measurements
+    // read it.
+    int CommitCount() const { return m_commitCount; }
+
+signals:
+    void AfterCommit();
+
+private:
+    friend class IBDatabase;
+    void ForgetHandle();
+    IBDatabase* m_db = nullptr;
+    Firebird::ITransaction* m_tr = nullptr;
+    int m_commitCount = 0;
+};
+
+// The Firebird master interface, made once; the lock folder is set first.
+namespace IBClient {
+Firebird::IMaster* Master();
+Firebird::IUtil* Util();
+// Turns a status with errors into an EIBError (throws).
+[[noreturn]] void Raise(Firebird::IStatus* status);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A database error as the client library reports it: the server's message,
+// the SQL code and the first error code of the status vector.
+#include <QString>
+#include <stdexcept>
+#include <vector>
+
+class EIBError : public std::runtime_error {
+public:
+    EIBError(const QString& message, int sqlCode = 0, long gdsCode = 0,
+             std::vector<long> codes = {});
+
+    QString Message() const { return m_message; }
+    int SQLCode() const { return m_sqlCode; }
+    long IBErrorCode() const { return m_gdsCode; }
+    // Whether the status vector holds this error code anywhere.
+    bool HasCode(long code) const;
+    // A no-wait transaction met another transaction's change of the same row.
+    bool IsLockConflict() const;
+    // Unique or primary key violated.
+    bool IsUniqueViolation() const;
+    // The German text shown to the user: a clear sentence for the conflicts of
+    // concurrent work, otherwise the server's message.
+    QString UserMessage() const;
+
+private:
+    QString m_message;
+    int m_sqlCode;
+    long m_gdsCode;
+    std::vector<long> m_codes;
+};
+
+// Error codes of the client library that callers test for.
+namespace IBCodes {
+constexpr long LockConflict = 335544345L;   // isc_lock_conflict
+constexpr long UpdateConflict = 335544451L; // isc_update_conflict
+constexpr long Deadlock = 335544336L;       // isc_deadlock
+constexpr long UniqueKey = 335544665L;      // isc_unique_key_violation
+constexpr long NoDup = 335544349L;          // isc_no_dup
+constexpr long LockTimeout = 335544510L;    // isc_lock_timeout
+constexpr long Unavailable = 335544375L;    // isc_unavailable
+constexpr long NetworkError = 335544721L;   // isc_network_error
+constexpr long LoginFailed = 335544472L;    // isc_login
+}

@@ -1,0 +1,772 @@
+#include "platform/ib/IBSQL.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+#include "platform/Translate.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTime>
+#include <cmath>
+#include <cstring>
+#include <firebird/Interface.h>
+
+using namespace Firebird;
+
+namespace {
+
+class Status {
+public:
+    Status() : m_status(IBClient::Master()->getStatus()), m_wrap(m_status) {}
+    ~Status() { m_status->dispose(); }
+    CheckStatusWrapper* operator&() { return &m_wrap; }
+    void check()
+    {
+        if (m_wrap.getState() & IStatus::STATE_ERRORS)
+            IBClient::Raise(m_status);
+    }
+
+private:
+    IStatus* m_status;
+    CheckStatusWrapper m_wrap;
+};
+
+int BytesPerChar(unsigned charset)
+{
+    switch (charset) {
+    case 3: return 3; // UNICODE_FSS
+    case 4: return 4; // UTF8
+    default: return 1;
+    }
+}
+
+double Pow10(int n)
+{
+    double r = 1;
+    for (int i = 0; i < n; ++i)
+        r *= 10;
+    return r;
+}
+
+bool IsDdlText(const QString& sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(create|alter|recreate|drop|set|comment|grant|revoke|declare|execute\\s+block)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+struct Column {
+    unsigned type = 0;
+    int subType = 0;
+    int scale = 0;
+    unsigned length = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+    unsigned charset = 0;
+};
+
+} // namespace
+
+QString IBTranslateParams(const QString& sql, QStringList* names)
+{
+    QString out;
+    out.reserve(sql.size());
+    const int n = int(sql.size());
+    int i = 0;
+    while (i < n) {
+        QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += sql.mid(i, j - i + 1);
+            i = j + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            int j = int(sql.indexOf(QLatin1Char('\n'), i));
+            if (j < 0)
+                j = n;
+            out += sql.mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            int j = int(sql.indexOf(QStringLiteral("*/"), i + 2));
+            j = j < 0 ? n : j + 2;
+            out += sql.mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char(':') && i + 1 < n
+                   && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$')))
+                ++j;
+            names->append(sql.mid(i + 1, j - i - 1).toUpper());
+            out += QLatin1Char('?');
+            i = j;
+        } else if (c == QLatin1Char('?')) {
+            names->append(QString());
+            out += c;
+            ++i;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+struct IBSQL::Impl {
+    IBTransaction* tr = nullptr;
+    QString sql;
+    QString translated;
+    QStringList paramNames; // per position; empty for "?"
+    QVariantList params;
+    IStatement* stmt = nullptr;
+    IMessageMetadata* inMeta = nullptr;
+    IMessageMetadata* outMeta = nullptr;
+    IResultSet* cursor = nullptr;
+    std::vector<Column> outCols;
+    std::vector<unsigned char> outBuf;
+    QVariantList row;
+    bool eof = true;
+    bool prepared = false;
+    unsigned stmtType = 0;
+
+    ~Impl() { Free(); }
+
+    IAttachment* Att() const
+    {
+        if (!tr || !tr->DefaultDatabase() || !tr->DefaultDatabase()->Connected())
+            throw EIBError(PlatformTr(QStringLiteral("Keine Verbindung zur Datenbank.")));
+        return tr->DefaultDatabase()->Attachment();
+    }
+
+    void CloseCursor()
+    {
+        if (cursor) {
+            Status st;
+            cursor->close(&st);
+            if (st.operator&()->getState() & IStatus::STATE_ERRORS)
+                cursor->release();
+            cursor = nullptr;
+        }
+        eof = true;
+    }
+
+    void Free()
+    {
+        CloseCursor();
+        if (inMeta)
+            inMeta->release();
+        if (outMeta)
+            outMeta->release();
+        if (stmt) {
+            Status st;
+            stmt->free(&st);
+            if (st.operator&()->getState() & IStatus::STATE_ERRORS)
+                stmt->release();
+        }
+        inMeta = outMeta = nullptr;
+        stmt = nullptr;
+        prepared = false;
+        outCols.clear();
+    }
+
+    QVariant ReadBlob(ISC_QUAD id, bool text)
+    {
+        Status st;
+        IBlob* blob = Att()->openBlob(&st, tr->Handle(), &id, 0, nullptr);
+        st.check();
+        QByteArray data;
+        char buf[32768];
+        for (;;) {
+            unsigned got = 0;
+            int rc = blob->getSegment(&st, sizeof buf, buf, &got);
+            if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT)
+                data.append(buf, int(got));
+            else
+                break;
+        }
+        bool failed = st.operator&()->getState() & IStatus::STATE_ERRORS;
+        if (failed) {
+            blob->release();
+            st.check();
+        }
+        blob->close(&st);
+        st.check();
+        if (text)
+            return QString::fromUtf8(data);
+        return data;
+    }
+
+    ISC_QUAD WriteBlob(const QByteArray& data)
+    {
+        Status st;
+        ISC_QUAD id;
+        IBlob* blob = Att()->createBlob(&st, tr->Handle(), &id, 0, nullptr);
+        st.check();
+        for (int pos = 0; pos < data.size(); pos += 32000) {
+            int len = std::min(32000, int(data.size()) - pos);
+            blob->putSegment(&st, unsigned(len), data.constData() + pos);
+            if (st.operator&()->getState() & IStatus::STATE_ERRORS) {
+                blob->release();
+                st.check();
+            }
+        }
+        blob->close(&st);
+        st.check();
+        return id;
+    }
+
+    QVariant Decode(const Column& c, const unsigned char* buf)
+    {
+        if (*reinterpret_cast<const short*>(buf + c.nullOffset))
+            return QVariant();
+        const unsigned char* p = buf + c.offset;
+        IUtil* util = IBClient::Util();
+        switch (c.type) {
+        case SQL_TEXT: {
+            QString s = QString::fromUtf8(reinterpret_cast<const char*>(p), int(c.length));
+            int end = int(s.size());
+            while (end > 0 && s[end - 1] == QLatin1Char(' '))
+                --end;
+            return s.left(end);
+        }
+        case SQL_VARYING: {
+            unsigned short len = *reinterpret_cast<const unsigned short*>(p);
+            return QString::fromUtf8(reinterpret_cast<const char*>(p + 2), len);
+        }
+        case SQL_SHORT: {
+            short v;
+            std::memcpy(&v, p, sizeof v);
+            if (c.scale < 0)
+                return double(v) / Pow10(-c.scale);
+            return int(v);
+        }
+        case SQL_LONG: {
+            ISC_LONG v;
+            std::memcpy(&v, p, sizeof v);
+            if (c.scale < 0)
+                return double(v) / Pow10(-c.scale);
+            return int(v);
+        }
+        case SQL_INT64: {
+            ISC_INT64 v;
+            std::memcpy(&v, p, sizeof v);
+            if (c.scale < 0)
+                return double(v) / Pow10(-c.scale);
+            return qlonglong(v);
+        }
+        case SQL_FLOAT: {
+            float v;
+            std::memcpy(&v, p, sizeof v);
+            return double(v);
+        }
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: {
+            double v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        }
+        case SQL_TYPE_DATE: {
+            ISC_DATE v;
+            std::memcpy(&v, p, sizeof v);
+            unsigned y, m, d;
+            util->decodeDate(v, &y, &m, &d);
+            return QDate(int(y), int(m), int(d));
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME v;
+            std::memcpy(&v, p, sizeof v);
+            unsigned h, mi, s, frac;
+            util->decodeTime(v, &h, &mi, &s, &frac);
+            return QTime(int(h), int(mi), int(s), int(frac / 10));
+        }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP v;
+            std::memcpy(&v, p, sizeof v);
+            unsigned y, m, d, h, mi, s, frac;
+            util->decodeDate(v.timestamp_date, &y, &m, &d);
+            util->decodeTime(v.timestamp_time, &h, &mi, &s, &frac);
+            return QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(s), int(frac / 10)));
+        }
+        case SQL_BOOLEAN:
+            return bool(*p);
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, p, sizeof id);
+            return ReadBlob(id, c.subType == 1);
+        }
+        default:
+            return QVariant();
+        }
+    }
+
+    void DecodeRow()
+    {
+        row.clear();
+        for (const Column& c : outCols)
+            row.append(Decode(c, outBuf.data()));
+    }
+
+    // Builds the input message from the values given: the message takes the
+    // type of each value, and the server converts it to the parameter's type.
+    std::vector<unsigned char> BuildInput(IMessageMetadata** meta)
+    {
+        Status st;
+        unsigned count = inMeta->getCount(&st);
+        st.check();
+        if (count == 0) {
+            *meta = nullptr;
+            return {};
+        }
+        IMetadataBuilder* b = inMeta->getBuilder(&st);
+        st.check();
+        std::vector<QByteArray> texts(count);
+        for (unsigned i = 0; i < count; ++i) {
+            const QVariant v = i < unsigned(params.size()) ? params[int(i)] : QVariant();
+            unsigned ptype = inMeta->getType(&st, i) & ~1u;
+            if (!v.isValid() || v.isNull())
+                continue;
+            if (ptype == SQL_BLOB)
+                continue;
+            switch (v.metaType().id()) {
+            case QMetaType::QString:
+            case QMetaType::QByteArray:
+            case QMetaType::QChar: {
+                texts[i] = v.metaType().id() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+                b->setType(&st, i, SQL_VARYING);
+                b->setLength(&st, i, unsigned(std::max<qsizetype>(1, texts[i].size())));
+                if (ptype != SQL_TEXT && ptype != SQL_VARYING)
+                    b->setCharSet(&st, i, 4);
+                break;
+            }
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+                b->setType(&st, i, SQL_INT64);
+                b->setLength(&st, i, sizeof(ISC_INT64));
+                b->setScale(&st, i, 0);
+                break;
+            case QMetaType::Bool:
+                if (ptype == SQL_BOOLEAN)
+                    break;
+                b->setType(&st, i, SQL_INT64);
+                b->setLength(&st, i, sizeof(ISC_INT64));
+                b->setScale(&st, i, 0);
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                b->setType(&st, i, SQL_DOUBLE);
+                b->setLength(&st, i, sizeof(double));
+                b->setScale(&st, i, 0);
+                break;
+            case QMetaType::QDate:
+                b->setType(&st, i, SQL_TYPE_DATE);
+                b->setLength(&st, i, sizeof(ISC_DATE));
+                break;
+            case QMetaType::QTime:
+                b->setType(&st, i, SQL_TYPE_TIME);
+                b->setLength(&st, i, sizeof(ISC_TIME));
+                break;
+            case QMetaType::QDateTime:
+                b->setType(&st, i, SQL_TIMESTAMP);
+                b->setLength(&st, i, sizeof(ISC_TIMESTAMP));
+                break;
+            default:
+                texts[i] = v.toString().toUtf8();
+                b->setType(&st, i, SQL_VARYING);
+                b->setLength(&st, i, unsigned(std::max<qsizetype>(1, texts[i].size())));
+                b->setCharSet(&st, i, 4);
+                break;
+            }
+            st.check();
+        }
+        IMessageMetadata* m = b->getMetadata(&st);
+        b->release();
+        st.check();
+        std::vector<unsigned char> buf(m->getMessageLength(&st), 0);
+        st.check();
+        IUtil* util = IBClient::Util();
+        for (unsigned i = 0; i < count; ++i) {
+            const QVariant v = i < unsigned(params.size()) ? params[int(i)] : QVariant();
+            unsigned off = m->getOffset(&st, i);
+            unsigned nullOff = m->getNullOffset(&st, i);
+            unsigned type = m->getType(&st, i) & ~1u;
+            st.check();
+            short* nullFlag = reinterpret_cast<short*>(buf.data() + nullOff);
+            if (!v.isValid() || v.isNull()) {
+                *nullFlag = -1;
+                continue;
+            }
+            *nullFlag = 0;
+            unsigned char* p = buf.data() + off;
+            switch (type) {
+            case SQL_VARYING: {
+                unsigned short len = static_cast<unsigned short>(texts[i].size());
+                std::memcpy(p, &len, 2);
+                std::memcpy(p + 2, texts[i].constData(), len);
+                break;
+            }
+            case SQL_INT64: {
+                ISC_INT64 x = v.toLongLong();
+                std::memcpy(p, &x, sizeof x);
+                break;
+            }
+            case SQL_DOUBLE: {
+                double x = v.toDouble();
+                std::memcpy(p, &x, sizeof x);
+                break;
+            }
+            case SQL_BOOLEAN:
+                *p = v.toBool() ? 1 : 0;
+                break;
+            case SQL_TYPE_DATE: {
+                QDate d = v.toDate();
+                ISC_DATE x = util->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+                std::memcpy(p, &x, sizeof x);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                QTime t = v.toTime();
+                ISC_TIME x = util->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
+                                              unsigned(t.msec() * 10));
+                std::memcpy(p, &x, sizeof x);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                QDateTime dt = v.toDateTime();
+                ISC_TIMESTAMP x;
+                x.timestamp_date = util->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()),
+                                                    unsigned(dt.date().day()));
+                x.timestamp_time = util->encodeTime(unsigned(dt.time().hour()), unsigned(dt.time().minute()),
+                                                    unsigned(dt.time().second()), unsigned(dt.time().msec() * 10));
+                std::memcpy(p, &x, sizeof x);
+                break;
+            }
+            case SQL_BLOB: {
+                QByteArray data = v.metaType().id() == QMetaType::QByteArray ? v.toByteArray()
+                                                                             : v.toString().toUtf8();
+                ISC_QUAD id = WriteBlob(data);
+                std::memcpy(p, &id, sizeof id);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        *meta = m;
+        return buf;
+    }
+};
+
+IBSQL::IBSQL(IBTransaction* transaction) : d(std::make_unique<Impl>()) { d->tr = transaction; }
+
+IBSQL::~IBSQL() = default;
+
+void IBSQL::SetTransaction(IBTransaction* transaction)
+{
+    if (d->tr != transaction) {
+        d->Free();
+        d->tr = transaction;
+    }
+}
+
+IBTransaction* IBSQL::Transaction() const { return d->tr; }
+
+void IBSQL::SetSQL(const QString& sql)
+{
+    if (sql == d->sql && d->prepared)
+        return;
+    d->Free();
+    d->sql = sql;
+    d->paramNames.clear();
+    if (IsDdlText(sql))
+        d->translated = sql;
+    else
+        d->translated = IBTranslateParams(sql, &d->paramNames);
+    d->params = QVariantList();
+    for (int i = 0; i < d->paramNames.size(); ++i)
+        d->params.append(QVariant());
+}
+
+QString IBSQL::SQL() const { return d->sql; }
+
+bool IBSQL::Prepared() const { return d->prepared; }
+
+void IBSQL::Prepare()
+{
+    if (d->prepared)
+        return;
+    IAttachment* att = d->Att();
+    d->tr->EnsureStarted();
+    Status st;
+    QByteArray text = d->translated.toUtf8();
+    int dialect = d->tr->DefaultDatabase()->SQLDialect;
+    d->stmt = att->prepare(&st, d->tr->Handle(), 0, text.constData(), unsigned(dialect),
+                           IStatement::PREPARE_PREFETCH_METADATA);
+    st.check();
+    d->stmtType = d->stmt->getType(&st);
+    d->inMeta = d->stmt->getInputMetadata(&st);
+    d->outMeta = d->stmt->getOutputMetadata(&st);
+    st.check();
+    unsigned count = d->outMeta->getCount(&st);
+    d->outCols.clear();
+    for (unsigned i = 0; i < count; ++i) {
+        Column c;
+        c.type = d->outMeta->getType(&st, i) & ~1u;
+        c.subType = d->outMeta->getSubType(&st, i);
+        c.scale = d->outMeta->getScale(&st, i);
+        c.length = d->outMeta->getLength(&st, i);
+        c.offset = d->outMeta->getOffset(&st, i);
+        c.nullOffset = d->outMeta->getNullOffset(&st, i);
+        c.charset = d->outMeta->getCharSet(&st, i);
+        d->outCols.push_back(c);
+    }
+    st.check();
+    d->outBuf.assign(d->outMeta->getMessageLength(&st), 0);
+    st.check();
+    unsigned inCount = d->inMeta->getCount(&st);
+    while (unsigned(d->params.size()) < inCount) {
+        d->params.append(QVariant());
+        d->paramNames.append(QString());
+    }
+    d->prepared = true;
+}
+
+IBStatementType IBSQL::StatementType()
+{
+    Prepare();
+    switch (d->stmtType) {
+    case isc_info_sql_stmt_select: return IBStatementType::Select;
+    case isc_info_sql_stmt_insert: return IBStatementType::Insert;
+    case isc_info_sql_stmt_update: return IBStatementType::Update;
+    case isc_info_sql_stmt_delete: return IBStatementType::Delete;
+    case isc_info_sql_stmt_exec_procedure: return IBStatementType::ExecProcedure;
+    case isc_info_sql_stmt_ddl: return IBStatementType::DDL;
+    case isc_info_sql_stmt_select_for_upd: return IBStatementType::SelectForUpdate;
+    default: return IBStatementType::Other;
+    }
+}
+
+int IBSQL::ParamCount()
+{
+    Prepare();
+    return int(d->params.size());
+}
+
+QStringList IBSQL::ParamNames()
+{
+    QStringList out;
+    for (const QString& n : d->paramNames)
+        if (!n.isEmpty() && !out.contains(n))
+            out << n;
+    return out;
+}
+
+void IBSQL::SetParam(const QString& name, const QVariant& value)
+{
+    const QString up = name.toUpper();
+    bool found = false;
+    for (int i = 0; i < d->paramNames.size(); ++i) {
+        if (d->paramNames[i] == up) {
+            d->params[i] = value;
+            found = true;
+        }
+    }
+    if (!found)
+        throw EIBError(QStringLiteral("Parameter %1 not found").arg(name));
+}
+
+void IBSQL::SetParam(int index, const QVariant& value)
+{
+    while (d->params.size() <= index)
+        d->params.append(QVariant());
+    d->params[index] = value;
+}
+
+void IBSQL::ClearParams()
+{
+    for (QVariant& v : d->params)
+        v = QVariant();
+}
+
+void IBSQL::ExecQuery()
+{
+    Prepare();
+    d->CloseCursor();
+    d->row.clear();
+    d->tr->EnsureStarted();
+    IMessageMetadata* inMsg = nullptr;
+    std::vector<unsigned char> inBuf = d->BuildInput(&inMsg);
+    Status st;
+    ITransaction* tra = d->tr->Handle();
+    const bool isSelect = d->stmtType == isc_info_sql_stmt_select || d->stmtType == isc_info_sql_stmt_select_for_upd;
+    if (isSelect) {
+        d->cursor = d->stmt->openCursor(&st, tra, inMsg, inBuf.empty() ? nullptr : inBuf.data(), d->outMeta, 0);
+        if (inMsg)
+            inMsg->release();
+        st.check();
+        d->eof = false;
+    } else {
+        const bool hasOut = !d->outCols.empty();
+        d->stmt->execute(&st, tra, inMsg, inBuf.empty() ? nullptr : inBuf.data(), hasOut ? d->outMeta : nullptr,
+                         hasOut ? d->outBuf.data() : nullptr);
+        if (inMsg)
+            inMsg->release();
+        st.check();
+        if (hasOut) {
+            d->DecodeRow();
+            d->eof = false;
+        }
+    }
+}
+
+bool IBSQL::Next()
+{
+    if (!d->cursor) {
+        // A statement with output holds its single row until read once.
+        if (!d->eof && !d->row.isEmpty()) {
+            d->eof = true;
+            return true;
+        }
+        return false;
+    }
+    Status st;
+    int rc = d->cursor->fetchNext(&st, d->outBuf.data());
+    st.check();
+    if (rc != IStatus::RESULT_OK) {
+        d->CloseCursor();
+        d->eof = true;
+        return false;
+    }
+    d->DecodeRow();
+    return true;
+}
+
+bool IBSQL::Open() const { return d->cursor != nullptr; }
+
+bool IBSQL::Eof() const { return d->eof; }
+
+void IBSQL::Close() { d->CloseCursor(); }
+
+int IBSQL::RowsAffected()
+{
+    if (!d->stmt)
+        return 0;
+    Status st;
+    ISC_UINT64 n = d->stmt->getAffectedRecords(&st);
+    st.check();
+    return int(n);
+}
+
+int IBSQL::FieldCount()
+{
+    Prepare();
+    return int(d->outCols.size());
+}
+
+IBColumnInfo IBSQL::ColumnInfo(int index)
+{
+    Prepare();
+    IBColumnInfo info;
+    if (index < 0 || index >= int(d->outCols.size()))
+        return info;
+    Status st;
+    const Column& c = d->outCols[size_t(index)];
+    info.Name = QString::fromUtf8(d->outMeta->getAlias(&st, unsigned(index)));
+    info.Field = QString::fromUtf8(d->outMeta->getField(&st, unsigned(index)));
+    info.Relation = QString::fromUtf8(d->outMeta->getRelation(&st, unsigned(index)));
+    info.Nullable = d->outMeta->isNullable(&st, unsigned(index));
+    st.check();
+    if (info.Name.isEmpty())
+        info.Name = info.Field;
+    info.Scale = c.scale;
+    switch (c.type) {
+    case SQL_TEXT:
+        info.Type = IBFieldType::FixedChar;
+        info.Size = int(c.length) / BytesPerChar(c.charset);
+        break;
+    case SQL_VARYING:
+        info.Type = IBFieldType::String;
+        info.Size = int(c.length) / BytesPerChar(c.charset);
+        break;
+    case SQL_SHORT:
+        info.Type = c.scale < 0 ? IBFieldType::Numeric : IBFieldType::SmallInt;
+        info.Size = 2;
+        break;
+    case SQL_LONG:
+        info.Type = c.scale < 0 ? IBFieldType::Numeric : IBFieldType::Integer;
+        info.Size = 4;
+        break;
+    case SQL_INT64:
+        info.Type = c.scale < 0 ? IBFieldType::Numeric : IBFieldType::BigInt;
+        info.Size = 8;
+        break;
+    case SQL_FLOAT: info.Type = IBFieldType::Float; info.Size = 4; break;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: info.Type = IBFieldType::Double; info.Size = 8; break;
+    case SQL_TYPE_DATE: info.Type = IBFieldType::Date; break;
+    case SQL_TYPE_TIME: info.Type = IBFieldType::Time; break;
+    case SQL_TIMESTAMP: info.Type = IBFieldType::TimeStamp; break;
+    case SQL_BOOLEAN: info.Type = IBFieldType::Boolean; break;
+    case SQL_BLOB: info.Type = c.subType == 1 ? IBFieldType::Memo : IBFieldType::Blob; break;
+    default: info.Type = IBFieldType::Unknown; break;
+    }
+    return info;
+}
+
+int IBSQL::FieldIndex(const QString& name)
+{
+    Prepare();
+    Status st;
+    for (int i = 0; i < int(d->outCols.size()); ++i) {
+        QString alias = QString::fromUtf8(d->outMeta->getAlias(&st, unsigned(i)));
+        if (alias.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariant IBSQL::Value(int index) const
+{
+    return index >= 0 && index < d->row.size() ? d->row[index] : QVariant();
+}
+
+QVariant IBSQL::ByName(const QString& name) { return Value(FieldIndex(name)); }
+
+QVariantList IBSQL::Row() const { return d->row; }
+
+void IBSQL::Exec(IBTransaction* tr, const QString& sql, const QVariantMap& params)
+{
+    IBSQL q(tr);
+    q.SetSQL(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.SetParam(it.key(), it.value());
+    q.ExecQuery();
+    q.Close();
+}
+
+QVariant IBSQL::SelectValue(IBTransaction* tr, const QString& sql, const QVariantMap& params)
+{
+    IBSQL q(tr);
+    q.SetSQL(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.SetParam(it.key(), it.value());
+    q.ExecQuery();
+    QVariant v;
+    if (q.Next())
+        v = q.Value(0);
+    q.Close();
+    return v;
+}

@@ -1,0 +1,93 @@
+#pragma once
+// One SQL statement with parameters and, for a select, an open cursor that is
+// fetched row by row. Parameters are written ":name" in the text (or "?").
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+class IBTransaction;
+
+enum class IBFieldType {
+    Unknown,
+    String,    // VARCHAR
+    FixedChar, // CHAR (trailing blanks removed when read)
+    SmallInt,
+    Integer,
+    BigInt,
+    Float,
+    Double,
+    Numeric,   // NUMERIC/DECIMAL with a scale: read as double
+    Date,
+    Time,
+    TimeStamp,
+    Memo,      // text blob
+    Blob,      // binary blob
+    Boolean
+};
+
+struct IBColumnInfo {
+    QString Name;      // alias as the select names it
+    QString Field;     // the underlying column, when there is one
+    QString Relation;  // the underlying table, when there is one
+    IBFieldType Type = IBFieldType::Unknown;
+    int Size = 0;      // characters for texts, bytes otherwise
+    int Scale = 0;
+    bool Nullable = true;
+};
+
+enum class IBStatementType { Unknown, Select, Insert, Update, Delete, ExecProcedure, DDL, SelectForUpdate, Other };
+
+class IBSQL {
+public:
+    explicit IBSQL(IBTransaction* transaction);
+    ~IBSQL();
+    IBSQL(const IBSQL&) = delete;
+    IBSQL& operator=(const IBSQL&) = delete;
+
+    void SetTransaction(IBTransaction* transaction);
+    IBTransaction* Transaction() const;
+
+    void SetSQL(const QString& sql);
+    QString SQL() const;
+    void Prepare();
+    bool Prepared() const;
+    IBStatementType StatementType();
+
+    int ParamCount();
+    QStringList ParamNames(); // one entry per distinct name, in order of first use
+    // Sets every occurrence of the named parameter (case-insensitive).
+    void SetParam(const QString& name, const QVariant& value);
+    void SetParam(int index, const QVariant& value);
+    void ClearParams();
+
+    // Runs the statement. A select opens its cursor (call Next for the rows);
+    // a statement with output (RETURNING, EXECUTE PROCEDURE) holds that row.
+    void ExecQuery();
+    // Fetches the next row of an open cursor; false at the end.
+    bool Next();
+    bool Open() const;   // cursor open
+    bool Eof() const;
+    void Close();        // closes the cursor, keeps the prepared statement
+    int RowsAffected();
+
+    int FieldCount();
+    IBColumnInfo ColumnInfo(int index);
+    int FieldIndex(const QString& name); // -1 when not found (case-insensitive)
+    QVariant Value(int index) const;
+    QVariant ByName(const QString& name);
+    QVariantList Row() const;
+
+    // Convenience: run a statement without result.
+    static void Exec(IBTransaction* tr, const QString& sql, const QVariantMap& params = {});
+    // Convenience: first column of the first row, or an invalid QVariant.
+    static QVariant SelectValue(IBTransaction* tr, const QString& sql, const QVariantMap& params = {});
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Splits a text of ":name" parameters into the positional form and the list
+// of names per position; quoted texts and comments are left alone.
+QString IBTranslateParams(const QString& sql, QStringList* names);

@@ -1,0 +1,52 @@
+#include "platform/ib/SqlText.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QVariant>
+
+QString IBQuotedStr(const QString& value)
+{
+    QString s = value;
+    s.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+QString IBDateLiteral(const QDate& date)
+{
+    if (!date.isValid())
+        return QStringLiteral("NULL");
+    return QStringLiteral("DATE '%1'").arg(date.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QString IBTimestampLiteral(const QDateTime& value)
+{
+    if (!value.isValid())
+        return QStringLiteral("NULL");
+    return QStringLiteral("TIMESTAMP '%1'").arg(value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+QString IBLiteral(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("NULL");
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', 17);
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("'T'") : QStringLiteral("'F'");
+    case QMetaType::QDate:
+        return IBDateLiteral(value.toDate());
+    case QMetaType::QDateTime:
+        return IBTimestampLiteral(value.toDateTime());
+    default:
+        return IBQuotedStr(value.toString());
+    }
+}

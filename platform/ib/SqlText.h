@@ -1,0 +1,19 @@
+#pragma once
+// The one way values enter SQL text where a statement is built as text
+// (filters, searches, reorganisation): apostrophes doubled, dates as ISO
+// literals that Firebird accepts whatever the user's locale.
+#include <QString>
+
+class QDate;
+class QDateTime;
+class QVariant;
+
+// 'O''Neill'
+QString IBQuotedStr(const QString& value);
+// DATE '2026-12-12'; an invalid date gives NULL.
+QString IBDateLiteral(const QDate& date);
+// TIMESTAMP '2026-12-12 13:45:00'; an invalid one gives NULL.
+QString IBTimestampLiteral(const QDateTime& value);
+// A value of any kind as an SQL literal: numbers as they are, texts quoted,
+// dates and time stamps as literals, an empty variant as NULL.
+QString IBLiteral(const QVariant& value);

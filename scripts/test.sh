@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds kelmar_cm with its tests and runs them: the set-up, a Debug build with
+# ccache, the delivered database (the template of the tests), the Firebird
+# server for the multi-user tests, then CTest in parallel.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+BUILD=${KC_BUILD_DIR:-$ROOT/build}
+
+bash scripts/setup.sh
+
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/kelmar_cm-ccache}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON >/dev/null
+cmake --build "$BUILD" --parallel "$(nproc)"
+
+started=()
+cleanup() {
+  for s in "${started[@]:-}"; do
+    case "$s" in
+      firebird) /etc/init.d/firebird3.0 stop >/dev/null 2>&1 || true ;;
+    esac
+  done
+}
+trap cleanup EXIT
+
+# The Firebird server on loopback for the multi-user tests.
+fb_up() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
+if ! fb_up; then
+  /etc/init.d/firebird3.0 start >/dev/null 2>&1 || true
+  for _ in $(seq 1 50); do fb_up && break; sleep 0.2; done
+  fb_up || { echo "The Firebird server did not start." >&2; exit 1; }
+  started+=(firebird)
+fi
+KC_FB_PASSWORD=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/firebird/3.0/SYSDBA.password)
+export KC_FB_SERVER=localhost KC_FB_PASSWORD
+
+cd "$BUILD"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600

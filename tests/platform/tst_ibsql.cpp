@@ -1,0 +1,187 @@
+// The connection, the transaction policy and statements against real
+// databases: the embedded engine on a private copy, and the server.
+#include "support/DbFixture.h"
+#include "support/TestMain.h"
+
+#include "db/DBBuild.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/ib/SqlText.h"
+
+class TestIBSQL : public QObject {
+    Q_OBJECT
+private slots:
+    void templateHasVersionAndTenant();
+    void valuesRoundTrip();
+    void textLengthCountsCharacters();
+    void namedParametersAndQuotes();
+    void quotedLiteralsAreAcceptedByTheServer();
+    void lockConflictIsRecognised();
+    void commitRetainingIsSeenByASecondConnection();
+    void serverConnectionSeesCommittedChange();
+    void scriptSplitting_data();
+    void scriptSplitting();
+};
+
+void TestIBSQL::templateHasVersionAndTenant()
+{
+    KcTest::TestDatabase db;
+    QVERIFY(!IBSQL::SelectValue(db.Transaction(), "select VERSIO from T_SY10000").toString().isEmpty());
+    QCOMPARE(IBSQL::SelectValue(db.Transaction(), "select count(*) from T_ST00001").toInt(), 1);
+    QVERIFY(db.Database()->GetTableNames().contains("T_SY10000"));
+}
+
+void TestIBSQL::valuesRoundTrip()
+{
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    IBSQL::Exec(tr, "create table TT (I integer, B bigint, N numeric(15,2), D date, TS timestamp, "
+                    "C char(3), V varchar(20), M blob sub_type text, X blob, F double precision)");
+    tr->CommitRetaining();
+    const QDateTime ts(QDate(2026, 12, 12), QTime(13, 45, 10, 500));
+    IBSQL::Exec(tr, "insert into TT values (:I, :B, :N, :D, :TS, :C, :V, :M, :X, :F)",
+                {{"I", 42}, {"B", qlonglong(1) << 40}, {"N", 1234.56}, {"D", QDate(1900, 1, 1)}, {"TS", ts},
+                 {"C", "T"}, {"V", QString::fromUtf8("Müller")}, {"M", QString::fromUtf8("Zeile 1\nZeile 2 äöü")},
+                 {"X", QByteArray("\x00\x01\xff", 3)}, {"F", 0.25}});
+    IBSQL q(tr);
+    q.SetSQL("select * from TT");
+    q.ExecQuery();
+    QVERIFY(q.Next());
+    QCOMPARE(q.ByName("I").toInt(), 42);
+    QCOMPARE(q.ByName("B").toLongLong(), qlonglong(1) << 40);
+    QCOMPARE(q.ByName("N").toDouble(), 1234.56);
+    QCOMPARE(q.ByName("D").toDate(), QDate(1900, 1, 1));
+    QCOMPARE(q.ByName("TS").toDateTime(), ts);
+    QCOMPARE(q.ByName("C").toString(), QString("T")); // padding removed
+    QCOMPARE(q.ByName("V").toString(), QString::fromUtf8("Müller"));
+    QCOMPARE(q.ByName("M").toString(), QString::fromUtf8("Zeile 1\nZeile 2 äöü"));
+    QCOMPARE(q.ByName("X").toByteArray(), QByteArray("\x00\x01\xff", 3));
+    QCOMPARE(q.ByName("F").toDouble(), 0.25);
+    QCOMPARE(q.ColumnInfo(q.FieldIndex("V")).Size, 20);
+    QCOMPARE(q.ColumnInfo(q.FieldIndex("N")).Type, IBFieldType::Numeric);
+    QCOMPARE(q.ColumnInfo(q.FieldIndex("M")).Type, IBFieldType::Memo);
+    QVERIFY(!q.Next());
+
+    // NULL in, NULL out
+    IBSQL::Exec(tr, "update TT set V = :V", {{"V", QVariant()}});
+    QVERIFY(IBSQL::SelectValue(tr, "select V from TT").isNull());
+}
+
+void TestIBSQL::textLengthCountsCharacters()
+{
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    IBSQL::Exec(tr, "create table TL (V varchar(5))");
+    tr->CommitRetaining();
+    IBSQL::Exec(tr, "insert into TL values (:V)", {{"V", QString::fromUtf8("äöüßé")}});
+    QCOMPARE(IBSQL::SelectValue(tr, "select V from TL").toString(), QString::fromUtf8("äöüßé"));
+    QVERIFY_THROWS_EXCEPTION(EIBError, IBSQL::Exec(tr, "insert into TL values (:V)", {{"V", "abcdef"}}));
+}
+
+void TestIBSQL::namedParametersAndQuotes()
+{
+    QStringList names;
+    const QString out = IBTranslateParams("select ':x', \"A:b\" from T where A = :A and B = :b -- :c\n and C = ?",
+                                          &names);
+    QCOMPARE(out, QString("select ':x', \"A:b\" from T where A = ? and B = ? -- :c\n and C = ?"));
+    QCOMPARE(names, QStringList({"A", "B", QString()}));
+
+    KcTest::TestDatabase db;
+    // The same name twice takes one value; a text with an apostrophe stays data.
+    IBSQL::Exec(db.Transaction(), "insert into T_ST00001 (MANDAT, MDTEXT) values (:N, :T)",
+                {{"N", 7}, {"T", "O'Neill"}});
+    QCOMPARE(IBSQL::SelectValue(db.Transaction(), "select MDTEXT from T_ST00001 where MANDAT = :N and :N > 0",
+                                {{"N", 7}})
+                 .toString(),
+             QString("O'Neill"));
+}
+
+void TestIBSQL::quotedLiteralsAreAcceptedByTheServer()
+{
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    QCOMPARE(IBQuotedStr("O'Neill"), QString("'O''Neill'"));
+    QCOMPARE(IBSQL::SelectValue(tr, "select " + IBQuotedStr("O'Neill") + " from RDB$DATABASE").toString(),
+             QString("O'Neill"));
+    QCOMPARE(IBSQL::SelectValue(tr, "select " + IBDateLiteral(QDate(2026, 2, 28)) + " from RDB$DATABASE").toDate(),
+             QDate(2026, 2, 28));
+    const QDateTime ts(QDate(2026, 2, 28), QTime(23, 59, 1));
+    QCOMPARE(IBSQL::SelectValue(tr, "select " + IBTimestampLiteral(ts) + " from RDB$DATABASE").toDateTime(), ts);
+    QVERIFY(IBSQL::SelectValue(tr, "select " + IBLiteral(QVariant()) + " from RDB$DATABASE").isNull());
+}
+
+void TestIBSQL::lockConflictIsRecognised()
+{
+    KcTest::TestDatabase db;
+    auto other = db.Connect();
+    IBTransaction tr2;
+    tr2.SetDefaultDatabase(other.get());
+    IBSQL::Exec(db.Transaction(), "update T_ST00001 set MDTEXT = 'A' where MANDAT = 1");
+    try {
+        IBSQL::Exec(&tr2, "update T_ST00001 set MDTEXT = 'B' where MANDAT = 1");
+        QFAIL("no conflict raised");
+    } catch (const EIBError& e) {
+        QVERIFY(e.IsLockConflict());
+        QVERIFY(e.UserMessage() != e.Message());
+    }
+}
+
+void TestIBSQL::commitRetainingIsSeenByASecondConnection()
+{
+    KcTest::TestDatabase db;
+    auto other = db.Connect();
+    IBTransaction tr2;
+    tr2.SetDefaultDatabase(other.get());
+    const QString read = "select MDTEXT from T_ST00001 where MANDAT = 1";
+    QCOMPARE(IBSQL::SelectValue(&tr2, read).toString(), QString("Mandant 1"));
+    IBSQL::Exec(db.Transaction(), "update T_ST00001 set MDTEXT = 'Neu' where MANDAT = 1");
+    QCOMPARE(IBSQL::SelectValue(&tr2, read).toString(), QString("Mandant 1"));
+    const int commits = db.Transaction()->CommitCount();
+    db.Transaction()->CommitRetaining();
+    QCOMPARE(db.Transaction()->CommitCount(), commits + 1);
+    QVERIFY(db.Transaction()->InTransaction());
+    QCOMPARE(IBSQL::SelectValue(&tr2, read).toString(), QString("Neu")); // read committed
+}
+
+void TestIBSQL::serverConnectionSeesCommittedChange()
+{
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    KcTest::ServerDatabase server;
+    auto a = server.Connect();
+    auto b = server.Connect();
+    IBTransaction ta, tb;
+    ta.SetDefaultDatabase(a.get());
+    tb.SetDefaultDatabase(b.get());
+    IBSQL::Exec(&ta, "insert into T_ST00001 (MANDAT, MDTEXT) values (2, :T)", {{"T", QString::fromUtf8("Zweigstelle Süd")}});
+    QVERIFY(IBSQL::SelectValue(&tb, "select MDTEXT from T_ST00001 where MANDAT = 2").isNull());
+    ta.CommitRetaining();
+    QCOMPARE(IBSQL::SelectValue(&tb, "select MDTEXT from T_ST00001 where MANDAT = 2").toString(),
+             QString::fromUtf8("Zweigstelle Süd"));
+    // A wrong password is refused by the server.
+    QVERIFY_THROWS_EXCEPTION(EIBError, server.Connect("SYSDBA", "falsch"));
+}
+
+void TestIBSQL::scriptSplitting_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("plain") << "create table A (X integer);\n-- comment; here\ninsert into A values (1);"
+                           << QStringList{"create table A (X integer)", "insert into A values (1)"};
+    QTest::newRow("quoted terminator") << "insert into A values ('a;b');"
+                                       << QStringList{"insert into A values ('a;b')"};
+    QTest::newRow("set term")
+        << "SET TERM ^ ;\ncreate procedure P as begin exit; end^\nSET TERM ; ^\nselect 1 from RDB$DATABASE;"
+        << QStringList{"create procedure P as begin exit; end", "select 1 from RDB$DATABASE"};
+}
+
+void TestIBSQL::scriptSplitting()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, statements);
+    QCOMPARE(SplitSqlScript(script), statements);
+}
+
+KC_TEST_MAIN(TestIBSQL)
+#include "tst_ibsql.moc"

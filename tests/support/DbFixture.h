@@ -1,0 +1,64 @@
+#pragma once
+// Database fixtures: a private copy of the delivered database for one test
+// program (embedded engine), and a copy reached through the Firebird server
+// for the multi-user paths.
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class IBDatabase;
+class IBTransaction;
+
+namespace KcTest {
+
+// The delivered database that the build made (KC_TEMPLATE_DB).
+QString TemplateDatabase();
+
+class TestDatabase {
+public:
+    // Copies the template and connects as SYSDBA through the embedded engine
+    // with the program's transaction policy.
+    TestDatabase();
+    ~TestDatabase();
+
+    QString FileName() const { return m_file; }
+    IBDatabase* Database() const { return m_db.get(); }
+    IBTransaction* Transaction() const { return m_tr.get(); }
+
+    // A second, independent connection to the same file.
+    std::unique_ptr<IBDatabase> Connect() const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_file;
+    std::unique_ptr<IBDatabase> m_db;
+    std::unique_ptr<IBTransaction> m_tr;
+};
+
+// The Firebird server that the test command starts (KC_FB_SERVER, e.g.
+// "localhost"; password of SYSDBA in KC_FB_PASSWORD). Available() is false
+// outside the test command.
+class ServerDatabase {
+public:
+    static bool Available();
+    static QString Host();
+    static QString Password();
+
+    // Copies the template into a folder the server may use.
+    ServerDatabase();
+    ~ServerDatabase();
+
+    // "host:path" of the copy.
+    QString ConnectString() const { return m_connect; }
+    QString FileName() const { return m_file; }
+    // A new connection as SYSDBA (or the user given).
+    std::unique_ptr<IBDatabase> Connect(const QString& user = QStringLiteral("SYSDBA"),
+                                        const QString& password = QString()) const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_file;
+    QString m_connect;
+};
+
+} // namespace KcTest
