@@ -1,0 +1,264 @@
+#pragma once
+// Datasets with the semantics of a classic desktop dataset, on which every
+// window's data handling is written: a cursor over rows, a current record,
+// the states inactive/browse/edit/insert, fields with typed access, display
+// labels and formats, calculated fields, and the events windows hook into.
+//
+// TDataSet holds the rows and the cursor; the database datasets (IBTable,
+// IBQuery in IBQuery.h) fetch rows on demand and write posted records by
+// their key; TMemTable (MemTable.h) keeps its rows in memory.
+#include <QObject>
+#include <QPointer>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TDataSet;
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+enum class TFieldKind { fkData, fkCalculated, fkLookup };
+
+enum class TFieldType {
+    ftUnknown,
+    ftString,
+    ftFixedChar,
+    ftSmallint,
+    ftInteger,
+    ftLargeint,
+    ftFloat,
+    ftBCD, // fixed-point numbers (NUMERIC/DECIMAL), held as double
+    ftDate,
+    ftTime,
+    ftDateTime,
+    ftMemo,
+    ftBlob,
+    ftBoolean
+};
+
+// One column of a dataset. Owned by its dataset; valid while the dataset's
+// field list is unchanged (fields are made when the dataset first opens, or
+// added before that as calculated fields).
+class TField : public QObject {
+    Q_OBJECT
+public:
+    TField(TDataSet* dataSet, const QString& name, TFieldType type, TFieldKind kind, int size);
+
+    TDataSet* DataSet() const { return m_dataSet; }
+    int Index() const { return m_index; }
+
+    QString FieldName;
+    QString DisplayLabel;     // column caption; the field name when empty
+    QString DisplayFormat;    // number or date format, e.g. "#,##0.00", "dd.MM.yyyy"
+    int DisplayWidth = 0;     // characters; 0 = from the size
+    bool Visible = true;
+    bool ReadOnly = false;
+    bool Required = false;
+    TFieldType DataType = TFieldType::ftUnknown;
+    TFieldKind FieldKind = TFieldKind::fkData;
+    int Size = 0;             // characters of a text field
+    QString Origin;           // table.column the field comes from, where known
+
+    QString DisplayName() const { return DisplayLabel.isEmpty() ? FieldName : DisplayLabel; }
+
+    // The value of the current record (the edit buffer in edit or insert
+    // state). Reading a field of an empty dataset gives a null value.
+    QVariant Value() const;
+    // Writes into the current record. Outside edit/insert state this raises
+    // an error, except for calculated fields inside OnCalcFields.
+    void SetValue(const QVariant& value);
+    QVariant OldValue() const; // value before the edit started
+
+    bool IsNull() const;
+    void Clear() { SetValue(QVariant()); }
+
+    QString AsString() const;
+    int AsInteger() const;
+    qlonglong AsLargeInt() const;
+    double AsFloat() const;
+    bool AsBoolean() const;
+    QDate AsDate() const;
+    QDateTime AsDateTime() const;
+    void SetAsString(const QString& v);
+    void SetAsInteger(int v) { SetValue(v); }
+    void SetAsFloat(double v) { SetValue(v); }
+    void SetAsDateTime(const QDateTime& v) { SetValue(v); }
+
+    // The value as shown: DisplayFormat applied (German number and date
+    // formats), memo first line untouched, null as empty text.
+    QString DisplayText() const;
+
+    // Called after SetValue changed the value of the current record.
+    std::function<void(TField*)> OnChange;
+
+private:
+    friend class TDataSet;
+    TDataSet* m_dataSet;
+    int m_index = -1;
+};
+
+// Options of Locate.
+enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+
+class TDataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataSet(QObject* parent = nullptr);
+    ~TDataSet() override;
+
+    using Event = std::function<void(TDataSet*)>;
+
+    // --- state
+    TDataSetState State() const { return m_state; }
+    bool Active() const { return m_state != TDataSetState::dsInactive; }
+    void Open();
+    void Close();
+    void SetActive(bool on) { on ? Open() : Close(); }
+    bool Editing() const { return m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert; }
+    bool Modified() const { return m_modified; }
+
+    // --- navigation; rows are numbered from 1 (RecNo), the model from 0
+    void First();
+    void Last();  // fetches all rows
+    void Next();
+    void Prior();
+    void MoveBy(int distance);
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    bool IsEmpty() const;
+    int RecNo() const;              // 0 when empty
+    void SetRecNo(int recNo);       // fetches as needed
+    int RecordCount() const;        // rows fetched so far
+    bool AllFetched() const { return m_allFetched; }
+    // Fetches up to count further rows; returns how many came.
+    int FetchMore(int count);
+    void FetchAll();
+    // Searches the rows (fetching as needed) for values of one or more
+    // fields ("A;B" with a list of values) and makes the first match current.
+    bool Locate(const QString& keyFields, const QVariant& keyValues, int options = 0);
+    // The value of resultField in the first row where keyFields match, without moving.
+    QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultField);
+
+    // --- editing
+    void Edit();
+    void Insert();   // a new record before the current one
+    void Append();   // a new record at the end
+    void Post();
+    void Cancel();
+    void Delete();
+    // Reads the rows again and keeps the current record (by its key values,
+    // else by its position).
+    void Refresh();
+    // Posts a pending edit or insert.
+    void CheckBrowseMode();
+    bool CanModify() const { return !ReadOnly && CanModifyImpl(); }
+
+    bool ReadOnly = false;
+
+    // --- fields
+    const QList<TField*>& Fields() const { return m_fields; }
+    int FieldCount() const { return int(m_fields.size()); }
+    TField* FindField(const QString& name) const; // case-insensitive; null when missing
+    TField* FieldByName(const QString& name) const; // raises an error when missing
+    // Adds a calculated field (filled by OnCalcFields); before the first Open.
+    TField* AddCalculatedField(const QString& name, TFieldType type, int size = 0);
+    // The key that identifies a row: the table's primary key, else its first
+    // unique index; empty when the dataset has none.
+    QStringList KeyFields;
+
+    // --- controls
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disableCount > 0; }
+
+    // --- row access for views (0-based rows, fetched rows only)
+    QVariant RowValue(int row, int field) const;
+    int CurrentRow() const { return m_current; } // -1 when empty
+    void SetCurrentRow(int row);                  // posts a pending edit first
+
+    // --- events (plain callbacks, like the handlers a window assigns)
+    Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    Event BeforeEdit, AfterEdit, BeforeInsert, AfterInsert, OnNewRecord;
+    Event BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    Event BeforeDelete, AfterDelete, BeforeScroll, AfterScroll, AfterRefresh;
+    Event OnCalcFields;
+
+    // A value that tells the views and the save-on-change hook which
+    // dataset a control stands for; free for windows to use.
+    QString Name;
+
+signals:
+    // For views and bindings. Not emitted while controls are disabled;
+    // EnableControls emits dataReset once instead.
+    void dataReset();                 // opened, closed, refreshed: everything changed
+    void rowsFetched(int first, int last);
+    void rowChanged(int row);         // values of a row changed (edit, post, cancel)
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void currentChanged(int row);     // the cursor moved
+    void stateChanged(TDataSetState state);
+    void fieldChanged(TField* field); // a value of the current record was set
+
+protected:
+    // --- what a concrete dataset provides
+    // Opens the source and (first time) declares the data fields by AddDataField.
+    virtual void InternalOpen() = 0;
+    virtual void InternalClose() = 0;
+    // Appends up to count rows (data field values in field order) to rows;
+    // returns false when the source has no more rows.
+    virtual bool InternalFetch(int count, std::vector<QVariantList>& rows) = 0;
+    // Writes a posted record. oldValues is empty for an insert. Returns the
+    // row as the source holds it now (values set by the database included).
+    virtual QVariantList InternalPost(const QVariantList& oldValues, const QVariantList& newValues) = 0;
+    virtual void InternalDelete(const QVariantList& values) = 0;
+    virtual bool CanModifyImpl() const { return true; }
+
+    TField* AddDataField(const QString& name, TFieldType type, int size, bool required = false);
+    bool HasFields() const { return !m_fields.isEmpty(); }
+    void ClearFields();
+    int DataFieldCount() const { return m_dataFieldCount; }
+
+private:
+    friend class TField;
+    void SetState(TDataSetState s);
+    void EnsureFetched(int row);
+    void CalcRow(int row);
+    void DoScroll(int row);
+    QVariantList KeyValuesOf(int row) const;
+
+    TDataSetState m_state = TDataSetState::dsInactive;
+    QList<TField*> m_fields;
+    int m_dataFieldCount = 0;
+    std::vector<QVariantList> m_rows;   // data + calculated values
+    QVariantList m_buffer;              // edit/insert buffer
+    QVariantList m_oldBuffer;
+    int m_current = -1;
+    int m_insertRow = -1;               // row of a pending insert
+    bool m_eof = true, m_bof = true;
+    bool m_allFetched = false;
+    bool m_modified = false;
+    bool m_inCalc = false;
+    int m_disableCount = 0;
+    bool m_resetPending = false;
+};
+
+// The link between a dataset and the views and editors that show it (the
+// "_Data" sources of the data modules).
+class TDataSource : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataSource(QObject* parent = nullptr) : QObject(parent) {}
+    TDataSource(TDataSet* dataSet, QObject* parent = nullptr) : QObject(parent), m_dataSet(dataSet) {}
+    TDataSet* DataSet() const { return m_dataSet; }
+    void SetDataSet(TDataSet* dataSet);
+    QString Name;
+signals:
+    void dataSetChanged();
+
+private:
+    QPointer<TDataSet> m_dataSet;
+};

@@ -1,0 +1,130 @@
+#pragma once
+// The database datasets: a table with a filter text, a query with
+// parameters, and a stored procedure. All work in one transaction (the
+// program's one transaction, see IBDatabase.h) and fetch rows as they are
+// needed, never all at once for a large table.
+#include "platform/ib/DataSet.h"
+
+class IBDatabase;
+class IBTransaction;
+class IBSQL;
+
+// A parameter of a query or procedure.
+class TParam {
+public:
+    QString Name;
+    QVariant Value;
+    void SetValue(const QVariant& v) { Value = v; }
+    void SetAsString(const QString& v) { Value = v; }
+    void SetAsInteger(int v) { Value = v; }
+    void SetAsFloat(double v) { Value = v; }
+    void SetAsDate(const QDate& v);
+    void SetAsDateTime(const QDateTime& v) { Value = v; }
+    void Clear() { Value = QVariant(); }
+    QString AsString() const { return Value.toString(); }
+    int AsInteger() const { return Value.toInt(); }
+    double AsFloat() const { return Value.toDouble(); }
+    bool IsNull() const { return !Value.isValid() || Value.isNull(); }
+};
+
+class IBCustomDataSet : public TDataSet {
+    Q_OBJECT
+public:
+    explicit IBCustomDataSet(QObject* parent = nullptr);
+    ~IBCustomDataSet() override;
+
+    IBDatabase* Database = nullptr;
+    IBTransaction* Transaction = nullptr; // the database's default transaction when null
+
+    IBTransaction* ActiveTransaction() const;
+
+    // Rows fetched per round trip as views ask for more.
+    int FetchBlock = 256;
+
+protected:
+    void InternalClose() override;
+    bool InternalFetch(int count, std::vector<QVariantList>& rows) override;
+    QVariantList InternalPost(const QVariantList& oldValues, const QVariantList& newValues) override;
+    void InternalDelete(const QVariantList& values) override;
+    bool CanModifyImpl() const override;
+
+    // Runs the select and declares the fields from its columns.
+    void OpenSelect(const QString& sql, const QList<TParam>& params);
+    // The table that posts and deletes write; empty = read-only dataset.
+    virtual QString UpdateTableName() const = 0;
+
+private:
+    void LoadKeyFields();
+    std::unique_ptr<IBSQL> m_select;
+    QStringList m_tableColumns; // fields that are columns of the update table
+};
+
+class IBTable : public IBCustomDataSet {
+    Q_OBJECT
+public:
+    explicit IBTable(QObject* parent = nullptr);
+
+    QString TableName;
+    // SQL condition without "where"; used when Filtered is on.
+    QString Filter;
+    bool Filtered = false;
+    // Order of the rows: the columns of this index ("I_ST00001A"), or of
+    // IndexFieldNames ("MANDAT;MDTEXT"); otherwise the key.
+    QString IndexName;
+    QString IndexFieldNames;
+
+    // The select the table opens with (for tests and diagnostics).
+    QString SelectSQL() const;
+
+protected:
+    void InternalOpen() override;
+    QString UpdateTableName() const override { return TableName; }
+};
+
+class IBQuery : public IBCustomDataSet {
+    Q_OBJECT
+public:
+    explicit IBQuery(QObject* parent = nullptr);
+
+    // The text; parameters as ":name". Setting it closes the query.
+    void SetSQL(const QString& sql);
+    void SetSQL(const QStringList& lines) { SetSQL(lines.join(QLatin1Char('\n'))); }
+    QString SQL() const { return m_sql; }
+    TParam* ParamByName(const QString& name);   // raises an error when missing
+    QList<TParam>& Params() { return m_params; }
+    // Table that Post and Delete write (by the key of that table); a query
+    // without one is read-only.
+    QString UpdateTable;
+    // Runs a statement that returns no rows.
+    void ExecSQL();
+    int RowsAffected() const { return m_rowsAffected; }
+
+protected:
+    void InternalOpen() override;
+    QString UpdateTableName() const override { return UpdateTable; }
+
+private:
+    QString m_sql;
+    QList<TParam> m_params;
+    int m_rowsAffected = 0;
+};
+
+// "execute procedure" with input parameters; the output parameters are read
+// after ExecProc through ParamByName.
+class IBStoredProc : public QObject {
+    Q_OBJECT
+public:
+    explicit IBStoredProc(QObject* parent = nullptr);
+    ~IBStoredProc() override;
+    IBDatabase* Database = nullptr;
+    IBTransaction* Transaction = nullptr;
+    QString StoredProcName;
+    TParam* ParamByName(const QString& name); // input or output
+    void ExecProc();
+
+private:
+    void LoadParams();
+    QList<TParam> m_inputs;
+    QList<TParam> m_outputs;
+    QString m_loadedFor;
+};
