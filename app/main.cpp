@@ -1,1 +1,29 @@
-int main() { return 0; }
+// The program's entry: the application object, the main window and the
+// message loop. Everything else starts in TStart_Form::FormCreate.
+#include "core/Globals.h"
+#include "core/ServiceModules.h"
+#include "core/Start.h"
+#include "data/DataRegistration.h"
+#include "platform/Forms.h"
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    TApplication::setApplicationName(QStringLiteral("kelmar_cm"));
+    TApplication::setApplicationVersion(QStringLiteral(KC_VERSION));
+    ReadConnectionMode(TApplication::applicationDirPath());
+
+    // Each linked subsystem registers its service modules, windows and hooks.
+    RegisterDataSubsystem();
+
+    Start_Form = new TStart_Form;
+    Start_Form->FormCreate(Start_Form);
+    int result = 0;
+    if (!QuitRequested) {
+        Start_Form->show();
+        result = TApplication::exec();
+    }
+    delete Start_Form;
+    FreeServiceModules();
+    return result;
+}

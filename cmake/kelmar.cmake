@@ -17,14 +17,16 @@ function(kc_add_library name)
   set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
-# kc_add_tests(LIBS lib...): one test executable per tst_*.cpp of the calling
-# folder, registered with CTest and run offscreen.
+# kc_add_tests(DIR folder LIBS lib...): one test executable per tst_*.cpp of
+# tests/<folder>, registered with CTest and run offscreen. Called from
+# tests/CMakeLists.txt, so that every test shares the support library's
+# precompiled header.
 function(kc_add_tests)
-  cmake_parse_arguments(KC "" "" "LIBS;LABELS" ${ARGN})
-  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  cmake_parse_arguments(KC "" "DIR" "LIBS;LABELS" ${ARGN})
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${KC_DIR}/tst_*.cpp)
+  set(_dir ${KC_DIR})
   foreach(_t ${_tests})
     get_filename_component(_n ${_t} NAME_WE)
-    get_filename_component(_dir ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     set(_target ${_dir}_${_n})
     add_executable(${_target} ${_t})
     target_link_libraries(${_target} PRIVATE kc_test_support ${KC_LIBS} Qt6::Test)

@@ -40,6 +40,9 @@ enum class TFieldType {
     ftBoolean
 };
 
+// Whether values of the type are numbers (views align them to the right).
+bool IsNumericFieldType(TFieldType type);
+
 // One column of a dataset. Owned by its dataset; valid while the dataset's
 // field list is unchanged (fields are made when the dataset first opens, or
 // added before that as calculated fields).
@@ -91,6 +94,9 @@ public:
     // The value as shown: DisplayFormat applied (German number and date
     // formats), memo first line untouched, null as empty text.
     QString DisplayText() const;
+    // The same for any value of this field (grids show every row, not only
+    // the current one).
+    QString DisplayTextOf(const QVariant& value) const;
 
     // Called after SetValue changed the value of the current record.
     std::function<void(TField*)> OnChange;
@@ -134,7 +140,8 @@ public:
     void SetRecNo(int recNo);       // fetches as needed
     int RecordCount() const;        // rows fetched so far
     bool AllFetched() const { return m_allFetched; }
-    // Fetches up to count further rows; returns how many came.
+    // Fetches up to count further rows; returns how many came. A count of 0
+    // or less fetches one block as the source reads it per round trip.
     int FetchMore(int count);
     void FetchAll();
     // Searches the rows (fetching as needed) for values of one or more
@@ -219,7 +226,11 @@ protected:
 
     TField* AddDataField(const QString& name, TFieldType type, int size, bool required = false);
     bool HasFields() const { return !m_fields.isEmpty(); }
+    // Removes the data fields (calculated fields stay); while inactive.
     void ClearFields();
+    // Drops the rows held and reads them from the source again (the source
+    // stays open; views get dataReset).
+    void DropRows();
     int DataFieldCount() const { return m_dataFieldCount; }
 
 private:
@@ -229,6 +240,11 @@ private:
     void CalcRow(int row);
     void DoScroll(int row);
     QVariantList KeyValuesOf(int row) const;
+    // True while controls are disabled; remembers that the views need a reset.
+    bool Silenced();
+    void InsertAt(bool append);
+    // Leaves edit or insert state without writing (an inserted row goes).
+    void DiscardEdit();
 
     TDataSetState m_state = TDataSetState::dsInactive;
     QList<TField*> m_fields;
@@ -244,6 +260,9 @@ private:
     bool m_inCalc = false;
     int m_disableCount = 0;
     bool m_resetPending = false;
+    // Keys of rows written while the source still had rows to deliver: an
+    // open cursor may meet them again, and they are held already.
+    QStringList m_postedKeys;
 };
 
 // The link between a dataset and the views and editors that show it (the

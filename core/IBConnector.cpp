@@ -1,0 +1,4 @@
+#include "core/IBConnector.h"
+
+TIBConnector MainConnector;
+TIBConnector ServerConnector;

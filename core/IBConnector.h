@@ -1,0 +1,47 @@
+#pragma once
+// Everything the program knows about one database connection: the record
+// that the start-up binds to the data modules' components, that the settings
+// store loads and saves, and that the login fills.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class IBDatabase;
+class IBTransaction;
+class IBEvents;
+
+// One entry of the catalogue of database objects (used for privileges and
+// the database export).
+struct TIBInfos {
+    QString OtherApp;
+    QString Name;
+    QString Module;
+    QString Info;
+    bool NeedRead = false;
+    bool NeedWrite = false;
+    bool NeedExecute = false;
+};
+
+struct TIBConnector {
+    IBDatabase* Database = nullptr;
+    IBTransaction* Transaction = nullptr;
+    QObject* Security = nullptr;     // the user administration service, where bound
+    QList<IBEvents*> Events;
+    QString Protocol = QStringLiteral("Local"); // "Local", "TCP/IP", "NetBEUI", "SPX"
+    QString Server;
+    QString DatabaseName;
+    QString DatabaseVersion;
+    QString CharacterSet;
+    bool Embedded = false;
+    QString User = QStringLiteral("SYSDBA");
+    QString EditUser;
+    QString Pass;                    // as typed; memory only
+    bool SavePass = false;
+    int MaxRecords = 10000;
+    QString RegistrySection;
+    QList<TIBInfos> Infos;
+    QStringList NoExport;
+};
+
+extern TIBConnector MainConnector;
+extern TIBConnector ServerConnector;

@@ -1,0 +1,68 @@
+#include "core/StartupHooks.h"
+
+#include "core/Translation.h"
+#include "platform/Forms.h"
+
+namespace {
+StartupHooks g_hooks;
+
+void Nothing() {}
+
+void NotAvailable()
+{
+    ShowMessage(TranslateText(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")));
+}
+}
+
+StartupHooks::StartupHooks()
+{
+    LoadLogin = Nothing;
+    SaveMainConnectionSettings = Nothing;
+    CreateImportRules = Nothing;
+    LoadDatabaseCatalogue = Nothing;
+    ShowTenantDialogStart = Nothing;
+    ShowTenantDialog = NotAvailable;
+    LoadUserRights = Nothing;
+    MainTransaction = [] { return static_cast<IBTransaction*>(nullptr); };
+    UserName = [] { return QString(); };
+    UserMODKAM = [] { return false; };
+    UserMODARC = [] { return false; };
+    ShowUserEdit = [](const QString&) { NotAvailable(); };
+
+    AssignNavBarPopup = [](QWidget*) {};
+    HideNavBarItemsByRights = Nothing;
+    LoadNavigation = Nothing;
+    ShowNavigationDialog = [] {
+        LastDialogResult = DialogResult::Cancelled;
+        NotAvailable();
+        return QString();
+    };
+    NavBarCommand = [](const QString&) { NotAvailable(); };
+    TranslatePopupMenus = Nothing;
+    StyleServiceModules = Nothing;
+    InitFormula = Nothing;
+
+    InitMailIcon = Nothing;
+    LoadMailParams = Nothing;
+    LoadMailDatabase = Nothing;
+    ReceiveAndSendMails = Nothing;
+    ReceiveAndSendMailsForm = Nothing;
+    InitMailAlarm = Nothing;
+    MailComposers = [] { return QList<TForm*>(); };
+    MailOutboxHasMails = [] { return false; };
+
+    CreateTAPI = Nothing;
+    InitTAPI = Nothing;
+    ShowDialDialog = [](const QString&) { NotAvailable(); };
+    InitReminder = Nothing;
+    CheckReminder = Nothing;
+
+    CreateCampaignTool = [] { return static_cast<QWidget*>(nullptr); };
+    CreateFolderTool = [] { return static_cast<QWidget*>(nullptr); };
+
+    ShowHelpWindow = [](const QString&) { NotAvailable(); };
+}
+
+StartupHooks& Hooks() { return g_hooks; }
+
+void ResetHooks() { g_hooks = StartupHooks(); }

@@ -1,0 +1,76 @@
+#pragma once
+// Calls from the application core into the subsystems above it. The start-up,
+// the main window and the message hook call through these members; each
+// subsystem assigns the ones it serves when it is linked (its registration
+// function). Until then every member is a stand-in that changes nothing or
+// says in the window that the function is not there yet.
+#include <QList>
+#include <QString>
+#include <functional>
+
+class IBTransaction;
+class QWidget;
+class TForm;
+
+struct StartupHooks {
+    StartupHooks();
+
+    // --- connection, login, tenant, rights (data access)
+    std::function<void()> LoadLogin;                  // connects or sets QuitRequested
+    std::function<void()> SaveMainConnectionSettings;
+    std::function<void()> CreateImportRules;
+    std::function<void()> LoadDatabaseCatalogue;
+    std::function<void()> ShowTenantDialogStart;      // modal, start mode; cancel quits
+    std::function<void()> ShowTenantDialog;           // modal, tenant change
+    std::function<void()> LoadUserRights;
+    std::function<IBTransaction*()> MainTransaction;  // the main connection's transaction
+    std::function<QString()> UserName;                // MainConnector.User
+    std::function<bool()> UserMODKAM;
+    std::function<bool()> UserMODARC;
+    std::function<void(const QString& user)> ShowUserEdit; // the user's own entry, modal
+
+    // --- navigation bar, "Öffnen" dialog, shared components
+    std::function<void(QWidget* navBar)> AssignNavBarPopup;
+    std::function<void()> HideNavBarItemsByRights;
+    std::function<void()> LoadNavigation;
+    // The "Öffnen" dialog: sets LastDialogResult and returns the chosen key.
+    std::function<QString()> ShowNavigationDialog;
+    // "ViewNavBarLarge", "ViewNavBarSmall", "ViewNavBarAdd", "ViewNavBarEdit",
+    // "ViewNavBarDelete", "ViewNavBarReset".
+    std::function<void(const QString& command)> NavBarCommand;
+    std::function<void()> TranslatePopupMenus;
+    // The style of the print engine controller and the scheduler storages.
+    std::function<void()> StyleServiceModules;
+    std::function<void()> InitFormula;
+
+    // --- mail
+    std::function<void()> InitMailIcon;
+    std::function<void()> LoadMailParams;
+    std::function<void()> LoadMailDatabase;
+    std::function<void()> ReceiveAndSendMails;
+    std::function<void()> ReceiveAndSendMailsForm;
+    std::function<void()> InitMailAlarm;
+    // The open mail composers, in the application's order.
+    std::function<QList<TForm*>()> MailComposers;
+    // Whether the outbox holds a mail.
+    std::function<bool()> MailOutboxHasMails;
+
+    // --- telephony and reminders
+    std::function<void()> CreateTAPI;
+    std::function<void()> InitTAPI;
+    std::function<void(const QString& number)> ShowDialDialog;
+    std::function<void()> InitReminder;
+    std::function<void()> CheckReminder;
+
+    // --- tool windows (made at the end of the start-up)
+    std::function<QWidget*()> CreateCampaignTool;
+    std::function<QWidget*()> CreateFolderTool;
+
+    // --- help menu windows by the button's name ("HelpFunctionKey",
+    // "HelpUpdate", "HelpInfos", "HelpTest", "HelpLanguageInfo", ...)
+    std::function<void(const QString& name)> ShowHelpWindow;
+};
+
+StartupHooks& Hooks();
+// Puts every member back to its stand-in.
+void ResetHooks();

@@ -1,0 +1,326 @@
+#include "platform/ib/DBBinding.h"
+#include "platform/ib/DataSet.h"
+#include "platform/ib/DataSetModel.h"
+#include "platform/Messages.h"
+
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QTreeView>
+
+namespace {
+
+const QString kLinkName = QStringLiteral("kc_binding_link");
+
+// The connections of a binding to its editor and datasets live on this child
+// object: replacing it drops them all at once (the dataset of a data source
+// may change). It also watches the editor for the end of editing.
+class TBindingLink : public QObject {
+public:
+    explicit TBindingLink(QObject* parent) : QObject(parent) { setObjectName(kLinkName); }
+    std::function<void()> FocusLost;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut && FocusLost)
+            FocusLost();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Text edits are written when they lose the focus after a change.
+template <class TextEdit>
+void WriteOnFocusLoss(TextEdit* editor, TBindingLink* link, const std::function<void(const QVariant&)>& write)
+{
+    link->FocusLost = [editor, write] {
+        if (editor->document()->isModified()) {
+            editor->document()->setModified(false);
+            write(editor->toPlainText());
+        }
+    };
+    editor->installEventFilter(link);
+}
+
+template <class TextEdit>
+void ShowText(TextEdit* editor, const QString& text)
+{
+    editor->setPlainText(text);
+    editor->document()->setModified(false);
+}
+
+// Resets a flag when the scope ends, also on an error.
+class FlagOn {
+public:
+    explicit FlagOn(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagOn() { m_flag = false; }
+    FlagOn(const FlagOn&) = delete;
+    FlagOn& operator=(const FlagOn&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+TDBBinding::TDBBinding(QWidget* editor, TDataSource* source, const QString& dataField)
+    : QObject(editor), m_source(source), m_field(dataField)
+{
+}
+
+TDBBinding* TDBBinding::Bind(QWidget* editor, TDataSource* source, const QString& dataField)
+{
+    delete Of(editor);
+    auto* binding = new TDBBinding(editor, source, dataField);
+    if (source) {
+        connect(source, &TDataSource::dataSetChanged, binding, [binding] {
+            binding->Connect();
+            binding->UpdateEditor();
+        });
+    }
+    binding->Connect();
+    binding->UpdateEditor();
+    return binding;
+}
+
+TDBBinding* TDBBinding::Of(const QObject* editor)
+{
+    return editor ? editor->findChild<TDBBinding*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+TDataSet* TDBBinding::DataSetOf(const QObject* sender)
+{
+    if (const TDBBinding* b = Of(sender))
+        return b->DataSource() ? b->DataSource()->DataSet() : nullptr;
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(sender)) {
+        const QAbstractItemModel* model = view->model();
+        while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(model))
+            model = proxy->sourceModel();
+        if (const auto* dm = qobject_cast<const TDataSetModel*>(model))
+            return dm->DataSet();
+    }
+    return nullptr;
+}
+
+int TDBBinding::MessageFor(const QObject* editor)
+{
+    if (qobject_cast<const QTreeView*>(editor))
+        return Msg::TreeListChanged;
+    if (qobject_cast<const QAbstractItemView*>(editor))
+        return Msg::GridChanged;
+    if (qobject_cast<const QDateTimeEdit*>(editor))
+        return Msg::DateEditChanged;
+    if (qobject_cast<const QLineEdit*>(editor) || qobject_cast<const QPlainTextEdit*>(editor)
+        || qobject_cast<const QTextEdit*>(editor))
+        return Msg::TextEditChanged;
+    if (qobject_cast<const QAbstractSpinBox*>(editor))
+        return Msg::SpinEditChanged;
+    if (qobject_cast<const QCheckBox*>(editor))
+        return Msg::CheckBoxChanged;
+    if (qobject_cast<const QLabel*>(editor))
+        return Msg::ImageChanged;
+    if (qobject_cast<const QComboBox*>(editor)) {
+        const TDBBinding* b = Of(editor);
+        return b && b->m_listSource ? Msg::LookupComboChanged : Msg::ImageComboChanged;
+    }
+    return 0;
+}
+
+QWidget* TDBBinding::Editor() const { return qobject_cast<QWidget*>(parent()); }
+
+TField* TDBBinding::Field() const
+{
+    TDataSet* ds = m_source ? m_source->DataSet() : nullptr;
+    return ds ? ds->FindField(m_field) : nullptr;
+}
+
+void TDBBinding::SetLookup(TDataSource* listSource, const QString& keyField, const QString& listField)
+{
+    m_listSource = listSource;
+    m_keyField = keyField;
+    m_listField = listField;
+    Connect();
+    UpdateEditor();
+}
+
+void TDBBinding::SetImage(const QByteArray& data) { EditorChanged(data.isEmpty() ? QVariant() : QVariant(data)); }
+
+void TDBBinding::Connect()
+{
+    delete findChild<QObject*>(kLinkName, Qt::FindDirectChildrenOnly);
+    auto* link = new TBindingLink(this);
+    QWidget* editor = Editor();
+
+    // The user's changes.
+    if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+        connect(le, &QLineEdit::editingFinished, link, [this, le] {
+            if (le->isModified()) {
+                le->setModified(false);
+                EditorChanged(le->text());
+            }
+        });
+    } else if (auto* pe = qobject_cast<QPlainTextEdit*>(editor)) {
+        WriteOnFocusLoss(pe, link, [this](const QVariant& v) { EditorChanged(v); });
+    } else if (auto* te = qobject_cast<QTextEdit*>(editor)) {
+        WriteOnFocusLoss(te, link, [this](const QVariant& v) { EditorChanged(v); });
+    } else if (auto* de = qobject_cast<QDateTimeEdit*>(editor)) {
+        // The lowest date stands for an empty one.
+        if (de->specialValueText().isEmpty())
+            de->setSpecialValueText(QStringLiteral(" "));
+        connect(de, &QDateTimeEdit::dateTimeChanged, link, [this, de](const QDateTime& dt) {
+            if (dt == de->minimumDateTime())
+                EditorChanged(QVariant());
+            else if (qobject_cast<QDateEdit*>(de))
+                EditorChanged(dt.date());
+            else
+                EditorChanged(dt);
+        });
+    } else if (auto* sb = qobject_cast<QSpinBox*>(editor)) {
+        connect(sb, &QSpinBox::valueChanged, link, [this](int v) { EditorChanged(v); });
+    } else if (auto* ds = qobject_cast<QDoubleSpinBox*>(editor)) {
+        connect(ds, &QDoubleSpinBox::valueChanged, link, [this](double v) { EditorChanged(v); });
+    } else if (auto* cb = qobject_cast<QCheckBox*>(editor)) {
+        connect(cb, &QCheckBox::toggled, link, [this](bool on) {
+            const TField* f = Field();
+            if (f && f->DataType == TFieldType::ftBoolean)
+                EditorChanged(on);
+            else if (f && IsNumericFieldType(f->DataType))
+                EditorChanged(on ? 1 : 0);
+            else
+                EditorChanged(on ? ValueChecked : ValueUnchecked);
+        });
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        // The item data is the value (the key of a lookup list).
+        connect(combo, &QComboBox::activated, link, [this, combo](int i) { EditorChanged(combo->itemData(i)); });
+    }
+
+    // The record shown.
+    if (TDataSet* ds = m_source ? m_source->DataSet() : nullptr) {
+        connect(ds, &TDataSet::dataReset, link, [this] { UpdateEditor(); });
+        connect(ds, &TDataSet::currentChanged, link, [this] { UpdateEditor(); });
+        connect(ds, &TDataSet::rowChanged, link, [this, ds](int row) {
+            if (row == ds->CurrentRow())
+                UpdateEditor();
+        });
+    }
+
+    // The list of a lookup combo box: key as item data, list field as text.
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    if (combo && m_listSource) {
+        auto fill = [this, combo] {
+            if (m_updating)
+                return;
+            {
+                FlagOn busy(m_updating);
+                combo->clear();
+                TDataSet* list = m_listSource ? m_listSource->DataSet() : nullptr;
+                if (!list || !list->Active())
+                    return;
+                list->FetchAll();
+                const TField* key = list->FindField(m_keyField);
+                const TField* text = list->FindField(m_listField);
+                if (!key || !text)
+                    return;
+                for (int r = 0; r < list->RecordCount(); ++r)
+                    combo->addItem(text->DisplayTextOf(list->RowValue(r, text->Index())),
+                                   list->RowValue(r, key->Index()));
+            }
+            UpdateEditor();
+        };
+        connect(m_listSource, &TDataSource::dataSetChanged, link, [this] {
+            Connect();
+            UpdateEditor();
+        });
+        if (TDataSet* list = m_listSource->DataSet()) {
+            connect(list, &TDataSet::dataReset, link, fill);
+            connect(list, &TDataSet::rowsFetched, link, fill);
+            connect(list, &TDataSet::rowChanged, link, fill);
+            connect(list, &TDataSet::rowInserted, link, fill);
+            connect(list, &TDataSet::rowRemoved, link, fill);
+        }
+        fill();
+    }
+}
+
+void TDBBinding::UpdateEditor()
+{
+    QWidget* editor = Editor();
+    if (m_updating || !editor)
+        return;
+    FlagOn busy(m_updating);
+    const TField* f = Field();
+    const QVariant v = f ? f->Value() : QVariant();
+    const bool isNull = !v.isValid() || v.isNull();
+    if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+        le->setText(f ? f->DisplayText() : QString());
+        le->setModified(false);
+    } else if (auto* pe = qobject_cast<QPlainTextEdit*>(editor)) {
+        ShowText(pe, v.toString());
+    } else if (auto* te = qobject_cast<QTextEdit*>(editor)) {
+        ShowText(te, v.toString());
+    } else if (auto* de = qobject_cast<QDateTimeEdit*>(editor)) {
+        if (isNull)
+            de->setDateTime(de->minimumDateTime());
+        else if (v.metaType().id() == QMetaType::QDate)
+            de->setDate(v.toDate());
+        else
+            de->setDateTime(v.toDateTime());
+    } else if (auto* sb = qobject_cast<QSpinBox*>(editor)) {
+        sb->setValue(v.toInt());
+    } else if (auto* ds = qobject_cast<QDoubleSpinBox*>(editor)) {
+        ds->setValue(v.toDouble());
+    } else if (auto* cb = qobject_cast<QCheckBox*>(editor)) {
+        bool on = false;
+        if (!isNull && f && (f->DataType == TFieldType::ftBoolean || IsNumericFieldType(f->DataType)))
+            on = v.toDouble() != 0 || v.toBool();
+        else if (!isNull)
+            on = v.toString().compare(ValueChecked, Qt::CaseInsensitive) == 0;
+        cb->setChecked(on);
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        combo->setCurrentIndex(isNull ? -1 : combo->findData(v));
+    } else if (auto* label = qobject_cast<QLabel*>(editor)) {
+        QPixmap picture;
+        if (!isNull && picture.loadFromData(v.toByteArray()))
+            label->setPixmap(picture);
+        else
+            label->clear();
+    }
+}
+
+void TDBBinding::EditorChanged(const QVariant& value)
+{
+    if (m_updating || ReadOnly)
+        return;
+    TField* f = Field();
+    TDataSet* ds = f ? f->DataSet() : nullptr;
+    if (!ds || !ds->Active())
+        return;
+    // As the classic data-aware controls: a value that cannot be stored is
+    // not taken; the editor shows the field again.
+    if (!ds->CanModify() || f->ReadOnly || f->FieldKind != TFieldKind::fkData) {
+        UpdateEditor();
+        return;
+    }
+    {
+        FlagOn busy(m_updating);
+        if (ds->State() == TDataSetState::dsBrowse)
+            ds->Edit();
+        f->SetValue(value);
+    }
+    UpdateEditor();
+    QWidget* editor = Editor();
+    if (PostChangeMessage)
+        PostMessage(editor->window(), MessageFor(editor), editor);
+    emit EditValueChanged(editor);
+}

@@ -1,0 +1,1085 @@
+#include "platform/ib/DataSet.h"
+#include "platform/ib/IBError.h"
+#include "platform/Translate.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+[[noreturn]] void Fail(const QString& text) { throw EIBError(text); }
+
+void RequireActive(const TDataSet* ds)
+{
+    if (!ds->Active())
+        Fail(PlatformTr(QStringLiteral("Die Datenmenge ist nicht geöffnet.")));
+}
+
+// Calls an event handler when one is assigned.
+template <class Handler, class Sender>
+void Fire(const Handler& handler, Sender* sender)
+{
+    if (handler)
+        handler(sender);
+}
+
+[[noreturn]] void FailCannotModify() { Fail(PlatformTr(QStringLiteral("Der Datensatz kann nicht geändert werden."))); }
+
+// Numbers and dates are shown and read the German way.
+const QLocale& German()
+{
+    static const QLocale locale(QLocale::German, QLocale::Germany);
+    return locale;
+}
+
+bool IsNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+bool SameValue(const QVariant& a, const QVariant& b)
+{
+    if (IsNullValue(a) || IsNullValue(b))
+        return IsNullValue(a) && IsNullValue(b);
+    return a == b;
+}
+
+bool IsTextType(TFieldType t)
+{
+    return t == TFieldType::ftString || t == TFieldType::ftFixedChar || t == TFieldType::ftMemo;
+}
+
+double ParseDouble(const QString& text, bool* ok)
+{
+    // German first ("1.234,5"); a text the German rules refuse ("1.5",
+    // "1234.56") is read with the decimal point.
+    double v = German().toDouble(text, ok);
+    if (!*ok)
+        v = QLocale::c().toDouble(text, ok);
+    return v;
+}
+
+QDate ParseDate(const QString& text)
+{
+    // "1.2.2026", "01.02.26" (two-digit years up to 49 in this century), ISO.
+    static const QRegularExpression german(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4})$"));
+    const QRegularExpressionMatch m = german.match(text);
+    if (!m.hasMatch())
+        return QDate::fromString(text, Qt::ISODate);
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        year += year < 50 ? 2000 : 1900;
+    return QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+QTime ParseTime(const QString& text)
+{
+    static const char* const formats[] = {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm", "HH:mm:ss.zzz"};
+    for (const char* f : formats) {
+        const QTime t = QTime::fromString(text, QLatin1String(f));
+        if (t.isValid())
+            return t;
+    }
+    return {};
+}
+
+QDateTime ParseDateTime(const QString& text)
+{
+    const QDateTime iso = QDateTime::fromString(text, Qt::ISODate);
+    if (iso.isValid())
+        return iso;
+    const int space = int(text.indexOf(QLatin1Char(' ')));
+    const QDate d = ParseDate(space < 0 ? text : text.left(space));
+    if (!d.isValid())
+        return {};
+    if (space < 0)
+        return QDateTime(d, QTime(0, 0));
+    const QTime t = ParseTime(text.mid(space + 1).trimmed());
+    return t.isValid() ? QDateTime(d, t) : QDateTime();
+}
+
+bool ParseBoolean(const QString& text, bool* ok)
+{
+    static const QStringList yes = {"t", "true", "j", "ja", "y", "yes", "1", "wahr"};
+    static const QStringList no = {"f", "false", "n", "nein", "no", "0", "falsch"};
+    const QString s = text.toLower();
+    *ok = yes.contains(s) || no.contains(s);
+    return yes.contains(s);
+}
+
+// A value in the form a field of the given type holds: texts are read the
+// German way, empty texts become null (as the classic string fields do).
+QVariant Coerce(TFieldType type, const QVariant& value, bool* ok)
+{
+    *ok = true;
+    if (IsNullValue(value))
+        return {};
+    const bool isText = value.metaType().id() == QMetaType::QString;
+    const QString text = isText ? value.toString().trimmed() : QString();
+    if (isText && text.isEmpty() && type != TFieldType::ftMemo)
+        return {};
+    switch (type) {
+    case TFieldType::ftString:
+    case TFieldType::ftFixedChar:
+    case TFieldType::ftMemo: {
+        QString s = value.toString();
+        if (type == TFieldType::ftFixedChar) {
+            while (s.endsWith(QLatin1Char(' ')))
+                s.chop(1);
+        }
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint: {
+        qlonglong n = 0;
+        if (isText) {
+            n = German().toLongLong(text, ok);
+            if (!*ok)
+                n = QLocale::c().toLongLong(text, ok);
+        } else if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float) {
+            n = qRound64(value.toDouble());
+        } else {
+            n = value.toLongLong(ok);
+        }
+        if (!*ok)
+            return {};
+        if (type == TFieldType::ftLargeint)
+            return n;
+        *ok = n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+        return *ok ? QVariant(int(n)) : QVariant();
+    }
+    case TFieldType::ftFloat:
+    case TFieldType::ftBCD: {
+        const double d = isText ? ParseDouble(text, ok) : value.toDouble(ok);
+        return *ok ? QVariant(d) : QVariant();
+    }
+    case TFieldType::ftDate: {
+        const QDate d = isText ? ParseDate(text) : value.toDate();
+        *ok = d.isValid();
+        return *ok ? QVariant(d) : QVariant();
+    }
+    case TFieldType::ftTime: {
+        const QTime t = isText ? ParseTime(text) : value.toTime();
+        *ok = t.isValid();
+        return *ok ? QVariant(t) : QVariant();
+    }
+    case TFieldType::ftDateTime: {
+        QDateTime dt;
+        if (isText)
+            dt = ParseDateTime(text);
+        else if (value.metaType().id() == QMetaType::QDate)
+            dt = QDateTime(value.toDate(), QTime(0, 0));
+        else
+            dt = value.toDateTime();
+        *ok = dt.isValid();
+        return *ok ? QVariant(dt) : QVariant();
+    }
+    case TFieldType::ftBoolean: {
+        const bool b = isText ? ParseBoolean(text, ok) : value.toBool();
+        return *ok ? QVariant(b) : QVariant();
+    }
+    case TFieldType::ftBlob: {
+        const QByteArray bytes = isText ? value.toString().toUtf8() : value.toByteArray();
+        return bytes.isEmpty() ? QVariant() : QVariant(bytes);
+    }
+    case TFieldType::ftUnknown:
+        break;
+    }
+    return value;
+}
+
+// A converted value for the typed getters; null when it does not convert.
+QVariant Converted(TFieldType type, const QVariant& value)
+{
+    bool ok;
+    const QVariant v = Coerce(type, value, &ok);
+    return ok ? v : QVariant();
+}
+
+// Splits a number format into its sections (positive;negative;zero); quoted
+// texts may hold a semicolon.
+QStringList FormatSections(const QString& format)
+{
+    QStringList sections;
+    QString current;
+    QChar quote;
+    for (const QChar c : format) {
+        if (quote.isNull() && c == QLatin1Char(';')) {
+            sections << current;
+            current.clear();
+            continue;
+        }
+        if (quote.isNull() && (c == QLatin1Char('\'') || c == QLatin1Char('"')))
+            quote = c;
+        else if (c == quote)
+            quote = QChar();
+        current += c;
+    }
+    sections << current;
+    return sections;
+}
+
+// A number in a format of the classic kind: "0" a digit, "#" a digit when
+// needed, "." the decimal separator, "," thousands separators, anything
+// else (or quoted) literal text. Shown with German separators.
+QString FormatNumber(double value, const QString& format)
+{
+    const QStringList sections = FormatSections(format);
+    QString section = sections.first();
+    bool sign = value < 0;
+    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
+        section = sections[1];
+        sign = false;
+    } else if (value == 0 && sections.size() > 2 && !sections[2].isEmpty()) {
+        section = sections[2];
+    }
+
+    QString prefix, suffix;
+    int minInt = 0, minDec = 0, maxDec = 0;
+    bool grouping = false, afterPoint = false, seenDigit = false;
+    QChar quote;
+    for (const QChar c : section) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                (seenDigit ? suffix : prefix) += c;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            seenDigit = true;
+            if (!afterPoint) {
+                if (c == QLatin1Char('0'))
+                    ++minInt;
+            } else {
+                ++maxDec;
+                if (c == QLatin1Char('0'))
+                    minDec = maxDec;
+            }
+        } else if (c == QLatin1Char('.') && !afterPoint && suffix.isEmpty()) {
+            afterPoint = seenDigit = true;
+        } else if (c == QLatin1Char(',') && !afterPoint && suffix.isEmpty()) {
+            grouping = true;
+        } else {
+            (seenDigit ? suffix : prefix) += c;
+        }
+    }
+    if (!seenDigit)
+        return prefix;
+
+    const QString digits = QString::number(std::fabs(value), 'f', maxDec);
+    QString intPart = digits.section(QLatin1Char('.'), 0, 0);
+    QString frac = maxDec > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
+    if (sign && std::none_of(digits.begin(), digits.end(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); }))
+        sign = false; // rounded to zero
+    while (frac.size() > minDec && frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    if (intPart == QLatin1String("0") && minInt == 0)
+        intPart.clear();
+    while (intPart.size() < minInt)
+        intPart.prepend(QLatin1Char('0'));
+    if (grouping) {
+        for (int i = int(intPart.size()) - 3; i > 0; i -= 3)
+            intPart.insert(i, German().groupSeparator());
+    }
+    QString number = intPart;
+    if (!frac.isEmpty())
+        number += German().decimalPoint() + frac;
+    return (sign ? QStringLiteral("-") : QString()) + prefix + number + suffix;
+}
+
+// The text of a value: DisplayFormat (a number format, a date format such
+// as "dd.MM.yyyy", or "yes;no" for a boolean) when given, else the German
+// standard form.
+QString FormatValue(TFieldType type, const QVariant& v, const QString& format)
+{
+    if (IsNullValue(v))
+        return {};
+    switch (type) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint:
+        return format.isEmpty() ? QString::number(v.toLongLong()) : FormatNumber(v.toDouble(), format);
+    case TFieldType::ftFloat:
+    case TFieldType::ftBCD:
+        if (!format.isEmpty())
+            return FormatNumber(v.toDouble(), format);
+        return German().toString(v.toDouble(), 'g', 15).remove(German().groupSeparator());
+    case TFieldType::ftDate:
+        return German().toString(v.toDate(), format.isEmpty() ? QStringLiteral("dd.MM.yyyy") : format);
+    case TFieldType::ftTime:
+        return German().toString(v.toTime(), format.isEmpty() ? QStringLiteral("HH:mm:ss") : format);
+    case TFieldType::ftDateTime: {
+        const QDateTime dt = v.toDateTime();
+        QString f = format;
+        if (f.isEmpty())
+            f = dt.time() == QTime(0, 0) ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yyyy HH:mm:ss");
+        return German().toString(dt, f);
+    }
+    case TFieldType::ftBoolean: {
+        const QStringList words = format.isEmpty()
+                                      ? QStringList{PlatformTr(QStringLiteral("Wahr")), PlatformTr(QStringLiteral("Falsch"))}
+                                      : format.split(QLatin1Char(';'));
+        return v.toBool() ? words.value(0) : words.value(1);
+    }
+    case TFieldType::ftBlob:
+        return QStringLiteral("(BLOB)");
+    default:
+        return v.toString();
+    }
+}
+
+// One text for the values of a key, to compare rows by their key.
+QString KeyString(const QVariantList& values)
+{
+    QStringList parts;
+    for (const QVariant& v : values)
+        parts << (IsNullValue(v) ? QStringLiteral("\x01") : v.toString());
+    return parts.join(QChar(0x1f));
+}
+
+QList<int> FieldIndexes(const TDataSet* ds, const QStringList& names)
+{
+    QList<int> out;
+    for (const QString& n : names)
+        out << ds->FieldByName(n)->Index();
+    return out;
+}
+
+QVariantList Pick(const QVariantList& row, const QList<int>& indexes)
+{
+    QVariantList out;
+    for (int i : indexes)
+        out << row.value(i);
+    return out;
+}
+
+// Whether a row's value matches a key value of Locate or Lookup.
+bool Matches(const TField* f, const QVariant& value, const QVariant& key, int options)
+{
+    if (IsNullValue(key))
+        return IsNullValue(value);
+    if (IsNullValue(value))
+        return false;
+    if (IsTextType(f->DataType)) {
+        const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        const QString a = value.toString(), b = key.toString();
+        return (options & loPartialKey) ? a.startsWith(b, cs) : a.compare(b, cs) == 0;
+    }
+    return SameValue(value, key);
+}
+
+// The first row whose fields match the key values, fetching as needed; -1
+// when there is none.
+int FindRow(TDataSet* ds, const QString& keyFields, const QVariant& keyValues, int options)
+{
+    QList<TField*> fields;
+    for (const QString& n : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        fields << ds->FieldByName(n.trimmed());
+    if (fields.isEmpty())
+        return -1;
+    QVariantList keys = fields.size() == 1 && keyValues.metaType().id() != QMetaType::QVariantList
+                            ? QVariantList{keyValues}
+                            : keyValues.toList();
+    if (keys.size() != fields.size())
+        return -1;
+    for (int i = 0; i < keys.size(); ++i) {
+        if (!IsTextType(fields[i]->DataType) && !IsNullValue(keys[i])) {
+            bool ok;
+            keys[i] = Coerce(fields[i]->DataType, keys[i], &ok);
+            if (!ok)
+                return -1;
+        }
+    }
+    for (int row = 0;; ++row) {
+        while (row >= ds->RecordCount()) {
+            if (ds->AllFetched())
+                return -1;
+            ds->FetchMore(0);
+        }
+        bool all = true;
+        for (int i = 0; i < fields.size() && all; ++i)
+            all = Matches(fields[i], ds->RowValue(row, fields[i]->Index()), keys[i], options);
+        if (all)
+            return row;
+    }
+}
+
+// Disables the controls for a block of work whose end gives the views one
+// dataReset.
+class ControlsOff {
+public:
+    explicit ControlsOff(TDataSet* ds) : m_ds(ds) { ds->DisableControls(); }
+    ~ControlsOff() { m_ds->EnableControls(); }
+    ControlsOff(const ControlsOff&) = delete;
+    ControlsOff& operator=(const ControlsOff&) = delete;
+
+private:
+    TDataSet* m_ds;
+};
+
+} // namespace
+
+bool IsNumericFieldType(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint:
+    case TFieldType::ftFloat:
+    case TFieldType::ftBCD:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ------------------------------------------------------------------ TField
+
+TField::TField(TDataSet* dataSet, const QString& name, TFieldType type, TFieldKind kind, int size)
+    : QObject(dataSet), FieldName(name), DataType(type), FieldKind(kind), Size(size), m_dataSet(dataSet)
+{
+}
+
+QVariant TField::Value() const
+{
+    const TDataSet* ds = m_dataSet;
+    if (!ds || !ds->Active())
+        return {};
+    if (ds->m_inCalc)
+        return ds->m_rows[size_t(ds->m_current)].value(m_index);
+    return ds->RowValue(ds->m_current, m_index);
+}
+
+void TField::SetValue(const QVariant& value)
+{
+    TDataSet* ds = m_dataSet;
+    RequireActive(ds);
+    bool ok;
+    const QVariant v = Coerce(DataType, value, &ok);
+    if (!ok)
+        Fail(PlatformTr(QStringLiteral("'%1' ist kein gültiger Wert für das Feld '%2'."))
+                 .arg(value.toString(), DisplayName()));
+    if (ds->m_inCalc && FieldKind != TFieldKind::fkData) {
+        ds->m_rows[size_t(ds->m_current)][m_index] = v;
+        return;
+    }
+    if (!ds->Editing() || ds->m_inCalc)
+        Fail(PlatformTr(QStringLiteral("Der Datensatz ist nicht im Bearbeitungsmodus.")));
+    if (ReadOnly)
+        Fail(PlatformTr(QStringLiteral("Das Feld '%1' kann nicht geändert werden.")).arg(DisplayName()));
+    ds->m_buffer[m_index] = v;
+    ds->m_modified = true;
+    if (!ds->Silenced()) {
+        emit ds->rowChanged(ds->m_current);
+        emit ds->fieldChanged(this);
+    }
+    Fire(OnChange, this);
+}
+
+QVariant TField::OldValue() const
+{
+    const TDataSet* ds = m_dataSet;
+    if (ds->State() == TDataSetState::dsEdit)
+        return ds->m_oldBuffer.value(m_index);
+    if (ds->State() == TDataSetState::dsInsert)
+        return {};
+    return Value();
+}
+
+bool TField::IsNull() const { return IsNullValue(Value()); }
+
+QString TField::AsString() const
+{
+    const QVariant v = Value();
+    if (DataType == TFieldType::ftBlob)
+        return QString::fromUtf8(v.toByteArray());
+    return FormatValue(DataType, v, QString());
+}
+
+int TField::AsInteger() const { return int(AsLargeInt()); }
+
+qlonglong TField::AsLargeInt() const { return Converted(TFieldType::ftLargeint, Value()).toLongLong(); }
+
+double TField::AsFloat() const { return Converted(TFieldType::ftFloat, Value()).toDouble(); }
+
+bool TField::AsBoolean() const
+{
+    const QVariant v = Value();
+    if (IsNumericFieldType(DataType))
+        return v.toDouble() != 0;
+    return Converted(TFieldType::ftBoolean, v).toBool();
+}
+
+QDate TField::AsDate() const { return Converted(TFieldType::ftDate, Value()).toDate(); }
+
+QDateTime TField::AsDateTime() const { return Converted(TFieldType::ftDateTime, Value()).toDateTime(); }
+
+void TField::SetAsString(const QString& v) { SetValue(v); }
+
+QString TField::DisplayText() const { return DisplayTextOf(Value()); }
+
+QString TField::DisplayTextOf(const QVariant& value) const { return FormatValue(DataType, value, DisplayFormat); }
+
+// ---------------------------------------------------------------- TDataSet
+
+TDataSet::TDataSet(QObject* parent) : QObject(parent) {}
+
+// Fields are children and go with the dataset; a concrete dataset closes its
+// source in its own destructor.
+TDataSet::~TDataSet() = default;
+
+bool TDataSet::Silenced()
+{
+    if (m_disableCount > 0) {
+        m_resetPending = true;
+        return true;
+    }
+    return false;
+}
+
+void TDataSet::SetState(TDataSetState s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    if (!Silenced())
+        emit stateChanged(s);
+}
+
+void TDataSet::Open()
+{
+    if (Active())
+        return;
+    Fire(BeforeOpen, this);
+    {
+        ControlsOff off(this);
+        InternalOpen();
+        SetState(TDataSetState::dsBrowse);
+        DropRows();
+    }
+    Fire(AfterOpen, this);
+    if (!IsEmpty())
+        Fire(AfterScroll, this);
+}
+
+void TDataSet::Close()
+{
+    if (!Active())
+        return;
+    Fire(BeforeClose, this);
+    {
+        ControlsOff off(this);
+        DiscardEdit();
+        InternalClose();
+        m_rows.clear();
+        m_postedKeys.clear();
+        m_current = -1;
+        m_allFetched = false;
+        m_eof = m_bof = true;
+        SetState(TDataSetState::dsInactive);
+        m_resetPending = true;
+    }
+    Fire(AfterClose, this);
+}
+
+void TDataSet::DropRows()
+{
+    if (!Active())
+        return;
+    ControlsOff off(this);
+    DiscardEdit();
+    m_rows.clear();
+    m_postedKeys.clear();
+    m_allFetched = false;
+    FetchMore(0);
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    m_resetPending = true;
+}
+
+int TDataSet::FetchMore(int count)
+{
+    if (!Active() || m_allFetched)
+        return 0;
+    std::vector<QVariantList> fetched;
+    if (!InternalFetch(count, fetched))
+        m_allFetched = true;
+    const QList<int> keyIndexes =
+        m_postedKeys.isEmpty() || KeyFields.isEmpty() ? QList<int>() : FieldIndexes(this, KeyFields);
+    const int first = int(m_rows.size());
+    const int calcCount = FieldCount() - m_dataFieldCount;
+    for (QVariantList& row : fetched) {
+        if (!keyIndexes.isEmpty() && m_postedKeys.removeOne(KeyString(Pick(row, keyIndexes))))
+            continue;
+        row.resize(m_dataFieldCount);
+        for (int i = 0; i < calcCount; ++i)
+            row.append(QVariant());
+        m_rows.push_back(std::move(row));
+        CalcRow(int(m_rows.size()) - 1);
+    }
+    if (m_allFetched)
+        m_postedKeys.clear();
+    const int last = int(m_rows.size()) - 1;
+    if (last >= first && !Silenced())
+        emit rowsFetched(first, last);
+    return last - first + 1;
+}
+
+void TDataSet::FetchAll()
+{
+    while (Active() && !m_allFetched)
+        FetchMore(std::numeric_limits<int>::max());
+}
+
+void TDataSet::EnsureFetched(int row)
+{
+    while (int(m_rows.size()) <= row && !m_allFetched && Active())
+        FetchMore(0);
+}
+
+void TDataSet::CalcRow(int row)
+{
+    if (!OnCalcFields || FieldCount() == m_dataFieldCount)
+        return;
+    QVariantList& r = m_rows[size_t(row)];
+    for (int i = m_dataFieldCount; i < r.size(); ++i)
+        r[i] = QVariant();
+    struct Restore {
+        TDataSet* ds;
+        int current;
+        ~Restore()
+        {
+            ds->m_inCalc = false;
+            ds->m_current = current;
+        }
+    } restore{this, m_current};
+    m_current = row;
+    m_inCalc = true;
+    OnCalcFields(this);
+}
+
+void TDataSet::DoScroll(int row)
+{
+    if (row == m_current)
+        return;
+    Fire(BeforeScroll, this);
+    m_current = row;
+    if (!Silenced())
+        emit currentChanged(row);
+    Fire(AfterScroll, this);
+}
+
+QVariantList TDataSet::KeyValuesOf(int row) const
+{
+    if (row < 0 || row >= int(m_rows.size()) || KeyFields.isEmpty())
+        return {};
+    return Pick(m_rows[size_t(row)], FieldIndexes(this, KeyFields));
+}
+
+// --- navigation
+
+bool TDataSet::IsEmpty() const { return m_rows.empty(); }
+
+int TDataSet::RecNo() const { return m_current + 1; }
+
+int TDataSet::RecordCount() const { return int(m_rows.size()); }
+
+void TDataSet::First()
+{
+    RequireActive(this);
+    CheckBrowseMode();
+    m_bof = true;
+    m_eof = m_rows.empty();
+    if (!m_rows.empty())
+        DoScroll(0);
+}
+
+void TDataSet::Last()
+{
+    RequireActive(this);
+    CheckBrowseMode();
+    FetchAll();
+    m_eof = true;
+    m_bof = m_rows.empty();
+    if (!m_rows.empty())
+        DoScroll(int(m_rows.size()) - 1);
+}
+
+void TDataSet::Next() { MoveBy(1); }
+
+void TDataSet::Prior() { MoveBy(-1); }
+
+void TDataSet::MoveBy(int distance)
+{
+    RequireActive(this);
+    CheckBrowseMode();
+    if (m_rows.empty()) {
+        m_bof = m_eof = true;
+        return;
+    }
+    if (distance == 0)
+        return;
+    int target = m_current + distance;
+    if (distance > 0) {
+        EnsureFetched(target);
+        const int last = int(m_rows.size()) - 1;
+        m_eof = target > last;
+        m_bof = false;
+        target = std::min(target, last);
+    } else {
+        m_bof = target < 0;
+        m_eof = false;
+        target = std::max(target, 0);
+    }
+    DoScroll(target);
+}
+
+void TDataSet::SetRecNo(int recNo)
+{
+    RequireActive(this);
+    CheckBrowseMode();
+    EnsureFetched(recNo - 1);
+    const int target = std::min(std::max(recNo, 1), int(m_rows.size())) - 1;
+    if (target < 0)
+        return;
+    m_bof = m_eof = false;
+    DoScroll(target);
+}
+
+void TDataSet::SetCurrentRow(int row)
+{
+    if (!Active() || (Editing() && row == m_current))
+        return;
+    const int before = int(m_rows.size());
+    const int insertRow = m_insertRow;
+    CheckBrowseMode();
+    // A cancelled empty insert took its row away.
+    if (int(m_rows.size()) < before && insertRow >= 0 && row > insertRow)
+        --row;
+    EnsureFetched(row);
+    if (row < 0 || row >= int(m_rows.size()))
+        return;
+    m_bof = m_eof = false;
+    DoScroll(row);
+}
+
+bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, int options)
+{
+    RequireActive(this);
+    CheckBrowseMode();
+    const int row = FindRow(this, keyFields, keyValues, options);
+    if (row < 0)
+        return false;
+    m_bof = m_eof = false;
+    DoScroll(row);
+    return true;
+}
+
+QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultField)
+{
+    RequireActive(this);
+    const int row = FindRow(this, keyFields, keyValues, 0);
+    return row < 0 ? QVariant() : m_rows[size_t(row)].value(FieldByName(resultField)->Index());
+}
+
+// --- editing
+
+void TDataSet::Edit()
+{
+    RequireActive(this);
+    if (Editing())
+        return;
+    if (m_rows.empty()) {
+        Insert();
+        return;
+    }
+    if (!CanModify())
+        FailCannotModify();
+    Fire(BeforeEdit, this);
+    m_buffer = m_rows[size_t(m_current)];
+    m_oldBuffer = m_buffer;
+    m_modified = false;
+    SetState(TDataSetState::dsEdit);
+    Fire(AfterEdit, this);
+}
+
+void TDataSet::Insert() { InsertAt(false); }
+
+void TDataSet::Append() { InsertAt(true); }
+
+void TDataSet::InsertAt(bool append)
+{
+    RequireActive(this);
+    CheckBrowseMode();
+    if (!CanModify())
+        FailCannotModify();
+    Fire(BeforeInsert, this);
+    Fire(BeforeScroll, this);
+    const int row = append ? int(m_rows.size()) : std::max(m_current, 0);
+    m_rows.insert(m_rows.begin() + row, QVariantList(FieldCount()));
+    m_insertRow = row;
+    m_current = row;
+    m_buffer = QVariantList(FieldCount());
+    m_oldBuffer.clear();
+    m_bof = m_eof = false;
+    SetState(TDataSetState::dsInsert);
+    if (!Silenced()) {
+        emit rowInserted(row);
+        emit currentChanged(row);
+    }
+    try {
+        Fire(OnNewRecord, this);
+    } catch (...) {
+        DiscardEdit();
+        throw;
+    }
+    // Defaults set by the new-record handler are no change of the user's.
+    m_modified = false;
+    Fire(AfterInsert, this);
+    Fire(AfterScroll, this);
+}
+
+void TDataSet::Post()
+{
+    RequireActive(this);
+    if (!Editing())
+        return;
+    Fire(BeforePost, this);
+    const bool inserting = m_state == TDataSetState::dsInsert;
+    const int row = m_current;
+    // On an error the dataset stays in its state with the values typed.
+    QVariantList stored = InternalPost(inserting ? QVariantList() : m_oldBuffer.mid(0, m_dataFieldCount),
+                                       m_buffer.mid(0, m_dataFieldCount));
+    stored.resize(m_dataFieldCount);
+    stored.append(m_buffer.mid(m_dataFieldCount));
+    m_rows[size_t(row)] = std::move(stored);
+    m_buffer.clear();
+    m_oldBuffer.clear();
+    m_insertRow = -1;
+    m_modified = false;
+    SetState(TDataSetState::dsBrowse);
+    CalcRow(row);
+    if (!m_allFetched && !KeyFields.isEmpty())
+        m_postedKeys.append(KeyString(KeyValuesOf(row)));
+    if (!Silenced())
+        emit rowChanged(row);
+    Fire(AfterPost, this);
+}
+
+void TDataSet::DiscardEdit()
+{
+    if (m_state == TDataSetState::dsInsert) {
+        const int row = m_insertRow;
+        m_rows.erase(m_rows.begin() + row);
+        m_insertRow = -1;
+        // Back on the row that was current before the insert (the last one
+        // after an append).
+        m_current = m_rows.empty() ? -1 : std::min(row, int(m_rows.size()) - 1);
+        m_buffer.clear();
+        m_modified = false;
+        SetState(TDataSetState::dsBrowse);
+        if (!Silenced()) {
+            emit rowRemoved(row);
+            emit currentChanged(m_current);
+        }
+    } else if (m_state == TDataSetState::dsEdit) {
+        m_buffer.clear();
+        m_oldBuffer.clear();
+        m_modified = false;
+        SetState(TDataSetState::dsBrowse);
+        if (!Silenced())
+            emit rowChanged(m_current);
+    }
+}
+
+void TDataSet::Cancel()
+{
+    if (!Editing())
+        return;
+    const bool inserting = m_state == TDataSetState::dsInsert;
+    Fire(BeforeCancel, this);
+    if (inserting)
+        Fire(BeforeScroll, this);
+    DiscardEdit();
+    Fire(AfterCancel, this);
+    if (inserting)
+        Fire(AfterScroll, this);
+}
+
+void TDataSet::Delete()
+{
+    RequireActive(this);
+    if (m_state == TDataSetState::dsInsert) {
+        Cancel();
+        return;
+    }
+    if (m_rows.empty())
+        Fail(PlatformTr(QStringLiteral("Die Datenmenge ist leer.")));
+    if (!CanModify())
+        FailCannotModify();
+    Fire(BeforeDelete, this);
+    Fire(BeforeScroll, this);
+    const int row = m_current;
+    InternalDelete(m_rows[size_t(row)].mid(0, m_dataFieldCount));
+    if (m_state == TDataSetState::dsEdit) {
+        m_buffer.clear();
+        m_oldBuffer.clear();
+        m_modified = false;
+        SetState(TDataSetState::dsBrowse);
+    }
+    m_rows.erase(m_rows.begin() + row);
+    if (!Silenced())
+        emit rowRemoved(row);
+    EnsureFetched(row);
+    m_current = m_rows.empty() ? -1 : std::min(row, int(m_rows.size()) - 1);
+    m_bof = m_eof = m_rows.empty();
+    if (!Silenced())
+        emit currentChanged(m_current);
+    Fire(AfterDelete, this);
+    Fire(AfterScroll, this);
+}
+
+void TDataSet::Refresh()
+{
+    if (!Active())
+        return;
+    CheckBrowseMode();
+    const QString key = KeyFields.isEmpty() || m_current < 0 ? QString() : KeyString(KeyValuesOf(m_current));
+    const int oldRow = m_current;
+    // Looks for the key no further than the rows held before.
+    const int searchLimit = std::max(int(m_rows.size()), oldRow + 1);
+    bool kept = false;
+    {
+        ControlsOff off(this);
+        InternalClose();
+        InternalOpen();
+        DropRows();
+        if (!key.isNull()) {
+            const QList<int> indexes = FieldIndexes(this, KeyFields);
+            for (int row = 0; !kept; ++row) {
+                if (row >= int(m_rows.size()) && (row >= searchLimit || m_allFetched || FetchMore(0) == 0))
+                    break;
+                if (row < int(m_rows.size()) && KeyString(Pick(m_rows[size_t(row)], indexes)) == key) {
+                    m_current = row;
+                    kept = true;
+                }
+            }
+        }
+        if (!kept && oldRow >= 0) {
+            EnsureFetched(oldRow);
+            m_current = m_rows.empty() ? -1 : std::min(oldRow, int(m_rows.size()) - 1);
+        }
+        m_bof = m_current <= 0;
+        m_eof = m_rows.empty();
+    }
+    Fire(AfterRefresh, this);
+    if (!kept && m_current >= 0)
+        Fire(AfterScroll, this);
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    if (!Editing())
+        return;
+    // As in the classic dataset: a changed record is posted, an untouched
+    // one (an insert with only its defaults) is dropped.
+    if (m_modified)
+        Post();
+    else
+        Cancel();
+}
+
+// --- fields
+
+TField* TDataSet::FindField(const QString& name) const
+{
+    for (TField* f : m_fields)
+        if (f->FieldName.compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    return nullptr;
+}
+
+TField* TDataSet::FieldByName(const QString& name) const
+{
+    TField* f = FindField(name);
+    if (!f)
+        Fail(PlatformTr(QStringLiteral("Feld '%1' nicht gefunden.")).arg(name));
+    return f;
+}
+
+TField* TDataSet::AddCalculatedField(const QString& name, TFieldType type, int size)
+{
+    if (Active())
+        Fail(PlatformTr(QStringLiteral("Felder können nur bei geschlossener Datenmenge hinzugefügt werden.")));
+    auto* f = new TField(this, name, type, TFieldKind::fkCalculated, size);
+    f->m_index = int(m_fields.size());
+    m_fields.append(f);
+    return f;
+}
+
+TField* TDataSet::AddDataField(const QString& name, TFieldType type, int size, bool required)
+{
+    if (Active())
+        Fail(PlatformTr(QStringLiteral("Felder können nur bei geschlossener Datenmenge hinzugefügt werden.")));
+    auto* f = new TField(this, name, type, TFieldKind::fkData, size);
+    f->Required = required;
+    // Data fields come first; the calculated ones follow them.
+    m_fields.insert(m_dataFieldCount++, f);
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_fields[i]->m_index = i;
+    return f;
+}
+
+void TDataSet::ClearFields()
+{
+    const QList<TField*> gone = m_fields.mid(0, m_dataFieldCount);
+    m_fields.remove(0, m_dataFieldCount);
+    m_dataFieldCount = 0;
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_fields[i]->m_index = i;
+    qDeleteAll(gone);
+}
+
+// --- controls
+
+void TDataSet::DisableControls()
+{
+    if (m_disableCount++ == 0)
+        m_resetPending = false;
+}
+
+void TDataSet::EnableControls()
+{
+    if (m_disableCount == 0)
+        return;
+    if (--m_disableCount == 0 && m_resetPending) {
+        m_resetPending = false;
+        emit dataReset();
+    }
+}
+
+QVariant TDataSet::RowValue(int row, int field) const
+{
+    if (row < 0 || row >= int(m_rows.size()) || field < 0)
+        return {};
+    const QVariantList& r = Editing() && row == m_current ? m_buffer : m_rows[size_t(row)];
+    return r.value(field);
+}
+
+// ------------------------------------------------------------- TDataSource
+
+void TDataSource::SetDataSet(TDataSet* dataSet)
+{
+    if (m_dataSet == dataSet)
+        return;
+    m_dataSet = dataSet;
+    emit dataSetChanged();
+}

@@ -1,0 +1,201 @@
+#include "platform/ib/IBEvents.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <atomic>
+#include <firebird/Interface.h>
+#include <mutex>
+
+using namespace Firebird;
+
+namespace {
+
+// Names per registration; the client library handles at most this many in
+// one event parameter block.
+constexpr int GroupSize = 15;
+
+QByteArray BuildEpb(const QStringList& names)
+{
+    QByteArray epb;
+    epb.append(char(1)); // EPB_version1
+    for (const QString& n : names) {
+        QByteArray name = n.toUtf8();
+        epb.append(char(name.size()));
+        epb.append(name);
+        epb.append(4, char(0));
+    }
+    return epb;
+}
+
+// The counts of an event parameter block, in name order.
+std::vector<quint32> Counts(const QByteArray& epb)
+{
+    std::vector<quint32> out;
+    int p = 1;
+    while (p < epb.size()) {
+        int len = quint8(epb[p]);
+        p += 1 + len;
+        if (p + 4 > epb.size())
+            break;
+        quint32 c = quint8(epb[p]) | (quint32(quint8(epb[p + 1])) << 8) | (quint32(quint8(epb[p + 2])) << 16)
+                    | (quint32(quint8(epb[p + 3])) << 24);
+        out.push_back(c);
+        p += 4;
+    }
+    return out;
+}
+
+// Shared between the owner and the client library's callback thread.
+struct Relay {
+    std::mutex lock;
+    bool alive = true;
+    QPointer<IBEvents> owner;
+    std::function<void(const QByteArray&)> deliver; // runs on the owner's thread
+};
+
+class Callback : public IEventCallbackImpl<Callback, CheckStatusWrapper> {
+public:
+    explicit Callback(std::shared_ptr<Relay> relay) : m_relay(std::move(relay)) {}
+    void addRef() override { ++m_refs; }
+    int release() override
+    {
+        if (--m_refs == 0) {
+            delete this;
+            return 0;
+        }
+        return 1;
+    }
+    void eventCallbackFunction(unsigned int length, const ISC_UCHAR* events) override
+    {
+        // Cancelling a registration calls back with no data: nothing to deliver.
+        if (length == 0 || !events)
+            return;
+        QByteArray data(reinterpret_cast<const char*>(events), int(length));
+        std::lock_guard<std::mutex> guard(m_relay->lock);
+        if (!m_relay->alive || !m_relay->owner)
+            return;
+        auto relay = m_relay;
+        QMetaObject::invokeMethod(
+            m_relay->owner.data(),
+            [relay, data] {
+                if (relay->alive && relay->deliver)
+                    relay->deliver(data);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    std::shared_ptr<Relay> m_relay;
+    std::atomic<int> m_refs{1};
+};
+
+} // namespace
+
+struct IBEvents::Group {
+    QStringList names;
+    QByteArray epb;        // the counts last seen
+    bool baseline = false; // the first callback only sets the counts
+    IEvents* handle = nullptr;
+    Callback* callback = nullptr;
+    std::shared_ptr<Relay> relay;
+};
+
+IBEvents::IBEvents(QObject* parent) : QObject(parent) {}
+
+IBEvents::~IBEvents()
+{
+    try {
+        UnRegisterEvents();
+    } catch (...) {
+    }
+}
+
+void IBEvents::RegisterEvents()
+{
+    UnRegisterEvents();
+    if (!Database || !Database->Connected())
+        throw EIBError(QStringLiteral("Keine Verbindung zur Datenbank."));
+    for (int i = 0; i < Events.size(); i += GroupSize) {
+        auto g = std::make_unique<Group>();
+        g->names = Events.mid(i, GroupSize);
+        g->epb = BuildEpb(g->names);
+        g->relay = std::make_shared<Relay>();
+        g->relay->owner = this;
+        Group* raw = g.get();
+        g->relay->deliver = [this, raw](const QByteArray& counts) { Deliver(raw, counts); };
+        g->callback = new Callback(g->relay);
+        m_groups.push_back(std::move(g));
+        Queue(raw);
+    }
+}
+
+void IBEvents::Queue(Group* g)
+{
+    // The registration that fired is spent: let it go before asking again.
+    if (g->handle) {
+        g->handle->release();
+        g->handle = nullptr;
+    }
+    IStatus* st = IBClient::Master()->getStatus();
+    CheckStatusWrapper status(st);
+    IEvents* h = Database->Attachment()->queEvents(&status, g->callback, unsigned(g->epb.size()),
+                                                   reinterpret_cast<const unsigned char*>(g->epb.constData()));
+    if (status.getState() & IStatus::STATE_ERRORS) {
+        try {
+            IBClient::Raise(st);
+        } catch (...) {
+            st->dispose();
+            throw;
+        }
+    }
+    st->dispose();
+    g->handle = h;
+}
+
+void IBEvents::Deliver(Group* g, const QByteArray& counts)
+{
+    const std::vector<quint32> before = Counts(g->epb);
+    const std::vector<quint32> after = Counts(counts);
+    const bool first = !g->baseline;
+    g->baseline = true;
+    g->epb = counts;
+    if (!first) {
+        for (size_t i = 0; i < after.size() && i < before.size() && i < size_t(g->names.size()); ++i) {
+            if (after[i] > before[i])
+                emit EventAlert(g->names[int(i)], int(after[i] - before[i]));
+        }
+    }
+    // The registration fires once; ask again for the next events.
+    if (Database && Database->Connected() && std::find_if(m_groups.begin(), m_groups.end(), [g](const auto& p) {
+                                                 return p.get() == g;
+                                             }) != m_groups.end())
+        Queue(g);
+}
+
+void IBEvents::UnRegisterEvents()
+{
+    for (auto& g : m_groups) {
+        {
+            std::lock_guard<std::mutex> guard(g->relay->lock);
+            g->relay->alive = false;
+        }
+        // Cancelling may call back; our lock is not held here.
+        if (g->handle) {
+            IStatus* st = IBClient::Master()->getStatus();
+            CheckStatusWrapper status(st);
+            if (Database && Database->Connected())
+                g->handle->cancel(&status);
+            else
+                g->handle->release();
+            st->dispose();
+            g->handle = nullptr;
+        }
+        if (g->callback) {
+            g->callback->release();
+            g->callback = nullptr;
+        }
+    }
+    m_groups.clear();
+}

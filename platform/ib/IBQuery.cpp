@@ -1,0 +1,476 @@
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/Translate.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace {
+
+[[noreturn]] void Fail(const QString& text) { throw EIBError(text); }
+
+// Names that the program puts into SQL text (tables, indexes, columns):
+// plain identifiers only, never anything that could carry SQL.
+QString Ident(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_$]+$"));
+    const QString n = name.trimmed();
+    if (!plain.match(n).hasMatch())
+        Fail(PlatformTr(QStringLiteral("Ungültiger Name in einer SQL-Anweisung: '%1'.")).arg(name));
+    return n.toUpper();
+}
+
+IBTransaction* TransactionOf(IBTransaction* tr, IBDatabase* db)
+{
+    if (tr)
+        return tr;
+    return db ? db->DefaultTransaction : nullptr;
+}
+
+IBTransaction* Require(IBTransaction* tr)
+{
+    if (!tr)
+        Fail(PlatformTr(QStringLiteral("Der Datenmenge ist keine Transaktion zugeordnet.")));
+    return tr;
+}
+
+bool IsNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+QList<QVariantList> SelectRows(IBTransaction* tr, const QString& sql, const QVariantMap& params)
+{
+    IBSQL q(tr);
+    q.SetSQL(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.SetParam(it.key(), it.value());
+    q.ExecQuery();
+    QList<QVariantList> rows;
+    while (q.Next())
+        rows << q.Row();
+    return rows;
+}
+
+QStringList FirstColumn(const QList<QVariantList>& rows)
+{
+    QStringList out;
+    for (const QVariantList& r : rows)
+        out << r.value(0).toString();
+    return out;
+}
+
+// The columns of a table's primary key, else of its first unique index.
+QStringList TableKeyColumns(IBTransaction* tr, const QString& table)
+{
+    const QVariantMap params{{QStringLiteral("T"), table}};
+    const QStringList primary = FirstColumn(SelectRows(
+        tr,
+        QStringLiteral("select trim(s.RDB$FIELD_NAME) from RDB$RELATION_CONSTRAINTS c "
+                       "join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = c.RDB$INDEX_NAME "
+                       "where c.RDB$RELATION_NAME = :T and c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                       "order by s.RDB$FIELD_POSITION"),
+        params));
+    if (!primary.isEmpty())
+        return primary;
+    const QList<QVariantList> unique = SelectRows(
+        tr,
+        QStringLiteral("select trim(i.RDB$INDEX_NAME), trim(s.RDB$FIELD_NAME) from RDB$INDICES i "
+                       "join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                       "where i.RDB$RELATION_NAME = :T and i.RDB$UNIQUE_FLAG = 1 "
+                       "and coalesce(i.RDB$INDEX_INACTIVE, 0) = 0 "
+                       "order by i.RDB$INDEX_ID, s.RDB$FIELD_POSITION"),
+        params);
+    QStringList columns;
+    for (const QVariantList& r : unique) {
+        if (r.value(0) != unique.first().value(0))
+            break;
+        columns << r.value(1).toString();
+    }
+    return columns;
+}
+
+TFieldType FieldTypeOf(IBFieldType t)
+{
+    switch (t) {
+    case IBFieldType::String: return TFieldType::ftString;
+    case IBFieldType::FixedChar: return TFieldType::ftFixedChar;
+    case IBFieldType::SmallInt: return TFieldType::ftSmallint;
+    case IBFieldType::Integer: return TFieldType::ftInteger;
+    case IBFieldType::BigInt: return TFieldType::ftLargeint;
+    case IBFieldType::Float:
+    case IBFieldType::Double: return TFieldType::ftFloat;
+    case IBFieldType::Numeric: return TFieldType::ftBCD;
+    case IBFieldType::Date: return TFieldType::ftDate;
+    case IBFieldType::Time: return TFieldType::ftTime;
+    case IBFieldType::TimeStamp: return TFieldType::ftDateTime;
+    case IBFieldType::Memo: return TFieldType::ftMemo;
+    case IBFieldType::Blob: return TFieldType::ftBlob;
+    case IBFieldType::Boolean: return TFieldType::ftBoolean;
+    case IBFieldType::Unknown: break;
+    }
+    return TFieldType::ftUnknown;
+}
+
+void BindParams(IBSQL& q, const QList<TParam>& params)
+{
+    const QStringList used = q.ParamNames();
+    for (const TParam& p : params)
+        if (used.contains(p.Name.toUpper()))
+            q.SetParam(p.Name, p.Value);
+}
+
+TParam* FindParam(QList<TParam>& params, const QString& name)
+{
+    for (TParam& p : params)
+        if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+[[noreturn]] void FailMissingParam(const QString& name)
+{
+    Fail(PlatformTr(QStringLiteral("Der Parameter '%1' ist nicht vorhanden.")).arg(name));
+}
+
+// "K1 = :K0 and K2 = :K1" for the key of a row, with its values as parameters.
+QString KeyCondition(const TDataSet* ds, const QStringList& tableColumns, const QVariantList& values,
+                     QVariantMap* params)
+{
+    QStringList parts;
+    for (const QString& name : ds->KeyFields) {
+        const int i = ds->FieldByName(name)->Index();
+        const QString column = Ident(tableColumns.value(i));
+        if (IsNullValue(values.value(i))) {
+            parts << column + QStringLiteral(" is null");
+        } else {
+            const QString p = QStringLiteral("K%1").arg(params->size());
+            parts << column + QStringLiteral(" = :") + p;
+            params->insert(p, values.value(i));
+        }
+    }
+    return parts.join(QStringLiteral(" and "));
+}
+
+} // namespace
+
+void TParam::SetAsDate(const QDate& v) { Value = v; }
+
+// --------------------------------------------------------- IBCustomDataSet
+
+IBCustomDataSet::IBCustomDataSet(QObject* parent) : TDataSet(parent) {}
+
+IBCustomDataSet::~IBCustomDataSet() = default;
+
+IBTransaction* IBCustomDataSet::ActiveTransaction() const { return TransactionOf(Transaction, Database); }
+
+void IBCustomDataSet::OpenSelect(const QString& sql, const QList<TParam>& params)
+{
+    IBTransaction* tr = Require(ActiveTransaction());
+    if (!m_select)
+        m_select = std::make_unique<IBSQL>(tr);
+    m_select->SetTransaction(tr);
+    m_select->SetSQL(sql);
+    const IBStatementType type = m_select->StatementType();
+    if (type != IBStatementType::Select && type != IBStatementType::SelectForUpdate)
+        Fail(PlatformTr(QStringLiteral("Die Anweisung liefert keine Datenmenge.")));
+    BindParams(*m_select, params);
+
+    // The fields stay when the columns are the same (windows hold them).
+    QList<IBColumnInfo> columns;
+    for (int i = 0; i < m_select->FieldCount(); ++i)
+        columns << m_select->ColumnInfo(i);
+    bool same = DataFieldCount() == columns.size();
+    for (int i = 0; same && i < columns.size(); ++i)
+        same = Fields()[i]->FieldName.compare(columns[i].Name, Qt::CaseInsensitive) == 0;
+    if (!same) {
+        ClearFields();
+        for (const IBColumnInfo& c : columns) {
+            const bool text = c.Type == IBFieldType::String || c.Type == IBFieldType::FixedChar;
+            const int size = text ? c.Size : (c.Type == IBFieldType::Numeric ? -c.Scale : 0);
+            AddDataField(c.Name, FieldTypeOf(c.Type), size, !c.Nullable);
+        }
+    }
+    const QString table = UpdateTableName().trimmed();
+    m_tableColumns.clear();
+    for (int i = 0; i < columns.size(); ++i) {
+        const IBColumnInfo& c = columns[i];
+        Fields()[i]->Origin = c.Relation.isEmpty() || c.Field.isEmpty() ? QString() : c.Relation + QLatin1Char('.') + c.Field;
+        const bool ofTable = !table.isEmpty() && !c.Field.isEmpty() && c.Relation.compare(table, Qt::CaseInsensitive) == 0;
+        m_tableColumns << (ofTable ? c.Field : QString());
+    }
+    LoadKeyFields();
+    m_select->ExecQuery();
+}
+
+void IBCustomDataSet::LoadKeyFields()
+{
+    const QString table = UpdateTableName();
+    if (table.trimmed().isEmpty())
+        return;
+    const QStringList columns = TableKeyColumns(Require(ActiveTransaction()), Ident(table));
+    if (columns.isEmpty())
+        return; // no key in the table: a key the program set stays
+    QStringList names;
+    for (const QString& c : columns) {
+        const int i = int(m_tableColumns.indexOf(c));
+        if (i < 0) {
+            KeyFields.clear(); // the key is not selected: rows cannot be written
+            return;
+        }
+        names << Fields()[i]->FieldName;
+    }
+    KeyFields = names;
+}
+
+void IBCustomDataSet::InternalClose()
+{
+    if (m_select)
+        m_select->Close();
+}
+
+bool IBCustomDataSet::InternalFetch(int count, std::vector<QVariantList>& rows)
+{
+    if (!m_select || !m_select->Open())
+        return false;
+    // A transaction ended by a hard commit took its cursor with it.
+    IBTransaction* tr = m_select->Transaction();
+    if (!tr || !tr->InTransaction())
+        return false;
+    const int n = count > 0 ? count : std::max(1, FetchBlock);
+    for (int i = 0; i < n; ++i) {
+        if (!m_select->Next())
+            return false;
+        rows.push_back(m_select->Row());
+    }
+    return true;
+}
+
+QVariantList IBCustomDataSet::InternalPost(const QVariantList& oldValues, const QVariantList& newValues)
+{
+    IBTransaction* tr = Require(ActiveTransaction());
+    const QString table = Ident(UpdateTableName());
+    const bool inserting = oldValues.isEmpty();
+
+    QStringList written, returning;
+    QList<int> returned;
+    QVariantMap params;
+    for (int i = 0; i < DataFieldCount(); ++i) {
+        const QString column = m_tableColumns.value(i);
+        if (column.isEmpty())
+            continue;
+        returning << Ident(column);
+        returned << i;
+        const QVariant& v = newValues.value(i);
+        const bool changed = inserting ? !IsNullValue(v)
+                                       : (IsNullValue(v) != IsNullValue(oldValues.value(i))
+                                          || (!IsNullValue(v) && v != oldValues.value(i)));
+        if (!changed)
+            continue;
+        const QString p = QStringLiteral("V%1").arg(written.size());
+        written << Ident(column);
+        params.insert(p, v);
+    }
+    if (!inserting && written.isEmpty())
+        return newValues;
+
+    QString sql;
+    if (inserting && written.isEmpty()) {
+        sql = QStringLiteral("insert into %1 default values").arg(table);
+    } else if (inserting) {
+        QStringList values;
+        for (int k = 0; k < written.size(); ++k)
+            values << QStringLiteral(":V%1").arg(k);
+        sql = QStringLiteral("insert into %1 (%2) values (%3)").arg(table, written.join(QStringLiteral(", ")),
+                                                                    values.join(QStringLiteral(", ")));
+    } else {
+        QStringList sets;
+        for (int k = 0; k < written.size(); ++k)
+            sets << QStringLiteral("%1 = :V%2").arg(written[k]).arg(k);
+        sql = QStringLiteral("update %1 set %2 where %3")
+                  .arg(table, sets.join(QStringLiteral(", ")), KeyCondition(this, m_tableColumns, oldValues, &params));
+    }
+    // The row comes back as the database holds it (values of triggers and defaults).
+    sql += QStringLiteral(" returning ") + returning.join(QStringLiteral(", "));
+
+    IBSQL q(tr);
+    q.SetSQL(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.SetParam(it.key(), it.value());
+    q.ExecQuery();
+    if (!inserting && q.RowsAffected() == 0)
+        Fail(PlatformTr(QStringLiteral(
+            "Der Datensatz wurde nicht gefunden. Er wurde inzwischen an einem anderen Arbeitsplatz gelöscht.")));
+    QVariantList stored = newValues;
+    for (int k = 0; k < returned.size(); ++k)
+        stored[returned[k]] = q.Value(k);
+    return stored;
+}
+
+void IBCustomDataSet::InternalDelete(const QVariantList& values)
+{
+    QVariantMap params;
+    const QString sql = QStringLiteral("delete from %1 where %2")
+                            .arg(Ident(UpdateTableName()), KeyCondition(this, m_tableColumns, values, &params));
+    IBSQL::Exec(Require(ActiveTransaction()), sql, params);
+}
+
+bool IBCustomDataSet::CanModifyImpl() const
+{
+    if (UpdateTableName().trimmed().isEmpty() || KeyFields.isEmpty())
+        return false;
+    for (const QString& k : KeyFields) {
+        const TField* f = FindField(k);
+        if (!f || f->FieldKind != TFieldKind::fkData || m_tableColumns.value(f->Index()).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ IBTable
+
+IBTable::IBTable(QObject* parent) : IBCustomDataSet(parent) {}
+
+QString IBTable::SelectSQL() const
+{
+    const QString table = Ident(TableName);
+    QString sql = QStringLiteral("select * from ") + table;
+    if (Filtered && !Filter.trimmed().isEmpty()) {
+        // The filter is SQL written by the program; the line break keeps a
+        // trailing comment from swallowing the bracket.
+        const QString close = Filter.contains(QLatin1String("--")) ? QStringLiteral("\n)") : QStringLiteral(")");
+        sql += QStringLiteral(" where (") + Filter + close;
+    }
+    QStringList order;
+    if (!IndexName.trimmed().isEmpty()) {
+        const QList<QVariantList> rows = SelectRows(
+            Require(ActiveTransaction()),
+            QStringLiteral("select trim(s.RDB$FIELD_NAME), i.RDB$INDEX_TYPE from RDB$INDEX_SEGMENTS s "
+                           "join RDB$INDICES i on i.RDB$INDEX_NAME = s.RDB$INDEX_NAME "
+                           "where s.RDB$INDEX_NAME = :I order by s.RDB$FIELD_POSITION"),
+            {{QStringLiteral("I"), Ident(IndexName)}});
+        if (rows.isEmpty())
+            Fail(PlatformTr(QStringLiteral("Der Index '%1' ist nicht vorhanden.")).arg(IndexName));
+        for (const QVariantList& r : rows)
+            order << Ident(r.value(0).toString()) + (r.value(1).toInt() == 1 ? QStringLiteral(" desc") : QString());
+    } else if (!IndexFieldNames.trimmed().isEmpty()) {
+        for (const QString& n : IndexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            order << Ident(n);
+    } else {
+        for (const QString& c : TableKeyColumns(Require(ActiveTransaction()), table))
+            order << Ident(c);
+    }
+    if (!order.isEmpty())
+        sql += QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
+    return sql;
+}
+
+void IBTable::InternalOpen() { OpenSelect(SelectSQL(), {}); }
+
+// ------------------------------------------------------------------ IBQuery
+
+IBQuery::IBQuery(QObject* parent) : IBCustomDataSet(parent) {}
+
+void IBQuery::SetSQL(const QString& sql)
+{
+    Close();
+    m_sql = sql;
+    QStringList names;
+    IBTranslateParams(sql, &names);
+    // Values of parameters that keep their names stay.
+    QList<TParam> params;
+    for (const QString& n : names) {
+        if (n.isEmpty() || FindParam(params, n))
+            continue;
+        TParam p;
+        p.Name = n;
+        if (const TParam* old = FindParam(m_params, n))
+            p.Value = old->Value;
+        params << p;
+    }
+    m_params = params;
+}
+
+TParam* IBQuery::ParamByName(const QString& name)
+{
+    TParam* p = FindParam(m_params, name);
+    if (!p)
+        FailMissingParam(name);
+    return p;
+}
+
+void IBQuery::ExecSQL()
+{
+    IBSQL q(Require(ActiveTransaction()));
+    q.SetSQL(m_sql);
+    BindParams(q, m_params);
+    q.ExecQuery();
+    m_rowsAffected = q.RowsAffected();
+    q.Close();
+}
+
+void IBQuery::InternalOpen()
+{
+    if (m_sql.trimmed().isEmpty())
+        Fail(PlatformTr(QStringLiteral("Die Abfrage hat keine SQL-Anweisung.")));
+    OpenSelect(m_sql, m_params);
+}
+
+// ------------------------------------------------------------- IBStoredProc
+
+IBStoredProc::IBStoredProc(QObject* parent) : QObject(parent) {}
+
+IBStoredProc::~IBStoredProc() = default;
+
+void IBStoredProc::LoadParams()
+{
+    const QString name = Ident(StoredProcName);
+    if (m_loadedFor == name)
+        return;
+    IBTransaction* tr = Require(TransactionOf(Transaction, Database));
+    const QVariantMap params{{QStringLiteral("P"), name}};
+    if (!IBSQL::SelectValue(tr, QStringLiteral("select 1 from RDB$PROCEDURES where RDB$PROCEDURE_NAME = :P"), params)
+             .isValid())
+        Fail(PlatformTr(QStringLiteral("Die Prozedur '%1' ist nicht vorhanden.")).arg(StoredProcName));
+    m_inputs.clear();
+    m_outputs.clear();
+    const QList<QVariantList> rows = SelectRows(
+        tr,
+        QStringLiteral("select trim(RDB$PARAMETER_NAME), RDB$PARAMETER_TYPE from RDB$PROCEDURE_PARAMETERS "
+                       "where RDB$PROCEDURE_NAME = :P order by RDB$PARAMETER_TYPE, RDB$PARAMETER_NUMBER"),
+        params);
+    for (const QVariantList& r : rows) {
+        TParam p;
+        p.Name = r.value(0).toString();
+        (r.value(1).toInt() == 0 ? m_inputs : m_outputs) << p;
+    }
+    m_loadedFor = name;
+}
+
+TParam* IBStoredProc::ParamByName(const QString& name)
+{
+    LoadParams();
+    TParam* p = FindParam(m_inputs, name);
+    if (!p)
+        p = FindParam(m_outputs, name);
+    if (!p)
+        FailMissingParam(name);
+    return p;
+}
+
+void IBStoredProc::ExecProc()
+{
+    LoadParams();
+    QString sql = QStringLiteral("execute procedure ") + m_loadedFor;
+    if (!m_inputs.isEmpty())
+        sql += QStringLiteral("(") + QStringList(m_inputs.size(), QStringLiteral("?")).join(QStringLiteral(", "))
+               + QStringLiteral(")");
+    IBSQL q(Require(TransactionOf(Transaction, Database)));
+    q.SetSQL(sql);
+    for (int i = 0; i < m_inputs.size(); ++i)
+        q.SetParam(i, m_inputs[i].Value);
+    q.ExecQuery();
+    for (int i = 0; i < m_outputs.size(); ++i)
+        m_outputs[i].Value = q.Value(i);
+    q.Close();
+}
