@@ -508,6 +508,10 @@ bool TStart_Form::eventFilter(QObject* watched, QEvent* event)
 
 void TStart_Form::OpenNavBarItem(const QString& iItemName)
 {
+    // The same rights that hide a navigation item keep its window closed,
+    // whichever way it is asked for (function key, stored start window).
+    if (!Hooks().MayOpenWindow(iItemName))
+        return;
     if (iItemName == QLatin1String("Global_User")) {
         const QString user = Hooks().UserName();
         if (IsSYSDBA(user))

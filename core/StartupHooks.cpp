@@ -31,6 +31,7 @@ StartupHooks::StartupHooks()
 
     AssignNavBarPopup = [](QWidget*) {};
     HideNavBarItemsByRights = Nothing;
+    MayOpenWindow = [](const QString&) { return true; };
     LoadNavigation = Nothing;
     ShowNavigationDialog = [] {
         LastDialogResult = DialogResult::Cancelled;

@@ -32,6 +32,9 @@ struct StartupHooks {
     // --- navigation bar, "Öffnen" dialog, shared components
     std::function<void(QWidget* navBar)> AssignNavBarPopup;
     std::function<void()> HideNavBarItemsByRights;
+    // Whether the user may open the working window of a key (the rights and
+    // module flags that hide its navigation item).
+    std::function<bool(const QString& key)> MayOpenWindow;
     std::function<void()> LoadNavigation;
     // The "Öffnen" dialog: sets LastDialogResult and returns the chosen key.
     std::function<QString()> ShowNavigationDialog;

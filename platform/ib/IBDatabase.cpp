@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include "platform/ib/IBStatus.h"
 #include <firebird/Interface.h>
 #include <unistd.h>
 
@@ -58,26 +59,6 @@ void Raise(IStatus* status)
 
 } // namespace IBClient
 
-namespace {
-
-// A status object released on every path; errors become EIBError.
-class Status {
-public:
-    Status() : m_status(IBClient::Master()->getStatus()), m_wrap(m_status) {}
-    ~Status() { m_status->dispose(); }
-    CheckStatusWrapper* operator&() { return &m_wrap; }
-    void check()
-    {
-        if (m_wrap.getState() & IStatus::STATE_ERRORS)
-            IBClient::Raise(m_status);
-    }
-
-private:
-    IStatus* m_status;
-    CheckStatusWrapper m_wrap;
-};
-
-} // namespace
 
 // ---------------------------------------------------------------- IBDatabase
 
@@ -93,7 +74,7 @@ IBDatabase::~IBDatabase()
 
 QByteArray IBDatabase::BuildDpb(bool create, int pageSize, const QString& charset) const
 {
-    Status st;
+    IBStatus st;
     IXpbBuilder* dpb = IBClient::Util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
     st.check();
     auto add = [&](unsigned char tag, const QString& value) {
@@ -122,7 +103,7 @@ void IBDatabase::Open()
     if (m_att)
         return;
     QByteArray dpb = BuildDpb(false, 0, {});
-    Status st;
+    IBStatus st;
     IProvider* prov = IBClient::Master()->getDispatcher();
     QByteArray name = DatabaseName.toUtf8();
     IAttachment* att = prov->attachDatabase(&st, name.constData(), unsigned(dpb.size()),
@@ -138,7 +119,7 @@ void IBDatabase::CreateDatabase(int pageSize, const QString& charset)
     if (m_att)
         throw EIBError(QStringLiteral("Database already connected"));
     QByteArray dpb = BuildDpb(true, pageSize, charset);
-    Status st;
+    IBStatus st;
     IProvider* prov = IBClient::Master()->getDispatcher();
     QByteArray name = DatabaseName.toUtf8();
     IAttachment* att = prov->createDatabase(&st, name.constData(), unsigned(dpb.size()),
@@ -163,9 +144,9 @@ void IBDatabase::Close()
             }
         }
     }
-    Status st;
+    IBStatus st;
     m_att->detach(&st);
-    if (st.operator&()->getState() & IStatus::STATE_ERRORS) {
+    if (st.Failed()) {
         // The connection may be lost already; the handle goes all the same.
         m_att->release();
     }
@@ -180,7 +161,7 @@ void IBDatabase::DropDatabase()
     for (IBTransaction* tr : m_transactions)
         if (tr->InTransaction())
             tr->Rollback();
-    Status st;
+    IBStatus st;
     m_att->dropDatabase(&st);
     st.check();
     m_att = nullptr;
@@ -300,7 +281,7 @@ void IBTransaction::StartTransaction()
     }
     if (!any)
         tpb.append(char(isc_tpb_concurrency));
-    Status st;
+    IBStatus st;
     ITransaction* tr = m_db->Attachment()->startTransaction(&st, unsigned(tpb.size()),
                                                             reinterpret_cast<const unsigned char*>(tpb.constData()));
     st.check();
@@ -317,7 +298,7 @@ void IBTransaction::Commit()
 {
     if (!m_tr)
         return;
-    Status st;
+    IBStatus st;
     m_tr->commit(&st);
     st.check();
     m_tr = nullptr;
@@ -329,7 +310,7 @@ void IBTransaction::CommitRetaining()
 {
     if (!m_tr)
         return;
-    Status st;
+    IBStatus st;
     m_tr->commitRetaining(&st);
     st.check();
     ++m_commitCount;
@@ -340,7 +321,7 @@ void IBTransaction::Rollback()
 {
     if (!m_tr)
         return;
-    Status st;
+    IBStatus st;
     m_tr->rollback(&st);
     m_tr = nullptr;
     st.check();
@@ -350,7 +331,7 @@ void IBTransaction::RollbackRetaining()
 {
     if (!m_tr)
         return;
-    Status st;
+    IBStatus st;
     m_tr->rollbackRetaining(&st);
     st.check();
 }

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <atomic>
+#include "platform/ib/IBStatus.h"
 #include <firebird/Interface.h>
 #include <mutex>
 
@@ -138,19 +139,10 @@ void IBEvents::Queue(Group* g)
         g->handle->release();
         g->handle = nullptr;
     }
-    IStatus* st = IBClient::Master()->getStatus();
-    CheckStatusWrapper status(st);
-    IEvents* h = Database->Attachment()->queEvents(&status, g->callback, unsigned(g->epb.size()),
+    IBStatus st;
+    IEvents* h = Database->Attachment()->queEvents(&st, g->callback, unsigned(g->epb.size()),
                                                    reinterpret_cast<const unsigned char*>(g->epb.constData()));
-    if (status.getState() & IStatus::STATE_ERRORS) {
-        try {
-            IBClient::Raise(st);
-        } catch (...) {
-            st->dispose();
-            throw;
-        }
-    }
-    st->dispose();
+    st.check();
     g->handle = h;
 }
 
@@ -183,13 +175,11 @@ void IBEvents::UnRegisterEvents()
         }
         // Cancelling may call back; our lock is not held here.
         if (g->handle) {
-            IStatus* st = IBClient::Master()->getStatus();
-            CheckStatusWrapper status(st);
+            IBStatus st;
             if (Database && Database->Connected())
-                g->handle->cancel(&status);
+                g->handle->cancel(&st);
             else
                 g->handle->release();
-            st->dispose();
             g->handle = nullptr;
         }
         if (g->callback) {

@@ -9,27 +9,13 @@
 #include <QTime>
 #include <cmath>
 #include <cstring>
+#include "platform/ib/IBStatus.h"
 #include <firebird/Interface.h>
 
 using namespace Firebird;
 
 namespace {
 
-class Status {
-public:
-    Status() : m_status(IBClient::Master()->getStatus()), m_wrap(m_status) {}
-    ~Status() { m_status->dispose(); }
-    CheckStatusWrapper* operator&() { return &m_wrap; }
-    void check()
-    {
-        if (m_wrap.getState() & IStatus::STATE_ERRORS)
-            IBClient::Raise(m_status);
-    }
-
-private:
-    IStatus* m_status;
-    CheckStatusWrapper m_wrap;
-};
 
 int BytesPerChar(unsigned charset)
 {
@@ -150,9 +136,9 @@ struct IBSQL::Impl {
     void CloseCursor()
     {
         if (cursor) {
-            Status st;
+            IBStatus st;
             cursor->close(&st);
-            if (st.operator&()->getState() & IStatus::STATE_ERRORS)
+            if (st.Failed())
                 cursor->release();
             cursor = nullptr;
         }
@@ -167,9 +153,9 @@ struct IBSQL::Impl {
         if (outMeta)
             outMeta->release();
         if (stmt) {
-            Status st;
+            IBStatus st;
             stmt->free(&st);
-            if (st.operator&()->getState() & IStatus::STATE_ERRORS)
+            if (st.Failed())
                 stmt->release();
         }
         inMeta = outMeta = nullptr;
@@ -180,7 +166,7 @@ struct IBSQL::Impl {
 
     QVariant ReadBlob(ISC_QUAD id, bool text)
     {
-        Status st;
+        IBStatus st;
         IBlob* blob = Att()->openBlob(&st, tr->Handle(), &id, 0, nullptr);
         st.check();
         QByteArray data;
@@ -193,7 +179,7 @@ struct IBSQL::Impl {
             else
                 break;
         }
-        bool failed = st.operator&()->getState() & IStatus::STATE_ERRORS;
+        bool failed = st.Failed();
         if (failed) {
             blob->release();
             st.check();
@@ -207,14 +193,14 @@ struct IBSQL::Impl {
 
     ISC_QUAD WriteBlob(const QByteArray& data)
     {
-        Status st;
+        IBStatus st;
         ISC_QUAD id;
         IBlob* blob = Att()->createBlob(&st, tr->Handle(), &id, 0, nullptr);
         st.check();
         for (int pos = 0; pos < data.size(); pos += 32000) {
             int len = std::min(32000, int(data.size()) - pos);
             blob->putSegment(&st, unsigned(len), data.constData() + pos);
-            if (st.operator&()->getState() & IStatus::STATE_ERRORS) {
+            if (st.Failed()) {
                 blob->release();
                 st.check();
             }
@@ -319,7 +305,7 @@ struct IBSQL::Impl {
     // type of each value, and the server converts it to the parameter's type.
     std::vector<unsigned char> BuildInput(IMessageMetadata** meta)
     {
-        Status st;
+        IBStatus st;
         unsigned count = inMeta->getCount(&st);
         st.check();
         if (count == 0) {
@@ -510,7 +496,7 @@ void IBSQL::Prepare()
         return;
     IAttachment* att = d->Att();
     d->tr->EnsureStarted();
-    Status st;
+    IBStatus st;
     QByteArray text = d->translated.toUtf8();
     int dialect = d->tr->DefaultDatabase()->SQLDialect;
     d->stmt = att->prepare(&st, d->tr->Handle(), 0, text.constData(), unsigned(dialect),
@@ -609,7 +595,7 @@ void IBSQL::ExecQuery()
     d->tr->EnsureStarted();
     IMessageMetadata* inMsg = nullptr;
     std::vector<unsigned char> inBuf = d->BuildInput(&inMsg);
-    Status st;
+    IBStatus st;
     ITransaction* tra = d->tr->Handle();
     const bool isSelect = d->stmtType == isc_info_sql_stmt_select || d->stmtType == isc_info_sql_stmt_select_for_upd;
     if (isSelect) {
@@ -642,7 +628,7 @@ bool IBSQL::Next()
         }
         return false;
     }
-    Status st;
+    IBStatus st;
     int rc = d->cursor->fetchNext(&st, d->outBuf.data());
     st.check();
     if (rc != IStatus::RESULT_OK) {
@@ -664,7 +650,7 @@ int IBSQL::RowsAffected()
 {
     if (!d->stmt)
         return 0;
-    Status st;
+    IBStatus st;
     ISC_UINT64 n = d->stmt->getAffectedRecords(&st);
     st.check();
     return int(n);
@@ -682,7 +668,7 @@ IBColumnInfo IBSQL::ColumnInfo(int index)
     IBColumnInfo info;
     if (index < 0 || index >= int(d->outCols.size()))
         return info;
-    Status st;
+    IBStatus st;
     const Column& c = d->outCols[size_t(index)];
     info.Name = QString::fromUtf8(d->outMeta->getAlias(&st, unsigned(index)));
     info.Field = QString::fromUtf8(d->outMeta->getField(&st, unsigned(index)));
@@ -729,7 +715,7 @@ IBColumnInfo IBSQL::ColumnInfo(int index)
 int IBSQL::FieldIndex(const QString& name)
 {
     Prepare();
-    Status st;
+    IBStatus st;
     for (int i = 0; i < int(d->outCols.size()); ++i) {
         QString alias = QString::fromUtf8(d->outMeta->getAlias(&st, unsigned(i)));
         if (alias.compare(name, Qt::CaseInsensitive) == 0)

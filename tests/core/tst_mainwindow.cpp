@@ -52,6 +52,7 @@ private slots:
     void embeddedWindowIsCentredClippedOrFills_data();
     void embeddedWindowIsCentredClippedOrFills();
     void unknownKeysOpenNothing();
+    void windowsTheUserMayNotOpenStayClosed();
     void globalUserDependsOnTheUser_data();
     void globalUserDependsOnTheUser();
     void composerPanelWidth_data();
@@ -179,6 +180,18 @@ void TestMainWindow::unknownKeysOpenNothing()
         QCOMPARE(FormsIn(m_form->PanelData), 1);
         QCOMPARE(m_form->LabelHeader->text(), QString("Adressen"));
     }
+}
+
+void TestMainWindow::windowsTheUserMayNotOpenStayClosed()
+{
+    Hooks().MayOpenWindow = [](const QString& key) { return key != QLatin1String("PJ_ProjectList"); };
+    m_form->OpenNavBarItem("AD_AddressList");
+    TForm* current = m_form->GetChildForm();
+    m_form->OpenNavBarItem("PJ_ProjectList");
+    QCOMPARE(m_form->GetChildForm(), current);
+    QCOMPARE(m_form->LabelHeader->text(), QString("Adressen"));
+    m_form->OpenNavBarItem("TD_ToDoList");
+    QCOMPARE(m_form->GetChildForm()->objectName(), QString("TD_ToDoList_Form"));
 }
 
 void TestMainWindow::globalUserDependsOnTheUser_data()
