@@ -18,6 +18,7 @@ cleanup() {
   for s in "${started[@]:-}"; do
     case "$s" in
       firebird) /etc/init.d/firebird3.0 stop >/dev/null 2>&1 || true ;;
+      keyring:*) rm -rf "${s#keyring:}" ;;
     esac
   done
 }
@@ -34,5 +35,12 @@ fi
 KC_FB_PASSWORD=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/firebird/3.0/SYSDBA.password)
 export KC_FB_SERVER=localhost KC_FB_PASSWORD
 
+# The tests run in a desktop session of their own with an unlocked secret
+# store (gnome-keyring), whose files live in a temporary folder.
+KEYRING_HOME=$(mktemp -d)
+started+=("keyring:$KEYRING_HOME")
+export KEYRING_HOME
 cd "$BUILD"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+dbus-run-session -- bash -c '
+  echo -n kc-test | XDG_DATA_HOME="$KEYRING_HOME" gnome-keyring-daemon --unlock --components=secrets >/dev/null
+  ctest --output-on-failure --parallel "$(nproc)" --timeout 600'
