@@ -5,6 +5,7 @@
 #include "core/Start.h"
 #include "data/DataRegistration.h"
 #include "platform/Forms.h"
+#include "toolkit/ToolkitRegistration.h"
 
 int main(int argc, char** argv)
 {
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
 
     // Each linked subsystem registers its service modules, windows and hooks.
     RegisterDataSubsystem();
+    RegisterToolkitSubsystem();
 
     Start_Form = new TStart_Form;
     Start_Form->FormCreate(Start_Form);

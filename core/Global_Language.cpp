@@ -14,8 +14,6 @@
 QList<TLanguageData> LanguageTable;
 bool LanguageLoaded = false;
 QStringList UntranslatedTexts;
-bool LanguageAlertNotFound = false;
-bool LanguageAlertWrongChar = false;
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "core/Globals.h"
+
 // One translation: the German text exactly as the program passes it (case,
 // blanks, accelerator ampersands, placeholders, tabs and line breaks
 // included) and the text to show instead.
@@ -26,13 +28,8 @@ extern bool LanguageLoaded;
 // maintenance tool empties it.
 extern QStringList UntranslatedTexts;
 
-// The two translation alerts of "Debugger.txt". They belong with DebugMode
-// and the other program globals; they are defined here until those globals
-// carry them.
-// A message at every text that the table lacks.
-extern bool LanguageAlertNotFound;
-// Messages at texts that break the program's text rules (the window walk).
-extern bool LanguageAlertWrongChar;
+// The two translation alerts of "Debugger.txt" (LanguageAlertNotFound,
+// LanguageAlertWrongChar) live with DebugMode in core/Globals.h.
 
 // The maker's web site under its two country endings, as the help menu and
 // the about box show them; never translated.

@@ -1,25 +1,201 @@
 #pragma once
 // The user's settings: one global per stored value, named "Setting" + section
-// + value name, read once at start-up and written once at quit. The store is
-// an INI file below the user's config folder standing in for the registry
-// below RegistryRoot; sections keep their registry names ("Forms\Start_Form").
+// + value name, read once at start-up (LoadSettings) and written once at quit
+// (SaveSettings). The store is an INI file below the user's config folder
+// standing in for the registry below RegistryRoot. Sections keep their
+// registry names ("Forms\Start_Form") and become nested groups of the file
+// ("Forms/Start_Form"); values keep the registry's kinds: booleans as the
+// texts "0" and "1", integers as numbers, texts as texts, colours as the
+// integer colour word $00BBGGRR (blue in the high byte).
 #include <QString>
+#include <QStringList>
+
+#include <array>
 #include <memory>
 
+class QColor;
 class QSettings;
+class QTreeWidget;
 
-extern QString SettingStartWith;        // "Forms\Start_Form" "StartWith"
-extern bool SettingStartWithMail;       // "Forms\Start_Form" "StartWithMail"
-extern bool SettingMailDeleteAfterLoad; // "Mail" "DeleteAfterLoad"
-extern bool SettingTAPIActive;          // "TAPI" "Active"
-extern int SettingTAPIDeviceID;         // "TAPI" "DeviceID" (-1 = none)
+// --- "Forms\Start_Form"
+extern QString SettingStartWith;     // "StartWith": key of the first working window
+extern bool SettingStartWithMail;    // "StartWithMail": mail run at start
+extern QString SettingKeyF1;         // "KeyF1" .. "KeyShiftF4": the function keys
+extern QString SettingKeyF2;
+extern QString SettingKeyF3;
+extern QString SettingKeyF4;
+extern QString SettingKeyShiftF1;
+extern QString SettingKeyShiftF2;
+extern QString SettingKeyShiftF3;
+extern QString SettingKeyShiftF4;
+
+// --- "Server"
+extern QString SettingServerFolder;  // "Folder": replaces "<<Server>>" in file links
+
+// --- "Layout"
+extern int SettingLayoutStyle;        // "Style": 0 plain, 1 Office 2003 look, 2..29 skins
+extern bool SettingLayoutUseOwnColor; // "UseOwnColor"
+
+// How a person's name is composed: one entry per name part, in section
+// "Layout\Address\" + Name.
+struct TNameLayout {
+    QString Name; // "ANREDE", "FIRNAM", "VORNAM", "NACNAM", "NAMTIT"
+    int Position = 0;
+    QString Prefix;
+    QString Suffix;
+    bool Visible = false;
+};
+extern std::array<TNameLayout, 5> NameLayouts;
+
+// --- "Address"
+extern int SettingAddressType;
+extern int SettingAddressFon1;
+extern int SettingAddressFon2;
+extern int SettingAddressFon3;
+extern int SettingAddressFon4;
+extern int SettingAddressMail1;
+extern QString SettingAddressClipFormat;
+extern bool SettingAddressClipDeleteEmpty;
+
+// --- "Mail"
+extern bool SettingMailUseInternal;     // own composer instead of a mailto link
+extern bool SettingMailAlarmActive;     // mail timer on
+extern int SettingMailInterval;         // mail timer interval in seconds
+extern QString SettingMailSoundFile;
+extern bool SettingMailDeleteAfterLoad; // also gates the mail timer
+extern bool SettingMailIgnoreConfirm;
+extern bool SettingMailAskDocument;
+extern int SettingMailWordWrap;         // 0 = off
+extern QString SettingMailAttachmentSize;
+extern QString SettingMailDefaultFormat;
+extern QString SettingMailHTMLFont;
+extern QString SettingMailHTMLSize;
+// "Mail" "LastAddress": the recently typed mail addresses, stored joined by
+// tabs. Looked up without regard to letter case (Qt::CaseInsensitive).
+extern QStringList MailAddressHistory;
+// "MailAttachment" "File_1" .. "File_100".
+extern std::array<QString, 100> MailStandardAttachments;
+
+// --- "TAPI"
+extern bool SettingTAPIActive;       // forced off while TAPIAvailable is false
+extern bool SettingTAPIAutoAnswer;
+extern bool SettingTAPILineNumber;
+extern QString SettingTAPISoundFile;
+extern int SettingTAPIDeviceID;      // -1 = none chosen
+extern int SettingTAPIInternalCount;
+
+// --- "Reminder"
+extern bool SettingReminderActive;
+extern int SettingReminderMinutes;
+extern int SettingReminderInterval;  // reminder timer interval in seconds
+extern QString SettingReminderSoundFile;
+
+// --- "Date"
+extern bool SettingDatePRIVAT;
+extern bool SettingDateALLDAY;
+extern bool SettingDateREMACT;
+extern bool SettingDateUPDOPE;       // default on in multi-user mode only
+// "Date" "LastLocation": recently used appointment locations, stored joined
+// by tabs; looked up without regard to letter case.
+extern QStringList LocationHistory;
+
+// --- "ToDo"
+extern bool SettingToDoPRIVAT;
+extern bool SettingToDoISHIDD;
+extern bool SettingToDoALLDAY;
+extern bool SettingToDoREMACT;
+
+// --- "OfficeTemplate" "File_1" .. "File_100": document template paths.
+extern std::array<QString, 100> OfficeTemplates;
+
+// --- "Forms\AutoUpdate": the window reloads by itself after a filter change.
+extern bool SettingAutoUpdateAD_AddressList;
+extern bool SettingAutoUpdateAD_ContactList;
+extern bool SettingAutoUpdateTD_ToDoList;
+extern bool SettingAutoUpdateMA_CampaignList;
+extern bool SettingAutoUpdateMA_CampaignTree;
+extern bool SettingAutoUpdateIN_InternetList;
+extern bool SettingAutoUpdatePJ_ProjectList;
+extern bool SettingAutoUpdatePJ_ProjectUser;
+extern bool SettingAutoUpdatePJ_UserUtilization;
+extern bool SettingAutoUpdatePJ_ProjectOpen;
+extern bool SettingAutoUpdateAR_ProductList;
+extern bool SettingAutoUpdateFI_SeasonList;
+extern bool SettingAutoUpdateFI_TurnoverList;
+extern bool SettingAutoUpdateFI_PayList;
+extern bool SettingAutoUpdateFI_CostTree;
+extern bool SettingAutoUpdateFK_InvoiceList;
+extern bool SettingAutoUpdateDK_DocumentList;
+extern bool SettingAutoUpdateKA_CalculationList;
+extern bool SettingAutoUpdateTX_TextList;
+extern bool SettingAutoUpdateFL_FolderList;
+extern bool SettingAutoUpdateAN_Analyses;
+extern bool SettingAutoUpdateSelection;
+
+// --- the store -------------------------------------------------------------
 
 // The file of the settings store.
 QString RegistryFileName();
-// Opens the store for one block of reads or writes.
+// Opens the store for one block of reads or writes; a block of writes ends
+// with CloseRegistry.
 std::unique_ptr<QSettings> OpenRegistry();
+// Writes a block to the file; throws std::runtime_error when the file cannot
+// be written.
+void CloseRegistry(QSettings& reg);
+// The group of the store for a registry section: a section below
+// RegistryRoot ("Forms\Start_Form") or a full key that begins with
+// RegistryRoot (RegistryFilterRoot + "\Table\ADRTYP") gives
+// "Forms/Start_Form" or "Filter/Table/ADRTYP".
+QString RegistryGroup(const QString& section);
 
+// Values by section and name with the registry's kinds. A boolean reads as a
+// number, any value other than 0 being true; an integer stored as text reads
+// as its number; a missing or unreadable value gives the default.
+bool ReadRegBool(QSettings& reg, const QString& section, const QString& name, bool def);
+int ReadRegInteger(QSettings& reg, const QString& section, const QString& name, int def);
+QString ReadRegString(QSettings& reg, const QString& section, const QString& name, const QString& def = QString());
+QColor ReadRegColor(QSettings& reg, const QString& section, const QString& name, const QColor& def);
+void WriteRegBool(QSettings& reg, const QString& section, const QString& name, bool value);
+void WriteRegInteger(QSettings& reg, const QString& section, const QString& name, int value);
+void WriteRegString(QSettings& reg, const QString& section, const QString& name, const QString& value);
+void WriteRegColor(QSettings& reg, const QString& section, const QString& name, const QColor& value);
+bool RegValueExists(QSettings& reg, const QString& section, const QString& name);
+// Removes the section with all its subsections.
+void EraseRegSection(QSettings& reg, const QString& section);
+
+// The colour word of the registry ($00BBGGRR) and back.
+int ColorToRegistry(const QColor& color);
+QColor RegistryToColor(int value);
+
+// --- reading and writing ----------------------------------------------------
+
+// Every setting, the main window's size and bars, the main connection record,
+// the tenant to preselect and, outside single-user mode, the program's
+// command line.
 void LoadSettings();
+// LoadSettings with the given program parameters in place of the command line.
+void LoadSettingsWith(const QStringList& iParameters);
+// Every setting, the main window's size and state, the last login's version,
+// connection mode and user, and the navigation bar's layout while
+// SaveNavBarLayout is on.
 void SaveSettings();
-// Compares the last login's version and mode with the running ones.
+// "Layout" "Style" and "UseOwnColor", the own colours when they are on, then
+// the style's colour rule (Hooks().SetMyColor).
+void LoadLayoutColors();
+// The command line of multi-user mode: "user=", "pass=", "protocol=",
+// "server=" and "database=" (the prefix in any letter case) set MainConnector's
+// User, Pass, Protocol, Server and DatabaseName; the value is the parameter
+// without its leading prefix. Later parameters win.
+void ApplyCommandLine(const QStringList& iParameters);
+// Compares the last login's version and mode with the running ones: restores
+// the navigation bar's layout when they match; otherwise, unless this is the
+// user's first run, offers to reset the stored filters and list layouts.
 void CheckVersionChange();
+
+// The navigation bar's layout (groups, items, their order, captions,
+// visibility and expansion, and the active group) in
+// "NavBars\Start_Form\dxNavBar". Restoring keeps the bar as it is when
+// nothing is stored and returns false; items the stored layout does not name
+// are removed.
+void WriteNavBarLayout(QSettings& reg, QTreeWidget* bar);
+bool ReadNavBarLayout(QSettings& reg, QTreeWidget* bar);

@@ -1,23 +1,209 @@
 #include "core/Global_Variables.h"
 
-#include "core/Globals.h"
+#include "core/FormStyle.h"
 #include "core/Global_Language.h"
+#include "core/Global_Settings.h"
+#include "core/Globals.h"
+#include "core/IBConnector.h"
+#include "core/ServiceModules.h"
+#include "core/Start.h"
+#include "core/StartupHooks.h"
+#include "platform/ib/DataSet.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBEvents.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTreeWidget>
 
-void InitVariables()
+#include <stdexcept>
+
+QList<TFolderInfo> FolderInfos;
+
+namespace {
+
+// The start values of the three layout colours.
+const QColor StartColorDark(49, 106, 197);
+const QColor StartColorMed(111, 155, 230);
+const QColor StartColorLight(216, 228, 248);
+
+QColor ColorBrighter(const QColor& color, int value)
+{
+    const QColor c = color.toRgb();
+    return QColor(qMin(c.red() + value, 255), qMin(c.green() + value, 255), qMin(c.blue() + value, 255));
+}
+
+// A named component of a service module, or null while the module or the
+// component is not there.
+template <class T> T* ModuleComponent(const char* module, const char* name)
+{
+    QObject* m = ServiceModule(QString::fromLatin1(module));
+    return m ? m->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+// A text file's contents decoded by its byte-order mark; without one as the
+// single-byte code page.
+QString DecodeText(const QByteArray& bytes)
+{
+    if (const auto encoding = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*encoding);
+        return decoder.decode(bytes);
+    }
+    return QString::fromLatin1(bytes);
+}
+
+void BindConnectors()
+{
+    MainConnector.Database = ModuleComponent<IBDatabase>("DB_Interbase_Form", "IBDatabase");
+    MainConnector.Transaction = ModuleComponent<IBTransaction>("DB_Interbase_Form", "IBTransaction");
+    MainConnector.Security = ModuleComponent<QObject>("DB_Interbase_Form", "IBSecurityService");
+    MainConnector.RegistrySection = QStringLiteral("Database\\Interbase");
+    // Text columns count characters: the connection speaks UTF8.
+    MainConnector.CharacterSet = QStringLiteral("UTF8");
+    ServerConnector.Database = ModuleComponent<IBDatabase>("DB_InterbaseServer_Form", "IBDatabaseServer");
+    ServerConnector.Transaction = ModuleComponent<IBTransaction>("DB_InterbaseServer_Form", "IBTransactionServer");
+    ServerConnector.RegistrySection = QStringLiteral("Database\\Server");
+    MainConnector.Events.clear();
+    if (IBEvents* events = ModuleComponent<IBEvents>("DB_Events_Form", "IBEvents"))
+        MainConnector.Events << events;
+}
+
+} // namespace
+
+void InitVariables() { InitVariablesFor(QCoreApplication::applicationDirPath()); }
+
+void InitVariablesFor(const QString& iProgramFolder)
 {
     ProductName = QStringLiteral("kelmar_cm");
-    ProgramFolder = QCoreApplication::applicationDirPath();
-    RegistryRoot = QStringLiteral("Software\\") + ProductName;
+    ProgramFolder = QDir::cleanPath(iProgramFolder);
     DocumentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString own = DocumentsFolder + QLatin1Char('/') + ProductName;
     DataFolder = own + QStringLiteral("/Data");
     TempFolder = own + QStringLiteral("/Temp");
-    QDir().mkpath(TempFolder);
-    DebugMode = QFile::exists(ProgramFolder + QStringLiteral("/Debugger.txt"));
+    ProgramVersion = QCoreApplication::applicationVersion();
+    RegistryRoot = QStringLiteral("Software\\") + ProductName;
+    RegistryFilterRoot = RegistryRoot + QStringLiteral("\\Filter");
+
+    NavBarControl = Start_Form ? Start_Form->dxNavBar : nullptr;
+    SaveNavBarLayout = true;
+    InitLayoutColors(OperatingSystemName());
+    // The bar's items carry no list of small pictures to choose from.
+    NavBarNewGroupImage = -1;
+
+    QDir().mkpath(own);
+    QDir(own).mkdir(QStringLiteral("Temp"));
+
+    LoadDebugSwitches();
+    LoadLayoutColors();
     InstallTranslation();
+    Hooks().LoadLanguage();
+    if (QuitRequested)
+        return;
+
+    BindConnectors();
+    NoDeleteTables = {QStringLiteral("T_SY00001"), QStringLiteral("T_SY10000")};
+    ImportTriggers = {QStringLiteral("TR_PJ00020AD")};
+    MainConnector.NoExport = {QStringLiteral("T_SY00001"), QStringLiteral("T_SY10000"), QStringLiteral("T_AD00050"),
+                              QStringLiteral("T_AD00060"), QStringLiteral("T_FI00050"), QStringLiteral("T_MA00050"),
+                              QStringLiteral("T_MA00051"), QStringLiteral("T_PJ00060")};
+
+    TAPIAvailable = false;
+    MailRunInfoLines.clear();
+    MailRunErrorLines.clear();
+    MailRunActive = false;
+    MailRunReceiving = false;
+    MailRunSending = false;
+    MailAddressHistory.clear();
+    LocationHistory.clear();
+
+    UserTable = ModuleComponent<TDataSet>("DB_Interbase_Form", "T_UR00001");
+    MailAccountTable = ModuleComponent<TDataSet>("DB_Interbase_Form", "T_UR00004");
+    RightsCaption = TranslateText(QStringLiteral("Zugriffsrechte"));
+    RightsFormClass = QStringLiteral("TSY_UserRights_Form");
+    RightsForm = nullptr;
+
+    ReportTableNames = {QStringLiteral("T_RP00001"), QStringLiteral("T_RP00002"), QStringLiteral("T_RP00003"),
+                        QStringLiteral("T_RP00004"), QStringLiteral("T_RP00005"), QStringLiteral("T_RP00006")};
+    FreeOpenMailEditors();
+    Hooks().CreateFilterItems();
+    CreateFolderInfos();
+}
+
+void InitLayoutColors(const QString& iOperatingSystemName)
+{
+    ColorDark = StartColorDark;
+    ColorMed = StartColorMed;
+    ColorLight = StartColorLight;
+    static const QStringList fixedBlues = {QStringLiteral("Windows 7"), QStringLiteral("Windows Vista"),
+                                           QStringLiteral("Unknown")};
+    if (!fixedBlues.contains(iOperatingSystemName)) {
+        const QPalette palette = QGuiApplication::palette();
+        const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+        ColorDark = highlight;
+        ColorMed = ColorBrighter(highlight, 32);
+        // The text colour of an inactive selection: the platform's nearest
+        // kin of the inactive caption text.
+        ColorLight = palette.color(QPalette::Inactive, QPalette::HighlightedText);
+    }
+    DefaultColorDark = ColorDark;
+    DefaultColorMed = ColorMed;
+    DefaultColorLight = ColorLight;
+}
+
+void LoadDebugSwitches()
+{
+    QFile file(ProgramFolder + QStringLiteral("/Debugger.txt"));
+    if (!file.exists())
+        return;
+    DebugMode = true;
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            TranslateFormat(QStringLiteral("Die Datei %s kann nicht gelesen werden."), {file.fileName()}).toStdString());
+    const QStringList lines = DecodeText(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    for (const QString& line : lines) {
+        const QString name = line.trimmed();
+        if (name.compare(QLatin1String("LanguageAlertNotFound"), Qt::CaseInsensitive) == 0)
+            LanguageAlertNotFound = true;
+        else if (name.compare(QLatin1String("LanguageAlertWrongChar"), Qt::CaseInsensitive) == 0)
+            LanguageAlertWrongChar = true;
+    }
+}
+
+void FreeOpenMailEditors()
+{
+    if (Start_Form)
+        Start_Form->OpenMailEditors.clear();
+}
+
+void AddFolderInfo(const QString& iREFTYP, const QString& iREFFLD, const QString& iTEXT_1, const QString& iTEXT_2)
+{
+    FolderInfos.append({iREFTYP, iREFFLD, iTEXT_1, iTEXT_2});
+}
+
+void CreateFolderInfos()
+{
+    static const char* const kinds[][4] = {
+        {"ADR", "ADRNUM", "Adresse", "Adresse(n)"},
+        {"TER", "TERNUM", "Termin", "Termin(e)"},
+        {"AUF", "AUFNUM", "Aufgabe", "Aufgabe(n)"},
+        {"KON", "KONNUM", "Kontakt", "Kontakt(e)"},
+        {"PRJ", "PRJNUM", "Projekt", "Projekt(e)"},
+        {"KAM", "KAMNUM", "Kampagne", "Kampagne(n)"},
+        {"INT", "INTNUM", "Internet Seite", "Internet Seite(n)"},
+        {"ART", "ARTNUM", "Artikel", "Artikel"},
+        {"FAK", "FAKNUM", "Angebot/Rechnung", "Angebot(e)/Rechnung(en)"},
+        {"DOK", "DOKNUM", "Dokument", "Dokument(e)"},
+        {"KAL", "KALNUM", "Kalkulation", "Kalkulation(en)"},
+        {"TEX", "TEXNUM", "Text", "Text(e)"},
+    };
+    FolderInfos.clear();
+    for (const auto& k : kinds)
+        AddFolderInfo(QString::fromLatin1(k[0]), QString::fromLatin1(k[1]), TranslateText(QString::fromUtf8(k[2])),
+                      TranslateText(QString::fromUtf8(k[3])));
 }

@@ -1,19 +1,53 @@
 #include "core/Globals.h"
 
+#include "platform/ib/DataSet.h"
+
 #include <QSettings>
+#include <QTreeWidget>
 #include <QSysInfo>
 
 bool QuitRequested = false;
 QString ConnectionMode = QStringLiteral("SingleUser");
-bool DebugMode = false;
 QString TimeUser;
 QString ProductName = QStringLiteral("kelmar_cm");
 QString ProgramFolder;
 QString DocumentsFolder;
 QString DataFolder;
 QString TempFolder;
+QString ProgramVersion;
 QString RegistryRoot;
+QString RegistryFilterRoot;
+
+bool DebugMode = false;
+bool LanguageAlertNotFound = false;
+bool LanguageAlertWrongChar = false;
+
 TStart_Form* Start_Form = nullptr;
+QPointer<QTreeWidget> NavBarControl;
+bool SaveNavBarLayout = true;
+int NavBarNewGroupImage = -1;
+
+QColor DefaultColorDark(49, 106, 197);
+QColor DefaultColorMed(111, 155, 230);
+QColor DefaultColorLight(216, 228, 248);
+
+QStringList NoDeleteTables;
+QStringList ImportTriggers;
+QStringList ReportTableNames;
+
+QPointer<TDataSet> UserTable;
+QPointer<TDataSet> MailAccountTable;
+QString RightsCaption;
+QString RightsFormClass;
+QPointer<QWidget> RightsForm;
+
+bool TAPIAvailable = false;
+QStringList MailRunInfoLines;
+QStringList MailRunErrorLines;
+bool MailRunActive = false;
+bool MailRunReceiving = false;
+bool MailRunSending = false;
+
 QStringList StartupLog;
 
 QString OperatingSystemName()

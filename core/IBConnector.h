@@ -45,3 +45,10 @@ struct TIBConnector {
 
 extern TIBConnector MainConnector;
 extern TIBConnector ServerConnector;
+
+// The stored values of a connection record in its settings section
+// (RegistrySection): Protocol, Server, Database, User, SavePass, MaxRecords
+// with their defaults "Local", "", "", "SYSDBA", false, 10000. Passwords are
+// not among them: a saved password lives in the desktop's secret store.
+void ReadConnectionValues(TIBConnector& connector);
+void WriteConnectionValues(const TIBConnector& connector);

@@ -804,7 +804,7 @@ void TStart_Form::QuitApplication(bool iDoFormClose)
     ClearTempFolder();
     SaveSettings();
     Hooks().SaveMainConnectionSettings();
-    OpenMailEditors.clear();
+    FreeOpenMailEditors();
     TrayIcon->hide();
     QApplication::restoreOverrideCursor();
     try {

@@ -1,7 +1,13 @@
 #include "core/StartupHooks.h"
 
+#include "core/FormStyle.h"
+#include "core/Global_Settings.h"
+#include "core/Globals.h"
+#include "core/IBConnector.h"
 #include "core/Translation.h"
 #include "platform/Forms.h"
+
+#include <QSettings>
 
 namespace {
 StartupHooks g_hooks;
@@ -12,12 +18,26 @@ void NotAvailable()
 {
     ShowMessage(TranslateText(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")));
 }
+
+// Styles 0 and 1 take the kept start colours; until the skins exist, every
+// other style does the same.
+void DefaultColors()
+{
+    if (SettingLayoutUseOwnColor)
+        return;
+    ColorDark = DefaultColorDark;
+    ColorMed = DefaultColorMed;
+    ColorLight = DefaultColorLight;
+    ColorMedDark = ColorMed;
+}
 }
 
 StartupHooks::StartupHooks()
 {
+    LoadConnectionSettings = ReadConnectionValues;
+    SaveConnectionSettings = [](TIBConnector& c) { WriteConnectionValues(c); };
     LoadLogin = Nothing;
-    SaveMainConnectionSettings = Nothing;
+    SaveMainConnectionSettings = [] { Hooks().SaveConnectionSettings(MainConnector); };
     CreateImportRules = Nothing;
     LoadDatabaseCatalogue = Nothing;
     ShowTenantDialogStart = Nothing;
@@ -28,6 +48,10 @@ StartupHooks::StartupHooks()
     UserMODKAM = [] { return false; };
     UserMODARC = [] { return false; };
     ShowUserEdit = [](const QString&) { NotAvailable(); };
+
+    LoadLanguage = Nothing;
+    CreateFilterItems = Nothing;
+    SetMyColor = DefaultColors;
 
     AssignNavBarPopup = [](QWidget*) {};
     HideNavBarItemsByRights = Nothing;

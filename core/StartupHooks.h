@@ -11,12 +11,19 @@
 class IBTransaction;
 class QWidget;
 class TForm;
+struct TIBConnector;
 
 struct StartupHooks {
     StartupHooks();
 
     // --- connection, login, tenant, rights (data access)
+    // The stored values of a connection record in its section
+    // (RegistrySection): Protocol, Server, Database, User, SavePass and
+    // MaxRecords. The stand-ins read and write exactly these, never a password.
+    std::function<void(TIBConnector& connector)> LoadConnectionSettings;
+    std::function<void(TIBConnector& connector)> SaveConnectionSettings;
     std::function<void()> LoadLogin;                  // connects or sets QuitRequested
+    // The stand-in saves MainConnector through SaveConnectionSettings.
     std::function<void()> SaveMainConnectionSettings;
     std::function<void()> CreateImportRules;
     std::function<void()> LoadDatabaseCatalogue;
@@ -28,6 +35,17 @@ struct StartupHooks {
     std::function<bool()> UserMODKAM;
     std::function<bool()> UserMODARC;
     std::function<void(const QString& user)> ShowUserEdit; // the user's own entry, modal
+
+    // --- start-up set-up of the globals
+    // Loads the translation table, allowing the language choice; may set
+    // QuitRequested. The stand-in leaves every text German.
+    std::function<void()> LoadLanguage;
+    // The catalogue of the global filter items.
+    std::function<void()> CreateFilterItems;
+    // The window-style service's colour rule: derives the layout colours from
+    // SettingLayoutStyle unless own colours are on. The stand-in gives every
+    // style the default colours (there are no skins yet).
+    std::function<void()> SetMyColor;
 
     // --- navigation bar, "Öffnen" dialog, shared components
     std::function<void(QWidget* navBar)> AssignNavBarPopup;

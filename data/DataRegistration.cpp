@@ -5,10 +5,16 @@
 #include "core/StartupHooks.h"
 #include "data/DB_Interbase.h"
 #include "data/DB_MANDAT.h"
+#include "data/Global_DBFunctions.h"
 #include "data/Global_IBLoginCrypt.h"
+#include "data/Global_IBSettings.h"
 
 void RegisterDataSubsystem()
 {
+    RegisterServiceModule(QStringLiteral("TGlobal_DBFunctions_Form"), [] {
+        Global_DBFunctions_Form = new TGlobal_DBFunctions_Form();
+        return Global_DBFunctions_Form;
+    });
     RegisterServiceModule(QStringLiteral("TDB_Interbase_Form"), [] {
         DB_Interbase_Form = new TDB_Interbase_Form();
         MainConnector.Database = DB_Interbase_Form->IBDatabase_;
@@ -17,6 +23,9 @@ void RegisterDataSubsystem()
     });
     StartupHooks& h = Hooks();
     h.LoadLogin = [] { LoadLogin(); };
+    h.LoadConnectionSettings = [](TIBConnector& c) { LoadConnectionSettings(c); };
+    h.SaveConnectionSettings = [](TIBConnector& c) { SaveConnectionSettings(c); };
+    h.SaveMainConnectionSettings = [] { SaveMainConnectionSettings(); };
     h.MainTransaction = [] { return MainConnector.Transaction; };
     h.UserName = [] { return MainConnector.User; };
     h.ShowTenantDialogStart = [] { OpenStartTenant(); };

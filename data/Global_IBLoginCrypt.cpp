@@ -1,15 +1,26 @@
 #include "data/Global_IBLoginCrypt.h"
 
+#include "core/Global_Language.h"
 #include "core/Globals.h"
 #include "core/IBConnector.h"
+#include "core/Installation.h"
 #include "core/Translation.h"
+#include "data/Global_IBServer.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 const QString DatabaseBaseName = QStringLiteral("kelmar_cm");
+TGlobal_IBLoginCrypt_Form* Global_IBLoginCrypt_Form = nullptr;
 
 QString SingleUserDatabaseName()
 {
@@ -38,6 +49,13 @@ QString ConnectionString(const TIBConnector& c)
     return c.Database ? c.Database->DatabaseName : QString();
 }
 
+QString ServerPassword(const QString& user, const QString& typed)
+{
+    if (user == QLatin1String("SYSDBA"))
+        return typed;
+    return InstallationPasswordPrefix() + typed + InstallationPasswordSuffix();
+}
+
 bool ConnectDatabase(const QString& iPassword, QString* error)
 {
     TIBConnector& c = MainConnector;
@@ -45,9 +63,9 @@ bool ConnectDatabase(const QString& iPassword, QString* error)
     db->Close();
     db->Params.clear();
     db->Params.insert(QStringLiteral("user_name"), c.User);
-    if (!iPassword.isEmpty())
-        db->Params.insert(QStringLiteral("password"), iPassword);
-    db->Params.insert(QStringLiteral("lc_ctype"), c.CharacterSet.isEmpty() ? QStringLiteral("UTF8") : c.CharacterSet);
+    db->Params.insert(QStringLiteral("password"), iPassword);
+    // The database and its text columns are UTF8; lengths count characters.
+    db->Params.insert(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
     if (ConnectionMode == QLatin1String("SingleUser")) {
         c.Protocol = QStringLiteral("Local");
         c.Server.clear();
@@ -57,6 +75,14 @@ bool ConnectDatabase(const QString& iPassword, QString* error)
             c.Protocol = QStringLiteral("TCP/IP");
         }
     }
+    const QString p = c.Protocol.toLower();
+    if (p == QLatin1String("netbeui") || p == QLatin1String("spx")) {
+        // Kept in the list for stored settings; this system has no such network.
+        if (error)
+            *error = FormatText(TranslateText(QStringLiteral("Das Protokoll %s ist auf diesem System nicht verfügbar.")),
+                                {c.Protocol});
+        return false;
+    }
     db->DatabaseName = ConnectionString(c);
     db->SQLDialect = 3;
     try {
@@ -65,23 +91,158 @@ bool ConnectDatabase(const QString& iPassword, QString* error)
     } catch (const EIBError& e) {
         if (error)
             *error = e.Message();
+        try {
+            db->Close();
+        } catch (const EIBError&) {
+        }
         return false;
     }
     return true;
 }
 
-void LoadLogin()
+// ------------------------------------------------------------ login window
+
+TGlobal_IBLoginCrypt_Form::TGlobal_IBLoginCrypt_Form(QWidget* parent) : TDialogForm(parent)
+{
+    setObjectName(QStringLiteral("Global_IBLoginCrypt_Form"));
+    setWindowTitle(QStringLiteral("Interbase/Firebird Login"));
+    LabelUser = new QLabel(QStringLiteral("Name"), this);
+    EditUser = new QLineEdit(this);
+    EditUser->setObjectName(QStringLiteral("EditUser"));
+    LabelPass = new QLabel(QStringLiteral("Passwort"), this);
+    EditPass = new QLineEdit(this);
+    EditPass->setObjectName(QStringLiteral("EditPass"));
+    EditPass->setEchoMode(QLineEdit::Password);
+    EditPass->setMaxLength(20);
+    BitBtnOK = new QPushButton(QStringLiteral("OK"), this);
+    BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
+    BitBtnOK->setDefault(true);
+    BitBtnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
+    ButtonServer = new QPushButton(QStringLiteral("Server"), this);
+    ButtonServer->setObjectName(QStringLiteral("ButtonServer"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(LabelUser, 0, 0);
+    grid->addWidget(EditUser, 0, 1);
+    grid->addWidget(LabelPass, 1, 0);
+    grid->addWidget(EditPass, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ButtonServer);
+    buttons->addStretch();
+    buttons->addWidget(BitBtnOK);
+    buttons->addWidget(BitBtnCancel);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+    setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
+    connect(BitBtnOK, &QPushButton::clicked, this, &TGlobal_IBLoginCrypt_Form::BitBtnOKClick);
+    connect(BitBtnCancel, &QPushButton::clicked, this, &TGlobal_IBLoginCrypt_Form::BitBtnCancelClick);
+    connect(ButtonServer, &QPushButton::clicked, this, &TGlobal_IBLoginCrypt_Form::ButtonServerClick);
+
+    // FormCreate
+    ShowLoginValues();
+    QuitRequested = false;
+    TranslateForm(this);
+}
+
+void TGlobal_IBLoginCrypt_Form::LoadLogin(bool iDoLogin)
 {
     if (ConnectionMode == QLatin1String("SingleUser")) {
-        MainConnector.User = QStringLiteral("SYSDBA");
-        QString error;
-        if (ConnectDatabase(QString(), &error))
-            return;
-        ShowMessage(TranslateText(QStringLiteral("Bei der Verbindung zur Datenbank ist ein Fehler aufgetreten."))
-                    + QStringLiteral("\r\n\r\n") + error);
+        EditUser->setText(QStringLiteral("SYSDBA"));
+        EditPass->setText(InstallationAdminPassword());
+        BitBtnOKClick();
+    } else if (iDoLogin) {
+        BitBtnOKClick();
     } else {
-        ShowMessage(TranslateText(QStringLiteral("Die Anmeldung am Datenbankserver ist noch nicht verfügbar.")));
+        exec();
     }
-    QuitRequested = true;
-    QCoreApplication::exit(0);
+}
+
+void TGlobal_IBLoginCrypt_Form::ShowLoginValues()
+{
+    EditUser->setText(MainConnector.User);
+    EditPass->setText(MainConnector.Pass);
+    if (EditUser->text().isEmpty())
+        setTabOrder(EditUser, EditPass);
+    else
+        setTabOrder(EditPass, EditUser);
+    (EditUser->text().isEmpty() ? EditUser : EditPass)->setFocus();
+}
+
+void TGlobal_IBLoginCrypt_Form::ReadLoginInput()
+{
+    MainConnector.User = EditUser->text().toUpper();
+    MainConnector.Pass = EditPass->text();
+    iPassword = ServerPassword(MainConnector.User, MainConnector.Pass);
+}
+
+bool TGlobal_IBLoginCrypt_Form::ConnectDatabase()
+{
+    QString error;
+    if (::ConnectDatabase(iPassword, &error))
+        return true;
+    ShowMessage(TranslateText(QStringLiteral("Bei der Verbindung zur Datenbank ist ein Fehler aufgetreten."))
+                + QStringLiteral("\r\n\r\n") + error);
+    return false;
+}
+
+void TGlobal_IBLoginCrypt_Form::BitBtnOKClick()
+{
+    ReadLoginInput();
+    if (ConnectDatabase()) {
+        LastDialogResult = DialogResult::OK;
+        if (isVisible())
+            accept();
+        return;
+    }
+    // The single-user path never showed the window: let the user correct it.
+    if (!isVisible())
+        exec();
+}
+
+void TGlobal_IBLoginCrypt_Form::BitBtnCancelClick() { reject(); }
+
+void TGlobal_IBLoginCrypt_Form::reject()
+{
+    if (LastDialogResult == DialogResult::Cancelled)
+        QuitRequested = true;
+    TDialogForm::reject();
+}
+
+void TGlobal_IBLoginCrypt_Form::closeEvent(QCloseEvent* event)
+{
+    if (LastDialogResult == DialogResult::Cancelled)
+        QuitRequested = true;
+    TDialogForm::closeEvent(event);
+}
+
+void TGlobal_IBLoginCrypt_Form::ButtonServerClick()
+{
+    ReadLoginInput();
+    TGlobal_IBServer_Form dialog(this);
+    dialog.exec();
+    ShowLoginValues();
+}
+
+void TGlobal_IBLoginCrypt_Form::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        BitBtnCancel->click();
+        return;
+    }
+    if (event->key() == Qt::Key_F8) {
+        BitBtnOK->click();
+        return;
+    }
+    TDialogForm::keyPressEvent(event);
+}
+
+void LoadLogin()
+{
+    TGlobal_IBLoginCrypt_Form form;
+    Global_IBLoginCrypt_Form = &form;
+    form.LoadLogin();
+    Global_IBLoginCrypt_Form = nullptr;
+    if (LastDialogResult != DialogResult::OK || !MainConnector.Database->Connected()) {
+        QuitRequested = true;
+        QCoreApplication::exit(0);
+    }
 }

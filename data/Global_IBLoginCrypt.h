@@ -1,7 +1,14 @@
 #pragma once
-// Login and connect of the main database.
+// Login and connect of the main database: the login window "Interbase/Firebird
+// Login" (asks for name and password in multi-user mode, logs in without
+// asking in single-user mode) and the routines that open the connection.
+#include "platform/Forms.h"
+
 #include <QString>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
 struct TIBConnector;
 
 // Base name of the single-user database file (".FB" or ".IB" is appended).
@@ -16,13 +23,50 @@ QString SingleUserDatabaseName();
 // "tcp/ip" server:path, "netbeui" \\server\path, "spx" server@path.
 QString ConnectionString(const TIBConnector& connector);
 
+// The password the server receives for a typed one: SYSDBA's unchanged,
+// every other user's between the installation's prefix and suffix.
+QString ServerPassword(const QString& user, const QString& typed);
+
 // Opens MainConnector's connection with the given server password and starts
 // its one transaction. On a database error returns false and gives the
-// server's message in error.
+// server's message in error; a protocol this system cannot speak is refused
+// with a clear message.
 bool ConnectDatabase(const QString& iPassword, QString* error);
 
-// The login of the start-up. Single-user mode connects as SYSDBA without
-// asking; a failed connection shows "Bei der Verbindung zur Datenbank ist
-// ein Fehler aufgetreten." with the server's message and ends the program
-// (QuitRequested).
+class TGlobal_IBLoginCrypt_Form : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TGlobal_IBLoginCrypt_Form(QWidget* parent = nullptr);
+
+    // The start-up's login (iDoLogin false).
+    void LoadLogin(bool iDoLogin = false);
+    void ShowLoginValues();
+    void ReadLoginInput();
+    bool ConnectDatabase();
+
+    void BitBtnOKClick();
+    void BitBtnCancelClick();
+    void ButtonServerClick();
+
+    QLabel* LabelUser;
+    QLineEdit* EditUser;
+    QLabel* LabelPass;
+    QLineEdit* EditPass;
+    QPushButton* BitBtnOK;
+    QPushButton* BitBtnCancel;
+    QPushButton* ButtonServer;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    QString iPassword;
+};
+
+extern TGlobal_IBLoginCrypt_Form* Global_IBLoginCrypt_Form;
+
+// The start-up step: creates the login window and runs LoadLogin; a
+// cancelled login sets QuitRequested.
 void LoadLogin();

@@ -70,6 +70,10 @@ IBDatabase::~IBDatabase()
         Close();
     } catch (...) {
     }
+    // Transactions may outlive the connection object.
+    for (IBTransaction* tr : m_transactions)
+        tr->m_db = nullptr;
+    m_transactions.clear();
 }
 
 QByteArray IBDatabase::BuildDpb(bool create, int pageSize, const QString& charset) const
@@ -111,6 +115,7 @@ void IBDatabase::Open()
     prov->release();
     st.check();
     m_att = att;
+    ++m_generation;
     emit AfterConnect();
 }
 
@@ -127,6 +132,7 @@ void IBDatabase::CreateDatabase(int pageSize, const QString& charset)
     prov->release();
     st.check();
     m_att = att;
+    ++m_generation;
     emit AfterConnect();
 }
 

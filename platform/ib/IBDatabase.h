@@ -55,6 +55,8 @@ public:
     void RemoveTransaction(IBTransaction* tr);
 
     Firebird::IAttachment* Attachment() const { return m_att; }
+    // Counts the connections made; statements prepared on an earlier one are stale.
+    quint64 Generation() const { return m_generation; }
 
 signals:
     void AfterConnect();
@@ -64,6 +66,7 @@ signals:
 private:
     QByteArray BuildDpb(bool create, int pageSize, const QString& charset) const;
     Firebird::IAttachment* m_att = nullptr;
+    quint64 m_generation = 0;
     QList<IBTransaction*> m_transactions;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/SqlText.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/Translate.h"
 
@@ -12,16 +13,7 @@ namespace {
 
 [[noreturn]] void Fail(const QString& text) { throw EIBError(text); }
 
-// Names that the program puts into SQL text (tables, indexes, columns):
-// plain identifiers only, never anything that could carry SQL.
-QString Ident(const QString& name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_$]+$"));
-    const QString n = name.trimmed();
-    if (!plain.match(n).hasMatch())
-        Fail(PlatformTr(QStringLiteral("Ungültiger Name in einer SQL-Anweisung: '%1'.")).arg(name));
-    return n.toUpper();
-}
+QString Ident(const QString& name) { return IBIdentifier(name); }
 
 IBTransaction* TransactionOf(IBTransaction* tr, IBDatabase* db)
 {

@@ -122,6 +122,7 @@ struct IBSQL::Impl {
     QVariantList row;
     bool eof = true;
     bool prepared = false;
+    quint64 preparedOn = 0; // connection generation; a reconnect makes the statement stale
     unsigned stmtType = 0;
 
     ~Impl() { Free(); }
@@ -492,9 +493,12 @@ bool IBSQL::Prepared() const { return d->prepared; }
 
 void IBSQL::Prepare()
 {
-    if (d->prepared)
-        return;
     IAttachment* att = d->Att();
+    const quint64 generation = d->tr->DefaultDatabase()->Generation();
+    if (d->prepared && d->preparedOn == generation)
+        return;
+    if (d->prepared)
+        d->Free();
     d->tr->EnsureStarted();
     IBStatus st;
     QByteArray text = d->translated.toUtf8();
@@ -528,6 +532,7 @@ void IBSQL::Prepare()
         d->paramNames.append(QString());
     }
     d->prepared = true;
+    d->preparedOn = generation;
 }
 
 IBStatementType IBSQL::StatementType()

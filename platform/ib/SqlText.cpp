@@ -3,6 +3,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QVariant>
+#include <QRegularExpression>
+
+#include "platform/Translate.h"
+#include "platform/ib/IBError.h"
 
 QString IBQuotedStr(const QString& value)
 {
@@ -49,4 +53,13 @@ QString IBLiteral(const QVariant& value)
     default:
         return IBQuotedStr(value.toString());
     }
+}
+
+QString IBIdentifier(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    const QString n = name.trimmed();
+    if (!plain.match(n).hasMatch())
+        throw EIBError(PlatformTr(QStringLiteral("Ungültiger Name in einer SQL-Anweisung: '%1'.")).arg(name));
+    return n.toUpper();
 }

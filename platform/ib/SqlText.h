@@ -17,3 +17,7 @@ QString IBTimestampLiteral(const QDateTime& value);
 // A value of any kind as an SQL literal: numbers as they are, texts quoted,
 // dates and time stamps as literals, an empty variant as NULL.
 QString IBLiteral(const QVariant& value);
+
+// A name the program puts into SQL text (table, index, column, procedure):
+// a plain identifier, returned in upper case; anything else raises EIBError.
+QString IBIdentifier(const QString& name);

@@ -1,0 +1,18 @@
+#pragma once
+// The installation's configuration: a small file "Connection.conf" beside the
+// program, read before the user's settings. It holds the connection mode and
+// the fixed values of the installation (the administrator's default
+// password, the server-password prefix and suffix, the scrambling key).
+#include <QString>
+
+// The folder of the file; the program folder unless a test sets another.
+void SetInstallationFolder(const QString& folder);
+QString InstallationFolder();
+// A value of the file, or the default when the file or the value is missing.
+QString InstallationValue(const QString& key, const QString& defaultValue);
+
+// The values with their defaults.
+QString InstallationAdminPassword();   // "AdminPassword"
+QString InstallationPasswordPrefix();  // "PasswordPrefix"
+QString InstallationPasswordSuffix();  // "PasswordSuffix"
+QString InstallationPasswordKey();     // "PasswordKey", 40 characters

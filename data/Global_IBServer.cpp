@@ -1,0 +1,125 @@
+#include "data/Global_IBServer.h"
+
+#include "core/IBConnector.h"
+#include "core/Translation.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+const QStringList& TGlobal_IBServer_Form::Protocols()
+{
+    static const QStringList list{QStringLiteral("Local"), QStringLiteral("TCP/IP"), QStringLiteral("NetBEUI"),
+                                  QStringLiteral("SPX")};
+    return list;
+}
+
+TGlobal_IBServer_Form::TGlobal_IBServer_Form(QWidget* parent) : TDialogForm(parent)
+{
+    setObjectName(QStringLiteral("Global_IBServer_Form"));
+    setWindowTitle(QStringLiteral("Interbase/Firebird Server"));
+    IBLabelConnection = new QLabel(QStringLiteral("Protokoll"), this);
+    IBEditProtocol = new QComboBox(this);
+    IBEditProtocol->setObjectName(QStringLiteral("IBEditProtocol"));
+    IBEditProtocol->addItems(Protocols());
+    IBLabelServer = new QLabel(QStringLiteral("Server"), this);
+    IBEditServer = new QLineEdit(this);
+    IBEditServer->setObjectName(QStringLiteral("IBEditServer"));
+    IBLabelDatabase = new QLabel(QStringLiteral("Datenbank"), this);
+    IBEditDatabase = new QLineEdit(this);
+    IBEditDatabase->setObjectName(QStringLiteral("IBEditDatabase"));
+    IBEditDatabaseButton = new QToolButton(this);
+    IBEditDatabaseButton->setText(QStringLiteral("…"));
+    IBLabelSavePass = new QLabel(QStringLiteral("Passwort speichern"), this);
+    IBCheckSavePass = new QCheckBox(this);
+    IBCheckSavePass->setObjectName(QStringLiteral("IBCheckSavePass"));
+    BitBtnOK = new QPushButton(QStringLiteral("OK"), this);
+    BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
+    BitBtnOK->setDefault(true);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(IBLabelConnection, 0, 0);
+    grid->addWidget(IBEditProtocol, 0, 1, 1, 2);
+    grid->addWidget(IBLabelServer, 1, 0);
+    grid->addWidget(IBEditServer, 1, 1, 1, 2);
+    grid->addWidget(IBLabelDatabase, 2, 0);
+    grid->addWidget(IBEditDatabase, 2, 1);
+    grid->addWidget(IBEditDatabaseButton, 2, 2);
+    grid->addWidget(IBLabelSavePass, 3, 0);
+    grid->addWidget(IBCheckSavePass, 3, 1);
+    grid->addWidget(BitBtnOK, 4, 2);
+    resize(420, sizeHint().height());
+    setMinimumHeight(sizeHint().height());
+    setMaximumHeight(sizeHint().height());
+
+    // FormCreate
+    if (!Protocols().contains(MainConnector.Protocol))
+        MainConnector.Protocol = QStringLiteral("Local");
+    IBEditProtocol->setCurrentText(MainConnector.Protocol);
+    IBEditServer->setText(MainConnector.Server);
+    IBEditDatabase->setText(MainConnector.DatabaseName);
+    IBCheckSavePass->setChecked(MainConnector.SavePass);
+    FollowProtocol();
+    TranslateFormExcept(this, {IBEditProtocol, IBEditServer, IBEditDatabase});
+
+    connect(IBEditProtocol, &QComboBox::currentTextChanged, this,
+            &TGlobal_IBServer_Form::EditConnectionPropertiesChange);
+    connect(IBEditDatabaseButton, &QToolButton::clicked, this,
+            &TGlobal_IBServer_Form::EditDatabasePropertiesButtonClick);
+    connect(BitBtnOK, &QPushButton::clicked, this, &TGlobal_IBServer_Form::BitBtnOKClick);
+}
+
+void TGlobal_IBServer_Form::FollowProtocol()
+{
+    const bool local = IBEditProtocol->currentText() == QLatin1String("Local");
+    IBEditServer->setEnabled(!local);
+    IBEditDatabaseButton->setVisible(local);
+}
+
+void TGlobal_IBServer_Form::EditConnectionPropertiesChange()
+{
+    if (!Protocols().contains(IBEditProtocol->currentText()))
+        IBEditProtocol->setCurrentText(QStringLiteral("Local"));
+    MainConnector.Protocol = IBEditProtocol->currentText();
+    FollowProtocol();
+}
+
+void TGlobal_IBServer_Form::EditDatabasePropertiesButtonClick()
+{
+    if (IBEditProtocol->currentText() != QLatin1String("Local"))
+        return;
+    const QString file = QFileDialog::getOpenFileName(
+        this, QString(), IBEditDatabase->text(),
+        TranslateText(QStringLiteral("Datenbank")) + QStringLiteral("  (*.ib *.gdb *.fb *.IB *.GDB *.FB);;")
+            + TranslateText(QStringLiteral("Alle Dateien")) + QStringLiteral(" (*)"));
+    if (!file.isEmpty())
+        IBEditDatabase->setText(file);
+}
+
+void TGlobal_IBServer_Form::BitBtnOKClick() { ModalOK(); }
+
+void TGlobal_IBServer_Form::done(int result)
+{
+    // FormClose: the values are taken over however the dialog closes.
+    MainConnector.Protocol = IBEditProtocol->currentText();
+    MainConnector.Server = IBEditServer->text();
+    MainConnector.DatabaseName = IBEditDatabase->text();
+    MainConnector.SavePass = IBCheckSavePass->isChecked();
+    TDialogForm::done(result);
+}
+
+void TGlobal_IBServer_Form::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F8) {
+        BitBtnOK->click();
+        return;
+    }
+    TDialogForm::keyPressEvent(event);
+}

@@ -1,0 +1,71 @@
+#include "data/Global_IBSettings.h"
+
+#include "core/Global_Language.h"
+#include "core/Global_Settings.h"
+#include "core/Globals.h"
+#include "core/IBConnector.h"
+#include "core/Installation.h"
+#include "core/Translation.h"
+#include "platform/SecretStore.h"
+
+#include <QSettings>
+
+namespace {
+
+// The key of a connection's password in the secret store.
+QString SecretKey(const TIBConnector& c)
+{
+    return QStringLiteral("%1/%2/%3").arg(c.RegistrySection, c.User, c.Server + QLatin1Char(':') + c.DatabaseName);
+}
+
+QString Scramble(const QString& text, int sign)
+{
+    const QByteArray key = InstallationPasswordKey().toLatin1();
+    QByteArray bytes = text.toLatin1();
+    for (int i = 0; i < bytes.size(); ++i) {
+        const int k = quint8(i < key.size() ? key[i] : (key.isEmpty() ? 0 : key[0]));
+        bytes[i] = char((quint8(bytes[i]) + sign * k + 256) % 256);
+    }
+    return QString::fromLatin1(bytes);
+}
+
+} // namespace
+
+QString EncodePassword(const QString& text) { return Scramble(text, 1); }
+QString DecodePassword(const QString& text) { return Scramble(text, -1); }
+
+void LoadConnectionSettings(TIBConnector& c)
+{
+    ReadConnectionValues(c);
+    c.Pass.clear();
+    if (c.SavePass)
+        c.Pass = SecretStore::Read(SecretKey(c)).value_or(QString());
+}
+
+bool SaveConnectionSettings(const TIBConnector& c, QString* error)
+{
+    WriteConnectionValues(c);
+    {
+        // A password never stays in the settings file, also not one an
+        // older version left there.
+        auto reg = OpenRegistry();
+        reg->beginGroup(RegistryGroup(c.RegistrySection));
+        reg->remove(QStringLiteral("Pass"));
+        reg->endGroup();
+        CloseRegistry(*reg);
+    }
+    if (!c.SavePass) {
+        SecretStore::Remove(SecretKey(c));
+        return true;
+    }
+    return SecretStore::Write(SecretKey(c), c.Pass, error);
+}
+
+void SaveMainConnectionSettings()
+{
+    QString error;
+    if (!SaveConnectionSettings(MainConnector, &error))
+        ShowMessage(TranslateText(QStringLiteral(
+            "Das Passwort konnte nicht gespeichert werden, weil kein Schlüsselbund des Systems erreichbar ist. "
+            "Bitte geben Sie es bei der nächsten Anmeldung wieder ein.")));
+}

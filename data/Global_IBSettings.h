@@ -1,0 +1,22 @@
+#pragma once
+// The stored part of a connection record: protocol, server, database, user,
+// whether the password is saved, and the grid threshold, in the record's
+// settings section. A saved password goes to the desktop's secret store,
+// never into the settings file.
+#include <QString>
+
+struct TIBConnector;
+
+void LoadConnectionSettings(TIBConnector& connector);
+// Returns false when the password was to be saved but no secret store took it
+// (the caller tells the user); everything else is stored all the same.
+bool SaveConnectionSettings(const TIBConnector& connector, QString* error = nullptr);
+// Saves MainConnector's values; says so when the password could not be kept.
+void SaveMainConnectionSettings();
+
+// The scrambling of stored passwords (mail accounts keep theirs with it):
+// each character, as a byte of the single-byte code page (Latin-1), plus
+// (Encode) or minus (Decode) the key byte at its position, modulo 256;
+// positions beyond the key take the key's first character.
+QString EncodePassword(const QString& text);
+QString DecodePassword(const QString& text);
