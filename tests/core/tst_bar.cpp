@@ -1,6 +1,7 @@
 // The progress, status and caption windows: the progress bar's protocol
 // with its cursor and caption, responsiveness during long work, the status
 // window's life, and the caption dialog's keys, empty check and results.
+#include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
 #include "core/Global_Bar.h"
@@ -18,25 +19,6 @@
 #include <QTimer>
 
 namespace {
-
-// Closes every message box that opens while it lives and keeps its text.
-class MessageCloser : public QObject {
-public:
-    MessageCloser()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                Texts << box->text();
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        m_timer.start(0);
-    }
-    QStringList Texts;
-
-private:
-    QTimer m_timer;
-};
 
 void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -206,7 +188,7 @@ void TestBar::captionDialog()
     QCOMPARE(dialog->LabelCaption->text(), QString("Name"));
     QCOMPARE(dialog->EditCaption->maxLength(), 50);
 
-    MessageCloser closer;
+    KcTest::BoxAnswerer closer;
     QTimer::singleShot(0, dialog.data(), [&] {
         QTest::keyClicks(dialog->EditCaption, text);
         QTest::keyClick(dialog->EditCaption, Qt::Key(key));

@@ -1,6 +1,7 @@
 // The translation lookup: texts that pass unchanged, the bisection over the
 // sorted table, the debug collection of misses and the alert at every miss,
 // the format variants and the checked formatter.
+#include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
 #include "core/Global_Functions.h"
@@ -24,25 +25,6 @@ QList<TLanguageData> Entries(const QStringList& texts, const QString& prefix = "
         entries.append({t, prefix + t});
     return entries;
 }
-
-// Closes every message box that opens while it lives and keeps its text.
-class MessageCatcher : public QObject {
-public:
-    MessageCatcher()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                Texts << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        m_timer.start(0);
-    }
-    QStringList Texts;
-
-private:
-    QTimer m_timer;
-};
 
 } // namespace
 
@@ -83,7 +65,7 @@ void TestLanguage::withoutTableEveryTextStands()
 {
     DebugMode = true;
     LanguageAlertNotFound = true;
-    MessageCatcher messages;
+    KcTest::BoxAnswerer messages;
     // Before the table is loaded, and with a loaded but empty table (no file).
     QCOMPARE(TranslateText("Speichern"), QString("Speichern"));
     SetLanguageTable({});
@@ -234,7 +216,7 @@ void TestLanguage::alertAtEveryMiss()
     SetLanguageTable(Entries({"Name"}));
     DebugMode = true;
     LanguageAlertNotFound = true;
-    MessageCatcher messages;
+    KcTest::BoxAnswerer messages;
     for (int i = 0; i < 10; ++i)
         QCOMPARE(TranslateText("A\tB"), QString("A\tB"));
     QCOMPARE(TranslateText("Name"), QString("T:Name"));

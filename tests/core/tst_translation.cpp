@@ -1,6 +1,7 @@
 // The window translation walk: which texts of a window are translated and
 // which stay, the tidying of buttons and popup menus, the objects left out,
 // the debug alerts and the shared components of the service modules.
+#include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
 #include "core/Global_Language.h"
@@ -50,25 +51,6 @@ void LoadTable()
     entries.append(TLanguageData{"Stadt", "City"});
     SetLanguageTable(entries);
 }
-
-// Closes every message box that opens while it lives and keeps its text.
-class MessageCatcher : public QObject {
-public:
-    MessageCatcher()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                Texts << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        m_timer.start(0);
-    }
-    QStringList Texts;
-
-private:
-    QTimer m_timer;
-};
 
 // Column settings with item descriptions, as an image combo column has them.
 class TItemsDelegate : public QStyledItemDelegate, public TEditItemTexts {
@@ -373,7 +355,7 @@ void TestTranslation::wrongCharacterAlerts()
     auto* popup = new QMenu(&form);
     popup->addAction("&Drucken...")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     popup->addAction("Filter")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    MessageCatcher messages;
+    KcTest::BoxAnswerer messages;
     TranslateForm(&form);
     QCOMPARE(messages.Texts, QStringList({"Debugger/Sprache: Ungültiges Zeichen in Button",
                                           "Debugger/Sprache: Ungültige Zeichen '...'",

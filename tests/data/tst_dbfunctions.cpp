@@ -4,6 +4,7 @@
 // record, combo box lists, and conflicts with another workplace that keep
 // what the user typed.
 #include "support/DbFixture.h"
+#include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
 #include "core/Global_Language.h"
@@ -29,34 +30,6 @@
 #include <QTreeView>
 
 namespace {
-
-// Answers every message box that opens while it lives: a question with the
-// next answer given (Yes when none is left), a notice with OK. Keeps the
-// title and text of each box.
-class BoxAnswerer : public QObject {
-public:
-    explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers = {}) : m_answers(std::move(answers))
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            Titles << box->windowTitle();
-            Texts << box->text();
-            QAbstractButton* button = box->button(QMessageBox::Ok);
-            if (box->button(QMessageBox::Yes))
-                button = box->button(m_answers.isEmpty() ? QMessageBox::Yes : m_answers.takeFirst());
-            button->click();
-        });
-        m_timer.start(0);
-    }
-    QStringList Titles;
-    QStringList Texts;
-
-private:
-    QList<QMessageBox::StandardButton> m_answers;
-    QTimer m_timer;
-};
 
 // A private copy of the database as the main connection, tenant 1 open, with
 // the table T_TEST (MANDAT, NUMMER, NAME, CODE; key MANDAT, NUMMER).
@@ -365,7 +338,7 @@ void TestDBFunctions::checkInput()
     }
     t.FieldByName(input)->SetValue(value);
 
-    BoxAnswerer boxes;
+    KcTest::BoxAnswerer boxes;
     QCOMPARE(m_f.IBCheckInput(&t, input, key, checkEmpty, true), expected);
     QCOMPARE(boxes.Texts, message.isEmpty() ? QStringList() : QStringList{message});
     // Without the message flag the same answer comes silently.
@@ -413,7 +386,7 @@ void TestDBFunctions::privilegesDecideReadOnly()
         QVERIFY(!m_f.IBCheckReadOnly(QString("T_SY10000")));
         QVERIFY(!m_f.IBCheckReadOnly(QStringList()));
 
-        BoxAnswerer boxes;
+        KcTest::BoxAnswerer boxes;
         QVERIFY(!m_f.IBCheckReadOnly(QString("T_SY10000"), true));
         QVERIFY(m_f.IBCheckReadOnly(QStringList{"T_SY10000", "T_ST00001", "T_ST00001"}, true));
         QCOMPARE(boxes.Texts, QStringList{"Sie haben keine Berechtigung."});
@@ -483,7 +456,7 @@ void TestDBFunctions::deleteByFilter()
     db.InsertRows(3);
     db.Insert(2, 1);
     const int commits = db.Transaction()->CommitCount();
-    BoxAnswerer boxes({yes ? QMessageBox::Yes : QMessageBox::No});
+    KcTest::BoxAnswerer boxes({yes ? QMessageBox::Yes : QMessageBox::No});
     QCOMPARE(m_f.IBDeleteByFilter("T_TEST", filter), yes);
     QCOMPARE(boxes.Titles, QStringList{"Bestätigung"});
     QCOMPARE(boxes.Texts, QStringList{"Wirklich löschen?"});
@@ -531,7 +504,7 @@ void TestDBFunctions::deleteFromGrid()
         grid.Select(key == -100 ? grid.proxy.index(0, 0) : grid.IndexOfKey(key));
 
     const int commits = db.Transaction()->CommitCount();
-    BoxAnswerer boxes({yes ? QMessageBox::Yes : QMessageBox::No});
+    KcTest::BoxAnswerer boxes({yes ? QMessageBox::Yes : QMessageBox::No});
     QCOMPARE(tree ? m_f.IBDeleteFromTree(grid.view.get(), true) : m_f.IBDeleteFromGrid(grid.view.get(), true), yes);
     QCOMPARE(boxes.Texts, QStringList{"Wirklich löschen?"});
     QCOMPARE(db.Numbers(), remaining);
@@ -566,7 +539,7 @@ void TestDBFunctions::deleteThroughTheGridOfAMemoryTable()
     grid.Select(grid.model.index(0, 0));
     grid.Select(grid.model.index(2, 0));
     {
-        BoxAnswerer boxes({QMessageBox::No});
+        KcTest::BoxAnswerer boxes({QMessageBox::No});
         QVERIFY(!m_f.DBDeleteFromGrid(grid.view.get(), true));
         QCOMPARE(mem.RecordCount(), 4);
     }
@@ -723,7 +696,7 @@ void TestDBFunctions::conflictWithAnotherWorkplaceKeepsTheInput()
     tr2.SetDefaultDatabase(other.get());
     IBSQL::Exec(&tr2, "update T_TEST set CODE = 'dort' where MANDAT = 1 and NUMMER = 2");
 
-    BoxAnswerer boxes;
+    KcTest::BoxAnswerer boxes;
     QVERIFY(t.Locate("NUMMER", 2));
     if (deleting) {
         grid.Select(grid.IndexOfKey(2));

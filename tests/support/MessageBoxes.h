@@ -1,0 +1,25 @@
+#pragma once
+// Answers every message box that opens while it lives, so that a test of
+// code that asks or tells the user never blocks: a question takes the next
+// answer given (Yes when none is left), a notice is closed with OK. Keeps the
+// title and text of each box.
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+namespace KcTest {
+
+class BoxAnswerer : public QObject {
+public:
+    explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers = {});
+    QStringList Titles;
+    QStringList Texts;
+
+private:
+    QList<QMessageBox::StandardButton> m_answers;
+    QTimer m_timer;
+};
+
+} // namespace KcTest
