@@ -1,5 +1,7 @@
 #include "core/Global_Language.h"
 
+#include "platform/Variants.h"
+
 #include "core/Global_Functions.h"
 #include "core/Globals.h"
 #include "platform/Translate.h"
@@ -128,19 +130,6 @@ bool ReadPlaceholder(const QString& f, qsizetype at, Placeholder& p)
     return true;
 }
 
-bool IsWholeNumberType(const QVariant& v)
-{
-    static constexpr int types[] = {QMetaType::Int,   QMetaType::UInt,  QMetaType::LongLong, QMetaType::ULongLong,
-                                    QMetaType::Short, QMetaType::UShort, QMetaType::Long,    QMetaType::ULong,
-                                    QMetaType::Char,  QMetaType::SChar, QMetaType::UChar};
-    return std::find(std::begin(types), std::end(types), v.metaType().id()) != std::end(types);
-}
-
-bool IsFloatType(const QVariant& v)
-{
-    return v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float;
-}
-
 // The value as the placeholder's type asks for it; false when the value does
 // not fit the type (a text for a number, a fraction for a whole number).
 bool FormatValue(const Placeholder& p, const QVariant& v, QString& out)
@@ -152,7 +141,7 @@ bool FormatValue(const Placeholder& p, const QVariant& v, QString& out)
         return true;
     }
     if (type == u'd' || type == u'u' || type == u'x') {
-        if (!IsWholeNumberType(v))
+        if (!IsWholeNumber(v))
             return false;
         qlonglong n = v.toLongLong();
         if (type == u'u' && n < 0)
@@ -166,7 +155,7 @@ bool FormatValue(const Placeholder& p, const QVariant& v, QString& out)
         return true;
     }
     if (type == u'f' || type == u'n' || type == u'e' || type == u'g' || type == u'm') {
-        if (!IsFloatType(v) && !IsWholeNumberType(v))
+        if (!IsFloatNumber(v) && !IsWholeNumber(v))
             return false;
         const double x = v.toDouble();
         const QLocale locale;

@@ -1,5 +1,7 @@
 #include "toolkit/Global_CustomDraw.h"
 
+#include "platform/Variants.h"
+
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
 
@@ -131,20 +133,9 @@ TGlobal_CustomDraw_Form::~TGlobal_CustomDraw_Form()
 int TGlobal_CustomDraw_Form::CellNumber(const QVariant& value)
 {
     double number = 0;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (IsWholeNumber(value) || IsFloatNumber(value)) {
         number = std::round(value.toDouble() * 10000.0) / 10000.0;
-        break;
-    default: {
+    } else {
         const QLocale locale;
         const QString separator = locale.decimalPoint();
         QString digits;
@@ -157,7 +148,6 @@ int TGlobal_CustomDraw_Form::CellNumber(const QVariant& value)
         number = locale.toDouble(digits, &ok);
         if (!ok)
             number = 0;
-    }
     }
     return qRound(qBound(-1e9, number, 1e9));
 }

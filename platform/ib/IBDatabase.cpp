@@ -104,31 +104,26 @@ QByteArray IBDatabase::BuildDpb(bool create, int pageSize, const QString& charse
 
 void IBDatabase::Open()
 {
-    if (m_att)
-        return;
-    QByteArray dpb = BuildDpb(false, 0, {});
-    IBStatus st;
-    IProvider* prov = IBClient::Master()->getDispatcher();
-    QByteArray name = DatabaseName.toUtf8();
-    IAttachment* att = prov->attachDatabase(&st, name.constData(), unsigned(dpb.size()),
-                                            reinterpret_cast<const unsigned char*>(dpb.constData()));
-    prov->release();
-    st.check();
-    m_att = att;
-    ++m_generation;
-    emit AfterConnect();
+    if (!m_att)
+        Attach(false, 0, {});
 }
 
 void IBDatabase::CreateDatabase(int pageSize, const QString& charset)
 {
     if (m_att)
         throw EIBError(QStringLiteral("Database already connected"));
-    QByteArray dpb = BuildDpb(true, pageSize, charset);
+    Attach(true, pageSize, charset);
+}
+
+void IBDatabase::Attach(bool create, int pageSize, const QString& charset)
+{
+    QByteArray dpb = BuildDpb(create, pageSize, charset);
     IBStatus st;
     IProvider* prov = IBClient::Master()->getDispatcher();
     QByteArray name = DatabaseName.toUtf8();
-    IAttachment* att = prov->createDatabase(&st, name.constData(), unsigned(dpb.size()),
-                                            reinterpret_cast<const unsigned char*>(dpb.constData()));
+    const auto* params = reinterpret_cast<const unsigned char*>(dpb.constData());
+    IAttachment* att = create ? prov->createDatabase(&st, name.constData(), unsigned(dpb.size()), params)
+                              : prov->attachDatabase(&st, name.constData(), unsigned(dpb.size()), params);
     prov->release();
     st.check();
     m_att = att;

@@ -65,6 +65,7 @@ signals:
 
 private:
     QByteArray BuildDpb(bool create, int pageSize, const QString& charset) const;
+    void Attach(bool create, int pageSize, const QString& charset);
     Firebird::IAttachment* m_att = nullptr;
     quint64 m_generation = 0;
     QList<IBTransaction*> m_transactions;

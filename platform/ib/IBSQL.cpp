@@ -2,6 +2,7 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/Translate.h"
+#include "platform/Variants.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -323,6 +324,14 @@ struct IBSQL::Impl {
                 continue;
             if (ptype == SQL_BLOB)
                 continue;
+            if (IsWholeNumber(v) || IsFloatNumber(v)) {
+                const bool whole = IsWholeNumber(v);
+                b->setType(&st, i, whole ? SQL_INT64 : SQL_DOUBLE);
+                b->setLength(&st, i, whole ? sizeof(ISC_INT64) : sizeof(double));
+                b->setScale(&st, i, 0);
+                st.check();
+                continue;
+            }
             switch (v.metaType().id()) {
             case QMetaType::QString:
             case QMetaType::QByteArray:
@@ -334,28 +343,11 @@ struct IBSQL::Impl {
                     b->setCharSet(&st, i, 4);
                 break;
             }
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Long:
-                b->setType(&st, i, SQL_INT64);
-                b->setLength(&st, i, sizeof(ISC_INT64));
-                b->setScale(&st, i, 0);
-                break;
             case QMetaType::Bool:
                 if (ptype == SQL_BOOLEAN)
                     break;
                 b->setType(&st, i, SQL_INT64);
                 b->setLength(&st, i, sizeof(ISC_INT64));
-                b->setScale(&st, i, 0);
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                b->setType(&st, i, SQL_DOUBLE);
-                b->setLength(&st, i, sizeof(double));
                 b->setScale(&st, i, 0);
                 break;
             case QMetaType::QDate:

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "platform/Translate.h"
+#include "platform/Variants.h"
 #include "platform/ib/IBError.h"
 
 QString IBQuotedStr(const QString& value)
@@ -33,17 +34,11 @@ QString IBLiteral(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return QStringLiteral("NULL");
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+    if (IsWholeNumber(value))
         return QString::number(value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (IsFloatNumber(value))
         return QString::number(value.toDouble(), 'g', 17);
+    switch (value.metaType().id()) {
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("'T'") : QStringLiteral("'F'");
     case QMetaType::QDate:
