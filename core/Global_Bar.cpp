@@ -1,6 +1,6 @@
 #include "core/Global_Bar.h"
 
-#include "core/FormStyle.h"
+#include "core/Global_Layout.h"
 #include "core/Translation.h"
 
 #include <QApplication>
@@ -39,7 +39,7 @@ TStatusToolForm::TStatusToolForm(const QString& objectName, int clientWidth, int
 
 void TStatusToolForm::FormCreate()
 {
-    SetFormStyle(this);
+    TGlobal_Layout_Form::SetFormStyle(this);
     TranslateForm(this);
 }
 

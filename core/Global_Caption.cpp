@@ -1,6 +1,6 @@
 #include "core/Global_Caption.h"
 
-#include "core/FormStyle.h"
+#include "core/Global_Layout.h"
 #include "core/Translation.h"
 
 #include <QKeyEvent>
@@ -39,7 +39,7 @@ TGlobal_Caption_Form::TGlobal_Caption_Form(QWidget* parent) : TDialogForm(parent
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     TranslateForm(this);
-    SetFormStyle(this);
+    TGlobal_Layout_Form::SetFormStyle(this);
 }
 
 TGlobal_Caption_Form::~TGlobal_Caption_Form()

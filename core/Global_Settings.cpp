@@ -1,7 +1,7 @@
 #include "core/Global_Settings.h"
 
-#include "core/FormStyle.h"
 #include "core/Global_Functions.h"
+#include "core/Global_Layout.h"
 #include "core/Globals.h"
 #include "core/IBConnector.h"
 #include "core/OtherApplications.h"
@@ -318,14 +318,16 @@ void LoadMainWindow(QSettings& reg, TStart_Form* form)
     const QRect area = WorkArea();
     if (ReadRegBool(reg, SectionStart, QStringLiteral("Maximized"), true)) {
         form->setWindowState(Qt::WindowNoState);
-        form->setGeometry(100, 100, area.width() - 200, area.height() - 200);
+        form->move(100, 100);
+        form->resize(area.width() - 200, area.height() - 200);
         form->setWindowState(Qt::WindowMaximized);
     } else {
+        // Position and size as WriteFormSize stores them.
         form->setWindowState(Qt::WindowNoState);
-        form->setGeometry(ReadRegInteger(reg, SectionStart, QStringLiteral("Left"), 100),
-                          ReadRegInteger(reg, SectionStart, QStringLiteral("Top"), 100),
-                          ReadRegInteger(reg, SectionStart, QStringLiteral("Width"), area.width() - 200),
-                          ReadRegInteger(reg, SectionStart, QStringLiteral("Height"), area.height() - 200));
+        form->move(ReadRegInteger(reg, SectionStart, QStringLiteral("Left"), 100),
+                   ReadRegInteger(reg, SectionStart, QStringLiteral("Top"), 100));
+        form->resize(ReadRegInteger(reg, SectionStart, QStringLiteral("Width"), area.width() - 200),
+                     ReadRegInteger(reg, SectionStart, QStringLiteral("Height"), area.height() - 200));
     }
     const int width = ReadRegInteger(reg, SectionNavBar, QStringLiteral("Width"), form->PanelNavBar->width());
     form->PanelNavBar->setVisible(ReadRegBool(reg, SectionNavBar, QStringLiteral("Visible"), !form->PanelNavBar->isHidden()));
@@ -337,14 +339,7 @@ void LoadMainWindow(QSettings& reg, TStart_Form* form)
 // closes, and the navigation panel.
 void SaveMainWindow(QSettings& reg, TStart_Form* form)
 {
-    const QRect r = form->geometry();
-    WriteRegInteger(reg, SectionStart, QStringLiteral("Top"), r.top());
-    WriteRegInteger(reg, SectionStart, QStringLiteral("Left"), r.left());
-    WriteRegInteger(reg, SectionStart, QStringLiteral("Height"), r.height());
-    WriteRegInteger(reg, SectionStart, QStringLiteral("Width"), r.width());
-    WriteRegBool(reg, SectionStart, QStringLiteral("FunctionPanel"), true);
-    WriteRegBool(reg, SectionStart, QStringLiteral("Maximized"), form->windowState().testFlag(Qt::WindowMaximized));
-    WriteRegBool(reg, SectionStart, QStringLiteral("Visible"), form->isVisible());
+    TGlobal_Layout_Form::WriteFormSize(form, SectionStart, true);
     WriteRegInteger(reg, SectionNavBar, QStringLiteral("Width"), form->PanelNavBar->width());
     WriteRegBool(reg, SectionNavBar, QStringLiteral("Visible"), !form->PanelNavBar->isHidden());
     WriteRegBool(reg, SectionNavBar, QStringLiteral("Bars"), !form->BarFunctions->isHidden());
@@ -503,10 +498,10 @@ QString ReadRegString(QSettings& reg, const QString& section, const QString& nam
     return v.toString();
 }
 
-QColor ReadRegColor(QSettings& reg, const QString& section, const QString& name, const QColor& def)
+std::uint32_t ReadRegColor(QSettings& reg, const QString& section, const QString& name, std::uint32_t def)
 {
     const auto v = ReadNumber(reg, section, name);
-    return v ? RegistryToColor(*v) : def;
+    return v ? TColor(*v) : def;
 }
 
 void WriteRegBool(QSettings& reg, const QString& section, const QString& name, bool value)
@@ -524,9 +519,9 @@ void WriteRegString(QSettings& reg, const QString& section, const QString& name,
     reg.setValue(Key(section, name), value);
 }
 
-void WriteRegColor(QSettings& reg, const QString& section, const QString& name, const QColor& value)
+void WriteRegColor(QSettings& reg, const QString& section, const QString& name, std::uint32_t value)
 {
-    WriteRegInteger(reg, section, name, ColorToRegistry(value));
+    WriteRegInteger(reg, section, name, int(value));
 }
 
 bool RegValueExists(QSettings& reg, const QString& section, const QString& name)
@@ -540,14 +535,6 @@ void EraseRegSection(QSettings& reg, const QString& section)
     if (!group.isEmpty())
         reg.remove(group);
 }
-
-int ColorToRegistry(const QColor& color)
-{
-    const QColor c = color.toRgb();
-    return c.red() | (c.green() << 8) | (c.blue() << 16);
-}
-
-QColor RegistryToColor(int value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 
 // --- reading and writing ------------------------------------------------------------
 

@@ -11,9 +11,9 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
-class QColor;
 class QSettings;
 class QTreeWidget;
 
@@ -154,18 +154,15 @@ QString RegistryGroup(const QString& section);
 bool ReadRegBool(QSettings& reg, const QString& section, const QString& name, bool def);
 int ReadRegInteger(QSettings& reg, const QString& section, const QString& name, int def);
 QString ReadRegString(QSettings& reg, const QString& section, const QString& name, const QString& def = QString());
-QColor ReadRegColor(QSettings& reg, const QString& section, const QString& name, const QColor& def);
+// Colours are TColor values (core/Global_Layout.h), stored as they are.
+std::uint32_t ReadRegColor(QSettings& reg, const QString& section, const QString& name, std::uint32_t def);
 void WriteRegBool(QSettings& reg, const QString& section, const QString& name, bool value);
 void WriteRegInteger(QSettings& reg, const QString& section, const QString& name, int value);
 void WriteRegString(QSettings& reg, const QString& section, const QString& name, const QString& value);
-void WriteRegColor(QSettings& reg, const QString& section, const QString& name, const QColor& value);
+void WriteRegColor(QSettings& reg, const QString& section, const QString& name, std::uint32_t value);
 bool RegValueExists(QSettings& reg, const QString& section, const QString& name);
 // Removes the section with all its subsections.
 void EraseRegSection(QSettings& reg, const QString& section);
-
-// The colour word of the registry ($00BBGGRR) and back.
-int ColorToRegistry(const QColor& color);
-QColor RegistryToColor(int value);
 
 // --- reading and writing ----------------------------------------------------
 

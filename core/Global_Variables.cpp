@@ -1,7 +1,8 @@
 #include "core/Global_Variables.h"
 
-#include "core/FormStyle.h"
 #include "core/Global_Language.h"
+#include "core/Global_LanguageList.h"
+#include "core/Global_Layout.h"
 #include "core/Global_Settings.h"
 #include "core/Globals.h"
 #include "core/IBConnector.h"
@@ -17,27 +18,17 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QTreeWidget>
-
-#include <stdexcept>
 
 QList<TFolderInfo> FolderInfos;
 
 namespace {
 
 // The start values of the three layout colours.
-const QColor StartColorDark(49, 106, 197);
-const QColor StartColorMed(111, 155, 230);
-const QColor StartColorLight(216, 228, 248);
-
-QColor ColorBrighter(const QColor& color, int value)
-{
-    const QColor c = color.toRgb();
-    return QColor(qMin(c.red() + value, 255), qMin(c.green() + value, 255), qMin(c.blue() + value, 255));
-}
+constexpr TColor StartColorDark = 0xC56A31;
+constexpr TColor StartColorMed = 0xE69B6F;
+constexpr TColor StartColorLight = 0xF8E4D8;
 
 // A named component of a service module, or null while the module or the
 // component is not there.
@@ -45,17 +36,6 @@ template <class T> T* ModuleComponent(const char* module, const char* name)
 {
     QObject* m = ServiceModule(QString::fromLatin1(module));
     return m ? m->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-}
-
-// A text file's contents decoded by its byte-order mark; without one as the
-// single-byte code page.
-QString DecodeText(const QByteArray& bytes)
-{
-    if (const auto encoding = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decoder(*encoding);
-        return decoder.decode(bytes);
-    }
-    return QString::fromLatin1(bytes);
 }
 
 void BindConnectors()
@@ -144,12 +124,12 @@ void InitLayoutColors(const QString& iOperatingSystemName)
                                            QStringLiteral("Unknown")};
     if (!fixedBlues.contains(iOperatingSystemName)) {
         const QPalette palette = QGuiApplication::palette();
-        const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+        const TColor highlight = ColorFromQColor(palette.color(QPalette::Active, QPalette::Highlight));
         ColorDark = highlight;
-        ColorMed = ColorBrighter(highlight, 32);
+        ColorMed = TGlobal_Layout_Form::ColorBrighter(highlight, 32);
         // The text colour of an inactive selection: the platform's nearest
         // kin of the inactive caption text.
-        ColorLight = palette.color(QPalette::Inactive, QPalette::HighlightedText);
+        ColorLight = ColorFromQColor(palette.color(QPalette::Inactive, QPalette::HighlightedText));
     }
     DefaultColorDark = ColorDark;
     DefaultColorMed = ColorMed;
@@ -158,14 +138,11 @@ void InitLayoutColors(const QString& iOperatingSystemName)
 
 void LoadDebugSwitches()
 {
-    QFile file(ProgramFolder + QStringLiteral("/Debugger.txt"));
-    if (!file.exists())
+    const QString fileName = ProgramFolder + QStringLiteral("/Debugger.txt");
+    if (!QFile::exists(fileName))
         return;
     DebugMode = true;
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            TranslateFormat(QStringLiteral("Die Datei %s kann nicht gelesen werden."), {file.fileName()}).toStdString());
-    const QStringList lines = DecodeText(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    const QStringList lines = ReadTextFileLines(fileName);
     for (const QString& line : lines) {
         const QString name = line.trimmed();
         if (name.compare(QLatin1String("LanguageAlertNotFound"), Qt::CaseInsensitive) == 0)

@@ -27,10 +27,6 @@ QPointer<QTreeWidget> NavBarControl;
 bool SaveNavBarLayout = true;
 int NavBarNewGroupImage = -1;
 
-QColor DefaultColorDark(49, 106, 197);
-QColor DefaultColorMed(111, 155, 230);
-QColor DefaultColorLight(216, 228, 248);
-
 QStringList NoDeleteTables;
 QStringList ImportTriggers;
 QStringList ReportTableNames;

@@ -1,9 +1,9 @@
 #pragma once
 // Globals of the program's run: the end flag, the installation's connection
 // mode, the folders, names and registry roots that every subsystem reads, the
-// debug switches, the default layout colours, the fixed table lists and the
-// run state kept for the services that come later.
-#include <QColor>
+// debug switches, the fixed table lists and the run state kept for the
+// services that come later. The layout colours live with the window style
+// (core/Global_Layout.h).
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -50,11 +50,6 @@ extern QPointer<QTreeWidget> NavBarControl;
 extern bool SaveNavBarLayout;
 // The picture given to groups the user adds; -1 when the bar has none.
 extern int NavBarNewGroupImage;
-
-// --- layout colours: the start values kept for the plain styles
-extern QColor DefaultColorDark;
-extern QColor DefaultColorMed;
-extern QColor DefaultColorLight;
 
 // --- fixed table lists
 // Tables that the database import never empties.

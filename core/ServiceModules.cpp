@@ -1,5 +1,7 @@
 #include "core/ServiceModules.h"
 
+#include "core/Global_Input.h"
+#include "core/Global_Layout.h"
 #include "core/Globals.h"
 
 #include <QHash>
@@ -12,6 +14,17 @@ QHash<QString, ServiceModuleFactory>& Factories()
 {
     static QHash<QString, ServiceModuleFactory> factories;
     return factories;
+}
+
+// The modules of the application core itself, made when no other factory is
+// registered for their class; null for any other class.
+QObject* CreateCoreModule(const QString& className)
+{
+    if (className == QLatin1String("TGlobal_Input_Form"))
+        return new TGlobal_Input_Form;
+    if (className == QLatin1String("TGlobal_Layout_Form"))
+        return new TGlobal_Layout_Form;
+    return nullptr;
 }
 
 struct Instance {
@@ -81,7 +94,9 @@ void CreateServiceModules()
     for (const QString& className : ServiceModuleClassNames()) {
         const QString name = className.mid(1);
         const auto factory = Factories().value(className);
-        QObject* module = factory ? factory() : new QObject;
+        QObject* module = factory ? factory() : CreateCoreModule(className);
+        if (!module)
+            module = new QObject;
         if (module->objectName().isEmpty())
             module->setObjectName(name);
         Instances().push_back({name, module});

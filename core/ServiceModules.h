@@ -1,8 +1,9 @@
 #pragma once
 // The long-lived service modules: created once at start-up, in a fixed
 // order, each into its instance (the class name without the leading "T").
-// A subsystem registers the factory of each module it implements; a module
-// whose subsystem is not linked is a plain stand-in object of that name.
+// A subsystem registers the factory of each module it implements; the core's
+// own modules need no registration; a module whose subsystem is not linked is
+// a plain stand-in object of that name.
 #include <QString>
 #include <QStringList>
 #include <functional>

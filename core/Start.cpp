@@ -1,7 +1,8 @@
 #include "core/Start.h"
 
+#include "core/FM_FunctionKey.h"
 #include "core/FM_StartScreen.h"
-#include "core/FormStyle.h"
+#include "core/Global_Layout.h"
 #include "core/Global_Settings.h"
 #include "core/Global_Variables.h"
 #include "core/Globals.h"
@@ -81,6 +82,7 @@ TStart_Form::TStart_Form(QWidget* parent) : QMainWindow(parent)
     BuildMenus();
     BuildPanels();
     BuildStatusBar();
+    InstallKeyPreview(this);
 
     TimerReminder = new QTimer(this);
     TimerReminder->setObjectName(QStringLiteral("TimerReminder"));
@@ -204,7 +206,8 @@ void TStart_Form::BuildMenus()
     HelpLanguageInfo = make(MenuHelp, "HelpLanguageInfo", QStringLiteral("Übersetzungsfehler"), nullptr);
     HelpLanguageDouble = make(MenuHelp, "HelpLanguageDouble", QStringLiteral("Doppelte Übersetzungen"), nullptr);
     HelpLanguageFile = make(MenuHelp, "HelpLanguageFile", QStringLiteral("Übersetzungsdateien vergleichen"), nullptr);
-    for (QAction* a : {HelpFunctionKey, HelpUpdate, HelpInfos, HelpTest, HelpLanguageInfo, HelpLanguageDouble, HelpLanguageFile})
+    connect(HelpFunctionKey, &QAction::triggered, this, [] { ShowFunctionKeyForm(); });
+    for (QAction* a : {HelpUpdate, HelpInfos, HelpTest, HelpLanguageInfo, HelpLanguageDouble, HelpLanguageFile})
         helpWindow(a);
     webPage(HelpDocumentation, QStringLiteral("/Dokumentation/kelmar_cm/01_Start.html"));
     webPage(HelpKelmar, QString());
@@ -382,10 +385,12 @@ void TStart_Form::FormCreate(QObject* sender)
     Step("UpdateOtherApplicationMenu", UpdateOtherApplicationMenu);
     Step("HeaderColor");
     QPalette headerPalette = LabelHeader->palette();
-    headerPalette.setColor(QPalette::Window, ColorMedDark);
+    headerPalette.setColor(QPalette::Window, ColorToQColor(ColorMedDark));
     LabelHeader->setPalette(headerPalette);
+    if (Global_Layout_Form)
+        Global_Layout_Form->StyleGridViewDetail.Color = 0xCCFFFF; // light yellow
     Step("SetFormStyle");
-    SetFormStyle(this, true);
+    TGlobal_Layout_Form::SetFormStyle(this, {PanelData, LabelHeader});
     Hooks().StyleServiceModules();
 
     Step("LoadLogin", Hooks().LoadLogin);
@@ -792,31 +797,52 @@ bool TStart_Form::CheckUnsendMails()
 
 void TStart_Form::QuitApplication(bool iDoFormClose)
 {
+    // Every step runs, whatever failed before it: the program ends in any
+    // case. An error is reported and the next step follows.
+    const auto step = [](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            TApplication::ShowException(e);
+        } catch (...) {
+        }
+    };
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QuitRequested = true;
     TimerReminder->stop();
     TimerMail->stop();
-    if (IBTransaction* tr = Hooks().MainTransaction())
-        if (tr->DefaultDatabase() && tr->DefaultDatabase()->Connected())
-            tr->CommitRetaining();
+    step([] {
+        if (IBTransaction* tr = Hooks().MainTransaction())
+            if (tr->DefaultDatabase() && tr->DefaultDatabase()->Connected())
+                tr->CommitRetaining();
+    });
     if (iDoFormClose)
-        FileClose->trigger();
-    ClearTempFolder();
-    SaveSettings();
-    Hooks().SaveMainConnectionSettings();
-    FreeOpenMailEditors();
+        step([this] { FileCloseClick(); });
+    step(ClearTempFolder);
+    step(SaveSettings);
+    step(Hooks().SaveMainConnectionSettings);
+    step(FreeOpenMailEditors);
     TrayIcon->hide();
     QApplication::restoreOverrideCursor();
-    try {
-        m_quitting = true;
-        const auto windows = QApplication::topLevelWidgets();
-        for (auto it = windows.crbegin(); it != windows.crend(); ++it)
-            if (*it != this && (*it)->isVisible())
-                (*it)->close();
-        close();
-        QCoreApplication::quit();
-    } catch (...) {
+
+    // Release every other window without asking it, then the main window.
+    m_quitting = true;
+    const auto windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QWidget* w = *it;
+        if (w == this || !w->isVisible())
+            continue;
+        step([w] {
+            w->hide();
+            if (auto* form = qobject_cast<TForm*>(w); form && form->FreeOnClose)
+                form->deleteLater();
+        });
     }
+    step([this] { close(); });
+    // Ends the message loop; before it runs, QuitRequested keeps the program
+    // from entering it.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void TStart_Form::FormCloseQuery(bool& canClose)
@@ -827,6 +853,8 @@ void TStart_Form::FormCloseQuery(bool& canClose)
 }
 
 void TStart_Form::FormClose() {}
+
+void TStart_Form::FormKeyDown(QKeyEvent* event) { MainFormKeyDown(this, event); }
 
 void TStart_Form::changeEvent(QEvent* event)
 {

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -109,6 +110,11 @@ public:
     void QuitApplication(bool iDoFormClose);
     void FormCloseQuery(bool& canClose);
     void FormClose();
+
+    // --- keys
+    // Sees every key pressed in the main window before its controls;
+    // accepts the event when the key is stopped (the function keys).
+    void FormKeyDown(QKeyEvent* event);
 
     // --- handlers
     void dxNavBarLinkClick(const QString& itemName);

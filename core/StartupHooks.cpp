@@ -1,6 +1,7 @@
 #include "core/StartupHooks.h"
 
-#include "core/FormStyle.h"
+#include "core/Global_LanguageList.h"
+#include "core/Global_Layout.h"
 #include "core/Global_Settings.h"
 #include "core/Globals.h"
 #include "core/IBConnector.h"
@@ -17,18 +18,6 @@ void Nothing() {}
 void NotAvailable()
 {
     ShowMessage(TranslateText(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")));
-}
-
-// Styles 0 and 1 take the kept start colours; until the skins exist, every
-// other style does the same.
-void DefaultColors()
-{
-    if (SettingLayoutUseOwnColor)
-        return;
-    ColorDark = DefaultColorDark;
-    ColorMed = DefaultColorMed;
-    ColorLight = DefaultColorLight;
-    ColorMedDark = ColorMed;
 }
 }
 
@@ -49,9 +38,10 @@ StartupHooks::StartupHooks()
     UserMODARC = [] { return false; };
     ShowUserEdit = [](const QString&) { NotAvailable(); };
 
-    LoadLanguage = Nothing;
+    // The core serves these two itself.
+    LoadLanguage = [] { ::LoadLanguage(true); };
     CreateFilterItems = Nothing;
-    SetMyColor = DefaultColors;
+    SetMyColor = [] { TGlobal_Layout_Form::SetMyColor(); };
 
     AssignNavBarPopup = [](QWidget*) {};
     HideNavBarItemsByRights = Nothing;

@@ -38,13 +38,13 @@ struct StartupHooks {
 
     // --- start-up set-up of the globals
     // Loads the translation table, allowing the language choice; may set
-    // QuitRequested. The stand-in leaves every text German.
+    // QuitRequested. The core serves it: LoadLanguage(true) of Global_LanguageList.
     std::function<void()> LoadLanguage;
     // The catalogue of the global filter items.
     std::function<void()> CreateFilterItems;
     // The window-style service's colour rule: derives the layout colours from
-    // SettingLayoutStyle unless own colours are on. The stand-in gives every
-    // style the default colours (there are no skins yet).
+    // SettingLayoutStyle unless own colours are on. The core serves it:
+    // TGlobal_Layout_Form::SetMyColor.
     std::function<void()> SetMyColor;
 
     // --- navigation bar, "Öffnen" dialog, shared components

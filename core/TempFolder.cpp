@@ -6,22 +6,17 @@
 
 void CreateTempFolder()
 {
-    if (!TempFolder.isEmpty())
-        QDir().mkpath(TempFolder);
+    if (!TempFolder.isEmpty() && !QFileInfo::exists(TempFolder))
+        QDir().mkdir(TempFolder);
 }
 
 void ClearTempFolder()
 {
     if (TempFolder.isEmpty())
         return;
-    QDir dir(TempFolder);
+    const QDir dir(TempFolder);
     if (!dir.exists())
         return;
-    const auto entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.absoluteFilePath()).removeRecursively();
-        else
-            QFile::remove(entry.absoluteFilePath());
-    }
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
+        QFile::remove(entry.absoluteFilePath());
 }

@@ -10,26 +10,6 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-QColor ColorToQColor(TColor color)
-{
-    if ((color & 0xFF000000u) == 0xFF000000u) {
-        const QPalette palette = QApplication::palette();
-        switch (color) {
-        case clHighlight: return palette.color(QPalette::Highlight);
-        case clBtnFace: return palette.color(QPalette::Button);
-        case clBtnShadow: return palette.color(QPalette::Dark);
-        case clInactiveCaptionText: return palette.color(QPalette::Inactive, QPalette::AlternateBase);
-        default: return palette.color(QPalette::Window);
-        }
-    }
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-}
-
-TColor ColorFromQColor(const QColor& color)
-{
-    return TColor(color.red()) | TColor(color.green()) << 8 | TColor(color.blue()) << 16;
-}
-
 namespace {
 
 // A vertical line one pixel wide along the left edge.

@@ -4,34 +4,16 @@
 // its header strip (TtrHeaderPanel) and the thin separator line of dialogs
 // and attribute cards (TtrLine).
 //
-// Colours are kept as the settings and layouts store them (TColor: red in the
-// low byte, blue in the high byte; system colours by their number) and turned
-// into Qt colours only when painting.
+// Colours are TColor values of the window style (core/Global_Layout.h),
+// turned into Qt colours only when painting.
+#include "core/Global_Layout.h"
+
 #include <QLabel>
 #include <QList>
 #include <QPixmap>
 #include <QWidget>
-#include <cstdint>
 
 class QTextBrowser;
-
-using TColor = std::uint32_t;
-
-inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clWhite = 0xFFFFFF;
-inline constexpr TColor clGray = 0x808080;
-inline constexpr TColor clSilver = 0xC0C0C0;
-inline constexpr TColor clFuchsia = 0xFF00FF;
-// System colours: the high byte 0xFF and the colour's number.
-inline constexpr TColor clHighlight = 0xFF00000D;
-inline constexpr TColor clBtnFace = 0xFF00000F;
-inline constexpr TColor clBtnShadow = 0xFF000010;
-inline constexpr TColor clInactiveCaptionText = 0xFF000013;
-
-// The Qt colour of a TColor; system colours come from the application's palette.
-QColor ColorToQColor(TColor color);
-// The TColor of a Qt colour (the alpha channel is dropped).
-TColor ColorFromQColor(const QColor& color);
 
 // The header strip of a function panel: paints the caption and an open
 // (cross) or closed (triangles) sign and reports clicks.

@@ -3,8 +3,11 @@
 #include "core/IBConnector.h"
 #include "core/ServiceModules.h"
 #include "core/StartupHooks.h"
+#include "data/DB_Events.h"
 #include "data/DB_Interbase.h"
+#include "data/DB_InterbaseLocal.h"
 #include "data/DB_MANDAT.h"
+#include "data/DB_UserRights.h"
 #include "data/Global_DBFunctions.h"
 #include "data/Global_IBLoginCrypt.h"
 #include "data/Global_IBSettings.h"
@@ -21,6 +24,14 @@ void RegisterDataSubsystem()
         MainConnector.Transaction = DB_Interbase_Form->IBTransaction_;
         return DB_Interbase_Form;
     });
+    RegisterServiceModule(QStringLiteral("TDB_InterbaseLocal_Form"), [] {
+        DB_InterbaseLocal_Form = new TDB_InterbaseLocal_Form();
+        return DB_InterbaseLocal_Form;
+    });
+    RegisterServiceModule(QStringLiteral("TDB_Events_Form"), [] {
+        DB_Events_Form = new TDB_Events_Form();
+        return DB_Events_Form;
+    });
     StartupHooks& h = Hooks();
     h.LoadLogin = [] { LoadLogin(); };
     h.LoadConnectionSettings = [](TIBConnector& c) { LoadConnectionSettings(c); };
@@ -28,5 +39,9 @@ void RegisterDataSubsystem()
     h.SaveMainConnectionSettings = [] { SaveMainConnectionSettings(); };
     h.MainTransaction = [] { return MainConnector.Transaction; };
     h.UserName = [] { return MainConnector.User; };
-    h.ShowTenantDialogStart = [] { OpenStartTenant(); };
+    h.ShowTenantDialogStart = [] { ShowTenantDialogStart(); };
+    h.ShowTenantDialog = [] { ShowTenantDialog(); };
+    h.LoadUserRights = [] { LoadUserRights(); };
+    h.UserMODKAM = [] { return UserMODKAM; };
+    h.UserMODARC = [] { return UserMODARC; };
 }

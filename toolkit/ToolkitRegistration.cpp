@@ -4,6 +4,9 @@
 #include "core/StartupHooks.h"
 #include "core/Translation.h"
 #include "toolkit/Global_CustomDraw.h"
+#include "toolkit/Global_Filter.h"
+#include "toolkit/Global_FilterItems.h"
+#include "toolkit/Global_FilterRegistry.h"
 
 void RegisterToolkitSubsystem()
 {
@@ -11,6 +14,15 @@ void RegisterToolkitSubsystem()
         Global_CustomDraw_Form = new TGlobal_CustomDraw_Form();
         return Global_CustomDraw_Form;
     });
+    RegisterServiceModule(QStringLiteral("TGlobal_Filter_Form"), [] {
+        Global_Filter_Form = new TGlobal_Filter_Form();
+        return Global_Filter_Form;
+    });
+    RegisterServiceModule(QStringLiteral("TGlobal_FilterRegistry_Form"), [] {
+        Global_FilterRegistry_Form = new TGlobal_FilterRegistry_Form();
+        return Global_FilterRegistry_Form;
+    });
+    Hooks().CreateFilterItems = CreateFilterItems;
     // The last of the shared components translated at start-up, the filter
     // popup menu, belongs to the toolkit; with it linked the translation of
     // all three is in place.

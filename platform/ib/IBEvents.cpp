@@ -54,6 +54,9 @@ struct Relay {
     bool alive = true;
     QPointer<IBEvents> owner;
     std::function<void(const QByteArray&)> deliver; // runs on the owner's thread
+    // The registration fired and its handle is spent (set on the callback
+    // thread, taken on the owner's).
+    std::atomic<bool> fired{false};
 };
 
 class Callback : public IEventCallbackImpl<Callback, CheckStatusWrapper> {
@@ -77,6 +80,7 @@ public:
         std::lock_guard<std::mutex> guard(m_relay->lock);
         if (!m_relay->alive || !m_relay->owner)
             return;
+        m_relay->fired = true;
         auto relay = m_relay;
         QMetaObject::invokeMethod(
             m_relay->owner.data(),
@@ -134,7 +138,15 @@ void IBEvents::RegisterEvents()
 
 void IBEvents::Queue(Group* g)
 {
-    // The registration that fired is spent: let it go before asking again.
+    // Spent registrations go before any new one is made: over TCP the client
+    // hands the number of a fired registration to the next one, and releasing
+    // the spent handle afterwards would cancel that new registration.
+    for (auto& spent : m_groups) {
+        if (spent->handle && spent->relay->fired.exchange(false)) {
+            spent->handle->release();
+            spent->handle = nullptr;
+        }
+    }
     if (g->handle) {
         g->handle->release();
         g->handle = nullptr;

@@ -4,7 +4,7 @@
 // the check of a changed version, and the whole run from start to quit.
 #include "support/TestMain.h"
 
-#include "core/FormStyle.h"
+#include "core/Global_Layout.h"
 #include "core/Global_Settings.h"
 #include "core/Globals.h"
 #include "core/IBConnector.h"
@@ -585,24 +585,24 @@ void TestSettings::layoutColors_data()
 void TestSettings::layoutColors()
 {
     QFETCH(bool, own);
-    DefaultColorDark = QColor(49, 106, 197);
-    DefaultColorMed = QColor(111, 155, 230);
-    DefaultColorLight = QColor(216, 228, 248);
+    DefaultColorDark = ColorFromQColor(QColor(49, 106, 197));
+    DefaultColorMed = ColorFromQColor(QColor(111, 155, 230));
+    DefaultColorLight = ColorFromQColor(QColor(216, 228, 248));
     // $00BBGGRR: blue in the high byte.
     WriteStoreText(QByteArray("[Layout]\nStyle=0\nUseOwnColor=") + (own ? "1" : "0")
                    + "\nColorDark=3351057\nColorMed=65280\nColorLight=16711680\n");
-    ColorDark = ColorMed = ColorMedDark = ColorLight = Qt::black;
+    ColorDark = ColorMed = ColorMedDark = ColorLight = clBlack;
     LoadLayoutColors();
     QCOMPARE(SettingLayoutStyle, 0);
     QCOMPARE(SettingLayoutUseOwnColor, own);
-    QCOMPARE(ColorDark, own ? QColor(0x11, 0x22, 0x33) : DefaultColorDark);
-    QCOMPARE(ColorMed, own ? QColor(0, 255, 0) : DefaultColorMed);
-    QCOMPARE(ColorLight, own ? QColor(0, 0, 255) : DefaultColorLight);
+    QCOMPARE(ColorDark, own ? ColorFromQColor(QColor(0x11, 0x22, 0x33)) : DefaultColorDark);
+    QCOMPARE(ColorMed, own ? ColorFromQColor(QColor(0, 255, 0)) : DefaultColorMed);
+    QCOMPARE(ColorLight, own ? ColorFromQColor(QColor(0, 0, 255)) : DefaultColorLight);
     QCOMPARE(ColorMedDark, ColorMed);
 
     // The colours are always written, as colour words.
     SettingLayoutStyle = 5;
-    ColorDark = QColor(1, 2, 3);
+    ColorDark = ColorFromQColor(QColor(1, 2, 3));
     SaveSettings();
     QVERIFY(SectionLines("Layout").contains("Style=5"));
     QVERIFY(SectionLines("Layout").contains(QStringLiteral("ColorDark=%1").arg(0x030201)));

@@ -4,8 +4,8 @@
 // kinds of collection records, and the stop after the language choice.
 #include "support/TestMain.h"
 
-#include "core/FormStyle.h"
 #include "core/Global_Language.h"
+#include "core/Global_Layout.h"
 #include "core/Global_Settings.h"
 #include "core/Global_Variables.h"
 #include "core/Globals.h"
@@ -249,13 +249,13 @@ void TestVariables::layoutColors()
 
     InitLayoutColors(system);
     if (fixedBlues) {
-        QCOMPARE(ColorDark, QColor(49, 106, 197));
-        QCOMPARE(ColorMed, QColor(111, 155, 230));
-        QCOMPARE(ColorLight, QColor(216, 228, 248));
+        QCOMPARE(ColorToQColor(ColorDark), QColor(49, 106, 197));
+        QCOMPARE(ColorToQColor(ColorMed), QColor(111, 155, 230));
+        QCOMPARE(ColorToQColor(ColorLight), QColor(216, 228, 248));
     } else {
-        QCOMPARE(ColorDark, QColor(10, 20, 240));
-        QCOMPARE(ColorMed, QColor(42, 52, 255)); // brighter by 32, capped at 255
-        QCOMPARE(ColorLight, QColor(200, 201, 202));
+        QCOMPARE(ColorToQColor(ColorDark), QColor(10, 20, 240));
+        QCOMPARE(ColorToQColor(ColorMed), QColor(42, 52, 255)); // brighter by 32, capped at 255
+        QCOMPARE(ColorToQColor(ColorLight), QColor(200, 201, 202));
     }
     QCOMPARE(DefaultColorDark, ColorDark);
     QCOMPARE(DefaultColorMed, ColorMed);

@@ -1,0 +1,116 @@
+// The start-up with the data-access subsystem linked: after the single-user
+// login the tenant dialog opens in start mode; its OK opens the tenant, shows
+// it in the status bar and lets the start-up go on with the user's rights;
+// its Cancel with no tenant open ends the program.
+#include "DataTestSupport.h"
+#include "support/TestMain.h"
+
+#include "core/Global_Settings.h"
+#include "core/Globals.h"
+#include "core/ServiceModules.h"
+#include "core/Start.h"
+#include "core/StartupHooks.h"
+#include "data/DB_MANDAT.h"
+#include "data/DataRegistration.h"
+#include "platform/Forms.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QStandardPaths>
+
+using namespace KcData;
+
+class TestDataStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void tenantDialogFollowsTheLogin_data();
+    void tenantDialogFollowsTheLogin();
+
+private:
+    TStart_Form* m_form = nullptr;
+};
+
+void TestDataStartup::init()
+{
+    ResetHooks();
+    RegisterDataSubsystem();
+    StartupLog.clear();
+    QuitRequested = false;
+    ConnectionMode = QStringLiteral("SingleUser");
+    QFile::remove(RegistryFileName());
+    // The single-user database in the user's data folder.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/kelmar_cm/Data";
+    QDir().mkpath(data);
+    QFile::remove(data + "/kelmar_cm.FB");
+    QVERIFY(QFile::copy(KcTest::TemplateDatabase(), data + "/kelmar_cm.FB"));
+    QFile::setPermissions(data + "/kelmar_cm.FB", QFile::ReadOwner | QFile::WriteOwner);
+    m_form = new TStart_Form;
+    Start_Form = m_form;
+}
+
+void TestDataStartup::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+    FreeServiceModules();
+    MainConnector.Database = nullptr;
+    MainConnector.Transaction = nullptr;
+    MainConnector.Events.clear();
+    DataModules::Reset();
+    ResetHooks();
+    QuitRequested = false;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void TestDataStartup::tenantDialogFollowsTheLogin_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("tenant opened") << true;
+    QTest::newRow("dialog cancelled") << false;
+}
+
+void TestDataStartup::tenantDialogFollowsTheLogin()
+{
+    QFETCH(bool, ok);
+    bool startMode = false, connected = false;
+    QStringList stepsBefore;
+    ModalDriver<TDB_MANDAT_Form> answer([&](TDB_MANDAT_Form* dialog) {
+        startMode = dialog->StartMode();
+        connected = MainConnector.Database && MainConnector.Database->Connected();
+        stepsBefore = StartupLog;
+        (ok ? dialog->BitBtnOK : dialog->BitBtnCancel)->click();
+    });
+    m_form->FormCreate(m_form);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(answer.Count, 1);
+    QVERIFY(startMode);
+    QVERIFY(connected);
+    QVERIFY(stepsBefore.contains("LoadLogin"));
+    QCOMPARE(stepsBefore.last(), QString("TenantDialog"));
+    QCOMPARE(QuitRequested, !ok);
+    QCOMPARE(StartupLog.contains("LoadUserRights"), ok);
+    QCOMPARE(StartupLog.contains("PostStartupEnd"), ok);
+    if (ok) {
+        QCOMPARE(CurrentMANDAT, 1);
+        QCOMPARE(MANDATFilter, QString("MANDAT = 1"));
+        QCOMPARE(m_form->StatusPanelText(0), QString(" Mandant: Mandant 1"));
+        // SYSDBA's rights were read after the tenant was opened.
+        QVERIFY(UserRIGEXP);
+        QVERIFY(!m_form->ViewCampaign->isVisible());
+        QVERIFY(DB_Events_Form->IBEvents_->Registered());
+        QCOMPARE(Hooks().UserMODARC(), UserMODARC);
+    } else {
+        QVERIFY(MANDATFilter.isEmpty());
+        QVERIFY(m_form->StatusPanelText(0).isEmpty());
+    }
+}
+
+KC_TEST_MAIN(TestDataStartup)
+#include "tst_datastartup.moc"

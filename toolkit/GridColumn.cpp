@@ -1,0 +1,304 @@
+#include "toolkit/GridColumn.h"
+
+#include "core/Global_Language.h"
+#include "platform/ib/DataSet.h"
+
+#include <QCollator>
+#include <algorithm>
+#include <climits>
+
+TGridColumn::TGridColumn(TGridColumnsHost* host, QObject* owner, const QString& name, const QString& fieldName)
+    : QObject(owner), FieldName(fieldName), m_host(host)
+{
+    setObjectName(name);
+}
+
+int TGridColumn::Index() const { return m_host ? int(m_host->Columns().indexOf(const_cast<TGridColumn*>(this))) : -1; }
+
+TField* TGridColumn::Field() const
+{
+    const TDataSet* ds = m_host ? m_host->ColumnDataSet() : nullptr;
+    return ds && !FieldName.isEmpty() ? ds->FindField(FieldName) : nullptr;
+}
+
+QString TGridColumn::ShownCaption() const
+{
+    if (!Caption.isEmpty())
+        return Caption;
+    if (const TField* f = Field())
+        return f->DisplayName();
+    return FieldName.isEmpty() ? Name() : FieldName;
+}
+
+bool TGridColumn::IsChecked(const QVariant& value) const
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    if (ValueChecked.metaType().id() == QMetaType::Bool)
+        return value.toBool() == ValueChecked.toBool();
+    return value.toString().compare(ValueChecked.toString(), Qt::CaseInsensitive) == 0;
+}
+
+QString TGridColumn::ItemDescription(const QVariant& value) const
+{
+    for (const TGridImageItem& item : Items)
+        if (item.Value.toString() == value.toString())
+            return item.Description;
+    return {};
+}
+
+QString TGridColumn::DisplayTextOf(const QVariant& value) const
+{
+    switch (Kind) {
+    case TGridColumnKind::CheckBox:
+        return IsChecked(value) ? DisplayChecked : DisplayUnchecked;
+    case TGridColumnKind::ImageComboBox:
+        return ItemDescription(value);
+    default:
+        break;
+    }
+    if (const TField* f = Field())
+        return f->DisplayTextOf(value);
+    return value.toString();
+}
+
+void TGridColumn::Changed()
+{
+    if (m_host)
+        m_host->NotifyColumnsChanged();
+}
+
+namespace {
+
+bool IsNumber(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const QCollator& TextCollator()
+{
+    static const QCollator collator = [] {
+        QCollator c;
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
+}
+
+} // namespace
+
+int CompareCellValues(const QVariant& a, const QVariant& b)
+{
+    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    if (IsNumber(a) && IsNumber(b)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (a.metaType().id() == QMetaType::QString || b.metaType().id() == QMetaType::QString)
+        return TextCollator().compare(a.toString(), b.toString());
+    const QPartialOrdering o = QVariant::compare(a, b);
+    if (o == QPartialOrdering::Less)
+        return -1;
+    if (o == QPartialOrdering::Greater)
+        return 1;
+    if (o == QPartialOrdering::Equivalent)
+        return 0;
+    return TextCollator().compare(a.toString(), b.toString());
+}
+
+// ------------------------------------------------------------ TGridColumnsHost
+
+TGridColumnsHost::~TGridColumnsHost()
+{
+    const QList<TGridColumn*> columns = m_columns;
+    m_columns.clear();
+    qDeleteAll(columns);
+}
+
+TGridColumn* TGridColumnsHost::ColumnByName(const QString& name) const
+{
+    for (TGridColumn* c : m_columns)
+        if (c->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return nullptr;
+}
+
+TGridColumn* TGridColumnsHost::ColumnByFieldName(const QString& fieldName) const
+{
+    for (TGridColumn* c : m_columns)
+        if (!c->FieldName.isEmpty() && c->FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c;
+    return nullptr;
+}
+
+TGridColumn* TGridColumnsHost::CreateColumn(const QString& name, const QString& fieldName)
+{
+    auto* c = new TGridColumn(this, ColumnOwner(), name, fieldName);
+    m_columns.append(c);
+    NotifyColumnsChanged();
+    return c;
+}
+
+void TGridColumnsHost::DeleteColumn(TGridColumn* column)
+{
+    if (!column || !m_columns.removeOne(column))
+        return;
+    delete column;
+    NotifyColumnsChanged();
+}
+
+void TGridColumnsHost::MoveColumn(TGridColumn* column, int newIndex)
+{
+    const int from = int(m_columns.indexOf(column));
+    if (from < 0)
+        return;
+    newIndex = std::clamp(newIndex, 0, int(m_columns.size()) - 1);
+    if (from == newIndex)
+        return;
+    m_columns.move(from, newIndex);
+    NotifyColumnsChanged();
+}
+
+void TGridColumnsHost::CreateAllColumns()
+{
+    const TDataSet* ds = ColumnDataSet();
+    if (!ds)
+        return;
+    BeginUpdate();
+    const QString prefix = ColumnOwner()->objectName();
+    for (const TField* f : ds->Fields())
+        if (f->Visible && !ColumnByFieldName(f->FieldName))
+            CreateColumn(prefix + f->FieldName, f->FieldName);
+    EndUpdate();
+}
+
+void TGridColumnsHost::BeginUpdate() { ++m_updateCount; }
+
+void TGridColumnsHost::EndUpdate()
+{
+    if (m_updateCount > 0 && --m_updateCount == 0 && m_pending) {
+        m_pending = false;
+        ColumnsChanged();
+    }
+}
+
+void TGridColumnsHost::NotifyColumnsChanged()
+{
+    if (m_updateCount > 0) {
+        m_pending = true;
+        return;
+    }
+    ColumnsChanged();
+}
+
+QList<TGridColumn*> TGridColumnsHost::GroupedColumns() const
+{
+    QList<TGridColumn*> out;
+    for (TGridColumn* c : m_columns)
+        if (c->GroupIndex >= 0)
+            out << c;
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TGridColumn* a, const TGridColumn* b) { return a->GroupIndex < b->GroupIndex; });
+    return out;
+}
+
+QList<TGridColumn*> TGridColumnsHost::SortedColumns() const
+{
+    QList<TGridColumn*> out;
+    for (TGridColumn* c : m_columns)
+        if (c->SortOrder != TGridSortOrder::None && c->GroupIndex < 0)
+            out << c;
+    std::stable_sort(out.begin(), out.end(), [](const TGridColumn* a, const TGridColumn* b) {
+        // Columns sorted without a position come last, in column order.
+        const int ia = a->SortIndex < 0 ? INT_MAX : a->SortIndex;
+        const int ib = b->SortIndex < 0 ? INT_MAX : b->SortIndex;
+        return ia < ib;
+    });
+    return out;
+}
+
+void TGridColumnsHost::SetGroupIndex(TGridColumn* column, int groupIndex)
+{
+    QList<TGridColumn*> grouped = GroupedColumns();
+    grouped.removeOne(column);
+    if (groupIndex >= 0)
+        grouped.insert(std::min(groupIndex, int(grouped.size())), column);
+    else
+        column->GroupIndex = -1;
+    for (int i = 0; i < grouped.size(); ++i)
+        grouped[i]->GroupIndex = i;
+    NotifyColumnsChanged();
+}
+
+void TGridColumnsHost::SetSortOrder(TGridColumn* column, TGridSortOrder order, bool add)
+{
+    QList<TGridColumn*> sorted = SortedColumns();
+    if (!add) {
+        for (TGridColumn* c : sorted)
+            if (c != column) {
+                c->SortOrder = TGridSortOrder::None;
+                c->SortIndex = -1;
+            }
+        sorted.clear();
+        if (column->GroupIndex < 0 && order != TGridSortOrder::None)
+            sorted << column;
+    } else if (order == TGridSortOrder::None) {
+        sorted.removeOne(column);
+    } else if (!sorted.contains(column) && column->GroupIndex < 0) {
+        sorted << column;
+    }
+    column->SortOrder = order;
+    if (order == TGridSortOrder::None)
+        column->SortIndex = -1;
+    for (int i = 0; i < sorted.size(); ++i)
+        sorted[i]->SortIndex = i;
+    NotifyColumnsChanged();
+}
+
+void SetColumnCaptions(TGridColumnsHost* host)
+{
+    const TDataSet* ds = host ? host->ColumnDataSet() : nullptr;
+    if (!ds)
+        return;
+    const QString yes = TranslateText(QStringLiteral("ja"));
+    const QString no = TranslateText(QStringLiteral("nein"));
+    const auto text = [&](const QVariant& value) -> QString {
+        if (value.metaType().id() == QMetaType::Bool)
+            return value.toBool() ? yes : no;
+        if (value.toString() == QLatin1String("T"))
+            return yes;
+        if (value.toString() == QLatin1String("F"))
+            return no;
+        return {};
+    };
+    host->BeginUpdate();
+    for (TGridColumn* c : host->Columns()) {
+        if (c->FieldName.isEmpty())
+            continue;
+        c->Caption = ds->FieldByName(c->FieldName)->DisplayName();
+        if (c->Kind == TGridColumnKind::CheckBox) {
+            const QString checked = text(c->ValueChecked);
+            const QString unchecked = text(c->ValueUnchecked);
+            if (!checked.isEmpty())
+                c->DisplayChecked = checked;
+            if (!unchecked.isEmpty())
+                c->DisplayUnchecked = unchecked;
+        }
+        c->Changed();
+    }
+    host->EndUpdate();
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The columns of the grid views and tree lists. A column is a component of
+// its view (its object name is the design name, "Grid1ViewADRNUM"), bound to
+// a dataset field by name or unbound, and carries what the user can arrange:
+// position, width, visibility, sorting and grouping. The views own their
+// columns through TGridColumnsHost and apply changes when told.
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class TDataSet;
+class TField;
+class TGridColumnsHost;
+
+enum class TGridSortOrder { None = 0, Ascending = 1, Descending = 2 };
+
+// What the cells of a column hold and how they are edited in place.
+enum class TGridColumnKind {
+    Text,          // the field's own editor
+    CheckBox,      // ValueChecked / ValueUnchecked, toggled by click or space
+    ImageComboBox, // a value from Items, shown by its description
+    SpinEdit,      // a whole number between SpinMin and SpinMax
+    Memo           // several lines of text
+};
+
+// One item of a picture combo column.
+struct TGridImageItem {
+    QVariant Value;
+    QString Description;
+    int ImageIndex = -1;
+};
+
+class TGridColumn : public QObject {
+    Q_OBJECT
+public:
+    TGridColumn(TGridColumnsHost* host, QObject* owner, const QString& name, const QString& fieldName);
+
+    // The component name ("Grid1ViewADRNUM").
+    QString Name() const { return objectName(); }
+    TGridColumnsHost* Host() const { return m_host; }
+    // The position among the view's columns (the display order).
+    int Index() const;
+    // The bound field of the host's dataset, or null.
+    TField* Field() const;
+
+    QString FieldName;
+    QString Caption;           // empty: the field's display label
+    int Width = 100;           // pixels, as designed or set by the user
+    bool Visible = true;
+    int GroupIndex = -1;       // position among the grouped columns; -1 not grouped
+    TGridSortOrder SortOrder = TGridSortOrder::None;
+    int SortIndex = -1;        // position among the sorted columns
+    bool Editing = true;       // the column's own editing option
+    bool Grouping = true;      // the user may group by the column
+    int BandIndex = 0;         // banded table views: the band the column sits in
+    TGridColumnKind Kind = TGridColumnKind::Text;
+    QVariant ValueChecked = QStringLiteral("T");
+    QVariant ValueUnchecked = QStringLiteral("F");
+    QString DisplayChecked;    // texts of a check box column ("ja" / "nein")
+    QString DisplayUnchecked;
+    QList<TGridImageItem> Items;
+    int SpinMin = 0;
+    int SpinMax = 0;           // SpinMin = SpinMax: no limits
+    int SpinIncrement = 1;
+    int SpinLargeIncrement = 10;
+    int Painting = -1;         // cell painting (TCellPainting) or -1
+    bool ChartDataGroup = false; // chart views: categories instead of a series
+
+    // The caption shown: Caption, else the field's display label, else the name.
+    QString ShownCaption() const;
+    // Whether a value counts as ticked (compared as text, any letter case).
+    bool IsChecked(const QVariant& value) const;
+    // The description of the picture combo item with the value; empty when none.
+    QString ItemDescription(const QVariant& value) const;
+    // The text a cell shows for a value: the check box texts, the picture
+    // combo description, else the field's display text (or the value as text).
+    QString DisplayTextOf(const QVariant& value) const;
+
+    // Tells the view that the column changed.
+    void Changed();
+
+private:
+    TGridColumnsHost* m_host;
+};
+
+class TGridColumnsHost {
+public:
+    TGridColumnsHost() = default;
+    TGridColumnsHost(const TGridColumnsHost&) = delete;
+    TGridColumnsHost& operator=(const TGridColumnsHost&) = delete;
+    virtual ~TGridColumnsHost();
+
+    const QList<TGridColumn*>& Columns() const { return m_columns; }
+    int ColumnCount() const { return int(m_columns.size()); }
+    TGridColumn* Column(int index) const { return m_columns.value(index, nullptr); }
+    TGridColumn* ColumnByName(const QString& name) const;
+    TGridColumn* ColumnByFieldName(const QString& fieldName) const;
+    TGridColumn* CreateColumn(const QString& name, const QString& fieldName = QString());
+    void DeleteColumn(TGridColumn* column);
+    void MoveColumn(TGridColumn* column, int newIndex);
+    // One column per visible field of the dataset, named view name + field name.
+    void CreateAllColumns();
+
+    // Changes between the two reach the view once, at the end.
+    void BeginUpdate();
+    void EndUpdate();
+
+    // Grouped columns by GroupIndex; sorted columns by SortIndex (grouped
+    // ones left out).
+    QList<TGridColumn*> GroupedColumns() const;
+    QList<TGridColumn*> SortedColumns() const;
+    // Groups by the column at the given group position (-1 ungroups) and
+    // renumbers the grouped columns.
+    void SetGroupIndex(TGridColumn* column, int groupIndex);
+    // Sorts by the column; with add the other sorted columns stay.
+    void SetSortOrder(TGridColumn* column, TGridSortOrder order, bool add = false);
+
+    // The dataset whose fields the columns show (may be null).
+    virtual TDataSet* ColumnDataSet() const = 0;
+    // The object the columns belong to (the view or tree list).
+    virtual QObject* ColumnOwner() = 0;
+
+    // Applies the columns again (after fields of columns were changed
+    // directly); inside BeginUpdate/EndUpdate it waits for the end.
+    void NotifyColumnsChanged();
+
+protected:
+    // The view takes over the columns' current settings.
+    virtual void ColumnsChanged() = 0;
+
+private:
+    QList<TGridColumn*> m_columns;
+    int m_updateCount = 0;
+    bool m_pending = false;
+};
+
+// The order of two cell values for sorting and grouping: empty values
+// first, numbers by value, texts in the locale's order without regard to
+// letter case, dates and times in time order.
+int CompareCellValues(const QVariant& a, const QVariant& b);
+
+// The column captions from the display labels of the dataset's fields; the
+// texts of check box columns with 'T'/'F' or boolean values become the
+// translated "ja" and "nein". Unbound columns keep theirs.
+void SetColumnCaptions(TGridColumnsHost* host);

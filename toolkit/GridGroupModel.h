@@ -1,0 +1,155 @@
+#pragma once
+// The rows a grid view shows over its dataset model: the records sorted by
+// the sorted columns and, when columns are grouped, group rows ("Ort : Bonn")
+// above their records, each group expandable. One model column per column
+// of the view, in the view's column order.
+//
+// Without sorting and grouping (and always in grid mode) the rows are the
+// dataset's rows in their order, fetched as the view scrolls; sorting and
+// grouping need every row and fetch them all. The model holds row numbers
+// only, never values: those stay in the dataset, once.
+//
+// A group row maps to no source index (mapToSource gives an invalid index),
+// which is how the data services tell group rows from records.
+#include <QAbstractProxyModel>
+#include <QPointer>
+#include <QSet>
+#include <vector>
+
+class TDataSet;
+class TDataSetModel;
+class TGridColumn;
+class TGridColumnsHost;
+
+namespace GridRole {
+constexpr int Value = Qt::UserRole + 1;          // the raw value (as TDataSetModel::ValueRole)
+constexpr int GroupRow = Qt::UserRole + 20;      // true on group rows
+constexpr int GroupLevel = Qt::UserRole + 21;    // 0 for the outermost groups
+constexpr int GroupExpanded = Qt::UserRole + 22;
+constexpr int DataSetRow = Qt::UserRole + 23;    // the record's dataset row; -1 on group rows
+}
+
+class TGridGroupModel : public QAbstractProxyModel {
+    Q_OBJECT
+public:
+    TGridGroupModel(TGridColumnsHost* columns, QObject* parent = nullptr);
+    ~TGridGroupModel() override;
+
+    // The source must be a TDataSetModel.
+    void setSourceModel(QAbstractItemModel* sourceModel) override;
+    TDataSetModel* DataModel() const;
+
+    // Sorting and grouping applied (off in grid mode).
+    void SetArranging(bool on);
+    bool Arranging() const { return m_arranging; }
+    // Grouping offered by the view kind (card views sort only).
+    void SetGroupingEnabled(bool on);
+    // The view's own editing option.
+    void SetEditing(bool on);
+    // Takes the columns' fields, order, sorting and grouping again.
+    void ColumnsChanged();
+
+    // True while rows are in dataset order and fetched on demand.
+    bool IsIdentity() const { return m_identity; }
+    bool IsGroupRow(int row) const;
+    int GroupLevel(int row) const;
+    bool IsExpanded(int row) const;
+    void SetExpanded(int row, bool on);
+    void FullExpand();
+    void FullCollapse();
+    // The number of records below a group row.
+    int GroupRecordCount(int row) const;
+    // The dataset row of a view row; -1 for group rows.
+    int DataSetRow(int row) const;
+    // The view row of a dataset row; -1 when its group is collapsed.
+    int RowOfDataSetRow(int dataSetRow) const;
+    // Expands the groups that hold the record and returns its view row.
+    int RevealDataSetRow(int dataSetRow);
+
+    // --- QAbstractItemModel
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    QModelIndex sibling(int row, int column, const QModelIndex& idx) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QMap<int, QVariant> itemData(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+private:
+    struct Group {
+        int Level = 0;
+        int Parent = -1;
+        std::vector<int> Children; // inner groups; empty on the innermost level
+        int First = -1, Last = -1; // the records' range in m_order (innermost level)
+        int Count = 0;
+        QVariant Value;
+        QString Key;               // the values of the group and its parents
+        bool Expanded = false;
+    };
+
+    TDataSet* DataSet() const;
+    TGridColumn* ColumnAt(int column) const;
+    int SourceColumn(int column) const;
+    int GroupOf(int row) const { return row >= 0 && row < int(m_flat.size()) && m_flat[size_t(row)] < 0 ? -m_flat[size_t(row)] - 1 : -1; }
+    // The text column of group rows: the first visible column.
+    int GroupTextColumn() const;
+    QString GroupText(int group) const;
+
+    void Rebuild();      // a reset with Build inside
+    void Build();
+    void Flatten();
+    void AppendGroup(int group, std::vector<int>& out) const;
+    void AppendChildren(int group, std::vector<int>& out) const;
+    void IndexRows();
+    bool InPlace(int sourceRow) const;
+    int CompareRows(int a, int b) const;
+    void QueueRebuild();
+    void WatchDataSet();
+
+    // Source signals.
+    void SourceAboutToBeReset();
+    void SourceReset();
+    void SourceRowsAboutToBeInserted(const QModelIndex& parent, int first, int last);
+    void SourceRowsInserted(const QModelIndex& parent, int first, int last);
+    void SourceRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last);
+    void SourceRowsRemoved(const QModelIndex& parent, int first, int last);
+    void SourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+
+    TGridColumnsHost* m_host;
+    bool m_arranging = true;
+    bool m_groupingEnabled = true;
+    bool m_editing = true;
+    bool m_identity = true;
+    bool m_inReset = false;
+    bool m_dirty = false;
+    bool m_rebuildQueued = false;
+
+    // What the last build was made for; a change of it needs a new build.
+    QString m_columnSignature;
+    QString m_arrangeSignature;
+    std::vector<int> m_sourceColumns; // per column: the source column, -1 unbound
+
+    // Key columns of the arrangement: grouped ones first, then sorted ones.
+    std::vector<int> m_keyFields;     // field indexes in the dataset (-1 unbound)
+    std::vector<bool> m_keyDescending;
+    int m_groupLevels = 0;
+
+    std::vector<int> m_order;         // source rows in arranged order
+    std::vector<int> m_orderPos;      // source row -> position in m_order
+    std::vector<Group> m_groups;
+    std::vector<int> m_topGroups;
+    std::vector<int> m_leafOf;        // source row -> innermost group
+    std::vector<int> m_flat;          // view rows: source row, or -(group + 1)
+    std::vector<int> m_rowOf;         // source row -> view row, -1 when hidden
+    QSet<QString> m_expanded;         // keys of expanded groups, kept across builds
+
+    QMetaObject::Connection m_stateConnection;
+};

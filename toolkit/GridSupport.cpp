@@ -1,0 +1,256 @@
+#include "toolkit/GridSupport.h"
+
+#include "platform/ib/DataSet.h"
+#include "toolkit/Global_CustomDraw.h"
+#include "toolkit/GridColumn.h"
+#include "toolkit/GridGroupModel.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <climits>
+
+namespace {
+constexpr int SignSize = 9;
+constexpr int LevelIndent = 16;
+}
+
+TGridCellDelegate::TGridCellDelegate(TGridColumnsHost* host, QObject* parent)
+    : QStyledItemDelegate(parent), m_host(host)
+{
+}
+
+TGridCellDelegate::~TGridCellDelegate() = default;
+
+QRect TGridCellDelegate::ExpandSignRect(const QRect& rowRect, int level)
+{
+    const int x = rowRect.left() + 4 + level * LevelIndent;
+    const int y = rowRect.top() + (rowRect.height() - SignSize) / 2;
+    return {x, y, SignSize, SignSize};
+}
+
+void TGridCellDelegate::PaintGroupRow(QPainter* painter, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const int level = index.data(GridRole::GroupLevel).toInt();
+    const bool expanded = index.data(GridRole::GroupExpanded).toBool();
+    painter->save();
+    const bool selected = opt.state & QStyle::State_Selected;
+    painter->fillRect(opt.rect, selected ? opt.palette.color(QPalette::Highlight) : opt.palette.color(QPalette::Window));
+    const QRect sign = ExpandSignRect(opt.rect, level);
+    painter->setPen(opt.palette.color(QPalette::Dark));
+    painter->setBrush(opt.palette.color(QPalette::Base));
+    painter->drawRect(sign.adjusted(0, 0, -1, -1));
+    painter->setPen(opt.palette.color(QPalette::Text));
+    const int cy = sign.center().y();
+    painter->drawLine(sign.left() + 2, cy, sign.right() - 2, cy);
+    if (!expanded)
+        painter->drawLine(sign.center().x(), sign.top() + 2, sign.center().x(), sign.bottom() - 2);
+    QRect text = opt.rect;
+    text.setLeft(sign.right() + 6);
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, opt.text);
+    painter->restore();
+}
+
+void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (index.data(GridRole::GroupRow).toBool()) {
+        PaintGroupRow(painter, option, index);
+        return;
+    }
+    const TGridColumn* c = m_host->Column(index.column());
+    if (c && c->Painting >= 0 && Global_CustomDraw_Form) {
+        auto& painterFor = m_painters[c->Painting];
+        if (!painterFor)
+            painterFor = std::make_unique<TCustomDrawDelegate>(TCellPainting(c->Painting));
+        painterFor->FieldName = c->FieldName;
+        painterFor->paint(painter, option, index);
+        return;
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+}
+
+QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const
+{
+    const TGridColumn* c = m_host->Column(index.column());
+    if (!c)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    switch (c->Kind) {
+    case TGridColumnKind::CheckBox:
+        return nullptr; // toggled in place
+    case TGridColumnKind::ImageComboBox: {
+        auto* combo = new QComboBox(parent);
+        for (const TGridImageItem& item : c->Items)
+            combo->addItem(item.Description, item.Value);
+        return combo;
+    }
+    case TGridColumnKind::SpinEdit: {
+        auto* spin = new QSpinBox(parent);
+        if (c->SpinMax > c->SpinMin)
+            spin->setRange(c->SpinMin, c->SpinMax);
+        else
+            spin->setRange(INT_MIN, INT_MAX);
+        spin->setSingleStep(c->SpinIncrement);
+        return spin;
+    }
+    case TGridColumnKind::Memo:
+        return new QPlainTextEdit(parent);
+    case TGridColumnKind::Text:
+        break;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    const QVariant value = index.data(Qt::EditRole);
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        int i = -1;
+        for (int k = 0; k < combo->count(); ++k)
+            if (combo->itemData(k).toString() == value.toString())
+                i = k;
+        combo->setCurrentIndex(i);
+    } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+        spin->setValue(value.toInt());
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
+        memo->setPlainText(value.toString());
+    } else {
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+}
+
+void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    bool done = true;
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        done = model->setData(index, combo->currentData(), Qt::EditRole);
+    else if (auto* spin = qobject_cast<QSpinBox*>(editor))
+        done = model->setData(index, spin->value(), Qt::EditRole);
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+        done = model->setData(index, memo->toPlainText(), Qt::EditRole);
+    else
+        QStyledItemDelegate::setModelData(editor, model, index);
+    if (done)
+        emit const_cast<TGridCellDelegate*>(this)->ValueCommitted(index);
+}
+
+bool TGridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index)
+{
+    const QVariant before = index.data(Qt::CheckStateRole);
+    const bool handled = QStyledItemDelegate::editorEvent(event, model, option, index);
+    if (handled && before.isValid() && index.data(Qt::CheckStateRole) != before)
+        emit ValueCommitted(index);
+    return handled;
+}
+
+// ------------------------------------------------------------ TViewCursorLink
+
+TViewCursorLink::TViewCursorLink(QAbstractItemView* view, DataSetOf dataSetOf, RowOfIndex rowOf, IndexOfRow indexOf)
+    : QObject(view), m_view(view), m_dataSetOf(std::move(dataSetOf)), m_rowOf(std::move(rowOf)),
+      m_indexOf(std::move(indexOf))
+{
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { ViewMoved(current); });
+    connect(view->model(), &QAbstractItemModel::modelReset, this, &TViewCursorLink::Follow);
+    Follow();
+}
+
+void TViewCursorLink::Follow()
+{
+    TDataSet* dataSet = m_dataSetOf();
+    if (dataSet != m_dataSet || !m_connection) {
+        disconnect(m_connection);
+        m_connection = {};
+        m_dataSet = dataSet;
+        if (dataSet)
+            m_connection = connect(dataSet, &TDataSet::currentChanged, this, [this] {
+                if (!m_busy)
+                    ShowCurrent();
+            });
+    }
+    ShowCurrent();
+}
+
+void TViewCursorLink::ShowCurrent()
+{
+    TDataSet* ds = m_dataSet;
+    if (!ds || !ds->Active() || ds->CurrentRow() < 0 || m_busy)
+        return;
+    const QModelIndex target = m_indexOf(ds->CurrentRow());
+    if (!target.isValid())
+        return;
+    const int column = m_view->currentIndex().isValid() ? m_view->currentIndex().column() : target.column();
+    const QModelIndex index = target.sibling(target.row(), column).isValid() ? target.sibling(target.row(), column)
+                                                                            : target;
+    if (m_view->currentIndex() == index)
+        return;
+    m_busy = true;
+    const auto selection = m_view->selectionBehavior() == QAbstractItemView::SelectRows
+                               ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                               : QItemSelectionModel::ClearAndSelect;
+    m_view->selectionModel()->setCurrentIndex(index, selection);
+    m_view->scrollTo(index);
+    m_busy = false;
+}
+
+void TViewCursorLink::ViewMoved(const QModelIndex& current)
+{
+    TDataSet* ds = m_dataSet;
+    if (m_busy || !ds || !ds->Active() || !current.isValid())
+        return;
+    const int row = m_rowOf(current);
+    if (row < 0 || row == ds->CurrentRow())
+        return;
+    m_busy = true;
+    try {
+        ds->SetCurrentRow(row);
+    } catch (...) {
+        m_busy = false;
+        throw;
+    }
+    m_busy = false;
+}
+
+// ------------------------------------------------------------ column widths
+
+void ApplyColumnsToHeader(QHeaderView* header, const TGridColumnsHost* host, bool autoWidth, int available)
+{
+    QList<const TGridColumn*> shown;
+    int total = 0;
+    for (const TGridColumn* c : host->Columns()) {
+        header->setSectionHidden(c->Index(), !c->Visible);
+        if (c->Visible) {
+            shown << c;
+            total += std::max(1, c->Width);
+        }
+    }
+    if (!autoWidth || total == 0) {
+        for (const TGridColumn* c : shown)
+            header->resizeSection(c->Index(), std::max(1, c->Width));
+        return;
+    }
+    int left = available;
+    for (int i = 0; i < shown.size(); ++i) {
+        const int size = i + 1 == shown.size() ? left : std::max(1, shown[i]->Width) * available / total;
+        header->resizeSection(shown[i]->Index(), std::max(16, size));
+        left -= size;
+    }
+}
+
+void FitColumnsToContent(const QAbstractItemView* view, const QHeaderView* header, TGridColumnsHost* host)
+{
+    for (TGridColumn* c : host->Columns())
+        if (c->Visible)
+            c->Width = std::max(view->sizeHintForColumn(c->Index()), header->sectionSizeHint(c->Index()));
+}

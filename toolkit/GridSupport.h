@@ -1,0 +1,82 @@
+#pragma once
+// What the grid views and tree lists share: the cell delegate (editors by
+// column kind, check boxes, cell painting, group rows) and the link that
+// keeps a view's focused row and its dataset's current record together.
+#include <QObject>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAbstractItemView;
+class QHeaderView;
+class TCustomDrawDelegate;
+class TDataSet;
+class TGridColumnsHost;
+
+// Paints and edits the cells of a view whose model columns are the host's
+// columns. Every value the user changes in place is reported by
+// ValueCommitted after it went into the dataset.
+class TGridCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    TGridCellDelegate(TGridColumnsHost* host, QObject* parent);
+    ~TGridCellDelegate() override;
+
+    // The area of a group row's expand sign.
+    static QRect ExpandSignRect(const QRect& rowRect, int level);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+signals:
+    void ValueCommitted(const QModelIndex& index);
+
+protected:
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+private:
+    void PaintGroupRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    TGridColumnsHost* m_host;
+    mutable std::map<int, std::unique_ptr<TCustomDrawDelegate>> m_painters;
+};
+
+// Keeps a view's focused row on the dataset's current record and the other
+// way round. The functions give the view's dataset and translate between
+// view indexes and dataset rows (-1: no record, e.g. a group row). The
+// dataset is looked up again whenever the view's model is reset.
+class TViewCursorLink : public QObject {
+    Q_OBJECT
+public:
+    using DataSetOf = std::function<TDataSet*()>;
+    using RowOfIndex = std::function<int(const QModelIndex&)>;
+    using IndexOfRow = std::function<QModelIndex(int)>;
+
+    TViewCursorLink(QAbstractItemView* view, DataSetOf dataSetOf, RowOfIndex rowOf, IndexOfRow indexOf);
+    // Takes the view's dataset again and focuses its current record.
+    void Follow();
+    // Focuses the view on the dataset's current record.
+    void ShowCurrent();
+
+private:
+    void ViewMoved(const QModelIndex& current);
+    QAbstractItemView* m_view;
+    DataSetOf m_dataSetOf;
+    RowOfIndex m_rowOf;
+    IndexOfRow m_indexOf;
+    QPointer<TDataSet> m_dataSet;
+    QMetaObject::Connection m_connection;
+    bool m_busy = false;
+};
+
+// The sections of a header take the columns' visibility and widths; with
+// autoWidth the visible columns are scaled to fill the available width.
+void ApplyColumnsToHeader(QHeaderView* header, const TGridColumnsHost* host, bool autoWidth, int available);
+// Every visible column gets the width of its content (the rows in view) or
+// of its caption, whichever is wider.
+void FitColumnsToContent(const QAbstractItemView* view, const QHeaderView* header, TGridColumnsHost* host);

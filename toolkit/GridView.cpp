@@ -1,0 +1,821 @@
+#include "toolkit/GridView.h"
+
+#include "core/Global_Language.h"
+#include "core/IBConnector.h"
+#include "platform/Messages.h"
+#include "platform/ib/DataSet.h"
+#include "platform/ib/DataSetModel.h"
+#include "toolkit/GridGroupModel.h"
+#include "toolkit/GridSupport.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <climits>
+
+#include "core/Global_Settings.h"
+
+// ------------------------------------------------------- TGridDataController
+
+TGridDataController::TGridDataController(TGridColumnsHost* columns, QObject* parent)
+    : QObject(parent), m_columns(columns), m_data(new TDataSetModel(this)), m_view(new TGridGroupModel(columns, this))
+{
+    m_view->setSourceModel(m_data);
+}
+
+TGridDataController::~TGridDataController()
+{
+    // The arranging model goes first: it must not hear the data model go.
+    delete m_view;
+    m_view = nullptr;
+}
+
+void TGridDataController::SetDataSource(TDataSource* source) { m_data->SetDataSource(source); }
+
+TDataSource* TGridDataController::DataSource() const { return m_data->DataSource(); }
+
+TDataSet* TGridDataController::DataSet() const { return m_data->DataSet(); }
+
+void TGridDataController::SetGridMode(bool on, int bufferCount)
+{
+    m_gridMode = on;
+    m_bufferCount = on ? bufferCount : 0;
+    m_view->SetArranging(!on);
+}
+
+void TGridDataController::SetGridModeByRecordLimit(int maxRecords)
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active())
+        return;
+    if (maxRecords > 0) {
+        while (!ds->AllFetched() && ds->RecordCount() <= maxRecords)
+            ds->FetchMore(maxRecords + 1 - ds->RecordCount());
+    }
+    const bool large = maxRecords > 0 && ds->RecordCount() > maxRecords;
+    SetGridMode(large, large ? maxRecords : 0);
+}
+
+void TGridDataController::ColumnsChanged()
+{
+    QStringList fields;
+    for (const TGridColumn* c : m_columns->Columns())
+        if (!c->FieldName.isEmpty() && !fields.contains(c->FieldName, Qt::CaseInsensitive))
+            fields << c->FieldName;
+    if (fields != m_fields) {
+        m_fields = fields;
+        m_data->SetColumns(fields);
+    }
+    m_view->ColumnsChanged();
+}
+
+// ----------------------------------------------------------- TCustomGridView
+
+void TCustomGridView::SetDataSource(TDataSource* source) { m_controller->SetDataSource(source); }
+
+TDataSource* TCustomGridView::DataSource() const { return m_controller->DataSource(); }
+
+TDataSet* TCustomGridView::ColumnDataSet() const { return m_controller ? m_controller->DataSet() : nullptr; }
+
+void TCustomGridView::SetOptions(const TGridViewOptions& options)
+{
+    m_options = options;
+    OptionsChanged();
+}
+
+void TCustomGridView::SetColumnAutoWidth(bool on)
+{
+    m_options.ColumnAutoWidth = on;
+    OptionsChanged();
+}
+
+void TCustomGridView::SetCellAutoHeight(bool on)
+{
+    m_options.CellAutoHeight = on;
+    OptionsChanged();
+}
+
+void TCustomGridView::SetGroupByBox(bool on)
+{
+    m_options.GroupByBox = on;
+    OptionsChanged();
+}
+
+void TCustomGridView::SetEditing(bool on)
+{
+    m_options.Editing = on;
+    OptionsChanged();
+}
+
+void TCustomGridView::SetMultiSelect(bool on)
+{
+    m_options.MultiSelect = on;
+    OptionsChanged();
+}
+
+bool TCustomGridView::GridMode() const { return m_controller->GridMode(); }
+
+void TCustomGridView::SetGridMode(bool on) { m_controller->SetGridMode(on, on ? MainConnector.MaxRecords : 0); }
+
+int TCustomGridView::GridModeBufferCount() const { return m_controller->GridModeBufferCount(); }
+
+void TCustomGridView::SetGridModeBufferCount(int count) { m_controller->SetGridMode(count > 0, count); }
+
+void TCustomGridView::WriteViewLayout(QSettings&, const QString&) const {}
+
+void TCustomGridView::ReadViewLayout(QSettings&, const QString&) {}
+
+// ----------------------------------------------------------- TGridHeaderView
+
+// The column header of a table view. Above the sections it shows the
+// group-by box (the grouped columns; a click on one ungroups it) and, in a
+// banded view, the band captions.
+class TGridHeaderView : public QHeaderView {
+public:
+    explicit TGridHeaderView(TGridTableView* view) : QHeaderView(Qt::Horizontal, view), m_view(view) {}
+
+    int BoxHeight() const { return m_view->Options().GroupByBox ? fontMetrics().height() + 16 : 0; }
+    int BandHeight() const
+    {
+        const auto* banded = qobject_cast<const TGridBandedTableView*>(m_view);
+        return banded && !banded->Bands.isEmpty() ? fontMetrics().height() + 8 : 0;
+    }
+    int Extra() const { return BoxHeight() + BandHeight(); }
+
+    QSize sizeHint() const override
+    {
+        QSize s = QHeaderView::sizeHint();
+        s.rheight() += Extra();
+        return s;
+    }
+
+    // The chips of the grouped columns in the group-by box.
+    QList<QPair<QRect, TGridColumn*>> Chips() const
+    {
+        QList<QPair<QRect, TGridColumn*>> out;
+        int x = 6;
+        const int h = BoxHeight() - 8;
+        for (TGridColumn* c : m_view->GroupedColumns()) {
+            const int w = fontMetrics().horizontalAdvance(c->ShownCaption()) + 20;
+            out.append({QRect(x, 4, w, h), c});
+            x += w + 10;
+        }
+        return out;
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        QHeaderView::paintSection(painter, rect.adjusted(0, Extra(), 0, 0), logicalIndex);
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        QHeaderView::paintEvent(event);
+        if (Extra() == 0)
+            return;
+        QPainter p(viewport());
+        const int box = BoxHeight();
+        if (box > 0) {
+            const QRect area(0, 0, viewport()->width(), box);
+            p.fillRect(area, palette().color(QPalette::Mid));
+            const auto chips = Chips();
+            if (chips.isEmpty()) {
+                p.setPen(palette().color(QPalette::BrightText));
+                p.drawText(area.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                           TranslateText(QStringLiteral("Zum Gruppieren eine Spaltenüberschrift mit der rechten "
+                                                        "Maustaste anklicken")));
+            }
+            for (const auto& chip : chips) {
+                QStyleOptionHeader opt;
+                opt.initFrom(this);
+                opt.rect = chip.first;
+                opt.text = chip.second->ShownCaption();
+                opt.textAlignment = Qt::AlignCenter;
+                style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+            }
+        }
+        const int bandHeight = BandHeight();
+        const auto* banded = qobject_cast<const TGridBandedTableView*>(m_view);
+        if (bandHeight > 0 && banded) {
+            for (int b = 0; b < banded->Bands.size(); ++b) {
+                if (!banded->Bands[b].Visible)
+                    continue;
+                int left = INT_MAX, right = INT_MIN;
+                for (const TGridColumn* c : m_view->Columns()) {
+                    const int i = c->Index();
+                    if (c->BandIndex != b || isSectionHidden(i))
+                        continue;
+                    left = std::min(left, sectionViewportPosition(i));
+                    right = std::max(right, sectionViewportPosition(i) + sectionSize(i));
+                }
+                if (left >= right)
+                    continue;
+                QStyleOptionHeader opt;
+                opt.initFrom(this);
+                opt.rect = QRect(left, box, right - left, bandHeight);
+                opt.text = banded->Bands[b].Caption;
+                opt.textAlignment = Qt::AlignCenter;
+                style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+            }
+        }
+    }
+
+    // Presses in the box and band area never reach the sections.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->position().y() >= Extra()) {
+            QHeaderView::mousePressEvent(event);
+            return;
+        }
+        m_topPress = true;
+        if (event->button() == Qt::LeftButton)
+            for (const auto& chip : Chips())
+                if (chip.first.contains(event->position().toPoint())) {
+                    TGridColumn* c = chip.second;
+                    QTimer::singleShot(0, m_view, [view = m_view, c] { view->SetGroupIndex(c, -1); });
+                    break;
+                }
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (m_topPress || (event->position().y() < Extra() && event->buttons() == Qt::NoButton)) {
+            unsetCursor();
+            return;
+        }
+        QHeaderView::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (m_topPress) {
+            m_topPress = false;
+            event->accept();
+            return;
+        }
+        QHeaderView::mouseReleaseEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->position().y() >= Extra())
+            QHeaderView::mouseDoubleClickEvent(event);
+    }
+
+private:
+    TGridTableView* m_view;
+    bool m_topPress = false;
+};
+
+// ------------------------------------------------------------ TGridTableView
+
+TGridTableView::TGridTableView(QWidget* parent) : QTableView(parent)
+{
+    m_controller = new TGridDataController(this, this);
+    m_header = new TGridHeaderView(this);
+    setHorizontalHeader(m_header);
+    setModel(m_controller->ViewModel());
+    m_delegate = new TGridCellDelegate(this, this);
+    setItemDelegate(m_delegate);
+    connect(m_delegate, &TGridCellDelegate::ValueCommitted, this, &TGridTableView::ValueCommitted);
+
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSortingEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_header->setSectionsClickable(true);
+    m_header->setSectionsMovable(true);
+    m_header->setSortIndicatorShown(true);
+    m_header->setSortIndicator(-1, Qt::AscendingOrder);
+    m_header->setHighlightSections(false);
+    m_header->setStretchLastSection(false);
+    m_header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_header, &QHeaderView::sectionClicked, this, &TGridTableView::HeaderClicked);
+    connect(m_header, &QWidget::customContextMenuRequested, this, &TGridTableView::HeaderMenu);
+    connect(m_header, &QHeaderView::sectionMoved, this, [this] {
+        if (m_applying || m_moveQueued)
+            return;
+        m_moveQueued = true;
+        QTimer::singleShot(0, this, &TGridTableView::SectionMoved);
+    });
+    connect(m_header, &QHeaderView::sectionResized, this,
+            [this](int section, int, int newSize) { SectionResized(section, newSize); });
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    verticalHeader()->setMinimumWidth(14);
+
+    TGridGroupModel* model = ViewModel();
+    // The header forgets hidden sections and widths at every reset.
+    connect(model, &QAbstractItemModel::modelReset, this, &TGridTableView::ApplyColumnState);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &TGridTableView::UpdateSpans);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &TGridTableView::UpdateSpans);
+    m_link = new TViewCursorLink(
+        this, [this] { return m_controller->DataSet(); },
+        [this](const QModelIndex& i) { return ViewModel()->DataSetRow(i.row()); },
+        [this](int row) {
+            const int r = ViewModel()->RevealDataSetRow(row);
+            return r < 0 ? QModelIndex() : ViewModel()->index(r, FirstVisibleColumn());
+        });
+    OptionsChanged();
+}
+
+TGridTableView::~TGridTableView()
+{
+    // Columns and models go while the view still knows them.
+    setModel(nullptr);
+}
+
+TGridGroupModel* TGridTableView::ViewModel() const { return m_controller->ViewModel(); }
+
+int TGridTableView::FirstVisibleColumn() const
+{
+    for (const TGridColumn* c : Columns())
+        if (c->Visible)
+            return c->Index();
+    return 0;
+}
+
+void TGridTableView::ColumnsChanged()
+{
+    if (ArrangeColumns())
+        return;
+    m_controller->ColumnsChanged();
+    ApplyColumnState();
+}
+
+void TGridTableView::ApplyColumnState()
+{
+    m_applying = true;
+    const QList<TGridColumn*> sorted = SortedColumns();
+    if (!sorted.isEmpty() && !GridMode())
+        m_header->setSortIndicator(sorted.first()->Index(), sorted.first()->SortOrder == TGridSortOrder::Descending
+                                                                ? Qt::DescendingOrder
+                                                                : Qt::AscendingOrder);
+    else
+        m_header->setSortIndicator(-1, Qt::AscendingOrder);
+    m_applying = false;
+    ApplyColumnWidths();
+    UpdateSpans();
+    m_header->viewport()->update();
+    updateGeometries();
+}
+
+void TGridTableView::ApplyColumnWidths()
+{
+    m_applying = true;
+    ApplyColumnsToHeader(m_header, this, m_options.ColumnAutoWidth, viewport()->width());
+    m_applying = false;
+}
+
+void TGridTableView::UpdateSpans()
+{
+    clearSpans();
+    const TGridGroupModel* m = ViewModel();
+    if (m->IsIdentity())
+        return;
+    const int first = FirstVisibleColumn();
+    const int width = m->columnCount() - first;
+    if (width < 2)
+        return;
+    for (int row = 0; row < m->rowCount(); ++row)
+        if (m->IsGroupRow(row))
+            setSpan(row, first, 1, width);
+}
+
+void TGridTableView::OptionsChanged()
+{
+    setSelectionMode(m_options.MultiSelect ? QAbstractItemView::ExtendedSelection
+                                           : QAbstractItemView::SingleSelection);
+    verticalHeader()->setVisible(m_options.Indicator);
+    m_header->setVisible(m_options.Header);
+    setWordWrap(m_options.CellAutoHeight);
+    verticalHeader()->setSectionResizeMode(m_options.CellAutoHeight ? QHeaderView::ResizeToContents
+                                                                    : QHeaderView::Fixed);
+    setHorizontalScrollBarPolicy(m_options.ColumnAutoWidth ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    ViewModel()->SetEditing(m_options.Editing);
+    setEditTriggers(m_options.Editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                            | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                                      : QAbstractItemView::NoEditTriggers);
+    ApplyColumnWidths();
+    m_header->viewport()->update();
+    updateGeometries();
+}
+
+void TGridTableView::HeaderClicked(int section)
+{
+    TGridColumn* c = Column(section);
+    if (!c || GridMode())
+        return;
+    const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
+    if (c->GroupIndex >= 0) {
+        c->SortOrder = c->SortOrder == TGridSortOrder::Descending ? TGridSortOrder::Ascending
+                                                                   : TGridSortOrder::Descending;
+        c->Changed();
+        return;
+    }
+    if (mods & Qt::ControlModifier) {
+        SetSortOrder(c, TGridSortOrder::None, true);
+        return;
+    }
+    SetSortOrder(c, c->SortOrder == TGridSortOrder::Ascending ? TGridSortOrder::Descending : TGridSortOrder::Ascending,
+                 mods & Qt::ShiftModifier);
+}
+
+void TGridTableView::HeaderMenu(const QPoint& pos)
+{
+    TGridColumn* c = Column(m_header->logicalIndexAt(pos));
+    QMenu menu(this);
+    if (c && m_options.Grouping && c->Grouping && !GridMode()) {
+        if (c->GroupIndex < 0)
+            menu.addAction(TranslateText(QStringLiteral("Nach dieser Spalte gruppieren")), this,
+                           [this, c] { SetGroupIndex(c, int(GroupedColumns().size())); });
+        else
+            menu.addAction(TranslateText(QStringLiteral("Gruppierung aufheben")), this,
+                           [this, c] { SetGroupIndex(c, -1); });
+    }
+    QAction* box = menu.addAction(TranslateText(QStringLiteral("Gruppierungsfeld anzeigen")), this,
+                                  [this](bool on) { SetGroupByBox(on); });
+    box->setCheckable(true);
+    box->setChecked(m_options.GroupByBox);
+    if (!GroupedColumns().isEmpty()) {
+        menu.addSeparator();
+        menu.addAction(TranslateText(QStringLiteral("Alle Gruppen aufklappen")), this, &TGridTableView::FullExpand);
+        menu.addAction(TranslateText(QStringLiteral("Alle Gruppen zuklappen")), this, &TGridTableView::FullCollapse);
+    }
+    menu.addSeparator();
+    menu.addAction(TranslateText(QStringLiteral("Optimale Spaltenbreite")), this, [this] { ApplyBestFit(); });
+    if (c)
+        menu.addAction(TranslateText(QStringLiteral("Spalte ausblenden")), this, [c] {
+            c->Visible = false;
+            c->Changed();
+        });
+    menu.exec(m_header->mapToGlobal(pos));
+}
+
+// The user moved a section: the columns take the header's order.
+void TGridTableView::SectionMoved()
+{
+    m_moveQueued = false;
+    QList<TGridColumn*> order;
+    for (int v = 0; v < m_header->count(); ++v)
+        if (TGridColumn* c = Column(m_header->logicalIndex(v)))
+            order << c;
+    BeginUpdate();
+    for (int i = 0; i < order.size(); ++i)
+        MoveColumn(order[i], i);
+    EndUpdate();
+    // Without a change of order the header still shows the move.
+    m_applying = true;
+    for (int v = 0; v < m_header->count(); ++v)
+        if (m_header->logicalIndex(v) != v)
+            m_header->moveSection(m_header->visualIndex(v), v);
+    m_applying = false;
+}
+
+void TGridTableView::SectionResized(int section, int newSize)
+{
+    TGridColumn* c = Column(section);
+    if (m_applying || !c || newSize <= 0)
+        return;
+    c->Width = newSize;
+    if (m_options.ColumnAutoWidth)
+        QTimer::singleShot(0, this, &TGridTableView::ApplyColumnWidths);
+}
+
+void TGridTableView::ValueCommitted(const QModelIndex& index)
+{
+    PostMessage(window(), Msg::GridChanged, this);
+    emit EditValueChanged(index);
+}
+
+void TGridTableView::ApplyBestFit()
+{
+    FitColumnsToContent(this, m_header, this);
+    ApplyColumnWidths();
+}
+
+int TGridTableView::FocusedDataSetRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? ViewModel()->DataSetRow(i.row()) : -1;
+}
+
+bool TGridTableView::FocusedIsGroupRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() && ViewModel()->IsGroupRow(i.row());
+}
+
+void TGridTableView::FullExpand() { ViewModel()->FullExpand(); }
+
+void TGridTableView::FullCollapse() { ViewModel()->FullCollapse(); }
+
+QList<int> TGridTableView::SelectedDataSetRows() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r) {
+            const int ds = ViewModel()->DataSetRow(r);
+            if (ds >= 0 && !rows.contains(ds))
+                rows << ds;
+        }
+    return rows;
+}
+
+bool TGridTableView::ToggleGroupAt(const QPoint& pos, bool anywhere)
+{
+    const QModelIndex i = indexAt(pos);
+    TGridGroupModel* m = ViewModel();
+    if (!i.isValid() || !m->IsGroupRow(i.row()))
+        return false;
+    const QRect sign = TGridCellDelegate::ExpandSignRect(visualRect(i), m->GroupLevel(i.row()));
+    if (!anywhere && !sign.adjusted(-3, -3, 3, 3).contains(pos))
+        return false;
+    setCurrentIndex(i);
+    m->SetExpanded(i.row(), !m->IsExpanded(i.row()));
+    return true;
+}
+
+void TGridTableView::keyPressEvent(QKeyEvent* event)
+{
+    TGridGroupModel* m = ViewModel();
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && m->IsGroupRow(current.row())) {
+        switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Right:
+            m->SetExpanded(current.row(), true);
+            return;
+        case Qt::Key_Minus:
+        case Qt::Key_Left:
+            m->SetExpanded(current.row(), false);
+            return;
+        default:
+            break;
+        }
+    }
+    // The last record: every row is fetched (once, into the dataset).
+    if (event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier)) {
+        TDataSet* ds = m_controller->DataSet();
+        if (ds && ds->Active() && !ds->AllFetched()) {
+            ds->Last();
+            const QModelIndex last = m->index(m->rowCount() - 1, current.isValid() ? current.column()
+                                                                                  : FirstVisibleColumn());
+            setCurrentIndex(last);
+            scrollTo(last);
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TGridTableView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && ToggleGroupAt(event->position().toPoint(), false))
+        return;
+    QTableView::mousePressEvent(event);
+}
+
+void TGridTableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && ToggleGroupAt(event->position().toPoint(), true))
+        return;
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void TGridTableView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    if (m_options.ColumnAutoWidth)
+        ApplyColumnWidths();
+}
+
+// ------------------------------------------------------ TGridBandedTableView
+
+TGridBandedTableView::TGridBandedTableView(QWidget* parent) : TGridTableView(parent) {}
+
+void TGridBandedTableView::BandsChanged() { NotifyColumnsChanged(); }
+
+bool TGridBandedTableView::ArrangeColumns()
+{
+    QList<TGridColumn*> order = Columns();
+    std::stable_sort(order.begin(), order.end(),
+                     [](const TGridColumn* a, const TGridColumn* b) { return a->BandIndex < b->BandIndex; });
+    if (order == Columns())
+        return false;
+    BeginUpdate();
+    for (int i = 0; i < order.size(); ++i)
+        MoveColumn(order[i], i);
+    EndUpdate();
+    return true;
+}
+
+// ------------------------------------------------------------- TGridCardView
+
+namespace {
+
+// One card per record: the caption and value of every visible column.
+class TCardDelegate : public QStyledItemDelegate {
+public:
+    TCardDelegate(TGridCardView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QList<const TGridColumn*> Shown() const
+    {
+        QList<const TGridColumn*> out;
+        for (const TGridColumn* c : m_view->Columns())
+            if (c->Visible)
+                out << c;
+        return out;
+    }
+    int LineHeight(const QStyleOptionViewItem& option) const { return option.fontMetrics.height() + 4; }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return {m_view->CardWidth(), int(Shown().size()) * LineHeight(option) + 10};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        const QRect card = option.rect.adjusted(1, 1, -1, -1);
+        painter->fillRect(card, option.palette.color(QPalette::Base));
+        painter->setPen(option.palette.color(selected ? QPalette::Highlight : QPalette::Mid));
+        painter->drawRect(card.adjusted(0, 0, -1, -1));
+        const int lh = LineHeight(option);
+        const int captionWidth = card.width() * 2 / 5;
+        int y = card.top() + 5;
+        QFont bold = option.font;
+        bold.setBold(true);
+        for (const TGridColumn* c : Shown()) {
+            const QRect caption(card.left() + 6, y, captionWidth - 8, lh);
+            const QRect value(card.left() + captionWidth, y, card.width() - captionWidth - 6, lh);
+            painter->setPen(option.palette.color(QPalette::Text));
+            painter->setFont(bold);
+            painter->drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
+                              option.fontMetrics.elidedText(c->ShownCaption(), Qt::ElideRight, caption.width()));
+            painter->setFont(option.font);
+            const QString text = index.sibling(index.row(), c->Index()).data().toString();
+            painter->drawText(value, Qt::AlignLeft | Qt::AlignVCenter,
+                              option.fontMetrics.elidedText(text, Qt::ElideRight, value.width()));
+            y += lh;
+        }
+        painter->restore();
+    }
+
+private:
+    TGridCardView* m_view;
+};
+
+} // namespace
+
+TGridCardView::TGridCardView(QWidget* parent) : QListView(parent)
+{
+    m_controller = new TGridDataController(this, this);
+    m_controller->ViewModel()->SetGroupingEnabled(false);
+    setModel(m_controller->ViewModel());
+    setViewMode(QListView::ListMode);
+    setFlow(QListView::LeftToRight);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+    setSpacing(4);
+    setItemDelegate(new TCardDelegate(this));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_link = new TViewCursorLink(
+        this, [this] { return m_controller->DataSet(); },
+        [this](const QModelIndex& i) { return m_controller->ViewModel()->DataSetRow(i.row()); },
+        [this](int row) {
+            const int r = m_controller->ViewModel()->RowOfDataSetRow(row);
+            return r < 0 ? QModelIndex() : m_controller->ViewModel()->index(r, 0);
+        });
+    OptionsChanged();
+}
+
+TGridCardView::~TGridCardView() { setModel(nullptr); }
+
+void TGridCardView::SetCardWidth(int width)
+{
+    m_cardWidth = std::max(60, width);
+    doItemsLayout();
+}
+
+int TGridCardView::FocusedDataSetRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? m_controller->ViewModel()->DataSetRow(i.row()) : -1;
+}
+
+void TGridCardView::ColumnsChanged()
+{
+    m_controller->ColumnsChanged();
+    doItemsLayout();
+    viewport()->update();
+}
+
+void TGridCardView::OptionsChanged()
+{
+    setSelectionMode(m_options.MultiSelect ? QAbstractItemView::ExtendedSelection
+                                           : QAbstractItemView::SingleSelection);
+}
+
+void TGridCardView::WriteViewLayout(QSettings& reg, const QString& section) const
+{
+    WriteRegInteger(reg, section, QStringLiteral("CardWidth"), m_cardWidth);
+}
+
+void TGridCardView::ReadViewLayout(QSettings& reg, const QString& section)
+{
+    SetCardWidth(ReadRegInteger(reg, section, QStringLiteral("CardWidth"), m_cardWidth));
+}
+
+// --------------------------------------------------------------------- TGrid
+
+TGrid::TGrid(QWidget* parent) : QWidget(parent), m_tabs(new QTabBar(this)), m_stack(new QStackedWidget(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_stack, 1);
+    layout->addWidget(m_tabs);
+    m_tabs->setShape(QTabBar::RoundedSouth);
+    m_tabs->hide();
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
+        if (tab >= 0)
+            SetActiveLevel(m_tabs->tabData(tab).toInt());
+    });
+}
+
+int TGrid::AddLevel(TCustomGridView* view, const QString& caption)
+{
+    m_levels.append({view, caption, true});
+    m_stack->addWidget(view->Site());
+    if (m_active < 0)
+        SetActiveLevel(0);
+    UpdateTabs();
+    return int(m_levels.size()) - 1;
+}
+
+TCustomGridView* TGrid::LevelView(int level) const
+{
+    return level >= 0 && level < m_levels.size() ? m_levels[level].View : nullptr;
+}
+
+QString TGrid::LevelCaption(int level) const
+{
+    return level >= 0 && level < m_levels.size() ? m_levels[level].Caption : QString();
+}
+
+bool TGrid::LevelVisible(int level) const { return level >= 0 && level < m_levels.size() && m_levels[level].Visible; }
+
+void TGrid::SetLevelVisible(int level, bool on)
+{
+    if (level < 0 || level >= m_levels.size())
+        return;
+    m_levels[level].Visible = on;
+    UpdateTabs();
+}
+
+void TGrid::SetActiveLevel(int level)
+{
+    if (level < 0 || level >= m_levels.size() || level == m_active)
+        return;
+    m_active = level;
+    m_stack->setCurrentWidget(m_levels[level].View->Site());
+    UpdateTabs();
+    emit ActiveLevelChanged(level);
+}
+
+void TGrid::UpdateTabs()
+{
+    const QSignalBlocker block(m_tabs);
+    while (m_tabs->count() > 0)
+        m_tabs->removeTab(0);
+    int visible = 0;
+    for (int i = 0; i < m_levels.size(); ++i) {
+        if (!m_levels[i].Visible)
+            continue;
+        const int tab = m_tabs->addTab(m_levels[i].Caption);
+        m_tabs->setTabData(tab, i);
+        if (i == m_active)
+            m_tabs->setCurrentIndex(tab);
+        ++visible;
+    }
+    m_tabs->setVisible(visible > 1);
+}
+
+TCustomGridView* GridViewOf(QObject* object)
+{
+    if (auto* grid = qobject_cast<TGrid*>(object))
+        return grid->ActiveView();
+    return dynamic_cast<TCustomGridView*>(object);
+}

@@ -1,0 +1,610 @@
+#include "toolkit/TreeList.h"
+
+#include "platform/Messages.h"
+#include "platform/ib/DataSet.h"
+#include "platform/ib/DataSetModel.h"
+#include "toolkit/GridGroupModel.h"
+#include "toolkit/GridSupport.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QHeaderView>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+bool IsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+QString KeyText(const QVariant& v) { return IsNull(v) ? QString() : v.toString(); }
+}
+
+// ------------------------------------------------------------ TTreeListModel
+
+TTreeListModel::TTreeListModel(TGridColumnsHost* columns, QObject* parent)
+    : QAbstractProxyModel(parent), m_host(columns)
+{
+}
+
+void TTreeListModel::setSourceModel(QAbstractItemModel* model)
+{
+    if (QAbstractItemModel* old = sourceModel())
+        disconnect(old, nullptr, this, nullptr);
+    beginResetModel();
+    QAbstractProxyModel::setSourceModel(model);
+    if (model) {
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+            m_rebuildQueued = false;
+            beginResetModel();
+            m_inReset = true;
+        });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            Build();
+            m_inReset = false;
+            endResetModel();
+        });
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+            if (!m_inReset)
+                Rebuild();
+        });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+            if (!m_inReset)
+                Rebuild();
+        });
+        connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
+            if (m_inReset || !tl.isValid())
+                return;
+            TDataSet* ds = DataSet();
+            const TField* key = ds ? ds->FindField(m_keyField) : nullptr;
+            const TField* parentKey = ds ? ds->FindField(m_parentField) : nullptr;
+            for (int r = tl.row(); r <= br.row() && r < int(m_nodes.size()); ++r) {
+                const Node& n = m_nodes[size_t(r)];
+                if ((key && KeyText(ds->RowValue(r, key->Index())) != n.Key)
+                    || (parentKey && KeyText(ds->RowValue(r, parentKey->Index())) != n.ParentKey))
+                    QueueRebuild();
+                const QModelIndex first = IndexOfDataSetRow(r, 0);
+                if (first.isValid())
+                    emit dataChanged(first, IndexOfDataSetRow(r, columnCount() - 1));
+            }
+            if (!m_host->SortedColumns().isEmpty())
+                QueueRebuild();
+        });
+        connect(model, &QAbstractItemModel::headerDataChanged, this, [this] {
+            if (columnCount() > 0)
+                emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+        });
+    }
+    m_inReset = true;
+    Build();
+    m_inReset = false;
+    endResetModel();
+}
+
+TDataSetModel* TTreeListModel::DataModel() const { return qobject_cast<TDataSetModel*>(sourceModel()); }
+
+TDataSet* TTreeListModel::DataSet() const
+{
+    const TDataSetModel* m = DataModel();
+    return m ? m->DataSet() : nullptr;
+}
+
+void TTreeListModel::SetTreeFields(const QString& keyField, const QString& parentField, const QVariant& rootValue)
+{
+    m_keyField = keyField;
+    m_parentField = parentField;
+    m_rootValue = rootValue;
+    Rebuild();
+}
+
+void TTreeListModel::SetEditing(bool on)
+{
+    m_editing = on;
+}
+
+void TTreeListModel::ColumnsChanged()
+{
+    QString signature;
+    for (const TGridColumn* c : m_host->Columns())
+        signature += QStringLiteral("%1=%2:%3:%4;").arg(c->Name(), c->FieldName).arg(int(c->SortOrder)).arg(c->SortIndex);
+    if (signature != m_signature)
+        Rebuild();
+    else if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+int TTreeListModel::SourceColumn(int column) const
+{
+    return column >= 0 && column < int(m_sourceColumns.size()) ? m_sourceColumns[size_t(column)] : -1;
+}
+
+void TTreeListModel::Rebuild()
+{
+    m_rebuildQueued = false;
+    beginResetModel();
+    m_inReset = true;
+    Build();
+    m_inReset = false;
+    endResetModel();
+}
+
+void TTreeListModel::QueueRebuild()
+{
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        const TDataSet* ds = DataSet();
+        if (!m_rebuildQueued)
+            return;
+        // A record being edited is put in its place once it is posted.
+        if (ds && ds->Editing()) {
+            m_rebuildQueued = false;
+            QueueRebuild();
+            return;
+        }
+        Rebuild();
+    });
+}
+
+void TTreeListModel::Build()
+{
+    m_nodes.clear();
+    m_roots.clear();
+    m_sourceColumns.clear();
+    m_signature.clear();
+    for (const TGridColumn* c : m_host->Columns())
+        m_signature +=
+            QStringLiteral("%1=%2:%3:%4;").arg(c->Name(), c->FieldName).arg(int(c->SortOrder)).arg(c->SortIndex);
+    const TDataSetModel* dm = DataModel();
+    for (const TGridColumn* c : m_host->Columns())
+        m_sourceColumns.push_back(dm && !c->FieldName.isEmpty() ? dm->ColumnOf(c->FieldName) : -1);
+
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active())
+        return;
+    // A tree needs every row.
+    ds->FetchAll();
+    const int n = ds->RecordCount();
+    const TField* key = ds->FindField(m_keyField);
+    const TField* parentKey = ds->FindField(m_parentField);
+    m_nodes.resize(size_t(n));
+    QHash<QString, int> rowOfKey;
+    for (int r = 0; r < n; ++r) {
+        Node& node = m_nodes[size_t(r)];
+        node.Key = key ? KeyText(ds->RowValue(r, key->Index())) : QString::number(r);
+        node.ParentKey = parentKey ? KeyText(ds->RowValue(r, parentKey->Index())) : QString();
+        if (!node.Key.isEmpty() && !rowOfKey.contains(node.Key))
+            rowOfKey.insert(node.Key, r);
+    }
+    const QString root = KeyText(m_rootValue);
+    for (int r = 0; r < n; ++r) {
+        Node& node = m_nodes[size_t(r)];
+        node.Parent = node.ParentKey.isEmpty() || node.ParentKey == root ? -1 : rowOfKey.value(node.ParentKey, -1);
+        if (node.Parent == r)
+            node.Parent = -1;
+    }
+    // A chain of parents that comes back to itself is cut at the node.
+    for (int r = 0; r < n; ++r) {
+        int p = m_nodes[size_t(r)].Parent;
+        for (int steps = 0; p >= 0 && steps <= n; ++steps) {
+            if (p == r) {
+                m_nodes[size_t(r)].Parent = -1;
+                break;
+            }
+            p = m_nodes[size_t(p)].Parent;
+        }
+    }
+    for (int r = 0; r < n; ++r) {
+        const int p = m_nodes[size_t(r)].Parent;
+        (p < 0 ? m_roots : m_nodes[size_t(p)].Children).push_back(r);
+    }
+    // Siblings in the order of the sorted columns.
+    std::vector<std::pair<int, bool>> keys;
+    for (const TGridColumn* c : m_host->SortedColumns())
+        if (const TField* f = c->Field())
+            keys.emplace_back(f->Index(), c->SortOrder == TGridSortOrder::Descending);
+    const auto sortRows = [&](std::vector<int>& rows) {
+        if (keys.empty())
+            return;
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            for (const auto& [field, descending] : keys) {
+                int c = CompareCellValues(ds->RowValue(a, field), ds->RowValue(b, field));
+                if (descending)
+                    c = -c;
+                if (c != 0)
+                    return c < 0;
+            }
+            return false;
+        });
+    };
+    sortRows(m_roots);
+    for (int i = 0; i < int(m_roots.size()); ++i)
+        m_nodes[size_t(m_roots[size_t(i)])].Position = i;
+    for (Node& node : m_nodes) {
+        sortRows(node.Children);
+        for (int i = 0; i < int(node.Children.size()); ++i)
+            m_nodes[size_t(node.Children[size_t(i)])].Position = i;
+    }
+}
+
+int TTreeListModel::DataSetRow(const QModelIndex& index) const
+{
+    return index.isValid() && index.model() == this ? int(index.internalId()) : -1;
+}
+
+QModelIndex TTreeListModel::IndexOfDataSetRow(int dataSetRow, int column) const
+{
+    if (dataSetRow < 0 || dataSetRow >= int(m_nodes.size()) || column < 0 || column >= columnCount())
+        return {};
+    return createIndex(m_nodes[size_t(dataSetRow)].Position, column, quintptr(dataSetRow));
+}
+
+QString TTreeListModel::KeyOf(const QModelIndex& index) const
+{
+    const int row = DataSetRow(index);
+    return row >= 0 ? m_nodes[size_t(row)].Key : QString();
+}
+
+QModelIndex TTreeListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (row < 0 || column < 0 || column >= columnCount()
+        || (parent.isValid() && (parent.model() != this || parent.column() != 0)))
+        return {};
+    const std::vector<int>& children = ChildrenOf(parent.isValid() ? DataSetRow(parent) : -1);
+    if (row >= int(children.size()))
+        return {};
+    return createIndex(row, column, quintptr(children[size_t(row)]));
+}
+
+QModelIndex TTreeListModel::parent(const QModelIndex& child) const
+{
+    const int row = DataSetRow(child);
+    if (row < 0 || row >= int(m_nodes.size()))
+        return {};
+    const int p = m_nodes[size_t(row)].Parent;
+    return p < 0 ? QModelIndex() : createIndex(m_nodes[size_t(p)].Position, 0, quintptr(p));
+}
+
+QModelIndex TTreeListModel::sibling(int row, int column, const QModelIndex& idx) const
+{
+    return index(row, column, parent(idx));
+}
+
+int TTreeListModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
+    const int row = parent.isValid() ? DataSetRow(parent) : -1;
+    if (parent.isValid() && (row < 0 || row >= int(m_nodes.size())))
+        return 0;
+    return int(ChildrenOf(row).size());
+}
+
+int TTreeListModel::columnCount(const QModelIndex&) const { return m_host->ColumnCount(); }
+
+bool TTreeListModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
+
+QVariant TTreeListModel::data(const QModelIndex& index, int role) const
+{
+    const int row = DataSetRow(index);
+    const int source = SourceColumn(index.column());
+    const TGridColumn* c = ColumnAt(index.column());
+    if (row < 0 || source < 0 || !c)
+        return role == GridRole::DataSetRow && row >= 0 ? QVariant(row) : QVariant();
+    const QModelIndex si = sourceModel()->index(row, source);
+    switch (role) {
+    case Qt::DisplayRole:
+        if (c->Kind == TGridColumnKind::CheckBox || c->Kind == TGridColumnKind::ImageComboBox)
+            return c->DisplayTextOf(si.data(Qt::EditRole));
+        return si.data(Qt::DisplayRole);
+    case Qt::CheckStateRole:
+        if (c->Kind == TGridColumnKind::CheckBox)
+            return c->IsChecked(si.data(Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::EditRole:
+    case GridRole::Value:
+        return si.data(Qt::EditRole);
+    case Qt::TextAlignmentRole:
+        return si.data(role);
+    case GridRole::DataSetRow:
+        return row;
+    default:
+        return {};
+    }
+}
+
+QMap<int, QVariant> TTreeListModel::itemData(const QModelIndex& index) const
+{
+    return QAbstractItemModel::itemData(index);
+}
+
+bool TTreeListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    const int row = DataSetRow(index);
+    const int source = SourceColumn(index.column());
+    const TGridColumn* c = ColumnAt(index.column());
+    if (row < 0 || source < 0 || !c || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    const QModelIndex si = sourceModel()->index(row, source);
+    if (role == Qt::CheckStateRole && c->Kind == TGridColumnKind::CheckBox)
+        return sourceModel()->setData(si, value.toInt() == Qt::Checked ? c->ValueChecked : c->ValueUnchecked,
+                                      Qt::EditRole);
+    if (role != Qt::EditRole && role != GridRole::Value)
+        return false;
+    return sourceModel()->setData(si, value, Qt::EditRole);
+}
+
+Qt::ItemFlags TTreeListModel::flags(const QModelIndex& index) const
+{
+    const int row = DataSetRow(index);
+    if (row < 0)
+        return Qt::NoItemFlags;
+    const int source = SourceColumn(index.column());
+    const TGridColumn* c = ColumnAt(index.column());
+    if (source < 0 || !c)
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    Qt::ItemFlags f = sourceModel()->flags(sourceModel()->index(row, source)) & ~Qt::ItemNeverHasChildren;
+    if (!m_editing || !c->Editing)
+        f &= ~Qt::ItemIsEditable;
+    if (c->Kind == TGridColumnKind::CheckBox) {
+        if (f & Qt::ItemIsEditable)
+            f |= Qt::ItemIsUserCheckable;
+        f &= ~Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+QVariant TTreeListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    const TGridColumn* c = ColumnAt(section);
+    return c ? QVariant(c->ShownCaption()) : QVariant();
+}
+
+QModelIndex TTreeListModel::mapToSource(const QModelIndex& proxyIndex) const
+{
+    const int row = DataSetRow(proxyIndex);
+    if (row < 0 || !sourceModel())
+        return {};
+    return sourceModel()->index(row, std::max(0, SourceColumn(proxyIndex.column())));
+}
+
+QModelIndex TTreeListModel::mapFromSource(const QModelIndex& sourceIndex) const
+{
+    if (!sourceIndex.isValid())
+        return {};
+    for (int c = 0; c < int(m_sourceColumns.size()); ++c)
+        if (m_sourceColumns[size_t(c)] == sourceIndex.column())
+            return IndexOfDataSetRow(sourceIndex.row(), c);
+    return {};
+}
+
+// ----------------------------------------------------------------- TTreeList
+
+TTreeList::TTreeList(QWidget* parent)
+    : QTreeView(parent), m_data(new TDataSetModel(this)), m_model(new TTreeListModel(this, this))
+{
+    m_model->setSourceModel(m_data);
+    setModel(m_model);
+    m_delegate = new TGridCellDelegate(this, this);
+    setItemDelegate(m_delegate);
+    connect(m_delegate, &TGridCellDelegate::ValueCommitted, this, &TTreeList::ValueCommitted);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(-1, Qt::AscendingOrder);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    connect(header(), &QHeaderView::sectionClicked, this, &TTreeList::HeaderClicked);
+    connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
+        TGridColumn* c = Column(section);
+        if (!m_applying && c && newSize > 0) {
+            c->Width = newSize;
+            if (m_columnAutoWidth)
+                QTimer::singleShot(0, this, &TTreeList::ApplyColumnState);
+        }
+    });
+    // The expanded nodes and the columns' state survive every reload.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        for (QModelIndex i = m_model->index(0, 0); i.isValid(); i = indexBelow(i))
+            if (isExpanded(i))
+                m_expandedKeys.insert(m_model->KeyOf(i));
+            else
+                m_expandedKeys.remove(m_model->KeyOf(i));
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        ApplyColumnState();
+        if (m_expandedKeys.isEmpty())
+            return;
+        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            for (int r = 0; r < m_model->rowCount(parent); ++r) {
+                const QModelIndex i = m_model->index(r, 0, parent);
+                if (m_model->hasChildren(i) && m_expandedKeys.contains(m_model->KeyOf(i))) {
+                    expand(i);
+                    walk(i);
+                }
+            }
+        };
+        walk({});
+    });
+    m_link = new TViewCursorLink(
+        this, [this] { return m_data->DataSet(); }, [this](const QModelIndex& i) { return m_model->DataSetRow(i); },
+        [this](int row) { return m_model->IndexOfDataSetRow(row, FirstVisibleColumn()); });
+}
+
+TTreeList::~TTreeList() { setModel(nullptr); }
+
+void TTreeList::SetDataSource(TDataSource* source) { m_data->SetDataSource(source); }
+
+TDataSource* TTreeList::DataSource() const { return m_data->DataSource(); }
+
+TDataSet* TTreeList::ColumnDataSet() const { return m_data->DataSet(); }
+
+void TTreeList::SetTreeFields(const QString& keyField, const QString& parentField, const QVariant& rootValue)
+{
+    KeyFieldNames = keyField;
+    m_model->SetTreeFields(keyField, parentField, rootValue);
+}
+
+int TTreeList::FirstVisibleColumn() const
+{
+    for (const TGridColumn* c : Columns())
+        if (c->Visible)
+            return c->Index();
+    return 0;
+}
+
+void TTreeList::ColumnsChanged()
+{
+    QStringList fields;
+    for (const TGridColumn* c : Columns())
+        if (!c->FieldName.isEmpty() && !fields.contains(c->FieldName, Qt::CaseInsensitive))
+            fields << c->FieldName;
+    // The key and parent fields are read whether shown or not.
+    for (const QString& f : {m_model->KeyField(), m_model->ParentField()})
+        if (!f.isEmpty() && !fields.contains(f, Qt::CaseInsensitive))
+            fields << f;
+    if (fields != m_fields) {
+        m_fields = fields;
+        m_data->SetColumns(fields);
+    }
+    m_model->ColumnsChanged();
+    ApplyColumnState();
+}
+
+void TTreeList::ApplyColumnState()
+{
+    m_applying = true;
+    ApplyColumnsToHeader(header(), this, m_columnAutoWidth, viewport()->width());
+    const QList<TGridColumn*> sorted = SortedColumns();
+    if (!sorted.isEmpty())
+        header()->setSortIndicator(sorted.first()->Index(), sorted.first()->SortOrder == TGridSortOrder::Descending
+                                                                ? Qt::DescendingOrder
+                                                                : Qt::AscendingOrder);
+    else
+        header()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_applying = false;
+}
+
+void TTreeList::HeaderClicked(int section)
+{
+    TGridColumn* c = Column(section);
+    if (!c)
+        return;
+    const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
+    if (mods & Qt::ControlModifier)
+        SetSortOrder(c, TGridSortOrder::None, true);
+    else
+        SetSortOrder(c, c->SortOrder == TGridSortOrder::Ascending ? TGridSortOrder::Descending
+                                                                  : TGridSortOrder::Ascending,
+                     mods & Qt::ShiftModifier);
+}
+
+void TTreeList::ValueCommitted(const QModelIndex& index)
+{
+    PostMessage(window(), Msg::TreeListChanged, this);
+    emit EditValueChanged(index);
+}
+
+void TTreeList::SetColumnAutoWidth(bool on)
+{
+    m_columnAutoWidth = on;
+    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    ApplyColumnState();
+}
+
+void TTreeList::SetCellAutoHeight(bool on)
+{
+    m_cellAutoHeight = on;
+    setUniformRowHeights(!on);
+    setWordWrap(on);
+    doItemsLayout();
+}
+
+void TTreeList::SetShowGrid(bool on)
+{
+    m_showGrid = on;
+    viewport()->update();
+}
+
+void TTreeList::SetShowLines(bool on)
+{
+    m_showLines = on;
+    viewport()->update();
+}
+
+void TTreeList::SetEditing(bool on)
+{
+    m_editing = on;
+    m_model->SetEditing(on);
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                       : QAbstractItemView::NoEditTriggers);
+}
+
+void TTreeList::SetMultiSelect(bool on)
+{
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void TTreeList::ApplyBestFit()
+{
+    FitColumnsToContent(this, header(), this);
+    ApplyColumnState();
+}
+
+int TTreeList::FocusedDataSetRow() const { return m_model->DataSetRow(currentIndex()); }
+
+void TTreeList::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    if (m_columnAutoWidth)
+        ApplyColumnState();
+}
+
+void TTreeList::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QTreeView::drawRow(painter, option, index);
+    if (!m_showGrid)
+        return;
+    painter->save();
+    painter->setPen(palette().color(QPalette::Midlight));
+    const QRect r = option.rect;
+    painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    for (int c = 0; c < header()->count(); ++c) {
+        if (header()->isSectionHidden(c))
+            continue;
+        const int x = header()->sectionViewportPosition(c) + header()->sectionSize(c) - 1;
+        painter->drawLine(x, r.top(), x, r.bottom());
+    }
+    painter->restore();
+}
+
+void TTreeList::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    if (m_showLines) {
+        painter->save();
+        QPen pen(palette().color(QPalette::Mid));
+        pen.setStyle(Qt::DotLine);
+        painter->setPen(pen);
+        const int indent = indentation();
+        int x = rect.right() - indent / 2;
+        const int y = rect.center().y();
+        const auto hasNextSibling = [this](const QModelIndex& i) {
+            return i.sibling(i.row() + 1, 0).isValid();
+        };
+        painter->drawLine(x, rect.top(), x, hasNextSibling(index) ? rect.bottom() : y);
+        painter->drawLine(x, y, rect.right(), y);
+        for (QModelIndex a = index.parent(); a.isValid(); a = a.parent()) {
+            x -= indent;
+            if (hasNextSibling(a))
+                painter->drawLine(x, rect.top(), x, rect.bottom());
+        }
+        painter->restore();
+    }
+    QTreeView::drawBranches(painter, rect, index);
+}
