@@ -681,8 +681,9 @@ void TGlobal_Layout_Form::SetGridMode(QObject* iObject)
     if (!dataSet)
         return;
     view->setUpdatesEnabled(false);
-    dataSet->FetchAll();
-    const int buffer = GridModeBufferCount(dataSet->RecordCount(), MainConnector.MaxRecords);
+    // The rows are counted in the database: fetching all of a large table
+    // only to learn its size would defeat the grid mode it decides on.
+    const int buffer = GridModeBufferCount(dataSet->SourceRecordCount(), MainConnector.MaxRecords);
     view->setProperty("GridMode", buffer > 0);
     view->setProperty("GridModeBufferCount", buffer);
     view->setUpdatesEnabled(true);

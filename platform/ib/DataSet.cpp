@@ -1083,3 +1083,9 @@ void TDataSource::SetDataSet(TDataSet* dataSet)
     m_dataSet = dataSet;
     emit dataSetChanged();
 }
+
+int TDataSet::SourceRecordCount()
+{
+    FetchAll();
+    return RecordCount();
+}

@@ -167,6 +167,8 @@ void IBCustomDataSet::OpenSelect(const QString& sql, const QList<TParam>& params
     if (type != IBStatementType::Select && type != IBStatementType::SelectForUpdate)
         Fail(PlatformTr(QStringLiteral("Die Anweisung liefert keine Datenmenge.")));
     BindParams(*m_select, params);
+    m_selectSql = sql;
+    m_selectParams = params;
 
     // The fields stay when the columns are the same (windows hold them).
     QList<IBColumnInfo> columns;
@@ -465,4 +467,18 @@ void IBStoredProc::ExecProc()
     for (int i = 0; i < m_outputs.size(); ++i)
         m_outputs[i].Value = q.Value(i);
     q.Close();
+}
+
+int IBCustomDataSet::SourceRecordCount()
+{
+    if (!Active() || AllFetched())
+        return RecordCount();
+    IBSQL count(Require(ActiveTransaction()));
+    count.SetSQL(QStringLiteral("select count(*) from (\n") + m_selectSql + QStringLiteral("\n)"));
+    BindParams(count, m_selectParams);
+    count.ExecQuery();
+    const int n = count.Next() ? count.Value(0).toInt() : 0;
+    count.Close();
+    // Rows posted here and not yet in the source's answer still count.
+    return std::max(n, RecordCount());
 }

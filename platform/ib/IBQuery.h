@@ -41,6 +41,9 @@ public:
     // Rows fetched per round trip as views ask for more.
     int FetchBlock = 256;
 
+    // Counts the rows of the open select in the database, without fetching them.
+    int SourceRecordCount() override;
+
 protected:
     void InternalClose() override;
     bool InternalFetch(int count, std::vector<QVariantList>& rows) override;
@@ -56,6 +59,8 @@ protected:
 private:
     void LoadKeyFields();
     std::unique_ptr<IBSQL> m_select;
+    QString m_selectSql;        // the open select and its parameters
+    QList<TParam> m_selectParams;
     QStringList m_tableColumns; // fields that are columns of the update table
 };
 
