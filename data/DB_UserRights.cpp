@@ -4,6 +4,7 @@
 #include "core/Tenant.h"
 #include "core/Translation.h"
 #include "data/DB_Interbase.h"
+#include "platform/Forms.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/SqlText.h"
@@ -38,6 +39,11 @@ QString ReadableParticipantsFilter;
 QString ParticipantPrivateFilter;
 QString ParticipantPrivateFilterA;
 QString ParticipantPrivateFilterB;
+
+TSelectDialog ShowSelectDialog = [](TDataSource*, const QString&, const QString&, const QString&, bool, bool) {
+    LastDialogResult = DialogResult::Cancelled;
+    ShowMessage(TranslateText(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")));
+};
 
 namespace {
 
@@ -207,3 +213,16 @@ bool HasUserWriteRight(const QString& iUser, bool iMessage)
 }
 
 bool CheckUserWriteRight(const QString& iUser) { return HasUserWriteRight(iUser, true); }
+
+bool SelectUser(const QString& iPreselected, bool iNoSelection, bool iMultiSelect)
+{
+    IBTable* users = DB_Interbase_Form->T_UR00001;
+    users->Close();
+    users->Filtered = false;
+    users->Filter.clear();
+    users->ReadOnly = true;
+    users->Open();
+    ShowSelectDialog(DB_Interbase_Form->DataSourceOf(QStringLiteral("T_UR00001")), QStringLiteral("SYSUSR"),
+                     QStringLiteral("CALC_Name"), iPreselected, iNoSelection, iMultiSelect);
+    return LastDialogResult != DialogResult::Cancelled;
+}

@@ -11,6 +11,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class TDataSource;
+
 // --- rights and module flags (false until LoadUserRights)
 extern bool UserINFSEN; // send information mails about appointments and to-dos
 extern bool UserACCEPT; // acceptance handling of appointments and to-dos
@@ -67,3 +71,19 @@ void EnsureSysdbaRow();
 // keine Schreibrechte für diesen Benutzer.".
 bool HasUserWriteRight(const QString& iUser, bool iMessage);
 bool CheckUserWriteRight(const QString& iUser);
+
+// The selection dialog of the list toolkit over a data source, which the
+// toolkit sets when it is linked: shows the rows with the number column and
+// one extra column, the preselected value chosen, "Keine Auswahl" offered
+// with iNoSelection and several rows with iMultiSelect; it sets
+// LastDialogResult and keeps the choice for the caller. Until then it says
+// that the function is not available and counts as cancelled.
+using TSelectDialog = std::function<void(TDataSource* iDataSource, const QString& iNumberField,
+                                         const QString& iExtraField, const QString& iPreselected, bool iNoSelection,
+                                         bool iMultiSelect)>;
+extern TSelectDialog ShowSelectDialog;
+
+// The user picker over the main data module's users table, which it opens
+// unfiltered and read-only (it stays so until it is opened again). True
+// unless the dialog was cancelled ("Keine Auswahl" is a choice).
+bool SelectUser(const QString& iPreselected, bool iNoSelection, bool iMultiSelect);

@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 
 #include "data/DB_MANDAT.h"
+#include "platform/Forms.h"
 #include "platform/ib/IBQuery.h"
 
 #include <map>
@@ -88,6 +89,8 @@ private slots:
     void writeRightOnAnotherUser_data();
     void writeRightOnAnotherUser();
     void codeTablesFollowTheInsertPrivilege();
+    void userPicker_data();
+    void userPicker();
 };
 
 void TestUserRights::conditionTexts_data()
@@ -373,6 +376,48 @@ void TestUserRights::codeTablesFollowTheInsertPrivilege()
     status->Post();
     connection.Transaction->CommitRetaining();
     QCOMPARE(status->RecordCount(), 1);
+}
+
+void TestUserRights::userPicker_data()
+{
+    QTest::addColumn<int>("dialogResult");
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("ok") << int(DialogResult::OK) << true;
+    QTest::newRow("no selection") << int(DialogResult::NoSelection) << true;
+    QTest::newRow("cancelled") << int(DialogResult::Cancelled) << false;
+}
+
+// The picker lists every user, whatever the table showed before, and leaves
+// the table read-only.
+void TestUserRights::userPicker()
+{
+    QFETCH(int, dialogResult);
+    QFETCH(bool, chosen);
+    KcTest::TestDatabase db;
+    InsertUserRow(db.Transaction(), "ANNA", {});
+    InsertUserRow(db.Transaction(), "BERT", {});
+    DataModules modules(db.Database(), db.Transaction());
+    IBTable* users = DB_Interbase_Form->T_UR00001;
+    users->Filter = "SYSUSR = 'ANNA'";
+    users->Filtered = true;
+    users->Open();
+    QStringList shown;
+    const TSelectDialog kept = ShowSelectDialog;
+    ShowSelectDialog = [&](TDataSource* source, const QString& number, const QString& extra, const QString& preselected,
+                           bool noSelection, bool multiSelect) {
+        TDataSet* ds = source->DataSet();
+        for (ds->First(); !ds->Eof(); ds->Next())
+            shown << ds->FieldByName(number)->AsString() + "/" + ds->FieldByName(extra)->AsString();
+        shown << preselected << QString::number(noSelection) << QString::number(multiSelect);
+        LastDialogResult = dialogResult;
+    };
+    const bool result = SelectUser("BERT", true, false);
+    ShowSelectDialog = kept;
+    QCOMPARE(result, chosen);
+    QCOMPARE(shown, QStringList({"ANNA/ANNA", "BERT/BERT", "BERT", "1", "0"}));
+    QVERIFY(users->ReadOnly);
+    QVERIFY(!users->Filtered);
+    QVERIFY(!users->CanModify());
 }
 
 KC_TEST_MAIN(TestUserRights)
