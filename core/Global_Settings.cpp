@@ -2,6 +2,7 @@
 
 #include "core/Global_Functions.h"
 #include "core/Global_Layout.h"
+#include "core/Global_NavBar.h"
 #include "core/Globals.h"
 #include "core/IBConnector.h"
 #include "core/OtherApplications.h"
@@ -364,6 +365,13 @@ void WriteNavItems(QSettings& reg, const QString& group, const QList<QTreeWidget
         reg.setValue(g + QStringLiteral("/Caption"), item->text(0));
         reg.setValue(g + QStringLiteral("/Visible"), item->isHidden() ? QStringLiteral("0") : QStringLiteral("1"));
         reg.setValue(g + QStringLiteral("/Expanded"), item->isExpanded() ? QStringLiteral("1") : QStringLiteral("0"));
+        // A group's own values: made by the user, small pictures, its picture.
+        reg.setValue(g + QStringLiteral("/Tag"), item->data(0, NavBarRole::Tag).toInt());
+        reg.setValue(g + QStringLiteral("/SmallImages"),
+                     item->data(0, NavBarRole::SmallImages).toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+        reg.setValue(g + QStringLiteral("/Image"), item->data(0, NavBarRole::Image).isValid()
+                                                      ? item->data(0, NavBarRole::Image).toInt()
+                                                      : -1);
         QList<QTreeWidgetItem*> children;
         for (int c = 0; c < item->childCount(); ++c)
             children << item->child(c);
@@ -402,9 +410,13 @@ QList<QTreeWidgetItem*> ReadNavItems(QSettings& reg, const QString& group,
         } else {
             item = new QTreeWidgetItem;
             if (key != caption)
-                item->setData(0, Qt::UserRole, key);
+                item->setData(0, NavBarRole::Name, key);
+            SetNavBarImage(item, reg.value(g + QStringLiteral("/Image"), -1).toInt());
         }
         item->setText(0, caption);
+        item->setToolTip(0, caption);
+        item->setData(0, NavBarRole::Tag, reg.value(g + QStringLiteral("/Tag"), 0).toInt());
+        item->setData(0, NavBarRole::SmallImages, reg.value(g + QStringLiteral("/SmallImages"), 0).toInt() != 0);
         item->addChildren(ReadNavItems(reg, g, pool, states));
         states.append({item, reg.value(g + QStringLiteral("/Visible"), 1).toInt() != 0,
                        reg.value(g + QStringLiteral("/Expanded"), 0).toInt() != 0});

@@ -190,7 +190,8 @@ void ApplyCommandLine(const QStringList& iParameters);
 void CheckVersionChange();
 
 // The navigation bar's layout (groups, items, their order, captions,
-// visibility and expansion, and the active group) in
+// visibility and expansion, the groups' tag, small-picture choice and
+// picture, and the active group) in
 // "NavBars\Start_Form\dxNavBar". Restoring keeps the bar as it is when
 // nothing is stored and returns false; items the stored layout does not name
 // are removed.

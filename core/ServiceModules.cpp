@@ -2,6 +2,8 @@
 
 #include "core/Global_Input.h"
 #include "core/Global_Layout.h"
+#include "core/Global_NavBar.h"
+#include "core/Global_NavigationData.h"
 #include "core/Globals.h"
 
 #include <QHash>
@@ -24,6 +26,10 @@ QObject* CreateCoreModule(const QString& className)
         return new TGlobal_Input_Form;
     if (className == QLatin1String("TGlobal_Layout_Form"))
         return new TGlobal_Layout_Form;
+    if (className == QLatin1String("TGlobal_NavBar_Form"))
+        return new TGlobal_NavBar_Form;
+    if (className == QLatin1String("TGlobal_NavigationData_Form"))
+        return new TGlobal_NavigationData_Form;
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "core/FM_FunctionKey.h"
 #include "core/FM_StartScreen.h"
 #include "core/Global_Layout.h"
+#include "core/Global_NavBar.h"
 #include "core/Global_Settings.h"
 #include "core/Global_Variables.h"
 #include "core/Globals.h"
@@ -244,17 +245,11 @@ void TStart_Form::BuildPanels()
     PanelNavBar->installEventFilter(this);
     auto* navLayout = new QVBoxLayout(PanelNavBar);
     navLayout->setContentsMargins(0, 0, 0, 0);
-    dxNavBar = new QTreeWidget(PanelNavBar);
-    dxNavBar->setObjectName(QStringLiteral("dxNavBar"));
-    dxNavBar->setHeaderHidden(true);
-    dxNavBar->setRootIsDecorated(false);
-    for (const TWorkingWindow& w : WorkingWindowTable()) {
-        auto* item = new QTreeWidgetItem(dxNavBar, {w.Caption});
-        item->setToolTip(0, w.Caption);
-        item->setData(0, Qt::UserRole, NavBarItemPrefix + w.Key);
-    }
-    connect(dxNavBar, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { dxNavBarLinkClick(item->data(0, Qt::UserRole).toString()); });
+    dxNavBar = CreateNavBar(PanelNavBar);
+    connect(dxNavBar, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (!NavBarItemKey(item).isEmpty())
+            dxNavBarLinkClick(item->data(0, NavBarRole::Name).toString());
+    });
     navLayout->addWidget(dxNavBar);
 
     PanelMain = new QWidget(SplitterLeft);
@@ -370,11 +365,7 @@ void TStart_Form::FormCreate(QObject* sender)
     InstallMessageHook();
     Step("TranslateForm");
     TranslateForm(this);
-    for (int i = 0; i < dxNavBar->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = dxNavBar->topLevelItem(i);
-        item->setText(0, TranslateText(item->text(0)));
-        item->setToolTip(0, item->text(0));
-    }
+    TranslateNavBar(dxNavBar);
     Step("CreateTAPI", Hooks().CreateTAPI);
     Step("NavBarPopup");
     Hooks().AssignNavBarPopup(dxNavBar);

@@ -2,6 +2,9 @@
 
 #include "core/Global_LanguageList.h"
 #include "core/Global_Layout.h"
+#include "core/Global_NavBar.h"
+#include "core/Global_Navigation.h"
+#include "core/Global_NavigationData.h"
 #include "core/Global_Settings.h"
 #include "core/Globals.h"
 #include "core/IBConnector.h"
@@ -9,6 +12,7 @@
 #include "platform/Forms.h"
 
 #include <QSettings>
+#include <QTreeWidget>
 
 namespace {
 StartupHooks g_hooks;
@@ -36,6 +40,7 @@ StartupHooks::StartupHooks()
     UserName = [] { return QString(); };
     UserMODKAM = [] { return false; };
     UserMODARC = [] { return false; };
+    UserFlag = [](const QString&) { return true; };
     ShowUserEdit = [](const QString&) { NotAvailable(); };
 
     // The core serves these two itself.
@@ -43,16 +48,25 @@ StartupHooks::StartupHooks()
     CreateFilterItems = Nothing;
     SetMyColor = [] { TGlobal_Layout_Form::SetMyColor(); };
 
-    AssignNavBarPopup = [](QWidget*) {};
-    HideNavBarItemsByRights = Nothing;
-    MayOpenWindow = [](const QString&) { return true; };
-    LoadNavigation = Nothing;
-    ShowNavigationDialog = [] {
-        LastDialogResult = DialogResult::Cancelled;
-        NotAvailable();
-        return QString();
+    // The navigation bar and the "Öffnen" dialog are the core's own.
+    AssignNavBarPopup = [](QWidget* navBar) {
+        navBar->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(navBar, &QWidget::customContextMenuRequested, navBar, [navBar](const QPoint& pos) {
+            if (Global_NavBar_Form)
+                Global_NavBar_Form->ShowPopup(navBar, pos);
+        });
     };
-    NavBarCommand = [](const QString&) { NotAvailable(); };
+    HideNavBarItemsByRights = TGlobal_NavBar_Form::HideNavBarItemsByRights;
+    MayOpenWindow = [](const QString& key) { return !NavBarHiddenByRights(key); };
+    LoadNavigation = [] {
+        if (Global_NavigationData_Form)
+            Global_NavigationData_Form->LoadNavigation(NavBarControl);
+    };
+    ShowNavigationDialog = ::ShowNavigationDialog;
+    NavBarCommand = [](const QString& command) {
+        if (Global_NavBar_Form)
+            Global_NavBar_Form->Command(command);
+    };
     TranslatePopupMenus = Nothing;
     StyleServiceModules = Nothing;
     InitFormula = Nothing;

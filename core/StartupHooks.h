@@ -34,6 +34,10 @@ struct StartupHooks {
     std::function<QString()> UserName;                // MainConnector.User
     std::function<bool()> UserMODKAM;
     std::function<bool()> UserMODARC;
+    // Whether the logged-in user holds a flag of his rights row by its column
+    // name without "USR" ("MODPRJ", "MODKAM", "RIGEXP", ...). The stand-in
+    // holds every flag.
+    std::function<bool(const QString& flag)> UserFlag;
     std::function<void(const QString& user)> ShowUserEdit; // the user's own entry, modal
 
     // --- start-up set-up of the globals

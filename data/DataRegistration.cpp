@@ -1,5 +1,7 @@
 #include "data/DataRegistration.h"
 
+#include <QHash>
+
 #include "core/IBConnector.h"
 #include "core/ServiceModules.h"
 #include "core/StartupHooks.h"
@@ -44,4 +46,18 @@ void RegisterDataSubsystem()
     h.LoadUserRights = [] { LoadUserRights(); };
     h.UserMODKAM = [] { return UserMODKAM; };
     h.UserMODARC = [] { return UserMODARC; };
+    h.UserFlag = [](const QString& flag) {
+        static const QHash<QString, const bool*> flags{
+            {QStringLiteral("INFSEN"), &UserINFSEN}, {QStringLiteral("ACCEPT"), &UserACCEPT},
+            {QStringLiteral("RIGEXP"), &UserRIGEXP}, {QStringLiteral("RIGVER"), &UserRIGVER},
+            {QStringLiteral("RIGEMA"), &UserRIGEMA}, {QStringLiteral("MODTIM"), &UserMODTIM},
+            {QStringLiteral("MODATR"), &UserMODATR}, {QStringLiteral("MODKAM"), &UserMODKAM},
+            {QStringLiteral("MODINT"), &UserMODINT}, {QStringLiteral("MODPRJ"), &UserMODPRJ},
+            {QStringLiteral("MODART"), &UserMODART}, {QStringLiteral("MODFIN"), &UserMODFIN},
+            {QStringLiteral("MODFAK"), &UserMODFAK}, {QStringLiteral("MODARC"), &UserMODARC},
+            {QStringLiteral("MODANA"), &UserMODANA}, {QStringLiteral("MODUSR"), &UserMODUSR},
+            {QStringLiteral("MODSTS"), &UserMODSTS}};
+        const bool* f = flags.value(flag.toUpper());
+        return f && *f;
+    };
 }
