@@ -321,10 +321,11 @@ void TGlobal_Filter_Form::CreateFilter(TFilter*& iFilter, QWidget* iWinControl, 
     grid->installEventFilter(this);
     // The table follows the focused row; the caption cell takes no focus,
     // the value cell of the row does.
-    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, grid, [grid, t](const QModelIndex& current) {
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, grid,
+            [grid, t = QPointer<TMemTable>(t)](const QModelIndex& current) {
         if (!current.isValid())
             return;
-        if (t->Active() && t->CurrentRow() != current.row())
+        if (t && t->Active() && t->CurrentRow() != current.row())
             t->SetCurrentRow(current.row());
         if (current.column() != ValueColumn)
             grid->setCurrentIndex(current.sibling(current.row(), ValueColumn));
@@ -450,9 +451,10 @@ void TGlobal_Filter_Form::GridButtonClick(QTableView* iGrid)
 
 void TGlobal_Filter_Form::PopupCheckFilterClick()
 {
-    if (!m_popupGrid)
+    QTableView* grid = PopupGrid();
+    if (!grid)
         return;
-    QWidget* owner = m_popupGrid->parentWidget();
+    QWidget* owner = grid->parentWidget();
     if (IsPanel(owner))
         owner->hide();
 }

@@ -13,10 +13,12 @@
 // A fragment is empty or begins with a blank and "and", so that a window can
 // append any number of them to a condition that begins with MANDATFilter.
 // Query names the filtered column bare, QueryA/QueryB/QueryC put the table
-// alias "A.", "B." or "C." before it. Every value in a fragment is an SQL
-// literal made by the one quoting helper (IBQuotedStr, IBDateLiteral);
-// column names and operators come from the item's configuration or from
-// fixed lists, never from stored text.
+// alias "A.", "B." or "C." before it. Texts and dates enter a fragment only
+// as literals of the one quoting helper (IBQuotedStr, IBDateLiteral), numbers
+// only as the program writes them after reading them as numbers; column
+// names and operators come from the item's configuration or from fixed
+// lists, never from stored text. Dates in display texts and in the settings
+// are in the user's short date format with four-digit years.
 //
 // The filter panel (TFilter) of a list window is a small grid over a memory
 // table: one row per item with its caption and a value cell whose button
@@ -29,7 +31,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <functional>
 
 class QAction;
@@ -310,7 +311,7 @@ protected:
 
 private:
     QHash<const QTableView*, TFilter*> m_panels;
-    QPointer<QWidget> m_popupGrid;
+    QPointer<QObject> m_popupGrid;
 };
 
 extern TGlobal_Filter_Form* Global_Filter_Form;

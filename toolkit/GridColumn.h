@@ -65,6 +65,7 @@ public:
     int SpinIncrement = 1;
     int SpinLargeIncrement = 10;
     int Painting = -1;         // cell painting (TCellPainting) or -1
+    Qt::Alignment Alignment;   // the cells' alignment; none: the field's
     bool ChartDataGroup = false; // chart views: categories instead of a series
 
     // The caption shown: Caption, else the field's display label, else the name.

@@ -622,7 +622,7 @@ QVariant TGridGroupModel::data(const QModelIndex& index, int role) const
     case GridRole::Value:
         return si.data(Qt::EditRole);
     case Qt::TextAlignmentRole:
-        return si.data(role);
+        return c->Alignment ? QVariant::fromValue(c->Alignment) : si.data(role);
     default:
         return {};
     }

@@ -179,15 +179,15 @@ void TViewCursorLink::Follow()
                     ShowCurrent();
             });
     }
-    ShowCurrent();
+    ShowCurrent(false);
 }
 
-void TViewCursorLink::ShowCurrent()
+void TViewCursorLink::ShowCurrent(bool reveal)
 {
     TDataSet* ds = m_dataSet;
     if (!ds || !ds->Active() || ds->CurrentRow() < 0 || m_busy)
         return;
-    const QModelIndex target = m_indexOf(ds->CurrentRow());
+    const QModelIndex target = m_indexOf(ds->CurrentRow(), reveal);
     if (!target.isValid())
         return;
     const int column = m_view->currentIndex().isValid() ? m_view->currentIndex().column() : target.column();

@@ -48,20 +48,22 @@ private:
 
 // Keeps a view's focused row on the dataset's current record and the other
 // way round. The functions give the view's dataset and translate between
-// view indexes and dataset rows (-1: no record, e.g. a group row). The
-// dataset is looked up again whenever the view's model is reset.
+// view indexes and dataset rows (-1: no record, e.g. a group row); with
+// reveal the view may open what hides the row (collapsed groups). The
+// dataset is looked up again whenever the view's model is reset; a reset
+// reveals nothing.
 class TViewCursorLink : public QObject {
     Q_OBJECT
 public:
     using DataSetOf = std::function<TDataSet*()>;
     using RowOfIndex = std::function<int(const QModelIndex&)>;
-    using IndexOfRow = std::function<QModelIndex(int)>;
+    using IndexOfRow = std::function<QModelIndex(int row, bool reveal)>;
 
     TViewCursorLink(QAbstractItemView* view, DataSetOf dataSetOf, RowOfIndex rowOf, IndexOfRow indexOf);
     // Takes the view's dataset again and focuses its current record.
     void Follow();
     // Focuses the view on the dataset's current record.
-    void ShowCurrent();
+    void ShowCurrent(bool reveal = true);
 
 private:
     void ViewMoved(const QModelIndex& current);

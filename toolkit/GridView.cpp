@@ -319,8 +319,8 @@ TGridTableView::TGridTableView(QWidget* parent) : QTableView(parent)
     m_link = new TViewCursorLink(
         this, [this] { return m_controller->DataSet(); },
         [this](const QModelIndex& i) { return ViewModel()->DataSetRow(i.row()); },
-        [this](int row) {
-            const int r = ViewModel()->RevealDataSetRow(row);
+        [this](int row, bool reveal) {
+            const int r = reveal ? ViewModel()->RevealDataSetRow(row) : ViewModel()->RowOfDataSetRow(row);
             return r < 0 ? QModelIndex() : ViewModel()->index(r, FirstVisibleColumn());
         });
     OptionsChanged();
@@ -694,7 +694,7 @@ TGridCardView::TGridCardView(QWidget* parent) : QListView(parent)
     m_link = new TViewCursorLink(
         this, [this] { return m_controller->DataSet(); },
         [this](const QModelIndex& i) { return m_controller->ViewModel()->DataSetRow(i.row()); },
-        [this](int row) {
+        [this](int row, bool) {
             const int r = m_controller->ViewModel()->RowOfDataSetRow(row);
             return r < 0 ? QModelIndex() : m_controller->ViewModel()->index(r, 0);
         });

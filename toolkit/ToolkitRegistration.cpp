@@ -4,9 +4,11 @@
 #include "core/StartupHooks.h"
 #include "core/Translation.h"
 #include "toolkit/Global_CustomDraw.h"
+#include "toolkit/Global_Export.h"
 #include "toolkit/Global_Filter.h"
 #include "toolkit/Global_FilterItems.h"
 #include "toolkit/Global_FilterRegistry.h"
+#include "toolkit/Global_Print.h"
 
 void RegisterToolkitSubsystem()
 {
@@ -21,6 +23,14 @@ void RegisterToolkitSubsystem()
     RegisterServiceModule(QStringLiteral("TGlobal_FilterRegistry_Form"), [] {
         Global_FilterRegistry_Form = new TGlobal_FilterRegistry_Form();
         return Global_FilterRegistry_Form;
+    });
+    RegisterServiceModule(QStringLiteral("TGlobal_Print_Form"), [] {
+        Global_Print_Form = new TGlobal_Print_Form();
+        return Global_Print_Form;
+    });
+    RegisterServiceModule(QStringLiteral("TGlobal_Export_Form"), [] {
+        Global_Export_Form = new TGlobal_Export_Form();
+        return Global_Export_Form;
     });
     Hooks().CreateFilterItems = CreateFilterItems;
     // The last of the shared components translated at start-up, the filter

@@ -304,7 +304,7 @@ QVariant TTreeListModel::data(const QModelIndex& index, int role) const
     case GridRole::Value:
         return si.data(Qt::EditRole);
     case Qt::TextAlignmentRole:
-        return si.data(role);
+        return c->Alignment ? QVariant::fromValue(c->Alignment) : si.data(role);
     case GridRole::DataSetRow:
         return row;
     default:
@@ -410,33 +410,42 @@ TTreeList::TTreeList(QWidget* parent)
     });
     // The expanded nodes and the columns' state survive every reload.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        for (QModelIndex i = m_model->index(0, 0); i.isValid(); i = indexBelow(i))
+        ForEachNode([this](const QModelIndex& i) {
             if (isExpanded(i))
                 m_expandedKeys.insert(m_model->KeyOf(i));
             else
                 m_expandedKeys.remove(m_model->KeyOf(i));
+        });
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         ApplyColumnState();
         if (m_expandedKeys.isEmpty())
             return;
-        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-            for (int r = 0; r < m_model->rowCount(parent); ++r) {
-                const QModelIndex i = m_model->index(r, 0, parent);
-                if (m_model->hasChildren(i) && m_expandedKeys.contains(m_model->KeyOf(i))) {
-                    expand(i);
-                    walk(i);
-                }
-            }
-        };
-        walk({});
+        ForEachNode([this](const QModelIndex& i) {
+            if (m_expandedKeys.contains(m_model->KeyOf(i)))
+                expand(i);
+        });
     });
     m_link = new TViewCursorLink(
         this, [this] { return m_data->DataSet(); }, [this](const QModelIndex& i) { return m_model->DataSetRow(i); },
-        [this](int row) { return m_model->IndexOfDataSetRow(row, FirstVisibleColumn()); });
+        [this](int row, bool) { return m_model->IndexOfDataSetRow(row, FirstVisibleColumn()); });
 }
 
 TTreeList::~TTreeList() { setModel(nullptr); }
+
+void TTreeList::ForEachNode(const std::function<void(const QModelIndex&)>& visit) const
+{
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int r = 0; r < m_model->rowCount(parent); ++r) {
+            const QModelIndex i = m_model->index(r, 0, parent);
+            if (m_model->hasChildren(i)) {
+                visit(i);
+                walk(i);
+            }
+        }
+    };
+    walk({});
+}
 
 void TTreeList::SetDataSource(TDataSource* source) { m_data->SetDataSource(source); }
 

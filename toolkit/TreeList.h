@@ -11,6 +11,7 @@
 #include <QAbstractProxyModel>
 #include <QSet>
 #include <QTreeView>
+#include <functional>
 #include <vector>
 
 class TDataSet;
@@ -136,6 +137,8 @@ protected:
 
 private:
     void ApplyColumnState();
+    // Every node that has children, parents first.
+    void ForEachNode(const std::function<void(const QModelIndex&)>& visit) const;
     void HeaderClicked(int section);
     void ValueCommitted(const QModelIndex& index);
     int FirstVisibleColumn() const;

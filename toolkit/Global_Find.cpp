@@ -1,0 +1,240 @@
+#include "toolkit/Global_Find.h"
+
+#include "core/Global_Language.h"
+#include "core/Global_Layout.h"
+#include "core/Global_Settings.h"
+#include "core/Translation.h"
+#include "platform/ib/MemTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+
+TGlobal_Find_Form* Global_Find_Form = nullptr;
+
+const QString TGlobal_Find_Form::AllFields = QStringLiteral("<<all>>");
+
+namespace {
+
+const QString LastText = QStringLiteral("LastText");
+const QString LastField = QStringLiteral("LastField");
+const QString LastWordsOnly = QStringLiteral("LastWordsOnly");
+
+QString Blanked(const QString& text) { return QLatin1Char(' ') + text + QLatin1Char(' '); }
+
+// The text of the current record that a search looks at: the field's value,
+// or every field's value with a blank on either side; lower case.
+QString RecordText(const TDataSet* ds, const QString& field)
+{
+    if (field != TGlobal_Find_Form::AllFields)
+        return ds->FieldByName(field)->AsString().toLower();
+    QString text;
+    for (const TField* f : ds->Fields())
+        text += Blanked(f->AsString().toLower());
+    return text;
+}
+
+bool RecordMatches(const TDataSet* ds, const QString& field, const QString& searched, bool wordsOnly)
+{
+    if (searched.isEmpty())
+        return false;
+    const QString text = RecordText(ds, field);
+    return wordsOnly ? Blanked(text).contains(Blanked(searched)) : text.contains(searched);
+}
+
+} // namespace
+
+TGlobal_Find_Form::TGlobal_Find_Form(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Global_Find_Form"));
+    setWindowTitle(QStringLiteral("Suchen"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    EditFind = new QLineEdit(this);
+    EditFind->setObjectName(QStringLiteral("EditFind"));
+    ComboFindIn = new QComboBox(this);
+    ComboFindIn->setObjectName(QStringLiteral("ComboFindIn"));
+    ComboFindIn->setEditable(false);
+    CheckWordsOnly = new QCheckBox(QStringLiteral("Ganze Wörter"), this);
+    CheckWordsOnly->setObjectName(QStringLiteral("CheckWordsOnly"));
+    ButtonFind = new QPushButton(QStringLiteral("Suchen"), this);
+    ButtonFind->setObjectName(QStringLiteral("ButtonFind"));
+    ButtonFindNext = new QPushButton(QStringLiteral("Weitersuchen"), this);
+    ButtonFindNext->setObjectName(QStringLiteral("ButtonFindNext"));
+    ButtonCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    for (QPushButton* b : {ButtonFind, ButtonFindNext, ButtonCancel})
+        b->setAutoDefault(false);
+    connect(ButtonFind, &QPushButton::clicked, this, [this] { Search(true); });
+    connect(ButtonFindNext, &QPushButton::clicked, this, [this] { Search(false); });
+    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    dxMemData = new TMemTable(this);
+    dxMemData->setObjectName(QStringLiteral("dxMemData"));
+    dxMemData->AddField(QStringLiteral("Field"), TFieldType::ftString, 100);
+    dxMemData->AddField(QStringLiteral("Caption"), TFieldType::ftString, 100);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Suchen nach"), this), 0, 0);
+    grid->addWidget(EditFind, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Suchen in"), this), 1, 0);
+    grid->addWidget(ComboFindIn, 1, 1);
+    grid->addWidget(CheckWordsOnly, 2, 1);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    buttons->addWidget(ButtonFind);
+    buttons->addWidget(ButtonFindNext);
+    buttons->addWidget(ButtonCancel);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+    resize(420, 150);
+
+    TGlobal_Layout_Form::ReadFormSize(this, false);
+    TGlobal_Layout_Form::SetFormStyle(this);
+    TranslateForm(this);
+}
+
+TGlobal_Find_Form::~TGlobal_Find_Form()
+{
+    if (Global_Find_Form == this)
+        Global_Find_Form = nullptr;
+}
+
+QString TGlobal_Find_Form::SettingsSection(const TDataSet* iDataSet)
+{
+    const QString name = iDataSet->objectName().isEmpty() ? iDataSet->Name : iDataSet->objectName();
+    return QStringLiteral("Find\\") + name;
+}
+
+void TGlobal_Find_Form::LoadFields(TDataSet* iDataSet, const QStringList& iFields, const QString& iDefault)
+{
+    iActiveDataSet = iDataSet;
+    QString text, field;
+    bool wordsOnly = false;
+    {
+        auto reg = OpenRegistry();
+        const QString section = SettingsSection(iDataSet);
+        text = ReadRegString(*reg, section, LastText);
+        field = ReadRegString(*reg, section, LastField);
+        wordsOnly = ReadRegBool(*reg, section, LastWordsOnly, false);
+    }
+    dxMemData->Close();
+    dxMemData->Open();
+    ComboFindIn->clear();
+    EditFind->clear();
+    for (const QString& name : iFields) {
+        const TField* f = name == AllFields ? nullptr : iDataSet->FindField(name);
+        if (name != AllFields && !f)
+            continue;
+        const QString caption =
+            TranslateText(name == AllFields ? QStringLiteral("Alle Felder") : f->DisplayName());
+        dxMemData->Append();
+        dxMemData->FieldByName(QStringLiteral("Field"))->SetAsString(name);
+        dxMemData->FieldByName(QStringLiteral("Caption"))->SetAsString(caption);
+        dxMemData->Post();
+        ComboFindIn->addItem(caption, name);
+        if (name == field) {
+            ComboFindIn->setCurrentIndex(ComboFindIn->count() - 1);
+            EditFind->setText(text);
+            CheckWordsOnly->setChecked(wordsOnly);
+        }
+    }
+    if (field.isEmpty() || ComboFindIn->findData(field) < 0)
+        ComboFindIn->setCurrentIndex(ComboFindIn->findData(iDefault));
+}
+
+QString TGlobal_Find_Form::ChosenField() const
+{
+    const QString caption = ComboFindIn->currentText();
+    if (caption.isEmpty() || !dxMemData->Active())
+        return {};
+    const TField* captionField = dxMemData->FieldByName(QStringLiteral("Caption"));
+    const TField* nameField = dxMemData->FieldByName(QStringLiteral("Field"));
+    for (int r = 0; r < dxMemData->RecordCount(); ++r)
+        if (dxMemData->RowValue(r, captionField->Index()).toString() == caption)
+            return dxMemData->RowValue(r, nameField->Index()).toString();
+    return {};
+}
+
+void TGlobal_Find_Form::Search(bool fromStart)
+{
+    const QString field = ChosenField();
+    TDataSet* ds = iActiveDataSet;
+    if (field.isNull() || !ds || !ds->Active())
+        return;
+    const QString searched = EditFind->text().toLower();
+    const bool wordsOnly = CheckWordsOnly->isChecked();
+    const int remembered = ds->CurrentRow();
+    bool found = false;
+    {
+        // The views hear of the search once, at its end.
+        struct ControlsOff {
+            TDataSet* ds;
+            explicit ControlsOff(TDataSet* d) : ds(d) { ds->DisableControls(); }
+            ~ControlsOff() { ds->EnableControls(); }
+        } off(ds);
+        bool more;
+        if (fromStart) {
+            ds->First();
+            more = !ds->IsEmpty();
+        } else {
+            ds->Next();
+            more = !ds->Eof();
+        }
+        while (more && !found) {
+            found = RecordMatches(ds, field, searched, wordsOnly);
+            if (!found) {
+                ds->Next();
+                more = !ds->Eof();
+            }
+        }
+        if (!found && remembered >= 0)
+            ds->SetCurrentRow(remembered);
+    }
+    if (found) {
+        if (ButtonFindNext->isVisible())
+            ButtonFindNext->setFocus();
+        return;
+    }
+    ShowMessage(TranslateFormat(QStringLiteral("Suchbegriff \"%s\" nicht gefunden."), {EditFind->text()}));
+}
+
+void TGlobal_Find_Form::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (EditFind->hasFocus() || ComboFindIn->hasFocus()) {
+            ButtonFind->click();
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+    case Qt::Key_F8:
+        ButtonCancel->click();
+        return;
+    default:
+        break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TGlobal_Find_Form::done(int result)
+{
+    TGlobal_Layout_Form::WriteFormSize(this, false);
+    const QString field = ChosenField();
+    if (!field.isNull() && iActiveDataSet) {
+        auto reg = OpenRegistry();
+        const QString section = SettingsSection(iActiveDataSet);
+        WriteRegString(*reg, section, LastText, EditFind->text());
+        WriteRegString(*reg, section, LastField, field);
+        WriteRegBool(*reg, section, LastWordsOnly, CheckWordsOnly->isChecked());
+        CloseRegistry(*reg);
+    }
+    dxMemData->Close();
+    QDialog::done(result);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The find dialog "Suchen": searches a dataset row by row for a text, in one
+// chosen field or in all fields ("<<all>>"), and leaves the dataset on the
+// first matching row, so that the grid over it shows the match. "Suchen"
+// starts at the first row, "Weitersuchen" at the row after the current one;
+// without a match the dataset goes back to where it was and a notice says
+// so. The comparison ignores letter case; "Ganze Wörter" matches only whole
+// blank-separated words or whole values; an empty text never matches.
+//
+// The last search per dataset is kept in "Find\" + the dataset's component
+// name: "LastText", "LastField", "LastWordsOnly".
+//
+// Calling protocol: create into Global_Find_Form, call LoadFields, show
+// modally. The dialog sets no dialog result and frees itself when it closes.
+#include <QDialog>
+#include <QPointer>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class TDataSet;
+class TMemTable;
+
+class TGlobal_Find_Form : public QDialog {
+    Q_OBJECT
+public:
+    // Stands for every field of the dataset.
+    static const QString AllFields;
+
+    explicit TGlobal_Find_Form(QWidget* parent = nullptr);
+    ~TGlobal_Find_Form() override;
+
+    // The dataset, the fields on offer (names, or AllFields) and the one to
+    // show when nothing is remembered. Names the dataset lacks are left out.
+    void LoadFields(TDataSet* iDataSet, const QStringList& iFields, const QString& iDefault);
+
+    // The settings section of a dataset's last search.
+    static QString SettingsSection(const TDataSet* iDataSet);
+
+    QLineEdit* EditFind;
+    QComboBox* ComboFindIn;
+    QCheckBox* CheckWordsOnly;
+    QPushButton* ButtonFind;
+    QPushButton* ButtonFindNext;
+    QPushButton* ButtonCancel;
+    TMemTable* dxMemData;
+
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Search(bool fromStart);
+    // The field name behind the shown caption; null when none matches.
+    QString ChosenField() const;
+
+    QPointer<TDataSet> iActiveDataSet;
+};
+
+extern TGlobal_Find_Form* Global_Find_Form;

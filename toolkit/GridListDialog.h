@@ -1,0 +1,46 @@
+#pragma once
+// The frame of the toolkit's small list dialogs (column chooser, record
+// viewer): a grid over a memory table, the button "Extras" with its popup
+// menu opened at the mouse position ("Drucken" first), and "OK". Escape and
+// F8 press OK. Closing stores the window's size and the grid's layout and
+// closes the memory table; the dialog frees itself.
+#include <QDialog>
+
+class QBoxLayout;
+class QMenu;
+class QPushButton;
+class TDataSource;
+class TGridTableView;
+class TMemTable;
+
+class TGridListDialog : public QDialog {
+    Q_OBJECT
+public:
+    // name: the window's name (its size and grid layout are kept under it).
+    TGridListDialog(const QString& name, const QString& caption, bool functionPanelFlag, QWidget* parent);
+
+    TGridTableView* Grid1View;
+    TMemTable* dxMemData;
+    TDataSource* dxMemDataSource;
+    QPushButton* ButtonExtras;
+    QPushButton* BitBtnOK;
+    QMenu* PopupMenu;
+    QAction* MenuPrint;
+
+    void done(int result) override;
+
+protected:
+    // The row of "Extras" and "OK" for the subclass's layout.
+    QBoxLayout* ButtonRow() const { return m_buttons; }
+    // Style, size (centred), the grid's stored layout, translation, the
+    // column captions and the words "ja" and "nein"; after the subclass
+    // made its fields, columns and layout.
+    void FinishCreation();
+    void keyPressEvent(QKeyEvent* event) override;
+
+    QString iLnYes, iLnNo;
+
+private:
+    QBoxLayout* m_buttons;
+    bool m_functionPanel;
+};
