@@ -16,6 +16,14 @@ namespace {
 
 const QString InvisibleMark = QStringLiteral("(invisible)");
 
+QWidget* AddPage(QTabWidget* pages, const char* name)
+{
+    auto* page = new QWidget(pages);
+    page->setObjectName(QLatin1String(name));
+    new QVBoxLayout(page);
+    return page;
+}
+
 QCheckBox* AddCheck(QWidget* page, const char* name, const char* caption)
 {
     auto* box = new QCheckBox(QString::fromUtf8(caption), page);
@@ -54,19 +62,14 @@ TGlobal_EditFields_Form::TGlobal_EditFields_Form(QWidget* parent)
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
-    TabFields = new QWidget(PageControl);
-    TabFields->setObjectName(QStringLiteral("TabFields"));
-    (new QVBoxLayout(TabFields))->addWidget(Grid1View);
-    TabTable = new QWidget(PageControl);
-    TabTable->setObjectName(QStringLiteral("TabTable"));
-    new QVBoxLayout(TabTable);
+    TabFields = AddPage(PageControl, "TabFields");
+    TabFields->layout()->addWidget(Grid1View);
+    TabTable = AddPage(PageControl, "TabTable");
     CheckColumnAutoWidth = AddCheck(TabTable, "CheckColumnAutoWidth", "Automatische Spaltenbreite");
     CheckCellAutoHeight = AddCheck(TabTable, "CheckCellAutoHeight", "Automatische Zeilenhöhe");
     CheckGroupByBox = AddCheck(TabTable, "CheckGroupByBox", "Spalten gruppieren zeigen");
     static_cast<QVBoxLayout*>(TabTable->layout())->addStretch(1);
-    TabExplorer = new QWidget(PageControl);
-    TabExplorer->setObjectName(QStringLiteral("TabExplorer"));
-    new QVBoxLayout(TabExplorer);
+    TabExplorer = AddPage(PageControl, "TabExplorer");
     CheckShowGrid = AddCheck(TabExplorer, "CheckShowGrid", "Gitternetz zeigen");
     CheckShowLines = AddCheck(TabExplorer, "CheckShowLines", "Linien zeigen");
     CheckFullExpand = AddCheck(TabExplorer, "CheckFullExpand", "Beim öffnen aufklappen");
@@ -83,14 +86,16 @@ TGlobal_EditFields_Form::TGlobal_EditFields_Form(QWidget* parent)
         connect(box, &QCheckBox::clicked, this, &TGlobal_EditFields_Form::TreeOptionClicked);
 
     PopupMenu->addSeparator();
-    MenuSelectAll = PopupMenu->addAction(QStringLiteral("Alle auswählen"), this, [this] { SetVisible(QStringLiteral("T")); });
+    MenuSelectAll =
+        PopupMenu->addAction(QStringLiteral("Alle auswählen"), this, [this] { SetVisible(QStringLiteral("T")); });
     MenuSelectNone =
         PopupMenu->addAction(QStringLiteral("Auswahl löschen"), this, [this] { SetVisible(QStringLiteral("F")); });
     MenuInvert = PopupMenu->addAction(QStringLiteral("Auswahl umkehren"), this, [this] {
         WalkRows([](const QString& v) { return v == QLatin1String("T") ? QStringLiteral("F") : QStringLiteral("T"); });
     });
     MenuSeparator2 = PopupMenu->addSeparator();
-    MenuBestFit = PopupMenu->addAction(QStringLiteral("Optimale Spaltenbreite"), this, &TGlobal_EditFields_Form::BestFit);
+    MenuBestFit =
+        PopupMenu->addAction(QStringLiteral("Optimale Spaltenbreite"), this, &TGlobal_EditFields_Form::BestFit);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl, 1);
@@ -106,6 +111,15 @@ TGlobal_EditFields_Form::~TGlobal_EditFields_Form()
 {
     if (Global_EditFields_Form == this)
         Global_EditFields_Form = nullptr;
+}
+
+// Card views have no widths: the column "Breite" and the best fit go.
+void TGlobal_EditFields_Form::ShowWidths(bool on)
+{
+    Grid1View->ColumnByName(QStringLiteral("Grid1ViewWidth"))->Visible = on;
+    Grid1View->NotifyColumnsChanged();
+    MenuSeparator2->setVisible(on);
+    MenuBestFit->setVisible(on);
 }
 
 TGridColumnsHost* TGlobal_EditFields_Form::ActiveColumns() const
@@ -129,11 +143,8 @@ void TGlobal_EditFields_Form::LoadGridView(TCustomGridView* iGridView)
     }
     CheckGroupByBox->setVisible(options.Grouping);
     const bool card = iGridView->ViewKind() == TGridViewKind::Card;
-    Grid1View->ColumnByName(QStringLiteral("Grid1ViewWidth"))->Visible = !card;
-    Grid1View->NotifyColumnsChanged();
+    ShowWidths(!card);
     PageControl->setTabVisible(PageControl->indexOf(TabTable), !card);
-    MenuSeparator2->setVisible(!card);
-    MenuBestFit->setVisible(!card);
     RefillRows();
 }
 
@@ -142,6 +153,7 @@ void TGlobal_EditFields_Form::LoadTreeList(TTreeList* iTreeList)
     iActiveGridView = nullptr;
     iActiveTreeList = iTreeList;
     PageControl->setTabVisible(PageControl->indexOf(TabTable), false);
+    ShowWidths(true);
     {
         const QSignalBlocker b1(CheckShowGrid), b2(CheckShowLines), b3(CheckFullExpand), b4(CheckTreeCellAutoHeight),
             b5(CheckTreeColumnAutoWidth);
@@ -174,8 +186,8 @@ void TGlobal_EditFields_Form::RefillRows()
         dxMemData->FieldByName(QStringLiteral("Index"))->SetAsInteger(c->Index());
         dxMemData->FieldByName(QStringLiteral("Caption"))->SetAsString(c->ShownCaption());
         dxMemData->FieldByName(QStringLiteral("Width"))->SetAsInteger(c->Width);
-        dxMemData->FieldByName(QStringLiteral("Visible"))->SetAsString(c->Visible ? QStringLiteral("T")
-                                                                                   : QStringLiteral("F"));
+        dxMemData->FieldByName(QStringLiteral("Visible"))
+            ->SetAsString(c->Visible ? QStringLiteral("T") : QStringLiteral("F"));
         dxMemData->FieldByName(QStringLiteral("Edit"))->SetAsString(c->Editing && viewEditing ? iLnYes : iLnNo);
         dxMemData->Post();
     }

@@ -51,6 +51,7 @@ public:
 
 private:
     TGridColumnsHost* ActiveColumns() const;
+    void ShowWidths(bool on);
     void RefillRows();
     void RowPosted();
     void GridOptionClicked();

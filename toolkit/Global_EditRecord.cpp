@@ -156,8 +156,8 @@ void TGlobal_EditRecord_Form::RefillRows()
         dxMemData->FieldByName(QStringLiteral("Index"))->SetAsInteger(c->Index());
         dxMemData->FieldByName(QStringLiteral("FieldName"))->SetAsString(c->Name());
         dxMemData->FieldByName(QStringLiteral("Caption"))->SetAsString(c->ShownCaption());
-        dxMemData->FieldByName(QStringLiteral("Visible"))->SetAsString(c->Visible ? QStringLiteral("T")
-                                                                                   : QStringLiteral("F"));
+        dxMemData->FieldByName(QStringLiteral("Visible"))
+            ->SetAsString(c->Visible ? QStringLiteral("T") : QStringLiteral("F"));
         dxMemData->FieldByName(QStringLiteral("Value"))->SetAsString(ValueOf(c, row).left(ValueLength));
         dxMemData->Post();
     }

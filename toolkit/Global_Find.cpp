@@ -130,8 +130,7 @@ void TGlobal_Find_Form::LoadFields(TDataSet* iDataSet, const QStringList& iField
         const TField* f = name == AllFields ? nullptr : iDataSet->FindField(name);
         if (name != AllFields && !f)
             continue;
-        const QString caption =
-            TranslateText(name == AllFields ? QStringLiteral("Alle Felder") : f->DisplayName());
+        const QString caption = TranslateText(name == AllFields ? QStringLiteral("Alle Felder") : f->DisplayName());
         dxMemData->Append();
         dxMemData->FieldByName(QStringLiteral("Field"))->SetAsString(name);
         dxMemData->FieldByName(QStringLiteral("Caption"))->SetAsString(caption);
@@ -208,7 +207,7 @@ void TGlobal_Find_Form::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (EditFind->hasFocus() || ComboFindIn->hasFocus()) {
+        if (focusWidget() == EditFind || focusWidget() == ComboFindIn) {
             ButtonFind->click();
             return;
         }

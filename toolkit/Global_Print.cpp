@@ -119,8 +119,9 @@ public:
             painter->setPen(line);
             painter->drawRect(cell);
             painter->setPen(Qt::black);
-            painter->drawText(cell.adjusted(margin, 0, -margin, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                              painter->fontMetrics().elidedText(c.Caption, Qt::ElideRight, int(cell.width() - 2 * margin)));
+            painter->drawText(
+                cell.adjusted(margin, 0, -margin, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                painter->fontMetrics().elidedText(c.Caption, Qt::ElideRight, int(cell.width() - 2 * margin)));
             x += cell.width();
         }
         const double width = x - body.left();
@@ -239,8 +240,7 @@ private:
             service->DrawPercentGraph(m_view, painter, rect, text, value, Qt::white, font, Qt::black, pixel, true,
                                       false);
         else
-            service->DrawBarGraph(m_view, painter, rect, text, value, Qt::white, font, Qt::black, c.Name, pixel,
-                                  false);
+            service->DrawBarGraph(m_view, painter, rect, text, value, Qt::white, font, Qt::black, c.Name, pixel, false);
     }
 
     QAbstractItemView* m_view;
@@ -262,8 +262,8 @@ private:
 class TPictureContent : public TPageContent {
 public:
     TPictureContent(QWidget* widget, const QPixmap& pixmap, const TReportLink* link, double dpi)
-        : m_scene(qobject_cast<QGraphicsView*>(widget)), m_pixmap(pixmap), m_dpi(dpi),
-          m_stretch(link->Stretch), m_fit(link->PrinterPage.ScaleMode == 1 || link->PrinterPage.ShrinkToPageWidth),
+        : m_scene(qobject_cast<QGraphicsView*>(widget)), m_pixmap(pixmap), m_dpi(dpi), m_stretch(link->Stretch),
+          m_fit(link->PrinterPage.ScaleMode == 1 || link->PrinterPage.ShrinkToPageWidth),
           m_centerH(link->PrinterPage.CenterHorizontally), m_centerV(link->PrinterPage.CenterVertically),
           m_grey(link->GreyShading)
     {
@@ -417,17 +417,42 @@ void PageFromPrinter(const QPrinter& printer, TPrinterPage& page)
 
 // ------------------------------------------------------------- page layouts
 
-void SetStandardPageLayout()
+namespace {
+
+// The eight page values (orientation, scale mode, six distances) from a
+// layout or page to another; the header and titles stay.
+template <class From, class To>
+void CopyPageValues(const From& from, To& to)
 {
-    CurrentPrintLayout.Orientation = 1;
-    CurrentPrintLayout.ScaleMode = 0;
-    CurrentPrintLayout.MarginsTop = 14000;
-    CurrentPrintLayout.MarginsLeft = 25000;
-    CurrentPrintLayout.MarginsBottom = 12700;
-    CurrentPrintLayout.MarginsRight = 12700;
-    CurrentPrintLayout.MarginsHeader = 6350;
-    CurrentPrintLayout.MarginsFooter = 6350;
+    to.Orientation = decltype(to.Orientation)(from.Orientation);
+    to.ScaleMode = decltype(to.ScaleMode)(from.ScaleMode);
+    to.MarginsTop = from.MarginsTop;
+    to.MarginsLeft = from.MarginsLeft;
+    to.MarginsBottom = from.MarginsBottom;
+    to.MarginsRight = from.MarginsRight;
+    to.MarginsHeader = from.MarginsHeader;
+    to.MarginsFooter = from.MarginsFooter;
 }
+
+// The standard page: normal size, margins 14 mm, 25 mm, 12.7 mm, 12.7 mm,
+// header and footer 6.35 mm.
+TPrintLayout StandardPage(quint8 orientation)
+{
+    TPrintLayout page;
+    page.Orientation = orientation;
+    page.ScaleMode = 0;
+    page.MarginsTop = 14000;
+    page.MarginsLeft = 25000;
+    page.MarginsBottom = 12700;
+    page.MarginsRight = 12700;
+    page.MarginsHeader = 6350;
+    page.MarginsFooter = 6350;
+    return page;
+}
+
+} // namespace
+
+void SetStandardPageLayout() { CopyPageValues(StandardPage(1), CurrentPrintLayout); }
 
 void SetStandardPrintLayout(const QString& iHeader)
 {
@@ -480,7 +505,8 @@ int TComponentPrinter::RenderPages(TReportLink* iLink, QPainter* iPainter, const
         iPainter->drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, FillPlaceholders(pg.FooterLeft, page + 1, pages));
         iPainter->drawText(footer, Qt::AlignHCenter | Qt::AlignVCenter,
                            FillPlaceholders(pg.FooterCenter, page + 1, pages));
-        iPainter->drawText(footer, Qt::AlignRight | Qt::AlignVCenter, FillPlaceholders(pg.FooterRight, page + 1, pages));
+        iPainter->drawText(footer, Qt::AlignRight | Qt::AlignVCenter,
+                           FillPlaceholders(pg.FooterRight, page + 1, pages));
         if (iLink->ShowCaption && !iLink->ReportTitle.isEmpty()) {
             QFont caption = PrintFont();
             caption.setBold(true);
@@ -602,26 +628,12 @@ TGlobal_Print_Form::~TGlobal_Print_Form()
 
 void TGlobal_Print_Form::LoadPrintLayout(TPrinterPage& iPrinterPage)
 {
-    iPrinterPage.Orientation = CurrentPrintLayout.Orientation;
-    iPrinterPage.ScaleMode = CurrentPrintLayout.ScaleMode;
-    iPrinterPage.MarginsTop = CurrentPrintLayout.MarginsTop;
-    iPrinterPage.MarginsLeft = CurrentPrintLayout.MarginsLeft;
-    iPrinterPage.MarginsBottom = CurrentPrintLayout.MarginsBottom;
-    iPrinterPage.MarginsRight = CurrentPrintLayout.MarginsRight;
-    iPrinterPage.MarginsHeader = CurrentPrintLayout.MarginsHeader;
-    iPrinterPage.MarginsFooter = CurrentPrintLayout.MarginsFooter;
+    CopyPageValues(CurrentPrintLayout, iPrinterPage);
 }
 
 void TGlobal_Print_Form::SavePrintLayout(const TPrinterPage& iPrinterPage)
 {
-    CurrentPrintLayout.Orientation = quint8(iPrinterPage.Orientation);
-    CurrentPrintLayout.ScaleMode = quint8(iPrinterPage.ScaleMode);
-    CurrentPrintLayout.MarginsTop = iPrinterPage.MarginsTop;
-    CurrentPrintLayout.MarginsLeft = iPrinterPage.MarginsLeft;
-    CurrentPrintLayout.MarginsBottom = iPrinterPage.MarginsBottom;
-    CurrentPrintLayout.MarginsRight = iPrinterPage.MarginsRight;
-    CurrentPrintLayout.MarginsHeader = iPrinterPage.MarginsHeader;
-    CurrentPrintLayout.MarginsFooter = iPrinterPage.MarginsFooter;
+    CopyPageValues(iPrinterPage, CurrentPrintLayout);
 }
 
 bool TGlobal_Print_Form::PrintGrid(QObject* iGrid, const QString& iHeaderText)
@@ -641,16 +653,8 @@ bool TGlobal_Print_Form::PrintGrid(QObject* iGrid, const QString& iHeaderText)
 void TGlobal_Print_Form::SetDialogPage(TReportLink* iLink, const QString& iCaption)
 {
     iLink->ShowCaption = iLink->FilterBar = iLink->Footers = false;
-    TPrinterPage& p = iLink->PrinterPage;
-    p.Orientation = 0;
-    p.ScaleMode = 0;
-    p.MarginsTop = 14000;
-    p.MarginsLeft = 25000;
-    p.MarginsBottom = 12700;
-    p.MarginsRight = 12700;
-    p.MarginsHeader = 6350;
-    p.MarginsFooter = 6350;
-    p.LeftTitle = {iCaption};
+    CopyPageValues(StandardPage(0), iLink->PrinterPage);
+    iLink->PrinterPage.LeftTitle = {iCaption};
 }
 
 bool TGlobal_Print_Form::PrintDialogGrid(QObject* iGrid, const QString& iCaption)

@@ -32,9 +32,9 @@ class QPrinter;
 
 // The shared page layout; margins in thousandths of a millimetre.
 struct TPrintLayout {
-    QString Header;          // the title of the page header
-    quint8 Orientation = 0;  // 0 portrait, 1 landscape
-    quint8 ScaleMode = 0;    // 0 normal size, 1 fit to the page
+    QString Header;         // the title of the page header
+    quint8 Orientation = 0; // 0 portrait, 1 landscape
+    quint8 ScaleMode = 0;   // 0 normal size, 1 fit to the page
     qint32 MarginsTop = 0;
     qint32 MarginsLeft = 0;
     qint32 MarginsBottom = 0;
@@ -62,7 +62,7 @@ struct TPrinterPage {
     int MarginsRight = 12700;
     int MarginsHeader = 6350;
     int MarginsFooter = 6350;
-    int PaperCode = 9;   // A4
+    int PaperCode = 9; // A4
     QStringList LeftTitle, CenterTitle, RightTitle;
     QString FooterLeft = QStringLiteral("[Date Printed]");
     QString FooterCenter = QStringLiteral("[Page # of Pages #]");

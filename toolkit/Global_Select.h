@@ -41,9 +41,9 @@ public:
 
     // An empty field name leaves its column out; an empty value presets nothing.
     void LoadGrid(const TSelectAddFormClass& iFormClass, QPointer<QDialog>* iForm, TDataSource* iDataSource,
-                  const QString& iNumberField, const QString& iNumber, const QString& iTextField,
-                  const QString& iText, const QString& iExtraField1, const QString& iExtraField2,
-                  bool iNumIsVisible, bool iNoSelection, bool iMultiSelect);
+                  const QString& iNumberField, const QString& iNumber, const QString& iTextField, const QString& iText,
+                  const QString& iExtraField1, const QString& iExtraField2, bool iNumIsVisible, bool iNoSelection,
+                  bool iMultiSelect);
 
     TGrid* Grid1;
     TGridTableView* Grid1View;

@@ -75,8 +75,10 @@ void WriteColumns(TLayoutExchange& x, const TGridColumnsHost* host, bool groupin
         WriteRegBool(reg, section, QStringLiteral("Visible"), c->Visible);
         WriteRegInteger(reg, section, QStringLiteral("SortOrder"), int(c->SortOrder));
         WriteRegInteger(reg, section, QStringLiteral("SortIndex"), c->SortIndex);
-        if (grouping)
+        if (grouping) {
             WriteRegInteger(reg, section, QStringLiteral("GroupIndex"), c->GroupIndex);
+            WriteRegInteger(reg, section, QStringLiteral("BandIndex"), c->BandIndex);
+        }
     }
 }
 
@@ -111,8 +113,10 @@ void ReadColumns(TLayoutExchange& x, TGridColumnsHost* host, bool grouping, bool
         const int order = ReadRegInteger(reg, section, QStringLiteral("SortOrder"), int(c->SortOrder));
         c->SortOrder = order >= 0 && order <= 2 ? TGridSortOrder(order) : TGridSortOrder::None;
         c->SortIndex = ReadRegInteger(reg, section, QStringLiteral("SortIndex"), c->SortIndex);
-        if (grouping)
+        if (grouping) {
             c->GroupIndex = ReadRegInteger(reg, section, QStringLiteral("GroupIndex"), c->GroupIndex);
+            c->BandIndex = ReadRegInteger(reg, section, QStringLiteral("BandIndex"), c->BandIndex);
+        }
         places.append({c, ReadRegInteger(reg, section, QStringLiteral("Index"), c->Index())});
         c->Changed();
     }
@@ -264,12 +268,14 @@ void ExchangeOrgChart(TLayoutExchange& x, TOrgChartLayout& l)
 
 void RestoreOrgChartLayout(TOrgChartLayoutControl* iOrgChart, const QString& iSection)
 {
-    ExchangeLayout(LayoutStore::OrgCharts, iOrgChart, iSection, false, &TOrgChartLayoutControl::OrgChartLayout, &TOrgChartLayoutControl::SetOrgChartLayout, ExchangeOrgChart);
+    ExchangeLayout(LayoutStore::OrgCharts, iOrgChart, iSection, false, &TOrgChartLayoutControl::OrgChartLayout,
+                   &TOrgChartLayoutControl::SetOrgChartLayout, ExchangeOrgChart);
 }
 
 void StoreOrgChartLayout(TOrgChartLayoutControl* iOrgChart, const QString& iSection)
 {
-    ExchangeLayout(LayoutStore::OrgCharts, iOrgChart, iSection, true, &TOrgChartLayoutControl::OrgChartLayout, &TOrgChartLayoutControl::SetOrgChartLayout, ExchangeOrgChart);
+    ExchangeLayout(LayoutStore::OrgCharts, iOrgChart, iSection, true, &TOrgChartLayoutControl::OrgChartLayout,
+                   &TOrgChartLayoutControl::SetOrgChartLayout, ExchangeOrgChart);
 }
 
 // -------------------------------------------------------------------- charts
@@ -313,12 +319,14 @@ void ExchangeChart(TLayoutExchange& x, TChartLayout& l)
 
 void RestoreChartLayout(TChartLayoutControl* iChart, const QString& iSection)
 {
-    ExchangeLayout(LayoutStore::Charts, iChart, iSection, false, &TChartLayoutControl::ChartLayout, &TChartLayoutControl::SetChartLayout, ExchangeChart);
+    ExchangeLayout(LayoutStore::Charts, iChart, iSection, false, &TChartLayoutControl::ChartLayout,
+                   &TChartLayoutControl::SetChartLayout, ExchangeChart);
 }
 
 void StoreChartLayout(TChartLayoutControl* iChart, const QString& iSection)
 {
-    ExchangeLayout(LayoutStore::Charts, iChart, iSection, true, &TChartLayoutControl::ChartLayout, &TChartLayoutControl::SetChartLayout, ExchangeChart);
+    ExchangeLayout(LayoutStore::Charts, iChart, iSection, true, &TChartLayoutControl::ChartLayout,
+                   &TChartLayoutControl::SetChartLayout, ExchangeChart);
 }
 
 // ---------------------------------------------------------------- schedulers
@@ -357,20 +365,24 @@ void ExchangeGantt(TLayoutExchange& x, TGanttLayout& l)
 
 void RestoreSchedulerLayout(TSchedulerLayoutControl* iScheduler, const QString& iSection)
 {
-    ExchangeLayout(LayoutStore::Scheduler, iScheduler, iSection, false, &TSchedulerLayoutControl::SchedulerLayout, &TSchedulerLayoutControl::SetSchedulerLayout, ExchangeScheduler);
+    ExchangeLayout(LayoutStore::Scheduler, iScheduler, iSection, false, &TSchedulerLayoutControl::SchedulerLayout,
+                   &TSchedulerLayoutControl::SetSchedulerLayout, ExchangeScheduler);
 }
 
 void StoreSchedulerLayout(TSchedulerLayoutControl* iScheduler, const QString& iSection)
 {
-    ExchangeLayout(LayoutStore::Scheduler, iScheduler, iSection, true, &TSchedulerLayoutControl::SchedulerLayout, &TSchedulerLayoutControl::SetSchedulerLayout, ExchangeScheduler);
+    ExchangeLayout(LayoutStore::Scheduler, iScheduler, iSection, true, &TSchedulerLayoutControl::SchedulerLayout,
+                   &TSchedulerLayoutControl::SetSchedulerLayout, ExchangeScheduler);
 }
 
 void RestoreGanttLayout(TGanttLayoutControl* iGantt, const QString& iSection)
 {
-    ExchangeLayout(LayoutStore::SchedulerGantt, iGantt, iSection, false, &TGanttLayoutControl::GanttLayout, &TGanttLayoutControl::SetGanttLayout, ExchangeGantt);
+    ExchangeLayout(LayoutStore::SchedulerGantt, iGantt, iSection, false, &TGanttLayoutControl::GanttLayout,
+                   &TGanttLayoutControl::SetGanttLayout, ExchangeGantt);
 }
 
 void StoreGanttLayout(TGanttLayoutControl* iGantt, const QString& iSection)
 {
-    ExchangeLayout(LayoutStore::SchedulerGantt, iGantt, iSection, true, &TGanttLayoutControl::GanttLayout, &TGanttLayoutControl::SetGanttLayout, ExchangeGantt);
+    ExchangeLayout(LayoutStore::SchedulerGantt, iGantt, iSection, true, &TGanttLayoutControl::GanttLayout,
+                   &TGanttLayoutControl::SetGanttLayout, ExchangeGantt);
 }

@@ -10,7 +10,9 @@
 // Grid views and tree lists also keep their columns there: one sub-section
 // "Columns\" + column name each, with FieldName, Index, Width, Visible,
 // SortOrder (0 none, 1 ascending, 2 descending), SortIndex and, for grid
-// views, GroupIndex; grid views add "View" with the view's own values.
+// views, GroupIndex and BandIndex; grid views add "View" with the view's
+// own values (table views: GroupByBox; card views: CardWidth; chart views:
+// DiagramKind).
 // Values that are missing read as the control's current ones (with the
 // fixed defaults named below), so a control never stored keeps its design.
 //
@@ -32,7 +34,7 @@ inline constexpr const char* OrgCharts = "OrgCharts";
 inline constexpr const char* Charts = "Charts";
 inline constexpr const char* Scheduler = "Scheduler";
 inline constexpr const char* SchedulerGantt = "SchedulerGantt";
-}
+} // namespace LayoutStore
 
 // The section of a control's key: store + "\" + section + "\" + component.
 QString ViewLayoutKey(const QString& iStore, const QString& iSection, const QString& iComponent);
@@ -59,7 +61,7 @@ struct TOrgChartLayout {
     int NodeWidth = 64;
     int NodeHeight = 40;
     int LineWidth = 1;
-    int TopEdge = 0;    // the scroll position: written, never read
+    int TopEdge = 0; // the scroll position: written, never read
     int LeftEdge = 0;
     bool Rotated = false;
     bool Zoom = false;
@@ -98,7 +100,7 @@ struct TChartLayout {
     int Elevation = 345;
     int Perspective = 15;
     bool View3DWalls = true;
-    int BackColor = 0xFFFFFF;   // colour words, blue in the high byte
+    int BackColor = 0xFFFFFF; // colour words, blue in the high byte
     int LeftColor = 0xFFFFFF;
     int BottomColor = 0xFFFFFF;
     bool GradientVisible = false;
@@ -107,7 +109,7 @@ struct TChartLayout {
     // 0 top to bottom, 1 bottom to top, 2 left to right, 3 right to left,
     // 4 from the centre, 5 from top left, 6 from bottom left.
     int GradientDirection = 0;
-    QStringList Title;          // one entry per line
+    QStringList Title; // one entry per line
     bool Legend = true;
 };
 
@@ -128,15 +130,15 @@ void StoreChartLayout(TChartLayoutControl* iChart, const QString& iSection);
 struct TSchedulerLayout {
     QTime WorkStart = QTime(8, 0);
     QTime WorkEnd = QTime(17, 0);
-    int ViewPosition = 0;       // month navigator: 0 left, 1 right, 2 bottom, 3 top
-    int ViewMode = 0;           // the tag: 0 days, 1 working week, 2 week, 3 month, 4 year, 5 time grid
-    int GroupingKind = 0;       // 0 side by side, 1 together, 2 by date
-    int TimeScale = 30;         // minutes per row of the day view
+    int ViewPosition = 0; // month navigator: 0 left, 1 right, 2 bottom, 3 top
+    int ViewMode = 0;     // the tag: 0 days, 1 working week, 2 week, 3 month, 4 year, 5 time grid
+    int GroupingKind = 0; // 0 side by side, 1 together, 2 by date
+    int TimeScale = 30;   // minutes per row of the day view
     bool AlwaysShowEventTime = false;
     bool ShowTimeAsClock = false;
     int ColCount = 1;
     int RowCount = 1;
-    bool Compress = true;       // Saturday and Sunday share one cell
+    bool Compress = true;                                                     // Saturday and Sunday share one cell
     std::array<bool, 7> WorkDays{true, true, true, true, true, false, false}; // Monday .. Sunday
 };
 
@@ -157,7 +159,7 @@ void StoreSchedulerLayout(TSchedulerLayoutControl* iScheduler, const QString& iS
 
 struct TGanttLayout {
     int ViewPosition = 0;
-    int ViewMode = 0;           // the tag: 0 week, 1 month, 2 quarter, 3 year
+    int ViewMode = 0; // the tag: 0 week, 1 month, 2 quarter, 3 year
     int MinorUnitWidth = 40;
     int ColCount = 1;
     int RowCount = 1;

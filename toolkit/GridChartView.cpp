@@ -92,8 +92,8 @@ void TGridChartView::Refresh()
         for (int s = 0; s < series.size(); ++s)
             m_values << QList<double>();
         for (int r = 0; r < ds->RecordCount(); ++r) {
-            const QString category = group ? group->DisplayTextOf(ds->RowValue(r, group->Field()->Index()))
-                                           : QString::number(r + 1);
+            const QString category =
+                group ? group->DisplayTextOf(ds->RowValue(r, group->Field()->Index())) : QString::number(r + 1);
             auto it = categoryOf.find(category);
             if (it == categoryOf.end()) {
                 it = categoryOf.insert(category, int(m_categories.size()));

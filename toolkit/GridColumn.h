@@ -45,27 +45,27 @@ public:
     TField* Field() const;
 
     QString FieldName;
-    QString Caption;           // empty: the field's display label
-    int Width = 100;           // pixels, as designed or set by the user
+    QString Caption; // empty: the field's display label
+    int Width = 100; // pixels, as designed or set by the user
     bool Visible = true;
-    int GroupIndex = -1;       // position among the grouped columns; -1 not grouped
+    int GroupIndex = -1; // position among the grouped columns; -1 not grouped
     TGridSortOrder SortOrder = TGridSortOrder::None;
-    int SortIndex = -1;        // position among the sorted columns
-    bool Editing = true;       // the column's own editing option
-    bool Grouping = true;      // the user may group by the column
-    int BandIndex = 0;         // banded table views: the band the column sits in
+    int SortIndex = -1;   // position among the sorted columns
+    bool Editing = true;  // the column's own editing option
+    bool Grouping = true; // the user may group by the column
+    int BandIndex = 0;    // banded table views: the band the column sits in
     TGridColumnKind Kind = TGridColumnKind::Text;
     QVariant ValueChecked = QStringLiteral("T");
     QVariant ValueUnchecked = QStringLiteral("F");
-    QString DisplayChecked;    // texts of a check box column ("ja" / "nein")
+    QString DisplayChecked; // texts of a check box column ("ja" / "nein")
     QString DisplayUnchecked;
     QList<TGridImageItem> Items;
     int SpinMin = 0;
-    int SpinMax = 0;           // SpinMin = SpinMax: no limits
+    int SpinMax = 0; // SpinMin = SpinMax: no limits
     int SpinIncrement = 1;
     int SpinLargeIncrement = 10;
-    int Painting = -1;         // cell painting (TCellPainting) or -1
-    Qt::Alignment Alignment;   // the cells' alignment; none: the field's
+    int Painting = -1;           // cell painting (TCellPainting) or -1
+    Qt::Alignment Alignment;     // the cells' alignment; none: the field's
     bool ChartDataGroup = false; // chart views: categories instead of a series
 
     // The caption shown: Caption, else the field's display label, else the name.

@@ -33,8 +33,7 @@ void TGridGroupModel::setSourceModel(QAbstractItemModel* model)
     if (model) {
         connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &TGridGroupModel::SourceAboutToBeReset);
         connect(model, &QAbstractItemModel::modelReset, this, &TGridGroupModel::SourceReset);
-        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                &TGridGroupModel::SourceRowsAboutToBeInserted);
+        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, &TGridGroupModel::SourceRowsAboutToBeInserted);
         connect(model, &QAbstractItemModel::rowsInserted, this, &TGridGroupModel::SourceRowsInserted);
         connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &TGridGroupModel::SourceRowsAboutToBeRemoved);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &TGridGroupModel::SourceRowsRemoved);

@@ -22,12 +22,12 @@ class TGridColumn;
 class TGridColumnsHost;
 
 namespace GridRole {
-constexpr int Value = Qt::UserRole + 1;          // the raw value (as TDataSetModel::ValueRole)
-constexpr int GroupRow = Qt::UserRole + 20;      // true on group rows
-constexpr int GroupLevel = Qt::UserRole + 21;    // 0 for the outermost groups
+constexpr int Value = Qt::UserRole + 1;       // the raw value (as TDataSetModel::ValueRole)
+constexpr int GroupRow = Qt::UserRole + 20;   // true on group rows
+constexpr int GroupLevel = Qt::UserRole + 21; // 0 for the outermost groups
 constexpr int GroupExpanded = Qt::UserRole + 22;
-constexpr int DataSetRow = Qt::UserRole + 23;    // the record's dataset row; -1 on group rows
-}
+constexpr int DataSetRow = Qt::UserRole + 23; // the record's dataset row; -1 on group rows
+} // namespace GridRole
 
 class TGridGroupModel : public QAbstractProxyModel {
     Q_OBJECT
@@ -91,19 +91,22 @@ private:
         int First = -1, Last = -1; // the records' range in m_order (innermost level)
         int Count = 0;
         QVariant Value;
-        QString Key;               // the values of the group and its parents
+        QString Key; // the values of the group and its parents
         bool Expanded = false;
     };
 
     TDataSet* DataSet() const;
     TGridColumn* ColumnAt(int column) const;
     int SourceColumn(int column) const;
-    int GroupOf(int row) const { return row >= 0 && row < int(m_flat.size()) && m_flat[size_t(row)] < 0 ? -m_flat[size_t(row)] - 1 : -1; }
+    int GroupOf(int row) const
+    {
+        return row >= 0 && row < int(m_flat.size()) && m_flat[size_t(row)] < 0 ? -m_flat[size_t(row)] - 1 : -1;
+    }
     // The text column of group rows: the first visible column.
     int GroupTextColumn() const;
     QString GroupText(int group) const;
 
-    void Rebuild();      // a reset with Build inside
+    void Rebuild(); // a reset with Build inside
     void Build();
     void Flatten();
     void AppendGroup(int group, std::vector<int>& out) const;
@@ -138,18 +141,18 @@ private:
     std::vector<int> m_sourceColumns; // per column: the source column, -1 unbound
 
     // Key columns of the arrangement: grouped ones first, then sorted ones.
-    std::vector<int> m_keyFields;     // field indexes in the dataset (-1 unbound)
+    std::vector<int> m_keyFields; // field indexes in the dataset (-1 unbound)
     std::vector<bool> m_keyDescending;
     int m_groupLevels = 0;
 
-    std::vector<int> m_order;         // source rows in arranged order
-    std::vector<int> m_orderPos;      // source row -> position in m_order
+    std::vector<int> m_order;    // source rows in arranged order
+    std::vector<int> m_orderPos; // source row -> position in m_order
     std::vector<Group> m_groups;
     std::vector<int> m_topGroups;
-    std::vector<int> m_leafOf;        // source row -> innermost group
-    std::vector<int> m_flat;          // view rows: source row, or -(group + 1)
-    std::vector<int> m_rowOf;         // source row -> view row, -1 when hidden
-    QSet<QString> m_expanded;         // keys of expanded groups, kept across builds
+    std::vector<int> m_leafOf; // source row -> innermost group
+    std::vector<int> m_flat;   // view rows: source row, or -(group + 1)
+    std::vector<int> m_rowOf;  // source row -> view row, -1 when hidden
+    QSet<QString> m_expanded;  // keys of expanded groups, kept across builds
 
     QMetaObject::Connection m_stateConnection;
 };

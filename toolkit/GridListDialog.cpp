@@ -14,8 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-TGridListDialog::TGridListDialog(const QString& name, const QString& caption, bool functionPanelFlag,
-                                 QWidget* parent)
+TGridListDialog::TGridListDialog(const QString& name, const QString& caption, bool functionPanelFlag, QWidget* parent)
     : QDialog(parent), m_functionPanel(functionPanelFlag)
 {
     setObjectName(name);

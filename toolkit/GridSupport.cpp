@@ -18,7 +18,7 @@
 namespace {
 constexpr int SignSize = 9;
 constexpr int LevelIndent = 16;
-}
+} // namespace
 
 TGridCellDelegate::TGridCellDelegate(TGridColumnsHost* host, QObject* parent)
     : QStyledItemDelegate(parent), m_host(host)
@@ -43,7 +43,8 @@ void TGridCellDelegate::PaintGroupRow(QPainter* painter, const QStyleOptionViewI
     const bool expanded = index.data(GridRole::GroupExpanded).toBool();
     painter->save();
     const bool selected = opt.state & QStyle::State_Selected;
-    painter->fillRect(opt.rect, selected ? opt.palette.color(QPalette::Highlight) : opt.palette.color(QPalette::Window));
+    painter->fillRect(opt.rect,
+                      selected ? opt.palette.color(QPalette::Highlight) : opt.palette.color(QPalette::Window));
     const QRect sign = ExpandSignRect(opt.rect, level);
     painter->setPen(opt.palette.color(QPalette::Dark));
     painter->setBrush(opt.palette.color(QPalette::Base));
@@ -191,8 +192,8 @@ void TViewCursorLink::ShowCurrent(bool reveal)
     if (!target.isValid())
         return;
     const int column = m_view->currentIndex().isValid() ? m_view->currentIndex().column() : target.column();
-    const QModelIndex index = target.sibling(target.row(), column).isValid() ? target.sibling(target.row(), column)
-                                                                            : target;
+    const QModelIndex index =
+        target.sibling(target.row(), column).isValid() ? target.sibling(target.row(), column) : target;
     if (m_view->currentIndex() == index)
         return;
     m_busy = true;

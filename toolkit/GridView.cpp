@@ -391,8 +391,7 @@ void TGridTableView::UpdateSpans()
 
 void TGridTableView::OptionsChanged()
 {
-    setSelectionMode(m_options.MultiSelect ? QAbstractItemView::ExtendedSelection
-                                           : QAbstractItemView::SingleSelection);
+    setSelectionMode(m_options.MultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     verticalHeader()->setVisible(m_options.Indicator);
     m_header->setVisible(m_options.Header);
     setWordWrap(m_options.CellAutoHeight);
@@ -415,8 +414,8 @@ void TGridTableView::HeaderClicked(int section)
         return;
     const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
     if (c->GroupIndex >= 0) {
-        c->SortOrder = c->SortOrder == TGridSortOrder::Descending ? TGridSortOrder::Ascending
-                                                                   : TGridSortOrder::Descending;
+        c->SortOrder =
+            c->SortOrder == TGridSortOrder::Descending ? TGridSortOrder::Ascending : TGridSortOrder::Descending;
         c->Changed();
         return;
     }
@@ -568,8 +567,8 @@ void TGridTableView::keyPressEvent(QKeyEvent* event)
         TDataSet* ds = m_controller->DataSet();
         if (ds && ds->Active() && !ds->AllFetched()) {
             ds->Last();
-            const QModelIndex last = m->index(m->rowCount() - 1, current.isValid() ? current.column()
-                                                                                  : FirstVisibleColumn());
+            const QModelIndex last =
+                m->index(m->rowCount() - 1, current.isValid() ? current.column() : FirstVisibleColumn());
             setCurrentIndex(last);
             scrollTo(last);
             return;
@@ -724,8 +723,7 @@ void TGridCardView::ColumnsChanged()
 
 void TGridCardView::OptionsChanged()
 {
-    setSelectionMode(m_options.MultiSelect ? QAbstractItemView::ExtendedSelection
-                                           : QAbstractItemView::SingleSelection);
+    setSelectionMode(m_options.MultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
 void TGridCardView::WriteViewLayout(QSettings& reg, const QString& section) const

@@ -6,6 +6,8 @@
 #include "toolkit/Global_CustomDraw.h"
 #include "toolkit/Global_Export.h"
 #include "toolkit/Global_Filter.h"
+#include "toolkit/Global_FilterDatabase.h"
+#include "toolkit/Global_FilterDialog.h"
 #include "toolkit/Global_FilterItems.h"
 #include "toolkit/Global_FilterRegistry.h"
 #include "toolkit/Global_Print.h"
@@ -24,6 +26,10 @@ void RegisterToolkitSubsystem()
         Global_FilterRegistry_Form = new TGlobal_FilterRegistry_Form();
         return Global_FilterRegistry_Form;
     });
+    RegisterServiceModule(QStringLiteral("TGlobal_FilterDatabase_Form"), [] {
+        Global_FilterDatabase_Form = new TGlobal_FilterDatabase_Form();
+        return Global_FilterDatabase_Form;
+    });
     RegisterServiceModule(QStringLiteral("TGlobal_Print_Form"), [] {
         Global_Print_Form = new TGlobal_Print_Form();
         return Global_Print_Form;
@@ -33,6 +39,7 @@ void RegisterToolkitSubsystem()
         return Global_Export_Form;
     });
     Hooks().CreateFilterItems = CreateFilterItems;
+    RegisterFilterValueDialogs();
     // The last of the shared components translated at start-up, the filter
     // popup menu, belongs to the toolkit; with it linked the translation of
     // all three is in place.

@@ -16,7 +16,7 @@
 namespace {
 bool IsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 QString KeyText(const QVariant& v) { return IsNull(v) ? QString() : v.toString(); }
-}
+} // namespace
 
 // ------------------------------------------------------------ TTreeListModel
 
@@ -95,16 +95,14 @@ void TTreeListModel::SetTreeFields(const QString& keyField, const QString& paren
     Rebuild();
 }
 
-void TTreeListModel::SetEditing(bool on)
-{
-    m_editing = on;
-}
+void TTreeListModel::SetEditing(bool on) { m_editing = on; }
 
 void TTreeListModel::ColumnsChanged()
 {
     QString signature;
     for (const TGridColumn* c : m_host->Columns())
-        signature += QStringLiteral("%1=%2:%3:%4;").arg(c->Name(), c->FieldName).arg(int(c->SortOrder)).arg(c->SortIndex);
+        signature +=
+            QStringLiteral("%1=%2:%3:%4;").arg(c->Name(), c->FieldName).arg(int(c->SortOrder)).arg(c->SortIndex);
     if (signature != m_signature)
         Rebuild();
     else if (columnCount() > 0)
@@ -438,7 +436,7 @@ void TTreeList::ForEachNode(const std::function<void(const QModelIndex&)>& visit
     std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
         for (int r = 0; r < m_model->rowCount(parent); ++r) {
             const QModelIndex i = m_model->index(r, 0, parent);
-            if (m_model->hasChildren(i)) {
+            if (i.isValid() && m_model->hasChildren(i)) {
                 visit(i);
                 walk(i);
             }
@@ -508,8 +506,8 @@ void TTreeList::HeaderClicked(int section)
     if (mods & Qt::ControlModifier)
         SetSortOrder(c, TGridSortOrder::None, true);
     else
-        SetSortOrder(c, c->SortOrder == TGridSortOrder::Ascending ? TGridSortOrder::Descending
-                                                                  : TGridSortOrder::Ascending,
+        SetSortOrder(c,
+                     c->SortOrder == TGridSortOrder::Ascending ? TGridSortOrder::Descending : TGridSortOrder::Ascending,
                      mods & Qt::ShiftModifier);
 }
 
@@ -603,9 +601,7 @@ void TTreeList::drawBranches(QPainter* painter, const QRect& rect, const QModelI
         const int indent = indentation();
         int x = rect.right() - indent / 2;
         const int y = rect.center().y();
-        const auto hasNextSibling = [this](const QModelIndex& i) {
-            return i.sibling(i.row() + 1, 0).isValid();
-        };
+        const auto hasNextSibling = [this](const QModelIndex& i) { return i.sibling(i.row() + 1, 0).isValid(); };
         painter->drawLine(x, rect.top(), x, hasNextSibling(index) ? rect.bottom() : y);
         painter->drawLine(x, y, rect.right(), y);
         for (QModelIndex a = index.parent(); a.isValid(); a = a.parent()) {

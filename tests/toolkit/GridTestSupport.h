@@ -30,8 +30,8 @@ struct Person {
 inline QList<Person> People()
 {
     return {
-        {1, "Meier", "Bonn", "T", 10.5, -1},  {2, "Schmidt", "Köln", "F", 20, 1}, {3, "Albers", "Bonn", "T", 5, 1},
-        {4, "Zander", "Aachen", "F", 7.25, -1}, {5, "Huber", "Köln", "T", 1, 4},  {6, "Busch", "Bonn", "F", 3, 2},
+        {1, "Meier", "Bonn", "T", 10.5, -1},    {2, "Schmidt", "Köln", "F", 20, 1}, {3, "Albers", "Bonn", "T", 5, 1},
+        {4, "Zander", "Aachen", "F", 7.25, -1}, {5, "Huber", "Köln", "T", 1, 4},    {6, "Busch", "Bonn", "F", 3, 2},
     };
 }
 

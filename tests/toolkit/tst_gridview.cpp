@@ -1,0 +1,436 @@
+// The grid layer: group rows over a dataset, sorting that follows edits,
+// in-place editing that posts the save-on-change messages (11024 for grid
+// views, 11025 for tree lists) and writes through the hook, grid mode that
+// fetches rows as the user scrolls, the tree list's hierarchy, and the card
+// and chart views. A model tester watches every model.
+#include "support/DbFixture.h"
+#include "support/TestMain.h"
+
+#include "GridTestSupport.h"
+
+#include "platform/ib/DataSetModel.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
+#include "toolkit/GridChartView.h"
+#include "toolkit/GridGroupModel.h"
+#include "toolkit/GridView.h"
+#include "toolkit/TreeList.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+using KcTest::PeopleTable;
+using KcTest::SaveOnChangeHook;
+
+namespace {
+
+using Tester = std::unique_ptr<QAbstractItemModelTester>;
+
+Tester Watch(QAbstractItemModel* model, bool fetch = true)
+{
+    auto t = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    t->setUseFetchMore(fetch);
+    return t;
+}
+
+// A table view in a shown window over a data source, every field a column.
+struct GridWindow {
+    explicit GridWindow(TDataSource* source)
+    {
+        window.resize(700, 400);
+        view = new TGridTableView(&window);
+        view->setObjectName(QStringLiteral("Grid1View"));
+        view->setGeometry(0, 0, 700, 400);
+        view->SetDataSource(source);
+        view->CreateAllColumns();
+        dataTester = Watch(view->DataController()->DataModel(), false);
+        viewTester = Watch(view->ViewModel(), false);
+    }
+    QString Text(int row, const QString& field) const
+    {
+        return view->ViewModel()->index(row, view->ColumnByFieldName(field)->Index()).data().toString();
+    }
+    QModelIndex Index(int row, const QString& field) const
+    {
+        return view->ViewModel()->index(row, view->ColumnByFieldName(field)->Index());
+    }
+    bool Show()
+    {
+        window.show();
+        view->setFocus();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+    QWidget window;
+    TGridTableView* view;
+    Tester dataTester, viewTester;
+};
+
+// Runs the loop until the queued commits and the posted messages are done.
+void Flush()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Types into the editor of the current cell and confirms with Enter.
+void TypeIntoCell(QAbstractItemView* view, const QString& text)
+{
+    QTest::keyClick(view, Qt::Key_F2);
+    auto* editor = qobject_cast<QWidget*>(QApplication::focusWidget());
+    QVERIFY(editor && editor != view);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+void CreateNumberedTable(IBTransaction* tr, int count)
+{
+    IBSQL::Exec(tr, "create table T_NUM (ID integer not null primary key, NAME varchar(20))");
+    tr->CommitRetaining();
+    IBSQL::Exec(tr, QString("execute block as declare i integer = 1; begin while (i <= %1) do begin "
+                            "insert into T_NUM values (:i, 'Zeile ' || :i); i = i + 1; end end")
+                        .arg(count));
+    tr->CommitRetaining();
+}
+
+} // namespace
+
+class TestGridView : public QObject {
+    Q_OBJECT
+private slots:
+    void groupRows_data();
+    void groupRows();
+    void sortedRowsFollowEdits();
+    void cellEditsPostTheGridMessage_data();
+    void cellEditsPostTheGridMessage();
+    void cellEditIsWrittenToTheDatabase();
+    void gridModeFetchesAsTheUserScrolls_data();
+    void gridModeFetchesAsTheUserScrolls();
+    void treeListShowsTheHierarchyAndPostsItsMessage();
+    void cardAndChartViewsShowTheRecords();
+};
+
+void TestGridView::groupRows_data()
+{
+    QTest::addColumn<QStringList>("grouped");
+    QTest::addColumn<QStringList>("topRows");
+    QTest::addColumn<int>("expandedRows");
+    QTest::newRow("by city") << QStringList{"CITY"} << QStringList{"Ort : Aachen", "Ort : Bonn", "Ort : Köln"} << 9;
+    QTest::newRow("by city and flag") << QStringList{"CITY", "ACTIVE"}
+                                      << QStringList{"Ort : Aachen", "Ort : Bonn", "Ort : Köln"} << 14;
+}
+
+void TestGridView::groupRows()
+{
+    QFETCH(QStringList, grouped);
+    QFETCH(QStringList, topRows);
+    QFETCH(int, expandedRows);
+    auto table = PeopleTable();
+    TDataSource source(table.get());
+    GridWindow grid(&source);
+    TGridTableView* view = grid.view;
+    TGridGroupModel* model = view->ViewModel();
+    view->SetSortOrder(view->ColumnByFieldName("NAME"), TGridSortOrder::Ascending);
+    for (const QString& field : grouped)
+        view->SetGroupIndex(view->ColumnByFieldName(field), int(view->GroupedColumns().size()));
+
+    // Collapsed: one row per outer group, in order, standing for no record.
+    QCOMPARE(model->rowCount(), topRows.size());
+    for (int r = 0; r < topRows.size(); ++r) {
+        QCOMPARE(model->index(r, 0).data().toString(), topRows[r]);
+        QVERIFY(model->IsGroupRow(r));
+        QVERIFY(!model->mapToSource(model->index(r, 0)).isValid());
+    }
+    // Expanding "Bonn" (and its inner groups) shows its records by name.
+    model->SetExpanded(1, true);
+    for (int r = 2; r < model->rowCount() && !(model->IsGroupRow(r) && model->GroupLevel(r) == 0); ++r)
+        if (model->IsGroupRow(r))
+            model->SetExpanded(r, true);
+    QStringList bonn;
+    for (int r = 2; r < model->rowCount() && !(model->IsGroupRow(r) && model->GroupLevel(r) == 0); ++r)
+        if (!model->IsGroupRow(r))
+            bonn << grid.Text(r, "NAME");
+    QCOMPARE(bonn, grouped.size() == 1 ? QStringList({"Albers", "Busch", "Meier"})
+                                       : QStringList({"Busch", "Albers", "Meier"}));
+    QCOMPARE(model->GroupRecordCount(1), 3);
+
+    view->FullExpand();
+    QCOMPARE(model->rowCount(), expandedRows);
+    view->FullCollapse();
+    QCOMPARE(model->rowCount(), topRows.size());
+
+    // Moving the dataset to a record in a collapsed group opens it and
+    // focuses the record.
+    QVERIFY(table->Locate("NAME", "Huber"));
+    const QModelIndex focused = view->currentIndex();
+    QVERIFY(focused.isValid());
+    QCOMPARE(view->FocusedDataSetRow(), table->CurrentRow());
+    QCOMPARE(grid.Text(focused.row(), "NAME"), QString("Huber"));
+
+    // Ungrouped, the records come back as a flat sorted list.
+    for (const QString& field : grouped)
+        view->SetGroupIndex(view->ColumnByFieldName(field), -1);
+    QCOMPARE(model->rowCount(), 6);
+    QCOMPARE(grid.Text(0, "NAME"), QString("Albers"));
+    QCOMPARE(grid.Text(5, "NAME"), QString("Zander"));
+}
+
+void TestGridView::sortedRowsFollowEdits()
+{
+    auto table = PeopleTable();
+    TDataSource source(table.get());
+    GridWindow grid(&source);
+    TGridGroupModel* model = grid.view->ViewModel();
+    grid.view->SetSortOrder(grid.view->ColumnByFieldName("NAME"), TGridSortOrder::Ascending);
+    QCOMPARE(grid.Text(0, "NAME"), QString("Albers"));
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+
+    // A value that keeps the record in place changes no row order.
+    QVERIFY(model->setData(grid.Index(0, "AMOUNT"), 99.5));
+    table->Post();
+    QCoreApplication::processEvents();
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(grid.Text(0, "NAME"), QString("Albers"));
+
+    // A new name puts the record where it belongs once it is posted.
+    QVERIFY(model->setData(grid.Index(0, "NAME"), "Zeller"));
+    QCoreApplication::processEvents();
+    QCOMPARE(grid.Text(0, "NAME"), QString("Zeller"));
+    table->Post();
+    QCoreApplication::processEvents();
+    QCOMPARE(grid.Text(5, "NAME"), QString("Zeller"));
+    QCOMPARE(grid.Text(0, "NAME"), QString("Busch"));
+}
+
+void TestGridView::cellEditsPostTheGridMessage_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("text") << "NAME" << int(TGridColumnKind::Text) << "Neumann" << QVariant("Neumann");
+    QTest::newRow("spin edit") << "ID" << int(TGridColumnKind::SpinEdit) << "42" << QVariant(42);
+    QTest::newRow("check box") << "ACTIVE" << int(TGridColumnKind::CheckBox) << QString() << QVariant("F");
+}
+
+void TestGridView::cellEditsPostTheGridMessage()
+{
+    QFETCH(QString, field);
+    QFETCH(int, kind);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, stored);
+    auto table = PeopleTable();
+    TDataSource source(table.get());
+    GridWindow grid(&source);
+    grid.view->ColumnByFieldName(field)->Kind = TGridColumnKind(kind);
+    grid.view->NotifyColumnsChanged();
+    QVERIFY(grid.Show());
+    SaveOnChangeHook hook;
+    grid.view->setCurrentIndex(grid.Index(0, field));
+
+    if (TGridColumnKind(kind) == TGridColumnKind::CheckBox)
+        QTest::keyClick(grid.view, Qt::Key_Space);
+    else
+        TypeIntoCell(grid.view, typed);
+    // The value went into the record being edited; the hook posts it.
+    Flush();
+    QCOMPARE(hook.Messages.size(), 1);
+    QCOMPARE(hook.Messages[0].Number, int(Msg::GridChanged));
+    QCOMPARE(hook.Messages[0].Sender.data(), grid.view);
+    QVERIFY(hook.Messages[0].Editing);
+    QCOMPARE(table->State(), TDataSetState::dsBrowse);
+    QCOMPARE(table->RowValue(0, table->FieldByName(field)->Index()), stored);
+
+    // A read-only view takes no edits and posts nothing.
+    grid.view->SetEditing(false);
+    grid.view->setCurrentIndex(grid.Index(1, field));
+    QTest::keyClick(grid.view, TGridColumnKind(kind) == TGridColumnKind::CheckBox ? Qt::Key_Space : Qt::Key_F2);
+    QCoreApplication::processEvents();
+    QCOMPARE(hook.Messages.size(), 1);
+    QVERIFY(!table->Editing());
+}
+
+void TestGridView::cellEditIsWrittenToTheDatabase()
+{
+    KcTest::TestDatabase db;
+    CreateNumberedTable(db.Transaction(), 50);
+    IBTable table;
+    table.Database = db.Database();
+    table.TableName = "T_NUM";
+    table.Open();
+    TDataSource source(&table);
+    GridWindow grid(&source);
+    QVERIFY(grid.Show());
+    SaveOnChangeHook hook;
+    hook.AfterSave = [&db] { db.Transaction()->CommitRetaining(); };
+
+    grid.view->setCurrentIndex(grid.Index(2, "NAME"));
+    TypeIntoCell(grid.view, "Gross");
+    Flush();
+
+    auto other = db.Connect();
+    IBTransaction otherTr;
+    otherTr.SetDefaultDatabase(other.get());
+    QCOMPARE(IBSQL::SelectValue(&otherTr, "select NAME from T_NUM where ID = 3").toString(), QString("Gross"));
+    QCOMPARE(hook.Messages.size(), 1);
+    QCOMPARE(hook.Messages[0].Number, int(Msg::GridChanged));
+}
+
+void TestGridView::gridModeFetchesAsTheUserScrolls_data()
+{
+    QTest::addColumn<int>("maxRecords");
+    QTest::addColumn<bool>("gridMode");
+    QTest::newRow("more rows than the limit") << 1000 << true;
+    QTest::newRow("fewer rows than the limit") << 10000 << false;
+    QTest::newRow("no limit") << 0 << false;
+}
+
+void TestGridView::gridModeFetchesAsTheUserScrolls()
+{
+    QFETCH(int, maxRecords);
+    QFETCH(bool, gridMode);
+    const int rows = 5000;
+    KcTest::TestDatabase db;
+    CreateNumberedTable(db.Transaction(), rows);
+    IBTable table;
+    table.Database = db.Database();
+    table.TableName = "T_NUM";
+    table.Open();
+    TDataSource source(&table);
+    GridWindow grid(&source);
+    grid.view->DataController()->SetGridModeByRecordLimit(maxRecords);
+    QCOMPARE(grid.view->GridMode(), gridMode);
+    QCOMPARE(grid.view->property("GridMode").toBool(), gridMode);
+    QCOMPARE(grid.view->GridModeBufferCount(), gridMode ? maxRecords : 0);
+    // Telling the size fetches at most one row beyond the limit.
+    if (maxRecords >= rows) {
+        QVERIFY(table.AllFetched());
+        QCOMPARE(grid.view->ViewModel()->rowCount(), rows);
+        return;
+    }
+    if (maxRecords > 0)
+        QVERIFY(table.RecordCount() > maxRecords && table.RecordCount() < rows);
+    QVERIFY(grid.Show());
+    QCoreApplication::processEvents();
+    QVERIFY(!table.AllFetched());
+    const int shown = grid.view->ViewModel()->rowCount();
+    QCOMPARE(shown, table.RecordCount());
+
+    if (gridMode) {
+        // Sorting waits for the end of grid mode: a header click fetches nothing.
+        grid.view->horizontalHeader()->sectionClicked(grid.view->ColumnByFieldName("NAME")->Index());
+        QVERIFY(!table.AllFetched());
+        QCOMPARE(grid.view->ViewModel()->rowCount(), shown);
+    }
+    // Scrolling to the bottom fetches the next block, not the rest.
+    grid.view->verticalScrollBar()->setValue(grid.view->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    QVERIFY(table.RecordCount() > shown);
+    QVERIFY(!table.AllFetched());
+    // Ctrl+End goes to the last record: every row, once in the dataset.
+    QTest::keyClick(grid.view, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(table.AllFetched());
+    QCOMPARE(grid.view->ViewModel()->rowCount(), rows);
+    QCOMPARE(grid.view->currentIndex().row(), rows - 1);
+    QCOMPARE(table.RecNo(), rows);
+}
+
+void TestGridView::treeListShowsTheHierarchyAndPostsItsMessage()
+{
+    auto table = PeopleTable();
+    TDataSource source(table.get());
+    QWidget window;
+    auto* tree = new TTreeList(&window);
+    tree->setObjectName("TreeList1");
+    tree->resize(500, 300);
+    tree->SetDataSource(&source);
+    tree->SetTreeFields("ID", "PARENT");
+    tree->CreateAllColumns();
+    auto dataTester = Watch(tree->DataModel(), false);
+    auto treeTester = Watch(tree->TreeModel(), false);
+    TTreeListModel* model = tree->TreeModel();
+    const int name = tree->ColumnByFieldName("NAME")->Index();
+
+    // Meier (1) holds Schmidt (2) and Albers (3); Schmidt holds Busch (6);
+    // Zander (4) holds Huber (5).
+    QCOMPARE(model->rowCount(), 2);
+    const QModelIndex meier = model->index(0, name);
+    QCOMPARE(meier.data().toString(), QString("Meier"));
+    QCOMPARE(model->rowCount(meier.siblingAtColumn(0)), 2);
+    const QModelIndex schmidt = model->index(0, 0, meier.siblingAtColumn(0));
+    QCOMPARE(model->index(0, name, schmidt).data().toString(), QString("Busch"));
+    QCOMPARE(model->parent(schmidt), meier.siblingAtColumn(0));
+
+    // Sorting by name orders the siblings.
+    tree->SetSortOrder(tree->ColumnByFieldName("NAME"), TGridSortOrder::Descending);
+    QCOMPARE(model->index(0, name).data().toString(), QString("Zander"));
+    QCOMPARE(model->index(1, name, model->index(1, 0)).data().toString(), QString("Albers"));
+
+    // Moving a node under another parent rebuilds the tree around it, the
+    // expanded nodes stay expanded.
+    tree->expand(model->index(1, 0));
+    QVERIFY(tree->isExpanded(model->index(1, 0)));
+    QVERIFY(table->Locate("ID", 5));
+    table->Edit();
+    table->FieldByName("PARENT")->SetAsInteger(-1);
+    table->Post();
+    QCoreApplication::processEvents();
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->index(1, name).data().toString(), QString("Meier"));
+    QVERIFY(tree->isExpanded(model->index(1, 0)));
+
+    // An edit in place posts 11025 with the tree list.
+    window.resize(500, 300);
+    window.show();
+    tree->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SaveOnChangeHook hook;
+    tree->setCurrentIndex(model->index(0, name));
+    TypeIntoCell(tree, "Zimmer");
+    Flush();
+    QCOMPARE(hook.Messages.size(), 1);
+    QCOMPARE(hook.Messages[0].Number, int(Msg::TreeListChanged));
+    QCOMPARE(hook.Messages[0].Sender.data(), tree);
+    QVERIFY(table->Locate("NAME", "Zimmer"));
+    QCOMPARE(table->FieldByName("ID")->AsInteger(), 4);
+}
+
+void TestGridView::cardAndChartViewsShowTheRecords()
+{
+    auto table = PeopleTable();
+    TDataSource source(table.get());
+    TGridCardView cards;
+    cards.SetDataSource(&source);
+    cards.CreateAllColumns();
+    auto cardTester = Watch(cards.DataController()->ViewModel(), false);
+    cards.SetSortOrder(cards.ColumnByFieldName("NAME"), TGridSortOrder::Ascending);
+    // Cards sort, but never group.
+    cards.SetGroupIndex(cards.ColumnByFieldName("CITY"), 0);
+    QCOMPARE(cards.model()->rowCount(), 6);
+    QCOMPARE(cards.model()->index(0, cards.ColumnByFieldName("NAME")->Index()).data().toString(), QString("Albers"));
+    QVERIFY(table->Locate("NAME", "Huber"));
+    QCOMPARE(cards.FocusedDataSetRow(), table->CurrentRow());
+
+    TGridChartView chart;
+    chart.SetDataSource(&source);
+    chart.CreateColumn("ChartCity", "CITY")->ChartDataGroup = true;
+    chart.CreateColumn("ChartAmount", "AMOUNT");
+    chart.Refresh();
+    QCOMPARE(chart.Categories(), QStringList({"Bonn", "Köln", "Aachen"}));
+    QCOMPARE(chart.SeriesValues().size(), 1);
+    QCOMPARE(chart.SeriesValues()[0], QList<double>({18.5, 21.0, 7.25}));
+    // A new amount shows once the loop runs.
+    QVERIFY(table->Locate("NAME", "Zander"));
+    table->Edit();
+    table->FieldByName("AMOUNT")->SetAsFloat(10);
+    table->Post();
+    QCoreApplication::processEvents();
+    QCOMPARE(chart.SeriesValues()[0][2], 10.0);
+}
+
+KC_TEST_MAIN(TestGridView)
+#include "tst_gridview.moc"

@@ -1,0 +1,193 @@
+#include "toolkit/Global_FilterDialog.h"
+
+#include "core/Global_Language.h"
+#include "core/Global_Layout.h"
+#include "core/Translation.h"
+#include "toolkit/Global_Filter.h"
+#include "toolkit/Global_FilterDate.h"
+#include "toolkit/Global_FilterDateArray.h"
+#include "toolkit/Global_FilterNumber.h"
+#include "toolkit/Global_FilterTable.h"
+#include "toolkit/Global_FilterText.h"
+#include "toolkit/Global_FilterYesNo.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TGlobal_FilterValue_Form::TGlobal_FilterValue_Form(const QString& name, bool grid, QWidget* parent)
+    : TDialogForm(parent), m_grid(grid)
+{
+    setObjectName(name);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(true);
+    m_body = new QVBoxLayout(this);
+    m_buttons = new QHBoxLayout;
+    m_buttons->addStretch(1);
+    BitBtnOK = new QPushButton(QStringLiteral("OK"), this);
+    BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
+    BitBtnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
+    BitBtnOK->setAutoDefault(false);
+    BitBtnCancel->setAutoDefault(false);
+    m_buttons->addWidget(BitBtnOK);
+    m_buttons->addWidget(BitBtnCancel);
+    connect(BitBtnOK, &QPushButton::clicked, this, &TGlobal_FilterValue_Form::OKClick);
+    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TGlobal_FilterValue_Form::FinishCreation(const QList<const QObject*>& notTranslated)
+{
+    m_body->addLayout(m_buttons);
+    TGlobal_Layout_Form::SetFormStyle(this);
+    TranslateFormExcept(this, notTranslated);
+    // The form sees the keys before its controls.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    if (m_grid) {
+        setMinimumSize(440, 200);
+        resize(520, 420);
+        TGlobal_Layout_Form::ReadFormSize(this, true);
+    } else {
+        adjustSize();
+        setFixedSize(sizeHint().expandedTo(QSize(260, 0)));
+    }
+}
+
+void TGlobal_FilterValue_Form::OKClick()
+{
+    if (!m_grid) {
+        // A pending edit is committed when its editor loses the focus.
+        TakeOver();
+    }
+    ModalOK();
+}
+
+void TGlobal_FilterValue_Form::CommitEdits() { BitBtnOK->setFocus(); }
+
+bool TGlobal_FilterValue_Form::DialogKey(int) { return false; }
+
+void TGlobal_FilterValue_Form::keyPressEvent(QKeyEvent* event)
+{
+    if (!eventFilter(this, event))
+        TDialogForm::keyPressEvent(event);
+}
+
+bool TGlobal_FilterValue_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F8) {
+            BitBtnOK->click();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            BitBtnCancel->click();
+            return true;
+        }
+        if (DialogKey(key))
+            return true;
+    }
+    return TDialogForm::eventFilter(watched, event);
+}
+
+void TGlobal_FilterValue_Form::done(int result)
+{
+    if (m_closing)
+        return;
+    if (m_grid) {
+        if (LastDialogResult == DialogResult::OK) {
+            TakeOver();
+        } else if (iRecordChanged) {
+            const auto answer = QMessageBox::question(this, TranslateText(QStringLiteral("Frage")),
+                                                      TranslateText(QStringLiteral("Änderungen speichern?")),
+                                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            if (answer == QMessageBox::Cancel)
+                return; // the dialog stays open
+            if (answer == QMessageBox::Yes) {
+                TakeOver();
+                LastDialogResult = DialogResult::OK;
+            }
+        }
+        TGlobal_Layout_Form::WriteFormSize(this, false);
+    }
+    m_closing = true;
+    TDialogForm::done(result);
+}
+
+// --- date edits ------------------------------------------------------------------
+
+QWidget* NewFilterDateEdit(QWidget* parent, const QString& name, bool clearButton, bool todayButton)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* edit = new QDateEdit(row);
+    edit->setObjectName(name);
+    edit->setCalendarPopup(true);
+    edit->setMinimumDate(EmptyFilterDate());
+    edit->setSpecialValueText(QStringLiteral(" "));
+    edit->setDate(EmptyFilterDate());
+    layout->addWidget(edit, 1);
+    auto button = [&](const QString& suffix, const QString& text, QDate (*value)()) {
+        auto* b = new QToolButton(row);
+        b->setObjectName(name + suffix);
+        b->setText(text);
+        b->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(b, &QToolButton::clicked, edit, [edit, value] { edit->setDate(value()); });
+        layout->addWidget(b);
+    };
+    if (clearButton)
+        button(QStringLiteral("Clear"), QStringLiteral("Löschen"), &EmptyFilterDate);
+    if (todayButton)
+        button(QStringLiteral("Today"), QStringLiteral("Heute"), &QDate::currentDate);
+    return row;
+}
+
+QDateEdit* FilterDateEditOf(QWidget* row) { return row->findChild<QDateEdit*>(); }
+
+void SetFilterEditDate(QDateEdit* edit, const QDate& date)
+{
+    edit->setDate(IsEmptyFilterDate(date) ? EmptyFilterDate() : date);
+}
+
+QDate FilterEditDate(const QDateEdit* edit)
+{
+    const QDate date = edit->date();
+    return IsEmptyFilterDate(date) ? QDate() : date;
+}
+
+// --- registration ------------------------------------------------------------------
+
+namespace {
+// Creates the dialog into its global instance, loads the item and shows it.
+template <class Form, class Item>
+TFilterValueDialog ValueDialog(Form*& instance, void (Form::*load)(Item*))
+{
+    return [&instance, load](TFilterItem* item) {
+        instance = new Form(QApplication::activeWindow());
+        (instance->*load)(FilterAs<Item>(item));
+        instance->exec();
+    };
+}
+} // namespace
+
+void RegisterFilterValueDialogs()
+{
+    RegisterFilterValueDialog(TFilterKind::Table,
+                              ValueDialog(Global_FilterTable_Form, &TGlobal_FilterTable_Form::LoadGrid));
+    RegisterFilterValueDialog(TFilterKind::Date, ValueDialog(Global_FilterDate_Form, &TGlobal_FilterDate_Form::LoadDate));
+    RegisterFilterValueDialog(TFilterKind::DateArray, ValueDialog(Global_FilterDateArray_Form,
+                                                                  &TGlobal_FilterDateArray_Form::LoadDateArray));
+    RegisterFilterValueDialog(TFilterKind::Number,
+                              ValueDialog(Global_FilterNumber_Form, &TGlobal_FilterNumber_Form::LoadNumber));
+    RegisterFilterValueDialog(TFilterKind::Text, ValueDialog(Global_FilterText_Form, &TGlobal_FilterText_Form::LoadText));
+    RegisterFilterValueDialog(TFilterKind::YesNo,
+                              ValueDialog(Global_FilterYesNo_Form, &TGlobal_FilterYesNo_Form::LoadYesNo));
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The frame shared by the value dialogs of the filter items.
+//
+// Every value dialog is created into its global instance right before it is
+// shown, frees itself when it closes and leaves LastDialogResult at 1 unless
+// the user confirmed. Enter and F8 press "OK", Escape presses "Abbrechen".
+//
+// The small dialogs (date, date range, number, text, yes/no) take their
+// values over on "OK" only: the focus leaves the edit first, so a pending
+// edit counts. The grid dialogs (table, attribute, marker) take them over
+// when they close after "OK"; a dialog closed otherwise after the user
+// changed the selection asks "Änderungen speichern?" first. Grid dialogs keep
+// their size and position under "Forms\" and their name.
+#include "platform/Forms.h"
+
+#include <QDate>
+
+class QBoxLayout;
+class QDateEdit;
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+
+class TGlobal_FilterValue_Form : public TDialogForm {
+    Q_OBJECT
+public:
+    QPushButton* BitBtnOK;
+    QPushButton* BitBtnCancel;
+
+    void done(int result) override;
+
+protected:
+    // name: the window's object name; grid: a resizable grid dialog.
+    TGlobal_FilterValue_Form(const QString& name, bool grid, QWidget* parent);
+
+    // The controls above the buttons; the row of the buttons (OK and Cancel
+    // at its right end, room at its left for the dialog's own buttons).
+    QVBoxLayout* Body() const { return m_body; }
+    QBoxLayout* ButtonRow() const { return m_buttons; }
+    // Style, translation (less the listed objects) and size; after the
+    // subclass built its controls.
+    void FinishCreation(const QList<const QObject*>& notTranslated = {});
+
+    // Writes the dialog's values into the item and stores it. The small
+    // dialogs call CommitEdits first (after reading what the focus move
+    // would correct).
+    virtual void TakeOver() = 0;
+    void CommitEdits();
+    // A key the frame did not handle (the grid dialogs add F9 and F10).
+    virtual bool DialogKey(int key);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Grid dialogs: set when the user changed the selection.
+    bool iRecordChanged = false;
+
+private:
+    void OKClick();
+    QVBoxLayout* m_body;
+    QBoxLayout* m_buttons;
+    bool m_grid;
+    bool m_closing = false;
+};
+
+// Connects the value dialogs of the eight kinds to the filter panel.
+void RegisterFilterValueDialogs();
+
+// --- the date edits of the date dialogs
+// A date edit whose lowest value, shown blank, is the empty date; with
+// buttons to the right of it: "clear" empties it, "today" sets today (each
+// an object named after the edit plus "Clear" or "Today"). Returns the row.
+QWidget* NewFilterDateEdit(QWidget* parent, const QString& name, bool clearButton, bool todayButton);
+QDateEdit* FilterDateEditOf(QWidget* row);
+// Shows the date, or nothing for the empty date.
+void SetFilterEditDate(QDateEdit* edit, const QDate& date);
+// The date shown, or an invalid date when the edit is empty.
+QDate FilterEditDate(const QDateEdit* edit);
