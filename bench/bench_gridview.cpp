@@ -150,7 +150,10 @@ int main(int argc, char** argv)
     view.resize(1200, 800);
     view.SetDataSource(&source);
     view.CreateAllColumns();
+    QElapsedTimer counting;
+    counting.start();
     view.DataController()->SetGridModeByRecordLimit(MainConnector.MaxRecords);
+    const qint64 counted = counting.elapsed();
     view.show();
     QCoreApplication::processEvents();
     view.grab();
@@ -169,8 +172,8 @@ int main(int argc, char** argv)
     const long peakLast = StatusKb("VmHWM");
 
     out << "grid mode: " << (view.GridMode() ? "on" : "off") << ", buffer " << view.GridModeBufferCount() << "\n";
-    out << "first screen: " << firstScreen << " ms, " << fetchedFirst << " rows fetched, peak " << peakFirst / 1024
-        << " MB (+" << (peakFirst - baseline) / 1024 << " MB)\n";
+    out << "first screen: " << firstScreen << " ms (" << counted << " ms of it telling the grid mode), " << fetchedFirst
+        << " rows fetched, peak " << peakFirst / 1024 << " MB (+" << (peakFirst - baseline) / 1024 << " MB)\n";
     out << "after Ctrl+End: " << lastScreen << " ms, " << fetchedLast << " rows fetched, peak " << peakLast / 1024
         << " MB (+" << (peakLast - baseline) / 1024 << " MB, "
         << (peakLast - baseline) * 1024 / std::max(1, fetchedLast) << " bytes per row)\n";

@@ -4,8 +4,10 @@
 #include "core/Global_Layout.h"
 #include "core/Translation.h"
 #include "toolkit/Global_Filter.h"
+#include "toolkit/Global_FilterAttribute.h"
 #include "toolkit/Global_FilterDate.h"
 #include "toolkit/Global_FilterDateArray.h"
+#include "toolkit/Global_FilterMarker.h"
 #include "toolkit/Global_FilterNumber.h"
 #include "toolkit/Global_FilterTable.h"
 #include "toolkit/Global_FilterText.h"
@@ -182,6 +184,10 @@ void RegisterFilterValueDialogs()
 {
     RegisterFilterValueDialog(TFilterKind::Table,
                               ValueDialog(Global_FilterTable_Form, &TGlobal_FilterTable_Form::LoadGrid));
+    RegisterFilterValueDialog(TFilterKind::Attribute, ValueDialog(Global_FilterAttribute_Form,
+                                                                  &TGlobal_FilterAttribute_Form::LoadGrid));
+    RegisterFilterValueDialog(TFilterKind::Marker,
+                              ValueDialog(Global_FilterMarker_Form, &TGlobal_FilterMarker_Form::LoadGrid));
     RegisterFilterValueDialog(TFilterKind::Date, ValueDialog(Global_FilterDate_Form, &TGlobal_FilterDate_Form::LoadDate));
     RegisterFilterValueDialog(TFilterKind::DateArray, ValueDialog(Global_FilterDateArray_Form,
                                                                   &TGlobal_FilterDateArray_Form::LoadDateArray));

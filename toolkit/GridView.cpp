@@ -57,11 +57,8 @@ void TGridDataController::SetGridModeByRecordLimit(int maxRecords)
     TDataSet* ds = DataSet();
     if (!ds || !ds->Active())
         return;
-    if (maxRecords > 0) {
-        while (!ds->AllFetched() && ds->RecordCount() <= maxRecords)
-            ds->FetchMore(maxRecords + 1 - ds->RecordCount());
-    }
-    const bool large = maxRecords > 0 && ds->RecordCount() > maxRecords;
+    // A database dataset counts its rows in the database.
+    const bool large = maxRecords > 0 && ds->SourceRecordCount() > maxRecords;
     SetGridMode(large, large ? maxRecords : 0);
 }
 

@@ -15,7 +15,7 @@
 // Grid mode: a view over a large dataset shows the rows in dataset order and
 // fetches them as the user scrolls; sorting and grouping wait until grid mode
 // ends. SetGridModeByRecordLimit switches it on when the dataset holds more
-// rows than the limit (the connection's MaxRecords) without fetching the rest.
+// rows than the limit (the connection's MaxRecords) without fetching them.
 //
 // The views keep their focused row on the dataset's current record and the
 // other way round.
@@ -68,7 +68,7 @@ public:
     int GridModeBufferCount() const { return m_bufferCount; }
     void SetGridMode(bool on, int bufferCount = 0);
     // Grid mode when the dataset holds more rows than maxRecords (0: never);
-    // fetches at most maxRecords + 1 rows to tell.
+    // a database dataset counts them in the database, fetching none.
     void SetGridModeByRecordLimit(int maxRecords);
 
     // The columns' fields, order, sorting or grouping changed.

@@ -306,14 +306,8 @@ void TestGridView::gridModeFetchesAsTheUserScrolls()
     QCOMPARE(grid.view->GridMode(), gridMode);
     QCOMPARE(grid.view->property("GridMode").toBool(), gridMode);
     QCOMPARE(grid.view->GridModeBufferCount(), gridMode ? maxRecords : 0);
-    // Telling the size fetches at most one row beyond the limit.
-    if (maxRecords >= rows) {
-        QVERIFY(table.AllFetched());
-        QCOMPARE(grid.view->ViewModel()->rowCount(), rows);
-        return;
-    }
-    if (maxRecords > 0)
-        QVERIFY(table.RecordCount() > maxRecords && table.RecordCount() < rows);
+    // Telling the size fetches no row beyond the first block.
+    QVERIFY(table.RecordCount() < rows);
     QVERIFY(grid.Show());
     QCoreApplication::processEvents();
     QVERIFY(!table.AllFetched());
