@@ -8,10 +8,23 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
 
+#include "core/Global_Settings.h"
+#include "core/Globals.h"
+#include "platform/ib/DataSet.h"
+#include "platform/ib/DataSetModel.h"
+#include "toolkit/Global_Filter.h"
+
+#include <QApplication>
+#include <QDialog>
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QTableView>
 #include <QVariantMap>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <functional>
+#include <memory>
 
 namespace KcTest {
 
@@ -51,6 +64,51 @@ struct FilterDb : TestDatabase {
         while (q.Next())
             keys << q.Value(0).toInt();
         return keys;
+    }
+};
+
+// A window with a filter panel over the given items, as a list window makes
+// it: stored values erased and the items reset first.
+struct FilterPanelWindow {
+    std::unique_ptr<QWidget> window;
+    TFilter* filter = nullptr;
+
+    void Open(const QList<TFilterItem*>& items)
+    {
+        auto reg = OpenRegistry();
+        EraseRegSection(*reg, RegistryFilterRoot);
+        CloseRegistry(*reg);
+        for (TFilterItem* item : items)
+            ResetFilterItem(item);
+        window = std::make_unique<QWidget>();
+        window->resize(500, 300);
+        auto* layout = new QVBoxLayout(window.get());
+        auto* panel = new QWidget(window.get());
+        layout->addWidget(panel);
+        Global_Filter_Form->CreateFilter(filter, panel, items);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void Close()
+    {
+        Global_Filter_Form->DestroyFilter(filter);
+        window.reset();
+    }
+    // The text of a row's value cell.
+    QString Value(int row) const { return filter->cxView->index(row, 5).data().toString(); }
+    // Clicks the row's value button; the action runs in the dialog it opens.
+    void OpenDialog(int row, const std::function<void(QDialog*)>& action)
+    {
+        bool acted = false;
+        QTimer::singleShot(0, window.get(), [&acted, action] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            acted = true;
+            action(dialog);
+        });
+        const QRect cell = filter->cxGrid->visualRect(filter->cxView->index(row, 5));
+        QTest::mouseClick(filter->cxGrid->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.center().y()));
+        QVERIFY(acted);
     }
 };
 

@@ -48,27 +48,12 @@ class TestFilterDialogs : public QObject {
     TYesNoFilter yesNo;
     QList<TFilterItem*> items;
 
-    std::unique_ptr<QWidget> window;
-    TFilter* filter = nullptr;
-    bool acted = false;
+    KcTest::FilterPanelWindow panel;
 
     enum Row { RowTable, RowSingle, RowDate, RowRange, RowNumber, RowText, RowYesNo };
 
-    QString Value(int row) const { return filter->cxView->index(row, 5).data().toString(); }
-    // Clicks the row's value button; the action runs in the open dialog.
-    void Open(int row, const Action& action)
-    {
-        acted = false;
-        QTimer::singleShot(0, this, [this, action] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            acted = true;
-            action(dialog);
-        });
-        const QRect cell = filter->cxGrid->visualRect(filter->cxView->index(row, 5));
-        QTest::mouseClick(filter->cxGrid->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.center().y()));
-        QVERIFY(acted);
-    }
+    QString Value(int row) const { return panel.Value(row); }
+    void Open(int row, const Action& action) { panel.OpenDialog(row, action); }
     static void Ok(QDialog* d) { d->findChild<QPushButton*>("BitBtnOK")->click(); }
     // Ticks or unticks the table dialog's entry with the code (or the one
     // without a value for "<null>") by clicking its check box.
@@ -160,27 +145,8 @@ private slots:
         yesNo.DefaultValue = "KUN";
         items = {&table, &single, &date, &range, &number, &text, &yesNo};
     }
-    void init()
-    {
-        auto reg = OpenRegistry();
-        EraseRegSection(*reg, RegistryFilterRoot);
-        CloseRegistry(*reg);
-        for (TFilterItem* item : items)
-            ResetFilterItem(item);
-        window = std::make_unique<QWidget>();
-        window->resize(500, 300);
-        auto* layout = new QVBoxLayout(window.get());
-        auto* panel = new QWidget(window.get());
-        layout->addWidget(panel);
-        Global_Filter_Form->CreateFilter(filter, panel, items);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void cleanup()
-    {
-        Global_Filter_Form->DestroyFilter(filter);
-        window.reset();
-    }
+    void init() { panel.Open(items); }
+    void cleanup() { panel.Close(); }
     void cleanupTestCase() { db.reset(); }
 
     // --- the small dialogs ---------------------------------------------------------

@@ -34,26 +34,12 @@ class TestFilterDialogs2 : public QObject {
     TAttributeFilter attributes;
     TMarkerFilter markers;
     QList<TFilterItem*> items;
-    std::unique_ptr<QWidget> window;
-    TFilter* filter = nullptr;
-    bool acted = false;
+    KcTest::FilterPanelWindow panel;
 
     enum Row { RowAttribute, RowMarker };
 
-    QString Value(int row) const { return filter->cxView->index(row, 5).data().toString(); }
-    void Open(int row, const Action& action)
-    {
-        acted = false;
-        QTimer::singleShot(0, this, [this, action] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            acted = true;
-            action(dialog);
-        });
-        const QRect cell = filter->cxGrid->visualRect(filter->cxView->index(row, 5));
-        QTest::mouseClick(filter->cxGrid->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.center().y()));
-        QVERIFY(acted);
-    }
+    QString Value(int row) const { return panel.Value(row); }
+    void Open(int row, const Action& action) { panel.OpenDialog(row, action); }
     // Opens the editor of the cell in the row whose caption is given.
     template <class Editor> static Editor* Edit(QDialog* d, const QString& caption, int column)
     {
@@ -139,27 +125,8 @@ private slots:
         markers.MarkerType = "ADR";
         items = {&attributes, &markers};
     }
-    void init()
-    {
-        auto reg = OpenRegistry();
-        EraseRegSection(*reg, RegistryFilterRoot);
-        CloseRegistry(*reg);
-        for (TFilterItem* item : items)
-            ResetFilterItem(item);
-        window = std::make_unique<QWidget>();
-        window->resize(500, 300);
-        auto* layout = new QVBoxLayout(window.get());
-        auto* panel = new QWidget(window.get());
-        layout->addWidget(panel);
-        Global_Filter_Form->CreateFilter(filter, panel, items);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void cleanup()
-    {
-        Global_Filter_Form->DestroyFilter(filter);
-        window.reset();
-    }
+    void init() { panel.Open(items); }
+    void cleanup() { panel.Close(); }
     void cleanupTestCase() { db.reset(); }
 
     void attributeDialogLoads()
@@ -280,7 +247,7 @@ private slots:
         Global_FilterRegistry_Form->SaveAttributeFilterToRegistry(&attributes);
         markers.Values = {{"MK_001", "1"}};
         Global_FilterRegistry_Form->SaveMarkerFilterToRegistry(&markers);
-        Global_Filter_Form->UpdateFilter(filter, false);
+        Global_Filter_Form->UpdateFilter(panel.filter, false);
         const QString before = Value(row);
         const QString query = items[row]->Query;
         QVERIFY(!query.isEmpty());
