@@ -3,6 +3,7 @@
 // that the start-up binds to the data modules' components, that the settings
 // store loads and saves, and that the login fills.
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
