@@ -1,0 +1,63 @@
+#include "addresses/AD_AddressSearch.h"
+
+#include "platform/ib/SqlText.h"
+
+#include <QStringList>
+
+namespace {
+
+// " or (COLUMN containing 'text')"
+QString Containing(const QString& iColumn, const QString& iQuoted)
+{
+    return QStringLiteral(" or (") + iColumn + QStringLiteral(" containing ") + iQuoted + QStringLiteral(")");
+}
+
+QString NameLike(const QString& iColumn, const QString& iPattern)
+{
+    return QStringLiteral("(upper(") + iColumn + QStringLiteral(") like upper(") + iPattern + QStringLiteral(")) ");
+}
+
+} // namespace
+
+QString EmptyNameFilter()
+{
+    return QStringLiteral(" /* NameFilter */");
+}
+
+QString AddressSearchGroup(const QString& iText, const TAddressSearchOptions& iOptions)
+{
+    const QString pattern = IBQuotedStr(QLatin1Char('%') + iText + QLatin1Char('%'));
+    const QString quoted = IBQuotedStr(iText);
+    QString group = QStringLiteral(" and (  ") + NameLike(QStringLiteral("VORNAM"), pattern)
+                    + QStringLiteral("     or ") + NameLike(QStringLiteral("NACNAM"), pattern)
+                    + QStringLiteral("     or ") + NameLike(QStringLiteral("FIRNAM"), pattern);
+    if (iOptions.STELLE)
+        group += Containing(QStringLiteral("STELLE"), quoted);
+    if (iOptions.NOTICE)
+        group += Containing(QStringLiteral("NOTICE"), quoted);
+    if (iOptions.TAPNUM)
+        group += Containing(QStringLiteral("TAPNUM"), quoted);
+    if (iOptions.ORTTXT)
+        group += Containing(QStringLiteral("ORT_01"), quoted) + Containing(QStringLiteral("ORT_02"), quoted);
+    if (iOptions.PLZNUM)
+        group += Containing(QStringLiteral("PLZ_01"), quoted) + Containing(QStringLiteral("PLZ_02"), quoted);
+    if (iOptions.ADRNUM)
+        group += QStringLiteral(" or (cast(ADRNUM as varchar(20)) = ") + quoted + QStringLiteral(")");
+    return group + QStringLiteral(")");
+}
+
+QString AddressSearchFilterWords(const QString& iText, const TAddressSearchOptions& iOptions)
+{
+    const QString text = iText.toUpper().trimmed().replace(QLatin1Char(';'), QLatin1Char(','));
+    if (text.isEmpty())
+        return EmptyNameFilter();
+    QString filter;
+    for (const QString& item : text.split(QLatin1Char(',')))
+        filter += AddressSearchGroup(item.trimmed(), iOptions);
+    return filter;
+}
+
+QString AddressSearchFilterWhole(const QString& iText, const TAddressSearchOptions& iOptions)
+{
+    return iText.isEmpty() ? EmptyNameFilter() : AddressSearchGroup(iText, iOptions);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The name search over addresses: what the user types into "Name/Firma
+// suchen" becomes a condition on T_AD00001 that the window appends to its
+// filter text.
+#include <QString>
+
+// The further columns the user chose in the search popup.
+struct TAddressSearchOptions {
+    bool STELLE = false; // PopupSTELLE
+    bool NOTICE = false; // PopupNOTICE
+    bool TAPNUM = false; // PopupTAPNUM
+    bool ORTTXT = false; // PopupORTTXT: ORT_01 and ORT_02
+    bool PLZNUM = false; // PopupPLZNUM: PLZ_01 and PLZ_02
+    bool ADRNUM = false; // PopupADRNUM: the number written as text
+};
+
+// The filter part of an empty search: restricts nothing, keeps the filter
+// text's shape.
+QString EmptyNameFilter();
+
+// One " and (...)" group true when first name, last name or company contains
+// iText ignoring case, or one of the chosen columns does. iText enters the
+// SQL only quoted.
+QString AddressSearchGroup(const QString& iText, const TAddressSearchOptions& iOptions);
+
+// The address list's form: upper-cased, trimmed, ";" counted as ",", one
+// group per item (empty items included); empty text gives the empty search.
+QString AddressSearchFilterWords(const QString& iText, const TAddressSearchOptions& iOptions);
+
+// The choosers' form: the text as it stands gives one group; an empty edit
+// gives the empty search.
+QString AddressSearchFilterWhole(const QString& iText, const TAddressSearchOptions& iOptions);
