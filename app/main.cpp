@@ -1,5 +1,6 @@
 // The program's entry: the application object, the main window and the
 // message loop. Everything else starts in TStart_Form::FormCreate.
+#include "addresses/AddressesRegistration.h"
 #include "core/Globals.h"
 #include "core/ServiceModules.h"
 #include "core/Start.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     // Each linked subsystem registers its service modules, windows and hooks.
     RegisterDataSubsystem();
     RegisterToolkitSubsystem();
+    RegisterAddressesSubsystem();
 
     Start_Form = new TStart_Form;
     Start_Form->FormCreate(Start_Form);
