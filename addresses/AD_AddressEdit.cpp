@@ -2,6 +2,7 @@
 
 #include "addresses/AD_Address.h"
 #include "core/Global_Language.h"
+#include "core/Global_Layout.h"
 #include "core/IBConnector.h"
 #include "core/Tenant.h"
 #include "core/Translation.h"
@@ -107,6 +108,15 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     CreateMoreTab(tabMore);
 
     auto* buttons = new QHBoxLayout;
+    ButtonExtras = new QToolButton(this);
+    ButtonExtras->setObjectName(QStringLiteral("ButtonExtras"));
+    ButtonExtras->setText(QStringLiteral("Extras"));
+    ButtonExtras->setPopupMode(QToolButton::InstantPopup);
+    auto* extras = new QMenu(ButtonExtras);
+    ActionNewPerson = extras->addAction(QStringLiteral("Neuer Mitarbeiter"));
+    connect(ActionNewPerson, &QAction::triggered, this, &TAD_AddressEdit_Form::NewPersonClick);
+    ButtonExtras->setMenu(extras);
+    buttons->addWidget(ButtonExtras);
     buttons->addStretch();
     ButtonOK = new QPushButton(QStringLiteral("OK"), this);
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
@@ -123,9 +133,10 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     addAction(f8);
     connect(f8, &QAction::triggered, this, [this] { CloseAddress(); });
 
+    TGlobal_Layout_Form::SetFormStyle(this);
     PageControl->setCurrentIndex(0);
     TranslateForm(this);
-    for (QMenu* popup : {FonPopup, AddressPopup, MailPopup, WebPopup})
+    for (QMenu* popup : {FonPopup, AddressPopup, MailPopup, WebPopup, extras})
         for (QAction* item : popup->actions())
             item->setText(TranslateText(item->text()));
 }
@@ -403,6 +414,7 @@ void TAD_AddressEdit_Form::ShowCompanyState()
                                               : QWidget::palette().color(QPalette::Button));
     EditFIRNAM->setPalette(palette);
     LabelFIRNAM->setText(TranslateText(topLevel ? QStringLiteral("Firma") : QStringLiteral("Mitarbeiter von")));
+    ActionNewPerson->setEnabled(topLevel);
 }
 
 bool TAD_AddressEdit_Form::eventFilter(QObject* watched, QEvent* event)
@@ -504,6 +516,19 @@ bool TAD_AddressEdit_Form::SaveAddress()
         EditRow();
     }
     return true;
+}
+
+void TAD_AddressEdit_Form::NewPersonClick()
+{
+    if (!CurrentRow() || !SaveAddress())
+        return;
+    if (T_AD00001->FieldByName(QStringLiteral("PARNUM"))->AsInteger() != -1) {
+        ShowMessage(TranslateText(QStringLiteral("Bei Mitarbeitern nicht möglich.")));
+        return;
+    }
+    TAD_AddressEdit_Form person(this);
+    if (person.LoadADRNUM(-1, T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), false))
+        person.exec();
 }
 
 bool TAD_AddressEdit_Form::CloseAddress()

@@ -9,6 +9,7 @@
 #include <QString>
 
 class IBTable;
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -40,6 +41,9 @@ public:
     bool CheckAddressNumbers();
     // Posts and commits the row (before another window opens).
     bool SaveAddress();
+    // "Neuer Mitarbeiter": the editor for a new person of this address,
+    // refused for a person.
+    void NewPersonClick();
 
     IBTable* T_AD00001 = nullptr;
     TDataSource* DataSourceAddress = nullptr;
@@ -53,6 +57,8 @@ public:
     QMenu* AddressPopup = nullptr;
     QMenu* MailPopup = nullptr;
     QMenu* WebPopup = nullptr;
+    QToolButton* ButtonExtras = nullptr;
+    QAction* ActionNewPerson = nullptr;
 
     // The display choices being edited.
     int iTLY_01 = 1, iTLY_02 = 1, iTLY_03 = 1, iTLY_04 = 1, iALY_01 = 1, iELY_01 = 1, iWLY_01 = 1;

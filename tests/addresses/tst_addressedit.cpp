@@ -61,6 +61,9 @@ private slots:
     void assignedCompany_data();
     void assignedCompany();
     void deleteInCompanyEditClearsIt();
+    void newPersonOfCompany();
+    void captionNamesAnotherCreator();
+    void newPersonOfPersonIsRefused();
 
 private:
     // A value of the address, read through a second connection.
@@ -230,6 +233,56 @@ void TestAddressEdit::deleteInCompanyEditClearsIt()
     form.ButtonOK->click();
     QCOMPARE(LastDialogResult, int(DialogResult::OK));
     QVERIFY(Committed(adrnum, QStringLiteral("FIRNAM")).toString().isEmpty());
+}
+
+void TestAddressEdit::newPersonOfCompany()
+{
+    const int company = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(company, -1, false));
+    form.show();
+    int person = -1;
+    QTimer::singleShot(0, [&person] {
+        auto* editor = qobject_cast<TAD_AddressEdit_Form*>(QApplication::activeModalWidget());
+        QVERIFY(editor);
+        person = editor->T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger();
+        QVERIFY(!editor->EditFIRNAM->isEnabled());
+        editor->ButtonOK->click();
+    });
+    form.ActionNewPerson->trigger();
+    QVERIFY(person > 0);
+    QCOMPARE(LastDialogResult, int(DialogResult::OK));
+    QCOMPARE(Committed(person, QStringLiteral("PARNUM")).toInt(), company);
+}
+
+void TestAddressEdit::captionNamesAnotherCreator()
+{
+    // the database records the connection's user (SYSDBA) as the creator
+    const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    MainConnector.User = QStringLiteral("MEIER");
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(adrnum, -1, false));
+    QCOMPARE(form.windowTitle(), QString::fromUtf8("Adresse Nr. %1 ändern - Angelegt von SYSDBA").arg(adrnum));
+}
+
+void TestAddressEdit::newPersonOfPersonIsRefused()
+{
+    const int company = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    const int person = InsertNewAddressRow(m_db->Transaction(), 1, company, QStringLiteral("SYSDBA"));
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(person, -1, false));
+    form.show();
+    QVERIFY(!form.ActionNewPerson->isEnabled());
+    QString message;
+    AnswerNextBox(QMessageBox::Ok, &message);
+    form.NewPersonClick();
+    QCOMPARE(message, QString::fromUtf8("Bei Mitarbeitern nicht möglich."));
+    IBTransaction tr;
+    tr.SetDefaultDatabase(m_other.get());
+    QCOMPARE(IBSQL::SelectValue(&tr, QStringLiteral("select count(*) from T_AD00001 where PARNUM = :P"),
+                                {{QStringLiteral("P"), person}})
+                 .toInt(),
+             0);
 }
 
 KC_TEST_MAIN(TestAddressEdit)
