@@ -1,6 +1,7 @@
 #include "addresses/AD_AddressEdit.h"
 
 #include "addresses/AD_Address.h"
+#include "addresses/AD_AddressSelect.h"
 #include "core/Global_Language.h"
 #include "core/Global_Layout.h"
 #include "core/IBConnector.h"
@@ -460,8 +461,19 @@ void TAD_AddressEdit_Form::ChooseCompany()
         ShowMessage(TranslateText(QStringLiteral("Nicht möglich, Mitarbeiter zugeordnet.")));
         return;
     }
-    // The address search dialog chooses the company (its caller passes the
-    // result to AssignParentCompany).
+    // The company is chosen among the top-level addresses, never this one.
+    {
+        TAD_AddressSelect_Form select(this);
+        select.LoadADRNUM(T_AD00001->FieldByName(QStringLiteral("PARNUM"))->AsInteger(), true, true,
+                          T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), EditFIRNAM->text());
+        select.exec();
+        if (LastDialogResult == DialogResult::OK) {
+            AssignParentCompany(select.SelectedADRNUM, true);
+        } else if (LastDialogResult == DialogResult::NoSelection) {
+            ClearCompany();
+            return;
+        }
+    }
     ShowCompanyState();
 }
 

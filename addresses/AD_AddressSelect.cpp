@@ -1,0 +1,211 @@
+#include "addresses/AD_AddressSelect.h"
+
+#include "addresses/AD_AddressList.h"
+#include "core/Global_Input.h"
+#include "core/Global_Layout.h"
+#include "core/Global_Settings.h"
+#include "core/IBConnector.h"
+#include "core/Translation.h"
+#include "data/Global_DBFunctions.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBQuery.h"
+#include "toolkit/GridView.h"
+
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QString AddressSelectFilter(const QString& iSearch, const TAddressSearchOptions& iOptions, bool iParent,
+                            int iNoAddress)
+{
+    QString rest = iSearch.isEmpty() ? QStringLiteral(" /* NameFilter */") : AddressSearchFilterWhole(iSearch, iOptions);
+    rest += iParent ? QStringLiteral(" and PARNUM = -1") : QStringLiteral(" /* ParentFilter */");
+    rest += iNoAddress != -1 ? QStringLiteral(" and ADRNUM <> ") + QString::number(iNoAddress)
+                             : QStringLiteral(" /* NoAddressFilter */");
+    return AddressListFilter({}, QString(), rest);
+}
+
+TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(parent)
+{
+    setObjectName(QStringLiteral("AD_AddressSelect_Form"));
+    setWindowTitle(QStringLiteral("Adresse suchen"));
+
+    T_AD00001 = new IBTable(this);
+    T_AD00001->setObjectName(QStringLiteral("T_AD00001"));
+    T_AD00001->TableName = QStringLiteral("T_AD00001");
+    T_AD00001->IndexFieldNames = QStringLiteral("MANDAT;ADRNUM");
+    DataSourceAddress = new TDataSource(T_AD00001, this);
+
+    auto* main = new QVBoxLayout(this);
+    auto* searchRow = new QHBoxLayout;
+    auto* searchLabel = new QLabel(QStringLiteral("Name/Firma suchen"), this);
+    EditNameFilter = new QLineEdit(this);
+    EditNameFilter->setObjectName(QStringLiteral("EditNameFilter"));
+    InstallCheckSQLKey(EditNameFilter);
+    EditNameFilter->installEventFilter(this);
+    searchLabel->setBuddy(EditNameFilter);
+    auto* searchButton = new QPushButton(QStringLiteral("Suchen"), this);
+    auto* clearButton = new QPushButton(QStringLiteral("Leeren"), this);
+    auto* optionButton = new QPushButton(QStringLiteral("Optionen"), this);
+    for (QPushButton* b : {searchButton, clearButton, optionButton})
+        b->setAutoDefault(false);
+    searchRow->addWidget(searchLabel);
+    searchRow->addWidget(EditNameFilter, 1);
+    searchRow->addWidget(searchButton);
+    searchRow->addWidget(clearButton);
+    searchRow->addWidget(optionButton);
+    main->addLayout(searchRow);
+
+    // The further columns of the search; all start unticked.
+    auto* options = new QMenu(this);
+    const struct {
+        const char* caption;
+        bool TAddressSearchOptions::*flag;
+    } optionItems[] = {{"Stelle", &TAddressSearchOptions::STELLE},   {"Notiz", &TAddressSearchOptions::NOTICE},
+                       {"Telefon", &TAddressSearchOptions::TAPNUM},  {"Ort", &TAddressSearchOptions::ORTTXT},
+                       {"PLZ", &TAddressSearchOptions::PLZNUM},      {"Adressnummer", &TAddressSearchOptions::ADRNUM}};
+    for (const auto& item : optionItems) {
+        QAction* action = options->addAction(QString::fromUtf8(item.caption));
+        action->setCheckable(true);
+        const auto flag = item.flag;
+        connect(action, &QAction::toggled, this, [this, flag](bool on) { SearchOptions.*flag = on; });
+    }
+
+    Grid1 = new TGrid(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1View = new TGridTableView;
+    Grid1View->setObjectName(QStringLiteral("Grid1View"));
+    Grid1View->KeyFieldNames = QStringLiteral("MANDAT;ADRNUM");
+    Grid1View->SetEditing(false);
+    Grid1View->SetMultiSelect(true);
+    Grid1View->SetColumnAutoWidth(true);
+    Grid1View->SetGroupByBox(false);
+    Grid1View->SetDataSource(DataSourceAddress);
+    Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
+    Grid1View->installEventFilter(this);
+    main->addWidget(Grid1, 1);
+
+    auto* buttonRow = new QHBoxLayout;
+    ButtonNoSelection = new QPushButton(QStringLiteral("Keine Auswahl"), this);
+    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
+    ButtonCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    for (QPushButton* b : {ButtonNoSelection, ButtonOK, ButtonCancel})
+        b->setAutoDefault(false);
+    buttonRow->addWidget(ButtonNoSelection);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(ButtonOK);
+    buttonRow->addWidget(ButtonCancel);
+    main->addLayout(buttonRow);
+
+    connect(searchButton, &QPushButton::clicked, this, [this] { LoadAddressSelection(); });
+    connect(clearButton, &QPushButton::clicked, this, [this] { ClearSearch(); });
+    connect(optionButton, &QPushButton::clicked, this, [options] { options->popup(QCursor::pos()); });
+    connect(Grid1View, &QAbstractItemView::doubleClicked, this, [this] { SelectCurrent(); });
+    connect(ButtonOK, &QPushButton::clicked, this, [this] { SelectCurrent(); });
+    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ButtonNoSelection, &QPushButton::clicked, this, [this] {
+        LastDialogResult = DialogResult::NoSelection;
+        accept();
+    });
+
+    TGlobal_Layout_Form::SetFormStyle(this);
+    TGlobal_Layout_Form::ReadFormSize(this, true);
+    TranslateForm(this);
+    EditNameFilter->setFocus();
+}
+
+void TAD_AddressSelect_Form::LoadADRNUM(int iADRNUM)
+{
+    LoadADRNUM(iADRNUM, false, false, -1, QString());
+}
+
+void TAD_AddressSelect_Form::LoadADRNUM(int iADRNUM, bool iNoSelection, bool iParent, int iNoAddress,
+                                        const QString& iFilter)
+{
+    iActiveParent = iParent;
+    iActiveNoAddress = iNoAddress;
+    ButtonNoSelection->setVisible(iNoSelection);
+    EditNameFilter->setText(iFilter);
+    if (SettingAutoUpdateSelection || iADRNUM != -1)
+        LoadAddressSelection();
+    if (iADRNUM != -1 && T_AD00001->Active())
+        T_AD00001->Locate(QStringLiteral("ADRNUM"), iADRNUM);
+}
+
+void TAD_AddressSelect_Form::LoadAddressSelection()
+{
+    Grid1->setEnabled(false);
+    T_AD00001->Close();
+    T_AD00001->Database = MainConnector.Database;
+    T_AD00001->Transaction = MainConnector.Transaction;
+    T_AD00001->Filtered = false;
+    T_AD00001->Filter = AddressSelectFilter(EditNameFilter->text(), SearchOptions, iActiveParent, iActiveNoAddress);
+    T_AD00001->Filtered = true;
+    if (Global_DBFunctions_Form)
+        Global_DBFunctions_Form->IBOpenTable(T_AD00001);
+    TGlobal_Layout_Form::SetGridMode(Grid1View);
+    T_AD00001->First();
+    Grid1->setEnabled(true);
+}
+
+void TAD_AddressSelect_Form::ClearSearch()
+{
+    EditNameFilter->clear();
+    if (SettingAutoUpdateSelection)
+        LoadAddressSelection();
+    else
+        T_AD00001->Close();
+}
+
+void TAD_AddressSelect_Form::SelectCurrent()
+{
+    if (!T_AD00001->Active() || T_AD00001->IsEmpty()) {
+        ShowMessage(TranslateText(QStringLiteral("Nichts ausgewählt.")));
+        return;
+    }
+    SelectedADRNUM = T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger();
+    SelectedGESBER = T_AD00001->FieldByName(QStringLiteral("GESBER"))->AsInteger();
+    ModalOK();
+}
+
+bool TAD_AddressSelect_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (watched == EditNameFilter) {
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F6) {
+                LoadAddressSelection();
+                return true;
+            }
+            if (key == Qt::Key_Delete || key == Qt::Key_F7) {
+                ClearSearch();
+                return true;
+            }
+        } else if (watched == Grid1View && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            SelectCurrent();
+            return true;
+        }
+    }
+    return TDialogForm::eventFilter(watched, event);
+}
+
+void TAD_AddressSelect_Form::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F8) {
+        SelectCurrent();
+        return;
+    }
+    // Esc rejects; LastDialogResult stays 1.
+    TDialogForm::keyPressEvent(event);
+}
+
+void TAD_AddressSelect_Form::done(int r)
+{
+    TGlobal_Layout_Form::WriteFormSize(this, false);
+    TDialogForm::done(r);
+}
