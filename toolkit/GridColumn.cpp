@@ -302,3 +302,22 @@ void SetColumnCaptions(TGridColumnsHost* host)
     }
     host->EndUpdate();
 }
+
+Qt::ItemFlags ColumnCellFlags(Qt::ItemFlags f, const TGridColumn* c, bool viewEditing)
+{
+    if (!viewEditing || !c->Editing)
+        f &= ~Qt::ItemIsEditable;
+    if (c->Kind == TGridColumnKind::CheckBox) {
+        if (f & Qt::ItemIsEditable)
+            f |= Qt::ItemIsUserCheckable;
+        f &= ~Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+QVariant ColumnHeaderData(const TGridColumn* c, Qt::Orientation orientation, int role)
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !c)
+        return {};
+    return c->ShownCaption();
+}

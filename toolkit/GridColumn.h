@@ -85,6 +85,13 @@ private:
     TGridColumnsHost* m_host;
 };
 
+// The flags of a bound cell of a column: the source's, made editable only
+// where the view and the column allow editing; a check box is toggled, not
+// edited. Shared by the grid's and the tree list's models.
+Qt::ItemFlags ColumnCellFlags(Qt::ItemFlags sourceFlags, const TGridColumn* column, bool viewEditing);
+// The horizontal header caption of a column, for the display role only.
+QVariant ColumnHeaderData(const TGridColumn* column, Qt::Orientation orientation, int role);
+
 class TGridColumnsHost {
 public:
     TGridColumnsHost() = default;

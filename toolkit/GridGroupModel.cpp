@@ -661,23 +661,13 @@ Qt::ItemFlags TGridGroupModel::flags(const QModelIndex& index) const
     const TGridColumn* c = ColumnAt(index.column());
     if (source < 0 || !c)
         return plain;
-    Qt::ItemFlags f = sourceModel()->flags(sourceModel()->index(DataSetRow(index.row()), source));
-    if (!m_editing || !c->Editing)
-        f &= ~Qt::ItemIsEditable;
-    if (c->Kind == TGridColumnKind::CheckBox) {
-        if (f & Qt::ItemIsEditable)
-            f |= Qt::ItemIsUserCheckable;
-        f &= ~Qt::ItemIsEditable;
-    }
-    return f;
+    const Qt::ItemFlags f = sourceModel()->flags(sourceModel()->index(DataSetRow(index.row()), source));
+    return ColumnCellFlags(f, c, m_editing);
 }
 
 QVariant TGridGroupModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    const TGridColumn* c = ColumnAt(section);
-    return c ? QVariant(c->ShownCaption()) : QVariant();
+    return ColumnHeaderData(ColumnAt(section), orientation, role);
 }
 
 QModelIndex TGridGroupModel::mapToSource(const QModelIndex& proxyIndex) const

@@ -340,23 +340,13 @@ Qt::ItemFlags TTreeListModel::flags(const QModelIndex& index) const
     const TGridColumn* c = ColumnAt(index.column());
     if (source < 0 || !c)
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    Qt::ItemFlags f = sourceModel()->flags(sourceModel()->index(row, source)) & ~Qt::ItemNeverHasChildren;
-    if (!m_editing || !c->Editing)
-        f &= ~Qt::ItemIsEditable;
-    if (c->Kind == TGridColumnKind::CheckBox) {
-        if (f & Qt::ItemIsEditable)
-            f |= Qt::ItemIsUserCheckable;
-        f &= ~Qt::ItemIsEditable;
-    }
-    return f;
+    const Qt::ItemFlags f = sourceModel()->flags(sourceModel()->index(row, source)) & ~Qt::ItemNeverHasChildren;
+    return ColumnCellFlags(f, c, m_editing);
 }
 
 QVariant TTreeListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    const TGridColumn* c = ColumnAt(section);
-    return c ? QVariant(c->ShownCaption()) : QVariant();
+    return ColumnHeaderData(ColumnAt(section), orientation, role);
 }
 
 QModelIndex TTreeListModel::mapToSource(const QModelIndex& proxyIndex) const

@@ -3,7 +3,7 @@
 // second connection; a new address cancelled with "No" is gone; closing with
 // OK writes the display choices; a company with persons cannot become a
 // person.
-#include "support/DbFixture.h"
+#include "AddressTestSupport.h"
 #include "support/TestMain.h"
 
 #include "addresses/AD_Address.h"
@@ -68,7 +68,7 @@ private slots:
 private:
     // A value of the address, read through a second connection.
     QVariant Committed(int adrnum, const QString& column) const;
-    std::unique_ptr<KcTest::TestDatabase> m_db;
+    std::unique_ptr<KcTest::AddressDb> m_db;
     std::unique_ptr<IBDatabase> m_other;
     std::unique_ptr<TStart_Form> m_start;
 };
@@ -76,15 +76,7 @@ private:
 void TestAddressEdit::init()
 {
     ResetHooks();
-    m_db = std::make_unique<KcTest::TestDatabase>();
-    IBTransaction* tr = m_db->Transaction();
-    Hooks().MainTransaction = [tr] { return tr; };
-    MainConnector.Database = m_db->Database();
-    MainConnector.Transaction = tr;
-    MainConnector.User = QStringLiteral("SYSDBA");
-    CurrentMANDAT = 1;
-    MANDATFilter = QStringLiteral("MANDAT = 1");
-    Global_DBFunctions_Form = new TGlobal_DBFunctions_Form();
+    m_db = std::make_unique<KcTest::AddressDb>();
     m_start = std::make_unique<TStart_Form>();
     Start_Form = m_start.get();
     m_start->InstallMessageHook();
@@ -95,10 +87,6 @@ void TestAddressEdit::cleanup()
 {
     m_start.reset();
     Start_Form = nullptr;
-    delete Global_DBFunctions_Form;
-    Global_DBFunctions_Form = nullptr;
-    MainConnector.Database = nullptr;
-    MainConnector.Transaction = nullptr;
     m_other.reset();
     m_db.reset();
 }

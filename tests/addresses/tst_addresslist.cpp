@@ -1,6 +1,6 @@
 // The address list as the main window opens it, against a real database:
 // the filter text it builds and the rows it shows.
-#include "support/DbFixture.h"
+#include "AddressTestSupport.h"
 #include "support/TestMain.h"
 
 #include "addresses/AD_Address.h"
@@ -35,24 +35,16 @@ private slots:
     void listShowsTheTenantsMatchingRows();
 
 private:
-    std::unique_ptr<KcTest::TestDatabase> m_db;
+    std::unique_ptr<KcTest::AddressDb> m_db;
     std::unique_ptr<TStart_Form> m_start;
 };
 
 void TestAddressList::init()
 {
     ResetHooks();
-    m_db = std::make_unique<KcTest::TestDatabase>();
-    IBTransaction* tr = m_db->Transaction();
-    Hooks().MainTransaction = [tr] { return tr; };
-    MainConnector.Database = m_db->Database();
-    MainConnector.Transaction = tr;
-    MainConnector.User = QStringLiteral("SYSDBA");
-    CurrentMANDAT = 1;
-    MANDATFilter = QStringLiteral("MANDAT = 1");
+    m_db = std::make_unique<KcTest::AddressDb>();
     SetVisibilityFilters({});
     SettingAutoUpdateAD_AddressList = true;
-    Global_DBFunctions_Form = new TGlobal_DBFunctions_Form();
     m_start = std::make_unique<TStart_Form>();
     Start_Form = m_start.get();
     m_start->resize(1000, 700);
@@ -64,11 +56,6 @@ void TestAddressList::cleanup()
     RegisterWorkingWindow(QStringLiteral("AD_AddressList"), nullptr);
     m_start.reset();
     Start_Form = nullptr;
-    delete Global_DBFunctions_Form;
-    Global_DBFunctions_Form = nullptr;
-    MainConnector.Database = nullptr;
-    MainConnector.Transaction = nullptr;
-    MANDATFilter.clear();
     ClearUserRights();
     m_db.reset();
 }

@@ -1,6 +1,6 @@
 // The address search dialog, driven by keys against a real database: the
 // search narrows the rows and the dialog hands back the chosen address.
-#include "support/DbFixture.h"
+#include "AddressTestSupport.h"
 #include "support/TestMain.h"
 
 #include "addresses/AD_Address.h"
@@ -29,32 +29,19 @@ private slots:
     void searchNarrowsAndDialogReturns();
 
 private:
-    std::unique_ptr<KcTest::TestDatabase> m_db;
+    std::unique_ptr<KcTest::AddressDb> m_db;
 };
 
 void TestAddressSelect::init()
 {
     ResetHooks();
-    m_db = std::make_unique<KcTest::TestDatabase>();
-    IBTransaction* tr = m_db->Transaction();
-    Hooks().MainTransaction = [tr] { return tr; };
-    MainConnector.Database = m_db->Database();
-    MainConnector.Transaction = tr;
-    MainConnector.User = QStringLiteral("SYSDBA");
-    CurrentMANDAT = 1;
-    MANDATFilter = QStringLiteral("MANDAT = 1");
+    m_db = std::make_unique<KcTest::AddressDb>();
     SetVisibilityFilters({});
     SettingAutoUpdateSelection = true;
-    Global_DBFunctions_Form = new TGlobal_DBFunctions_Form();
 }
 
 void TestAddressSelect::cleanup()
 {
-    delete Global_DBFunctions_Form;
-    Global_DBFunctions_Form = nullptr;
-    MainConnector.Database = nullptr;
-    MainConnector.Transaction = nullptr;
-    MANDATFilter.clear();
     m_db.reset();
 }
 
