@@ -152,6 +152,16 @@ QString CalcAddressName(const QString& iSalutation, const QString& iCompany, con
     return result.trimmed();
 }
 
+QString CalcMailAddressWithName(const QString& iEMAADR, const QString& iVORNAM, const QString& iNACNAM)
+{
+    if (iEMAADR.isEmpty())
+        return QString();
+    QString name = (iVORNAM + QLatin1Char(' ') + iNACNAM).trimmed();
+    for (const QChar c : {u'"', u'<', u'>', u'.', u',', u';'})
+        name.remove(c);
+    return name.isEmpty() ? iEMAADR : name + QStringLiteral(" <") + iEMAADR + QLatin1Char('>');
+}
+
 QString CalcPersonName(const QString& iSalutation, const QString& iCompany, const QString& iFirstName,
                        const QString& iLastName, const QString& iTitle)
 {

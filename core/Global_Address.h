@@ -60,6 +60,10 @@ QString CalcAddressName(const QString& iSalutation, const QString& iCompany, con
 // without first and last name, "--" when the company is empty too.
 QString CalcPersonName(const QString& iSalutation, const QString& iCompany, const QString& iFirstName,
                        const QString& iLastName, const QString& iTitle);
+// The recipient text of an address: first and last name (without quotes,
+// angle brackets, dots, commas and semicolons) and the address in angle
+// brackets; the bare address without a name; empty without an address.
+QString CalcMailAddressWithName(const QString& iEMAADR, const QString& iVORNAM, const QString& iNACNAM);
 // Street and addition, postcode and city, country (the region is not
 // shown), the non-empty ones joined by ", " (mode 0) or by line breaks
 // "\r\n" (mode 1).

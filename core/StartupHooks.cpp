@@ -1,5 +1,6 @@
 #include "core/StartupHooks.h"
 
+#include "core/Global_Language.h"
 #include "core/Global_LanguageList.h"
 #include "core/Global_Layout.h"
 #include "core/Global_NavBar.h"
@@ -79,6 +80,9 @@ StartupHooks::StartupHooks()
     InitMailAlarm = Nothing;
     MailComposers = [] { return QList<TForm*>(); };
     MailOutboxHasMails = [] { return false; };
+    ShowNewMail = [](const QString& to, const QString&, const QString&, const QString&, const QString&, bool) {
+        ShowMessage(TranslateFormatValue(QStringLiteral("Der E-Mail-Editor ist noch nicht verfügbar (An: %s)."), to));
+    };
 
     CreateTAPI = Nothing;
     InitTAPI = Nothing;

@@ -79,6 +79,12 @@ struct StartupHooks {
     std::function<QList<TForm*>()> MailComposers;
     // Whether the outbox holds a mail.
     std::function<bool()> MailOutboxHasMails;
+    // A new mail in the composer with the recipient lists (entries separated
+    // by ","), subject and plain text; modal or not. The stand-in says that
+    // the composer is not there yet.
+    std::function<void(const QString& to, const QString& cc, const QString& bcc, const QString& subject,
+                       const QString& text, bool modal)>
+        ShowNewMail;
 
     // --- telephony and reminders
     std::function<void()> CreateTAPI;

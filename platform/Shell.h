@@ -1,0 +1,18 @@
+#pragma once
+// Handing links to the desktop: web pages and mail links open in the
+// programs the desktop has chosen for them.
+#include <QString>
+
+class QUrl;
+
+// The web address a typed text stands for: http and https addresses as they
+// are, a bare host (with or without a path) as "http://" + text. Anything
+// else (other schemes, local files, no host) gives an invalid address.
+QUrl WebAddressUrl(const QString& iText);
+
+// A "mailto:" link to the bare address; the address stays one address (no
+// "?" or "&" of the text can add headers or attachments to the link).
+QUrl MailToUrl(const QString& iAddress);
+
+// Asks the desktop to open the link; false when it could not.
+bool ShellOpenUrl(const QUrl& iUrl);
