@@ -6,6 +6,7 @@
 #include "core/Global_NavBar.h"
 #include "core/Global_Settings.h"
 #include "core/Global_Variables.h"
+#include "core/Global_Language.h"
 #include "core/Globals.h"
 #include "core/OtherApplications.h"
 #include "core/ServiceModules.h"
@@ -18,6 +19,7 @@
 #include "platform/ib/DBBinding.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
 
 #include <QAction>
 #include <QApplication>
@@ -535,8 +537,13 @@ void TStart_Form::OpenChildForm(const QString& key, const QString& formName)
         else
             SetStandardHeader();
         EmbedChildForm(form);
-    } catch (...) {
-        // A window that fails to open leaves the panel as it is.
+    } catch (const EIBError& e) {
+        // A window that fails to open leaves the panel as it is and says why.
+        ShowMessage(TranslateFormatValue(QStringLiteral("Das Fenster konnte nicht geöffnet werden:\n%s"),
+                                         e.UserMessage()));
+    } catch (const std::exception& e) {
+        ShowMessage(TranslateFormatValue(QStringLiteral("Das Fenster konnte nicht geöffnet werden:\n%s"),
+                                         QString::fromLocal8Bit(e.what())));
     }
 }
 

@@ -10,6 +10,8 @@
 #include "core/StartupHooks.h"
 #include "core/WorkingWindows.h"
 #include "platform/Forms.h"
+#include "platform/ib/IBError.h"
+#include "support/MessageBoxes.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -61,6 +63,7 @@ private slots:
     void mailTimerRunsOnlyWhenMailsAreDeletedAfterLoading_data();
     void mailTimerRunsOnlyWhenMailsAreDeletedAfterLoading();
     void otherProgramsNeedACommand();
+    void aWindowThatFailsToOpenSaysWhy();
     void dialogResult_data();
     void dialogResult();
 
@@ -113,6 +116,19 @@ void TestMainWindow::openingAKeyReplacesTheWorkingWindow()
     m_form->FileClose->trigger();
     QVERIFY(!m_form->GetChildForm());
     QCOMPARE(m_form->LabelHeader->text(), QString("kelmar_cm"));
+}
+
+void TestMainWindow::aWindowThatFailsToOpenSaysWhy()
+{
+    RegisterWorkingWindow("KT_ContactList", []() -> TForm* {
+        throw EIBError(QStringLiteral("Table unknown T_XY"), -204);
+    });
+    KcTest::BoxAnswerer boxes;
+    m_form->OpenNavBarItem("KT_ContactList");
+    QVERIFY(!m_form->GetChildForm());
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY(boxes.Texts[0].startsWith(QStringLiteral("Das Fenster konnte nicht geöffnet werden:")));
+    QVERIFY(boxes.Texts[0].contains(QStringLiteral("T_XY")));
 }
 
 void TestMainWindow::aRefusingWindowStaysAndTheNewOneIsEmbeddedAfterTwoSeconds()
