@@ -1,6 +1,8 @@
 #include "addresses/AD_AddressSelect.h"
 
+#include "addresses/AD_AddressGrid.h"
 #include "addresses/AD_AddressList.h"
+#include "core/Global_Address.h"
 #include "core/Global_Input.h"
 #include "core/Global_Layout.h"
 #include "core/Global_Settings.h"
@@ -8,8 +10,8 @@
 #include "core/Translation.h"
 #include "data/Global_DBFunctions.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/DataSet.h"
 #include "platform/ib/IBQuery.h"
-#include "toolkit/Global_CustomDraw.h"
 #include "toolkit/Global_EditFields.h"
 #include "toolkit/Global_EditRecord.h"
 #include "toolkit/Global_ViewLayout.h"
@@ -46,6 +48,17 @@ TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(pa
     T_AD00001->setObjectName(QStringLiteral("T_AD00001"));
     T_AD00001->TableName = QStringLiteral("T_AD00001");
     T_AD00001->IndexFieldNames = QStringLiteral("MANDAT;ADRNUM");
+    // The name by the name layout and the business address on one line.
+    AddAddressCalcFields(T_AD00001, acNameLayout);
+    T_AD00001->AddCalculatedField(QStringLiteral("CALC_Address1"), TFieldType::ftString, 300)->DisplayLabel =
+        QStringLiteral("Adresse Ges.");
+    T_AD00001->OnCalcFields = [](TDataSet* ds) {
+        CalcAddressFields(ds);
+        const auto text = [ds](const char* field) { return ds->FieldByName(QLatin1String(field))->AsString(); };
+        ds->FieldByName(QStringLiteral("CALC_Address1"))
+            ->SetValue(CalcAddressText(text("ADA_01"), text("ADB_01"), text("PLZ_01"), text("ORT_01"),
+                                       text("REG_01"), text("LNT_01"), 0));
+    };
     DataSourceAddress = new TDataSource(T_AD00001, this);
 
     auto* main = new QVBoxLayout(this);
@@ -131,6 +144,7 @@ TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(pa
     TGlobal_Layout_Form::SetFormStyle(this);
     TGlobal_Layout_Form::ReadFormSize(this, true);
     RestoreGridViewLayout(Grid1View, objectName());
+    SetAddressGridPainting(Grid1View);
     TranslateForm(this);
     EditNameFilter->setFocus();
 }
@@ -152,9 +166,6 @@ void TAD_AddressSelect_Form::CreateColumns()
     }
     Grid1View->SetSortOrder(Grid1View->ColumnByFieldName(QStringLiteral("CALC_NameLayout")),
                             TGridSortOrder::Ascending);
-    TGridColumn* haspar = Grid1View->ColumnByFieldName(QStringLiteral("HASPAR"));
-    haspar->Kind = TGridColumnKind::CheckBox;
-    haspar->Painting = int(TCellPainting::CheckBox);
     Grid1View->EndUpdate();
 }
 
