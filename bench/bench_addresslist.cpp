@@ -16,6 +16,8 @@
 //   build/bench/bench_addresslist [addresses] [repetitions]   (default 100000 5)
 // Each figure is measured [repetitions] times and printed as minimum and
 // median; the first opening of the window (cold cache) is printed as well.
+#include "BenchSupport.h"
+
 #include "addresses/AD_AddressList.h"
 #include "core/Global_Settings.h"
 #include "core/IBConnector.h"
@@ -43,16 +45,6 @@
 #include <random>
 
 namespace {
-
-std::unique_ptr<IBDatabase> Connect(const QString& file)
-{
-    auto db = std::make_unique<IBDatabase>();
-    db->DatabaseName = file;
-    db->Params.insert(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
-    db->Params.insert(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
-    db->Open();
-    return db;
-}
 
 const char* const FirstNames[] = {"Anna",   "Bernd",  "Claudia", "Dieter", "Eva",     "Frank",  "Gabi",
                                   "Hans",   "Ingrid", "Jürgen",  "Karin",  "Lars",    "Monika", "Norbert",
@@ -86,7 +78,7 @@ QString Pick(const char* const (&list)[N], std::mt19937& rng)
 // people, numbered 1..rows; a few carry the rare name "Zwirbeldinger".
 int Generate(const QString& file, int rows)
 {
-    auto db = Connect(file);
+    auto db = BenchConnect(file);
     IBTransaction tr;
     tr.SetDefaultDatabase(db.get());
     tr.StartTransaction();
@@ -230,24 +222,12 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
 
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("bench.FB"));
-    if (!QFile::copy(QStringLiteral(KC_TEMPLATE_DB), file)) {
-        out << "cannot copy the template database " << KC_TEMPLATE_DB << "\n";
+    const QString file = BenchDatabase(dir, rows, out);
+    if (file.isEmpty())
         return 1;
-    }
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    QElapsedTimer timer;
-    timer.start();
-    if (QProcess::execute(QCoreApplication::applicationFilePath(),
-                          {QStringLiteral("--generate"), file, QString::number(rows)})
-        != 0) {
-        out << "writing the addresses failed\n";
-        return 1;
-    }
-    out << rows << " addresses written in " << timer.elapsed() << " ms\n";
 
     // The connection as the program binds it after the log-in.
-    auto db = Connect(file);
+    auto db = BenchConnect(file);
     IBTransaction tr;
     tr.SetDefaultDatabase(db.get());
     tr.StartTransaction();
