@@ -190,6 +190,10 @@ void TAD_AddressSelect_Form::LoadADRNUM(int iADRNUM, bool iNoSelection, bool iPa
 void TAD_AddressSelect_Form::LoadAddressSelection()
 {
     Grid1->setEnabled(false);
+    // The grid waits in grid mode until the rows are counted: sorting
+    // (by the name) would otherwise fetch every row of a large result
+    // as soon as the table opens.
+    Grid1View->SetGridMode(true);
     T_AD00001->Close();
     T_AD00001->Database = MainConnector.Database;
     T_AD00001->Transaction = MainConnector.Transaction;

@@ -16,9 +16,14 @@
 //   build/bench/bench_addresslist [addresses] [repetitions]   (default 100000 5)
 // Each figure is measured [repetitions] times and printed as minimum and
 // median; the first opening of the window (cold cache) is printed as well.
+// After each search the way back to the whole list (the search emptied) is
+// timed too, and a broad search right after a narrow one. The database's
+// share follows: the row count that decides the grid mode and the first rows
+// of the select. Last, the address search dialog over the same addresses (d).
 #include "BenchSupport.h"
 
 #include "addresses/AD_AddressList.h"
+#include "addresses/AD_AddressSelect.h"
 #include "core/Global_Settings.h"
 #include "core/IBConnector.h"
 #include "core/StartupHooks.h"
@@ -38,6 +43,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QKeyEvent>
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
@@ -156,9 +162,9 @@ QString Summary(const TFigure& f)
         .arg(f.Mode);
 }
 
-QString GridModeText(TAD_AddressList_Form* list)
+QString GridModeText(TGrid* grid)
 {
-    TGridTableView* view = list->Grid1->findChild<TGridTableView*>();
+    TGridTableView* view = grid->findChild<TGridTableView*>();
     if (!view)
         return QStringLiteral("no table view");
     return view->GridMode() ? QStringLiteral("grid mode, buffer %1").arg(view->GridModeBufferCount())
@@ -180,23 +186,6 @@ void Search(TAD_AddressList_Form* list, const QString& text)
     FirstScreen(list);
 }
 
-// Times iSearch on the open list: the box filled, the list loaded, the
-// first screen painted.
-TFigure TimeSearch(TAD_AddressList_Form* list, const QString& text, int repetitions)
-{
-    TFigure f;
-    for (int i = 0; i < repetitions; ++i) {
-        Search(list, QString()); // back to the whole list first
-        QElapsedTimer timer;
-        timer.start();
-        Search(list, text);
-        f.Times << timer.elapsed();
-    }
-    f.Rows = list->T_AD00001->RecordCount();
-    f.Mode = GridModeText(list);
-    return f;
-}
-
 // The time of fn alone.
 qint64 Time(const std::function<void()>& fn)
 {
@@ -205,6 +194,31 @@ qint64 Time(const std::function<void()>& fn)
     fn();
     return timer.elapsed();
 }
+
+// Times a search on the open list (the box filled, the list loaded, the
+// first screen painted) and then the way back to the whole list (the box
+// emptied, loaded, painted) into back.
+TFigure TimeSearch(TAD_AddressList_Form* list, const QString& text, int repetitions, TFigure* back)
+{
+    TFigure f;
+    Search(list, QString());
+    for (int i = 0; i < repetitions; ++i) {
+        f.Times << Time([&] { Search(list, text); });
+        f.Rows = list->T_AD00001->RecordCount();
+        f.Mode = GridModeText(list->Grid1);
+        back->Times << Time([&] { Search(list, QString()); });
+        back->Rows = list->T_AD00001->RecordCount();
+        back->Mode = GridModeText(list->Grid1);
+    }
+    return f;
+}
+
+void PressKey(QWidget* target, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
 
 } // namespace
 
@@ -257,7 +271,7 @@ int main(int argc, char** argv)
         else
             open.Times << t;
         open.Rows = list->T_AD00001->RecordCount();
-        open.Mode = GridModeText(list);
+        open.Mode = GridModeText(list->Grid1);
         delete list;
     }
     out << "(a) opening the list: first time " << cold << " ms; " << Summary(open) << "\n";
@@ -267,10 +281,16 @@ int main(int argc, char** argv)
     list->show();
     FirstScreen(list);
     // (b) A name that many addresses carry; (c) one that few carry.
-    const TFigure many = TimeSearch(list, QStringLiteral("mann"), repetitions);
+    TFigure manyBack, fewBack;
+    const TFigure many = TimeSearch(list, QStringLiteral("mann"), repetitions, &manyBack);
     out << "(b) search \"mann\" (many matches): " << Summary(many) << "\n";
-    const TFigure few = TimeSearch(list, QStringLiteral("zwirbel"), repetitions);
+    out << "    then the search emptied: " << Summary(manyBack) << "\n";
+    const TFigure few = TimeSearch(list, QStringLiteral("zwirbel"), repetitions, &fewBack);
     out << "(c) search \"zwirbel\" (few matches): " << Summary(few) << "\n";
+    out << "    then the search emptied: " << Summary(fewBack) << "\n";
+    Search(list, QStringLiteral("zwirbel"));
+    out << "    after it, search \"mann\": " << Time([&] { Search(list, QStringLiteral("mann")); }) << " ms, "
+        << list->T_AD00001->RecordCount() << " rows fetched, " << GridModeText(list->Grid1) << "\n";
 
     // Where the time of a search goes: the database's count that decides
     // the grid mode, and the first rows of the select.
@@ -285,8 +305,8 @@ int main(int argc, char** argv)
         });
     };
     for (const QString& text : {QStringLiteral("mann"), QStringLiteral("zwirbel"), QString()}) {
-        list->EditNameFilter->setText(text);
-        const QString where = list->BuildAddressFilter();
+        Search(list, text);
+        const QString where = list->T_AD00001->Filter;
         const qint64 count = sqlTime(QStringLiteral("select count(*) from T_AD00001 where ") + where);
         const qint64 capped = sqlTime(QStringLiteral("select count(*) from (select first %1 ADRNUM from T_AD00001 where ")
                                           .arg(MainConnector.MaxRecords + 1)
@@ -297,6 +317,43 @@ int main(int argc, char** argv)
             << capped << " ms, first 50 rows of the select " << first << " ms\n";
     }
     delete list;
+
+    // (d) The address search dialog over the same addresses: opened with
+    // "Selection" on, then a search matching few, then the search emptied
+    // (Delete in the box), each until its first screen shows.
+    SettingAutoUpdateSelection = true;
+    TFigure dialogOpen, dialogFew, dialogAll;
+    for (int i = 0; i < repetitions; ++i) {
+        TAD_AddressSelect_Form* dialog = nullptr;
+        dialogOpen.Times << Time([&] {
+            dialog = new TAD_AddressSelect_Form();
+            dialog->LoadADRNUM(-1);
+            dialog->show();
+            QCoreApplication::processEvents();
+            dialog->Grid1->grab();
+        });
+        dialogOpen.Rows = dialog->T_AD00001->RecordCount();
+        dialogOpen.Mode = GridModeText(dialog->Grid1);
+        dialogFew.Times << Time([&] {
+            dialog->EditNameFilter->setText(QStringLiteral("zwirbel"));
+            PressKey(dialog->EditNameFilter, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            dialog->Grid1->grab();
+        });
+        dialogFew.Rows = dialog->T_AD00001->RecordCount();
+        dialogFew.Mode = GridModeText(dialog->Grid1);
+        dialogAll.Times << Time([&] {
+            PressKey(dialog->EditNameFilter, Qt::Key_Delete);
+            QCoreApplication::processEvents();
+            dialog->Grid1->grab();
+        });
+        dialogAll.Rows = dialog->T_AD00001->RecordCount();
+        dialogAll.Mode = GridModeText(dialog->Grid1);
+        delete dialog;
+    }
+    out << "(d) address search dialog: opening " << Summary(dialogOpen) << "\n";
+    out << "    search \"zwirbel\": " << Summary(dialogFew) << "\n";
+    out << "    search emptied again: " << Summary(dialogAll) << "\n";
 
     delete Global_DBFunctions_Form;
     Global_DBFunctions_Form = nullptr;

@@ -41,6 +41,7 @@ private slots:
     void searchOptions();
     void wholeTextKeepsLeadingBlanks();
     void layoutKeptAndExtras();
+    void largeListFetchesOnlyWhatShows();
 
 private:
     std::unique_ptr<KcTest::AddressDb> m_db;
@@ -370,6 +371,33 @@ void TestAddressSelect::layoutKeptAndExtras()
     TAD_AddressSelect_Form dialog;
     QVERIFY(dialog.Grid1View->ColumnByFieldName(QStringLiteral("ADRNUM"))->Visible);
     QVERIFY(!dialog.Grid1View->ColumnByFieldName(QStringLiteral("STELLE"))->Visible);
+}
+
+// More addresses than the record limit: the grid works in grid mode and the
+// dialog fetches only the rows it shows, also after a narrow search (sorted
+// by the name, a list out of grid mode would fetch every row).
+void TestAddressSelect::largeListFetchesOnlyWhatShows()
+{
+    IBTransaction* tr = m_db->Transaction();
+    Exec(tr, QStringLiteral("execute block as declare i integer = 1; begin while (i <= 1000) do begin "
+                            "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 1000 + :i, 'Zzgross ' || :i); "
+                            "i = i + 1; end end"));
+    const int maxRecords = MainConnector.MaxRecords;
+    MainConnector.MaxRecords = 100;
+    // No model tester here: on a reset it fetches more rows itself before
+    // it has taken the reset as done, and then flags those rows.
+    TAD_AddressSelect_Form dialog;
+    dialog.LoadADRNUM(-1);
+    QVERIFY(dialog.Grid1View->GridMode());
+    QVERIFY(dialog.T_AD00001->RecordCount() < 1000);
+    dialog.EditNameFilter->setText(QStringLiteral("Zzgross 999"));
+    QTest::keyClick(dialog.EditNameFilter, Qt::Key_Return);
+    QVERIFY(!dialog.Grid1View->GridMode());
+    QCOMPARE(dialog.T_AD00001->RecordCount(), 1);
+    QTest::keyClick(dialog.EditNameFilter, Qt::Key_Delete);
+    QVERIFY(dialog.Grid1View->GridMode());
+    QVERIFY(dialog.T_AD00001->RecordCount() < 1000);
+    MainConnector.MaxRecords = maxRecords;
 }
 
 KC_TEST_MAIN(TestAddressSelect)
