@@ -102,11 +102,12 @@ QSet<int> ShownRows(IBTable* table)
 
 void TestAddressSelect::searchNarrowsAndDialogReturns_data()
 {
-    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("key"); // 0: a double click
     QTest::addColumn<int>("result");
     QTest::newRow("Enter on the grid takes the focused address") << int(Qt::Key_Return) << 0;
     QTest::newRow("F8 takes the focused address") << int(Qt::Key_F8) << 0;
     QTest::newRow("Esc cancels") << int(Qt::Key_Escape) << 1;
+    QTest::newRow("double click on a row takes it") << 0 << 0;
 }
 
 void TestAddressSelect::searchNarrowsAndDialogReturns()
@@ -137,7 +138,15 @@ void TestAddressSelect::searchNarrowsAndDialogReturns()
         QCOMPARE(ShownRows(dialog.T_AD00001), (QSet<int>{oneill, other}));
         QVERIFY(dialog.T_AD00001->Locate(QStringLiteral("ADRNUM"), other));
         dialog.Grid1View->setFocus();
-        QTest::keyClick(dialog.Grid1View, Qt::Key(key));
+        if (key == 0) {
+            const int name = dialog.Grid1View->ColumnByFieldName(QStringLiteral("CALC_NameLayout"))->Index();
+            const QModelIndex cell = dialog.Grid1View->model()->index(dialog.T_AD00001->CurrentRow(), name);
+            const QPoint at = dialog.Grid1View->visualRect(cell).center();
+            QTest::mouseClick(dialog.Grid1View->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(dialog.Grid1View->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            QTest::keyClick(dialog.Grid1View, Qt::Key(key));
+        }
     });
     QTimer::singleShot(5000, &dialog, &QDialog::reject); // never hang
     dialog.exec();
@@ -155,7 +164,7 @@ void TestAddressSelect::editorCallForPersonOfCompany()
     Exec(tr, QStringLiteral("insert into T_ST00101 (MANDAT, KATEGO, KATTXT, KATCOL) values (1, 3, 'A-Kunde', 255)"));
     InsertAddress(tr, 11, {{"FIRNAM", "Zzfirma Nordwerk"}});
     InsertAddress(tr, 12, {{"FIRNAM", "Zzfirma Nord"}, {"ADA_01", "Hafenweg 2"}, {"PLZ_01", "20457"},
-                           {"ORT_01", "Hamburg"}, {"KATEGO", 3}});
+                           {"ORT_01", "Hamburg"}, {"KATEGO", 3}, {"GESBER", 2}});
     InsertAddress(tr, 13, {{"FIRNAM", "Zzfirma Nord"}, {"NACNAM", "Peters"}, {"PARNUM", 12}});
     InsertAddress(tr, 14, {{"FIRNAM", "Zzfirma Nordwerk"}, {"NACNAM", "Krause"}, {"PARNUM", 11}});
     InsertAddress(tr, 15, {{"FIRNAM", "Andere GmbH"}});
@@ -174,6 +183,11 @@ void TestAddressSelect::editorCallForPersonOfCompany()
     const QModelIndex cell = dialog.Grid1View->model()->index(dialog.T_AD00001->CurrentRow(), nameColumn);
     QCOMPARE(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
     QCOMPARE(ShownRows(dialog.T_AD00001), (QSet<int>{11, 12}));
+    QVERIFY(dialog.T_AD00001->Locate(QStringLiteral("ADRNUM"), 12));
+    dialog.ButtonOK->click();
+    QCOMPARE(LastDialogResult, 0);
+    QCOMPARE(dialog.SelectedADRNUM, 12);
+    QCOMPARE(dialog.SelectedGESBER, 2);
 }
 
 void TestAddressSelect::emptyListWithoutSelectionSetting()
