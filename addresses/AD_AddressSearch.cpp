@@ -2,6 +2,7 @@
 
 #include "platform/ib/SqlText.h"
 
+#include <QMenu>
 #include <QStringList>
 
 namespace {
@@ -60,4 +61,35 @@ QString AddressSearchFilterWords(const QString& iText, const TAddressSearchOptio
 QString AddressSearchFilterWhole(const QString& iText, const TAddressSearchOptions& iOptions)
 {
     return iText.isEmpty() ? EmptyNameFilter() : AddressSearchGroup(iText, iOptions);
+}
+
+QMenu* CreateAddressSearchPopup(QWidget* iParent, TAddressSearchOptions* iOptions)
+{
+    const struct {
+        const char* name;
+        const char* caption;
+        bool TAddressSearchOptions::*flag;
+        bool lineAfter;
+    } items[] = {
+        {"PopupSTELLE", "Stellenbezeichnung in Suche einbeziehen", &TAddressSearchOptions::STELLE, false},
+        {"PopupNOTICE", "Standardnotiz in Suche einbeziehen", &TAddressSearchOptions::NOTICE, false},
+        {"PopupTAPNUM", "Telefonnr. in Suche einbeziehen (ohne Leer- und Sonderzeichen)",
+         &TAddressSearchOptions::TAPNUM, true},
+        {"PopupORTTXT", "Orte in Suche einbeziehen", &TAddressSearchOptions::ORTTXT, false},
+        {"PopupPLZNUM", "Postleitzahlen in Suche einbeziehen", &TAddressSearchOptions::PLZNUM, true},
+        {"PopupADRNUM", "Adress Nr. in Suche einbeziehen", &TAddressSearchOptions::ADRNUM, false},
+    };
+    auto* popup = new QMenu(iParent);
+    popup->setObjectName(QStringLiteral("PopupSearch"));
+    for (const auto& item : items) {
+        QAction* action = popup->addAction(QString::fromUtf8(item.caption));
+        action->setObjectName(QLatin1String(item.name));
+        action->setCheckable(true);
+        action->setChecked(iOptions->*item.flag);
+        const auto flag = item.flag;
+        QObject::connect(action, &QAction::toggled, popup, [iOptions, flag](bool on) { iOptions->*flag = on; });
+        if (item.lineAfter)
+            popup->addSeparator();
+    }
+    return popup;
 }

@@ -4,6 +4,9 @@
 // filter text.
 #include <QString>
 
+class QMenu;
+class QWidget;
+
 // The further columns the user chose in the search popup.
 struct TAddressSearchOptions {
     bool STELLE = false; // PopupSTELLE
@@ -30,3 +33,9 @@ QString AddressSearchFilterWords(const QString& iText, const TAddressSearchOptio
 // The choosers' form: the text as it stands gives one group; an empty edit
 // gives the empty search.
 QString AddressSearchFilterWhole(const QString& iText, const TAddressSearchOptions& iOptions);
+
+// The popup of the search options under iParent: PopupSTELLE, PopupNOTICE,
+// PopupTAPNUM, a line, PopupORTTXT, PopupPLZNUM, a line, PopupADRNUM, each a
+// check item that keeps *iOptions current as it is toggled. The items start
+// as *iOptions stands.
+QMenu* CreateAddressSearchPopup(QWidget* iParent, TAddressSearchOptions* iOptions);

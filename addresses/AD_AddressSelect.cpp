@@ -1,6 +1,8 @@
 #include "addresses/AD_AddressSelect.h"
 
+#include "addresses/AD_AddressGrid.h"
 #include "addresses/AD_AddressList.h"
+#include "core/Global_Address.h"
 #include "core/Global_Input.h"
 #include "core/Global_Layout.h"
 #include "core/Global_Settings.h"
@@ -8,7 +10,12 @@
 #include "core/Translation.h"
 #include "data/Global_DBFunctions.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/DataSet.h"
 #include "platform/ib/IBQuery.h"
+#include "toolkit/Global_EditFields.h"
+#include "toolkit/Global_EditRecord.h"
+#include "toolkit/Global_ViewLayout.h"
+#include "toolkit/GridColumn.h"
 #include "toolkit/GridView.h"
 
 #include <QCursor>
@@ -18,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 QString AddressSelectFilter(const QString& iSearch, const TAddressSearchOptions& iOptions, bool iParent,
@@ -34,11 +42,23 @@ TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(pa
 {
     setObjectName(QStringLiteral("AD_AddressSelect_Form"));
     setWindowTitle(QStringLiteral("Adresse suchen"));
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
 
     T_AD00001 = new IBTable(this);
     T_AD00001->setObjectName(QStringLiteral("T_AD00001"));
     T_AD00001->TableName = QStringLiteral("T_AD00001");
     T_AD00001->IndexFieldNames = QStringLiteral("MANDAT;ADRNUM");
+    // The name by the name layout and the business address on one line.
+    AddAddressCalcFields(T_AD00001, acNameLayout);
+    T_AD00001->AddCalculatedField(QStringLiteral("CALC_Address1"), TFieldType::ftString, 300)->DisplayLabel =
+        QStringLiteral("Adresse Ges.");
+    T_AD00001->OnCalcFields = [](TDataSet* ds) {
+        CalcAddressFields(ds);
+        const auto text = [ds](const char* field) { return ds->FieldByName(QLatin1String(field))->AsString(); };
+        ds->FieldByName(QStringLiteral("CALC_Address1"))
+            ->SetValue(CalcAddressText(text("ADA_01"), text("ADB_01"), text("PLZ_01"), text("ORT_01"),
+                                       text("REG_01"), text("LNT_01"), 0));
+    };
     DataSourceAddress = new TDataSource(T_AD00001, this);
 
     auto* main = new QVBoxLayout(this);
@@ -61,20 +81,7 @@ TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(pa
     searchRow->addWidget(optionButton);
     main->addLayout(searchRow);
 
-    // The further columns of the search; all start unticked.
-    auto* options = new QMenu(this);
-    const struct {
-        const char* caption;
-        bool TAddressSearchOptions::*flag;
-    } optionItems[] = {{"Stelle", &TAddressSearchOptions::STELLE},   {"Notiz", &TAddressSearchOptions::NOTICE},
-                       {"Telefon", &TAddressSearchOptions::TAPNUM},  {"Ort", &TAddressSearchOptions::ORTTXT},
-                       {"PLZ", &TAddressSearchOptions::PLZNUM},      {"Adressnummer", &TAddressSearchOptions::ADRNUM}};
-    for (const auto& item : optionItems) {
-        QAction* action = options->addAction(QString::fromUtf8(item.caption));
-        action->setCheckable(true);
-        const auto flag = item.flag;
-        connect(action, &QAction::toggled, this, [this, flag](bool on) { SearchOptions.*flag = on; });
-    }
+    PopupSearch = CreateAddressSearchPopup(this, &SearchOptions);
 
     Grid1 = new TGrid(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
@@ -86,6 +93,7 @@ TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(pa
     Grid1View->SetColumnAutoWidth(true);
     Grid1View->SetGroupByBox(false);
     Grid1View->SetDataSource(DataSourceAddress);
+    CreateColumns();
     Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
     Grid1View->installEventFilter(this);
     main->addWidget(Grid1, 1);
@@ -94,17 +102,37 @@ TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(pa
     ButtonNoSelection = new QPushButton(QStringLiteral("Keine Auswahl"), this);
     ButtonOK = new QPushButton(QStringLiteral("OK"), this);
     ButtonCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    for (QPushButton* b : {ButtonNoSelection, ButtonOK, ButtonCancel})
+    ButtonExtras = new QPushButton(QStringLiteral("Extras"), this);
+    ButtonNoSelection->setObjectName(QStringLiteral("ButtonNoSelection"));
+    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    ButtonExtras->setObjectName(QStringLiteral("ButtonExtras"));
+    for (QPushButton* b : {ButtonNoSelection, ButtonExtras, ButtonOK, ButtonCancel})
         b->setAutoDefault(false);
+    // Offered only when the caller asks; "Extras" then takes its place.
+    ButtonNoSelection->setVisible(false);
     buttonRow->addWidget(ButtonNoSelection);
+    buttonRow->addWidget(ButtonExtras);
     buttonRow->addStretch(1);
     buttonRow->addWidget(ButtonOK);
     buttonRow->addWidget(ButtonCancel);
     main->addLayout(buttonRow);
 
+    PopupExtras = new QMenu(this);
+    PopupExtras->setObjectName(QStringLiteral("PopupExtras"));
+    MenuEditFields = PopupExtras->addAction(QStringLiteral("Ansicht anpassen"), this,
+                                            &TAD_AddressSelect_Form::EditFieldsClick);
+    MenuEditFields->setObjectName(QStringLiteral("MenuEditFields"));
+    MenuEditRecord = PopupExtras->addAction(QStringLiteral("Datensatz zeigen"), this,
+                                            &TAD_AddressSelect_Form::EditRecordClick);
+    MenuEditRecord->setObjectName(QStringLiteral("MenuEditRecord"));
+    MenuEditRecord->setShortcut(QKeySequence(Qt::Key_F9));
+    resize(560, 420);
+
     connect(searchButton, &QPushButton::clicked, this, [this] { LoadAddressSelection(); });
     connect(clearButton, &QPushButton::clicked, this, [this] { ClearSearch(); });
-    connect(optionButton, &QPushButton::clicked, this, [options] { options->popup(QCursor::pos()); });
+    connect(optionButton, &QPushButton::clicked, this, [this] { PopupSearch->popup(QCursor::pos()); });
+    connect(ButtonExtras, &QPushButton::clicked, this, [this] { PopupExtras->popup(QCursor::pos()); });
     connect(Grid1View, &QAbstractItemView::doubleClicked, this, [this] { SelectCurrent(); });
     connect(ButtonOK, &QPushButton::clicked, this, [this] { SelectCurrent(); });
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -115,8 +143,30 @@ TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(pa
 
     TGlobal_Layout_Form::SetFormStyle(this);
     TGlobal_Layout_Form::ReadFormSize(this, true);
+    RestoreGridViewLayout(Grid1View, objectName());
+    SetAddressGridPainting(Grid1View);
     TranslateForm(this);
     EditNameFilter->setFocus();
+}
+
+void TAD_AddressSelect_Form::CreateColumns()
+{
+    // Every column the user can show; the name, the company and the job
+    // title are shown until the user arranges the grid.
+    static const char* const fields[] = {"ADRNUM", "CALC_NameLayout", "ANREDE", "ANRTXT", "FIRNAM",
+                                         "VORNAM", "NACNAM",          "NAMTIT", "STELLE", "CALC_Address1",
+                                         "EMA_01", "EMA_02",          "EMA_03", "EMA_04", "HASPAR",
+                                         "KATCOL", "BEWERT"};
+    const QStringList shown = {QStringLiteral("CALC_NameLayout"), QStringLiteral("FIRNAM"), QStringLiteral("STELLE")};
+    Grid1View->BeginUpdate();
+    for (const char* f : fields) {
+        const QString field = QLatin1String(f);
+        TGridColumn* column = Grid1View->CreateColumn(QStringLiteral("Grid1View") + field, field);
+        column->Visible = shown.contains(field);
+    }
+    Grid1View->SetSortOrder(Grid1View->ColumnByFieldName(QStringLiteral("CALC_NameLayout")),
+                            TGridSortOrder::Ascending);
+    Grid1View->EndUpdate();
 }
 
 void TAD_AddressSelect_Form::LoadADRNUM(int iADRNUM)
@@ -140,6 +190,10 @@ void TAD_AddressSelect_Form::LoadADRNUM(int iADRNUM, bool iNoSelection, bool iPa
 void TAD_AddressSelect_Form::LoadAddressSelection()
 {
     Grid1->setEnabled(false);
+    // The grid waits in grid mode until the rows are counted: sorting
+    // (by the name) would otherwise fetch every row of a large result
+    // as soon as the table opens.
+    Grid1View->SetGridMode(true);
     T_AD00001->Close();
     T_AD00001->Database = MainConnector.Database;
     T_AD00001->Transaction = MainConnector.Transaction;
@@ -200,12 +254,31 @@ void TAD_AddressSelect_Form::keyPressEvent(QKeyEvent* event)
         SelectCurrent();
         return;
     }
+    if (event->key() == Qt::Key_F9) {
+        EditRecordClick();
+        return;
+    }
     // Esc rejects; LastDialogResult stays 1.
     TDialogForm::keyPressEvent(event);
+}
+
+void TAD_AddressSelect_Form::EditFieldsClick()
+{
+    Global_EditFields_Form = new TGlobal_EditFields_Form(this);
+    Global_EditFields_Form->LoadGridView(Grid1View);
+    Global_EditFields_Form->exec();
+}
+
+void TAD_AddressSelect_Form::EditRecordClick()
+{
+    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
+    Global_EditRecord_Form->LoadGridView(Grid1View);
+    Global_EditRecord_Form->exec();
 }
 
 void TAD_AddressSelect_Form::done(int r)
 {
     TGlobal_Layout_Form::WriteFormSize(this, false);
+    StoreGridViewLayout(Grid1View, objectName());
     TDialogForm::done(r);
 }

@@ -8,6 +8,7 @@
 
 class IBTable;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class TDataSource;
 class TGrid;
@@ -31,7 +32,13 @@ public:
     QPushButton* ButtonOK = nullptr;
     QPushButton* ButtonCancel = nullptr;
     QPushButton* ButtonNoSelection = nullptr;
+    QPushButton* ButtonExtras = nullptr;
+    // The search options (all unticked when the dialog opens, never stored).
     TAddressSearchOptions SearchOptions;
+    QMenu* PopupSearch = nullptr;
+    QMenu* PopupExtras = nullptr;
+    QAction* MenuEditFields = nullptr; // "Ansicht anpassen"
+    QAction* MenuEditRecord = nullptr; // "Datensatz zeigen" (F9)
 
     int SelectedADRNUM = -1;
     int SelectedGESBER = 0;
@@ -48,7 +55,10 @@ protected:
     void done(int r) override;
 
 private:
+    void CreateColumns();
     void ClearSearch();
+    void EditFieldsClick();
+    void EditRecordClick();
 
     bool iActiveParent = false;
     int iActiveNoAddress = -1;

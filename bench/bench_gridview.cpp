@@ -12,6 +12,8 @@
 // time holds a database file).
 //
 //   bench_gridview [rows]          (default 100000)
+#include "BenchSupport.h"
+
 #include <QObject>
 
 #include "core/IBConnector.h"
@@ -46,19 +48,9 @@ long StatusKb(const char* name)
     return -1;
 }
 
-std::unique_ptr<IBDatabase> Connect(const QString& file)
-{
-    auto db = std::make_unique<IBDatabase>();
-    db->DatabaseName = file;
-    db->Params.insert(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
-    db->Params.insert(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
-    db->Open();
-    return db;
-}
-
 int Generate(const QString& file, int rows)
 {
-    auto db = Connect(file);
+    auto db = BenchConnect(file);
     IBTransaction tr;
     tr.SetDefaultDatabase(db.get());
     tr.StartTransaction();
@@ -77,7 +69,7 @@ int Generate(const QString& file, int rows)
 // Every row into a dataset, no view: prints the peak memory in kB.
 int DataSetOnly(const QString& file)
 {
-    auto db = Connect(file);
+    auto db = BenchConnect(file);
     IBTransaction tr;
     tr.SetDefaultDatabase(db.get());
     tr.StartTransaction();
@@ -107,21 +99,10 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
 
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("bench.FB"));
-    if (!QFile::copy(QStringLiteral(KC_TEMPLATE_DB), file)) {
-        out << "cannot copy the template database " << KC_TEMPLATE_DB << "\n";
+    const QString file = BenchDatabase(dir, rows, out);
+    if (file.isEmpty())
         return 1;
-    }
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     QElapsedTimer timer;
-    timer.start();
-    if (QProcess::execute(QCoreApplication::applicationFilePath(),
-                          {QStringLiteral("--generate"), file, QString::number(rows)})
-        != 0) {
-        out << "generating the table failed\n";
-        return 1;
-    }
-    out << "table of " << rows << " rows generated in " << timer.elapsed() << " ms\n";
 
     // The same rows in a dataset without a view, in a process of its own
     // (one process at a time holds the database file).
@@ -131,7 +112,7 @@ int main(int argc, char** argv)
     const QList<QByteArray> plainValues = plain.readAllStandardOutput().trimmed().split(' ');
     const long plainGrowth = plainValues.value(1).toLong() - plainValues.value(0).toLong();
 
-    auto db = Connect(file);
+    auto db = BenchConnect(file);
     IBTransaction tr;
     tr.SetDefaultDatabase(db.get());
     tr.StartTransaction();

@@ -4,11 +4,14 @@
 // a dataset field by name or unbound, and carries what the user can arrange:
 // position, width, visibility, sorting and grouping. The views own their
 // columns through TGridColumnsHost and apply changes when told.
+#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
+class QPixmap;
 class TDataSet;
 class TField;
 class TGridColumnsHost;
@@ -60,6 +63,8 @@ public:
     QString DisplayChecked; // texts of a check box column ("ja" / "nein")
     QString DisplayUnchecked;
     QList<TGridImageItem> Items;
+    // The pictures the items' ImageIndex points into (picture combo columns); null: none.
+    const QList<QPixmap>* Images = nullptr;
     int SpinMin = 0;
     int SpinMax = 0; // SpinMin = SpinMax: no limits
     int SpinIncrement = 1;
@@ -91,6 +96,16 @@ private:
 Qt::ItemFlags ColumnCellFlags(Qt::ItemFlags sourceFlags, const TGridColumn* column, bool viewEditing);
 // The horizontal header caption of a column, for the display role only.
 QVariant ColumnHeaderData(const TGridColumn* column, Qt::Orientation orientation, int role);
+
+// The look of a data row's cell that a window sets: background, text colour,
+// bold; an invalid colour keeps the view's own.
+struct TGridContentStyle {
+    QColor Color;
+    QColor TextColor;
+    bool Bold = false;
+};
+using TGridContentStyleEvent =
+    std::function<void(int iDataSetRow, const TGridColumn* iColumn, TGridContentStyle& oStyle)>;
 
 class TGridColumnsHost {
 public:
@@ -124,6 +139,10 @@ public:
     // Sorts by the column; with add the other sorted columns stay.
     void SetSortOrder(TGridColumn* column, TGridSortOrder order, bool add = false);
 
+    // Asked for the look of every data cell (the row's values are read from
+    // the dataset by RowValue); none when not set.
+    TGridContentStyleEvent OnGetContentStyle;
+
     // The dataset whose fields the columns show (may be null).
     virtual TDataSet* ColumnDataSet() const = 0;
     // The object the columns belong to (the view or tree list).
@@ -150,5 +169,6 @@ int CompareCellValues(const QVariant& a, const QVariant& b);
 
 // The column captions from the display labels of the dataset's fields; the
 // texts of check box columns with 'T'/'F' or boolean values become the
-// translated "ja" and "nein". Unbound columns keep theirs.
+// translated "ja" and "nein". Unbound columns and columns whose field the
+// dataset lacks (not opened yet) keep theirs.
 void SetColumnCaptions(TGridColumnsHost* host);

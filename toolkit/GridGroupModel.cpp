@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QPalette>
+#include <QPixmap>
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
@@ -622,6 +623,32 @@ QVariant TGridGroupModel::data(const QModelIndex& index, int role) const
         return si.data(Qt::EditRole);
     case Qt::TextAlignmentRole:
         return c->Alignment ? QVariant::fromValue(c->Alignment) : si.data(role);
+    case Qt::DecorationRole:
+        if (c->Kind == TGridColumnKind::ImageComboBox && c->Images) {
+            const QVariant value = si.data(Qt::EditRole);
+            for (const TGridImageItem& item : c->Items)
+                if (item.ImageIndex >= 0 && item.ImageIndex < c->Images->size() &&
+                    CompareCellValues(item.Value, value) == 0 && !value.isNull())
+                    return c->Images->at(item.ImageIndex);
+        }
+        return {};
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case Qt::FontRole: {
+        if (!m_host->OnGetContentStyle)
+            return {};
+        TGridContentStyle style;
+        m_host->OnGetContentStyle(DataSetRow(row), c, style);
+        if (role == Qt::BackgroundRole)
+            return style.Color.isValid() ? QVariant(style.Color) : QVariant();
+        if (role == Qt::ForegroundRole)
+            return style.TextColor.isValid() ? QVariant(style.TextColor) : QVariant();
+        if (!style.Bold)
+            return {};
+        QFont f = QApplication::font();
+        f.setBold(true);
+        return f;
+    }
     default:
         return {};
     }

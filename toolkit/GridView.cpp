@@ -660,7 +660,11 @@ public:
             painter->drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
                               option.fontMetrics.elidedText(c->ShownCaption(), Qt::ElideRight, caption.width()));
             painter->setFont(option.font);
-            const QString text = index.sibling(index.row(), c->Index()).data().toString();
+            const QModelIndex cell = index.sibling(index.row(), c->Index());
+            const QVariant textColor = cell.data(Qt::ForegroundRole);
+            if (textColor.isValid())
+                painter->setPen(textColor.value<QColor>());
+            const QString text = cell.data().toString();
             painter->drawText(value, Qt::AlignLeft | Qt::AlignVCenter,
                               option.fontMetrics.elidedText(text, Qt::ElideRight, value.width()));
             y += lh;

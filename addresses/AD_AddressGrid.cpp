@@ -1,0 +1,155 @@
+#include "addresses/AD_AddressGrid.h"
+
+#include "addresses/AD_Address.h"
+#include "core/Global_Address.h"
+#include "core/Global_Layout.h"
+#include "core/Translation.h"
+#include "platform/ib/DataSet.h"
+#include "toolkit/Global_CustomDraw.h"
+#include "toolkit/GridColumn.h"
+#include "toolkit/GridView.h"
+
+#include <QDate>
+
+namespace {
+
+void AddCalc(TDataSet* iDataSet, const char* iName, int iSize, const char* iLabel)
+{
+    if (iDataSet->FindField(QString::fromLatin1(iName)))
+        return;
+    TField* f = iDataSet->AddCalculatedField(QString::fromLatin1(iName), TFieldType::ftString, iSize);
+    if (iLabel)
+        f->DisplayLabel = QString::fromUtf8(iLabel);
+}
+
+QString Text(const TDataSet* iDataSet, const QString& iField)
+{
+    const TField* f = iDataSet->FindField(iField);
+    return f ? f->AsString() : QString();
+}
+
+void SetCalc(TDataSet* iDataSet, const char* iName, const QString& iValue)
+{
+    if (TField* f = iDataSet->FindField(QString::fromLatin1(iName)))
+        f->SetValue(iValue);
+}
+
+QString AddressText(const TDataSet* iDataSet, int n, int iMode)
+{
+    const QString k = QString::number(n);
+    auto col = [&](const char* prefix) { return Text(iDataSet, QString::fromLatin1(prefix) + QStringLiteral("0") + k); };
+    return CalcAddressText(col("ADA_"), col("ADB_"), col("PLZ_"), col("ORT_"), col("REG_"), col("LNT_"), iMode);
+}
+
+QColor StyleColor(TColor iColor)
+{
+    return iColor == clNone ? QColor() : ColorToQColor(iColor);
+}
+
+} // namespace
+
+void AddAddressCalcFields(TDataSet* iDataSet, int iFields)
+{
+    if (iFields & acName)
+        AddCalc(iDataSet, "CALC_Name", 200, "Name");
+    if (iFields & acNameLayout)
+        AddCalc(iDataSet, "CALC_NameLayout", 250, "Name");
+    if (iFields & acAddress1) {
+        AddCalc(iDataSet, "CALC_Address1Horz", 300, "Adresse Ges.");
+        AddCalc(iDataSet, "CALC_Address1Vert", 300, "Adresse Ges.");
+    }
+    if (iFields & acAddress2) {
+        AddCalc(iDataSet, "CALC_Address2Horz", 300, "Adresse Privat");
+        AddCalc(iDataSet, "CALC_Address2Vert", 300, "Adresse Privat");
+    }
+    if (iFields & acGEBTAG)
+        AddCalc(iDataSet, "CALC_GEBTAG", 10, "Geburtstag Monat/Tag");
+    iDataSet->OnCalcFields = [](TDataSet* ds) { CalcAddressFields(ds); };
+}
+
+void CalcAddressFields(TDataSet* iDataSet)
+{
+    const QString anrtxt = Text(iDataSet, QStringLiteral("ANRTXT"));
+    const QString firnam = Text(iDataSet, QStringLiteral("FIRNAM"));
+    const QString vornam = Text(iDataSet, QStringLiteral("VORNAM"));
+    const QString nacnam = Text(iDataSet, QStringLiteral("NACNAM"));
+    const QString namtit = Text(iDataSet, QStringLiteral("NAMTIT"));
+    if (iDataSet->FindField(QStringLiteral("CALC_Name")))
+        SetCalc(iDataSet, "CALC_Name", CalcAddressName(anrtxt, firnam, vornam, nacnam, namtit));
+    if (iDataSet->FindField(QStringLiteral("CALC_NameLayout")))
+        SetCalc(iDataSet, "CALC_NameLayout", CalcPersonName(anrtxt, firnam, vornam, nacnam, namtit));
+    if (iDataSet->FindField(QStringLiteral("CALC_Address1Horz"))) {
+        SetCalc(iDataSet, "CALC_Address1Horz", AddressText(iDataSet, 1, 0));
+        SetCalc(iDataSet, "CALC_Address1Vert", AddressText(iDataSet, 1, 1));
+    }
+    if (iDataSet->FindField(QStringLiteral("CALC_Address2Horz"))) {
+        SetCalc(iDataSet, "CALC_Address2Horz", AddressText(iDataSet, 2, 0));
+        SetCalc(iDataSet, "CALC_Address2Vert", AddressText(iDataSet, 2, 1));
+    }
+    if (iDataSet->FindField(QStringLiteral("CALC_GEBTAG"))) {
+        const TField* gebtag = iDataSet->FindField(QStringLiteral("GEBTAG"));
+        SetCalc(iDataSet, "CALC_GEBTAG", gebtag && !gebtag->IsNull() ? CalcGEBTAG(gebtag->AsDate()) : QString());
+    }
+}
+
+QColor AddressTextColor(const QVariant& iKATCOL)
+{
+    if (iKATCOL.isNull() || !iKATCOL.isValid())
+        return {};
+    bool ok = false;
+    const qlonglong color = iKATCOL.toLongLong(&ok);
+    if (!ok || color == 0 || color == 0xFFFFFF)
+        return {};
+    return ColorToQColor(TColor(color));
+}
+
+void SetAddressColumnPainting(TCustomGridView* iView, TGridColumn* iColumn)
+{
+    const bool card = iView->ViewKind() == TGridViewKind::Card;
+    const QString field = iColumn->FieldName.toUpper();
+    if (field == QLatin1String("PRIVAT") || field == QLatin1String("HASPAR")) {
+        if (card) {
+            // Plain check boxes on the cards.
+            iColumn->Kind = TGridColumnKind::CheckBox;
+        } else {
+            iColumn->Painting = int(TCellPainting::CheckBox);
+        }
+        iColumn->Editing = false;
+    } else if (field == QLatin1String("BEWERT")) {
+        iColumn->Kind = TGridColumnKind::ImageComboBox;
+        iColumn->Items.clear();
+        const QString word = TranslateText(QStringLiteral("Bewertung"));
+        for (int n = 0; n <= 5; ++n)
+            iColumn->Items.append({n, word + QLatin1Char(' ') + QString::number(n), n});
+        iColumn->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
+        iColumn->Editing = false;
+    }
+}
+
+void SetAddressGridPainting(TCustomGridView* iView)
+{
+    iView->BeginUpdate();
+    for (TGridColumn* c : iView->Columns())
+        SetAddressColumnPainting(iView, c);
+    iView->EndUpdate();
+    const bool table = iView->ViewKind() != TGridViewKind::Card;
+    iView->OnGetContentStyle = [iView, table](int iRow, const TGridColumn*, TGridContentStyle& oStyle) {
+        TDataSet* ds = iView->ColumnDataSet();
+        if (!ds || iRow < 0)
+            return;
+        if (table) {
+            const TField* haspar = ds->FindField(QStringLiteral("HASPAR"));
+            if (haspar && ds->RowValue(iRow, haspar->Index()).toString() == QLatin1String("T") && Global_Layout_Form) {
+                const TCellStyle& detail = Global_Layout_Form->StyleGridViewDetail;
+                oStyle.Color = StyleColor(detail.Color);
+                oStyle.TextColor = StyleColor(detail.TextColor);
+                oStyle.Bold = detail.Bold;
+            }
+        }
+        if (const TField* katcol = ds->FindField(QStringLiteral("KATCOL"))) {
+            const QColor color = AddressTextColor(ds->RowValue(iRow, katcol->Index()));
+            if (color.isValid())
+                oStyle.TextColor = color;
+        }
+    };
+}

@@ -1,0 +1,39 @@
+#pragma once
+// What every grid over addresses shares: the derived display values of an
+// address as calculated fields of its dataset, and the look of its rows
+// (persons of a company in the detail style, the text in the category
+// colour, PRIVAT and HASPAR as check boxes, the rating as stars).
+#include <QColor>
+#include <QVariant>
+
+class TCustomGridView;
+class TDataSet;
+class TGridColumn;
+
+// Which derived values a dataset gets.
+enum TAddressCalcField {
+    acName = 1,          // CALC_Name
+    acNameLayout = 2,    // CALC_NameLayout
+    acAddress1 = 4,      // CALC_Address1Horz, CALC_Address1Vert ("Adresse Ges.")
+    acAddress2 = 8,      // CALC_Address2Horz, CALC_Address2Vert ("Adresse Privat")
+    acGEBTAG = 16,       // CALC_GEBTAG ("Geburtstag Monat/Tag")
+    acAll = 31
+};
+
+// Adds the calculated fields (before the dataset's first Open) and sets the
+// dataset's OnCalcFields to CalcAddressFields.
+void AddAddressCalcFields(TDataSet* iDataSet, int iFields = acAll);
+// Fills the calculated fields the dataset has from its current record.
+void CalcAddressFields(TDataSet* iDataSet);
+
+// The text colour of a category colour (KATCOL, a BGR colour value); invalid
+// when null, 0 or $FFFFFF.
+QColor AddressTextColor(const QVariant& iKATCOL);
+
+// Gives the columns of PRIVAT, HASPAR and BEWERT of the view their look and
+// makes the view ask for the look of each row: in a table view a person of a
+// company (HASPAR 'T') in the detail style; in every view the text in the
+// category colour. Call after the view's columns exist.
+void SetAddressGridPainting(TCustomGridView* iView);
+// The same for one column (the columns made later, e.g. by the layout).
+void SetAddressColumnPainting(TCustomGridView* iView, TGridColumn* iColumn);

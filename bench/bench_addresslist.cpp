@@ -1,0 +1,363 @@
+// The address list over a tenant of 100 000 addresses: how long until the
+// first screen shows (rows fetched, grid painted) when the window opens with
+// auto-update on, after a name search that matches many addresses and after
+// one that matches few. The list is the real window, bound to the connection
+// as the program binds it (SYSDBA, tenant 1, the record limit MaxRecords of
+// 10000 deciding the grid mode).
+//
+// The addresses are written into a copy of the template database by a child
+// process with one prepared insert (the database's triggers fill the text
+// copies, HASPAR and TAPNUM as in use): about a third companies, the rest
+// their persons, plus private people, with varied names, streets and cities.
+//
+// Build and run:
+//   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON
+//   cmake --build build --target bench_addresslist
+//   build/bench/bench_addresslist [addresses] [repetitions]   (default 100000 5)
+// Each figure is measured [repetitions] times and printed as minimum and
+// median; the first opening of the window (cold cache) is printed as well.
+// After each search the way back to the whole list (the search emptied) is
+// timed too, and a broad search right after a narrow one. The database's
+// share follows: the row count that decides the grid mode and the first rows
+// of the select. Last, the address search dialog over the same addresses (d).
+#include "BenchSupport.h"
+
+#include "addresses/AD_AddressList.h"
+#include "addresses/AD_AddressSelect.h"
+#include "core/Global_Settings.h"
+#include "core/IBConnector.h"
+#include "core/StartupHooks.h"
+#include "core/Tenant.h"
+#include "data/DB_UserRights.h"
+#include "data/Global_DBFunctions.h"
+#include "platform/ib/DataSet.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
+#include "toolkit/GridView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QTextStream>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <random>
+
+namespace {
+
+const char* const FirstNames[] = {"Anna",   "Bernd",  "Claudia", "Dieter", "Eva",     "Frank",  "Gabi",
+                                  "Hans",   "Ingrid", "Jürgen",  "Karin",  "Lars",    "Monika", "Norbert",
+                                  "Olga",   "Peter",  "Renate",  "Stefan", "Tanja",   "Uwe",    "Vera",
+                                  "Werner", "Yvonne", "Zoran",   "Sabine", "Thomas",  "Julia",  "Michael"};
+const char* const LastNames[] = {"Müller",  "Schmidt", "Schneider", "Fischer",   "Weber",   "Meyer",  "Wagner",
+                                 "Becker",  "Schulz",  "Hoffmann",  "Schäfer",   "Koch",    "Bauer",  "Richter",
+                                 "Klein",   "Wolf",    "Schröder",  "Neumann",   "Schwarz", "Zimmermann",
+                                 "Braun",   "Krüger",  "Hofmann",   "Hartmann",  "Lange",   "Schmitt", "Werner",
+                                 "Krause",  "Meier",   "Lehmann",   "Schmid",    "Schulze", "Maier",  "Köhler"};
+const char* const CompanyWords[] = {"Nord", "Süd",   "Alpen", "Rhein", "Elbe",  "Hansa", "Spree", "Main",
+                                    "Isar", "Donau", "Harz",  "Ruhr",  "Mosel", "Weser", "Saale", "Neckar"};
+const char* const CompanyKinds[] = {"Bau",    "Logistik", "Metall", "Druck", "Software", "Handel",
+                                    "Technik", "Service", "Energie", "Medien", "Textil",  "Möbel"};
+const char* const CompanyForms[] = {"GmbH", "AG", "KG", "GmbH & Co. KG", "e.K.", "OHG"};
+const char* const Cities[] = {"Berlin",  "Hamburg",   "München", "Köln",     "Frankfurt", "Stuttgart",
+                              "Leipzig", "Dortmund",  "Essen",   "Bremen",   "Dresden",   "Hannover",
+                              "Nürnberg", "Duisburg", "Bochum",  "Wuppertal", "Bielefeld", "Bonn",
+                              "Münster", "Mannheim",  "Augsburg", "Kiel",    "Rostock",   "Freiburg"};
+const char* const Streets[] = {"Hauptstraße", "Bahnhofstraße", "Gartenweg", "Lindenallee", "Schulstraße",
+                               "Kirchplatz",  "Am Markt",      "Industriestraße", "Rosenweg", "Bergstraße"};
+const char* const Jobs[] = {"Geschäftsführer", "Einkauf", "Vertrieb", "Buchhaltung", "Technik", "Assistenz"};
+
+template <size_t N>
+QString Pick(const char* const (&list)[N], std::mt19937& rng)
+{
+    return QString::fromUtf8(list[rng() % N]);
+}
+
+// The addresses of tenant 1: companies with 0 to 4 persons and private
+// people, numbered 1..rows; a few carry the rare name "Zwirbeldinger".
+int Generate(const QString& file, int rows)
+{
+    auto db = BenchConnect(file);
+    IBTransaction tr;
+    tr.SetDefaultDatabase(db.get());
+    tr.StartTransaction();
+    IBSQL insert(&tr);
+    insert.SetSQL(QStringLiteral(
+        "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, SYSUSR, PRIVAT, FIRNAM, VORNAM, NACNAM, STELLE, "
+        "ADA_01, PLZ_01, ORT_01, TEL_01, TEL_04, EMA_01, BEWERT) values (1, :ADRNUM, :PARNUM, 'SYSDBA', 'F', "
+        ":FIRNAM, :VORNAM, :NACNAM, :STELLE, :ADA_01, :PLZ_01, :ORT_01, :TEL_01, :TEL_04, :EMA_01, :BEWERT)"));
+    insert.Prepare();
+    std::mt19937 rng(20261212);
+    int adrnum = 0;
+    const auto add = [&](int parnum, const QString& company, const QString& first, const QString& last,
+                         const QString& job, const QString& street, const QString& plz, const QString& city) {
+        ++adrnum;
+        insert.SetParam(QStringLiteral("ADRNUM"), adrnum);
+        insert.SetParam(QStringLiteral("PARNUM"), parnum);
+        insert.SetParam(QStringLiteral("FIRNAM"), company);
+        insert.SetParam(QStringLiteral("VORNAM"), first);
+        insert.SetParam(QStringLiteral("NACNAM"), last);
+        insert.SetParam(QStringLiteral("STELLE"), job);
+        insert.SetParam(QStringLiteral("ADA_01"), street);
+        insert.SetParam(QStringLiteral("PLZ_01"), plz);
+        insert.SetParam(QStringLiteral("ORT_01"), city);
+        insert.SetParam(QStringLiteral("TEL_01"), QStringLiteral("+49 (%1) %2-%3")
+                                                      .arg(30 + rng() % 900)
+                                                      .arg(100000 + rng() % 900000)
+                                                      .arg(rng() % 100));
+        insert.SetParam(QStringLiteral("TEL_04"), QStringLiteral("0%1 %2").arg(150 + rng() % 30).arg(rng() % 9999999));
+        const QString mailName = last.isEmpty() ? QStringLiteral("info") : first.left(1) + QLatin1Char('.') + last;
+        insert.SetParam(QStringLiteral("EMA_01"), (mailName + QStringLiteral("@firma%1.de").arg(parnum < 0 ? adrnum
+                                                                                                          : parnum))
+                                                      .toLower());
+        insert.SetParam(QStringLiteral("BEWERT"), int(rng() % 6));
+        insert.ExecQuery();
+        if (adrnum % 5000 == 0)
+            tr.CommitRetaining();
+    };
+    while (adrnum < rows) {
+        const QString city = Pick(Cities, rng);
+        const QString plz = QString::number(10000 + rng() % 89999);
+        const QString street = Pick(Streets, rng) + QLatin1Char(' ') + QString::number(1 + rng() % 120);
+        const auto lastName = [&] {
+            return rng() % 20000 == 0 ? QStringLiteral("Zwirbeldinger") : Pick(LastNames, rng);
+        };
+        if (rng() % 4 == 0) { // a private person
+            add(-1, QString(), Pick(FirstNames, rng), lastName(), QString(), street, plz, city);
+            continue;
+        }
+        const QString company = Pick(CompanyWords, rng) + Pick(CompanyKinds, rng).toLower() + QLatin1Char(' ')
+                                + Pick(CompanyForms, rng);
+        add(-1, company, QString(), QString(), QString(), street, plz, city);
+        const int parent = adrnum;
+        for (int persons = int(rng() % 5); persons > 0 && adrnum < rows; --persons)
+            add(parent, company, Pick(FirstNames, rng), lastName(), Pick(Jobs, rng), street, plz, city);
+    }
+    tr.Commit();
+    return 0;
+}
+
+struct TFigure {
+    QList<qint64> Times;
+    int Rows = 0;
+    QString Mode;
+};
+
+QString Summary(const TFigure& f)
+{
+    QList<qint64> t = f.Times;
+    std::sort(t.begin(), t.end());
+    return QStringLiteral("min %1 ms, median %2 ms (%3 runs), %4 rows fetched, %5")
+        .arg(t.first())
+        .arg(t[t.size() / 2])
+        .arg(t.size())
+        .arg(f.Rows)
+        .arg(f.Mode);
+}
+
+QString GridModeText(TGrid* grid)
+{
+    TGridTableView* view = grid->findChild<TGridTableView*>();
+    if (!view)
+        return QStringLiteral("no table view");
+    return view->GridMode() ? QStringLiteral("grid mode, buffer %1").arg(view->GridModeBufferCount())
+                            : QStringLiteral("all rows (no grid mode)");
+}
+
+// Shows what the window shows now: pending events run, the grid painted.
+void FirstScreen(TAD_AddressList_Form* list)
+{
+    QCoreApplication::processEvents();
+    list->Grid1->grab();
+}
+
+// A search typed into the name box, then the list loaded.
+void Search(TAD_AddressList_Form* list, const QString& text)
+{
+    list->EditNameFilter->setText(text);
+    list->LoadAddressList();
+    FirstScreen(list);
+}
+
+// The time of fn alone.
+qint64 Time(const std::function<void()>& fn)
+{
+    QElapsedTimer timer;
+    timer.start();
+    fn();
+    return timer.elapsed();
+}
+
+// Times a search on the open list (the box filled, the list loaded, the
+// first screen painted) and then the way back to the whole list (the box
+// emptied, loaded, painted) into back.
+TFigure TimeSearch(TAD_AddressList_Form* list, const QString& text, int repetitions, TFigure* back)
+{
+    TFigure f;
+    Search(list, QString());
+    for (int i = 0; i < repetitions; ++i) {
+        f.Times << Time([&] { Search(list, text); });
+        f.Rows = list->T_AD00001->RecordCount();
+        f.Mode = GridModeText(list->Grid1);
+        back->Times << Time([&] { Search(list, QString()); });
+        back->Rows = list->T_AD00001->RecordCount();
+        back->Mode = GridModeText(list->Grid1);
+    }
+    return f;
+}
+
+void PressKey(QWidget* target, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && QByteArray(argv[1]) == "--generate")
+        return Generate(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Window sizes and layouts go to the test folders, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    const int repetitions = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 5);
+    QTextStream out(stdout);
+
+    QTemporaryDir dir;
+    const QString file = BenchDatabase(dir, rows, out);
+    if (file.isEmpty())
+        return 1;
+
+    // The connection as the program binds it after the log-in.
+    auto db = BenchConnect(file);
+    IBTransaction tr;
+    tr.SetDefaultDatabase(db.get());
+    tr.StartTransaction();
+    Hooks().MainTransaction = [&tr] { return &tr; };
+    MainConnector.Database = db.get();
+    MainConnector.Transaction = &tr;
+    MainConnector.User = QStringLiteral("SYSDBA");
+    CurrentMANDAT = 1;
+    MANDATFilter = QStringLiteral("MANDAT = 1");
+    SetVisibilityFilters({});
+    Global_DBFunctions_Form = new TGlobal_DBFunctions_Form();
+    SettingAutoUpdateAD_AddressList = true;
+
+    // (a) The window opened: created with auto-update on, shown, painted.
+    TFigure open;
+    qint64 cold = -1;
+    for (int i = 0; i <= repetitions; ++i) {
+        TAD_AddressList_Form* list = nullptr;
+        const qint64 t = Time([&] {
+            list = new TAD_AddressList_Form();
+            list->resize(1400, 900);
+            list->show();
+            FirstScreen(list);
+        });
+        if (i == 0)
+            cold = t;
+        else
+            open.Times << t;
+        open.Rows = list->T_AD00001->RecordCount();
+        open.Mode = GridModeText(list->Grid1);
+        delete list;
+    }
+    out << "(a) opening the list: first time " << cold << " ms; " << Summary(open) << "\n";
+
+    auto* list = new TAD_AddressList_Form();
+    list->resize(1400, 900);
+    list->show();
+    FirstScreen(list);
+    // (b) A name that many addresses carry; (c) one that few carry.
+    TFigure manyBack, fewBack;
+    const TFigure many = TimeSearch(list, QStringLiteral("mann"), repetitions, &manyBack);
+    out << "(b) search \"mann\" (many matches): " << Summary(many) << "\n";
+    out << "    then the search emptied: " << Summary(manyBack) << "\n";
+    const TFigure few = TimeSearch(list, QStringLiteral("zwirbel"), repetitions, &fewBack);
+    out << "(c) search \"zwirbel\" (few matches): " << Summary(few) << "\n";
+    out << "    then the search emptied: " << Summary(fewBack) << "\n";
+    Search(list, QStringLiteral("zwirbel"));
+    out << "    after it, search \"mann\": " << Time([&] { Search(list, QStringLiteral("mann")); }) << " ms, "
+        << list->T_AD00001->RecordCount() << " rows fetched, " << GridModeText(list->Grid1) << "\n";
+
+    // Where the time of a search goes: the database's count that decides
+    // the grid mode, and the first rows of the select.
+    const auto sqlTime = [&](const QString& sql) {
+        return Time([&] {
+            IBSQL q(&tr);
+            q.SetSQL(sql);
+            q.ExecQuery();
+            for (int n = 0; n < 50 && q.Next(); ++n) {
+            }
+            q.Close();
+        });
+    };
+    for (const QString& text : {QStringLiteral("mann"), QStringLiteral("zwirbel"), QString()}) {
+        Search(list, text);
+        const QString where = list->T_AD00001->Filter;
+        const qint64 count = sqlTime(QStringLiteral("select count(*) from T_AD00001 where ") + where);
+        const qint64 capped = sqlTime(QStringLiteral("select count(*) from (select first %1 ADRNUM from T_AD00001 where ")
+                                          .arg(MainConnector.MaxRecords + 1)
+                                      + where + QStringLiteral(" order by MANDAT, ADRNUM)"));
+        const qint64 first = sqlTime(QStringLiteral("select * from T_AD00001 where ") + where
+                                     + QStringLiteral(" order by MANDAT, ADRNUM"));
+        out << "    \"" << text << "\": count(*) " << count << " ms, count(*) of at most MaxRecords + 1 rows "
+            << capped << " ms, first 50 rows of the select " << first << " ms\n";
+    }
+    delete list;
+
+    // (d) The address search dialog over the same addresses: opened with
+    // "Selection" on, then a search matching few, then the search emptied
+    // (Delete in the box), each until its first screen shows.
+    SettingAutoUpdateSelection = true;
+    TFigure dialogOpen, dialogFew, dialogAll;
+    for (int i = 0; i < repetitions; ++i) {
+        TAD_AddressSelect_Form* dialog = nullptr;
+        dialogOpen.Times << Time([&] {
+            dialog = new TAD_AddressSelect_Form();
+            dialog->LoadADRNUM(-1);
+            dialog->show();
+            QCoreApplication::processEvents();
+            dialog->Grid1->grab();
+        });
+        dialogOpen.Rows = dialog->T_AD00001->RecordCount();
+        dialogOpen.Mode = GridModeText(dialog->Grid1);
+        dialogFew.Times << Time([&] {
+            dialog->EditNameFilter->setText(QStringLiteral("zwirbel"));
+            PressKey(dialog->EditNameFilter, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            dialog->Grid1->grab();
+        });
+        dialogFew.Rows = dialog->T_AD00001->RecordCount();
+        dialogFew.Mode = GridModeText(dialog->Grid1);
+        dialogAll.Times << Time([&] {
+            PressKey(dialog->EditNameFilter, Qt::Key_Delete);
+            QCoreApplication::processEvents();
+            dialog->Grid1->grab();
+        });
+        dialogAll.Rows = dialog->T_AD00001->RecordCount();
+        dialogAll.Mode = GridModeText(dialog->Grid1);
+        delete dialog;
+    }
+    out << "(d) address search dialog: opening " << Summary(dialogOpen) << "\n";
+    out << "    search \"zwirbel\": " << Summary(dialogFew) << "\n";
+    out << "    search emptied again: " << Summary(dialogAll) << "\n";
+
+    delete Global_DBFunctions_Form;
+    Global_DBFunctions_Form = nullptr;
+    MainConnector.Database = nullptr;
+    MainConnector.Transaction = nullptr;
+    return 0;
+}
