@@ -490,6 +490,8 @@ void TAD_AddressEdit_Form::CreateMoreTab(QWidget* tab)
         auto* edit = new QDateEdit(tab);
         edit->setObjectName(QStringLiteral("Edit") + QLatin1String(column));
         edit->setCalendarPopup(true);
+        // a typed date is written when it is complete (Enter or leaving)
+        edit->setKeyboardTracking(false);
         BindField(edit, QLatin1String(column));
         form->addRow(U(caption), edit);
     };

@@ -5,6 +5,7 @@
 // company with persons cannot become a person; without the insert privilege
 // nothing can be changed.
 #include "AddressTestSupport.h"
+#include "support/ComposerCatcher.h"
 #include "support/MessageBoxes.h"
 #include "support/UrlCatcher.h"
 #include "support/TestMain.h"
@@ -526,13 +527,7 @@ void TestAddressEdit::mailButtonFollowsTheSetting()
     const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
     Update(adrnum, QStringLiteral("VORNAM = 'Hans', NACNAM = :N, EMA_01 = 'b@x.de', EMA_03 = 'p@x.de', ELY_01 = 3"),
            {{QStringLiteral("N"), QString::fromUtf8("Müller")}});
-    QString to;
-    bool modal = false;
-    Hooks().ShowNewMail = [&](const QString& t, const QString&, const QString&, const QString&, const QString&,
-                              bool m) {
-        to = t;
-        modal = m;
-    };
+    KcTest::ComposerCatcher composer;
     KcTest::UrlCatcher urls;
     TAD_AddressEdit_Form form;
     QVERIFY(form.LoadADRNUM(adrnum, -1, false));
@@ -540,11 +535,11 @@ void TestAddressEdit::mailButtonFollowsTheSetting()
     QCOMPARE(form.findChild<QLabel*>(QStringLiteral("LabelEMA"))->text(), QStringLiteral("E-Mail Privat"));
     form.ButtonSendMail->click();
     if (internal) {
-        QCOMPARE(to, QString::fromUtf8("Hans Müller <p@x.de>"));
-        QVERIFY(modal);
+        QCOMPARE(composer.To, QString::fromUtf8("Hans Müller <p@x.de>"));
+        QVERIFY(composer.Modal);
         QVERIFY(urls.Urls.isEmpty());
     } else {
-        QVERIFY(to.isEmpty());
+        QCOMPARE(composer.Count, 0);
         QCOMPARE(urls.Urls, QList<QUrl>{QUrl(QStringLiteral("mailto:p@x.de"))});
     }
 }

@@ -1,6 +1,7 @@
 // Mail to an address and its web page: the recipient text, the choice of the
 // e-mail and web column, the composer or the "mailto:" link by the setting,
 // and which texts are opened as web pages at all.
+#include "support/ComposerCatcher.h"
 #include "support/MessageBoxes.h"
 #include "support/UrlCatcher.h"
 #include "support/TestMain.h"
@@ -60,17 +61,11 @@ private slots:
 
     void internalComposerGetsTheNamedRecipient()
     {
-        QString to;
-        bool modal = false;
-        Hooks().ShowNewMail = [&](const QString& t, const QString&, const QString&, const QString&, const QString&,
-                                  bool m) {
-            to = t;
-            modal = m;
-        };
+        KcTest::ComposerCatcher composer;
         UrlCatcher urls;
         WriteMailToAddress(QStringLiteral(" h@x.de "), QStringLiteral("Hans"), QStringLiteral("Müller"), true);
-        QCOMPARE(to, QStringLiteral("Hans Müller <h@x.de>"));
-        QVERIFY(modal);
+        QCOMPARE(composer.To, QStringLiteral("Hans Müller <h@x.de>"));
+        QVERIFY(composer.Modal);
         QVERIFY(urls.Urls.isEmpty());
     }
 
