@@ -564,6 +564,8 @@ void TAD_AddressEdit_Form::CreateAttributeTab(QWidget* tab)
     GridAttributeView->CreateColumn(QStringLiteral("GridAttributeViewCaption"), QStringLiteral("Caption"))->Width = 160;
     GridAttributeView->CreateColumn(QStringLiteral("GridAttributeViewValue"), QStringLiteral("Value"))->Width = 300;
     GridAttributeView->EndUpdate();
+    connect(GridAttributeView, &QAbstractItemView::doubleClicked, this,
+            [this] { PopupItem(QStringLiteral("Attribute"))->trigger(); });
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(GridAttributeView);
     auto* change = new QPushButton(QStringLiteral("Attribute ändern"), tab);

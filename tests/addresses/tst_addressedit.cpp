@@ -12,6 +12,7 @@
 
 #include "addresses/AD_Address.h"
 #include "addresses/AD_AddressEdit.h"
+#include "addresses/AD_AddressSelect.h"
 #include "core/Global_Settings.h"
 #include "core/Globals.h"
 #include "core/IBConnector.h"
@@ -83,6 +84,7 @@ private slots:
     void newAddressCancelledWithNoIsDeleted();
     void okWritesTheDisplayChoices();
     void companyWithPersonsCannotBecomePerson();
+    void companyChosenByItsTypedName();
     void assignedCompany_data();
     void assignedCompany();
     void deleteInCompanyEditClearsIt();
@@ -290,6 +292,38 @@ void TestAddressEdit::companyWithPersonsCannotBecomePerson()
     form.BitBtnFIRNAM->click();
     QCOMPARE(message, QString::fromUtf8("Nicht möglich, Mitarbeiter zugeordnet."));
     QCOMPARE(Committed(company, QStringLiteral("PARNUM")).toInt(), -1);
+}
+
+void TestAddressEdit::companyChosenByItsTypedName()
+{
+    SettingAutoUpdateSelection = true;
+    const int company = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    Update(company, QStringLiteral("FIRNAM = :F, TEL_01 = '0221 1'"), {{QStringLiteral("F"), QStringLiteral("O'Neill GmbH")}});
+    const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(adrnum, -1, false));
+    QVERIFY(ShowActive(form));
+    form.EditFIRNAM->setFocus();
+    QTest::keyClicks(form.EditFIRNAM, QStringLiteral("O'Neill"));
+    int listed = -1;
+    QString question;
+    QTimer::singleShot(0, [&] {
+        auto* select = qobject_cast<TAD_AddressSelect_Form*>(QApplication::activeModalWidget());
+        QVERIFY(select);
+        QCOMPARE(select->EditNameFilter->text(), QStringLiteral("O'Neill"));
+        listed = select->T_AD00001->RecordCount();
+        AnswerNextBox(QMessageBox::No, &question);
+        select->ButtonOK->click();
+    });
+    QTest::keyClick(form.EditFIRNAM, Qt::Key_F6);
+    QCOMPARE(listed, 1);
+    QCOMPARE(question, QString::fromUtf8("Kontaktdaten übernehmen?"));
+    QCOMPARE(form.LabelFIRNAM->text(), QStringLiteral("Mitarbeiter von"));
+    QVERIFY(form.ActionParent->isEnabled());
+    form.ButtonOK->click();
+    QCOMPARE(Committed(adrnum, QStringLiteral("PARNUM")).toInt(), company);
+    QCOMPARE(Committed(adrnum, QStringLiteral("FIRNAM")).toString(), QStringLiteral("O'Neill GmbH"));
+    QVERIFY(Committed(adrnum, QStringLiteral("TEL_01")).toString().isEmpty());
 }
 
 void TestAddressEdit::assignedCompany_data()
