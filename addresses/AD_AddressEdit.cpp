@@ -1,22 +1,32 @@
 #include "addresses/AD_AddressEdit.h"
 
 #include "addresses/AD_Address.h"
+#include "addresses/AD_AddressMail.h"
 #include "addresses/AD_AddressSelect.h"
 #include "core/Global_Language.h"
 #include "core/Global_Layout.h"
+#include "core/Global_Settings.h"
 #include "core/IBConnector.h"
 #include "core/Tenant.h"
 #include "core/Translation.h"
+#include "data/DB_Interbase.h"
+#include "data/DB_UserRights.h"
 #include "data/Global_DBFunctions.h"
 #include "platform/ib/DBBinding.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
+#include "platform/ib/MemTable.h"
+#include "toolkit/GridColumn.h"
+#include "toolkit/GridView.h"
+#include "toolkit/Global_ViewLayout.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,9 +36,13 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace {
 
@@ -44,6 +58,64 @@ const char* const WebCaptions[] = {"Webseite Geschäftlich", "Webseite Privat"};
 const char* const CompanyContactColumns[] = {"ADA_01", "ADB_01", "PLZ_01", "ORT_01", "REG_01", "LND_01", "LNT_01",
                                              "PRI_01", "TEL_01", "TEL_03", "EMA_01", "WEB_01", "KONZER", "GESBER",
                                              "KATEGO", "GEBIET", "BETREU", "BRANCH", "STATUS", "PRUEFU"};
+
+// The items of the two popups beside OK; an empty caption is a line.
+const char* const ExtrasItems[] = {"Drucken",
+                                   "",
+                                   "Neuer Kontakt",
+                                   "Neuer Termin",
+                                   "Neue Aufgabe",
+                                   "Neues Dokument",
+                                   "Neuer Mitarbeiter",
+                                   "",
+                                   "Adresse in Zwischenablage kopieren",
+                                   "Adresse in Kampagne einfügen",
+                                   "Adresse in Sammelmappe einfügen"};
+const char* const LinksItems[] = {"Notizen/Bilder",
+                                  "Attribute",
+                                  "Mitarbeiter/Organigramm",
+                                  "Übergeordnete Adresse zeigen",
+                                  "",
+                                  "Historie",
+                                  "Kontakte",
+                                  "",
+                                  "Angebote und Rechnungen",
+                                  "Angebote und Rechnungen Grafik",
+                                  "Projekte",
+                                  "Sammelmappen"};
+
+// What an item whose window has not come yet does around it: whether the
+// address is saved first, and whether it stands for another window (after
+// which the editor's own result is left to its closing).
+struct TPendingItem {
+    const char* Caption;
+    bool SaveFirst;
+    bool OpensWindow;
+};
+const TPendingItem PendingItems[] = {
+    {"Drucken", false, false},
+    {"Neuer Kontakt", true, true},
+    {"Neuer Termin", true, true},
+    {"Neue Aufgabe", true, true},
+    {"Neues Dokument", true, true},
+    {"Adresse in Zwischenablage kopieren", false, false},
+    {"Adresse in Kampagne einfügen", false, false},
+    {"Adresse in Sammelmappe einfügen", false, false},
+    {"Notizen/Bilder", true, true},
+    {"Attribute", true, true},
+    {"Mitarbeiter/Organigramm", true, true},
+    {"Historie", true, true},
+    {"Kontakte", true, true},
+    {"Angebote und Rechnungen", true, true},
+    {"Angebote und Rechnungen Grafik", false, true},
+    {"Projekte", false, true},
+    {"Sammelmappen", false, true},
+};
+
+// The section of the dialog's settings.
+const QString FormSection = QStringLiteral("Forms\\AD_AddressEdit_Form");
+// The name under which the attribute grid's layout is kept.
+const QString GridSection = QStringLiteral("AD_AddressEdit_Form");
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
@@ -61,10 +133,33 @@ QMenu* ChoicePopup(QWidget* parent, const QString& name, const char* const* capt
     return menu;
 }
 
+// A popup of plain items; an empty caption gives a line.
+template <size_t N>
+QMenu* ItemPopup(QWidget* parent, const QString& name, const char* const (&captions)[N])
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(name);
+    for (const char* caption : captions) {
+        if (*caption)
+            menu->addAction(U(caption))->setObjectName(U(caption));
+        else
+            menu->addSeparator();
+    }
+    return menu;
+}
+
 // The caption of item a (from 1) of a popup without "&".
 QString ItemCaption(QMenu* popup, int a)
 {
     return popup->actions().value(a - 1) ? popup->actions().value(a - 1)->text().remove(QLatin1Char('&')) : QString();
+}
+
+// Editors whose value goes into the row at once; typed texts wait for the
+// dialog's save.
+bool PostsAtOnce(const QWidget* editor)
+{
+    return qobject_cast<const QComboBox*>(editor) || qobject_cast<const QCheckBox*>(editor)
+        || qobject_cast<const QDateTimeEdit*>(editor) || qobject_cast<const QLabel*>(editor);
 }
 
 } // namespace
@@ -81,12 +176,18 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     auto* layout = new QVBoxLayout(this);
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
-    auto* tabName = new QWidget(PageControl);
-    tabName->setObjectName(QStringLiteral("TabName"));
-    auto* tabMore = new QWidget(PageControl);
-    tabMore->setObjectName(QStringLiteral("TabMore"));
-    PageControl->addTab(tabName, QStringLiteral("Adresse"));
-    PageControl->addTab(tabMore, QStringLiteral("Weiteres"));
+    TabName = new QWidget(PageControl);
+    TabName->setObjectName(QStringLiteral("TabName"));
+    TabMore = new QWidget(PageControl);
+    TabMore->setObjectName(QStringLiteral("TabMore"));
+    TabAttribute = new QWidget(PageControl);
+    TabAttribute->setObjectName(QStringLiteral("TabAttribute"));
+    TabPrint = new QWidget(PageControl);
+    TabPrint->setObjectName(QStringLiteral("TabPrint"));
+    PageControl->addTab(TabName, QStringLiteral("Adresse"));
+    PageControl->addTab(TabMore, QStringLiteral("Weiteres"));
+    PageControl->addTab(TabAttribute, QStringLiteral("Attribute"));
+    PageControl->addTab(TabPrint, QStringLiteral("Drucken"));
     layout->addWidget(PageControl);
 
     FonPopup = ChoicePopup(this, QStringLiteral("FonPopup"), FonCaptions, 10, [this](int i) {
@@ -94,31 +195,40 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
         ShowPhoneSlot(m_fonNumber);
     });
     AddressPopup = ChoicePopup(this, QStringLiteral("AddressPopup"), AddressCaptions, 2, [this](int i) {
+        HandOverEditor();
         iALY_01 = i;
         ShowAddressSlot();
     });
     MailPopup = ChoicePopup(this, QStringLiteral("MailPopup"), MailCaptions, 4, [this](int i) {
+        HandOverEditor();
         iELY_01 = i;
         ShowMailSlot();
     });
     WebPopup = ChoicePopup(this, QStringLiteral("WebPopup"), WebCaptions, 2, [this](int i) {
+        HandOverEditor();
         iWLY_01 = i;
         ShowWebSlot();
     });
-    CreateAddressTab(tabName);
-    CreateMoreTab(tabMore);
+    CreateAddressTab(TabName);
+    CreateMoreTab(TabMore);
+    CreateAttributeTab(TabAttribute);
+    CreatePrintTab(TabPrint);
 
+    // The two popup buttons beside OK; "Abbrechen" is shown for a new address
+    // only, and OK with the popup buttons moves into its place otherwise.
     auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
     ButtonExtras = new QToolButton(this);
     ButtonExtras->setObjectName(QStringLiteral("ButtonExtras"));
     ButtonExtras->setText(QStringLiteral("Extras"));
     ButtonExtras->setPopupMode(QToolButton::InstantPopup);
-    auto* extras = new QMenu(ButtonExtras);
-    ActionNewPerson = extras->addAction(QStringLiteral("Neuer Mitarbeiter"));
-    connect(ActionNewPerson, &QAction::triggered, this, &TAD_AddressEdit_Form::NewPersonClick);
-    ButtonExtras->setMenu(extras);
+    ButtonLinks = new QToolButton(this);
+    ButtonLinks->setObjectName(QStringLiteral("ButtonLinks"));
+    ButtonLinks->setText(QStringLiteral("Verknüpfungen"));
+    ButtonLinks->setPopupMode(QToolButton::InstantPopup);
+    CreatePopups();
     buttons->addWidget(ButtonExtras);
-    buttons->addStretch();
+    buttons->addWidget(ButtonLinks);
     ButtonOK = new QPushButton(QStringLiteral("OK"), this);
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
     ButtonOK->setDefault(true);
@@ -134,15 +244,62 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     addAction(f8);
     connect(f8, &QAction::triggered, this, [this] { CloseAddress(); });
 
+    // Style, size and the stored tabs; the dialog opens on "Adresse" whatever
+    // was stored, the note/picture tab as it was left.
     TGlobal_Layout_Form::SetFormStyle(this);
+    resize(620, 640);
+    TGlobal_Layout_Form::ReadFormSize(this, FormSection, true);
+    {
+        auto reg = OpenRegistry();
+        PageControl->setCurrentIndex(ReadRegInteger(*reg, FormSection, QStringLiteral("ActiveTab"), 0));
+        PageControlMemo->setCurrentIndex(ReadRegInteger(*reg, FormSection, QStringLiteral("ActiveTabMemo"), 0));
+    }
+    RestoreGridViewLayout(GridAttributeView, GridSection);
+
+    // Items of modules the user does not hold.
+    PopupItem(QStringLiteral("Angebote und Rechnungen"))->setEnabled(UserMODFAK);
+    PopupItem(QStringLiteral("Angebote und Rechnungen Grafik"))->setEnabled(UserMODFAK);
+    PopupItem(QStringLiteral("Projekte"))->setEnabled(UserMODPRJ);
+    for (const char* caption : {"Sammelmappen", "Adresse in Sammelmappe einfügen", "Neues Dokument"})
+        PopupItem(U(caption))->setEnabled(UserMODARC);
+    PopupItem(U("Adresse in Kampagne einfügen"))->setEnabled(UserMODKAM);
+
     PageControl->setCurrentIndex(0);
-    TranslateForm(this);
-    for (QMenu* popup : {FonPopup, AddressPopup, MailPopup, WebPopup, extras})
-        for (QAction* item : popup->actions())
-            item->setText(TranslateText(item->text()));
+    PageControl->setTabVisible(PageControl->indexOf(TabPrint), false);
+    // Code lists and the rating hold data, not texts of the program.
+    QList<const QObject*> data{ComboBEWERT};
+    for (QComboBox* combo : findChildren<QComboBox*>())
+        if (TDBBinding::Of(combo))
+            data << combo;
+    TranslateFormExcept(this, data);
 }
 
 TAD_AddressEdit_Form::~TAD_AddressEdit_Form() = default;
+
+QAction* TAD_AddressEdit_Form::PopupItem(const QString& iCaption) const
+{
+    for (QMenu* popup : {ExtrasPopup, LinksPopup})
+        if (auto* item = popup->findChild<QAction*>(iCaption, Qt::FindDirectChildrenOnly))
+            return item;
+    return nullptr;
+}
+
+void TAD_AddressEdit_Form::CreatePopups()
+{
+    ExtrasPopup = ItemPopup(ButtonExtras, QStringLiteral("ExtrasPopup"), ExtrasItems);
+    LinksPopup = ItemPopup(ButtonLinks, QStringLiteral("LinksPopup"), LinksItems);
+    ButtonExtras->setMenu(ExtrasPopup);
+    ButtonLinks->setMenu(LinksPopup);
+    for (const TPendingItem& item : PendingItems)
+        connect(PopupItem(U(item.Caption)), &QAction::triggered, this,
+                [this, item] { NotYetAvailable(item.SaveFirst, item.OpensWindow); });
+    ActionNewPerson = PopupItem(QStringLiteral("Neuer Mitarbeiter"));
+    connect(ActionNewPerson, &QAction::triggered, this, &TAD_AddressEdit_Form::NewPersonClick);
+    ActionParent = PopupItem(U("Übergeordnete Adresse zeigen"));
+    connect(ActionParent, &QAction::triggered, this, &TAD_AddressEdit_Form::ShowParentClick);
+    ActionPersons = PopupItem(QStringLiteral("Mitarbeiter/Organigramm"));
+    ActionContacts = PopupItem(QStringLiteral("Kontakte"));
+}
 
 QLineEdit* TAD_AddressEdit_Form::AddEdit(QWidget* tab, const QString& column)
 {
@@ -151,23 +308,46 @@ QLineEdit* TAD_AddressEdit_Form::AddEdit(QWidget* tab, const QString& column)
     return edit;
 }
 
+void TAD_AddressEdit_Form::BindField(QWidget* editor, const QString& column)
+{
+    TDBBinding* binding = TDBBinding::Bind(editor, DataSourceAddress, column);
+    // The editor saves itself; its values never go through the main
+    // window's save-on-change hook.
+    binding->PostChangeMessage = false;
+    if (PostsAtOnce(editor))
+        connect(binding, &TDBBinding::EditValueChanged, this, &TAD_AddressEdit_Form::PostAtOnce);
+}
+
+QComboBox* TAD_AddressEdit_Form::AddCodeList(QWidget* tab, const QString& column, const QString& codeTable,
+                                             const QString& keyField, const QString& textField)
+{
+    auto* combo = new QComboBox(tab);
+    combo->setObjectName(QStringLiteral("Edit") + column);
+    combo->setMaxVisibleItems(20);
+    BindField(combo, column);
+    if (TDataSource* list = DB_Interbase_Form ? DB_Interbase_Form->DataSourceOf(codeTable) : nullptr)
+        TDBBinding::Of(combo)->SetLookup(list, keyField, textField);
+    return combo;
+}
+
 void TAD_AddressEdit_Form::CreateAddressTab(QWidget* tab)
 {
     auto* form = new QFormLayout(tab);
-    for (const char* column : {"NAMTIT", "VORNAM", "NACNAM", "STELLE"}) {
+    form->addRow(QStringLiteral("Anrede"),
+                 AddCodeList(tab, QStringLiteral("ANREDE"), QStringLiteral("T_ST00100"), QStringLiteral("ANREDE"),
+                             QStringLiteral("ANRTXT")));
+    const QList<QPair<const char*, const char*>> names{
+        {"NAMTIT", "Titel"}, {"VORNAM", "Vorname"}, {"NACNAM", "Nachname"}};
+    for (const auto& [column, caption] : names) {
         QLineEdit* edit = AddEdit(tab, QLatin1String(column));
-        TDBBinding::Bind(edit, DataSourceAddress, QLatin1String(column));
-        static const QHash<QString, QString> captions{{QStringLiteral("NAMTIT"), QStringLiteral("Titel")},
-                                                      {QStringLiteral("VORNAM"), QStringLiteral("Vorname")},
-                                                      {QStringLiteral("NACNAM"), QStringLiteral("Nachname")},
-                                                      {QStringLiteral("STELLE"), QStringLiteral("Stelle")}};
-        form->addRow(captions.value(QLatin1String(column)), edit);
+        BindField(edit, QLatin1String(column));
+        form->addRow(U(caption), edit);
     }
 
     // The company: typed only for a top-level address; Del/F7 clears it,
     // F6/F12 or the button chooses it.
     EditFIRNAM = AddEdit(tab, QStringLiteral("FIRNAM"));
-    TDBBinding::Bind(EditFIRNAM, DataSourceAddress, QStringLiteral("FIRNAM"));
+    BindField(EditFIRNAM, QStringLiteral("FIRNAM"));
     EditFIRNAM->installEventFilter(this);
     BitBtnFIRNAM = new QToolButton(tab);
     BitBtnFIRNAM->setObjectName(QStringLiteral("BitBtnFIRNAM"));
@@ -180,8 +360,17 @@ void TAD_AddressEdit_Form::CreateAddressTab(QWidget* tab)
     company->addWidget(BitBtnFIRNAM);
     form->addRow(LabelFIRNAM, company);
 
-    // A popup button beside a slot edit.
-    auto slotRow = [&](QLineEdit* edit, QLabel* label, const QString& buttonName, std::function<void()> open) {
+    QLineEdit* job = AddEdit(tab, QStringLiteral("STELLE"));
+    BindField(job, QStringLiteral("STELLE"));
+    form->addRow(QStringLiteral("Stellenbez."), job);
+    form->addRow(QStringLiteral("Abteilung"), AddCodeList(tab, QStringLiteral("ABTEIL"), QStringLiteral("T_ST00108"),
+                                                          QStringLiteral("ABTEIL"), QStringLiteral("ABTTXT")));
+    form->addRow(QStringLiteral("Position"), AddCodeList(tab, QStringLiteral("POSITI"), QStringLiteral("T_ST00109"),
+                                                         QStringLiteral("POSITI"), QStringLiteral("POSTXT")));
+
+    // A slot edit with its choice button (and an action button).
+    auto slotRow = [&](QLineEdit* edit, QLabel* label, const QString& buttonName, std::function<void()> open,
+                       QToolButton* action = nullptr) {
         auto* button = new QToolButton(tab);
         button->setObjectName(buttonName);
         button->setText(QStringLiteral("..."));
@@ -189,6 +378,8 @@ void TAD_AddressEdit_Form::CreateAddressTab(QWidget* tab)
         auto* row = new QHBoxLayout;
         row->addWidget(edit);
         row->addWidget(button);
+        if (action)
+            row->addWidget(action);
         form->addRow(label, row);
     };
     for (int k = 0; k < 4; ++k) {
@@ -196,24 +387,52 @@ void TAD_AddressEdit_Form::CreateAddressTab(QWidget* tab)
         m_telLabel[k] = new QLabel(tab);
         m_telLabel[k]->setObjectName(QStringLiteral("LabelTEL_0%1").arg(k + 1));
         slotRow(m_tel[k], m_telLabel[k], QStringLiteral("BitBtnFon%1").arg(k + 1), [this, k] {
+            HandOverEditor();
             m_fonNumber = k + 1;
             FonPopup->popup(QCursor::pos());
         });
     }
     m_mail = AddEdit(tab, QStringLiteral("EMA_01"));
     m_mailLabel = new QLabel(tab);
-    slotRow(m_mail, m_mailLabel, QStringLiteral("BitBtnMail"), [this] { MailPopup->popup(QCursor::pos()); });
+    m_mailLabel->setObjectName(QStringLiteral("LabelEMA"));
+    ButtonSendMail = new QToolButton(tab);
+    ButtonSendMail->setObjectName(QStringLiteral("ButtonSendMail"));
+    ButtonSendMail->setText(QStringLiteral("E-Mail"));
+    connect(ButtonSendMail, &QToolButton::clicked, this, [this] {
+        HandOverEditor();
+        WriteMailToAddress(m_mail->text(), findChild<QLineEdit*>(QStringLiteral("EditVORNAM"))->text(),
+                           findChild<QLineEdit*>(QStringLiteral("EditNACNAM"))->text(), true);
+    });
+    slotRow(m_mail, m_mailLabel, QStringLiteral("BitBtnMail"), [this] { MailPopup->popup(QCursor::pos()); },
+            ButtonSendMail);
     m_web = AddEdit(tab, QStringLiteral("WEB_01"));
     m_webLabel = new QLabel(tab);
-    slotRow(m_web, m_webLabel, QStringLiteral("BitBtnWeb"), [this] { WebPopup->popup(QCursor::pos()); });
+    m_webLabel->setObjectName(QStringLiteral("LabelWEB"));
+    ButtonOpenWeb = new QToolButton(tab);
+    ButtonOpenWeb->setObjectName(QStringLiteral("ButtonOpenWeb"));
+    ButtonOpenWeb->setText(QStringLiteral("Öffnen"));
+    connect(ButtonOpenWeb, &QToolButton::clicked, this, [this] { OpenAddressWebSite(m_web->text()); });
+    slotRow(m_web, m_webLabel, QStringLiteral("BitBtnWeb"), [this] { WebPopup->popup(QCursor::pos()); },
+            ButtonOpenWeb);
 
     const char* const adrColumns[] = {"ADA_01", "ADB_01", "PLZ_01", "ORT_01", "REG_01"};
+    const char* const adrCaptions[] = {"Strasse/Postfach", "Adresszusatz", "Postleitzahl", "Ort", "Region"};
     for (int i = 0; i < 5; ++i)
         m_adr[i] = AddEdit(tab, QLatin1String(adrColumns[i]));
     m_adrLabel = new QLabel(tab);
-    slotRow(m_adr[0], m_adrLabel, QStringLiteral("BitBtnAddress"), [this] { AddressPopup->popup(QCursor::pos()); });
-    for (int i = 1; i < 5; ++i)
+    m_adrLabel->setObjectName(QStringLiteral("LabelAddress"));
+    slotRow(m_adr[0], m_adrLabel, QStringLiteral("BitBtnAddress"), [this] {
+        HandOverEditor();
+        AddressPopup->popup(QCursor::pos());
+    });
+    m_adr[0]->setPlaceholderText(U(adrCaptions[0]));
+    for (int i = 1; i < 5; ++i) {
+        m_adr[i]->setPlaceholderText(U(adrCaptions[i]));
         form->addRow(QString(), m_adr[i]);
+    }
+    m_country = AddCodeList(tab, QStringLiteral("LND_01"), QStringLiteral("T_ST00102"), QStringLiteral("LNDNUM"),
+                            QStringLiteral("LNDTXT"));
+    form->addRow(QStringLiteral("Land"), m_country);
     m_privateAddress = new QCheckBox(QStringLiteral("Privatadresse"), tab);
     m_privateAddress->setObjectName(QStringLiteral("EditPRI_01"));
     m_mainAddress = new QCheckBox(QStringLiteral("Hauptadresse"), tab);
@@ -228,6 +447,7 @@ void TAD_AddressEdit_Form::CreateAddressTab(QWidget* tab)
             return;
         EditRow();
         T_AD00001->FieldByName(QStringLiteral("HAUADR"))->SetValue(AddressSlot(iALY_01, 2) == 2 ? 2 : 1);
+        PostAtOnce();
     });
     auto* boxes = new QHBoxLayout;
     boxes->addWidget(m_privateAddress);
@@ -236,31 +456,141 @@ void TAD_AddressEdit_Form::CreateAddressTab(QWidget* tab)
 
     auto* privat = new QCheckBox(QStringLiteral("Privat"), tab);
     privat->setObjectName(QStringLiteral("EditPRIVAT"));
-    TDBBinding::Bind(privat, DataSourceAddress, QStringLiteral("PRIVAT"));
+    BindField(privat, QStringLiteral("PRIVAT"));
     form->addRow(QString(), privat);
-    for (const char* column : {"KUNNUM", "LIFNUM"}) {
+    for (const auto& [column, caption] :
+         QList<QPair<const char*, const char*>>{{"KUNNUM", "Kundennummer"}, {"LIFNUM", "Lieferantennummer"}}) {
         QLineEdit* edit = AddEdit(tab, QLatin1String(column));
-        TDBBinding::Bind(edit, DataSourceAddress, QLatin1String(column));
-        form->addRow(QLatin1String(column) == QLatin1String("KUNNUM") ? QStringLiteral("Kundennummer")
-                                                                      : QStringLiteral("Lieferantennummer"),
-                     edit);
+        BindField(edit, QLatin1String(column));
+        form->addRow(U(caption), edit);
     }
+    const QList<std::array<const char*, 5>> codes{
+        {"GESBER", "T_ST00011", "GESBER", "GESTXT", "Geschäftsbereich"},
+        {"KATEGO", "T_ST00101", "KATEGO", "KATTXT", "Kategorie"},
+        {"GEBIET", "T_ST00103", "GEBIET", "GEBTXT", "Verkaufsgebiet"},
+        {"BETREU", "T_ST00104", "BETREU", "BETTXT", "Betreuer"},
+        {"BRANCH", "T_ST00106", "BRANCH", "BRATXT", "Branche"}};
+    for (const auto& code : codes)
+        form->addRow(U(code[4]), AddCodeList(tab, QLatin1String(code[0]), QLatin1String(code[1]),
+                                             QLatin1String(code[2]), QLatin1String(code[3])));
 }
 
 void TAD_AddressEdit_Form::CreateMoreTab(QWidget* tab)
 {
-    auto* form = new QFormLayout(tab);
-    const QList<QPair<const char*, const char*>> fields{
-        {"HOB_01", "Hobby"}, {"NAMPAR", "Partner"}, {"ZUONUM", "Zuordnungsnummer"}, {"FILFOL", "Ablage"}};
-    for (const auto& [column, caption] : fields) {
+    auto* outer = new QVBoxLayout(tab);
+    auto* form = new QFormLayout;
+    outer->addLayout(form);
+    auto text = [&](const char* column, const char* caption) {
         QLineEdit* edit = AddEdit(tab, QLatin1String(column));
-        TDBBinding::Bind(edit, DataSourceAddress, QLatin1String(column));
+        BindField(edit, QLatin1String(column));
+        form->addRow(U(caption), edit);
+        return edit;
+    };
+    auto date = [&](const char* column, const char* caption) {
+        auto* edit = new QDateEdit(tab);
+        edit->setObjectName(QStringLiteral("Edit") + QLatin1String(column));
+        edit->setCalendarPopup(true);
+        // a typed date is written when it is complete (Enter or leaving)
+        edit->setKeyboardTracking(false);
+        BindField(edit, QLatin1String(column));
+        form->addRow(U(caption), edit);
+    };
+    auto code = [&](const char* column, const char* table, const char* textField, const char* caption) {
+        form->addRow(U(caption), AddCodeList(tab, QLatin1String(column), QLatin1String(table),
+                                             QLatin1String(column), QLatin1String(textField)));
+    };
+    text("HOB_01", "Hobby");
+    text("NAMPAR", "Name des Partners");
+    date("GEBTAG", "Geburtstag");
+    text("FAMSTA", "Familienstand");
+    code("STATUS", "T_ST00105", "STATXT", "Status");
+    date("STADAT", "Status ab");
+    code("PRUEFU", "T_ST00107", "PRUTXT", "Adressprüfung");
+    code("KONZER", "T_ST00111", "KNZTXT", "Konzern");
+    text("ZUONUM", "Zuordnungsnummer");
+    // The last contact dates are kept by the contacts; shown only.
+    for (const auto& [column, caption] : QList<QPair<const char*, const char*>>{
+             {"KONDAT", "Letzter Kontakt"}, {"ERGDAT", "Letzter Kontakt mit Ergebnis"}}) {
+        QLineEdit* edit = AddEdit(tab, QLatin1String(column));
+        BindField(edit, QLatin1String(column));
+        TDBBinding::Of(edit)->ReadOnly = true;
+        edit->setReadOnly(true);
         form->addRow(U(caption), edit);
     }
-    auto* notice = new QPlainTextEdit(tab);
+    text("FILFOL", "Datei Verzeichnis");
+
+    // The rating: the star pictures without descriptions.
+    ComboBEWERT = new QComboBox(tab);
+    ComboBEWERT->setObjectName(QStringLiteral("EditBEWERT"));
+    if (Global_Layout_Form && !Global_Layout_Form->ImageListStars.isEmpty()) {
+        TGlobal_Layout_Form::LoadGridImageComboBox(ComboBEWERT, Global_Layout_Form->ImageListStars, QString());
+        ComboBEWERT->setIconSize(Global_Layout_Form->ImageListStars.first().size());
+    } else {
+        for (int stars = 0; stars <= 5; ++stars)
+            ComboBEWERT->addItem(QString(stars, QChar(0x2605)), stars);
+    }
+    BindField(ComboBEWERT, QStringLiteral("BEWERT"));
+    form->addRow(QStringLiteral("Bewertung"), ComboBEWERT);
+
+    // The note and the picture. The note is kept as plain text: the program
+    // has no rich-text layer yet.
+    PageControlMemo = new QTabWidget(tab);
+    PageControlMemo->setObjectName(QStringLiteral("PageControlMemo"));
+    auto* notice = new QPlainTextEdit(PageControlMemo);
     notice->setObjectName(QStringLiteral("EditNOTICE"));
-    TDBBinding::Bind(notice, DataSourceAddress, QStringLiteral("NOTICE"));
-    form->addRow(QStringLiteral("Notizen"), notice);
+    BindField(notice, QStringLiteral("NOTICE"));
+    auto* picture = new QLabel(PageControlMemo);
+    picture->setObjectName(QStringLiteral("EditPICTUR"));
+    picture->setAlignment(Qt::AlignCenter);
+    BindField(picture, QStringLiteral("PICTUR"));
+    PageControlMemo->addTab(notice, QStringLiteral("Notizen"));
+    PageControlMemo->addTab(picture, QStringLiteral("Bild"));
+    outer->addWidget(PageControlMemo, 1);
+}
+
+void TAD_AddressEdit_Form::CreateAttributeTab(QWidget* tab)
+{
+    dxMemAttribute = new TMemTable(this);
+    dxMemAttribute->setObjectName(QStringLiteral("dxMemAttribute"));
+    dxMemAttribute->AddField(QStringLiteral("Caption"), TFieldType::ftString, 50)->DisplayLabel =
+        QStringLiteral("Bezeichnung");
+    dxMemAttribute->AddField(QStringLiteral("Value"), TFieldType::ftString, 500)->DisplayLabel = QStringLiteral("Wert");
+    dxMemAttribute->Open();
+    GridAttributeView = new TGridTableView(tab);
+    GridAttributeView->setObjectName(QStringLiteral("GridAttributeView"));
+    GridAttributeView->SetEditing(false);
+    GridAttributeView->SetDataSource(new TDataSource(dxMemAttribute, this));
+    GridAttributeView->BeginUpdate();
+    GridAttributeView->CreateColumn(QStringLiteral("GridAttributeViewCaption"), QStringLiteral("Caption"))->Width = 160;
+    GridAttributeView->CreateColumn(QStringLiteral("GridAttributeViewValue"), QStringLiteral("Value"))->Width = 300;
+    GridAttributeView->EndUpdate();
+    connect(GridAttributeView, &QAbstractItemView::doubleClicked, this,
+            [this] { PopupItem(QStringLiteral("Attribute"))->trigger(); });
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(GridAttributeView);
+    auto* change = new QPushButton(QStringLiteral("Attribute ändern"), tab);
+    change->setObjectName(QStringLiteral("ButtonAttribute"));
+    connect(change, &QPushButton::clicked, this, [this] { PopupItem(QStringLiteral("Attribute"))->trigger(); });
+    layout->addWidget(change, 0, Qt::AlignLeft);
+}
+
+void TAD_AddressEdit_Form::CreatePrintTab(QWidget* tab)
+{
+    dxMemPrint = new TMemTable(this);
+    dxMemPrint->setObjectName(QStringLiteral("dxMemPrint"));
+    dxMemPrint->AddField(QStringLiteral("Caption"), TFieldType::ftString, 100);
+    dxMemPrint->AddField(QStringLiteral("Value"), TFieldType::ftString, 1000);
+    dxMemPrint->Open();
+    auto* view = new TGridTableView(tab);
+    view->setObjectName(QStringLiteral("GridPrintView"));
+    view->SetEditing(false);
+    view->SetDataSource(new TDataSource(dxMemPrint, this));
+    view->BeginUpdate();
+    view->CreateColumn(QStringLiteral("GridPrintViewCaption"), QStringLiteral("Caption"));
+    view->CreateColumn(QStringLiteral("GridPrintViewValue"), QStringLiteral("Value"));
+    view->EndUpdate();
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(view);
 }
 
 bool TAD_AddressEdit_Form::LoadADRNUM(int iADRNUM, int iPARNUM, bool iNoContacts)
@@ -271,7 +601,7 @@ bool TAD_AddressEdit_Form::LoadADRNUM(int iADRNUM, int iPARNUM, bool iNoContacts
 bool TAD_AddressEdit_Form::LoadADRNUM(int iADRNUM, int iPARNUM, bool iNoContacts, const QString& iNACNAM,
                                       const QString& iTEL_01, const QString& iEMA_01)
 {
-    Q_UNUSED(iNoContacts) // the contacts item belongs to the dialog's actions
+    ActionContacts->setEnabled(!iNoContacts);
     OpenAddress(iADRNUM);
     if (!CurrentRow()) {
         InsertNewAddress(iPARNUM, iNACNAM, iTEL_01, iEMA_01);
@@ -280,19 +610,15 @@ bool TAD_AddressEdit_Form::LoadADRNUM(int iADRNUM, int iPARNUM, bool iNoContacts
     } else {
         ShowExistingAddress();
     }
-    if (T_AD00001->ReadOnly) {
-        for (int i = 0; i < PageControl->count(); ++i)
-            PageControl->widget(i)->setEnabled(false);
-    } else {
+    if (T_AD00001->ReadOnly)
+        SetReadOnlyMode();
+    else
         EditRow();
-    }
     LoadAddressDisplayChoice();
-    ShowWebSlot();
-    ShowMailSlot();
-    ShowAddressSlot();
-    for (int k = 1; k <= 4; ++k)
-        ShowPhoneSlot(k);
+    ShowSlots();
     ShowCompanyState();
+    // The attribute values come from the attribute service when it is there.
+    dxMemAttribute->EmptyTable();
     return true;
 }
 
@@ -308,11 +634,17 @@ void TAD_AddressEdit_Form::OpenAddress(int iADRNUM)
 
 bool TAD_AddressEdit_Form::CurrentRow() const { return T_AD00001->Active() && !T_AD00001->IsEmpty(); }
 
+QString TAD_AddressEdit_Form::FieldText(const QString& column) const
+{
+    return T_AD00001->FieldByName(column)->AsString();
+}
+
 void TAD_AddressEdit_Form::InsertNewAddress(int iPARNUM, const QString& iNACNAM, const QString& iTEL_01,
                                             const QString& iEMA_01)
 {
     if (T_AD00001->ReadOnly) // the callers check the write right before
         return;
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     setWindowTitle(TranslateText(QStringLiteral("Neue Adresse")));
     const int adrnum = InsertNewAddressRow(MainConnector.Transaction, CurrentMANDAT, iPARNUM, MainConnector.User,
                                            TAddressPresets{iNACNAM, iTEL_01, iEMA_01});
@@ -324,19 +656,58 @@ void TAD_AddressEdit_Form::InsertNewAddress(int iPARNUM, const QString& iNACNAM,
 
 void TAD_AddressEdit_Form::ShowExistingAddress()
 {
-    QString caption = TranslateFormatValue(QStringLiteral("Adresse Nr. %s ändern"),
-                                           T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsString());
-    const QString creator = T_AD00001->FieldByName(QStringLiteral("CREUSR"))->AsString();
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    QString caption = TranslateFormatValue(QStringLiteral("Adresse Nr. %s ändern"), FieldText("ADRNUM"));
+    const QString creator = FieldText("CREUSR");
     if (creator != MainConnector.User)
         caption += QStringLiteral(" - ") + TranslateFormatValue(QStringLiteral("Angelegt von %s"), creator);
     setWindowTitle(caption);
     ButtonCancel->setVisible(false);
 }
 
+void TAD_AddressEdit_Form::SetReadOnlyMode()
+{
+    for (QWidget* tab : {TabName, TabMore, TabAttribute})
+        TGlobal_Layout_Form::DisableAllFields(tab);
+    BitBtnFIRNAM->setEnabled(false);
+    findChild<QPushButton*>(QStringLiteral("ButtonAttribute"))->setEnabled(false);
+}
+
 void TAD_AddressEdit_Form::EditRow()
 {
     if (!T_AD00001->Editing())
         T_AD00001->Edit();
+}
+
+void TAD_AddressEdit_Form::HandOverEditor()
+{
+    // A text editor hands its text to the row when it loses the focus.
+    if (QWidget* focused = focusWidget(); focused && TDBBinding::Of(focused))
+        focused->clearFocus();
+}
+
+void TAD_AddressEdit_Form::PostAtOnce()
+{
+    // After the editor's own change has finished; one post for a burst.
+    if (m_postQueued)
+        return;
+    m_postQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_postQueued = false;
+            if (m_closed || !CurrentRow() || T_AD00001->ReadOnly || !T_AD00001->Editing())
+                return;
+            // A customer or supplier number that another address carries
+            // stays in the buffer; the check on closing names it.
+            if (!::CheckAddressNumbers(MainConnector.Transaction, CurrentMANDAT, FieldText("ADRNUM").toInt(),
+                                       FieldText("KUNNUM"), FieldText("LIFNUM"))
+                     .isEmpty())
+                return;
+            Global_DBFunctions_Form->DBCheckTableState(T_AD00001);
+            EditRow();
+        },
+        Qt::QueuedConnection);
 }
 
 int* TAD_AddressEdit_Form::PhoneChoice(int iLine)
@@ -370,25 +741,43 @@ void TAD_AddressEdit_Form::SaveAddressDisplayChoice()
     Global_DBFunctions_Form->DBCheckTableState(T_AD00001);
 }
 
+void TAD_AddressEdit_Form::ShowSlots()
+{
+    ShowWebSlot();
+    ShowMailSlot();
+    ShowAddressSlot();
+    for (int k = 1; k <= 4; ++k)
+        ShowPhoneSlot(k);
+}
+
 void TAD_AddressEdit_Form::ShowPhoneSlot(int iLine)
 {
     const int k = qBound(1, iLine, 4);
     const int a = AddressSlot(*PhoneChoice(k), 10);
-    TDBBinding::Bind(m_tel[k - 1], DataSourceAddress, TelephoneSlotColumn(a));
+    BindField(m_tel[k - 1], TelephoneSlotColumn(a));
     m_telLabel[k - 1]->setText(ItemCaption(FonPopup, a));
     for (int i = 0; i < 10; ++i)
-        FonPopup->actions().at(i)->setChecked(CurrentRow()
-                                              && !T_AD00001->FieldByName(TelephoneSlotColumn(i + 1))->AsString().isEmpty());
+        FonPopup->actions().at(i)->setChecked(CurrentRow() && !FieldText(TelephoneSlotColumn(i + 1)).isEmpty());
 }
 
 void TAD_AddressEdit_Form::ShowAddressSlot()
 {
     const int a = AddressSlot(iALY_01, 2);
-    const char* const stems[] = {"ADA_0", "ADB_0", "PLZ_0", "ORT_0", "REG_0"};
+    const QString n = QStringLiteral("0") + QString::number(a);
+    const char* const stems[] = {"ADA_", "ADB_", "PLZ_", "ORT_", "REG_"};
     for (int i = 0; i < 5; ++i)
-        TDBBinding::Bind(m_adr[i], DataSourceAddress, QLatin1String(stems[i]) + QString::number(a));
-    TDBBinding::Bind(m_privateAddress, DataSourceAddress, QStringLiteral("PRI_0") + QString::number(a));
+        BindField(m_adr[i], QLatin1String(stems[i]) + n);
+    BindField(m_country, QStringLiteral("LND_") + n);
+    if (TDataSource* list = DB_Interbase_Form ? DB_Interbase_Form->DataSourceOf(QStringLiteral("T_ST00102")) : nullptr)
+        TDBBinding::Of(m_country)->SetLookup(list, QStringLiteral("LNDNUM"), QStringLiteral("LNDTXT"));
+    BindField(m_privateAddress, QStringLiteral("PRI_") + n);
     m_adrLabel->setText(ItemCaption(AddressPopup, a));
+    for (int i = 1; i <= 2; ++i) {
+        bool filled = false;
+        for (const char* stem : {"ADA_0", "ADB_0", "PLZ_0", "ORT_0", "REG_0", "LND_0"})
+            filled = filled || (CurrentRow() && !FieldText(QLatin1String(stem) + QString::number(i)).isEmpty());
+        AddressPopup->actions().at(i - 1)->setChecked(filled);
+    }
     const QSignalBlocker block(m_mainAddress);
     m_mainAddress->setChecked(CurrentRow() && T_AD00001->FieldByName(QStringLiteral("HAUADR"))->AsInteger() == a);
 }
@@ -396,15 +785,19 @@ void TAD_AddressEdit_Form::ShowAddressSlot()
 void TAD_AddressEdit_Form::ShowMailSlot()
 {
     const int a = AddressSlot(iELY_01, 4);
-    TDBBinding::Bind(m_mail, DataSourceAddress, EmailSlotColumn(a));
+    BindField(m_mail, EmailSlotColumn(a));
     m_mailLabel->setText(ItemCaption(MailPopup, a));
+    for (int i = 0; i < 4; ++i)
+        MailPopup->actions().at(i)->setChecked(CurrentRow() && !FieldText(EmailSlotColumn(i + 1)).isEmpty());
 }
 
 void TAD_AddressEdit_Form::ShowWebSlot()
 {
     const int a = AddressSlot(iWLY_01, 2);
-    TDBBinding::Bind(m_web, DataSourceAddress, WebSlotColumn(a));
+    BindField(m_web, WebSlotColumn(a));
     m_webLabel->setText(ItemCaption(WebPopup, a));
+    for (int i = 0; i < 2; ++i)
+        WebPopup->actions().at(i)->setChecked(CurrentRow() && !FieldText(WebSlotColumn(i + 1)).isEmpty());
 }
 
 void TAD_AddressEdit_Form::ShowCompanyState()
@@ -415,7 +808,9 @@ void TAD_AddressEdit_Form::ShowCompanyState()
                                               : QWidget::palette().color(QPalette::Button));
     EditFIRNAM->setPalette(palette);
     LabelFIRNAM->setText(TranslateText(topLevel ? QStringLiteral("Firma") : QStringLiteral("Mitarbeiter von")));
+    ActionPersons->setEnabled(topLevel);
     ActionNewPerson->setEnabled(topLevel);
+    ActionParent->setEnabled(!topLevel);
 }
 
 bool TAD_AddressEdit_Form::eventFilter(QObject* watched, QEvent* event)
@@ -451,6 +846,7 @@ void TAD_AddressEdit_Form::ChooseCompany()
 {
     if (!CurrentRow() || T_AD00001->ReadOnly)
         return;
+    HandOverEditor();
     const int persons = IBSQL::SelectValue(MainConnector.Transaction,
                                            QStringLiteral("select count(*) from T_AD00001 A where A.MANDAT = :M "
                                                           "and A.PARNUM = :A"),
@@ -471,10 +867,10 @@ void TAD_AddressEdit_Form::ChooseCompany()
             AssignParentCompany(select.SelectedADRNUM, true);
         } else if (LastDialogResult == DialogResult::NoSelection) {
             ClearCompany();
-            return;
         }
     }
     ShowCompanyState();
+    LastDialogResult = DialogResult::Cancelled;
 }
 
 void TAD_AddressEdit_Form::AssignParentCompany(int iCompany, bool iAsk)
@@ -508,10 +904,9 @@ bool TAD_AddressEdit_Form::CheckAddressNumbers()
 {
     if (T_AD00001->ReadOnly || !CurrentRow())
         return true;
-    const QString message = ::CheckAddressNumbers(
-        MainConnector.Transaction, CurrentMANDAT, T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(),
-        T_AD00001->FieldByName(QStringLiteral("KUNNUM"))->AsString(),
-        T_AD00001->FieldByName(QStringLiteral("LIFNUM"))->AsString());
+    const QString message = ::CheckAddressNumbers(MainConnector.Transaction, CurrentMANDAT,
+                                                  FieldText("ADRNUM").toInt(), FieldText("KUNNUM"),
+                                                  FieldText("LIFNUM"));
     if (message.isEmpty())
         return true;
     ShowMessage(message);
@@ -520,6 +915,7 @@ bool TAD_AddressEdit_Form::CheckAddressNumbers()
 
 bool TAD_AddressEdit_Form::SaveAddress()
 {
+    HandOverEditor();
     if (!CheckAddressNumbers())
         return false;
     if (T_AD00001->Editing()) {
@@ -530,6 +926,23 @@ bool TAD_AddressEdit_Form::SaveAddress()
     return true;
 }
 
+void TAD_AddressEdit_Form::RefreshAddress()
+{
+    // The row was saved before the other window opened; it may have changed
+    // the address (last contact dates, the company's data).
+    if (!CurrentRow())
+        return;
+    if (T_AD00001->Editing())
+        T_AD00001->Cancel();
+    T_AD00001->Refresh();
+    if (!CurrentRow())
+        return;
+    if (!T_AD00001->ReadOnly)
+        EditRow();
+    ShowSlots();
+    ShowCompanyState();
+}
+
 void TAD_AddressEdit_Form::NewPersonClick()
 {
     if (!CurrentRow() || !SaveAddress())
@@ -538,18 +951,46 @@ void TAD_AddressEdit_Form::NewPersonClick()
         ShowMessage(TranslateText(QStringLiteral("Bei Mitarbeitern nicht möglich.")));
         return;
     }
-    TAD_AddressEdit_Form person(this);
-    if (person.LoadADRNUM(-1, T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), false))
-        person.exec();
+    {
+        TAD_AddressEdit_Form person(this);
+        person.move(pos() + QPoint(20, 20));
+        if (person.LoadADRNUM(-1, T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), false))
+            person.exec();
+    }
+    LastDialogResult = DialogResult::Cancelled;
+}
+
+void TAD_AddressEdit_Form::ShowParentClick()
+{
+    if (!CurrentRow())
+        return;
+    const int parent = T_AD00001->FieldByName(QStringLiteral("PARNUM"))->AsInteger();
+    if (parent == -1 || !SaveAddress())
+        return;
+    {
+        TAD_AddressEdit_Form company(this);
+        company.move(pos() + QPoint(20, 20));
+        if (company.LoadADRNUM(parent, -1, false))
+            company.exec();
+    }
+    RefreshAddress();
+    LastDialogResult = DialogResult::Cancelled;
+}
+
+void TAD_AddressEdit_Form::NotYetAvailable(bool iSaveFirst, bool iOpensWindow)
+{
+    if (!CurrentRow() || (iSaveFirst && !SaveAddress()))
+        return;
+    ShowMessage(TranslateText(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")));
+    if (iOpensWindow)
+        LastDialogResult = DialogResult::Cancelled;
 }
 
 bool TAD_AddressEdit_Form::CloseAddress()
 {
     if (m_closed)
         return true;
-    // the focused editor hands its text over first
-    if (QWidget* focused = focusWidget())
-        focused->clearFocus();
+    HandOverEditor();
     if (CurrentRow()) {
         if (!CheckAddressNumbers())
             return false;
@@ -559,8 +1000,19 @@ bool TAD_AddressEdit_Form::CloseAddress()
         LastDialogResult = DialogResult::Cancelled;
     }
     m_closed = true;
+    StoreLayout();
     QDialog::done(LastDialogResult == DialogResult::OK ? QDialog::Accepted : QDialog::Rejected);
     return true;
+}
+
+void TAD_AddressEdit_Form::StoreLayout()
+{
+    TGlobal_Layout_Form::WriteFormSize(this, FormSection, true);
+    auto reg = OpenRegistry();
+    WriteRegInteger(*reg, FormSection, QStringLiteral("ActiveTab"), PageControl->currentIndex());
+    WriteRegInteger(*reg, FormSection, QStringLiteral("ActiveTabMemo"), PageControlMemo->currentIndex());
+    CloseRegistry(*reg);
+    StoreGridViewLayout(GridAttributeView, GridSection);
 }
 
 void TAD_AddressEdit_Form::CancelClick()
@@ -572,7 +1024,7 @@ void TAD_AddressEdit_Form::CancelClick()
     if (answer == QMessageBox::Cancel)
         return;
     if (answer == QMessageBox::No && CurrentRow()) {
-        const int adrnum = T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger();
+        const int adrnum = FieldText("ADRNUM").toInt();
         T_AD00001->Cancel();
         T_AD00001->Close();
         IBSQL::Exec(MainConnector.Transaction,
@@ -585,7 +1037,7 @@ void TAD_AddressEdit_Form::CancelClick()
 
 void TAD_AddressEdit_Form::reject()
 {
-    if (ButtonCancel->isVisible())
+    if (!ButtonCancel->isHidden())
         CancelClick();
     else
         CloseAddress();

@@ -1,18 +1,26 @@
-// The address editor as a window against a real database: a typed change
-// reaches the database through the save-on-change hook and is seen from a
-// second connection; a new address cancelled with "No" is gone; closing with
-// OK writes the display choices; a company with persons cannot become a
-// person.
+// The address editor as a window against a real database: typed changes
+// stay in the row until the dialog saves them, code lists and check boxes
+// write at once and show the text copies the database keeps; a new address
+// cancelled with "No" is gone; closing with OK writes the display choices; a
+// company with persons cannot become a person; without the insert privilege
+// nothing can be changed.
 #include "AddressTestSupport.h"
+#include "support/ComposerCatcher.h"
+#include "support/MessageBoxes.h"
+#include "support/UrlCatcher.h"
 #include "support/TestMain.h"
 
 #include "addresses/AD_Address.h"
 #include "addresses/AD_AddressEdit.h"
+#include "addresses/AD_AddressSelect.h"
+#include "core/Global_Settings.h"
 #include "core/Globals.h"
 #include "core/IBConnector.h"
 #include "core/Start.h"
 #include "core/StartupHooks.h"
 #include "core/Tenant.h"
+#include "data/DB_Interbase.h"
+#include "data/DB_UserRights.h"
 #include "data/Global_DBFunctions.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
@@ -20,16 +28,31 @@
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBQuery.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 namespace {
+
+// Shows the dialog as the active window, so that typed texts are handed
+// over when the focus moves on.
+bool ShowActive(QWidget& form)
+{
+    form.show();
+    form.activateWindow();
+    return QTest::qWaitForWindowActive(&form);
+}
 
 // Answers the next message box with the button and keeps its text.
 void AnswerNextBox(QMessageBox::StandardButton button, QString* text = nullptr)
@@ -53,21 +76,34 @@ class TestAddressEdit : public QObject {
 private slots:
     void init();
     void cleanup();
-    void typedChangeIsCommitted_data();
-    void typedChangeIsCommitted();
+    void typedChangeIsSavedOnClose_data();
+    void typedChangeIsSavedOnClose();
+    void takenCustomerNumberKeepsTheDialogOpen();
+    void unknownNumberCreatesNewAddress_data();
+    void unknownNumberCreatesNewAddress();
     void newAddressCancelledWithNoIsDeleted();
     void okWritesTheDisplayChoices();
     void companyWithPersonsCannotBecomePerson();
+    void companyChosenByItsTypedName();
     void assignedCompany_data();
     void assignedCompany();
     void deleteInCompanyEditClearsIt();
     void newPersonOfCompany();
     void captionNamesAnotherCreator();
     void newPersonOfPersonIsRefused();
+    void opensOnAddressTabWithMemoTabAsLeft();
+    void codeListsAndBoxesWriteAtOnce();
+    void readOnlyDisablesFieldsAndWritesNothing();
+    void mailButtonFollowsTheSetting_data();
+    void mailButtonFollowsTheSetting();
+    void parentAddressOpensAfterSaving();
+    void pendingItemsSaveFirstAndSaySo();
 
 private:
     // A value of the address, read through a second connection.
     QVariant Committed(int adrnum, const QString& column) const;
+    // Sets columns of an address through the test's connection.
+    void Update(int adrnum, const QString& assignments, const QVariantMap& values = {});
     std::unique_ptr<KcTest::AddressDb> m_db;
     std::unique_ptr<IBDatabase> m_other;
     std::unique_ptr<TStart_Form> m_start;
@@ -85,6 +121,10 @@ void TestAddressEdit::init()
 
 void TestAddressEdit::cleanup()
 {
+    delete DB_Interbase_Form;
+    DB_Interbase_Form = nullptr;
+    SettingMailUseInternal = true;
+    UserMODFAK = UserMODPRJ = UserMODARC = UserMODKAM = false;
     m_start.reset();
     Start_Form = nullptr;
     m_other.reset();
@@ -100,31 +140,106 @@ QVariant TestAddressEdit::Committed(int adrnum, const QString& column) const
                               {{QStringLiteral("A"), adrnum}});
 }
 
-void TestAddressEdit::typedChangeIsCommitted_data()
+void TestAddressEdit::Update(int adrnum, const QString& assignments, const QVariantMap& values)
+{
+    QVariantMap params = values;
+    params.insert(QStringLiteral("A"), adrnum);
+    IBSQL::Exec(m_db->Transaction(),
+                QStringLiteral("update T_AD00001 set ") + assignments + QStringLiteral(" where MANDAT = 1 and ADRNUM = :A"),
+                params);
+    m_db->Transaction()->CommitRetaining();
+}
+
+void TestAddressEdit::typedChangeIsSavedOnClose_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("plain") << QStringLiteral("Meier");
     QTest::newRow("apostrophe") << QStringLiteral("O'Neill");
 }
 
-void TestAddressEdit::typedChangeIsCommitted()
+void TestAddressEdit::typedChangeIsSavedOnClose()
 {
     QFETCH(QString, text);
     const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
     TAD_AddressEdit_Form form;
     QVERIFY(form.LoadADRNUM(adrnum, -1, false));
-    QVERIFY(!form.ButtonCancel->isVisible());
+    QVERIFY(form.ButtonCancel->isHidden());
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
-    auto* name = form.findChild<QLineEdit*>(QStringLiteral("EditNACNAM"));
-    QVERIFY(name);
-    name->setFocus();
-    name->selectAll();
-    QTest::keyClicks(name, text);
+    for (const char* column : {"NACNAM", "FIRNAM", "KUNNUM", "LIFNUM"}) {
+        auto* edit = form.findChild<QLineEdit*>(QStringLiteral("Edit") + QLatin1String(column));
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
     form.findChild<QLineEdit*>(QStringLiteral("EditVORNAM"))->setFocus();
-    QTRY_COMPARE(Committed(adrnum, QStringLiteral("NACNAM")).toString(), text);
+    // kept in the row until the dialog saves
+    QTest::qWait(50);
+    QVERIFY(Committed(adrnum, QStringLiteral("NACNAM")).toString().isEmpty());
+    QCOMPARE(form.T_AD00001->FieldByName(QStringLiteral("NACNAM"))->AsString(), text);
+
+    QTest::keyClick(&form, Qt::Key_F8);
+    QCOMPARE(LastDialogResult, int(DialogResult::OK));
+    for (const char* column : {"NACNAM", "FIRNAM", "KUNNUM", "LIFNUM"})
+        QCOMPARE(Committed(adrnum, QLatin1String(column)).toString(), text);
+}
+
+void TestAddressEdit::takenCustomerNumberKeepsTheDialogOpen()
+{
+    const int other = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    Update(other, QStringLiteral("KUNNUM = :K"), {{QStringLiteral("K"), QStringLiteral("O'Neill")}});
+    const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(adrnum, -1, false));
+    QVERIFY(ShowActive(form));
+    auto* number = form.findChild<QLineEdit*>(QStringLiteral("EditKUNNUM"));
+    number->setFocus();
+    QTest::keyClicks(number, QStringLiteral("O'Neill"));
+    // a box ticked meanwhile does not carry the taken number into the database
+    auto* privat = form.findChild<QCheckBox*>(QStringLiteral("EditPRIVAT"));
+    QTest::mouseClick(privat, Qt::LeftButton, {}, QPoint(5, privat->height() / 2));
+    QVERIFY(privat->isChecked());
+    QTest::qWait(50);
+    QVERIFY(Committed(adrnum, QStringLiteral("KUNNUM")).toString().isEmpty());
+
+    KcTest::BoxAnswerer boxes;
+    form.ButtonOK->click();
+    QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Kundennummer bereits vorhanden.")});
+    QVERIFY(form.isVisible());
+    QVERIFY(Committed(adrnum, QStringLiteral("KUNNUM")).toString().isEmpty());
+
+    QVERIFY(ShowActive(form));
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("K-2"));
+    form.ButtonOK->click();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(Committed(adrnum, QStringLiteral("KUNNUM")).toString(), QStringLiteral("K-2"));
+    QCOMPARE(Committed(adrnum, QStringLiteral("PRIVAT")).toString(), QStringLiteral("T"));
+}
+
+void TestAddressEdit::unknownNumberCreatesNewAddress_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::newRow("-1") << -1;
+    QTest::newRow("0") << 0;
+    QTest::newRow("unknown") << 987654;
+}
+
+void TestAddressEdit::unknownNumberCreatesNewAddress()
+{
+    QFETCH(int, number);
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(number, -1, false));
+    const int adrnum = form.T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger();
+    QVERIFY(adrnum > 0);
+    QVERIFY(adrnum != number);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Neue Adresse"));
+    QVERIFY(!form.ButtonCancel->isHidden());
+    QCOMPARE(Committed(adrnum, QStringLiteral("PARNUM")).toInt(), -1);
 }
 
 void TestAddressEdit::newAddressCancelledWithNoIsDeleted()
@@ -179,6 +294,38 @@ void TestAddressEdit::companyWithPersonsCannotBecomePerson()
     QCOMPARE(Committed(company, QStringLiteral("PARNUM")).toInt(), -1);
 }
 
+void TestAddressEdit::companyChosenByItsTypedName()
+{
+    SettingAutoUpdateSelection = true;
+    const int company = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    Update(company, QStringLiteral("FIRNAM = :F, TEL_01 = '0221 1'"), {{QStringLiteral("F"), QStringLiteral("O'Neill GmbH")}});
+    const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(adrnum, -1, false));
+    QVERIFY(ShowActive(form));
+    form.EditFIRNAM->setFocus();
+    QTest::keyClicks(form.EditFIRNAM, QStringLiteral("O'Neill"));
+    int listed = -1;
+    QString question;
+    QTimer::singleShot(0, [&] {
+        auto* select = qobject_cast<TAD_AddressSelect_Form*>(QApplication::activeModalWidget());
+        QVERIFY(select);
+        QCOMPARE(select->EditNameFilter->text(), QStringLiteral("O'Neill"));
+        listed = select->T_AD00001->RecordCount();
+        AnswerNextBox(QMessageBox::No, &question);
+        select->ButtonOK->click();
+    });
+    QTest::keyClick(form.EditFIRNAM, Qt::Key_F6);
+    QCOMPARE(listed, 1);
+    QCOMPARE(question, QString::fromUtf8("Kontaktdaten übernehmen?"));
+    QCOMPARE(form.LabelFIRNAM->text(), QStringLiteral("Mitarbeiter von"));
+    QVERIFY(form.ActionParent->isEnabled());
+    form.ButtonOK->click();
+    QCOMPARE(Committed(adrnum, QStringLiteral("PARNUM")).toInt(), company);
+    QCOMPARE(Committed(adrnum, QStringLiteral("FIRNAM")).toString(), QStringLiteral("O'Neill GmbH"));
+    QVERIFY(Committed(adrnum, QStringLiteral("TEL_01")).toString().isEmpty());
+}
+
 void TestAddressEdit::assignedCompany_data()
 {
     QTest::addColumn<bool>("takeOver");
@@ -230,16 +377,21 @@ void TestAddressEdit::newPersonOfCompany()
     QVERIFY(form.LoadADRNUM(company, -1, false));
     form.show();
     int person = -1;
-    QTimer::singleShot(0, [&person] {
+    int personResult = -1;
+    QTimer::singleShot(0, [&person, &personResult] {
         auto* editor = qobject_cast<TAD_AddressEdit_Form*>(QApplication::activeModalWidget());
         QVERIFY(editor);
         person = editor->T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger();
         QVERIFY(!editor->EditFIRNAM->isEnabled());
         editor->ButtonOK->click();
+        personResult = LastDialogResult;
     });
     form.ActionNewPerson->trigger();
     QVERIFY(person > 0);
-    QCOMPARE(LastDialogResult, int(DialogResult::OK));
+    // the new person's editor closed with OK; this editor's result is left
+    // to its own closing
+    QCOMPARE(personResult, int(DialogResult::OK));
+    QCOMPARE(LastDialogResult, int(DialogResult::Cancelled));
     QCOMPARE(Committed(person, QStringLiteral("PARNUM")).toInt(), company);
 }
 
@@ -271,6 +423,221 @@ void TestAddressEdit::newPersonOfPersonIsRefused()
                                 {{QStringLiteral("P"), person}})
                  .toInt(),
              0);
+}
+
+void TestAddressEdit::opensOnAddressTabWithMemoTabAsLeft()
+{
+    const QString section = QStringLiteral("Forms\\AD_AddressEdit_Form");
+    {
+        auto reg = OpenRegistry();
+        WriteRegInteger(*reg, section, QStringLiteral("ActiveTab"), 1);
+        WriteRegInteger(*reg, section, QStringLiteral("ActiveTabMemo"), 1);
+        CloseRegistry(*reg);
+    }
+    const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    {
+        TAD_AddressEdit_Form form;
+        QVERIFY(form.LoadADRNUM(adrnum, -1, false));
+        form.show();
+        QCOMPARE(form.PageControl->currentWidget(), form.TabName);
+        QCOMPARE(form.PageControl->tabText(0), QStringLiteral("Adresse"));
+        QCOMPARE(form.PageControlMemo->currentIndex(), 1);
+        QCOMPARE(form.PageControlMemo->tabText(1), QStringLiteral("Bild"));
+        QVERIFY(!form.PageControl->isTabVisible(form.PageControl->indexOf(form.TabPrint)));
+        form.PageControl->setCurrentWidget(form.TabAttribute);
+        form.PageControlMemo->setCurrentIndex(0);
+        form.ButtonOK->click();
+    }
+    auto reg = OpenRegistry();
+    QCOMPARE(ReadRegInteger(*reg, section, QStringLiteral("ActiveTab"), -1), 2);
+    QCOMPARE(ReadRegInteger(*reg, section, QStringLiteral("ActiveTabMemo"), -1), 0);
+    TAD_AddressEdit_Form again;
+    QCOMPARE(again.PageControl->currentWidget(), again.TabName);
+    QCOMPARE(again.PageControlMemo->currentIndex(), 0);
+}
+
+void TestAddressEdit::codeListsAndBoxesWriteAtOnce()
+{
+    IBSQL::Exec(m_db->Transaction(), QStringLiteral("insert into T_ST00100 (MANDAT, ANREDE, ANRTXT) values (1, 1, 'Herr')"));
+    IBSQL::Exec(m_db->Transaction(), QStringLiteral("insert into T_ST00100 (MANDAT, ANREDE, ANRTXT) values (1, 2, 'Frau')"));
+    IBSQL::Exec(m_db->Transaction(), QString::fromUtf8("insert into T_ST00111 (MANDAT, KONZER, KNZTXT) values (1, 7, 'Müller Gruppe')"));
+    m_db->Transaction()->CommitRetaining();
+    DB_Interbase_Form = new TDB_Interbase_Form();
+    DB_Interbase_Form->SetConnection(m_db->Database(), m_db->Transaction());
+    DB_Interbase_Form->OpenTables();
+
+    const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(adrnum, -1, false));
+    QVERIFY(ShowActive(form));
+    auto* salutation = form.findChild<QComboBox*>(QStringLiteral("EditANREDE"));
+    QVERIFY(salutation);
+    QCOMPARE(salutation->count(), 2);
+    QCOMPARE(salutation->maxVisibleItems(), 20);
+    QCOMPARE(salutation->itemText(1), QStringLiteral("Frau"));
+    // a typed name waits in the row and goes with the chosen code
+    auto* name = form.findChild<QLineEdit*>(QStringLiteral("EditNACNAM"));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Schmidt"));
+    salutation->setFocus();
+    QTest::keyClick(salutation, Qt::Key_Down);
+    QTest::keyClick(salutation, Qt::Key_Down);
+    QTRY_COMPARE(Committed(adrnum, QStringLiteral("ANREDE")).toInt(), 2);
+    QCOMPARE(Committed(adrnum, QStringLiteral("ANRTXT")).toString(), QStringLiteral("Frau"));
+    QCOMPARE(Committed(adrnum, QStringLiteral("NACNAM")).toString(), QStringLiteral("Schmidt"));
+    // the text copy is read back and the row is edited again
+    QCOMPARE(form.T_AD00001->FieldByName(QStringLiteral("ANRTXT"))->AsString(), QStringLiteral("Frau"));
+    QVERIFY(form.T_AD00001->Editing());
+
+    auto* group = form.findChild<QComboBox*>(QStringLiteral("EditKONZER"));
+    QCOMPARE(group->count(), 1);
+    group->setFocus();
+    QTest::keyClick(group, Qt::Key_Down);
+    QTRY_COMPARE(Committed(adrnum, QStringLiteral("KNZTXT")).toString(), QString::fromUtf8("Müller Gruppe"));
+    form.findChild<QCheckBox*>(QStringLiteral("EditPRI_01"))->click();
+    QTRY_COMPARE(Committed(adrnum, QStringLiteral("PRI_01")).toString(), QStringLiteral("T"));
+    form.ButtonOK->click();
+    QCOMPARE(Committed(adrnum, QStringLiteral("KONZER")).toInt(), 7);
+}
+
+void TestAddressEdit::readOnlyDisablesFieldsAndWritesNothing()
+{
+    const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    Update(adrnum, QStringLiteral("NACNAM = 'Alt'"));
+    IBSQL::Exec(m_db->Transaction(), QStringLiteral("grant select on T_AD00001 to KC_READER"));
+    m_db->Transaction()->CommitRetaining();
+    // a user who may read the addresses but not insert them
+    IBDatabase reader;
+    reader.DatabaseName = m_db->FileName();
+    reader.Params.insert(QStringLiteral("user_name"), QStringLiteral("KC_READER"));
+    reader.Params.insert(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
+    reader.Open();
+    IBTransaction tr;
+    tr.SetDefaultDatabase(&reader);
+    tr.StartTransaction();
+    MainConnector.Database = &reader;
+    MainConnector.Transaction = &tr;
+    Hooks().MainTransaction = [&tr] { return &tr; };
+    MainConnector.User = QStringLiteral("KC_READER");
+
+    {
+        // no new address without the insert privilege, silently
+        TAD_AddressEdit_Form form;
+        QVERIFY(!form.LoadADRNUM(-1, -1, false));
+    }
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(adrnum, -1, false));
+    form.show();
+    QVERIFY(form.T_AD00001->ReadOnly);
+    for (const char* name : {"EditNACNAM", "EditFIRNAM", "EditTEL_01", "EditANREDE", "EditPRIVAT", "EditGEBTAG",
+                             "EditBEWERT", "EditNOTICE", "EditKONZER", "CheckBoxHAUADR"})
+        QVERIFY2(!form.findChild<QWidget*>(QLatin1String(name))->isEnabled(), name);
+    QTest::keyClick(form.EditFIRNAM, Qt::Key_Delete);
+    form.findChild<QToolButton*>(QStringLiteral("BitBtnFon3"))->click();
+    form.FonPopup->hide();
+    form.FonPopup->actions().at(9)->trigger();
+    form.ButtonOK->click();
+    QCOMPARE(LastDialogResult, int(DialogResult::OK));
+    QCOMPARE(Committed(adrnum, QStringLiteral("TLY_03")).toInt(), 3);
+    QCOMPARE(Committed(adrnum, QStringLiteral("NACNAM")).toString(), QStringLiteral("Alt"));
+    IBTransaction check;
+    check.SetDefaultDatabase(m_other.get());
+    QCOMPARE(IBSQL::SelectValue(&check, QStringLiteral("select count(*) from T_AD00001")).toInt(), 1);
+    MainConnector.Database = m_db->Database();
+    MainConnector.Transaction = m_db->Transaction();
+}
+
+void TestAddressEdit::mailButtonFollowsTheSetting_data()
+{
+    QTest::addColumn<bool>("internal");
+    QTest::newRow("composer") << true;
+    QTest::newRow("mailto") << false;
+}
+
+void TestAddressEdit::mailButtonFollowsTheSetting()
+{
+    QFETCH(bool, internal);
+    SettingMailUseInternal = internal;
+    const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    Update(adrnum, QStringLiteral("VORNAM = 'Hans', NACNAM = :N, EMA_01 = 'b@x.de', EMA_03 = 'p@x.de', ELY_01 = 3"),
+           {{QStringLiteral("N"), QString::fromUtf8("Müller")}});
+    KcTest::ComposerCatcher composer;
+    KcTest::UrlCatcher urls;
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(adrnum, -1, false));
+    form.show();
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("LabelEMA"))->text(), QStringLiteral("E-Mail Privat"));
+    form.ButtonSendMail->click();
+    if (internal) {
+        QCOMPARE(composer.To, QString::fromUtf8("Hans Müller <p@x.de>"));
+        QVERIFY(composer.Modal);
+        QVERIFY(urls.Urls.isEmpty());
+    } else {
+        QCOMPARE(composer.Count, 0);
+        QCOMPARE(urls.Urls, QList<QUrl>{QUrl(QStringLiteral("mailto:p@x.de"))});
+    }
+}
+
+void TestAddressEdit::parentAddressOpensAfterSaving()
+{
+    const int company = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    const int person = InsertNewAddressRow(m_db->Transaction(), 1, company, QStringLiteral("SYSDBA"));
+    {
+        // nothing for a top-level address
+        TAD_AddressEdit_Form form;
+        QVERIFY(form.LoadADRNUM(company, -1, false));
+        QVERIFY(!form.ActionParent->isEnabled());
+        LastDialogResult = DialogResult::OK;
+        form.ShowParentClick();
+        QCOMPARE(LastDialogResult, int(DialogResult::OK));
+    }
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(person, -1, false));
+    QVERIFY(ShowActive(form));
+    QVERIFY(form.ActionParent->isEnabled());
+    QVERIFY(!form.ActionNewPerson->isEnabled());
+    auto* name = form.findChild<QLineEdit*>(QStringLiteral("EditNACNAM"));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Kurz"));
+    int shown = -1;
+    QString savedBefore;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<TAD_AddressEdit_Form*>(QApplication::activeModalWidget());
+        QVERIFY(editor);
+        shown = editor->T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger();
+        savedBefore = Committed(person, QStringLiteral("NACNAM")).toString();
+        // the company's editor changes what the person shows
+        editor->T_AD00001->FieldByName(QStringLiteral("FIRNAM"))->SetValue(QStringLiteral("Neu AG"));
+        editor->ButtonOK->click();
+        Update(person, QStringLiteral("FIRNAM = 'Neu AG'"));
+    });
+    form.ActionParent->trigger();
+    QCOMPARE(shown, company);
+    QCOMPARE(savedBefore, QStringLiteral("Kurz"));
+    QCOMPARE(LastDialogResult, int(DialogResult::Cancelled));
+    QCOMPARE(form.EditFIRNAM->text(), QStringLiteral("Neu AG"));
+    QVERIFY(form.T_AD00001->Editing());
+}
+
+void TestAddressEdit::pendingItemsSaveFirstAndSaySo()
+{
+    UserMODFAK = true;
+    const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(adrnum, -1, true));
+    QVERIFY(!form.ActionContacts->isEnabled());
+    QVERIFY(form.PopupItem(QStringLiteral("Angebote und Rechnungen"))->isEnabled());
+    QVERIFY(!form.PopupItem(QStringLiteral("Projekte"))->isEnabled());
+    QVERIFY(!form.PopupItem(QStringLiteral("Neues Dokument"))->isEnabled());
+    QVERIFY(!form.PopupItem(QString::fromUtf8("Adresse in Kampagne einfügen"))->isEnabled());
+    QVERIFY(ShowActive(form));
+    auto* name = form.findChild<QLineEdit*>(QStringLiteral("EditNACNAM"));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Vorher"));
+    KcTest::BoxAnswerer boxes;
+    form.PopupItem(QStringLiteral("Historie"))->trigger();
+    QCOMPARE(boxes.Texts, QStringList{QString::fromUtf8("Diese Funktion ist noch nicht verfügbar.")});
+    QCOMPARE(Committed(adrnum, QStringLiteral("NACNAM")).toString(), QStringLiteral("Vorher"));
 }
 
 KC_TEST_MAIN(TestAddressEdit)

@@ -1,7 +1,9 @@
 // Mail to an address and its web page: the recipient text, the choice of the
 // e-mail and web column, the composer or the "mailto:" link by the setting,
 // and which texts are opened as web pages at all.
+#include "support/ComposerCatcher.h"
 #include "support/MessageBoxes.h"
+#include "support/UrlCatcher.h"
 #include "support/TestMain.h"
 
 #include "addresses/AD_AddressMail.h"
@@ -10,28 +12,10 @@
 #include "core/StartupHooks.h"
 #include "platform/Shell.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 #include <QtTest>
 
-// Takes the links the program hands to the desktop.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher()
-    {
-        for (const char* scheme : {"mailto", "http", "https"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
-    }
-    ~UrlCatcher() override
-    {
-        for (const char* scheme : {"mailto", "http", "https"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-    QList<QUrl> Urls;
-public slots:
-    void open(const QUrl& url) { Urls << url; }
-};
+using KcTest::UrlCatcher;
 
 class TestAddressMail : public QObject {
     Q_OBJECT
@@ -77,17 +61,11 @@ private slots:
 
     void internalComposerGetsTheNamedRecipient()
     {
-        QString to;
-        bool modal = false;
-        Hooks().ShowNewMail = [&](const QString& t, const QString&, const QString&, const QString&, const QString&,
-                                  bool m) {
-            to = t;
-            modal = m;
-        };
+        KcTest::ComposerCatcher composer;
         UrlCatcher urls;
         WriteMailToAddress(QStringLiteral(" h@x.de "), QStringLiteral("Hans"), QStringLiteral("Müller"), true);
-        QCOMPARE(to, QStringLiteral("Hans Müller <h@x.de>"));
-        QVERIFY(modal);
+        QCOMPARE(composer.To, QStringLiteral("Hans Müller <h@x.de>"));
+        QVERIFY(composer.Modal);
         QVERIFY(urls.Urls.isEmpty());
     }
 
