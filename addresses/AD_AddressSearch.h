@@ -4,6 +4,9 @@
 // filter text.
 #include <QString>
 
+class QMenu;
+class QWidget;
+
 // The further columns the user chose in the search popup.
 struct TAddressSearchOptions {
     bool STELLE = false; // PopupSTELLE
@@ -30,3 +33,10 @@ QString AddressSearchFilterWords(const QString& iText, const TAddressSearchOptio
 // The choosers' form: the text as it stands gives one group; an empty edit
 // gives the empty search.
 QString AddressSearchFilterWhole(const QString& iText, const TAddressSearchOptions& iOptions);
+
+// The search option popup: six check items (PopupSTELLE .. PopupADRNUM) in
+// three blocks separated by lines, ticked as ioOptions says; a click toggles
+// the item and its flag in ioOptions, which must outlive the menu.
+QMenu* CreateAddressSearchPopup(QWidget* iParent, TAddressSearchOptions* ioOptions);
+// Ticks the items of such a popup as the options say.
+void ShowAddressSearchOptions(QMenu* iPopup, const TAddressSearchOptions& iOptions);

@@ -287,9 +287,11 @@ void SetColumnCaptions(TGridColumnsHost* host)
     };
     host->BeginUpdate();
     for (TGridColumn* c : host->Columns()) {
-        if (c->FieldName.isEmpty())
+        // Fields that come with the first open are captioned then.
+        const TField* field = c->FieldName.isEmpty() ? nullptr : ds->FindField(c->FieldName);
+        if (!field)
             continue;
-        c->Caption = ds->FieldByName(c->FieldName)->DisplayName();
+        c->Caption = field->DisplayName();
         if (c->Kind == TGridColumnKind::CheckBox) {
             const QString checked = text(c->ValueChecked);
             const QString unchecked = text(c->ValueUnchecked);
