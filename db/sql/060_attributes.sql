@@ -349,6 +349,7 @@ DECLARE VARIABLE TXT VARCHAR(1000);
 DECLARE VARIABLE ITEM VARCHAR(50);
 DECLARE VARIABLE ITEMID INTEGER;
 DECLARE VARIABLE I INTEGER;
+DECLARE VARIABLE SEP VARCHAR(2);
 BEGIN
   IF (REFTYP = 'KON') THEN
   BEGIN
@@ -422,15 +423,24 @@ BEGIN
           BEGIN
             I = I + 1;
             IF (I <= 100 AND SUBSTRING(VAL FROM I FOR 1) = '1') THEN
-              TXT = CASE WHEN TXT IS NULL THEN '' ELSE TXT || ', ' END || COALESCE(ITEM, '');
+            BEGIN
+              IF (TXT IS NULL) THEN
+                TXT = COALESCE(ITEM, '');
+              ELSE
+                TXT = TXT || ', ' || COALESCE(ITEM, '');
+            END
           END
         END
         ELSE
           TXT = VAL;
       END
       IF (TXT IS NOT NULL AND TXT <> '') THEN
-        ATTRIB = SUBSTRING(ATTRIB || CASE WHEN ATTRIB = '' THEN '' ELSE '; ' END ||
-                           COALESCE(FLDTXT, FLD) || ': ' || TXT FROM 1 FOR 1000);
+      BEGIN
+        SEP = '';
+        IF (ATTRIB <> '') THEN
+          SEP = '; ';
+        ATTRIB = SUBSTRING(ATTRIB || SEP || COALESCE(FLDTXT, FLD) || ': ' || TXT FROM 1 FOR 1000);
+      END
     END
     SUSPEND;
   END

@@ -3,6 +3,7 @@
 // and which texts are opened as web pages at all.
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
+#include "support/UrlCatcher.h"
 
 #include "addresses/AD_AddressMail.h"
 #include "core/Global_Address.h"
@@ -14,24 +15,7 @@
 #include <QUrl>
 #include <QtTest>
 
-// Takes the links the program hands to the desktop.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher()
-    {
-        for (const char* scheme : {"mailto", "http", "https"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
-    }
-    ~UrlCatcher() override
-    {
-        for (const char* scheme : {"mailto", "http", "https"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-    QList<QUrl> Urls;
-public slots:
-    void open(const QUrl& url) { Urls << url; }
-};
+using KcTest::UrlCatcher;
 
 class TestAddressMail : public QObject {
     Q_OBJECT
