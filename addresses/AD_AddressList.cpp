@@ -135,6 +135,22 @@ const TMenuItem ExtrasItems[] = {
     {"MenuCopyAddress", "Adresse in Zwischenablage kopieren"},
 };
 
+// The search options as the settings keep them.
+const struct {
+    const char* Name;
+    bool TAddressSearchOptions::*Flag;
+} StoredOptions[] = {{"FilterSTELLE", &TAddressSearchOptions::STELLE}, {"FilterNOTICE", &TAddressSearchOptions::NOTICE},
+                     {"FilterTAPNUM", &TAddressSearchOptions::TAPNUM}, {"FilterORTTXT", &TAddressSearchOptions::ORTTXT},
+                     {"FilterPLZNUM", &TAddressSearchOptions::PLZNUM}, {"FilterADRNUM", &TAddressSearchOptions::ADRNUM}};
+
+// A new item of a menu, named for the menu's callers.
+QAction* AddMenuItem(QMenu* iMenu, const QString& iName, const QString& iCaption)
+{
+    QAction* action = iMenu->addAction(iCaption);
+    action->setObjectName(iName);
+    return action;
+}
+
 QAction* MenuAction(QMenu* iMenu, const char* iName)
 {
     return iMenu->findChild<QAction*>(QString::fromLatin1(iName));
@@ -262,18 +278,15 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
             PopupExtras->addSeparator();
             continue;
         }
-        QAction* action = PopupExtras->addAction(QString::fromUtf8(item.Caption));
         const QString name = QString::fromLatin1(item.Name);
-        action->setObjectName(name);
+        QAction* action = AddMenuItem(PopupExtras, name, QString::fromUtf8(item.Caption));
         connect(action, &QAction::triggered, this, [this, name] { ExtrasClick(name); });
     }
     connect(PopupExtras, &QMenu::aboutToShow, this, [this] { PopupExtrasPopup(); });
     PopupReport = new QMenu(this);
     PopupReport->setObjectName(QStringLiteral("PopupReport"));
-    QAction* reportOpen = PopupReport->addAction(QStringLiteral("Öffnen"));
-    reportOpen->setObjectName(QStringLiteral("MenuReportOpen"));
-    QAction* reportSave = PopupReport->addAction(QStringLiteral("Speichern"));
-    reportSave->setObjectName(QStringLiteral("MenuReportSave"));
+    QAction* reportOpen = AddMenuItem(PopupReport, QStringLiteral("MenuReportOpen"), QStringLiteral("Öffnen"));
+    QAction* reportSave = AddMenuItem(PopupReport, QStringLiteral("MenuReportSave"), QStringLiteral("Speichern"));
     auto report = [this](bool iLoad) {
         TGlobal_Report_Form dialog(this);
         if (iLoad)
@@ -288,10 +301,9 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
     connect(reportSave, &QAction::triggered, this, [report] { report(false); });
     PopupExpandCollapse = new QMenu(this);
     PopupExpandCollapse->setObjectName(QStringLiteral("PopupExpandCollapse"));
-    QAction* expand = PopupExpandCollapse->addAction(QStringLiteral("Alles aufklappen"));
-    expand->setObjectName(QStringLiteral("MenuExpand"));
-    QAction* collapse = PopupExpandCollapse->addAction(QStringLiteral("Alles zuklappen"));
-    collapse->setObjectName(QStringLiteral("MenuCollapse"));
+    QAction* expand = AddMenuItem(PopupExpandCollapse, QStringLiteral("MenuExpand"), QStringLiteral("Alles aufklappen"));
+    QAction* collapse =
+        AddMenuItem(PopupExpandCollapse, QStringLiteral("MenuCollapse"), QStringLiteral("Alles zuklappen"));
     connect(expand, &QAction::triggered, this, [this] {
         Grid1->SetActiveLevel(0);
         Grid1TableView->FullExpand();
@@ -420,12 +432,8 @@ void TAD_AddressList_Form::ReadListSettings()
     const QString section = WindowSection();
     PanelFilter->setVisible(ReadRegBool(*reg, section, QStringLiteral("FilterVisible"), true));
     PanelFilter->setFixedHeight(qMax(60, ReadRegInteger(*reg, section, QStringLiteral("FilterHeight"), 147)));
-    SearchOptions.STELLE = ReadRegBool(*reg, section, QStringLiteral("FilterSTELLE"), false);
-    SearchOptions.NOTICE = ReadRegBool(*reg, section, QStringLiteral("FilterNOTICE"), false);
-    SearchOptions.TAPNUM = ReadRegBool(*reg, section, QStringLiteral("FilterTAPNUM"), false);
-    SearchOptions.ORTTXT = ReadRegBool(*reg, section, QStringLiteral("FilterORTTXT"), false);
-    SearchOptions.PLZNUM = ReadRegBool(*reg, section, QStringLiteral("FilterPLZNUM"), false);
-    SearchOptions.ADRNUM = ReadRegBool(*reg, section, QStringLiteral("FilterADRNUM"), false);
+    for (const auto& option : StoredOptions)
+        SearchOptions.*option.Flag = ReadRegBool(*reg, section, QString::fromLatin1(option.Name), false);
     ShowAddressSearchOptions(PopupFilter, SearchOptions);
     const int tab = ReadRegInteger(*reg, section, QStringLiteral("ActiveTab"), 0);
     Grid1->SetActiveLevel(tab == 1 ? 1 : 0);
@@ -437,12 +445,8 @@ void TAD_AddressList_Form::WriteListSettings()
     const QString section = WindowSection();
     WriteRegBool(*reg, section, QStringLiteral("FilterVisible"), !PanelFilter->isHidden());
     WriteRegInteger(*reg, section, QStringLiteral("FilterHeight"), PanelFilter->height());
-    WriteRegBool(*reg, section, QStringLiteral("FilterSTELLE"), SearchOptions.STELLE);
-    WriteRegBool(*reg, section, QStringLiteral("FilterNOTICE"), SearchOptions.NOTICE);
-    WriteRegBool(*reg, section, QStringLiteral("FilterTAPNUM"), SearchOptions.TAPNUM);
-    WriteRegBool(*reg, section, QStringLiteral("FilterORTTXT"), SearchOptions.ORTTXT);
-    WriteRegBool(*reg, section, QStringLiteral("FilterPLZNUM"), SearchOptions.PLZNUM);
-    WriteRegBool(*reg, section, QStringLiteral("FilterADRNUM"), SearchOptions.ADRNUM);
+    for (const auto& option : StoredOptions)
+        WriteRegBool(*reg, section, QString::fromLatin1(option.Name), SearchOptions.*option.Flag);
     WriteRegInteger(*reg, section, QStringLiteral("ActiveTab"), Grid1->ActiveLevel());
 }
 

@@ -47,7 +47,8 @@ private slots:
     void privateAddressesOfOthersAreNeverListed();
     void newPersonOnlyForTopLevelAddresses();
     void attributeColumnAndKeyRows();
-    void searchOptionsAreKeptPerUser();
+    void searchOptionsAndLayoutsAreKeptPerUser();
+    void deleteAllRemovesOnlyTheListedAddresses();
     void mailAndWebTakeTheChosenColumn();
     void campaignSelectionInTheTableViewOnly();
     void rowLookAndDerivedValues();
@@ -71,6 +72,8 @@ void TestAddressListActions::initTestCase()
 
 void TestAddressListActions::init()
 {
+    // Every case starts from no stored settings and layouts.
+    OpenRegistry()->clear();
     ResetHooks();
     m_db = std::make_unique<KcTest::AddressDb>();
     SetVisibilityFilters({});
@@ -291,7 +294,7 @@ void TestAddressListActions::attributeColumnAndKeyRows()
     QCOMPARE(Count(others), 1);
 }
 
-void TestAddressListActions::searchOptionsAreKeptPerUser()
+void TestAddressListActions::searchOptionsAndLayoutsAreKeptPerUser()
 {
     const int a = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzoption")});
     TAD_AddressList_Form* list = Open();
@@ -313,6 +316,14 @@ void TestAddressListActions::searchOptionsAreKeptPerUser()
     list->ButtonSearch->trigger();
     QCOMPARE(list->T_AD00001->RecordCount(), 1);
     QCOMPARE(list->T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), a);
+    // The layouts: a column hidden, a card row shown, the card level active.
+    QVERIFY(list->Grid1TableView->ColumnByFieldName(QStringLiteral("FIRNAM"))->Visible);
+    QVERIFY(!list->Grid1CardView->ColumnByFieldName(QStringLiteral("EMA_01"))->Visible);
+    list->Grid1TableView->ColumnByFieldName(QStringLiteral("FIRNAM"))->Visible = false;
+    list->Grid1TableView->NotifyColumnsChanged();
+    list->Grid1CardView->ColumnByFieldName(QStringLiteral("EMA_01"))->Visible = true;
+    list->Grid1CardView->NotifyColumnsChanged();
+    list->Grid1->SetActiveLevel(1);
     CloseList();
 
     {
@@ -331,6 +342,29 @@ void TestAddressListActions::searchOptionsAreKeptPerUser()
     QVERIFY(!list->PopupFilter->findChild<QAction*>(QStringLiteral("PopupNOTICE"))->isChecked());
     list->EditNameFilter->setText(QStringLiteral("x"));
     QVERIFY(list->BuildAddressFilter().contains(QStringLiteral("STELLE containing")));
+    QCOMPARE(list->Grid1->ActiveLevel(), 1);
+    QVERIFY(!list->Grid1TableView->ColumnByFieldName(QStringLiteral("FIRNAM"))->Visible);
+    QVERIFY(list->Grid1TableView->ColumnByFieldName(QStringLiteral("CALC_NameLayout"))->Visible);
+    QVERIFY(list->Grid1CardView->ColumnByFieldName(QStringLiteral("EMA_01"))->Visible);
+}
+
+void TestAddressListActions::deleteAllRemovesOnlyTheListedAddresses()
+{
+    IBTransaction* tr = m_db->Transaction();
+    for (const char* name : {"Zzweg eins", "Zzweg zwei", "Zzbleibt"})
+        InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"), {QString::fromLatin1(name)});
+    InsertNewAddressRow(tr, 2, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzweg anderer Mandant")});
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    list->EditNameFilter->setText(QStringLiteral("zzweg"));
+    list->ButtonSearch->trigger();
+    QCOMPARE(list->T_AD00001->RecordCount(), 2);
+    KcTest::BoxAnswerer boxes;
+    list->AdvFunctionPanelAnchorClick(QStringLiteral("DeleteAll"));
+    QCOMPARE(boxes.Texts.size(), 1);
+    QCOMPARE(Count(QStringLiteral("select count(*) from T_AD00001 where NACNAM starting with 'Zzweg'")), 1);
+    QCOMPARE(Count(QStringLiteral("select count(*) from T_AD00001 where NACNAM = 'Zzbleibt'")), 1);
+    QVERIFY(list->T_AD00001->IsEmpty());
 }
 
 void TestAddressListActions::mailAndWebTakeTheChosenColumn()
