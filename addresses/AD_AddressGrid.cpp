@@ -3,10 +3,14 @@
 #include "addresses/AD_Address.h"
 #include "core/Global_Address.h"
 #include "core/Global_Layout.h"
+#include "core/Global_Settings.h"
+#include "data/DB_Interbase.h"
+#include "platform/ib/IBQuery.h"
 #include "core/Translation.h"
 #include "platform/ib/DataSet.h"
 #include "toolkit/Global_CustomDraw.h"
 #include "toolkit/GridColumn.h"
+#include "toolkit/GridGroupModel.h"
 #include "toolkit/GridView.h"
 
 #include <QDate>
@@ -152,4 +156,76 @@ void SetAddressGridPainting(TCustomGridView* iView)
                 oStyle.TextColor = color;
         }
     };
+}
+
+QString AddressClipboard;
+
+void CopyAddressNumbers(TCustomGridView* iView)
+{
+    AddressClipboard.clear();
+    TDataSet* ds = iView ? iView->ColumnDataSet() : nullptr;
+    if (!ds || !ds->Active() || ds->IsEmpty())
+        return;
+    const TField* adrnum = ds->FindField(QStringLiteral("ADRNUM"));
+    if (!adrnum)
+        return;
+    QList<int> rows;
+    if (auto* table = dynamic_cast<TGridTableView*>(iView)) {
+        rows = table->SelectedDataSetRows();
+    } else if (auto* card = dynamic_cast<TGridCardView*>(iView)) {
+        for (const QModelIndex& index : card->selectionModel()->selectedIndexes()) {
+            const int row = index.data(GridRole::DataSetRow).toInt();
+            if (row >= 0 && !rows.contains(row))
+                rows << row;
+        }
+    }
+    QStringList numbers;
+    if (rows.isEmpty()) {
+        numbers << adrnum->AsString();
+    } else {
+        for (int row : rows) {
+            const QString number = QString::number(ds->RowValue(row, adrnum->Index()).toInt());
+            if (!numbers.contains(number))
+                numbers << number;
+        }
+    }
+    AddressClipboard = numbers.join(QLatin1Char(','));
+}
+
+void CopyDataSetAddressToClipboard(TDataSet* iDataSet)
+{
+    if (!iDataSet || !iDataSet->Active() || iDataSet->IsEmpty())
+        return;
+    auto text = [iDataSet](const char* field) { return Text(iDataSet, QString::fromLatin1(field)); };
+    const TField* aly = iDataSet->FindField(QStringLiteral("ALY_01"));
+    const char* n = aly && aly->AsInteger() == 1 ? "01" : "02";
+    auto postal = [&](const char* prefix) { return Text(iDataSet, QString::fromLatin1(prefix) + QString::fromLatin1(n)); };
+    TAddressData a;
+    a.SalutationText = text("ANRTXT");
+    a.Company = text("FIRNAM");
+    a.FirstName = text("VORNAM");
+    a.LastName = text("NACNAM");
+    a.Title = text("NAMTIT");
+    a.Street = postal("ADA_");
+    a.Addition = postal("ADB_");
+    a.Postcode = postal("PLZ_");
+    a.City = postal("ORT_");
+    a.Region = postal("REG_");
+    a.Country = postal("LNT_");
+    a.Position = text("STELLE");
+    a.Department = text("ABTTXT");
+    a.BusinessPhone = text("TEL_01");
+    a.BusinessFax = text("TEL_03");
+    a.BusinessMobile = text("TEL_04");
+    a.PrivatePhone = text("TEL_06");
+    a.PrivateFax = text("TEL_08");
+    a.PrivateMobile = text("TEL_09");
+    a.BusinessMail = text("EMA_01");
+    a.PrivateMail = text("EMA_03");
+    a.CustomerNumber = text("KUNNUM");
+    a.SupplierNumber = text("LIFNUM");
+    a.AssignmentNumber = text("ZUONUM");
+    a.SalutationCode = text("ANREDE");
+    CopyAddressToClipboard(SettingAddressClipFormat, SettingAddressClipDeleteEmpty, a,
+                           DB_Interbase_Form ? DB_Interbase_Form->T_ST00100 : nullptr);
 }

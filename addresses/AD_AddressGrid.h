@@ -4,6 +4,7 @@
 // (persons of a company in the detail style, the text in the category
 // colour, PRIVAT and HASPAR as check boxes, the rating as stars).
 #include <QColor>
+#include <QString>
 #include <QVariant>
 
 class TCustomGridView;
@@ -37,3 +38,15 @@ QColor AddressTextColor(const QVariant& iKATCOL);
 void SetAddressGridPainting(TCustomGridView* iView);
 // The same for one column (the columns made later, e.g. by the layout).
 void SetAddressColumnPainting(TCustomGridView* iView, TGridColumn* iColumn);
+
+// The program's address clipboard: the address numbers copied from an
+// address grid, as decimal text separated by "," (each number once), held in
+// memory for the run.
+extern QString AddressClipboard;
+// The ADRNUM values of the view's selected rows (group rows skipped), else
+// the focused record's, into AddressClipboard; empty when the view's dataset
+// has no current record.
+void CopyAddressNumbers(TCustomGridView* iView);
+// The address block of the dataset's current address on the clipboard: the
+// postal address 1 when ALY_01 is 1, else 2, with the user's template.
+void CopyDataSetAddressToClipboard(TDataSet* iDataSet);

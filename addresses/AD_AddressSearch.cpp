@@ -63,33 +63,47 @@ QString AddressSearchFilterWhole(const QString& iText, const TAddressSearchOptio
     return iText.isEmpty() ? EmptyNameFilter() : AddressSearchGroup(iText, iOptions);
 }
 
-QMenu* CreateAddressSearchPopup(QWidget* iParent, TAddressSearchOptions* iOptions)
+namespace {
+
+struct TSearchOptionItem {
+    const char* Name;
+    const char* Caption;
+    bool TAddressSearchOptions::*Flag;
+    bool LineAfter;
+};
+
+const TSearchOptionItem SearchOptionItems[] = {
+    {"PopupSTELLE", "Stellenbezeichnung in Suche einbeziehen", &TAddressSearchOptions::STELLE, false},
+    {"PopupNOTICE", "Standardnotiz in Suche einbeziehen", &TAddressSearchOptions::NOTICE, false},
+    {"PopupTAPNUM", "Telefonnr. in Suche einbeziehen (ohne Leer- und Sonderzeichen)", &TAddressSearchOptions::TAPNUM,
+     true},
+    {"PopupORTTXT", "Orte in Suche einbeziehen", &TAddressSearchOptions::ORTTXT, false},
+    {"PopupPLZNUM", "Postleitzahlen in Suche einbeziehen", &TAddressSearchOptions::PLZNUM, true},
+    {"PopupADRNUM", "Adress Nr. in Suche einbeziehen", &TAddressSearchOptions::ADRNUM, false},
+};
+
+} // namespace
+
+QMenu* CreateAddressSearchPopup(QWidget* iParent, TAddressSearchOptions* ioOptions)
 {
-    const struct {
-        const char* name;
-        const char* caption;
-        bool TAddressSearchOptions::*flag;
-        bool lineAfter;
-    } items[] = {
-        {"PopupSTELLE", "Stellenbezeichnung in Suche einbeziehen", &TAddressSearchOptions::STELLE, false},
-        {"PopupNOTICE", "Standardnotiz in Suche einbeziehen", &TAddressSearchOptions::NOTICE, false},
-        {"PopupTAPNUM", "Telefonnr. in Suche einbeziehen (ohne Leer- und Sonderzeichen)",
-         &TAddressSearchOptions::TAPNUM, true},
-        {"PopupORTTXT", "Orte in Suche einbeziehen", &TAddressSearchOptions::ORTTXT, false},
-        {"PopupPLZNUM", "Postleitzahlen in Suche einbeziehen", &TAddressSearchOptions::PLZNUM, true},
-        {"PopupADRNUM", "Adress Nr. in Suche einbeziehen", &TAddressSearchOptions::ADRNUM, false},
-    };
     auto* popup = new QMenu(iParent);
-    popup->setObjectName(QStringLiteral("PopupSearch"));
-    for (const auto& item : items) {
-        QAction* action = popup->addAction(QString::fromUtf8(item.caption));
-        action->setObjectName(QLatin1String(item.name));
+    popup->setObjectName(QStringLiteral("PopupFilter"));
+    for (const TSearchOptionItem& item : SearchOptionItems) {
+        QAction* action = popup->addAction(QString::fromUtf8(item.Caption));
+        action->setObjectName(QString::fromLatin1(item.Name));
         action->setCheckable(true);
-        action->setChecked(iOptions->*item.flag);
-        const auto flag = item.flag;
-        QObject::connect(action, &QAction::toggled, popup, [iOptions, flag](bool on) { iOptions->*flag = on; });
-        if (item.lineAfter)
+        action->setChecked(ioOptions->*item.Flag);
+        const auto flag = item.Flag;
+        QObject::connect(action, &QAction::toggled, popup, [ioOptions, flag](bool on) { ioOptions->*flag = on; });
+        if (item.LineAfter)
             popup->addSeparator();
     }
     return popup;
+}
+
+void ShowAddressSearchOptions(QMenu* iPopup, const TAddressSearchOptions& iOptions)
+{
+    for (const TSearchOptionItem& item : SearchOptionItems)
+        if (auto* action = iPopup->findChild<QAction*>(QString::fromLatin1(item.Name)))
+            action->setChecked(iOptions.*item.Flag);
 }

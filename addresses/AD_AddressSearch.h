@@ -34,8 +34,9 @@ QString AddressSearchFilterWords(const QString& iText, const TAddressSearchOptio
 // gives the empty search.
 QString AddressSearchFilterWhole(const QString& iText, const TAddressSearchOptions& iOptions);
 
-// The popup of the search options under iParent: PopupSTELLE, PopupNOTICE,
-// PopupTAPNUM, a line, PopupORTTXT, PopupPLZNUM, a line, PopupADRNUM, each a
-// check item that keeps *iOptions current as it is toggled. The items start
-// as *iOptions stands.
-QMenu* CreateAddressSearchPopup(QWidget* iParent, TAddressSearchOptions* iOptions);
+// The search option popup: six check items (PopupSTELLE .. PopupADRNUM) in
+// three blocks separated by lines, ticked as ioOptions says; a click toggles
+// the item and its flag in ioOptions, which must outlive the menu.
+QMenu* CreateAddressSearchPopup(QWidget* iParent, TAddressSearchOptions* ioOptions);
+// Ticks the items of such a popup as the options say.
+void ShowAddressSearchOptions(QMenu* iPopup, const TAddressSearchOptions& iOptions);

@@ -7,6 +7,7 @@
 #include <QSysInfo>
 
 bool QuitRequested = false;
+int SelectedKAMNUM = -1;
 QString ConnectionMode = QStringLiteral("SingleUser");
 QString TimeUser;
 QString ProductName = QStringLiteral("kelmar_cm");

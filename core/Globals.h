@@ -83,6 +83,10 @@ extern bool MailRunActive;
 extern bool MailRunReceiving;
 extern bool MailRunSending;
 
+// The campaign whose addresses the campaign tool window asks the working
+// window to select (through its hidden button "ButtonSelectKAMNUM").
+extern int SelectedKAMNUM;
+
 // Short fixed names of the start-up steps and created service modules, in
 // the order they ran.
 extern QStringList StartupLog;

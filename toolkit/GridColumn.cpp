@@ -287,8 +287,7 @@ void SetColumnCaptions(TGridColumnsHost* host)
     };
     host->BeginUpdate();
     for (TGridColumn* c : host->Columns()) {
-        // A table not yet opened has no fields: its columns keep their
-        // captions until the fields are there.
+        // Fields that come with the first open are captioned then.
         const TField* field = c->FieldName.isEmpty() ? nullptr : ds->FindField(c->FieldName);
         if (!field)
             continue;

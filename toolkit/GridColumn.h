@@ -169,6 +169,6 @@ int CompareCellValues(const QVariant& a, const QVariant& b);
 
 // The column captions from the display labels of the dataset's fields; the
 // texts of check box columns with 'T'/'F' or boolean values become the
-// translated "ja" and "nein". Unbound columns and columns whose field the
-// dataset lacks (not opened yet) keep theirs.
+// translated "ja" and "nein". Unbound columns, and columns whose field the
+// dataset gets only when it opens, keep theirs.
 void SetColumnCaptions(TGridColumnsHost* host);

@@ -9,6 +9,7 @@
 #include "toolkit/GridSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -525,6 +526,36 @@ QList<int> TGridTableView::SelectedDataSetRows() const
                 rows << ds;
         }
     return rows;
+}
+
+void TGridTableView::CopySelectionToClipboard() const
+{
+    QList<int> rows;
+    if (selectionModel())
+        for (const QModelIndex& i : selectionModel()->selectedRows())
+            rows << i.row();
+    if (rows.isEmpty() && currentIndex().isValid())
+        rows << currentIndex().row();
+    std::sort(rows.begin(), rows.end());
+    QList<int> columns;
+    QStringList header;
+    for (int c = 0; c < model()->columnCount(); ++c) {
+        const int logical = horizontalHeader()->logicalIndex(c);
+        if (logical < 0 || isColumnHidden(logical))
+            continue;
+        columns << logical;
+        header << model()->headerData(logical, Qt::Horizontal).toString();
+    }
+    QStringList lines = {header.join(QLatin1Char('\t'))};
+    for (int r : rows) {
+        if (ViewModel()->DataSetRow(r) < 0)
+            continue;
+        QStringList cells;
+        for (int c : columns)
+            cells << model()->index(r, c).data().toString().replace(QLatin1Char('\n'), QLatin1Char(' '));
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }
 
 bool TGridTableView::ToggleGroupAt(const QPoint& pos, bool anywhere)

@@ -155,6 +155,10 @@ public:
     // The dataset rows of the selected records (group rows left out), in the
     // order of the selection.
     QList<int> SelectedDataSetRows() const;
+    // The selected rows (else the focused one; group rows left out) as text
+    // on the clipboard: the visible columns' captions, then one line per row
+    // of the cells' display texts, separated by tabs.
+    void CopySelectionToClipboard() const;
 
 signals:
     // A value was changed in a cell (after it went into the dataset).

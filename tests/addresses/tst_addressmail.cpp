@@ -3,8 +3,8 @@
 // and which texts are opened as web pages at all.
 #include "support/ComposerCatcher.h"
 #include "support/MessageBoxes.h"
-#include "support/UrlCatcher.h"
 #include "support/TestMain.h"
+#include "support/UrlCatcher.h"
 
 #include "addresses/AD_AddressMail.h"
 #include "core/Global_Address.h"

@@ -77,25 +77,21 @@ private slots:
         db = std::make_unique<KcTest::FilterDb>();
         registry = new TGlobal_FilterRegistry_Form(this);
 
-        db->Exec("create table T_AT00002 (MANDAT integer not null, REFTYP varchar(5), IDENTI integer not null, "
-                 "PARENT integer, FLDNAM varchar(6), FLDTYP varchar(10), FLDTXT varchar(50), "
-                 "primary key (MANDAT, IDENTI))");
-        const QString def = "insert into T_AT00002 values (:M, :R, :I, :P, :N, :T, :X)";
+        // The attribute tables of the delivered database.
+        const QString def = "insert into T_AT00002 (MANDAT, REFTYP, IDENTI, PARENT, FLDNAM, FLDTYP, FLDTXT) "
+                            "values (:M, :R, :I, :P, :N, :T, :X)";
         const QVariantList defs[] = {
             {1, "ADR", 1, -1, "DC_001", "Decimal", "Umsatz"},  {1, "ADR", 2, -1, "DA_001", "Date", "Besuch"},
             {1, "ADR", 3, -1, "SE_001", "SelSingle", "Größe"}, {1, "ADR", 4, 3, "SE_001", "Item", "klein"},
             {1, "ADR", 5, 3, "SE_001", "Item", "mittel"},      {1, "ADR", 6, 3, "SE_001", "Item", "groß"},
-            {1, "ADR", 7, -1, "SM_001", "SelMulti", "Interessen"}, {1, "ADR", 10, 7, "SM_001", "Item", "Segeln"},
-            {1, "ADR", 8, 7, "SM_001", "Item", "Golf"},        {1, "ADR", 9, 7, "SM_001", "Item", "Tennis"},
+            {1, "ADR", 7, -1, "SE_002", "SelMulti", "Interessen"}, {1, "ADR", 10, 7, "SE_002", "Item", "Segeln"},
+            {1, "ADR", 8, 7, "SE_002", "Item", "Golf"},        {1, "ADR", 9, 7, "SE_002", "Item", "Tennis"},
             {1, "KON", 11, -1, "DC_002", "Decimal", "Kontaktwert"}, {2, "ADR", 12, -1, "DC_003", "Decimal", "Fremd"},
         };
         for (const QVariantList& d : defs)
             db->Exec(def, {{"M", d[0]}, {"R", d[1]}, {"I", d[2]}, {"P", d[3]}, {"N", d[4]}, {"T", d[5]}, {"X", d[6]}});
 
-        db->Exec("create table T_AT00001 (MANDAT integer not null, ADRNUM integer not null, DC_001 numeric(15,2), "
-                 "DC_002 numeric(15,2), DC_003 numeric(15,2), DA_001 date, SE_001 varchar(10), SM_001 varchar(10), "
-                 "primary key (MANDAT, ADRNUM))");
-        const QString value = "insert into T_AT00001 (MANDAT, ADRNUM, DC_001, DC_002, DC_003, DA_001, SE_001, SM_001) "
+        const QString value = "insert into T_AT00001 (MANDAT, ADRNUM, DC_001, DC_002, DC_003, DA_001, SE_001, SE_002) "
                               "values (:M, :A, :D, 1, 1, :DA, :SE, :SM)";
         db->Exec(value, {{"M", 1}, {"A", 1}, {"D", 100}, {"DA", QDate(2009, 3, 1)}, {"SE", "4"}, {"SM", "110"}});
         db->Exec(value, {{"M", 1}, {"A", 2}, {"D", 50}, {"DA", QDate(2009, 1, 1)}, {"SE", "6"}, {"SM", "011"}});
@@ -144,17 +140,17 @@ private slots:
         QTest::newRow("single choice, none chosen") << QStringList{"SE_001|=|"} << "" << ""
                                                     << QStringList{"SE_001|=|"} << Rows{1, 2, 3};
         QTest::newRow("multiple choice, all of")
-            << QStringList{"SM_001|=[AND]=|;0,1"}
-            << " and ((substring(SM_001 from 1 for 1)='1') and (substring(SM_001 from 2 for 1)='1'))"
-            << "Interessen [und] = Golf/Tennis" << QStringList{"SM_001|=[AND]=|;0,1"} << Rows{1};
+            << QStringList{"SE_002|=[AND]=|;0,1"}
+            << " and ((substring(SE_002 from 1 for 1)='1') and (substring(SE_002 from 2 for 1)='1'))"
+            << "Interessen [und] = Golf/Tennis" << QStringList{"SE_002|=[AND]=|;0,1"} << Rows{1};
         QTest::newRow("multiple choice, any of")
-            << QStringList{"SM_001|=[OR]=|;1,2"}
-            << " and ((substring(SM_001 from 2 for 1)='1') or (substring(SM_001 from 3 for 1)='1'))"
-            << "Interessen [oder] = Tennis/Segeln" << QStringList{"SM_001|=[OR]=|;1,2"} << Rows{1, 2};
+            << QStringList{"SE_002|=[OR]=|;1,2"}
+            << " and ((substring(SE_002 from 2 for 1)='1') or (substring(SE_002 from 3 for 1)='1'))"
+            << "Interessen [oder] = Tennis/Segeln" << QStringList{"SE_002|=[OR]=|;1,2"} << Rows{1, 2};
         QTest::newRow("multiple choice, = is any of")
-            << QStringList{"SM_001|=|;1,2"}
-            << " and ((substring(SM_001 from 2 for 1)='1') or (substring(SM_001 from 3 for 1)='1'))"
-            << "Interessen [oder] = Tennis/Segeln" << QStringList{"SM_001|=[OR]=|;1,2"} << Rows{1, 2};
+            << QStringList{"SE_002|=|;1,2"}
+            << " and ((substring(SE_002 from 2 for 1)='1') or (substring(SE_002 from 3 for 1)='1'))"
+            << "Interessen [oder] = Tennis/Segeln" << QStringList{"SE_002|=[OR]=|;1,2"} << Rows{1, 2};
         QTest::newRow("two conditions") << QStringList{"DC_001|>=|100", "SE_001|=|;1"}
                                         << " and (DC_001 >= 100) and (SE_001 in ('5'))"
                                         << "Umsatz >= 100; Größe [oder] = mittel"
@@ -239,7 +235,7 @@ private slots:
     {
         TAttributeFilter f;
         Attributes(f);
-        StoreRaw(f, "DC_001==100" + S + "XX_001>=1" + S + "SM_001=[OR]=;0" + S + "DC_001<>50" + S + "SE_001=[AND]=;0"
+        StoreRaw(f, "DC_001==100" + S + "XX_001>=1" + S + "SE_002=[OR]=;0" + S + "DC_001<>50" + S + "SE_001=[AND]=;0"
                      + S + "DA_001>=01.01.2009");
         QCOMPARE(registry->LoadAttributeFilterFromRegistry(&f),
                  QString("Umsatz = 100; Interessen [oder] = Golf; Umsatz <> 50; Größe [oder] = klein"));
@@ -253,7 +249,7 @@ private slots:
         registry->SaveAttributeFilterToRegistry(&f);
         auto reg = OpenRegistry();
         QCOMPARE(ReadRegString(*reg, TGlobal_FilterRegistry_Form::FilterSection(&f), "Values"),
-                 "DC_001==100" + S + "SM_001=[OR]=;0" + S + "DC_001<>50" + S + "SE_001=[AND]=;0" + S);
+                 "DC_001==100" + S + "SE_002=[OR]=;0" + S + "DC_001<>50" + S + "SE_001=[AND]=;0" + S);
         QCOMPARE(ReadRegInteger(*reg, TGlobal_FilterRegistry_Form::FilterSection(&f), "ValuesCount", 0), 4);
     }
 

@@ -80,22 +80,19 @@ private slots:
         RegistryRoot = "Software\\kelmar_cm";
         RegistryFilterRoot = RegistryRoot + "\\Filter";
         db = std::make_unique<KcTest::FilterDb>();
-        db->Exec("create table T_AT00002 (MANDAT integer not null, REFTYP varchar(5), IDENTI integer not null, "
-                 "PARENT integer, FLDNAM varchar(6), FLDTYP varchar(10), FLDTXT varchar(50), FLDGRP varchar(50), "
-                 "primary key (MANDAT, IDENTI))");
+        // The attribute tables of the delivered database.
         const QVariantList defs[] = {
             {1, "ADR", 1, -1, "DC_001", "Decimal", "Umsatz"},      {1, "ADR", 2, -1, "DA_001", "Date", "Besuch"},
-            {1, "ADR", 7, -1, "SM_001", "SelMulti", "Interessen"}, {1, "ADR", 8, 7, "SM_001", "Item", "Golf"},
-            {1, "ADR", 9, 7, "SM_001", "Item", "Ten'nis"},         {1, "ADR", 10, 7, "SM_001", "Item", "Segeln"},
+            {1, "ADR", 7, -1, "SE_002", "SelMulti", "Interessen"}, {1, "ADR", 8, 7, "SE_002", "Item", "Golf"},
+            {1, "ADR", 9, 7, "SE_002", "Item", "Ten'nis"},         {1, "ADR", 10, 7, "SE_002", "Item", "Segeln"},
             {1, "KON", 11, -1, "DC_002", "Decimal", "Kontaktwert"},
         };
         for (const QVariantList& d : defs)
-            db->Exec("insert into T_AT00002 values (:M, :R, :I, :P, :N, :T, :X, 'Allgemein')",
+            db->Exec("insert into T_AT00002 (MANDAT, REFTYP, IDENTI, PARENT, FLDNAM, FLDTYP, FLDTXT, FLDGRP) "
+                     "values (:M, :R, :I, :P, :N, :T, :X, 'Allgemein')",
                      {{"M", d[0]}, {"R", d[1]}, {"I", d[2]}, {"P", d[3]}, {"N", d[4]}, {"T", d[5]}, {"X", d[6]}});
-        db->Exec("create table T_AT00001 (MANDAT integer not null, ADRNUM integer not null, DC_001 numeric(15,2), "
-                 "DA_001 date, SM_001 varchar(10), primary key (MANDAT, ADRNUM))");
         for (const auto& [adrnum, dc, sm] : {std::tuple{1, 100, "110"}, {2, 50, "011"}, {3, 150, "100"}})
-            db->Exec("insert into T_AT00001 values (1, :A, :D, null, :S)", {{"A", adrnum}, {"D", dc}, {"S", sm}});
+            db->Exec("insert into T_AT00001 (MANDAT, ADRNUM, DC_001, DA_001, SE_002) values (1, :A, :D, null, :S)", {{"A", adrnum}, {"D", dc}, {"S", sm}});
         db->Exec("create table T_AD (MANDAT integer not null, ADRNUM integer not null, MK_001 integer, "
                  "MK_002 integer, primary key (MANDAT, ADRNUM))");
         for (const auto& [adrnum, mk1] : {std::pair{1, 1}, {2, 4}, {3, 2}, {4, 0}})
@@ -131,7 +128,7 @@ private slots:
 
     void attributeDialogLoads()
     {
-        attributes.Values = {{"SM_001", "=[OR]=", ";0,1"}};
+        attributes.Values = {{"SE_002", "=[OR]=", ";0,1"}};
         Global_FilterRegistry_Form->SaveAttributeFilterToRegistry(&attributes);
         Open(RowAttribute, [](QDialog* d) {
             auto* f = static_cast<TGlobal_FilterAttribute_Form*>(d);
