@@ -71,6 +71,83 @@ void AddAddressCalcFields(TDataSet* iDataSet, int iFields)
     iDataSet->OnCalcFields = [](TDataSet* ds) { CalcAddressFields(ds); };
 }
 
+void SetAddressDisplayLabels(TDataSet* iDataSet)
+{
+    static const struct {
+        const char* Field;
+        const char* Label;
+    } labels[] = {
+        {"ADRNUM", "Adresse Nr."},
+        {"HASPAR", "Mitarbeiter"},
+        {"CREUSR", "Angelegt von"},
+        {"SYSDAT", "Änderungsdatum"},
+        {"PRIVAT", "Privat"},
+        {"ANRTXT", "Anrede"},
+        {"FIRNAM", "Firma"},
+        {"VORNAM", "Vorname"},
+        {"NACNAM", "Nachname"},
+        {"NAMTIT", "Titel"},
+        {"ADA_01", "Strasse/Postfach"},
+        {"ADB_01", "Adresszusatz"},
+        {"PLZ_01", "Postleitzahl"},
+        {"ORT_01", "Ort"},
+        {"REG_01", "Region"},
+        {"LNT_01", "Land"},
+        {"PRI_01", "Privatadresse"},
+        {"ADA_02", "Strasse/Postfach (2)"},
+        {"ADB_02", "Adresszusatz (2)"},
+        {"PLZ_02", "Postleitzahl (2)"},
+        {"ORT_02", "Ort (2)"},
+        {"REG_02", "Region (2)"},
+        {"LNT_02", "Land (2)"},
+        {"PRI_02", "Privatadresse (2)"},
+        {"HAUADR", "Hauptadresse"},
+        {"TEL_01", "Geschäftlich Tel."},
+        {"TEL_02", "Geschäftlich Tel. (2)"},
+        {"TEL_03", "Geschäftlich Fax"},
+        {"TEL_04", "Geschäftlich Mobil"},
+        {"TEL_05", "Geschäftlich Mobil (2)"},
+        {"TEL_06", "Privat Tel."},
+        {"TEL_07", "Privat Tel. (2)"},
+        {"TEL_08", "Privat Fax"},
+        {"TEL_09", "Privat Mobil"},
+        {"TEL_10", "Privat Mobil (2)"},
+        {"EMA_01", "Geschäftlich E-Mail"},
+        {"EMA_02", "Geschäftlich E-Mail (2)"},
+        {"EMA_03", "Privat E-Mail"},
+        {"EMA_04", "Privat E-Mail (2)"},
+        {"WEB_01", "Geschäftlich Webseite"},
+        {"WEB_02", "Privat Webseite"},
+        {"STELLE", "Stellenbez."},
+        {"ABTTXT", "Abteilung"},
+        {"POSTXT", "Position"},
+        {"GEBTAG", "Geburtstag"},
+        {"FAMSTA", "Familienstand"},
+        {"NAMPAR", "Name des Partners"},
+        {"HOB_01", "Hobby"},
+        {"KONDAT", "Letzter Kontakt"},
+        {"ERGDAT", "Letzter Kontakt mit Ergebnis"},
+        {"FILFOL", "Datei Verzeichnis"},
+        {"NOTICE", "Notiz"},
+        {"BEWERT", "Bewertung"},
+        {"KUNNUM", "Kundennummer"},
+        {"LIFNUM", "Lieferantennummer"},
+        {"ZUONUM", "Zuordnungsnr."},
+        {"STADAT", "Status ab"},
+        {"GESTXT", "Geschäftsbereich"},
+        {"KATTXT", "Kategorie"},
+        {"GEBTXT", "Verkaufsgebiet"},
+        {"BETTXT", "Betreuer"},
+        {"STATXT", "Status"},
+        {"BRATXT", "Branche"},
+        {"PRUTXT", "Adressprüfung"},
+        {"KNZTXT", "Konzern"},
+    };
+    for (const auto& label : labels)
+        if (TField* field = iDataSet->FindField(QLatin1String(label.Field)))
+            field->DisplayLabel = QString::fromUtf8(label.Label);
+}
+
 void CalcAddressFields(TDataSet* iDataSet)
 {
     const QString anrtxt = Text(iDataSet, QStringLiteral("ANRTXT"));

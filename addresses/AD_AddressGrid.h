@@ -24,6 +24,9 @@ enum TAddressCalcField {
 // Adds the calculated fields (before the dataset's first Open) and sets the
 // dataset's OnCalcFields to CalcAddressFields.
 void AddAddressCalcFields(TDataSet* iDataSet, int iFields = acAll);
+// Gives the fields of an open address dataset their captions (the column
+// captions of the lists and the record viewer).
+void SetAddressDisplayLabels(TDataSet* iDataSet);
 // Fills the calculated fields the dataset has from its current record.
 void CalcAddressFields(TDataSet* iDataSet);
 

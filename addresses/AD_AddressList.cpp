@@ -467,8 +467,12 @@ void TAD_AddressList_Form::LoadAddressList()
     TProgressBarScope bar(2, SettingAutoUpdateAD_AddressList);
     iADRNUMFilter = BuildAddressFilter();
     LoadListAttributes();
-    T_AD00001->Close();
     Grid1->setEnabled(false);
+    // Both views wait in grid mode until the rows are counted: a sorted view
+    // would otherwise fetch every row of a large result as the table opens.
+    Grid1TableView->SetGridMode(true);
+    Grid1CardView->SetGridMode(true);
+    T_AD00001->Close();
     T_AD00001->Database = MainConnector.Database;
     T_AD00001->Transaction = MainConnector.Transaction;
     T_AD00001->Filtered = false;
@@ -476,6 +480,7 @@ void TAD_AddressList_Form::LoadAddressList()
     T_AD00001->Filtered = true;
     if (Global_DBFunctions_Form)
         Global_DBFunctions_Form->IBOpenTable(T_AD00001);
+    SetAddressDisplayLabels(T_AD00001);
     SetColumnCaptions(Grid1TableView);
     SetColumnCaptions(Grid1CardView);
     bar.NextStep();

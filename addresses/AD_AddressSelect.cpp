@@ -202,6 +202,8 @@ void TAD_AddressSelect_Form::LoadAddressSelection()
     T_AD00001->Filtered = true;
     if (Global_DBFunctions_Form)
         Global_DBFunctions_Form->IBOpenTable(T_AD00001);
+    SetAddressDisplayLabels(T_AD00001);
+    SetColumnCaptions(Grid1View);
     TGlobal_Layout_Form::SetGridMode(Grid1View);
     T_AD00001->First();
     Grid1->setEnabled(true);

@@ -683,7 +683,9 @@ void TGlobal_Layout_Form::SetGridMode(QObject* iObject)
     view->setUpdatesEnabled(false);
     // The rows are counted in the database: fetching all of a large table
     // only to learn its size would defeat the grid mode it decides on.
-    const int buffer = GridModeBufferCount(dataSet->SourceRecordCount(), MainConnector.MaxRecords);
+    const int maxRecords = MainConnector.MaxRecords;
+    const int buffer = GridModeBufferCount(dataSet->SourceRecordCount(maxRecords > 0 ? maxRecords + 1 : 0),
+                                           maxRecords);
     view->setProperty("GridMode", buffer > 0);
     view->setProperty("GridModeBufferCount", buffer);
     view->setUpdatesEnabled(true);

@@ -59,7 +59,7 @@ void TGridDataController::SetGridModeByRecordLimit(int maxRecords)
     if (!ds || !ds->Active())
         return;
     // A database dataset counts its rows in the database.
-    const bool large = maxRecords > 0 && ds->SourceRecordCount() > maxRecords;
+    const bool large = maxRecords > 0 && ds->SourceRecordCount(maxRecords + 1) > maxRecords;
     SetGridMode(large, large ? maxRecords : 0);
 }
 

@@ -1084,8 +1084,12 @@ void TDataSource::SetDataSet(TDataSet* dataSet)
     emit dataSetChanged();
 }
 
-int TDataSet::SourceRecordCount()
+int TDataSet::SourceRecordCount(int atMost)
 {
-    FetchAll();
-    return RecordCount();
+    if (atMost < 0)
+        FetchAll();
+    else
+        while (RecordCount() < atMost && !AllFetched() && FetchMore(atMost - RecordCount()) > 0) {
+        }
+    return atMost < 0 ? RecordCount() : std::min(RecordCount(), atMost);
 }

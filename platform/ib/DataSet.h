@@ -144,9 +144,10 @@ public:
     // or less fetches one block as the source reads it per round trip.
     int FetchMore(int count);
     void FetchAll();
-    // How many rows the source holds, fetched or not. A database dataset asks
-    // the database; the default fetches every row and counts.
-    virtual int SourceRecordCount();
+    // How many rows the source holds, fetched or not; with atMost >= 0 no
+    // more than that (enough to tell whether a result exceeds a limit). A
+    // database dataset asks the database; the default fetches and counts.
+    virtual int SourceRecordCount(int atMost = -1);
     // Searches the rows (fetching as needed) for values of one or more
     // fields ("A;B" with a list of values) and makes the first match current.
     bool Locate(const QString& keyFields, const QVariant& keyValues, int options = 0);

@@ -469,16 +469,21 @@ void IBStoredProc::ExecProc()
     q.Close();
 }
 
-int IBCustomDataSet::SourceRecordCount()
+int IBCustomDataSet::SourceRecordCount(int atMost)
 {
     if (!Active() || AllFetched())
-        return RecordCount();
+        return atMost < 0 ? RecordCount() : std::min(RecordCount(), atMost);
     IBSQL count(Require(ActiveTransaction()));
-    count.SetSQL(QStringLiteral("select count(*) from (\n") + m_selectSql + QStringLiteral("\n)"));
+    // With a limit the database stops counting there: a large result is
+    // known to be large without being walked to its end.
+    count.SetSQL(atMost < 0 ? QStringLiteral("select count(*) from (\n") + m_selectSql + QStringLiteral("\n)")
+                            : QStringLiteral("select count(*) from (select first %1 1 as N from (\n").arg(atMost)
+                                  + m_selectSql + QStringLiteral("\n))"));
     BindParams(count, m_selectParams);
     count.ExecQuery();
     const int n = count.Next() ? count.Value(0).toInt() : 0;
     count.Close();
     // Rows posted here and not yet in the source's answer still count.
-    return std::max(n, RecordCount());
+    const int rows = std::max(n, RecordCount());
+    return atMost < 0 ? rows : std::min(rows, atMost);
 }

@@ -42,7 +42,7 @@ public:
     int FetchBlock = 256;
 
     // Counts the rows of the open select in the database, without fetching them.
-    int SourceRecordCount() override;
+    int SourceRecordCount(int atMost = -1) override;
 
 protected:
     void InternalClose() override;

@@ -93,6 +93,14 @@ void TestAddressList::listShowsTheTenantsMatchingRows()
     QVERIFY(list->iADRNUMFilter.startsWith(MANDATFilter + PrivateFilter));
     QVERIFY(list->iADRNUMFilter.endsWith(namePart));
     QCOMPARE(list->T_AD00001->Filter, list->iADRNUMFilter);
+    // The columns carry the address captions, not the column names.
+    const QAbstractItemModel* model = list->Grid1TableView->model();
+    QStringList headers;
+    for (int c = 0; c < model->columnCount(); ++c)
+        headers << model->headerData(c, Qt::Horizontal).toString();
+    QVERIFY2(headers.contains(QStringLiteral("Firma")) && headers.contains(QStringLiteral("Geschäftlich Tel."))
+                 && !headers.contains(QStringLiteral("FIRNAM")),
+             qPrintable(headers.join(QLatin1Char(','))));
 
     QSet<int> shown;
     IBTable* table = list->T_AD00001;

@@ -63,6 +63,10 @@ void TestGridMode::thresholds()
     QVERIFY(!table.AllFetched());
     QVERIFY(table.RecordCount() < rows);
     QCOMPARE(table.SourceRecordCount(), rows);
+    // A limited count stops at the limit and still fetches nothing.
+    QCOMPARE(table.SourceRecordCount(7), std::min(7, rows));
+    QCOMPARE(table.SourceRecordCount(rows + 5), rows);
+    QVERIFY(!table.AllFetched());
 }
 
 KC_TEST_MAIN(TestGridMode)
