@@ -305,6 +305,7 @@ QLineEdit* TAD_AddressEdit_Form::AddEdit(QWidget* tab, const QString& column)
 {
     auto* edit = new QLineEdit(tab);
     edit->setObjectName(QStringLiteral("Edit") + column);
+    edit->setMinimumWidth(180);
     return edit;
 }
 
@@ -332,7 +333,11 @@ QComboBox* TAD_AddressEdit_Form::AddCodeList(QWidget* tab, const QString& column
 
 void TAD_AddressEdit_Form::CreateAddressTab(QWidget* tab)
 {
-    auto* form = new QFormLayout(tab);
+    // Two columns: name, company and ways of contact on the left, the postal
+    // address, numbers and classification on the right.
+    auto* columns = new QHBoxLayout(tab);
+    auto* form = new QFormLayout;
+    columns->addLayout(form, 1);
     form->addRow(QStringLiteral("Anrede"),
                  AddCodeList(tab, QStringLiteral("ANREDE"), QStringLiteral("T_ST00100"), QStringLiteral("ANREDE"),
                              QStringLiteral("ANRTXT")));
@@ -415,6 +420,9 @@ void TAD_AddressEdit_Form::CreateAddressTab(QWidget* tab)
     slotRow(m_web, m_webLabel, QStringLiteral("BitBtnWeb"), [this] { WebPopup->popup(QCursor::pos()); },
             ButtonOpenWeb);
 
+    form = new QFormLayout;
+    columns->addSpacing(12);
+    columns->addLayout(form, 1);
     const char* const adrColumns[] = {"ADA_01", "ADB_01", "PLZ_01", "ORT_01", "REG_01"};
     const char* const adrCaptions[] = {"Strasse/Postfach", "Adresszusatz", "Postleitzahl", "Ort", "Region"};
     for (int i = 0; i < 5; ++i)
