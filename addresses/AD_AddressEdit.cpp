@@ -13,6 +13,7 @@
 #include "data/DB_UserRights.h"
 #include "data/Global_DBFunctions.h"
 #include "platform/ib/DBBinding.h"
+#include "platform/ib/DBRichEdit.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
@@ -34,7 +35,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QStyle>
@@ -540,11 +540,10 @@ void TAD_AddressEdit_Form::CreateMoreTab(QWidget* tab)
     BindField(ComboBEWERT, QStringLiteral("BEWERT"));
     form->addRow(QStringLiteral("Bewertung"), ComboBEWERT);
 
-    // The note and the picture. The note is kept as plain text: the program
-    // has no rich-text layer yet.
+    // The note (rich text) and the picture.
     PageControlMemo = new QTabWidget(tab);
     PageControlMemo->setObjectName(QStringLiteral("PageControlMemo"));
-    auto* notice = new QPlainTextEdit(PageControlMemo);
+    auto* notice = new TDBRichEdit(PageControlMemo);
     notice->setObjectName(QStringLiteral("EditNOTICE"));
     BindField(notice, QStringLiteral("NOTICE"));
     auto* picture = new QLabel(PageControlMemo);

@@ -204,6 +204,9 @@ void SetAddressColumnPainting(TCustomGridView* iView, TGridColumn* iColumn)
             iColumn->Items.append({n, word + QLatin1Char(' ') + QString::number(n), n});
         iColumn->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
         iColumn->Editing = false;
+    } else if (field == QLatin1String("NOTICE")) {
+        iColumn->Kind = TGridColumnKind::RichText;
+        iColumn->Editing = false;
     }
 }
 

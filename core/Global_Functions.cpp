@@ -1,5 +1,6 @@
 #include "core/Global_Functions.h"
 
+#include "platform/RichText.h"
 #include "platform/ib/SqlText.h"
 
 #include <QDate>
@@ -55,49 +56,6 @@ void SplitItems(const QString& text, QStringList& list, QChar separator, bool sk
             break;
         start = end + 1;
     }
-}
-
-// Windows-1252 differs from Latin-1 in 0x80 to 0x9F; the holes map to
-// themselves.
-char16_t Windows1252(uchar b)
-{
-    static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    return (b >= 0x80 && b <= 0x9F) ? high[b - 0x80] : char16_t(b);
-}
-
-bool IsRtfDestination(QStringView word)
-{
-    // Groups whose contents are no text of the document.
-    static const char* const hidden[] = {
-        "fonttbl", "colortbl", "stylesheet", "info", "pict", "object", "objdata", "header", "headerl",
-        "headerr", "headerf", "footer", "footerl", "footerr", "footerf", "footnote", "annotation",
-        "fldinst", "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator", "xmlnstbl",
-        "themedata", "colorschememapping", "datastore", "latentstyles", "pntext", "pntxta", "pntxtb",
-        "filetbl", "bkmkstart", "bkmkend", "datafield", "nonshppict", "shpinst", "template"};
-    for (const char* h : hidden)
-        if (word == QLatin1String(h))
-            return true;
-    return false;
-}
-
-// The character a control word stands for; 0 when it stands for none.
-char16_t RtfWordChar(QStringView word)
-{
-    static const struct {
-        const char* word;
-        char16_t text;
-    } symbols[] = {{"par", u'\n'},        {"line", u'\n'},       {"sect", u'\n'},      {"page", u'\n'},
-                   {"row", u'\n'},        {"tab", u'\t'},        {"cell", u'\t'},      {"emdash", 0x2014},
-                   {"endash", 0x2013},    {"bullet", 0x2022},    {"lquote", 0x2018},   {"rquote", 0x2019},
-                   {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", u' '},    {"enspace", u' '},
-                   {"qmspace", u' '}};
-    for (const auto& s : symbols)
-        if (word == QLatin1String(s.word))
-            return s.text;
-    return 0;
 }
 
 } // namespace
@@ -357,105 +315,7 @@ double CalcPercentage(double deviation, double actual, double plan)
 
 QString RichTextToPlainText(const QString& richText) { return RtfToPlainText(richText); }
 
-QString RtfToPlainText(const QString& rtf)
-{
-    if (!TrimBlanks(rtf).startsWith(QLatin1String("{\\rtf")))
-        return rtf;
-
-    struct Group {
-        bool hidden = false;
-        int unicodeSkip = 1; // \ucN: characters that stand in for each \uN
-    };
-    QList<Group> groups{Group()};
-    int pendingSkip = 0; // stand-in characters still to leave out after a \uN
-    QString out;
-    auto put = [&](QChar c) {
-        if (pendingSkip > 0)
-            --pendingSkip;
-        else if (!groups.last().hidden)
-            out += c;
-    };
-
-    const qsizetype n = rtf.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = rtf.at(i);
-        if (c == QLatin1Char('{')) {
-            groups.append(groups.last());
-            pendingSkip = 0;
-            ++i;
-        } else if (c == QLatin1Char('}')) {
-            if (groups.size() > 1)
-                groups.removeLast();
-            pendingSkip = 0;
-            ++i;
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            ++i; // line breaks of the file are no text
-        } else if (c != QLatin1Char('\\')) {
-            put(c);
-            ++i;
-        } else if (i + 1 >= n) {
-            ++i;
-        } else if (rtf.at(i + 1).isLetter() && rtf.at(i + 1).unicode() < 128) {
-            // A control word with an optional numeric parameter and an
-            // optional blank as delimiter.
-            qsizetype j = i + 1;
-            while (j < n && rtf.at(j).unicode() < 128 && rtf.at(j).isLetter())
-                ++j;
-            const QStringView word = QStringView(rtf).mid(i + 1, j - i - 1);
-            qsizetype k = j;
-            if (k < n && rtf.at(k) == QLatin1Char('-'))
-                ++k;
-            while (k < n && rtf.at(k).isDigit() && rtf.at(k).unicode() < 128)
-                ++k;
-            const bool hasParam = k > j && !(k == j + 1 && rtf.at(j) == QLatin1Char('-'));
-            const int param = hasParam ? QStringView(rtf).mid(j, k - j).toInt() : 0;
-            i = hasParam ? k : j;
-            if (i < n && rtf.at(i) == QLatin1Char(' '))
-                ++i;
-            if (word == QLatin1String("bin")) {
-                i += param; // binary data: no text
-            } else if (word == QLatin1String("uc")) {
-                groups.last().unicodeSkip = param;
-            } else if (word == QLatin1String("u")) {
-                pendingSkip = 0;
-                put(QChar(char16_t(param < 0 ? param + 65536 : param)));
-                pendingSkip = groups.last().unicodeSkip;
-            } else if (IsRtfDestination(word)) {
-                groups.last().hidden = true;
-            } else {
-                if (const char16_t text = RtfWordChar(word))
-                    put(QChar(text));
-            }
-        } else {
-            // A control symbol.
-            const QChar s = rtf.at(i + 1);
-            i += 2;
-            if (s == QLatin1Char('\'')) {
-                bool ok = false;
-                const uint b = QStringView(rtf).mid(i, 2).toUInt(&ok, 16);
-                i += 2;
-                if (ok)
-                    put(QChar(Windows1252(uchar(b))));
-            } else if (s == QLatin1Char('*')) {
-                groups.last().hidden = true; // an optional destination we do not know
-            } else if (s == QLatin1Char('\\') || s == QLatin1Char('{') || s == QLatin1Char('}')) {
-                put(s);
-            } else if (s == QLatin1Char('~')) {
-                put(QChar(0x00A0));
-            } else if (s == QLatin1Char('_')) {
-                put(QChar(0x2011));
-            } else if (s == QLatin1Char('\r') || s == QLatin1Char('\n')) {
-                put(QLatin1Char('\n')); // same as \par
-            }
-            // \- (optional hyphen) and unknown symbols stand for nothing.
-        }
-    }
-    // The rich text ends its last paragraph with a mark of its own.
-    if (out.endsWith(QLatin1Char('\n')))
-        out.chop(1);
-    return out;
-}
+QString RtfToPlainText(const QString& rtf) { return RtfPlainText(rtf); }
 
 // Splitting and joining ----------------------------------------------------------
 

@@ -100,10 +100,8 @@ double CalcPercentage(double deviation, double actual, double plan);
 // The plain text of a rich text (RTF) memo; a text that is not RTF comes back
 // as it is.
 QString RichTextToPlainText(const QString& richText);
-// The reduction behind RichTextToPlainText until the rich-text layer reads
-// RTF into documents: groups of fonts, colours, styles, pictures and other
-// hidden destinations left out, control words dropped, \par and \line as line
-// breaks ("\n"), \tab as tab, \'hh as Windows-1252, \uN as Unicode.
+// The same, through the rich-text reader (platform/RichText.h): \par and
+// \line as line breaks ("\n"), \tab as tab, hidden destinations left out.
 QString RtfToPlainText(const QString& rtf);
 
 // Splitting and joining: the list is cleared first; items keep their order -

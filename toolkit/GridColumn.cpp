@@ -1,6 +1,7 @@
 #include "toolkit/GridColumn.h"
 
 #include "core/Global_Language.h"
+#include "platform/RichText.h"
 #include "platform/ib/DataSet.h"
 
 #include <QCollator>
@@ -54,12 +55,20 @@ QString TGridColumn::DisplayTextOf(const QVariant& value) const
         return IsChecked(value) ? DisplayChecked : DisplayUnchecked;
     case TGridColumnKind::ImageComboBox:
         return ItemDescription(value);
+    case TGridColumnKind::RichText:
+        return RtfPlainText(value.toString());
     default:
         break;
     }
     if (const TField* f = Field())
         return f->DisplayTextOf(value);
     return value.toString();
+}
+
+bool TGridColumn::HasOwnDisplayText() const
+{
+    return Kind == TGridColumnKind::CheckBox || Kind == TGridColumnKind::ImageComboBox
+           || Kind == TGridColumnKind::RichText;
 }
 
 void TGridColumn::Changed()

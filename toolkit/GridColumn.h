@@ -24,7 +24,8 @@ enum class TGridColumnKind {
     CheckBox,      // ValueChecked / ValueUnchecked, toggled by click or space
     ImageComboBox, // a value from Items, shown by its description
     SpinEdit,      // a whole number between SpinMin and SpinMax
-    Memo           // several lines of text
+    Memo,          // several lines of text
+    RichText       // a rich-text memo (RTF), shown as its plain text, not edited in the cell
 };
 
 // One item of a picture combo column.
@@ -80,8 +81,10 @@ public:
     // The description of the picture combo item with the value; empty when none.
     QString ItemDescription(const QVariant& value) const;
     // The text a cell shows for a value: the check box texts, the picture
-    // combo description, else the field's display text (or the value as text).
+    // combo description, the plain text of a rich text, else the field's display text (or the value as text).
     QString DisplayTextOf(const QVariant& value) const;
+    // Whether the cells show DisplayTextOf rather than the field's own text.
+    bool HasOwnDisplayText() const;
 
     // Tells the view that the column changed.
     void Changed();

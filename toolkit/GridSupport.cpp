@@ -89,6 +89,8 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
     switch (c->Kind) {
     case TGridColumnKind::CheckBox:
         return nullptr; // toggled in place
+    case TGridColumnKind::RichText:
+        return nullptr; // edited in the record's own window
     case TGridColumnKind::ImageComboBox: {
         auto* combo = new QComboBox(parent);
         for (const TGridImageItem& item : c->Items)

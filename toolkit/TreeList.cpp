@@ -291,7 +291,7 @@ QVariant TTreeListModel::data(const QModelIndex& index, int role) const
     const QModelIndex si = sourceModel()->index(row, source);
     switch (role) {
     case Qt::DisplayRole:
-        if (c->Kind == TGridColumnKind::CheckBox || c->Kind == TGridColumnKind::ImageComboBox)
+        if (c->HasOwnDisplayText())
             return c->DisplayTextOf(si.data(Qt::EditRole));
         return si.data(Qt::DisplayRole);
     case Qt::CheckStateRole:

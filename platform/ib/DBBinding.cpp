@@ -1,6 +1,7 @@
 #include "platform/ib/DBBinding.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
+#include "platform/ib/DBRichEdit.h"
 #include "platform/Messages.h"
 
 #include <QAbstractItemView>
@@ -18,6 +19,8 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QTreeView>
+
+#include <type_traits>
 
 namespace {
 
@@ -47,7 +50,10 @@ void WriteOnFocusLoss(TextEdit* editor, TBindingLink* link, const std::function<
     link->FocusLost = [editor, write] {
         if (editor->document()->isModified()) {
             editor->document()->setModified(false);
-            write(editor->toPlainText());
+            if constexpr (std::is_same_v<TextEdit, TDBRichEdit>)
+                write(editor->Rtf());
+            else
+                write(editor->toPlainText());
         }
     };
     editor->installEventFilter(link);
@@ -172,6 +178,8 @@ void TDBBinding::Connect()
         });
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(editor)) {
         WriteOnFocusLoss(pe, link, [this](const QVariant& v) { EditorChanged(v); });
+    } else if (auto* re = qobject_cast<TDBRichEdit*>(editor)) {
+        WriteOnFocusLoss(re, link, [this](const QVariant& v) { EditorChanged(v); });
     } else if (auto* te = qobject_cast<QTextEdit*>(editor)) {
         WriteOnFocusLoss(te, link, [this](const QVariant& v) { EditorChanged(v); });
     } else if (auto* de = qobject_cast<QDateTimeEdit*>(editor)) {
@@ -267,6 +275,8 @@ void TDBBinding::UpdateEditor()
         le->setModified(false);
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(editor)) {
         ShowText(pe, v.toString());
+    } else if (auto* re = qobject_cast<TDBRichEdit*>(editor)) {
+        re->SetRtf(v.toString());
     } else if (auto* te = qobject_cast<QTextEdit*>(editor)) {
         ShowText(te, v.toString());
     } else if (auto* de = qobject_cast<QDateTimeEdit*>(editor)) {

@@ -9,6 +9,7 @@
 // Supported editors and their messages:
 //   QDateEdit, QDateTimeEdit          11026 (written when the date changes)
 //   QLineEdit, QPlainTextEdit, QTextEdit 11027 (written when editing ends)
+//   TDBRichEdit                        11027 (RTF, written when editing ends)
 //   QSpinBox, QDoubleSpinBox           11028
 //   QCheckBox                          11029 (ValueChecked / ValueUnchecked)
 //   QLabel (picture)                   11031 (SetImage from code)
