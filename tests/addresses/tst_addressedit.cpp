@@ -12,6 +12,7 @@
 
 #include "addresses/AD_Address.h"
 #include "addresses/AD_AddressEdit.h"
+#include "addresses/AD_AddressSearch.h"
 #include "addresses/AD_AddressSelect.h"
 #include "core/Global_Settings.h"
 #include "core/Globals.h"
@@ -24,7 +25,9 @@
 #include "data/Global_DBFunctions.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
+#include "platform/RichText.h"
 #include "platform/ib/DBBinding.h"
+#include "platform/ib/DBRichEdit.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBQuery.h"
 
@@ -78,6 +81,7 @@ private slots:
     void cleanup();
     void typedChangeIsSavedOnClose_data();
     void typedChangeIsSavedOnClose();
+    void typedNoteIsStoredAsRichTextAndFound();
     void takenCustomerNumberKeepsTheDialogOpen();
     void unknownNumberCreatesNewAddress_data();
     void unknownNumberCreatesNewAddress();
@@ -185,6 +189,42 @@ void TestAddressEdit::typedChangeIsSavedOnClose()
     QCOMPARE(LastDialogResult, int(DialogResult::OK));
     for (const char* column : {"NACNAM", "FIRNAM", "KUNNUM", "LIFNUM"})
         QCOMPARE(Committed(adrnum, QLatin1String(column)).toString(), text);
+}
+
+void TestAddressEdit::typedNoteIsStoredAsRichTextAndFound()
+{
+    const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(adrnum, -1, false));
+    QVERIFY(ShowActive(form));
+    form.PageControlMemo->setCurrentIndex(0);
+    auto* note = form.findChild<TDBRichEdit*>(QStringLiteral("EditNOTICE"));
+    QVERIFY(note);
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("Termin am "));
+    QTest::keyClick(note, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClicks(note, QStringLiteral("Messestand"));
+    form.findChild<QLineEdit*>(QStringLiteral("EditVORNAM"))->setFocus();
+    // kept in the row until the dialog saves
+    QTest::qWait(50);
+    QVERIFY(Committed(adrnum, QStringLiteral("NOTICE")).toString().isEmpty());
+    QVERIFY(form.T_AD00001->FieldByName(QStringLiteral("NOTICE"))->AsString().startsWith(QStringLiteral("{\\rtf1")));
+
+    QTest::keyClick(&form, Qt::Key_F8);
+    QCOMPARE(LastDialogResult, int(DialogResult::OK));
+    const QString stored = Committed(adrnum, QStringLiteral("NOTICE")).toString();
+    QVERIFY2(stored.startsWith(QStringLiteral("{\\rtf1")), qPrintable(stored));
+    QCOMPARE(RtfPlainText(stored), QStringLiteral("Termin am Messestand"));
+    // The search through the note still finds the address by its words.
+    TAddressSearchOptions options;
+    options.NOTICE = true;
+    IBTransaction tr;
+    tr.SetDefaultDatabase(m_other.get());
+    const QString sql = QStringLiteral("select count(*) from T_AD00001 where MANDAT = 1 and ADRNUM = :A");
+    QCOMPARE(IBSQL::SelectValue(&tr, sql + AddressSearchFilterWords(QStringLiteral("messestand, termin"), options),
+                                {{QStringLiteral("A"), adrnum}})
+                 .toInt(),
+             1);
 }
 
 void TestAddressEdit::takenCustomerNumberKeepsTheDialogOpen()

@@ -436,8 +436,9 @@ void TestAddressListActions::rowLookAndDerivedValues()
     Exec(QStringLiteral("insert into T_ST00101 (MANDAT, KATEGO, KATTXT, KATCOL) values (1, 3, 'A-Kunde', 255)"));
     const int company = InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzlook")});
     Exec(QStringLiteral("update T_AD00001 set KATEGO = 3, FIRNAM = 'Zzlook GmbH', ADA_01 = 'Weg 1', "
-                        "PLZ_01 = '12345', ORT_01 = 'Ort', GEBTAG = '2000-03-05' where MANDAT = 1 and ADRNUM = :A"),
-         {{"A", company}});
+                        "PLZ_01 = '12345', ORT_01 = 'Ort', GEBTAG = '2000-03-05', NOTICE = :N "
+                        "where MANDAT = 1 and ADRNUM = :A"),
+         {{"A", company}, {"N", QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\b Wichtig:} M\\'fcller\\par}")}});
     const int person = InsertNewAddressRow(tr, 1, company, QStringLiteral("SYSDBA"), {QStringLiteral("Zzlookperson")});
 
     TAD_AddressList_Form* list = Open();
@@ -455,6 +456,7 @@ void TestAddressListActions::rowLookAndDerivedValues()
     QAbstractItemModel* model = list->Grid1TableView->model();
     const int nameColumn = list->Grid1TableView->ColumnByFieldName(QStringLiteral("CALC_NameLayout"))->Index();
     const TField* adrnum = list->T_AD00001->FieldByName(QStringLiteral("ADRNUM"));
+    const int notice = list->Grid1TableView->ColumnByFieldName(QStringLiteral("NOTICE"))->Index();
     bool sawCompany = false, sawPerson = false;
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex index = model->index(row, nameColumn);
@@ -462,6 +464,8 @@ void TestAddressListActions::rowLookAndDerivedValues()
         if (number == company) {
             sawCompany = true;
             QCOMPARE(index.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+            // The rich-text note shows as its plain text.
+            QCOMPARE(model->index(row, notice).data().toString(), QString::fromUtf8("Wichtig: Müller"));
         } else if (number == person) {
             // The person took the company's category; its row is a detail row.
             sawPerson = true;
