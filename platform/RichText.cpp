@@ -10,7 +10,6 @@
 #include <QTextList>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 
 namespace {
@@ -24,6 +23,12 @@ char16_t Windows1252(uchar b)
         0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     return (b >= 0x80 && b <= 0x9F) ? high[b - 0x80] : char16_t(b);
+}
+
+bool IsHexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
 }
 
 bool OneOf(QStringView word, std::initializer_list<const char*> words)
@@ -195,8 +200,10 @@ void TRtfReader::Flush()
 void TRtfReader::EndParagraph(bool last)
 {
     if (!m_doc) {
-        if (!last)
+        if (!last) {
             m_out += QLatin1Char('\n');
+            m_ended = true;
+        }
         return;
     }
     Flush();
@@ -228,6 +235,7 @@ void TRtfReader::LineBreak()
         Put(QChar::LineSeparator);
     } else {
         m_out += QLatin1Char('\n');
+        m_ended = false;
     }
 }
 
@@ -406,7 +414,7 @@ QString TRtfReader::Read()
             i += 2;
             if (s == QLatin1Char('\'')) {
                 qsizetype digits = 0;
-                while (digits < 2 && i + digits < n && isxdigit(rtf.at(i + digits).unicode() < 128 ? rtf.at(i + digits).toLatin1() : 'x'))
+                while (digits < 2 && i + digits < n && IsHexDigit(rtf.at(i + digits)))
                     ++digits;
                 if (digits == 2)
                     Put(QChar(Windows1252(uchar(QStringView(rtf).mid(i, digits).toUInt(nullptr, 16)))));
@@ -418,7 +426,7 @@ QString TRtfReader::Read()
     }
     if (!m_doc) {
         // The rich text ends its last paragraph with a mark of its own.
-        if (m_out.endsWith(QLatin1Char('\n')))
+        if (m_ended && m_out.endsWith(QLatin1Char('\n')))
             m_out.chop(1);
         return m_out;
     }

@@ -82,6 +82,7 @@ private slots:
     void readsFormatting_data();
     void readsFormatting();
     void readsParagraphsAndBullets();
+    void everyCutOffDocumentIsRead();
     void roundTrip_data();
     void roundTrip();
     void editorStoresRtfInTextBlob();
@@ -200,6 +201,22 @@ void TestRichText::readsParagraphsAndBullets()
     QCOMPARE(numbers->format().style(), QTextListFormat::ListDecimal);
     QCOMPARE(numbers->count(), 2);
     QVERIFY(!BlockOf(doc, "Schluss").textList());
+}
+
+void TestRichText::everyCutOffDocumentIsRead()
+{
+    // A note cut off anywhere gives the text read so far, the same through
+    // the document and as plain text.
+    QTextDocument source;
+    source.setHtml(QString::fromUtf8("<p align='center'><b>Grüße</b> {x} \\ <span style='color:red'>rot</span></p>"
+                                     "<ul><li>eins 😀</li><li>zwei<br>drei</li></ul><p>Ende</p>"));
+    const QString rtf = DocumentToRtf(&source);
+    for (qsizetype n = 0; n <= rtf.size(); ++n) {
+        const QString cut = rtf.left(n);
+        QTextDocument doc;
+        RtfToDocument(cut, &doc);
+        QCOMPARE(doc.toPlainText(), RtfPlainText(cut));
+    }
 }
 
 void TestRichText::roundTrip_data()
