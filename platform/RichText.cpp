@@ -481,8 +481,9 @@ QString RtfPlainText(const QString& rtf)
 namespace {
 
 // Text as RTF: the three special characters escaped, tabs and line breaks as
-// control words, everything beyond ASCII as \uN with "?" for readers that do
-// not know Unicode.
+// control words. Letters beyond ASCII stay as they are: the notes live in
+// Unicode text columns, and the database's "containing" must find "Müller"
+// in a note (the reader takes them as text).
 void AppendRtfText(QString& out, const QString& text)
 {
     for (QChar c : text) {
@@ -496,10 +497,8 @@ void AppendRtfText(QString& out, const QString& text)
             out += QLatin1String("\\line ");
         } else if (u == QChar::Nbsp) {
             out += QLatin1String("\\~");
-        } else if (u >= 0x20 && u < 0x80) {
+        } else if (u >= 0x20 && u != 0x7f) {
             out += c;
-        } else if (u >= 0x80) {
-            out += QLatin1String("\\u") + QString::number(int(qint16(u))) + QLatin1Char('?');
         }
         // Other control characters are left out.
     }

@@ -24,5 +24,6 @@ QString RtfPlainText(const QString& rtf);
 
 // The document as RTF 1: font and colour tables, paragraphs with alignment
 // and bullets or numbers, bold, italic, underline, strike-out, size and
-// colour; characters beyond ASCII as \uN? so that any Unicode text survives.
+// colour; characters beyond ASCII as they are (the text is Unicode), so that
+// a search in the database finds words with umlauts.
 QString DocumentToRtf(const QTextDocument* document);

@@ -204,6 +204,7 @@ void TestAddressEdit::typedNoteIsStoredAsRichTextAndFound()
     QTest::keyClicks(note, QStringLiteral("Termin am "));
     QTest::keyClick(note, Qt::Key_B, Qt::ControlModifier);
     QTest::keyClicks(note, QStringLiteral("Messestand"));
+    note->insertPlainText(QString::fromUtf8(" für Müller")); // typed through an input method
     form.findChild<QLineEdit*>(QStringLiteral("EditVORNAM"))->setFocus();
     // kept in the row until the dialog saves
     QTest::qWait(50);
@@ -214,14 +215,14 @@ void TestAddressEdit::typedNoteIsStoredAsRichTextAndFound()
     QCOMPARE(LastDialogResult, int(DialogResult::OK));
     const QString stored = Committed(adrnum, QStringLiteral("NOTICE")).toString();
     QVERIFY2(stored.startsWith(QStringLiteral("{\\rtf1")), qPrintable(stored));
-    QCOMPARE(RtfPlainText(stored), QStringLiteral("Termin am Messestand"));
+    QCOMPARE(RtfPlainText(stored), QString::fromUtf8("Termin am Messestand für Müller"));
     // The search through the note still finds the address by its words.
     TAddressSearchOptions options;
     options.NOTICE = true;
     IBTransaction tr;
     tr.SetDefaultDatabase(m_other.get());
     const QString sql = QStringLiteral("select count(*) from T_AD00001 where MANDAT = 1 and ADRNUM = :A");
-    QCOMPARE(IBSQL::SelectValue(&tr, sql + AddressSearchFilterWords(QStringLiteral("messestand, termin"), options),
+    QCOMPARE(IBSQL::SelectValue(&tr, sql + AddressSearchFilterWords(QString::fromUtf8("messestand, termin, müller"), options),
                                 {{QStringLiteral("A"), adrnum}})
                  .toInt(),
              1);

@@ -240,8 +240,11 @@ void TestRichText::roundTrip()
     source.setHtml(html);
     const QString rtf = DocumentToRtf(&source);
     QVERIFY(rtf.startsWith("{\\rtf1"));
-    for (QChar c : rtf)
-        QVERIFY2(c.unicode() < 128, "RTF is written in 7-bit characters");
+    // Letters beyond ASCII are written as they are, so that the database's
+    // "containing" finds them in a stored note.
+    for (const QString& word : source.toPlainText().split(QRegularExpression(QStringLiteral("[\\s\\\\{}]+")),
+                                                          Qt::SkipEmptyParts))
+        QVERIFY2(rtf.contains(word), qPrintable(word));
     QTextDocument back;
     RtfToDocument(rtf, &back);
     QCOMPARE(Describe(back), Describe(source));
