@@ -548,15 +548,11 @@ void TestAddressEdit::readOnlyDisablesFieldsAndWritesNothing()
     IBSQL::Exec(m_db->Transaction(), QStringLiteral("grant select on T_AD00001 to KC_READER"));
     m_db->Transaction()->CommitRetaining();
     // a user who may read the addresses but not insert them
-    IBDatabase reader;
-    reader.DatabaseName = m_db->FileName();
-    reader.Params.insert(QStringLiteral("user_name"), QStringLiteral("KC_READER"));
-    reader.Params.insert(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
-    reader.Open();
+    const std::unique_ptr<IBDatabase> reader = m_db->Connect(QStringLiteral("KC_READER"));
     IBTransaction tr;
-    tr.SetDefaultDatabase(&reader);
+    tr.SetDefaultDatabase(reader.get());
     tr.StartTransaction();
-    MainConnector.Database = &reader;
+    MainConnector.Database = reader.get();
     MainConnector.Transaction = &tr;
     Hooks().MainTransaction = [&tr] { return &tr; };
     MainConnector.User = QStringLiteral("KC_READER");

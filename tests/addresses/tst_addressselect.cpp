@@ -253,15 +253,11 @@ void TestAddressSelect::privateAddressOfOtherUserHidden()
     tr->StartTransaction();
 
     // The dialog works on a connection of the user ZZUSER.
-    IBDatabase db;
-    db.DatabaseName = m_db->FileName();
-    db.Params.insert(QStringLiteral("user_name"), QStringLiteral("ZZUSER"));
-    db.Params.insert(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
-    db.Open();
+    const std::unique_ptr<IBDatabase> db = m_db->Connect(QStringLiteral("ZZUSER"));
     IBTransaction userTr;
-    userTr.SetDefaultDatabase(&db);
+    userTr.SetDefaultDatabase(db.get());
     userTr.StartTransaction();
-    MainConnector.Database = &db;
+    MainConnector.Database = db.get();
     MainConnector.Transaction = &userTr;
     MainConnector.User = QStringLiteral("ZZUSER");
     {

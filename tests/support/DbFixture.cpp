@@ -34,11 +34,11 @@ TestDatabase::~TestDatabase()
     m_db.reset();
 }
 
-std::unique_ptr<IBDatabase> TestDatabase::Connect() const
+std::unique_ptr<IBDatabase> TestDatabase::Connect(const QString& user) const
 {
     auto db = std::make_unique<IBDatabase>();
     db->DatabaseName = m_file;
-    db->Params.insert(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
+    db->Params.insert(QStringLiteral("user_name"), user);
     db->Params.insert(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
     db->Open();
     return db;

@@ -25,8 +25,9 @@ public:
     IBDatabase* Database() const { return m_db.get(); }
     IBTransaction* Transaction() const { return m_tr.get(); }
 
-    // A second, independent connection to the same file.
-    std::unique_ptr<IBDatabase> Connect() const;
+    // A second, independent connection to the same file, as SYSDBA or the
+    // user given (the embedded engine checks no password).
+    std::unique_ptr<IBDatabase> Connect(const QString& user = QStringLiteral("SYSDBA")) const;
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
