@@ -273,6 +273,48 @@ private:
     bool m_topPress = false;
 };
 
+// ----------------------------------------------------------- TGridFooterView
+
+// The footer of a table view: a strip below the rows with the footer
+// summaries under their columns, following the columns' widths, order and
+// horizontal scrolling.
+class TGridFooterView : public QWidget {
+public:
+    TGridFooterView(TGridTableView* view, QWidget* parent) : QWidget(parent), m_view(view)
+    {
+        setFixedHeight(fontMetrics().height() + 10);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        const QHeaderView* header = m_view->horizontalHeader();
+        const QWidget* viewport = m_view->viewport();
+        const int left = viewport->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
+        p.setClipRect(QRect(left, 0, viewport->width(), height()));
+        QStringList done;
+        for (const TGridSummaryItem& item : m_view->FooterSummaryItems) {
+            const TGridColumn* c = m_view->ColumnByFieldName(item.FieldName);
+            if (!c || m_view->isColumnHidden(c->Index()) || done.contains(item.FieldName, Qt::CaseInsensitive))
+                continue;
+            done << item.FieldName;
+            const int i = c->Index();
+            const QRect cell(left + header->sectionViewportPosition(i), 2, header->sectionSize(i), height() - 4);
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            p.setPen(palette().color(QPalette::ButtonText));
+            const QRect text = cell.adjusted(4, 0, -4, 0);
+            p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                       fontMetrics().elidedText(m_view->FooterText(item.FieldName), Qt::ElideRight, text.width()));
+        }
+    }
+
+private:
+    TGridTableView* m_view;
+};
+
 // ------------------------------------------------------------ TGridTableView
 
 TGridTableView::TGridTableView(QWidget* parent) : QTableView(parent)
@@ -303,8 +345,11 @@ TGridTableView::TGridTableView(QWidget* parent) : QTableView(parent)
         m_moveQueued = true;
         QTimer::singleShot(0, this, &TGridTableView::SectionMoved);
     });
-    connect(m_header, &QHeaderView::sectionResized, this,
-            [this](int section, int, int newSize) { SectionResized(section, newSize); });
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
+        SectionResized(section, newSize);
+        if (m_footer)
+            m_footer->update();
+    });
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     verticalHeader()->setMinimumWidth(14);
@@ -363,6 +408,8 @@ void TGridTableView::ApplyColumnState()
     UpdateSpans();
     m_header->viewport()->update();
     updateGeometries();
+    if (m_footer)
+        m_footer->update();
 }
 
 void TGridTableView::ApplyColumnWidths()
@@ -510,6 +557,80 @@ bool TGridTableView::FocusedIsGroupRow() const
     return i.isValid() && ViewModel()->IsGroupRow(i.row());
 }
 
+QWidget* TGridTableView::LevelWidget()
+{
+    if (!m_frame) {
+        m_frame = new QWidget;
+        auto* layout = new QVBoxLayout(m_frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        m_footer = new TGridFooterView(this, m_frame);
+        layout->addWidget(this, 1);
+        layout->addWidget(m_footer);
+        m_footer->setVisible(!FooterSummaryItems.isEmpty());
+    }
+    return m_frame;
+}
+
+QWidget* TGridTableView::Footer() const { return m_footer; }
+
+void TGridTableView::SummariesChanged()
+{
+    ViewModel()->SetGroupSummaries(GroupSummaryItems);
+    if (m_footer) {
+        m_footer->setVisible(!FooterSummaryItems.isEmpty());
+        m_footer->update();
+    }
+}
+
+QString TGridTableView::FooterText(const QString& fieldName) const
+{
+    QStringList texts;
+    for (const TGridSummaryItem& item : FooterSummaryItems) {
+        if (item.FieldName.compare(fieldName, Qt::CaseInsensitive) != 0)
+            continue;
+        const int count = FooterRecordCount();
+        if (count >= 0)
+            texts << SummaryText(item, count);
+    }
+    return texts.join(QLatin1Char(' '));
+}
+
+// The count is taken again after the dataset opened, closed, refreshed,
+// deleted a row or left the edit or insert state.
+void TGridTableView::WatchCountedDataSet() const
+{
+    TDataSet* ds = m_controller->DataSet();
+    if (ds == m_countedDataSet)
+        return;
+    for (QMetaObject::Connection& c : m_countConnections)
+        QObject::disconnect(c);
+    m_countedDataSet = ds;
+    m_footerCountValid = false;
+    if (!ds)
+        return;
+    auto* self = const_cast<TGridTableView*>(this);
+    const auto recount = [self] {
+        self->m_footerCountValid = false;
+        if (self->m_footer)
+            self->m_footer->update();
+    };
+    m_countConnections[0] = connect(ds, &TDataSet::dataReset, self, recount);
+    m_countConnections[1] = connect(ds, &TDataSet::rowRemoved, self, recount);
+    m_countConnections[2] = connect(ds, &TDataSet::stateChanged, self, recount);
+}
+
+int TGridTableView::FooterRecordCount() const
+{
+    WatchCountedDataSet();
+    if (!m_footerCountValid) {
+        TDataSet* ds = m_countedDataSet;
+        m_footerCount = ds && ds->Active() ? ds->SourceRecordCount() : -1;
+        m_footerCountValid = true;
+    }
+    return m_footerCount;
+}
+
 void TGridTableView::FullExpand() { ViewModel()->FullExpand(); }
 
 void TGridTableView::FullCollapse() { ViewModel()->FullCollapse(); }
@@ -624,6 +745,15 @@ void TGridTableView::resizeEvent(QResizeEvent* event)
     QTableView::resizeEvent(event);
     if (m_options.ColumnAutoWidth)
         ApplyColumnWidths();
+    if (m_footer)
+        m_footer->update();
+}
+
+void TGridTableView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0 && m_footer)
+        m_footer->update();
 }
 
 // ------------------------------------------------------ TGridBandedTableView
@@ -655,19 +785,37 @@ class TCardDelegate : public QStyledItemDelegate {
 public:
     TCardDelegate(TGridCardView* view) : QStyledItemDelegate(view), m_view(view) {}
 
-    QList<const TGridColumn*> Shown() const
+    int LineHeight(const QStyleOptionViewItem& option) const { return option.fontMetrics.height() + 4; }
+    static int CaptionWidth(int cardWidth) { return cardWidth * 2 / 5; }
+    static int ValueWidth(int cardWidth) { return cardWidth - CaptionWidth(cardWidth) - 6; }
+
+    // The rows of a card with their heights.
+    QList<QPair<const TGridColumn*, int>> Rows(const QStyleOptionViewItem& option, const QModelIndex& index) const
     {
-        QList<const TGridColumn*> out;
-        for (const TGridColumn* c : m_view->Columns())
-            if (c->Visible)
-                out << c;
+        QList<QPair<const TGridColumn*, int>> out;
+        const int lh = LineHeight(option);
+        const int valueWidth = ValueWidth(m_view->CardWidth() - 2);
+        for (const TGridColumn* c : m_view->CardRows(index.row())) {
+            int h = lh;
+            if (m_view->RowAutoHeight()) {
+                const QString text = index.sibling(index.row(), c->Index()).data().toString();
+                h = std::max(lh, option.fontMetrics
+                                         .boundingRect(QRect(0, 0, std::max(10, valueWidth), 100000),
+                                                       Qt::TextWordWrap, text)
+                                         .height()
+                                     + 4);
+            }
+            out.append({c, h});
+        }
         return out;
     }
-    int LineHeight(const QStyleOptionViewItem& option) const { return option.fontMetrics.height() + 4; }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return {m_view->CardWidth(), int(Shown().size()) * LineHeight(option) + 10};
+        int h = 10 + 2 * m_view->CardBorderWidth();
+        for (const auto& row : Rows(option, index))
+            h += row.second;
+        return {m_view->CardWidth(), h};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -676,16 +824,26 @@ public:
         const bool selected = option.state & QStyle::State_Selected;
         const QRect card = option.rect.adjusted(1, 1, -1, -1);
         painter->fillRect(card, option.palette.color(QPalette::Base));
-        painter->setPen(option.palette.color(selected ? QPalette::Highlight : QPalette::Mid));
-        painter->drawRect(card.adjusted(0, 0, -1, -1));
-        const int lh = LineHeight(option);
-        const int captionWidth = card.width() * 2 / 5;
-        int y = card.top() + 5;
+        const int border = m_view->CardBorderWidth();
+        if (border > 0) {
+            QPen pen(option.palette.color(selected ? QPalette::Highlight : QPalette::Mid), border);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter->setPen(pen);
+            painter->setBrush(Qt::NoBrush);
+            const int inset = border / 2;
+            painter->drawRect(card.adjusted(inset, inset, -inset - (border % 2), -inset - (border % 2)));
+        }
+        const int captionWidth = CaptionWidth(card.width());
+        int y = card.top() + 5 + border;
         QFont bold = option.font;
         bold.setBold(true);
-        for (const TGridColumn* c : Shown()) {
+        const int flags = m_view->RowAutoHeight() ? Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap
+                                                  : Qt::AlignLeft | Qt::AlignVCenter;
+        for (const auto& row : Rows(option, index)) {
+            const TGridColumn* c = row.first;
+            const int lh = row.second;
             const QRect caption(card.left() + 6, y, captionWidth - 8, lh);
-            const QRect value(card.left() + captionWidth, y, card.width() - captionWidth - 6, lh);
+            const QRect value(card.left() + captionWidth, y, ValueWidth(card.width()), lh);
             painter->setPen(option.palette.color(QPalette::Text));
             painter->setFont(bold);
             painter->drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
@@ -696,8 +854,10 @@ public:
             if (textColor.isValid())
                 painter->setPen(textColor.value<QColor>());
             const QString text = cell.data().toString();
-            painter->drawText(value, Qt::AlignLeft | Qt::AlignVCenter,
-                              option.fontMetrics.elidedText(text, Qt::ElideRight, value.width()));
+            if (m_view->RowAutoHeight())
+                painter->drawText(value.adjusted(0, 2, 0, 0), flags, text);
+            else
+                painter->drawText(value, flags, option.fontMetrics.elidedText(text, Qt::ElideRight, value.width()));
             y += lh;
         }
         painter->restore();
@@ -738,6 +898,46 @@ void TGridCardView::SetCardWidth(int width)
 {
     m_cardWidth = std::max(60, width);
     doItemsLayout();
+}
+
+void TGridCardView::SetCardBorderWidth(int width)
+{
+    m_borderWidth = std::max(0, width);
+    CardOptionsChanged();
+}
+
+void TGridCardView::SetRowAutoHeight(bool on)
+{
+    m_rowAutoHeight = on;
+    CardOptionsChanged();
+}
+
+void TGridCardView::SetHideEmptyRows(bool on)
+{
+    m_hideEmptyRows = on;
+    CardOptionsChanged();
+}
+
+void TGridCardView::CardOptionsChanged()
+{
+    // Cards of their own height when their rows differ.
+    setUniformItemSizes(!m_rowAutoHeight && !m_hideEmptyRows);
+    doItemsLayout();
+    viewport()->update();
+}
+
+QList<const TGridColumn*> TGridCardView::CardRows(int row) const
+{
+    QList<const TGridColumn*> out;
+    const QAbstractItemModel* m = model();
+    for (const TGridColumn* c : Columns()) {
+        if (!c->Visible)
+            continue;
+        if (m_hideEmptyRows && m && m->index(row, c->Index()).data().toString().trimmed().isEmpty())
+            continue;
+        out << c;
+    }
+    return out;
 }
 
 int TGridCardView::FocusedDataSetRow() const
@@ -788,7 +988,7 @@ TGrid::TGrid(QWidget* parent) : QWidget(parent), m_tabs(new QTabBar(this)), m_st
 int TGrid::AddLevel(TCustomGridView* view, const QString& caption)
 {
     m_levels.append({view, caption, true});
-    m_stack->addWidget(view->Site());
+    m_stack->addWidget(view->LevelWidget());
     if (m_active < 0)
         SetActiveLevel(0);
     UpdateTabs();
@@ -820,7 +1020,7 @@ void TGrid::SetActiveLevel(int level)
     if (level < 0 || level >= m_levels.size() || level == m_active)
         return;
     m_active = level;
-    m_stack->setCurrentWidget(m_levels[level].View->Site());
+    m_stack->setCurrentWidget(m_levels[level].View->LevelWidget());
     UpdateTabs();
     emit ActiveLevelChanged(level);
 }
