@@ -359,12 +359,14 @@ void TestAddressListActions::deleteAllRemovesOnlyTheListedAddresses()
     list->EditNameFilter->setText(QStringLiteral("zzweg"));
     list->ButtonSearch->trigger();
     QCOMPARE(list->T_AD00001->RecordCount(), 2);
+    QCOMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: 2"));
     KcTest::BoxAnswerer boxes;
     list->AdvFunctionPanelAnchorClick(QStringLiteral("DeleteAll"));
     QCOMPARE(boxes.Texts.size(), 1);
     QCOMPARE(Count(QStringLiteral("select count(*) from T_AD00001 where NACNAM starting with 'Zzweg'")), 1);
     QCOMPARE(Count(QStringLiteral("select count(*) from T_AD00001 where NACNAM = 'Zzbleibt'")), 1);
     QVERIFY(list->T_AD00001->IsEmpty());
+    QCOMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: 0"));
 }
 
 void TestAddressListActions::mailAndWebTakeTheChosenColumn()
