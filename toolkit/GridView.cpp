@@ -347,6 +347,10 @@ TGridTableView::TGridTableView(QWidget* parent) : QTableView(parent)
     });
     connect(m_header, &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
         SectionResized(section, newSize);
+        if (m_fixed && !m_applying) {
+            m_fixed->setColumnWidth(section, newSize);
+            UpdateFixedGeometry();
+        }
         if (m_footer)
             m_footer->update();
     });
@@ -408,8 +412,141 @@ void TGridTableView::ApplyColumnState()
     UpdateSpans();
     m_header->viewport()->update();
     updateGeometries();
+    UpdateFixedView();
     if (m_footer)
         m_footer->update();
+}
+
+// The fixed columns: a second view over the same rows and selection laid
+// over the left edge of this one, showing only those columns; it follows
+// this view's rows, widths and vertical scrolling and takes no focus.
+void TGridTableView::UpdateFixedView()
+{
+    bool any = false;
+    for (const TGridColumn* c : Columns())
+        any = any || (c->Visible && IsFixedColumn(c));
+    if (!any) {
+        if (m_fixed)
+            m_fixed->hide();
+        return;
+    }
+    if (!m_fixed) {
+        m_fixed = new QTableView(this);
+        m_fixed->setObjectName(objectName() + QStringLiteral("Fixed"));
+        m_fixed->setModel(model());
+        m_fixed->setSelectionModel(selectionModel());
+        m_fixed->setItemDelegate(m_delegate);
+        m_fixed->setFocusPolicy(Qt::NoFocus);
+        m_fixed->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_fixed->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_fixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_fixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_fixed->setVerticalScrollMode(verticalScrollMode());
+        m_fixed->setFrameShape(QFrame::NoFrame);
+        m_fixed->verticalHeader()->hide();
+        auto* header = new TGridHeaderView(this);
+        m_fixed->setHorizontalHeader(header);
+        header->setSectionsClickable(true);
+        header->setSectionsMovable(false);
+        header->setSortIndicatorShown(true);
+        header->setHighlightSections(false);
+        header->setStretchLastSection(false);
+        header->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(header, &QHeaderView::sectionClicked, this, &TGridTableView::HeaderClicked);
+        connect(header, &QWidget::customContextMenuRequested, this,
+                [this, header](const QPoint& pos) { HeaderMenuOf(header, pos); });
+        connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
+            if (!m_applying && newSize > 0 && m_header->sectionSize(section) != newSize)
+                m_header->resizeSection(section, newSize);
+        });
+        connect(m_fixed->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_fixed->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(verticalHeader(), &QHeaderView::sectionResized, m_fixed,
+                [this](int row, int, int size) { m_fixed->setRowHeight(row, size); });
+        // After the fixed view's own handling of a reset.
+        connect(model(), &QAbstractItemModel::modelReset, this, &TGridTableView::UpdateFixedView);
+        connect(m_fixed, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
+        m_fixed->setContextMenuPolicy(contextMenuPolicy());
+        connect(m_fixed, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+            emit customContextMenuRequested(viewport()->mapFromGlobal(m_fixed->viewport()->mapToGlobal(pos)));
+        });
+        m_fixed->viewport()->installEventFilter(this);
+    }
+    m_applying = true;
+    m_fixed->setContextMenuPolicy(contextMenuPolicy());
+    m_fixed->setSelectionMode(selectionMode());
+    m_fixed->setWordWrap(wordWrap());
+    m_fixed->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    m_fixed->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    for (const TGridColumn* c : Columns()) {
+        const int i = c->Index();
+        m_fixed->setColumnHidden(i, !(IsFixedColumn(c) && !isColumnHidden(i)));
+        m_fixed->setColumnWidth(i, m_header->sectionSize(i));
+    }
+    m_fixed->horizontalHeader()->setSortIndicator(m_header->sortIndicatorSection(), m_header->sortIndicatorOrder());
+    m_fixed->horizontalHeader()->setVisible(m_header->isVisible());
+    m_fixed->clearSpans();
+    const TGridGroupModel* m = ViewModel();
+    const int first = FirstVisibleColumn();
+    if (!m->IsIdentity() && m->columnCount() - first >= 2)
+        for (int row = 0; row < m->rowCount(); ++row)
+            if (m->IsGroupRow(row))
+                m_fixed->setSpan(row, first, 1, m->columnCount() - first);
+    if (verticalHeader()->sectionResizeMode(0) != QHeaderView::Fixed || m_options.CellAutoHeight)
+        for (int row = 0; row < m->rowCount(); ++row)
+            m_fixed->setRowHeight(row, rowHeight(row));
+    m_applying = false;
+    m_fixed->show();
+    UpdateFixedGeometry();
+}
+
+void TGridTableView::UpdateFixedGeometry()
+{
+    if (!m_fixed || m_fixed->isHidden())
+        return;
+    int width = 0;
+    for (const TGridColumn* c : Columns())
+        if (IsFixedColumn(c) && !isColumnHidden(c->Index()))
+            width += m_header->sectionSize(c->Index());
+    const int headerHeight = m_header->isVisible() ? m_header->height() : 0;
+    m_fixed->horizontalHeader()->setFixedHeight(headerHeight);
+    const QRect vp = viewport()->geometry();
+    m_fixed->setGeometry(vp.left(), vp.top() - headerHeight, std::min(width, vp.width()), vp.height() + headerHeight);
+    m_fixed->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void TGridTableView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    UpdateFixedGeometry();
+}
+
+// Presses on group rows of the fixed view open and close the groups.
+bool TGridTableView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_fixed && watched == m_fixed->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton
+            && ToggleGroupAt(m_fixed, me->position().toPoint(), event->type() == QEvent::MouseButtonDblClick))
+            return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+// A fixed column is always in view: only the rows scroll to it.
+void TGridTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    const TGridColumn* c = index.isValid() ? Column(index.column()) : nullptr;
+    if (m_fixed && m_fixed->isVisible() && c && IsFixedColumn(c)) {
+        const int x = horizontalScrollBar()->value();
+        QTableView::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(x);
+        return;
+    }
+    QTableView::scrollTo(index, hint);
 }
 
 void TGridTableView::ApplyColumnWidths()
@@ -472,9 +609,11 @@ void TGridTableView::HeaderClicked(int section)
                  mods & Qt::ShiftModifier);
 }
 
-void TGridTableView::HeaderMenu(const QPoint& pos)
+void TGridTableView::HeaderMenu(const QPoint& pos) { HeaderMenuOf(m_header, pos); }
+
+void TGridTableView::HeaderMenuOf(const QHeaderView* header, const QPoint& pos)
 {
-    TGridColumn* c = Column(m_header->logicalIndexAt(pos));
+    TGridColumn* c = Column(header->logicalIndexAt(pos));
     QMenu menu(this);
     if (c && m_options.Grouping && c->Grouping && !GridMode()) {
         if (c->GroupIndex < 0)
@@ -500,7 +639,7 @@ void TGridTableView::HeaderMenu(const QPoint& pos)
             c->Visible = false;
             c->Changed();
         });
-    menu.exec(m_header->mapToGlobal(pos));
+    menu.exec(header->mapToGlobal(pos));
 }
 
 // The user moved a section: the columns take the header's order.
@@ -679,13 +818,13 @@ void TGridTableView::CopySelectionToClipboard() const
     QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }
 
-bool TGridTableView::ToggleGroupAt(const QPoint& pos, bool anywhere)
+bool TGridTableView::ToggleGroupAt(const QAbstractItemView* on, const QPoint& pos, bool anywhere)
 {
-    const QModelIndex i = indexAt(pos);
+    const QModelIndex i = on->indexAt(pos);
     TGridGroupModel* m = ViewModel();
     if (!i.isValid() || !m->IsGroupRow(i.row()))
         return false;
-    const QRect sign = TGridCellDelegate::ExpandSignRect(visualRect(i), m->GroupLevel(i.row()));
+    const QRect sign = TGridCellDelegate::ExpandSignRect(on->visualRect(i), m->GroupLevel(i.row()));
     if (!anywhere && !sign.adjusted(-3, -3, 3, 3).contains(pos))
         return false;
     setCurrentIndex(i);
@@ -728,14 +867,14 @@ void TGridTableView::keyPressEvent(QKeyEvent* event)
 
 void TGridTableView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && ToggleGroupAt(event->position().toPoint(), false))
+    if (event->button() == Qt::LeftButton && ToggleGroupAt(this, event->position().toPoint(), false))
         return;
     QTableView::mousePressEvent(event);
 }
 
 void TGridTableView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && ToggleGroupAt(event->position().toPoint(), true))
+    if (event->button() == Qt::LeftButton && ToggleGroupAt(this, event->position().toPoint(), true))
         return;
     QTableView::mouseDoubleClickEvent(event);
 }
@@ -762,11 +901,20 @@ TGridBandedTableView::TGridBandedTableView(QWidget* parent) : TGridTableView(par
 
 void TGridBandedTableView::BandsChanged() { NotifyColumnsChanged(); }
 
+bool TGridBandedTableView::IsFixedColumn(const TGridColumn* column) const
+{
+    return column->BandIndex >= 0 && column->BandIndex < Bands.size() && Bands[column->BandIndex].Fixed
+           && Bands[column->BandIndex].Visible;
+}
+
 bool TGridBandedTableView::ArrangeColumns()
 {
     QList<TGridColumn*> order = Columns();
-    std::stable_sort(order.begin(), order.end(),
-                     [](const TGridColumn* a, const TGridColumn* b) { return a->BandIndex < b->BandIndex; });
+    // Fixed bands first, then the others, each by band.
+    std::stable_sort(order.begin(), order.end(), [this](const TGridColumn* a, const TGridColumn* b) {
+        const bool fa = IsFixedColumn(a), fb = IsFixedColumn(b);
+        return fa != fb ? fa : a->BandIndex < b->BandIndex;
+    });
     if (order == Columns())
         return false;
     BeginUpdate();

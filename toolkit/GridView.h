@@ -179,6 +179,10 @@ public:
     QWidget* LevelWidget() override;
     // The footer strip (null until the view is placed in a grid).
     QWidget* Footer() const;
+    // The view over the columns that stay at the left edge (banded views
+    // with a fixed band); null when there are none.
+    QTableView* FixedView() const { return m_fixed; }
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 signals:
     // A value was changed in a cell (after it went into the dataset).
@@ -192,6 +196,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Whether the column stays at the left edge (banded views: its band is fixed).
+    virtual bool IsFixedColumn(const TGridColumn*) const { return false; }
     // Banded views order the columns by band before they are shown; true
     // when the order changed (the columns were then applied already).
     virtual bool ArrangeColumns() { return false; }
@@ -208,7 +216,10 @@ private:
     void SectionMoved();
     void SectionResized(int section, int newSize);
     void ValueCommitted(const QModelIndex& index);
-    bool ToggleGroupAt(const QPoint& pos, bool anywhere);
+    bool ToggleGroupAt(const QAbstractItemView* on, const QPoint& pos, bool anywhere);
+    void HeaderMenuOf(const QHeaderView* header, const QPoint& pos);
+    void UpdateFixedView();
+    void UpdateFixedGeometry();
 
     void WatchCountedDataSet() const;
 
@@ -216,6 +227,7 @@ private:
     TGridCellDelegate* m_delegate;
     QWidget* m_frame = nullptr;
     TGridFooterView* m_footer = nullptr;
+    QTableView* m_fixed = nullptr;
     mutable QPointer<TDataSet> m_countedDataSet;
     mutable QMetaObject::Connection m_countConnections[3];
     mutable int m_footerCount = -1;
@@ -230,7 +242,7 @@ struct TGridBand {
     QString Caption;
     bool Visible = true;
     // The band stays at the left edge while the other columns scroll
-    // (bands with it come first).
+    // (fixed bands come first).
     bool Fixed = false;
 };
 
@@ -246,6 +258,7 @@ public:
 
 protected:
     bool ArrangeColumns() override;
+    bool IsFixedColumn(const TGridColumn* column) const override;
 };
 
 class TGridCardView : public QListView, public TCustomGridView {

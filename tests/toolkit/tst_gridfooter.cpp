@@ -14,32 +14,16 @@
 #include "toolkit/GridView.h"
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QScrollBar>
 
+using KcTest::CreateNumberedTable;
 using KcTest::PeopleTable;
+using KcTest::Tester;
 
 namespace {
 
-using Tester = std::unique_ptr<QAbstractItemModelTester>;
-
-// The testers ask for no further rows themselves: the views fetch.
-Tester Watch(QAbstractItemModel* model)
-{
-    auto t = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    t->setUseFetchMore(false);
-    return t;
-}
-
 const QString CountFormat = QStringLiteral("Anzahl: #,###,##0");
-
-void CreateNumberedTable(IBTransaction* tr, int count)
-{
-    IBSQL::Exec(tr, "create table T_NUM (ID integer not null primary key, NAME varchar(20))");
-    tr->CommitRetaining();
-    IBSQL::Exec(tr, QString("execute block as declare i integer = 1; begin while (i <= %1) do begin "
-                            "insert into T_NUM values (:i, 'Zeile ' || :i); i = i + 1; end end")
-                        .arg(count));
-    tr->CommitRetaining();
-}
 
 } // namespace
 
@@ -51,6 +35,7 @@ private slots:
     void footerCountsTheRowsInTheDatabase();
     void groupRowsShowTheirCount();
     void cardsHideEmptyRows();
+    void fixedBandStaysAtTheLeftEdge();
 };
 
 void TestGridFooter::summaryText_data()
@@ -88,7 +73,7 @@ void TestGridFooter::footerCountsTheRowsInTheDatabase()
     view->FooterSummaryItems = {{QStringLiteral("NAME"), TGridSummaryKind::Count, CountFormat}};
     view->SummariesChanged();
     grid.AddLevel(view);
-    const Tester tester = Watch(view->ViewModel());
+    const Tester tester = KcTest::Watch(view->ViewModel(), false);
     QVERIFY(view->Footer());
     // Closed: nothing to count.
     QCOMPARE(view->FooterText("NAME"), QString());
@@ -138,7 +123,7 @@ void TestGridFooter::groupRowsShowTheirCount()
     view.setObjectName(QStringLiteral("Grid1View"));
     view.SetDataSource(&source);
     view.CreateAllColumns();
-    const Tester tester = Watch(view.ViewModel());
+    const Tester tester = KcTest::Watch(view.ViewModel(), false);
     view.GroupSummaryItems = {{QStringLiteral("ID"), TGridSummaryKind::Count, CountFormat}};
     view.SummariesChanged();
     view.SetGroupIndex(view.ColumnByFieldName("CITY"), 0);
@@ -171,7 +156,7 @@ void TestGridFooter::cardsHideEmptyRows()
     view.setObjectName(QStringLiteral("Grid1Card"));
     view.SetDataSource(&source);
     view.CreateAllColumns();
-    const Tester tester = Watch(view.model());
+    const Tester tester = KcTest::Watch(view.model(), false);
     view.resize(700, 500);
     const auto fields = [&view](int row) {
         QStringList out;
@@ -194,6 +179,68 @@ void TestGridFooter::cardsHideEmptyRows()
     QCoreApplication::processEvents();
     QVERIFY(view.visualRect(view.model()->index(2, 0)).height() > plain);
     QCOMPARE(view.visualRect(view.model()->index(0, 0)).height(), plain);
+}
+
+void TestGridFooter::fixedBandStaysAtTheLeftEdge()
+{
+    auto people = PeopleTable();
+    TDataSource source(people.get());
+    QWidget window;
+    window.resize(320, 300);
+    auto* view = new TGridBandedTableView(&window);
+    view->setObjectName(QStringLiteral("Grid1View"));
+    view->setGeometry(0, 0, 320, 300);
+    view->SetDataSource(&source);
+    view->Bands = {TGridBand{QStringLiteral("Weitere")}, TGridBand{QStringLiteral("Person")}};
+    view->Bands[1].Fixed = true;
+    view->BeginUpdate();
+    view->CreateAllColumns();
+    for (TGridColumn* c : view->Columns()) {
+        c->Width = 120;
+        c->BandIndex = c->FieldName == "NAME" || c->FieldName == "ID" ? 1 : 0;
+    }
+    view->EndUpdate();
+    const Tester tester = KcTest::Watch(view->ViewModel(), false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The fixed band comes first and is shown by the fixed view only.
+    QCOMPARE(view->Column(0)->FieldName, QString("ID"));
+    QCOMPARE(view->Column(1)->FieldName, QString("NAME"));
+    QTableView* fixed = view->FixedView();
+    QVERIFY(fixed && fixed->isVisible());
+    QStringList shown;
+    for (const TGridColumn* c : view->Columns())
+        if (!fixed->isColumnHidden(c->Index()))
+            shown << c->FieldName;
+    QCOMPARE(shown, QStringList({"ID", "NAME"}));
+    QCOMPARE(fixed->width(), 240);
+
+    // Scrolled to the right end: the rest moved, the fixed columns stay.
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    QVERIFY(view->horizontalHeader()->sectionViewportPosition(0) < 0);
+    QCOMPARE(fixed->horizontalHeader()->sectionViewportPosition(0), 0);
+    QCOMPARE(fixed->geometry().left(), view->viewport()->geometry().left());
+    // Moving through the rows keeps the scrolled position.
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->horizontalScrollBar()->value(), view->horizontalScrollBar()->maximum());
+
+    // A click on the fixed columns chooses the record.
+    const QRect cell = fixed->visualRect(fixed->model()->index(4, 1));
+    QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(view->currentIndex().row(), 4);
+    QCOMPARE(people->RecNo(), 5);
+
+    // A hidden column of the band leaves the fixed view; without a fixed band it goes.
+    view->ColumnByFieldName("NAME")->Visible = false;
+    view->NotifyColumnsChanged();
+    QVERIFY(fixed->isColumnHidden(view->ColumnByFieldName("NAME")->Index()));
+    QCOMPARE(fixed->width(), 120);
+    view->Bands[1].Fixed = false;
+    view->BandsChanged();
+    QVERIFY(!fixed->isVisible());
 }
 
 KC_TEST_MAIN(TestGridFooter)
