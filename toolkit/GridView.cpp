@@ -293,7 +293,11 @@ protected:
         const QHeaderView* header = m_view->horizontalHeader();
         const QWidget* viewport = m_view->viewport();
         const int left = viewport->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
-        p.setClipRect(QRect(left, 0, viewport->width(), height()));
+        // The cells of fixed columns stay where the fixed view shows them,
+        // the others scroll beside it.
+        const QTableView* fixed = m_view->FixedView();
+        const bool hasFixed = fixed && !fixed->isHidden();
+        const int fixedWidth = hasFixed ? fixed->width() : 0;
         QStringList done;
         for (const TGridSummaryItem& item : m_view->FooterSummaryItems) {
             const TGridColumn* c = m_view->ColumnByFieldName(item.FieldName);
@@ -301,7 +305,12 @@ protected:
                 continue;
             done << item.FieldName;
             const int i = c->Index();
-            const QRect cell(left + header->sectionViewportPosition(i), 2, header->sectionSize(i), height() - 4);
+            const bool inFixed = hasFixed && !fixed->isColumnHidden(i);
+            const int x = inFixed ? fixed->horizontalHeader()->sectionViewportPosition(i)
+                                  : header->sectionViewportPosition(i);
+            p.setClipRect(inFixed ? QRect(left, 0, std::min(fixedWidth, viewport->width()), height())
+                                  : QRect(left + fixedWidth, 0, viewport->width() - fixedWidth, height()));
+            const QRect cell(left + x, 2, header->sectionSize(i), height() - 4);
             p.setPen(palette().color(QPalette::Mid));
             p.drawRect(cell.adjusted(0, 0, -1, -1));
             p.setPen(palette().color(QPalette::ButtonText));
@@ -486,7 +495,7 @@ void TGridTableView::UpdateFixedView()
         m_fixed->setColumnWidth(i, m_header->sectionSize(i));
     }
     m_fixed->horizontalHeader()->setSortIndicator(m_header->sortIndicatorSection(), m_header->sortIndicatorOrder());
-    m_fixed->horizontalHeader()->setVisible(m_header->isVisible());
+    m_fixed->horizontalHeader()->setVisible(!m_header->isHidden());
     m_fixed->clearSpans();
     const TGridGroupModel* m = ViewModel();
     const int first = FirstVisibleColumn();
@@ -510,7 +519,7 @@ void TGridTableView::UpdateFixedGeometry()
     for (const TGridColumn* c : Columns())
         if (IsFixedColumn(c) && !isColumnHidden(c->Index()))
             width += m_header->sectionSize(c->Index());
-    const int headerHeight = m_header->isVisible() ? m_header->height() : 0;
+    const int headerHeight = m_header->isHidden() ? 0 : m_header->height();
     m_fixed->horizontalHeader()->setFixedHeight(headerHeight);
     const QRect vp = viewport()->geometry();
     m_fixed->setGeometry(vp.left(), vp.top() - headerHeight, std::min(width, vp.width()), vp.height() + headerHeight);
@@ -540,7 +549,7 @@ bool TGridTableView::eventFilter(QObject* watched, QEvent* event)
 void TGridTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
     const TGridColumn* c = index.isValid() ? Column(index.column()) : nullptr;
-    if (m_fixed && m_fixed->isVisible() && c && IsFixedColumn(c)) {
+    if (m_fixed && !m_fixed->isHidden() && c && IsFixedColumn(c)) {
         const int x = horizontalScrollBar()->value();
         QTableView::scrollTo(index, hint);
         horizontalScrollBar()->setValue(x);
