@@ -1077,8 +1077,12 @@ void TGridCardView::SetHideEmptyRows(bool on)
 
 void TGridCardView::CardOptionsChanged()
 {
-    // Cards of their own height when their rows differ.
-    setUniformItemSizes(!m_rowAutoHeight && !m_hideEmptyRows);
+    // Cards of their own height when their rows differ; the cards are then
+    // measured one by one, laid out in batches so that the window stays
+    // responsive over many records.
+    const bool uniform = !m_rowAutoHeight && !m_hideEmptyRows;
+    setUniformItemSizes(uniform);
+    setLayoutMode(uniform ? QListView::SinglePass : QListView::Batched);
     doItemsLayout();
     viewport()->update();
 }
