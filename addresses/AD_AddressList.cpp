@@ -410,12 +410,21 @@ void TAD_AddressList_Form::BuildColumns()
         }
         ++band;
     }
+    Grid1TableView->Bands[0].Fixed = true;
+    // The footer counts the listed addresses, every group its addresses.
+    const QString countFormat = TranslateText(QStringLiteral("Anzahl: #,###,##0"));
+    Grid1TableView->FooterSummaryItems = {{QStringLiteral("CALC_NameLayout"), TGridSummaryKind::Count, countFormat}};
+    Grid1TableView->GroupSummaryItems = {{QStringLiteral("ADRNUM"), TGridSummaryKind::Count, countFormat}};
+    Grid1TableView->SummariesChanged();
     Grid1TableView->EndUpdate();
     Grid1CardView->BeginUpdate();
     for (const QString& field : LeftBandFields() + OtherFields(true)) {
         TGridColumn* c = Grid1CardView->CreateColumn(Grid1CardView->objectName() + field, field);
         c->Visible = cardShown.contains(field);
     }
+    Grid1CardView->SetCardBorderWidth(1);
+    Grid1CardView->SetRowAutoHeight(true);
+    Grid1CardView->SetHideEmptyRows(true);
     // The salutation heads the card.
     if (TGridColumn* c = Grid1CardView->ColumnByFieldName(QStringLiteral("ANRTXT")))
         Grid1CardView->MoveColumn(c, 0);

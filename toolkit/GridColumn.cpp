@@ -332,3 +332,8 @@ QVariant ColumnHeaderData(const TGridColumn* c, Qt::Orientation orientation, int
         return {};
     return c->ShownCaption();
 }
+
+QString SummaryText(const TGridSummaryItem& item, double value)
+{
+    return item.Format.isEmpty() ? QString::number(value) : FormatFloat(value, item.Format);
+}

@@ -100,6 +100,22 @@ Qt::ItemFlags ColumnCellFlags(Qt::ItemFlags sourceFlags, const TGridColumn* colu
 // The horizontal header caption of a column, for the display role only.
 QVariant ColumnHeaderData(const TGridColumn* column, Qt::Orientation orientation, int role);
 
+// What a summary of a table view computes.
+enum class TGridSummaryKind {
+    Count // the number of records
+};
+
+// A summary of a table view: in the footer under the column of FieldName,
+// or behind the caption of every group row (then over the group's records).
+struct TGridSummaryItem {
+    QString FieldName;
+    TGridSummaryKind Kind = TGridSummaryKind::Count;
+    QString Format; // a number format, e.g. "Anzahl: #,###,##0"
+};
+
+// The text of a summary value in the item's format.
+QString SummaryText(const TGridSummaryItem& item, double value);
+
 // The look of a data row's cell that a window sets: background, text colour,
 // bold; an invalid colour keeps the view's own.
 struct TGridContentStyle {

@@ -542,7 +542,17 @@ QString TGridGroupModel::GroupText(int group) const
     const TGridColumn* c = grouped.value(g.Level, nullptr);
     if (!c)
         return {};
-    return c->ShownCaption() + QStringLiteral(" : ") + c->DisplayTextOf(g.Value);
+    QString text = c->ShownCaption() + QStringLiteral(" : ") + c->DisplayTextOf(g.Value);
+    for (const TGridSummaryItem& item : m_groupSummaries)
+        text += QStringLiteral("    ") + SummaryText(item, g.Count);
+    return text;
+}
+
+void TGridGroupModel::SetGroupSummaries(const QList<TGridSummaryItem>& items)
+{
+    m_groupSummaries = items;
+    if (!m_groups.empty() && rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
 }
 
 // ------------------------------------------------------- QAbstractItemModel

@@ -20,6 +20,7 @@ class TDataSet;
 class TDataSetModel;
 class TGridColumn;
 class TGridColumnsHost;
+struct TGridSummaryItem;
 
 namespace GridRole {
 constexpr int Value = Qt::UserRole + 1;       // the raw value (as TDataSetModel::ValueRole)
@@ -46,6 +47,8 @@ public:
     void SetGroupingEnabled(bool on);
     // The view's own editing option.
     void SetEditing(bool on);
+    // The summaries shown behind the caption of every group row.
+    void SetGroupSummaries(const QList<TGridSummaryItem>& items);
     // Takes the columns' fields, order, sorting and grouping again.
     void ColumnsChanged();
 
@@ -127,6 +130,7 @@ private:
     void SourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
     TGridColumnsHost* m_host;
+    QList<TGridSummaryItem> m_groupSummaries;
     bool m_arranging = true;
     bool m_groupingEnabled = true;
     bool m_editing = true;

@@ -273,6 +273,57 @@ private:
     bool m_topPress = false;
 };
 
+// ----------------------------------------------------------- TGridFooterView
+
+// The footer of a table view: a strip below the rows with the footer
+// summaries under their columns, following the columns' widths, order and
+// horizontal scrolling.
+class TGridFooterView : public QWidget {
+public:
+    TGridFooterView(TGridTableView* view, QWidget* parent) : QWidget(parent), m_view(view)
+    {
+        setFixedHeight(fontMetrics().height() + 10);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        const QHeaderView* header = m_view->horizontalHeader();
+        const QWidget* viewport = m_view->viewport();
+        const int left = viewport->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
+        // The cells of fixed columns stay where the fixed view shows them,
+        // the others scroll beside it.
+        const QTableView* fixed = m_view->FixedView();
+        const bool hasFixed = fixed && !fixed->isHidden();
+        const int fixedWidth = hasFixed ? fixed->width() : 0;
+        QStringList done;
+        for (const TGridSummaryItem& item : m_view->FooterSummaryItems) {
+            const TGridColumn* c = m_view->ColumnByFieldName(item.FieldName);
+            if (!c || m_view->isColumnHidden(c->Index()) || done.contains(item.FieldName, Qt::CaseInsensitive))
+                continue;
+            done << item.FieldName;
+            const int i = c->Index();
+            const bool inFixed = hasFixed && !fixed->isColumnHidden(i);
+            const int x = inFixed ? fixed->horizontalHeader()->sectionViewportPosition(i)
+                                  : header->sectionViewportPosition(i);
+            p.setClipRect(inFixed ? QRect(left, 0, std::min(fixedWidth, viewport->width()), height())
+                                  : QRect(left + fixedWidth, 0, viewport->width() - fixedWidth, height()));
+            const QRect cell(left + x, 2, header->sectionSize(i), height() - 4);
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            p.setPen(palette().color(QPalette::ButtonText));
+            const QRect text = cell.adjusted(4, 0, -4, 0);
+            p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                       fontMetrics().elidedText(m_view->FooterText(item.FieldName), Qt::ElideRight, text.width()));
+        }
+    }
+
+private:
+    TGridTableView* m_view;
+};
+
 // ------------------------------------------------------------ TGridTableView
 
 TGridTableView::TGridTableView(QWidget* parent) : QTableView(parent)
@@ -303,8 +354,15 @@ TGridTableView::TGridTableView(QWidget* parent) : QTableView(parent)
         m_moveQueued = true;
         QTimer::singleShot(0, this, &TGridTableView::SectionMoved);
     });
-    connect(m_header, &QHeaderView::sectionResized, this,
-            [this](int section, int, int newSize) { SectionResized(section, newSize); });
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
+        SectionResized(section, newSize);
+        if (m_fixed && !m_applying) {
+            m_fixed->setColumnWidth(section, newSize);
+            UpdateFixedGeometry();
+        }
+        if (m_footer)
+            m_footer->update();
+    });
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     verticalHeader()->setMinimumWidth(14);
@@ -363,6 +421,141 @@ void TGridTableView::ApplyColumnState()
     UpdateSpans();
     m_header->viewport()->update();
     updateGeometries();
+    UpdateFixedView();
+    if (m_footer)
+        m_footer->update();
+}
+
+// The fixed columns: a second view over the same rows and selection laid
+// over the left edge of this one, showing only those columns; it follows
+// this view's rows, widths and vertical scrolling and takes no focus.
+void TGridTableView::UpdateFixedView()
+{
+    bool any = false;
+    for (const TGridColumn* c : Columns())
+        any = any || (c->Visible && IsFixedColumn(c));
+    if (!any) {
+        if (m_fixed)
+            m_fixed->hide();
+        return;
+    }
+    if (!m_fixed) {
+        m_fixed = new QTableView(this);
+        m_fixed->setObjectName(objectName() + QStringLiteral("Fixed"));
+        m_fixed->setModel(model());
+        m_fixed->setSelectionModel(selectionModel());
+        m_fixed->setItemDelegate(m_delegate);
+        m_fixed->setFocusPolicy(Qt::NoFocus);
+        m_fixed->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_fixed->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_fixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_fixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_fixed->setVerticalScrollMode(verticalScrollMode());
+        m_fixed->setFrameShape(QFrame::NoFrame);
+        m_fixed->verticalHeader()->hide();
+        auto* header = new TGridHeaderView(this);
+        m_fixed->setHorizontalHeader(header);
+        header->setSectionsClickable(true);
+        header->setSectionsMovable(false);
+        header->setSortIndicatorShown(true);
+        header->setHighlightSections(false);
+        header->setStretchLastSection(false);
+        header->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(header, &QHeaderView::sectionClicked, this, &TGridTableView::HeaderClicked);
+        connect(header, &QWidget::customContextMenuRequested, this,
+                [this, header](const QPoint& pos) { HeaderMenuOf(header, pos); });
+        connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
+            if (!m_applying && newSize > 0 && m_header->sectionSize(section) != newSize)
+                m_header->resizeSection(section, newSize);
+        });
+        connect(m_fixed->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_fixed->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(verticalHeader(), &QHeaderView::sectionResized, m_fixed,
+                [this](int row, int, int size) { m_fixed->setRowHeight(row, size); });
+        // After the fixed view's own handling of a reset.
+        connect(model(), &QAbstractItemModel::modelReset, this, &TGridTableView::UpdateFixedView);
+        connect(m_fixed, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
+        m_fixed->setContextMenuPolicy(contextMenuPolicy());
+        connect(m_fixed, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+            emit customContextMenuRequested(viewport()->mapFromGlobal(m_fixed->viewport()->mapToGlobal(pos)));
+        });
+        m_fixed->viewport()->installEventFilter(this);
+    }
+    m_applying = true;
+    m_fixed->setContextMenuPolicy(contextMenuPolicy());
+    m_fixed->setSelectionMode(selectionMode());
+    m_fixed->setWordWrap(wordWrap());
+    m_fixed->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    m_fixed->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    for (const TGridColumn* c : Columns()) {
+        const int i = c->Index();
+        m_fixed->setColumnHidden(i, !(IsFixedColumn(c) && !isColumnHidden(i)));
+        m_fixed->setColumnWidth(i, m_header->sectionSize(i));
+    }
+    m_fixed->horizontalHeader()->setSortIndicator(m_header->sortIndicatorSection(), m_header->sortIndicatorOrder());
+    m_fixed->horizontalHeader()->setVisible(!m_header->isHidden());
+    m_fixed->clearSpans();
+    const TGridGroupModel* m = ViewModel();
+    const int first = FirstVisibleColumn();
+    if (!m->IsIdentity() && m->columnCount() - first >= 2)
+        for (int row = 0; row < m->rowCount(); ++row)
+            if (m->IsGroupRow(row))
+                m_fixed->setSpan(row, first, 1, m->columnCount() - first);
+    if (verticalHeader()->sectionResizeMode(0) != QHeaderView::Fixed || m_options.CellAutoHeight)
+        for (int row = 0; row < m->rowCount(); ++row)
+            m_fixed->setRowHeight(row, rowHeight(row));
+    m_applying = false;
+    m_fixed->show();
+    UpdateFixedGeometry();
+}
+
+void TGridTableView::UpdateFixedGeometry()
+{
+    if (!m_fixed || m_fixed->isHidden())
+        return;
+    int width = 0;
+    for (const TGridColumn* c : Columns())
+        if (IsFixedColumn(c) && !isColumnHidden(c->Index()))
+            width += m_header->sectionSize(c->Index());
+    const int headerHeight = m_header->isHidden() ? 0 : m_header->height();
+    m_fixed->horizontalHeader()->setFixedHeight(headerHeight);
+    const QRect vp = viewport()->geometry();
+    m_fixed->setGeometry(vp.left(), vp.top() - headerHeight, std::min(width, vp.width()), vp.height() + headerHeight);
+    m_fixed->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void TGridTableView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    UpdateFixedGeometry();
+}
+
+// Presses on group rows of the fixed view open and close the groups.
+bool TGridTableView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_fixed && watched == m_fixed->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton
+            && ToggleGroupAt(m_fixed, me->position().toPoint(), event->type() == QEvent::MouseButtonDblClick))
+            return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+// A fixed column is always in view: only the rows scroll to it.
+void TGridTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    const TGridColumn* c = index.isValid() ? Column(index.column()) : nullptr;
+    if (m_fixed && !m_fixed->isHidden() && c && IsFixedColumn(c)) {
+        const int x = horizontalScrollBar()->value();
+        QTableView::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(x);
+        return;
+    }
+    QTableView::scrollTo(index, hint);
 }
 
 void TGridTableView::ApplyColumnWidths()
@@ -425,9 +618,11 @@ void TGridTableView::HeaderClicked(int section)
                  mods & Qt::ShiftModifier);
 }
 
-void TGridTableView::HeaderMenu(const QPoint& pos)
+void TGridTableView::HeaderMenu(const QPoint& pos) { HeaderMenuOf(m_header, pos); }
+
+void TGridTableView::HeaderMenuOf(const QHeaderView* header, const QPoint& pos)
 {
-    TGridColumn* c = Column(m_header->logicalIndexAt(pos));
+    TGridColumn* c = Column(header->logicalIndexAt(pos));
     QMenu menu(this);
     if (c && m_options.Grouping && c->Grouping && !GridMode()) {
         if (c->GroupIndex < 0)
@@ -453,7 +648,7 @@ void TGridTableView::HeaderMenu(const QPoint& pos)
             c->Visible = false;
             c->Changed();
         });
-    menu.exec(m_header->mapToGlobal(pos));
+    menu.exec(header->mapToGlobal(pos));
 }
 
 // The user moved a section: the columns take the header's order.
@@ -510,6 +705,80 @@ bool TGridTableView::FocusedIsGroupRow() const
     return i.isValid() && ViewModel()->IsGroupRow(i.row());
 }
 
+QWidget* TGridTableView::LevelWidget()
+{
+    if (!m_frame) {
+        m_frame = new QWidget;
+        auto* layout = new QVBoxLayout(m_frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        m_footer = new TGridFooterView(this, m_frame);
+        layout->addWidget(this, 1);
+        layout->addWidget(m_footer);
+        m_footer->setVisible(!FooterSummaryItems.isEmpty());
+    }
+    return m_frame;
+}
+
+QWidget* TGridTableView::Footer() const { return m_footer; }
+
+void TGridTableView::SummariesChanged()
+{
+    ViewModel()->SetGroupSummaries(GroupSummaryItems);
+    if (m_footer) {
+        m_footer->setVisible(!FooterSummaryItems.isEmpty());
+        m_footer->update();
+    }
+}
+
+QString TGridTableView::FooterText(const QString& fieldName) const
+{
+    QStringList texts;
+    for (const TGridSummaryItem& item : FooterSummaryItems) {
+        if (item.FieldName.compare(fieldName, Qt::CaseInsensitive) != 0)
+            continue;
+        const int count = FooterRecordCount();
+        if (count >= 0)
+            texts << SummaryText(item, count);
+    }
+    return texts.join(QLatin1Char(' '));
+}
+
+// The count is taken again after the dataset opened, closed, refreshed,
+// deleted a row or left the edit or insert state.
+void TGridTableView::WatchCountedDataSet() const
+{
+    TDataSet* ds = m_controller->DataSet();
+    if (ds == m_countedDataSet)
+        return;
+    for (QMetaObject::Connection& c : m_countConnections)
+        QObject::disconnect(c);
+    m_countedDataSet = ds;
+    m_footerCountValid = false;
+    if (!ds)
+        return;
+    auto* self = const_cast<TGridTableView*>(this);
+    const auto recount = [self] {
+        self->m_footerCountValid = false;
+        if (self->m_footer)
+            self->m_footer->update();
+    };
+    m_countConnections[0] = connect(ds, &TDataSet::dataReset, self, recount);
+    m_countConnections[1] = connect(ds, &TDataSet::rowRemoved, self, recount);
+    m_countConnections[2] = connect(ds, &TDataSet::stateChanged, self, recount);
+}
+
+int TGridTableView::FooterRecordCount() const
+{
+    WatchCountedDataSet();
+    if (!m_footerCountValid) {
+        TDataSet* ds = m_countedDataSet;
+        m_footerCount = ds && ds->Active() ? ds->SourceRecordCount() : -1;
+        m_footerCountValid = true;
+    }
+    return m_footerCount;
+}
+
 void TGridTableView::FullExpand() { ViewModel()->FullExpand(); }
 
 void TGridTableView::FullCollapse() { ViewModel()->FullCollapse(); }
@@ -558,13 +827,13 @@ void TGridTableView::CopySelectionToClipboard() const
     QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }
 
-bool TGridTableView::ToggleGroupAt(const QPoint& pos, bool anywhere)
+bool TGridTableView::ToggleGroupAt(const QAbstractItemView* on, const QPoint& pos, bool anywhere)
 {
-    const QModelIndex i = indexAt(pos);
+    const QModelIndex i = on->indexAt(pos);
     TGridGroupModel* m = ViewModel();
     if (!i.isValid() || !m->IsGroupRow(i.row()))
         return false;
-    const QRect sign = TGridCellDelegate::ExpandSignRect(visualRect(i), m->GroupLevel(i.row()));
+    const QRect sign = TGridCellDelegate::ExpandSignRect(on->visualRect(i), m->GroupLevel(i.row()));
     if (!anywhere && !sign.adjusted(-3, -3, 3, 3).contains(pos))
         return false;
     setCurrentIndex(i);
@@ -607,14 +876,14 @@ void TGridTableView::keyPressEvent(QKeyEvent* event)
 
 void TGridTableView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && ToggleGroupAt(event->position().toPoint(), false))
+    if (event->button() == Qt::LeftButton && ToggleGroupAt(this, event->position().toPoint(), false))
         return;
     QTableView::mousePressEvent(event);
 }
 
 void TGridTableView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && ToggleGroupAt(event->position().toPoint(), true))
+    if (event->button() == Qt::LeftButton && ToggleGroupAt(this, event->position().toPoint(), true))
         return;
     QTableView::mouseDoubleClickEvent(event);
 }
@@ -624,6 +893,15 @@ void TGridTableView::resizeEvent(QResizeEvent* event)
     QTableView::resizeEvent(event);
     if (m_options.ColumnAutoWidth)
         ApplyColumnWidths();
+    if (m_footer)
+        m_footer->update();
+}
+
+void TGridTableView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0 && m_footer)
+        m_footer->update();
 }
 
 // ------------------------------------------------------ TGridBandedTableView
@@ -632,11 +910,20 @@ TGridBandedTableView::TGridBandedTableView(QWidget* parent) : TGridTableView(par
 
 void TGridBandedTableView::BandsChanged() { NotifyColumnsChanged(); }
 
+bool TGridBandedTableView::IsFixedColumn(const TGridColumn* column) const
+{
+    return column->BandIndex >= 0 && column->BandIndex < Bands.size() && Bands[column->BandIndex].Fixed
+           && Bands[column->BandIndex].Visible;
+}
+
 bool TGridBandedTableView::ArrangeColumns()
 {
     QList<TGridColumn*> order = Columns();
-    std::stable_sort(order.begin(), order.end(),
-                     [](const TGridColumn* a, const TGridColumn* b) { return a->BandIndex < b->BandIndex; });
+    // Fixed bands first, then the others, each by band.
+    std::stable_sort(order.begin(), order.end(), [this](const TGridColumn* a, const TGridColumn* b) {
+        const bool fa = IsFixedColumn(a), fb = IsFixedColumn(b);
+        return fa != fb ? fa : a->BandIndex < b->BandIndex;
+    });
     if (order == Columns())
         return false;
     BeginUpdate();
@@ -655,19 +942,37 @@ class TCardDelegate : public QStyledItemDelegate {
 public:
     TCardDelegate(TGridCardView* view) : QStyledItemDelegate(view), m_view(view) {}
 
-    QList<const TGridColumn*> Shown() const
+    int LineHeight(const QStyleOptionViewItem& option) const { return option.fontMetrics.height() + 4; }
+    static int CaptionWidth(int cardWidth) { return cardWidth * 2 / 5; }
+    static int ValueWidth(int cardWidth) { return cardWidth - CaptionWidth(cardWidth) - 6; }
+
+    // The rows of a card with their heights.
+    QList<QPair<const TGridColumn*, int>> Rows(const QStyleOptionViewItem& option, const QModelIndex& index) const
     {
-        QList<const TGridColumn*> out;
-        for (const TGridColumn* c : m_view->Columns())
-            if (c->Visible)
-                out << c;
+        QList<QPair<const TGridColumn*, int>> out;
+        const int lh = LineHeight(option);
+        const int valueWidth = ValueWidth(m_view->CardWidth() - 2);
+        for (const TGridColumn* c : m_view->CardRows(index.row())) {
+            int h = lh;
+            if (m_view->RowAutoHeight()) {
+                const QString text = index.sibling(index.row(), c->Index()).data().toString();
+                h = std::max(lh, option.fontMetrics
+                                         .boundingRect(QRect(0, 0, std::max(10, valueWidth), 100000),
+                                                       Qt::TextWordWrap, text)
+                                         .height()
+                                     + 4);
+            }
+            out.append({c, h});
+        }
         return out;
     }
-    int LineHeight(const QStyleOptionViewItem& option) const { return option.fontMetrics.height() + 4; }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return {m_view->CardWidth(), int(Shown().size()) * LineHeight(option) + 10};
+        int h = 10 + 2 * m_view->CardBorderWidth();
+        for (const auto& row : Rows(option, index))
+            h += row.second;
+        return {m_view->CardWidth(), h};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -676,16 +981,26 @@ public:
         const bool selected = option.state & QStyle::State_Selected;
         const QRect card = option.rect.adjusted(1, 1, -1, -1);
         painter->fillRect(card, option.palette.color(QPalette::Base));
-        painter->setPen(option.palette.color(selected ? QPalette::Highlight : QPalette::Mid));
-        painter->drawRect(card.adjusted(0, 0, -1, -1));
-        const int lh = LineHeight(option);
-        const int captionWidth = card.width() * 2 / 5;
-        int y = card.top() + 5;
+        const int border = m_view->CardBorderWidth();
+        if (border > 0) {
+            QPen pen(option.palette.color(selected ? QPalette::Highlight : QPalette::Mid), border);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter->setPen(pen);
+            painter->setBrush(Qt::NoBrush);
+            const int inset = border / 2;
+            painter->drawRect(card.adjusted(inset, inset, -inset - (border % 2), -inset - (border % 2)));
+        }
+        const int captionWidth = CaptionWidth(card.width());
+        int y = card.top() + 5 + border;
         QFont bold = option.font;
         bold.setBold(true);
-        for (const TGridColumn* c : Shown()) {
+        const int flags = m_view->RowAutoHeight() ? Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap
+                                                  : Qt::AlignLeft | Qt::AlignVCenter;
+        for (const auto& row : Rows(option, index)) {
+            const TGridColumn* c = row.first;
+            const int lh = row.second;
             const QRect caption(card.left() + 6, y, captionWidth - 8, lh);
-            const QRect value(card.left() + captionWidth, y, card.width() - captionWidth - 6, lh);
+            const QRect value(card.left() + captionWidth, y, ValueWidth(card.width()), lh);
             painter->setPen(option.palette.color(QPalette::Text));
             painter->setFont(bold);
             painter->drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
@@ -696,8 +1011,10 @@ public:
             if (textColor.isValid())
                 painter->setPen(textColor.value<QColor>());
             const QString text = cell.data().toString();
-            painter->drawText(value, Qt::AlignLeft | Qt::AlignVCenter,
-                              option.fontMetrics.elidedText(text, Qt::ElideRight, value.width()));
+            if (m_view->RowAutoHeight())
+                painter->drawText(value.adjusted(0, 2, 0, 0), flags, text);
+            else
+                painter->drawText(value, flags, option.fontMetrics.elidedText(text, Qt::ElideRight, value.width()));
             y += lh;
         }
         painter->restore();
@@ -738,6 +1055,50 @@ void TGridCardView::SetCardWidth(int width)
 {
     m_cardWidth = std::max(60, width);
     doItemsLayout();
+}
+
+void TGridCardView::SetCardBorderWidth(int width)
+{
+    m_borderWidth = std::max(0, width);
+    CardOptionsChanged();
+}
+
+void TGridCardView::SetRowAutoHeight(bool on)
+{
+    m_rowAutoHeight = on;
+    CardOptionsChanged();
+}
+
+void TGridCardView::SetHideEmptyRows(bool on)
+{
+    m_hideEmptyRows = on;
+    CardOptionsChanged();
+}
+
+void TGridCardView::CardOptionsChanged()
+{
+    // Cards of their own height when their rows differ; the cards are then
+    // measured one by one, laid out in batches so that the window stays
+    // responsive over many records.
+    const bool uniform = !m_rowAutoHeight && !m_hideEmptyRows;
+    setUniformItemSizes(uniform);
+    setLayoutMode(uniform ? QListView::SinglePass : QListView::Batched);
+    doItemsLayout();
+    viewport()->update();
+}
+
+QList<const TGridColumn*> TGridCardView::CardRows(int row) const
+{
+    QList<const TGridColumn*> out;
+    const QAbstractItemModel* m = model();
+    for (const TGridColumn* c : Columns()) {
+        if (!c->Visible)
+            continue;
+        if (m_hideEmptyRows && m && m->index(row, c->Index()).data().toString().trimmed().isEmpty())
+            continue;
+        out << c;
+    }
+    return out;
 }
 
 int TGridCardView::FocusedDataSetRow() const
@@ -788,7 +1149,7 @@ TGrid::TGrid(QWidget* parent) : QWidget(parent), m_tabs(new QTabBar(this)), m_st
 int TGrid::AddLevel(TCustomGridView* view, const QString& caption)
 {
     m_levels.append({view, caption, true});
-    m_stack->addWidget(view->Site());
+    m_stack->addWidget(view->LevelWidget());
     if (m_active < 0)
         SetActiveLevel(0);
     UpdateTabs();
@@ -820,7 +1181,7 @@ void TGrid::SetActiveLevel(int level)
     if (level < 0 || level >= m_levels.size() || level == m_active)
         return;
     m_active = level;
-    m_stack->setCurrentWidget(m_levels[level].View->Site());
+    m_stack->setCurrentWidget(m_levels[level].View->LevelWidget());
     UpdateTabs();
     emit ActiveLevelChanged(level);
 }

@@ -22,6 +22,7 @@
 #include "toolkit/GridColumn.h"
 
 #include <QListView>
+#include <QPointer>
 #include <QTableView>
 #include <QWidget>
 
@@ -33,6 +34,7 @@ class TDataSetModel;
 class TDataSource;
 class TGridCellDelegate;
 class TGridGroupModel;
+class TGridFooterView;
 class TGridHeaderView;
 class TViewCursorLink;
 
@@ -90,6 +92,9 @@ public:
     // The view's widget; its object name is the view's component name.
     virtual QWidget* Site() = 0;
     QString ViewName() { return Site()->objectName(); }
+    // The widget a grid shows for the view's level: Site(), or a frame
+    // around it holding what belongs to the view (a table view's footer).
+    virtual QWidget* LevelWidget() { return Site(); }
 
     TGridDataController* DataController() const { return m_controller; }
     void SetDataSource(TDataSource* source);
@@ -160,6 +165,25 @@ public:
     // of the cells' display texts, separated by tabs.
     void CopySelectionToClipboard() const;
 
+    // The footer below the rows (shown when it has items) and the summaries
+    // behind the group captions. Take changed items with SummariesChanged.
+    QList<TGridSummaryItem> FooterSummaryItems;
+    QList<TGridSummaryItem> GroupSummaryItems;
+    void SummariesChanged();
+    // The footer's text under the column of the field; empty when none.
+    QString FooterText(const QString& fieldName) const;
+    // The records the footer counts: the dataset's rows in its source (a
+    // database dataset counts them in the database, fetching none), kept
+    // until the dataset opens, refreshes, posts or deletes; -1 when closed.
+    int FooterRecordCount() const;
+    QWidget* LevelWidget() override;
+    // The footer strip (null until the view is placed in a grid).
+    QWidget* Footer() const;
+    // The view over the columns that stay at the left edge (banded views
+    // with a fixed band); null when there are none.
+    QTableView* FixedView() const { return m_fixed; }
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 signals:
     // A value was changed in a cell (after it went into the dataset).
     void EditValueChanged(const QModelIndex& index);
@@ -171,6 +195,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Whether the column stays at the left edge (banded views: its band is fixed).
+    virtual bool IsFixedColumn(const TGridColumn*) const { return false; }
     // Banded views order the columns by band before they are shown; true
     // when the order changed (the columns were then applied already).
     virtual bool ArrangeColumns() { return false; }
@@ -187,10 +216,22 @@ private:
     void SectionMoved();
     void SectionResized(int section, int newSize);
     void ValueCommitted(const QModelIndex& index);
-    bool ToggleGroupAt(const QPoint& pos, bool anywhere);
+    bool ToggleGroupAt(const QAbstractItemView* on, const QPoint& pos, bool anywhere);
+    void HeaderMenuOf(const QHeaderView* header, const QPoint& pos);
+    void UpdateFixedView();
+    void UpdateFixedGeometry();
+
+    void WatchCountedDataSet() const;
 
     TGridHeaderView* m_header;
     TGridCellDelegate* m_delegate;
+    QWidget* m_frame = nullptr;
+    TGridFooterView* m_footer = nullptr;
+    QTableView* m_fixed = nullptr;
+    mutable QPointer<TDataSet> m_countedDataSet;
+    mutable QMetaObject::Connection m_countConnections[3];
+    mutable int m_footerCount = -1;
+    mutable bool m_footerCountValid = false;
     TViewCursorLink* m_link = nullptr;
     bool m_applying = false;
     bool m_moveQueued = false;
@@ -200,6 +241,9 @@ private:
 struct TGridBand {
     QString Caption;
     bool Visible = true;
+    // The band stays at the left edge while the other columns scroll
+    // (fixed bands come first).
+    bool Fixed = false;
 };
 
 class TGridBandedTableView : public TGridTableView {
@@ -214,6 +258,7 @@ public:
 
 protected:
     bool ArrangeColumns() override;
+    bool IsFixedColumn(const TGridColumn* column) const override;
 };
 
 class TGridCardView : public QListView, public TCustomGridView {
@@ -232,6 +277,17 @@ public:
     QString KeyFieldNames;
     int CardWidth() const { return m_cardWidth; }
     void SetCardWidth(int width);
+    // The width of a card's border in pixels.
+    int CardBorderWidth() const { return m_borderWidth; }
+    void SetCardBorderWidth(int width);
+    // Rows as high as their text (wrapped to the card's width).
+    bool RowAutoHeight() const { return m_rowAutoHeight; }
+    void SetRowAutoHeight(bool on);
+    // A card shows only the rows whose field has a value.
+    bool HideEmptyRows() const { return m_hideEmptyRows; }
+    void SetHideEmptyRows(bool on);
+    // The columns the card of a view row shows, in order.
+    QList<const TGridColumn*> CardRows(int row) const;
 
     int FocusedDataSetRow() const override;
     void WriteViewLayout(QSettings& reg, const QString& section) const override;
@@ -242,7 +298,11 @@ protected:
     void OptionsChanged() override;
 
 private:
+    void CardOptionsChanged();
     int m_cardWidth = 220;
+    int m_borderWidth = 1;
+    bool m_rowAutoHeight = false;
+    bool m_hideEmptyRows = false;
     TViewCursorLink* m_link = nullptr;
 };
 

@@ -1093,3 +1093,5 @@ int TDataSet::SourceRecordCount(int atMost)
         }
     return atMost < 0 ? RecordCount() : std::min(RecordCount(), atMost);
 }
+
+QString FormatFloat(double value, const QString& format) { return FormatNumber(value, format); }

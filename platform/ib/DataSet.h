@@ -42,6 +42,10 @@ enum class TFieldType {
 
 // Whether values of the type are numbers (views align them to the right).
 bool IsNumericFieldType(TFieldType type);
+// A number in a number format ("#,##0.00", "Anzahl: #,###,##0"): "0" a
+// digit, "#" a digit when needed, "," thousands separators, other text
+// literal; German separators.
+QString FormatFloat(double value, const QString& format);
 
 // One column of a dataset. Owned by its dataset; valid while the dataset's
 // field list is unchanged (fields are made when the dataset first opens, or

@@ -359,12 +359,19 @@ void TestAddressListActions::deleteAllRemovesOnlyTheListedAddresses()
     list->EditNameFilter->setText(QStringLiteral("zzweg"));
     list->ButtonSearch->trigger();
     QCOMPARE(list->T_AD00001->RecordCount(), 2);
+    QCOMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: 2"));
+    // The left band stays at the left edge.
+    const QTableView* fixed = list->Grid1TableView->FixedView();
+    QVERIFY(fixed);
+    QVERIFY(!fixed->isColumnHidden(list->Grid1TableView->ColumnByFieldName(QStringLiteral("CALC_NameLayout"))->Index()));
+    QVERIFY(fixed->isColumnHidden(list->Grid1TableView->ColumnByFieldName(QStringLiteral("CALC_Address1Horz"))->Index()));
     KcTest::BoxAnswerer boxes;
     list->AdvFunctionPanelAnchorClick(QStringLiteral("DeleteAll"));
     QCOMPARE(boxes.Texts.size(), 1);
     QCOMPARE(Count(QStringLiteral("select count(*) from T_AD00001 where NACNAM starting with 'Zzweg'")), 1);
     QCOMPARE(Count(QStringLiteral("select count(*) from T_AD00001 where NACNAM = 'Zzbleibt'")), 1);
     QVERIFY(list->T_AD00001->IsEmpty());
+    QCOMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: 0"));
 }
 
 void TestAddressListActions::mailAndWebTakeTheChosenColumn()

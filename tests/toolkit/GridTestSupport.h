@@ -6,8 +6,12 @@
 #include "platform/Messages.h"
 #include "platform/ib/DBBinding.h"
 #include "platform/ib/DataSet.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QList>
@@ -17,6 +21,28 @@
 #include <memory>
 
 namespace KcTest {
+
+using Tester = std::unique_ptr<QAbstractItemModelTester>;
+
+// A model tester reporting through QtTest; without fetch it asks for no
+// further rows itself (the views fetch).
+inline Tester Watch(QAbstractItemModel* model, bool fetch = true)
+{
+    auto t = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    t->setUseFetchMore(fetch);
+    return t;
+}
+
+// A table T_NUM (ID, NAME) of count rows "Zeile 1", "Zeile 2" ...
+inline void CreateNumberedTable(IBTransaction* tr, int count)
+{
+    IBSQL::Exec(tr, "create table T_NUM (ID integer not null primary key, NAME varchar(20))");
+    tr->CommitRetaining();
+    IBSQL::Exec(tr, QString("execute block as declare i integer = 1; begin while (i <= %1) do begin "
+                            "insert into T_NUM values (:i, 'Zeile ' || :i); i = i + 1; end end")
+                        .arg(count));
+    tr->CommitRetaining();
+}
 
 struct Person {
     int Id;

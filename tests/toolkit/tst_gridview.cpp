@@ -24,18 +24,12 @@
 #include <QSignalSpy>
 
 using KcTest::PeopleTable;
+using KcTest::CreateNumberedTable;
 using KcTest::SaveOnChangeHook;
+using KcTest::Tester;
+using KcTest::Watch;
 
 namespace {
-
-using Tester = std::unique_ptr<QAbstractItemModelTester>;
-
-Tester Watch(QAbstractItemModel* model, bool fetch = true)
-{
-    auto t = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    t->setUseFetchMore(fetch);
-    return t;
-}
 
 // A table view in a shown window over a data source, every field a column.
 struct GridWindow {
@@ -85,16 +79,6 @@ void TypeIntoCell(QAbstractItemView* view, const QString& text)
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
-}
-
-void CreateNumberedTable(IBTransaction* tr, int count)
-{
-    IBSQL::Exec(tr, "create table T_NUM (ID integer not null primary key, NAME varchar(20))");
-    tr->CommitRetaining();
-    IBSQL::Exec(tr, QString("execute block as declare i integer = 1; begin while (i <= %1) do begin "
-                            "insert into T_NUM values (:i, 'Zeile ' || :i); i = i + 1; end end")
-                        .arg(count));
-    tr->CommitRetaining();
 }
 
 } // namespace

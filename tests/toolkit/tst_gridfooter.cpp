@@ -1,0 +1,247 @@
+// The summaries of the table views (footer and group rows), the fixed band
+// of banded views and the card options.
+#include <QtTest>
+
+#include "support/DbFixture.h"
+#include "support/TestMain.h"
+
+#include "GridTestSupport.h"
+
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
+#include "toolkit/GridGroupModel.h"
+#include "toolkit/GridView.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QScrollBar>
+
+using KcTest::CreateNumberedTable;
+using KcTest::PeopleTable;
+using KcTest::Tester;
+
+namespace {
+
+const QString CountFormat = QStringLiteral("Anzahl: #,###,##0");
+
+} // namespace
+
+class TestGridFooter : public QObject {
+    Q_OBJECT
+private slots:
+    void summaryText_data();
+    void summaryText();
+    void footerCountsTheRowsInTheDatabase();
+    void groupRowsShowTheirCount();
+    void cardsHideEmptyRows();
+    void fixedBandStaysAtTheLeftEdge();
+};
+
+void TestGridFooter::summaryText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << 0.0 << "Anzahl: 0";
+    QTest::newRow("small") << 7.0 << "Anzahl: 7";
+    QTest::newRow("thousands") << 12345.0 << "Anzahl: 12.345";
+    QTest::newRow("millions") << 1234567.0 << "Anzahl: 1.234.567";
+}
+
+void TestGridFooter::summaryText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(SummaryText({QStringLiteral("X"), TGridSummaryKind::Count, CountFormat}, value), text);
+}
+
+void TestGridFooter::footerCountsTheRowsInTheDatabase()
+{
+    const int rows = 5000;
+    KcTest::TestDatabase db;
+    CreateNumberedTable(db.Transaction(), rows);
+    IBTable table;
+    table.Database = db.Database();
+    table.TableName = "T_NUM";
+    TDataSource source(&table);
+
+    TGrid grid;
+    grid.resize(600, 300);
+    auto* view = new TGridTableView;
+    view->setObjectName(QStringLiteral("Grid1View"));
+    view->SetDataSource(&source);
+    view->FooterSummaryItems = {{QStringLiteral("NAME"), TGridSummaryKind::Count, CountFormat}};
+    view->SummariesChanged();
+    grid.AddLevel(view);
+    const Tester tester = KcTest::Watch(view->ViewModel(), false);
+    QVERIFY(view->Footer());
+    // Closed: nothing to count.
+    QCOMPARE(view->FooterText("NAME"), QString());
+
+    table.Open();
+    view->CreateAllColumns();
+    view->DataController()->SetGridModeByRecordLimit(1000);
+    QVERIFY(view->GridMode());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(view->Footer()->isVisible());
+    QCOMPARE(view->Footer()->width(), view->width());
+    QCOMPARE(view->FooterText("NAME"), QString("Anzahl: 5.000"));
+    QCOMPARE(view->FooterText("ID"), QString());
+    QVERIFY(!table.AllFetched());
+
+    table.Append();
+    table.FieldByName("ID")->SetAsInteger(rows + 1);
+    table.FieldByName("NAME")->SetAsString("Neu");
+    table.Post();
+    QCOMPARE(view->FooterText("NAME"), QString("Anzahl: 5.001"));
+    QVERIFY(!table.AllFetched());
+
+    table.First();
+    table.Delete();
+    table.First();
+    table.Delete();
+    QCOMPARE(view->FooterText("NAME"), QString("Anzahl: 4.999"));
+    QVERIFY(!table.AllFetched());
+
+    // Rows written by someone else show after a refresh.
+    IBSQL::Exec(db.Transaction(), "delete from T_NUM where ID > 4000");
+    QCOMPARE(view->FooterText("NAME"), QString("Anzahl: 4.999"));
+    table.Refresh();
+    QCOMPARE(view->FooterText("NAME"), QString("Anzahl: 3.998"));
+    QVERIFY(!table.AllFetched());
+
+    table.Close();
+    QCOMPARE(view->FooterText("NAME"), QString());
+}
+
+void TestGridFooter::groupRowsShowTheirCount()
+{
+    auto people = PeopleTable();
+    TDataSource source(people.get());
+    TGridTableView view;
+    view.setObjectName(QStringLiteral("Grid1View"));
+    view.SetDataSource(&source);
+    view.CreateAllColumns();
+    const Tester tester = KcTest::Watch(view.ViewModel(), false);
+    view.GroupSummaryItems = {{QStringLiteral("ID"), TGridSummaryKind::Count, CountFormat}};
+    view.SummariesChanged();
+    view.SetGroupIndex(view.ColumnByFieldName("CITY"), 0);
+    TGridGroupModel* m = view.ViewModel();
+    QStringList groups;
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->IsGroupRow(r))
+            groups << m->index(r, 0).data().toString();
+    QCOMPARE(groups, QStringList({"Ort : Aachen    Anzahl: 1", "Ort : Bonn    Anzahl: 3", "Ort : Köln    Anzahl: 2"}));
+
+    // A removed record leaves its group's count.
+    QVERIFY(people->Locate("ID", 3));
+    people->Delete();
+    QCoreApplication::processEvents();
+    groups.clear();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->IsGroupRow(r))
+            groups << m->index(r, 0).data().toString();
+    QCOMPARE(groups, QStringList({"Ort : Aachen    Anzahl: 1", "Ort : Bonn    Anzahl: 2", "Ort : Köln    Anzahl: 2"}));
+}
+
+void TestGridFooter::cardsHideEmptyRows()
+{
+    QList<KcTest::Person> list = KcTest::People();
+    list[1].City.clear();
+    list[2].City = QStringLiteral("Bonn ").repeated(40);
+    auto people = PeopleTable(list);
+    TDataSource source(people.get());
+    TGridCardView view;
+    view.setObjectName(QStringLiteral("Grid1Card"));
+    view.SetDataSource(&source);
+    view.CreateAllColumns();
+    const Tester tester = KcTest::Watch(view.model(), false);
+    view.resize(700, 500);
+    const auto fields = [&view](int row) {
+        QStringList out;
+        for (const TGridColumn* c : view.CardRows(row))
+            out << c->FieldName;
+        return out;
+    };
+    const QStringList all = {"ID", "NAME", "CITY", "ACTIVE", "AMOUNT", "PARENT"};
+    QCOMPARE(fields(1), all);
+    view.SetHideEmptyRows(true);
+    QCOMPARE(fields(0), all);
+    QCOMPARE(fields(1), QStringList({"ID", "NAME", "ACTIVE", "AMOUNT", "PARENT"}));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const int plain = view.visualRect(view.model()->index(0, 0)).height();
+    QVERIFY(view.visualRect(view.model()->index(1, 0)).height() < plain);
+    // Rows of automatic height: the long city takes several lines.
+    QCOMPARE(view.visualRect(view.model()->index(2, 0)).height(), plain);
+    view.SetRowAutoHeight(true);
+    QCoreApplication::processEvents();
+    QVERIFY(view.visualRect(view.model()->index(2, 0)).height() > plain);
+    QCOMPARE(view.visualRect(view.model()->index(0, 0)).height(), plain);
+}
+
+void TestGridFooter::fixedBandStaysAtTheLeftEdge()
+{
+    auto people = PeopleTable();
+    TDataSource source(people.get());
+    QWidget window;
+    window.resize(320, 300);
+    auto* view = new TGridBandedTableView(&window);
+    view->setObjectName(QStringLiteral("Grid1View"));
+    view->setGeometry(0, 0, 320, 300);
+    view->SetDataSource(&source);
+    view->Bands = {TGridBand{QStringLiteral("Weitere")}, TGridBand{QStringLiteral("Person")}};
+    view->Bands[1].Fixed = true;
+    view->BeginUpdate();
+    view->CreateAllColumns();
+    for (TGridColumn* c : view->Columns()) {
+        c->Width = 120;
+        c->BandIndex = c->FieldName == "NAME" || c->FieldName == "ID" ? 1 : 0;
+    }
+    view->EndUpdate();
+    const Tester tester = KcTest::Watch(view->ViewModel(), false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The fixed band comes first and is shown by the fixed view only.
+    QCOMPARE(view->Column(0)->FieldName, QString("ID"));
+    QCOMPARE(view->Column(1)->FieldName, QString("NAME"));
+    QTableView* fixed = view->FixedView();
+    QVERIFY(fixed && fixed->isVisible());
+    QStringList shown;
+    for (const TGridColumn* c : view->Columns())
+        if (!fixed->isColumnHidden(c->Index()))
+            shown << c->FieldName;
+    QCOMPARE(shown, QStringList({"ID", "NAME"}));
+    QCOMPARE(fixed->width(), 240);
+
+    // Scrolled to the right end: the rest moved, the fixed columns stay.
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    QVERIFY(view->horizontalHeader()->sectionViewportPosition(0) < 0);
+    QCOMPARE(fixed->horizontalHeader()->sectionViewportPosition(0), 0);
+    QCOMPARE(fixed->geometry().left(), view->viewport()->geometry().left());
+    // Moving through the rows keeps the scrolled position.
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->horizontalScrollBar()->value(), view->horizontalScrollBar()->maximum());
+
+    // A click on the fixed columns chooses the record.
+    const QRect cell = fixed->visualRect(fixed->model()->index(4, 1));
+    QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(view->currentIndex().row(), 4);
+    QCOMPARE(people->RecNo(), 5);
+
+    // A hidden column of the band leaves the fixed view; without a fixed band it goes.
+    view->ColumnByFieldName("NAME")->Visible = false;
+    view->NotifyColumnsChanged();
+    QVERIFY(fixed->isColumnHidden(view->ColumnByFieldName("NAME")->Index()));
+    QCOMPARE(fixed->width(), 120);
+    view->Bands[1].Fixed = false;
+    view->BandsChanged();
+    QVERIFY(!fixed->isVisible());
+}
+
+KC_TEST_MAIN(TestGridFooter)
+#include "tst_gridfooter.moc"
