@@ -190,11 +190,7 @@ void TestAddressListActions::privateAddressesOfOthersAreNeverListed()
     std::unique_ptr<IBDatabase> db;
     std::unique_ptr<IBTransaction> hansTr;
     if (user != QLatin1String("SYSDBA")) {
-        db = std::make_unique<IBDatabase>();
-        db->DatabaseName = m_db->FileName();
-        db->Params.insert(QStringLiteral("user_name"), user);
-        db->Params.insert(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
-        db->Open();
+        db = m_db->Connect(user);
         hansTr = std::make_unique<IBTransaction>();
         hansTr->SetDefaultDatabase(db.get());
         hansTr->StartTransaction();
