@@ -56,7 +56,10 @@ void TDialogForm::ModalOK()
     accept();
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    InstallStandardButtonTexts();
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
