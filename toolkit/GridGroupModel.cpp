@@ -618,7 +618,31 @@ QVariant TGridGroupModel::data(const QModelIndex& index, int role) const
     const TGridColumn* c = ColumnAt(index.column());
     if (source < 0 || !c)
         return {};
-    const QModelIndex si = sourceModel()->index(DataSetRow(row), source);
+    switch (role) {
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case Qt::FontRole: {
+        if (!m_host->OnGetContentStyle)
+            return {};
+        TGridContentStyle style;
+        m_host->OnGetContentStyle(DataSetRow(row), c, style);
+        if (role == Qt::BackgroundRole)
+            return style.Color.isValid() ? QVariant(style.Color) : QVariant();
+        if (role == Qt::ForegroundRole)
+            return style.TextColor.isValid() ? QVariant(style.TextColor) : QVariant();
+        if (!style.Bold)
+            return {};
+        QFont f = QApplication::font();
+        f.setBold(true);
+        return f;
+    }
+    default:
+        return ColumnCellData(c, sourceModel()->index(DataSetRow(row), source), role);
+    }
+}
+
+QVariant ColumnCellData(const TGridColumn* c, const QModelIndex& si, int role)
+{
     switch (role) {
     case Qt::DisplayRole:
         if (c->HasOwnDisplayText())
@@ -642,23 +666,6 @@ QVariant TGridGroupModel::data(const QModelIndex& index, int role) const
                     return c->Images->at(item.ImageIndex);
         }
         return {};
-    case Qt::BackgroundRole:
-    case Qt::ForegroundRole:
-    case Qt::FontRole: {
-        if (!m_host->OnGetContentStyle)
-            return {};
-        TGridContentStyle style;
-        m_host->OnGetContentStyle(DataSetRow(row), c, style);
-        if (role == Qt::BackgroundRole)
-            return style.Color.isValid() ? QVariant(style.Color) : QVariant();
-        if (role == Qt::ForegroundRole)
-            return style.TextColor.isValid() ? QVariant(style.TextColor) : QVariant();
-        if (!style.Bold)
-            return {};
-        QFont f = QApplication::font();
-        f.setBold(true);
-        return f;
-    }
     default:
         return {};
     }

@@ -30,6 +30,12 @@ constexpr int GroupExpanded = Qt::UserRole + 22;
 constexpr int DataSetRow = Qt::UserRole + 23; // the record's dataset row; -1 on group rows
 } // namespace GridRole
 
+// A bound cell's value for a role by its column's rule (display text, check
+// state, raw value, alignment, the picture of a picture combo), read from the
+// cell of the source model; invalid for other roles. Shared by the grid's and
+// the tree list's models.
+QVariant ColumnCellData(const TGridColumn* column, const QModelIndex& source, int role);
+
 class TGridGroupModel : public QAbstractProxyModel {
     Q_OBJECT
 public:

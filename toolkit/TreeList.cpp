@@ -288,26 +288,9 @@ QVariant TTreeListModel::data(const QModelIndex& index, int role) const
     const TGridColumn* c = ColumnAt(index.column());
     if (row < 0 || source < 0 || !c)
         return role == GridRole::DataSetRow && row >= 0 ? QVariant(row) : QVariant();
-    const QModelIndex si = sourceModel()->index(row, source);
-    switch (role) {
-    case Qt::DisplayRole:
-        if (c->HasOwnDisplayText())
-            return c->DisplayTextOf(si.data(Qt::EditRole));
-        return si.data(Qt::DisplayRole);
-    case Qt::CheckStateRole:
-        if (c->Kind == TGridColumnKind::CheckBox)
-            return c->IsChecked(si.data(Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
-        return {};
-    case Qt::EditRole:
-    case GridRole::Value:
-        return si.data(Qt::EditRole);
-    case Qt::TextAlignmentRole:
-        return c->Alignment ? QVariant::fromValue(c->Alignment) : si.data(role);
-    case GridRole::DataSetRow:
+    if (role == GridRole::DataSetRow)
         return row;
-    default:
-        return {};
-    }
+    return ColumnCellData(c, sourceModel()->index(row, source), role);
 }
 
 QMap<int, QVariant> TTreeListModel::itemData(const QModelIndex& index) const
