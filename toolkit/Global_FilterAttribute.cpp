@@ -251,23 +251,8 @@ void TGlobal_FilterFieldGrid_Form::BuildGrid(const QStringList& shownFields, con
     });
     Body()->addWidget(Grid1, 1);
 
-    ButtonNoSelection = new QPushButton(QStringLiteral("Auswahl löschen"), this);
-    ButtonNoSelection->setObjectName(QStringLiteral("ButtonNoSelection"));
-    BitBtnExtras = new QPushButton(QStringLiteral("Extras"), this);
-    BitBtnExtras->setObjectName(QStringLiteral("BitBtnExtras"));
-    for (QPushButton* b : {ButtonNoSelection, BitBtnExtras})
-        b->setAutoDefault(false);
-    ButtonRow()->insertWidget(0, ButtonNoSelection);
-    ButtonRow()->insertWidget(1, BitBtnExtras);
-    PopupMenu = new QMenu(this);
-    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    PopupPrint = PopupMenu->addAction(QStringLiteral("Drucken"));
-    PopupPrint->setObjectName(QStringLiteral("PopupPrint"));
-    PopupFind = PopupMenu->addAction(QStringLiteral("Suchen"));
-    PopupFind->setObjectName(QStringLiteral("PopupFind"));
-    PopupFind->setShortcut(Qt::Key_F10);
+    CreateGridButtons();
     connect(ButtonNoSelection, &QPushButton::clicked, this, &TGlobal_FilterFieldGrid_Form::ButtonNoSelectionClick);
-    connect(BitBtnExtras, &QPushButton::clicked, this, [this] { PopupMenu->popup(QCursor::pos()); });
     connect(PopupPrint, &QAction::triggered, this, &TGlobal_FilterFieldGrid_Form::PopupPrintClick);
     connect(PopupFind, &QAction::triggered, this, &TGlobal_FilterFieldGrid_Form::PopupFindClick);
     // The grid's columns are translated after loading.

@@ -39,11 +39,6 @@ public:
     TDataSource* dxDataSource;
     QTableView* Grid1;
     TDataSetModel* Grid1View;
-    QPushButton* ButtonNoSelection;
-    QPushButton* BitBtnExtras;
-    QMenu* PopupMenu;
-    QAction* PopupPrint;
-    QAction* PopupFind;
 
     // Empties every value; the dialog counts as changed.
     void ButtonNoSelectionClick();

@@ -13,10 +13,12 @@
 #include "toolkit/Global_FilterText.h"
 #include "toolkit/Global_FilterYesNo.h"
 
+#include <QCursor>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -40,6 +42,26 @@ TGlobal_FilterValue_Form::TGlobal_FilterValue_Form(const QString& name, bool gri
     m_buttons->addWidget(BitBtnCancel);
     connect(BitBtnOK, &QPushButton::clicked, this, &TGlobal_FilterValue_Form::OKClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TGlobal_FilterValue_Form::CreateGridButtons()
+{
+    ButtonNoSelection = new QPushButton(QStringLiteral("Auswahl löschen"), this);
+    ButtonNoSelection->setObjectName(QStringLiteral("ButtonNoSelection"));
+    BitBtnExtras = new QPushButton(QStringLiteral("Extras"), this);
+    BitBtnExtras->setObjectName(QStringLiteral("BitBtnExtras"));
+    for (QPushButton* b : {ButtonNoSelection, BitBtnExtras})
+        b->setAutoDefault(false);
+    ButtonRow()->insertWidget(0, ButtonNoSelection);
+    ButtonRow()->insertWidget(1, BitBtnExtras);
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    PopupPrint = PopupMenu->addAction(QStringLiteral("Drucken"));
+    PopupPrint->setObjectName(QStringLiteral("PopupPrint"));
+    PopupFind = PopupMenu->addAction(QStringLiteral("Suchen"));
+    PopupFind->setObjectName(QStringLiteral("PopupFind"));
+    PopupFind->setShortcut(Qt::Key_F10);
+    connect(BitBtnExtras, &QPushButton::clicked, this, [this] { PopupMenu->popup(QCursor::pos()); });
 }
 
 void TGlobal_FilterValue_Form::FinishCreation(const QList<const QObject*>& notTranslated)

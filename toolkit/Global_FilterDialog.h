@@ -17,6 +17,7 @@
 
 class QBoxLayout;
 class QDateEdit;
+class QAction;
 class QMenu;
 class QPushButton;
 class QVBoxLayout;
@@ -26,6 +27,13 @@ class TGlobal_FilterValue_Form : public TDialogForm {
 public:
     QPushButton* BitBtnOK;
     QPushButton* BitBtnCancel;
+    // Grid dialogs: "Auswahl löschen" and "Extras" left of OK, the popup of
+    // "Extras" with "Drucken" and "Suchen" (F10); made by CreateGridButtons.
+    QPushButton* ButtonNoSelection = nullptr;
+    QPushButton* BitBtnExtras = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QAction* PopupPrint = nullptr;
+    QAction* PopupFind = nullptr;
 
     void done(int result) override;
 
@@ -40,6 +48,8 @@ protected:
     // Style, translation (less the listed objects) and size; after the
     // subclass built its controls.
     void FinishCreation(const QList<const QObject*>& notTranslated = {});
+    // The grid dialogs' buttons and popup (above); the subclass connects them.
+    void CreateGridButtons();
 
     // Writes the dialog's values into the item and stores it. The small
     // dialogs call CommitEdits first (after reading what the focus move

@@ -135,29 +135,13 @@ TGlobal_FilterTable_Form::TGlobal_FilterTable_Form(QWidget* parent)
     connect(Grid1, &QAbstractItemView::doubleClicked, this, [this] { BitBtnOK->click(); });
     Body()->addWidget(Grid1, 1);
 
-    ButtonNoSelection = new QPushButton(QStringLiteral("Auswahl löschen"), this);
-    ButtonNoSelection->setObjectName(QStringLiteral("ButtonNoSelection"));
-    BitBtnExtras = new QPushButton(QStringLiteral("Extras"), this);
-    BitBtnExtras->setObjectName(QStringLiteral("BitBtnExtras"));
-    for (QPushButton* b : {ButtonNoSelection, BitBtnExtras})
-        b->setAutoDefault(false);
-    ButtonRow()->insertWidget(0, ButtonNoSelection);
-    ButtonRow()->insertWidget(1, BitBtnExtras);
-
-    PopupMenu = new QMenu(this);
-    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    PopupPrint = PopupMenu->addAction(QStringLiteral("Drucken"));
-    PopupPrint->setObjectName(QStringLiteral("PopupPrint"));
-    PopupFind = PopupMenu->addAction(QStringLiteral("Suchen"));
-    PopupFind->setObjectName(QStringLiteral("PopupFind"));
-    PopupFind->setShortcut(Qt::Key_F10);
+    CreateGridButtons();
     m_separator = PopupMenu->addSeparator();
     PopupSelectAll = PopupMenu->addAction(QStringLiteral("Alles auswählen"));
     PopupSelectAll->setObjectName(QStringLiteral("PopupSelectAll"));
     PopupExchange = PopupMenu->addAction(QStringLiteral("Auswahl umkehren"));
     PopupExchange->setObjectName(QStringLiteral("PopupExchange"));
     connect(ButtonNoSelection, &QPushButton::clicked, this, &TGlobal_FilterTable_Form::ButtonNoSelectionClick);
-    connect(BitBtnExtras, &QPushButton::clicked, this, [this] { PopupMenu->popup(QCursor::pos()); });
     connect(PopupPrint, &QAction::triggered, this, &TGlobal_FilterTable_Form::PopupPrintClick);
     connect(PopupFind, &QAction::triggered, this, &TGlobal_FilterTable_Form::PopupFindClick);
     connect(PopupSelectAll, &QAction::triggered, this, &TGlobal_FilterTable_Form::PopupSelectAllClick);

@@ -33,11 +33,6 @@ public:
     // number) with the choice column as check boxes.
     TDataSetModel* Grid1View;
     QSortFilterProxyModel* Grid1Sorted;
-    QPushButton* ButtonNoSelection;
-    QPushButton* BitBtnExtras;
-    QMenu* PopupMenu;
-    QAction* PopupPrint;
-    QAction* PopupFind;
     QAction* PopupSelectAll;
     QAction* PopupExchange;
 
