@@ -14,18 +14,6 @@ Q_DECLARE_METATYPE(TFieldType)
 
 namespace {
 
-// A table of count rows (ID 1..count, NAME 'Zeile n').
-void CreateNumberedTable(IBTransaction* tr, const QString& name, int count)
-{
-    IBSQL::Exec(tr, QString("create table %1 (ID integer not null primary key, NAME varchar(20))").arg(name));
-    tr->CommitRetaining();
-    IBSQL::Exec(tr, QString("execute block as declare i integer = 1; begin while (i <= %2) do begin "
-                            "insert into %1 values (:i, 'Zeile ' || :i); i = i + 1; end end")
-                        .arg(name)
-                        .arg(count));
-    tr->CommitRetaining();
-}
-
 // A table whose trigger draws the key and keeps an upper-case copy of the
 // name; STATUS has a default.
 void CreateTriggerTable(IBTransaction* tr)
@@ -50,7 +38,7 @@ struct TableDb : KcTest::TestDatabase {
     explicit TableDb(const QString& table, int rows = 0)
     {
         if (rows > 0)
-            CreateNumberedTable(Transaction(), table, rows);
+            KcTest::CreateNumberedTable(Transaction(), rows, table);
         t.Database = Database();
         t.TableName = table;
     }

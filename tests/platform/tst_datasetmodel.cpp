@@ -14,17 +14,9 @@
 #include <QScrollBar>
 #include <QTableView>
 
-namespace {
+using KcTest::CreateNumberedTable;
 
-void CreateNumberedTable(IBTransaction* tr, int count)
-{
-    IBSQL::Exec(tr, "create table T_NUM (ID integer not null primary key, NAME varchar(20))");
-    tr->CommitRetaining();
-    IBSQL::Exec(tr, QString("execute block as declare i integer = 1; begin while (i <= %1) do begin "
-                            "insert into T_NUM values (:i, 'Zeile ' || :i); i = i + 1; end end")
-                        .arg(count));
-    tr->CommitRetaining();
-}
+namespace {
 
 // A model over a dataset, with a tester that fails the test on any breach
 // of the model rules.

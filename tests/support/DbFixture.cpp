@@ -1,6 +1,7 @@
 #include "support/DbFixture.h"
 
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBSQL.h"
 
 #include <QFile>
 #include <QtTest>
@@ -13,6 +14,17 @@ QString TemplateDatabase()
     if (t.isEmpty() || !QFile::exists(t))
         qFatal("KC_TEMPLATE_DB does not name the built template database");
     return t;
+}
+
+void CreateNumberedTable(IBTransaction* tr, int count, const QString& name)
+{
+    IBSQL::Exec(tr, QStringLiteral("create table %1 (ID integer not null primary key, NAME varchar(20))").arg(name));
+    tr->CommitRetaining();
+    IBSQL::Exec(tr, QStringLiteral("execute block as declare i integer = 1; begin while (i <= %2) do begin "
+                                   "insert into %1 values (:i, 'Zeile ' || :i); i = i + 1; end end")
+                        .arg(name)
+                        .arg(count));
+    tr->CommitRetaining();
 }
 
 TestDatabase::TestDatabase()

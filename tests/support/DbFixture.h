@@ -14,6 +14,9 @@ namespace KcTest {
 // The delivered database that the build made (KC_TEMPLATE_DB).
 QString TemplateDatabase();
 
+// A table (ID integer key, NAME varchar(20)) of count rows 1, "Zeile 1" ...
+void CreateNumberedTable(IBTransaction* tr, int count, const QString& name = QStringLiteral("T_NUM"));
+
 class TestDatabase {
 public:
     // Copies the template and connects as SYSDBA through the embedded engine

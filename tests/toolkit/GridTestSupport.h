@@ -3,6 +3,8 @@
 // memory table of people with a city, a flag and an amount, and a stand-in
 // for the main window's save-on-change hook that records the messages it
 // sees and posts the sender's dataset as the hook does.
+#include "support/DbFixture.h"
+
 #include "platform/Messages.h"
 #include "platform/ib/DBBinding.h"
 #include "platform/ib/DataSet.h"
@@ -31,17 +33,6 @@ inline Tester Watch(QAbstractItemModel* model, bool fetch = true)
     auto t = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     t->setUseFetchMore(fetch);
     return t;
-}
-
-// A table T_NUM (ID, NAME) of count rows "Zeile 1", "Zeile 2" ...
-inline void CreateNumberedTable(IBTransaction* tr, int count)
-{
-    IBSQL::Exec(tr, "create table T_NUM (ID integer not null primary key, NAME varchar(20))");
-    tr->CommitRetaining();
-    IBSQL::Exec(tr, QString("execute block as declare i integer = 1; begin while (i <= %1) do begin "
-                            "insert into T_NUM values (:i, 'Zeile ' || :i); i = i + 1; end end")
-                        .arg(count));
-    tr->CommitRetaining();
 }
 
 struct Person {
