@@ -988,7 +988,7 @@ void TAD_AddressEdit_Form::NotYetAvailable(bool iSaveFirst, bool iOpensWindow)
 {
     if (!CurrentRow() || (iSaveFirst && !SaveAddress()))
         return;
-    ShowMessage(TranslateText(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")));
+    ShowNotAvailable();
     if (iOpensWindow)
         LastDialogResult = DialogResult::Cancelled;
 }

@@ -104,8 +104,6 @@ QStringList OtherFields(bool iCard)
     return fields;
 }
 
-void NotAvailable() { ShowMessage(TranslateText(QStringLiteral("Diese Funktion ist noch nicht verfügbar."))); }
-
 // The context menu's items: object name and caption; an empty name is a line.
 struct TMenuItem {
     const char* Name;
@@ -659,7 +657,7 @@ void TAD_AddressList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         if (Global_Export_Form)
             Global_Export_Form->ExportGrid(Grid1, Start_Form ? Start_Form->LabelHeader->text() : Caption());
     } else if (iAnchor == QLatin1String("VCard")) {
-        NotAvailable();
+        ShowNotAvailable();
     } else if (iAnchor == QLatin1String("EditFields")) {
         Global_EditFields_Form = new TGlobal_EditFields_Form(this);
         Global_EditFields_Form->LoadGridView(view);
@@ -696,7 +694,7 @@ void TAD_AddressList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         if (auto* table = dynamic_cast<TGridTableView*>(view))
             table->CopySelectionToClipboard();
     } else if (iAnchor == QLatin1String("AddressToCampaign") || iAnchor == QLatin1String("AddressToFolder")) {
-        NotAvailable();
+        ShowNotAvailable();
     } else if (iAnchor == QLatin1String("Extras")) {
         PopupExtrasPopup();
         PopupExtras->popup(QCursor::pos());
@@ -737,7 +735,7 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
         // Notes and pictures, attributes, persons, history, contacts, offers
         // and invoices, turnover, projects, collections and the new contact,
         // appointment, to-do and document belong to windows still to come.
-        NotAvailable();
+        ShowNotAvailable();
     }
 }
 

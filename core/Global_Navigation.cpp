@@ -145,12 +145,12 @@ void TGlobal_Navigation_Form::BitBtnOKClick()
 
 void TGlobal_Navigation_Form::ExtrasPrintClick()
 {
-    ShowMessage(TranslateText(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")));
+    ShowNotAvailable();
 }
 
 void TGlobal_Navigation_Form::ExtrasCustomizeClick()
 {
-    ShowMessage(TranslateText(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")));
+    ShowNotAvailable();
 }
 
 void TGlobal_Navigation_Form::done(int result)

@@ -20,10 +20,6 @@ StartupHooks g_hooks;
 
 void Nothing() {}
 
-void NotAvailable()
-{
-    ShowMessage(TranslateText(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")));
-}
 }
 
 StartupHooks::StartupHooks()
@@ -35,14 +31,14 @@ StartupHooks::StartupHooks()
     CreateImportRules = Nothing;
     LoadDatabaseCatalogue = Nothing;
     ShowTenantDialogStart = Nothing;
-    ShowTenantDialog = NotAvailable;
+    ShowTenantDialog = ShowNotAvailable;
     LoadUserRights = Nothing;
     MainTransaction = [] { return static_cast<IBTransaction*>(nullptr); };
     UserName = [] { return QString(); };
     UserMODKAM = [] { return false; };
     UserMODARC = [] { return false; };
     UserFlag = [](const QString&) { return true; };
-    ShowUserEdit = [](const QString&) { NotAvailable(); };
+    ShowUserEdit = [](const QString&) { ShowNotAvailable(); };
 
     // The core serves these two itself.
     LoadLanguage = [] { ::LoadLanguage(true); };
@@ -86,14 +82,14 @@ StartupHooks::StartupHooks()
 
     CreateTAPI = Nothing;
     InitTAPI = Nothing;
-    ShowDialDialog = [](const QString&) { NotAvailable(); };
+    ShowDialDialog = [](const QString&) { ShowNotAvailable(); };
     InitReminder = Nothing;
     CheckReminder = Nothing;
 
     CreateCampaignTool = [] { return static_cast<QWidget*>(nullptr); };
     CreateFolderTool = [] { return static_cast<QWidget*>(nullptr); };
 
-    ShowHelpWindow = [](const QString&) { NotAvailable(); };
+    ShowHelpWindow = [](const QString&) { ShowNotAvailable(); };
 }
 
 StartupHooks& Hooks() { return g_hooks; }

@@ -380,6 +380,11 @@ void ShowMessage(const QString& text)
     QMessageBox::information(QApplication::activeWindow(), ProductName, text);
 }
 
+void ShowNotAvailable()
+{
+    ShowMessage(TranslateText(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")));
+}
+
 bool AskYesNo(const QString& text, const QString& title)
 {
     return QMessageBox::question(QApplication::activeWindow(), title, text, QMessageBox::Yes | QMessageBox::No)

@@ -47,8 +47,6 @@ bool IsSysdba() { return MainConnector.User == QLatin1String("SYSDBA"); }
 
 IBTable* Tenants() { return DB_Interbase_Form->T_ST00001; }
 
-void NotAvailable() { ShowMessage(TranslateText(QStringLiteral("Diese Funktion ist noch nicht verfügbar."))); }
-
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
@@ -103,8 +101,8 @@ TTenantHooks::TTenantHooks()
     OpenAttribute = [] {};
     OpenScheduler = [] {};
     UpdateCampaignTool = [] {};
-    EditGridFields = [](QAbstractItemView*) { NotAvailable(); };
-    ImportDatabase = NotAvailable;
+    EditGridFields = [](QAbstractItemView*) { ShowNotAvailable(); };
+    ImportDatabase = ShowNotAvailable;
 }
 
 TTenantHooks& TenantHooks()

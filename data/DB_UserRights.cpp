@@ -42,7 +42,7 @@ QString ParticipantPrivateFilterB;
 
 TSelectDialog ShowSelectDialog = [](TDataSource*, const QString&, const QString&, const QString&, bool, bool) {
     LastDialogResult = DialogResult::Cancelled;
-    ShowMessage(TranslateText(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")));
+    ShowNotAvailable();
 };
 
 namespace {

@@ -438,7 +438,7 @@ void TGlobal_Filter_Form::GridButtonClick(QTableView* iGrid)
         dialog(item);
     } else {
         LastDialogResult = DialogResult::Cancelled;
-        ShowMessage(TranslateText(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")));
+        ShowNotAvailable();
     }
     if (LastDialogResult != DialogResult::OK)
         return;
