@@ -1,6 +1,7 @@
 # Helpers shared by the subsystem libraries and the tests.
 
-# kc_add_library(name DEPENDS lib...): one static library from every source of
+# kc_add_library(name DEPENDS lib...): one library (shared in Debug builds,
+# static otherwise) from every source of
 # the calling folder (and its subfolders), with precompiled Qt headers.
 function(kc_add_library name)
   cmake_parse_arguments(KC "" "" "DEPENDS;PUBLIC_LIBS" ${ARGN})
@@ -8,9 +9,13 @@ function(kc_add_library name)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   if(NOT _src)
-    set(_src ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+    # A subsystem that has no sources yet: nothing to compile.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${KC_DEPENDS} ${KC_PUBLIC_LIBS})
+    return()
   endif()
-  add_library(${name} STATIC ${_src})
+  add_library(${name} ${KC_LIBRARY_TYPE} ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${KC_DEPENDS} ${KC_PUBLIC_LIBS})
   target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)

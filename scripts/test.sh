@@ -2,6 +2,8 @@
 # Builds kelmar_cm with its tests and runs them: the set-up, a Debug build with
 # ccache, the delivered database (the template of the tests), the Firebird
 # server for the multi-user tests, then CTest in parallel.
+# Arguments go to CTest (for example `-R addressedit` runs those tests only);
+# KC_JOBS sets how many compilers and tests run at once (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -11,7 +13,8 @@ bash scripts/setup.sh
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/kelmar_cm-ccache}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON >/dev/null
-cmake --build "$BUILD" --parallel "$(nproc)"
+JOBS=${KC_JOBS:-$(nproc)}
+cmake --build "$BUILD" --parallel "$JOBS"
 
 started=()
 cleanup() {
@@ -41,6 +44,7 @@ KEYRING_HOME=$(mktemp -d)
 started+=("keyring:$KEYRING_HOME")
 export KEYRING_HOME
 cd "$BUILD"
+export JOBS
 dbus-run-session -- bash -c '
   echo -n kc-test | XDG_DATA_HOME="$KEYRING_HOME" gnome-keyring-daemon --unlock --components=secrets >/dev/null
-  ctest --output-on-failure --parallel "$(nproc)" --timeout 600'
+  ctest --output-on-failure --parallel "$JOBS" --timeout 600 "$@"' ctest-session "$@"

@@ -1,1 +1,0 @@
-// Placeholder source of a library that has no units yet.
