@@ -21,7 +21,14 @@ int main(int argc, char** argv)
     RegisterAddressesSubsystem();
 
     Start_Form = new TStart_Form;
-    Start_Form->FormCreate(Start_Form);
+    try {
+        Start_Form->FormCreate(Start_Form);
+    } catch (const std::exception& e) {
+        // The start-up runs before the message loop: an error here is shown
+        // like one in the loop, and the program ends.
+        TApplication::ShowException(e);
+        QuitRequested = true;
+    }
     int result = 0;
     if (!QuitRequested) {
         Start_Form->show();

@@ -88,7 +88,7 @@ void TGlobal_Bar_Form::InitBar(int iMax, bool iHideForm, const QString& iCaption
     ProgressBar->setValue(0);
     if (!iHideForm)
         show();
-    KeepResponsive(this, true);
+    RepaintBar();
 }
 
 void TGlobal_Bar_Form::InitBar(int iMax, bool iHideForm)
@@ -99,7 +99,16 @@ void TGlobal_Bar_Form::InitBar(int iMax, bool iHideForm)
 void TGlobal_Bar_Form::NextStep()
 {
     ProgressBar->setValue(ProgressBar->value() + 1);
-    KeepResponsive(this);
+    RepaintBar();
+}
+
+void TGlobal_Bar_Form::RepaintBar()
+{
+    // Paints at once and nothing else: the event loop does not run here, so
+    // that no timer, posted message or database event of the program comes
+    // in between the steps of the caller's work (opening a tenant, say).
+    if (isVisible())
+        repaint();
 }
 
 void TGlobal_Bar_Form::DeleteBar() { Release(); }

@@ -1,8 +1,8 @@
 #pragma once
 // The progress window of operations that walk through many records: a bar
 // that advances one step per processed item. The work runs on the
-// user-interface thread, so the window paints itself at every step and lets
-// the event loop run now and then (user input excluded) to stay responsive.
+// user-interface thread, so the window paints itself at every step; it never
+// runs the event loop, so nothing else of the program runs between the steps.
 //
 // The caller's protocol: create the window into Global_Bar_Form, InitBar with
 // the number of steps, NextStep once per item, DeleteBar at the end, also on
@@ -50,6 +50,7 @@ public:
     void FormClose() override;
 
 private:
+    void RepaintBar();
     bool m_cursorSet = false;
 };
 

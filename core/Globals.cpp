@@ -1,8 +1,9 @@
 #include "core/Globals.h"
 
+#include "core/Installation.h"
+
 #include "platform/ib/DataSet.h"
 
-#include <QSettings>
 #include <QTreeWidget>
 #include <QSysInfo>
 
@@ -56,8 +57,7 @@ QString OperatingSystemName()
 
 void ReadConnectionMode(const QString& folder)
 {
-    QSettings conf(folder + QStringLiteral("/Connection.conf"), QSettings::IniFormat);
-    const QString mode = conf.value(QStringLiteral("Mode")).toString().trimmed();
+    const QString mode = ConfigurationValue(folder, QStringLiteral("Mode"), QString()).trimmed();
     ConnectionMode = mode.compare(QStringLiteral("MultiUser"), Qt::CaseInsensitive) == 0
         ? QStringLiteral("MultiUser")
         : QStringLiteral("SingleUser");

@@ -10,6 +10,11 @@ void SetInstallationFolder(const QString& folder);
 QString InstallationFolder();
 // A value of the file, or the default when the file or the value is missing.
 QString InstallationValue(const QString& key, const QString& defaultValue);
+// A value of the "Connection.conf" file in a folder, as written after the
+// first "=" of its line "key=value" (commas, semicolons, quotes and
+// backslashes stay as they are); lines starting with "#" or ";" and
+// "[section]" lines are skipped; the default when the file or key is missing.
+QString ConfigurationValue(const QString& folder, const QString& key, const QString& defaultValue);
 
 // The values with their defaults.
 QString InstallationAdminPassword();   // "AdminPassword"

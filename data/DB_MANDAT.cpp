@@ -18,6 +18,8 @@
 #include "platform/ib/DBBinding.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBEvents.h"
 #include "platform/ib/IBQuery.h"
 
 #include <QApplication>
@@ -76,6 +78,51 @@ void RunDialog(Form*& instance, Form* form)
     if (instance == form)
         instance = nullptr;
     delete form;
+}
+
+// What the user reads when a tenant does not open.
+QString TenantErrorText(const std::exception& e)
+{
+    const auto* ib = dynamic_cast<const EIBError*>(&e);
+    return TranslateFormatValue(QStringLiteral("Der Mandant konnte nicht geöffnet werden:\n%s"),
+                                ib ? ib->UserMessage() : QString::fromLocal8Bit(e.what()));
+}
+
+// Everything that depends on the current tenant: the code tables and
+// queries, attributes, scheduler, events and code lists.
+void OpenCurrentTenant()
+{
+    EnsureSysdbaRow();
+    TProgressBarScope bar(51, false, TranslateText(QStringLiteral("Mandant öffnen")));
+    DB_Interbase_Form->OpenTables();
+    TenantHooks().OpenAttribute();
+    TenantHooks().OpenScheduler();
+    DB_Events_Form->LoadEvents();
+    DB_InterbaseLocal_Form->OpenLocal();
+}
+
+// Opens the current tenant again after another one failed to open; says
+// what went wrong and returns false when that fails too.
+bool ReopenCurrentTenant()
+{
+    try {
+        OpenCurrentTenant();
+        return true;
+    } catch (const std::exception& e) {
+        ShowMessage(TenantErrorText(e));
+        return false;
+    }
+}
+
+// No tenant's data stays open: the code tables and their events.
+void CloseTenantData()
+{
+    for (const QString& name : TDB_Interbase_Form::CodeTableNames())
+        DB_Interbase_Form->CodeTable(name)->Close();
+    if (DB_Events_Form) {
+        DB_Events_Form->IBEvents_->UnRegisterEvents();
+        DB_Events_Form->IBEvents_->Events.clear();
+    }
 }
 
 void ShowTenantDialogIn(bool startMode)
@@ -264,20 +311,29 @@ void TDB_MANDAT_Form::BitBtnOKClick()
         ShowMessage(TranslateText(QStringLiteral("Kein Mandant ausgewählt.")));
         return;
     }
+    const int previousMANDAT = CurrentMANDAT;
+    const QString previousText = CurrentMANDATText;
+    const QString previousFilter = MANDATFilter;
     SetCurrentTenant(tenants->FieldByName(Mandat)->AsInteger(), tenants->FieldByName(Mdtext)->AsString());
     hide();
     try {
-        EnsureSysdbaRow();
-        TProgressBarScope bar(51, false, TranslateText(QStringLiteral("Mandant öffnen")));
-        DB_Interbase_Form->OpenTables();
-        TenantHooks().OpenAttribute();
-        TenantHooks().OpenScheduler();
-        DB_Events_Form->LoadEvents();
-        DB_InterbaseLocal_Form->OpenLocal();
-    } catch (...) {
-        // The user sees the error and can choose again.
-        show();
-        throw;
+        OpenCurrentTenant();
+    } catch (const std::exception& e) {
+        ShowMessage(TenantErrorText(e));
+        CurrentMANDAT = previousMANDAT;
+        CurrentMANDATText = previousText;
+        MANDATFilter = previousFilter;
+        if (!MANDATFilter.isEmpty() && ReopenCurrentTenant()) {
+            // The previous tenant is open again; the user can choose anew.
+            show();
+            return;
+        }
+        // At start-up, or when not even the previous tenant opens again: no
+        // tenant is open, and the program ends as after Cancel.
+        CloseTenantData();
+        MANDATFilter.clear();
+        BitBtnCancelClick();
+        return;
     }
     if (Start_Form) {
         Start_Form->show();

@@ -5,6 +5,8 @@
 #include "core/Translation.h"
 #include "data/DB_Interbase.h"
 #include "platform/Forms.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/SqlText.h"
@@ -194,8 +196,19 @@ void EnsureSysdbaRow()
     if (count == 0) {
         IBSQL* s = DB_Interbase_Form->IBSQL_();
         s->SetSQL(QStringLiteral("insert into T_UR00001\n( SYSUSR ) values ('SYSDBA')"));
-        s->ExecQuery();
+        try {
+            s->ExecQuery();
+        } catch (const EIBError& e) {
+            s->Close();
+            // Another SYSDBA workplace has just made the row.
+            if (e.IsUniqueViolation() || e.IsLockConflict())
+                return;
+            throw;
+        }
         s->Close();
+        // Committed at once: until then the row would block every other
+        // SYSDBA workplace that opens a tenant.
+        DB_Interbase_Form->Transaction()->CommitRetaining();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "data/Global_IBLoginCrypt.h"
 
 #include "core/Global_Language.h"
+#include "core/Global_Layout.h"
 #include "core/Globals.h"
 #include "core/IBConnector.h"
 #include "core/Installation.h"
@@ -56,6 +57,32 @@ QString ServerPassword(const QString& user, const QString& typed)
     return InstallationPasswordPrefix() + typed + InstallationPasswordSuffix();
 }
 
+QString ConnectionErrorText(const EIBError& e, const TIBConnector& c)
+{
+    // Codes of the client library (ibase.h).
+    constexpr long BadDbFormat = 335544323L;   // isc_bad_db_format
+    constexpr long DbCorrupt = 335544335L;     // isc_db_corrupt
+    constexpr long IoError = 335544344L;       // isc_io_error
+    constexpr long IoOpenError = 335544734L;   // isc_io_open_err
+    constexpr long IoAccessError = 335544739L; // isc_io_access_err
+    constexpr long FileInUse = 335544791L;     // isc_file_in_use
+    constexpr long AlreadyOpened = 335545107L; // isc_already_opened
+    const bool local = c.Protocol.compare(QStringLiteral("Local"), Qt::CaseInsensitive) == 0;
+    if (e.HasCode(AlreadyOpened) || e.HasCode(FileInUse))
+        return TranslateText(QStringLiteral("Die Datenbank wird gerade von einem anderen Programm benutzt. "
+                                            "Bitte beenden Sie das andere Programm und versuchen Sie es erneut."));
+    if (local && !QFile::exists(c.DatabaseName))
+        return FormatText(TranslateText(QStringLiteral("Die Datenbankdatei \"%s\" wurde nicht gefunden.")),
+                          {c.DatabaseName});
+    if (e.HasCode(IoOpenError) || e.HasCode(IoAccessError))
+        return FormatText(TranslateText(QStringLiteral("Die Datenbankdatei \"%s\" kann nicht geöffnet werden.")),
+                          {c.DatabaseName});
+    if (e.HasCode(BadDbFormat) || e.HasCode(DbCorrupt) || e.HasCode(IoError))
+        return FormatText(TranslateText(QStringLiteral("Die Datenbankdatei \"%s\" ist beschädigt oder unvollständig.")),
+                          {c.DatabaseName});
+    return e.Message();
+}
+
 bool ConnectDatabase(const QString& iPassword, QString* error)
 {
     TIBConnector& c = MainConnector;
@@ -90,7 +117,7 @@ bool ConnectDatabase(const QString& iPassword, QString* error)
         c.Transaction->StartTransaction();
     } catch (const EIBError& e) {
         if (error)
-            *error = e.Message();
+            *error = ConnectionErrorText(e, c);
         try {
             db->Close();
         } catch (const EIBError&) {
@@ -140,6 +167,7 @@ TGlobal_IBLoginCrypt_Form::TGlobal_IBLoginCrypt_Form(QWidget* parent) : TDialogF
     // FormCreate
     ShowLoginValues();
     QuitRequested = false;
+    TGlobal_Layout_Form::SetFormStyle(this);
     TranslateForm(this);
 }
 
@@ -193,8 +221,10 @@ void TGlobal_IBLoginCrypt_Form::BitBtnOKClick()
             accept();
         return;
     }
-    // The single-user path never showed the window: let the user correct it.
-    if (!isVisible())
+    // Multi-user: the never shown window lets the user correct the values.
+    // Single-user has nothing to correct (name and password are the
+    // installation's): the message said why, and the program ends.
+    if (!isVisible() && ConnectionMode != QLatin1String("SingleUser"))
         exec();
 }
 

@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class EIBError;
 struct TIBConnector;
 
 // Base name of the single-user database file (".FB" or ".IB" is appended).
@@ -22,6 +23,11 @@ QString SingleUserDatabaseName();
 // The connection string of a connector by its protocol: "local" the path,
 // "tcp/ip" server:path, "netbeui" \\server\path, "spx" server@path.
 QString ConnectionString(const TIBConnector& connector);
+
+// What the user reads when the connection fails: in German for the database
+// file that is in use by another program, missing, unreadable, damaged or cut
+// short; the server's message for anything else.
+QString ConnectionErrorText(const EIBError& error, const TIBConnector& connector);
 
 // The password the server receives for a typed one: SYSDBA's unchanged,
 // every other user's between the installation's prefix and suffix.

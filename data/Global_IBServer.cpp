@@ -1,5 +1,6 @@
 #include "data/Global_IBServer.h"
 
+#include "core/Global_Layout.h"
 #include "core/IBConnector.h"
 #include "core/Translation.h"
 
@@ -59,14 +60,14 @@ TGlobal_IBServer_Form::TGlobal_IBServer_Form(QWidget* parent) : TDialogForm(pare
     setMinimumHeight(sizeHint().height());
     setMaximumHeight(sizeHint().height());
 
-    // FormCreate
-    if (!Protocols().contains(MainConnector.Protocol))
-        MainConnector.Protocol = QStringLiteral("Local");
-    IBEditProtocol->setCurrentText(MainConnector.Protocol);
+    // FormCreate: the dialog shows the connection's values and changes
+    // MainConnector only when it is confirmed.
+    IBEditProtocol->setCurrentText(ProtocolName(MainConnector.Protocol));
     IBEditServer->setText(MainConnector.Server);
     IBEditDatabase->setText(MainConnector.DatabaseName);
     IBCheckSavePass->setChecked(MainConnector.SavePass);
     FollowProtocol();
+    TGlobal_Layout_Form::SetFormStyle(this);
     TranslateFormExcept(this, {IBEditProtocol, IBEditServer, IBEditDatabase});
 
     connect(IBEditProtocol, &QComboBox::currentTextChanged, this,
@@ -74,6 +75,14 @@ TGlobal_IBServer_Form::TGlobal_IBServer_Form(QWidget* parent) : TDialogForm(pare
     connect(IBEditDatabaseButton, &QToolButton::clicked, this,
             &TGlobal_IBServer_Form::EditDatabasePropertiesButtonClick);
     connect(BitBtnOK, &QPushButton::clicked, this, &TGlobal_IBServer_Form::BitBtnOKClick);
+}
+
+QString TGlobal_IBServer_Form::ProtocolName(const QString& protocol)
+{
+    for (const QString& name : Protocols())
+        if (name.compare(protocol.trimmed(), Qt::CaseInsensitive) == 0)
+            return name;
+    return Protocols().first();
 }
 
 void TGlobal_IBServer_Form::FollowProtocol()
@@ -85,9 +94,9 @@ void TGlobal_IBServer_Form::FollowProtocol()
 
 void TGlobal_IBServer_Form::EditConnectionPropertiesChange()
 {
-    if (!Protocols().contains(IBEditProtocol->currentText()))
-        IBEditProtocol->setCurrentText(QStringLiteral("Local"));
-    MainConnector.Protocol = IBEditProtocol->currentText();
+    const QString name = ProtocolName(IBEditProtocol->currentText());
+    if (IBEditProtocol->currentText() != name)
+        IBEditProtocol->setCurrentText(name);
     FollowProtocol();
 }
 
@@ -107,7 +116,12 @@ void TGlobal_IBServer_Form::BitBtnOKClick() { ModalOK(); }
 
 void TGlobal_IBServer_Form::done(int result)
 {
-    // FormClose: the values are taken over however the dialog closes.
+    // Only a confirmed dialog changes the connection; Cancel, Esc and the
+    // window's close button leave it as it was.
+    if (result != QDialog::Accepted) {
+        TDialogForm::done(result);
+        return;
+    }
     MainConnector.Protocol = IBEditProtocol->currentText();
     MainConnector.Server = IBEditServer->text();
     MainConnector.DatabaseName = IBEditDatabase->text();

@@ -16,6 +16,9 @@ public:
     explicit TGlobal_IBServer_Form(QWidget* parent = nullptr);
 
     static const QStringList& Protocols();
+    // The list's name of a protocol compared without regard to case; "Local"
+    // for a text that names none of them.
+    static QString ProtocolName(const QString& protocol);
 
     void EditConnectionPropertiesChange();
     void EditDatabasePropertiesButtonClick();

@@ -44,6 +44,13 @@ void LoadConnectionSettings(TIBConnector& c)
 
 bool SaveConnectionSettings(const TIBConnector& c, QString* error)
 {
+    // The stored values name the key of a password saved before; once user,
+    // server or database change, that password belongs to no key in use.
+    TIBConnector stored;
+    stored.RegistrySection = c.RegistrySection;
+    ReadConnectionValues(stored);
+    if (stored.SavePass && SecretKey(stored) != SecretKey(c))
+        SecretStore::Remove(SecretKey(stored));
     WriteConnectionValues(c);
     {
         // A password never stays in the settings file, also not one an

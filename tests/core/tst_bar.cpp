@@ -1,6 +1,7 @@
 // The progress, status and caption windows: the progress bar's protocol
-// with its cursor and caption, responsiveness during long work, the status
-// window's life, and the caption dialog's keys, empty check and results.
+// with its cursor and caption, steps that repaint without running the event
+// loop, the status window's life, and the caption dialog's keys, empty check
+// and results.
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
@@ -31,7 +32,7 @@ private slots:
     void cleanup();
     void progressBarProtocol_data();
     void progressBarProtocol();
-    void longWorkStaysResponsive();
+    void stepsOnlyRepaint();
     void scopeEndsTheBarOnEveryWayOut();
     void statusWindow();
     void captionDialog_data();
@@ -97,24 +98,30 @@ void TestBar::progressBarProtocol()
     QVERIFY(!form);
 }
 
-void TestBar::longWorkStaysResponsive()
+void TestBar::stepsOnlyRepaint()
 {
-    // A timer of the program fires while a loop works through its records
-    // without returning to the event loop.
+    // A due timer and a posted message of the program wait until the work
+    // returns to the event loop; the bar still counts every step.
     bool fired = false;
-    QTimer::singleShot(20, this, [&] { fired = true; });
+    QTimer::singleShot(0, this, [&] { fired = true; });
+    bool posted = false;
+    QMetaObject::invokeMethod(this, [&] { posted = true; }, Qt::QueuedConnection);
     Global_Bar_Form = new TGlobal_Bar_Form();
-    Global_Bar_Form->InitBar(1000000, false, "Export");
+    Global_Bar_Form->InitBar(1000000, false, "Mandant öffnen");
     QElapsedTimer clock;
     clock.start();
     int steps = 0;
-    while (!fired && clock.elapsed() < 5000) {
+    while (clock.elapsed() < 100) {
         Global_Bar_Form->NextStep();
         ++steps;
     }
-    QVERIFY(fired);
     QCOMPARE(Global_Bar_Form->ProgressBar->value(), steps);
+    QVERIFY(!fired);
+    QVERIFY(!posted);
     Global_Bar_Form->DeleteBar();
+    QCoreApplication::processEvents();
+    QVERIFY(fired);
+    QVERIFY(posted);
 }
 
 void TestBar::scopeEndsTheBarOnEveryWayOut()

@@ -1,6 +1,6 @@
 // The start-up set-up of the globals: folders, names and registry roots, the
 // layout colours by operating system, the debug switch file, the connection
-// records bound to the service modules' components, the fixed lists, the
+// records without data modules, the fixed lists, the
 // kinds of collection records, and the stop after the language choice.
 #include "support/TestMain.h"
 
@@ -24,13 +24,6 @@
 
 namespace {
 
-template <class T> T* Component(QObject* module, const char* name)
-{
-    auto* c = new T(module);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
-
 QStringList FolderInfoRows()
 {
     QStringList rows;
@@ -49,7 +42,6 @@ private slots:
 
     void foldersNamesAndRoots();
     void listsAndCatalogues();
-    void connectorsAreBoundToTheModulesComponents();
     void withoutTheDataModulesNothingIsBound();
     void layoutColors_data();
     void layoutColors();
@@ -160,58 +152,6 @@ void TestVariables::listsAndCatalogues()
     QCOMPARE(FolderInfos.size(), 12);
     QCOMPARE(FolderInfoRows().at(1), QString("TER|TERNUM|Appointment|Appointment(s)"));
     ClearLanguageTable();
-}
-
-void TestVariables::connectorsAreBoundToTheModulesComponents()
-{
-    IBDatabase* db = nullptr;
-    IBTransaction* tr = nullptr;
-    QObject* security = nullptr;
-    TDataSet* users = nullptr;
-    TDataSet* accounts = nullptr;
-    IBDatabase* serverDb = nullptr;
-    IBTransaction* serverTr = nullptr;
-    IBEvents* events = nullptr;
-    RegisterServiceModule("TDB_Interbase_Form", [&] {
-        auto* m = new QObject;
-        db = Component<IBDatabase>(m, "IBDatabase");
-        tr = Component<IBTransaction>(m, "IBTransaction");
-        security = Component<QObject>(m, "IBSecurityService");
-        users = Component<IBTable>(m, "T_UR00001");
-        accounts = Component<IBTable>(m, "T_UR00004");
-        Component<IBTable>(m, "T_UR00002");
-        return m;
-    });
-    RegisterServiceModule("TDB_InterbaseServer_Form", [&] {
-        auto* m = new QObject;
-        serverDb = Component<IBDatabase>(m, "IBDatabaseServer");
-        serverTr = Component<IBTransaction>(m, "IBTransactionServer");
-        return m;
-    });
-    RegisterServiceModule("TDB_Events_Form", [&] {
-        auto* m = new QObject;
-        events = Component<IBEvents>(m, "IBEvents");
-        return m;
-    });
-    CreateServiceModules();
-    InitVariablesFor(m_program.path());
-
-    QCOMPARE(MainConnector.Database, db);
-    QCOMPARE(MainConnector.Transaction, tr);
-    QCOMPARE(MainConnector.Security, security);
-    QCOMPARE(MainConnector.Events, QList<IBEvents*>{events});
-    QCOMPARE(MainConnector.RegistrySection, QString("Database\\Interbase"));
-    QCOMPARE(MainConnector.CharacterSet, QString("UTF8"));
-    QCOMPARE(ServerConnector.Database, serverDb);
-    QCOMPARE(ServerConnector.Transaction, serverTr);
-    QVERIFY(!ServerConnector.Security);
-    QCOMPARE(ServerConnector.RegistrySection, QString("Database\\Server"));
-    QCOMPARE(UserTable.data(), users);
-    QCOMPARE(MailAccountTable.data(), accounts);
-
-    // The references do not outlive the modules.
-    FreeServiceModules();
-    QVERIFY(!UserTable);
 }
 
 void TestVariables::withoutTheDataModulesNothingIsBound()

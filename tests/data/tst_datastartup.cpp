@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 
 #include "core/Global_Settings.h"
+#include "core/Global_Variables.h"
 #include "core/Globals.h"
 #include "core/ServiceModules.h"
 #include "core/Start.h"
@@ -13,6 +14,7 @@
 #include "data/DB_MANDAT.h"
 #include "data/DataRegistration.h"
 #include "platform/Forms.h"
+#include "platform/ib/IBQuery.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,6 +31,7 @@ private slots:
     void cleanup();
     void tenantDialogFollowsTheLogin_data();
     void tenantDialogFollowsTheLogin();
+    void connectorsAreBoundToTheModulesComponents();
 
 private:
     TStart_Form* m_form = nullptr;
@@ -110,6 +113,32 @@ void TestDataStartup::tenantDialogFollowsTheLogin()
         QVERIFY(MANDATFilter.isEmpty());
         QVERIFY(m_form->StatusPanelText(0).isEmpty());
     }
+}
+
+// The data modules as the program's own registration makes them: the main
+// connection record and the user and mail-account tables refer to their
+// components, and nothing outlives the modules.
+void TestDataStartup::connectorsAreBoundToTheModulesComponents()
+{
+    CreateServiceModules();
+    QVERIFY(DB_Interbase_Form);
+    QVERIFY(DB_Events_Form);
+    InitVariablesFor(QCoreApplication::applicationDirPath());
+
+    QCOMPARE(MainConnector.Database, DB_Interbase_Form->IBDatabase_);
+    QCOMPARE(MainConnector.Transaction, DB_Interbase_Form->IBTransaction_);
+    QCOMPARE(MainConnector.Security, DB_Interbase_Form->findChild<QObject*>("IBSecurityService"));
+    QCOMPARE(MainConnector.Events, QList<IBEvents*>{DB_Events_Form->IBEvents_});
+    QCOMPARE(MainConnector.RegistrySection, QString("Database\\Interbase"));
+    QCOMPARE(MainConnector.CharacterSet, QString("UTF8"));
+    QCOMPARE(UserTable.data(), static_cast<TDataSet*>(DB_Interbase_Form->T_UR00001));
+    QCOMPARE(MailAccountTable.data(), static_cast<TDataSet*>(DB_Interbase_Form->T_UR00004));
+    QCOMPARE(ServerConnector.RegistrySection, QString("Database\\Server"));
+
+    // The references do not outlive the modules.
+    FreeServiceModules();
+    QVERIFY(!UserTable);
+    QVERIFY(!MailAccountTable);
 }
 
 KC_TEST_MAIN(TestDataStartup)

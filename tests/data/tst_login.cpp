@@ -6,19 +6,25 @@
 #include "support/TestMain.h"
 
 #include "core/Global_Settings.h"
+#include "core/Global_Layout.h"
 #include "core/Globals.h"
 #include "core/IBConnector.h"
 #include "core/Installation.h"
 #include "data/DB_Interbase.h"
 #include "data/Global_IBLoginCrypt.h"
+#include "data/Global_IBServer.h"
 #include "data/Global_IBSettings.h"
 #include "platform/Forms.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -60,13 +66,20 @@ private slots:
     void singleUserFile_data();
     void singleUserFile();
     void singleUserLoginOpensTheEmbeddedDatabase();
+    void singleUserFailureSaysWhyInGerman_data();
+    void singleUserFailureSaysWhyInGerman();
     void serverPassword_data();
     void serverPassword();
     void serverLogin();
     void wrongPasswordShowsTheServerMessage();
     void unavailableProtocols();
     void savedPasswordLivesInTheSecretStore();
+    void untickingForgetsThePasswordOfTheOldConnection_data();
+    void untickingForgetsThePasswordOfTheOldConnection();
     void scrambling();
+    void serverDialogChangesOnlyWhenConfirmed_data();
+    void serverDialogChangesOnlyWhenConfirmed();
+    void dialogsTakeTheProgramsStyle();
 
 private:
     std::unique_ptr<TDB_Interbase_Form> m_module;
@@ -146,6 +159,11 @@ void TestLogin::serverPassword_data()
     QTest::newRow("SYSDBA unchanged") << "" << "SYSDBA" << "geheim";
     QTest::newRow("other user") << "" << "MAIER" << "Qz4geheimHx2";
     QTest::newRow("installation values") << "PasswordPrefix=ab1\nPasswordSuffix=zz9\n" << "MAIER" << "ab1geheimzz9";
+    // Values survive as written, whatever characters they hold.
+    QTest::newRow("comma and semicolon") << "[General]\r\n; comment\r\nPasswordPrefix=abc,def\r\nPasswordSuffix=x;y\r\n"
+                                         << "MAIER" << "abc,defgeheimx;y";
+    QTest::newRow("quotes, percent, backslash") << "PasswordPrefix=\"q\"%1\\\nPasswordSuffix= a=b \n" << "MAIER"
+                                                << "\"q\"%1\\geheim a=b ";
 }
 
 void TestLogin::serverPassword()
@@ -198,6 +216,61 @@ void TestLogin::serverLogin()
     QCOMPARE(MainConnector.User, QString("SYSDBA"));
     IBSQL::Exec(MainConnector.Transaction, "drop user KCLOGIN");
     MainConnector.Transaction->CommitRetaining();
+}
+
+void TestLogin::singleUserFailureSaysWhyInGerman_data()
+{
+    QTest::addColumn<QString>("file"); // "cut", "missing" or "in use"
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("cut short") << "cut" << "Die Datenbankdatei \"%1\" ist beschädigt oder unvollständig.";
+    QTest::newRow("missing") << "missing" << "Die Datenbankdatei \"%1\" wurde nicht gefunden.";
+    QTest::newRow("in use by another program")
+        << "in use"
+        << "Die Datenbank wird gerade von einem anderen Programm benutzt. "
+           "Bitte beenden Sie das andere Programm und versuchen Sie es erneut.";
+}
+
+// The single-user start that cannot open its file says why and ends; there is
+// no login window to correct anything in.
+void TestLogin::singleUserFailureSaysWhyInGerman()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    KcTest::TestDatabase copy;
+    QTemporaryDir dir;
+    ProgramFolder = dir.path();
+    DataFolder = dir.filePath("nothing");
+    QDir().mkpath(ProgramFolder + "/Data");
+    const QString name = ProgramFolder + (file == "missing" ? "/Data/kelmar_cm.IB" : "/Data/kelmar_cm.FB");
+    QProcess other;
+    if (file != "missing") {
+        QFile source(copy.FileName());
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QFile target(name);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write(file == "cut" ? source.read(source.size() / 3) : source.readAll());
+    }
+    if (file == "in use") {
+        // Another program holds the file through its own engine.
+        other.start("isql-fb", {"-u", "SYSDBA", "-q", name});
+        QVERIFY(other.waitForStarted());
+        other.write("select 'offen' from rdb$database;\n");
+        QVERIFY(other.waitForReadyRead(20000));
+    }
+    ConnectionMode = QStringLiteral("SingleUser");
+    KcTest::BoxAnswerer boxes;
+    LoginCanceller canceller;
+    TGlobal_IBLoginCrypt_Form form;
+    form.LoadLogin();
+    if (file == "in use") {
+        other.closeWriteChannel();
+        other.waitForFinished(10000);
+    }
+    QCOMPARE(boxes.Texts, QStringList{"Bei der Verbindung zur Datenbank ist ein Fehler aufgetreten.\r\n\r\n"
+                                      + reason.arg(name)});
+    QCOMPARE(canceller.Shown, 0);
+    QCOMPARE(LastDialogResult, 1);
+    QVERIFY(!MainConnector.Database->Connected());
 }
 
 void TestLogin::wrongPasswordShowsTheServerMessage()
@@ -273,6 +346,60 @@ void TestLogin::savedPasswordLivesInTheSecretStore()
     QVERIFY(probe.Pass.isEmpty());
 }
 
+void TestLogin::untickingForgetsThePasswordOfTheOldConnection_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("savePass"); // the new connection's password saved
+    QTest::newRow("server changed") << "Server" << false;
+    QTest::newRow("database changed") << "Database" << false;
+    QTest::newRow("user changed") << "User" << false;
+    QTest::newRow("database changed, new password saved") << "Database" << true;
+}
+
+// The password saved for one server and database must not stay in the secret
+// store once the login moved elsewhere.
+void TestLogin::untickingForgetsThePasswordOfTheOldConnection()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, savePass);
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        QSKIP("no desktop session with a secret store (run through the test command)");
+    TIBConnector old = MainConnector;
+    old.User = "MAIER";
+    old.Server = "alt";
+    old.DatabaseName = "/data/alt.FB";
+    old.Protocol = "TCP/IP";
+    old.Pass = "altes";
+    old.SavePass = true;
+    QVERIFY(SaveConnectionSettings(old));
+
+    TIBConnector changed = old;
+    if (field == "Server")
+        changed.Server = "neu";
+    else if (field == "Database")
+        changed.DatabaseName = "/data/neu.FB";
+    else
+        changed.User = "MUELLER";
+    changed.Pass = "neues";
+    changed.SavePass = savePass;
+    QVERIFY(SaveConnectionSettings(changed));
+
+    TIBConnector probe = old;
+    probe.Pass = "stale";
+    WriteConnectionValues(old);
+    LoadConnectionSettings(probe);
+    QCOMPARE(probe.Pass, QString());
+    if (savePass) {
+        TIBConnector current = changed;
+        current.Pass.clear();
+        WriteConnectionValues(changed);
+        LoadConnectionSettings(current);
+        QCOMPARE(current.Pass, QString("neues"));
+    }
+    changed.SavePass = false;
+    QVERIFY(SaveConnectionSettings(changed));
+}
+
 void TestLogin::scrambling()
 {
     const QString key = InstallationPasswordKey();
@@ -286,6 +413,58 @@ void TestLogin::scrambling()
     QCOMPARE(DecodePassword(encoded), password);
     QCOMPARE(DecodePassword(EncodePassword(QString::fromUtf8("Äpfel~ÿ"))), QString::fromUtf8("Äpfel~ÿ"));
     QCOMPARE(EncodePassword(QString()), QString());
+}
+
+void TestLogin::serverDialogChangesOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("lower case, cancelled") << "tcp/ip" << "TCP/IP" << false;
+    QTest::newRow("lower case, confirmed") << "tcp/ip" << "TCP/IP" << true;
+    QTest::newRow("mixed case, cancelled") << "Tcp/Ip" << "TCP/IP" << false;
+    QTest::newRow("unknown, cancelled") << "IPX" << "Local" << false;
+    QTest::newRow("unknown, confirmed") << "IPX" << "Local" << true;
+}
+
+void TestLogin::serverDialogChangesOnlyWhenConfirmed()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(bool, confirm);
+    MainConnector.Protocol = stored;
+    MainConnector.Server = "dbhost";
+    MainConnector.DatabaseName = "/srv/kelmar_cm.FB";
+    TGlobal_IBServer_Form dialog;
+    QCOMPARE(dialog.IBEditProtocol->currentText(), shown);
+    QCOMPARE(dialog.IBEditServer->isEnabled(), shown != "Local");
+    QCOMPARE(MainConnector.Protocol, stored); // showing changes nothing
+    dialog.IBEditServer->setText("anderer");
+    dialog.IBCheckSavePass->setChecked(true);
+    if (confirm)
+        dialog.BitBtnOK->click();
+    else
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    QCOMPARE(MainConnector.Protocol, confirm ? shown : stored);
+    QCOMPARE(MainConnector.Server, QString(confirm ? "anderer" : "dbhost"));
+    QCOMPARE(MainConnector.SavePass, confirm);
+    // The next login reaches the server, not a local file.
+    if (shown == "TCP/IP")
+        QCOMPARE(ConnectionString(MainConnector), MainConnector.Server + ":/srv/kelmar_cm.FB");
+}
+
+void TestLogin::dialogsTakeTheProgramsStyle()
+{
+    SettingLayoutStyle = 7;
+    QDialog reference;
+    TGlobal_Layout_Form::SetFormStyle(&reference);
+    QVERIFY(!reference.styleSheet().isEmpty());
+    TGlobal_IBLoginCrypt_Form login;
+    TGlobal_IBServer_Form server;
+    for (QDialog* dialog : {static_cast<QDialog*>(&login), static_cast<QDialog*>(&server)}) {
+        QCOMPARE(dialog->styleSheet(), reference.styleSheet());
+        QCOMPARE(dialog->palette().color(QPalette::Window), reference.palette().color(QPalette::Window));
+    }
 }
 
 KC_TEST_MAIN(TestLogin)

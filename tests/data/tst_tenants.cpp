@@ -55,6 +55,8 @@ private slots:
     void importOfferedOnlyWithoutTenants();
     void cancelEndsTheProgramOnlyWithoutOpenTenant_data();
     void cancelEndsTheProgramOnlyWithoutOpenTenant();
+    void failedOpeningKeepsThePreviousTenant_data();
+    void failedOpeningKeepsThePreviousTenant();
     void otherUsersSeeTheirTenantsOnly_data();
     void otherUsersSeeTheirTenantsOnly();
 };
@@ -301,6 +303,70 @@ void TestTenants::cancelEndsTheProgramOnlyWithoutOpenTenant()
     QCOMPARE(LastDialogResult, DialogResult::Cancelled);
     QCOMPARE(QuitRequested, !tenantOpen);
     QCOMPARE(MANDATFilter.isEmpty(), !tenantOpen);
+}
+
+void TestTenants::failedOpeningKeepsThePreviousTenant_data()
+{
+    QTest::addColumn<bool>("startMode");
+    QTest::newRow("change of tenant") << false;
+    QTest::newRow("start-up") << true;
+}
+
+// A tenant that fails to open half way: in a change of tenant the previous
+// one is open again in every part; at start-up the choice ends as cancelled.
+void TestTenants::failedOpeningKeepsThePreviousTenant()
+{
+    QFETCH(bool, startMode);
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    Exec(tr, "insert into T_ST00001 (MANDAT, MDTEXT) values (2, 'Zwei')");
+    Exec(tr, "insert into T_ST00105 (MANDAT, STATUS, STATXT) values (1, 1, 'Eins')");
+    Exec(tr, "insert into T_ST00105 (MANDAT, STATUS, STATXT) values (2, 1, 'Zwei')");
+    DataModules modules(db.Database(), tr);
+    struct HookReset {
+        ~HookReset() { TenantHooks().OpenScheduler = [] {}; }
+    } hookReset;
+    if (!startMode) {
+        CurrentMANDAT = 1;
+        TDB_MANDAT_Form first;
+        first.BitBtnOKClick();
+        QCOMPARE(MANDATFilter, QString("MANDAT = 1"));
+    }
+    TenantHooks().OpenScheduler = [] {
+        if (CurrentMANDAT == 2)
+            throw std::runtime_error("Terminplaner nicht lesbar");
+    };
+    TDB_MANDAT_Form form;
+    if (startMode)
+        form.SetStartMode();
+    QVERIFY(DB_Interbase_Form->T_ST00001->Locate("MANDAT", 2));
+    {
+        BoxAnswerer box;
+        form.BitBtnOKClick();
+        QCOMPARE(box.Texts, QStringList{"Der Mandant konnte nicht geöffnet werden:\nTerminplaner nicht lesbar"});
+    }
+    IBTable* codes = DB_Interbase_Form->T_ST00105;
+    IBEvents* events = DB_Events_Form->IBEvents_;
+    if (startMode) {
+        QVERIFY(form.Closed());
+        QVERIFY(QuitRequested);
+        QCOMPARE(CurrentMANDAT, -1);
+        QVERIFY(MANDATFilter.isEmpty());
+        QVERIFY(!codes->Active());
+        QVERIFY(!events->Registered());
+        return;
+    }
+    QVERIFY(!form.Closed()); // the user can choose again
+    QVERIFY(!QuitRequested);
+    QCOMPARE(CurrentMANDAT, 1);
+    QCOMPARE(CurrentMANDATText, QString("Mandant 1"));
+    QCOMPARE(MANDATFilter, QString("MANDAT = 1"));
+    QCOMPARE(codes->Filter, QString("MANDAT = 1"));
+    QCOMPARE(codes->RecordCount(), 1);
+    QCOMPARE(codes->FieldByName("STATXT")->AsString(), QString("Eins"));
+    QCOMPARE(DB_Interbase_Form->P_UR00002A->ParamByName("MANDAT")->AsInteger(), 1);
+    QVERIFY(events->Registered());
+    QCOMPARE(events->Events.first(), QString("T_ST00010:1"));
 }
 
 void TestTenants::otherUsersSeeTheirTenantsOnly_data()

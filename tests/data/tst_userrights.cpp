@@ -83,6 +83,7 @@ private slots:
     void conditionTexts();
     void sysdbaRights_data();
     void sysdbaRights();
+    void sysdbaRowIsCommittedAtOnce();
     void userRights_data();
     void userRights();
     void listQueriesShowOnlyWhatTheUserMaySee();
@@ -185,6 +186,28 @@ void TestUserRights::sysdbaRights()
     QVERIFY(ConfidentialFilterA.isEmpty());
     // The visibility conditions were built when the tenant opened.
     QVERIFY(!ReadableUsersFilter.isEmpty());
+}
+
+// A second SYSDBA workplace opens a tenant while the first one, which made
+// SYSDBA's row, has not committed anything else.
+void TestUserRights::sysdbaRowIsCommittedAtOnce()
+{
+    KcTest::TestDatabase db;
+    const QString count = "select count(*) from T_UR00001 where SYSUSR = 'SYSDBA'";
+    QCOMPARE(IBSQL::SelectValue(db.Transaction(), count).toInt(), 0);
+    {
+        DataModules first(db.Database(), db.Transaction());
+        EnsureSysdbaRow();
+    }
+    auto other = db.Connect();
+    IBTransaction otherTr;
+    otherTr.SetDefaultDatabase(other.get());
+    {
+        DataModules second(other.get(), &otherTr);
+        EnsureSysdbaRow();
+    }
+    QCOMPARE(IBSQL::SelectValue(&otherTr, count).toInt(), 1);
+    otherTr.Commit();
 }
 
 void TestUserRights::userRights_data()
