@@ -3,6 +3,7 @@
 #include "core/Global_Language.h"
 #include "core/Global_Settings.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
 
 #include <QDate>
@@ -39,6 +40,12 @@ bool NumberTaken(IBTransaction* iTransaction, int iMANDAT, int iADRNUM, const QS
                                {QStringLiteral("ADRNUM"), iADRNUM}})
                .toInt()
            > 0;
+}
+
+// "%s bereits vorhanden." with the translated caption of a number column.
+QString NumberTakenMessage(const QString& iCaption)
+{
+    return TranslateFormatValue(QStringLiteral("%s bereits vorhanden."), TranslateText(iCaption));
 }
 
 QString SlotColumn(const QString& iPrefix, int iValue, int iMax)
@@ -106,14 +113,23 @@ int InsertNewAddressRow(IBTransaction* iTransaction, int iMANDAT, int iPARNUM, c
 QString CheckAddressNumbers(IBTransaction* iTransaction, int iMANDAT, int iADRNUM, const QString& iKUNNUM,
                             const QString& iLIFNUM)
 {
-    QString caption;
     if (NumberTaken(iTransaction, iMANDAT, iADRNUM, QStringLiteral("KUNNUM"), iKUNNUM))
-        caption = TranslateText(QStringLiteral("Kundennummer"));
-    else if (NumberTaken(iTransaction, iMANDAT, iADRNUM, QStringLiteral("LIFNUM"), iLIFNUM))
-        caption = TranslateText(QStringLiteral("Lieferantennummer"));
-    else
+        return NumberTakenMessage(QStringLiteral("Kundennummer"));
+    if (NumberTaken(iTransaction, iMANDAT, iADRNUM, QStringLiteral("LIFNUM"), iLIFNUM))
+        return NumberTakenMessage(QStringLiteral("Lieferantennummer"));
+    return QString();
+}
+
+QString AddressNumberTakenMessage(const EIBError& iError)
+{
+    // The unique indexes of the delivered database on the two numbers.
+    if (!iError.IsUniqueViolation())
         return QString();
-    return TranslateText(QStringLiteral("%s bereits vorhanden.")).replace(QStringLiteral("%s"), caption);
+    if (iError.Message().contains(QLatin1String("I_AD00001D")))
+        return NumberTakenMessage(QStringLiteral("Kundennummer"));
+    if (iError.Message().contains(QLatin1String("I_AD00001E")))
+        return NumberTakenMessage(QStringLiteral("Lieferantennummer"));
+    return QString();
 }
 
 int AddressSlot(int iValue, int iMax)

@@ -5,6 +5,7 @@
 // sort key.
 #include <QString>
 
+class EIBError;
 class IBTransaction;
 class QDate;
 
@@ -32,6 +33,9 @@ int InsertNewAddressRow(IBTransaction* iTransaction, int iMANDAT, int iPARNUM, c
 // are free.
 QString CheckAddressNumbers(IBTransaction* iTransaction, int iMANDAT, int iADRNUM, const QString& iKUNNUM,
                             const QString& iLIFNUM);
+// The same message for a save the database refused because another workplace
+// stored the number in the meantime; empty for any other error.
+QString AddressNumberTakenMessage(const EIBError& iError);
 
 // A display slot within 1..iMax; any other value counts as 1.
 int AddressSlot(int iValue, int iMax);

@@ -16,6 +16,7 @@
 #include "platform/ib/DBRichEdit.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
@@ -711,8 +712,8 @@ void TAD_AddressEdit_Form::PostAtOnce()
                                        FieldText("KUNNUM"), FieldText("LIFNUM"))
                      .isEmpty())
                 return;
-            Global_DBFunctions_Form->DBCheckTableState(T_AD00001);
-            EditRow();
+            if (PostAddress())
+                EditRow();
         },
         Qt::QueuedConnection);
 }
@@ -735,17 +736,17 @@ void TAD_AddressEdit_Form::LoadAddressDisplayChoice()
     iWLY_01 = value("WLY_01");
 }
 
-void TAD_AddressEdit_Form::SaveAddressDisplayChoice()
+bool TAD_AddressEdit_Form::SaveAddressDisplayChoice()
 {
     if (T_AD00001->ReadOnly)
-        return;
+        return true;
     EditRow();
     const QList<QPair<const char*, int>> choices{{"TLY_01", iTLY_01}, {"TLY_02", iTLY_02}, {"TLY_03", iTLY_03},
                                                  {"TLY_04", iTLY_04}, {"ALY_01", iALY_01}, {"ELY_01", iELY_01},
                                                  {"WLY_01", iWLY_01}};
     for (const auto& [column, value] : choices)
         T_AD00001->FieldByName(QLatin1String(column))->SetValue(value);
-    Global_DBFunctions_Form->DBCheckTableState(T_AD00001);
+    return PostAddress();
 }
 
 void TAD_AddressEdit_Form::ShowSlots()
@@ -920,13 +921,26 @@ bool TAD_AddressEdit_Form::CheckAddressNumbers()
     return false;
 }
 
+bool TAD_AddressEdit_Form::PostAddress()
+{
+    try {
+        return Global_DBFunctions_Form->DBCheckTableState(T_AD00001);
+    } catch (const EIBError& e) {
+        const QString message = AddressNumberTakenMessage(e);
+        if (message.isEmpty())
+            throw;
+        ShowMessage(message);
+        return false;
+    }
+}
+
 bool TAD_AddressEdit_Form::SaveAddress()
 {
     HandOverEditor();
     if (!CheckAddressNumbers())
         return false;
     if (T_AD00001->Editing()) {
-        if (!Global_DBFunctions_Form->DBCheckTableState(T_AD00001))
+        if (!PostAddress())
             return false;
         EditRow();
     }
@@ -999,9 +1013,8 @@ bool TAD_AddressEdit_Form::CloseAddress()
         return true;
     HandOverEditor();
     if (CurrentRow()) {
-        if (!CheckAddressNumbers())
+        if (!CheckAddressNumbers() || !SaveAddressDisplayChoice())
             return false;
-        SaveAddressDisplayChoice();
         LastDialogResult = DialogResult::OK;
     } else {
         LastDialogResult = DialogResult::Cancelled;

@@ -47,6 +47,9 @@ public:
     void AssignParentCompany(int iCompany, bool iAsk);
     // Checks customer and supplier numbers; false after the message.
     bool CheckAddressNumbers();
+    // Writes the row; a number another workplace stored meanwhile is named
+    // and the row keeps what was typed.
+    bool PostAddress();
     // Posts and commits the row (before another window opens); false when a
     // number check failed.
     bool SaveAddress();
@@ -125,7 +128,7 @@ private:
     void ShowExistingAddress();
     void SetReadOnlyMode();
     void LoadAddressDisplayChoice();
-    void SaveAddressDisplayChoice();
+    bool SaveAddressDisplayChoice();
     void ShowSlots();
     void RefreshAddress();
     void EditRow();

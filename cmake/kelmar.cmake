@@ -20,6 +20,11 @@ function(kc_add_library name)
   target_link_libraries(${name} PUBLIC ${KC_DEPENDS} ${KC_PUBLIC_LIBS})
   target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
   set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR})
+  if(KC_LIBRARY_TYPE STREQUAL "SHARED")
+    # The installed program finds its subsystems in lib/ beside it.
+    set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    install(TARGETS ${name} LIBRARY DESTINATION lib)
+  endif()
 endfunction()
 
 # kc_add_tests(DIR folder LIBS lib...): one test executable per tst_*.cpp of

@@ -2,16 +2,17 @@
 
 #include "core/Global_Layout.h"
 #include "core/Global_Settings.h"
+#include "core/Icons.h"
 #include "core/Globals.h"
 #include "core/StartupHooks.h"
 #include "core/Translation.h"
 
 #include <QAction>
 #include <QHash>
+#include <iterator>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -308,47 +309,58 @@ void TranslateNavBar(QTreeWidget* iNavBar)
 
 QIcon NavBarImage(int index)
 {
-    static QHash<int, QIcon> cache;
+    // The picture numbers of the navigation items and groups and the picture
+    // that shows what each opens.
+    static const char* const names[] = {
+        "x-office-address-book",   // 0 addresses
+        "view-calendar-day",       // 1 current day
+        "package",                 // 2 products
+        "tools-wizard",            // 3 assistants
+        "view-task",               // 4 to-dos
+        "view-list-tree",          // 5 structures, open items
+        "folder-documents",        // 6 documents
+        "office-chart-pie",        // 7 distributions
+        "office-chart-bar",        // 8 analyses
+        "view-statistics",         // 9
+        "globe",                   // 10 internet pages
+        "view-calendar",           // 11 calendar
+        "folder-calculate",        // 12 calculations
+        "tag",                     // 13 attribute cards
+        "view-conversation-balloon", // 14 contacts
+        "mail-message",            // 15 e-mail
+        "mail-send",               // 16 campaigns
+        "view-pim-notes",          // 17 notes
+        "project-development",     // 18 projects
+        "view-financial-list",     // 19 offers and invoices
+        "folder",                  // 20 collection folders
+        "document-properties",     // 21 master data
+        "system-users",            // 22 users
+        "configure",               // 23 settings
+        "document-export",         // 24 database export and import
+        "server-database",         // 25 reorganising
+        "view-refresh",            // 26
+        "folder-sync",             // 27 synchronising
+        "office-chart-line",       // 28 plans and times
+        "text-x-generic",          // 29 texts
+        "view-financial-budget",   // 30 budget
+        "chronometer",             // 31 time recording
+        "object-locked",           // 32 fixing
+        "view-pim-contacts",       // 33 group organisation
+        "clock",                   // 34 group time recording
+        "tag",                     // 35 group attributes
+        "mail-send",               // 36 group marketing
+        "globe",                   // 37 group internet
+        "project-development",     // 38 group projects
+        "package",                 // 39 group products
+        "view-financial-account",  // 40 group finances
+        "document-multiple",       // 41 group archive
+        "office-chart-bar",        // 42 group analyses
+        "settings-configure",      // 43 group system
+    };
     if (index < 0)
         return QIcon();
-    if (const auto found = cache.constFind(index); found != cache.constEnd())
-        return *found;
-    QIcon icon;
-    const QColor base = QColor::fromHsv((index * 47) % 360, 150, 200);
-    for (const int size : {16, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal u = size / 16.0;
-        p.setPen(QPen(base.darker(150), u));
-        p.setBrush(base);
-        p.drawRoundedRect(QRectF(0.5 * u, 0.5 * u, 15 * u, 15 * u), 3 * u, 3 * u);
-        // A white mark whose shape tells neighbouring pictures apart.
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        const QRectF inner(4 * u, 4 * u, 8 * u, 8 * u);
-        switch (index % 4) {
-        case 0: p.drawEllipse(inner); break;
-        case 1: p.drawRect(inner.adjusted(u, u, -u, -u)); break;
-        case 2: {
-            QPainterPath path;
-            path.moveTo(inner.center().x(), inner.top());
-            path.lineTo(inner.bottomRight());
-            path.lineTo(inner.bottomLeft());
-            path.closeSubpath();
-            p.drawPath(path);
-            break;
-        }
-        default:
-            for (int line = 0; line < 3; ++line)
-                p.drawRect(QRectF(inner.left(), inner.top() + line * 3 * u, inner.width(), 1.5 * u));
-        }
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    cache.insert(index, icon);
-    return icon;
+    // A number from elsewhere (a stored group of an older layout) shows a folder.
+    return ProgramIcon(QLatin1String(index < int(std::size(names)) ? names[index] : "folder"));
 }
 
 void SetNavBarImage(QTreeWidgetItem* item, int index)

@@ -4,6 +4,7 @@
 #include "core/FM_StartScreen.h"
 #include "core/Global_Layout.h"
 #include "core/Global_NavBar.h"
+#include "core/Icons.h"
 #include "core/Global_Settings.h"
 #include "core/Global_Variables.h"
 #include "core/Global_Language.h"
@@ -121,11 +122,11 @@ TStart_Form::~TStart_Form()
 void TStart_Form::BuildMenus()
 {
     const auto make = [this](QMenu* menu, const char* name, const QString& caption,
-                             void (TStart_Form::*handler)(), QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
+                             void (TStart_Form::*handler)(), const char* icon = nullptr) {
         auto* action = new QAction(caption, this);
         action->setObjectName(QString::fromLatin1(name));
-        if (icon != QStyle::SP_CustomBase)
-            action->setIcon(style()->standardIcon(icon));
+        if (icon)
+            action->setIcon(ProgramIcon(QLatin1String(icon)));
         if (handler)
             connect(action, &QAction::triggered, this, handler);
         menu->addAction(action);
@@ -144,71 +145,71 @@ void TStart_Form::BuildMenus()
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("BarStart"));
 
-    MenuFile = bar->addMenu(QStringLiteral("Datei"));
+    MenuFile = bar->addMenu(QStringLiteral("&Datei"));
     MenuFile->setObjectName(QStringLiteral("MenuFile"));
-    FileOpen = make(MenuFile, "FileOpen", QStringLiteral("Öffnen"), &TStart_Form::FileOpenClick, QStyle::SP_DialogOpenButton);
-    FileClose = make(MenuFile, "FileClose", QStringLiteral("Schliessen"), &TStart_Form::FileCloseClick,
-                     QStyle::SP_DialogCloseButton);
+    FileOpen = make(MenuFile, "FileOpen", QStringLiteral("Ö&ffnen"), &TStart_Form::FileOpenClick, "document-open");
+    FileClose = make(MenuFile, "FileClose", QStringLiteral("&Schliessen"), &TStart_Form::FileCloseClick,
+                     "document-close");
     FileClose->setShortcut(QKeySequence(Qt::Key_F8));
     MenuFile->addSeparator();
-    FileQuit = make(MenuFile, "FileQuit", QStringLiteral("Beenden"), &TStart_Form::FileQuitClick,
-                    QStyle::SP_TitleBarCloseButton);
+    FileQuit = make(MenuFile, "FileQuit", QStringLiteral("&Beenden"), &TStart_Form::FileQuitClick,
+                    "application-exit");
 
-    MenuView = bar->addMenu(QStringLiteral("Ansicht"));
+    MenuView = bar->addMenu(QStringLiteral("&Ansicht"));
     MenuView->setObjectName(QStringLiteral("MenuView"));
-    ViewCampaign = make(MenuView, "ViewCampaign", QStringLiteral("Kampagnen"), &TStart_Form::ViewCampaignClick,
-                        QStyle::SP_FileDialogListView);
-    ViewFolder = make(MenuView, "ViewFolder", QStringLiteral("Sammelmappen"), &TStart_Form::ViewFolderClick,
-                      QStyle::SP_DirIcon);
-    ViewBar = make(MenuView, "ViewBar", QStringLiteral("Symbolleiste"), &TStart_Form::ViewBarClick,
-                   QStyle::SP_ToolBarHorizontalExtensionButton);
-    ViewNavBar = make(MenuView, "ViewNavBar", QStringLiteral("Auswahlleiste"), &TStart_Form::ViewNavBarClick,
-                      QStyle::SP_FileDialogContentsView);
-    MenuNavBarEdit = MenuView->addMenu(QStringLiteral("Auswahlleiste bearbeiten"));
+    ViewCampaign = make(MenuView, "ViewCampaign", QStringLiteral("&Kampagnen"), &TStart_Form::ViewCampaignClick,
+                        "mail-send");
+    ViewFolder = make(MenuView, "ViewFolder", QStringLiteral("&Sammelmappen"), &TStart_Form::ViewFolderClick,
+                      "folder");
+    ViewBar = make(MenuView, "ViewBar", QStringLiteral("S&ymbolleiste"), &TStart_Form::ViewBarClick,
+                   "view-list-details");
+    ViewNavBar = make(MenuView, "ViewNavBar", QStringLiteral("&Auswahlleiste"), &TStart_Form::ViewNavBarClick,
+                      "view-list-tree");
+    MenuNavBarEdit = MenuView->addMenu(QStringLiteral("Auswahlleiste &bearbeiten"));
     MenuNavBarEdit->setObjectName(QStringLiteral("MenuNavBarEdit"));
-    ViewNavBarLarge = make(MenuNavBarEdit, "ViewNavBarLarge", QStringLiteral("Grosse Symbole"), nullptr);
-    ViewNavBarSmall = make(MenuNavBarEdit, "ViewNavBarSmall", QStringLiteral("Kleine Symbole"), nullptr);
-    ViewNavBarAdd = make(MenuNavBarEdit, "ViewNavBarAdd", QStringLiteral("Neue Gruppe"), nullptr);
-    ViewNavBarEdit = make(MenuNavBarEdit, "ViewNavBarEdit", QStringLiteral("Gruppe ändern"), nullptr);
-    ViewNavBarDelete = make(MenuNavBarEdit, "ViewNavBarDelete", QStringLiteral("Gruppe löschen"), nullptr);
-    ViewNavBarReset = make(MenuNavBarEdit, "ViewNavBarReset", QStringLiteral("Zurücksetzen"), nullptr);
+    ViewNavBarLarge = make(MenuNavBarEdit, "ViewNavBarLarge", QStringLiteral("&Grosse Symbole"), nullptr);
+    ViewNavBarSmall = make(MenuNavBarEdit, "ViewNavBarSmall", QStringLiteral("&Kleine Symbole"), nullptr);
+    ViewNavBarAdd = make(MenuNavBarEdit, "ViewNavBarAdd", QStringLiteral("&Neue Gruppe"), nullptr);
+    ViewNavBarEdit = make(MenuNavBarEdit, "ViewNavBarEdit", QStringLiteral("Gruppe &ändern"), nullptr);
+    ViewNavBarDelete = make(MenuNavBarEdit, "ViewNavBarDelete", QStringLiteral("Gruppe &löschen"), nullptr);
+    ViewNavBarReset = make(MenuNavBarEdit, "ViewNavBarReset", QStringLiteral("&Zurücksetzen"), nullptr);
     for (QAction* a : {ViewNavBarLarge, ViewNavBarSmall, ViewNavBarAdd, ViewNavBarEdit, ViewNavBarDelete, ViewNavBarReset})
         navBarCommand(a);
 
-    MenuExtras = bar->addMenu(QStringLiteral("Extras"));
+    MenuExtras = bar->addMenu(QStringLiteral("E&xtras"));
     MenuExtras->setObjectName(QStringLiteral("MenuExtras"));
-    ExtrasChangeMANDAT = make(MenuExtras, "ExtrasChangeMANDAT", QStringLiteral("Mandant wechseln"),
-                              &TStart_Form::ExtrasChangeMANDATClick, QStyle::SP_BrowserReload);
-    ExtrasSetup = make(MenuExtras, "ExtrasSetup", QStringLiteral("Einstellungen"), &TStart_Form::ExtrasSetupClick,
-                       QStyle::SP_FileDialogDetailedView);
-    ExtrasDialTAPI = make(MenuExtras, "ExtrasDialTAPI", QStringLiteral("TAPI Telefon"),
-                          &TStart_Form::ExtrasDialTAPIClick, QStyle::SP_DriveNetIcon);
+    ExtrasChangeMANDAT = make(MenuExtras, "ExtrasChangeMANDAT", QStringLiteral("&Mandant wechseln"),
+                              &TStart_Form::ExtrasChangeMANDATClick, "system-users");
+    ExtrasSetup = make(MenuExtras, "ExtrasSetup", QStringLiteral("&Einstellungen"), &TStart_Form::ExtrasSetupClick,
+                       "configure");
+    ExtrasDialTAPI = make(MenuExtras, "ExtrasDialTAPI", QStringLiteral("&TAPI Telefon"),
+                          &TStart_Form::ExtrasDialTAPIClick, "phone");
     ExtrasDialTAPI->setVisible(false); // shown when telephony opens a line
 
-    MenuOtherApplication = bar->addMenu(QStringLiteral("Anwendungen"));
+    MenuOtherApplication = bar->addMenu(QStringLiteral("A&nwendungen"));
     MenuOtherApplication->setObjectName(QStringLiteral("MenuOtherApplication"));
     connect(MenuOtherApplication, &QMenu::aboutToShow, this, &TStart_Form::MenuOtherApplicationListGetData);
     MenuOtherApplication->menuAction()->setVisible(false);
 
-    MenuWindow = bar->addMenu(QStringLiteral("Fenster"));
+    MenuWindow = bar->addMenu(QStringLiteral("&Fenster"));
     MenuWindow->setObjectName(QStringLiteral("MenuWindow"));
     connect(MenuWindow, &QMenu::aboutToShow, this, &TStart_Form::MenuWindowListGetData);
 
-    MenuHelp = bar->addMenu(QStringLiteral("Hilfe"));
+    MenuHelp = bar->addMenu(QStringLiteral("&Hilfe"));
     MenuHelp->setObjectName(QStringLiteral("MenuHelp"));
-    HelpFunctionKey = make(MenuHelp, "HelpFunctionKey", QStringLiteral("Funktionstasten"), nullptr,
-                           QStyle::SP_DialogHelpButton);
-    HelpDocumentation = make(MenuHelp, "HelpDocumentation", QStringLiteral("Dokumentation (Internet)"), nullptr,
-                             QStyle::SP_MessageBoxInformation);
+    HelpFunctionKey = make(MenuHelp, "HelpFunctionKey", QStringLiteral("&Funktionstasten"), nullptr,
+                           "help-contents");
+    HelpDocumentation = make(MenuHelp, "HelpDocumentation", QStringLiteral("&Dokumentation (Internet)"), nullptr,
+                             "help-about");
     HelpKelmar = make(MenuHelp, "HelpKelmar", QString::fromLatin1(MakerWebAddress), nullptr);
-    HelpNewsletter = make(MenuHelp, "HelpNewsletter", QStringLiteral("kelmar Newsletter"), nullptr);
+    HelpNewsletter = make(MenuHelp, "HelpNewsletter", QStringLiteral("kelmar &Newsletter"), nullptr);
     MenuHelp->addSeparator();
-    HelpUpdate = make(MenuHelp, "HelpUpdate", QStringLiteral("Nach neueren Versionen suchen"), nullptr);
-    HelpInfos = make(MenuHelp, "HelpInfos", QStringLiteral("Infos"), nullptr);
-    HelpTest = make(MenuHelp, "HelpTest", QStringLiteral("Test"), nullptr);
-    HelpLanguageInfo = make(MenuHelp, "HelpLanguageInfo", QStringLiteral("Übersetzungsfehler"), nullptr);
-    HelpLanguageDouble = make(MenuHelp, "HelpLanguageDouble", QStringLiteral("Doppelte Übersetzungen"), nullptr);
-    HelpLanguageFile = make(MenuHelp, "HelpLanguageFile", QStringLiteral("Übersetzungsdateien vergleichen"), nullptr);
+    HelpUpdate = make(MenuHelp, "HelpUpdate", QStringLiteral("Nach neueren &Versionen suchen"), nullptr);
+    HelpInfos = make(MenuHelp, "HelpInfos", QStringLiteral("&Infos"), nullptr);
+    HelpTest = make(MenuHelp, "HelpTest", QStringLiteral("&Test"), nullptr);
+    HelpLanguageInfo = make(MenuHelp, "HelpLanguageInfo", QStringLiteral("Übersetzungsf&ehler"), nullptr);
+    HelpLanguageDouble = make(MenuHelp, "HelpLanguageDouble", QStringLiteral("Doppelte Ü&bersetzungen"), nullptr);
+    HelpLanguageFile = make(MenuHelp, "HelpLanguageFile", QStringLiteral("Übersetzungsdateien ver&gleichen"), nullptr);
     connect(HelpFunctionKey, &QAction::triggered, this, [] { ShowFunctionKeyForm(); });
     for (QAction* a : {HelpUpdate, HelpInfos, HelpTest, HelpLanguageInfo, HelpLanguageDouble, HelpLanguageFile})
         helpWindow(a);
@@ -709,7 +710,7 @@ void TStart_Form::UpdateStatusBar()
             OpenMailEditors.append(composer);
     if (!OpenMailEditors.isEmpty()) {
         const int width = ComposerPanelWidth(StatusBar->width(), StatusPanelWidth(0), int(OpenMailEditors.size()));
-        const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+        const QIcon icon = ProgramIcon(QStringLiteral("mail-message"));
         for (const QPointer<TForm>& composer : OpenMailEditors) {
             auto* panel = new QToolButton(StatusBar);
             panel->setAutoRaise(true);

@@ -61,14 +61,44 @@ void Alert(const char* text)
     ShowMessage(TranslateText(QStringLiteral("Debugger/Sprache: ") + QString::fromUtf8(text)));
 }
 
+// The position of a caption's mnemonic "&" ("&&" is a plain "&"), or -1.
+qsizetype MnemonicAt(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != QLatin1Char('&'))
+            continue;
+        if (caption.at(i + 1) != QLatin1Char('&'))
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
+// A caption with a mnemonic ("&Datei"): the table holds the text without the
+// "&"; a translation gets it before the same letter, or before its first
+// character when it has no such letter.
+QString TranslateMnemonicText(const QString& caption)
+{
+    const qsizetype at = MnemonicAt(caption);
+    if (at < 0)
+        return TranslateText(caption);
+    const QString plain = QString(caption).remove(at, 1);
+    const QString translated = TranslateText(plain);
+    if (translated == plain)
+        return caption;
+    const qsizetype key = qMax<qsizetype>(0, translated.indexOf(plain.at(at), 0, Qt::CaseInsensitive));
+    return translated.left(key) + QLatin1Char('&') + translated.mid(key);
+}
+
 // --- bars: every item's caption translated, its hint set to it
 void TranslateBarItem(QAction* action, TWalk& walk)
 {
     if (action->isSeparator() || !walk.First(action))
         return;
-    const QString caption = TranslateText(action->text());
+    const QString caption = TranslateMnemonicText(action->text());
     action->setText(caption);
-    action->setToolTip(caption);
+    const qsizetype at = MnemonicAt(caption);
+    action->setToolTip(at < 0 ? caption : QString(caption).remove(at, 1));
     if (QMenu* menu = action->menu())
         for (QAction* item : menu->actions())
             TranslateBarItem(item, walk);

@@ -1,19 +1,36 @@
 #!/usr/bin/env bash
-# Installs what kelmar_cm needs to build, run and test on Debian 12. Safe to run again.
+# Installs the Debian 12 packages kelmar_cm needs to build and run. Safe to
+# run again.
+#   bash scripts/setup.sh          what the program needs (the run command)
+#   bash scripts/setup.sh --test   and the peers of the tests: the Firebird
+#                                  server with its tools, the mail server, the
+#                                  SMTP sink, the secret store and the
+#                                  virtual screen (the test command)
 set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libqt6opengl6-dev qt6-webengine-dev qt6-multimedia-dev
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libqt6opengl6-dev qt6-webengine-dev
+  qt6-multimedia-dev
   libgl-dev
-  firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
+  firebird-dev libfbclient2 firebird3.0-server-core
   libssl-dev libgmime-3.0-dev zlib1g-dev libjpeg-dev
   libzip-dev libpugixml-dev libxlsxwriter-dev
   libhunspell-dev hunspell-de-de
-  qtkeychain-qt6-dev gnome-keyring dbus
+  qtkeychain-qt6-dev
+)
+TEST_PACKAGES=(
+  firebird3.0-server firebird3.0-utils
+  gnome-keyring dbus
   dovecot-imapd dovecot-pop3d python3-aiosmtpd
   xvfb xauth
 )
+
+case "${1:-}" in
+  --test) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+  "") ;;
+  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -50,7 +50,7 @@ CREATE TABLE T_AD00001 (
   TEL_08 VARCHAR(30),
   TEL_09 VARCHAR(30),
   TEL_10 VARCHAR(30),
-  TAPNUM VARCHAR(150),
+  TAPNUM VARCHAR(320),
   EMA_01 VARCHAR(100),
   EMA_02 VARCHAR(100),
   EMA_03 VARCHAR(100),
@@ -104,6 +104,13 @@ CREATE TABLE T_AD00001 (
 CREATE UNIQUE INDEX I_AD00001A ON T_AD00001 (MANDAT, ADRNUM);
 CREATE INDEX I_AD00001B ON T_AD00001 (MANDAT, PARNUM);
 CREATE INDEX I_AD00001C ON T_AD00001 (MANDAT, INOUTL, OUTNUM);
+-- A customer or supplier number is unique within its tenant, also against two
+-- workplaces saving at the same time; an empty number is NULL in the index,
+-- and NULLs never collide.
+CREATE UNIQUE INDEX I_AD00001D ON T_AD00001
+  COMPUTED BY (IIF(TRIM(COALESCE(KUNNUM, '')) = '', NULL, MANDAT || ';' || KUNNUM));
+CREATE UNIQUE INDEX I_AD00001E ON T_AD00001
+  COMPUTED BY (IIF(TRIM(COALESCE(LIFNUM, '')) = '', NULL, MANDAT || ';' || LIFNUM));
 
 -- The pictures of an address.
 CREATE TABLE T_AD00002 (
@@ -276,7 +283,7 @@ BEGIN
   IF (T <> '') THEN TAP = TAP || T || ';';
   T = DIGITS(NEW.TEL_10);
   IF (T <> '') THEN TAP = TAP || T || ';';
-  NEW.TAPNUM = IIF(TAP = ';', NULL, LEFT(TAP, 150));
+  NEW.TAPNUM = IIF(TAP = ';', NULL, TAP);
 END^
 
 -- A changed text or colour of a code reaches the addresses that carry it.

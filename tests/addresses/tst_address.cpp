@@ -7,6 +7,7 @@
 
 #include "addresses/AD_Address.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
 
 #include <QDate>
@@ -135,6 +136,67 @@ private slots:
              {{QStringLiteral("A"), a}});
         QCOMPARE(CheckAddressNumbers(tr(), 1, b, QString(), QStringLiteral("L-1")),
                  QStringLiteral("Lieferantennummer bereits vorhanden."));
+    }
+
+    // The database itself refuses a second equal number in a tenant, so that
+    // two workplaces saving at once cannot both pass the check above.
+    void databaseRefusesTakenNumbers_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("secondTenant");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("customer taken") << "KUNNUM" << 1 << "K-1" << "K-1" << true;
+        QTest::newRow("supplier taken") << "LIFNUM" << 1 << "L-1" << "L-1" << true;
+        QTest::newRow("customer other tenant") << "KUNNUM" << 2 << "K-1" << "K-1" << false;
+        QTest::newRow("customer other number") << "KUNNUM" << 1 << "K-1" << "K-2" << false;
+        QTest::newRow("customer both null") << "KUNNUM" << 1 << QString() << QString() << false;
+        QTest::newRow("supplier both empty") << "LIFNUM" << 1 << "" << "" << false;
+    }
+    void databaseRefusesTakenNumbers()
+    {
+        QFETCH(QString, column);
+        QFETCH(int, secondTenant);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, refused);
+        const auto value = [](const QString& v) { return v.isNull() ? QVariant() : QVariant(v); };
+        const QString sql = QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, ") + column
+                            + QStringLiteral(") values (:M, :A, :V)");
+        Exec(tr(), sql, {{QStringLiteral("M"), 1}, {QStringLiteral("A"), 1}, {QStringLiteral("V"), value(first)}});
+        QString message;
+        try {
+            Exec(tr(), sql,
+                 {{QStringLiteral("M"), secondTenant}, {QStringLiteral("A"), 2}, {QStringLiteral("V"), value(second)}});
+        } catch (const EIBError& e) {
+            QVERIFY2(e.IsUniqueViolation(), qPrintable(e.Message()));
+            message = AddressNumberTakenMessage(e);
+        }
+        const QString expected = !refused            ? QString()
+                                 : column == "KUNNUM" ? QStringLiteral("Kundennummer bereits vorhanden.")
+                                                      : QStringLiteral("Lieferantennummer bereits vorhanden.");
+        QCOMPARE(message, expected);
+    }
+
+    // TAPNUM holds every digit of all ten telephone numbers.
+    void telephoneNumbersKeptWhole()
+    {
+        QStringList columns, params;
+        QVariantMap values{{QStringLiteral("M"), 1}};
+        QString expected = QStringLiteral(";");
+        for (int k = 1; k <= 10; ++k) {
+            const QString column = QStringLiteral("TEL_%1").arg(k, 2, 10, QLatin1Char('0'));
+            const QString digits = QString(30, QLatin1Char('0' + k % 10));
+            columns << column;
+            params << QLatin1Char(':') + column;
+            values.insert(column, digits);
+            expected += digits + QLatin1Char(';');
+        }
+        Exec(tr(), QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, ") + columns.join(QStringLiteral(", "))
+                       + QStringLiteral(") values (:M, 7, ") + params.join(QStringLiteral(", ")) + QStringLiteral(")"),
+             values);
+        QCOMPARE(Column(tr(), 1, 7, "TAPNUM").toString(), expected);
     }
 
     void displaySlots_data()

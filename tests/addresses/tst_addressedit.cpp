@@ -83,6 +83,7 @@ private slots:
     void typedChangeIsSavedOnClose();
     void typedNoteIsStoredAsRichTextAndFound();
     void takenCustomerNumberKeepsTheDialogOpen();
+    void numberStoredMeanwhileElsewhereKeepsTheDialogOpen();
     void unknownNumberCreatesNewAddress_data();
     void unknownNumberCreatesNewAddress();
     void newAddressCancelledWithNoIsDeleted();
@@ -260,6 +261,38 @@ void TestAddressEdit::takenCustomerNumberKeepsTheDialogOpen()
     QVERIFY(!form.isVisible());
     QCOMPARE(Committed(adrnum, QStringLiteral("KUNNUM")).toString(), QStringLiteral("K-2"));
     QCOMPARE(Committed(adrnum, QStringLiteral("PRIVAT")).toString(), QStringLiteral("T"));
+}
+
+void TestAddressEdit::numberStoredMeanwhileElsewhereKeepsTheDialogOpen()
+{
+    const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(adrnum, -1, false));
+    QVERIFY(ShowActive(form));
+    auto* number = form.findChild<QLineEdit*>(QStringLiteral("EditKUNNUM"));
+    number->setFocus();
+    QTest::keyClicks(number, QStringLiteral("K-7"));
+
+    // another workplace stores the same number after this one's check passed
+    bool stored = false;
+    form.T_AD00001->BeforePost = [&](TDataSet*) {
+        if (stored)
+            return;
+        stored = true;
+        IBTransaction other;
+        other.SetDefaultDatabase(m_other.get());
+        IBSQL::Exec(&other, QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, KUNNUM) values (1, :A, 'K-7')"),
+                    {{QStringLiteral("A"), adrnum + 100}});
+        other.Commit();
+    };
+    KcTest::BoxAnswerer boxes;
+    form.ButtonOK->click();
+    QVERIFY(stored);
+    QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Kundennummer bereits vorhanden.")});
+    QVERIFY(form.isVisible());
+    QCOMPARE(number->text(), QStringLiteral("K-7"));
+    QVERIFY(Committed(adrnum, QStringLiteral("KUNNUM")).toString().isEmpty());
+    form.T_AD00001->BeforePost = nullptr;
 }
 
 void TestAddressEdit::unknownNumberCreatesNewAddress_data()

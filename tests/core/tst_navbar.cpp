@@ -16,7 +16,12 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
@@ -69,6 +74,9 @@ private slots:
     void userGroupsAndStoredLayout();
     void resetErasesTheStoredLayout();
     void largeAndSmallIcons();
+    void picturesSayWhatTheyOpen_data();
+    void picturesSayWhatTheyOpen();
+    void menusHaveUniqueMnemonics();
 
 private:
     TStart_Form* m_form = nullptr;
@@ -336,6 +344,59 @@ void TestNavBar::largeAndSmallIcons()
     QVERIFY(bar->visualItemRect(item).height() < 32);
     m_form->ViewNavBarLarge->trigger();
     QCOMPARE(bar->visualItemRect(item).height(), large);
+}
+
+void TestNavBar::picturesSayWhatTheyOpen_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("addresses") << "NavBarItemAD_AddressList" << "x-office-address-book";
+    QTest::newRow("calendar") << "NavBarItemCL_DateList" << "view-calendar";
+    QTest::newRow("e-mail") << "NavBarItemEM_MailList" << "mail-message";
+    QTest::newRow("users") << "NavBarItemGlobal_User" << "system-users";
+    QTest::newRow("tool bar: quit") << "FileQuit" << "application-exit";
+    QTest::newRow("tool bar: settings") << "ExtrasSetup" << "configure";
+}
+
+void TestNavBar::picturesSayWhatTheyOpen()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, picture);
+    QIcon icon;
+    if (QTreeWidgetItem* item = Entry(m_form->dxNavBar, entry))
+        icon = item->icon(0);
+    else if (auto* action = m_form->findChild<QAction*>(entry)) {
+        QVERIFY(m_form->BarFunctions->actions().contains(action));
+        icon = action->icon();
+    }
+    // the program's own picture at both sizes, whatever the desktop's theme
+    for (const int size : {16, 32}) {
+        const QImage shipped(QStringLiteral(":/icons/%1/%2.png").arg(size).arg(picture));
+        QVERIFY2(!shipped.isNull(), qPrintable(picture));
+        QCOMPARE(icon.pixmap(size, size).toImage().convertToFormat(shipped.format()), shipped);
+    }
+}
+
+void TestNavBar::menusHaveUniqueMnemonics()
+{
+    // every item of the fixed menus has its own Alt letter within its menu
+    const auto check = [](const QList<QAction*>& actions, const QString& where) {
+        QSet<QChar> letters;
+        for (QAction* a : actions) {
+            if (a->isSeparator() || a->objectName() == QLatin1String("HelpKelmar"))
+                continue; // the maker's web address is shown as it is written
+            const QString text = a->text();
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            QVERIFY2(at >= 0 && at + 1 < text.size(), qPrintable(where + ": " + text));
+            const QChar letter = text.at(at + 1).toLower();
+            QVERIFY2(!letters.contains(letter), qPrintable(where + ": " + text));
+            letters.insert(letter);
+        }
+    };
+    check(m_form->menuBar()->actions(), QStringLiteral("menu bar"));
+    for (QMenu* menu : {m_form->MenuFile, m_form->MenuView, m_form->MenuNavBarEdit, m_form->MenuExtras,
+                        m_form->MenuHelp})
+        check(menu->actions(), menu->objectName());
 }
 
 KC_TEST_MAIN(TestNavBar)

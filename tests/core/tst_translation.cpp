@@ -198,7 +198,16 @@ struct TTestWindow {
         file->addAction(place);
         auto* toolBar = new QToolBar("Funktionen", &form);
         toolBar->addAction(place);
+        // mnemonics: the table's texts are without "&"
+        QMenu* extras = bar->addMenu("E&xtras");
+        QAction* copy2 = extras->addAction("&Kopieren");
+        QAction* stadt = extras->addAction("&Ort");
+        QAction* ampersand = extras->addAction("A&&B &Notizen");
         Shown["bar menu"] = [file] { return file->title(); };
+        Shown["bar menu mnemonic"] = [extras] { return extras->title(); };
+        Shown["bar item mnemonic"] = [copy2] { return copy2->text() + "|" + copy2->toolTip(); };
+        Shown["bar item mnemonic letter missing"] = [stadt] { return stadt->text(); };
+        Shown["bar item untranslated mnemonic"] = [ampersand] { return ampersand->text(); };
         Shown["bar item"] = [open] { return open->text() + "|" + open->toolTip() + "|" + open->shortcut().toString(); };
         Shown["bar and tool bar item"] = [place] { return place->text(); };
         Shown["tool bar"] = [toolBar] { return toolBar->windowTitle(); };
@@ -293,6 +302,10 @@ void TestTranslation::walk_data()
     QTest::newRow("popup submenu item") << "Kopieren...";
     QTest::newRow("bar menu") << "T:Datei";
     QTest::newRow("bar item") << "T:Öffnen|T:Öffnen|Ctrl+P";
+    QTest::newRow("bar menu mnemonic") << "T:E&xtras";
+    QTest::newRow("bar item mnemonic") << "T:&Kopieren|T:Kopieren";
+    QTest::newRow("bar item mnemonic letter missing") << "&Stadt";
+    QTest::newRow("bar item untranslated mnemonic") << "A&&B &Notizen";
     QTest::newRow("bar and tool bar item") << "Stadt";
     QTest::newRow("tool bar") << "T:Funktionen";
     QTest::newRow("grid column") << "T:Name";
