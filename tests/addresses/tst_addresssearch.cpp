@@ -131,6 +131,7 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(QString, typed);
+        IBSQL::Exec(tr(), QStringLiteral("delete from T_AD00001 where MANDAT = 9"));
         IBSQL::Exec(tr(), QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (9, 1, :N)"),
                     {{QStringLiteral("N"), stored}});
         const bool expected =
@@ -148,7 +149,6 @@ private slots:
                                   .toInt();
             QCOMPARE(found == 1, expected);
         }
-        IBSQL::Exec(tr(), QStringLiteral("delete from T_AD00001 where MANDAT = 9"));
     }
 
     // Texts that cannot stand in the SQL are refused with a German sentence
