@@ -5,6 +5,7 @@
 #include "addresses/AD_AddressMail.h"
 #include "core/Global_Bar.h"
 #include "core/Global_Input.h"
+#include "core/Global_Language.h"
 #include "core/Global_Layout.h"
 #include "core/Global_Settings.h"
 #include "core/Globals.h"
@@ -210,7 +211,7 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
     auto* searchLabel = new QLabel(QStringLiteral("Name/Firma suchen"), this);
     EditNameFilter = new QLineEdit(this);
     EditNameFilter->setObjectName(QStringLiteral("EditNameFilter"));
-    InstallCheckSQLKey(EditNameFilter);
+    PrepareAddressSearchEdit(EditNameFilter);
     searchLabel->setBuddy(EditNameFilter);
     ButtonSearch = EditNameFilter->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                              QLineEdit::TrailingPosition);
@@ -504,6 +505,28 @@ void TAD_AddressList_Form::ReloadOrCloseList()
         T_AD00001->Close();
 }
 
+namespace {
+// The procedure takes the field list as one text of at most 2000 characters.
+constexpr int MaxAttributeFieldList = 2000;
+} // namespace
+
+QString ListAttributeFields(const QStringList& iFields)
+{
+    QString list;
+    for (const QString& field : iFields) {
+        const QString longer = list.isEmpty() ? field : list + QLatin1Char(',') + field;
+        if (longer.size() > MaxAttributeFieldList) {
+            ShowMessage(TranslateFormatValue(
+                QStringLiteral("Zu viele Attribute für die Liste gewählt: die Spalte \"Attribute\" zeigt nur die "
+                               "ersten %s."),
+                list.isEmpty() ? 0 : int(list.count(QLatin1Char(',')) + 1)));
+            break;
+        }
+        list = longer;
+    }
+    return list;
+}
+
 void TAD_AddressList_Form::LoadListAttributes()
 {
     dxMemATTRIB->Close();
@@ -520,7 +543,7 @@ void TAD_AddressList_Form::LoadListAttributes()
     q.SetParam(QStringLiteral("FORNAM"), FormName);
     q.SetParam(QStringLiteral("REFTYP"), QStringLiteral("ADR"));
     q.SetParam(QStringLiteral("DECSEP"), QString(QLocale().decimalPoint()));
-    q.SetParam(QStringLiteral("FLDLIS"), FilterfiATRADR_2->Values.join(QLatin1Char(',')));
+    q.SetParam(QStringLiteral("FLDLIS"), ListAttributeFields(FilterfiATRADR_2->Values));
     q.ExecQuery();
     while (q.Next()) {
         const int refnum = q.Value(0).toInt();

@@ -31,6 +31,10 @@ struct TFilter;
 // part, joined without separators.
 QString AddressListFilter(const QList<TFilterItem*>& iItems, const QString& iKUNLIF, const QString& iNamePart);
 
+// The attribute fields of the "Attribute" column joined by ",", as many as the
+// procedure takes; when some are left out the user is told so.
+QString ListAttributeFields(const QStringList& iFields);
+
 class TAD_AddressList_Form : public TForm {
     Q_OBJECT
 public:

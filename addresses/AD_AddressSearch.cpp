@@ -1,6 +1,9 @@
 #include "addresses/AD_AddressSearch.h"
 
+#include "core/Global_Input.h"
 #include "platform/ib/SqlText.h"
+
+#include <QLineEdit>
 
 #include <QMenu>
 #include <QStringList>
@@ -19,6 +22,8 @@ QString NameLike(const QString& iColumn, const QString& iPattern)
 }
 
 } // namespace
+
+static_assert(AddressSearchMaxChars + 2 == IBMaxLiteralChars, "the search text and its two % signs fill one literal");
 
 QString EmptyNameFilter()
 {
@@ -49,7 +54,7 @@ QString AddressSearchGroup(const QString& iText, const TAddressSearchOptions& iO
 
 QString AddressSearchFilterWords(const QString& iText, const TAddressSearchOptions& iOptions)
 {
-    const QString text = iText.toUpper().trimmed().replace(QLatin1Char(';'), QLatin1Char(','));
+    const QString text = iText.trimmed().replace(QLatin1Char(';'), QLatin1Char(','));
     if (text.isEmpty())
         return EmptyNameFilter();
     QString filter;
@@ -61,6 +66,12 @@ QString AddressSearchFilterWords(const QString& iText, const TAddressSearchOptio
 QString AddressSearchFilterWhole(const QString& iText, const TAddressSearchOptions& iOptions)
 {
     return iText.isEmpty() ? EmptyNameFilter() : AddressSearchGroup(iText, iOptions);
+}
+
+void PrepareAddressSearchEdit(QLineEdit* iEdit)
+{
+    InstallCheckSQLKey(iEdit);
+    iEdit->setMaxLength(AddressSearchMaxChars);
 }
 
 namespace {

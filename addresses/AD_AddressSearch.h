@@ -4,8 +4,13 @@
 // filter text.
 #include <QString>
 
+class QLineEdit;
 class QMenu;
 class QWidget;
+
+// The longest search text: each searched text stands between "%" signs in
+// one SQL literal.
+constexpr int AddressSearchMaxChars = 16381;
 
 // The further columns the user chose in the search popup.
 struct TAddressSearchOptions {
@@ -26,13 +31,20 @@ QString EmptyNameFilter();
 // SQL only quoted.
 QString AddressSearchGroup(const QString& iText, const TAddressSearchOptions& iOptions);
 
-// The address list's form: upper-cased, trimmed, ";" counted as ",", one
+// The address list's form: trimmed, ";" counted as ",", one
 // group per item (empty items included); empty text gives the empty search.
+// The text is not upper-cased here: the database folds both sides of the
+// comparison by its own rule (Qt would turn "ß" into "SS", the database keeps
+// "ß").
 QString AddressSearchFilterWords(const QString& iText, const TAddressSearchOptions& iOptions);
 
 // The choosers' form: the text as it stands gives one group; an empty edit
 // gives the empty search.
 QString AddressSearchFilterWhole(const QString& iText, const TAddressSearchOptions& iOptions);
+
+// A search edit "Name/Firma suchen": typed quotes are refused and the text
+// is held to AddressSearchMaxChars.
+void PrepareAddressSearchEdit(QLineEdit* iEdit);
 
 // The search option popup: six check items (PopupSTELLE .. PopupADRNUM) in
 // three blocks separated by lines, ticked as ioOptions says; a click toggles

@@ -66,7 +66,7 @@ TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(pa
     auto* searchLabel = new QLabel(QStringLiteral("Name/Firma suchen"), this);
     EditNameFilter = new QLineEdit(this);
     EditNameFilter->setObjectName(QStringLiteral("EditNameFilter"));
-    InstallCheckSQLKey(EditNameFilter);
+    PrepareAddressSearchEdit(EditNameFilter);
     EditNameFilter->installEventFilter(this);
     searchLabel->setBuddy(EditNameFilter);
     auto* searchButton = new QPushButton(QStringLiteral("Suchen"), this);

@@ -119,7 +119,13 @@ TDB_InterbaseLocal_Form::TDB_InterbaseLocal_Form(QObject* parent) : QObject(pare
         source->setObjectName(name + QStringLiteral("_Data"));
         source->Name = source->objectName();
     }
-    FilterKUNLIFValues = [] { return QStringList(); };
+    FilterKUNLIFValues = [] { return FilterKUNLIFSource() ? FilterKUNLIFSource()() : QStringList(); };
+}
+
+std::function<QStringList()>& FilterKUNLIFSource()
+{
+    static std::function<QStringList()> source;
+    return source;
 }
 
 TDB_InterbaseLocal_Form::~TDB_InterbaseLocal_Form()

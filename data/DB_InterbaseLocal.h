@@ -47,13 +47,17 @@ public:
     // lists and pickers that offer it (QueryKUNLIF over the item's values).
     QString LoadQueryKUNLIF();
 
-    // The chosen values of the filter item "KUNLIF_1", in the item's order.
-    // The list toolkit, which keeps the item, sets it; until then no value is
-    // chosen.
+    // The chosen values of the filter item "KUNLIF_1", in the item's order;
+    // by default what FilterKUNLIFSource gives.
     std::function<QStringList()> FilterKUNLIFValues;
 };
 
 extern TDB_InterbaseLocal_Form* DB_InterbaseLocal_Form;
+
+// Where the chosen values of "KUNLIF_1" come from: the list toolkit, which
+// keeps the item, installs it at its registration; until then no value is
+// chosen.
+std::function<QStringList()>& FilterKUNLIFSource();
 
 // The customer/supplier condition for the chosen values ("KUN", "LIF",
 // "OTH"): " and  " + one condition, " and (" + two or three joined by " or "

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/IBConnector.h"
 #include "core/Tenant.h"
+#include "core/Translation.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/SqlText.h"
 #include "toolkit/Global_Filter.h"
@@ -94,6 +95,38 @@ QStringList StoredEntries(const QString& text)
     QStringList entries = text.split(Separator);
     entries.removeLast();
     return entries;
+}
+
+// A stored value of an item, read from its section. A value that cannot
+// stand in SQL (a null character, longer than one literal; with iList every
+// entry is judged) would make every later load of the list fail: the item's
+// stored values are then erased, the user is told once, and the default is
+// returned.
+QString ReadStoredValue(QSettings& reg, const TFilterItem* item, const QString& name, const QString& def, bool iList)
+{
+    const QString section = TGlobal_FilterRegistry_Form::FilterSection(item);
+    const QString text = ReadRegString(reg, section, name, def);
+    for (const QString& entry : iList ? StoredEntries(text) : QStringList{text}) {
+        if (IBTextProblem(entry).isEmpty())
+            continue;
+        EraseRegSection(reg, section);
+        ShowMessage(TranslateFormatValue(
+            QStringLiteral("Der gespeicherte Wert des Filters \"%s\" ist nicht verwendbar und wurde verworfen."),
+            item->Caption));
+        return def;
+    }
+    return text;
+}
+
+// "COL in (a,b,...)"; the database compares with at most 1500 values in one
+// list, so longer ones become several lists joined by "or".
+QString InLists(const QString& column, const QStringList& literals)
+{
+    constexpr qsizetype MaxInListValues = 1500;
+    QStringList lists;
+    for (qsizetype i = 0; i < literals.size(); i += MaxInListValues)
+        lists << QStringLiteral("%1 in (%2)").arg(column, literals.mid(i, MaxInListValues).join(QLatin1Char(',')));
+    return lists.join(QStringLiteral(" or "));
 }
 
 // One attribute field definition or choice entry.
@@ -234,16 +267,15 @@ void TGlobal_FilterRegistry_Form::SetTableFilterProperties(TTableFilter* iFilter
         return;
     }
     f->LongOutput = f->ValuesFormat.join(QStringLiteral("; "));
-    const QString list = literals.join(QLatin1Char(','));
     SetFragments(f, column, [&](const QString& prefix) {
         const QString col = prefix + column;
         if (literals.isEmpty())
             return QStringLiteral(" and (%1 is null)").arg(col);
         if (f->Values.size() == 1)
-            return QStringLiteral(" and (%1 = %2)").arg(col, list);
+            return QStringLiteral(" and (%1 = %2)").arg(col, literals.first());
         if (hasNull)
-            return QStringLiteral(" and (%1 in (%2) or (%1 is null))").arg(col, list);
-        return QStringLiteral(" and (%1 in (%2))").arg(col, list);
+            return QStringLiteral(" and (%1 or (%2 is null))").arg(InLists(col, literals), col);
+        return QStringLiteral(" and (%1)").arg(InLists(col, literals));
     });
 }
 
@@ -601,7 +633,7 @@ QString TGlobal_FilterRegistry_Form::LoadTableFilterFromRegistry(TTableFilter* i
     TTableFilter* f = iFilterItem;
     {
         const auto reg = OpenRegistry();
-        const QString text = ReadRegString(*reg, FilterSection(f), QStringLiteral("Values"));
+        const QString text = ReadStoredValue(*reg, f, QStringLiteral("Values"), QString(), true);
         TDataSet* list = f->DataSet;
         const bool check = f->DoCheck && list && list->Active() && list->FindField(f->NumberField);
         if (check)
@@ -629,7 +661,7 @@ QString TGlobal_FilterRegistry_Form::LoadAttributeFilterFromRegistry(TAttributeF
     IBQuery_->Close();
     {
         const auto reg = OpenRegistry();
-        const QString text = ReadRegString(*reg, FilterSection(f), QStringLiteral("Values"));
+        const QString text = ReadStoredValue(*reg, f, QStringLiteral("Values"), QString(), true);
         f->Values.clear();
         for (const QString& entry : StoredEntries(text)) {
             TAttributeFilterValues c;
@@ -663,7 +695,7 @@ QString TGlobal_FilterRegistry_Form::LoadMarkerFilterFromRegistry(TMarkerFilter*
     IBQuery_->Close();
     {
         const auto reg = OpenRegistry();
-        const QString text = ReadRegString(*reg, FilterSection(f), QStringLiteral("Values"));
+        const QString text = ReadStoredValue(*reg, f, QStringLiteral("Values"), QString(), true);
         f->Values.clear();
         for (const QString& entry : StoredEntries(text)) {
             const TMarkerFilterValues v{entry.left(6), entry.mid(7)};
@@ -681,7 +713,7 @@ QString TGlobal_FilterRegistry_Form::LoadDateFilterFromRegistry(TDateFilter* iFi
     TDateFilter* f = iFilterItem;
     {
         const auto reg = OpenRegistry();
-        QString text = ReadRegString(*reg, FilterSection(f), QStringLiteral("Values"));
+        QString text = ReadStoredValue(*reg, f, QStringLiteral("Values"), QString(), false);
         if (text.isEmpty()) {
             f->ValueDate = QDate();
         } else {
@@ -704,7 +736,7 @@ QString TGlobal_FilterRegistry_Form::LoadDateArrayFilterFromRegistry(TDateArrayF
     {
         const auto reg = OpenRegistry();
         const QString none = QStringLiteral("1.1.1900;1.1.1900");
-        QString text = ReadRegString(*reg, FilterSection(f), QStringLiteral("Values"), none);
+        QString text = ReadStoredValue(*reg, f, QStringLiteral("Values"), none, false);
         if (text.isEmpty())
             text = none;
         const qsizetype at = text.indexOf(QLatin1Char(';'));
@@ -730,7 +762,7 @@ QString TGlobal_FilterRegistry_Form::LoadTextFilterFromRegistry(TTextFilter* iFi
 {
     {
         const auto reg = OpenRegistry();
-        iFilterItem->ValueText = ReadRegString(*reg, FilterSection(iFilterItem), QStringLiteral("Values"));
+        iFilterItem->ValueText = ReadStoredValue(*reg, iFilterItem, QStringLiteral("Values"), QString(), false);
     }
     SetTextFilterProperties(iFilterItem);
     return iFilterItem->Output;
@@ -741,7 +773,7 @@ QString TGlobal_FilterRegistry_Form::LoadYesNoFilterFromRegistry(TYesNoFilter* i
     {
         const auto reg = OpenRegistry();
         iFilterItem->Value =
-            ReadRegString(*reg, FilterSection(iFilterItem), QStringLiteral("Values"), iFilterItem->DefaultValue);
+            ReadStoredValue(*reg, iFilterItem, QStringLiteral("Values"), iFilterItem->DefaultValue, false);
     }
     SetYesNoFilterProperties(iFilterItem);
     return iFilterItem->Output;
@@ -751,10 +783,10 @@ QString TGlobal_FilterRegistry_Form::LoadAddressFilterFromRegistry(TAddressFilte
 {
     {
         const auto reg = OpenRegistry();
-        const QString section = FilterSection(iFilterItem);
-        iFilterItem->ValueNumber = ReadRegString(*reg, section, QStringLiteral("ValueNumber"));
-        iFilterItem->ValueName = ReadRegString(*reg, section, QStringLiteral("ValueName"));
-        iFilterItem->ActiveField = ReadRegString(*reg, section, QStringLiteral("ActiveField"), QStringLiteral("Number"));
+        iFilterItem->ValueNumber = ReadStoredValue(*reg, iFilterItem, QStringLiteral("ValueNumber"), QString(), false);
+        iFilterItem->ValueName = ReadStoredValue(*reg, iFilterItem, QStringLiteral("ValueName"), QString(), false);
+        iFilterItem->ActiveField =
+            ReadStoredValue(*reg, iFilterItem, QStringLiteral("ActiveField"), QStringLiteral("Number"), false);
     }
     SetAddressFilterProperties(iFilterItem);
     return iFilterItem->Output;

@@ -1,6 +1,8 @@
 #include "toolkit/Global_FilterText.h"
 
 #include "core/Global_Input.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/SqlText.h"
 #include "toolkit/Global_Filter.h"
 #include "toolkit/Global_FilterRegistry.h"
 
@@ -16,6 +18,7 @@ TGlobal_FilterText_Form::TGlobal_FilterText_Form(QWidget* parent)
     EditText->setObjectName(QStringLiteral("EditText"));
     EditText->setMinimumWidth(240);
     InstallCheckSQLKey(EditText);
+    EditText->setMaxLength(IBMaxLiteralChars);
     Body()->addWidget(EditText);
     FinishCreation();
 }
@@ -36,6 +39,11 @@ void TGlobal_FilterText_Form::LoadText(TTextFilter* iTextFilter)
 void TGlobal_FilterText_Form::TakeOver()
 {
     CommitEdits();
+    // A text that cannot stand in the filter's SQL is refused before it is
+    // stored; the dialog stays open with it.
+    const QString problem = IBTextProblem(EditText->text());
+    if (!problem.isEmpty())
+        throw EIBError(problem);
     iActiveTextFilter->ValueText = EditText->text();
     Global_FilterRegistry_Form->SaveTextFilterToRegistry(iActiveTextFilter);
 }

@@ -3,6 +3,7 @@
 #include "core/ServiceModules.h"
 #include "core/StartupHooks.h"
 #include "core/Translation.h"
+#include "data/DB_InterbaseLocal.h"
 #include "toolkit/Global_CustomDraw.h"
 #include "toolkit/Global_Export.h"
 #include "toolkit/Global_Filter.h"
@@ -39,6 +40,9 @@ void RegisterToolkitSubsystem()
         return Global_Export_Form;
     });
     Hooks().CreateFilterItems = CreateFilterItems;
+    // The customer/supplier condition of the address lists reads the
+    // catalogue item's chosen values.
+    FilterKUNLIFSource() = [] { return FilterKUNLIF_1 ? FilterKUNLIF_1->Values : QStringList(); };
     RegisterFilterValueDialogs();
     // The last of the shared components translated at start-up, the filter
     // popup menu, belongs to the toolkit; with it linked the translation of

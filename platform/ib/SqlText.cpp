@@ -9,8 +9,22 @@
 #include "platform/Variants.h"
 #include "platform/ib/IBError.h"
 
+QString IBTextProblem(const QString& value)
+{
+    if (value.contains(QChar(0)))
+        return PlatformTr(QStringLiteral("Der Text enthält ein Nullzeichen und kann nicht verwendet werden."));
+    const qsizetype quoted = value.size() + value.count(QLatin1Char('\''));
+    if (quoted > IBMaxLiteralChars)
+        return PlatformTr(QStringLiteral("Der Text ist zu lang: höchstens %1 Zeichen sind möglich."))
+            .arg(IBMaxLiteralChars);
+    return QString();
+}
+
 QString IBQuotedStr(const QString& value)
 {
+    const QString problem = IBTextProblem(value);
+    if (!problem.isEmpty())
+        throw EIBError(problem);
     QString s = value;
     s.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + s + QLatin1Char('\'');

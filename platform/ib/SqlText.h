@@ -8,7 +8,16 @@ class QDate;
 class QDateTime;
 class QVariant;
 
-// 'O''Neill'
+// The longest text the database takes as one literal over the UTF8
+// connection, in characters (the doubled apostrophes count).
+constexpr int IBMaxLiteralChars = 16383;
+// Why a text cannot stand in SQL as a literal: a translated German sentence
+// (a null character, or longer than IBMaxLiteralChars once quoted); empty
+// when it can.
+QString IBTextProblem(const QString& value);
+
+// 'O''Neill'; a text with an IBTextProblem raises EIBError with that
+// sentence, so that the user never sees the engine's own text.
 QString IBQuotedStr(const QString& value);
 // DATE '2026-12-12'; an invalid date gives NULL.
 QString IBDateLiteral(const QDate& date);

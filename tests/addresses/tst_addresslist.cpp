@@ -7,6 +7,7 @@
 #include "addresses/AD_AddressList.h"
 #include "addresses/AD_AddressSearch.h"
 #include "addresses/AddressesRegistration.h"
+#include "support/MessageBoxes.h"
 #include "core/Global_Settings.h"
 #include "core/Globals.h"
 #include "core/IBConnector.h"
@@ -14,33 +15,55 @@
 #include "core/StartupHooks.h"
 #include "core/Tenant.h"
 #include "core/WorkingWindows.h"
+#include "data/DB_InterbaseLocal.h"
 #include "data/DB_UserRights.h"
 #include "data/Global_DBFunctions.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
+#include "toolkit/Global_Filter.h"
+#include "toolkit/Global_FilterItems.h"
+#include "toolkit/Global_FilterRegistry.h"
 #include "toolkit/GridView.h"
+#include "toolkit/ToolkitRegistration.h"
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
+#include <tuple>
 #include <QtTest>
 
 class TestAddressList : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void listShowsTheTenantsMatchingRows_data();
     void listShowsTheTenantsMatchingRows();
+    void customerSupplierItemNarrowsTheList_data();
+    void customerSupplierItemNarrowsTheList();
+    void oddInputGetsAGermanMessage();
+    void unusableStoredFilterValueLetsTheListOpen();
 
 private:
+    TAD_AddressList_Form* Open();
+    QSet<int> Shown(TAD_AddressList_Form* list);
+
     std::unique_ptr<KcTest::AddressDb> m_db;
     std::unique_ptr<TStart_Form> m_start;
 };
 
+void TestAddressList::initTestCase()
+{
+    RegistryRoot = QStringLiteral("Software\\kelmar_cm");
+    RegistryFilterRoot = RegistryRoot + QStringLiteral("\\Filter");
+}
+
 void TestAddressList::init()
 {
+    OpenRegistry()->clear();
     ResetHooks();
     m_db = std::make_unique<KcTest::AddressDb>();
     SetVisibilityFilters({});
@@ -48,50 +71,85 @@ void TestAddressList::init()
     m_start = std::make_unique<TStart_Form>();
     Start_Form = m_start.get();
     m_start->resize(1000, 700);
+    // The program's own registrations: the toolkit keeps the filter items
+    // and wires their values into the data services.
+    RegisterToolkitSubsystem();
+    Hooks().CreateFilterItems();
+    Global_FilterRegistry_Form = new TGlobal_FilterRegistry_Form();
+    Global_Filter_Form = new TGlobal_Filter_Form();
+    DB_InterbaseLocal_Form = new TDB_InterbaseLocal_Form();
     RegisterAddressesSubsystem();
 }
 
 void TestAddressList::cleanup()
 {
+    if (TForm* form = m_start->GetChildForm()) {
+        form->close();
+        QTRY_VERIFY(!m_start->GetChildForm());
+    }
     RegisterWorkingWindow(QStringLiteral("AD_AddressList"), nullptr);
     m_start.reset();
     Start_Form = nullptr;
+    delete DB_InterbaseLocal_Form;
+    DB_InterbaseLocal_Form = nullptr;
+    delete Global_Filter_Form;
+    Global_Filter_Form = nullptr;
+    delete Global_FilterRegistry_Form;
+    Global_FilterRegistry_Form = nullptr;
+    FilterKUNLIF_1->Values.clear();
+    FilterfiATRADR_2->Values.clear();
     ClearUserRights();
     m_db.reset();
+}
+
+TAD_AddressList_Form* TestAddressList::Open()
+{
+    m_start->OpenNavBarItem(QStringLiteral("AD_AddressList"));
+    return qobject_cast<TAD_AddressList_Form*>(m_start->GetChildForm());
+}
+
+QSet<int> TestAddressList::Shown(TAD_AddressList_Form* list)
+{
+    QSet<int> shown;
+    IBTable* table = list->T_AD00001;
+    for (table->First(); !table->Eof(); table->Next()) {
+        if (table->FieldByName(QStringLiteral("MANDAT"))->AsInteger() != 1)
+            return {-1};
+        shown << table->FieldByName(QStringLiteral("ADRNUM"))->AsInteger();
+    }
+    return shown;
 }
 
 void TestAddressList::listShowsTheTenantsMatchingRows_data()
 {
     QTest::addColumn<QString>("search");
-    QTest::addColumn<bool>("onlyMarked"); // only the two marked addresses of tenant 1
+    QTest::addColumn<QList<int>>("expected"); // indexes into the names below; -1: every address of the tenant
 
-    QTest::newRow("no search: every address of the tenant") << QString() << false;
-    QTest::newRow("name search") << QStringLiteral("zzliste") << true;
-    QTest::newRow("name search with quote") << QStringLiteral("O'ZZLISTE") << false;
+    QTest::newRow("no search: every address of the tenant") << QString() << QList<int>{-1};
+    QTest::newRow("name search") << QStringLiteral("zzliste") << QList<int>{0, 1};
+    QTest::newRow("each word must match") << QStringLiteral(" zzliste ; eins ") << QList<int>{1};
+    QTest::newRow("name search with quote") << QStringLiteral("O'ZZQUOTE") << QList<int>{2};
+    QTest::newRow("nothing matches") << QStringLiteral("zzliste, zzquote") << QList<int>{};
 }
 
 void TestAddressList::listShowsTheTenantsMatchingRows()
 {
     QFETCH(QString, search);
-    QFETCH(bool, onlyMarked);
+    QFETCH(QList<int>, expected);
     IBTransaction* tr = m_db->Transaction();
-    // Two marked addresses in tenant 1, one in tenant 2.
-    QSet<int> marked;
-    for (int i = 0; i < 2; ++i)
-        marked << InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzliste %1").arg(i)});
+    QList<int> numbers;
+    for (const QString& name : {QStringLiteral("Zzliste null"), QStringLiteral("Zzliste eins"), QStringLiteral("O'Zzquote")})
+        numbers << InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"), {name});
     InsertNewAddressRow(tr, 2, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzliste andere")});
 
-    m_start->OpenNavBarItem(QStringLiteral("AD_AddressList"));
-    auto* list = qobject_cast<TAD_AddressList_Form*>(m_start->GetChildForm());
+    TAD_AddressList_Form* list = Open();
     QVERIFY(list);
     QCOMPARE(list->Caption(), QStringLiteral("Adressen"));
     QAbstractItemModelTester tester(list->Grid1TableView->model());
 
     list->EditNameFilter->setText(search);
     list->LoadAddressList();
-    const QString namePart = AddressSearchFilterWords(search, list->SearchOptions);
     QVERIFY(list->iADRNUMFilter.startsWith(MANDATFilter + PrivateFilter));
-    QVERIFY(list->iADRNUMFilter.endsWith(namePart));
     QCOMPARE(list->T_AD00001->Filter, list->iADRNUMFilter);
     // The columns carry the address captions, not the column names.
     const QAbstractItemModel* model = list->Grid1TableView->model();
@@ -102,21 +160,107 @@ void TestAddressList::listShowsTheTenantsMatchingRows()
                  && !headers.contains(QStringLiteral("FIRNAM")),
              qPrintable(headers.join(QLatin1Char(','))));
 
-    QSet<int> shown;
-    IBTable* table = list->T_AD00001;
-    for (table->First(); !table->Eof(); table->Next()) {
-        QCOMPARE(table->FieldByName(QStringLiteral("MANDAT"))->AsInteger(), 1);
-        shown << table->FieldByName(QStringLiteral("ADRNUM"))->AsInteger();
-    }
+    const QSet<int> shown = Shown(list);
     QCOMPARE(list->Grid1TableView->model()->rowCount(), shown.size());
-    if (onlyMarked) {
-        QCOMPARE(shown, marked);
-    } else if (search.isEmpty()) {
+    if (expected == QList<int>{-1}) {
         const int all = IBSQL::SelectValue(tr, QStringLiteral("select count(*) from T_AD00001 where MANDAT = 1")).toInt();
         QCOMPARE(shown.size(), all);
+        QVERIFY(shown.contains(QSet<int>(numbers.begin(), numbers.end())));
     } else {
-        QVERIFY(shown.isEmpty());
+        QSet<int> want;
+        for (int i : expected)
+            want << numbers.at(i);
+        QCOMPARE(shown, want);
     }
+}
+
+void TestAddressList::customerSupplierItemNarrowsTheList_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList all{"kunde", "lieferant", "beides", "keiner"};
+    QTest::newRow("nothing chosen") << QStringList() << all;
+    QTest::newRow("Kunden") << QStringList{"KUN"} << QStringList{"kunde", "beides"};
+    QTest::newRow("Lieferanten") << QStringList{"LIF"} << QStringList{"lieferant", "beides"};
+    QTest::newRow("Sonstige") << QStringList{"OTH"} << QStringList{"keiner"};
+    QTest::newRow("Kunden und Sonstige") << QStringList{"KUN", "OTH"} << QStringList{"kunde", "beides", "keiner"};
+}
+
+void TestAddressList::customerSupplierItemNarrowsTheList()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, expected);
+    IBTransaction* tr = m_db->Transaction();
+    const QList<std::tuple<QString, QVariant, QVariant>> rows = {
+        {"kunde", "K1", QVariant()}, {"lieferant", QVariant(), "L1"}, {"beides", "K2", "L2"},
+        {"keiner", QVariant(), QVariant()}};
+    QHash<int, QString> names;
+    for (const auto& [name, kunnum, lifnum] : rows) {
+        const int adrnum = InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzkl ") + name});
+        IBSQL::Exec(tr, QStringLiteral("update T_AD00001 set KUNNUM = :K, LIFNUM = :L where MANDAT = 1 and ADRNUM = :A"),
+                    {{QStringLiteral("K"), kunnum}, {QStringLiteral("L"), lifnum}, {QStringLiteral("A"), adrnum}});
+        names.insert(adrnum, name);
+    }
+    tr->CommitRetaining();
+
+    // Chosen as the value dialog stores it; the list's panel loads it.
+    FilterKUNLIF_1->Values = chosen;
+    Global_FilterRegistry_Form->SaveTableFilterToRegistry(FilterKUNLIF_1);
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    list->EditNameFilter->setText(QStringLiteral("zzkl"));
+    list->LoadAddressList();
+    QStringList shown;
+    for (int adrnum : Shown(list))
+        shown << names.value(adrnum, QStringLiteral("?"));
+    shown.sort();
+    expected.sort();
+    QCOMPARE(shown, expected);
+}
+
+void TestAddressList::oddInputGetsAGermanMessage()
+{
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    // A null character pasted into the search: a German sentence, the text stays.
+    const QString pasted = QStringLiteral("Mül") + QChar(0) + QStringLiteral("ler");
+    list->EditNameFilter->setText(pasted);
+    try {
+        list->LoadAddressList();
+        QFAIL("the search ran");
+    } catch (const EIBError& e) {
+        QVERIFY2(e.UserMessage().startsWith(QStringLiteral("Der Text enthält")), qPrintable(e.UserMessage()));
+    }
+    QCOMPARE(list->EditNameFilter->text(), pasted);
+
+    // More attribute fields for the list than the procedure takes: the list
+    // loads with the first ones and says so once.
+    list->EditNameFilter->clear();
+    for (int i = 1; i <= 400; ++i)
+        FilterfiATRADR_2->Values << QStringLiteral("DC_%1").arg(i, 3, 10, QLatin1Char('0'));
+    KcTest::BoxAnswerer boxes;
+    list->LoadAddressList();
+    QVERIFY(list->T_AD00001->Active());
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts.first().startsWith(QStringLiteral("Zu viele Attribute")), qPrintable(boxes.Texts.first()));
+}
+
+void TestAddressList::unusableStoredFilterValueLetsTheListOpen()
+{
+    // A value no load could ever use, left in the settings file.
+    {
+        auto reg = OpenRegistry();
+        WriteRegString(*reg, TGlobal_FilterRegistry_Form::FilterSection(FilterKATEGO_1), QStringLiteral("Values"),
+                       QStringLiteral("1") + QChar(8) + QStringLiteral("x") + QChar(0) + QChar(8));
+        CloseRegistry(*reg);
+    }
+    KcTest::BoxAnswerer boxes;
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    QVERIFY(list->T_AD00001->Active());
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts.first().contains(FilterKATEGO_1->Caption), qPrintable(boxes.Texts.first()));
+    QVERIFY(FilterKATEGO_1->Values.isEmpty());
 }
 
 KC_TEST_MAIN(TestAddressList)

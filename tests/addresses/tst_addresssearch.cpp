@@ -6,8 +6,10 @@
 
 #include "addresses/AD_AddressSearch.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
 
+#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -106,6 +108,82 @@ private slots:
                                      : AddressSearchFilterWhole(text, Options(options));
         QCOMPARE(Found(filter), found);
         QCOMPARE(IBSQL::SelectValue(tr(), QStringLiteral("select count(*) from T_AD00001")).toInt(), 8);
+    }
+
+    // Both sides of the comparison are folded by the database: a name is
+    // found exactly when the database's own upper() of the name is like the
+    // database's upper() of the typed text.
+    void caseFoldingFollowsTheDatabase_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("sharp s as stored") << "Weiß" << "Weiß";
+        QTest::newRow("sharp s lower") << "Weiß" << "weiß";
+        QTest::newRow("sharp s against ss") << "Weiß" << "weiss";
+        QTest::newRow("ss against sharp s") << "Weiss" << "weiß";
+        QTest::newRow("umlaut upper") << "Müller" << "MÜLLER";
+        QTest::newRow("umlaut lower") << "MÜLLER" << "müller";
+        QTest::newRow("slashed o") << "Ørsted" << "ørsted";
+        QTest::newRow("dotted capital I") << "İnan" << "İ";
+        QTest::newRow("dotted capital I against i") << "İnan" << "inan";
+    }
+    void caseFoldingFollowsTheDatabase()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        IBSQL::Exec(tr(), QStringLiteral("delete from T_AD00001 where MANDAT = 9"));
+        IBSQL::Exec(tr(), QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (9, 1, :N)"),
+                    {{QStringLiteral("N"), stored}});
+        const bool expected =
+            IBSQL::SelectValue(tr(), QStringLiteral("select count(*) from RDB$DATABASE where "
+                                                    "upper(cast(:N as varchar(40))) like upper(cast(:T as varchar(100)))"),
+                               {{QStringLiteral("N"), stored}, {QStringLiteral("T"), QLatin1Char('%') + typed + QLatin1Char('%')}})
+                .toInt()
+            == 1;
+        if (stored.compare(typed, Qt::CaseSensitive) == 0)
+            QVERIFY(expected);
+        const TAddressSearchOptions none;
+        for (const QString& filter : {AddressSearchFilterWords(typed, none), AddressSearchFilterWhole(typed, none)}) {
+            const int found = IBSQL::SelectValue(tr(), QStringLiteral("select count(*) from T_AD00001 where MANDAT = 9")
+                                                           + filter)
+                                  .toInt();
+            QCOMPARE(found == 1, expected);
+        }
+    }
+
+    // Texts that cannot stand in the SQL are refused with a German sentence
+    // before the database sees them; the search edit holds a text to the
+    // longest that can be searched.
+    void unusableTextsAreRefusedInGerman_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("null character") << QStringLiteral("Mül") + QChar(0) + QStringLiteral("ler") << false;
+        QTest::newRow("one over the longest") << QString(AddressSearchMaxChars + 1, QLatin1Char('a')) << false;
+        QTest::newRow("apostrophes count twice") << QString(AddressSearchMaxChars, QLatin1Char('\'')) << false;
+        QTest::newRow("the longest") << QString(AddressSearchMaxChars, QLatin1Char('a')) << true;
+    }
+    void unusableTextsAreRefusedInGerman()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, usable);
+        const TAddressSearchOptions all{true, true, true, true, true, true};
+        for (bool words : {true, false}) {
+            try {
+                const QString filter =
+                    words ? AddressSearchFilterWords(text, all) : AddressSearchFilterWhole(text, all);
+                QVERIFY(usable);
+                QCOMPARE(Found(filter), QList<int>());
+            } catch (const EIBError& e) {
+                QVERIFY2(!usable, qPrintable(e.Message()));
+                QVERIFY(e.UserMessage().startsWith(QStringLiteral("Der Text ")));
+                QVERIFY(!e.UserMessage().contains(QStringLiteral("SQL")));
+            }
+        }
+        QLineEdit edit;
+        PrepareAddressSearchEdit(&edit);
+        edit.setText(QString(20000, QLatin1Char('a')));
+        QCOMPARE(edit.text().size(), AddressSearchMaxChars);
     }
 };
 

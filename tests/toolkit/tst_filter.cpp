@@ -130,6 +130,40 @@ private slots:
         Check(f, column, query, rows);
     }
 
+    // More codes than the database compares in one list still select the
+    // rows of all of them.
+    void tableFilterManyCodes_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<Rows>("rows");
+        QStringList numbers;
+        for (int i = 1600; i >= 1; --i)
+            numbers << QString::number(i);
+        QStringList texts;
+        for (int i = 0; i < 3000; ++i)
+            texts << QStringLiteral("C%1").arg(i);
+        QTest::newRow("1600 numbers") << "ANREDE" << numbers << Rows{1, 2};
+        QTest::newRow("3000 texts, one code last") << "KUNLIF" << (texts + QStringList{"LIF"}) << Rows{3};
+        QTest::newRow("3000 texts and the empty entry")
+            << "KUNLIF" << (QStringList{"KUN"} + texts + QStringList{"<null>"}) << Rows{1, 2};
+    }
+    void tableFilterManyCodes()
+    {
+        QFETCH(QString, column);
+        QFETCH(QStringList, values);
+        QFETCH(Rows, rows);
+        TTableFilter f;
+        f.NumberField = column;
+        f.NumIsInteger = column == QLatin1String("ANREDE");
+        f.IsMulti = true;
+        f.Values = values;
+        registry->SetTableFilterProperties(&f);
+        QCOMPARE(f.Values, values);
+        QCOMPARE(db->Select(QStringLiteral("T_FLT"), QStringLiteral("NUMMER"), f.Query), rows);
+        QCOMPARE(db->Select(QStringLiteral("T_FLT"), QStringLiteral("NUMMER"), f.QueryA, QStringLiteral("A")), rows);
+    }
+
     // A filtered column other than the code column, and texts from the list.
     void tableFilterTexts()
     {

@@ -1,6 +1,7 @@
 // Filter values in the settings store: what each store writes, what each
 // loader makes of stored texts (including ones another version or another
 // user wrote), dates with four-digit years and the empty date.
+#include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
 #include "core/Global_Settings.h"
@@ -305,6 +306,65 @@ private slots:
         QCOMPARE(registry->LoadAddressFilterFromRegistry(&address2), QString("Name enthält \"Meier\""));
         QCOMPARE(address2.ValueNumber, QString("K1"));
         QCOMPARE(StoredText(address2, "ActiveField"), QString("Name"));
+    }
+
+    // A stored value that can never stand in the SQL (pasted far too long,
+    // or a null character written into the settings file) is dropped on
+    // load with one message; the item loads with its default.
+    void unusableStoredValueIsDropped_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        const QString longText(20000, QLatin1Char('x'));
+        const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        QTest::newRow("text too long") << int(TFilterKind::Text) << "Values" << longText;
+        QTest::newRow("text with null character") << int(TFilterKind::Text) << "Values" << nul;
+        QTest::newRow("table code with null character") << int(TFilterKind::Table) << "Values" << "7" + S + nul + S;
+        QTest::newRow("table code too long") << int(TFilterKind::Table) << "Values" << longText + S;
+        QTest::newRow("yes/no too long") << int(TFilterKind::YesNo) << "Values" << longText;
+        QTest::newRow("address name with null character") << int(TFilterKind::Address) << "ValueName" << nul;
+    }
+    void unusableStoredValueIsDropped()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        TTextFilter text;
+        text.TextField = "PLZ_01";
+        TTableFilter table;
+        table.NumberField = "KUNLIF";
+        table.IsMulti = true;
+        TYesNoFilter yesNo;
+        yesNo.KeyField = "PRIVAT";
+        yesNo.YesValue = "T";
+        yesNo.NoValue = "F";
+        yesNo.DefaultValue = "F";
+        TAddressFilter address;
+        TFilterItem* item = kind == int(TFilterKind::Text)    ? static_cast<TFilterItem*>(&text)
+                            : kind == int(TFilterKind::Table) ? static_cast<TFilterItem*>(&table)
+                            : kind == int(TFilterKind::YesNo) ? static_cast<TFilterItem*>(&yesNo)
+                                                              : static_cast<TFilterItem*>(&address);
+        item->Name = "STORED_1";
+        item->Caption = "Gespeichert";
+        {
+            auto reg = OpenRegistry();
+            WriteRegString(*reg, Section(*item), name, stored);
+            CloseRegistry(*reg);
+        }
+        KcTest::BoxAnswerer boxes;
+        registry->LoadFilterFromRegistry(item);
+        QCOMPARE(boxes.Texts.size(), 1);
+        QVERIFY2(boxes.Texts.first().contains("\"Gespeichert\""), qPrintable(boxes.Texts.first()));
+        QCOMPARE(StoredText(*item, name), QString("<none>"));
+        QCOMPARE(text.ValueText, QString());
+        QCOMPARE(table.Values, QStringList());
+        QCOMPARE(yesNo.Value, kind == int(TFilterKind::YesNo) ? QString("F") : QString());
+        QCOMPARE(address.ValueName, QString());
+        QVERIFY(item->Query.isEmpty() || kind == int(TFilterKind::YesNo));
+        // Once dropped, the next load is quiet.
+        registry->LoadFilterFromRegistry(item);
+        QCOMPARE(boxes.Texts.size(), 1);
     }
 };
 
