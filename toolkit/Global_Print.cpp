@@ -152,7 +152,8 @@ public:
                 if (i == 0)
                     inner.setLeft(inner.left() + indent);
                 const QModelIndex index = row.Index.sibling(row.Index.row(), c.Column);
-                const QString text = index.data().toString();
+                const QString text =
+                    ColumnReadableText(m_host ? m_host->Column(c.Column) : nullptr, index, index.data().toString());
                 PaintGraph(painter, c, index, text, inner.toRect(), font, pixel);
                 painter->setPen(line);
                 painter->drawRect(cell);
