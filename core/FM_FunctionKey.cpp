@@ -314,22 +314,27 @@ TFM_FunctionKey_Form::TFM_FunctionKey_Form(QWidget* parent) : TDialogForm(parent
     const int line2 = captionY2 + lineHeight + 14;
     LineShiftKey = Line(this, "LineShiftKey", line2, inner);
 
-    LabelHint = new QLabel(QStringLiteral("Hinweis: Die Tasten F1 bis F4 können in den Einstellungen belegt werden."), this);
-    LabelHint->setObjectName(QStringLiteral("LabelHint"));
-    LabelHint->setWordWrap(true);
-    LabelHint->setGeometry(Margin, line2 + 100, inner, 2 * lineHeight);
-    const int line3 = line2 + 100 + 2 * lineHeight + 8;
-    LineButton = Line(this, "LineButton", line3, inner);
     ButtonPrint = new QPushButton(QStringLiteral("Drucken"), this);
     ButtonPrint->setObjectName(QStringLiteral("ButtonPrint"));
     BitBtnOK = new QPushButton(QStringLiteral("OK"), this);
     BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
     const QSize button = ButtonPrint->sizeHint().expandedTo(BitBtnOK->sizeHint()).expandedTo(QSize(85, 27));
-    BitBtnOK->setGeometry(Margin + inner - button.width(), line3 + 12, button.width(), button.height());
-    ButtonPrint->setGeometry(BitBtnOK->x() - 10 - button.width(), line3 + 12, button.width(), button.height());
+    // The designed size, larger where the font needs it; hint, line and
+    // buttons at the bottom.
+    const int width = qMax(632, inner + 2 * Margin);
+    const int height = qMax(448, line2 + 40 + 2 * lineHeight + 8 + 12 + button.height() + 12);
+    const int buttonY = height - 12 - button.height();
+    const int line3 = buttonY - 12;
+    LabelHint = new QLabel(QStringLiteral("Hinweis: Die Tasten F1 bis F4 können in den Einstellungen belegt werden."), this);
+    LabelHint->setObjectName(QStringLiteral("LabelHint"));
+    LabelHint->setWordWrap(true);
+    LabelHint->setGeometry(Margin, line3 - 8 - 2 * lineHeight, width - 2 * Margin, 2 * lineHeight);
+    LineButton = Line(this, "LineButton", line3, width - 2 * Margin);
+    BitBtnOK->setGeometry(width - Margin - button.width(), buttonY, button.width(), button.height());
+    ButtonPrint->setGeometry(BitBtnOK->x() - 10 - button.width(), buttonY, button.width(), button.height());
     ButtonPrint->setAutoDefault(false);
     BitBtnOK->setAutoDefault(false);
-    setFixedSize(inner + 2 * Margin, line3 + 12 + button.height() + 12);
+    setFixedSize(width, height);
     connect(ButtonPrint, &QPushButton::clicked, this, &TFM_FunctionKey_Form::ButtonPrintClick);
     connect(BitBtnOK, &QPushButton::clicked, this, &TFM_FunctionKey_Form::BitBtnOKClick);
 

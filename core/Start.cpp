@@ -346,7 +346,8 @@ void TStart_Form::FitFirstStatusPanel()
         return;
     QWidget* panel = m_statusPanels[0];
     const int base = PanelNavBar ? qMax(0, PanelNavBar->width() - 2) : 119;
-    panel->setFixedWidth(qMax(base, panel->sizeHint().width()));
+    const int text = panel->fontMetrics().horizontalAdvance(StatusPanelText(0)) + 16;
+    panel->setFixedWidth(qMax(base, text));
 }
 
 int TStart_Form::ComposerPanelWidth(int statusBarWidth, int panel0Width, int count)

@@ -445,6 +445,10 @@ void TestAddressListActions::rowLookAndDerivedValues()
          {{"A", company}, {"N", QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\b Wichtig:} M\\'fcller\\par}")}});
     const int person = InsertNewAddressRow(tr, 1, company, QStringLiteral("SYSDBA"), {QStringLiteral("Zzlookperson")});
 
+    // The style service that the start-up makes gives the detail style (it
+    // stays for the windows still open).
+    if (!Global_Layout_Form)
+        Global_Layout_Form = new TGlobal_Layout_Form(this);
     TAD_AddressList_Form* list = Open();
     QVERIFY(list);
     list->EditNameFilter->setText(QStringLiteral("zzlook"));
@@ -461,7 +465,6 @@ void TestAddressListActions::rowLookAndDerivedValues()
     const int nameColumn = list->Grid1TableView->ColumnByFieldName(QStringLiteral("CALC_NameLayout"))->Index();
     const TField* adrnum = list->T_AD00001->FieldByName(QStringLiteral("ADRNUM"));
     const int notice = list->Grid1TableView->ColumnByFieldName(QStringLiteral("NOTICE"))->Index();
-    QVERIFY(Global_Layout_Form);
     const TCellStyle& detail = Global_Layout_Form->StyleGridViewDetail;
     QVERIFY(detail.Color != clNone);
     bool sawCompany = false, sawPerson = false;
