@@ -136,6 +136,8 @@ void SetAddressDisplayLabels(TDataSet* iDataSet)
         {"STADAT", "Status ab"},
         {"GESTXT", "Geschäftsbereich"},
         {"KATTXT", "Kategorie"},
+        {"KATCOL", "Farbe"},
+        {"PICTUR", "Bild"},
         {"GEBTXT", "Verkaufsgebiet"},
         {"BETTXT", "Betreuer"},
         {"STATXT", "Status"},

@@ -6,6 +6,7 @@
 #include "core/Translation.h"
 #include "core/trControls.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -121,51 +122,92 @@ QLabel* KeyCap(QWidget* parent, const QString& name, int x, int y)
     return cap;
 }
 
-// A caption under a key, centred below it.
-QLabel* KeyCaption(QWidget* parent, const QString& text, int keyX, int y)
+constexpr int KeyWidth = 40;
+constexpr int Margin = 16;
+
+// The fixed captions under the keys, one line each.
+const char* const FixedCaptions[] = {"Neu", "Ändern", "Löschen", "Fenster ", "schliessen",
+                                     "Datensatz", "zeigen", "Suchen", "Aktualisieren"};
+
+// The distance between two keys of a group: the widest caption a key can
+// carry (an action of F1..F4 or a fixed one, translated) and a little room.
+int KeyPitch(const QFontMetrics& metrics)
+{
+    int widest = 48;
+    for (const TFunctionKeyAction& action : FunctionKeyActions())
+        widest = qMax(widest, metrics.horizontalAdvance(TranslateText(action.Caption)) + 8);
+    for (const char* caption : FixedCaptions)
+        widest = qMax(widest, metrics.horizontalAdvance(TranslateText(QString::fromUtf8(caption))) + 8);
+    return widest;
+}
+
+// The width of the three key groups with their gaps.
+int RowWidth(int pitch) { return 3 * (3 * pitch + KeyWidth + 12) + 2 * (pitch - KeyWidth); }
+
+// A caption under a key, centred below it; line 1 is the second line.
+// FitKeyCaptions sizes it to its text.
+QLabel* KeyCaption(QWidget* parent, const QString& text, int keyX, int y, int line = 0)
 {
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setGeometry(keyX - 12, y, 64, 16);
+    label->setProperty("keyCentre", keyX + KeyWidth / 2);
+    label->setProperty("keyTop", y);
+    label->setProperty("keyLine", line);
     return label;
 }
 
 // One row of the three key groups F1..F4, F5..F8, F9..F12; returns the x of
 // each key.
-std::array<int, 12> KeyRow(QWidget* parent, int y)
+std::array<int, 12> KeyRow(QWidget* parent, int y, int pitch)
 {
     std::array<int, 12> xs{};
+    const int groupWidth = 3 * pitch + KeyWidth + 12;
     for (int group = 0; group < 3; ++group) {
         auto* picture = new QFrame(parent);
         picture->setFrameShape(QFrame::StyledPanel);
         picture->setFrameShadow(QFrame::Sunken);
-        const int left = 16 + group * 204;
-        picture->setGeometry(left, y - 6, 196, 40);
+        const int left = Margin + group * (groupWidth + pitch - KeyWidth);
+        picture->setGeometry(left, y - 6, groupWidth, 40);
         for (int k = 0; k < 4; ++k) {
             const int i = group * 4 + k;
-            xs[size_t(i)] = left + 6 + k * 48;
+            xs[size_t(i)] = left + 6 + k * pitch;
             KeyCap(parent, QStringLiteral("F%1").arg(i + 1), xs[size_t(i)], y);
         }
     }
     return xs;
 }
 
-QLabel* Title(QWidget* parent, const QString& text, int y)
+QLabel* Title(QWidget* parent, const QString& text, int y, int width)
 {
     auto* label = new QLabel(text, parent);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
-    label->setGeometry(16, y, 600, 18);
+    label->setGeometry(Margin, y, width, QFontMetrics(bold).height() + 2);
     return label;
 }
 
-TtrLine* Line(QWidget* parent, const char* name, int y)
+TtrLine* Line(QWidget* parent, const char* name, int y, int width)
 {
     auto* line = new TtrLine(parent);
     line->setObjectName(QString::fromLatin1(name));
-    line->setGeometry(16, y, 600, 2);
+    line->setGeometry(Margin, y, width, 2);
     return line;
+}
+
+// Every caption under a key as wide and high as its text, centred below
+// its key.
+void FitKeyCaptions(QWidget* form)
+{
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        const QVariant centre = label->property("keyCentre");
+        if (!centre.isValid())
+            continue;
+        const QSize hint = label->sizeHint();
+        const int width = qMax(hint.width(), 48);
+        const int top = label->property("keyTop").toInt() + label->property("keyLine").toInt() * hint.height();
+        label->setGeometry(centre.toInt() - width / 2, top, width, hint.height());
+    }
 }
 }
 
@@ -242,10 +284,13 @@ TFM_FunctionKey_Form::TFM_FunctionKey_Form(QWidget* parent) : TDialogForm(parent
     setObjectName(QStringLiteral("FM_FunctionKey_Form"));
     setWindowTitle(QStringLiteral("Funktionstasten"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(632, 448);
+    const QFontMetrics metrics = fontMetrics();
+    const int pitch = KeyPitch(metrics);
+    const int inner = RowWidth(pitch);
+    const int lineHeight = metrics.height() + 2;
 
-    Title(this, QStringLiteral("Funktionstaste"), 12);
-    const std::array<int, 12> row1 = KeyRow(this, 42);
+    Title(this, QStringLiteral("Funktionstaste"), 12, inner);
+    const std::array<int, 12> row1 = KeyRow(this, 42, pitch);
     const int captionY1 = 80;
     for (size_t i = 0; i < 4; ++i)
         this->*CaptionMembers(false)[i] = KeyCaption(this, QStringLiteral("Ohne"), row1[i], captionY1);
@@ -253,32 +298,43 @@ TFM_FunctionKey_Form::TFM_FunctionKey_Form(QWidget* parent) : TDialogForm(parent
     KeyCaption(this, QStringLiteral("Ändern"), row1[5], captionY1);
     KeyCaption(this, QStringLiteral("Löschen"), row1[6], captionY1);
     KeyCaption(this, QStringLiteral("Fenster "), row1[7], captionY1);
-    KeyCaption(this, QStringLiteral("schliessen"), row1[7], captionY1 + 16);
+    KeyCaption(this, QStringLiteral("schliessen"), row1[7], captionY1, 1);
     KeyCaption(this, QStringLiteral("Datensatz"), row1[8], captionY1);
-    KeyCaption(this, QStringLiteral("zeigen"), row1[8], captionY1 + 16);
+    KeyCaption(this, QStringLiteral("zeigen"), row1[8], captionY1, 1);
     KeyCaption(this, QStringLiteral("Suchen"), row1[9], captionY1);
     KeyCaption(this, QStringLiteral("Aktualisieren"), row1[11], captionY1);
-    LineFunctionKey = Line(this, "LineFunctionKey", 124);
+    const int line1 = captionY1 + 2 * lineHeight + 10;
+    LineFunctionKey = Line(this, "LineFunctionKey", line1, inner);
 
-    Title(this, QStringLiteral("Umschaltung (Shift) + Funktionstaste"), 140);
-    const std::array<int, 12> row2 = KeyRow(this, 170);
-    const int captionY2 = 208;
+    Title(this, QStringLiteral("Umschaltung (Shift) + Funktionstaste"), line1 + 16, inner);
+    const std::array<int, 12> row2 = KeyRow(this, line1 + 46, pitch);
+    const int captionY2 = line1 + 84;
     for (size_t i = 0; i < 4; ++i)
         this->*CaptionMembers(true)[i] = KeyCaption(this, QStringLiteral("Ohne"), row2[i], captionY2);
-    LineShiftKey = Line(this, "LineShiftKey", 240);
+    const int line2 = captionY2 + lineHeight + 14;
+    LineShiftKey = Line(this, "LineShiftKey", line2, inner);
 
-    LabelHint = new QLabel(QStringLiteral("Hinweis: Die Tasten F1 bis F4 können in den Einstellungen belegt werden."), this);
-    LabelHint->setObjectName(QStringLiteral("LabelHint"));
-    LabelHint->setGeometry(16, 360, 600, 18);
-    LineButton = Line(this, "LineButton", 396);
     ButtonPrint = new QPushButton(QStringLiteral("Drucken"), this);
     ButtonPrint->setObjectName(QStringLiteral("ButtonPrint"));
-    ButtonPrint->setGeometry(436, 408, 85, 27);
-    ButtonPrint->setAutoDefault(false);
     BitBtnOK = new QPushButton(QStringLiteral("OK"), this);
     BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
-    BitBtnOK->setGeometry(531, 408, 85, 27);
+    const QSize button = ButtonPrint->sizeHint().expandedTo(BitBtnOK->sizeHint()).expandedTo(QSize(85, 27));
+    // The designed size, larger where the font needs it; hint, line and
+    // buttons at the bottom.
+    const int width = qMax(632, inner + 2 * Margin);
+    const int height = qMax(448, line2 + 40 + 2 * lineHeight + 8 + 12 + button.height() + 12);
+    const int buttonY = height - 12 - button.height();
+    const int line3 = buttonY - 12;
+    LabelHint = new QLabel(QStringLiteral("Hinweis: Die Tasten F1 bis F4 können in den Einstellungen belegt werden."), this);
+    LabelHint->setObjectName(QStringLiteral("LabelHint"));
+    LabelHint->setWordWrap(true);
+    LabelHint->setGeometry(Margin, line3 - 8 - 2 * lineHeight, width - 2 * Margin, 2 * lineHeight);
+    LineButton = Line(this, "LineButton", line3, width - 2 * Margin);
+    BitBtnOK->setGeometry(width - Margin - button.width(), buttonY, button.width(), button.height());
+    ButtonPrint->setGeometry(BitBtnOK->x() - 10 - button.width(), buttonY, button.width(), button.height());
+    ButtonPrint->setAutoDefault(false);
     BitBtnOK->setAutoDefault(false);
+    setFixedSize(width, height);
     connect(ButtonPrint, &QPushButton::clicked, this, &TFM_FunctionKey_Form::ButtonPrintClick);
     connect(BitBtnOK, &QPushButton::clicked, this, &TFM_FunctionKey_Form::BitBtnOKClick);
 
@@ -300,6 +356,7 @@ void TFM_FunctionKey_Form::FormCreate()
     for (bool shift : {false, true})
         for (size_t i = 0; i < 4; ++i)
             (this->*CaptionMembers(shift)[i])->setText(FunctionKeyCaption(KeySetting(Qt::Key_F1 + int(i), shift)));
+    FitKeyCaptions(this);
 }
 
 void TFM_FunctionKey_Form::FormKeyDown(QKeyEvent* event)

@@ -547,6 +547,14 @@ void TGlobal_Layout_Form::SetStyle(QObject* iObject)
     }
     if (!widget)
         return;
+    if (auto* panel = qobject_cast<TtrFunctionPanel*>(widget)) {
+        // The side panel's header and edge in the dark, its links on the
+        // light layout colour.
+        panel->SetHeaderColor(ColorDark);
+        panel->SetLineColor(ColorDark);
+        panel->SetColor(ColorLight);
+        return;
+    }
     if (IsPanel(widget))
         SetWindowColor(widget, LayoutBaseColor(style));
     if (auto* scroll = qobject_cast<QScrollArea*>(widget))

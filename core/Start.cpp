@@ -337,6 +337,18 @@ void TStart_Form::SetStatusPanelText(int index, const QString& text)
         label->setText(text);
     else if (auto* button = qobject_cast<QToolButton*>(m_statusPanels[index]))
         button->setText(text);
+    if (index == 0)
+        FitFirstStatusPanel();
+}
+
+void TStart_Form::FitFirstStatusPanel()
+{
+    if (m_statusPanels.isEmpty())
+        return;
+    QWidget* panel = m_statusPanels[0];
+    const int base = PanelNavBar ? qMax(0, PanelNavBar->width() - 2) : 119;
+    const int text = panel->fontMetrics().horizontalAdvance(StatusPanelText(0)) + 16;
+    panel->setFixedWidth(qMax(base, text));
 }
 
 int TStart_Form::ComposerPanelWidth(int statusBarWidth, int panel0Width, int count)
@@ -745,11 +757,7 @@ void TStart_Form::StatusBarPanelClick(int index)
     composer->activateWindow();
 }
 
-void TStart_Form::PanelNavBarResize()
-{
-    if (!m_statusPanels.isEmpty())
-        m_statusPanels[0]->setFixedWidth(qMax(0, PanelNavBar->width() - 2));
-}
+void TStart_Form::PanelNavBarResize() { FitFirstStatusPanel(); }
 
 // ------------------------------------------------------------------ timers
 

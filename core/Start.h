@@ -155,6 +155,8 @@ private:
     void CloseChildForm();
     void EmbedChildForm(TForm* form);
     QWidget* AddStatusPanel(QWidget* panel, int width, bool fixed);
+    // Panel 0 as wide as the navigation bar, wider when its text needs it.
+    void FitFirstStatusPanel();
 
     QObject* m_messageHook = nullptr;
     QList<QWidget*> m_statusPanels;

@@ -24,6 +24,7 @@ TEST_PACKAGES=(
   gnome-keyring dbus
   dovecot-imapd dovecot-pop3d python3-aiosmtpd
   xvfb xauth
+  locales
 )
 
 case "${1:-}" in
@@ -46,4 +47,11 @@ if [ "${#missing[@]}" -gt 0 ]; then
   echo "firebird3.0-server shared/firebird/enabled boolean true" | $SUDO debconf-set-selections || true
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The German locale: exports and number formats are tested under it.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

@@ -1,5 +1,6 @@
 #include "toolkit/Global_CustomDraw.h"
 
+#include "core/Global_Layout.h"
 #include "platform/Variants.h"
 
 #include "platform/ib/DataSet.h"
@@ -12,6 +13,7 @@
 #include <QTreeView>
 
 #include <cmath>
+#include <numbers>
 #include <functional>
 
 TGlobal_CustomDraw_Form* Global_CustomDraw_Form = nullptr;
@@ -106,6 +108,46 @@ int CircleIndex(const QString& sign)
     if (sign == QLatin1String("?"))
         return 3;
     return 2;
+}
+
+// a * b / c rounded half away from zero, as the gradient bands are measured.
+int MulDiv(int a, int b, int c)
+{
+    const long long product = static_cast<long long>(a) * b;
+    const long long half = c / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
+}
+
+QColor Brighter(const QColor& color, int amount)
+{
+    return ColorToQColor(TGlobal_Layout_Form::ColorBrighter(ColorFromQColor(color), amount));
+}
+
+// The angle in 1/16 degrees, counted counter-clockwise from three o'clock, of
+// the point where the line from the centre of r through p meets r's ellipse.
+int RadialAngle(const QRectF& r, const QPointF& p)
+{
+    const QPointF c = r.center();
+    const double dx = (p.x() - c.x()) / qMax(r.width() / 2, 1.0);
+    const double dy = (c.y() - p.y()) / qMax(r.height() / 2, 1.0);
+    if (dx == 0 && dy == 0)
+        return 0;
+    return int(std::lround(std::atan2(dy, dx) * 180.0 / std::numbers::pi * 16.0));
+}
+
+// A pie over r, shrunk by `by` on every side, counter-clockwise from the
+// radial through `from` to the one through `to` (the whole ellipse when both
+// meet the same radial).
+void DrawPie(QPainter* canvas, const TBounds& r, int by, const QPoint& from, const QPoint& to)
+{
+    const QRectF rect(r.Left + by, r.Top + by, r.Width() - 2 * by, r.Height() - 2 * by);
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    const int start = RadialAngle(rect, from);
+    int span = (RadialAngle(rect, to) - start) % (360 * 16);
+    if (span <= 0)
+        span += 360 * 16;
+    canvas->drawPie(rect, start, span);
 }
 
 } // namespace
@@ -271,6 +313,69 @@ void TGlobal_CustomDraw_Form::DrawCircleGraph(const QObject* iParent, QPainter* 
             }
         }
     }
+    iCanvas->restore();
+}
+
+void TGlobal_CustomDraw_Form::DrawGradientRect(QPainter* iCanvas, const QRect& iRect, const QColor& iStartColor,
+                                               const QColor& iEndColor, int iSteps, bool iVertical)
+{
+    if (!iCanvas || iSteps < 1)
+        return;
+    const TBounds r(iRect);
+    const int start = iVertical ? r.Top : r.Left;
+    const int length = iVertical ? r.Height() : r.Width();
+    // One band has no span to run over: it takes the start colour.
+    const int span = qMax(iSteps - 1, 1);
+    const auto component = [&](int from, int to, int i) { return from + MulDiv(i, to - from, span); };
+    iCanvas->save();
+    int from = start;
+    for (int i = 0; i < iSteps; ++i) {
+        const int to = start + MulDiv(length, i + 1, iSteps);
+        const QColor color(component(iStartColor.red(), iEndColor.red(), i),
+                           component(iStartColor.green(), iEndColor.green(), i),
+                           component(iStartColor.blue(), iEndColor.blue(), i));
+        if (to > from)
+            iCanvas->fillRect(iVertical ? Span(r.Left, from, r.Right, to) : Span(from, r.Top, to, r.Bottom), color);
+        from = to;
+    }
+    iCanvas->restore();
+}
+
+void TGlobal_CustomDraw_Form::DrawGradient(QPainter* iCanvas, const QRect& iRect, const QColor& iEndColor, int iSize,
+                                           bool iVertical)
+{
+    const int length = iVertical ? iRect.height() : iRect.width();
+    DrawGradientRect(iCanvas, iRect, Brighter(iEndColor, iSize), iEndColor, qMin(length, 50), iVertical);
+}
+
+void TGlobal_CustomDraw_Form::DrawGradientPie(QPainter* iCanvas, const QRect& iPieRect, const QPoint& iStartPoint,
+                                              const QPoint& iEndPoint, const QColor& iColor,
+                                              const QColor& iInnerColor, int iSize, int iGradient)
+{
+    const TBounds r(iPieRect);
+    if (!iCanvas || r.Width() < 20 || r.Height() < 20 || iGradient < 0 || iGradient > 100)
+        return;
+    const int g = int(std::lround(iGradient * 2.55));
+    const int rings = qMax(int(std::lround(r.Width() / 2.0 / 100.0 * 15.0)), 1);
+    const int step = g / rings;
+    iCanvas->save();
+    iCanvas->setPen(Qt::NoPen);
+    for (int k = 0; k <= rings; ++k) {
+        iCanvas->setBrush(Brighter(iColor, g - step * k));
+        DrawPie(iCanvas, r, k, iEndPoint, iStartPoint);
+    }
+    int j = 0;
+    for (int k = iSize - rings; k <= iSize; ++k) {
+        if (k < 0)
+            continue;
+        iCanvas->setBrush(Brighter(iColor, step * j++));
+        DrawPie(iCanvas, r, k, iEndPoint, iStartPoint);
+    }
+    // The upper half of the inner ellipse.
+    const int inner = iSize + 1;
+    const int middle = r.Top + inner + (r.Height() - 2 * inner) / 2;
+    iCanvas->setBrush(iInnerColor);
+    DrawPie(iCanvas, r, inner, QPoint(r.Right, middle), QPoint(r.Left, middle));
     iCanvas->restore();
 }
 

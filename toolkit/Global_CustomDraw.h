@@ -66,6 +66,22 @@ public:
     // anything else 2; nothing for an empty value.
     void DrawCircleGraph(const QObject* iParent, QPainter* iCanvas, const QRect& iCellRect, const QVariant& iText,
                          const QColor& iColor, int iPixel, bool iDoClear, bool iUseIcon);
+
+    // Fills iRect in iSteps bands along its width (its height when
+    // iVertical), the colour running from iStartColor to iEndColor.
+    static void DrawGradientRect(QPainter* iCanvas, const QRect& iRect, const QColor& iStartColor,
+                                 const QColor& iEndColor, int iSteps, bool iVertical);
+    // A gradient from iEndColor brightened by iSize to iEndColor, one band
+    // per pixel of length, at most 50.
+    static void DrawGradient(QPainter* iCanvas, const QRect& iRect, const QColor& iEndColor, int iSize,
+                             bool iVertical);
+    // A shaded pie over iPieRect from the radial through iEndPoint counter-
+    // clockwise to the one through iStartPoint: brightened rings at the edge
+    // and around an inner ellipse iSize pixels in, whose upper half takes
+    // iInnerColor. iGradient (0..100) is how bright the outermost ring is.
+    static void DrawGradientPie(QPainter* iCanvas, const QRect& iPieRect, const QPoint& iStartPoint,
+                                const QPoint& iEndPoint, const QColor& iColor, const QColor& iInnerColor, int iSize,
+                                int iGradient);
 };
 
 extern TGlobal_CustomDraw_Form* Global_CustomDraw_Form;

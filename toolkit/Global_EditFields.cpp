@@ -59,6 +59,8 @@ TGlobal_EditFields_Form::TGlobal_EditFields_Form(QWidget* parent)
     TGridColumn* visible = Grid1View->CreateColumn(QStringLiteral("Grid1ViewVisible"), QStringLiteral("Visible"));
     visible->Kind = TGridColumnKind::CheckBox;
     Grid1View->EndUpdate();
+    // The four columns share the dialog's width, however wide it is.
+    Grid1View->SetColumnAutoWidth(true);
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));

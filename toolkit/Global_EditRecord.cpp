@@ -125,14 +125,7 @@ QString TGlobal_EditRecord_Form::ValueOf(const TGridColumn* column, int dataSetR
     const TField* field = column->Field();
     if (dataSetRow < 0 || !field)
         return {};
-    const QVariant value = field->DataSet()->RowValue(dataSetRow, field->Index());
-    if (column->Kind == TGridColumnKind::CheckBox)
-        return column->IsChecked(value) ? iLnYes : iLnNo;
-    if (column->Kind == TGridColumnKind::ImageComboBox)
-        return column->ItemDescription(value);
-    if (!value.isValid() || value.isNull())
-        return {};
-    const QString text = column->DisplayTextOf(value);
+    const QString text = column->ReadableText(field->DataSet()->RowValue(dataSetRow, field->Index()));
     return iTreeList ? text.trimmed() : text;
 }
 

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryFile>
@@ -30,6 +31,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <clocale>
+#include <locale.h>
 #include <xlsxwriter.h>
 
 TGlobal_Export_Form* Global_Export_Form = nullptr;
@@ -40,6 +43,7 @@ namespace {
 
 struct TExportRow {
     bool Heading = false; // a group row or an appointment's heading
+    bool Group = false;   // a group row: only the workbook shows it, as an outline level
     int Depth = 0;
     QString Text;         // the heading's text
     QStringList Texts;    // the records' display texts
@@ -114,16 +118,17 @@ private:
             table.Captions << m_model->headerData(c, Qt::Horizontal).toString();
     }
 
-    // The text a cell shows: as the view's delegate writes it.
-    QString DisplayText(const QModelIndex& index) const
+    // The text a cell shows: as the view's delegate writes it, or what
+    // stands for the column's pictures and check boxes.
+    QString DisplayText(const QModelIndex& index, int column) const
     {
         const QVariant value = index.data(Qt::DisplayRole);
-        if (!value.isValid())
-            return {};
-        if (m_s.View)
-            if (auto* d = qobject_cast<QStyledItemDelegate*>(m_s.View->itemDelegateForIndex(index)))
-                return d->displayText(value, m_s.View->locale());
-        return value.toString();
+        QString shown;
+        if (value.isValid()) {
+            auto* d = m_s.View ? qobject_cast<QStyledItemDelegate*>(m_s.View->itemDelegateForIndex(index)) : nullptr;
+            shown = d ? d->displayText(value, m_s.View->locale()) : value.toString();
+        }
+        return ColumnReadableText(m_s.Host ? m_s.Host->Column(column) : nullptr, index, shown);
     }
 
     // The value the workbook takes: numbers and dates as such, where the
@@ -154,6 +159,7 @@ private:
             if (first.data(GridRole::GroupRow).toBool()) {
                 TExportRow row;
                 row.Heading = true;
+                row.Group = true;
                 row.Depth = first.data(GridRole::GroupLevel).toInt();
                 for (int c = 0; c < m_model->columnCount(parent) && row.Text.isEmpty(); ++c)
                     row.Text = m_model->index(r, c, parent).data().toString();
@@ -171,7 +177,7 @@ private:
             row.Depth = recordDepth;
             for (int c : m_columns) {
                 const QModelIndex index = m_model->index(r, c, parent);
-                row.Texts << DisplayText(index);
+                row.Texts << DisplayText(index, c);
                 row.Values << TypedValue(index, c);
             }
             table.Rows.push_back(row);
@@ -201,7 +207,8 @@ bool WriteText(const TExportTable& table, QIODevice& out)
     };
     bool ok = line(joined(table.Captions));
     for (const TExportRow& row : table.Rows)
-        ok = ok && line(row.Heading ? CleanText(row.Text, true) : joined(row.Texts));
+        if (!row.Group)
+            ok = ok && line(row.Heading ? CleanText(row.Text, true) : joined(row.Texts));
     return ok;
 }
 
@@ -218,6 +225,8 @@ bool WriteHtml(const TExportTable& table, const QString& title, QIODevice& out)
     html += QStringLiteral("</tr>\n");
     const qsizetype span = std::max<qsizetype>(1, table.Captions.size());
     for (const TExportRow& row : table.Rows) {
+        if (row.Group)
+            continue;
         const QString indent = row.Depth > 0 ? QStringLiteral(" style=\"padding-left:%1px\"").arg(4 + 16 * row.Depth) : QString();
         if (row.Heading) {
             html += QStringLiteral("<tr class=\"group\"><td colspan=\"%1\"%2>%3</td></tr>\n").arg(span).arg(indent, esc(row.Text));
@@ -244,6 +253,8 @@ bool WriteXml(const TExportTable& table, QIODevice& out)
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("rows"));
     for (const TExportRow& row : table.Rows) {
+        if (row.Group)
+            continue;
         xml.writeStartElement(row.Heading ? QStringLiteral("group") : QStringLiteral("row"));
         if (row.Depth > 0)
             xml.writeAttribute(QStringLiteral("level"), QString::number(row.Depth));
@@ -266,8 +277,34 @@ lxw_datetime ToExcel(const QDateTime& dt)
     return lxw_datetime{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
 }
 
+// The C library's number formatting for the current thread set to the
+// C locale while it lives: the workbook's numbers are written with printf,
+// and a file must not take the user's decimal comma.
+class TCNumbers {
+public:
+    TCNumbers() : m_c(newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr)))
+    {
+        if (m_c)
+            m_previous = uselocale(m_c);
+    }
+    ~TCNumbers()
+    {
+        if (!m_c)
+            return;
+        uselocale(m_previous);
+        freelocale(m_c);
+    }
+    TCNumbers(const TCNumbers&) = delete;
+    TCNumbers& operator=(const TCNumbers&) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_previous = LC_GLOBAL_LOCALE;
+};
+
 bool WriteWorkbook(const TExportTable& table, const QString& fileName)
 {
+    const TCNumbers numbers;
     const QByteArray path = QFile::encodeName(fileName);
     lxw_workbook* book = workbook_new(path.constData());
     if (!book)
@@ -495,6 +532,12 @@ QString TGlobal_Export_Form::ExportFileName(const QString& chosen, const QString
     return name.left(name.size() - suffix.size()) + ownExtension;
 }
 
+QString TGlobal_Export_Form::StartFolder()
+{
+    return DocumentsFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                     : DocumentsFolder;
+}
+
 bool TGlobal_Export_Form::MayReplace(const QString& fileName)
 {
     if (!QFileInfo::exists(fileName))
@@ -509,6 +552,12 @@ bool TGlobal_Export_Form::AskSaveName(const QList<FileType>& types, const QStrin
     QStringList filters;
     for (const FileType& t : types)
         filters << TranslateText(QString::fromUtf8(t.Label)) + QString::fromUtf8(t.Pattern);
+    if (!m_folderSet) {
+        // The first export starts in the user's documents folder; later ones
+        // where the last one went.
+        SaveDialog->setDirectory(StartFolder());
+        m_folderSet = true;
+    }
     SaveDialog->setNameFilters(filters);
     SaveDialog->selectNameFilter(filters.value(m_saveType, filters.first()));
     SaveDialog->selectFile(ValidFileName(suggested));
@@ -539,7 +588,7 @@ const FileTypes& TableTypes(bool scheduler)
         {"XLSX Datei, Native Format", " (*.xlsx)", QStringLiteral("xlsx"), QStringLiteral("xlsx"),
          TExportFormat::SpreadsheetNative},
         {"XML Datei", " (*.xml)", QStringLiteral("xml"), QStringLiteral("xml"), TExportFormat::Xml},
-        {"HTML Datei", " (*.htm)", QStringLiteral("htm"), QStringLiteral("html"), TExportFormat::Html}};
+        {"HTML Datei", " (*.html)", QStringLiteral("html"), QStringLiteral("html"), TExportFormat::Html}};
     static const FileTypes appointments{grid[0], grid[1], grid[3], grid[4]};
     return scheduler ? appointments : grid;
 }
@@ -613,7 +662,7 @@ void TGlobal_Export_Form::ExportChart(QWidget* iChart, const QString& iFileName)
 void TGlobal_Export_Form::ExportPlanner(QWidget* iPlanner, const QString& iFileName)
 {
     static const FileTypes types{{"Bitmap Datei", " (*.bmp)", QStringLiteral("bmp"), {}},
-                                 {"HTML Datei", " (*.htm)", QStringLiteral("htm"), {}}};
+                                 {"HTML Datei", " (*.html)", QStringLiteral("html"), {}}};
     int type = 0;
     const QString fileName = AskTargetName(types, iFileName, type);
     if (fileName.isEmpty())
@@ -686,6 +735,8 @@ void TGlobal_Export_Form::ImportSpreadSheet(TExportBook* iBook)
 {
     if (!iBook)
         return;
+    if (OpenDialog->directory().absolutePath() == QDir::currentPath())
+        OpenDialog->setDirectory(StartFolder());
     OpenDialog->setNameFilters({TranslateText(QString::fromUtf8(BookType().Label)) + QString::fromUtf8(BookType().Pattern)});
     if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty())
         return;

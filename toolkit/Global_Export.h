@@ -7,8 +7,9 @@
 //   grids, tree lists   the visible columns in view order under their
 //                       captions, the display texts of all records (groups
 //                       expanded, every node of a tree) as tab-separated
-//                       text, .xlsx workbook, XML or HTML; group rows become
-//                       their own lines
+//                       text, .xlsx workbook, XML or HTML; group rows
+//                       become outline rows of the workbook only (the
+//                       grouped columns' values stay in every record)
 //   schedulers          the appointments as such a table, each headed by
 //                       "Termin %d"
 //   charts              a bitmap (.bmp) or a PNG picture (in place of a
@@ -126,7 +127,10 @@ private:
     // user agrees to replace it.
     static bool MayReplace(const QString& fileName);
     void ExportTable(const TExportSource& source, bool scheduler, const QString& suggested);
+    // The folder the dialogs start in: the user's documents folder.
+    static QString StartFolder();
     int m_saveType = 0;
+    bool m_folderSet = false;
 };
 
 extern TGlobal_Export_Form* Global_Export_Form;

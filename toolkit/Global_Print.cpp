@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QLocale>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -152,8 +153,21 @@ public:
                 if (i == 0)
                     inner.setLeft(inner.left() + indent);
                 const QModelIndex index = row.Index.sibling(row.Index.row(), c.Column);
-                const QString text = index.data().toString();
+                const QString text =
+                    ColumnReadableText(m_host ? m_host->Column(c.Column) : nullptr, index, index.data().toString());
                 PaintGraph(painter, c, index, text, inner.toRect(), font, pixel);
+                // A cell's picture (ratings, picture combos) as the grid shows it, before its text.
+                const QVariant decoration = index.data(Qt::DecorationRole);
+                if (decoration.typeId() == QMetaType::QPixmap) {
+                    const QPixmap picture = decoration.value<QPixmap>();
+                    const double side = std::min(inner.height() - 2 * pixel, inner.width());
+                    if (!picture.isNull() && side > 0) {
+                        const QSizeF size = QSizeF(picture.size()).scaled(QSizeF(inner.width(), side), Qt::KeepAspectRatio);
+                        painter->drawPixmap(QRectF(QPointF(inner.left(), inner.center().y() - size.height() / 2), size),
+                                            picture, QRectF(picture.rect()));
+                        inner.setLeft(inner.left() + size.width() + margin);
+                    }
+                }
                 painter->setPen(line);
                 painter->drawRect(cell);
                 painter->setPen(Qt::black);

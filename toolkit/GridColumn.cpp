@@ -2,6 +2,8 @@
 
 #include "core/Global_Language.h"
 #include "platform/RichText.h"
+#include "toolkit/Global_CustomDraw.h"
+#include "toolkit/GridGroupModel.h"
 #include "platform/ib/DataSet.h"
 
 #include <QCollator>
@@ -63,6 +65,33 @@ QString TGridColumn::DisplayTextOf(const QVariant& value) const
     if (const TField* f = Field())
         return f->DisplayTextOf(value);
     return value.toString();
+}
+
+bool TGridColumn::IsYesNo() const
+{
+    return Kind == TGridColumnKind::CheckBox || Painting == int(TCellPainting::CheckBox);
+}
+
+QString TGridColumn::ReadableText(const QVariant& value) const
+{
+    if (IsYesNo()) {
+        const bool checked = IsChecked(value);
+        const QString own = checked ? DisplayChecked : DisplayUnchecked;
+        return !own.isEmpty() ? own : TranslateText(checked ? QStringLiteral("ja") : QStringLiteral("nein"));
+    }
+    if (!value.isValid() || value.isNull())
+        return {};
+    return DisplayTextOf(value);
+}
+
+QString ColumnReadableText(const TGridColumn* column, const QModelIndex& index, const QString& shown)
+{
+    if (!column || !(column->HasOwnDisplayText() || column->IsYesNo()))
+        return shown;
+    QVariant value = index.data(GridRole::Value);
+    if (!value.isValid())
+        value = index.data(Qt::EditRole);
+    return column->ReadableText(value);
 }
 
 bool TGridColumn::HasOwnDisplayText() const

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <functional>
 
+class QModelIndex;
 class QPixmap;
 class TDataSet;
 class TField;
@@ -85,6 +86,14 @@ public:
     QString DisplayTextOf(const QVariant& value) const;
     // Whether the cells show DisplayTextOf rather than the field's own text.
     bool HasOwnDisplayText() const;
+    // Whether the cells show a yes/no value: a check box column or one
+    // painted as a check box.
+    bool IsYesNo() const;
+    // The text that stands for a cell where no picture is drawn (printouts,
+    // exports, the record viewer): a yes/no value as the check box texts
+    // ("ja" / "nein" where the column has none), else DisplayTextOf; empty
+    // for no value.
+    QString ReadableText(const QVariant& value) const;
 
     // Tells the view that the column changed.
     void Changed();
@@ -97,6 +106,10 @@ private:
 // where the view and the column allow editing; a check box is toggled, not
 // edited. Shared by the grid's and the tree list's models.
 Qt::ItemFlags ColumnCellFlags(Qt::ItemFlags sourceFlags, const TGridColumn* column, bool viewEditing);
+// The text of a view's cell in printouts, exports and the record viewer:
+// the column's ReadableText of the cell's value where the column shows its
+// own text or a yes/no value, else `shown` (the text the view displays).
+QString ColumnReadableText(const TGridColumn* column, const QModelIndex& index, const QString& shown);
 // The horizontal header caption of a column, for the display role only.
 QVariant ColumnHeaderData(const TGridColumn* column, Qt::Orientation orientation, int role);
 

@@ -141,7 +141,25 @@ class TGridHeaderView : public QHeaderView {
 public:
     explicit TGridHeaderView(TGridTableView* view) : QHeaderView(Qt::Horizontal, view), m_view(view) {}
 
-    int BoxHeight() const { return m_view->Options().GroupByBox ? fontMetrics().height() + 16 : 0; }
+    static QString Hint()
+    {
+        return TranslateText(QStringLiteral("Zum Gruppieren eine Spaltenüberschrift mit der rechten Maustaste anklicken"));
+    }
+    // The hint's area in the box: wrapped to the box's width.
+    QRect HintRect() const
+    {
+        const int width = std::max(40, m_view->viewport()->width() - 16);
+        return fontMetrics().boundingRect(QRect(8, 8, width, 100000), Qt::AlignLeft | Qt::TextWordWrap, Hint());
+    }
+    // The group-by box: one line for the chips, as many as the hint needs
+    // while there are none.
+    int BoxHeight() const
+    {
+        if (!m_view->Options().GroupByBox)
+            return 0;
+        const int line = fontMetrics().height() + 16;
+        return m_view->GroupedColumns().isEmpty() ? std::max(line, HintRect().height() + 16) : line;
+    }
     int BandHeight() const
     {
         const auto* banded = qobject_cast<const TGridBandedTableView*>(m_view);
@@ -189,9 +207,7 @@ protected:
             const auto chips = Chips();
             if (chips.isEmpty()) {
                 p.setPen(palette().color(QPalette::BrightText));
-                p.drawText(area.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                           TranslateText(QStringLiteral("Zum Gruppieren eine Spaltenüberschrift mit der rechten "
-                                                        "Maustaste anklicken")));
+                p.drawText(area.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, Hint());
             }
             for (const auto& chip : chips) {
                 QStyleOptionHeader opt;
@@ -943,15 +959,34 @@ public:
     TCardDelegate(TGridCardView* view) : QStyledItemDelegate(view), m_view(view) {}
 
     int LineHeight(const QStyleOptionViewItem& option) const { return option.fontMetrics.height() + 4; }
-    static int CaptionWidth(int cardWidth) { return cardWidth * 2 / 5; }
-    static int ValueWidth(int cardWidth) { return cardWidth - CaptionWidth(cardWidth) - 6; }
+    static QFont CaptionFont(const QStyleOptionViewItem& option)
+    {
+        QFont bold = option.font;
+        bold.setBold(true);
+        return bold;
+    }
+    // The caption column: as wide as the widest caption in bold, between two
+    // and three fifths of the card.
+    int CaptionWidth(const QStyleOptionViewItem& option, int cardWidth) const
+    {
+        const QFontMetrics metrics(CaptionFont(option));
+        int widest = 0;
+        for (const TGridColumn* c : m_view->Columns())
+            if (c->Visible)
+                widest = std::max(widest, metrics.horizontalAdvance(c->ShownCaption()));
+        return std::clamp(widest + 14, cardWidth * 2 / 5, cardWidth * 3 / 5);
+    }
+    int ValueWidth(const QStyleOptionViewItem& option, int cardWidth) const
+    {
+        return cardWidth - CaptionWidth(option, cardWidth) - 6;
+    }
 
     // The rows of a card with their heights.
     QList<QPair<const TGridColumn*, int>> Rows(const QStyleOptionViewItem& option, const QModelIndex& index) const
     {
         QList<QPair<const TGridColumn*, int>> out;
         const int lh = LineHeight(option);
-        const int valueWidth = ValueWidth(m_view->CardWidth() - 2);
+        const int valueWidth = ValueWidth(option, m_view->CardWidth() - 2);
         for (const TGridColumn* c : m_view->CardRows(index.row())) {
             int h = lh;
             if (m_view->RowAutoHeight()) {
@@ -990,21 +1025,21 @@ public:
             const int inset = border / 2;
             painter->drawRect(card.adjusted(inset, inset, -inset - (border % 2), -inset - (border % 2)));
         }
-        const int captionWidth = CaptionWidth(card.width());
+        const int captionWidth = CaptionWidth(option, card.width());
         int y = card.top() + 5 + border;
-        QFont bold = option.font;
-        bold.setBold(true);
+        const QFont bold = CaptionFont(option);
+        const QFontMetrics boldMetrics(bold);
         const int flags = m_view->RowAutoHeight() ? Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap
                                                   : Qt::AlignLeft | Qt::AlignVCenter;
         for (const auto& row : Rows(option, index)) {
             const TGridColumn* c = row.first;
             const int lh = row.second;
             const QRect caption(card.left() + 6, y, captionWidth - 8, lh);
-            const QRect value(card.left() + captionWidth, y, ValueWidth(card.width()), lh);
+            const QRect value(card.left() + captionWidth, y, ValueWidth(option, card.width()), lh);
             painter->setPen(option.palette.color(QPalette::Text));
             painter->setFont(bold);
             painter->drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
-                              option.fontMetrics.elidedText(c->ShownCaption(), Qt::ElideRight, caption.width()));
+                              boldMetrics.elidedText(c->ShownCaption(), Qt::ElideRight, caption.width()));
             painter->setFont(option.font);
             const QModelIndex cell = index.sibling(index.row(), c->Index());
             const QVariant textColor = cell.data(Qt::ForegroundRole);

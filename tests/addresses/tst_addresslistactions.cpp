@@ -12,6 +12,7 @@
 #include "addresses/AD_AddressList.h"
 #include "addresses/AD_AddressSearch.h"
 #include "addresses/AddressesRegistration.h"
+#include "core/Global_Layout.h"
 #include "core/Global_Settings.h"
 #include "core/Globals.h"
 #include "core/IBConnector.h"
@@ -444,6 +445,10 @@ void TestAddressListActions::rowLookAndDerivedValues()
          {{"A", company}, {"N", QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\b Wichtig:} M\\'fcller\\par}")}});
     const int person = InsertNewAddressRow(tr, 1, company, QStringLiteral("SYSDBA"), {QStringLiteral("Zzlookperson")});
 
+    // The style service that the start-up makes gives the detail style (it
+    // stays for the windows still open).
+    if (!Global_Layout_Form)
+        Global_Layout_Form = new TGlobal_Layout_Form(this);
     TAD_AddressList_Form* list = Open();
     QVERIFY(list);
     list->EditNameFilter->setText(QStringLiteral("zzlook"));
@@ -460,6 +465,8 @@ void TestAddressListActions::rowLookAndDerivedValues()
     const int nameColumn = list->Grid1TableView->ColumnByFieldName(QStringLiteral("CALC_NameLayout"))->Index();
     const TField* adrnum = list->T_AD00001->FieldByName(QStringLiteral("ADRNUM"));
     const int notice = list->Grid1TableView->ColumnByFieldName(QStringLiteral("NOTICE"))->Index();
+    const TCellStyle& detail = Global_Layout_Form->StyleGridViewDetail;
+    QVERIFY(detail.Color != clNone);
     bool sawCompany = false, sawPerson = false;
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex index = model->index(row, nameColumn);
@@ -470,10 +477,15 @@ void TestAddressListActions::rowLookAndDerivedValues()
             // The rich-text note shows as its plain text.
             QCOMPARE(model->index(row, notice).data().toString(), QString::fromUtf8("Wichtig: Müller"));
         } else if (number == person) {
-            // The person took the company's category; its row is a detail row.
+            // The person took the company's category; its row is a detail row:
+            // the detail style's background and weight, the category's text colour.
             sawPerson = true;
             QCOMPARE(index.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+            QCOMPARE(index.data(Qt::BackgroundRole).value<QColor>(), ColorToQColor(detail.Color));
+            QCOMPARE(index.data(Qt::FontRole).isValid() && index.data(Qt::FontRole).value<QFont>().bold(), detail.Bold);
         }
+        if (number == company)
+            QVERIFY(index.data(Qt::BackgroundRole).value<QColor>() != ColorToQColor(detail.Color));
     }
     QVERIFY(sawCompany && sawPerson);
     // The rating shows its description.

@@ -51,6 +51,7 @@ private slots:
     void collapseAndOpen();
     void sizesWhileCollapsed();
     void headerPaintsItsColour();
+    void panelTakesTheStyleColours();
     void lineNeverShowsItsCaption();
 };
 
@@ -164,6 +165,24 @@ void TestControls::headerPaintsItsColour()
     const QImage header = Rendered(w.panel->HeaderPanel());
     QCOMPARE(header.pixelColor(header.width() / 2, 16), QColor(0, 255, 0));
     QCOMPARE(header.pixelColor(0, 9), QColor(0, 0, 255));
+}
+
+// The window style gives every side panel of a window the layout colours:
+// header and edge dark, the links light.
+void TestControls::panelTakesTheStyleColours()
+{
+    const TColor dark = ColorDark, light = ColorLight;
+    ColorDark = 0x204080;
+    ColorLight = 0xE0F0F8;
+    TPanelWindow w;
+    TGlobal_Layout_Form::SetFormStyle(&w.window);
+    QCOMPARE(w.panel->HeaderColor(), TColor(0x204080));
+    QCOMPARE(w.panel->LineColor(), TColor(0x204080));
+    QCOMPARE(w.panel->Color(), TColor(0xE0F0F8));
+    const QImage header = Rendered(w.panel->HeaderPanel());
+    QCOMPARE(header.pixelColor(header.width() / 2, 16), ColorToQColor(0x204080));
+    ColorDark = dark;
+    ColorLight = light;
 }
 
 void TestControls::lineNeverShowsItsCaption()

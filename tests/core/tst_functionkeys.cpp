@@ -10,10 +10,12 @@
 #include "core/Start.h"
 #include "core/StartupHooks.h"
 #include "core/WorkingWindows.h"
+#include "core/trControls.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -235,13 +237,36 @@ void TestFunctionKeys::overviewShowsTheAssignment()
     SettingKeyShiftF1 = "Open";
     TFM_FunctionKey_Form form;
     QCOMPARE(form.windowTitle(), QString("Funktionstasten"));
-    QCOMPARE(form.size(), QSize(632, 448));
+    // At least the designed size, never more than a 1280 x 800 screen.
+    QVERIFY(form.width() >= 632 && form.height() >= 448);
+    QVERIFY(form.width() <= 1280 && form.height() <= 760);
     const QList<QLabel*> captions = {form.CaptionF1,      form.CaptionF2,      form.CaptionF3,      form.CaptionF4,
                                      form.CaptionShiftF1, form.CaptionShiftF2, form.CaptionShiftF3, form.CaptionShiftF4};
     QStringList texts;
     for (QLabel* l : captions)
         texts << l->text();
     QCOMPARE(texts, QStringList({"Notizen", "Ohne", "Kalender", "E-Mail", "Öffnen", "Aufgaben", "Notizen", "Ohne"}));
+
+    // Every text fits its label, inside the window, and no two texts meet.
+    const QList<QLabel*> labels = form.findChildren<QLabel*>();
+    QList<QRect> placed;
+    for (const QLabel* l : labels) {
+        if (qobject_cast<const TtrLine*>(l) || l->text().isEmpty())
+            continue;
+        const QString name = l->text();
+        QVERIFY2(form.rect().contains(l->geometry()), qPrintable(name));
+        if (l->wordWrap())
+            QVERIFY2(l->heightForWidth(l->width()) <= l->height(), qPrintable(name));
+        else
+            QVERIFY2(l->width() >= l->sizeHint().width() && l->height() >= l->fontMetrics().height(), qPrintable(name));
+        const int advance = l->fontMetrics().horizontalAdvance(name);
+        const QRect text = QStyle::alignedRect(Qt::LeftToRight, l->alignment(), QSize(std::min(advance, l->width()), l->height()),
+                                               l->geometry());
+        for (const QRect& other : placed)
+            QVERIFY2(!text.intersects(other), qPrintable(name));
+        if (l->frameShape() == QFrame::NoFrame)
+            placed << text;
+    }
 }
 
 void TestFunctionKeys::overviewClosesByKey_data()

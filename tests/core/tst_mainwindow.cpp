@@ -277,6 +277,14 @@ void TestMainWindow::statusBarListsTheComposers()
     composers.clear();
     m_form->UpdateStatusBar();
     QCOMPARE(m_form->StatusPanelCount(), 2);
+
+    // After a tenant change panel 0 grows to show the tenant's whole name,
+    // and goes back to the navigation bar's width for a short one.
+    const QString tenant = " Mandant: Müller Haustechnik und Gebäudeautomation GmbH & Co. KG";
+    m_form->SetStatusPanelText(0, tenant);
+    QVERIFY(m_form->StatusPanelWidth(0) >= m_form->StatusBar->fontMetrics().horizontalAdvance(tenant));
+    m_form->SetStatusPanelText(0, " Mandant: A");
+    QCOMPARE(m_form->StatusPanelWidth(0), m_form->PanelNavBar->width() - 2);
 }
 
 void TestMainWindow::mailTimerRunsOnlyWhenMailsAreDeletedAfterLoading_data()

@@ -70,6 +70,11 @@ private slots:
     void barGraph();
     void circleGraph_data();
     void circleGraph();
+    void gradientRect_data();
+    void gradientRect();
+    void gradient();
+    void gradientPie_data();
+    void gradientPie();
     void delegateInAView();
     void serviceModule();
 
@@ -282,6 +287,107 @@ void TestCustomDraw::delegateInAView()
     QVERIFY(Greenish(image.pixelColor(full.right() - 2, full.center().y())));
     const QRect none = view.visualRect(model.index(1, 1));
     QCOMPARE(image.pixelColor(none.left() + 2, none.center().y()), base);
+}
+
+void TestCustomDraw::gradientRect_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<bool>("vertical");
+    // Positions along the gradient and the red component expected there
+    // (-1: not painted); the colour runs from black to red 200.
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<QList<int>>("reds");
+    QTest::newRow("five bands") << 5 << false << QList<int>{0, 19, 20, 55, 99} << QList<int>{0, 0, 50, 100, 200};
+    QTest::newRow("five bands, vertical") << 5 << true << QList<int>{0, 19, 20, 55, 99} << QList<int>{0, 0, 50, 100, 200};
+    // Bands end at 33, 67 and 100 (rounded).
+    QTest::newRow("three bands") << 3 << false << QList<int>{32, 33, 66, 67} << QList<int>{0, 100, 100, 200};
+    QTest::newRow("one band") << 1 << false << QList<int>{0, 99} << QList<int>{0, 0};
+    QTest::newRow("no band") << 0 << false << QList<int>{0, 99} << QList<int>{-1, -1};
+}
+
+void TestCustomDraw::gradientRect()
+{
+    QFETCH(int, steps);
+    QFETCH(bool, vertical);
+    QFETCH(QList<int>, positions);
+    QFETCH(QList<int>, reds);
+    const QSize size = vertical ? QSize(10, 100) : QSize(100, 10);
+    const TCell cell(size, [&](const QObject*, QPainter* canvas, const QRect& rect) {
+        canvas->setBrush(Qt::blue);
+        TGlobal_CustomDraw_Form::DrawGradientRect(canvas, rect, Qt::black, QColor(200, 0, 0), steps, vertical);
+        QCOMPARE(canvas->brush().color(), QColor(Qt::blue));
+    });
+    for (int i = 0; i < positions.size(); ++i) {
+        const QColor c = vertical ? cell.At(5, positions[i]) : cell.At(positions[i], 5);
+        if (reds[i] < 0)
+            QCOMPARE(c, Untouched);
+        else
+            QCOMPARE(c, QColor(reds[i], 0, 0));
+    }
+}
+
+void TestCustomDraw::gradient()
+{
+    // From the end colour brightened by 60 to the end colour, one band per
+    // pixel (at most 50).
+    const QColor end(100, 120, 140);
+    const TCell wide(QSize(200, 10), [&](const QObject*, QPainter* canvas, const QRect& rect) {
+        TGlobal_CustomDraw_Form::DrawGradient(canvas, rect, end, 60, false);
+    });
+    QCOMPARE(wide.At(0, 5), QColor(160, 180, 200));
+    QCOMPARE(wide.At(199, 5), end);
+    QCOMPARE(wide.At(3, 5), wide.At(0, 5)); // 50 bands of 4 pixels
+    QVERIFY(wide.At(4, 5) != wide.At(0, 5));
+    const TCell single(QSize(10, 1), [&](const QObject*, QPainter* canvas, const QRect& rect) {
+        TGlobal_CustomDraw_Form::DrawGradient(canvas, rect, end, 60, true);
+    });
+    QVERIFY(single.At(5, 0) != Untouched);
+}
+
+void TestCustomDraw::gradientPie_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("gradient");
+    QTest::addColumn<bool>("painted");
+    QTest::newRow("100 x 100") << QSize(100, 100) << 100 << true;
+    QTest::newRow("no brightening") << QSize(100, 100) << 0 << true;
+    QTest::newRow("19 wide") << QSize(19, 100) << 100 << false;
+    QTest::newRow("19 high") << QSize(100, 19) << 100 << false;
+    QTest::newRow("gradient above 100") << QSize(100, 100) << 101 << false;
+    QTest::newRow("negative gradient") << QSize(100, 100) << -1 << false;
+}
+
+void TestCustomDraw::gradientPie()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, gradient);
+    QFETCH(bool, painted);
+    const QColor color(0, 0, 128), inner(Qt::yellow);
+    // From three o'clock counter-clockwise to twelve: the upper right quarter.
+    const TCell cell(size, [&](const QObject*, QPainter* canvas, const QRect& rect) {
+        const QPen pen(Qt::green);
+        canvas->setPen(pen);
+        canvas->setBrush(Qt::blue);
+        TGlobal_CustomDraw_Form::DrawGradientPie(canvas, rect, QPoint(rect.center().x(), 0),
+                                                 QPoint(rect.right(), rect.center().y()), color, inner, 20, gradient);
+        QCOMPARE(canvas->brush().color(), QColor(Qt::blue));
+        QCOMPARE(canvas->pen(), pen);
+    });
+    if (!painted) {
+        for (int y = 0; y < size.height(); y += 3)
+            for (int x = 0; x < size.width(); x += 3)
+                QCOMPARE(cell.At(x, y), Untouched);
+        return;
+    }
+    const QColor edge = cell.At(82, 20); // an outer ring of the quarter
+    QVERIFY(edge != Untouched);
+    QCOMPARE(edge.blue() > 128, gradient > 0);
+    QCOMPARE(edge.red() > 0, gradient > 0);
+    QCOMPARE(edge.red(), edge.blue() - 128);
+    QCOMPARE(cell.At(18, 80), Untouched);  // the lower left lies outside the pie
+    QCOMPARE(cell.At(80, 80), Untouched);  // and so does the lower right
+    QCOMPARE(cell.At(50, 35), inner);      // the upper half of the inner ellipse
+    QCOMPARE(cell.At(50, 65), Untouched);  // not its lower half
 }
 
 void TestCustomDraw::serviceModule()

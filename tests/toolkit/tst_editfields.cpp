@@ -14,6 +14,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
@@ -105,6 +106,7 @@ private slots:
     void listsAndAppliesColumns();
     void menuActionsWalkTheRows();
     void checkBoxesSwitchTheOptions();
+    void everyColumnLiesInsideTheDialog();
 };
 
 void TestEditFields::listsAndAppliesColumns_data()
@@ -224,6 +226,27 @@ void TestEditFields::checkBoxesSwitchTheOptions()
     QVERIFY(!list->ShowGrid());
     QVERIFY(list->ShowLines());
     QCOMPARE(list->Tag, 1);
+    chooser->close();
+}
+
+// At the dialog's own size every column, "Sichtbar" the last, is inside
+// the list and wide enough for its caption.
+void TestEditFields::everyColumnLiesInsideTheDialog()
+{
+    Caller grid{Kind::Table};
+    TGlobal_EditFields_Form* chooser = OpenChooser(grid);
+    chooser->show();
+    QVERIFY(QTest::qWaitForWindowExposed(chooser));
+    TGridTableView* view = chooser->Grid1View;
+    QHeaderView* header = view->horizontalHeader();
+    for (const char* field : {"Caption", "Edit", "Width", "Visible"}) {
+        const int section = view->ColumnByFieldName(field)->Index();
+        QVERIFY(!header->isSectionHidden(section));
+        const int right = header->sectionViewportPosition(section) + header->sectionSize(section);
+        QVERIFY2(right <= view->viewport()->width(), field);
+        const QString caption = header->model()->headerData(section, Qt::Horizontal).toString();
+        QVERIFY2(header->sectionSize(section) >= header->fontMetrics().horizontalAdvance(caption), field);
+    }
     chooser->close();
 }
 

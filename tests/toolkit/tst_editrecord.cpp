@@ -8,6 +8,7 @@
 #include "GridTestSupport.h"
 
 #include "platform/ib/MemTable.h"
+#include "toolkit/Global_CustomDraw.h"
 #include "toolkit/Global_EditRecord.h"
 #include "toolkit/GridGroupModel.h"
 #include "toolkit/GridView.h"
@@ -33,11 +34,15 @@ QMap<QString, QString> Rows(TGlobal_EditRecord_Form* viewer)
     return out;
 }
 
-// The people with ACTIVE as a check box and PARENT as a picture combo.
-void Design(TGridColumnsHost* host)
+// The people with ACTIVE as a check box (drawn or painted) and PARENT as a
+// picture combo.
+void Design(TGridColumnsHost* host, bool painted = false)
 {
     host->CreateAllColumns();
-    host->ColumnByFieldName("ACTIVE")->Kind = TGridColumnKind::CheckBox;
+    if (painted)
+        host->ColumnByFieldName("ACTIVE")->Painting = int(TCellPainting::CheckBox);
+    else
+        host->ColumnByFieldName("ACTIVE")->Kind = TGridColumnKind::CheckBox;
     TGridColumn* parent = host->ColumnByFieldName("PARENT");
     parent->Kind = TGridColumnKind::ImageComboBox;
     parent->Items = {{1, "Chef Meier"}, {4, "Chefin Zander"}};
@@ -68,6 +73,8 @@ void TestEditRecord::showsTheFocusedRecord_data()
                                 << "" << QStringList{"", "", "", ""};
     QTest::newRow("tree node") << "tree"
                                << "Schmidt" << QStringList{"Schmidt", "nein", "Chef Meier", "20,00"};
+    QTest::newRow("painted check box") << "painted"
+                                       << "Schmidt" << QStringList{"Schmidt", "nein", "Chef Meier", "20,00"};
 }
 
 void TestEditRecord::showsTheFocusedRecord()
@@ -94,7 +101,7 @@ void TestEditRecord::showsTheFocusedRecord()
         auto* grid = new TGridTableView();
         widget.reset(grid);
         grid->SetDataSource(&source);
-        Design(grid);
+        Design(grid, control == "painted");
         if (control == "grouped") {
             grid->SetGroupIndex(grid->ColumnByFieldName("CITY"), 0);
             grid->setCurrentIndex(grid->ViewModel()->index(0, 0));

@@ -2,8 +2,10 @@
 // numbers and dates, hidden columns left out), the file names, the question
 // before a file is replaced and a failed write.
 #include "GridTestSupport.h"
+#include "core/Globals.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
+#include "toolkit/Global_CustomDraw.h"
 #include "toolkit/Global_Export.h"
 #include "toolkit/GridGroupModel.h"
 #include "toolkit/GridView.h"
@@ -20,6 +22,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <clocale>
 
 using KcTest::BoxAnswerer;
 
@@ -52,6 +56,22 @@ QStringList ElementTexts(const QByteArray& xml, const QString& element)
     return texts;
 }
 
+// A member of a zip file; empty when unzip is missing.
+QByteArray ZipMember(const QString& zip, const char* name)
+{
+    QProcess unzip;
+    unzip.start("unzip", {"-p", zip, name});
+    unzip.waitForFinished();
+    return unzip.readAllStandardOutput();
+}
+
+// The C library's numbers in the German form while it lives.
+struct TGermanNumbers {
+    QByteArray Previous = std::setlocale(LC_NUMERIC, nullptr);
+    bool Set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    ~TGermanNumbers() { std::setlocale(LC_NUMERIC, Previous.constData()); }
+};
+
 } // namespace
 
 class TestExport : public QObject {
@@ -71,6 +91,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        DocumentsFolder = Path("Dokumente");
+        QVERIFY(QDir().mkpath(DocumentsFolder));
         new QAbstractItemModelTester(&m_model, QAbstractItemModelTester::FailureReportingMode::QtTest, this);
         m_model.setHorizontalHeaderLabels({"Name", "Anzahl", "Datum", "Intern"});
         m_model.appendRow({new QStandardItem(Tricky), new QStandardItem(), new QStandardItem(), new QStandardItem("x")});
@@ -110,12 +132,7 @@ private slots:
             QVERIFY(data.startsWith("PK"));
             if (QStandardPaths::findExecutable("unzip").isEmpty())
                 break;
-            auto member = [&](const char* name) {
-                QProcess unzip;
-                unzip.start("unzip", {"-p", Path(written), name});
-                unzip.waitForFinished();
-                return unzip.readAllStandardOutput();
-            };
+            auto member = [&](const char* name) { return ZipMember(Path(written), name); };
             QCOMPARE(ElementTexts(member("xl/sharedStrings.xml"), "t"),
                      QStringList({"Name", "Datum", "Anzahl", Tricky, "Übel"}));
             // The number and the date as values (5 March 2024 is day 45356).
@@ -135,10 +152,19 @@ private slots:
         }
     }
 
-    // A grouped grid writes every record under its group row, collapsed
-    // groups included.
+    // A grouped grid writes every record in group order, collapsed groups
+    // included; the group rows stay out of the text, XML and HTML tables
+    // (the grouped column is in every record).
+    void groupedGrid_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("text") << int(TExportFormat::Text);
+        QTest::newRow("xml") << int(TExportFormat::Xml);
+        QTest::newRow("html") << int(TExportFormat::Html);
+    }
     void groupedGrid()
     {
+        QFETCH(int, format);
         auto table = KcTest::PeopleTable();
         TDataSource source(table.get());
         QWidget window;
@@ -155,23 +181,59 @@ private slots:
         const QString groupBonn = view->ViewModel()->index(1, 0).data().toString();
         QVERIFY(groupBonn.contains("Bonn"));
 
-        QVERIFY(WriteTableExport(ExportSourceOf(view), Path("gruppen.txt"), TExportFormat::Text));
-        const QStringList lines = QString::fromUtf8(ReadAll(Path("gruppen.txt"))).split(u'\n', Qt::SkipEmptyParts);
-        QString group;
-        QStringList names;
-        for (const QString& line : lines.mid(1)) {
-            if (!line.contains(u'\t')) {
-                group = line;
-                continue;
-            }
-            for (const KcTest::Person& p : KcTest::People())
-                if (line.split(u'\t').contains(p.Name)) {
-                    QVERIFY2(group.endsWith(p.City), qPrintable(line));
-                    names << p.Name;
-                }
+        const QString file = Path("gruppen");
+        QVERIFY(WriteTableExport(ExportSourceOf(view), file, TExportFormat(format)));
+        const QByteArray data = ReadAll(file);
+        // The records as lists of cell texts, each in its format's row.
+        QList<QStringList> rows;
+        if (format == int(TExportFormat::Text)) {
+            const QStringList lines = QString::fromUtf8(data).split(u'\n', Qt::SkipEmptyParts);
+            for (const QString& line : lines.mid(1))
+                rows << line.split(u'\t');
+        } else if (format == int(TExportFormat::Xml)) {
+            QVERIFY(ElementTexts(data, "group").isEmpty());
+            for (const QString& row : ElementTexts(data, "row"))
+                rows << QStringList(row);
+        } else {
+            const QString html = QString::fromUtf8(data);
+            QVERIFY(!html.contains("colspan"));
+            for (const QString& row : html.split("<tr>").mid(2))
+                rows << row.split("<td");
         }
-        QCOMPARE(lines.count(groupBonn), 1);
-        QCOMPARE(names, QStringList({"Zander", "Albers", "Busch", "Meier", "Huber", "Schmidt"}));
+        QVERIFY(!QString::fromUtf8(data).contains(groupBonn));
+        const QStringList captions = {"Zander", "Albers", "Busch", "Meier", "Huber", "Schmidt"};
+        QCOMPARE(rows.size(), captions.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const KcTest::Person* person = nullptr;
+            for (const KcTest::Person& p : KcTest::People())
+                if (p.Name == captions[i])
+                    person = &p;
+            QVERIFY(person);
+            const QString row = rows[i].join(u'|');
+            QVERIFY2(row.contains(person->Name) && row.contains(person->City), qPrintable(row));
+        }
+    }
+
+    // Check boxes painted in the grid are written as their yes/no text,
+    // picture combos by their description, under the columns' captions.
+    void cellsAsTheGridShowsThem()
+    {
+        auto table = KcTest::PeopleTable();
+        TDataSource source(table.get());
+        TGridTableView view;
+        view.SetDataSource(&source);
+        view.CreateAllColumns();
+        view.ColumnByFieldName("ACTIVE")->Painting = int(TCellPainting::CheckBox);
+        TGridColumn* parent = view.ColumnByFieldName("PARENT");
+        parent->Kind = TGridColumnKind::ImageComboBox;
+        parent->Items = {{1, "Chef Meier"}, {4, "Chefin Zander"}};
+        view.NotifyColumnsChanged();
+        QVERIFY(WriteTableExport(ExportSourceOf(&view), Path("anzeige.txt"), TExportFormat::Text));
+        const QStringList lines = QString::fromUtf8(ReadAll(Path("anzeige.txt"))).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0), QStringLiteral("Nummer\tName\tOrt\tAktiv\tBetrag\tVorgesetzter"));
+        QVERIFY2(lines.value(1).startsWith("1\tMeier\tBonn\tja\t"), qPrintable(lines.value(1)));
+        QVERIFY2(lines.value(2).startsWith("2\tSchmidt\tKöln\tnein\t"), qPrintable(lines.value(2)));
+        QVERIFY2(lines.value(2).endsWith("\tChef Meier"), qPrintable(lines.value(2)));
     }
 
     void fileNames_data()
@@ -218,9 +280,30 @@ private slots:
         });
         m_service.ExportGrid(&m_view, QStringLiteral(" Liste: Bonn "));
         QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("Liste Bonn"));
+        QCOMPARE(QFileInfo(offered).absolutePath(), DocumentsFolder);
+        // Each type's pattern names the extension the file gets.
         QCOMPARE(types, QStringList({"Text Datei (*.txt)", "XLSX Datei (*.xlsx)", "XLSX Datei, Native Format (*.xlsx)",
-                                     "XML Datei (*.xml)", "HTML Datei (*.htm)"}));
+                                     "XML Datei (*.xml)", "HTML Datei (*.html)"}));
         QVERIFY(QFile::exists(Path("dialog.html")));
+    }
+
+    // Numbers go into the workbook with a decimal point, whatever the
+    // user's locale.
+    void workbookNumbersUnderGermanLocale()
+    {
+        if (QStandardPaths::findExecutable("unzip").isEmpty())
+            QSKIP("unzip is missing");
+        QStandardItemModel model;
+        model.setHorizontalHeaderLabels({"Betrag"});
+        model.appendRow(new QStandardItem());
+        model.setData(model.index(0, 0), 46368.73);
+        QTableView view;
+        view.setModel(&model);
+        const TGermanNumbers german;
+        QVERIFY2(german.Set, "the de_DE.UTF-8 locale is missing (scripts/setup.sh makes it)");
+        QVERIFY(WriteTableExport(ExportSourceOf(&view), Path("betrag.xlsx"), TExportFormat::Spreadsheet));
+        const QStringList values = ElementTexts(ZipMember(Path("betrag.xlsx"), "xl/worksheets/sheet1.xml"), "v");
+        QVERIFY2(values.contains("46368.73"), qPrintable(values.join(u' ')));
     }
 
     // A chart is written as SVG where the other system wrote a metafile.

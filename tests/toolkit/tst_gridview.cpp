@@ -96,6 +96,7 @@ private slots:
     void gridModeFetchesAsTheUserScrolls();
     void treeListShowsTheHierarchyAndPostsItsMessage();
     void cardAndChartViewsShowTheRecords();
+    void groupingHintWrapsInANarrowGrid();
 };
 
 void TestGridView::groupRows_data()
@@ -408,6 +409,30 @@ void TestGridView::cardAndChartViewsShowTheRecords()
     table->Post();
     QCoreApplication::processEvents();
     QCOMPARE(chart.SeriesValues()[0][2], 10.0);
+}
+
+// The hint of the empty group-by box wraps where the grid is too narrow
+// for one line, and the box grows to show all of it.
+void TestGridView::groupingHintWrapsInANarrowGrid()
+{
+    auto table = PeopleTable();
+    TDataSource source(table.get());
+    TGridTableView view;
+    view.SetDataSource(&source);
+    view.CreateAllColumns();
+    view.SetGroupByBox(true);
+    view.resize(1600, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const int wide = view.horizontalHeader()->height();
+    view.resize(180, 300);
+    QCoreApplication::processEvents();
+    const int narrow = view.horizontalHeader()->height();
+    const QString hint = "Zum Gruppieren eine Spaltenüberschrift mit der rechten Maustaste anklicken";
+    const int lines = view.fontMetrics().boundingRect(QRect(0, 0, view.viewport()->width() - 16, 10000),
+                                                      Qt::TextWordWrap, hint).height() / view.fontMetrics().height();
+    QVERIFY(lines > 1);
+    QVERIFY2(narrow >= wide + (lines - 1) * view.fontMetrics().height(), qPrintable(QString("%1 %2").arg(wide).arg(narrow)));
 }
 
 KC_TEST_MAIN(TestGridView)

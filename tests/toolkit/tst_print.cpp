@@ -9,6 +9,7 @@
 #include "GridTestSupport.h"
 
 #include "core/ServiceModules.h"
+#include "toolkit/Global_CustomDraw.h"
 #include "toolkit/Global_Print.h"
 #include "toolkit/GridChartView.h"
 #include "toolkit/GridGroupModel.h"
@@ -144,6 +145,7 @@ private slots:
     void cleanup();
     void pagesCarryHeaderAndNumberedFooter();
     void treeListsPrintTheExpandedNodes();
+    void cellsPrintAsTheGridShowsThem();
     void everyKindOfLinkWritesAPdf_data();
     void everyKindOfLinkWritesAPdf();
     void sharedLayoutGoesIntoThePageAndBack();
@@ -207,6 +209,32 @@ void TestPrint::treeListsPrintTheExpandedNodes()
     TextRecorder expanded;
     Render(link, expanded);
     QVERIFY(expanded.Contains("Busch"));
+}
+
+// A painted check box prints as its yes/no text, a picture combo by its
+// description, never the stored values.
+void TestPrint::cellsPrintAsTheGridShowsThem()
+{
+    auto people = KcTest::PeopleTable();
+    TDataSource source(people.get());
+    TGridTableView view;
+    view.SetDataSource(&source);
+    view.CreateAllColumns();
+    view.ColumnByFieldName("ACTIVE")->Painting = int(TCellPainting::CheckBox);
+    TGridColumn* parent = view.ColumnByFieldName("PARENT");
+    parent->Kind = TGridColumnKind::ImageComboBox;
+    parent->Items = {{1, "Chef Meier"}, {4, "Chefin Zander"}};
+    view.NotifyColumnsChanged();
+    TReportLink* link = Global_Print_Form->cpGrid;
+    link->SetComponent(&view);
+    TextRecorder device;
+    Render(link, device);
+    QCOMPARE(device.Count("ja"), 3);
+    QCOMPARE(device.Count("nein"), 3);
+    QCOMPARE(device.Count("T"), 0);
+    QCOMPARE(device.Count("F"), 0);
+    QCOMPARE(device.Count("Chef Meier"), 2);
+    QCOMPARE(device.Count("Aktiv"), 1);
 }
 
 void TestPrint::everyKindOfLinkWritesAPdf_data()
