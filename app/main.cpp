@@ -2,7 +2,6 @@
 // message loop. Everything else starts in TStart_Form::FormCreate.
 #include "addresses/AddressesRegistration.h"
 #include "core/Globals.h"
-#include "core/ServiceModules.h"
 #include "core/Start.h"
 #include "data/DataRegistration.h"
 #include "platform/Forms.h"
@@ -20,14 +19,5 @@ int main(int argc, char** argv)
     RegisterToolkitSubsystem();
     RegisterAddressesSubsystem();
 
-    Start_Form = new TStart_Form;
-    Start_Form->FormCreate(Start_Form);
-    int result = 0;
-    if (!QuitRequested) {
-        Start_Form->show();
-        result = TApplication::exec();
-    }
-    delete Start_Form;
-    FreeServiceModules();
-    return result;
+    return RunMainWindow();
 }

@@ -1,4 +1,5 @@
 #include "core/Global_LanguageList.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Functions.h"
 #include "core/Global_Language.h"
@@ -271,10 +272,10 @@ TGlobal_LanguageList_Form::TGlobal_LanguageList_Form(QWidget* parent) : QDialog(
     Grid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     Grid1->horizontalHeader()->setSectionsMovable(false);
     Grid1->installEventFilter(this);
-    connect(Grid1, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+    connect(Grid1, &QTableView::doubleClicked, this, Guarded([this](const QModelIndex& index) {
         if (index.isValid())
             close();
-    });
+    }));
 
     BitBtnOK = new QPushButton(TranslateText(QStringLiteral("OK")), this);
     BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));

@@ -1,4 +1,5 @@
 #include "data/Global_IBServer.h"
+#include "platform/Guard.h"
 
 #include "core/IBConnector.h"
 #include "core/Translation.h"
@@ -72,8 +73,8 @@ TGlobal_IBServer_Form::TGlobal_IBServer_Form(QWidget* parent) : TDialogForm(pare
     connect(IBEditProtocol, &QComboBox::currentTextChanged, this,
             &TGlobal_IBServer_Form::EditConnectionPropertiesChange);
     connect(IBEditDatabaseButton, &QToolButton::clicked, this,
-            &TGlobal_IBServer_Form::EditDatabasePropertiesButtonClick);
-    connect(BitBtnOK, &QPushButton::clicked, this, &TGlobal_IBServer_Form::BitBtnOKClick);
+            Guarded(this, &TGlobal_IBServer_Form::EditDatabasePropertiesButtonClick));
+    connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TGlobal_IBServer_Form::BitBtnOKClick));
 }
 
 void TGlobal_IBServer_Form::FollowProtocol()

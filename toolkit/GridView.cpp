@@ -1,4 +1,5 @@
 #include "toolkit/GridView.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Language.h"
 #include "core/IBConnector.h"
@@ -347,7 +348,7 @@ TGridTableView::TGridTableView(QWidget* parent) : QTableView(parent)
     m_header->setStretchLastSection(false);
     m_header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_header, &QHeaderView::sectionClicked, this, &TGridTableView::HeaderClicked);
-    connect(m_header, &QWidget::customContextMenuRequested, this, &TGridTableView::HeaderMenu);
+    connect(m_header, &QWidget::customContextMenuRequested, this, Guarded(this, &TGridTableView::HeaderMenu));
     connect(m_header, &QHeaderView::sectionMoved, this, [this] {
         if (m_applying || m_moveQueued)
             return;
@@ -463,7 +464,7 @@ void TGridTableView::UpdateFixedView()
         header->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(header, &QHeaderView::sectionClicked, this, &TGridTableView::HeaderClicked);
         connect(header, &QWidget::customContextMenuRequested, this,
-                [this, header](const QPoint& pos) { HeaderMenuOf(header, pos); });
+                Guarded([this, header](const QPoint& pos) { HeaderMenuOf(header, pos); }));
         connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
             if (!m_applying && newSize > 0 && m_header->sectionSize(section) != newSize)
                 m_header->resizeSection(section, newSize);
@@ -478,9 +479,9 @@ void TGridTableView::UpdateFixedView()
         connect(model(), &QAbstractItemModel::modelReset, this, &TGridTableView::UpdateFixedView);
         connect(m_fixed, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
         m_fixed->setContextMenuPolicy(contextMenuPolicy());
-        connect(m_fixed, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        connect(m_fixed, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& pos) {
             emit customContextMenuRequested(viewport()->mapFromGlobal(m_fixed->viewport()->mapToGlobal(pos)));
-        });
+        }));
         m_fixed->viewport()->installEventFilter(this);
     }
     m_applying = true;
@@ -1140,10 +1141,10 @@ TGrid::TGrid(QWidget* parent) : QWidget(parent), m_tabs(new QTabBar(this)), m_st
     layout->addWidget(m_tabs);
     m_tabs->setShape(QTabBar::RoundedSouth);
     m_tabs->hide();
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
+    connect(m_tabs, &QTabBar::currentChanged, this, Guarded([this](int tab) {
         if (tab >= 0)
             SetActiveLevel(m_tabs->tabData(tab).toInt());
-    });
+    }));
 }
 
 int TGrid::AddLevel(TCustomGridView* view, const QString& caption)
