@@ -1187,6 +1187,35 @@ void TGrid::SetActiveLevel(int level)
     emit ActiveLevelChanged(level);
 }
 
+namespace {
+void TranslateSummaryFormats(QList<TGridSummaryItem>& items)
+{
+    static const QString count = QStringLiteral("Anzahl:");
+    for (TGridSummaryItem& item : items)
+        if (item.Format.contains(count, Qt::CaseSensitive))
+            item.Format.replace(count, TranslateText(QStringLiteral("Anzahl")) + QLatin1Char(':'), Qt::CaseInsensitive);
+}
+}
+
+void TGrid::TranslateOwnTexts()
+{
+    for (Level& level : m_levels)
+        level.Caption = TranslateText(level.Caption);
+    UpdateTabs();
+    for (const Level& level : std::as_const(m_levels)) {
+        if (auto* banded = dynamic_cast<TGridBandedTableView*>(level.View)) {
+            for (TGridBand& band : banded->Bands)
+                band.Caption = TranslateText(band.Caption);
+            banded->BandsChanged();
+        }
+        if (auto* table = dynamic_cast<TGridTableView*>(level.View)) {
+            TranslateSummaryFormats(table->GroupSummaryItems);
+            TranslateSummaryFormats(table->FooterSummaryItems);
+            table->SummariesChanged();
+        }
+    }
+}
+
 void TGrid::UpdateTabs()
 {
     const QSignalBlocker block(m_tabs);
