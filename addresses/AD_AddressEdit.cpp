@@ -1,4 +1,5 @@
 #include "addresses/AD_AddressEdit.h"
+#include "platform/Guard.h"
 
 #include "addresses/AD_Address.h"
 #include "addresses/AD_AddressMail.h"
@@ -129,7 +130,7 @@ QMenu* ChoicePopup(QWidget* parent, const QString& name, const char* const* capt
     for (int i = 0; i < count; ++i) {
         QAction* item = menu->addAction(U(captions[i]));
         item->setCheckable(true);
-        QObject::connect(item, &QAction::triggered, parent, [onChoice, i] { onChoice(i + 1); });
+        QObject::connect(item, &QAction::triggered, parent, Guarded([onChoice, i] { onChoice(i + 1); }));
     }
     return menu;
 }
@@ -238,12 +239,12 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     buttons->addWidget(ButtonOK);
     buttons->addWidget(ButtonCancel);
     layout->addLayout(buttons);
-    connect(ButtonOK, &QPushButton::clicked, this, [this] { CloseAddress(); });
-    connect(ButtonCancel, &QPushButton::clicked, this, &TAD_AddressEdit_Form::CancelClick);
+    connect(ButtonOK, &QPushButton::clicked, this, Guarded([this] { CloseAddress(); }));
+    connect(ButtonCancel, &QPushButton::clicked, this, Guarded(this, &TAD_AddressEdit_Form::CancelClick));
     auto* f8 = new QAction(this);
     f8->setShortcut(Qt::Key_F8);
     addAction(f8);
-    connect(f8, &QAction::triggered, this, [this] { CloseAddress(); });
+    connect(f8, &QAction::triggered, this, Guarded([this] { CloseAddress(); }));
 
     // Style, size and the stored tabs; the dialog opens on "Adresse" whatever
     // was stored, the note/picture tab as it was left.
@@ -293,11 +294,11 @@ void TAD_AddressEdit_Form::CreatePopups()
     ButtonLinks->setMenu(LinksPopup);
     for (const TPendingItem& item : PendingItems)
         connect(PopupItem(U(item.Caption)), &QAction::triggered, this,
-                [this, item] { NotYetAvailable(item.SaveFirst, item.OpensWindow); });
+                Guarded([this, item] { NotYetAvailable(item.SaveFirst, item.OpensWindow); }));
     ActionNewPerson = PopupItem(QStringLiteral("Neuer Mitarbeiter"));
-    connect(ActionNewPerson, &QAction::triggered, this, &TAD_AddressEdit_Form::NewPersonClick);
+    connect(ActionNewPerson, &QAction::triggered, this, Guarded(this, &TAD_AddressEdit_Form::NewPersonClick));
     ActionParent = PopupItem(U("Übergeordnete Adresse zeigen"));
-    connect(ActionParent, &QAction::triggered, this, &TAD_AddressEdit_Form::ShowParentClick);
+    connect(ActionParent, &QAction::triggered, this, Guarded(this, &TAD_AddressEdit_Form::ShowParentClick));
     ActionPersons = PopupItem(QStringLiteral("Mitarbeiter/Organigramm"));
     ActionContacts = PopupItem(QStringLiteral("Kontakte"));
 }
@@ -317,7 +318,7 @@ void TAD_AddressEdit_Form::BindField(QWidget* editor, const QString& column)
     // window's save-on-change hook.
     binding->PostChangeMessage = false;
     if (PostsAtOnce(editor))
-        connect(binding, &TDBBinding::EditValueChanged, this, &TAD_AddressEdit_Form::PostAtOnce);
+        connect(binding, &TDBBinding::EditValueChanged, this, Guarded(this, &TAD_AddressEdit_Form::PostAtOnce));
 }
 
 QComboBox* TAD_AddressEdit_Form::AddCodeList(QWidget* tab, const QString& column, const QString& codeTable,
@@ -358,7 +359,7 @@ void TAD_AddressEdit_Form::CreateAddressTab(QWidget* tab)
     BitBtnFIRNAM = new QToolButton(tab);
     BitBtnFIRNAM->setObjectName(QStringLiteral("BitBtnFIRNAM"));
     BitBtnFIRNAM->setText(QStringLiteral("..."));
-    connect(BitBtnFIRNAM, &QToolButton::clicked, this, &TAD_AddressEdit_Form::ChooseCompany);
+    connect(BitBtnFIRNAM, &QToolButton::clicked, this, Guarded(this, &TAD_AddressEdit_Form::ChooseCompany));
     LabelFIRNAM = new QLabel(QStringLiteral("Firma"), tab);
     LabelFIRNAM->setObjectName(QStringLiteral("LabelFIRNAM"));
     auto* company = new QHBoxLayout;
@@ -404,11 +405,11 @@ void TAD_AddressEdit_Form::CreateAddressTab(QWidget* tab)
     ButtonSendMail = new QToolButton(tab);
     ButtonSendMail->setObjectName(QStringLiteral("ButtonSendMail"));
     ButtonSendMail->setText(QStringLiteral("E-Mail"));
-    connect(ButtonSendMail, &QToolButton::clicked, this, [this] {
+    connect(ButtonSendMail, &QToolButton::clicked, this, Guarded([this] {
         HandOverEditor();
         WriteMailToAddress(m_mail->text(), findChild<QLineEdit*>(QStringLiteral("EditVORNAM"))->text(),
                            findChild<QLineEdit*>(QStringLiteral("EditNACNAM"))->text(), true);
-    });
+    }));
     slotRow(m_mail, m_mailLabel, QStringLiteral("BitBtnMail"), [this] { MailPopup->popup(QCursor::pos()); },
             ButtonSendMail);
     m_web = AddEdit(tab, QStringLiteral("WEB_01"));
@@ -417,7 +418,7 @@ void TAD_AddressEdit_Form::CreateAddressTab(QWidget* tab)
     ButtonOpenWeb = new QToolButton(tab);
     ButtonOpenWeb->setObjectName(QStringLiteral("ButtonOpenWeb"));
     ButtonOpenWeb->setText(QStringLiteral("Öffnen"));
-    connect(ButtonOpenWeb, &QToolButton::clicked, this, [this] { OpenAddressWebSite(m_web->text()); });
+    connect(ButtonOpenWeb, &QToolButton::clicked, this, Guarded([this] { OpenAddressWebSite(m_web->text()); }));
     slotRow(m_web, m_webLabel, QStringLiteral("BitBtnWeb"), [this] { WebPopup->popup(QCursor::pos()); },
             ButtonOpenWeb);
 
@@ -446,7 +447,7 @@ void TAD_AddressEdit_Form::CreateAddressTab(QWidget* tab)
     m_privateAddress->setObjectName(QStringLiteral("EditPRI_01"));
     m_mainAddress = new QCheckBox(QStringLiteral("Hauptadresse"), tab);
     m_mainAddress->setObjectName(QStringLiteral("CheckBoxHAUADR"));
-    connect(m_mainAddress, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_mainAddress, &QCheckBox::toggled, this, Guarded([this](bool on) {
         if (!on) { // it cannot be unticked
             const QSignalBlocker block(m_mainAddress);
             m_mainAddress->setChecked(true);
@@ -457,7 +458,7 @@ void TAD_AddressEdit_Form::CreateAddressTab(QWidget* tab)
         EditRow();
         T_AD00001->FieldByName(QStringLiteral("HAUADR"))->SetValue(AddressSlot(iALY_01, 2) == 2 ? 2 : 1);
         PostAtOnce();
-    });
+    }));
     auto* boxes = new QHBoxLayout;
     boxes->addWidget(m_privateAddress);
     boxes->addWidget(m_mainAddress);
@@ -573,12 +574,12 @@ void TAD_AddressEdit_Form::CreateAttributeTab(QWidget* tab)
     GridAttributeView->CreateColumn(QStringLiteral("GridAttributeViewValue"), QStringLiteral("Value"))->Width = 300;
     GridAttributeView->EndUpdate();
     connect(GridAttributeView, &QAbstractItemView::doubleClicked, this,
-            [this] { PopupItem(QStringLiteral("Attribute"))->trigger(); });
+            Guarded([this] { PopupItem(QStringLiteral("Attribute"))->trigger(); }));
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(GridAttributeView);
     auto* change = new QPushButton(QStringLiteral("Attribute ändern"), tab);
     change->setObjectName(QStringLiteral("ButtonAttribute"));
-    connect(change, &QPushButton::clicked, this, [this] { PopupItem(QStringLiteral("Attribute"))->trigger(); });
+    connect(change, &QPushButton::clicked, this, Guarded([this] { PopupItem(QStringLiteral("Attribute"))->trigger(); }));
     layout->addWidget(change, 0, Qt::AlignLeft);
 }
 

@@ -1,4 +1,5 @@
 #include "addresses/AD_AddressList.h"
+#include "platform/Guard.h"
 
 #include "addresses/AD_AddressEdit.h"
 #include "addresses/AD_AddressGrid.h"
@@ -226,14 +227,14 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
     searchRow->addWidget(EditNameFilter, 1);
     main->addLayout(searchRow);
     PopupFilter = CreateAddressSearchPopup(this, &SearchOptions);
-    connect(ButtonSearch, &QAction::triggered, this, [this] { LoadAddressList(); });
-    connect(ButtonClear, &QAction::triggered, this, [this] { ClearSearch(); });
-    connect(ButtonOptions, &QAction::triggered, this, [this] { PopupFilter->popup(QCursor::pos()); });
+    connect(ButtonSearch, &QAction::triggered, this, Guarded([this] { LoadAddressList(); }));
+    connect(ButtonClear, &QAction::triggered, this, Guarded([this] { ClearSearch(); }));
+    connect(ButtonOptions, &QAction::triggered, this, Guarded([this] { PopupFilter->popup(QCursor::pos()); }));
 
     ButtonSelectKAMNUM = new QPushButton(this);
     ButtonSelectKAMNUM->setObjectName(QStringLiteral("ButtonSelectKAMNUM"));
     ButtonSelectKAMNUM->hide();
-    connect(ButtonSelectKAMNUM, &QPushButton::clicked, this, [this] { ButtonSelectKAMNUMClick(); });
+    connect(ButtonSelectKAMNUM, &QPushButton::clicked, this, Guarded([this] { ButtonSelectKAMNUMClick(); }));
 
     Grid1 = new TGrid(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
@@ -254,20 +255,20 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
     main->addWidget(Grid1, 1);
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(Grid1TableView),
                                     static_cast<QAbstractItemView*>(Grid1CardView)}) {
-        connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        connect(view, &QAbstractItemView::doubleClicked, this, Guarded([this](const QModelIndex& index) {
             if (!index.data(GridRole::GroupRow).toBool())
                 EditAddress();
-        });
+        }));
         view->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(view, &QWidget::customContextMenuRequested, this, [this] {
+        connect(view, &QWidget::customContextMenuRequested, this, Guarded([this] {
             PopupExtrasPopup();
             PopupExtras->popup(QCursor::pos());
-        });
+        }));
     }
-    connect(Grid1, &TGrid::ActiveLevelChanged, this, [this] {
+    connect(Grid1, &TGrid::ActiveLevelChanged, this, Guarded([this] {
         if (isVisible())
             UpdateListGridMode();
-    });
+    }));
 
     // Context menus.
     PopupExtras = new QMenu(this);
@@ -279,9 +280,9 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
         }
         const QString name = QString::fromLatin1(item.Name);
         QAction* action = AddMenuItem(PopupExtras, name, QString::fromUtf8(item.Caption));
-        connect(action, &QAction::triggered, this, [this, name] { ExtrasClick(name); });
+        connect(action, &QAction::triggered, this, Guarded([this, name] { ExtrasClick(name); }));
     }
-    connect(PopupExtras, &QMenu::aboutToShow, this, [this] { PopupExtrasPopup(); });
+    connect(PopupExtras, &QMenu::aboutToShow, this, Guarded([this] { PopupExtrasPopup(); }));
     PopupReport = new QMenu(this);
     PopupReport->setObjectName(QStringLiteral("PopupReport"));
     QAction* reportOpen = AddMenuItem(PopupReport, QStringLiteral("MenuReportOpen"), QStringLiteral("Öffnen"));
@@ -296,21 +297,21 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
         if (iLoad && LastDialogResult == DialogResult::OK && !SettingAutoUpdateAD_AddressList)
             LoadAddressList();
     };
-    connect(reportOpen, &QAction::triggered, this, [report] { report(true); });
-    connect(reportSave, &QAction::triggered, this, [report] { report(false); });
+    connect(reportOpen, &QAction::triggered, this, Guarded([report] { report(true); }));
+    connect(reportSave, &QAction::triggered, this, Guarded([report] { report(false); }));
     PopupExpandCollapse = new QMenu(this);
     PopupExpandCollapse->setObjectName(QStringLiteral("PopupExpandCollapse"));
     QAction* expand = AddMenuItem(PopupExpandCollapse, QStringLiteral("MenuExpand"), QStringLiteral("Alles aufklappen"));
     QAction* collapse =
         AddMenuItem(PopupExpandCollapse, QStringLiteral("MenuCollapse"), QStringLiteral("Alles zuklappen"));
-    connect(expand, &QAction::triggered, this, [this] {
+    connect(expand, &QAction::triggered, this, Guarded([this] {
         Grid1->SetActiveLevel(0);
         Grid1TableView->FullExpand();
-    });
-    connect(collapse, &QAction::triggered, this, [this] {
+    }));
+    connect(collapse, &QAction::triggered, this, Guarded([this] {
         Grid1->SetActiveLevel(0);
         Grid1TableView->FullCollapse();
-    });
+    }));
 
     // 1. Style and the side panel.
     AdvFunctionPanel = new TtrFunctionPanel(this);
@@ -349,7 +350,7 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
         AdvFunctionPanel->AddLink(17, QStringLiteral("Update"), QStringLiteral("Aktualisieren"));
     AdvFunctionPanel->AddLink(18, QStringLiteral("Exit"), QStringLiteral("Schliessen"));
     connect(AdvFunctionPanel, &TtrFunctionPanel::AnchorClick, this,
-            [this](const QString& anchor) { AdvFunctionPanelAnchorClick(anchor); });
+            Guarded([this](const QString& anchor) { AdvFunctionPanelAnchorClick(anchor); }));
 
     // 2. The context menu by module flags.
     MenuAction(PopupExtras, "MenuInvoices")->setEnabled(UserMODFAK);

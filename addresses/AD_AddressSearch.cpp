@@ -1,4 +1,5 @@
 #include "addresses/AD_AddressSearch.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Input.h"
 #include "platform/ib/SqlText.h"
@@ -105,7 +106,7 @@ QMenu* CreateAddressSearchPopup(QWidget* iParent, TAddressSearchOptions* ioOptio
         action->setCheckable(true);
         action->setChecked(ioOptions->*item.Flag);
         const auto flag = item.Flag;
-        QObject::connect(action, &QAction::toggled, popup, [ioOptions, flag](bool on) { ioOptions->*flag = on; });
+        QObject::connect(action, &QAction::toggled, popup, Guarded([ioOptions, flag](bool on) { ioOptions->*flag = on; }));
         if (item.LineAfter)
             popup->addSeparator();
     }

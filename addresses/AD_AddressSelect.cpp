@@ -1,4 +1,5 @@
 #include "addresses/AD_AddressSelect.h"
+#include "platform/Guard.h"
 
 #include "addresses/AD_AddressGrid.h"
 #include "addresses/AD_AddressList.h"
@@ -129,17 +130,17 @@ TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(pa
     MenuEditRecord->setShortcut(QKeySequence(Qt::Key_F9));
     resize(560, 420);
 
-    connect(searchButton, &QPushButton::clicked, this, [this] { LoadAddressSelection(); });
-    connect(clearButton, &QPushButton::clicked, this, [this] { ClearSearch(); });
-    connect(optionButton, &QPushButton::clicked, this, [this] { PopupSearch->popup(QCursor::pos()); });
-    connect(ButtonExtras, &QPushButton::clicked, this, [this] { PopupExtras->popup(QCursor::pos()); });
-    connect(Grid1View, &QAbstractItemView::doubleClicked, this, [this] { SelectCurrent(); });
-    connect(ButtonOK, &QPushButton::clicked, this, [this] { SelectCurrent(); });
+    connect(searchButton, &QPushButton::clicked, this, Guarded([this] { LoadAddressSelection(); }));
+    connect(clearButton, &QPushButton::clicked, this, Guarded([this] { ClearSearch(); }));
+    connect(optionButton, &QPushButton::clicked, this, Guarded([this] { PopupSearch->popup(QCursor::pos()); }));
+    connect(ButtonExtras, &QPushButton::clicked, this, Guarded([this] { PopupExtras->popup(QCursor::pos()); }));
+    connect(Grid1View, &QAbstractItemView::doubleClicked, this, Guarded([this] { SelectCurrent(); }));
+    connect(ButtonOK, &QPushButton::clicked, this, Guarded([this] { SelectCurrent(); }));
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ButtonNoSelection, &QPushButton::clicked, this, [this] {
+    connect(ButtonNoSelection, &QPushButton::clicked, this, Guarded([this] {
         LastDialogResult = DialogResult::NoSelection;
         accept();
-    });
+    }));
 
     TGlobal_Layout_Form::SetFormStyle(this);
     TGlobal_Layout_Form::ReadFormSize(this, true);

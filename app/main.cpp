@@ -2,7 +2,6 @@
 // message loop. Everything else starts in TStart_Form::FormCreate.
 #include "addresses/AddressesRegistration.h"
 #include "core/Globals.h"
-#include "core/ServiceModules.h"
 #include "core/Start.h"
 #include "data/DataRegistration.h"
 #include "platform/Forms.h"
@@ -20,21 +19,5 @@ int main(int argc, char** argv)
     RegisterToolkitSubsystem();
     RegisterAddressesSubsystem();
 
-    Start_Form = new TStart_Form;
-    try {
-        Start_Form->FormCreate(Start_Form);
-    } catch (const std::exception& e) {
-        // The start-up runs before the message loop: an error here is shown
-        // like one in the loop, and the program ends.
-        TApplication::ShowException(e);
-        QuitRequested = true;
-    }
-    int result = 0;
-    if (!QuitRequested) {
-        Start_Form->show();
-        result = TApplication::exec();
-    }
-    delete Start_Form;
-    FreeServiceModules();
-    return result;
+    return RunMainWindow();
 }

@@ -1,4 +1,5 @@
 #include "core/FM_FunctionKey.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Layout.h"
 #include "core/Global_Settings.h"
@@ -335,8 +336,8 @@ TFM_FunctionKey_Form::TFM_FunctionKey_Form(QWidget* parent) : TDialogForm(parent
     ButtonPrint->setAutoDefault(false);
     BitBtnOK->setAutoDefault(false);
     setFixedSize(width, height);
-    connect(ButtonPrint, &QPushButton::clicked, this, &TFM_FunctionKey_Form::ButtonPrintClick);
-    connect(BitBtnOK, &QPushButton::clicked, this, &TFM_FunctionKey_Form::BitBtnOKClick);
+    connect(ButtonPrint, &QPushButton::clicked, this, Guarded(this, &TFM_FunctionKey_Form::ButtonPrintClick));
+    connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TFM_FunctionKey_Form::BitBtnOKClick));
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.center() - rect().center());

@@ -1,4 +1,5 @@
 #include "core/Global_Caption.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Layout.h"
 #include "core/Translation.h"
@@ -35,7 +36,7 @@ TGlobal_Caption_Form::TGlobal_Caption_Form(QWidget* parent) : TDialogForm(parent
     BitBtnCancel->setGeometry(184, 40, 89, 25);
     for (QPushButton* b : {BitBtnOK, BitBtnCancel})
         b->setAutoDefault(false); // the keys are the dialog's own (HandleKey)
-    connect(BitBtnOK, &QPushButton::clicked, this, &TGlobal_Caption_Form::BitBtnOKClick);
+    connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TGlobal_Caption_Form::BitBtnOKClick));
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     TranslateForm(this);

@@ -1,10 +1,12 @@
 #include "core/Global_LanguageList.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Functions.h"
 #include "core/Global_Language.h"
 #include "core/Global_Layout.h"
 #include "core/Global_Settings.h"
 #include "core/Globals.h"
+#include "platform/Forms.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/MemTable.h"
 
@@ -97,6 +99,27 @@ QString TranslatedInBrackets(const char* german)
     return QLatin1Char('<') + TranslateText(QString::fromUtf8(german)) + QLatin1Char('>');
 }
 
+// A text without byte-order mark: UTF-8 when it is valid UTF-8, else the
+// Windows code page 1252 (Latin-1 with the printable characters at 0x80 to
+// 0x9F; the five unused places keep their code).
+QString DecodeWithoutMark(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    static const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString result(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes.at(i));
+        result[i] = c >= 0x80 && c < 0xA0 ? QChar(high[c - 0x80]) : QChar(c);
+    }
+    return result;
+}
+
 } // namespace
 
 QStringList ReadTextFileLines(const QString& fileName)
@@ -111,7 +134,7 @@ QStringList ReadTextFileLines(const QString& fileName)
         QStringDecoder decoder(*encoding);
         text = decoder.decode(bytes);
     } else {
-        text = QString::fromLatin1(bytes);
+        text = DecodeWithoutMark(bytes);
     }
     if (text.isEmpty())
         return {};
@@ -140,7 +163,14 @@ void LoadLanguageFile(bool iAllowChoice)
     const QString fileName = ProgramFolder + QLatin1Char('/') + ProductName + QStringLiteral("_Language.txt");
     if (!QFileInfo::exists(fileName))
         return;
-    QStringList lines = ReadTextFileLines(fileName);
+    QStringList lines;
+    try {
+        lines = ReadTextFileLines(fileName);
+    } catch (const std::exception& e) {
+        // Reported once; the program runs on untranslated.
+        TApplication::ShowException(e);
+        return;
+    }
     LanguageColumn = 1;
     if (iAllowChoice && !lines.isEmpty()) {
         QStringList header;
@@ -271,10 +301,10 @@ TGlobal_LanguageList_Form::TGlobal_LanguageList_Form(QWidget* parent) : QDialog(
     Grid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     Grid1->horizontalHeader()->setSectionsMovable(false);
     Grid1->installEventFilter(this);
-    connect(Grid1, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+    connect(Grid1, &QTableView::doubleClicked, this, Guarded([this](const QModelIndex& index) {
         if (index.isValid())
             close();
-    });
+    }));
 
     BitBtnOK = new QPushButton(TranslateText(QStringLiteral("OK")), this);
     BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));

@@ -30,7 +30,8 @@ extern QString TextNone, TextCompany, TextEmpty, TextGeneral, TextContact, TextM
     TextOr, TextPrivate, TextYes, TextNo;
 
 // The lines of a text file, decoded by its byte-order mark (UTF-8, UTF-16
-// little- or big-endian; without one the single-byte code page); CR LF, LF
+// little- or big-endian; without one UTF-8 when the bytes are valid UTF-8,
+// else the Windows code page 1252); CR LF, LF
 // and CR end a line, and a last line break adds no empty line. Throws
 // std::runtime_error when the file cannot be read.
 QStringList ReadTextFileLines(const QString& fileName);
@@ -40,7 +41,8 @@ QStringList ReadTextFileLines(const QString& fileName);
 // languages, the choice window is shown; without, every line is an entry.
 void LoadLanguage(bool iAllowChoice);
 // The reading step of LoadLanguage: fills LanguageTable from the file (the
-// table stays empty without one).
+// table stays empty without one, and when the file cannot be read, which is
+// reported in the standard error message).
 void LoadLanguageFile(bool iAllowChoice);
 // Sorts LanguageTable between two indexes (both included) by Text.
 void SortLanguageTable(int iLow, int iHigh);

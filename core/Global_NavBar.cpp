@@ -1,4 +1,5 @@
 #include "core/Global_NavBar.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Layout.h"
 #include "core/Global_Settings.h"
@@ -274,10 +275,10 @@ QTreeWidget* CreateNavBar(QWidget* parent)
         group->setExpanded(true);
     }
     // A click on a group header opens or closes it.
-    QObject::connect(bar, &QTreeWidget::itemClicked, bar, [](QTreeWidgetItem* item) {
+    QObject::connect(bar, &QTreeWidget::itemClicked, bar, Guarded([](QTreeWidgetItem* item) {
         if (!item->parent())
             item->setExpanded(!item->isExpanded());
-    });
+    }));
     return bar;
 }
 

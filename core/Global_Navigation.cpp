@@ -1,4 +1,5 @@
 #include "core/Global_Navigation.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Layout.h"
 #include "core/Global_NavBar.h"
@@ -65,10 +66,10 @@ TGlobal_Navigation_Form::TGlobal_Navigation_Form(QWidget* parent) : TDialogForm(
     layout->addWidget(TreeList, 1);
     layout->addLayout(buttons);
 
-    connect(BitBtnOK, &QPushButton::clicked, this, &TGlobal_Navigation_Form::BitBtnOKClick);
+    connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TGlobal_Navigation_Form::BitBtnOKClick));
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtnExtras, &QPushButton::clicked, this, [this] { PopupExtras->popup(QCursor::pos()); });
-    connect(TreeList, &QTreeWidget::itemDoubleClicked, this, [this] { BitBtnOK->click(); });
+    connect(BitBtnExtras, &QPushButton::clicked, this, Guarded([this] { PopupExtras->popup(QCursor::pos()); }));
+    connect(TreeList, &QTreeWidget::itemDoubleClicked, this, Guarded([this] { BitBtnOK->click(); }));
 
     TGlobal_Layout_Form::SetFormStyle(this);
     FillTree();

@@ -1,4 +1,5 @@
 #include "core/Global_Settings.h"
+#include "platform/Shell.h"
 
 #include "core/Global_Functions.h"
 #include "core/Global_Layout.h"
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QScreen>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -444,14 +446,31 @@ QString RegistryFileName()
         + QLatin1Char('/') + ProductName + QStringLiteral(".ini");
 }
 
+namespace {
+// The store is the user's alone: its folder is made private, and the file
+// after each write (a write replaces the file).
+class TRegistry : public QSettings {
+public:
+    TRegistry() : QSettings(RegistryFileName(), QSettings::IniFormat) {}
+    ~TRegistry() override
+    {
+        sync();
+        MakePrivateFile(fileName());
+    }
+};
+}
+
 std::unique_ptr<QSettings> OpenRegistry()
 {
-    return std::make_unique<QSettings>(RegistryFileName(), QSettings::IniFormat);
+    MakePrivateFolder(QFileInfo(RegistryFileName()).path());
+    return std::make_unique<TRegistry>();
 }
 
 void CloseRegistry(QSettings& reg)
 {
     reg.sync();
+    if (reg.status() == QSettings::NoError)
+        MakePrivateFile(reg.fileName());
     if (reg.status() == QSettings::AccessError)
         throw std::runtime_error(
             TranslateFormat(QStringLiteral("Die Einstellungen konnten nicht in %s geschrieben werden."), {reg.fileName()})

@@ -9,6 +9,7 @@
 #include "core/ServiceModules.h"
 #include "core/Start.h"
 #include "core/StartupHooks.h"
+#include "platform/Shell.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBEvents.h"
@@ -76,8 +77,7 @@ void InitVariablesFor(const QString& iProgramFolder)
     // The bar's items carry no list of small pictures to choose from.
     NavBarNewGroupImage = -1;
 
-    QDir().mkpath(own);
-    QDir(own).mkdir(QStringLiteral("Temp"));
+    MakePrivateFolder(TempFolder);
 
     LoadDebugSwitches();
     LoadLayoutColors();

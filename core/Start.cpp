@@ -16,7 +16,9 @@
 #include "core/Translation.h"
 #include "core/WorkingWindows.h"
 #include "platform/Forms.h"
+#include "platform/Guard.h"
 #include "platform/Messages.h"
+#include "platform/QuitSignals.h"
 #include "platform/ib/DBBinding.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
@@ -68,7 +70,9 @@ public:
     explicit TMessageHook(TStart_Form* form) : QObject(form), m_form(form) {}
     bool eventFilter(QObject*, QEvent* event) override
     {
-        m_form->ApplicationMessage(event);
+        // Storing a change can fail (a lock conflict): reported here, the
+        // event goes on.
+        RunGuarded([this, event] { m_form->ApplicationMessage(event); });
         return false;
     }
 
@@ -94,13 +98,13 @@ TStart_Form::TStart_Form(QWidget* parent) : QMainWindow(parent)
     TimerMail->setObjectName(QStringLiteral("TimerMail"));
     for (QTimer* t : {TimerReminder, TimerMail})
         t->setInterval(10000);
-    connect(TimerReminder, &QTimer::timeout, this, &TStart_Form::TimerReminderTimer);
-    connect(TimerMail, &QTimer::timeout, this, &TStart_Form::TimerMailTimer);
+    connect(TimerReminder, &QTimer::timeout, this, Guarded(this, &TStart_Form::TimerReminderTimer));
+    connect(TimerMail, &QTimer::timeout, this, Guarded(this, &TStart_Form::TimerMailTimer));
 
     // The mail engine prepares the icon and adds it when new mail arrived.
     TrayIcon = new QSystemTrayIcon(this);
     TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
-    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, Guarded([this](QSystemTrayIcon::ActivationReason reason) {
         int mouse = 0;
         switch (reason) {
         case QSystemTrayIcon::Trigger: mouse = Msg::LeftButtonDown; break;
@@ -110,7 +114,7 @@ TStart_Form::TStart_Form(QWidget* parent) : QMainWindow(parent)
         default: break;
         }
         PostMessage(this, Msg::TrayIcon, qintptr(1), qintptr(mouse));
-    });
+    }));
 }
 
 TStart_Form::~TStart_Form()
@@ -128,18 +132,20 @@ void TStart_Form::BuildMenus()
         if (icon)
             action->setIcon(ProgramIcon(QLatin1String(icon)));
         if (handler)
-            connect(action, &QAction::triggered, this, handler);
+            connect(action, &QAction::triggered, this, Guarded(this, handler));
         menu->addAction(action);
         return action;
     };
     const auto helpWindow = [this](QAction* action) {
-        connect(action, &QAction::triggered, this, [action] { Hooks().ShowHelpWindow(action->objectName()); });
+        connect(action, &QAction::triggered, this,
+                Guarded([action] { Hooks().ShowHelpWindow(action->objectName()); }));
     };
     const auto navBarCommand = [this](QAction* action) {
-        connect(action, &QAction::triggered, this, [action] { Hooks().NavBarCommand(action->objectName()); });
+        connect(action, &QAction::triggered, this,
+                Guarded([action] { Hooks().NavBarCommand(action->objectName()); }));
     };
     const auto webPage = [this](QAction* action, const QString& path) {
-        connect(action, &QAction::triggered, this, [path] { QDesktopServices::openUrl(QUrl(MakerWebSite + path)); });
+        connect(action, &QAction::triggered, this, Guarded([path] { QDesktopServices::openUrl(QUrl(MakerWebSite + path)); }));
     };
 
     QMenuBar* bar = menuBar();
@@ -188,12 +194,13 @@ void TStart_Form::BuildMenus()
 
     MenuOtherApplication = bar->addMenu(QStringLiteral("A&nwendungen"));
     MenuOtherApplication->setObjectName(QStringLiteral("MenuOtherApplication"));
-    connect(MenuOtherApplication, &QMenu::aboutToShow, this, &TStart_Form::MenuOtherApplicationListGetData);
+    connect(MenuOtherApplication, &QMenu::aboutToShow, this,
+            Guarded(this, &TStart_Form::MenuOtherApplicationListGetData));
     MenuOtherApplication->menuAction()->setVisible(false);
 
     MenuWindow = bar->addMenu(QStringLiteral("&Fenster"));
     MenuWindow->setObjectName(QStringLiteral("MenuWindow"));
-    connect(MenuWindow, &QMenu::aboutToShow, this, &TStart_Form::MenuWindowListGetData);
+    connect(MenuWindow, &QMenu::aboutToShow, this, Guarded(this, &TStart_Form::MenuWindowListGetData));
 
     MenuHelp = bar->addMenu(QStringLiteral("&Hilfe"));
     MenuHelp->setObjectName(QStringLiteral("MenuHelp"));
@@ -210,7 +217,7 @@ void TStart_Form::BuildMenus()
     HelpLanguageInfo = make(MenuHelp, "HelpLanguageInfo", QStringLiteral("Übersetzungsf&ehler"), nullptr);
     HelpLanguageDouble = make(MenuHelp, "HelpLanguageDouble", QStringLiteral("Doppelte Ü&bersetzungen"), nullptr);
     HelpLanguageFile = make(MenuHelp, "HelpLanguageFile", QStringLiteral("Übersetzungsdateien ver&gleichen"), nullptr);
-    connect(HelpFunctionKey, &QAction::triggered, this, [] { ShowFunctionKeyForm(); });
+    connect(HelpFunctionKey, &QAction::triggered, this, Guarded([] { ShowFunctionKeyForm(); }));
     for (QAction* a : {HelpUpdate, HelpInfos, HelpTest, HelpLanguageInfo, HelpLanguageDouble, HelpLanguageFile})
         helpWindow(a);
     webPage(HelpDocumentation, QStringLiteral("/Dokumentation/kelmar_cm/01_Start.html"));
@@ -249,10 +256,10 @@ void TStart_Form::BuildPanels()
     auto* navLayout = new QVBoxLayout(PanelNavBar);
     navLayout->setContentsMargins(0, 0, 0, 0);
     dxNavBar = CreateNavBar(PanelNavBar);
-    connect(dxNavBar, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    connect(dxNavBar, &QTreeWidget::itemClicked, this, Guarded([this](QTreeWidgetItem* item) {
         if (!NavBarItemKey(item).isEmpty())
             dxNavBarLinkClick(item->data(0, NavBarRole::Name).toString());
-    });
+    }));
     navLayout->addWidget(dxNavBar);
 
     PanelMain = new QWidget(SplitterLeft);
@@ -359,6 +366,40 @@ int TStart_Form::ComposerPanelWidth(int statusBarWidth, int panel0Width, int cou
 }
 
 // ---------------------------------------------------------------- start-up
+
+int RunMainWindow()
+{
+    Start_Form = new TStart_Form;
+    bool started = false;
+    // A failing step ends the start-up with the standard error message.
+    RunGuarded([&started] {
+        Start_Form->FormCreate(Start_Form);
+        started = true;
+    });
+    int result = started ? 0 : 1;
+    if (!started) {
+        QuitRequested = true;
+        delete FM_StartScreen_Form;
+        FM_StartScreen_Form = nullptr;
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    }
+    if (!QuitRequested) {
+        // Installed after the login: the embedded engine sets its own handlers
+        // when it attaches. A logout ends the program as "Beenden" does.
+        TQuitSignals quitSignals([] {
+            RunGuarded([] {
+                if (Start_Form && !QuitRequested)
+                    Start_Form->QuitApplication(true);
+            });
+        });
+        Start_Form->show();
+        result = TApplication::exec();
+    }
+    delete Start_Form;
+    FreeServiceModules();
+    return result;
+}
 
 void TStart_Form::FormCreate(QObject* sender)
 {
@@ -673,7 +714,7 @@ void TStart_Form::MenuOtherApplicationListGetData()
         QAction* action = MenuOtherApplication->addAction(item.Text);
         action->setData(item.Number);
         const int number = item.Number;
-        connect(action, &QAction::triggered, this, [number] { StartOtherApplication(number); });
+        connect(action, &QAction::triggered, this, Guarded([number] { StartOtherApplication(number); }));
     }
 }
 
@@ -686,10 +727,10 @@ void TStart_Form::MenuWindowListGetData()
     for (QWidget* w : windows) {
         QAction* action = MenuWindow->addAction(w->windowTitle());
         QPointer<QWidget> target(w);
-        connect(action, &QAction::triggered, this, [this, target] {
+        connect(action, &QAction::triggered, this, Guarded([this, target] {
             if (target)
                 MenuWindowListClick(target);
-        });
+        }));
     }
 }
 
@@ -730,7 +771,7 @@ void TStart_Form::UpdateStatusBar()
             panel->setIcon(icon);
             panel->setText(composer->Caption());
             const int index = int(m_statusPanels.size());
-            connect(panel, &QToolButton::clicked, this, [this, index] { StatusBarPanelClick(index); });
+            connect(panel, &QToolButton::clicked, this, Guarded([this, index] { StatusBarPanelClick(index); }));
             AddStatusPanel(panel, width, true);
         }
     }

@@ -20,6 +20,13 @@ class QToolBar;
 class QTreeWidget;
 class TForm;
 
+// The program's run after the set-up of the application object: creates the
+// main window into Start_Form, runs the start-up (a failing step is reported
+// in the standard error message and ends the program), the message loop with
+// the desktop's quit signals taken, then frees the main window and the
+// service modules (which detaches the databases). Returns the exit code.
+int RunMainWindow();
+
 class TStart_Form : public QMainWindow {
     Q_OBJECT
 public:

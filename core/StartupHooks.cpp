@@ -1,4 +1,5 @@
 #include "core/StartupHooks.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Language.h"
 #include "core/Global_LanguageList.h"
@@ -48,10 +49,10 @@ StartupHooks::StartupHooks()
     // The navigation bar and the "Öffnen" dialog are the core's own.
     AssignNavBarPopup = [](QWidget* navBar) {
         navBar->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(navBar, &QWidget::customContextMenuRequested, navBar, [navBar](const QPoint& pos) {
+        QObject::connect(navBar, &QWidget::customContextMenuRequested, navBar, Guarded([navBar](const QPoint& pos) {
             if (Global_NavBar_Form)
                 Global_NavBar_Form->ShowPopup(navBar, pos);
-        });
+        }));
     };
     HideNavBarItemsByRights = TGlobal_NavBar_Form::HideNavBarItemsByRights;
     MayOpenWindow = [](const QString& key) { return !NavBarHiddenByRights(key); };

@@ -1,13 +1,14 @@
 #include "core/TempFolder.h"
 
 #include "core/Globals.h"
+#include "platform/Shell.h"
 
 #include <QDir>
 
 void CreateTempFolder()
 {
-    if (!TempFolder.isEmpty() && !QFileInfo::exists(TempFolder))
-        QDir().mkdir(TempFolder);
+    if (!TempFolder.isEmpty())
+        MakePrivateFolder(TempFolder);
 }
 
 void ClearTempFolder()

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/ServiceModules.h"
+#include "core/TranslatedControl.h"
 #include "core/trControls.h"
 #include "platform/Forms.h"
 #include "platform/Messages.h"
@@ -292,7 +293,12 @@ void TranslateOne(QObject* c, TWalk& walk)
     if (auto* tabs = qobject_cast<QTabWidget*>(c))
         for (int i = 0; i < tabs->count(); ++i)
             tabs->setTabText(i, TranslateText(tabs->tabText(i)));
-    if (auto* tabs = qobject_cast<QTabBar*>(c); tabs && !qobject_cast<QTabWidget*>(tabs->parent()))
+    if (auto* own = dynamic_cast<TTranslatedControl*>(c))
+        own->TranslateOwnTexts();
+    // The tabs of a tab widget or of a control that translates its own texts
+    // are translated there.
+    if (auto* tabs = qobject_cast<QTabBar*>(c);
+        tabs && !qobject_cast<QTabWidget*>(tabs->parent()) && !dynamic_cast<TTranslatedControl*>(tabs->parent()))
         for (int i = 0; i < tabs->count(); ++i)
             tabs->setTabText(i, TranslateText(tabs->tabText(i)));
     if (qobject_cast<QTableView*>(c) || qobject_cast<QTreeView*>(c))

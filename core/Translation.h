@@ -34,6 +34,9 @@
 //                                without "..." and "&"; hint cleared
 //   TDataSet                     "Std" in number fields' display formats
 //   QLineEdit                    placeholder text (never the value)
+//   TTranslatedControl           its own texts by its class's rule (the
+//                                grid: level captions, band captions, "Anzahl:"
+//                                in summary formats)
 // Other classes keep their texts; windows translate those in their own code.
 // Nothing happens before the translation table is loaded (LanguageLoaded).
 #include "core/Global_Language.h"

@@ -1,4 +1,5 @@
 #include "data/DB_MANDAT.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Layout.h"
 #include "core/Global_Bar.h"
@@ -200,9 +201,9 @@ TDB_MANDAT_Form::TDB_MANDAT_Form(QWidget* parent) : TDialogForm(parent)
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
     QAction* editFields = PopupMenu->addAction(QStringLiteral("Ansicht anpassen"));
     editFields->setObjectName(QStringLiteral("PopupEditFields"));
-    connect(editFields, &QAction::triggered, this, &TDB_MANDAT_Form::PopupEditFieldsClick);
+    connect(editFields, &QAction::triggered, this, Guarded(this, &TDB_MANDAT_Form::PopupEditFieldsClick));
     connect(Grid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu->popup(Grid1->viewport()->mapToGlobal(pos)); });
+            Guarded([this](const QPoint& pos) { PopupMenu->popup(Grid1->viewport()->mapToGlobal(pos)); }));
 
     BitBtnOK = MakeButton(this, "BitBtnOK", QStringLiteral("OK"));
     BitBtnCancel = MakeButton(this, "BitBtnCancel", QStringLiteral("Abbrechen"));
@@ -221,20 +222,20 @@ TDB_MANDAT_Form::TDB_MANDAT_Form(QWidget* parent) : TDialogForm(parent)
     layout->addLayout(buttons);
     resize(420, 320);
 
-    connect(BitBtnOK, &QPushButton::clicked, this, &TDB_MANDAT_Form::BitBtnOKClick);
-    connect(BitBtnCancel, &QPushButton::clicked, this, &TDB_MANDAT_Form::BitBtnCancelClick);
-    connect(ButtonNew, &QPushButton::clicked, this, &TDB_MANDAT_Form::ButtonNewClick);
-    connect(ButtonEdit, &QPushButton::clicked, this, &TDB_MANDAT_Form::ButtonEditClick);
-    connect(ButtonDelete, &QPushButton::clicked, this, &TDB_MANDAT_Form::ButtonDeleteClick);
-    connect(ButtonImport, &QPushButton::clicked, this, &TDB_MANDAT_Form::ButtonImportClick);
-    connect(Grid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TDB_MANDAT_Form::BitBtnOKClick));
+    connect(BitBtnCancel, &QPushButton::clicked, this, Guarded(this, &TDB_MANDAT_Form::BitBtnCancelClick));
+    connect(ButtonNew, &QPushButton::clicked, this, Guarded(this, &TDB_MANDAT_Form::ButtonNewClick));
+    connect(ButtonEdit, &QPushButton::clicked, this, Guarded(this, &TDB_MANDAT_Form::ButtonEditClick));
+    connect(ButtonDelete, &QPushButton::clicked, this, Guarded(this, &TDB_MANDAT_Form::ButtonDeleteClick));
+    connect(ButtonImport, &QPushButton::clicked, this, Guarded(this, &TDB_MANDAT_Form::ButtonImportClick));
+    connect(Grid1, &QAbstractItemView::doubleClicked, this, Guarded([this](const QModelIndex& index) {
         if (index.isValid())
             Grid1MANDATViewDblClick();
-    });
+    }));
     connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { TableRowFromGrid(); });
+            Guarded([this] { TableRowFromGrid(); }));
     IBTable* tenants = Tenants();
-    connect(tenants, &TDataSet::currentChanged, this, [this] { FocusCurrentRow(); });
+    connect(tenants, &TDataSet::currentChanged, this, Guarded([this] { FocusCurrentRow(); }));
     connect(tenants, &TDataSet::dataReset, this, [this] { FocusCurrentRow(); });
 
     FormCreate();
@@ -532,8 +533,8 @@ TST_MANDAT_Form::TST_MANDAT_Form(QWidget* parent) : TDialogForm(parent)
     buttons->addWidget(BitBtnCancel);
     grid->addLayout(buttons, 2, 0, 1, 2);
     setTabOrder(EditMDTEXT, EditMANDAT);
-    connect(BitBtnOK, &QPushButton::clicked, this, &TST_MANDAT_Form::BitBtnOKClick);
-    connect(BitBtnCancel, &QPushButton::clicked, this, &TST_MANDAT_Form::BitBtnCancelClick);
+    connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TST_MANDAT_Form::BitBtnOKClick));
+    connect(BitBtnCancel, &QPushButton::clicked, this, Guarded(this, &TST_MANDAT_Form::BitBtnCancelClick));
 
     FormCreate();
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));

@@ -1,4 +1,5 @@
 #include "data/Global_IBLoginCrypt.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Language.h"
 #include "core/Global_Layout.h"
@@ -160,9 +161,9 @@ TGlobal_IBLoginCrypt_Form::TGlobal_IBLoginCrypt_Form(QWidget* parent) : TDialogF
     buttons->addWidget(BitBtnCancel);
     grid->addLayout(buttons, 2, 0, 1, 2);
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
-    connect(BitBtnOK, &QPushButton::clicked, this, &TGlobal_IBLoginCrypt_Form::BitBtnOKClick);
-    connect(BitBtnCancel, &QPushButton::clicked, this, &TGlobal_IBLoginCrypt_Form::BitBtnCancelClick);
-    connect(ButtonServer, &QPushButton::clicked, this, &TGlobal_IBLoginCrypt_Form::ButtonServerClick);
+    connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TGlobal_IBLoginCrypt_Form::BitBtnOKClick));
+    connect(BitBtnCancel, &QPushButton::clicked, this, Guarded(this, &TGlobal_IBLoginCrypt_Form::BitBtnCancelClick));
+    connect(ButtonServer, &QPushButton::clicked, this, Guarded(this, &TGlobal_IBLoginCrypt_Form::ButtonServerClick));
 
     // FormCreate
     ShowLoginValues();

@@ -1,4 +1,5 @@
 #include "data/Global_IBServer.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Layout.h"
 #include "core/IBConnector.h"
@@ -73,8 +74,8 @@ TGlobal_IBServer_Form::TGlobal_IBServer_Form(QWidget* parent) : TDialogForm(pare
     connect(IBEditProtocol, &QComboBox::currentTextChanged, this,
             &TGlobal_IBServer_Form::EditConnectionPropertiesChange);
     connect(IBEditDatabaseButton, &QToolButton::clicked, this,
-            &TGlobal_IBServer_Form::EditDatabasePropertiesButtonClick);
-    connect(BitBtnOK, &QPushButton::clicked, this, &TGlobal_IBServer_Form::BitBtnOKClick);
+            Guarded(this, &TGlobal_IBServer_Form::EditDatabasePropertiesButtonClick));
+    connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TGlobal_IBServer_Form::BitBtnOKClick));
 }
 
 QString TGlobal_IBServer_Form::ProtocolName(const QString& protocol)

@@ -1,6 +1,9 @@
 #include "platform/Shell.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -41,4 +44,36 @@ QUrl MailToUrl(const QString& iAddress)
 bool ShellOpenUrl(const QUrl& iUrl)
 {
     return iUrl.isValid() && QDesktopServices::openUrl(iUrl);
+}
+
+namespace {
+constexpr QFile::Permissions OwnerFolder =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+constexpr QFile::Permissions OwnerFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+}
+
+bool MakePrivateFolder(const QString& iPath)
+{
+    if (iPath.isEmpty())
+        return false;
+    const QString path = QDir::cleanPath(QDir(iPath).absolutePath());
+    if (QFileInfo(path).isDir())
+        return true;
+    // The missing folders from the top down, each private as it is made.
+    QStringList missing;
+    for (QString p = path; !p.isEmpty() && !QFileInfo::exists(p); p = QFileInfo(p).path()) {
+        missing.prepend(p);
+        if (QFileInfo(p).path() == p)
+            break;
+    }
+    for (const QString& p : std::as_const(missing))
+        if (!QDir().mkdir(p, OwnerFolder))
+            return QFileInfo(path).isDir();
+    return QFileInfo(path).isDir();
+}
+
+bool MakePrivateFile(const QString& iFileName)
+{
+    QFile file(iFileName);
+    return file.exists() && file.setPermissions(OwnerFile);
 }

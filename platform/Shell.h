@@ -16,3 +16,11 @@ QUrl MailToUrl(const QString& iAddress);
 
 // Asks the desktop to open the link; false when it could not.
 bool ShellOpenUrl(const QUrl& iUrl);
+
+// Folders and files that the program makes in the user's folders are the
+// user's alone. Makes the folder and those above it that are missing (each
+// made here: owner only, 0700); false when the folder is not there after.
+bool MakePrivateFolder(const QString& iPath);
+// Makes an existing file readable and writable by its owner only (0600);
+// false when it is missing or that fails.
+bool MakePrivateFile(const QString& iFileName);

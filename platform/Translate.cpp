@@ -2,23 +2,37 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace {
 TranslateHook g_hook = nullptr;
 
-// Qt asks for its button texts in this context.
+// Qt's own texts in German: the standard buttons through the program's
+// translation table (asked for in these two contexts), every other text of
+// Qt's dialogs (file, print, preview, colour, font) from Qt's German
+// catalogue. One translator, so that the catalogue never hides the table.
 class StandardButtonTranslator : public QTranslator {
 public:
-    using QTranslator::QTranslator;
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
-                      int /*n*/) const override
+    explicit StandardButtonTranslator(QObject* parent) : QTranslator(parent)
     {
-        if (qstrcmp(context, "QPlatformTheme") != 0 && qstrcmp(context, "QMessageBox") != 0)
-            return QString();
-        return StandardButtonText(QString::fromUtf8(sourceText));
+        if (!m_qtGerman.load(QStringLiteral("qt_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            qWarning("Qt's German translations (qt_de.qm) are missing: Qt's dialogs stay English.");
     }
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override
+    {
+        if (qstrcmp(context, "QPlatformTheme") == 0 || qstrcmp(context, "QMessageBox") == 0) {
+            const QString button = StandardButtonText(QString::fromUtf8(sourceText));
+            if (!button.isEmpty())
+                return button;
+        }
+        return m_qtGerman.translate(context, sourceText, disambiguation, n);
+    }
+
+private:
+    QTranslator m_qtGerman;
 };
 }
 

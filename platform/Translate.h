@@ -11,7 +11,8 @@ QString PlatformTr(const QString& text);
 
 // Puts the German texts on the standard buttons of Qt's own dialogs and
 // message boxes ("&Ja", "&Nein", "Abbrechen", ...), each through the
-// translation table; the application installs it once.
+// translation table, and Qt's German translations on every other text of
+// Qt's dialogs; the application installs it once.
 void InstallStandardButtonTexts();
 // The German text of one of Qt's standard button texts ("&Yes" -> "&Ja"),
 // through the translation table; empty for any other text.

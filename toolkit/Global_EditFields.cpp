@@ -1,4 +1,5 @@
 #include "toolkit/Global_EditFields.h"
+#include "platform/Guard.h"
 
 #include "platform/ib/MemTable.h"
 #include "toolkit/GridView.h"
@@ -82,10 +83,10 @@ TGlobal_EditFields_Form::TGlobal_EditFields_Form(QWidget* parent)
     PageControl->addTab(TabTable, QStringLiteral("Tabelle"));
     PageControl->addTab(TabExplorer, QStringLiteral("Explorer"));
     for (QCheckBox* box : {CheckColumnAutoWidth, CheckCellAutoHeight, CheckGroupByBox})
-        connect(box, &QCheckBox::clicked, this, &TGlobal_EditFields_Form::GridOptionClicked);
+        connect(box, &QCheckBox::clicked, this, Guarded(this, &TGlobal_EditFields_Form::GridOptionClicked));
     for (QCheckBox* box :
          {CheckShowGrid, CheckShowLines, CheckFullExpand, CheckTreeCellAutoHeight, CheckTreeColumnAutoWidth})
-        connect(box, &QCheckBox::clicked, this, &TGlobal_EditFields_Form::TreeOptionClicked);
+        connect(box, &QCheckBox::clicked, this, Guarded(this, &TGlobal_EditFields_Form::TreeOptionClicked));
 
     PopupMenu->addSeparator();
     MenuSelectAll =

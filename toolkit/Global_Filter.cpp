@@ -1,4 +1,5 @@
 #include "toolkit/Global_Filter.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Layout.h"
 #include "core/Global_Functions.h"
@@ -243,8 +244,8 @@ TGlobal_Filter_Form::TGlobal_Filter_Form(QObject* parent) : QObject(parent)
     PopupCheckFilter->setObjectName(QStringLiteral("PopupCheckFilter"));
     PopupResetFilter = PopupFilter->addAction(TranslateText(QStringLiteral("Filter zurücksetzen")));
     PopupResetFilter->setObjectName(QStringLiteral("PopupResetFilter"));
-    connect(PopupCheckFilter, &QAction::triggered, this, &TGlobal_Filter_Form::PopupCheckFilterClick);
-    connect(PopupResetFilter, &QAction::triggered, this, &TGlobal_Filter_Form::PopupResetFilterClick);
+    connect(PopupCheckFilter, &QAction::triggered, this, Guarded(this, &TGlobal_Filter_Form::PopupCheckFilterClick));
+    connect(PopupResetFilter, &QAction::triggered, this, Guarded(this, &TGlobal_Filter_Form::PopupResetFilterClick));
 }
 
 TGlobal_Filter_Form::~TGlobal_Filter_Form()
@@ -322,14 +323,14 @@ void TGlobal_Filter_Form::CreateFilter(TFilter*& iFilter, QWidget* iWinControl, 
     // The table follows the focused row; the caption cell takes no focus,
     // the value cell of the row does.
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, grid,
-            [grid, t = QPointer<TMemTable>(t)](const QModelIndex& current) {
+            Guarded([grid, t = QPointer<TMemTable>(t)](const QModelIndex& current) {
         if (!current.isValid())
             return;
         if (t && t->Active() && t->CurrentRow() != current.row())
             t->SetCurrentRow(current.row());
         if (current.column() != ValueColumn)
             grid->setCurrentIndex(current.sibling(current.row(), ValueColumn));
-    });
+    }));
     if (!iWinControl->layout()) {
         auto* layout = new QVBoxLayout(iWinControl);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -338,10 +339,10 @@ void TGlobal_Filter_Form::CreateFilter(TFilter*& iFilter, QWidget* iWinControl, 
     TGlobal_Layout_Form::SetFormStyle(grid);
     if (iPopup) {
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& pos) {
+        connect(grid, &QWidget::customContextMenuRequested, this, Guarded([this, grid](const QPoint& pos) {
             m_popupGrid = grid;
             PopupFilter->popup(grid->viewport()->mapToGlobal(pos));
-        });
+        }));
     }
     m_panels.insert(grid, f);
     connect(grid, &QObject::destroyed, this, [this, grid] { m_panels.remove(grid); });

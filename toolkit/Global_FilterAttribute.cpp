@@ -1,4 +1,5 @@
 #include "toolkit/Global_FilterAttribute.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Functions.h"
 #include "core/Global_Language.h"
@@ -100,7 +101,7 @@ public:
             combo->setEditable(false);
             for (const auto& [shown, value] : m_form->Operators(index.row()))
                 combo->addItem(shown, value);
-            connect(combo, &QComboBox::activated, combo, [combo, commit] { commit(combo); });
+            connect(combo, &QComboBox::activated, combo, Guarded([combo, commit] { commit(combo); }));
             return combo;
         }
         case TGlobal_FilterFieldGrid_Form::TCellKind::Number: {
@@ -125,7 +126,7 @@ public:
             if (const TFilterCheckGroupEntries* group = m_form->GroupOf(index.row())) {
                 auto* editor = new TCheckGroupEditor(parent, *group);
                 for (QCheckBox* box : editor->Boxes())
-                    connect(box, &QCheckBox::toggled, editor, [editor, commit] { commit(editor); });
+                    connect(box, &QCheckBox::toggled, editor, Guarded([editor, commit] { commit(editor); }));
                 return editor;
             }
             return nullptr;
@@ -245,16 +246,16 @@ void TGlobal_FilterFieldGrid_Form::BuildGrid(const QStringList& shownFields, con
     Grid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
     Grid1->verticalHeader()->hide();
     Grid1->horizontalHeader()->setSectionResizeMode(Grid1View->ColumnOf(captionField), QHeaderView::Stretch);
-    connect(Grid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+    connect(Grid1->selectionModel(), &QItemSelectionModel::currentChanged, this, Guarded([this](const QModelIndex& current) {
         if (current.row() >= 0 && dxMemData->Active() && dxMemData->CurrentRow() != current.row())
             dxMemData->SetCurrentRow(current.row());
-    });
+    }));
     Body()->addWidget(Grid1, 1);
 
     CreateGridButtons();
-    connect(ButtonNoSelection, &QPushButton::clicked, this, &TGlobal_FilterFieldGrid_Form::ButtonNoSelectionClick);
-    connect(PopupPrint, &QAction::triggered, this, &TGlobal_FilterFieldGrid_Form::PopupPrintClick);
-    connect(PopupFind, &QAction::triggered, this, &TGlobal_FilterFieldGrid_Form::PopupFindClick);
+    connect(ButtonNoSelection, &QPushButton::clicked, this, Guarded(this, &TGlobal_FilterFieldGrid_Form::ButtonNoSelectionClick));
+    connect(PopupPrint, &QAction::triggered, this, Guarded(this, &TGlobal_FilterFieldGrid_Form::PopupPrintClick));
+    connect(PopupFind, &QAction::triggered, this, Guarded(this, &TGlobal_FilterFieldGrid_Form::PopupFindClick));
     // The grid's columns are translated after loading.
     FinishCreation({Grid1, Grid1View});
 }

@@ -1,4 +1,5 @@
 #include "toolkit/Global_FilterDialog.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Language.h"
 #include "core/Global_Layout.h"
@@ -40,7 +41,7 @@ TGlobal_FilterValue_Form::TGlobal_FilterValue_Form(const QString& name, bool gri
     BitBtnCancel->setAutoDefault(false);
     m_buttons->addWidget(BitBtnOK);
     m_buttons->addWidget(BitBtnCancel);
-    connect(BitBtnOK, &QPushButton::clicked, this, &TGlobal_FilterValue_Form::OKClick);
+    connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TGlobal_FilterValue_Form::OKClick));
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -61,7 +62,7 @@ void TGlobal_FilterValue_Form::CreateGridButtons()
     PopupFind = PopupMenu->addAction(QStringLiteral("Suchen"));
     PopupFind->setObjectName(QStringLiteral("PopupFind"));
     PopupFind->setShortcut(Qt::Key_F10);
-    connect(BitBtnExtras, &QPushButton::clicked, this, [this] { PopupMenu->popup(QCursor::pos()); });
+    connect(BitBtnExtras, &QPushButton::clicked, this, Guarded([this] { PopupMenu->popup(QCursor::pos()); }));
 }
 
 void TGlobal_FilterValue_Form::FinishCreation(const QList<const QObject*>& notTranslated)
@@ -164,7 +165,7 @@ QWidget* NewFilterDateEdit(QWidget* parent, const QString& name, bool clearButto
         b->setObjectName(name + suffix);
         b->setText(text);
         b->setFocusPolicy(Qt::NoFocus);
-        QObject::connect(b, &QToolButton::clicked, edit, [edit, value] { edit->setDate(value()); });
+        QObject::connect(b, &QToolButton::clicked, edit, Guarded([edit, value] { edit->setDate(value()); }));
         layout->addWidget(b);
     };
     if (clearButton)

@@ -1,4 +1,5 @@
 #include "toolkit/Global_FilterTable.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Language.h"
 #include "core/Global_Layout.h"
@@ -127,12 +128,12 @@ TGlobal_FilterTable_Form::TGlobal_FilterTable_Form(QWidget* parent)
     Grid1->horizontalHeader()->setStretchLastSection(false);
     Grid1->horizontalHeader()->setSectionResizeMode(ColText, QHeaderView::Stretch);
     // The memory table follows the focused row.
-    connect(Grid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+    connect(Grid1->selectionModel(), &QItemSelectionModel::currentChanged, this, Guarded([this](const QModelIndex& current) {
         const int row = Grid1Sorted->mapToSource(current).row();
         if (row >= 0 && dxMemData->Active() && dxMemData->CurrentRow() != row)
             dxMemData->SetCurrentRow(row);
-    });
-    connect(Grid1, &QAbstractItemView::doubleClicked, this, [this] { BitBtnOK->click(); });
+    }));
+    connect(Grid1, &QAbstractItemView::doubleClicked, this, Guarded([this] { BitBtnOK->click(); }));
     Body()->addWidget(Grid1, 1);
 
     CreateGridButtons();
@@ -141,11 +142,11 @@ TGlobal_FilterTable_Form::TGlobal_FilterTable_Form(QWidget* parent)
     PopupSelectAll->setObjectName(QStringLiteral("PopupSelectAll"));
     PopupExchange = PopupMenu->addAction(QStringLiteral("Auswahl umkehren"));
     PopupExchange->setObjectName(QStringLiteral("PopupExchange"));
-    connect(ButtonNoSelection, &QPushButton::clicked, this, &TGlobal_FilterTable_Form::ButtonNoSelectionClick);
-    connect(PopupPrint, &QAction::triggered, this, &TGlobal_FilterTable_Form::PopupPrintClick);
-    connect(PopupFind, &QAction::triggered, this, &TGlobal_FilterTable_Form::PopupFindClick);
-    connect(PopupSelectAll, &QAction::triggered, this, &TGlobal_FilterTable_Form::PopupSelectAllClick);
-    connect(PopupExchange, &QAction::triggered, this, &TGlobal_FilterTable_Form::PopupExchangeClick);
+    connect(ButtonNoSelection, &QPushButton::clicked, this, Guarded(this, &TGlobal_FilterTable_Form::ButtonNoSelectionClick));
+    connect(PopupPrint, &QAction::triggered, this, Guarded(this, &TGlobal_FilterTable_Form::PopupPrintClick));
+    connect(PopupFind, &QAction::triggered, this, Guarded(this, &TGlobal_FilterTable_Form::PopupFindClick));
+    connect(PopupSelectAll, &QAction::triggered, this, Guarded(this, &TGlobal_FilterTable_Form::PopupSelectAllClick));
+    connect(PopupExchange, &QAction::triggered, this, Guarded(this, &TGlobal_FilterTable_Form::PopupExchangeClick));
 
     // The grid's columns are translated after loading.
     FinishCreation({Grid1, Grid1View});

@@ -1,4 +1,5 @@
 #include "toolkit/Global_Find.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Language.h"
 #include "core/Global_Layout.h"
@@ -70,8 +71,8 @@ TGlobal_Find_Form::TGlobal_Find_Form(QWidget* parent) : QDialog(parent)
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     for (QPushButton* b : {ButtonFind, ButtonFindNext, ButtonCancel})
         b->setAutoDefault(false);
-    connect(ButtonFind, &QPushButton::clicked, this, [this] { Search(true); });
-    connect(ButtonFindNext, &QPushButton::clicked, this, [this] { Search(false); });
+    connect(ButtonFind, &QPushButton::clicked, this, Guarded([this] { Search(true); }));
+    connect(ButtonFindNext, &QPushButton::clicked, this, Guarded([this] { Search(false); }));
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     dxMemData = new TMemTable(this);

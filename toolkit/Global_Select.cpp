@@ -1,4 +1,5 @@
 #include "toolkit/Global_Select.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Language.h"
 #include "core/Global_Layout.h"
@@ -63,15 +64,15 @@ TGlobal_Select_Form::TGlobal_Select_Form(QWidget* parent) : TDialogForm(parent)
     options.Indicator = true;
     options.Header = true;
     Grid1View->SetOptions(options);
-    connect(Grid1View, &QAbstractItemView::doubleClicked, this, &TGlobal_Select_Form::OKClick);
+    connect(Grid1View, &QAbstractItemView::doubleClicked, this, Guarded(this, &TGlobal_Select_Form::OKClick));
 
     BitBtnOK = MakeButton(this, "BitBtnOK", "OK");
     BitBtnCancel = MakeButton(this, "BitBtnCancel", "Abbrechen");
     ButtonExtras = MakeButton(this, "ButtonExtras", "Extras");
     ButtonNoSelection = MakeButton(this, "ButtonNoSelection", "Keine Auswahl");
-    connect(BitBtnOK, &QPushButton::clicked, this, &TGlobal_Select_Form::OKClick);
+    connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TGlobal_Select_Form::OKClick));
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ButtonNoSelection, &QPushButton::clicked, this, &TGlobal_Select_Form::NoSelectionClick);
+    connect(ButtonNoSelection, &QPushButton::clicked, this, Guarded(this, &TGlobal_Select_Form::NoSelectionClick));
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
     MenuPrint = PopupMenu->addAction(QStringLiteral("Drucken"), this, [this] {
@@ -85,7 +86,7 @@ TGlobal_Select_Form::TGlobal_Select_Form(QWidget* parent) : TDialogForm(parent)
     MenuInsert->setShortcut(QKeySequence(Qt::Key_F5));
     MenuInsert->setVisible(false);
     ButtonNoSelection->setVisible(false);
-    connect(ButtonExtras, &QPushButton::clicked, this, [this] { PopupMenu->popup(QCursor::pos()); });
+    connect(ButtonExtras, &QPushButton::clicked, this, Guarded([this] { PopupMenu->popup(QCursor::pos()); }));
 
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(ButtonExtras);

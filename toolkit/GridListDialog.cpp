@@ -1,4 +1,5 @@
 #include "toolkit/GridListDialog.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Language.h"
 #include "core/Global_Layout.h"
@@ -36,7 +37,7 @@ TGridListDialog::TGridListDialog(const QString& name, const QString& caption, bo
     ButtonExtras = new QPushButton(QStringLiteral("Extras"), this);
     ButtonExtras->setObjectName(QStringLiteral("ButtonExtras"));
     ButtonExtras->setAutoDefault(false);
-    connect(ButtonExtras, &QPushButton::clicked, this, [this] { PopupMenu->popup(QCursor::pos()); });
+    connect(ButtonExtras, &QPushButton::clicked, this, Guarded([this] { PopupMenu->popup(QCursor::pos()); }));
     BitBtnOK = new QPushButton(QStringLiteral("OK"), this);
     BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
     BitBtnOK->setAutoDefault(false);

@@ -1,4 +1,5 @@
 #include "toolkit/GridSupport.h"
+#include "platform/Guard.h"
 
 #include "platform/ib/DataSet.h"
 #include "toolkit/Global_CustomDraw.h"
@@ -164,7 +165,7 @@ TViewCursorLink::TViewCursorLink(QAbstractItemView* view, DataSetOf dataSetOf, R
       m_indexOf(std::move(indexOf))
 {
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { ViewMoved(current); });
+            Guarded([this](const QModelIndex& current) { ViewMoved(current); }));
     connect(view->model(), &QAbstractItemModel::modelReset, this, &TViewCursorLink::Follow);
     Follow();
 }
@@ -177,10 +178,10 @@ void TViewCursorLink::Follow()
         m_connection = {};
         m_dataSet = dataSet;
         if (dataSet)
-            m_connection = connect(dataSet, &TDataSet::currentChanged, this, [this] {
+            m_connection = connect(dataSet, &TDataSet::currentChanged, this, Guarded([this] {
                 if (!m_busy)
                     ShowCurrent();
-            });
+            }));
     }
     ShowCurrent(false);
 }

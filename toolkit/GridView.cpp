@@ -1,4 +1,5 @@
 #include "toolkit/GridView.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Language.h"
 #include "core/IBConnector.h"
@@ -363,7 +364,7 @@ TGridTableView::TGridTableView(QWidget* parent) : QTableView(parent)
     m_header->setStretchLastSection(false);
     m_header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_header, &QHeaderView::sectionClicked, this, &TGridTableView::HeaderClicked);
-    connect(m_header, &QWidget::customContextMenuRequested, this, &TGridTableView::HeaderMenu);
+    connect(m_header, &QWidget::customContextMenuRequested, this, Guarded(this, &TGridTableView::HeaderMenu));
     connect(m_header, &QHeaderView::sectionMoved, this, [this] {
         if (m_applying || m_moveQueued)
             return;
@@ -479,7 +480,7 @@ void TGridTableView::UpdateFixedView()
         header->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(header, &QHeaderView::sectionClicked, this, &TGridTableView::HeaderClicked);
         connect(header, &QWidget::customContextMenuRequested, this,
-                [this, header](const QPoint& pos) { HeaderMenuOf(header, pos); });
+                Guarded([this, header](const QPoint& pos) { HeaderMenuOf(header, pos); }));
         connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
             if (!m_applying && newSize > 0 && m_header->sectionSize(section) != newSize)
                 m_header->resizeSection(section, newSize);
@@ -494,9 +495,9 @@ void TGridTableView::UpdateFixedView()
         connect(model(), &QAbstractItemModel::modelReset, this, &TGridTableView::UpdateFixedView);
         connect(m_fixed, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
         m_fixed->setContextMenuPolicy(contextMenuPolicy());
-        connect(m_fixed, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        connect(m_fixed, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& pos) {
             emit customContextMenuRequested(viewport()->mapFromGlobal(m_fixed->viewport()->mapToGlobal(pos)));
-        });
+        }));
         m_fixed->viewport()->installEventFilter(this);
     }
     m_applying = true;
@@ -1175,10 +1176,10 @@ TGrid::TGrid(QWidget* parent) : QWidget(parent), m_tabs(new QTabBar(this)), m_st
     layout->addWidget(m_tabs);
     m_tabs->setShape(QTabBar::RoundedSouth);
     m_tabs->hide();
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
+    connect(m_tabs, &QTabBar::currentChanged, this, Guarded([this](int tab) {
         if (tab >= 0)
             SetActiveLevel(m_tabs->tabData(tab).toInt());
-    });
+    }));
 }
 
 int TGrid::AddLevel(TCustomGridView* view, const QString& caption)
@@ -1219,6 +1220,35 @@ void TGrid::SetActiveLevel(int level)
     m_stack->setCurrentWidget(m_levels[level].View->LevelWidget());
     UpdateTabs();
     emit ActiveLevelChanged(level);
+}
+
+namespace {
+void TranslateSummaryFormats(QList<TGridSummaryItem>& items)
+{
+    static const QString count = QStringLiteral("Anzahl:");
+    for (TGridSummaryItem& item : items)
+        if (item.Format.contains(count, Qt::CaseSensitive))
+            item.Format.replace(count, TranslateText(QStringLiteral("Anzahl")) + QLatin1Char(':'), Qt::CaseInsensitive);
+}
+}
+
+void TGrid::TranslateOwnTexts()
+{
+    for (Level& level : m_levels)
+        level.Caption = TranslateText(level.Caption);
+    UpdateTabs();
+    for (const Level& level : std::as_const(m_levels)) {
+        if (auto* banded = dynamic_cast<TGridBandedTableView*>(level.View)) {
+            for (TGridBand& band : banded->Bands)
+                band.Caption = TranslateText(band.Caption);
+            banded->BandsChanged();
+        }
+        if (auto* table = dynamic_cast<TGridTableView*>(level.View)) {
+            TranslateSummaryFormats(table->GroupSummaryItems);
+            TranslateSummaryFormats(table->FooterSummaryItems);
+            table->SummariesChanged();
+        }
+    }
 }
 
 void TGrid::UpdateTabs()

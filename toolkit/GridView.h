@@ -19,6 +19,7 @@
 //
 // The views keep their focused row on the dataset's current record and the
 // other way round.
+#include "core/TranslatedControl.h"
 #include "toolkit/GridColumn.h"
 
 #include <QListView>
@@ -308,10 +309,16 @@ private:
 
 // The grid control: one level per view, tabs when more than one level is
 // visible; the active level's view is shown.
-class TGrid : public QWidget {
+class TGrid : public QWidget, public TTranslatedControl {
     Q_OBJECT
 public:
     explicit TGrid(QWidget* parent = nullptr);
+
+    // The window translation's rule of the grid: each level's caption; of each
+    // table view (banded and card views too) the band captions and, in the
+    // formats of the group and footer summaries that hold "Anzahl:", every
+    // "Anzahl:" (any case) as the translation of "Anzahl" with a colon.
+    void TranslateOwnTexts() override;
 
     // Adds the view as a level; the grid takes its widget.
     int AddLevel(TCustomGridView* view, const QString& caption = QString());

@@ -1,6 +1,7 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
+#include "platform/Shell.h"
 #include "platform/Translate.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@ IMaster* Master()
         // default belongs to whoever made it first.
         if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
             QString dir = QDir::tempPath() + QStringLiteral("/kelmar_cm-firebird-%1").arg(getuid());
-            QDir().mkpath(dir);
+            MakePrivateFolder(dir);
             qputenv("FIREBIRD_LOCK", dir.toLocal8Bit());
         }
         return fb_get_master_interface();

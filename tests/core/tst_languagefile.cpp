@@ -1,6 +1,7 @@
 // The translation file beside the program: its lines, escapes, encodings and
 // skipped lines, the language choice with the last language remembered, and
 // the standard texts set from the loaded table.
+#include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
 #include "core/Global_Language.h"
@@ -9,6 +10,7 @@
 #include "core/Globals.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QStringEncoder>
@@ -47,6 +49,7 @@ private slots:
     void linesOfTheFile_data();
     void linesOfTheFile();
     void missingFileLeavesEveryTextGerman();
+    void unreadableFileIsReportedOnceAndLeavesEveryTextGerman();
     void headerWithoutLanguagesIsDropped();
     void languageChoice_data();
     void languageChoice();
@@ -98,8 +101,13 @@ void TestLanguageFile::linesOfTheFile_data()
         << QStringList({"A\tB=C\tD", "Zeile\r\nzwei=Line\r\ntwo"});
     QTest::newRow("library texts removed") << QByteArray("@Abbrechen\tCancel\nNeu\tNew\n") << false
                                            << QStringList({"Neu=New"});
-    QTest::newRow("single-byte file without mark") << QByteArray("Gr\xfcn\tGreen\n") << false
-                                                   << QStringList({"Grün=Green"});
+    // Without a mark: UTF-8 when the bytes are valid UTF-8, else Windows-1252
+    // (not Latin-1: 0x80 to 0x9F hold printable characters).
+    QTest::newRow("UTF-8 without mark") << QByteArray("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\tGreetings\n") << false
+                                        << QStringList({"Grüße €=Greetings"});
+    QTest::newRow("Windows-1252 without mark")
+        << QByteArray("Gr\xfc\xdf" "e \x80 \x84Hallo\x93\tGreetings \x96 \x85\n") << false
+        << QStringList({"Grüße € „Hallo“=Greetings – …"});
     QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBFGr\xC3\xBCn\tGreen\n") << false
                                      << QStringList({"Grün=Green"});
     QTest::newRow("UTF-16 little-endian with mark")
@@ -126,6 +134,21 @@ void TestLanguageFile::missingFileLeavesEveryTextGerman()
 {
     SetLanguageTable({{"Neu", "New"}});
     LoadLanguage(true);
+    QVERIFY(LanguageLoaded);
+    QVERIFY(LanguageTable.isEmpty());
+    QCOMPARE(TranslateText("Neu"), QString("Neu"));
+}
+
+void TestLanguageFile::unreadableFileIsReportedOnceAndLeavesEveryTextGerman()
+{
+    // A folder in the file's place cannot be read, whoever runs the test.
+    QVERIFY(QDir(m_program.path()).mkdir("kelmar_cm_Language.txt"));
+    SetLanguageTable({{"Neu", "New"}});
+    KcTest::BoxAnswerer boxes;
+    LoadLanguage(true);
+    QDir(m_program.filePath("kelmar_cm_Language.txt")).removeRecursively();
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts.first().contains("kann nicht gelesen werden"), qPrintable(boxes.Texts.first()));
     QVERIFY(LanguageLoaded);
     QVERIFY(LanguageTable.isEmpty());
     QCOMPARE(TranslateText("Neu"), QString("Neu"));

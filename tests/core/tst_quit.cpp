@@ -15,10 +15,13 @@
 #include "platform/ib/IBDatabase.h"
 
 #include <QAction>
+#include <QProcess>
+#include <QSettings>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
 #include <stdexcept>
 
 namespace {
@@ -60,6 +63,8 @@ private slots:
     void outboxQuestion();
     void quitRunsItsStepsInOrderAndEnds();
     void aFailingStepStillEndsTheProgram();
+    void aQuitSignalEndsTheProgramAsBeendenDoes_data();
+    void aQuitSignalEndsTheProgramAsBeendenDoes();
 
 private:
     TStart_Form* m_form = nullptr;
@@ -211,6 +216,46 @@ void TestQuit::aFailingStepStillEndsTheProgram()
     QCOMPARE(m_log, QStringList{"SaveMainConnectionSettings"});
     QVERIFY(QFile::exists(RegistryFileName()));
     QVERIFY(!m_form->isVisible());
+}
+
+void TestQuit::aQuitSignalEndsTheProgramAsBeendenDoes_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM (logout, shutdown)") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestQuit::aQuitSignalEndsTheProgramAsBeendenDoes()
+{
+    QFETCH(int, signal);
+    const QTemporaryDir folder;
+    const QString file = folder.filePath("kelmar_cm.FB");
+    QVERIFY(QFile::copy(KcTest::TemplateDatabase(), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+
+    QProcess program;
+    program.start(QCoreApplication::applicationDirPath() + "/kc_quit_harness", {file});
+    QVERIFY(program.waitForStarted());
+    QByteArray output;
+    const auto read = [&] {
+        program.waitForReadyRead(100);
+        output += program.readAllStandardOutput();
+        return output;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(read().contains("ready"), 60000);
+    QVERIFY(::kill(pid_t(program.processId()), signal) == 0);
+    const bool ended = program.waitForFinished(30000);
+    if (!ended)
+        program.kill();
+    output += program.readAllStandardOutput();
+    QVERIFY2(ended, "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    // The settings were written and the database let go, as by "Beenden".
+    QVERIFY2(output.contains("detached"), output.constData());
+    QSettings reg(RegistryFileName(), QSettings::IniFormat);
+    QVERIFY(reg.contains("Database/MANDAT"));
 }
 
 KC_TEST_MAIN(TestQuit)

@@ -12,6 +12,7 @@
 #include "core/ServiceModules.h"
 #include "core/Start.h"
 #include "core/StartupHooks.h"
+#include "core/TempFolder.h"
 #include "core/Tenant.h"
 
 #include <QAbstractButton>
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -233,6 +235,8 @@ private slots:
     void checkVersionChange_data();
     void checkVersionChange();
     void unwritableStoreFailsTheSave();
+    void filesOfTheProgramArePrivate_data();
+    void filesOfTheProgramArePrivate();
     void programKeepsItsSettingsFromQuitToStart();
 };
 
@@ -818,6 +822,51 @@ void TestSettings::programKeepsItsSettingsFromQuitToStart()
     QVERIFY(form->dxNavBar->topLevelItem(3)->isHidden());
     QVERIFY(answers.Texts.isEmpty());
     OtherApplications[2] = {};
+}
+
+namespace {
+// The permissions that group and others hold.
+QFile::Permissions Shared(const QString& path)
+{
+    return QFileInfo(path).permissions()
+        & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+           | QFile::ExeOther);
+}
+}
+
+void TestSettings::filesOfTheProgramArePrivate_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("closed after writing") << true;
+    QTest::newRow("written when the store goes") << false;
+}
+
+void TestSettings::filesOfTheProgramArePrivate()
+{
+    QFETCH(bool, closed);
+    const QString folder = QFileInfo(RegistryFileName()).path();
+    QDir(folder).removeRecursively();
+    {
+        auto reg = OpenRegistry();
+        WriteRegString(*reg, "Database\\Interbase", "User", "SYSDBA");
+        if (closed)
+            CloseRegistry(*reg);
+    }
+    QVERIFY(QFile::exists(RegistryFileName()));
+    QCOMPARE(Shared(RegistryFileName()), QFile::Permissions());
+    QCOMPARE(Shared(folder), QFile::Permissions());
+    // A second write replaces the file and keeps it private.
+    SaveSettings();
+    QCOMPARE(Shared(RegistryFileName()), QFile::Permissions());
+
+    // The scratch folder and the program's folder above it.
+    const QTemporaryDir documents;
+    TempFolder = documents.filePath("kelmar_cm/Temp");
+    CreateTempFolder();
+    QVERIFY(QFileInfo(TempFolder).isDir());
+    QCOMPARE(Shared(TempFolder), QFile::Permissions());
+    QCOMPARE(Shared(documents.filePath("kelmar_cm")), QFile::Permissions());
+    TempFolder.clear();
 }
 
 KC_TEST_MAIN(TestSettings)

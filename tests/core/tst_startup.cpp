@@ -1,6 +1,7 @@
 // The start-up sequence of the main window: the service modules, the order
 // of the steps, the two places where it stops, the end of the start-up
 // through message 11224, and the splash window.
+#include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
 #include "core/FM_StartScreen.h"
@@ -11,8 +12,11 @@
 #include "core/StartupHooks.h"
 #include "platform/Forms.h"
 #include "platform/Messages.h"
+#include "platform/ib/IBError.h"
 
 #include <QAction>
+#include <QDir>
+#include <QToolBar>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -114,6 +118,8 @@ private slots:
     void startupStopsWhenQuitIsRequested_data();
     void startupStopsWhenQuitIsRequested();
     void startupEndAfterQuitRequestDoesNothing();
+    void aFailingStepShowsTheErrorAndEndsTheProgram();
+    void aSlotThatThrowsShowsTheErrorAndTheProgramGoesOn();
     void mailReloadMessageReloadsSettingsThenStore();
     void unknownStartWithOpensNothingButEndsTheStartup();
     void toolButtonsFollowTheModuleFlags_data();
@@ -234,6 +240,62 @@ void TestStartup::startupStopsWhenQuitIsRequested()
     // The tenant's cancel quits through QuitApplication, which writes the
     // settings; a cancelled login ends without them.
     QCOMPARE(QFile::exists(RegistryFileName()), !atLogin);
+}
+
+void TestStartup::aFailingStepShowsTheErrorAndEndsTheProgram()
+{
+    // The program's own run creates its main window.
+    delete m_form;
+    m_form = nullptr;
+    // The settings folder cannot be made: a file stands in its place.
+    const QString folder = QFileInfo(RegistryFileName()).path();
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Hooks().SaveMainConnectionSettings = [] {
+        auto reg = OpenRegistry();
+        WriteRegString(*reg, "Database\\Interbase", "User", "SYSDBA");
+        CloseRegistry(*reg);
+    };
+    KcTest::BoxAnswerer boxes;
+    const int result = RunMainWindow();
+    QFile::remove(folder);
+
+    QCOMPARE(result, 1);
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts.first().startsWith("Die Einstellungen konnten nicht in"), qPrintable(boxes.Texts.first()));
+    // The rest of the start-up is skipped, and nothing is left behind.
+    QVERIFY(!StartupLog.contains("CreateImportRules"));
+    QVERIFY(!Start_Form);
+    QVERIFY(!FM_StartScreen_Form);
+    QVERIFY(!ServiceModule("Global_Layout_Form"));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestStartup::aSlotThatThrowsShowsTheErrorAndTheProgramGoesOn()
+{
+    Run();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    int asked = 0;
+    Hooks().ShowNavigationDialog = [&asked]() -> QString {
+        ++asked;
+        throw EIBError(QStringLiteral("lock conflict on no wait transaction"), -901, 335544345L, {335544345L});
+    };
+    KcTest::BoxAnswerer boxes;
+    // Clicked as a user does: through Qt's signal delivery.
+    QWidget* button = m_form->BarFunctions->widgetForAction(m_form->FileOpen);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(asked, 1);
+    QCOMPARE(boxes.Texts.size(), 1);
+    QCOMPARE(boxes.Texts.first(), EIBError(QStringLiteral("lock conflict on no wait transaction"), -901, 335544345L,
+                                           {335544345L})
+                                      .UserMessage());
+    QVERIFY(m_form->isVisible());
+    QVERIFY(!QuitRequested);
 }
 
 void TestStartup::startupEndAfterQuitRequestDoesNothing()

@@ -1,5 +1,6 @@
 // Qt's own dialogs and message boxes show their standard buttons in German,
-// through the program's translation table.
+// through the program's translation table, and their other texts in German
+// from Qt's translations.
 #include "support/TestMain.h"
 
 #include "platform/Translate.h"
@@ -35,6 +36,26 @@ private slots:
         QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("&No"));
         QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Ja"));
         QCOMPARE(StandardButtonText(QStringLiteral("not a button")), QString());
+    }
+
+    void qtDialogsAreGerman_data()
+    {
+        QTest::addColumn<QByteArray>("context");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("german");
+        QTest::newRow("file") << QByteArray("QFileDialog") << QByteArray("Look in:") << "Suchen in:";
+        QTest::newRow("print") << QByteArray("QPrintDialog") << QByteArray("Print") << "Drucken";
+        QTest::newRow("preview") << QByteArray("QPrintPreviewDialog") << QByteArray("Print Preview") << "Druckvorschau";
+        QTest::newRow("font") << QByteArray("QFontDialog") << QByteArray("&Font") << "&Schriftart";
+        QTest::newRow("colour") << QByteArray("QColorDialog") << QByteArray("&Basic colors") << "Grundfar&ben";
+    }
+
+    void qtDialogsAreGerman()
+    {
+        QFETCH(QByteArray, context);
+        QFETCH(QByteArray, source);
+        QFETCH(QString, german);
+        QCOMPARE(QCoreApplication::translate(context.constData(), source.constData()), german);
     }
 };
 
