@@ -3,7 +3,9 @@
 #include "core/ServiceModules.h"
 #include "core/StartupHooks.h"
 #include "core/Translation.h"
+#include "data/DB_UserRights.h"
 #include "toolkit/Global_CustomDraw.h"
+#include "toolkit/Global_EditFields.h"
 #include "toolkit/Global_Export.h"
 #include "toolkit/Global_Filter.h"
 #include "toolkit/Global_FilterDatabase.h"
@@ -11,6 +13,10 @@
 #include "toolkit/Global_FilterItems.h"
 #include "toolkit/Global_FilterRegistry.h"
 #include "toolkit/Global_Print.h"
+#include "toolkit/Global_Select.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
 
 void RegisterToolkitSubsystem()
 {
@@ -39,6 +45,23 @@ void RegisterToolkitSubsystem()
         return Global_Export_Form;
     });
     Hooks().CreateFilterItems = CreateFilterItems;
+    Hooks().EditViewFields = [](QAbstractItemView* iView) {
+        Global_EditFields_Form = new TGlobal_EditFields_Form(iView->window());
+        Global_EditFields_Form->LoadItemView(iView);
+        Global_EditFields_Form->exec();
+    };
+    Hooks().PrintDialogTree = [](QAbstractItemView* iTree, const QString& iCaption) {
+        if (Global_Print_Form)
+            Global_Print_Form->PrintDialogTree(iTree, iCaption);
+    };
+    // The user picker of the rights (and every other caller of the hook).
+    ShowSelectDialog = [](TDataSource* iDataSource, const QString& iNumberField, const QString& iExtraField,
+                          const QString& iPreselected, bool iNoSelection, bool iMultiSelect) {
+        Global_Select_Form = new TGlobal_Select_Form(QApplication::activeWindow());
+        Global_Select_Form->LoadGrid({}, nullptr, iDataSource, iNumberField, iPreselected, QString(), QString(),
+                                     iExtraField, QString(), true, iNoSelection, iMultiSelect);
+        Global_Select_Form->exec();
+    };
     RegisterFilterValueDialogs();
     // The last of the shared components translated at start-up, the filter
     // popup menu, belongs to the toolkit; with it linked the translation of
