@@ -288,12 +288,13 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
     QAction* reportOpen = AddMenuItem(PopupReport, QStringLiteral("MenuReportOpen"), QStringLiteral("Öffnen"));
     QAction* reportSave = AddMenuItem(PopupReport, QStringLiteral("MenuReportSave"), QStringLiteral("Speichern"));
     auto report = [this](bool iLoad) {
-        TGlobal_Report_Form dialog(this);
+        // The dialog frees itself when it closes.
+        Global_Report_Form = new TGlobal_Report_Form(this);
         if (iLoad)
-            dialog.InitLoad(objectName(), iFilter, Views());
+            Global_Report_Form->InitLoad(objectName(), iFilter, Views());
         else
-            dialog.InitSave(objectName(), iFilter, Views());
-        dialog.exec();
+            Global_Report_Form->InitSave(objectName(), iFilter, Views());
+        Global_Report_Form->exec();
         if (iLoad && LastDialogResult == DialogResult::OK && !SettingAutoUpdateAD_AddressList)
             LoadAddressList();
     };

@@ -4,6 +4,7 @@
 #include "core/Global_Layout.h"
 #include "core/Global_NavBar.h"
 #include "core/Global_NavigationData.h"
+#include "core/StartupHooks.h"
 #include "core/Translation.h"
 #include "platform/ib/MemTable.h"
 
@@ -37,6 +38,7 @@ TGlobal_Navigation_Form::TGlobal_Navigation_Form(QWidget* parent) : TDialogForm(
     TreeList->setObjectName(QStringLiteral("TreeList"));
     TreeList->setHeaderHidden(true);
     TreeList->setColumnCount(1);
+    TreeList->setHeaderLabels({QStringLiteral("Struktur")});
     TreeList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeList->setExpandsOnDoubleClick(false);
     TreeList->installEventFilter(this);
@@ -69,7 +71,13 @@ TGlobal_Navigation_Form::TGlobal_Navigation_Form(QWidget* parent) : TDialogForm(
     connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TGlobal_Navigation_Form::BitBtnOKClick));
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnExtras, &QPushButton::clicked, this, Guarded([this] { PopupExtras->popup(QCursor::pos()); }));
-    connect(TreeList, &QTreeWidget::itemDoubleClicked, this, Guarded([this] { BitBtnOK->click(); }));
+    // A double click opens a window and opens or closes a group.
+    connect(TreeList, &QTreeWidget::itemDoubleClicked, this, Guarded([this](QTreeWidgetItem* item) {
+        if (item && !item->parent())
+            item->setExpanded(!item->isExpanded());
+        else
+            BitBtnOK->click();
+    }));
 
     TGlobal_Layout_Form::SetFormStyle(this);
     FillTree();
@@ -144,15 +152,9 @@ void TGlobal_Navigation_Form::BitBtnOKClick()
     ModalOK();
 }
 
-void TGlobal_Navigation_Form::ExtrasPrintClick()
-{
-    ShowNotAvailable();
-}
+void TGlobal_Navigation_Form::ExtrasPrintClick() { Hooks().PrintDialogTree(TreeList, windowTitle()); }
 
-void TGlobal_Navigation_Form::ExtrasCustomizeClick()
-{
-    ShowNotAvailable();
-}
+void TGlobal_Navigation_Form::ExtrasCustomizeClick() { Hooks().EditViewFields(TreeList); }
 
 void TGlobal_Navigation_Form::done(int result)
 {

@@ -54,6 +54,8 @@ StartupHooks::StartupHooks()
                 Global_NavBar_Form->ShowPopup(navBar, pos);
         }));
     };
+    EditViewFields = [](QAbstractItemView*) { ShowNotAvailable(); };
+    PrintDialogTree = [](QAbstractItemView*, const QString&) { ShowNotAvailable(); };
     HideNavBarItemsByRights = TGlobal_NavBar_Form::HideNavBarItemsByRights;
     MayOpenWindow = [](const QString& key) { return !NavBarHiddenByRights(key); };
     LoadNavigation = [] {

@@ -9,6 +9,7 @@
 #include <functional>
 
 class IBTransaction;
+class QAbstractItemView;
 class QWidget;
 class TForm;
 struct TIBConnector;
@@ -64,6 +65,11 @@ struct StartupHooks {
     // "ViewNavBarDelete", "ViewNavBarReset".
     std::function<void(const QString& command)> NavBarCommand;
     std::function<void()> TranslatePopupMenus;
+    // The column chooser on a dialog's plain table or tree view, modal.
+    std::function<void(QAbstractItemView* view)> EditViewFields;
+    // Prints a dialog's tree (portrait, the caption as page header) with
+    // the print dialog.
+    std::function<void(QAbstractItemView* tree, const QString& caption)> PrintDialogTree;
     // The style of the print engine controller and the scheduler storages.
     std::function<void()> StyleServiceModules;
     std::function<void()> InitFormula;

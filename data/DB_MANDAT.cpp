@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/IBConnector.h"
 #include "core/Start.h"
+#include "core/StartupHooks.h"
 #include "core/Tenant.h"
 #include "core/Translation.h"
 #include "data/DB_Events.h"
@@ -149,7 +150,7 @@ TTenantHooks::TTenantHooks()
     OpenAttribute = [] {};
     OpenScheduler = [] {};
     UpdateCampaignTool = [] {};
-    EditGridFields = [](QAbstractItemView*) { ShowNotAvailable(); };
+    EditGridFields = [](QAbstractItemView* grid) { Hooks().EditViewFields(grid); };
     ImportDatabase = ShowNotAvailable;
 }
 

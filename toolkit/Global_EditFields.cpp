@@ -3,6 +3,7 @@
 
 #include "platform/ib/MemTable.h"
 #include "toolkit/GridView.h"
+#include "toolkit/ItemViewColumns.h"
 #include "toolkit/TreeList.h"
 
 #include <QApplication>
@@ -129,13 +130,16 @@ TGridColumnsHost* TGlobal_EditFields_Form::ActiveColumns() const
 {
     if (iActiveGridView)
         return iActiveGridView;
-    return iActiveTreeList;
+    if (iActiveTreeList)
+        return iActiveTreeList;
+    return iActiveItemView;
 }
 
 void TGlobal_EditFields_Form::LoadGridView(TCustomGridView* iGridView)
 {
     iActiveGridView = iGridView;
     iActiveTreeList = nullptr;
+    iActiveItemView = nullptr;
     PageControl->setTabVisible(PageControl->indexOf(TabExplorer), false);
     const TGridViewOptions& options = iGridView->Options();
     {
@@ -155,6 +159,7 @@ void TGlobal_EditFields_Form::LoadTreeList(TTreeList* iTreeList)
 {
     iActiveGridView = nullptr;
     iActiveTreeList = iTreeList;
+    iActiveItemView = nullptr;
     PageControl->setTabVisible(PageControl->indexOf(TabTable), false);
     ShowWidths(true);
     {
@@ -169,6 +174,26 @@ void TGlobal_EditFields_Form::LoadTreeList(TTreeList* iTreeList)
     RefillRows();
 }
 
+void TGlobal_EditFields_Form::LoadItemView(QAbstractItemView* iView)
+{
+    if (auto* grid = dynamic_cast<TCustomGridView*>(iView)) {
+        LoadGridView(grid);
+        return;
+    }
+    if (auto* tree = qobject_cast<TTreeList*>(iView)) {
+        LoadTreeList(tree);
+        return;
+    }
+    iActiveGridView = nullptr;
+    iActiveTreeList = nullptr;
+    iActiveItemView = new TItemViewColumns(iView, this);
+    // A plain view has none of the view options.
+    PageControl->setTabVisible(PageControl->indexOf(TabTable), false);
+    PageControl->setTabVisible(PageControl->indexOf(TabExplorer), false);
+    ShowWidths(true);
+    RefillRows();
+}
+
 // One row per column in column order; grouped columns of a grid view and
 // hidden internal columns are not listed.
 void TGlobal_EditFields_Form::RefillRows()
@@ -176,7 +201,9 @@ void TGlobal_EditFields_Form::RefillRows()
     const TGridColumnsHost* columns = ActiveColumns();
     if (!columns)
         return;
-    const bool viewEditing = iActiveGridView ? iActiveGridView->Options().Editing : iActiveTreeList->Editing();
+    const bool viewEditing = iActiveGridView   ? iActiveGridView->Options().Editing
+                             : iActiveTreeList ? iActiveTreeList->Editing()
+                                               : iActiveItemView->Editing();
     dxMemData->AfterPost = nullptr;
     dxMemData->DisableControls();
     dxMemData->EmptyTable();
@@ -271,6 +298,8 @@ void TGlobal_EditFields_Form::BestFit()
         iActiveGridView->ApplyBestFit();
     } else if (iActiveTreeList) {
         iActiveTreeList->ApplyBestFit();
+    } else if (iActiveItemView) {
+        iActiveItemView->ApplyBestFit();
     }
     RefillRows();
 }

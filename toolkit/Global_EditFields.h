@@ -16,7 +16,9 @@
 class QCheckBox;
 class QTabWidget;
 class TCustomGridView;
+class QAbstractItemView;
 class TGridColumnsHost;
+class TItemViewColumns;
 class TTreeList;
 
 class TGlobal_EditFields_Form : public TGridListDialog {
@@ -28,6 +30,9 @@ public:
     // A grid table, banded table or card view.
     void LoadGridView(TCustomGridView* iGridView);
     void LoadTreeList(TTreeList* iTreeList);
+    // Any item view: grid views and tree lists as above, a plain table or
+    // tree view through its header's columns (visibility, width, order).
+    void LoadItemView(QAbstractItemView* iView);
     // Gives every listed column the visibility "T" or "F".
     void SetVisible(const QString& iVisible);
 
@@ -62,6 +67,7 @@ private:
 
     TCustomGridView* iActiveGridView = nullptr;
     TTreeList* iActiveTreeList = nullptr;
+    TItemViewColumns* iActiveItemView = nullptr;
 };
 
 extern TGlobal_EditFields_Form* Global_EditFields_Form;

@@ -4,6 +4,7 @@
 #include "toolkit/Global_CustomDraw.h"
 #include "toolkit/GridGroupModel.h"
 #include "toolkit/GridView.h"
+#include "toolkit/ItemViewColumns.h"
 #include "toolkit/TreeList.h"
 
 #include <QMenu>
@@ -110,6 +111,7 @@ void TGlobal_EditRecord_Form::LoadGridView(TCustomGridView* ActiveGridView)
 {
     iGridView = ActiveGridView;
     iTreeList = nullptr;
+    iItemView = nullptr;
     RefillRows();
 }
 
@@ -117,7 +119,33 @@ void TGlobal_EditRecord_Form::LoadTreeList(TTreeList* ActiveTreeList)
 {
     iGridView = nullptr;
     iTreeList = ActiveTreeList;
+    iItemView = nullptr;
     RefillRows();
+}
+
+void TGlobal_EditRecord_Form::LoadItemView(QAbstractItemView* ActiveView)
+{
+    if (auto* grid = dynamic_cast<TCustomGridView*>(ActiveView)) {
+        LoadGridView(grid);
+        return;
+    }
+    if (auto* tree = qobject_cast<TTreeList*>(ActiveView)) {
+        LoadTreeList(tree);
+        return;
+    }
+    iGridView = nullptr;
+    iTreeList = nullptr;
+    iItemView = new TItemViewColumns(ActiveView, this);
+    RefillRows();
+}
+
+TGridColumnsHost* TGlobal_EditRecord_Form::ActiveColumns() const
+{
+    if (iGridView)
+        return iGridView;
+    if (iTreeList)
+        return iTreeList;
+    return iItemView;
 }
 
 QString TGlobal_EditRecord_Form::ValueOf(const TGridColumn* column, int dataSetRow) const
@@ -131,12 +159,13 @@ QString TGlobal_EditRecord_Form::ValueOf(const TGridColumn* column, int dataSetR
 
 void TGlobal_EditRecord_Form::RefillRows()
 {
-    const TGridColumnsHost* columns = iGridView ? static_cast<const TGridColumnsHost*>(iGridView) : iTreeList;
+    const TGridColumnsHost* columns = ActiveColumns();
     if (!columns)
         return;
     // The focused record; a group row shows no values.
-    const int row = iGridView ? (iGridView->FocusedIsGroupRow() ? -1 : iGridView->FocusedDataSetRow())
-                              : iTreeList->FocusedDataSetRow();
+    const int row = iGridView   ? (iGridView->FocusedIsGroupRow() ? -1 : iGridView->FocusedDataSetRow())
+                    : iTreeList ? iTreeList->FocusedDataSetRow()
+                                : iItemView->FocusedDataSetRow();
     dxMemData->AfterPost = nullptr;
     dxMemData->DisableControls();
     dxMemData->EmptyTable();
@@ -161,7 +190,7 @@ void TGlobal_EditRecord_Form::RefillRows()
 
 void TGlobal_EditRecord_Form::RowPosted()
 {
-    TGridColumnsHost* columns = iGridView ? static_cast<TGridColumnsHost*>(iGridView) : iTreeList;
+    TGridColumnsHost* columns = ActiveColumns();
     TGridColumn* c = columns ? columns->Column(dxMemData->FieldByName(QStringLiteral("Index"))->AsInteger()) : nullptr;
     if (!c)
         return;

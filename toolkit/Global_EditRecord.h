@@ -15,7 +15,9 @@
 class TCustomGridView;
 class TGridColumn;
 class TGridColumnsHost;
+class TItemViewColumns;
 class TTreeList;
+class QAbstractItemView;
 
 class TGlobal_EditRecord_Form : public TGridListDialog {
     Q_OBJECT
@@ -25,10 +27,14 @@ public:
 
     void LoadGridView(TCustomGridView* ActiveGridView);
     void LoadTreeList(TTreeList* ActiveTreeList);
+    // Any item view: grid views and tree lists as above, a plain table or
+    // tree view over the dataset model through its header's columns.
+    void LoadItemView(QAbstractItemView* ActiveView);
 
     QAction* MenuShowAll;
 
 private:
+    TGridColumnsHost* ActiveColumns() const;
     void RefillRows();
     void RowPosted();
     // The value of a column in the focused record; null when none is shown.
@@ -36,6 +42,7 @@ private:
 
     TCustomGridView* iGridView = nullptr;
     TTreeList* iTreeList = nullptr;
+    TItemViewColumns* iItemView = nullptr;
     bool iShowAllColumns = true;
 };
 

@@ -14,7 +14,6 @@
 #include "toolkit/Global_Filter.h"
 #include "toolkit/Global_FilterRegistry.h"
 #include "toolkit/Global_Find.h"
-#include "toolkit/Global_Print.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -256,6 +255,10 @@ void TGlobal_FilterFieldGrid_Form::BuildGrid(const QStringList& shownFields, con
     connect(ButtonNoSelection, &QPushButton::clicked, this, Guarded(this, &TGlobal_FilterFieldGrid_Form::ButtonNoSelectionClick));
     connect(PopupPrint, &QAction::triggered, this, Guarded(this, &TGlobal_FilterFieldGrid_Form::PopupPrintClick));
     connect(PopupFind, &QAction::triggered, this, Guarded(this, &TGlobal_FilterFieldGrid_Form::PopupFindClick));
+    PopupEditFields = new QAction(QStringLiteral("Ansicht anpassen"), PopupMenu);
+    PopupEditFields->setObjectName(QStringLiteral("PopupEditFields"));
+    PopupMenu->insertAction(PopupFind, PopupEditFields);
+    connect(PopupEditFields, &QAction::triggered, this, Guarded([this] { EditGridFields(Grid1); }));
     // The grid's columns are translated after loading.
     FinishCreation({Grid1, Grid1View});
 }
@@ -372,11 +375,7 @@ void TGlobal_FilterFieldGrid_Form::PopupFindClick()
         Grid1->setCurrentIndex(Grid1View->index(dxMemData->CurrentRow(), Grid1View->ColumnOf(m_captionField)));
 }
 
-void TGlobal_FilterFieldGrid_Form::PopupPrintClick()
-{
-    if (Global_Print_Form)
-        Global_Print_Form->PrintDialogGrid(Grid1, windowTitle());
-}
+void TGlobal_FilterFieldGrid_Form::PopupPrintClick() { PrintGrid(Grid1); }
 
 bool TGlobal_FilterFieldGrid_Form::DialogKey(int key)
 {

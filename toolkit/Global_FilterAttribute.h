@@ -39,6 +39,7 @@ public:
     TDataSource* dxDataSource;
     QTableView* Grid1;
     TDataSetModel* Grid1View;
+    QAction* PopupEditFields; // "Ansicht anpassen"
 
     // Empties every value; the dialog counts as changed.
     void ButtonNoSelectionClick();

@@ -14,8 +14,8 @@ TGlobal_FilterDateArray_Form::TGlobal_FilterDateArray_Form(QWidget* parent)
     : TGlobal_FilterValue_Form(QStringLiteral("Global_FilterDateArray_Form"), false, parent)
 {
     auto* form = new QFormLayout;
-    QWidget* start = NewFilterDateEdit(this, QStringLiteral("EditStart"), true, true);
-    QWidget* end = NewFilterDateEdit(this, QStringLiteral("EditEnd"), true, true);
+    QWidget* start = NewFilterDateEdit(this, QStringLiteral("EditStart"), true, true, true);
+    QWidget* end = NewFilterDateEdit(this, QStringLiteral("EditEnd"), true, true, true);
     EditStart = FilterDateEditOf(start);
     EditEnd = FilterDateEditOf(end);
     auto* labelStart = new QLabel(QStringLiteral("Start"), this);

@@ -4,6 +4,8 @@
 #include "core/Global_Language.h"
 #include "core/Global_Layout.h"
 #include "core/Translation.h"
+#include "toolkit/Global_EditFields.h"
+#include "toolkit/Global_EditRecord.h"
 #include "toolkit/Global_Filter.h"
 #include "toolkit/Global_FilterAttribute.h"
 #include "toolkit/Global_FilterDate.h"
@@ -13,9 +15,12 @@
 #include "toolkit/Global_FilterTable.h"
 #include "toolkit/Global_FilterText.h"
 #include "toolkit/Global_FilterYesNo.h"
+#include "toolkit/Global_Print.h"
 
 #include <QCursor>
 #include <QDateEdit>
+#include <QAbstractItemView>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QKeyEvent>
@@ -43,6 +48,26 @@ TGlobal_FilterValue_Form::TGlobal_FilterValue_Form(const QString& name, bool gri
     m_buttons->addWidget(BitBtnCancel);
     connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TGlobal_FilterValue_Form::OKClick));
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TGlobal_FilterValue_Form::PrintGrid(QAbstractItemView* grid)
+{
+    if (Global_Print_Form)
+        Global_Print_Form->PrintDialogGrid(grid, windowTitle(), true);
+}
+
+void TGlobal_FilterValue_Form::EditGridFields(QAbstractItemView* grid)
+{
+    Global_EditFields_Form = new TGlobal_EditFields_Form(this);
+    Global_EditFields_Form->LoadItemView(grid);
+    Global_EditFields_Form->exec();
+}
+
+void TGlobal_FilterValue_Form::ShowGridRecord(QAbstractItemView* grid)
+{
+    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
+    Global_EditRecord_Form->LoadItemView(grid);
+    Global_EditRecord_Form->exec();
 }
 
 void TGlobal_FilterValue_Form::CreateGridButtons()
@@ -147,7 +172,7 @@ void TGlobal_FilterValue_Form::done(int result)
 
 // --- date edits ------------------------------------------------------------------
 
-QWidget* NewFilterDateEdit(QWidget* parent, const QString& name, bool clearButton, bool todayButton)
+QWidget* NewFilterDateEdit(QWidget* parent, const QString& name, bool clearButton, bool todayButton, bool nowButton)
 {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
@@ -170,6 +195,8 @@ QWidget* NewFilterDateEdit(QWidget* parent, const QString& name, bool clearButto
     };
     if (clearButton)
         button(QStringLiteral("Clear"), QStringLiteral("Löschen"), &EmptyFilterDate);
+    if (nowButton)
+        button(QStringLiteral("Now"), QStringLiteral("Jetzt"), [] { return QDateTime::currentDateTime().date(); });
     if (todayButton)
         button(QStringLiteral("Today"), QStringLiteral("Heute"), &QDate::currentDate);
     return row;

@@ -15,6 +15,7 @@
 
 #include <QDate>
 
+class QAbstractItemView;
 class QBoxLayout;
 class QDateEdit;
 class QAction;
@@ -50,6 +51,12 @@ protected:
     void FinishCreation(const QList<const QObject*>& notTranslated = {});
     // The grid dialogs' buttons and popup (above); the subclass connects them.
     void CreateGridButtons();
+    // The grid dialogs' tools on their grid: printing fitted to the page
+    // with the caption as page header, the column chooser and the record
+    // viewer on the current row.
+    void PrintGrid(QAbstractItemView* grid);
+    void EditGridFields(QAbstractItemView* grid);
+    void ShowGridRecord(QAbstractItemView* grid);
 
     // Writes the dialog's values into the item and stores it. The small
     // dialogs call CommitEdits first (after reading what the focus move
@@ -78,9 +85,11 @@ void RegisterFilterValueDialogs();
 
 // --- the date edits of the date dialogs
 // A date edit whose lowest value, shown blank, is the empty date; with
-// buttons to the right of it: "clear" empties it, "today" sets today (each
-// an object named after the edit plus "Clear" or "Today"). Returns the row.
-QWidget* NewFilterDateEdit(QWidget* parent, const QString& name, bool clearButton, bool todayButton);
+// buttons to the right of it: "clear" empties it, "now" and "today" set the
+// current date (each an object named after the edit plus "Clear", "Now" or
+// "Today"). Returns the row.
+QWidget* NewFilterDateEdit(QWidget* parent, const QString& name, bool clearButton, bool todayButton,
+                           bool nowButton = false);
 QDateEdit* FilterDateEditOf(QWidget* row);
 // Shows the date, or nothing for the empty date.
 void SetFilterEditDate(QDateEdit* edit, const QDate& date);

@@ -9,7 +9,6 @@
 #include "toolkit/Global_Filter.h"
 #include "toolkit/Global_FilterRegistry.h"
 #include "toolkit/Global_Find.h"
-#include "toolkit/Global_Print.h"
 
 #include <QAction>
 #include <QCursor>
@@ -301,16 +300,16 @@ void TGlobal_FilterTable_Form::PopupFindClick()
     GoToRow(dxMemData->CurrentRow());
 }
 
-void TGlobal_FilterTable_Form::PopupPrintClick()
-{
-    if (Global_Print_Form)
-        Global_Print_Form->PrintDialogGrid(Grid1, windowTitle());
-}
+void TGlobal_FilterTable_Form::PopupPrintClick() { PrintGrid(Grid1); }
 
 bool TGlobal_FilterTable_Form::DialogKey(int key)
 {
     if (key == Qt::Key_F10) {
         PopupFind->trigger();
+        return true;
+    }
+    if (key == Qt::Key_F9) {
+        ShowGridRecord(Grid1);
         return true;
     }
     return false;

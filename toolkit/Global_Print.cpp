@@ -664,17 +664,27 @@ bool TGlobal_Print_Form::PrintGrid(QObject* iGrid, const QString& iHeaderText)
     return printed;
 }
 
-void TGlobal_Print_Form::SetDialogPage(TReportLink* iLink, const QString& iCaption)
+void TGlobal_Print_Form::SetDialogPage(TReportLink* iLink, const QString& iCaption, bool iFitToPage)
 {
     iLink->ShowCaption = iLink->FilterBar = iLink->Footers = false;
     CopyPageValues(StandardPage(0), iLink->PrinterPage);
+    iLink->PrinterPage.ScaleMode = iFitToPage ? 1 : 0;
     iLink->PrinterPage.LeftTitle = {iCaption};
 }
 
-bool TGlobal_Print_Form::PrintDialogGrid(QObject* iGrid, const QString& iCaption)
+bool TGlobal_Print_Form::PrintDialogGrid(QObject* iGrid, const QString& iCaption, bool iFitToPage)
 {
     cpGrid->SetComponent(iGrid);
-    SetDialogPage(cpGrid, iCaption);
+    SetDialogPage(cpGrid, iCaption, iFitToPage);
     ComponentPrinter->CurrentLink = cpGrid;
+    return ComponentPrinter->Print(true);
+}
+
+bool TGlobal_Print_Form::PrintDialogTree(QObject* iTree, const QString& iCaption)
+{
+    cpTreeList->SetComponent(iTree);
+    SetDialogPage(cpTreeList, iCaption);
+    cpTreeList->BandHeaders = cpTreeList->ExpandButtons = cpTreeList->TreeLines = false;
+    ComponentPrinter->CurrentLink = cpTreeList;
     return ComponentPrinter->Print(true);
 }

@@ -182,11 +182,14 @@ public:
     // given), printed with the dialog, the layout saved. True when printed.
     bool PrintGrid(QObject* iGrid, const QString& iHeaderText = QString());
     // How the toolkit's dialogs print their small grids: cpGrid with the
-    // fixed portrait layout and iCaption as page header; the shared layout
-    // is neither loaded nor saved.
-    bool PrintDialogGrid(QObject* iGrid, const QString& iCaption);
+    // fixed portrait layout and iCaption as page header, in normal size or
+    // fitted to the page; the shared layout is neither loaded nor saved.
+    bool PrintDialogGrid(QObject* iGrid, const QString& iCaption, bool iFitToPage = false);
+    // The same for a tree: cpTreeList without band headers, footers, expand
+    // buttons and tree lines.
+    bool PrintDialogTree(QObject* iTree, const QString& iCaption);
     // Sets a link up as the dialogs' fixed portrait layout does.
-    static void SetDialogPage(TReportLink* iLink, const QString& iCaption);
+    static void SetDialogPage(TReportLink* iLink, const QString& iCaption, bool iFitToPage = false);
 };
 
 extern TGlobal_Print_Form* Global_Print_Form;

@@ -17,6 +17,11 @@
 #include "toolkit/Global_FilterDatabase.h"
 #include "toolkit/Global_Print.h"
 #include "toolkit/Global_ReportEdit.h"
+#include "toolkit/Global_EditFields.h"
+#include "toolkit/Global_EditRecord.h"
+#include "toolkit/Global_Find.h"
+#include "toolkit/Global_ViewLayout.h"
+#include "platform/ib/MemTable.h"
 #include "toolkit/TreeList.h"
 
 #include <QCheckBox>
@@ -34,7 +39,6 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -165,6 +169,40 @@ QHash<const TGridColumn*, int> PositionsInBands(const TGridColumnsHost* host)
     return out;
 }
 
+// One T_RP00004 row per band; HIDDEN only for banded grid views.
+void SaveBands(const QList<TGridBand>& bands, const TGridColumnsHost* host, const QVariantMap& key, bool withHidden)
+{
+    for (int b = 0; b < bands.size(); ++b) {
+        int width = bands[b].Width;
+        if (width <= 0)
+            for (const TGridColumn* c : host->Columns())
+                if (c->BandIndex == b && c->Visible)
+                    width += c->Width;
+        QVariantMap row{{QStringLiteral("BANINX"), b}, {QStringLiteral("BANWID"), width},
+                        {QStringLiteral("VISIBL"), YesNo(bands[b].Visible)}};
+        if (withHidden)
+            row.insert(QStringLiteral("HIDDEN"), YesNo(bands[b].Hidden));
+        InsertRow(4, key, row);
+    }
+}
+
+// The stored bands onto the view's bands; band indexes beyond them are skipped.
+void LoadBands(QList<TGridBand>& bands, const QVariantMap& key, bool withHidden)
+{
+    IBSQL q(MainTransaction());
+    SelectRows(q, 4, QStringLiteral("BANINX, VISIBL, HIDDEN, BANWID"), key);
+    while (q.Next()) {
+        const int b = q.Value(0).toInt();
+        if (b < 0 || b >= bands.size())
+            continue;
+        bands[b].Visible = IsOn(q.Value(1));
+        if (withHidden)
+            bands[b].Hidden = IsOn(q.Value(2));
+        if (!q.Value(3).isNull())
+            bands[b].Width = q.Value(3).toInt();
+    }
+}
+
 void SaveGridView(TCustomGridView* view, const QVariantMap& reportKey, bool tablesWritable, bool columnsWritable)
 {
     const bool chart = view->ViewKind() == TGridViewKind::Chart;
@@ -174,15 +212,7 @@ void SaveGridView(TCustomGridView* view, const QVariantMap& reportKey, bool tabl
     key.insert(QStringLiteral("VIWNAM"), view->ViewName());
     auto* banded = view->ViewKind() == TGridViewKind::BandedTable ? static_cast<TGridBandedTableView*>(view) : nullptr;
     if (banded)
-        for (int b = 0; b < banded->Bands.size(); ++b) {
-            int width = 0;
-            for (const TGridColumn* c : view->Columns())
-                if (c->BandIndex == b && c->Visible)
-                    width += c->Width;
-            InsertRow(4, key, {{QStringLiteral("BANINX"), b}, {QStringLiteral("BANWID"), width},
-                               {QStringLiteral("HIDDEN"), YesNo(false)},
-                               {QStringLiteral("VISIBL"), YesNo(banded->Bands[b].Visible)}});
-        }
+        SaveBands(banded->Bands, view, key, true);
     const auto positions = PositionsInBands(view);
     for (const TGridColumn* c : view->Columns()) {
         if (c->FieldName.isEmpty())
@@ -196,7 +226,7 @@ void SaveGridView(TCustomGridView* view, const QVariantMap& reportKey, bool tabl
                         {QStringLiteral("SORORD"), int(c->SortOrder)}});
             if (banded)
                 row.insert({{QStringLiteral("BANINX"), c->BandIndex}, {QStringLiteral("COLINX"), positions.value(c)},
-                            {QStringLiteral("LINCOU"), 1}, {QStringLiteral("ROWINX"), 0}});
+                            {QStringLiteral("LINCOU"), c->LineCount}, {QStringLiteral("ROWINX"), c->BandRowIndex}});
         }
         InsertRow(3, key, row);
     }
@@ -212,12 +242,13 @@ void SaveTreeList(TTreeList* tree, const QVariantMap& reportKey, bool tablesWrit
         return;
     QVariantMap key = reportKey;
     key.insert(QStringLiteral("VIWNAM"), tree->objectName());
-    // The tree list shows its columns under one band.
+    SaveBands(tree->Bands, tree, key, false);
+    const auto positions = PositionsInBands(tree);
     for (const TGridColumn* c : tree->Columns())
         InsertRow(3, key, {{QStringLiteral("FILNAM"), c->Name()}, {QStringLiteral("VISIBL"), YesNo(c->Visible)},
                            {QStringLiteral("FLDINX"), c->Index()}, {QStringLiteral("FLDWID"), c->Width},
-                           {QStringLiteral("SORORD"), int(c->SortOrder)}, {QStringLiteral("BANINX"), 0},
-                           {QStringLiteral("COLINX"), c->Index()}});
+                           {QStringLiteral("SORORD"), int(c->SortOrder)}, {QStringLiteral("BANINX"), c->BandIndex},
+                           {QStringLiteral("COLINX"), positions.value(c)}});
     InsertRow(5, key, {{QStringLiteral("AUTWID"), YesNo(tree->ColumnAutoWidth())},
                        {QStringLiteral("AUTHIG"), YesNo(tree->CellAutoHeight())},
                        {QStringLiteral("GRPBOX"), YesNo(false)}});
@@ -230,7 +261,7 @@ void ApplyColumnRows(TGridColumnsHost* host, const QVariantMap& key, bool byFiel
                      const std::function<void(TGridColumn*, IBSQL&)>& apply)
 {
     IBSQL q(MainTransaction());
-    SelectRows(q, 3, QStringLiteral("FILNAM, VISIBL, FLDINX, FLDWID, GROINX, SORORD, BANINX, COLINX"), key,
+    SelectRows(q, 3, QStringLiteral("FILNAM, VISIBL, FLDINX, FLDWID, GROINX, SORORD, BANINX, COLINX, LINCOU, ROWINX"), key,
                QStringLiteral(" order by FLDINX"));
     int sortIndex = 0;
     while (q.Next()) {
@@ -268,15 +299,8 @@ void LoadGridView(TCustomGridView* view, const QVariantMap& reportKey)
     const bool chart = view->ViewKind() == TGridViewKind::Chart;
     auto* banded = view->ViewKind() == TGridViewKind::BandedTable ? static_cast<TGridBandedTableView*>(view) : nullptr;
     view->BeginUpdate();
-    if (banded) {
-        IBSQL q(MainTransaction());
-        SelectRows(q, 4, QStringLiteral("BANINX, VISIBL"), key);
-        while (q.Next()) {
-            const int b = q.Value(0).toInt();
-            if (b >= 0 && b < banded->Bands.size())
-                banded->Bands[b].Visible = IsOn(q.Value(1));
-        }
-    }
+    if (banded)
+        LoadBands(banded->Bands, key, true);
     ApplyColumnRows(view, key, true, [&](TGridColumn* c, IBSQL& q) {
         if (chart)
             return;
@@ -284,8 +308,14 @@ void LoadGridView(TCustomGridView* view, const QVariantMap& reportKey)
             c->Width = q.Value(3).toInt();
         if (!q.Value(4).isNull())
             c->GroupIndex = q.Value(4).toInt();
-        if (banded && !q.Value(6).isNull())
+        if (!banded)
+            return;
+        if (!q.Value(6).isNull())
             c->BandIndex = q.Value(6).toInt();
+        if (!q.Value(8).isNull())
+            c->LineCount = q.Value(8).toInt();
+        if (!q.Value(9).isNull())
+            c->BandRowIndex = q.Value(9).toInt();
     });
     view->EndUpdate();
     if (banded)
@@ -303,11 +333,15 @@ void LoadTreeList(TTreeList* tree, const QVariantMap& reportKey)
     QVariantMap key = reportKey;
     key.insert(QStringLiteral("VIWNAM"), tree->objectName());
     tree->BeginUpdate();
+    LoadBands(tree->Bands, key, false);
     ApplyColumnRows(tree, key, false, [](TGridColumn* c, IBSQL& q) {
         if (!q.Value(3).isNull())
             c->Width = q.Value(3).toInt();
+        if (!q.Value(6).isNull())
+            c->BandIndex = q.Value(6).toInt();
     });
     tree->EndUpdate();
+    tree->BandsChanged();
     const auto options = ReadOptions(key);
     tree->SetColumnAutoWidth(options[0]);
     tree->SetCellAutoHeight(options[1]);
@@ -484,12 +518,28 @@ TGlobal_Report_Form::TGlobal_Report_Form(QWidget* parent) : TDialogForm(parent)
     setWindowTitle(QStringLiteral("Bericht"));
     auto* layout = new QVBoxLayout(this);
 
-    ReportList = new QTreeWidget(this);
+    dxReports = new TMemTable(this);
+    dxReports->setObjectName(QStringLiteral("dxReports"));
+    dxReports->AddField(QStringLiteral("REPORT"), TFieldType::ftString, 80)->DisplayLabel = QStringLiteral("Bericht");
+    dxReports->AddField(QStringLiteral("PRIVAT"), TFieldType::ftString, 1)->DisplayLabel = QStringLiteral("Privat");
+    dxReports->AddField(QStringLiteral("SYSUSR"), TFieldType::ftString, 35)->DisplayLabel =
+        QStringLiteral("Angelegt von");
+    dxReports->Open();
+    dxReportsSource = new TDataSource(dxReports, this);
+    ReportList = new TGridTableView(this);
     ReportList->setObjectName(QStringLiteral("ReportList"));
-    ReportList->setRootIsDecorated(false);
-    ReportList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ReportList->setHeaderLabels({QStringLiteral("Bericht"), QStringLiteral("Privat"), QStringLiteral("Angelegt von")});
-    ReportList->setColumnHidden(2, true);
+    ReportList->BeginUpdate();
+    ReportList->CreateColumn(QStringLiteral("ReportListREPORT"), QStringLiteral("REPORT"))->Width = 220;
+    TGridColumn* privat = ReportList->CreateColumn(QStringLiteral("ReportListPRIVAT"), QStringLiteral("PRIVAT"));
+    privat->Kind = TGridColumnKind::CheckBox;
+    privat->Width = 50;
+    ReportList->CreateColumn(QStringLiteral("ReportListSYSUSR"), QStringLiteral("SYSUSR"))->Visible = false;
+    ReportList->EndUpdate();
+    ReportList->SetDataSource(dxReportsSource);
+    TGridViewOptions options = ReportList->Options();
+    options.Editing = false;
+    ReportList->SetOptions(options);
+    ReportList->SetMultiSelect(true);
     layout->addWidget(ReportList, 1);
 
     auto* nameRow = new QFormLayout();
@@ -546,6 +596,11 @@ TGlobal_Report_Form::TGlobal_Report_Form(QWidget* parent) : TDialogForm(parent)
     layout->addLayout(buttons);
 
     PopupExtras = new QMenu(this);
+    PopupExtras->addAction(QStringLiteral("Ansicht anpassen"), this, &TGlobal_Report_Form::EditFieldsClick);
+    PopupExtras->addAction(QStringLiteral("Datensatz zeigen"), this, &TGlobal_Report_Form::ShowRecordClick)
+        ->setShortcut(Qt::Key_F9);
+    PopupExtras->addAction(QStringLiteral("Suchen"), this, &TGlobal_Report_Form::FindClick)->setShortcut(Qt::Key_F10);
+    PopupExtras->addSeparator();
     PopupExtras->addAction(QStringLiteral("Bericht ändern"), this, &TGlobal_Report_Form::ChangeReportClick)
         ->setShortcut(Qt::Key_F6);
     PopupExtras->addAction(QStringLiteral("Bericht löschen"), this, &TGlobal_Report_Form::DeleteReportClick)
@@ -553,18 +608,20 @@ TGlobal_Report_Form::TGlobal_Report_Form(QWidget* parent) : TDialogForm(parent)
     connect(ButtonExtras, &QPushButton::clicked, this, [this] { PopupExtras->popup(QCursor::pos()); });
     connect(ButtonOK, &QPushButton::clicked, this, &TGlobal_Report_Form::ButtonOKClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(ReportList, &QTreeWidget::itemDoubleClicked, this, [this] {
+    connect(ReportList, &QAbstractItemView::doubleClicked, this, [this] {
         if (iReportAction == TReportAction::rpLoad)
             ButtonOKClick();
     });
-    connect(ReportList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item && iReportAction == TReportAction::rpSave)
-            EditName->setText(item->text(0));
-    });
+    dxReports->AfterScroll = [this](TDataSet*) {
+        if (iReportAction == TReportAction::rpSave && !FocusedReport().isEmpty())
+            EditName->setText(FocusedReport());
+    };
 
     TGlobal_Layout_Form::SetFormStyle(this);
     TGlobal_Layout_Form::ReadFormSize(this, true);
+    RestoreGridViewLayout(ReportList, objectName());
     TranslateForm(this);
+    SetColumnCaptions(ReportList);
 }
 
 TGlobal_Report_Form::~TGlobal_Report_Form()
@@ -615,31 +672,43 @@ void TGlobal_Report_Form::InitLoad(const QString& iFORNAM, const QList<QObject*>
 
 void TGlobal_Report_Form::OpenReportList()
 {
-    const QSignalBlocker block(ReportList);
-    ReportList->clear();
+    const TDataSet::Event scrolled = dxReports->AfterScroll;
+    dxReports->AfterScroll = nullptr;
+    dxReports->DisableControls();
+    dxReports->EmptyTable();
     for (const TReportInfo& r : ListReports(iActiveFORNAM)) {
-        auto* item = new QTreeWidgetItem(ReportList, {r.REPORT, QString(), r.SYSUSR});
-        item->setCheckState(1, r.PRIVAT ? Qt::Checked : Qt::Unchecked);
-        item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+        dxReports->Append();
+        dxReports->FieldByName(QStringLiteral("REPORT"))->SetAsString(r.REPORT);
+        dxReports->FieldByName(QStringLiteral("PRIVAT"))->SetAsString(YesNo(r.PRIVAT));
+        dxReports->FieldByName(QStringLiteral("SYSUSR"))->SetAsString(r.SYSUSR);
+        dxReports->Post();
     }
+    dxReports->First();
+    dxReports->EnableControls();
     QString last;
     {
         auto reg = OpenRegistry();
         last = ReadRegString(*reg, QStringLiteral("Reports\\") + iActiveFORNAM, QStringLiteral("LastReport"));
     }
-    const auto found = last.isEmpty() ? QList<QTreeWidgetItem*>() : ReportList->findItems(last, Qt::MatchExactly, 0);
-    if (!found.isEmpty()) {
-        ReportList->setCurrentItem(found.first());
+    if (LocateReport(last))
         EditName->setText(last);
-    } else if (ReportList->topLevelItemCount() > 0) {
-        ReportList->setCurrentItem(ReportList->topLevelItem(0));
-    }
+    dxReports->AfterScroll = scrolled;
+}
+
+bool TGlobal_Report_Form::LocateReport(const QString& name)
+{
+    return !name.isEmpty() && !dxReports->IsEmpty() && dxReports->Locate(QStringLiteral("REPORT"), name);
+}
+
+QString TGlobal_Report_Form::ReportValue(int row, const char* field) const
+{
+    return dxReports->RowValue(row, dxReports->FieldByName(QLatin1String(field))->Index()).toString();
 }
 
 QString TGlobal_Report_Form::FocusedReport() const
 {
-    QTreeWidgetItem* item = ReportList->currentItem();
-    return item ? item->text(0) : QString();
+    const int row = dxReports->CurrentRow();
+    return row < 0 ? QString() : ReportValue(row, "REPORT");
 }
 
 void TGlobal_Report_Form::LayoutToPage()
@@ -674,7 +743,10 @@ bool TGlobal_Report_Form::SaveReportClick()
         ShowMessage(TranslateText(QStringLiteral("Bezeichnung darf nicht leer sein.")));
         return false;
     }
-    if (!ReportList->findItems(iActiveREPORT, Qt::MatchExactly, 0).isEmpty()
+    bool listed = false;
+    for (int row = 0; row < dxReports->RecordCount() && !listed; ++row)
+        listed = ReportValue(row, "REPORT") == iActiveREPORT;
+    if (listed
         && !AskYesNo(TranslateFormat(QStringLiteral("Bericht \"%s\" existiert bereits."), {iActiveREPORT})
                          + QLatin1Char('\n') + TranslateText(QStringLiteral("Soll er überschrieben werden?")),
                      TranslateText(QStringLiteral("Frage"))))
@@ -701,8 +773,7 @@ void TGlobal_Report_Form::ButtonOKClick()
     if (done) {
         if (iReportAction == TReportAction::rpSave) {
             OpenReportList();
-            if (const auto found = ReportList->findItems(iActiveREPORT, Qt::MatchExactly, 0); !found.isEmpty())
-                ReportList->setCurrentItem(found.first());
+            LocateReport(iActiveREPORT);
         }
         ModalOK();
     }
@@ -710,16 +781,17 @@ void TGlobal_Report_Form::ButtonOKClick()
 
 void TGlobal_Report_Form::ChangeReportClick()
 {
-    QTreeWidgetItem* item = ReportList->currentItem();
-    if (!item) {
+    const int row = dxReports->CurrentRow();
+    if (row < 0) {
         ShowMessage(TranslateText(QStringLiteral("Kein Bericht ausgewählt.")));
         return;
     }
-    if (!MayChangeReport(iActiveFORNAM, item->text(0)))
+    const QString report = ReportValue(row, "REPORT");
+    if (!MayChangeReport(iActiveFORNAM, report))
         return;
     Global_ReportEdit_Form = new TGlobal_ReportEdit_Form(this);
-    Global_ReportEdit_Form->LoadReportName(iActiveFORNAM, item->text(0), item->text(2),
-                                           item->checkState(1) == Qt::Checked ? QStringLiteral("T") : QStringLiteral("F"));
+    Global_ReportEdit_Form->LoadReportName(iActiveFORNAM, report, ReportValue(row, "SYSUSR"),
+                                           IsOn(ReportValue(row, "PRIVAT")) ? QStringLiteral("T") : QStringLiteral("F"));
     Global_ReportEdit_Form->exec();
     if (LastDialogResult == DialogResult::OK)
         OpenReportList();
@@ -727,18 +799,39 @@ void TGlobal_Report_Form::ChangeReportClick()
 
 void TGlobal_Report_Form::DeleteReportClick()
 {
-    if (Global_DBFunctions_Form->IBCheckReadOnly(RpTable(1), true) || !ReportList->currentItem())
+    if (Global_DBFunctions_Form->IBCheckReadOnly(RpTable(1), true) || dxReports->CurrentRow() < 0)
         return;
     if (!AskYesNo(TranslateText(QStringLiteral("Wirklich löschen?")), TranslateText(QStringLiteral("Bestätigung"))))
         return;
     QStringList names;
-    for (QTreeWidgetItem* item : ReportList->selectedItems())
-        names << item->text(0);
+    for (int row : ReportList->SelectedDataSetRows())
+        names << ReportValue(row, "REPORT");
     if (names.isEmpty())
         names << FocusedReport();
     for (const QString& name : names)
         DeleteReport(iActiveFORNAM, name);
     OpenReportList();
+}
+
+void TGlobal_Report_Form::EditFieldsClick()
+{
+    Global_EditFields_Form = new TGlobal_EditFields_Form(this);
+    Global_EditFields_Form->LoadGridView(ReportList);
+    Global_EditFields_Form->exec();
+}
+
+void TGlobal_Report_Form::ShowRecordClick()
+{
+    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
+    Global_EditRecord_Form->LoadGridView(ReportList);
+    Global_EditRecord_Form->exec();
+}
+
+void TGlobal_Report_Form::FindClick()
+{
+    Global_Find_Form = new TGlobal_Find_Form(this);
+    Global_Find_Form->LoadFields(dxReports, {QStringLiteral("REPORT"), QStringLiteral("SYSUSR")}, QStringLiteral("REPORT"));
+    Global_Find_Form->exec();
 }
 
 void TGlobal_Report_Form::keyPressEvent(QKeyEvent* event)
@@ -753,6 +846,8 @@ void TGlobal_Report_Form::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F8: close(); return;
     case Qt::Key_F6: ChangeReportClick(); return;
     case Qt::Key_F7: DeleteReportClick(); return;
+    case Qt::Key_F9: ShowRecordClick(); return;
+    case Qt::Key_F10: FindClick(); return;
     case Qt::Key_Delete:
         if (ReportList->hasFocus()) {
             DeleteReportClick();
@@ -766,9 +861,14 @@ void TGlobal_Report_Form::keyPressEvent(QKeyEvent* event)
 
 void TGlobal_Report_Form::done(int result)
 {
+    // A dialog opened from here (the rename dialog) may have left its own
+    // result behind: only a completed OK of this dialog reports OK.
+    if (result != QDialog::Accepted)
+        LastDialogResult = DialogResult::Cancelled;
     if (!m_closed) {
         m_closed = true;
         TGlobal_Layout_Form::WriteFormSize(this, false);
+        StoreGridViewLayout(ReportList, objectName());
         if (const QString focused = FocusedReport(); !focused.isEmpty()) {
             auto reg = OpenRegistry();
             WriteRegString(*reg, QStringLiteral("Reports\\") + iActiveFORNAM, QStringLiteral("LastReport"), focused);

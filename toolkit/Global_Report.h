@@ -32,7 +32,9 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QTreeWidget;
+class TDataSource;
+class TGridTableView;
+class TMemTable;
 struct TFilter;
 
 // One row of T_RP00001.
@@ -91,10 +93,17 @@ public:
     // "Bericht ändern" and "Bericht löschen" of the menu.
     void ChangeReportClick();
     void DeleteReportClick();
+    // "Ansicht anpassen", "Datensatz zeigen" (F9) and "Suchen" (F10) on the list.
+    void EditFieldsClick();
+    void ShowRecordClick();
+    void FindClick();
     // The focused report's name; empty for an empty list.
     QString FocusedReport() const;
 
-    QTreeWidget* ReportList = nullptr;
+    // The list: REPORT "Bericht", PRIVAT "Privat", SYSUSR "Angelegt von" (hidden).
+    TMemTable* dxReports = nullptr;
+    TDataSource* dxReportsSource = nullptr;
+    TGridTableView* ReportList = nullptr;
     QLineEdit* EditName = nullptr;       // "Speichern unter"
     QCheckBox* CheckPrivate = nullptr;   // "Privater Bericht"
     QTabWidget* PageControl = nullptr;
@@ -120,6 +129,9 @@ private:
     bool LoadReportClick();
     void PageToLayout();
     void LayoutToPage();
+    // Focuses the report of that name; false when the list has none.
+    bool LocateReport(const QString& name);
+    QString ReportValue(int row, const char* field) const;
 
     TReportAction iReportAction = TReportAction::rpLoad;
     QString iActiveFORNAM;

@@ -36,6 +36,19 @@ struct TGridImageItem {
     int ImageIndex = -1;
 };
 
+// A caption over a run of columns of a banded table view or a tree list.
+struct TGridBand {
+    QString Caption;
+    bool Visible = true;
+    // Left out of the column chooser's list of bands.
+    bool Hidden = false;
+    // The band's width in pixels; 0: the sum of its visible columns.
+    int Width = 0;
+    // The band stays at the left edge while the other columns scroll
+    // (fixed bands come first).
+    bool Fixed = false;
+};
+
 class TGridColumn : public QObject {
     Q_OBJECT
 public:
@@ -58,7 +71,9 @@ public:
     int SortIndex = -1;   // position among the sorted columns
     bool Editing = true;  // the column's own editing option
     bool Grouping = true; // the user may group by the column
-    int BandIndex = 0;    // banded table views: the band the column sits in
+    int BandIndex = 0;    // banded table views and tree lists: the band the column sits in
+    int BandRowIndex = 0; // banded table views: the row inside the band
+    int LineCount = 1;    // banded table views: the lines the column spans
     TGridColumnKind Kind = TGridColumnKind::Text;
     QVariant ValueChecked = QStringLiteral("T");
     QVariant ValueUnchecked = QStringLiteral("F");

@@ -238,15 +238,6 @@ private:
     bool m_moveQueued = false;
 };
 
-// A caption over a run of columns of a banded table view.
-struct TGridBand {
-    QString Caption;
-    bool Visible = true;
-    // The band stays at the left edge while the other columns scroll
-    // (fixed bands come first).
-    bool Fixed = false;
-};
-
 class TGridBandedTableView : public TGridTableView {
     Q_OBJECT
 public:

@@ -4,7 +4,9 @@
 #include "core/StartupHooks.h"
 #include "core/Translation.h"
 #include "data/DB_InterbaseLocal.h"
+#include "data/DB_UserRights.h"
 #include "toolkit/Global_CustomDraw.h"
+#include "toolkit/Global_EditFields.h"
 #include "toolkit/Global_Export.h"
 #include "toolkit/Global_Filter.h"
 #include "toolkit/Global_FilterDatabase.h"
@@ -12,6 +14,10 @@
 #include "toolkit/Global_FilterItems.h"
 #include "toolkit/Global_FilterRegistry.h"
 #include "toolkit/Global_Print.h"
+#include "toolkit/Global_Select.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
 
 void RegisterToolkitSubsystem()
 {
@@ -43,6 +49,23 @@ void RegisterToolkitSubsystem()
     // The customer/supplier condition of the address lists reads the
     // catalogue item's chosen values.
     FilterKUNLIFSource() = [] { return FilterKUNLIF_1 ? FilterKUNLIF_1->Values : QStringList(); };
+    Hooks().EditViewFields = [](QAbstractItemView* iView) {
+        Global_EditFields_Form = new TGlobal_EditFields_Form(iView->window());
+        Global_EditFields_Form->LoadItemView(iView);
+        Global_EditFields_Form->exec();
+    };
+    Hooks().PrintDialogTree = [](QAbstractItemView* iTree, const QString& iCaption) {
+        if (Global_Print_Form)
+            Global_Print_Form->PrintDialogTree(iTree, iCaption);
+    };
+    // The user picker of the rights (and every other caller of the hook).
+    ShowSelectDialog = [](TDataSource* iDataSource, const QString& iNumberField, const QString& iExtraField,
+                          const QString& iPreselected, bool iNoSelection, bool iMultiSelect) {
+        Global_Select_Form = new TGlobal_Select_Form(QApplication::activeWindow());
+        Global_Select_Form->LoadGrid({}, nullptr, iDataSource, iNumberField, iPreselected, QString(), QString(),
+                                     iExtraField, QString(), true, iNoSelection, iMultiSelect);
+        Global_Select_Form->exec();
+    };
     RegisterFilterValueDialogs();
     // The last of the shared components translated at start-up, the filter
     // popup menu, belongs to the toolkit; with it linked the translation of

@@ -460,6 +460,9 @@ void TTreeList::ApplyColumnState()
 {
     m_applying = true;
     ApplyColumnsToHeader(header(), this, m_columnAutoWidth, viewport()->width());
+    for (const TGridColumn* c : Columns())
+        if (c->BandIndex >= 0 && c->BandIndex < Bands.size() && !Bands[c->BandIndex].Visible)
+            header()->setSectionHidden(c->Index(), true);
     const QList<TGridColumn*> sorted = SortedColumns();
     if (!sorted.isEmpty())
         header()->setSortIndicator(sorted.first()->Index(), sorted.first()->SortOrder == TGridSortOrder::Descending

@@ -102,6 +102,11 @@ public:
     void SetTreeFields(const QString& keyField, const QString& parentField, const QVariant& rootValue = -1);
 
     QString KeyFieldNames;
+    // The bands over the columns; the columns of an invisible band are not
+    // shown. None: one band over all columns.
+    QList<TGridBand> Bands;
+    // Takes changed bands.
+    void BandsChanged() { NotifyColumnsChanged(); }
     // The general-purpose number: 1 = expand every node when the window
     // fills the tree list (kept with the layout).
     int Tag = 0;

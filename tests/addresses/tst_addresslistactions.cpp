@@ -29,10 +29,12 @@
 #include "toolkit/Global_FilterItems.h"
 #include "toolkit/GridGroupModel.h"
 #include "toolkit/GridView.h"
+#include "toolkit/Global_Report.h"
 
 #include <QAbstractItemModelTester>
 #include <QLocale>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QtTest>
 
@@ -53,6 +55,8 @@ private slots:
     void mailAndWebTakeTheChosenColumn();
     void campaignSelectionInTheTableViewOnly();
     void rowLookAndDerivedValues();
+    void reportDialogEndsCleanlyOnCancel_data();
+    void reportDialogEndsCleanlyOnCancel();
 
 private:
     TAD_AddressList_Form* Open();
@@ -491,6 +495,43 @@ void TestAddressListActions::rowLookAndDerivedValues()
     // The rating shows its description.
     const int bewert = list->Grid1TableView->ColumnByFieldName(QStringLiteral("BEWERT"))->Index();
     QCOMPARE(model->index(0, bewert).data().toString(), QStringLiteral("Bewertung 0"));
+}
+
+void TestAddressListActions::reportDialogEndsCleanlyOnCancel_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("open") << QStringLiteral("MenuReportOpen");
+    QTest::newRow("save") << QStringLiteral("MenuReportSave");
+}
+
+// The report dialog of the list frees itself when it closes: "Abbrechen"
+// leaves the list working and the result cancelled.
+void TestAddressListActions::reportDialogEndsCleanlyOnCancel()
+{
+    QFETCH(QString, menu);
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    auto* action = list->PopupReport->findChild<QAction*>(menu);
+    if (!action)
+        for (QAction* a : list->PopupReport->actions())
+            if (a->objectName() == menu)
+                action = a;
+    QVERIFY(action);
+    QPointer<TGlobal_Report_Form> shown;
+    bool seen = false;
+    QTimer::singleShot(0, this, [&shown, &seen] {
+        shown = Global_Report_Form;
+        seen = shown && shown->isVisible();
+        if (shown)
+            shown->ButtonCancel->click();
+    });
+    action->trigger();
+    QVERIFY(seen);
+    QVERIFY(shown.isNull());
+    QCOMPARE(LastDialogResult, DialogResult::Cancelled);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!Global_Report_Form);
+    QCOMPARE(m_start->GetChildForm(), list);
 }
 
 KC_TEST_MAIN(TestAddressListActions)

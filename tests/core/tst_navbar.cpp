@@ -71,6 +71,7 @@ private slots:
     void rightsHideItemsAndRefuseWindows();
     void openDialogOpensTheChosenWindow_data();
     void openDialogOpensTheChosenWindow();
+    void doubleClickOpensAGroupOrAWindow();
     void userGroupsAndStoredLayout();
     void resetErasesTheStoredLayout();
     void largeAndSmallIcons();
@@ -229,6 +230,45 @@ void TestNavBar::openDialogOpensTheChosenWindow()
     QCOMPARE(LastDialogResult, opened.isEmpty() ? DialogResult::Cancelled : DialogResult::OK);
     QCOMPARE(m_form->GetChildForm() ? m_form->GetChildForm()->objectName() : QString(), opened);
     QCOMPARE(boxes.Texts, messages);
+}
+
+// A double click on a group opens or closes it (no message, the dialog
+// stays); on a window it opens the window.
+void TestNavBar::doubleClickOpensAGroupOrAWindow()
+{
+    Hooks().UserName = [] { return QStringLiteral("SYSDBA"); };
+    Hooks().HideNavBarItemsByRights();
+    Hooks().LoadNavigation();
+    KcTest::BoxAnswerer boxes;
+    QList<bool> groupExpanded;
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        QTreeWidget* tree = Global_Navigation_Form->TreeList;
+        QTreeWidgetItem* group = tree->findItems("Attribute", Qt::MatchExactly).value(0);
+        if (!group) {
+            Global_Navigation_Form->reject();
+            return;
+        }
+        groupExpanded << group->isExpanded();
+        for (int i = 0; i < 2; ++i) {
+            emit tree->itemDoubleClicked(group, 0);
+            groupExpanded << group->isExpanded();
+        }
+        stillOpen = Global_Navigation_Form && Global_Navigation_Form->isVisible();
+        QTreeWidgetItem* window = tree->findItems("Karten", Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        if (!window) {
+            Global_Navigation_Form->reject();
+            return;
+        }
+        tree->setCurrentItem(window);
+        emit tree->itemDoubleClicked(window, 0);
+    });
+    m_form->FileOpen->trigger();
+    QCOMPARE(groupExpanded, (QList<bool>{true, false, true}));
+    QVERIFY(stillOpen);
+    QCOMPARE(boxes.Texts, QStringList());
+    QCOMPARE(LastDialogResult, DialogResult::OK);
+    QCOMPARE(m_form->GetChildForm() ? m_form->GetChildForm()->objectName() : QString(), QString("AT_Cards_Form"));
 }
 
 void TestNavBar::userGroupsAndStoredLayout()

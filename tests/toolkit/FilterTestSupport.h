@@ -112,4 +112,20 @@ struct FilterPanelWindow {
     }
 };
 
+// Runs the step with the modal window that opens next (inside the dialog
+// that opens it), then closes that window.
+inline void OnNextModal(const std::function<void(QWidget*)>& step)
+{
+    QWidget* current = QApplication::activeModalWidget();
+    QTimer::singleShot(0, [current, step] {
+        QWidget* next = QApplication::activeModalWidget();
+        if (!next || next == current) {
+            OnNextModal(step);
+            return;
+        }
+        step(next);
+        next->close();
+    });
+}
+
 } // namespace KcTest

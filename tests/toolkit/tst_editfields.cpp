@@ -2,21 +2,30 @@
 // views, card views and tree lists, how an edited row (posted through the
 // save-on-change message) reaches the caller's column, its menu actions and
 // its option check boxes. Driven with keys while it runs modally.
+#include "support/DbFixture.h"
 #include "support/TestMain.h"
+#include "data/DataTestSupport.h"
 
 #include "GridTestSupport.h"
 
+#include "core/Global_Navigation.h"
+#include "core/StartupHooks.h"
+#include "data/DB_MANDAT.h"
 #include "platform/ib/MemTable.h"
 #include "toolkit/Global_EditFields.h"
 #include "toolkit/GridGroupModel.h"
 #include "toolkit/GridView.h"
 #include "toolkit/TreeList.h"
+#include "toolkit/ToolkitRegistration.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QMenu>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QTimer>
 
 using KcTest::PeopleTable;
@@ -107,6 +116,8 @@ private slots:
     void menuActionsWalkTheRows();
     void checkBoxesSwitchTheOptions();
     void everyColumnLiesInsideTheDialog();
+    void plainViewsOfTheDialogs_data();
+    void plainViewsOfTheDialogs();
 };
 
 void TestEditFields::listsAndAppliesColumns_data()
@@ -248,6 +259,78 @@ void TestEditFields::everyColumnLiesInsideTheDialog()
         QVERIFY2(header->sectionSize(section) >= header->fontMetrics().horizontalAdvance(caption), field);
     }
     chooser->close();
+}
+
+void TestEditFields::plainViewsOfTheDialogs_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("Öffnen: Explorer anpassen") << "Global_Navigation_Form";
+    QTest::newRow("Mandant: Ansicht anpassen") << "DB_MANDAT_Form";
+}
+
+// The "Öffnen" and the tenant dialog reach the column chooser through the
+// program's registration; it lists the shown columns of their plain views,
+// and a column switched off there leaves the view.
+void TestEditFields::plainViewsOfTheDialogs()
+{
+    QFETCH(QString, dialog);
+    RegisterToolkitSubsystem();
+    std::unique_ptr<KcTest::TestDatabase> db;
+    std::unique_ptr<KcData::DataModules> modules;
+    std::unique_ptr<QDialog> window;
+    QAbstractItemView* view = nullptr;
+    std::function<void()> open;
+    if (dialog == "Global_Navigation_Form") {
+        auto* form = new TGlobal_Navigation_Form();
+        window.reset(form);
+        view = form->TreeList;
+        open = [form] { form->ExtrasCustomizeClick(); };
+    } else {
+        db = std::make_unique<KcTest::TestDatabase>();
+        modules = std::make_unique<KcData::DataModules>(db->Database(), db->Transaction());
+        auto* form = new TDB_MANDAT_Form();
+        window.reset(form);
+        view = form->Grid1;
+        open = [form] {
+            for (QAction* action : form->PopupMenu->actions())
+                if (action->objectName() == "PopupEditFields")
+                    action->trigger();
+        };
+    }
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    QHeaderView* header = qobject_cast<QTableView*>(view) ? qobject_cast<QTableView*>(view)->horizontalHeader()
+                                                          : qobject_cast<QTreeView*>(view)->header();
+    QStringList shown;
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            shown << view->model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString();
+    QVERIFY(!shown.isEmpty());
+    if (dialog == "Global_Navigation_Form")
+        QCOMPARE(shown, QStringList{"Struktur"});
+
+    QStringList listed;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<TGlobal_EditFields_Form*>(QApplication::activeModalWidget());
+        QVERIFY(chooser);
+        opened = true;
+        listed = Listed(chooser);
+        TMemTable* rows = chooser->dxMemData;
+        rows->First();
+        rows->Edit();
+        rows->FieldByName("Visible")->SetAsString("F");
+        rows->Post();
+        chooser->close();
+    });
+    open();
+    QVERIFY(opened);
+    QCOMPARE(listed, shown);
+    int visibleNow = 0;
+    for (int i = 0; i < header->count(); ++i)
+        visibleNow += header->isSectionHidden(i) ? 0 : 1;
+    QCOMPARE(visibleNow, int(shown.size()) - 1);
+    window.reset();
+    ResetHooks();
 }
 
 KC_TEST_MAIN(TestEditFields)

@@ -12,6 +12,7 @@
 #include "platform/Forms.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/MemTable.h"
+#include "toolkit/Global_EditRecord.h"
 #include "toolkit/Global_Filter.h"
 #include "toolkit/Global_FilterDate.h"
 #include "toolkit/Global_FilterDateArray.h"
@@ -21,6 +22,7 @@
 #include "toolkit/Global_FilterTable.h"
 #include "toolkit/Global_FilterText.h"
 #include "toolkit/Global_FilterYesNo.h"
+#include "toolkit/Global_Print.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -32,6 +34,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using Action = std::function<void(QDialog*)>;
@@ -376,6 +379,66 @@ private slots:
         ResetFilterItem(&table);
         Global_FilterRegistry_Form->LoadTableFilterFromRegistry(&table);
         QCOMPARE(table.Values, stored);
+    }
+
+    // F9 in the table dialog shows the current entry in the record viewer.
+    void tableDialogShowsTheCurrentEntry()
+    {
+        QStringList values;
+        QString seen;
+        Open(RowTable, [&](QDialog* d) {
+            auto* form = static_cast<TGlobal_FilterTable_Form*>(d);
+            QAbstractItemModel* m = form->Grid1->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (m->index(r, 0).data().toString() == "KUN")
+                    form->Grid1->setCurrentIndex(m->index(r, 1));
+            KcTest::OnNextModal([&](QWidget* w) {
+                seen = w->objectName();
+                auto* viewer = qobject_cast<TGlobal_EditRecord_Form*>(w);
+                QVERIFY(viewer);
+                for (int r = 0; r < viewer->dxMemData->RecordCount(); ++r)
+                    values << viewer->dxMemData->RowValue(r, viewer->dxMemData->FieldByName("Value")->Index()).toString();
+            });
+            QTest::keyClick(form->Grid1, Qt::Key_F9);
+            d->reject();
+        });
+        QCOMPARE(seen, QString("Global_EditRecord_Form"));
+        QVERIFY2(values.contains("KUN") && values.contains("Kunde"), qPrintable(values.join("|")));
+    }
+
+    // The table dialog prints its grid fitted to the page, with its caption.
+    void tableDialogPrintsFittedToThePage()
+    {
+        std::unique_ptr<TGlobal_Print_Form> print;
+        if (!Global_Print_Form)
+            print.reset(Global_Print_Form = new TGlobal_Print_Form());
+        bool previewed = false;
+        Open(RowTable, [&](QDialog* d) {
+            KcTest::OnNextModal([&](QWidget* w) { previewed = w->inherits("QPrintPreviewDialog"); });
+            d->findChild<QAction*>("PopupPrint")->trigger();
+            d->reject();
+        });
+        QVERIFY(previewed);
+        QCOMPARE(Global_Print_Form->cpGrid->PrinterPage.ScaleMode, 1);
+        QCOMPARE(Global_Print_Form->cpGrid->PrinterPage.LeftTitle, QStringList{"Auswahl Filter"});
+    }
+
+    // The date range edits offer "now" beside "clear" and "today".
+    void dateRangeEditsSetNow()
+    {
+        range.ValueStart = QDate(2020, 1, 1);
+        Global_FilterRegistry_Form->SaveDateArrayFilterToRegistry(&range);
+        Open(RowRange, [](QDialog* d) {
+            for (const char* name : {"EditStart", "EditEnd"}) {
+                auto* now = d->findChild<QToolButton*>(QString(name) + "Now");
+                QVERIFY2(now, name);
+                now->click();
+                QCOMPARE(d->findChild<QDateEdit*>(name)->date(), QDate::currentDate());
+            }
+            Ok(d);
+        });
+        QCOMPARE(range.ValueStart, QDate::currentDate());
+        QCOMPARE(range.ValueEnd, QDate::currentDate());
     }
 };
 

@@ -11,6 +11,7 @@
 #include "platform/Forms.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/MemTable.h"
+#include "toolkit/Global_EditFields.h"
 #include "toolkit/Global_Filter.h"
 #include "toolkit/Global_FilterAttribute.h"
 #include "toolkit/Global_FilterDialog.h"
@@ -260,6 +261,61 @@ private slots:
         QCOMPARE(Value(row), before);
         QCOMPARE(items[row]->Query, query);
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // "Ansicht anpassen" opens the column chooser on the dialog's grid; a
+    // column switched off there leaves the grid.
+    void columnChooserOnTheGrid_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("attribute") << int(RowAttribute) << QStringList{"Feld", "Funktion", "Wert"};
+        QTest::newRow("marker") << int(RowMarker) << QStringList{"Feld", "Wert"};
+    }
+    void columnChooserOnTheGrid()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, listed);
+        QStringList seen;
+        bool lastHidden = false;
+        Open(row, [&](QDialog* d) {
+            auto* f = static_cast<TGlobal_FilterFieldGrid_Form*>(d);
+            KcTest::OnNextModal([&](QWidget* w) {
+                auto* chooser = qobject_cast<TGlobal_EditFields_Form*>(w);
+                QVERIFY(chooser);
+                TMemTable* rows = chooser->dxMemData;
+                for (int r = 0; r < rows->RecordCount(); ++r)
+                    seen << rows->RowValue(r, rows->FieldByName("Caption")->Index()).toString();
+                rows->Last();
+                rows->Edit();
+                rows->FieldByName("Visible")->SetAsString("F");
+                rows->Post();
+            });
+            f->PopupEditFields->trigger();
+            lastHidden = f->Grid1->isColumnHidden(int(listed.size()) - 1);
+            d->reject();
+        });
+        QCOMPARE(seen, listed);
+        QVERIFY(lastHidden);
+    }
+
+    // The decimal value steps by 100, and by 1000 with Page Up and Down.
+    void attributeNumberSteps()
+    {
+        QList<double> values;
+        Open(RowAttribute, [&](QDialog* d) {
+            auto* spin = Edit<QDoubleSpinBox>(d, "Umsatz", 2);
+            QVERIFY(spin);
+            spin->setValue(0);
+            QTest::keyClick(spin, Qt::Key_Up);
+            values << spin->value();
+            QTest::keyClick(spin, Qt::Key_PageUp);
+            values << spin->value();
+            QTest::keyClick(spin, Qt::Key_PageDown);
+            values << spin->value();
+            d->reject();
+        });
+        QCOMPARE(values, (QList<double>{100, 1100, 100}));
     }
 };
 

@@ -8,8 +8,10 @@
 
 #include "GridTestSupport.h"
 
+#include "core/Global_Navigation.h"
 #include "core/ServiceModules.h"
 #include "toolkit/Global_CustomDraw.h"
+#include "core/StartupHooks.h"
 #include "toolkit/Global_Print.h"
 #include "toolkit/GridChartView.h"
 #include "toolkit/GridGroupModel.h"
@@ -27,6 +29,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <climits>
 
 namespace {
@@ -151,6 +154,7 @@ private slots:
     void sharedLayoutGoesIntoThePageAndBack();
     void printDialogChoicesReachTheNextPrint();
     void serviceIsRegistered();
+    void openDialogPrintsItsTree();
 };
 
 void TestPrint::init() { Global_Print_Form = new TGlobal_Print_Form(); }
@@ -378,6 +382,34 @@ void TestPrint::serviceIsRegistered()
     QCOMPARE(ServiceModule("Global_Print_Form"), Global_Print_Form);
     FreeServiceModules();
     QVERIFY(!Global_Print_Form);
+}
+
+// "Drucken" of the "Öffnen" dialog prints its tree through the program's
+// registration: portrait, the caption as page header, no expand buttons or
+// tree lines.
+void TestPrint::openDialogPrintsItsTree()
+{
+    RegisterToolkitSubsystem();
+    TGlobal_Navigation_Form dialog;
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+    new QTreeWidgetItem(dialog.TreeList, {"Adressen"});
+    QPageLayout::Orientation orientation = QPageLayout::Landscape;
+    bool previewed = false;
+    AnswerPreview([&](QPrintPreviewDialog* preview) {
+        previewed = true;
+        orientation = preview->printer()->pageLayout().orientation();
+    });
+    dialog.ExtrasPrintClick();
+    ResetHooks();
+    QVERIFY(previewed);
+    QCOMPARE(orientation, QPageLayout::Portrait);
+    TReportLink* link = Global_Print_Form->cpTreeList;
+    QCOMPARE(link->Component(), static_cast<QObject*>(dialog.TreeList));
+    QCOMPARE(link->PrinterPage.LeftTitle, QStringList{dialog.windowTitle()});
+    QCOMPARE(link->PrinterPage.ScaleMode, 0);
+    QCOMPARE(link->PrinterPage.MarginsLeft, 25000);
+    QCOMPARE(link->PrinterPage.MarginsTop, 14000);
+    QVERIFY(!link->ExpandButtons && !link->TreeLines && !link->BandHeaders && !link->Footers);
 }
 
 KC_TEST_MAIN(TestPrint)

@@ -12,13 +12,19 @@
 #include "core/Globals.h"
 #include "platform/ib/IBError.h"
 #include "toolkit/GridView.h"
+#include "toolkit/TreeList.h"
 #include "toolkit/Global_Filter.h"
 #include "toolkit/Global_FilterDatabase.h"
 #include "toolkit/Global_FilterRegistry.h"
 #include "toolkit/Global_Print.h"
 #include "toolkit/Global_Report.h"
+#include "toolkit/Global_ReportEdit.h"
 
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QSettings>
+#include <QtTest>
 #include <memory>
 
 namespace {
@@ -164,6 +170,59 @@ private slots:
         QCOMPARE(FieldOrder(*other), (QStringList{"ADRNUM", "NAME", "ORT"}));
     }
 
+    // Bands of banded views and tree lists come back whole: width, hidden
+    // and visible state, and each column's band, row and line count.
+    void bandsOfBandedViewsAndTreeLists()
+    {
+        ReportsDb db;
+        auto makeBanded = [] {
+            auto view = std::make_unique<TGridBandedTableView>();
+            view->setObjectName("Grid1BandedView");
+            view->Bands = {TGridBand{"Name"}, TGridBand{"Ort"}};
+            view->CreateColumn("Grid1BandedViewNAME", "NAME");
+            view->CreateColumn("Grid1BandedViewORT", "ORT");
+            return view;
+        };
+        auto makeTree = [] {
+            auto tree = std::make_unique<TTreeList>();
+            tree->setObjectName("TreeList1");
+            tree->Bands = {TGridBand{"Name"}, TGridBand{"Ort"}};
+            tree->CreateColumn("TreeList1NAME", "NAME");
+            tree->CreateColumn("TreeList1ORT", "ORT");
+            return tree;
+        };
+        auto banded = makeBanded();
+        banded->Bands[1].Visible = false;
+        banded->Bands[1].Hidden = true;
+        banded->Bands[0].Width = 333;
+        TGridColumn* ort = banded->ColumnByFieldName("ORT");
+        ort->BandIndex = 1;
+        ort->LineCount = 2;
+        ort->BandRowIndex = 1;
+        auto tree = makeTree();
+        tree->Bands[0].Width = 280;
+        tree->Bands[1].Visible = false;
+        tree->ColumnByName("TreeList1ORT")->BandIndex = 1;
+        QVERIFY(SaveReport(Window, "Bänder", false, {banded.get(), tree.get()}, nullptr));
+        QCOMPARE(db.Count("T_RP00004", "Bänder"), 4);
+
+        auto freshBanded = makeBanded();
+        auto freshTree = makeTree();
+        LoadReport(Window, "Bänder", {freshBanded.get(), freshTree.get()}, nullptr);
+        QCOMPARE(freshBanded->Bands[0].Width, 333);
+        QVERIFY(freshBanded->Bands[0].Visible && !freshBanded->Bands[0].Hidden);
+        QVERIFY(!freshBanded->Bands[1].Visible && freshBanded->Bands[1].Hidden);
+        const TGridColumn* loaded = freshBanded->ColumnByFieldName("ORT");
+        QCOMPARE(loaded->BandIndex, 1);
+        QCOMPARE(loaded->LineCount, 2);
+        QCOMPARE(loaded->BandRowIndex, 1);
+        QCOMPARE(freshTree->Bands[0].Width, 280);
+        QVERIFY(freshTree->Bands[0].Visible);
+        QVERIFY(!freshTree->Bands[1].Visible);
+        QCOMPARE(freshTree->ColumnByName("TreeList1ORT")->BandIndex, 1);
+        QCOMPARE(freshTree->ColumnByName("TreeList1NAME")->BandIndex, 0);
+    }
+
     void privateReportsByUser_data()
     {
         QTest::addColumn<bool>("isPrivate");
@@ -286,6 +345,75 @@ private slots:
         QCOMPARE(rows, 0);
         QCOMPARE(ListReports(Window).size(), 2);
         QVERIFY(FindReport(Window, name));
+    }
+
+    // "Bericht ändern" ended with OK, then the report dialog with
+    // "Abbrechen": the caller learns that nothing was opened.
+    void renameThenCancelEndsCancelled()
+    {
+        ReportsDb db;
+        QVERIFY(SaveReport(Window, "Erste", false, {}, nullptr));
+        QPointer<TGlobal_Report_Form> dialog = Global_Report_Form = new TGlobal_Report_Form();
+        dialog->InitLoad(Window, {});
+        QTimer::singleShot(0, dialog, [dialog] {
+            QTimer::singleShot(0, [] {
+                Global_ReportEdit_Form->EditNewName->setText("Zweite");
+                Global_ReportEdit_Form->ButtonOK->click();
+            });
+            dialog->ChangeReportClick();
+            QCOMPARE(LastDialogResult, DialogResult::OK);
+            QCOMPARE(dialog->FocusedReport(), QString("Zweite"));
+            dialog->ButtonCancel->click();
+        });
+        dialog->exec();
+        QVERIFY(dialog.isNull());
+        QCOMPARE(LastDialogResult, DialogResult::Cancelled);
+        QVERIFY(FindReport(Window, "Zweite"));
+    }
+
+    // The list's own tools: column chooser, record viewer (F9) and find
+    // dialog (F10), each on the report list.
+    void listToolsOpenOnTheList_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("Ansicht anpassen") << "Ansicht anpassen" << 0 << "Global_EditFields_Form";
+        QTest::newRow("Datensatz zeigen") << "Datensatz zeigen" << int(Qt::Key_F9) << "Global_EditRecord_Form";
+        QTest::newRow("Suchen") << "Suchen" << int(Qt::Key_F10) << "Global_Find_Form";
+    }
+    void listToolsOpenOnTheList()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, key);
+        QFETCH(QString, opened);
+        ReportsDb db;
+        QVERIFY(SaveReport(Window, "Erste", false, {}, nullptr));
+        auto* dialog = Global_Report_Form = new TGlobal_Report_Form();
+        dialog->InitLoad(Window, {});
+        QStringList seen;
+        auto catchOne = [&seen] {
+            QTimer::singleShot(0, [&seen] {
+                if (QWidget* w = QApplication::activeModalWidget()) {
+                    seen << w->objectName();
+                    w->close();
+                }
+            });
+        };
+        QAction* action = nullptr;
+        for (QAction* a : dialog->PopupExtras->actions())
+            if (a->text() == entry)
+                action = a;
+        QVERIFY(action);
+        dialog->show();
+        catchOne();
+        action->trigger();
+        if (key) {
+            catchOne();
+            QTest::keyClick(dialog, Qt::Key(key));
+        }
+        QCOMPARE(seen, QStringList(key ? 2 : 1, opened));
+        dialog->close();
     }
 };
 

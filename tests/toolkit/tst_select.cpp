@@ -2,12 +2,17 @@
 // selection, the number field's over the text field's), the dialog results
 // of OK, "Keine Auswahl" and "Abbrechen", positioning on a preset value,
 // dates newest first, and "Einfügen" with the caller's edit window.
+#include "support/DbFixture.h"
 #include "support/TestMain.h"
+#include "data/DataTestSupport.h"
 
 #include "GridTestSupport.h"
 
 #include "platform/ib/MemTable.h"
+#include "data/DB_UserRights.h"
+#include "platform/ib/IBSQL.h"
 #include "toolkit/Global_Select.h"
+#include "toolkit/ToolkitRegistration.h"
 #include "toolkit/GridGroupModel.h"
 #include "toolkit/GridView.h"
 
@@ -61,6 +66,8 @@ private slots:
     void endingsAndTheirResults();
     void presetsAndDateOrder();
     void insertOpensTheCallersEditWindow();
+    void selectUserShowsTheUsers_data();
+    void selectUserShowsTheUsers();
 };
 
 void TestSelect::returnsTheChosenValues_data()
@@ -225,6 +232,47 @@ void TestSelect::insertOpensTheCallersEditWindow()
     QCOMPARE(people->RecordCount(), 7);
     QCOMPARE(people->FieldByName("ID")->AsInteger(), 3);
     QCOMPARE(LastDialogResult, int(DialogResult::Cancelled));
+}
+
+void TestSelect::selectUserShowsTheUsers_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("OK") << "BitBtnOK" << true << DialogResult::OK << QStringList{"BERT"};
+    QTest::newRow("Keine Auswahl") << "ButtonNoSelection" << true << DialogResult::NoSelection << QStringList{};
+    QTest::newRow("Abbrechen") << "BitBtnCancel" << false << DialogResult::Cancelled << QStringList{};
+}
+
+// The program's own registration connects the user picker to this dialog.
+void TestSelect::selectUserShowsTheUsers()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, chosen);
+    QFETCH(int, result);
+    QFETCH(QStringList, values);
+    KcTest::TestDatabase db;
+    for (const char* user : {"ANNA", "BERT"})
+        IBSQL::Exec(db.Transaction(), "insert into T_UR00001 (SYSUSR) values (:U)", {{"U", QString(user)}});
+    KcData::DataModules modules(db.Database(), db.Transaction());
+    RegisterToolkitSubsystem();
+    QStringList shown;
+    bool noSelectionOffered = false;
+    QTimer::singleShot(0, [&] {
+        TGlobal_Select_Form* dialog = Global_Select_Form;
+        QVERIFY(dialog);
+        noSelectionOffered = !dialog->ButtonNoSelection->isHidden();
+        TDataSet* ds = dialog->Grid1View->ColumnDataSet();
+        shown << ds->FieldByName("SYSUSR")->AsString() << dialog->Grid1ViewNumber->FieldName
+              << dialog->Grid1ViewExtra1->FieldName;
+        dialog->findChild<QPushButton*>(button)->click();
+    });
+    QCOMPARE(SelectUser("BERT", true, false), chosen);
+    QCOMPARE(shown, (QStringList{"BERT", "SYSUSR", "CALC_Name"}));
+    QVERIFY(noSelectionOffered);
+    QCOMPARE(LastDialogResult, result);
+    QCOMPARE(SelectedValues, values);
 }
 
 KC_TEST_MAIN(TestSelect)
