@@ -658,9 +658,9 @@ bool TGlobal_DBFunctions_Form::DBCheckTableState(TDataSet* iDataSet)
             iDataSet->Post();
         CommitMain();
     } catch (const EIBError& e) {
-        // Another workplace holds the row: the dataset keeps what was typed.
-        if (!e.IsLockConflict())
-            throw;
+        // Another workplace holds the row, a value does not fit its column,
+        // or the database refused it otherwise: the dataset keeps its state
+        // with what was typed, and the caller stays where it is.
         ShowMessage(e.UserMessage());
         return false;
     }
@@ -671,6 +671,9 @@ void TGlobal_DBFunctions_Form::DBRefreshTable(TDataSet* iDataSet)
 {
     if (!iDataSet || !iDataSet->Active())
         return;
+    // Reopening would drop a pending edit: it is posted first (an error
+    // leaves it as typed and reaches the caller).
+    iDataSet->CheckBrowseMode();
     const Bookmark kept(iDataSet);
     const auto off = ControlsOff(iDataSet);
     const auto reopen = [iDataSet] {
@@ -694,6 +697,13 @@ void TGlobal_DBFunctions_Form::DBRefreshView(TDataSet* iDataSet)
 {
     if (!iDataSet || !iDataSet->Active())
         return;
+    // A pending edit is posted first; when that fails, the view stays as it
+    // is with what was typed.
+    try {
+        iDataSet->CheckBrowseMode();
+    } catch (const std::exception&) {
+        return;
+    }
     const Bookmark kept(iDataSet);
     const auto off = ControlsOff(iDataSet);
     try {
@@ -710,6 +720,7 @@ void TGlobal_DBFunctions_Form::DBRefreshDataSet(TDataSet* iDataSet)
 {
     if (!iDataSet)
         return;
+    iDataSet->CheckBrowseMode();
     const Bookmark kept(iDataSet);
     const auto off = ControlsOff(iDataSet);
     iDataSet->Close();

@@ -116,7 +116,8 @@ public:
     // --- posting and refreshing
     // Posts a pending edit or insert and commits retaining. False (with the
     // message, the dataset still in its state with the values typed) when
-    // another workplace holds the row.
+    // the database refuses the record (another workplace holds the row, a
+    // text is too long for its column, any other database error).
     bool DBCheckTableState(TDataSet* iDataSet);
     // Re-reads the dataset in place (a query: close, open) and goes back to
     // the remembered record; fails when that record is gone.
