@@ -33,6 +33,9 @@ int InsertNewAddressRow(IBTransaction* iTransaction, int iMANDAT, int iPARNUM, c
 QString CheckAddressNumbers(IBTransaction* iTransaction, int iMANDAT, int iADRNUM, const QString& iKUNNUM,
                             const QString& iLIFNUM);
 
+// Whether the tenant has the address (another workplace may have deleted it).
+bool AddressExists(IBTransaction* iTransaction, int iMANDAT, int iADRNUM);
+
 // A display slot within 1..iMax; any other value counts as 1.
 int AddressSlot(int iValue, int iMax);
 // The column a display slot shows: "TEL_" + two digits of TLY_0k, "EMA_0" +

@@ -735,17 +735,17 @@ void TAD_AddressEdit_Form::LoadAddressDisplayChoice()
     iWLY_01 = value("WLY_01");
 }
 
-void TAD_AddressEdit_Form::SaveAddressDisplayChoice()
+bool TAD_AddressEdit_Form::SaveAddressDisplayChoice()
 {
     if (T_AD00001->ReadOnly)
-        return;
+        return true;
     EditRow();
     const QList<QPair<const char*, int>> choices{{"TLY_01", iTLY_01}, {"TLY_02", iTLY_02}, {"TLY_03", iTLY_03},
                                                  {"TLY_04", iTLY_04}, {"ALY_01", iALY_01}, {"ELY_01", iELY_01},
                                                  {"WLY_01", iWLY_01}};
     for (const auto& [column, value] : choices)
         T_AD00001->FieldByName(QLatin1String(column))->SetValue(value);
-    Global_DBFunctions_Form->DBCheckTableState(T_AD00001);
+    return Global_DBFunctions_Form->DBCheckTableState(T_AD00001);
 }
 
 void TAD_AddressEdit_Form::ShowSlots()
@@ -974,6 +974,12 @@ void TAD_AddressEdit_Form::ShowParentClick()
     const int parent = T_AD00001->FieldByName(QStringLiteral("PARNUM"))->AsInteger();
     if (parent == -1 || !SaveAddress())
         return;
+    // The company may have been deleted meanwhile: the editor would make a
+    // new address in its place.
+    if (!AddressExists(MainConnector.Transaction, CurrentMANDAT, parent)) {
+        ShowMessage(TranslateText(QStringLiteral("Die Adresse existiert nicht mehr.")));
+        return;
+    }
     {
         TAD_AddressEdit_Form company(this);
         company.move(pos() + QPoint(20, 20));
@@ -999,9 +1005,10 @@ bool TAD_AddressEdit_Form::CloseAddress()
         return true;
     HandOverEditor();
     if (CurrentRow()) {
-        if (!CheckAddressNumbers())
+        // A save the database refuses keeps the dialog open with what was
+        // typed, whichever way it was closed.
+        if (!CheckAddressNumbers() || !SaveAddressDisplayChoice())
             return false;
-        SaveAddressDisplayChoice();
         LastDialogResult = DialogResult::OK;
     } else {
         LastDialogResult = DialogResult::Cancelled;

@@ -125,7 +125,8 @@ private:
     void ShowExistingAddress();
     void SetReadOnlyMode();
     void LoadAddressDisplayChoice();
-    void SaveAddressDisplayChoice();
+    // False (after the message) when the database refused the save.
+    bool SaveAddressDisplayChoice();
     void ShowSlots();
     void RefreshAddress();
     void EditRow();
