@@ -812,8 +812,18 @@ void TestAddressEdit::deletedParentAddressIsNotMadeAgain()
     };
     const int before = count();
 
+    // An editor that opens all the same is closed again, so that the test
+    // can tell.
+    bool editorOpened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* editor = qobject_cast<TAD_AddressEdit_Form*>(QApplication::activeModalWidget())) {
+            editorOpened = true;
+            editor->ButtonOK->click();
+        }
+    });
     KcTest::BoxAnswerer boxes;
     form.ActionParent->trigger();
+    QVERIFY(!editorOpened);
     QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Die Adresse existiert nicht mehr.")});
     QCOMPARE(count(), before);
     QCOMPARE(form.T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), person);
