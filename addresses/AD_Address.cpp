@@ -132,6 +132,15 @@ QString AddressNumberTakenMessage(const EIBError& iError)
     return QString();
 }
 
+bool AddressExists(IBTransaction* iTransaction, int iMANDAT, int iADRNUM)
+{
+    return IBSQL::SelectValue(iTransaction,
+                              QStringLiteral("select count(*) from T_AD00001 where MANDAT = :MANDAT and ADRNUM = :ADRNUM"),
+                              {{QStringLiteral("MANDAT"), iMANDAT}, {QStringLiteral("ADRNUM"), iADRNUM}})
+               .toInt()
+           > 0;
+}
+
 int AddressSlot(int iValue, int iMax)
 {
     return iValue >= 1 && iValue <= iMax ? iValue : 1;

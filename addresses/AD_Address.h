@@ -37,6 +37,9 @@ QString CheckAddressNumbers(IBTransaction* iTransaction, int iMANDAT, int iADRNU
 // stored the number in the meantime; empty for any other error.
 QString AddressNumberTakenMessage(const EIBError& iError);
 
+// Whether the tenant has the address (another workplace may have deleted it).
+bool AddressExists(IBTransaction* iTransaction, int iMANDAT, int iADRNUM);
+
 // A display slot within 1..iMax; any other value counts as 1.
 int AddressSlot(int iValue, int iMax);
 // The column a display slot shows: "TEL_" + two digits of TLY_0k, "EMA_0" +

@@ -924,15 +924,7 @@ bool TAD_AddressEdit_Form::CheckAddressNumbers()
 
 bool TAD_AddressEdit_Form::PostAddress()
 {
-    try {
-        return Global_DBFunctions_Form->DBCheckTableState(T_AD00001);
-    } catch (const EIBError& e) {
-        const QString message = AddressNumberTakenMessage(e);
-        if (message.isEmpty())
-            throw;
-        ShowMessage(message);
-        return false;
-    }
+    return Global_DBFunctions_Form->DBCheckTableState(T_AD00001, AddressNumberTakenMessage);
 }
 
 bool TAD_AddressEdit_Form::SaveAddress()
@@ -989,6 +981,12 @@ void TAD_AddressEdit_Form::ShowParentClick()
     const int parent = T_AD00001->FieldByName(QStringLiteral("PARNUM"))->AsInteger();
     if (parent == -1 || !SaveAddress())
         return;
+    // The company may have been deleted meanwhile: the editor would make a
+    // new address in its place.
+    if (!AddressExists(MainConnector.Transaction, CurrentMANDAT, parent)) {
+        ShowMessage(TranslateText(QStringLiteral("Die Adresse existiert nicht mehr.")));
+        return;
+    }
     {
         TAD_AddressEdit_Form company(this);
         company.move(pos() + QPoint(20, 20));
@@ -1014,6 +1012,8 @@ bool TAD_AddressEdit_Form::CloseAddress()
         return true;
     HandOverEditor();
     if (CurrentRow()) {
+        // A save the database refuses keeps the dialog open with what was
+        // typed, whichever way it was closed.
         if (!CheckAddressNumbers() || !SaveAddressDisplayChoice())
             return false;
         LastDialogResult = DialogResult::OK;

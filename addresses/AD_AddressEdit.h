@@ -128,6 +128,7 @@ private:
     void ShowExistingAddress();
     void SetReadOnlyMode();
     void LoadAddressDisplayChoice();
+    // False (after the message) when the database refused the save.
     bool SaveAddressDisplayChoice();
     void ShowSlots();
     void RefreshAddress();

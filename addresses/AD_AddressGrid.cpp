@@ -280,8 +280,9 @@ void CopyDataSetAddressToClipboard(TDataSet* iDataSet)
         return;
     auto text = [iDataSet](const char* field) { return Text(iDataSet, QString::fromLatin1(field)); };
     const TField* aly = iDataSet->FindField(QStringLiteral("ALY_01"));
-    const char* n = aly && aly->AsInteger() == 1 ? "01" : "02";
-    auto postal = [&](const char* prefix) { return Text(iDataSet, QString::fromLatin1(prefix) + QString::fromLatin1(n)); };
+    // The postal address the address shows; a choice out of range counts as the first.
+    const QString n = QStringLiteral("0") + QString::number(AddressSlot(aly ? aly->AsInteger() : 1, 2));
+    auto postal = [&](const char* prefix) { return Text(iDataSet, QString::fromLatin1(prefix) + n); };
     TAddressData a;
     a.SalutationText = text("ANRTXT");
     a.Company = text("FIRNAM");

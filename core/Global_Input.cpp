@@ -120,7 +120,9 @@ bool TGlobal_Input_Form::ExecuteColorDialog(QColor& ioColor)
 
 void TGlobal_Input_Form::CheckSQLKey(QChar& iKey)
 {
-    if (iKey == QLatin1Char('"') || iKey == QLatin1Char('\''))
+    // The apostrophe passes: names like "O'Neill" are typed, and every value
+    // reaches SQL as a parameter or quoted by the data layer.
+    if (iKey == QLatin1Char('"'))
         iKey = QChar(0);
 }
 

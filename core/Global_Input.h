@@ -1,5 +1,5 @@
 #pragma once
-// Input checks shared by the windows: the key filter that keeps quote
+// Input checks shared by the windows: the key filter that keeps double quote
 // characters out of the edits whose text ends up in SQL (filter and search
 // texts, code-table keys and names), the cleaner for such texts, and the
 // word wrap of plain-text mails. The module also holds the shared colour
@@ -28,8 +28,8 @@ public:
     // over, when the user chose one.
     bool ExecuteColorDialog(QColor& ioColor);
 
-    // A double quote or an apostrophe becomes the null character, which the
-    // edit then ignores; every other character passes unchanged.
+    // A double quote becomes the null character, which the edit then
+    // ignores; every other character, the apostrophe included, passes.
     static void CheckSQLKey(QChar& iKey);
     // The text without control characters (codes below 32), double quotes
     // and apostrophes.
@@ -49,6 +49,6 @@ private:
 // The instance made at start-up; null before and after.
 extern TGlobal_Input_Form* Global_Input_Form;
 
-// Makes the edit drop typed quote characters (CheckSQLKey on every key it
+// Makes the edit drop typed double quotes (CheckSQLKey on every key it
 // receives).
 void InstallCheckSQLKey(QWidget* iEdit);

@@ -21,7 +21,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QListView>
+#include <QListWidget>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -204,7 +204,7 @@ bool IsEditControl(const QObject* o)
         return false; // a view of links and texts, not an editor
     return qobject_cast<const QLineEdit*>(o) || qobject_cast<const QAbstractSpinBox*>(o)
         || qobject_cast<const QCheckBox*>(o) || qobject_cast<const QRadioButton*>(o) || IsRadioGroup(o)
-        || qobject_cast<const QComboBox*>(o) || qobject_cast<const QListView*>(o)
+        || qobject_cast<const QComboBox*>(o) || qobject_cast<const QListWidget*>(o)
         || qobject_cast<const QTextEdit*>(o) || qobject_cast<const QPlainTextEdit*>(o);
 }
 

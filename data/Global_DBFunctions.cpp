@@ -649,7 +649,7 @@ bool TGlobal_DBFunctions_Form::DBDeleteFromGrid(QAbstractItemView* iGrid, bool i
 
 // ----------------------------------------------------- posting and refreshing
 
-bool TGlobal_DBFunctions_Form::DBCheckTableState(TDataSet* iDataSet)
+bool TGlobal_DBFunctions_Form::DBCheckTableState(TDataSet* iDataSet, QString (*iMessage)(const EIBError&))
 {
     if (!iDataSet)
         return true;
@@ -658,10 +658,11 @@ bool TGlobal_DBFunctions_Form::DBCheckTableState(TDataSet* iDataSet)
             iDataSet->Post();
         CommitMain();
     } catch (const EIBError& e) {
-        // Another workplace holds the row: the dataset keeps what was typed.
-        if (!e.IsLockConflict())
-            throw;
-        ShowMessage(e.UserMessage());
+        // Another workplace holds the row, a value does not fit its column,
+        // or the database refused it otherwise: the dataset keeps its state
+        // with what was typed, and the caller stays where it is.
+        const QString clearer = iMessage ? iMessage(e) : QString();
+        ShowMessage(clearer.isEmpty() ? e.UserMessage() : clearer);
         return false;
     }
     return true;
@@ -671,6 +672,9 @@ void TGlobal_DBFunctions_Form::DBRefreshTable(TDataSet* iDataSet)
 {
     if (!iDataSet || !iDataSet->Active())
         return;
+    // Reopening would drop a pending edit: it is posted first (an error
+    // leaves it as typed and reaches the caller).
+    iDataSet->CheckBrowseMode();
     const Bookmark kept(iDataSet);
     const auto off = ControlsOff(iDataSet);
     const auto reopen = [iDataSet] {
@@ -694,6 +698,13 @@ void TGlobal_DBFunctions_Form::DBRefreshView(TDataSet* iDataSet)
 {
     if (!iDataSet || !iDataSet->Active())
         return;
+    // A pending edit is posted first; when that fails, the view stays as it
+    // is with what was typed.
+    try {
+        iDataSet->CheckBrowseMode();
+    } catch (const std::exception&) {
+        return;
+    }
     const Bookmark kept(iDataSet);
     const auto off = ControlsOff(iDataSet);
     try {
@@ -710,6 +721,7 @@ void TGlobal_DBFunctions_Form::DBRefreshDataSet(TDataSet* iDataSet)
 {
     if (!iDataSet)
         return;
+    iDataSet->CheckBrowseMode();
     const Bookmark kept(iDataSet);
     const auto off = ControlsOff(iDataSet);
     iDataSet->Close();

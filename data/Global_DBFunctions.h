@@ -40,6 +40,7 @@ class IBTable;
 class QAbstractItemView;
 class QComboBox;
 class TDataSet;
+class EIBError;
 
 class TGlobal_DBFunctions_Form : public QObject {
     Q_OBJECT
@@ -116,8 +117,11 @@ public:
     // --- posting and refreshing
     // Posts a pending edit or insert and commits retaining. False (with the
     // message, the dataset still in its state with the values typed) when
-    // another workplace holds the row.
-    bool DBCheckTableState(TDataSet* iDataSet);
+    // the database refuses the record (another workplace holds the row, a
+    // text is too long for its column, any other database error). A caller
+    // that knows a clearer text for some refusals (a number already taken)
+    // passes iMessage: where it gives a text, that text is shown instead.
+    bool DBCheckTableState(TDataSet* iDataSet, QString (*iMessage)(const EIBError&) = nullptr);
     // Re-reads the dataset in place (a query: close, open) and goes back to
     // the remembered record; fails when that record is gone.
     void DBRefreshTable(TDataSet* iDataSet);

@@ -3,9 +3,11 @@
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/DBRichEdit.h"
 #include "platform/Messages.h"
+#include "platform/Translate.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,7 +15,9 @@
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -32,13 +36,14 @@ const QString kLinkName = QStringLiteral("kc_binding_link");
 class TBindingLink : public QObject {
 public:
     explicit TBindingLink(QObject* parent) : QObject(parent) { setObjectName(kLinkName); }
-    std::function<void()> FocusLost;
+    // Writes what a text editor holds and has not written yet.
+    std::function<void()> HandOver;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusOut && FocusLost)
-            FocusLost();
+        if (event->type() == QEvent::FocusOut && HandOver)
+            HandOver();
         return QObject::eventFilter(watched, event);
     }
 };
@@ -47,7 +52,7 @@ protected:
 template <class TextEdit>
 void WriteOnFocusLoss(TextEdit* editor, TBindingLink* link, const std::function<void(const QVariant&)>& write)
 {
-    link->FocusLost = [editor, write] {
+    link->HandOver = [editor, write] {
         if (editor->document()->isModified()) {
             editor->document()->setModified(false);
             if constexpr (std::is_same_v<TextEdit, TDBRichEdit>)
@@ -65,6 +70,91 @@ void ShowText(TextEdit* editor, const QString& text)
     editor->setPlainText(text);
     editor->document()->setModified(false);
 }
+
+// A date edit takes a typed date as a whole, in the German forms
+// ("1.2.1970", "01.02.70", with a time after a blank), instead of section by
+// section: the first typed character starts a new text, Backspace shortens
+// it, Delete empties the field; the text is read when the editor is left,
+// on Enter, or on any other key. Its picker opens at the stored date, and
+// at today for an empty field.
+class TDateTyping : public QObject {
+public:
+    TDateTyping(QDateTimeEdit* editor, QObject* parent) : QObject(parent), m_editor(editor)
+    {
+        editor->installEventFilter(this);
+        if (QCalendarWidget* calendar = editor->calendarPopup() ? editor->calendarWidget() : nullptr)
+            calendar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_editor) {
+            if (event->type() == QEvent::Show && m_editor->dateTime() == m_editor->minimumDateTime()) {
+                const QDate today = QDate::currentDate();
+                m_editor->calendarWidget()->setCurrentPage(today.year(), today.month());
+            }
+            return false;
+        }
+        if (event->type() == QEvent::FocusOut) {
+            Finish();
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || m_editor->isReadOnly())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool typed = text.size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                           && (text[0].isDigit() || QStringLiteral(".,-/: ").contains(text[0]));
+        if (typed || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
+            if (!m_typing)
+                m_text = key->key() == Qt::Key_Backspace ? m_editor->text().trimmed() : QString();
+            m_typing = true;
+            if (typed)
+                m_text += text;
+            else if (key->key() == Qt::Key_Backspace)
+                m_text.chop(1);
+            if (auto* line = m_editor->findChild<QLineEdit*>())
+                line->setText(m_text);
+            return true;
+        }
+        Finish();
+        return false;
+    }
+
+private:
+    void Finish()
+    {
+        if (!m_typing)
+            return;
+        m_typing = false;
+        const QString text = m_text.trimmed();
+        const QDateTime value = ParseGermanDateTime(text);
+        if (text.isEmpty()) {
+            m_editor->setDateTime(m_editor->minimumDateTime());
+        } else if (value.isValid() && value >= m_editor->minimumDateTime() && value <= m_editor->maximumDateTime()) {
+            m_editor->setDateTime(value);
+        } else {
+            ShowAgain();
+            QMessageBox::warning(m_editor->window(), PlatformTr(QStringLiteral("Hinweis")),
+                                 PlatformTr(QStringLiteral("'%1' ist kein gültiges Datum.")).arg(text));
+            return;
+        }
+        ShowAgain();
+    }
+    // The editor's text from its value again.
+    void ShowAgain()
+    {
+        const QDateTime kept = m_editor->dateTime();
+        const QSignalBlocker quiet(m_editor);
+        m_editor->setDateTime(kept == m_editor->maximumDateTime() ? kept.addSecs(-1) : kept.addSecs(1));
+        m_editor->setDateTime(kept);
+    }
+
+    QDateTimeEdit* m_editor;
+    bool m_typing = false;
+    QString m_text;
+};
 
 // Resets a flag when the scope ends, also on an error.
 class FlagOn {
@@ -170,12 +260,13 @@ void TDBBinding::Connect()
 
     // The user's changes.
     if (auto* le = qobject_cast<QLineEdit*>(editor)) {
-        connect(le, &QLineEdit::editingFinished, link, [this, le] {
+        link->HandOver = [this, le] {
             if (le->isModified()) {
                 le->setModified(false);
                 EditorChanged(le->text());
             }
-        });
+        };
+        connect(le, &QLineEdit::editingFinished, link, link->HandOver);
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(editor)) {
         WriteOnFocusLoss(pe, link, [this](const QVariant& v) { EditorChanged(v); });
     } else if (auto* re = qobject_cast<TDBRichEdit*>(editor)) {
@@ -183,9 +274,16 @@ void TDBBinding::Connect()
     } else if (auto* te = qobject_cast<QTextEdit*>(editor)) {
         WriteOnFocusLoss(te, link, [this](const QVariant& v) { EditorChanged(v); });
     } else if (auto* de = qobject_cast<QDateTimeEdit*>(editor)) {
-        // The lowest date stands for an empty one.
+        // The lowest date stands for an empty one; dates show the German way
+        // with four-digit years.
         if (de->specialValueText().isEmpty())
             de->setSpecialValueText(QStringLiteral(" "));
+        if (de->displayedSections() & QDateTimeEdit::DateSections_Mask) {
+            const bool withTime = de->displayedSections() & QDateTimeEdit::TimeSections_Mask;
+            if (!de->displayFormat().startsWith(QStringLiteral("dd.MM.yyyy")))
+                de->setDisplayFormat(withTime ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("dd.MM.yyyy"));
+            new TDateTyping(de, link);
+        }
         connect(de, &QDateTimeEdit::dateTimeChanged, link, [this, de](const QDateTime& dt) {
             if (dt == de->minimumDateTime())
                 EditorChanged(QVariant());
@@ -217,9 +315,17 @@ void TDBBinding::Connect()
     if (TDataSet* ds = m_source ? m_source->DataSet() : nullptr) {
         connect(ds, &TDataSet::dataReset, link, [this] { UpdateEditor(); });
         connect(ds, &TDataSet::currentChanged, link, [this] { UpdateEditor(); });
-        connect(ds, &TDataSet::rowChanged, link, [this, ds](int row) {
-            if (row == ds->CurrentRow())
-                UpdateEditor();
+        connect(ds, &TDataSet::rowChanged, link, [this, ds, link](int row) {
+            if (row != ds->CurrentRow())
+                return;
+            // The program changed the record: typed text stays and goes in.
+            if (link->HandOver && ds->Editing() && !m_updating)
+                link->HandOver();
+            UpdateEditor();
+        });
+        connect(ds, &TDataSet::updateRecord, link, [this, link] {
+            if (link->HandOver && !m_updating)
+                link->HandOver();
         });
     }
 
@@ -271,6 +377,10 @@ void TDBBinding::UpdateEditor()
     const QVariant v = f ? f->Value() : QVariant();
     const bool isNull = !v.isValid() || v.isNull();
     if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+        // A text cannot be typed longer than its column takes.
+        if (f && f->FieldKind == TFieldKind::fkData && f->Size > 0
+            && (f->DataType == TFieldType::ftString || f->DataType == TFieldType::ftFixedChar))
+            le->setMaxLength(f->Size);
         le->setText(f ? f->DisplayText() : QString());
         le->setModified(false);
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(editor)) {

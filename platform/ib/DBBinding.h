@@ -8,7 +8,9 @@
 //
 // Supported editors and their messages:
 //   QDateEdit, QDateTimeEdit          11026 (written when the date changes)
-//   QLineEdit, QPlainTextEdit, QTextEdit 11027 (written when editing ends)
+//   QLineEdit, QPlainTextEdit, QTextEdit 11027 (written when editing ends;
+//                                      a line edit takes no more characters
+//                                      than its text column)
 //   TDBRichEdit                        11027 (RTF, written when editing ends)
 //   QSpinBox, QDoubleSpinBox           11028
 //   QCheckBox                          11029 (ValueChecked / ValueUnchecked)

@@ -40,13 +40,6 @@ const QLocale& German()
 
 bool IsNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
-bool SameValue(const QVariant& a, const QVariant& b)
-{
-    if (IsNullValue(a) || IsNullValue(b))
-        return IsNullValue(a) && IsNullValue(b);
-    return a == b;
-}
-
 bool IsTextType(TFieldType t)
 {
     return t == TFieldType::ftString || t == TFieldType::ftFixedChar || t == TFieldType::ftMemo;
@@ -372,7 +365,7 @@ bool Matches(const TField* f, const QVariant& value, const QVariant& key, int op
         const QString a = value.toString(), b = key.toString();
         return (options & loPartialKey) ? a.startsWith(b, cs) : a.compare(b, cs) == 0;
     }
-    return SameValue(value, key);
+    return SameFieldValue(value, key);
 }
 
 // The first row whose fields match the key values, fetching as needed; -1
@@ -425,6 +418,15 @@ private:
 };
 
 } // namespace
+
+QDateTime ParseGermanDateTime(const QString& text) { return ParseDateTime(text.trimmed()); }
+
+bool SameFieldValue(const QVariant& a, const QVariant& b)
+{
+    if (IsNullValue(a) || IsNullValue(b))
+        return IsNullValue(a) && IsNullValue(b);
+    return a == b;
+}
 
 bool IsNumericFieldType(TFieldType type)
 {
@@ -852,6 +854,8 @@ void TDataSet::Post()
     RequireActive(this);
     if (!Editing())
         return;
+    // Editors hand over what they hold and have not written yet.
+    emit updateRecord();
     Fire(BeforePost, this);
     const bool inserting = m_state == TDataSetState::dsInsert;
     const int row = m_current;
@@ -989,6 +993,7 @@ void TDataSet::CheckBrowseMode()
 {
     if (!Editing())
         return;
+    emit updateRecord();
     // As in the classic dataset: a changed record is posted, an untouched
     // one (an insert with only its defaults) is dropped.
     if (m_modified)

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class QDateTime;
 class TDataSet;
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
@@ -39,6 +40,13 @@ enum class TFieldType {
     ftBlob,
     ftBoolean
 };
+
+// A date (and time) as typed: "1.2.1970", "01.02.70" (two-digit years up to
+// 49 in this century), ISO, each optionally followed by a time "13:45";
+// invalid when the text is none of these.
+QDateTime ParseGermanDateTime(const QString& text);
+// Whether two field values are the same; null values equal only each other.
+bool SameFieldValue(const QVariant& a, const QVariant& b);
 
 // Whether values of the type are numbers (views align them to the right).
 bool IsNumericFieldType(TFieldType type);
@@ -217,6 +225,9 @@ signals:
     void currentChanged(int row);     // the cursor moved
     void stateChanged(TDataSetState state);
     void fieldChanged(TField* field); // a value of the current record was set
+    // Before a post (and CheckBrowseMode): editors that hold a value they have
+    // not written yet write it now. Emitted while controls are disabled too.
+    void updateRecord();
 
 protected:
     // --- what a concrete dataset provides

@@ -26,8 +26,13 @@ bool EIBError::IsUniqueViolation() const
     return HasCode(IBCodes::UniqueKey) || HasCode(IBCodes::NoDup);
 }
 
+bool EIBError::IsStringTruncation() const { return HasCode(IBCodes::StringTruncation); }
+
 QString EIBError::UserMessage() const
 {
+    if (IsStringTruncation())
+        return PlatformTr("Ein Text ist länger, als das Feld in der Datenbank erlaubt. "
+                          "Ihre Eingaben bleiben erhalten; bitte kürzen Sie ihn.");
     if (IsLockConflict())
         return PlatformTr("Der Datensatz wird gerade an einem anderen Arbeitsplatz bearbeitet. "
                           "Ihre Eingaben bleiben erhalten; bitte versuchen Sie es später erneut.");

@@ -19,6 +19,8 @@ public:
     bool IsLockConflict() const;
     // Unique or primary key violated.
     bool IsUniqueViolation() const;
+    // A text longer than its column.
+    bool IsStringTruncation() const;
     // The German text shown to the user: a clear sentence for the conflicts of
     // concurrent work, otherwise the server's message.
     QString UserMessage() const;
@@ -36,6 +38,7 @@ constexpr long LockConflict = 335544345L;   // isc_lock_conflict
 constexpr long UpdateConflict = 335544451L; // isc_update_conflict
 constexpr long Deadlock = 335544336L;       // isc_deadlock
 constexpr long UniqueKey = 335544665L;      // isc_unique_key_violation
+constexpr long StringTruncation = 335544914L; // isc_string_truncation
 constexpr long NoDup = 335544349L;          // isc_no_dup
 constexpr long LockTimeout = 335544510L;    // isc_lock_timeout
 constexpr long Unavailable = 335544375L;    // isc_unavailable

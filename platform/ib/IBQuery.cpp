@@ -5,7 +5,9 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/Translate.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QMessageBox>
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -30,6 +32,12 @@ IBTransaction* Require(IBTransaction* tr)
 }
 
 bool IsNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+[[noreturn]] void FailRowGone()
+{
+    Fail(PlatformTr(QStringLiteral(
+        "Der Datensatz wurde nicht gefunden. Er wurde inzwischen an einem anderen Arbeitsplatz gelöscht.")));
+}
 
 QList<QVariantList> SelectRows(IBTransaction* tr, const QString& sql, const QVariantMap& params)
 {
@@ -148,6 +156,23 @@ QString KeyCondition(const TDataSet* ds, const QStringList& tableColumns, const 
 
 void TParam::SetAsDate(const QDate& v) { Value = v; }
 
+bool AskPostConflict(const TPostConflict& iConflict)
+{
+    const auto shown = [&](const QVariant& v) {
+        const QString text = iConflict.Field->DisplayTextOf(v);
+        return text.isEmpty() ? PlatformTr(QStringLiteral("(leer)")) : text;
+    };
+    const QString text =
+        PlatformTr(QStringLiteral("Das Feld \"%1\" wurde inzwischen an einem anderen Arbeitsplatz geändert.\n\n"
+                                  "Dort gespeichert: %2\nHier eingegeben: %3\n\n"
+                                  "Soll der hier eingegebene Wert gespeichert werden? "
+                                  "Mit \"Nein\" bleibt der Wert des anderen Arbeitsplatzes."))
+            .arg(iConflict.Field->DisplayName(), shown(iConflict.Theirs), shown(iConflict.Mine));
+    return QMessageBox::question(QApplication::activeWindow(), PlatformTr(QStringLiteral("Frage")), text,
+                                 QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 // --------------------------------------------------------- IBCustomDataSet
 
 IBCustomDataSet::IBCustomDataSet(QObject* parent) : TDataSet(parent) {}
@@ -246,9 +271,8 @@ QVariantList IBCustomDataSet::InternalPost(const QVariantList& oldValues, const 
     const QString table = Ident(UpdateTableName());
     const bool inserting = oldValues.isEmpty();
 
-    QStringList written, returning;
-    QList<int> returned;
-    QVariantMap params;
+    QStringList returning;
+    QList<int> returned, changed;
     for (int i = 0; i < DataFieldCount(); ++i) {
         const QString column = m_tableColumns.value(i);
         if (column.isEmpty())
@@ -256,18 +280,20 @@ QVariantList IBCustomDataSet::InternalPost(const QVariantList& oldValues, const 
         returning << Ident(column);
         returned << i;
         const QVariant& v = newValues.value(i);
-        const bool changed = inserting ? !IsNullValue(v)
-                                       : (IsNullValue(v) != IsNullValue(oldValues.value(i))
-                                          || (!IsNullValue(v) && v != oldValues.value(i)));
-        if (!changed)
-            continue;
-        const QString p = QStringLiteral("V%1").arg(written.size());
-        written << Ident(column);
-        params.insert(p, v);
+        if (inserting ? !IsNullValue(v) : !SameFieldValue(v, oldValues.value(i)))
+            changed << i;
     }
-    if (!inserting && written.isEmpty())
+    if (!inserting && changed.isEmpty())
         return newValues;
+    if (!inserting)
+        changed = KeepOrOverwrite(oldValues, newValues, changed);
 
+    QStringList written;
+    QVariantMap params;
+    for (int i : changed) {
+        params.insert(QStringLiteral("V%1").arg(written.size()), newValues.value(i));
+        written << Ident(m_tableColumns.value(i));
+    }
     QString sql;
     if (inserting && written.isEmpty()) {
         sql = QStringLiteral("insert into %1 default values").arg(table);
@@ -278,13 +304,19 @@ QVariantList IBCustomDataSet::InternalPost(const QVariantList& oldValues, const 
         sql = QStringLiteral("insert into %1 (%2) values (%3)").arg(table, written.join(QStringLiteral(", ")),
                                                                     values.join(QStringLiteral(", ")));
     } else {
+        // Every value was left to the other workplace: the row is only read
+        // again (an update of the key onto itself keeps the statement's shape).
         QStringList sets;
         for (int k = 0; k < written.size(); ++k)
             sets << QStringLiteral("%1 = :V%2").arg(written[k]).arg(k);
+        if (sets.isEmpty())
+            for (const QString& key : KeyFields)
+                sets << QStringLiteral("%1 = %1").arg(Ident(m_tableColumns.value(FieldByName(key)->Index())));
         sql = QStringLiteral("update %1 set %2 where %3")
                   .arg(table, sets.join(QStringLiteral(", ")), KeyCondition(this, m_tableColumns, oldValues, &params));
     }
-    // The row comes back as the database holds it (values of triggers and defaults).
+    // The row comes back as the database holds it (values of triggers and
+    // defaults, and what other workplaces changed in the other columns).
     sql += QStringLiteral(" returning ") + returning.join(QStringLiteral(", "));
 
     IBSQL q(tr);
@@ -293,12 +325,47 @@ QVariantList IBCustomDataSet::InternalPost(const QVariantList& oldValues, const 
         q.SetParam(it.key(), it.value());
     q.ExecQuery();
     if (!inserting && q.RowsAffected() == 0)
-        Fail(PlatformTr(QStringLiteral(
-            "Der Datensatz wurde nicht gefunden. Er wurde inzwischen an einem anderen Arbeitsplatz gelöscht.")));
+        FailRowGone();
     QVariantList stored = newValues;
     for (int k = 0; k < returned.size(); ++k)
         stored[returned[k]] = q.Value(k);
     return stored;
+}
+
+QList<int> IBCustomDataSet::KeepOrOverwrite(const QVariantList& oldValues, const QVariantList& newValues,
+                                            const QList<int>& changed)
+{
+    // The values the changed columns hold now, committed by others or not.
+    QStringList columns;
+    for (int i : changed)
+        columns << Ident(m_tableColumns.value(i));
+    QVariantMap params;
+    const QString sql = QStringLiteral("select %1 from %2 where %3")
+                            .arg(columns.join(QStringLiteral(", ")), Ident(UpdateTableName()),
+                                 KeyCondition(this, m_tableColumns, oldValues, &params));
+    IBSQL q(Require(ActiveTransaction()));
+    q.SetSQL(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.SetParam(it.key(), it.value());
+    q.ExecQuery();
+    if (!q.Next())
+        FailRowGone();
+    QList<int> write;
+    for (int k = 0; k < changed.size(); ++k) {
+        const int i = changed[k];
+        const QVariant theirs = q.Value(k);
+        // Changed elsewhere since this record was read, to another value
+        // than this one: the user decides which stays.
+        const bool conflict = !SameFieldValue(theirs, oldValues.value(i)) && !SameFieldValue(theirs, newValues.value(i));
+        if (!conflict) {
+            write << i;
+            continue;
+        }
+        const TPostConflict c{Fields()[i], theirs, newValues.value(i)};
+        if (OnPostConflict ? OnPostConflict(c) : AskPostConflict(c))
+            write << i;
+    }
+    return write;
 }
 
 void IBCustomDataSet::InternalDelete(const QVariantList& values)

@@ -27,6 +27,17 @@ public:
     bool IsNull() const { return !Value.isValid() || Value.isNull(); }
 };
 
+// A value that another workplace committed after this record was read and
+// that a post would overwrite with another one.
+struct TPostConflict {
+    const TField* Field;
+    QVariant Theirs; // what the database holds now
+    QVariant Mine;   // what this record would write
+};
+// Asks the user which value stays ("Ja": this one, "Nein": the other
+// workplace's); true to write this record's value.
+bool AskPostConflict(const TPostConflict& iConflict);
+
 class IBCustomDataSet : public TDataSet {
     Q_OBJECT
 public:
@@ -44,6 +55,12 @@ public:
     // Counts the rows of the open select in the database, without fetching them.
     int SourceRecordCount(int atMost = -1) override;
 
+    // Decides a post's conflict with another workplace's change (true: write
+    // this record's value); AskPostConflict when not set. A post writes the
+    // changed columns only, so other workplaces' changes of the other
+    // columns stay.
+    std::function<bool(const TPostConflict&)> OnPostConflict;
+
 protected:
     void InternalClose() override;
     bool InternalFetch(int count, std::vector<QVariantList>& rows) override;
@@ -58,6 +75,11 @@ protected:
 
 private:
     void LoadKeyFields();
+    // Of the changed columns (field indexes), those to write: a column that
+    // another workplace changed meanwhile to another value is written only
+    // when OnPostConflict says so.
+    QList<int> KeepOrOverwrite(const QVariantList& oldValues, const QVariantList& newValues,
+                               const QList<int>& changed);
     std::unique_ptr<IBSQL> m_select;
     QString m_selectSql;        // the open select and its parameters
     QList<TParam> m_selectParams;

@@ -6,6 +6,9 @@
 #include "support/TestMain.h"
 
 #include "addresses/AD_Address.h"
+#include "addresses/AD_AddressGrid.h"
+#include "core/Global_Address.h"
+#include "platform/ib/IBQuery.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
@@ -269,6 +272,38 @@ private slots:
         QCOMPARE(Column(tr(), 1, 6, "ANRTXT").toString(), QStringLiteral("Herr"));
         Exec(tr(), QStringLiteral("update T_AD00001 set ANREDE = NULL where MANDAT = 1 and ADRNUM = 6"));
         QVERIFY(Column(tr(), 1, 6, "ANRTXT").isNull());
+    }
+
+    // The address block of a row takes the postal address its choice names;
+    // a choice out of range counts as the first.
+    void clipboardBlockTakesTheChosenPostalAddress_data()
+    {
+        QTest::addColumn<QVariant>("aly");
+        QTest::addColumn<QString>("street");
+        QTest::addColumn<QString>("city");
+        QTest::newRow("1") << QVariant(1) << "Hauptstr. 1" << "Berlin";
+        QTest::newRow("2") << QVariant(2) << "Privatweg 2" << "Bonn";
+        QTest::newRow("0 out of range") << QVariant(0) << "Hauptstr. 1" << "Berlin";
+        QTest::newRow("3 out of range") << QVariant(3) << "Hauptstr. 1" << "Berlin";
+        QTest::newRow("empty") << QVariant() << "Hauptstr. 1" << "Berlin";
+    }
+    void clipboardBlockTakesTheChosenPostalAddress()
+    {
+        QFETCH(QVariant, aly);
+        QFETCH(QString, street);
+        QFETCH(QString, city);
+        Exec(tr(), QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, NACNAM, ADA_01, ORT_01, ADA_02, ORT_02, ALY_01) "
+                                  "values (1, 7, 'Meier', 'Hauptstr. 1', 'Berlin', 'Privatweg 2', 'Bonn', :ALY)"),
+             {{QStringLiteral("ALY"), aly}});
+        IBQuery q;
+        q.Database = m_db->Database();
+        q.Transaction = tr();
+        q.SetSQL(QStringLiteral("select * from T_AD00001 where MANDAT = 1 and ADRNUM = 7"));
+        q.Open();
+        CopyDataSetAddressToClipboard(&q);
+        QCOMPARE(LastAddressValue(QStringLiteral("Strasse/Postfach")), street);
+        QCOMPARE(LastAddressValue(QStringLiteral("Ort")), city);
+        QCOMPARE(LastAddressValue(QStringLiteral("Nachname")), QStringLiteral("Meier"));
     }
 };
 

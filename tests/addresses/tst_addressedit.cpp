@@ -11,6 +11,7 @@
 #include "support/TestMain.h"
 
 #include "addresses/AD_Address.h"
+#include "addresses/AddressesRegistration.h"
 #include "addresses/AD_AddressEdit.h"
 #include "addresses/AD_AddressSearch.h"
 #include "addresses/AD_AddressSelect.h"
@@ -22,6 +23,7 @@
 #include "core/Tenant.h"
 #include "data/DB_Interbase.h"
 #include "data/DB_UserRights.h"
+#include "data/DataRegistration.h"
 #include "data/Global_DBFunctions.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
@@ -30,6 +32,7 @@
 #include "platform/ib/DBRichEdit.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBQuery.h"
+#include "toolkit/ToolkitRegistration.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,6 +60,18 @@ bool ShowActive(QWidget& form)
     return QTest::qWaitForWindowActive(&form);
 }
 
+// Opens the address in the dialog, shown as the active window, and types
+// the text into its last-name edit.
+bool OpenAndTypeLastName(TAD_AddressEdit_Form& form, int adrnum, const QString& text)
+{
+    if (!form.LoadADRNUM(adrnum, -1, false) || !ShowActive(form))
+        return false;
+    auto* name = form.findChild<QLineEdit*>(QStringLiteral("EditNACNAM"));
+    name->setFocus();
+    QTest::keyClicks(name, text);
+    return true;
+}
+
 // Answers the next message box with the button and keeps its text.
 void AnswerNextBox(QMessageBox::StandardButton button, QString* text = nullptr)
 {
@@ -82,6 +97,10 @@ private slots:
     void typedChangeIsSavedOnClose_data();
     void typedChangeIsSavedOnClose();
     void typedNoteIsStoredAsRichTextAndFound();
+    void refusedSaveKeepsTheDialogOpen_data();
+    void refusedSaveKeepsTheDialogOpen();
+    void sameFieldChangedElsewhereIsAskedFor_data();
+    void sameFieldChangedElsewhereIsAskedFor();
     void takenCustomerNumberKeepsTheDialogOpen();
     void numberStoredMeanwhileElsewhereKeepsTheDialogOpen();
     void unknownNumberCreatesNewAddress_data();
@@ -101,7 +120,9 @@ private slots:
     void readOnlyDisablesFieldsAndWritesNothing();
     void mailButtonFollowsTheSetting_data();
     void mailButtonFollowsTheSetting();
+    void mailButtonReachesTheProgramsComposer();
     void parentAddressOpensAfterSaving();
+    void deletedParentAddressIsNotMadeAgain();
     void pendingItemsSaveFirstAndSaySo();
 
 private:
@@ -227,6 +248,104 @@ void TestAddressEdit::typedNoteIsStoredAsRichTextAndFound()
                                 {{QStringLiteral("A"), adrnum}})
                  .toInt(),
              1);
+}
+
+void TestAddressEdit::refusedSaveKeepsTheDialogOpen_data()
+{
+    QTest::addColumn<QString>("closeBy");
+    QTest::addColumn<bool>("locked"); // else a value too long for its column
+    for (const char* closeBy : {"OK", "F8", "Esc", "close box"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, row locked elsewhere").arg(closeBy))) << closeBy << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, text too long").arg(closeBy))) << closeBy << false;
+    }
+}
+
+// Whichever way the dialog is closed, a save the database refuses shows the
+// message and keeps the dialog open with what was typed; once the cause is
+// gone, the same close saves it.
+void TestAddressEdit::refusedSaveKeepsTheDialogOpen()
+{
+    QFETCH(QString, closeBy);
+    QFETCH(bool, locked);
+    const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    TAD_AddressEdit_Form form;
+    QVERIFY(OpenAndTypeLastName(form, adrnum, QStringLiteral("Meier")));
+    auto* name = form.findChild<QLineEdit*>(QStringLiteral("EditNACNAM"));
+
+    IBTransaction other;
+    other.SetDefaultDatabase(m_other.get());
+    const QString longText(120, QLatin1Char('x')); // the column takes 100
+    if (locked)
+        IBSQL::Exec(&other, QStringLiteral("update T_AD00001 set VORNAM = 'dort' where MANDAT = 1 and ADRNUM = :A"),
+                    {{QStringLiteral("A"), adrnum}});
+    else
+        form.T_AD00001->FieldByName(QStringLiteral("STELLE"))->SetValue(longText);
+    const auto close = [&] {
+        if (closeBy == QLatin1String("OK"))
+            form.ButtonOK->click();
+        else if (closeBy == QLatin1String("F8"))
+            QTest::keyClick(&form, Qt::Key_F8);
+        else if (closeBy == QLatin1String("Esc"))
+            QTest::keyClick(&form, Qt::Key_Escape);
+        else
+            form.close();
+    };
+    {
+        KcTest::BoxAnswerer boxes;
+        close();
+        QCOMPARE(boxes.Texts.size(), 1);
+        if (locked)
+            QVERIFY2(boxes.Texts[0].contains(QStringLiteral("anderen Arbeitsplatz")), qPrintable(boxes.Texts[0]));
+    }
+    QVERIFY(form.isVisible());
+    QCOMPARE(name->text(), QStringLiteral("Meier"));
+    QCOMPARE(form.T_AD00001->FieldByName(QStringLiteral("NACNAM"))->AsString(), QStringLiteral("Meier"));
+    QVERIFY(form.T_AD00001->Editing());
+    QVERIFY(Committed(adrnum, QStringLiteral("NACNAM")).toString().isEmpty());
+
+    if (locked)
+        other.Rollback();
+    else
+        form.T_AD00001->FieldByName(QStringLiteral("STELLE"))->SetValue(QStringLiteral("Leitung"));
+    QVERIFY(ShowActive(form));
+    close();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(LastDialogResult, int(DialogResult::OK));
+    QCOMPARE(Committed(adrnum, QStringLiteral("NACNAM")).toString(), QStringLiteral("Meier"));
+}
+
+void TestAddressEdit::sameFieldChangedElsewhereIsAskedFor_data()
+{
+    QTest::addColumn<bool>("keepMine");
+    QTest::newRow("this value stays") << true;
+    QTest::newRow("the other user's value stays") << false;
+}
+
+// Two users change the same name: the later save names the field and both
+// values and keeps the one chosen; a field only the other user changed stays.
+void TestAddressEdit::sameFieldChangedElsewhereIsAskedFor()
+{
+    QFETCH(bool, keepMine);
+    const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    TAD_AddressEdit_Form form;
+    QVERIFY(OpenAndTypeLastName(form, adrnum, QStringLiteral("Hier")));
+
+    IBTransaction other;
+    other.SetDefaultDatabase(m_other.get());
+    IBSQL::Exec(&other,
+                QStringLiteral("update T_AD00001 set NACNAM = 'Dort', VORNAM = 'Anna' where MANDAT = 1 and ADRNUM = :A"),
+                {{QStringLiteral("A"), adrnum}});
+    other.Commit();
+
+    KcTest::BoxAnswerer boxes({keepMine ? QMessageBox::Yes : QMessageBox::No});
+    form.ButtonOK->click();
+    QCOMPARE(boxes.Texts.size(), 1);
+    for (const char* part : {"NACNAM", "Dort", "Hier"})
+        QVERIFY2(boxes.Texts[0].contains(QLatin1String(part)), qPrintable(boxes.Texts[0]));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(Committed(adrnum, QStringLiteral("NACNAM")).toString(),
+             keepMine ? QStringLiteral("Hier") : QStringLiteral("Dort"));
+    QCOMPARE(Committed(adrnum, QStringLiteral("VORNAM")).toString(), QStringLiteral("Anna"));
 }
 
 void TestAddressEdit::takenCustomerNumberKeepsTheDialogOpen()
@@ -648,6 +767,29 @@ void TestAddressEdit::mailButtonFollowsTheSetting()
     }
 }
 
+// The mail button with the composer the program itself wires at start-up
+// (its registrations, no test hook): the recipient the user sees is the
+// address's chosen e-mail with its name, read from the database.
+void TestAddressEdit::mailButtonReachesTheProgramsComposer()
+{
+    RegisterDataSubsystem();
+    RegisterToolkitSubsystem();
+    RegisterAddressesSubsystem();
+    SettingMailUseInternal = true;
+    const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    Update(adrnum, QStringLiteral("VORNAM = 'Hans', NACNAM = :N, EMA_01 = 'b@x.de', EMA_02 = 'z@x.de', ELY_01 = 2"),
+           {{QStringLiteral("N"), QString::fromUtf8("Müller")}});
+    KcTest::UrlCatcher urls;
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(adrnum, -1, false));
+    form.show();
+    KcTest::BoxAnswerer boxes;
+    form.ButtonSendMail->click();
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts[0].contains(QString::fromUtf8("Hans Müller <z@x.de>")), qPrintable(boxes.Texts[0]));
+    QVERIFY(urls.Urls.isEmpty());
+}
+
 void TestAddressEdit::parentAddressOpensAfterSaving()
 {
     const int company = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
@@ -687,6 +829,37 @@ void TestAddressEdit::parentAddressOpensAfterSaving()
     QCOMPARE(LastDialogResult, int(DialogResult::Cancelled));
     QCOMPARE(form.EditFIRNAM->text(), QStringLiteral("Neu AG"));
     QVERIFY(form.T_AD00001->Editing());
+}
+
+void TestAddressEdit::deletedParentAddressIsNotMadeAgain()
+{
+    const int company = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    const int person = InsertNewAddressRow(m_db->Transaction(), 1, company, QStringLiteral("SYSDBA"));
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(person, -1, false));
+    IBSQL::Exec(m_db->Transaction(), QStringLiteral("delete from T_AD00001 where MANDAT = 1 and ADRNUM = :A"),
+                {{QStringLiteral("A"), company}});
+    m_db->Transaction()->CommitRetaining();
+    const auto count = [this] {
+        return IBSQL::SelectValue(m_db->Transaction(), QStringLiteral("select count(*) from T_AD00001")).toInt();
+    };
+    const int before = count();
+
+    // An editor that opens all the same is closed again, so that the test
+    // can tell.
+    bool editorOpened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* editor = qobject_cast<TAD_AddressEdit_Form*>(QApplication::activeModalWidget())) {
+            editorOpened = true;
+            editor->ButtonOK->click();
+        }
+    });
+    KcTest::BoxAnswerer boxes;
+    form.ActionParent->trigger();
+    QVERIFY(!editorOpened);
+    QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Die Adresse existiert nicht mehr.")});
+    QCOMPARE(count(), before);
+    QCOMPARE(form.T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), person);
 }
 
 void TestAddressEdit::pendingItemsSaveFirstAndSaySo()

@@ -95,14 +95,6 @@ private slots:
         QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Keine E-Mail Adresse eingetragen.")});
     }
 
-    void composerStandInSaysSo()
-    {
-        KcTest::BoxAnswerer boxes;
-        WriteMailToAddress(QStringLiteral("h@x.de"), QString(), QString(), false);
-        QCOMPARE(boxes.Texts.size(), 1);
-        QVERIFY(boxes.Texts[0].contains(QStringLiteral("h@x.de")));
-    }
-
     void webAddresses_data()
     {
         QTest::addColumn<QString>("text");

@@ -40,6 +40,8 @@ private slots:
     void searchOptions_data();
     void searchOptions();
     void wholeTextKeepsLeadingBlanks();
+    void typedApostropheNamesAreFound_data();
+    void typedApostropheNamesAreFound();
     void layoutKeptAndExtras();
     void largeListFetchesOnlyWhatShows();
 
@@ -322,6 +324,33 @@ void TestAddressSelect::searchOptions()
     auto* action = dialog.PopupSearch->findChild<QAction*>(item);
     QVERIFY(action && !action->isChecked());
     action->trigger();
+    QTest::keyClick(dialog.EditNameFilter, Qt::Key_Return);
+    QCOMPARE(ShownRows(dialog.T_AD00001), found);
+}
+
+void TestAddressSelect::typedApostropheNamesAreFound_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QSet<int>>("found");
+    QTest::newRow("last name") << "O'Neill" << QSet<int>{51};
+    QTest::newRow("lower case, part") << "d'amb" << QSet<int>{52};
+    QTest::newRow("apostrophe alone") << "'" << QSet<int>{51, 52};
+}
+
+// The apostrophe is typed into the search box like any letter and the
+// search finds the names that carry it.
+void TestAddressSelect::typedApostropheNamesAreFound()
+{
+    QFETCH(QString, typed);
+    QFETCH(QSet<int>, found);
+    IBTransaction* tr = m_db->Transaction();
+    InsertAddress(tr, 51, {{"NACNAM", "O'Neill"}});
+    InsertAddress(tr, 52, {{"NACNAM", "d'Ambrosio"}});
+    InsertAddress(tr, 53, {{"NACNAM", "ONeill"}});
+    TAD_AddressSelect_Form dialog;
+    dialog.LoadADRNUM(-1);
+    QTest::keyClicks(dialog.EditNameFilter, typed);
+    QCOMPARE(dialog.EditNameFilter->text(), typed);
     QTest::keyClick(dialog.EditNameFilter, Qt::Key_Return);
     QCOMPARE(ShownRows(dialog.T_AD00001), found);
 }

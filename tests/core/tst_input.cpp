@@ -34,7 +34,7 @@ void TestInput::checkSQLKey_data()
     QTest::addColumn<QChar>("key");
     QTest::addColumn<QChar>("result");
     QTest::newRow("double quote") << QChar('"') << QChar(0);
-    QTest::newRow("apostrophe") << QChar('\'') << QChar(0);
+    QTest::newRow("apostrophe") << QChar('\'') << QChar('\'');
     QTest::newRow("typographic quote") << QChar(0x201E) << QChar(0x201E);
     QTest::newRow("letter") << QChar('a') << QChar('a');
     QTest::newRow("above 255") << QChar(0x0100) << QChar(0x0100);
@@ -53,11 +53,11 @@ void TestInput::editsDropTypedQuotes()
 {
     QLineEdit edit;
     InstallCheckSQLKey(&edit);
-    QTest::keyClicks(&edit, "O'Ne\"il");
-    QCOMPARE(edit.text(), QString("ONeil"));
+    QTest::keyClicks(&edit, "O'Ne\"il d'Ambrosio");
+    QCOMPARE(edit.text(), QString("O'Neil d'Ambrosio"));
     // Pasted text is left to the data layer's quoting.
-    edit.insert("'x'");
-    QCOMPARE(edit.text(), QString("ONeil'x'"));
+    edit.insert("\"x\"");
+    QCOMPARE(edit.text(), QString("O'Neil d'Ambrosio\"x\""));
 }
 
 void TestInput::checkSQLString()

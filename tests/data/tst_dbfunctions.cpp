@@ -14,6 +14,7 @@
 #include "data/DataRegistration.h"
 #include "data/Global_DBFunctions.h"
 #include "platform/Translate.h"
+#include "platform/ib/DBBinding.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
@@ -24,6 +25,7 @@
 #include <QAbstractItemModelTester>
 #include <QAbstractProxyModel>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTimer>
@@ -73,6 +75,21 @@ struct ServicesDb : KcTest::TestDatabase {
         while (q.Next())
             out << q.Value(0).toInt();
         return out;
+    }
+    // T_TEST of tenant 1 in key order through the query (kind "query") or
+    // else the table; returns the one opened.
+    TDataSet* OpenTenantRows(const QString& kind, IBTable& table, IBQuery& query)
+    {
+        if (kind != "query") {
+            OpenTenantTable(table);
+            return &table;
+        }
+        query.Database = Database();
+        query.Transaction = Transaction();
+        query.SetSQL("select * from T_TEST where MANDAT = 1 order by NUMMER");
+        query.UpdateTable = "T_TEST";
+        query.Open();
+        return &query;
     }
     // T_TEST of tenant 1, in key order.
     void OpenTenantTable(IBTable& t)
@@ -189,6 +206,8 @@ private slots:
     void deleteThroughTheGridOfAMemoryTable();
     void refreshKeepsTheFocusedRecord_data();
     void refreshKeepsTheFocusedRecord();
+    void refreshKeepsWhatWasTyped_data();
+    void refreshKeepsWhatWasTyped();
     void comboBoxListAndNewEntries();
     void conflictWithAnotherWorkplaceKeepsTheInput_data();
     void conflictWithAnotherWorkplaceKeepsTheInput();
@@ -575,17 +594,7 @@ void TestDBFunctions::refreshKeepsTheFocusedRecord()
     db.InsertRows(5);
     IBTable table;
     IBQuery query;
-    TDataSet* ds = &table;
-    if (kind == "query") {
-        query.Database = db.Database();
-        query.Transaction = db.Transaction();
-        query.SetSQL("select * from T_TEST where MANDAT = 1 order by NUMMER");
-        query.UpdateTable = "T_TEST";
-        query.Open();
-        ds = &query;
-    } else {
-        db.OpenTenantTable(table);
-    }
+    TDataSet* ds = db.OpenTenantRows(kind, table, query);
     Grid grid(ds, kind == "tree");
     grid.view->setCurrentIndex(grid.IndexOfKey(3));
 
@@ -613,6 +622,58 @@ void TestDBFunctions::refreshKeepsTheFocusedRecord()
     QCOMPARE(ds->FieldByName("NAME")->AsString(), QString("dort geändert"));
     QCOMPARE(grid.view->currentIndex().row(), grid.IndexOfKey(3).row());
     QCOMPARE(grid.view->currentIndex().row(), 3);
+}
+
+void TestDBFunctions::refreshKeepsWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refresh");
+    QTest::newRow("query, DBRefreshTable") << "query" << "DBRefreshTable";
+    QTest::newRow("query, DBRefreshView") << "query" << "DBRefreshView";
+    QTest::newRow("query, DBRefreshDataSet") << "query" << "DBRefreshDataSet";
+    QTest::newRow("query, grid") << "query" << "IBRefreshGrid";
+    QTest::newRow("table, DBRefreshTable") << "table" << "DBRefreshTable";
+}
+
+// A name typed into its edit and not yet handed over, and a code the program
+// sets meanwhile, survive each other and the refresh that follows: both are
+// posted.
+void TestDBFunctions::refreshKeepsWhatWasTyped()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, refresh);
+    ServicesDb db;
+    db.InsertRows(3);
+    IBTable table;
+    IBQuery query;
+    TDataSet* ds = db.OpenTenantRows(kind, table, query);
+    Grid grid(ds);
+    grid.view->setCurrentIndex(grid.IndexOfKey(2));
+    QVERIFY(ds->Locate("NUMMER", 2));
+    QLineEdit name;
+    TDBBinding::Bind(&name, &grid.source, "NAME")->PostChangeMessage = false;
+    name.selectAll();
+    QTest::keyClicks(&name, "getippt");
+    QVERIFY(name.isModified());
+
+    ds->Edit();
+    ds->FieldByName("CODE")->SetValue("X");
+    QCOMPARE(name.text(), QString("getippt"));
+    QCOMPARE(ds->FieldByName("NAME")->AsString(), QString("getippt"));
+
+    if (refresh == "DBRefreshTable")
+        m_f.DBRefreshTable(ds);
+    else if (refresh == "DBRefreshView")
+        m_f.DBRefreshView(ds);
+    else if (refresh == "DBRefreshDataSet")
+        m_f.DBRefreshDataSet(ds);
+    else
+        m_f.IBRefreshGrid(grid.view.get());
+    QCOMPARE(ds->State(), TDataSetState::dsBrowse);
+    QCOMPARE(ds->FieldByName("NUMMER")->AsInteger(), 2);
+    QCOMPARE(name.text(), QString("getippt"));
+    QCOMPARE(IBSQL::SelectValue(db.Transaction(), "select NAME || '/' || CODE from T_TEST where NUMMER = 2").toString(),
+             QString("getippt/X"));
 }
 
 void TestDBFunctions::comboBoxListAndNewEntries()

@@ -58,6 +58,8 @@ private slots:
     void refreshKeepsTheCurrentRecord();
     void failedPostKeepsTheTypedValues_data();
     void failedPostKeepsTheTypedValues();
+    void postAsksBeforeOverwritingAnotherWorkplacesChange_data();
+    void postAsksBeforeOverwritingAnotherWorkplacesChange();
     void readOnlyDatasetRefusesChanges_data();
     void readOnlyDatasetRefusesChanges();
     void calculatedFieldsFollowFetchAndPost();
@@ -327,6 +329,74 @@ void TestDataSet::failedPostKeepsTheTypedValues()
     QCOMPARE(t.State(), TDataSetState::dsBrowse);
     QCOMPARE(Text(db.Transaction(), QString("select MDTEXT from T_ST00001 where MANDAT = %1").arg(lockConflict ? 1 : 2)),
              QString("getippt"));
+}
+
+void TestDataSet::postAsksBeforeOverwritingAnotherWorkplacesChange_data()
+{
+    QTest::addColumn<QString>("theirs");    // what the other workplace commits meanwhile
+    QTest::addColumn<QVariantMap>("mine");  // what this dataset changes
+    QTest::addColumn<bool>("keepMine");     // the answer to each question
+    QTest::addColumn<QStringList>("asked"); // field: theirs -> mine
+    QTest::addColumn<QStringList>("stored"); // NAME, AMOUNT, STATUS afterwards
+    QTest::newRow("other fields merge without a question")
+        << "AMOUNT = 5" << QVariantMap{{"NAME", "hier"}} << true << QStringList{}
+        << QStringList{"hier", "5", "neu"};
+    QTest::newRow("same field, this value kept")
+        << "NAME = 'dort'" << QVariantMap{{"NAME", "hier"}} << true << QStringList{"NAME: dort -> hier"}
+        << QStringList{"hier", "1", "neu"};
+    QTest::newRow("same field, the other value kept")
+        << "NAME = 'dort', AMOUNT = 7" << QVariantMap{{"NAME", "hier"}, {"STATUS", "alt"}} << false
+        << QStringList{"NAME: dort -> hier"} << QStringList{"dort", "7", "alt"};
+    QTest::newRow("every change left to the other workplace")
+        << "NAME = 'dort', STATUS = 'fertig'" << QVariantMap{{"NAME", "hier"}, {"STATUS", "alt"}} << false
+        << QStringList{"NAME: dort -> hier", "STATUS: fertig -> alt"} << QStringList{"dort", "1", "fertig"};
+    QTest::newRow("both wrote the same value") << "NAME = 'hier'" << QVariantMap{{"NAME", "hier"}} << false
+                                               << QStringList{} << QStringList{"hier", "1", "neu"};
+    QTest::newRow("emptied elsewhere") << "NAME = null" << QVariantMap{{"NAME", "hier"}} << true
+                                       << QStringList{"NAME:  -> hier"} << QStringList{"hier", "1", "neu"};
+}
+
+// A post that would overwrite a value another workplace committed after the
+// record was read asks which value stays; changes of other fields merge.
+void TestDataSet::postAsksBeforeOverwritingAnotherWorkplacesChange()
+{
+    QFETCH(QString, theirs);
+    QFETCH(QVariantMap, mine);
+    QFETCH(bool, keepMine);
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, stored);
+    TableDb db("T_TRG");
+    CreateTriggerTable(db.Transaction());
+    IBTable& t = db.t;
+    t.Open();
+    QVERIFY(t.Locate("NAME", "erste"));
+    const int id = t.FieldByName("ID")->AsInteger();
+    QStringList questions;
+    t.OnPostConflict = [&](const TPostConflict& c) {
+        questions << QStringLiteral("%1: %2 -> %3").arg(c.Field->FieldName, c.Field->DisplayTextOf(c.Theirs),
+                                                        c.Field->DisplayTextOf(c.Mine));
+        return keepMine;
+    };
+    t.Edit();
+
+    auto other = db.Connect();
+    IBTransaction tr2;
+    tr2.SetDefaultDatabase(other.get());
+    IBSQL::Exec(&tr2, QString("update T_TRG set %1 where ID = %2").arg(theirs).arg(id));
+    tr2.Commit();
+
+    for (auto it = mine.begin(); it != mine.end(); ++it)
+        t.FieldByName(it.key())->SetValue(it.value());
+    t.Post();
+    db.Transaction()->CommitRetaining();
+    QCOMPARE(questions, asked);
+    const QStringList shown{t.FieldByName("NAME")->AsString(), QString::number(t.FieldByName("AMOUNT")->AsInteger()),
+                            t.FieldByName("STATUS")->AsString()};
+    QCOMPARE(shown, stored);
+    const QString where = QString(" from T_TRG where ID = %1").arg(id);
+    QCOMPARE(Text(db.Transaction(), "select NAME" + where), stored[0]);
+    QCOMPARE(Text(db.Transaction(), "select cast(AMOUNT as integer)" + where), stored[1]);
+    QCOMPARE(Text(db.Transaction(), "select STATUS" + where), stored[2]);
 }
 
 void TestDataSet::readOnlyDatasetRefusesChanges_data()

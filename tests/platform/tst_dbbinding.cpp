@@ -2,6 +2,7 @@
 // writes the field and posts the save-on-change message of the editor's
 // kind to its window; changes made by the program do neither.
 #include "support/DbFixture.h"
+#include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
 #include "platform/Messages.h"
@@ -13,6 +14,7 @@
 #include "platform/ib/MemTable.h"
 
 #include <QAbstractItemModelTester>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -56,6 +58,17 @@ struct BoundLineEdit {
     TDataSource source;
     QWidget window;
     QLineEdit* edit;
+};
+
+// A private copy of the database with its tenant table open.
+struct TenantTable : KcTest::TestDatabase {
+    TenantTable()
+    {
+        t.Database = Database();
+        t.TableName = "T_ST00001";
+        t.Open();
+    }
+    IBTable t;
 };
 
 // Two records of every kind of value an editor shows.
@@ -133,6 +146,9 @@ private slots:
     void editorsFollowTheCursorWithoutWriting();
     void readOnlyDatasetKeepsItsValue();
     void textEditOnADatabaseTable();
+    void lineEditTakesNoMoreThanItsColumn();
+    void dateEditTakesTypedGermanDates_data();
+    void dateEditTakesTypedGermanDates();
     void messageFor_data();
     void messageFor();
     void dataSetOfEditorsAndViews();
@@ -265,11 +281,8 @@ void TestDBBinding::textEditOnADatabaseTable()
 {
     // The whole path: the change is written once the window's message has
     // been handled as the application's hook does (post, commit retaining).
-    KcTest::TestDatabase db;
-    IBTable t;
-    t.Database = db.Database();
-    t.TableName = "T_ST00001";
-    t.Open();
+    TenantTable db;
+    IBTable& t = db.t;
     BoundLineEdit w(&t, "MDTEXT");
     QCOMPARE(w.edit->text(), QString("Mandant 1"));
     QTest::keyClicks(w.edit, " Nord");
@@ -285,6 +298,90 @@ void TestDBBinding::textEditOnADatabaseTable()
     tr2.SetDefaultDatabase(other.get());
     QCOMPARE(IBSQL::SelectValue(&tr2, "select MDTEXT from T_ST00001 where MANDAT = 1").toString(),
              QString("Mandant 1 Nord"));
+}
+
+void TestDBBinding::lineEditTakesNoMoreThanItsColumn()
+{
+    // MDTEXT is VARCHAR(80): the 81st typed character is not taken, so the
+    // text always fits when it is saved; a text column of another size
+    // bound later sets its own limit.
+    TenantTable db;
+    IBTable& t = db.t;
+    BoundLineEdit w(&t, "MDTEXT");
+    QCOMPARE(w.edit->maxLength(), 80);
+    w.edit->selectAll();
+    for (int i = 0; i < 85; ++i) { // characters, not bytes
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Udiaeresis, Qt::NoModifier, QString(QChar(0x00FC)));
+        QApplication::sendEvent(w.edit, &key);
+    }
+    QTest::keyClick(w.edit, Qt::Key_Return);
+    QCOMPARE(w.edit->text(), QString(80, QChar(0x00FC)));
+    t.Post();
+    QCOMPARE(t.FieldByName("MDTEXT")->AsString().size(), 80);
+
+    TMemTable m;
+    FillRecords(m);
+    TDBBinding::Bind(w.edit, new TDataSource(&m, w.edit), "TEXT");
+    QCOMPARE(w.edit->maxLength(), 20);
+}
+
+void TestDBBinding::dateEditTakesTypedGermanDates_data()
+{
+    QTest::addColumn<QDate>("stored"); // invalid: an empty field
+    QTest::addColumn<QString>("typed"); // "<Del>" presses Delete
+    QTest::addColumn<QDate>("result");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("into an empty field") << QDate() << "01.02.1970" << QDate(1970, 2, 1) << "01.02.1970";
+    QTest::newRow("over a stored date") << QDate(2026, 3, 1) << "01.02.1970" << QDate(1970, 2, 1) << "01.02.1970";
+    QTest::newRow("short form") << QDate(2026, 3, 1) << "1.2.70" << QDate(1970, 2, 1) << "01.02.1970";
+    QTest::newRow("two-digit year of this century") << QDate() << "3.4.49" << QDate(2049, 4, 3) << "03.04.2049";
+    QTest::newRow("Delete empties the field") << QDate(2026, 3, 1) << "<Del>" << QDate() << "";
+    QTest::newRow("not a date keeps the stored one")
+        << QDate(2026, 3, 1) << "31.02.1970" << QDate(2026, 3, 1) << "01.03.2026";
+}
+
+// A date is typed as a whole in the German forms and stored as typed; years
+// show four digits; the picker opens at the stored date, or at today.
+void TestDBBinding::dateEditTakesTypedGermanDates()
+{
+    QFETCH(QDate, stored);
+    QFETCH(QString, typed);
+    QFETCH(QDate, result);
+    QFETCH(QString, shown);
+    TMemTable m;
+    FillRecords(m);
+    m.Edit();
+    m.FieldByName("TAG")->SetValue(stored.isValid() ? QVariant(stored) : QVariant());
+    m.Post();
+    QWidget window;
+    auto* edit = new QDateEdit(&window);
+    edit->setCalendarPopup(true);
+    edit->setKeyboardTracking(false);
+    TDataSource source(&m);
+    TDBBinding::Bind(edit, &source, "TAG");
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QCOMPARE(edit->text().trimmed(), stored.isValid() ? stored.toString("dd.MM.yyyy") : QString());
+
+    const QDate pickerAt = stored.isValid() ? stored : QDate::currentDate();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 5, edit->height() / 2));
+    QTRY_VERIFY(edit->calendarWidget()->isVisible());
+    QCOMPARE(edit->calendarWidget()->yearShown(), pickerAt.year());
+    QCOMPARE(edit->calendarWidget()->monthShown(), pickerAt.month());
+    edit->calendarWidget()->window()->hide();
+    edit->setFocus();
+
+    KcTest::BoxAnswerer boxes;
+    if (typed == "<Del>")
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(m.FieldByName("TAG")->AsDate(), result);
+    QCOMPARE(edit->text().trimmed(), shown);
+    QCOMPARE(boxes.Texts, typed.startsWith("31.") ? QStringList{"'31.02.1970' ist kein gültiges Datum."} : QStringList{});
 }
 
 void TestDBBinding::messageFor_data()

@@ -166,8 +166,8 @@ private slots:
         QTest::newRow("number beyond its bound") << int(RowNumber) << "40" << " and (TAGE = 40)";
         // 0 is stored; the rebuild raises it to the lower bound.
         QTest::newRow("number emptied") << int(RowNumber) << "1" << " and (TAGE = 1)";
-        QTest::newRow("text, typed quotes dropped") << int(RowText) << "ONeil%"
-                                                    << " and upper(NAM) like upper('ONeil%')";
+        QTest::newRow("text, typed double quote dropped, apostrophe quoted")
+            << int(RowText) << "O'Neil%" << " and upper(NAM) like upper('O''Neil%')";
         QTest::newRow("yes/no") << int(RowYesNo) << "nein" << " and (KUNLIF = 'LIF')";
     }
     void smallDialogTakesValuesOver()

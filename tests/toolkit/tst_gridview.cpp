@@ -12,6 +12,7 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
+#include "core/Global_Layout.h"
 #include "toolkit/GridChartView.h"
 #include "toolkit/GridGroupModel.h"
 #include "toolkit/GridView.h"
@@ -20,6 +21,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -97,6 +99,7 @@ private slots:
     void treeListShowsTheHierarchyAndPostsItsMessage();
     void cardAndChartViewsShowTheRecords();
     void groupingHintWrapsInANarrowGrid();
+    void disablingFieldsLeavesTheGridsAlone();
 };
 
 void TestGridView::groupRows_data()
@@ -433,6 +436,33 @@ void TestGridView::groupingHintWrapsInANarrowGrid()
                                                       Qt::TextWordWrap, hint).height() / view.fontMetrics().height();
     QVERIFY(lines > 1);
     QVERIFY2(narrow >= wide + (lines - 1) * view.fontMetrics().height(), qPrintable(QString("%1 %2").arg(wide).arg(narrow)));
+}
+
+// A window's fields are disabled for reading only; its grids, the card
+// view included, keep their state so that the records can still be browsed.
+void TestGridView::disablingFieldsLeavesTheGridsAlone()
+{
+    auto table = PeopleTable();
+    TDataSource source(table.get());
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* list = new QListWidget(&window);
+    auto* tableView = new TGridTableView(&window);
+    tableView->SetDataSource(&source);
+    auto* page = new QWidget(&window);
+    auto* cards = new TGridCardView(page);
+    cards->SetDataSource(&source);
+    cards->CreateAllColumns();
+
+    TGlobal_Layout_Form::DisableAllFields(&window);
+    QVERIFY(!edit->isEnabled());
+    QVERIFY(!list->isEnabled());
+    QVERIFY(tableView->isEnabled());
+    QVERIFY(cards->isEnabled());
+    TGlobal_Layout_Form::EnableAllFields(&window);
+    QVERIFY(edit->isEnabled());
+    QVERIFY(list->isEnabled());
+    QVERIFY(cards->isEnabled());
 }
 
 KC_TEST_MAIN(TestGridView)
