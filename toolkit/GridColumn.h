@@ -64,7 +64,10 @@ public:
 
     QString FieldName;
     QString Caption; // empty: the field's display label
-    int Width = 100; // pixels, as designed or set by the user
+    // Pixels, as designed or set by the user; a column left at the default
+    // is shown at least as wide as its caption.
+    static constexpr int DefaultWidth = 100;
+    int Width = DefaultWidth;
     bool Visible = true;
     int GroupIndex = -1; // position among the grouped columns; -1 not grouped
     TGridSortOrder SortOrder = TGridSortOrder::None;

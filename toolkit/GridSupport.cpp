@@ -240,8 +240,12 @@ void ApplyColumnsToHeader(QHeaderView* header, const TGridColumnsHost* host, boo
         }
     }
     if (!autoWidth || total == 0) {
-        for (const TGridColumn* c : shown)
-            header->resizeSection(c->Index(), std::max(1, c->Width));
+        for (const TGridColumn* c : shown) {
+            const int width = c->Width == TGridColumn::DefaultWidth
+                                  ? std::max(c->Width, header->sectionSizeHint(c->Index()))
+                                  : c->Width;
+            header->resizeSection(c->Index(), std::max(1, width));
+        }
         return;
     }
     int left = available;

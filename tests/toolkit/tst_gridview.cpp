@@ -99,6 +99,7 @@ private slots:
     void treeListShowsTheHierarchyAndPostsItsMessage();
     void cardAndChartViewsShowTheRecords();
     void groupingHintWrapsInANarrowGrid();
+    void captionsFitColumnsOfTheDefaultWidth();
     void disablingFieldsLeavesTheGridsAlone();
 };
 
@@ -436,6 +437,32 @@ void TestGridView::groupingHintWrapsInANarrowGrid()
                                                       Qt::TextWordWrap, hint).height() / view.fontMetrics().height();
     QVERIFY(lines > 1);
     QVERIFY2(narrow >= wide + (lines - 1) * view.fontMetrics().height(), qPrintable(QString("%1 %2").arg(wide).arg(narrow)));
+}
+
+// A column left at the default width shows its whole caption; a width
+// that was designed or set by the user stays as it is.
+void TestGridView::captionsFitColumnsOfTheDefaultWidth()
+{
+    auto table = PeopleTable();
+    table->FieldByName("NAME")->DisplayLabel = QStringLiteral("Geschäftlich Mobiltelefon der Hauptadresse");
+    table->FieldByName("CITY")->DisplayLabel = QStringLiteral("Ort der Hauptadresse des Kunden");
+    TDataSource source(table.get());
+    TGridTableView view;
+    view.SetDataSource(&source);
+    view.BeginUpdate();
+    view.CreateAllColumns();
+    view.ColumnByFieldName("CITY")->Width = 60;
+    view.ColumnByFieldName("ID")->Width = 150;
+    view.EndUpdate();
+    view.resize(1200, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QHeaderView* header = view.horizontalHeader();
+    const int name = view.ColumnByFieldName("NAME")->Index();
+    const int needed = header->fontMetrics().horizontalAdvance(table->FieldByName("NAME")->DisplayLabel);
+    QVERIFY2(header->sectionSize(name) >= needed, qPrintable(QString("%1 < %2").arg(header->sectionSize(name)).arg(needed)));
+    QCOMPARE(header->sectionSize(view.ColumnByFieldName("CITY")->Index()), 60);
+    QCOMPARE(header->sectionSize(view.ColumnByFieldName("ID")->Index()), 150);
 }
 
 // A window's fields are disabled for reading only; its grids, the card
