@@ -60,14 +60,7 @@ QString ServerPassword(const QString& user, const QString& typed)
 
 QString ConnectionErrorText(const EIBError& e, const TIBConnector& c)
 {
-    // Codes of the client library (ibase.h).
-    constexpr long BadDbFormat = 335544323L;   // isc_bad_db_format
-    constexpr long DbCorrupt = 335544335L;     // isc_db_corrupt
-    constexpr long IoError = 335544344L;       // isc_io_error
-    constexpr long IoOpenError = 335544734L;   // isc_io_open_err
-    constexpr long IoAccessError = 335544739L; // isc_io_access_err
-    constexpr long FileInUse = 335544791L;     // isc_file_in_use
-    constexpr long AlreadyOpened = 335545107L; // isc_already_opened
+    using namespace IBCodes;
     const bool local = c.Protocol.compare(QStringLiteral("Local"), Qt::CaseInsensitive) == 0;
     if (e.HasCode(AlreadyOpened) || e.HasCode(FileInUse))
         return TranslateText(QStringLiteral("Die Datenbank wird gerade von einem anderen Programm benutzt. "

@@ -44,4 +44,11 @@ constexpr long LockTimeout = 335544510L;    // isc_lock_timeout
 constexpr long Unavailable = 335544375L;    // isc_unavailable
 constexpr long NetworkError = 335544721L;   // isc_network_error
 constexpr long LoginFailed = 335544472L;    // isc_login
+constexpr long BadDbFormat = 335544323L;    // isc_bad_db_format
+constexpr long DbCorrupt = 335544335L;      // isc_db_corrupt
+constexpr long IoError = 335544344L;        // isc_io_error
+constexpr long IoOpenError = 335544734L;    // isc_io_open_err
+constexpr long IoAccessError = 335544739L;  // isc_io_access_err
+constexpr long FileInUse = 335544791L;      // isc_file_in_use
+constexpr long AlreadyOpened = 335545107L;  // isc_already_opened
 }
