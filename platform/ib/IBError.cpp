@@ -28,6 +28,8 @@ bool EIBError::IsUniqueViolation() const
 
 QString EIBError::UserMessage() const
 {
+    if (HasCode(335544794L)) // isc_cancelled
+        return PlatformTr("Der Vorgang wurde abgebrochen.");
     if (IsLockConflict())
         return PlatformTr("Der Datensatz wird gerade an einem anderen Arbeitsplatz bearbeitet. "
                           "Ihre Eingaben bleiben erhalten; bitte versuchen Sie es später erneut.");

@@ -43,6 +43,7 @@ public:
 
     // Counts the rows of the open select in the database, without fetching them.
     int SourceRecordCount(int atMost = -1) override;
+    int SourceRowOf(const QString& condition, const QVariantMap& params, int from) override;
 
 protected:
     void InternalClose() override;
@@ -50,6 +51,8 @@ protected:
     QVariantList InternalPost(const QVariantList& oldValues, const QVariantList& newValues) override;
     void InternalDelete(const QVariantList& values) override;
     bool CanModifyImpl() const override;
+    bool CanReadWindows() const override { return !m_selectSql.isEmpty(); }
+    bool InternalFetchWindow(int skip, int count, std::vector<QVariantList>& rows) override;
 
     // Runs the select and declares the fields from its columns.
     void OpenSelect(const QString& sql, const QList<TParam>& params);
