@@ -52,6 +52,9 @@ bool RecordMatches(const TDataSet* ds, const QString& field, const QString& sear
 }
 
 const QString FindParam = QStringLiteral("KC_FIND");
+// The searched text in a condition: its own type, not the compared
+// column's (a text longer than the column would not fit).
+const QString FindValue = QStringLiteral("cast(:KC_FIND as varchar(8191))");
 
 // For a dataset in grid mode the database picks the rows that may match:
 // an SQL condition over the data fields searched, true for every row whose
@@ -61,6 +64,8 @@ const QString FindParam = QStringLiteral("KC_FIND");
 QString CandidateCondition(const TDataSet* ds, const QString& field, const QString& searched, bool* narrowed)
 {
     *narrowed = false;
+    if (searched.size() > 8191)
+        return {};
     QList<const TField*> fields;
     if (field == TGlobal_Find_Form::AllFields) {
         for (const TField* f : ds->Fields())
@@ -84,13 +89,13 @@ QString CandidateCondition(const TDataSet* ds, const QString& field, const QStri
             case TFieldType::ftString:
             case TFieldType::ftFixedChar:
             case TFieldType::ftMemo:
-                parts << column + QStringLiteral(" containing :") + FindParam;
+                parts << column + QStringLiteral(" containing ") + FindValue;
                 break;
             case TFieldType::ftSmallint:
             case TFieldType::ftInteger:
             case TFieldType::ftLargeint:
                 if (f->DisplayFormat.isEmpty())
-                    parts << QStringLiteral("cast(") + column + QStringLiteral(" as varchar(24)) containing :") + FindParam;
+                    parts << QStringLiteral("cast(") + column + QStringLiteral(" as varchar(24)) containing ") + FindValue;
                 else if (numericText)
                     parts << column + QStringLiteral(" is not null");
                 break;

@@ -151,6 +151,8 @@ void TestFind::gridModeSearchesInTheDatabase_data()
     QTest::newRow("whole words only inside longer ones") << "NAME"
                                                          << "ile 500" << true << 0;
     QTest::newRow("not there") << TGlobal_Find_Form::AllFields << "nirgends" << false << 0;
+    QTest::newRow("longer than the column") << "NAME"
+                                            << "Zeile 1 und noch viel mehr Text" << false << 0;
 }
 
 void TestFind::gridModeSearchesInTheDatabase()
