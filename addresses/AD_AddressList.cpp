@@ -20,6 +20,8 @@
 #include "data/Global_DBFunctions.h"
 #include "platform/Messages.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBLongWork.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
@@ -36,6 +38,7 @@
 #include "toolkit/GridView.h"
 
 #include <QApplication>
+#include <memory>
 #include <QClipboard>
 #include <QCursor>
 #include <QHBoxLayout>
@@ -475,6 +478,7 @@ QString TAD_AddressList_Form::BuildAddressFilter() const
 void TAD_AddressList_Form::LoadAddressList()
 {
     TProgressBarScope bar(2, SettingAutoUpdateAD_AddressList);
+    const QString previousFilter = iADRNUMFilter;
     iADRNUMFilter = BuildAddressFilter();
     LoadListAttributes();
     Grid1->setEnabled(false);
@@ -485,18 +489,53 @@ void TAD_AddressList_Form::LoadAddressList()
     T_AD00001->Close();
     T_AD00001->Database = MainConnector.Database;
     T_AD00001->Transaction = MainConnector.Transaction;
+    bool cancelled = false;
+    {
+        // A long search can be stopped from the progress window.
+        std::unique_ptr<IBLongWork> work;
+        if (Global_Bar_Form && Global_Bar_Form->isVisible() && MainConnector.Database) {
+            work = std::make_unique<IBLongWork>(MainConnector.Database);
+            Global_Bar_Form->ShowCancel([w = work.get()] { w->Cancel(); });
+        }
+        try {
+            OpenAddressTable(iADRNUMFilter);
+            bar.NextStep();
+        } catch (const EIBError& e) {
+            if (!IBIsCancelled(e))
+                throw;
+            cancelled = true;
+        }
+        if (Global_Bar_Form && Global_Bar_Form->ButtonCancel)
+            Global_Bar_Form->ButtonCancel->setEnabled(false);
+    }
+    if (cancelled) {
+        // The list shows what it showed before; the search text stays.
+        iADRNUMFilter = previousFilter.isEmpty()
+                            ? AddressListFilter(QueryItems(),
+                                                DB_InterbaseLocal_Form ? DB_InterbaseLocal_Form->LoadQueryKUNLIF()
+                                                                       : QString(),
+                                                EmptyNameFilter())
+                            : previousFilter;
+        OpenAddressTable(iADRNUMFilter);
+    }
+    Grid1->setEnabled(true);
+    bar.NextStep();
+    if (cancelled)
+        ShowMessage(TranslateText(QStringLiteral("Die Suche wurde abgebrochen.")));
+}
+
+void TAD_AddressList_Form::OpenAddressTable(const QString& iFilter)
+{
+    T_AD00001->Close();
     T_AD00001->Filtered = false;
-    T_AD00001->Filter = iADRNUMFilter;
+    T_AD00001->Filter = iFilter;
     T_AD00001->Filtered = true;
     if (Global_DBFunctions_Form)
         Global_DBFunctions_Form->IBOpenTable(T_AD00001);
     SetAddressDisplayLabels(T_AD00001);
     SetColumnCaptions(Grid1TableView);
     SetColumnCaptions(Grid1CardView);
-    bar.NextStep();
     UpdateListGridMode();
-    Grid1->setEnabled(true);
-    bar.NextStep();
 }
 
 void TAD_AddressList_Form::ReloadOrCloseList()
@@ -586,6 +625,16 @@ void TAD_AddressList_Form::UpdateListGridMode()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Grid1TableView->BeginUpdate();
     Grid1CardView->BeginUpdate();
+    // Also when the counting is stopped or fails.
+    struct Done {
+        TAD_AddressList_Form* f;
+        ~Done()
+        {
+            f->Grid1CardView->EndUpdate();
+            f->Grid1TableView->EndUpdate();
+            QApplication::restoreOverrideCursor();
+        }
+    } done{this};
     if (Grid1->ActiveLevel() == 0) {
         Grid1CardView->SetGridModeBufferCount(10);
         Grid1CardView->SetGridMode(true);
@@ -595,9 +644,6 @@ void TAD_AddressList_Form::UpdateListGridMode()
         Grid1TableView->SetGridMode(true);
         TGlobal_Layout_Form::SetGridMode(Grid1CardView);
     }
-    Grid1CardView->EndUpdate();
-    Grid1TableView->EndUpdate();
-    QApplication::restoreOverrideCursor();
 }
 
 bool TAD_AddressList_Form::HasCurrent() const { return T_AD00001->Active() && !T_AD00001->IsEmpty(); }

@@ -65,6 +65,8 @@ public:
     // The filter text the current filter values and search give.
     QString BuildAddressFilter() const;
     void LoadAddressList();
+    // Opens the address table with a filter and sets the views' grid mode.
+    void OpenAddressTable(const QString& iFilter);
     // Loads when auto-update is on, else closes the list.
     void ReloadOrCloseList();
     // The attribute column: the values of the fields chosen in "Attribute in

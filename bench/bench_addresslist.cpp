@@ -34,6 +34,7 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
+#include "toolkit/Global_Find.h"
 #include "toolkit/GridView.h"
 
 #include <QApplication>
@@ -44,7 +45,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTextStream>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -213,9 +216,9 @@ TFigure TimeSearch(TAD_AddressList_Form* list, const QString& text, int repetiti
     return f;
 }
 
-void PressKey(QWidget* target, Qt::Key key)
+void PressKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(target, &press);
 }
 
@@ -291,6 +294,31 @@ int main(int argc, char** argv)
     Search(list, QStringLiteral("zwirbel"));
     out << "    after it, search \"mann\": " << Time([&] { Search(list, QStringLiteral("mann")); }) << " ms, "
         << list->T_AD00001->RecordCount() << " rows fetched, " << GridModeText(list->Grid1) << "\n";
+
+    // (e) The whole list: Ctrl+End in the table, then "Suchen" in all
+    // fields for a text that no address holds (its notice closed at once).
+    Search(list, QString());
+    const qint64 toEnd = Time([&] {
+        PressKey(list->Grid1TableView, Qt::Key_End, Qt::ControlModifier);
+        FirstScreen(list);
+    });
+    out << "(e) Ctrl+End: " << toEnd << " ms, " << list->T_AD00001->RecordCount() << " rows held, record "
+        << list->T_AD00001->RecNo() << "\n";
+    {
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        closer.start(10);
+        auto* find = new TGlobal_Find_Form();
+        find->LoadFields(list->T_AD00001, {TGlobal_Find_Form::AllFields}, TGlobal_Find_Form::AllFields);
+        find->EditFind->setText(QStringLiteral("nirgendwoxyz"));
+        const qint64 notFound = Time([&] { find->ButtonFind->click(); });
+        out << "    \"Suchen\" for a text not there: " << notFound << " ms, " << list->T_AD00001->RecordCount()
+            << " rows held\n";
+        find->close();
+    }
 
     // Where the time of a search goes: the database's count that decides
     // the grid mode, and the first rows of the select.

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 
 TGlobal_Bar_Form* Global_Bar_Form = nullptr;
@@ -112,6 +113,29 @@ void TGlobal_Bar_Form::RepaintBar()
 }
 
 void TGlobal_Bar_Form::DeleteBar() { Release(); }
+
+void TGlobal_Bar_Form::ShowCancel(const std::function<void()>& onCancel)
+{
+    if (!ButtonCancel) {
+        ButtonCancel = new QPushButton(TranslateText(QStringLiteral("Abbrechen")), this);
+        ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+        ButtonCancel->setGeometry(92, 48, 89, 25);
+        setFixedSize(272, 88);
+    }
+    ButtonCancel->disconnect(this);
+    connect(ButtonCancel, &QPushButton::clicked, this, [this, onCancel] {
+        ButtonCancel->setEnabled(false);
+        onCancel();
+    });
+    ButtonCancel->setEnabled(true);
+    const bool shown = isVisible();
+    if (shown)
+        hide();
+    setWindowModality(Qt::ApplicationModal);
+    ButtonCancel->show();
+    if (shown)
+        show();
+}
 
 void TGlobal_Bar_Form::FormClose()
 {

@@ -9,7 +9,10 @@
 // the abort paths (TProgressBarScope does all three).
 #include "platform/Forms.h"
 
+#include <functional>
+
 class QProgressBar;
+class QPushButton;
 
 // A small tool window without border icons, centred on the screen, that
 // stays in front of the window that is working: the base of the progress and
@@ -46,6 +49,10 @@ public:
     void NextStep();
     // Normal cursor again; the window closes and is freed.
     void DeleteBar();
+    // For work that the user may stop: the button "Abbrechen" below the bar
+    // calls onCancel; the window then keeps the other windows from input.
+    void ShowCancel(const std::function<void()>& onCancel);
+    QPushButton* ButtonCancel = nullptr;
 
     void FormClose() override;
 

@@ -696,6 +696,8 @@ void TGlobal_Layout_Form::SetGridMode(QObject* iObject)
                                            maxRecords);
     view->setProperty("GridMode", buffer > 0);
     view->setProperty("GridModeBufferCount", buffer);
+    // The dataset holds a window of that many rows, not the whole source.
+    dataSet->SetWindowSize(buffer);
     view->setUpdatesEnabled(true);
 }
 

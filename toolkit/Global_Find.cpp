@@ -5,7 +5,9 @@
 #include "core/Global_Layout.h"
 #include "core/Global_Settings.h"
 #include "core/Translation.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/MemTable.h"
+#include "platform/ib/SqlText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 
 TGlobal_Find_Form* Global_Find_Form = nullptr;
@@ -47,6 +50,74 @@ bool RecordMatches(const TDataSet* ds, const QString& field, const QString& sear
         return false;
     const QString text = RecordText(ds, field);
     return wordsOnly ? Blanked(text).contains(Blanked(searched)) : text.contains(searched);
+}
+
+const QString FindParam = QStringLiteral("KC_FIND");
+// The searched text in a condition: its own type, not the compared
+// column's (a text longer than the column would not fit).
+const QString FindValue = QStringLiteral("cast(:KC_FIND as varchar(8191))");
+
+// For a dataset in grid mode the database picks the rows that may match:
+// an SQL condition over the data fields searched, true for every row whose
+// text can hold the searched text (the row itself decides after). Empty
+// when no row can match; *narrowed false when the database cannot tell
+// (a calculated field, a name that cannot stand in SQL).
+QString CandidateCondition(const TDataSet* ds, const QString& field, const QString& searched, bool* narrowed)
+{
+    *narrowed = false;
+    if (searched.size() > 8191)
+        return {};
+    QList<const TField*> fields;
+    if (field == TGlobal_Find_Form::AllFields) {
+        for (const TField* f : ds->Fields())
+            if (f->FieldKind == TFieldKind::fkData)
+                fields << f;
+    } else {
+        const TField* f = ds->FindField(field);
+        if (!f || f->FieldKind != TFieldKind::fkData)
+            return {};
+        fields << f;
+    }
+    // Dates, times and numbers are shown formatted: only a text of digits
+    // and separators can occur in them.
+    static const QRegularExpression numeric(QStringLiteral("^[0-9.,:+\\- ]*$"));
+    const bool numericText = numeric.match(searched).hasMatch();
+    QStringList parts;
+    try {
+        for (const TField* f : fields) {
+            const QString column = IBIdentifier(f->FieldName);
+            switch (f->DataType) {
+            case TFieldType::ftString:
+            case TFieldType::ftFixedChar:
+            case TFieldType::ftMemo:
+                parts << column + QStringLiteral(" containing ") + FindValue;
+                break;
+            case TFieldType::ftSmallint:
+            case TFieldType::ftInteger:
+            case TFieldType::ftLargeint:
+                if (f->DisplayFormat.isEmpty())
+                    parts << QStringLiteral("cast(") + column + QStringLiteral(" as varchar(24)) containing ") + FindValue;
+                else if (numericText)
+                    parts << column + QStringLiteral(" is not null");
+                break;
+            case TFieldType::ftBoolean:
+            case TFieldType::ftBlob:
+            case TFieldType::ftUnknown:
+                if (f->DisplayTextOf(true).toLower().contains(searched)
+                    || f->DisplayTextOf(false).toLower().contains(searched))
+                    parts << column + QStringLiteral(" is not null");
+                break;
+            default:
+                if (numericText)
+                    parts << column + QStringLiteral(" is not null");
+                break;
+            }
+        }
+    } catch (const EIBError&) {
+        return {};
+    }
+    *narrowed = true;
+    return parts.join(QStringLiteral(" or "));
 }
 
 } // namespace
@@ -168,6 +239,11 @@ void TGlobal_Find_Form::Search(bool fromStart)
         return;
     const QString searched = EditFind->text().toLower();
     const bool wordsOnly = CheckWordsOnly->isChecked();
+    bool narrowed = false;
+    const QString candidates =
+        ds->WindowSize() > 0 && !searched.isEmpty() ? CandidateCondition(ds, field, searched, &narrowed) : QString();
+    if (narrowed && SearchInSource(candidates, fromStart))
+        return;
     const int remembered = ds->CurrentRow();
     bool found = false;
     {
@@ -195,6 +271,44 @@ void TGlobal_Find_Form::Search(bool fromStart)
         if (!found && remembered >= 0)
             ds->SetCurrentRow(remembered);
     }
+    ShowResult(found);
+}
+
+bool TGlobal_Find_Form::SearchInSource(const QString& candidates, bool fromStart)
+{
+    TDataSet* ds = iActiveDataSet;
+    const QString field = ChosenField();
+    const QString searched = EditFind->text().toLower();
+    const bool wordsOnly = CheckWordsOnly->isChecked();
+    const int remembered = ds->RecNo() - 1;
+    bool found = false;
+    ds->DisableControls();
+    try {
+        int from = fromStart ? 0 : remembered + 1;
+        while (!candidates.isEmpty() && !found) {
+            const int position = ds->SourceRowOf(candidates, {{FindParam, searched}}, from);
+            if (position == -2) {
+                ds->EnableControls();
+                return false; // a source that cannot tell: the rows are walked
+            }
+            if (position < 0 || !ds->GoToSourceRow(position))
+                break;
+            found = RecordMatches(ds, field, searched, wordsOnly);
+            from = position + 1;
+        }
+        if (!found && remembered >= 0)
+            ds->GoToSourceRow(remembered);
+    } catch (...) {
+        ds->EnableControls();
+        throw;
+    }
+    ds->EnableControls();
+    ShowResult(found);
+    return true;
+}
+
+void TGlobal_Find_Form::ShowResult(bool found)
+{
     if (found) {
         if (ButtonFindNext->isVisible())
             ButtonFindNext->setFocus();

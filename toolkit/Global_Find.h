@@ -53,6 +53,12 @@ protected:
 
 private:
     void Search(bool fromStart);
+    // In grid mode: the database names the rows that may match, the window
+    // of the dataset moves there; no row is fetched beyond those. False
+    // (nothing moved) when the dataset's source cannot name rows.
+    bool SearchInSource(const QString& candidates, bool fromStart);
+    // Focus on "Weitersuchen" after a match, else the notice.
+    void ShowResult(bool found);
     // The field name behind the shown caption; null when none matches.
     QString ChosenField() const;
 

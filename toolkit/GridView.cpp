@@ -62,6 +62,7 @@ void TGridDataController::SetGridModeByRecordLimit(int maxRecords)
     // A database dataset counts its rows in the database.
     const bool large = maxRecords > 0 && ds->SourceRecordCount(maxRecords + 1) > maxRecords;
     SetGridMode(large, large ? maxRecords : 0);
+    ds->SetWindowSize(large ? maxRecords : 0);
 }
 
 void TGridDataController::ColumnsChanged()
@@ -876,7 +877,8 @@ void TGridTableView::keyPressEvent(QKeyEvent* event)
             break;
         }
     }
-    // The last record: every row is fetched (once, into the dataset).
+    // The last record: every row is fetched (once, into the dataset); in
+    // grid mode the dataset reads only its last rows.
     if (event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier)) {
         TDataSet* ds = m_controller->DataSet();
         if (ds && ds->Active() && !ds->AllFetched()) {

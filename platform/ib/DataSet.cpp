@@ -584,6 +584,8 @@ void TDataSet::Close()
         m_postedKeys.clear();
         m_current = -1;
         m_allFetched = false;
+        m_windowStart = 0;
+        m_windowed = false;
         m_eof = m_bof = true;
         SetState(TDataSetState::dsInactive);
         m_resetPending = true;
@@ -600,6 +602,8 @@ void TDataSet::DropRows()
     m_rows.clear();
     m_postedKeys.clear();
     m_allFetched = false;
+    m_windowStart = 0;
+    m_windowed = false;
     FetchMore(0);
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
@@ -612,8 +616,21 @@ int TDataSet::FetchMore(int count)
     if (!Active() || m_allFetched)
         return 0;
     std::vector<QVariantList> fetched;
-    if (!InternalFetch(count, fetched))
+    const bool more = m_windowed ? InternalFetchWindow(m_windowStart + int(m_rows.size()), count, fetched)
+                                 : InternalFetch(count, fetched);
+    if (!more)
         m_allFetched = true;
+    const int taken = TakeRows(fetched);
+    if (m_allFetched)
+        m_postedKeys.clear();
+    const int last = int(m_rows.size()) - 1;
+    if (taken > 0 && !Silenced())
+        emit rowsFetched(last - taken + 1, last);
+    return taken;
+}
+
+int TDataSet::TakeRows(std::vector<QVariantList>& fetched)
+{
     const QList<int> keyIndexes =
         m_postedKeys.isEmpty() || KeyFields.isEmpty() ? QList<int>() : FieldIndexes(this, KeyFields);
     const int first = int(m_rows.size());
@@ -627,12 +644,49 @@ int TDataSet::FetchMore(int count)
         m_rows.push_back(std::move(row));
         CalcRow(int(m_rows.size()) - 1);
     }
-    if (m_allFetched)
-        m_postedKeys.clear();
-    const int last = int(m_rows.size()) - 1;
-    if (last >= first && !Silenced())
-        emit rowsFetched(first, last);
-    return last - first + 1;
+    return int(m_rows.size()) - first;
+}
+
+bool TDataSet::InternalFetchWindow(int, int, std::vector<QVariantList>&) { return false; }
+
+int TDataSet::SourceRowOf(const QString&, const QVariantMap&, int) { return -2; }
+
+void TDataSet::LoadWindow(int start)
+{
+    ControlsOff off(this);
+    DiscardEdit();
+    m_rows.clear();
+    m_postedKeys.clear();
+    m_windowStart = std::max(0, start);
+    m_windowed = true;
+    std::vector<QVariantList> fetched;
+    m_allFetched = !InternalFetchWindow(m_windowStart, m_windowSize, fetched);
+    TakeRows(fetched);
+    m_current = -1;
+    m_bof = m_windowStart == 0;
+    m_eof = m_rows.empty();
+    m_resetPending = true;
+}
+
+bool TDataSet::GoToSourceRow(int position)
+{
+    RequireActive(this);
+    CheckBrowseMode();
+    if (position < 0)
+        return false;
+    int row = position - m_windowStart;
+    const bool held = row >= 0 && row < int(m_rows.size());
+    if (!held && m_windowSize > 0 && CanReadWindows()) {
+        LoadWindow(position - m_windowSize / 2);
+        row = position - m_windowStart;
+    } else if (!held) {
+        EnsureFetched(row);
+    }
+    if (row < 0 || row >= int(m_rows.size()))
+        return false;
+    m_bof = m_eof = false;
+    DoScroll(row);
+    return true;
 }
 
 void TDataSet::FetchAll()
@@ -690,7 +744,7 @@ QVariantList TDataSet::KeyValuesOf(int row) const
 
 bool TDataSet::IsEmpty() const { return m_rows.empty(); }
 
-int TDataSet::RecNo() const { return m_current + 1; }
+int TDataSet::RecNo() const { return m_current < 0 ? 0 : m_windowStart + m_current + 1; }
 
 int TDataSet::RecordCount() const { return int(m_rows.size()); }
 
@@ -698,6 +752,9 @@ void TDataSet::First()
 {
     RequireActive(this);
     CheckBrowseMode();
+    // A window further down gives way to the head of the source.
+    if (m_windowStart > 0)
+        LoadWindow(0);
     m_bof = true;
     m_eof = m_rows.empty();
     if (!m_rows.empty())
@@ -708,6 +765,12 @@ void TDataSet::Last()
 {
     RequireActive(this);
     CheckBrowseMode();
+    // In grid mode a large source gives its last rows only, not every row.
+    if (m_windowSize > 0 && !m_allFetched && CanReadWindows()) {
+        const int total = SourceRecordCount();
+        if (total > m_windowStart + int(m_rows.size()) + m_windowSize)
+            LoadWindow(total - m_windowSize);
+    }
     FetchAll();
     m_eof = true;
     m_bof = m_rows.empty();
@@ -737,6 +800,12 @@ void TDataSet::MoveBy(int distance)
         m_bof = false;
         target = std::min(target, last);
     } else {
+        if (target < 0 && m_windowStart > 0) {
+            // Above the window: read the rows around the target.
+            const int position = std::max(0, m_windowStart + target);
+            LoadWindow(position - m_windowSize / 2);
+            target = position - m_windowStart;
+        }
         m_bof = target < 0;
         m_eof = false;
         target = std::max(target, 0);
@@ -748,6 +817,11 @@ void TDataSet::SetRecNo(int recNo)
 {
     RequireActive(this);
     CheckBrowseMode();
+    if (m_windowed && recNo >= 1 && (recNo - 1 < m_windowStart || recNo - 1 >= m_windowStart + int(m_rows.size()))) {
+        GoToSourceRow(recNo - 1);
+        return;
+    }
+    recNo -= m_windowStart;
     EnsureFetched(recNo - 1);
     const int target = std::min(std::max(recNo, 1), int(m_rows.size())) - 1;
     if (target < 0)
@@ -777,7 +851,16 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, int o
 {
     RequireActive(this);
     CheckBrowseMode();
-    const int row = FindRow(this, keyFields, keyValues, options);
+    int row = FindRow(this, keyFields, keyValues, options);
+    if (row < 0 && m_windowStart > 0) {
+        // Not in the window: search again from the head of the source.
+        LoadWindow(0);
+        row = FindRow(this, keyFields, keyValues, options);
+        if (row < 0 && !m_rows.empty()) {
+            DoScroll(0);
+            return false;
+        }
+    }
     if (row < 0)
         return false;
     m_bof = m_eof = false;
@@ -958,6 +1041,8 @@ void TDataSet::Refresh()
     CheckBrowseMode();
     const QString key = KeyFields.isEmpty() || m_current < 0 ? QString() : KeyString(KeyValuesOf(m_current));
     const int oldRow = m_current;
+    const bool windowed = m_windowed;
+    const int windowStart = m_windowStart;
     // Looks for the key no further than the rows held before.
     const int searchLimit = std::max(int(m_rows.size()), oldRow + 1);
     bool kept = false;
@@ -965,7 +1050,11 @@ void TDataSet::Refresh()
         ControlsOff off(this);
         InternalClose();
         InternalOpen();
-        DropRows();
+        // A window is read again at its place.
+        if (windowed)
+            LoadWindow(windowStart);
+        else
+            DropRows();
         if (!key.isNull()) {
             const QList<int> indexes = FieldIndexes(this, KeyFields);
             for (int row = 0; !kept; ++row) {

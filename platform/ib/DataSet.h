@@ -141,15 +141,15 @@ public:
 
     // --- navigation; rows are numbered from 1 (RecNo), the model from 0
     void First();
-    void Last();  // fetches all rows
+    void Last();  // fetches all rows; in grid mode reads the last rows only
     void Next();
     void Prior();
     void MoveBy(int distance);
     bool Eof() const { return m_eof; }
     bool Bof() const { return m_bof; }
     bool IsEmpty() const;
-    int RecNo() const;              // 0 when empty
-    void SetRecNo(int recNo);       // fetches as needed
+    int RecNo() const;              // position in the source, from 1; 0 when empty
+    void SetRecNo(int recNo);       // fetches (or reads a window) as needed
     int RecordCount() const;        // rows fetched so far
     bool AllFetched() const { return m_allFetched; }
     // Fetches up to count further rows; returns how many came. A count of 0
@@ -160,6 +160,20 @@ public:
     // more than that (enough to tell whether a result exceeds a limit). A
     // database dataset asks the database; the default fetches and counts.
     virtual int SourceRecordCount(int atMost = -1);
+    // Grid mode: with a window size, a dataset whose source can read a part
+    // of its rows (a database dataset) holds about that many rows of a large
+    // source at a time: Last reads the tail, GoToSourceRow the rows around a
+    // position, First the head again. 0 (the default) holds every row fetched.
+    void SetWindowSize(int rows) { m_windowSize = rows > 0 ? rows : 0; }
+    int WindowSize() const { return m_windowSize; }
+    // Position in the source of the first row held (0 unless a window was read).
+    int WindowStart() const { return m_windowStart; }
+    // Position (from 0, in the source's order) of the first row at or after
+    // from whose columns meet an SQL condition (values as parameters); -1
+    // when there is none, -2 when the source cannot tell.
+    virtual int SourceRowOf(const QString& condition, const QVariantMap& params, int from);
+    // Makes the row at a source position current; false when there is none.
+    bool GoToSourceRow(int position);
     // Searches the rows (fetching as needed) for values of one or more
     // fields ("A;B" with a list of values) and makes the first match current.
     bool Locate(const QString& keyFields, const QVariant& keyValues, int options = 0);
@@ -242,6 +256,11 @@ protected:
     virtual QVariantList InternalPost(const QVariantList& oldValues, const QVariantList& newValues) = 0;
     virtual void InternalDelete(const QVariantList& values) = 0;
     virtual bool CanModifyImpl() const { return true; }
+    // Whether the source can read rows at any position (InternalFetchWindow).
+    virtual bool CanReadWindows() const { return false; }
+    // Appends up to count rows (a block when count <= 0) from position skip
+    // of the source; returns false when the source has no more rows there.
+    virtual bool InternalFetchWindow(int skip, int count, std::vector<QVariantList>& rows);
 
     TField* AddDataField(const QString& name, TFieldType type, int size, bool required = false);
     bool HasFields() const { return !m_fields.isEmpty(); }
@@ -262,6 +281,11 @@ private:
     // True while controls are disabled; remembers that the views need a reset.
     bool Silenced();
     void InsertAt(bool append);
+    // Replaces the rows held by those from position start of the source;
+    // no row is current afterwards.
+    void LoadWindow(int start);
+    // Takes fetched rows into the rows held; returns how many were taken.
+    int TakeRows(std::vector<QVariantList>& fetched);
     // Leaves edit or insert state without writing (an inserted row goes).
     void DiscardEdit();
 
@@ -275,6 +299,9 @@ private:
     int m_insertRow = -1;               // row of a pending insert
     bool m_eof = true, m_bof = true;
     bool m_allFetched = false;
+    int m_windowSize = 0;
+    int m_windowStart = 0;
+    bool m_windowed = false;            // the rows held came from window reads
     bool m_modified = false;
     bool m_inCalc = false;
     int m_disableCount = 0;

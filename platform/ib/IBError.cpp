@@ -33,6 +33,8 @@ QString EIBError::UserMessage() const
     if (IsStringTruncation())
         return PlatformTr("Ein Text ist länger, als das Feld in der Datenbank erlaubt. "
                           "Ihre Eingaben bleiben erhalten; bitte kürzen Sie ihn.");
+    if (HasCode(IBCodes::Cancelled))
+        return PlatformTr("Der Vorgang wurde abgebrochen.");
     if (IsLockConflict())
         return PlatformTr("Der Datensatz wird gerade an einem anderen Arbeitsplatz bearbeitet. "
                           "Ihre Eingaben bleiben erhalten; bitte versuchen Sie es später erneut.");

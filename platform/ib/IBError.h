@@ -51,4 +51,5 @@ constexpr long IoOpenError = 335544734L;    // isc_io_open_err
 constexpr long IoAccessError = 335544739L;  // isc_io_access_err
 constexpr long FileInUse = 335544791L;      // isc_file_in_use
 constexpr long AlreadyOpened = 335545107L;  // isc_already_opened
+constexpr long Cancelled = 335544794L;      // isc_cancelled
 }

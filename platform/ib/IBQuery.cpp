@@ -538,7 +538,7 @@ void IBStoredProc::ExecProc()
 
 int IBCustomDataSet::SourceRecordCount(int atMost)
 {
-    if (!Active() || AllFetched())
+    if (!Active() || (AllFetched() && WindowStart() == 0))
         return atMost < 0 ? RecordCount() : std::min(RecordCount(), atMost);
     IBSQL count(Require(ActiveTransaction()));
     // With a limit the database stops counting there: a large result is
@@ -553,4 +553,45 @@ int IBCustomDataSet::SourceRecordCount(int atMost)
     // Rows posted here and not yet in the source's answer still count.
     const int rows = std::max(n, RecordCount());
     return atMost < 0 ? rows : std::min(rows, atMost);
+}
+
+bool IBCustomDataSet::InternalFetchWindow(int skip, int count, std::vector<QVariantList>& rows)
+{
+    if (!Active() && m_selectSql.isEmpty())
+        return false;
+    const int n = count > 0 ? count : std::max(1, FetchBlock);
+    // The open select, cut to the rows wanted; the database skips the rest
+    // without sending them.
+    IBSQL q(Require(ActiveTransaction()));
+    q.SetSQL(QStringLiteral("select first %1 skip %2 * from (\n").arg(n).arg(std::max(0, skip)) + m_selectSql
+             + QStringLiteral("\n)"));
+    BindParams(q, m_selectParams);
+    q.ExecQuery();
+    int got = 0;
+    while (q.Next()) {
+        rows.push_back(q.Row());
+        ++got;
+    }
+    q.Close();
+    return got == n;
+}
+
+int IBCustomDataSet::SourceRowOf(const QString& condition, const QVariantMap& params, int from)
+{
+    if (!Active() || m_selectSql.isEmpty())
+        return -2;
+    // The rows are numbered in the order of the open select before the
+    // condition picks among them.
+    IBSQL q(Require(ActiveTransaction()));
+    q.SetSQL(QStringLiteral("select first 1 KC_ROWPOS from (select row_number() over () as KC_ROWPOS, KC_ROWS.* "
+                            "from (\n")
+             + m_selectSql + QStringLiteral("\n) KC_ROWS) where KC_ROWPOS > %1 and (").arg(std::max(0, from))
+             + condition + QStringLiteral(")"));
+    BindParams(q, m_selectParams);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.SetParam(it.key(), it.value());
+    q.ExecQuery();
+    const int position = q.Next() ? int(q.Value(0).toLongLong()) - 1 : -1;
+    q.Close();
+    return position;
 }

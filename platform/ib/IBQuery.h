@@ -54,6 +54,7 @@ public:
 
     // Counts the rows of the open select in the database, without fetching them.
     int SourceRecordCount(int atMost = -1) override;
+    int SourceRowOf(const QString& condition, const QVariantMap& params, int from) override;
 
     // Decides a post's conflict with another workplace's change (true: write
     // this record's value); AskPostConflict when not set. A post writes the
@@ -67,6 +68,8 @@ protected:
     QVariantList InternalPost(const QVariantList& oldValues, const QVariantList& newValues) override;
     void InternalDelete(const QVariantList& values) override;
     bool CanModifyImpl() const override;
+    bool CanReadWindows() const override { return !m_selectSql.isEmpty(); }
+    bool InternalFetchWindow(int skip, int count, std::vector<QVariantList>& rows) override;
 
     // Runs the select and declares the fields from its columns.
     void OpenSelect(const QString& sql, const QList<TParam>& params);

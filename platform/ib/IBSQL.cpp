@@ -1,6 +1,7 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBLongWork.h"
 #include "platform/Translate.h"
 #include "platform/Variants.h"
 
@@ -495,9 +496,12 @@ void IBSQL::Prepare()
     IBStatus st;
     QByteArray text = d->translated.toUtf8();
     int dialect = d->tr->DefaultDatabase()->SQLDialect;
-    d->stmt = att->prepare(&st, d->tr->Handle(), 0, text.constData(), unsigned(dialect),
-                           IStatement::PREPARE_PREFETCH_METADATA);
-    st.check();
+    IBLongWork::Run(d->tr->DefaultDatabase(), [&] {
+        IBStatus prepared;
+        d->stmt = att->prepare(&prepared, d->tr->Handle(), 0, text.constData(), unsigned(dialect),
+                               IStatement::PREPARE_PREFETCH_METADATA);
+        prepared.check();
+    });
     d->stmtType = d->stmt->getType(&st);
     d->inMeta = d->stmt->getInputMetadata(&st);
     d->outMeta = d->stmt->getOutputMetadata(&st);
@@ -596,15 +600,19 @@ void IBSQL::ExecQuery()
     ITransaction* tra = d->tr->Handle();
     const bool isSelect = d->stmtType == isc_info_sql_stmt_select || d->stmtType == isc_info_sql_stmt_select_for_upd;
     if (isSelect) {
-        d->cursor = d->stmt->openCursor(&st, tra, inMsg, inBuf.empty() ? nullptr : inBuf.data(), d->outMeta, 0);
+        IBLongWork::Run(d->tr->DefaultDatabase(), [&] {
+            d->cursor = d->stmt->openCursor(&st, tra, inMsg, inBuf.empty() ? nullptr : inBuf.data(), d->outMeta, 0);
+        });
         if (inMsg)
             inMsg->release();
         st.check();
         d->eof = false;
     } else {
         const bool hasOut = !d->outCols.empty();
-        d->stmt->execute(&st, tra, inMsg, inBuf.empty() ? nullptr : inBuf.data(), hasOut ? d->outMeta : nullptr,
-                         hasOut ? d->outBuf.data() : nullptr);
+        IBLongWork::Run(d->tr->DefaultDatabase(), [&] {
+            d->stmt->execute(&st, tra, inMsg, inBuf.empty() ? nullptr : inBuf.data(),
+                             hasOut ? d->outMeta : nullptr, hasOut ? d->outBuf.data() : nullptr);
+        });
         if (inMsg)
             inMsg->release();
         st.check();
@@ -626,7 +634,8 @@ bool IBSQL::Next()
         return false;
     }
     IBStatus st;
-    int rc = d->cursor->fetchNext(&st, d->outBuf.data());
+    int rc = IStatus::RESULT_NO_DATA;
+    IBLongWork::Run(d->tr->DefaultDatabase(), [&] { rc = d->cursor->fetchNext(&st, d->outBuf.data()); });
     st.check();
     if (rc != IStatus::RESULT_OK) {
         d->CloseCursor();

@@ -8,6 +8,7 @@
 #include "addresses/AD_AddressSearch.h"
 #include "addresses/AddressesRegistration.h"
 #include "support/MessageBoxes.h"
+#include "core/Global_Bar.h"
 #include "core/Global_Settings.h"
 #include "core/Globals.h"
 #include "core/IBConnector.h"
@@ -31,6 +32,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <tuple>
 #include <QtTest>
 
@@ -46,6 +49,7 @@ private slots:
     void customerSupplierItemNarrowsTheList();
     void oddInputGetsAGermanMessage();
     void unusableStoredFilterValueLetsTheListOpen();
+    void stoppedSearchLeavesTheListUsable();
 
 private:
     TAD_AddressList_Form* Open();
@@ -261,6 +265,37 @@ void TestAddressList::unusableStoredFilterValueLetsTheListOpen()
     QCOMPARE(boxes.Texts.size(), 1);
     QVERIFY2(boxes.Texts.first().contains(FilterKATEGO_1->Caption), qPrintable(boxes.Texts.first()));
     QVERIFY(FilterKATEGO_1->Values.isEmpty());
+}
+
+void TestAddressList::stoppedSearchLeavesTheListUsable()
+{
+    // The progress window shows while the list loads.
+    SettingAutoUpdateAD_AddressList = false;
+    const int number = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzliste eins")});
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    QStringList words;
+    for (int i = 0; i < 1000; ++i)
+        words << QStringLiteral("wort%1").arg(i);
+    const QString typed = words.join(QStringLiteral(", "));
+    list->EditNameFilter->setText(typed);
+    KcTest::BoxAnswerer boxes;
+    // The window stays responsive while the database works: "Abbrechen" is
+    // clicked as soon as the event loop runs.
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        QVERIFY(Global_Bar_Form && Global_Bar_Form->ButtonCancel && Global_Bar_Form->ButtonCancel->isVisible());
+        QTest::mouseClick(Global_Bar_Form->ButtonCancel, Qt::LeftButton);
+        clicked = true;
+    });
+    list->LoadAddressList();
+    QVERIFY(clicked);
+    QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Die Suche wurde abgebrochen.")});
+    // Nothing typed is lost; the list shows the rows without the search.
+    QCOMPARE(list->EditNameFilter->text(), typed);
+    QVERIFY(!list->iADRNUMFilter.contains(QStringLiteral("wort")));
+    QVERIFY(list->T_AD00001->Active());
+    QVERIFY(Shown(list).contains(number));
 }
 
 KC_TEST_MAIN(TestAddressList)

@@ -6,9 +6,13 @@
 
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBLongWork.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(TFieldType)
 
@@ -77,6 +81,8 @@ private slots:
     void queryWritesOnlyItsUpdateTable();
     void storedProcedureOutputs();
     void memoryTableKeepsItsRows();
+    void gridModeHoldsAWindowOfRows();
+    void cancelledStatementLeavesTheDatasetUsable();
 };
 
 void TestDataSet::rowsAreFetchedOnDemand()
@@ -874,6 +880,98 @@ void TestDataSet::memoryTableKeepsItsRows()
     m.Close();
     m.Open();
     QVERIFY(m.IsEmpty());
+}
+
+void TestDataSet::gridModeHoldsAWindowOfRows()
+{
+    TableDb db("T_LARGE", 10000);
+    IBTable& t = db.t;
+    t.FetchBlock = 100;
+    t.Open();
+    t.SetWindowSize(500);
+
+    // The last row comes without the rows before it.
+    t.Last();
+    QVERIFY(t.Eof());
+    QCOMPARE(t.FieldByName("ID")->AsInteger(), 10000);
+    QCOMPARE(t.RecNo(), 10000);
+    QVERIFY(t.RecordCount() <= 500);
+    t.Next();
+    QVERIFY(t.Eof());
+    QCOMPARE(t.RecNo(), 10000);
+
+    // Moving above the window reads the rows around the target.
+    t.MoveBy(-600);
+    QCOMPARE(t.FieldByName("ID")->AsInteger(), 9400);
+    QCOMPARE(t.RecNo(), 9400);
+    QVERIFY(t.RecordCount() <= 500);
+
+    // Refresh keeps the focused record in its window.
+    t.SetRecNo(9990);
+    QCOMPARE(t.FieldByName("ID")->AsInteger(), 9990);
+    t.Refresh();
+    QCOMPARE(t.FieldByName("ID")->AsInteger(), 9990);
+
+    // The database names the position of a row; the window moves there.
+    const int position = t.SourceRowOf("NAME containing :X", {{"X", "zeile 7777"}}, 0);
+    QCOMPARE(position, 7776);
+    QCOMPARE(t.SourceRowOf("NAME containing :X", {{"X", "zeile 7777"}}, 7777), -1);
+    QVERIFY(t.GoToSourceRow(position));
+    QCOMPARE(t.FieldByName("NAME")->AsString(), QString("Zeile 7777"));
+    QVERIFY(t.RecordCount() <= 500);
+
+    // Locate still finds a row at the head, First reads the head again.
+    QVERIFY(t.Locate("ID", 5));
+    QCOMPARE(t.RecNo(), 5);
+    t.Last();
+    t.First();
+    QVERIFY(t.Bof());
+    QCOMPARE(t.WindowStart(), 0);
+    QCOMPARE(t.FieldByName("ID")->AsInteger(), 1);
+
+    // Without grid mode Last fetches every row, as before.
+    t.SetWindowSize(0);
+    t.Last();
+    QCOMPARE(t.RecordCount(), 10000);
+}
+
+void TestDataSet::cancelledStatementLeavesTheDatasetUsable()
+{
+    KcTest::TestDatabase db;
+    IBQuery q;
+    q.Database = db.Database();
+    // Runs for minutes unless stopped.
+    q.SetSQL("select count(*) from RDB$TYPES a, RDB$TYPES b, RDB$TYPES c, RDB$TYPES d");
+    QElapsedTimer clock;
+    clock.start();
+    QString message;
+    bool painted = false;
+    {
+        IBLongWork work(db.Database());
+        // The event loop runs while the statement does: the timer stands for
+        // the click on "Abbrechen".
+        QTimer::singleShot(300, [&] {
+            painted = true;
+            work.Cancel();
+        });
+        try {
+            q.Open();
+        } catch (const EIBError& e) {
+            QVERIFY(IBIsCancelled(e));
+            message = e.UserMessage();
+        }
+        QVERIFY(work.Cancelled());
+    }
+    QVERIFY(painted);
+    QCOMPARE(message, QString("Der Vorgang wurde abgebrochen."));
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+
+    // The connection and the dataset go on.
+    q.Close();
+    q.SetSQL("select count(*) from RDB$TYPES");
+    q.Open();
+    QVERIFY(q.Fields()[0]->AsInteger() > 0);
+    QCOMPARE(IBSQL::SelectValue(db.Transaction(), "select 1 from RDB$DATABASE").toInt(), 1);
 }
 
 KC_TEST_MAIN(TestDataSet)

@@ -2,12 +2,14 @@
 // the dataset (one field or all, whole words only, "Weitersuchen" after the
 // last match), the notice when nothing matches, and the last search kept
 // per dataset for the next time.
+#include "support/DbFixture.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
 #include "GridTestSupport.h"
 
 #include "toolkit/Global_Find.h"
+#include "platform/ib/IBQuery.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +47,8 @@ private slots:
     void searchLeavesTheDataSetOnTheMatch_data();
     void searchLeavesTheDataSetOnTheMatch();
     void findNextAndTheLastSearch();
+    void gridModeSearchesInTheDatabase_data();
+    void gridModeSearchesInTheDatabase();
 };
 
 void TestFind::offersTheGivenFields()
@@ -132,6 +136,53 @@ void TestFind::findNextAndTheLastSearch()
     QCOMPARE(find->ComboFindIn->currentText(), QString("Ort"));
     QCOMPARE(find->EditFind->text(), QString("bonn"));
     QVERIFY(find->CheckWordsOnly->isChecked());
+    find->close();
+}
+
+void TestFind::gridModeSearchesInTheDatabase_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wordsOnly");
+    QTest::addColumn<int>("found"); // ID, or 0 for none
+    QTest::newRow("beyond the buffer") << "NAME"
+                                       << "ZEILE 8765" << false << 8765;
+    QTest::newRow("in any field") << TGlobal_Find_Form::AllFields << "9321" << false << 9321;
+    QTest::newRow("whole words only inside longer ones") << "NAME"
+                                                         << "ile 500" << true << 0;
+    QTest::newRow("not there") << TGlobal_Find_Form::AllFields << "nirgends" << false << 0;
+    QTest::newRow("longer than the column") << "NAME"
+                                            << "Zeile 1 und noch viel mehr Text" << false << 0;
+}
+
+void TestFind::gridModeSearchesInTheDatabase()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, wordsOnly);
+    QFETCH(int, found);
+    KcTest::TestDatabase db;
+    KcTest::CreateNumberedTable(db.Transaction(), 10000, "T_MANY");
+    IBTable t;
+    t.setObjectName(QStringLiteral("T_MANY_%1").arg(QTest::currentDataTag()).remove(' '));
+    t.Database = db.Database();
+    t.TableName = "T_MANY";
+    t.FetchBlock = 50;
+    t.Open();
+    t.SetWindowSize(200);
+    t.SetRecNo(3);
+    TGlobal_Find_Form* find = OpenFind(&t, {"NAME", TGlobal_Find_Form::AllFields}, field);
+    find->show();
+    KcTest::BoxAnswerer boxes;
+    find->EditFind->setText(text);
+    find->CheckWordsOnly->setChecked(wordsOnly);
+    QTest::mouseClick(find->ButtonFind, Qt::LeftButton);
+    QTRY_COMPARE(boxes.Texts.size(), found ? 0 : 1);
+    QCOMPARE(t.FieldByName("ID")->AsInteger(), found ? found : 3);
+    // The rows were not fetched to get there.
+    QVERIFY2(t.RecordCount() <= 200, qPrintable(QString::number(t.RecordCount())));
+    if (!found)
+        QCOMPARE(boxes.Texts[0], QString("Suchbegriff \"%1\" nicht gefunden.").arg(text));
     find->close();
 }
 

@@ -314,11 +314,15 @@ void TestGridView::gridModeFetchesAsTheUserScrolls()
     QCoreApplication::processEvents();
     QVERIFY(table.RecordCount() > shown);
     QVERIFY(!table.AllFetched());
-    // Ctrl+End goes to the last record: every row, once in the dataset.
+    // Ctrl+End goes to the last record: every row, once in the dataset; in
+    // grid mode only the last buffer of rows.
     QTest::keyClick(grid.view, Qt::Key_End, Qt::ControlModifier);
     QVERIFY(table.AllFetched());
-    QCOMPARE(grid.view->ViewModel()->rowCount(), rows);
-    QCOMPARE(grid.view->currentIndex().row(), rows - 1);
+    const int held = gridMode ? maxRecords : rows;
+    QCOMPARE(table.RecordCount(), held);
+    QCOMPARE(grid.view->ViewModel()->rowCount(), held);
+    QCOMPARE(grid.view->currentIndex().row(), held - 1);
+    QCOMPARE(table.FieldByName("ID")->AsInteger(), rows);
     QCOMPARE(table.RecNo(), rows);
 }
 

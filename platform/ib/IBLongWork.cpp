@@ -1,0 +1,68 @@
+#include "platform/ib/IBLongWork.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBStatus.h"
+
+#include <QEventLoop>
+#include <QHash>
+#include <QMetaObject>
+#include <exception>
+#include <thread>
+
+namespace {
+
+constexpr long CancelledCode = 335544794L; // isc_cancelled
+
+// The long work open per database; touched on the user-interface thread only.
+QHash<const IBDatabase*, IBLongWork*>& OpenWork()
+{
+    static QHash<const IBDatabase*, IBLongWork*> work;
+    return work;
+}
+
+} // namespace
+
+IBLongWork::IBLongWork(IBDatabase* database) : m_database(database) { OpenWork().insert(database, this); }
+
+IBLongWork::~IBLongWork()
+{
+    if (OpenWork().value(m_database) == this)
+        OpenWork().remove(m_database);
+}
+
+void IBLongWork::Cancel()
+{
+    m_cancelled = true;
+    if (!m_database || !m_database->Attachment())
+        return;
+    // The client library allows this call beside a statement running on
+    // another thread; with nothing running it does nothing.
+    IBStatus st;
+    m_database->Attachment()->cancelOperation(&st, fb_cancel_raise);
+}
+
+void IBLongWork::Run(const IBDatabase* database, const std::function<void()>& call)
+{
+    IBLongWork* work = database ? OpenWork().value(database) : nullptr;
+    if (!work) {
+        call();
+        return;
+    }
+    if (work->m_cancelled)
+        throw EIBError(QStringLiteral("operation was cancelled"), -901, CancelledCode, {CancelledCode});
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            call();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool IBIsCancelled(const EIBError& error) { return error.HasCode(CancelledCode); }
