@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr long CancelledCode = 335544794L; // isc_cancelled
 
 // The long work open per database; touched on the user-interface thread only.
 QHash<const IBDatabase*, IBLongWork*>& OpenWork()
@@ -48,7 +47,7 @@ void IBLongWork::Run(const IBDatabase* database, const std::function<void()>& ca
         return;
     }
     if (work->m_cancelled)
-        throw EIBError(QStringLiteral("operation was cancelled"), -901, CancelledCode, {CancelledCode});
+        throw EIBError(QStringLiteral("operation was cancelled"), -901, IBCodes::Cancelled, {IBCodes::Cancelled});
     QEventLoop loop;
     std::exception_ptr failure;
     std::thread worker([&] {
@@ -65,4 +64,4 @@ void IBLongWork::Run(const IBDatabase* database, const std::function<void()>& ca
         std::rethrow_exception(failure);
 }
 
-bool IBIsCancelled(const EIBError& error) { return error.HasCode(CancelledCode); }
+bool IBIsCancelled(const EIBError& error) { return error.HasCode(IBCodes::Cancelled); }
