@@ -57,21 +57,59 @@ const QString FindParam = QStringLiteral("KC_FIND");
 // column's (a text longer than the column would not fit).
 const QString FindValue = QStringLiteral("cast(:KC_FIND as varchar(8191))");
 
+// A calculated text (a name layout, an address on one line) is made of
+// data fields and separators: every word of a text found in it stands in
+// one of the data fields. Rows where each word stands in some text field
+// are the candidates for a match in a calculated field; more words than
+// this are left to the walk over the rows.
+constexpr int MaxCandidateWords = 16;
+
+QString WordsCondition(const QList<const TField*>& fields, const QString& searched, QVariantMap* params, bool* ok)
+{
+    static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]+"));
+    const QStringList words = searched.split(separators, Qt::SkipEmptyParts);
+    QStringList textColumns;
+    for (const TField* f : fields)
+        if (f->DataType == TFieldType::ftString || f->DataType == TFieldType::ftFixedChar
+            || f->DataType == TFieldType::ftMemo)
+            textColumns << IBIdentifier(f->FieldName);
+    *ok = !words.isEmpty() && words.size() <= MaxCandidateWords;
+    if (!*ok || textColumns.isEmpty())
+        return {};
+    QStringList all;
+    for (int i = 0; i < words.size(); ++i) {
+        const QString name = FindParam + QLatin1Char('_') + QString::number(i);
+        params->insert(name, words[i]);
+        QStringList any;
+        for (const QString& column : textColumns)
+            any << column + QStringLiteral(" containing cast(:") + name + QStringLiteral(" as varchar(8191))");
+        all << QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    }
+    return all.join(QStringLiteral(" and "));
+}
+
 // For a dataset in grid mode the database picks the rows that may match:
 // an SQL condition over the data fields searched, true for every row whose
-// text can hold the searched text (the row itself decides after). Empty
-// when no row can match; *narrowed false when the database cannot tell
-// (a calculated field, a name that cannot stand in SQL).
-QString CandidateCondition(const TDataSet* ds, const QString& field, const QString& searched, bool* narrowed)
+// text can hold the searched text (the row itself decides after), with its
+// parameters in *params. Empty when no row can match; *narrowed false when
+// the database cannot tell (a calculated field chosen on its own, too many
+// words for a calculated one, a name that cannot stand in SQL).
+QString CandidateCondition(const TDataSet* ds, const QString& field, const QString& searched, QVariantMap* params,
+                           bool* narrowed)
 {
     *narrowed = false;
+    params->insert(FindParam, searched);
     if (searched.size() > 8191)
         return {};
     QList<const TField*> fields;
+    bool calculated = false;
     if (field == TGlobal_Find_Form::AllFields) {
-        for (const TField* f : ds->Fields())
+        for (const TField* f : ds->Fields()) {
             if (f->FieldKind == TFieldKind::fkData)
                 fields << f;
+            else
+                calculated = true;
+        }
     } else {
         const TField* f = ds->FindField(field);
         if (!f || f->FieldKind != TFieldKind::fkData)
@@ -112,6 +150,14 @@ QString CandidateCondition(const TDataSet* ds, const QString& field, const QStri
                     parts << column + QStringLiteral(" is not null");
                 break;
             }
+        }
+        if (calculated) {
+            bool ok = false;
+            const QString words = WordsCondition(fields, searched, params, &ok);
+            if (!ok)
+                return {};
+            if (!words.isEmpty())
+                parts << QLatin1Char('(') + words + QLatin1Char(')');
         }
     } catch (const EIBError&) {
         return {};
@@ -240,9 +286,11 @@ void TGlobal_Find_Form::Search(bool fromStart)
     const QString searched = EditFind->text().toLower();
     const bool wordsOnly = CheckWordsOnly->isChecked();
     bool narrowed = false;
-    const QString candidates =
-        ds->WindowSize() > 0 && !searched.isEmpty() ? CandidateCondition(ds, field, searched, &narrowed) : QString();
-    if (narrowed && SearchInSource(candidates, fromStart))
+    QVariantMap params;
+    const QString candidates = ds->WindowSize() > 0 && !searched.isEmpty()
+                                   ? CandidateCondition(ds, field, searched, &params, &narrowed)
+                                   : QString();
+    if (narrowed && SearchInSource(candidates, params, fromStart))
         return;
     const int remembered = ds->CurrentRow();
     bool found = false;
@@ -274,7 +322,7 @@ void TGlobal_Find_Form::Search(bool fromStart)
     ShowResult(found);
 }
 
-bool TGlobal_Find_Form::SearchInSource(const QString& candidates, bool fromStart)
+bool TGlobal_Find_Form::SearchInSource(const QString& candidates, const QVariantMap& params, bool fromStart)
 {
     TDataSet* ds = iActiveDataSet;
     const QString field = ChosenField();
@@ -286,7 +334,7 @@ bool TGlobal_Find_Form::SearchInSource(const QString& candidates, bool fromStart
     try {
         int from = fromStart ? 0 : remembered + 1;
         while (!candidates.isEmpty() && !found) {
-            const int position = ds->SourceRowOf(candidates, {{FindParam, searched}}, from);
+            const int position = ds->SourceRowOf(candidates, params, from);
             if (position == -2) {
                 ds->EnableControls();
                 return false; // a source that cannot tell: the rows are walked

@@ -14,6 +14,7 @@
 // modally. The dialog sets no dialog result and frees itself when it closes.
 #include <QDialog>
 #include <QPointer>
+#include <QVariant>
 
 class QCheckBox;
 class QComboBox;
@@ -56,7 +57,7 @@ private:
     // In grid mode: the database names the rows that may match, the window
     // of the dataset moves there; no row is fetched beyond those. False
     // (nothing moved) when the dataset's source cannot name rows.
-    bool SearchInSource(const QString& candidates, bool fromStart);
+    bool SearchInSource(const QString& candidates, const QVariantMap& params, bool fromStart);
     // Focus on "Weitersuchen" after a match, else the notice.
     void ShowResult(bool found);
     // The field name behind the shown caption; null when none matches.

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // The long work open per database; touched on the user-interface thread only.
 QHash<const IBDatabase*, IBLongWork*>& OpenWork()
 {

@@ -153,6 +153,9 @@ void TestFind::gridModeSearchesInTheDatabase_data()
     QTest::newRow("not there") << TGlobal_Find_Form::AllFields << "nirgends" << false << 0;
     QTest::newRow("longer than the column") << "NAME"
                                             << "Zeile 1 und noch viel mehr Text" << false << 0;
+    // "Nr. 8765: Zeile 8765" is calculated from the number and the name.
+    QTest::newRow("in a calculated field") << TGlobal_Find_Form::AllFields << "8765: zeile" << false << 8765;
+    QTest::newRow("not in a calculated field") << TGlobal_Find_Form::AllFields << "8765: reihe" << false << 0;
 }
 
 void TestFind::gridModeSearchesInTheDatabase()
@@ -168,6 +171,11 @@ void TestFind::gridModeSearchesInTheDatabase()
     t.Database = db.Database();
     t.TableName = "T_MANY";
     t.FetchBlock = 50;
+    t.AddCalculatedField("CALC_LABEL", TFieldType::ftString, 40);
+    t.OnCalcFields = [](TDataSet* ds) {
+        ds->FieldByName("CALC_LABEL")->SetValue("Nr. " + ds->FieldByName("ID")->AsString() + ": "
+                                                + ds->FieldByName("NAME")->AsString());
+    };
     t.Open();
     t.SetWindowSize(200);
     t.SetRecNo(3);
