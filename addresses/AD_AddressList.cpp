@@ -492,10 +492,15 @@ void TAD_AddressList_Form::LoadAddressList()
     bool cancelled = false;
     {
         // A long search can be stopped from the progress window.
+        // Without the progress window (automatic update) a search of many
+        // words shows it, with "Abbrechen": such a search can take long.
         std::unique_ptr<IBLongWork> work;
-        if (Global_Bar_Form && Global_Bar_Form->isVisible() && MainConnector.Database) {
+        const bool longSearch = EditNameFilter->text().count(QLatin1Char(',')) + 1 > LongSearchWords;
+        if (Global_Bar_Form && MainConnector.Database && (Global_Bar_Form->isVisible() || longSearch)) {
             work = std::make_unique<IBLongWork>(MainConnector.Database);
             Global_Bar_Form->ShowCancel([w = work.get()] { w->Cancel(); });
+            Global_Bar_Form->show();
+            Global_Bar_Form->raise();
         }
         try {
             OpenAddressTable(iADRNUMFilter);

@@ -61,6 +61,9 @@ public:
     TAddressSearchOptions SearchOptions;
     // The filter text of the last load.
     QString iADRNUMFilter;
+    // A search of more comma-separated words than this shows the progress
+    // window with "Abbrechen" even where automatic update keeps it hidden.
+    static constexpr int LongSearchWords = 20;
 
     // The filter text the current filter values and search give.
     QString BuildAddressFilter() const;

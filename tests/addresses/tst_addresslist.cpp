@@ -49,6 +49,7 @@ private slots:
     void customerSupplierItemNarrowsTheList();
     void oddInputGetsAGermanMessage();
     void unusableStoredFilterValueLetsTheListOpen();
+    void stoppedSearchLeavesTheListUsable_data();
     void stoppedSearchLeavesTheListUsable();
 
 private:
@@ -267,10 +268,19 @@ void TestAddressList::unusableStoredFilterValueLetsTheListOpen()
     QVERIFY(FilterKATEGO_1->Values.isEmpty());
 }
 
+void TestAddressList::stoppedSearchLeavesTheListUsable_data()
+{
+    QTest::addColumn<bool>("autoUpdate");
+    // Without automatic update the progress window shows while the list
+    // loads; with it, a search of many words shows it.
+    QTest::newRow("progress window shown") << false;
+    QTest::newRow("automatic update") << true;
+}
+
 void TestAddressList::stoppedSearchLeavesTheListUsable()
 {
-    // The progress window shows while the list loads.
-    SettingAutoUpdateAD_AddressList = false;
+    QFETCH(bool, autoUpdate);
+    SettingAutoUpdateAD_AddressList = autoUpdate;
     const int number = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzliste eins")});
     TAD_AddressList_Form* list = Open();
     QVERIFY(list);
