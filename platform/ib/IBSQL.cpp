@@ -502,8 +502,12 @@ void IBSQL::Prepare()
                                IStatement::PREPARE_PREFETCH_METADATA);
         prepared.check();
     });
+    // Each call sets the status anew: a failed one (a cancelled operation)
+    // is seen only when checked at once.
     d->stmtType = d->stmt->getType(&st);
+    st.check();
     d->inMeta = d->stmt->getInputMetadata(&st);
+    st.check();
     d->outMeta = d->stmt->getOutputMetadata(&st);
     st.check();
     unsigned count = d->outMeta->getCount(&st);
