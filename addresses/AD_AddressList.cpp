@@ -471,8 +471,13 @@ void TAD_AddressList_Form::showEvent(QShowEvent* event)
 
 QString TAD_AddressList_Form::BuildAddressFilter() const
 {
+    return BuildAddressFilter(AddressSearchFilterWords(EditNameFilter->text(), SearchOptions));
+}
+
+QString TAD_AddressList_Form::BuildAddressFilter(const QString& iNameFilter) const
+{
     const QString kunlif = DB_InterbaseLocal_Form ? DB_InterbaseLocal_Form->LoadQueryKUNLIF() : QString();
-    return AddressListFilter(QueryItems(), kunlif, AddressSearchFilterWords(EditNameFilter->text(), SearchOptions));
+    return AddressListFilter(QueryItems(), kunlif, iNameFilter);
 }
 
 void TAD_AddressList_Form::LoadAddressList()
@@ -515,12 +520,7 @@ void TAD_AddressList_Form::LoadAddressList()
     }
     if (cancelled) {
         // The list shows what it showed before; the search text stays.
-        iADRNUMFilter = previousFilter.isEmpty()
-                            ? AddressListFilter(QueryItems(),
-                                                DB_InterbaseLocal_Form ? DB_InterbaseLocal_Form->LoadQueryKUNLIF()
-                                                                       : QString(),
-                                                EmptyNameFilter())
-                            : previousFilter;
+        iADRNUMFilter = previousFilter.isEmpty() ? BuildAddressFilter(EmptyNameFilter()) : previousFilter;
         OpenAddressTable(iADRNUMFilter);
     }
     Grid1->setEnabled(true);

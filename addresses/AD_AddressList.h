@@ -67,6 +67,8 @@ public:
 
     // The filter text the current filter values and search give.
     QString BuildAddressFilter() const;
+    // The same with the given name condition in place of the search's.
+    QString BuildAddressFilter(const QString& iNameFilter) const;
     void LoadAddressList();
     // Opens the address table with a filter and sets the views' grid mode.
     void OpenAddressTable(const QString& iFilter);

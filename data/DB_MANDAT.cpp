@@ -85,9 +85,8 @@ void RunDialog(Form*& instance, Form* form)
 // What the user reads when a tenant does not open.
 QString TenantErrorText(const std::exception& e)
 {
-    const auto* ib = dynamic_cast<const EIBError*>(&e);
     return TranslateFormatValue(QStringLiteral("Der Mandant konnte nicht geöffnet werden:\n%s"),
-                                ib ? ib->UserMessage() : QString::fromLocal8Bit(e.what()));
+                                TApplication::ExceptionText(e));
 }
 
 // Everything that depends on the current tenant: the code tables and

@@ -71,12 +71,14 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
+QString TApplication::ExceptionText(const std::exception& e)
+{
+    if (auto* ib = dynamic_cast<const EIBError*>(&e))
+        return ib->UserMessage();
+    return QString::fromLocal8Bit(e.what());
+}
+
 void TApplication::ShowException(const std::exception& e)
 {
-    QString text;
-    if (auto* ib = dynamic_cast<const EIBError*>(&e))
-        text = ib->UserMessage();
-    else
-        text = QString::fromLocal8Bit(e.what());
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), PlatformTr(text));
+    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), PlatformTr(ExceptionText(e)));
 }

@@ -80,5 +80,8 @@ class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+    // The text a user reads for an error: a database error's German text,
+    // else the exception's own.
+    static QString ExceptionText(const std::exception& e);
     static void ShowException(const std::exception& e);
 };

@@ -280,9 +280,11 @@ void TestStartup::aSlotThatThrowsShowsTheErrorAndTheProgramGoesOn()
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
     int asked = 0;
-    Hooks().ShowNavigationDialog = [&asked]() -> QString {
+    const EIBError conflict(QStringLiteral("lock conflict on no wait transaction"), -901, IBCodes::LockConflict,
+                            {IBCodes::LockConflict});
+    Hooks().ShowNavigationDialog = [&asked, conflict]() -> QString {
         ++asked;
-        throw EIBError(QStringLiteral("lock conflict on no wait transaction"), -901, 335544345L, {335544345L});
+        throw conflict;
     };
     KcTest::BoxAnswerer boxes;
     // Clicked as a user does: through Qt's signal delivery.
@@ -291,9 +293,7 @@ void TestStartup::aSlotThatThrowsShowsTheErrorAndTheProgramGoesOn()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(asked, 1);
     QCOMPARE(boxes.Texts.size(), 1);
-    QCOMPARE(boxes.Texts.first(), EIBError(QStringLiteral("lock conflict on no wait transaction"), -901, 335544345L,
-                                           {335544345L})
-                                      .UserMessage());
+    QCOMPARE(boxes.Texts.first(), conflict.UserMessage());
     QVERIFY(m_form->isVisible());
     QVERIFY(!QuitRequested);
 }

@@ -12,6 +12,8 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
+#include "toolkit/Global_CustomDraw.h"
+#include "toolkit/GridColumn.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -77,6 +79,22 @@ inline std::unique_ptr<TMemTable> PeopleTable(const QList<Person>& people = Peop
     }
     t->First();
     return t;
+}
+
+// The people's columns as a window designs them: ACTIVE as a check box
+// (drawn by the grid, or painted by the cell painting service) and PARENT
+// as a picture combo.
+inline void DesignPeopleColumns(TGridColumnsHost* host, bool painted = false)
+{
+    host->CreateAllColumns();
+    if (painted)
+        host->ColumnByFieldName("ACTIVE")->Painting = int(TCellPainting::CheckBox);
+    else
+        host->ColumnByFieldName("ACTIVE")->Kind = TGridColumnKind::CheckBox;
+    TGridColumn* parent = host->ColumnByFieldName("PARENT");
+    parent->Kind = TGridColumnKind::ImageComboBox;
+    parent->Items = {{1, "Chef Meier"}, {4, "Chefin Zander"}};
+    host->NotifyColumnsChanged();
 }
 
 // Catches the save-on-change messages posted to any window: records number

@@ -38,14 +38,7 @@ QMap<QString, QString> Rows(TGlobal_EditRecord_Form* viewer)
 // picture combo.
 void Design(TGridColumnsHost* host, bool painted = false)
 {
-    host->CreateAllColumns();
-    if (painted)
-        host->ColumnByFieldName("ACTIVE")->Painting = int(TCellPainting::CheckBox);
-    else
-        host->ColumnByFieldName("ACTIVE")->Kind = TGridColumnKind::CheckBox;
-    TGridColumn* parent = host->ColumnByFieldName("PARENT");
-    parent->Kind = TGridColumnKind::ImageComboBox;
-    parent->Items = {{1, "Chef Meier"}, {4, "Chefin Zander"}};
+    KcTest::DesignPeopleColumns(host, painted);
     host->ColumnByFieldName("AMOUNT")->Visible = false;
     host->NotifyColumnsChanged();
 }

@@ -222,12 +222,7 @@ private slots:
         TDataSource source(table.get());
         TGridTableView view;
         view.SetDataSource(&source);
-        view.CreateAllColumns();
-        view.ColumnByFieldName("ACTIVE")->Painting = int(TCellPainting::CheckBox);
-        TGridColumn* parent = view.ColumnByFieldName("PARENT");
-        parent->Kind = TGridColumnKind::ImageComboBox;
-        parent->Items = {{1, "Chef Meier"}, {4, "Chefin Zander"}};
-        view.NotifyColumnsChanged();
+        KcTest::DesignPeopleColumns(&view, true);
         QVERIFY(WriteTableExport(ExportSourceOf(&view), Path("anzeige.txt"), TExportFormat::Text));
         const QStringList lines = QString::fromUtf8(ReadAll(Path("anzeige.txt"))).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.value(0), QStringLiteral("Nummer\tName\tOrt\tAktiv\tBetrag\tVorgesetzter"));

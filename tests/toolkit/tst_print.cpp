@@ -223,12 +223,7 @@ void TestPrint::cellsPrintAsTheGridShowsThem()
     TDataSource source(people.get());
     TGridTableView view;
     view.SetDataSource(&source);
-    view.CreateAllColumns();
-    view.ColumnByFieldName("ACTIVE")->Painting = int(TCellPainting::CheckBox);
-    TGridColumn* parent = view.ColumnByFieldName("PARENT");
-    parent->Kind = TGridColumnKind::ImageComboBox;
-    parent->Items = {{1, "Chef Meier"}, {4, "Chefin Zander"}};
-    view.NotifyColumnsChanged();
+    KcTest::DesignPeopleColumns(&view, true);
     TReportLink* link = Global_Print_Form->cpGrid;
     link->SetComponent(&view);
     TextRecorder device;
