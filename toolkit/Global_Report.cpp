@@ -1,4 +1,5 @@
 #include "toolkit/Global_Report.h"
+#include "platform/Guard.h"
 
 #include "core/Global_Input.h"
 #include "core/Global_Language.h"
@@ -596,27 +597,33 @@ TGlobal_Report_Form::TGlobal_Report_Form(QWidget* parent) : TDialogForm(parent)
     layout->addLayout(buttons);
 
     PopupExtras = new QMenu(this);
-    PopupExtras->addAction(QStringLiteral("Ansicht anpassen"), this, &TGlobal_Report_Form::EditFieldsClick);
-    PopupExtras->addAction(QStringLiteral("Datensatz zeigen"), this, &TGlobal_Report_Form::ShowRecordClick)
-        ->setShortcut(Qt::Key_F9);
-    PopupExtras->addAction(QStringLiteral("Suchen"), this, &TGlobal_Report_Form::FindClick)->setShortcut(Qt::Key_F10);
+    const auto extra = [this](const QString& caption, void (TGlobal_Report_Form::*handler)(), Qt::Key key) {
+        QAction* action = PopupExtras->addAction(caption);
+        if (key != Qt::Key_unknown)
+            action->setShortcut(key);
+        connect(action, &QAction::triggered, this, Guarded(this, handler));
+    };
+    extra(QStringLiteral("Ansicht anpassen"), &TGlobal_Report_Form::EditFieldsClick, Qt::Key_unknown);
+    extra(QStringLiteral("Datensatz zeigen"), &TGlobal_Report_Form::ShowRecordClick, Qt::Key_F9);
+    extra(QStringLiteral("Suchen"), &TGlobal_Report_Form::FindClick, Qt::Key_F10);
     PopupExtras->addSeparator();
-    PopupExtras->addAction(QStringLiteral("Bericht ändern"), this, &TGlobal_Report_Form::ChangeReportClick)
-        ->setShortcut(Qt::Key_F6);
-    PopupExtras->addAction(QStringLiteral("Bericht löschen"), this, &TGlobal_Report_Form::DeleteReportClick)
-        ->setShortcut(Qt::Key_F7);
+    extra(QStringLiteral("Bericht ändern"), &TGlobal_Report_Form::ChangeReportClick, Qt::Key_F6);
+    extra(QStringLiteral("Bericht löschen"), &TGlobal_Report_Form::DeleteReportClick, Qt::Key_F7);
     connect(ButtonExtras, &QPushButton::clicked, this, [this] { PopupExtras->popup(QCursor::pos()); });
-    connect(ButtonOK, &QPushButton::clicked, this, &TGlobal_Report_Form::ButtonOKClick);
+    connect(ButtonOK, &QPushButton::clicked, this, Guarded(this, &TGlobal_Report_Form::ButtonOKClick));
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(ReportList, &QAbstractItemView::doubleClicked, this, [this] {
+    connect(ReportList, &QAbstractItemView::doubleClicked, this, Guarded([this] {
         if (iReportAction == TReportAction::rpLoad)
             ButtonOKClick();
-    });
+    }));
     dxReports->AfterScroll = [this](TDataSet*) {
         if (iReportAction == TReportAction::rpSave && !FocusedReport().isEmpty())
             EditName->setText(FocusedReport());
     };
 
+    // The list shows a few reports with both columns whole, also where the
+    // name row and the page set-up are hidden (opening a report).
+    setMinimumSize(360, 280);
     TGlobal_Layout_Form::SetFormStyle(this);
     TGlobal_Layout_Form::ReadFormSize(this, true);
     RestoreGridViewLayout(ReportList, objectName());
