@@ -921,6 +921,24 @@ void TGridTableView::scrollContentsBy(int dx, int dy)
     QTableView::scrollContentsBy(dx, dy);
     if (dx != 0 && m_footer)
         m_footer->update();
+    // Scrolled up to the first row held of a window further down the
+    // source: read the rows before it (once the scroll has settled).
+    if (dy > 0 && verticalScrollBar()->value() == verticalScrollBar()->minimum())
+        QTimer::singleShot(0, this, [this] { ReadEarlierRows(); });
+}
+
+void TGridTableView::ReadEarlierRows()
+{
+    TDataSet* ds = m_controller->DataSet();
+    if (!ds || !ds->Active() || ds->WindowStart() <= 0
+        || verticalScrollBar()->value() != verticalScrollBar()->minimum())
+        return;
+    RunGuarded([&] {
+        const int taken = ds->FetchEarlier(0);
+        // The rows shown before stay where they were.
+        if (taken > 0)
+            scrollTo(model()->index(taken, FirstVisibleColumn()), PositionAtTop);
+    });
 }
 
 // ------------------------------------------------------ TGridBandedTableView

@@ -223,6 +223,7 @@ private:
     void UpdateFixedGeometry();
 
     void WatchCountedDataSet() const;
+    void ReadEarlierRows();
 
     TGridHeaderView* m_header;
     TGridCellDelegate* m_delegate;

@@ -629,6 +629,29 @@ int TDataSet::FetchMore(int count)
     return taken;
 }
 
+int TDataSet::FetchEarlier(int count)
+{
+    if (!Active() || !m_windowed || m_windowStart <= 0 || m_state != TDataSetState::dsBrowse)
+        return 0;
+    const int start = std::max(0, m_windowStart - (count > 0 ? count : std::max(m_windowSize / 4, 1)));
+    std::vector<QVariantList> fetched;
+    InternalFetchWindow(start, m_windowStart - start, fetched);
+    if (fetched.empty())
+        return 0;
+    // The rows come in front: take them into an empty list (calculated
+    // fields are filled by row number), then put the rows held behind them.
+    std::vector<QVariantList> held = std::move(m_rows);
+    m_rows.clear();
+    const int taken = TakeRows(fetched);
+    m_rows.insert(m_rows.end(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
+    m_windowStart = start;
+    if (m_current >= 0)
+        m_current += taken;
+    if (taken > 0 && !Silenced())
+        emit rowsPrepended(taken);
+    return taken;
+}
+
 int TDataSet::TakeRows(std::vector<QVariantList>& fetched)
 {
     const QList<int> keyIndexes =

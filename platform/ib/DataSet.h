@@ -155,6 +155,11 @@ public:
     // Fetches up to count further rows; returns how many came. A count of 0
     // or less fetches one block as the source reads it per round trip.
     int FetchMore(int count);
+    // Grid mode: reads up to count rows (a block when count <= 0) of the
+    // source before the first row held and puts them in front; the current
+    // record stays. Returns how many came; 0 at the head of the source or
+    // while a record is being edited.
+    int FetchEarlier(int count);
     void FetchAll();
     // How many rows the source holds, fetched or not; with atMost >= 0 no
     // more than that (enough to tell whether a result exceeds a limit). A
@@ -233,6 +238,7 @@ signals:
     // EnableControls emits dataReset once instead.
     void dataReset();                 // opened, closed, refreshed: everything changed
     void rowsFetched(int first, int last);
+    void rowsPrepended(int count);    // count rows came in front of row 0
     void rowChanged(int row);         // values of a row changed (edit, post, cancel)
     void rowInserted(int row);
     void rowRemoved(int row);

@@ -56,6 +56,15 @@ void TDataSetModel::Attach()
             m_rows = last + 1;
             endInsertRows();
         });
+        connect(ds, &TDataSet::rowsPrepended, this, [this](int count) {
+            m_pendingRow = 0;
+            m_pendingShift = count;
+            beginInsertRows({}, 0, count - 1);
+            m_pendingRow = -1;
+            m_pendingShift = 0;
+            m_rows += count;
+            endInsertRows();
+        });
         connect(ds, &TDataSet::rowInserted, this, [this](int row) {
             m_pendingRow = row;
             m_pendingShift = 1;

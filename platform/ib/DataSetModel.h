@@ -42,8 +42,8 @@ private:
     QStringList m_columnNames;
     QList<TField*> m_columns;
     int m_rows = 0;
-    // While rows are announced that the dataset has already inserted (+1)
-    // or removed (-1) at m_pendingRow, the model still shows the old rows.
+    // While rows are announced that the dataset has already inserted (shift
+    // > 0) or removed (-1) at m_pendingRow, the model still shows the old rows.
     int m_pendingRow = -1;
     int m_pendingShift = 0;
 };

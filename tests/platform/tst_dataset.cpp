@@ -900,6 +900,15 @@ void TestDataSet::gridModeHoldsAWindowOfRows()
     QVERIFY(t.Eof());
     QCOMPARE(t.RecNo(), 10000);
 
+    // Rows before the window come in front; the current record stays.
+    const int start = t.WindowStart();
+    QCOMPARE(t.FetchEarlier(100), 100);
+    QCOMPARE(t.WindowStart(), start - 100);
+    QCOMPARE(t.RowValue(0, 0).toInt(), start - 99);
+    QCOMPARE(t.RowValue(100, 0).toInt(), start + 1);
+    QCOMPARE(t.FieldByName("ID")->AsInteger(), 10000);
+    QCOMPARE(t.RecNo(), 10000);
+
     // Moving above the window reads the rows around the target.
     t.MoveBy(-600);
     QCOMPARE(t.FieldByName("ID")->AsInteger(), 9400);

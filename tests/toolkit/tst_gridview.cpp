@@ -324,6 +324,22 @@ void TestGridView::gridModeFetchesAsTheUserScrolls()
     QCOMPARE(grid.view->currentIndex().row(), held - 1);
     QCOMPARE(table.FieldByName("ID")->AsInteger(), rows);
     QCOMPARE(table.RecNo(), rows);
+    if (gridMode) {
+        // Scrolling up from the tail to its first row reads the rows before
+        // it; the rows shown stay in place and the current record stays.
+        const int topBefore = grid.view->rowAt(0);
+        QCOMPARE(topBefore > 0, true);
+        grid.view->verticalScrollBar()->setValue(grid.view->verticalScrollBar()->minimum());
+        QTRY_VERIFY(table.WindowStart() < rows - maxRecords);
+        const int added = table.RecordCount() - held;
+        QVERIFY(added > 0);
+        QCOMPARE(grid.view->ViewModel()->rowCount(), table.RecordCount());
+        QCOMPARE(grid.view->ViewModel()->index(grid.view->rowAt(0), 0).row(), added);
+        QCOMPARE(grid.view->currentIndex().row(), table.RecordCount() - 1);
+        QCOMPARE(table.FieldByName("ID")->AsInteger(), rows);
+        QCOMPARE(table.RecNo(), rows);
+        QCOMPARE(table.RowValue(0, 0).toInt(), table.WindowStart() + 1);
+    }
 }
 
 void TestGridView::treeListShowsTheHierarchyAndPostsItsMessage()
