@@ -1,10 +1,10 @@
 #include "addresses/AddressesRegistration.h"
 
-#include "addresses/AD_AddressList.h"
-#include "addresses/DB_InterbaseAttribute.h"
-#include "core/ServiceModules.h"
-#include "core/WorkingWindows.h"
-#include "data/DB_MANDAT.h"
+#include "addresses/address/AD_AddressList.h"
+#include "addresses/attributes/DB_InterbaseAttribute.h"
+#include "core/app/ServiceModules.h"
+#include "core/app/WorkingWindows.h"
+#include "data/tenant/DB_MANDAT.h"
 
 void RegisterAddressesSubsystem()
 {

@@ -1,10 +1,10 @@
 // The program's entry: the application object, the main window and the
 // message loop. Everything else starts in TStart_Form::FormCreate.
 #include "addresses/AddressesRegistration.h"
-#include "core/Globals.h"
-#include "core/Start.h"
+#include "core/app/Globals.h"
+#include "core/app/Start.h"
 #include "data/DataRegistration.h"
-#include "platform/Forms.h"
+#include "platform/forms/Forms.h"
 #include "toolkit/ToolkitRegistration.h"
 
 int main(int argc, char** argv)

@@ -22,19 +22,19 @@
 // of the select. Last, the address search dialog over the same addresses (d).
 #include "BenchSupport.h"
 
-#include "addresses/AD_AddressList.h"
-#include "addresses/AD_AddressSelect.h"
-#include "core/Global_Settings.h"
-#include "core/IBConnector.h"
-#include "core/StartupHooks.h"
-#include "core/Tenant.h"
-#include "data/DB_UserRights.h"
-#include "data/Global_DBFunctions.h"
+#include "addresses/address/AD_AddressList.h"
+#include "addresses/address/AD_AddressSelect.h"
+#include "core/settings/Global_Settings.h"
+#include "core/app/IBConnector.h"
+#include "core/app/StartupHooks.h"
+#include "core/app/Tenant.h"
+#include "data/rights/DB_UserRights.h"
+#include "data/services/Global_DBFunctions.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
-#include "toolkit/Global_Find.h"
+#include "toolkit/edit/Global_Find.h"
 #include "toolkit/GridView.h"
 
 #include <QApplication>

@@ -14,11 +14,13 @@ REPO=$PWD
 REV=${1:-HEAD}
 CORES=${KC_BENCH_CORES:-0,1}
 JOBS=$(( $(echo "$CORES" | tr ',' '\n' | wc -l) ))
-CENTRAL=${KC_BENCH_CENTRAL:-platform/ib/DataSet.h}
-LEAF=${KC_BENCH_LEAF:-addresses/AD_AddressMail.cpp}
+CENTRAL=${KC_BENCH_CENTRAL:-DataSet.h}
+LEAF=${KC_BENCH_LEAF:-AD_AddressMail.cpp}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
+# The path of a file of the clone by its name (files move between folders).
+path_of() { git -C "$1" ls-files | grep -m1 "\(^\|/\)$2\$"; }
 clone() { git clone -q "$REPO" "$1"; git -C "$1" checkout -q "$REV"; }
 configure() { cmake -S "$1" -B "$1/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON "${@:2}" >/dev/null; }
 timed() {  # timed LABEL command...: prints the wall time of the command in seconds
@@ -47,6 +49,8 @@ rm -rf "$WORK/first"
 clone "$WORK/second"
 configure "$WORK/second"
 timed "fresh clone elsewhere, warm ccache" build "$WORK/second"
+CENTRAL=$(path_of "$WORK/second" "$CENTRAL")
+LEAF=$(path_of "$WORK/second" "$LEAF")
 echo "// changed" >> "$WORK/second/$CENTRAL"
 timed "rebuild after changing $CENTRAL" build "$WORK/second"
 echo "// changed" >> "$WORK/second/$LEAF"

@@ -28,16 +28,18 @@ function(kc_add_library name)
 endfunction()
 
 # kc_add_tests(DIR folder LIBS lib...): one test executable per tst_*.cpp of
-# tests/<folder>, registered with CTest and run offscreen. Called from
-# tests/CMakeLists.txt, so that every test shares the support library's
-# precompiled header.
+# tests/<folder> and its subfolders (tests/core/app/tst_startup.cpp becomes
+# core_app_tst_startup, the test core/app/tst_startup), registered with CTest
+# and run offscreen. Called from tests/CMakeLists.txt, so that every test
+# shares the support library's precompiled header.
 function(kc_add_tests)
   cmake_parse_arguments(KC "" "DIR" "LIBS;LABELS" ${ARGN})
-  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${KC_DIR}/tst_*.cpp)
-  set(_dir ${KC_DIR})
+  file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${KC_DIR}/tst_*.cpp)
   foreach(_t ${_tests})
     get_filename_component(_n ${_t} NAME_WE)
-    set(_target ${_dir}_${_n})
+    get_filename_component(_folder ${_t} DIRECTORY)
+    file(RELATIVE_PATH _dir ${CMAKE_CURRENT_SOURCE_DIR} ${_folder})
+    string(REPLACE "/" "_" _target "${_dir}_${_n}")
     add_executable(${_target} ${_t})
     target_link_libraries(${_target} PRIVATE kc_test_support ${KC_LIBS} Qt6::Test)
     target_precompile_headers(${_target} REUSE_FROM kc_test_support)
@@ -46,6 +48,6 @@ function(kc_add_tests)
     set_tests_properties(${_dir}/${_n} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;KC_TEMPLATE_DB=${KC_TEMPLATE_DB};KC_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
       TIMEOUT 300
-      LABELS "${_dir};${KC_LABELS}")
+      LABELS "${KC_DIR};${KC_LABELS}")
   endforeach()
 endfunction()

@@ -2,17 +2,17 @@
 
 #include <QHash>
 
-#include "core/IBConnector.h"
-#include "core/ServiceModules.h"
-#include "core/StartupHooks.h"
-#include "data/DB_Events.h"
-#include "data/DB_Interbase.h"
-#include "data/DB_InterbaseLocal.h"
-#include "data/DB_MANDAT.h"
-#include "data/DB_UserRights.h"
-#include "data/Global_DBFunctions.h"
-#include "data/Global_IBLoginCrypt.h"
-#include "data/Global_IBSettings.h"
+#include "core/app/IBConnector.h"
+#include "core/app/ServiceModules.h"
+#include "core/app/StartupHooks.h"
+#include "data/services/DB_Events.h"
+#include "data/connection/DB_Interbase.h"
+#include "data/services/DB_InterbaseLocal.h"
+#include "data/tenant/DB_MANDAT.h"
+#include "data/rights/DB_UserRights.h"
+#include "data/services/Global_DBFunctions.h"
+#include "data/connection/Global_IBLoginCrypt.h"
+#include "data/connection/Global_IBSettings.h"
 
 void RegisterDataSubsystem()
 {

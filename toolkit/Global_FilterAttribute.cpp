@@ -1,19 +1,19 @@
 #include "toolkit/Global_FilterAttribute.h"
-#include "platform/Guard.h"
+#include "platform/forms/Guard.h"
 
-#include "core/Global_Functions.h"
-#include "core/Global_Language.h"
-#include "core/Global_Layout.h"
-#include "core/IBConnector.h"
-#include "core/Tenant.h"
-#include "core/Translation.h"
+#include "core/util/Global_Functions.h"
+#include "core/language/Global_Language.h"
+#include "core/layout/Global_Layout.h"
+#include "core/app/IBConnector.h"
+#include "core/app/Tenant.h"
+#include "core/language/Translation.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
 #include "platform/ib/SqlText.h"
 #include "toolkit/Global_Filter.h"
 #include "toolkit/Global_FilterRegistry.h"
-#include "toolkit/Global_Find.h"
+#include "toolkit/edit/Global_Find.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "toolkit/Global_FilterDatabase.h"
 
-#include "core/Global_Settings.h"
-#include "core/IBConnector.h"
-#include "core/Tenant.h"
-#include "data/Global_DBFunctions.h"
+#include "core/settings/Global_Settings.h"
+#include "core/app/IBConnector.h"
+#include "core/app/Tenant.h"
+#include "data/services/Global_DBFunctions.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
 #include "toolkit/Global_Filter.h"

@@ -1,11 +1,11 @@
 #include "toolkit/Global_FilterDialog.h"
-#include "platform/Guard.h"
+#include "platform/forms/Guard.h"
 
-#include "core/Global_Language.h"
-#include "core/Global_Layout.h"
-#include "core/Translation.h"
-#include "toolkit/Global_EditFields.h"
-#include "toolkit/Global_EditRecord.h"
+#include "core/language/Global_Language.h"
+#include "core/layout/Global_Layout.h"
+#include "core/language/Translation.h"
+#include "toolkit/edit/Global_EditFields.h"
+#include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/Global_Filter.h"
 #include "toolkit/Global_FilterAttribute.h"
 #include "toolkit/Global_FilterDate.h"
@@ -15,7 +15,7 @@
 #include "toolkit/Global_FilterTable.h"
 #include "toolkit/Global_FilterText.h"
 #include "toolkit/Global_FilterYesNo.h"
-#include "toolkit/Global_Print.h"
+#include "toolkit/print/Global_Print.h"
 
 #include <QCursor>
 #include <QDateEdit>

@@ -11,7 +11,7 @@
 // when they close after "OK"; a dialog closed otherwise after the user
 // changed the selection asks "Änderungen speichern?" first. Grid dialogs keep
 // their size and position under "Forms\" and their name.
-#include "platform/Forms.h"
+#include "platform/forms/Forms.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
 #include "toolkit/Global_FilterItems.h"
 
-#include "core/Global_Language.h"
-#include "core/ServiceModules.h"
+#include "core/language/Global_Language.h"
+#include "core/app/ServiceModules.h"
 #include "platform/ib/DataSet.h"
 #include "toolkit/Global_Filter.h"
 

@@ -1,6 +1,6 @@
 #include "toolkit/Global_FilterMarker.h"
 
-#include "core/Global_Language.h"
+#include "core/language/Global_Language.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"

@@ -1,14 +1,14 @@
 #include "toolkit/Global_FilterTable.h"
-#include "platform/Guard.h"
+#include "platform/forms/Guard.h"
 
-#include "core/Global_Language.h"
-#include "core/Global_Layout.h"
-#include "core/Translation.h"
+#include "core/language/Global_Language.h"
+#include "core/layout/Global_Layout.h"
+#include "core/language/Translation.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/MemTable.h"
 #include "toolkit/Global_Filter.h"
 #include "toolkit/Global_FilterRegistry.h"
-#include "toolkit/Global_Find.h"
+#include "toolkit/edit/Global_Find.h"
 
 #include <QAction>
 #include <QCursor>

@@ -1,6 +1,6 @@
 #include "toolkit/Global_FilterText.h"
 
-#include "core/Global_Input.h"
+#include "core/util/Global_Input.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/SqlText.h"
 #include "toolkit/Global_Filter.h"

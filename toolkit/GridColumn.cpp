@@ -1,8 +1,8 @@
 #include "toolkit/GridColumn.h"
 
-#include "core/Global_Language.h"
-#include "platform/RichText.h"
-#include "toolkit/Global_CustomDraw.h"
+#include "core/language/Global_Language.h"
+#include "platform/richtext/RichText.h"
+#include "toolkit/edit/Global_CustomDraw.h"
 #include "toolkit/GridGroupModel.h"
 #include "platform/ib/DataSet.h"
 

@@ -1,8 +1,8 @@
 #include "toolkit/GridSupport.h"
-#include "platform/Guard.h"
+#include "platform/forms/Guard.h"
 
 #include "platform/ib/DataSet.h"
-#include "toolkit/Global_CustomDraw.h"
+#include "toolkit/edit/Global_CustomDraw.h"
 #include "toolkit/GridColumn.h"
 #include "toolkit/GridGroupModel.h"
 

@@ -1,9 +1,9 @@
 #include "toolkit/GridView.h"
-#include "platform/Guard.h"
+#include "platform/forms/Guard.h"
 
-#include "core/Global_Language.h"
-#include "core/IBConnector.h"
-#include "platform/Messages.h"
+#include "core/language/Global_Language.h"
+#include "core/app/IBConnector.h"
+#include "platform/forms/Messages.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
 #include "toolkit/GridGroupModel.h"
@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 #include <climits>
 
-#include "core/Global_Settings.h"
+#include "core/settings/Global_Settings.h"
 
 // ------------------------------------------------------- TGridDataController
 

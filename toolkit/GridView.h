@@ -19,7 +19,7 @@
 //
 // The views keep their focused row on the dataset's current record and the
 // other way round.
-#include "core/TranslatedControl.h"
+#include "core/language/TranslatedControl.h"
 #include "toolkit/GridColumn.h"
 
 #include <QListView>

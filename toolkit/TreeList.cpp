@@ -1,6 +1,6 @@
 #include "toolkit/TreeList.h"
 
-#include "platform/Messages.h"
+#include "platform/forms/Messages.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
 #include "toolkit/GridGroupModel.h"

@@ -1,6 +1,6 @@
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBError.h"
-#include "platform/Translate.h"
+#include "platform/forms/Translate.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
-#include "platform/Shell.h"
-#include "platform/Translate.h"
+#include "platform/shell/Shell.h"
+#include "platform/forms/Translate.h"
 
 #include <QDir>
 #include <QStandardPaths>

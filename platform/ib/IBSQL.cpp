@@ -2,8 +2,8 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBLongWork.h"
-#include "platform/Translate.h"
-#include "platform/Variants.h"
+#include "platform/forms/Translate.h"
+#include "platform/ib/Variants.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -5,8 +5,8 @@
 #include <QVariant>
 #include <QRegularExpression>
 
-#include "platform/Translate.h"
-#include "platform/Variants.h"
+#include "platform/forms/Translate.h"
+#include "platform/ib/Variants.h"
 #include "platform/ib/IBError.h"
 
 QString IBTextProblem(const QString& value)

@@ -4,8 +4,8 @@
 #include "support/DbFixture.h"
 #include "support/TestMain.h"
 
-#include "core/Global_Layout.h"
-#include "core/IBConnector.h"
+#include "core/layout/Global_Layout.h"
+#include "core/app/IBConnector.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"

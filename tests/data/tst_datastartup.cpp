@@ -2,18 +2,18 @@
 // login the tenant dialog opens in start mode; its OK opens the tenant, shows
 // it in the status bar and lets the start-up go on with the user's rights;
 // its Cancel with no tenant open ends the program.
-#include "DataTestSupport.h"
+#include "data/support/DataTestSupport.h"
 #include "support/TestMain.h"
 
-#include "core/Global_Settings.h"
-#include "core/Global_Variables.h"
-#include "core/Globals.h"
-#include "core/ServiceModules.h"
-#include "core/Start.h"
-#include "core/StartupHooks.h"
-#include "data/DB_MANDAT.h"
+#include "core/settings/Global_Settings.h"
+#include "core/settings/Global_Variables.h"
+#include "core/app/Globals.h"
+#include "core/app/ServiceModules.h"
+#include "core/app/Start.h"
+#include "core/app/StartupHooks.h"
+#include "data/tenant/DB_MANDAT.h"
 #include "data/DataRegistration.h"
-#include "platform/Forms.h"
+#include "platform/forms/Forms.h"
 #include "platform/ib/IBQuery.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // Takes the new mails that the program hands to the composer hook while it
 // lives: the recipient and whether the composer was to be modal; the hook
 // is given back at the end.
-#include "core/StartupHooks.h"
+#include "core/app/StartupHooks.h"
 
 #include <QString>
 

@@ -5,11 +5,11 @@
 #include "support/DbFixture.h"
 #include "support/TestMain.h"
 
-#include "GridTestSupport.h"
+#include "toolkit/support/GridTestSupport.h"
 
-#include "core/Global_Language.h"
-#include "core/Translation.h"
-#include "platform/Forms.h"
+#include "core/language/Global_Language.h"
+#include "core/language/Translation.h"
+#include "platform/forms/Forms.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"

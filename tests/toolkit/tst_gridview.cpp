@@ -6,13 +6,13 @@
 #include "support/DbFixture.h"
 #include "support/TestMain.h"
 
-#include "GridTestSupport.h"
+#include "toolkit/support/GridTestSupport.h"
 
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
-#include "core/Global_Layout.h"
+#include "core/layout/Global_Layout.h"
 #include "toolkit/GridChartView.h"
 #include "toolkit/GridGroupModel.h"
 #include "toolkit/GridView.h"

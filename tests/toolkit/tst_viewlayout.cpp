@@ -6,9 +6,9 @@
 // chart), and captions come from the fields, never from the store.
 #include "support/TestMain.h"
 
-#include "GridTestSupport.h"
+#include "toolkit/support/GridTestSupport.h"
 
-#include "core/Global_Settings.h"
+#include "core/settings/Global_Settings.h"
 #include "toolkit/Global_ViewLayout.h"
 #include "toolkit/GridChartView.h"
 #include "toolkit/GridGroupModel.h"

@@ -4,11 +4,11 @@
 // engine then sets its own signal handlers, as in the program). Prints
 // "ready" once the message loop runs and "detached" when the run freed the
 // database at its end. Argument: the database file.
-#include "core/Globals.h"
-#include "core/ServiceModules.h"
-#include "core/Start.h"
-#include "core/StartupHooks.h"
-#include "platform/Forms.h"
+#include "core/app/Globals.h"
+#include "core/app/ServiceModules.h"
+#include "core/app/Start.h"
+#include "core/app/StartupHooks.h"
+#include "platform/forms/Forms.h"
 #include "platform/ib/IBDatabase.h"
 
 #include <QPointer>

@@ -1,0 +1,1073 @@
+#include "addresses/address/AD_AddressEdit.h"
+#include "platform/forms/Guard.h"
+
+#include "addresses/address/AD_Address.h"
+#include "addresses/address/AD_AddressMail.h"
+#include "addresses/address/AD_AddressSelect.h"
+#include "core/language/Global_Language.h"
+#include "core/layout/Global_Layout.h"
+#include "core/settings/Global_Settings.h"
+#include "core/app/IBConnector.h"
+#include "core/app/Tenant.h"
+#include "core/language/Translation.h"
+#include "data/connection/DB_Interbase.h"
+#include "data/rights/DB_UserRights.h"
+#include "data/services/Global_DBFunctions.h"
+#include "platform/ib/binding/DBBinding.h"
+#include "platform/ib/binding/DBRichEdit.h"
+#include "platform/ib/DataSet.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/ib/MemTable.h"
+#include "toolkit/GridColumn.h"
+#include "toolkit/GridView.h"
+#include "toolkit/Global_ViewLayout.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+const char* const FonCaptions[] = {"Geschäftlich",       "Geschäftlich (2)", "Geschäftlich Fax", "Geschäftlich Mobil",
+                                   "Geschäftlich Mobil (2)", "Privat",      "Privat (2)",       "Privat Fax",
+                                   "Privat Mobil",       "Privat Mobil (2)"};
+const char* const AddressCaptions[] = {"Adresse Geschäftlich", "Adresse Privat"};
+const char* const MailCaptions[] = {"E-Mail Geschäftlich", "E-Mail Geschäftlich 2", "E-Mail Privat",
+                                    "E-Mail Privat 2"};
+const char* const WebCaptions[] = {"Webseite Geschäftlich", "Webseite Privat"};
+
+// The columns a person takes over from its company when asked.
+const char* const CompanyContactColumns[] = {"ADA_01", "ADB_01", "PLZ_01", "ORT_01", "REG_01", "LND_01", "LNT_01",
+                                             "PRI_01", "TEL_01", "TEL_03", "EMA_01", "WEB_01", "KONZER", "GESBER",
+                                             "KATEGO", "GEBIET", "BETREU", "BRANCH", "STATUS", "PRUEFU"};
+
+// The items of the two popups beside OK; an empty caption is a line.
+const char* const ExtrasItems[] = {"Drucken",
+                                   "",
+                                   "Neuer Kontakt",
+                                   "Neuer Termin",
+                                   "Neue Aufgabe",
+                                   "Neues Dokument",
+                                   "Neuer Mitarbeiter",
+                                   "",
+                                   "Adresse in Zwischenablage kopieren",
+                                   "Adresse in Kampagne einfügen",
+                                   "Adresse in Sammelmappe einfügen"};
+const char* const LinksItems[] = {"Notizen/Bilder",
+                                  "Attribute",
+                                  "Mitarbeiter/Organigramm",
+                                  "Übergeordnete Adresse zeigen",
+                                  "",
+                                  "Historie",
+                                  "Kontakte",
+                                  "",
+                                  "Angebote und Rechnungen",
+                                  "Angebote und Rechnungen Grafik",
+                                  "Projekte",
+                                  "Sammelmappen"};
+
+// What an item whose window has not come yet does around it: whether the
+// address is saved first, and whether it stands for another window (after
+// which the editor's own result is left to its closing).
+struct TPendingItem {
+    const char* Caption;
+    bool SaveFirst;
+    bool OpensWindow;
+};
+const TPendingItem PendingItems[] = {
+    {"Drucken", false, false},
+    {"Neuer Kontakt", true, true},
+    {"Neuer Termin", true, true},
+    {"Neue Aufgabe", true, true},
+    {"Neues Dokument", true, true},
+    {"Adresse in Zwischenablage kopieren", false, false},
+    {"Adresse in Kampagne einfügen", false, false},
+    {"Adresse in Sammelmappe einfügen", false, false},
+    {"Notizen/Bilder", true, true},
+    {"Attribute", true, true},
+    {"Mitarbeiter/Organigramm", true, true},
+    {"Historie", true, true},
+    {"Kontakte", true, true},
+    {"Angebote und Rechnungen", true, true},
+    {"Angebote und Rechnungen Grafik", false, true},
+    {"Projekte", false, true},
+    {"Sammelmappen", false, true},
+};
+
+// The section of the dialog's settings.
+const QString FormSection = QStringLiteral("Forms\\AD_AddressEdit_Form");
+// The name under which the attribute grid's layout is kept.
+const QString GridSection = QStringLiteral("AD_AddressEdit_Form");
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+// A choice popup with one item per caption; choosing item i calls onChoice(i).
+QMenu* ChoicePopup(QWidget* parent, const QString& name, const char* const* captions, int count,
+                   std::function<void(int)> onChoice)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(name);
+    for (int i = 0; i < count; ++i) {
+        QAction* item = menu->addAction(U(captions[i]));
+        item->setCheckable(true);
+        QObject::connect(item, &QAction::triggered, parent, Guarded([onChoice, i] { onChoice(i + 1); }));
+    }
+    return menu;
+}
+
+// A popup of plain items; an empty caption gives a line.
+template <size_t N>
+QMenu* ItemPopup(QWidget* parent, const QString& name, const char* const (&captions)[N])
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(name);
+    for (const char* caption : captions) {
+        if (*caption)
+            menu->addAction(U(caption))->setObjectName(U(caption));
+        else
+            menu->addSeparator();
+    }
+    return menu;
+}
+
+// The caption of item a (from 1) of a popup without "&".
+QString ItemCaption(QMenu* popup, int a)
+{
+    return popup->actions().value(a - 1) ? popup->actions().value(a - 1)->text().remove(QLatin1Char('&')) : QString();
+}
+
+// Editors whose value goes into the row at once; typed texts wait for the
+// dialog's save.
+bool PostsAtOnce(const QWidget* editor)
+{
+    return qobject_cast<const QComboBox*>(editor) || qobject_cast<const QCheckBox*>(editor)
+        || qobject_cast<const QDateTimeEdit*>(editor) || qobject_cast<const QLabel*>(editor);
+}
+
+} // namespace
+
+TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent)
+{
+    setObjectName(QStringLiteral("AD_AddressEdit_Form"));
+    setWindowTitle(QStringLiteral("Adresse"));
+    T_AD00001 = new IBTable(this);
+    T_AD00001->TableName = QStringLiteral("T_AD00001");
+    T_AD00001->Filtered = true;
+    DataSourceAddress = new TDataSource(T_AD00001, this);
+
+    auto* layout = new QVBoxLayout(this);
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    TabName = new QWidget(PageControl);
+    TabName->setObjectName(QStringLiteral("TabName"));
+    TabMore = new QWidget(PageControl);
+    TabMore->setObjectName(QStringLiteral("TabMore"));
+    TabAttribute = new QWidget(PageControl);
+    TabAttribute->setObjectName(QStringLiteral("TabAttribute"));
+    TabPrint = new QWidget(PageControl);
+    TabPrint->setObjectName(QStringLiteral("TabPrint"));
+    PageControl->addTab(TabName, QStringLiteral("Adresse"));
+    PageControl->addTab(TabMore, QStringLiteral("Weiteres"));
+    PageControl->addTab(TabAttribute, QStringLiteral("Attribute"));
+    PageControl->addTab(TabPrint, QStringLiteral("Drucken"));
+    layout->addWidget(PageControl);
+
+    FonPopup = ChoicePopup(this, QStringLiteral("FonPopup"), FonCaptions, 10, [this](int i) {
+        *PhoneChoice(m_fonNumber) = i;
+        ShowPhoneSlot(m_fonNumber);
+    });
+    AddressPopup = ChoicePopup(this, QStringLiteral("AddressPopup"), AddressCaptions, 2, [this](int i) {
+        HandOverEditor();
+        iALY_01 = i;
+        ShowAddressSlot();
+    });
+    MailPopup = ChoicePopup(this, QStringLiteral("MailPopup"), MailCaptions, 4, [this](int i) {
+        HandOverEditor();
+        iELY_01 = i;
+        ShowMailSlot();
+    });
+    WebPopup = ChoicePopup(this, QStringLiteral("WebPopup"), WebCaptions, 2, [this](int i) {
+        HandOverEditor();
+        iWLY_01 = i;
+        ShowWebSlot();
+    });
+    CreateAddressTab(TabName);
+    CreateMoreTab(TabMore);
+    CreateAttributeTab(TabAttribute);
+    CreatePrintTab(TabPrint);
+
+    // The two popup buttons beside OK; "Abbrechen" is shown for a new address
+    // only, and OK with the popup buttons moves into its place otherwise.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    ButtonExtras = new QToolButton(this);
+    ButtonExtras->setObjectName(QStringLiteral("ButtonExtras"));
+    ButtonExtras->setText(QStringLiteral("Extras"));
+    ButtonExtras->setPopupMode(QToolButton::InstantPopup);
+    ButtonLinks = new QToolButton(this);
+    ButtonLinks->setObjectName(QStringLiteral("ButtonLinks"));
+    ButtonLinks->setText(QStringLiteral("Verknüpfungen"));
+    ButtonLinks->setPopupMode(QToolButton::InstantPopup);
+    CreatePopups();
+    buttons->addWidget(ButtonExtras);
+    buttons->addWidget(ButtonLinks);
+    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
+    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+    ButtonOK->setDefault(true);
+    ButtonCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    buttons->addWidget(ButtonOK);
+    buttons->addWidget(ButtonCancel);
+    layout->addLayout(buttons);
+    connect(ButtonOK, &QPushButton::clicked, this, Guarded([this] { CloseAddress(); }));
+    connect(ButtonCancel, &QPushButton::clicked, this, Guarded(this, &TAD_AddressEdit_Form::CancelClick));
+    auto* f8 = new QAction(this);
+    f8->setShortcut(Qt::Key_F8);
+    addAction(f8);
+    connect(f8, &QAction::triggered, this, Guarded([this] { CloseAddress(); }));
+
+    // Style, size and the stored tabs; the dialog opens on "Adresse" whatever
+    // was stored, the note/picture tab as it was left.
+    TGlobal_Layout_Form::SetFormStyle(this);
+    resize(620, 640);
+    TGlobal_Layout_Form::ReadFormSize(this, FormSection, true);
+    {
+        auto reg = OpenRegistry();
+        PageControl->setCurrentIndex(ReadRegInteger(*reg, FormSection, QStringLiteral("ActiveTab"), 0));
+        PageControlMemo->setCurrentIndex(ReadRegInteger(*reg, FormSection, QStringLiteral("ActiveTabMemo"), 0));
+    }
+    RestoreGridViewLayout(GridAttributeView, GridSection);
+
+    // Items of modules the user does not hold.
+    PopupItem(QStringLiteral("Angebote und Rechnungen"))->setEnabled(UserMODFAK);
+    PopupItem(QStringLiteral("Angebote und Rechnungen Grafik"))->setEnabled(UserMODFAK);
+    PopupItem(QStringLiteral("Projekte"))->setEnabled(UserMODPRJ);
+    for (const char* caption : {"Sammelmappen", "Adresse in Sammelmappe einfügen", "Neues Dokument"})
+        PopupItem(U(caption))->setEnabled(UserMODARC);
+    PopupItem(U("Adresse in Kampagne einfügen"))->setEnabled(UserMODKAM);
+
+    PageControl->setCurrentIndex(0);
+    PageControl->setTabVisible(PageControl->indexOf(TabPrint), false);
+    // Code lists and the rating hold data, not texts of the program.
+    QList<const QObject*> data{ComboBEWERT};
+    for (QComboBox* combo : findChildren<QComboBox*>())
+        if (TDBBinding::Of(combo))
+            data << combo;
+    TranslateFormExcept(this, data);
+}
+
+TAD_AddressEdit_Form::~TAD_AddressEdit_Form() = default;
+
+QAction* TAD_AddressEdit_Form::PopupItem(const QString& iCaption) const
+{
+    for (QMenu* popup : {ExtrasPopup, LinksPopup})
+        if (auto* item = popup->findChild<QAction*>(iCaption, Qt::FindDirectChildrenOnly))
+            return item;
+    return nullptr;
+}
+
+void TAD_AddressEdit_Form::CreatePopups()
+{
+    ExtrasPopup = ItemPopup(ButtonExtras, QStringLiteral("ExtrasPopup"), ExtrasItems);
+    LinksPopup = ItemPopup(ButtonLinks, QStringLiteral("LinksPopup"), LinksItems);
+    ButtonExtras->setMenu(ExtrasPopup);
+    ButtonLinks->setMenu(LinksPopup);
+    for (const TPendingItem& item : PendingItems)
+        connect(PopupItem(U(item.Caption)), &QAction::triggered, this,
+                Guarded([this, item] { NotYetAvailable(item.SaveFirst, item.OpensWindow); }));
+    ActionNewPerson = PopupItem(QStringLiteral("Neuer Mitarbeiter"));
+    connect(ActionNewPerson, &QAction::triggered, this, Guarded(this, &TAD_AddressEdit_Form::NewPersonClick));
+    ActionParent = PopupItem(U("Übergeordnete Adresse zeigen"));
+    connect(ActionParent, &QAction::triggered, this, Guarded(this, &TAD_AddressEdit_Form::ShowParentClick));
+    ActionPersons = PopupItem(QStringLiteral("Mitarbeiter/Organigramm"));
+    ActionContacts = PopupItem(QStringLiteral("Kontakte"));
+}
+
+QLineEdit* TAD_AddressEdit_Form::AddEdit(QWidget* tab, const QString& column)
+{
+    auto* edit = new QLineEdit(tab);
+    edit->setObjectName(QStringLiteral("Edit") + column);
+    edit->setMinimumWidth(180);
+    return edit;
+}
+
+void TAD_AddressEdit_Form::BindField(QWidget* editor, const QString& column)
+{
+    TDBBinding* binding = TDBBinding::Bind(editor, DataSourceAddress, column);
+    // The editor saves itself; its values never go through the main
+    // window's save-on-change hook.
+    binding->PostChangeMessage = false;
+    if (PostsAtOnce(editor))
+        connect(binding, &TDBBinding::EditValueChanged, this, Guarded(this, &TAD_AddressEdit_Form::PostAtOnce));
+}
+
+QComboBox* TAD_AddressEdit_Form::AddCodeList(QWidget* tab, const QString& column, const QString& codeTable,
+                                             const QString& keyField, const QString& textField)
+{
+    auto* combo = new QComboBox(tab);
+    combo->setObjectName(QStringLiteral("Edit") + column);
+    combo->setMaxVisibleItems(20);
+    BindField(combo, column);
+    if (TDataSource* list = DB_Interbase_Form ? DB_Interbase_Form->DataSourceOf(codeTable) : nullptr)
+        TDBBinding::Of(combo)->SetLookup(list, keyField, textField);
+    return combo;
+}
+
+void TAD_AddressEdit_Form::CreateAddressTab(QWidget* tab)
+{
+    // Two columns: name, company and ways of contact on the left, the postal
+    // address, numbers and classification on the right.
+    auto* columns = new QHBoxLayout(tab);
+    auto* form = new QFormLayout;
+    columns->addLayout(form, 1);
+    form->addRow(QStringLiteral("Anrede"),
+                 AddCodeList(tab, QStringLiteral("ANREDE"), QStringLiteral("T_ST00100"), QStringLiteral("ANREDE"),
+                             QStringLiteral("ANRTXT")));
+    const QList<QPair<const char*, const char*>> names{
+        {"NAMTIT", "Titel"}, {"VORNAM", "Vorname"}, {"NACNAM", "Nachname"}};
+    for (const auto& [column, caption] : names) {
+        QLineEdit* edit = AddEdit(tab, QLatin1String(column));
+        BindField(edit, QLatin1String(column));
+        form->addRow(U(caption), edit);
+    }
+
+    // The company: typed only for a top-level address; Del/F7 clears it,
+    // F6/F12 or the button chooses it.
+    EditFIRNAM = AddEdit(tab, QStringLiteral("FIRNAM"));
+    BindField(EditFIRNAM, QStringLiteral("FIRNAM"));
+    EditFIRNAM->installEventFilter(this);
+    BitBtnFIRNAM = new QToolButton(tab);
+    BitBtnFIRNAM->setObjectName(QStringLiteral("BitBtnFIRNAM"));
+    BitBtnFIRNAM->setText(QStringLiteral("..."));
+    connect(BitBtnFIRNAM, &QToolButton::clicked, this, Guarded(this, &TAD_AddressEdit_Form::ChooseCompany));
+    LabelFIRNAM = new QLabel(QStringLiteral("Firma"), tab);
+    LabelFIRNAM->setObjectName(QStringLiteral("LabelFIRNAM"));
+    auto* company = new QHBoxLayout;
+    company->addWidget(EditFIRNAM);
+    company->addWidget(BitBtnFIRNAM);
+    form->addRow(LabelFIRNAM, company);
+
+    QLineEdit* job = AddEdit(tab, QStringLiteral("STELLE"));
+    BindField(job, QStringLiteral("STELLE"));
+    form->addRow(QStringLiteral("Stellenbez."), job);
+    form->addRow(QStringLiteral("Abteilung"), AddCodeList(tab, QStringLiteral("ABTEIL"), QStringLiteral("T_ST00108"),
+                                                          QStringLiteral("ABTEIL"), QStringLiteral("ABTTXT")));
+    form->addRow(QStringLiteral("Position"), AddCodeList(tab, QStringLiteral("POSITI"), QStringLiteral("T_ST00109"),
+                                                         QStringLiteral("POSITI"), QStringLiteral("POSTXT")));
+
+    // A slot edit with its choice button (and an action button).
+    auto slotRow = [&](QLineEdit* edit, QLabel* label, const QString& buttonName, std::function<void()> open,
+                       QToolButton* action = nullptr) {
+        auto* button = new QToolButton(tab);
+        button->setObjectName(buttonName);
+        button->setText(QStringLiteral("..."));
+        connect(button, &QToolButton::clicked, this, open);
+        auto* row = new QHBoxLayout;
+        row->addWidget(edit);
+        row->addWidget(button);
+        if (action)
+            row->addWidget(action);
+        form->addRow(label, row);
+    };
+    for (int k = 0; k < 4; ++k) {
+        m_tel[k] = AddEdit(tab, QStringLiteral("TEL_0%1").arg(k + 1));
+        m_telLabel[k] = new QLabel(tab);
+        m_telLabel[k]->setObjectName(QStringLiteral("LabelTEL_0%1").arg(k + 1));
+        slotRow(m_tel[k], m_telLabel[k], QStringLiteral("BitBtnFon%1").arg(k + 1), [this, k] {
+            HandOverEditor();
+            m_fonNumber = k + 1;
+            FonPopup->popup(QCursor::pos());
+        });
+    }
+    m_mail = AddEdit(tab, QStringLiteral("EMA_01"));
+    m_mailLabel = new QLabel(tab);
+    m_mailLabel->setObjectName(QStringLiteral("LabelEMA"));
+    ButtonSendMail = new QToolButton(tab);
+    ButtonSendMail->setObjectName(QStringLiteral("ButtonSendMail"));
+    ButtonSendMail->setText(QStringLiteral("E-Mail"));
+    connect(ButtonSendMail, &QToolButton::clicked, this, Guarded([this] {
+        HandOverEditor();
+        WriteMailToAddress(m_mail->text(), findChild<QLineEdit*>(QStringLiteral("EditVORNAM"))->text(),
+                           findChild<QLineEdit*>(QStringLiteral("EditNACNAM"))->text(), true);
+    }));
+    slotRow(m_mail, m_mailLabel, QStringLiteral("BitBtnMail"), [this] { MailPopup->popup(QCursor::pos()); },
+            ButtonSendMail);
+    m_web = AddEdit(tab, QStringLiteral("WEB_01"));
+    m_webLabel = new QLabel(tab);
+    m_webLabel->setObjectName(QStringLiteral("LabelWEB"));
+    ButtonOpenWeb = new QToolButton(tab);
+    ButtonOpenWeb->setObjectName(QStringLiteral("ButtonOpenWeb"));
+    ButtonOpenWeb->setText(QStringLiteral("Öffnen"));
+    connect(ButtonOpenWeb, &QToolButton::clicked, this, Guarded([this] { OpenAddressWebSite(m_web->text()); }));
+    slotRow(m_web, m_webLabel, QStringLiteral("BitBtnWeb"), [this] { WebPopup->popup(QCursor::pos()); },
+            ButtonOpenWeb);
+
+    form = new QFormLayout;
+    columns->addSpacing(12);
+    columns->addLayout(form, 1);
+    const char* const adrColumns[] = {"ADA_01", "ADB_01", "PLZ_01", "ORT_01", "REG_01"};
+    const char* const adrCaptions[] = {"Strasse/Postfach", "Adresszusatz", "Postleitzahl", "Ort", "Region"};
+    for (int i = 0; i < 5; ++i)
+        m_adr[i] = AddEdit(tab, QLatin1String(adrColumns[i]));
+    m_adrLabel = new QLabel(tab);
+    m_adrLabel->setObjectName(QStringLiteral("LabelAddress"));
+    slotRow(m_adr[0], m_adrLabel, QStringLiteral("BitBtnAddress"), [this] {
+        HandOverEditor();
+        AddressPopup->popup(QCursor::pos());
+    });
+    m_adr[0]->setPlaceholderText(U(adrCaptions[0]));
+    for (int i = 1; i < 5; ++i) {
+        m_adr[i]->setPlaceholderText(U(adrCaptions[i]));
+        form->addRow(QString(), m_adr[i]);
+    }
+    m_country = AddCodeList(tab, QStringLiteral("LND_01"), QStringLiteral("T_ST00102"), QStringLiteral("LNDNUM"),
+                            QStringLiteral("LNDTXT"));
+    form->addRow(QStringLiteral("Land"), m_country);
+    m_privateAddress = new QCheckBox(QStringLiteral("Privatadresse"), tab);
+    m_privateAddress->setObjectName(QStringLiteral("EditPRI_01"));
+    m_mainAddress = new QCheckBox(QStringLiteral("Hauptadresse"), tab);
+    m_mainAddress->setObjectName(QStringLiteral("CheckBoxHAUADR"));
+    connect(m_mainAddress, &QCheckBox::toggled, this, Guarded([this](bool on) {
+        if (!on) { // it cannot be unticked
+            const QSignalBlocker block(m_mainAddress);
+            m_mainAddress->setChecked(true);
+            return;
+        }
+        if (!CurrentRow() || !T_AD00001->CanModify())
+            return;
+        EditRow();
+        T_AD00001->FieldByName(QStringLiteral("HAUADR"))->SetValue(AddressSlot(iALY_01, 2) == 2 ? 2 : 1);
+        PostAtOnce();
+    }));
+    auto* boxes = new QHBoxLayout;
+    boxes->addWidget(m_privateAddress);
+    boxes->addWidget(m_mainAddress);
+    form->addRow(QString(), boxes);
+
+    auto* privat = new QCheckBox(QStringLiteral("Privat"), tab);
+    privat->setObjectName(QStringLiteral("EditPRIVAT"));
+    BindField(privat, QStringLiteral("PRIVAT"));
+    form->addRow(QString(), privat);
+    for (const auto& [column, caption] :
+         QList<QPair<const char*, const char*>>{{"KUNNUM", "Kundennummer"}, {"LIFNUM", "Lieferantennummer"}}) {
+        QLineEdit* edit = AddEdit(tab, QLatin1String(column));
+        BindField(edit, QLatin1String(column));
+        form->addRow(U(caption), edit);
+    }
+    const QList<std::array<const char*, 5>> codes{
+        {"GESBER", "T_ST00011", "GESBER", "GESTXT", "Geschäftsbereich"},
+        {"KATEGO", "T_ST00101", "KATEGO", "KATTXT", "Kategorie"},
+        {"GEBIET", "T_ST00103", "GEBIET", "GEBTXT", "Verkaufsgebiet"},
+        {"BETREU", "T_ST00104", "BETREU", "BETTXT", "Betreuer"},
+        {"BRANCH", "T_ST00106", "BRANCH", "BRATXT", "Branche"}};
+    for (const auto& code : codes)
+        form->addRow(U(code[4]), AddCodeList(tab, QLatin1String(code[0]), QLatin1String(code[1]),
+                                             QLatin1String(code[2]), QLatin1String(code[3])));
+}
+
+void TAD_AddressEdit_Form::CreateMoreTab(QWidget* tab)
+{
+    auto* outer = new QVBoxLayout(tab);
+    auto* form = new QFormLayout;
+    outer->addLayout(form);
+    auto text = [&](const char* column, const char* caption) {
+        QLineEdit* edit = AddEdit(tab, QLatin1String(column));
+        BindField(edit, QLatin1String(column));
+        form->addRow(U(caption), edit);
+        return edit;
+    };
+    auto date = [&](const char* column, const char* caption) {
+        auto* edit = new QDateEdit(tab);
+        edit->setObjectName(QStringLiteral("Edit") + QLatin1String(column));
+        edit->setCalendarPopup(true);
+        // a typed date is written when it is complete (Enter or leaving)
+        edit->setKeyboardTracking(false);
+        BindField(edit, QLatin1String(column));
+        form->addRow(U(caption), edit);
+    };
+    auto code = [&](const char* column, const char* table, const char* textField, const char* caption) {
+        form->addRow(U(caption), AddCodeList(tab, QLatin1String(column), QLatin1String(table),
+                                             QLatin1String(column), QLatin1String(textField)));
+    };
+    text("HOB_01", "Hobby");
+    text("NAMPAR", "Name des Partners");
+    date("GEBTAG", "Geburtstag");
+    text("FAMSTA", "Familienstand");
+    code("STATUS", "T_ST00105", "STATXT", "Status");
+    date("STADAT", "Status ab");
+    code("PRUEFU", "T_ST00107", "PRUTXT", "Adressprüfung");
+    code("KONZER", "T_ST00111", "KNZTXT", "Konzern");
+    text("ZUONUM", "Zuordnungsnummer");
+    // The last contact dates are kept by the contacts; shown only.
+    for (const auto& [column, caption] : QList<QPair<const char*, const char*>>{
+             {"KONDAT", "Letzter Kontakt"}, {"ERGDAT", "Letzter Kontakt mit Ergebnis"}}) {
+        QLineEdit* edit = AddEdit(tab, QLatin1String(column));
+        BindField(edit, QLatin1String(column));
+        TDBBinding::Of(edit)->ReadOnly = true;
+        edit->setReadOnly(true);
+        form->addRow(U(caption), edit);
+    }
+    text("FILFOL", "Datei Verzeichnis");
+
+    // The rating: the star pictures without descriptions.
+    ComboBEWERT = new QComboBox(tab);
+    ComboBEWERT->setObjectName(QStringLiteral("EditBEWERT"));
+    if (Global_Layout_Form && !Global_Layout_Form->ImageListStars.isEmpty()) {
+        TGlobal_Layout_Form::LoadGridImageComboBox(ComboBEWERT, Global_Layout_Form->ImageListStars, QString());
+        ComboBEWERT->setIconSize(Global_Layout_Form->ImageListStars.first().size());
+    } else {
+        for (int stars = 0; stars <= 5; ++stars)
+            ComboBEWERT->addItem(QString(stars, QChar(0x2605)), stars);
+    }
+    BindField(ComboBEWERT, QStringLiteral("BEWERT"));
+    form->addRow(QStringLiteral("Bewertung"), ComboBEWERT);
+
+    // The note (rich text) and the picture.
+    PageControlMemo = new QTabWidget(tab);
+    PageControlMemo->setObjectName(QStringLiteral("PageControlMemo"));
+    auto* notice = new TDBRichEdit(PageControlMemo);
+    notice->setObjectName(QStringLiteral("EditNOTICE"));
+    BindField(notice, QStringLiteral("NOTICE"));
+    auto* picture = new QLabel(PageControlMemo);
+    picture->setObjectName(QStringLiteral("EditPICTUR"));
+    picture->setAlignment(Qt::AlignCenter);
+    BindField(picture, QStringLiteral("PICTUR"));
+    PageControlMemo->addTab(notice, QStringLiteral("Notizen"));
+    PageControlMemo->addTab(picture, QStringLiteral("Bild"));
+    outer->addWidget(PageControlMemo, 1);
+}
+
+void TAD_AddressEdit_Form::CreateAttributeTab(QWidget* tab)
+{
+    dxMemAttribute = new TMemTable(this);
+    dxMemAttribute->setObjectName(QStringLiteral("dxMemAttribute"));
+    dxMemAttribute->AddField(QStringLiteral("Caption"), TFieldType::ftString, 50)->DisplayLabel =
+        QStringLiteral("Bezeichnung");
+    dxMemAttribute->AddField(QStringLiteral("Value"), TFieldType::ftString, 500)->DisplayLabel = QStringLiteral("Wert");
+    dxMemAttribute->Open();
+    GridAttributeView = new TGridTableView(tab);
+    GridAttributeView->setObjectName(QStringLiteral("GridAttributeView"));
+    GridAttributeView->SetEditing(false);
+    GridAttributeView->SetDataSource(new TDataSource(dxMemAttribute, this));
+    GridAttributeView->BeginUpdate();
+    GridAttributeView->CreateColumn(QStringLiteral("GridAttributeViewCaption"), QStringLiteral("Caption"))->Width = 160;
+    GridAttributeView->CreateColumn(QStringLiteral("GridAttributeViewValue"), QStringLiteral("Value"))->Width = 300;
+    GridAttributeView->EndUpdate();
+    connect(GridAttributeView, &QAbstractItemView::doubleClicked, this,
+            Guarded([this] { PopupItem(QStringLiteral("Attribute"))->trigger(); }));
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(GridAttributeView);
+    auto* change = new QPushButton(QStringLiteral("Attribute ändern"), tab);
+    change->setObjectName(QStringLiteral("ButtonAttribute"));
+    connect(change, &QPushButton::clicked, this, Guarded([this] { PopupItem(QStringLiteral("Attribute"))->trigger(); }));
+    layout->addWidget(change, 0, Qt::AlignLeft);
+}
+
+void TAD_AddressEdit_Form::CreatePrintTab(QWidget* tab)
+{
+    dxMemPrint = new TMemTable(this);
+    dxMemPrint->setObjectName(QStringLiteral("dxMemPrint"));
+    dxMemPrint->AddField(QStringLiteral("Caption"), TFieldType::ftString, 100);
+    dxMemPrint->AddField(QStringLiteral("Value"), TFieldType::ftString, 1000);
+    dxMemPrint->Open();
+    auto* view = new TGridTableView(tab);
+    view->setObjectName(QStringLiteral("GridPrintView"));
+    view->SetEditing(false);
+    view->SetDataSource(new TDataSource(dxMemPrint, this));
+    view->BeginUpdate();
+    view->CreateColumn(QStringLiteral("GridPrintViewCaption"), QStringLiteral("Caption"));
+    view->CreateColumn(QStringLiteral("GridPrintViewValue"), QStringLiteral("Value"));
+    view->EndUpdate();
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(view);
+}
+
+bool TAD_AddressEdit_Form::LoadADRNUM(int iADRNUM, int iPARNUM, bool iNoContacts)
+{
+    return LoadADRNUM(iADRNUM, iPARNUM, iNoContacts, QString(), QString(), QString());
+}
+
+bool TAD_AddressEdit_Form::LoadADRNUM(int iADRNUM, int iPARNUM, bool iNoContacts, const QString& iNACNAM,
+                                      const QString& iTEL_01, const QString& iEMA_01)
+{
+    ActionContacts->setEnabled(!iNoContacts);
+    OpenAddress(iADRNUM);
+    if (!CurrentRow()) {
+        InsertNewAddress(iPARNUM, iNACNAM, iTEL_01, iEMA_01);
+        if (!CurrentRow())
+            return false;
+    } else {
+        ShowExistingAddress();
+    }
+    if (T_AD00001->ReadOnly)
+        SetReadOnlyMode();
+    else
+        EditRow();
+    LoadAddressDisplayChoice();
+    ShowSlots();
+    ShowCompanyState();
+    // The attribute values come from the attribute service when it is there.
+    dxMemAttribute->EmptyTable();
+    return true;
+}
+
+void TAD_AddressEdit_Form::OpenAddress(int iADRNUM)
+{
+    T_AD00001->Close();
+    T_AD00001->Database = MainConnector.Database;
+    T_AD00001->Transaction = MainConnector.Transaction;
+    T_AD00001->Filter = MANDATFilter + QStringLiteral(" and ADRNUM = ") + QString::number(iADRNUM);
+    Global_DBFunctions_Form->IBOpenTable(T_AD00001);
+    T_AD00001->First();
+}
+
+bool TAD_AddressEdit_Form::CurrentRow() const { return T_AD00001->Active() && !T_AD00001->IsEmpty(); }
+
+QString TAD_AddressEdit_Form::FieldText(const QString& column) const
+{
+    return T_AD00001->FieldByName(column)->AsString();
+}
+
+void TAD_AddressEdit_Form::InsertNewAddress(int iPARNUM, const QString& iNACNAM, const QString& iTEL_01,
+                                            const QString& iEMA_01)
+{
+    if (T_AD00001->ReadOnly) // the callers check the write right before
+        return;
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    setWindowTitle(TranslateText(QStringLiteral("Neue Adresse")));
+    const int adrnum = InsertNewAddressRow(MainConnector.Transaction, CurrentMANDAT, iPARNUM, MainConnector.User,
+                                           TAddressPresets{iNACNAM, iTEL_01, iEMA_01});
+    OpenAddress(adrnum);
+    ButtonCancel->setVisible(true);
+    if (iPARNUM != -1)
+        EditFIRNAM->setEnabled(false);
+}
+
+void TAD_AddressEdit_Form::ShowExistingAddress()
+{
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    QString caption = TranslateFormatValue(QStringLiteral("Adresse Nr. %s ändern"), FieldText("ADRNUM"));
+    const QString creator = FieldText("CREUSR");
+    if (creator != MainConnector.User)
+        caption += QStringLiteral(" - ") + TranslateFormatValue(QStringLiteral("Angelegt von %s"), creator);
+    setWindowTitle(caption);
+    ButtonCancel->setVisible(false);
+}
+
+void TAD_AddressEdit_Form::SetReadOnlyMode()
+{
+    for (QWidget* tab : {TabName, TabMore, TabAttribute})
+        TGlobal_Layout_Form::DisableAllFields(tab);
+    BitBtnFIRNAM->setEnabled(false);
+    findChild<QPushButton*>(QStringLiteral("ButtonAttribute"))->setEnabled(false);
+}
+
+void TAD_AddressEdit_Form::EditRow()
+{
+    if (!T_AD00001->Editing())
+        T_AD00001->Edit();
+}
+
+void TAD_AddressEdit_Form::HandOverEditor()
+{
+    // A text editor hands its text to the row when it loses the focus.
+    if (QWidget* focused = focusWidget(); focused && TDBBinding::Of(focused))
+        focused->clearFocus();
+}
+
+void TAD_AddressEdit_Form::PostAtOnce()
+{
+    // After the editor's own change has finished; one post for a burst.
+    if (m_postQueued)
+        return;
+    m_postQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_postQueued = false;
+            if (m_closed || !CurrentRow() || T_AD00001->ReadOnly || !T_AD00001->Editing())
+                return;
+            // A customer or supplier number that another address carries
+            // stays in the buffer; the check on closing names it.
+            if (!::CheckAddressNumbers(MainConnector.Transaction, CurrentMANDAT, FieldText("ADRNUM").toInt(),
+                                       FieldText("KUNNUM"), FieldText("LIFNUM"))
+                     .isEmpty())
+                return;
+            if (PostAddress())
+                EditRow();
+        },
+        Qt::QueuedConnection);
+}
+
+int* TAD_AddressEdit_Form::PhoneChoice(int iLine)
+{
+    int* choices[] = {&iTLY_01, &iTLY_02, &iTLY_03, &iTLY_04};
+    return choices[qBound(1, iLine, 4) - 1];
+}
+
+void TAD_AddressEdit_Form::LoadAddressDisplayChoice()
+{
+    auto value = [this](const char* column) { return T_AD00001->FieldByName(QLatin1String(column))->AsInteger(); };
+    iTLY_01 = value("TLY_01");
+    iTLY_02 = value("TLY_02");
+    iTLY_03 = value("TLY_03");
+    iTLY_04 = value("TLY_04");
+    iALY_01 = value("ALY_01");
+    iELY_01 = value("ELY_01");
+    iWLY_01 = value("WLY_01");
+}
+
+bool TAD_AddressEdit_Form::SaveAddressDisplayChoice()
+{
+    if (T_AD00001->ReadOnly)
+        return true;
+    EditRow();
+    const QList<QPair<const char*, int>> choices{{"TLY_01", iTLY_01}, {"TLY_02", iTLY_02}, {"TLY_03", iTLY_03},
+                                                 {"TLY_04", iTLY_04}, {"ALY_01", iALY_01}, {"ELY_01", iELY_01},
+                                                 {"WLY_01", iWLY_01}};
+    for (const auto& [column, value] : choices)
+        T_AD00001->FieldByName(QLatin1String(column))->SetValue(value);
+    return PostAddress();
+}
+
+void TAD_AddressEdit_Form::ShowSlots()
+{
+    ShowWebSlot();
+    ShowMailSlot();
+    ShowAddressSlot();
+    for (int k = 1; k <= 4; ++k)
+        ShowPhoneSlot(k);
+}
+
+void TAD_AddressEdit_Form::ShowPhoneSlot(int iLine)
+{
+    const int k = qBound(1, iLine, 4);
+    const int a = AddressSlot(*PhoneChoice(k), 10);
+    BindField(m_tel[k - 1], TelephoneSlotColumn(a));
+    m_telLabel[k - 1]->setText(ItemCaption(FonPopup, a));
+    for (int i = 0; i < 10; ++i)
+        FonPopup->actions().at(i)->setChecked(CurrentRow() && !FieldText(TelephoneSlotColumn(i + 1)).isEmpty());
+}
+
+void TAD_AddressEdit_Form::ShowAddressSlot()
+{
+    const int a = AddressSlot(iALY_01, 2);
+    const QString n = QStringLiteral("0") + QString::number(a);
+    const char* const stems[] = {"ADA_", "ADB_", "PLZ_", "ORT_", "REG_"};
+    for (int i = 0; i < 5; ++i)
+        BindField(m_adr[i], QLatin1String(stems[i]) + n);
+    BindField(m_country, QStringLiteral("LND_") + n);
+    if (TDataSource* list = DB_Interbase_Form ? DB_Interbase_Form->DataSourceOf(QStringLiteral("T_ST00102")) : nullptr)
+        TDBBinding::Of(m_country)->SetLookup(list, QStringLiteral("LNDNUM"), QStringLiteral("LNDTXT"));
+    BindField(m_privateAddress, QStringLiteral("PRI_") + n);
+    m_adrLabel->setText(ItemCaption(AddressPopup, a));
+    for (int i = 1; i <= 2; ++i) {
+        bool filled = false;
+        for (const char* stem : {"ADA_0", "ADB_0", "PLZ_0", "ORT_0", "REG_0", "LND_0"})
+            filled = filled || (CurrentRow() && !FieldText(QLatin1String(stem) + QString::number(i)).isEmpty());
+        AddressPopup->actions().at(i - 1)->setChecked(filled);
+    }
+    const QSignalBlocker block(m_mainAddress);
+    m_mainAddress->setChecked(CurrentRow() && T_AD00001->FieldByName(QStringLiteral("HAUADR"))->AsInteger() == a);
+}
+
+void TAD_AddressEdit_Form::ShowMailSlot()
+{
+    const int a = AddressSlot(iELY_01, 4);
+    BindField(m_mail, EmailSlotColumn(a));
+    m_mailLabel->setText(ItemCaption(MailPopup, a));
+    for (int i = 0; i < 4; ++i)
+        MailPopup->actions().at(i)->setChecked(CurrentRow() && !FieldText(EmailSlotColumn(i + 1)).isEmpty());
+}
+
+void TAD_AddressEdit_Form::ShowWebSlot()
+{
+    const int a = AddressSlot(iWLY_01, 2);
+    BindField(m_web, WebSlotColumn(a));
+    m_webLabel->setText(ItemCaption(WebPopup, a));
+    for (int i = 0; i < 2; ++i)
+        WebPopup->actions().at(i)->setChecked(CurrentRow() && !FieldText(WebSlotColumn(i + 1)).isEmpty());
+}
+
+void TAD_AddressEdit_Form::ShowCompanyState()
+{
+    const bool topLevel = !CurrentRow() || T_AD00001->FieldByName(QStringLiteral("PARNUM"))->AsInteger() == -1;
+    QPalette palette = EditFIRNAM->palette();
+    palette.setColor(QPalette::Base, topLevel ? QWidget::palette().color(QPalette::Base)
+                                              : QWidget::palette().color(QPalette::Button));
+    EditFIRNAM->setPalette(palette);
+    LabelFIRNAM->setText(TranslateText(topLevel ? QStringLiteral("Firma") : QStringLiteral("Mitarbeiter von")));
+    ActionPersons->setEnabled(topLevel);
+    ActionNewPerson->setEnabled(topLevel);
+    ActionParent->setEnabled(!topLevel);
+}
+
+bool TAD_AddressEdit_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == EditFIRNAM && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_F7) {
+            ClearCompany();
+            return true;
+        }
+        if (key == Qt::Key_F6 || key == Qt::Key_F12) {
+            ChooseCompany();
+            return true;
+        }
+        const bool person = CurrentRow() && T_AD00001->FieldByName(QStringLiteral("PARNUM"))->AsInteger() != -1;
+        if (person && !static_cast<QKeyEvent*>(event)->text().isEmpty())
+            return true; // a person's company is chosen, not typed
+    }
+    return TDialogForm::eventFilter(watched, event);
+}
+
+void TAD_AddressEdit_Form::ClearCompany()
+{
+    if (!CurrentRow() || T_AD00001->ReadOnly)
+        return;
+    EditRow();
+    T_AD00001->FieldByName(QStringLiteral("PARNUM"))->SetValue(-1);
+    T_AD00001->FieldByName(QStringLiteral("FIRNAM"))->Clear();
+    ShowCompanyState();
+}
+
+void TAD_AddressEdit_Form::ChooseCompany()
+{
+    if (!CurrentRow() || T_AD00001->ReadOnly)
+        return;
+    HandOverEditor();
+    const int persons = IBSQL::SelectValue(MainConnector.Transaction,
+                                           QStringLiteral("select count(*) from T_AD00001 A where A.MANDAT = :M "
+                                                          "and A.PARNUM = :A"),
+                                           {{QStringLiteral("M"), CurrentMANDAT},
+                                            {QStringLiteral("A"), T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger()}})
+                            .toInt();
+    if (persons > 0) {
+        ShowMessage(TranslateText(QStringLiteral("Nicht möglich, Mitarbeiter zugeordnet.")));
+        return;
+    }
+    // The company is chosen among the top-level addresses, never this one.
+    {
+        TAD_AddressSelect_Form select(this);
+        select.LoadADRNUM(T_AD00001->FieldByName(QStringLiteral("PARNUM"))->AsInteger(), true, true,
+                          T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), EditFIRNAM->text());
+        select.exec();
+        if (LastDialogResult == DialogResult::OK) {
+            AssignParentCompany(select.SelectedADRNUM, true);
+        } else if (LastDialogResult == DialogResult::NoSelection) {
+            ClearCompany();
+        }
+    }
+    ShowCompanyState();
+    LastDialogResult = DialogResult::Cancelled;
+}
+
+void TAD_AddressEdit_Form::AssignParentCompany(int iCompany, bool iAsk)
+{
+    if (iCompany == -1 || !CurrentRow())
+        return;
+    IBQuery company;
+    company.Database = MainConnector.Database;
+    company.Transaction = MainConnector.Transaction;
+    QStringList columns{QStringLiteral("A.ADRNUM"), QStringLiteral("A.FIRNAM"), QStringLiteral("A.HAUADR")};
+    for (const char* column : CompanyContactColumns)
+        columns << QStringLiteral("A.") + QLatin1String(column);
+    company.SetSQL(QStringLiteral("select distinct ") + columns.join(QStringLiteral(", "))
+                   + QStringLiteral(" from T_AD00001 A where A.MANDAT = :MANDAT and A.ADRNUM = :ADRNUM"));
+    company.ParamByName(QStringLiteral("MANDAT"))->SetAsInteger(CurrentMANDAT);
+    company.ParamByName(QStringLiteral("ADRNUM"))->SetAsInteger(iCompany);
+    company.Open();
+    if (company.IsEmpty())
+        return;
+    EditRow();
+    T_AD00001->FieldByName(QStringLiteral("PARNUM"))->SetValue(company.FieldByName(QStringLiteral("ADRNUM"))->Value());
+    T_AD00001->FieldByName(QStringLiteral("FIRNAM"))->SetValue(company.FieldByName(QStringLiteral("FIRNAM"))->Value());
+    if (iAsk
+        && !AskYesNo(TranslateText(QStringLiteral("Kontaktdaten übernehmen?")), TranslateText(QStringLiteral("Frage"))))
+        return;
+    for (const char* column : CompanyContactColumns)
+        T_AD00001->FieldByName(QLatin1String(column))->SetValue(company.FieldByName(QLatin1String(column))->Value());
+}
+
+bool TAD_AddressEdit_Form::CheckAddressNumbers()
+{
+    if (T_AD00001->ReadOnly || !CurrentRow())
+        return true;
+    const QString message = ::CheckAddressNumbers(MainConnector.Transaction, CurrentMANDAT,
+                                                  FieldText("ADRNUM").toInt(), FieldText("KUNNUM"),
+                                                  FieldText("LIFNUM"));
+    if (message.isEmpty())
+        return true;
+    ShowMessage(message);
+    return false;
+}
+
+bool TAD_AddressEdit_Form::PostAddress()
+{
+    return Global_DBFunctions_Form->DBCheckTableState(T_AD00001, AddressNumberTakenMessage);
+}
+
+bool TAD_AddressEdit_Form::SaveAddress()
+{
+    HandOverEditor();
+    if (!CheckAddressNumbers())
+        return false;
+    if (T_AD00001->Editing()) {
+        if (!PostAddress())
+            return false;
+        EditRow();
+    }
+    return true;
+}
+
+void TAD_AddressEdit_Form::RefreshAddress()
+{
+    // The row was saved before the other window opened; it may have changed
+    // the address (last contact dates, the company's data).
+    if (!CurrentRow())
+        return;
+    if (T_AD00001->Editing())
+        T_AD00001->Cancel();
+    T_AD00001->Refresh();
+    if (!CurrentRow())
+        return;
+    if (!T_AD00001->ReadOnly)
+        EditRow();
+    ShowSlots();
+    ShowCompanyState();
+}
+
+void TAD_AddressEdit_Form::NewPersonClick()
+{
+    if (!CurrentRow() || !SaveAddress())
+        return;
+    if (T_AD00001->FieldByName(QStringLiteral("PARNUM"))->AsInteger() != -1) {
+        ShowMessage(TranslateText(QStringLiteral("Bei Mitarbeitern nicht möglich.")));
+        return;
+    }
+    {
+        TAD_AddressEdit_Form person(this);
+        person.move(pos() + QPoint(20, 20));
+        if (person.LoadADRNUM(-1, T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), false))
+            person.exec();
+    }
+    LastDialogResult = DialogResult::Cancelled;
+}
+
+void TAD_AddressEdit_Form::ShowParentClick()
+{
+    if (!CurrentRow())
+        return;
+    const int parent = T_AD00001->FieldByName(QStringLiteral("PARNUM"))->AsInteger();
+    if (parent == -1 || !SaveAddress())
+        return;
+    // The company may have been deleted meanwhile: the editor would make a
+    // new address in its place.
+    if (!AddressExists(MainConnector.Transaction, CurrentMANDAT, parent)) {
+        ShowMessage(TranslateText(QStringLiteral("Die Adresse existiert nicht mehr.")));
+        return;
+    }
+    {
+        TAD_AddressEdit_Form company(this);
+        company.move(pos() + QPoint(20, 20));
+        if (company.LoadADRNUM(parent, -1, false))
+            company.exec();
+    }
+    RefreshAddress();
+    LastDialogResult = DialogResult::Cancelled;
+}
+
+void TAD_AddressEdit_Form::NotYetAvailable(bool iSaveFirst, bool iOpensWindow)
+{
+    if (!CurrentRow() || (iSaveFirst && !SaveAddress()))
+        return;
+    ShowNotAvailable();
+    if (iOpensWindow)
+        LastDialogResult = DialogResult::Cancelled;
+}
+
+bool TAD_AddressEdit_Form::CloseAddress()
+{
+    if (m_closed)
+        return true;
+    HandOverEditor();
+    if (CurrentRow()) {
+        // A save the database refuses keeps the dialog open with what was
+        // typed, whichever way it was closed.
+        if (!CheckAddressNumbers() || !SaveAddressDisplayChoice())
+            return false;
+        LastDialogResult = DialogResult::OK;
+    } else {
+        LastDialogResult = DialogResult::Cancelled;
+    }
+    m_closed = true;
+    StoreLayout();
+    QDialog::done(LastDialogResult == DialogResult::OK ? QDialog::Accepted : QDialog::Rejected);
+    return true;
+}
+
+void TAD_AddressEdit_Form::StoreLayout()
+{
+    TGlobal_Layout_Form::WriteFormSize(this, FormSection, true);
+    auto reg = OpenRegistry();
+    WriteRegInteger(*reg, FormSection, QStringLiteral("ActiveTab"), PageControl->currentIndex());
+    WriteRegInteger(*reg, FormSection, QStringLiteral("ActiveTabMemo"), PageControlMemo->currentIndex());
+    CloseRegistry(*reg);
+    StoreGridViewLayout(GridAttributeView, GridSection);
+}
+
+void TAD_AddressEdit_Form::CancelClick()
+{
+    QMessageBox box(QMessageBox::Question, TranslateText(QStringLiteral("Frage")),
+                    TranslateText(QStringLiteral("Adresse speichern?")),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Cancel)
+        return;
+    if (answer == QMessageBox::No && CurrentRow()) {
+        const int adrnum = FieldText("ADRNUM").toInt();
+        T_AD00001->Cancel();
+        T_AD00001->Close();
+        IBSQL::Exec(MainConnector.Transaction,
+                    QStringLiteral("delete from T_AD00001 where MANDAT = :M and ADRNUM = :A"),
+                    {{QStringLiteral("M"), CurrentMANDAT}, {QStringLiteral("A"), adrnum}});
+        MainConnector.Transaction->CommitRetaining();
+    }
+    CloseAddress();
+}
+
+void TAD_AddressEdit_Form::reject()
+{
+    if (!ButtonCancel->isHidden())
+        CancelClick();
+    else
+        CloseAddress();
+}
+
+void TAD_AddressEdit_Form::closeEvent(QCloseEvent* event)
+{
+    if (CloseAddress())
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,159 @@
+#pragma once
+// The address editor: the modal dialog that creates and changes one address
+// of T_AD00001. A new address is inserted, numbered and committed as soon as
+// the dialog loads it; the editors are bound to the row.
+//
+// Saving: typed texts stay in the row's edit buffer until the dialog saves
+// (SaveAddress before it opens another window, and on close). The code
+// lists, check boxes, dates, the rating and the picture post the row at
+// once (after the customer and supplier numbers pass their check), so that
+// the text copies the database keeps show at once. The editor's bindings do
+// not go through the main window's save-on-change hook.
+#include "platform/forms/Forms.h"
+
+#include <QString>
+
+class IBTable;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class TDataSource;
+class TGridTableView;
+class TMemTable;
+
+class TAD_AddressEdit_Form : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TAD_AddressEdit_Form(QWidget* parent = nullptr);
+    ~TAD_AddressEdit_Form() override;
+
+    // Opens the address iADRNUM; when there is none (always for -1) a new
+    // address is created under the company iPARNUM (-1 = top level) with the
+    // presets that are not empty. iNoContacts disables "Kontakte". False when
+    // no address could be loaded (a new address without the insert
+    // privilege).
+    bool LoadADRNUM(int iADRNUM, int iPARNUM, bool iNoContacts);
+    bool LoadADRNUM(int iADRNUM, int iPARNUM, bool iNoContacts, const QString& iNACNAM, const QString& iTEL_01,
+                    const QString& iEMA_01);
+
+    // The company iCompany becomes this address's company (nothing for -1);
+    // with iAsk the question whether its contact data is taken over.
+    void AssignParentCompany(int iCompany, bool iAsk);
+    // Checks customer and supplier numbers; false after the message.
+    bool CheckAddressNumbers();
+    // Writes the row; a number another workplace stored meanwhile is named
+    // and the row keeps what was typed.
+    bool PostAddress();
+    // Posts and commits the row (before another window opens); false when a
+    // number check failed.
+    bool SaveAddress();
+    // "Neuer Mitarbeiter": the editor for a new person of this address,
+    // refused for a person.
+    void NewPersonClick();
+    // "Übergeordnete Adresse zeigen": the editor for the company of a person;
+    // nothing for a top-level address.
+    void ShowParentClick();
+
+    IBTable* T_AD00001 = nullptr;
+    TDataSource* DataSourceAddress = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QWidget* TabName = nullptr;
+    QWidget* TabMore = nullptr;
+    QWidget* TabAttribute = nullptr;
+    QWidget* TabPrint = nullptr;
+    QTabWidget* PageControlMemo = nullptr;
+    QPushButton* ButtonOK = nullptr;
+    QPushButton* ButtonCancel = nullptr;
+    QLineEdit* EditFIRNAM = nullptr;
+    QLabel* LabelFIRNAM = nullptr;
+    QToolButton* BitBtnFIRNAM = nullptr;
+    QToolButton* ButtonSendMail = nullptr;
+    QToolButton* ButtonOpenWeb = nullptr;
+    QComboBox* ComboBEWERT = nullptr;
+    QMenu* FonPopup = nullptr;
+    QMenu* AddressPopup = nullptr;
+    QMenu* MailPopup = nullptr;
+    QMenu* WebPopup = nullptr;
+    QToolButton* ButtonExtras = nullptr;
+    QToolButton* ButtonLinks = nullptr;
+    QMenu* ExtrasPopup = nullptr;
+    QMenu* LinksPopup = nullptr;
+    QAction* ActionNewPerson = nullptr;
+    QAction* ActionPersons = nullptr;
+    QAction* ActionParent = nullptr;
+    QAction* ActionContacts = nullptr;
+    // Attribute rows (Caption, Value) and the rows of the address sheet.
+    TMemTable* dxMemAttribute = nullptr;
+    TMemTable* dxMemPrint = nullptr;
+    TGridTableView* GridAttributeView = nullptr;
+
+    // The display choices being edited.
+    int iTLY_01 = 1, iTLY_02 = 1, iTLY_03 = 1, iTLY_04 = 1, iALY_01 = 1, iELY_01 = 1, iWLY_01 = 1;
+
+    void ShowPhoneSlot(int iLine);
+    void ShowAddressSlot();
+    void ShowMailSlot();
+    void ShowWebSlot();
+    void ShowCompanyState();
+
+    // An item of the two popups by its caption (untranslated), or null.
+    QAction* PopupItem(const QString& iCaption) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateAddressTab(QWidget* tab);
+    void CreateMoreTab(QWidget* tab);
+    void CreateAttributeTab(QWidget* tab);
+    void CreatePrintTab(QWidget* tab);
+    void CreatePopups();
+    QLineEdit* AddEdit(QWidget* tab, const QString& column);
+    QComboBox* AddCodeList(QWidget* tab, const QString& column, const QString& codeTable, const QString& keyField,
+                           const QString& textField);
+    void BindField(QWidget* editor, const QString& column);
+    void PostAtOnce();
+    void HandOverEditor();
+    void OpenAddress(int iADRNUM);
+    bool CurrentRow() const;
+    void InsertNewAddress(int iPARNUM, const QString& iNACNAM, const QString& iTEL_01, const QString& iEMA_01);
+    void ShowExistingAddress();
+    void SetReadOnlyMode();
+    void LoadAddressDisplayChoice();
+    // False (after the message) when the database refused the save.
+    bool SaveAddressDisplayChoice();
+    void ShowSlots();
+    void RefreshAddress();
+    void EditRow();
+    bool CloseAddress();
+    void StoreLayout();
+    void CancelClick();
+    void ChooseCompany();
+    void ClearCompany();
+    void NotYetAvailable(bool iSaveFirst, bool iOpensWindow);
+    int* PhoneChoice(int iLine);
+    QString FieldText(const QString& column) const;
+
+    QLineEdit* m_tel[4] = {};
+    QLabel* m_telLabel[4] = {};
+    QLineEdit* m_adr[5] = {}; // street, addition, postcode, city, region
+    QComboBox* m_country = nullptr;
+    QCheckBox* m_privateAddress = nullptr;
+    QCheckBox* m_mainAddress = nullptr;
+    QLabel* m_adrLabel = nullptr;
+    QLineEdit* m_mail = nullptr;
+    QLabel* m_mailLabel = nullptr;
+    QLineEdit* m_web = nullptr;
+    QLabel* m_webLabel = nullptr;
+    int m_fonNumber = 1;
+    bool m_closed = false;
+    bool m_postQueued = false;
+};

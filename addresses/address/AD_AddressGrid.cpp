@@ -1,0 +1,314 @@
+#include "addresses/address/AD_AddressGrid.h"
+
+#include "addresses/address/AD_Address.h"
+#include "core/util/Global_Address.h"
+#include "core/layout/Global_Layout.h"
+#include "core/settings/Global_Settings.h"
+#include "data/connection/DB_Interbase.h"
+#include "platform/ib/IBQuery.h"
+#include "core/language/Translation.h"
+#include "platform/ib/DataSet.h"
+#include "toolkit/edit/Global_CustomDraw.h"
+#include "toolkit/GridColumn.h"
+#include "toolkit/GridGroupModel.h"
+#include "toolkit/GridView.h"
+
+#include <QDate>
+
+namespace {
+
+void AddCalc(TDataSet* iDataSet, const char* iName, int iSize, const char* iLabel)
+{
+    if (iDataSet->FindField(QString::fromLatin1(iName)))
+        return;
+    TField* f = iDataSet->AddCalculatedField(QString::fromLatin1(iName), TFieldType::ftString, iSize);
+    if (iLabel)
+        f->DisplayLabel = QString::fromUtf8(iLabel);
+}
+
+QString Text(const TDataSet* iDataSet, const QString& iField)
+{
+    const TField* f = iDataSet->FindField(iField);
+    return f ? f->AsString() : QString();
+}
+
+void SetCalc(TDataSet* iDataSet, const char* iName, const QString& iValue)
+{
+    if (TField* f = iDataSet->FindField(QString::fromLatin1(iName)))
+        f->SetValue(iValue);
+}
+
+QString AddressText(const TDataSet* iDataSet, int n, int iMode)
+{
+    const QString k = QString::number(n);
+    auto col = [&](const char* prefix) { return Text(iDataSet, QString::fromLatin1(prefix) + QStringLiteral("0") + k); };
+    return CalcAddressText(col("ADA_"), col("ADB_"), col("PLZ_"), col("ORT_"), col("REG_"), col("LNT_"), iMode);
+}
+
+QColor StyleColor(TColor iColor)
+{
+    return iColor == clNone ? QColor() : ColorToQColor(iColor);
+}
+
+} // namespace
+
+void AddAddressCalcFields(TDataSet* iDataSet, int iFields)
+{
+    if (iFields & acName)
+        AddCalc(iDataSet, "CALC_Name", 200, "Name");
+    if (iFields & acNameLayout)
+        AddCalc(iDataSet, "CALC_NameLayout", 250, "Name");
+    if (iFields & acAddress1) {
+        AddCalc(iDataSet, "CALC_Address1Horz", 300, "Adresse Ges.");
+        AddCalc(iDataSet, "CALC_Address1Vert", 300, "Adresse Ges.");
+    }
+    if (iFields & acAddress2) {
+        AddCalc(iDataSet, "CALC_Address2Horz", 300, "Adresse Privat");
+        AddCalc(iDataSet, "CALC_Address2Vert", 300, "Adresse Privat");
+    }
+    if (iFields & acGEBTAG)
+        AddCalc(iDataSet, "CALC_GEBTAG", 10, "Geburtstag Monat/Tag");
+    iDataSet->OnCalcFields = [](TDataSet* ds) { CalcAddressFields(ds); };
+}
+
+void SetAddressDisplayLabels(TDataSet* iDataSet)
+{
+    static const struct {
+        const char* Field;
+        const char* Label;
+    } labels[] = {
+        {"ADRNUM", "Adresse Nr."},
+        {"HASPAR", "Mitarbeiter"},
+        {"CREUSR", "Angelegt von"},
+        {"SYSDAT", "Änderungsdatum"},
+        {"PRIVAT", "Privat"},
+        {"ANRTXT", "Anrede"},
+        {"FIRNAM", "Firma"},
+        {"VORNAM", "Vorname"},
+        {"NACNAM", "Nachname"},
+        {"NAMTIT", "Titel"},
+        {"ADA_01", "Strasse/Postfach"},
+        {"ADB_01", "Adresszusatz"},
+        {"PLZ_01", "Postleitzahl"},
+        {"ORT_01", "Ort"},
+        {"REG_01", "Region"},
+        {"LNT_01", "Land"},
+        {"PRI_01", "Privatadresse"},
+        {"ADA_02", "Strasse/Postfach (2)"},
+        {"ADB_02", "Adresszusatz (2)"},
+        {"PLZ_02", "Postleitzahl (2)"},
+        {"ORT_02", "Ort (2)"},
+        {"REG_02", "Region (2)"},
+        {"LNT_02", "Land (2)"},
+        {"PRI_02", "Privatadresse (2)"},
+        {"HAUADR", "Hauptadresse"},
+        {"TEL_01", "Geschäftlich Tel."},
+        {"TEL_02", "Geschäftlich Tel. (2)"},
+        {"TEL_03", "Geschäftlich Fax"},
+        {"TEL_04", "Geschäftlich Mobil"},
+        {"TEL_05", "Geschäftlich Mobil (2)"},
+        {"TEL_06", "Privat Tel."},
+        {"TEL_07", "Privat Tel. (2)"},
+        {"TEL_08", "Privat Fax"},
+        {"TEL_09", "Privat Mobil"},
+        {"TEL_10", "Privat Mobil (2)"},
+        {"EMA_01", "Geschäftlich E-Mail"},
+        {"EMA_02", "Geschäftlich E-Mail (2)"},
+        {"EMA_03", "Privat E-Mail"},
+        {"EMA_04", "Privat E-Mail (2)"},
+        {"WEB_01", "Geschäftlich Webseite"},
+        {"WEB_02", "Privat Webseite"},
+        {"STELLE", "Stellenbez."},
+        {"ABTTXT", "Abteilung"},
+        {"POSTXT", "Position"},
+        {"GEBTAG", "Geburtstag"},
+        {"FAMSTA", "Familienstand"},
+        {"NAMPAR", "Name des Partners"},
+        {"HOB_01", "Hobby"},
+        {"KONDAT", "Letzter Kontakt"},
+        {"ERGDAT", "Letzter Kontakt mit Ergebnis"},
+        {"FILFOL", "Datei Verzeichnis"},
+        {"NOTICE", "Notiz"},
+        {"BEWERT", "Bewertung"},
+        {"KUNNUM", "Kundennummer"},
+        {"LIFNUM", "Lieferantennummer"},
+        {"ZUONUM", "Zuordnungsnr."},
+        {"STADAT", "Status ab"},
+        {"GESTXT", "Geschäftsbereich"},
+        {"KATTXT", "Kategorie"},
+        {"KATCOL", "Farbe"},
+        {"PICTUR", "Bild"},
+        {"GEBTXT", "Verkaufsgebiet"},
+        {"BETTXT", "Betreuer"},
+        {"STATXT", "Status"},
+        {"BRATXT", "Branche"},
+        {"PRUTXT", "Adressprüfung"},
+        {"KNZTXT", "Konzern"},
+    };
+    for (const auto& label : labels)
+        if (TField* field = iDataSet->FindField(QLatin1String(label.Field)))
+            field->DisplayLabel = QString::fromUtf8(label.Label);
+}
+
+void CalcAddressFields(TDataSet* iDataSet)
+{
+    const QString anrtxt = Text(iDataSet, QStringLiteral("ANRTXT"));
+    const QString firnam = Text(iDataSet, QStringLiteral("FIRNAM"));
+    const QString vornam = Text(iDataSet, QStringLiteral("VORNAM"));
+    const QString nacnam = Text(iDataSet, QStringLiteral("NACNAM"));
+    const QString namtit = Text(iDataSet, QStringLiteral("NAMTIT"));
+    if (iDataSet->FindField(QStringLiteral("CALC_Name")))
+        SetCalc(iDataSet, "CALC_Name", CalcAddressName(anrtxt, firnam, vornam, nacnam, namtit));
+    if (iDataSet->FindField(QStringLiteral("CALC_NameLayout")))
+        SetCalc(iDataSet, "CALC_NameLayout", CalcPersonName(anrtxt, firnam, vornam, nacnam, namtit));
+    if (iDataSet->FindField(QStringLiteral("CALC_Address1Horz"))) {
+        SetCalc(iDataSet, "CALC_Address1Horz", AddressText(iDataSet, 1, 0));
+        SetCalc(iDataSet, "CALC_Address1Vert", AddressText(iDataSet, 1, 1));
+    }
+    if (iDataSet->FindField(QStringLiteral("CALC_Address2Horz"))) {
+        SetCalc(iDataSet, "CALC_Address2Horz", AddressText(iDataSet, 2, 0));
+        SetCalc(iDataSet, "CALC_Address2Vert", AddressText(iDataSet, 2, 1));
+    }
+    if (iDataSet->FindField(QStringLiteral("CALC_GEBTAG"))) {
+        const TField* gebtag = iDataSet->FindField(QStringLiteral("GEBTAG"));
+        SetCalc(iDataSet, "CALC_GEBTAG", gebtag && !gebtag->IsNull() ? CalcGEBTAG(gebtag->AsDate()) : QString());
+    }
+}
+
+QColor AddressTextColor(const QVariant& iKATCOL)
+{
+    if (iKATCOL.isNull() || !iKATCOL.isValid())
+        return {};
+    bool ok = false;
+    const qlonglong color = iKATCOL.toLongLong(&ok);
+    if (!ok || color == 0 || color == 0xFFFFFF)
+        return {};
+    return ColorToQColor(TColor(color));
+}
+
+void SetAddressColumnPainting(TCustomGridView* iView, TGridColumn* iColumn)
+{
+    const bool card = iView->ViewKind() == TGridViewKind::Card;
+    const QString field = iColumn->FieldName.toUpper();
+    if (field == QLatin1String("PRIVAT") || field == QLatin1String("HASPAR")) {
+        if (card) {
+            // Plain check boxes on the cards.
+            iColumn->Kind = TGridColumnKind::CheckBox;
+        } else {
+            iColumn->Painting = int(TCellPainting::CheckBox);
+        }
+        iColumn->Editing = false;
+    } else if (field == QLatin1String("BEWERT")) {
+        iColumn->Kind = TGridColumnKind::ImageComboBox;
+        iColumn->Items.clear();
+        const QString word = TranslateText(QStringLiteral("Bewertung"));
+        for (int n = 0; n <= 5; ++n)
+            iColumn->Items.append({n, word + QLatin1Char(' ') + QString::number(n), n});
+        iColumn->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
+        iColumn->Editing = false;
+    } else if (field == QLatin1String("NOTICE")) {
+        iColumn->Kind = TGridColumnKind::RichText;
+        iColumn->Editing = false;
+    }
+}
+
+void SetAddressGridPainting(TCustomGridView* iView)
+{
+    iView->BeginUpdate();
+    for (TGridColumn* c : iView->Columns())
+        SetAddressColumnPainting(iView, c);
+    iView->EndUpdate();
+    const bool table = iView->ViewKind() != TGridViewKind::Card;
+    iView->OnGetContentStyle = [iView, table](int iRow, const TGridColumn*, TGridContentStyle& oStyle) {
+        TDataSet* ds = iView->ColumnDataSet();
+        if (!ds || iRow < 0)
+            return;
+        if (table) {
+            const TField* haspar = ds->FindField(QStringLiteral("HASPAR"));
+            if (haspar && ds->RowValue(iRow, haspar->Index()).toString() == QLatin1String("T") && Global_Layout_Form) {
+                const TCellStyle& detail = Global_Layout_Form->StyleGridViewDetail;
+                oStyle.Color = StyleColor(detail.Color);
+                oStyle.TextColor = StyleColor(detail.TextColor);
+                oStyle.Bold = detail.Bold;
+            }
+        }
+        if (const TField* katcol = ds->FindField(QStringLiteral("KATCOL"))) {
+            const QColor color = AddressTextColor(ds->RowValue(iRow, katcol->Index()));
+            if (color.isValid())
+                oStyle.TextColor = color;
+        }
+    };
+}
+
+QString AddressClipboard;
+
+void CopyAddressNumbers(TCustomGridView* iView)
+{
+    AddressClipboard.clear();
+    TDataSet* ds = iView ? iView->ColumnDataSet() : nullptr;
+    if (!ds || !ds->Active() || ds->IsEmpty())
+        return;
+    const TField* adrnum = ds->FindField(QStringLiteral("ADRNUM"));
+    if (!adrnum)
+        return;
+    QList<int> rows;
+    if (auto* table = dynamic_cast<TGridTableView*>(iView)) {
+        rows = table->SelectedDataSetRows();
+    } else if (auto* card = dynamic_cast<TGridCardView*>(iView)) {
+        for (const QModelIndex& index : card->selectionModel()->selectedIndexes()) {
+            const int row = index.data(GridRole::DataSetRow).toInt();
+            if (row >= 0 && !rows.contains(row))
+                rows << row;
+        }
+    }
+    QStringList numbers;
+    if (rows.isEmpty()) {
+        numbers << adrnum->AsString();
+    } else {
+        for (int row : rows) {
+            const QString number = QString::number(ds->RowValue(row, adrnum->Index()).toInt());
+            if (!numbers.contains(number))
+                numbers << number;
+        }
+    }
+    AddressClipboard = numbers.join(QLatin1Char(','));
+}
+
+void CopyDataSetAddressToClipboard(TDataSet* iDataSet)
+{
+    if (!iDataSet || !iDataSet->Active() || iDataSet->IsEmpty())
+        return;
+    auto text = [iDataSet](const char* field) { return Text(iDataSet, QString::fromLatin1(field)); };
+    const TField* aly = iDataSet->FindField(QStringLiteral("ALY_01"));
+    // The postal address the address shows; a choice out of range counts as the first.
+    const QString n = QStringLiteral("0") + QString::number(AddressSlot(aly ? aly->AsInteger() : 1, 2));
+    auto postal = [&](const char* prefix) { return Text(iDataSet, QString::fromLatin1(prefix) + n); };
+    TAddressData a;
+    a.SalutationText = text("ANRTXT");
+    a.Company = text("FIRNAM");
+    a.FirstName = text("VORNAM");
+    a.LastName = text("NACNAM");
+    a.Title = text("NAMTIT");
+    a.Street = postal("ADA_");
+    a.Addition = postal("ADB_");
+    a.Postcode = postal("PLZ_");
+    a.City = postal("ORT_");
+    a.Region = postal("REG_");
+    a.Country = postal("LNT_");
+    a.Position = text("STELLE");
+    a.Department = text("ABTTXT");
+    a.BusinessPhone = text("TEL_01");
+    a.BusinessFax = text("TEL_03");
+    a.BusinessMobile = text("TEL_04");
+    a.PrivatePhone = text("TEL_06");
+    a.PrivateFax = text("TEL_08");
+    a.PrivateMobile = text("TEL_09");
+    a.BusinessMail = text("EMA_01");
+    a.PrivateMail = text("EMA_03");
+    a.CustomerNumber = text("KUNNUM");
+    a.SupplierNumber = text("LIFNUM");
+    a.AssignmentNumber = text("ZUONUM");
+    a.SalutationCode = text("ANREDE");
+    CopyAddressToClipboard(SettingAddressClipFormat, SettingAddressClipDeleteEmpty, a,
+                           DB_Interbase_Form ? DB_Interbase_Form->T_ST00100 : nullptr);
+}

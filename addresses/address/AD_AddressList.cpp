@@ -1,0 +1,910 @@
+#include "addresses/address/AD_AddressList.h"
+#include "platform/forms/Guard.h"
+
+#include "addresses/address/AD_AddressEdit.h"
+#include "addresses/address/AD_AddressGrid.h"
+#include "addresses/address/AD_AddressMail.h"
+#include "core/app/Global_Bar.h"
+#include "core/util/Global_Input.h"
+#include "core/language/Global_Language.h"
+#include "core/layout/Global_Layout.h"
+#include "core/settings/Global_Settings.h"
+#include "core/app/Globals.h"
+#include "core/app/IBConnector.h"
+#include "core/app/Start.h"
+#include "core/app/Tenant.h"
+#include "core/language/Translation.h"
+#include "core/layout/trControls.h"
+#include "data/services/DB_InterbaseLocal.h"
+#include "data/rights/DB_UserRights.h"
+#include "data/services/Global_DBFunctions.h"
+#include "platform/forms/Messages.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBLongWork.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/ib/MemTable.h"
+#include "toolkit/edit/Global_EditFields.h"
+#include "toolkit/edit/Global_EditRecord.h"
+#include "toolkit/print/Global_Export.h"
+#include "toolkit/Global_Filter.h"
+#include "toolkit/Global_FilterItems.h"
+#include "toolkit/edit/Global_Find.h"
+#include "toolkit/print/Global_Print.h"
+#include "toolkit/print/Global_Report.h"
+#include "toolkit/Global_ViewLayout.h"
+#include "toolkit/GridGroupModel.h"
+#include "toolkit/GridView.h"
+
+#include <QApplication>
+#include <memory>
+#include <QClipboard>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QItemSelection>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QSettings>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString FormName = QStringLiteral("AD_AddressList");
+
+// The items of the filter panel, in the panel's order.
+QList<TFilterItem*> PanelItems()
+{
+    QList<TFilterItem*> items = {FilterANREDE_1, FilterPRIVAT_1, FilterHASPAR_1, FilterABTEIL_1, FilterPOSITI_1,
+                                 FilterSTATUS_1, FilterKATEGO_1, FilterBRANCH_1, FilterGEBIET_1, FilterBETREU_1,
+                                 FilterPRUEFU_1, FilterGESBER_1, FilterLNDGES_1, FilterPLZGES_1, FilterKUNLIF_1,
+                                 FilterBEWERT_1, FilterATRADR_1, FilterfiATRADR_2};
+    items.removeAll(nullptr);
+    return items;
+}
+
+// The items whose own condition enters the filter text (the customer/
+// supplier item reaches it through the fixed-list module, the attribute
+// column item not at all).
+QList<TFilterItem*> QueryItems()
+{
+    QList<TFilterItem*> items = PanelItems();
+    items.removeAll(FilterKUNLIF_1);
+    items.removeAll(FilterfiATRADR_2);
+    return items;
+}
+
+// The columns of the left band, then those of the second band; the postal
+// addresses stand as one line in the table and on several lines on a card.
+const QStringList& LeftBandFields()
+{
+    static const QStringList fields = {"ADRNUM", "ANRTXT", "CALC_NameLayout", "FIRNAM", "NACNAM", "VORNAM",
+                                       "NAMTIT", "STELLE", "PRIVAT", "CREUSR", "SYSDAT"};
+    return fields;
+}
+
+QStringList OtherFields(bool iCard)
+{
+    QStringList fields;
+    for (const char* n : {"1", "2"}) {
+        fields << QStringLiteral("CALC_Address%1%2").arg(QLatin1String(n), iCard ? QStringLiteral("Vert")
+                                                                                  : QStringLiteral("Horz"));
+        for (const char* part : {"ADA_0", "ADB_0", "PLZ_0", "ORT_0", "REG_0", "LNT_0"})
+            fields << QString::fromLatin1(part) + QLatin1String(n);
+    }
+    for (int i = 1; i <= 10; ++i)
+        fields << QStringLiteral("TEL_%1").arg(i, 2, 10, QLatin1Char('0'));
+    for (int i = 1; i <= 4; ++i)
+        fields << QStringLiteral("EMA_0%1").arg(i);
+    fields << QStringList{"WEB_01", "WEB_02", "ABTTXT", "POSTXT", "KUNNUM", "LIFNUM", "ZUONUM", "STATXT",
+                          "STADAT", "KATTXT", "KATCOL", "BRATXT", "GEBTXT", "BETTXT", "GESTXT", "KNZTXT",
+                          "PRUTXT", "GEBTAG", "CALC_GEBTAG", "FAMSTA", "NAMPAR", "HOB_01", "KONDAT", "ERGDAT",
+                          "HASPAR", "NOTICE", "PICTUR", "BEWERT", "LOOK_ATTRIB"};
+    return fields;
+}
+
+// The context menu's items: object name and caption; an empty name is a line.
+struct TMenuItem {
+    const char* Name;
+    const char* Caption;
+};
+const TMenuItem ExtrasItems[] = {
+    {"MenuNotes", "Notizen/Bilder"},
+    {"MenuAttribute", "Attribute"},
+    {"MenuPersons", "Mitarbeiter/Organigramm"},
+    {"", ""},
+    {"MenuHistory", "Historie"},
+    {"MenuContacts", "Kontakte"},
+    {"", ""},
+    {"MenuInvoices", "Angebote und Rechnungen"},
+    {"MenuTurnover", "Angebote und Rechnungen Grafik"},
+    {"MenuProjects", "Projekte"},
+    {"MenuFolders", "Sammelmappen"},
+    {"", ""},
+    {"MenuNewContact", "Neuer Kontakt"},
+    {"MenuNewDate", "Neuer Termin"},
+    {"MenuNewToDo", "Neue Aufgabe"},
+    {"MenuNewMail", "Neue E-Mail"},
+    {"MenuNewDocument", "Neues Dokument"},
+    {"MenuNewPerson", "Neuer Mitarbeiter"},
+    {"", ""},
+    {"MenuWebSite", "Webseite öffnen"},
+    {"MenuCopyAddress", "Adresse in Zwischenablage kopieren"},
+};
+
+// The search options as the settings keep them.
+const struct {
+    const char* Name;
+    bool TAddressSearchOptions::*Flag;
+} StoredOptions[] = {{"FilterSTELLE", &TAddressSearchOptions::STELLE}, {"FilterNOTICE", &TAddressSearchOptions::NOTICE},
+                     {"FilterTAPNUM", &TAddressSearchOptions::TAPNUM}, {"FilterORTTXT", &TAddressSearchOptions::ORTTXT},
+                     {"FilterPLZNUM", &TAddressSearchOptions::PLZNUM}, {"FilterADRNUM", &TAddressSearchOptions::ADRNUM}};
+
+// A new item of a menu, named for the menu's callers.
+QAction* AddMenuItem(QMenu* iMenu, const QString& iName, const QString& iCaption)
+{
+    QAction* action = iMenu->addAction(iCaption);
+    action->setObjectName(iName);
+    return action;
+}
+
+QAction* MenuAction(QMenu* iMenu, const char* iName)
+{
+    return iMenu->findChild<QAction*>(QString::fromLatin1(iName));
+}
+
+} // namespace
+
+QString AddressListFilter(const QList<TFilterItem*>& iItems, const QString& iKUNLIF, const QString& iNamePart)
+{
+    QString filter = MANDATFilter + PrivateFilter;
+    for (const TFilterItem* item : iItems)
+        filter += item->Query;
+    return filter + iKUNLIF + iNamePart;
+}
+
+TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
+{
+    setObjectName(QStringLiteral("AD_AddressList_Form"));
+    SetCaption(TranslateText(QStringLiteral("Adressen")));
+    SetMaximized(true);
+
+    T_AD00001 = new IBTable(this);
+    T_AD00001->setObjectName(QStringLiteral("T_AD00001"));
+    T_AD00001->TableName = QStringLiteral("T_AD00001");
+    T_AD00001->IndexFieldNames = QStringLiteral("MANDAT;ADRNUM");
+    AddAddressCalcFields(T_AD00001);
+    TField* attrib = T_AD00001->AddCalculatedField(QStringLiteral("LOOK_ATTRIB"), TFieldType::ftString, 1000);
+    attrib->DisplayLabel = QStringLiteral("Attribute");
+    attrib->FieldKind = TFieldKind::fkLookup;
+    T_AD00001->OnCalcFields = [this](TDataSet* ds) {
+        CalcAddressFields(ds);
+        const TField* adrnum = ds->FindField(QStringLiteral("ADRNUM"));
+        ds->FieldByName(QStringLiteral("LOOK_ATTRIB"))
+            ->SetValue(adrnum ? m_attributes.value(adrnum->AsInteger()) : QString());
+    };
+    DataSourceAddress = new TDataSource(T_AD00001, this);
+
+    dxMemATTRIB = new TMemTable(this);
+    dxMemATTRIB->setObjectName(QStringLiteral("dxMemATTRIB"));
+    dxMemATTRIB->AddField(QStringLiteral("REFNUM"), TFieldType::ftInteger);
+    dxMemATTRIB->AddField(QStringLiteral("ATTRIB"), TFieldType::ftString, 1000);
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* main = new QVBoxLayout;
+    outer->addLayout(main, 1);
+
+    PanelFilter = new QWidget(this);
+    PanelFilter->setObjectName(QStringLiteral("PanelFilter"));
+    PanelFilter->setMinimumHeight(60);
+    PanelFilter->resize(PanelFilter->width(), 147);
+    new QVBoxLayout(PanelFilter);
+    PanelFilter->layout()->setContentsMargins(0, 0, 0, 0);
+    main->addWidget(PanelFilter);
+
+    // The search edit with its buttons: search, clear, options.
+    auto* searchRow = new QHBoxLayout;
+    auto* searchLabel = new QLabel(QStringLiteral("Name/Firma suchen"), this);
+    EditNameFilter = new QLineEdit(this);
+    EditNameFilter->setObjectName(QStringLiteral("EditNameFilter"));
+    PrepareAddressSearchEdit(EditNameFilter);
+    searchLabel->setBuddy(EditNameFilter);
+    ButtonSearch = EditNameFilter->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                             QLineEdit::TrailingPosition);
+    ButtonSearch->setObjectName(QStringLiteral("ButtonSearch"));
+    ButtonClear = EditNameFilter->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton),
+                                            QLineEdit::TrailingPosition);
+    ButtonClear->setObjectName(QStringLiteral("ButtonClear"));
+    ButtonOptions = EditNameFilter->addAction(style()->standardIcon(QStyle::SP_ArrowDown),
+                                              QLineEdit::TrailingPosition);
+    ButtonOptions->setObjectName(QStringLiteral("ButtonOptions"));
+    searchRow->addWidget(searchLabel);
+    searchRow->addWidget(EditNameFilter, 1);
+    main->addLayout(searchRow);
+    PopupFilter = CreateAddressSearchPopup(this, &SearchOptions);
+    connect(ButtonSearch, &QAction::triggered, this, Guarded([this] { LoadAddressList(); }));
+    connect(ButtonClear, &QAction::triggered, this, Guarded([this] { ClearSearch(); }));
+    connect(ButtonOptions, &QAction::triggered, this, Guarded([this] { PopupFilter->popup(QCursor::pos()); }));
+
+    ButtonSelectKAMNUM = new QPushButton(this);
+    ButtonSelectKAMNUM->setObjectName(QStringLiteral("ButtonSelectKAMNUM"));
+    ButtonSelectKAMNUM->hide();
+    connect(ButtonSelectKAMNUM, &QPushButton::clicked, this, Guarded([this] { ButtonSelectKAMNUMClick(); }));
+
+    Grid1 = new TGrid(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1TableView = new TGridBandedTableView;
+    Grid1TableView->setObjectName(QStringLiteral("Grid1TableView"));
+    Grid1TableView->KeyFieldNames = QStringLiteral("MANDAT;ADRNUM");
+    Grid1TableView->SetEditing(false);
+    Grid1TableView->SetMultiSelect(true);
+    Grid1TableView->SetDataSource(DataSourceAddress);
+    Grid1CardView = new TGridCardView;
+    Grid1CardView->setObjectName(QStringLiteral("Grid1CardView"));
+    Grid1CardView->KeyFieldNames = QStringLiteral("MANDAT;ADRNUM");
+    Grid1CardView->SetEditing(false);
+    Grid1CardView->SetDataSource(DataSourceAddress);
+    BuildColumns();
+    Grid1->AddLevel(Grid1TableView, QStringLiteral("Tabelle"));
+    Grid1->AddLevel(Grid1CardView, QStringLiteral("Karten"));
+    main->addWidget(Grid1, 1);
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(Grid1TableView),
+                                    static_cast<QAbstractItemView*>(Grid1CardView)}) {
+        connect(view, &QAbstractItemView::doubleClicked, this, Guarded([this](const QModelIndex& index) {
+            if (!index.data(GridRole::GroupRow).toBool())
+                EditAddress();
+        }));
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this, Guarded([this] {
+            PopupExtrasPopup();
+            PopupExtras->popup(QCursor::pos());
+        }));
+    }
+    connect(Grid1, &TGrid::ActiveLevelChanged, this, Guarded([this] {
+        if (isVisible())
+            UpdateListGridMode();
+    }));
+
+    // Context menus.
+    PopupExtras = new QMenu(this);
+    PopupExtras->setObjectName(QStringLiteral("PopupExtras"));
+    for (const TMenuItem& item : ExtrasItems) {
+        if (!*item.Name) {
+            PopupExtras->addSeparator();
+            continue;
+        }
+        const QString name = QString::fromLatin1(item.Name);
+        QAction* action = AddMenuItem(PopupExtras, name, QString::fromUtf8(item.Caption));
+        connect(action, &QAction::triggered, this, Guarded([this, name] { ExtrasClick(name); }));
+    }
+    connect(PopupExtras, &QMenu::aboutToShow, this, Guarded([this] { PopupExtrasPopup(); }));
+    PopupReport = new QMenu(this);
+    PopupReport->setObjectName(QStringLiteral("PopupReport"));
+    QAction* reportOpen = AddMenuItem(PopupReport, QStringLiteral("MenuReportOpen"), QStringLiteral("Öffnen"));
+    QAction* reportSave = AddMenuItem(PopupReport, QStringLiteral("MenuReportSave"), QStringLiteral("Speichern"));
+    auto report = [this](bool iLoad) {
+        // The dialog frees itself when it closes.
+        Global_Report_Form = new TGlobal_Report_Form(this);
+        if (iLoad)
+            Global_Report_Form->InitLoad(objectName(), iFilter, Views());
+        else
+            Global_Report_Form->InitSave(objectName(), iFilter, Views());
+        Global_Report_Form->exec();
+        if (iLoad && LastDialogResult == DialogResult::OK && !SettingAutoUpdateAD_AddressList)
+            LoadAddressList();
+    };
+    connect(reportOpen, &QAction::triggered, this, Guarded([report] { report(true); }));
+    connect(reportSave, &QAction::triggered, this, Guarded([report] { report(false); }));
+    PopupExpandCollapse = new QMenu(this);
+    PopupExpandCollapse->setObjectName(QStringLiteral("PopupExpandCollapse"));
+    QAction* expand = AddMenuItem(PopupExpandCollapse, QStringLiteral("MenuExpand"), QStringLiteral("Alles aufklappen"));
+    QAction* collapse =
+        AddMenuItem(PopupExpandCollapse, QStringLiteral("MenuCollapse"), QStringLiteral("Alles zuklappen"));
+    connect(expand, &QAction::triggered, this, Guarded([this] {
+        Grid1->SetActiveLevel(0);
+        Grid1TableView->FullExpand();
+    }));
+    connect(collapse, &QAction::triggered, this, Guarded([this] {
+        Grid1->SetActiveLevel(0);
+        Grid1TableView->FullCollapse();
+    }));
+
+    // 1. Style and the side panel.
+    AdvFunctionPanel = new TtrFunctionPanel(this);
+    AdvFunctionPanel->setObjectName(QStringLiteral("AdvFunctionPanel"));
+    outer->addWidget(AdvFunctionPanel);
+    TGlobal_Layout_Form::SetFormStyle(this);
+    AdvFunctionPanel->SetColor(ColorLight);
+    AdvFunctionPanel->AddGroup(QStringLiteral("System"));
+    if (UserRIGEXP) {
+        AdvFunctionPanel->AddLink(0, QStringLiteral("Print"), QStringLiteral("Drucken"));
+        AdvFunctionPanel->AddLink(1, QStringLiteral("Export"), QStringLiteral("Exportieren"));
+    }
+    AdvFunctionPanel->AddLink(2, QStringLiteral("VCard"), QStringLiteral("VCard laden"));
+    AdvFunctionPanel->AddGroup(QStringLiteral("Ansicht"));
+    AdvFunctionPanel->AddLink(3, QStringLiteral("EditFields"), QStringLiteral("Anpassen"));
+    AdvFunctionPanel->AddLink(4, QStringLiteral("Report"), QStringLiteral("Bericht"));
+    AdvFunctionPanel->AddLink(5, QStringLiteral("ExpandCollapse"), QStringLiteral("Auf-/zuklappen"));
+    AdvFunctionPanel->AddLink(6, QStringLiteral("Filter"), QStringLiteral("Filter ein-/ausblenden"));
+    AdvFunctionPanel->AddLink(7, QStringLiteral("ShowRecord"), QStringLiteral("Datensatz zeigen"));
+    AdvFunctionPanel->AddLink(8, QStringLiteral("Find"), QStringLiteral("Suchen"));
+    AdvFunctionPanel->AddGroup(QStringLiteral("Bearbeiten"));
+    AdvFunctionPanel->AddLink(9, QStringLiteral("New"), QStringLiteral("Neu"));
+    AdvFunctionPanel->AddLink(10, QStringLiteral("Edit"), QStringLiteral("Ändern"));
+    AdvFunctionPanel->AddLink(11, QStringLiteral("Delete"), QStringLiteral("Löschen"));
+    if (MainConnector.User.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0)
+        AdvFunctionPanel->AddLink(12, QStringLiteral("DeleteAll"), QStringLiteral("Liste löschen"));
+    AdvFunctionPanel->AddGroup(QStringLiteral("Optionen"));
+    AdvFunctionPanel->AddLink(13, QStringLiteral("AddressCopy"), QStringLiteral("Adresse kopieren"));
+    if (UserMODKAM)
+        AdvFunctionPanel->AddLink(14, QStringLiteral("AddressToCampaign"), QStringLiteral("In Kampagne einfügen"));
+    if (UserMODARC)
+        AdvFunctionPanel->AddLink(15, QStringLiteral("AddressToFolder"), QStringLiteral("In Sammelmappe einfügen"));
+    AdvFunctionPanel->AddLink(16, QStringLiteral("Extras"), QStringLiteral("Extras"));
+    AdvFunctionPanel->AddGroup(QStringLiteral("Fenster"));
+    if (!SettingAutoUpdateAD_AddressList)
+        AdvFunctionPanel->AddLink(17, QStringLiteral("Update"), QStringLiteral("Aktualisieren"));
+    AdvFunctionPanel->AddLink(18, QStringLiteral("Exit"), QStringLiteral("Schliessen"));
+    connect(AdvFunctionPanel, &TtrFunctionPanel::AnchorClick, this,
+            Guarded([this](const QString& anchor) { AdvFunctionPanelAnchorClick(anchor); }));
+
+    // 2. The context menu by module flags.
+    MenuAction(PopupExtras, "MenuInvoices")->setEnabled(UserMODFAK);
+    MenuAction(PopupExtras, "MenuTurnover")->setEnabled(UserMODFAK);
+    MenuAction(PopupExtras, "MenuProjects")->setEnabled(UserMODPRJ);
+    MenuAction(PopupExtras, "MenuFolders")->setEnabled(UserMODARC);
+    MenuAction(PopupExtras, "MenuNewDocument")->setEnabled(UserMODARC);
+
+    // 3. The filter panel; every change of a value reloads or closes the list.
+    if (Global_Filter_Form) {
+        Global_Filter_Form->CreateFilter(iFilter, PanelFilter, PanelItems());
+        if (iFilter && iFilter->dxMemData)
+            iFilter->dxMemData->AfterPost = [this](TDataSet*) { ReloadOrCloseList(); };
+    }
+
+    // 4. Size, panel state and the list's own settings; 5. the layouts.
+    AdvFunctionPanel->SetOpened(TGlobal_Layout_Form::ReadFormSize(this, false));
+    ReadListSettings();
+    RestoreGridViewLayout(Grid1TableView, objectName());
+    RestoreGridViewLayout(Grid1CardView, objectName());
+    SetAddressGridPainting(Grid1TableView);
+    SetAddressGridPainting(Grid1CardView);
+
+    // 6. Translation; 7. the print layout.
+    TranslateForm(this);
+    SetStandardPrintLayout(Caption());
+
+    // 8. Grid mode; 9. the list.
+    Grid1TableView->SetGridModeBufferCount(10);
+    Grid1CardView->SetGridModeBufferCount(10);
+    ReloadOrCloseList();
+    EditNameFilter->setFocus();
+}
+
+TAD_AddressList_Form::~TAD_AddressList_Form()
+{
+    if (iFilter && Global_Filter_Form)
+        Global_Filter_Form->DestroyFilter(iFilter);
+}
+
+void TAD_AddressList_Form::BuildColumns()
+{
+    const QStringList tableShown = {"CALC_NameLayout", "FIRNAM", "CALC_Address1Horz", "TEL_01",
+                                    "TEL_04",          "HASPAR", "BEWERT"};
+    const QStringList cardShown = {"ANRTXT", "CALC_NameLayout", "FIRNAM", "CALC_Address1Vert", "TEL_01", "TEL_04",
+                                   "HASPAR", "NOTICE",          "PICTUR", "BEWERT",            "CREUSR"};
+    Grid1TableView->Bands = {TGridBand{}, TGridBand{}};
+    Grid1TableView->BeginUpdate();
+    int band = 0;
+    for (const QStringList& fields : {LeftBandFields(), OtherFields(false)}) {
+        for (const QString& field : fields) {
+            TGridColumn* c = Grid1TableView->CreateColumn(Grid1TableView->objectName() + field, field);
+            c->BandIndex = band;
+            c->Visible = tableShown.contains(field);
+            if (field == QLatin1String("CALC_NameLayout"))
+                Grid1TableView->SetSortOrder(c, TGridSortOrder::Ascending);
+        }
+        ++band;
+    }
+    Grid1TableView->Bands[0].Fixed = true;
+    // The footer counts the listed addresses, every group its addresses.
+    const QString countFormat = TranslateText(QStringLiteral("Anzahl: #,###,##0"));
+    Grid1TableView->FooterSummaryItems = {{QStringLiteral("CALC_NameLayout"), TGridSummaryKind::Count, countFormat}};
+    Grid1TableView->GroupSummaryItems = {{QStringLiteral("ADRNUM"), TGridSummaryKind::Count, countFormat}};
+    Grid1TableView->SummariesChanged();
+    Grid1TableView->EndUpdate();
+    Grid1CardView->BeginUpdate();
+    for (const QString& field : LeftBandFields() + OtherFields(true)) {
+        TGridColumn* c = Grid1CardView->CreateColumn(Grid1CardView->objectName() + field, field);
+        c->Visible = cardShown.contains(field);
+    }
+    Grid1CardView->SetCardBorderWidth(1);
+    Grid1CardView->SetRowAutoHeight(true);
+    Grid1CardView->SetHideEmptyRows(true);
+    // The salutation heads the card.
+    if (TGridColumn* c = Grid1CardView->ColumnByFieldName(QStringLiteral("ANRTXT")))
+        Grid1CardView->MoveColumn(c, 0);
+    Grid1CardView->EndUpdate();
+}
+
+QList<QObject*> TAD_AddressList_Form::Views() const { return {Grid1TableView, Grid1CardView}; }
+
+QString TAD_AddressList_Form::WindowSection() const { return QStringLiteral("Forms\\") + objectName(); }
+
+void TAD_AddressList_Form::ReadListSettings()
+{
+    const auto reg = OpenRegistry();
+    const QString section = WindowSection();
+    PanelFilter->setVisible(ReadRegBool(*reg, section, QStringLiteral("FilterVisible"), true));
+    PanelFilter->setFixedHeight(qMax(60, ReadRegInteger(*reg, section, QStringLiteral("FilterHeight"), 147)));
+    for (const auto& option : StoredOptions)
+        SearchOptions.*option.Flag = ReadRegBool(*reg, section, QString::fromLatin1(option.Name), false);
+    ShowAddressSearchOptions(PopupFilter, SearchOptions);
+    const int tab = ReadRegInteger(*reg, section, QStringLiteral("ActiveTab"), 0);
+    Grid1->SetActiveLevel(tab == 1 ? 1 : 0);
+}
+
+void TAD_AddressList_Form::WriteListSettings()
+{
+    const auto reg = OpenRegistry();
+    const QString section = WindowSection();
+    WriteRegBool(*reg, section, QStringLiteral("FilterVisible"), !PanelFilter->isHidden());
+    WriteRegInteger(*reg, section, QStringLiteral("FilterHeight"), PanelFilter->height());
+    for (const auto& option : StoredOptions)
+        WriteRegBool(*reg, section, QString::fromLatin1(option.Name), SearchOptions.*option.Flag);
+    WriteRegInteger(*reg, section, QStringLiteral("ActiveTab"), Grid1->ActiveLevel());
+}
+
+void TAD_AddressList_Form::showEvent(QShowEvent* event)
+{
+    TForm::showEvent(event);
+    EditNameFilter->setFocus();
+}
+
+QString TAD_AddressList_Form::BuildAddressFilter() const
+{
+    return BuildAddressFilter(AddressSearchFilterWords(EditNameFilter->text(), SearchOptions));
+}
+
+QString TAD_AddressList_Form::BuildAddressFilter(const QString& iNameFilter) const
+{
+    const QString kunlif = DB_InterbaseLocal_Form ? DB_InterbaseLocal_Form->LoadQueryKUNLIF() : QString();
+    return AddressListFilter(QueryItems(), kunlif, iNameFilter);
+}
+
+void TAD_AddressList_Form::LoadAddressList()
+{
+    TProgressBarScope bar(2, SettingAutoUpdateAD_AddressList);
+    const QString previousFilter = iADRNUMFilter;
+    iADRNUMFilter = BuildAddressFilter();
+    LoadListAttributes();
+    Grid1->setEnabled(false);
+    // Both views wait in grid mode until the rows are counted: a sorted view
+    // would otherwise fetch every row of a large result as the table opens.
+    Grid1TableView->SetGridMode(true);
+    Grid1CardView->SetGridMode(true);
+    T_AD00001->Close();
+    T_AD00001->Database = MainConnector.Database;
+    T_AD00001->Transaction = MainConnector.Transaction;
+    bool cancelled = false;
+    {
+        // A long search can be stopped from the progress window.
+        // Without the progress window (automatic update) a search of many
+        // words shows it, with "Abbrechen": such a search can take long.
+        std::unique_ptr<IBLongWork> work;
+        const bool longSearch = EditNameFilter->text().count(QLatin1Char(',')) + 1 > LongSearchWords;
+        if (Global_Bar_Form && MainConnector.Database && (Global_Bar_Form->isVisible() || longSearch)) {
+            work = std::make_unique<IBLongWork>(MainConnector.Database);
+            Global_Bar_Form->ShowCancel([w = work.get()] { w->Cancel(); });
+            Global_Bar_Form->show();
+            Global_Bar_Form->raise();
+        }
+        try {
+            OpenAddressTable(iADRNUMFilter);
+            bar.NextStep();
+        } catch (const EIBError& e) {
+            if (!IBIsCancelled(e))
+                throw;
+            cancelled = true;
+        }
+        if (Global_Bar_Form && Global_Bar_Form->ButtonCancel)
+            Global_Bar_Form->ButtonCancel->setEnabled(false);
+    }
+    if (cancelled) {
+        // The list shows what it showed before; the search text stays.
+        iADRNUMFilter = previousFilter.isEmpty() ? BuildAddressFilter(EmptyNameFilter()) : previousFilter;
+        OpenAddressTable(iADRNUMFilter);
+    }
+    Grid1->setEnabled(true);
+    bar.NextStep();
+    if (cancelled)
+        ShowMessage(TranslateText(QStringLiteral("Die Suche wurde abgebrochen.")));
+}
+
+void TAD_AddressList_Form::OpenAddressTable(const QString& iFilter)
+{
+    T_AD00001->Close();
+    T_AD00001->Filtered = false;
+    T_AD00001->Filter = iFilter;
+    T_AD00001->Filtered = true;
+    if (Global_DBFunctions_Form)
+        Global_DBFunctions_Form->IBOpenTable(T_AD00001);
+    SetAddressDisplayLabels(T_AD00001);
+    SetColumnCaptions(Grid1TableView);
+    SetColumnCaptions(Grid1CardView);
+    UpdateListGridMode();
+}
+
+void TAD_AddressList_Form::ReloadOrCloseList()
+{
+    if (SettingAutoUpdateAD_AddressList)
+        LoadAddressList();
+    else
+        T_AD00001->Close();
+}
+
+namespace {
+// The procedure takes the field list as one text of at most 2000 characters.
+constexpr int MaxAttributeFieldList = 2000;
+} // namespace
+
+QString ListAttributeFields(const QStringList& iFields)
+{
+    QString list;
+    for (const QString& field : iFields) {
+        const QString longer = list.isEmpty() ? field : list + QLatin1Char(',') + field;
+        if (longer.size() > MaxAttributeFieldList) {
+            ShowMessage(TranslateFormatValue(
+                QStringLiteral("Zu viele Attribute für die Liste gewählt: die Spalte \"Attribute\" zeigt nur die "
+                               "ersten %s."),
+                list.isEmpty() ? 0 : int(list.count(QLatin1Char(',')) + 1)));
+            break;
+        }
+        list = longer;
+    }
+    return list;
+}
+
+void TAD_AddressList_Form::LoadListAttributes()
+{
+    dxMemATTRIB->Close();
+    m_attributes.clear();
+    if (!FilterfiATRADR_2 || FilterfiATRADR_2->Values.isEmpty() || !MainConnector.Transaction)
+        return;
+    dxMemATTRIB->Open();
+    ClearListKeys();
+    StoreListKeys();
+    IBSQL q(MainConnector.Transaction);
+    q.SetSQL(QStringLiteral("select REFNUM, ATTRIB from P_AT00001C(:MANDAT, :FORNAM, :REFTYP, :DECSEP, :FLDLIS) "
+                            "order by REFNUM"));
+    q.SetParam(QStringLiteral("MANDAT"), CurrentMANDAT);
+    q.SetParam(QStringLiteral("FORNAM"), FormName);
+    q.SetParam(QStringLiteral("REFTYP"), QStringLiteral("ADR"));
+    q.SetParam(QStringLiteral("DECSEP"), QString(QLocale().decimalPoint()));
+    q.SetParam(QStringLiteral("FLDLIS"), ListAttributeFields(FilterfiATRADR_2->Values));
+    q.ExecQuery();
+    while (q.Next()) {
+        const int refnum = q.Value(0).toInt();
+        const QString text = q.Value(1).toString();
+        dxMemATTRIB->Append();
+        dxMemATTRIB->FieldByName(QStringLiteral("REFNUM"))->SetValue(refnum);
+        dxMemATTRIB->FieldByName(QStringLiteral("ATTRIB"))->SetValue(text);
+        dxMemATTRIB->Post();
+        m_attributes.insert(refnum, text);
+    }
+    q.Close();
+}
+
+void TAD_AddressList_Form::ClearListKeys()
+{
+    if (!MainConnector.Transaction)
+        return;
+    IBSQL::Exec(MainConnector.Transaction,
+                QStringLiteral("delete from T_AT00050 where MANDAT = :MANDAT and SYSUSR = user "
+                               "and FORNAM = :FORNAM and REFTYP = 'ADR'"),
+                {{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("FORNAM"), FormName}});
+    MainConnector.Transaction->CommitRetaining();
+}
+
+void TAD_AddressList_Form::StoreListKeys()
+{
+    // The list's own filter text: built from quoted values and checked names.
+    IBSQL::Exec(MainConnector.Transaction,
+                QStringLiteral("insert into T_AT00050 (MANDAT, SYSUSR, FORNAM, REFTYP, REFNUM) "
+                               "select MANDAT, user, :FORNAM, 'ADR', ADRNUM from T_AD00001 where ") +
+                    iADRNUMFilter,
+                {{QStringLiteral("FORNAM"), FormName}});
+    MainConnector.Transaction->CommitRetaining();
+}
+
+void TAD_AddressList_Form::UpdateListGridMode()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Grid1TableView->BeginUpdate();
+    Grid1CardView->BeginUpdate();
+    // Also when the counting is stopped or fails.
+    struct Done {
+        TAD_AddressList_Form* f;
+        ~Done()
+        {
+            f->Grid1CardView->EndUpdate();
+            f->Grid1TableView->EndUpdate();
+            QApplication::restoreOverrideCursor();
+        }
+    } done{this};
+    if (Grid1->ActiveLevel() == 0) {
+        Grid1CardView->SetGridModeBufferCount(10);
+        Grid1CardView->SetGridMode(true);
+        TGlobal_Layout_Form::SetGridMode(Grid1TableView);
+    } else {
+        Grid1TableView->SetGridModeBufferCount(10);
+        Grid1TableView->SetGridMode(true);
+        TGlobal_Layout_Form::SetGridMode(Grid1CardView);
+    }
+}
+
+bool TAD_AddressList_Form::HasCurrent() const { return T_AD00001->Active() && !T_AD00001->IsEmpty(); }
+
+void TAD_AddressList_Form::ClearSearch()
+{
+    EditNameFilter->clear();
+    Grid1->ActiveView()->Site()->setFocus();
+    ReloadOrCloseList();
+}
+
+void TAD_AddressList_Form::RefreshList()
+{
+    if (!Global_DBFunctions_Form || !T_AD00001->Active())
+        return;
+    try {
+        LoadListAttributes();
+        Global_DBFunctions_Form->IBRefreshGrid(qobject_cast<QAbstractItemView*>(Grid1->ActiveView()->Site()));
+    } catch (...) {
+        // The list shows what it has; the change itself is stored.
+    }
+}
+
+void TAD_AddressList_Form::NewAddress()
+{
+    if (Global_DBFunctions_Form && !Global_DBFunctions_Form->IBCheckWrite(T_AD00001, true))
+        return;
+    OpenEditor(-1, -1);
+}
+
+void TAD_AddressList_Form::EditAddress()
+{
+    if (!HasCurrent())
+        return;
+    OpenEditor(T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), -1);
+}
+
+void TAD_AddressList_Form::NewPerson()
+{
+    if (T_AD00001->FieldByName(QStringLiteral("HASPAR"))->AsString() == QLatin1String("T")) {
+        ShowMessage(TranslateText(QStringLiteral("Bei Mitarbeitern nicht möglich.")));
+        return;
+    }
+    if (Global_DBFunctions_Form && !Global_DBFunctions_Form->IBCheckWrite(T_AD00001, true))
+        return;
+    OpenEditor(-1, T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
+}
+
+void TAD_AddressList_Form::OpenEditor(int iADRNUM, int iPARNUM)
+{
+    {
+        TAD_AddressEdit_Form editor(this);
+        if (!editor.LoadADRNUM(iADRNUM, iPARNUM, false))
+            return;
+        editor.exec();
+    }
+    // The editor commits its changes itself; the list shows them and keeps
+    // the focused address.
+    RefreshList();
+}
+
+void TAD_AddressList_Form::ShowFind()
+{
+    if (!T_AD00001->Active())
+        return;
+    Global_Find_Form = new TGlobal_Find_Form(this);
+    Global_Find_Form->LoadFields(T_AD00001,
+                                 {TGlobal_Find_Form::AllFields, QStringLiteral("CALC_NameLayout"),
+                                  QStringLiteral("CALC_Address1Horz"), QStringLiteral("CALC_Address2Horz"),
+                                  QStringLiteral("ADRNUM")},
+                                 TGlobal_Find_Form::AllFields);
+    Global_Find_Form->exec();
+}
+
+void TAD_AddressList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
+{
+    TCustomGridView* view = Grid1->ActiveView();
+    if (iAnchor == QLatin1String("Print")) {
+        if (Global_Print_Form)
+            Global_Print_Form->PrintGrid(Grid1);
+    } else if (iAnchor == QLatin1String("Export")) {
+        if (Global_Export_Form)
+            Global_Export_Form->ExportGrid(Grid1, Start_Form ? Start_Form->LabelHeader->text() : Caption());
+    } else if (iAnchor == QLatin1String("VCard")) {
+        ShowNotAvailable();
+    } else if (iAnchor == QLatin1String("EditFields")) {
+        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
+        Global_EditFields_Form->LoadGridView(view);
+        Global_EditFields_Form->exec();
+    } else if (iAnchor == QLatin1String("Report")) {
+        PopupReport->popup(QCursor::pos());
+    } else if (iAnchor == QLatin1String("ExpandCollapse")) {
+        PopupExpandCollapse->popup(QCursor::pos());
+    } else if (iAnchor == QLatin1String("Filter")) {
+        PanelFilter->setVisible(PanelFilter->isHidden());
+    } else if (iAnchor == QLatin1String("ShowRecord")) {
+        if (!HasCurrent())
+            return;
+        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
+        Global_EditRecord_Form->LoadGridView(view);
+        Global_EditRecord_Form->exec();
+    } else if (iAnchor == QLatin1String("Find")) {
+        ShowFind();
+    } else if (iAnchor == QLatin1String("New")) {
+        NewAddress();
+    } else if (iAnchor == QLatin1String("Edit")) {
+        EditAddress();
+    } else if (iAnchor == QLatin1String("Delete")) {
+        if (Global_DBFunctions_Form && T_AD00001->Active())
+            Global_DBFunctions_Form->IBDeleteFromGrid(qobject_cast<QAbstractItemView*>(view->Site()), true);
+    } else if (iAnchor == QLatin1String("DeleteAll")) {
+        if (Global_DBFunctions_Form && T_AD00001->Active() &&
+            Global_DBFunctions_Form->IBDeleteByFilter(QStringLiteral("T_AD00001"), T_AD00001->Filter))
+            RefreshList();
+    } else if (iAnchor == QLatin1String("AddressCopy")) {
+        if (!HasCurrent())
+            return;
+        CopyAddressNumbers(view);
+        if (auto* table = dynamic_cast<TGridTableView*>(view))
+            table->CopySelectionToClipboard();
+    } else if (iAnchor == QLatin1String("AddressToCampaign") || iAnchor == QLatin1String("AddressToFolder")) {
+        ShowNotAvailable();
+    } else if (iAnchor == QLatin1String("Extras")) {
+        PopupExtrasPopup();
+        PopupExtras->popup(QCursor::pos());
+    } else if (iAnchor == QLatin1String("Update")) {
+        LoadAddressList();
+    } else if (iAnchor == QLatin1String("Exit")) {
+        Release();
+    }
+}
+
+void TAD_AddressList_Form::PopupExtrasPopup()
+{
+    if (!HasCurrent())
+        return;
+    const bool topLevel = T_AD00001->FieldByName(QStringLiteral("PARNUM"))->AsInteger() == -1;
+    MenuAction(PopupExtras, "MenuPersons")->setEnabled(topLevel);
+    MenuAction(PopupExtras, "MenuNewPerson")->setEnabled(topLevel);
+}
+
+void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
+{
+    if (!HasCurrent())
+        return;
+    auto text = [this](const char* field) { return T_AD00001->FieldByName(QString::fromLatin1(field))->AsString(); };
+    auto number = [this](const char* field) {
+        return T_AD00001->FieldByName(QString::fromLatin1(field))->AsInteger();
+    };
+    if (iItem == QLatin1String("MenuNewMail")) {
+        const QString mails[4] = {text("EMA_01"), text("EMA_02"), text("EMA_03"), text("EMA_04")};
+        WriteMailToAddress(ChosenMailAddress(number("ELY_01"), mails), text("VORNAM"), text("NACNAM"), false);
+    } else if (iItem == QLatin1String("MenuWebSite")) {
+        OpenAddressWebSite(ChosenWebAddress(number("WLY_01"), text("WEB_01"), text("WEB_02")));
+    } else if (iItem == QLatin1String("MenuNewPerson")) {
+        NewPerson();
+    } else if (iItem == QLatin1String("MenuCopyAddress")) {
+        CopyDataSetAddressToClipboard(T_AD00001);
+    } else {
+        // Notes and pictures, attributes, persons, history, contacts, offers
+        // and invoices, turnover, projects, collections and the new contact,
+        // appointment, to-do and document belong to windows still to come.
+        ShowNotAvailable();
+    }
+}
+
+void TAD_AddressList_Form::ButtonSelectKAMNUMClick()
+{
+    if (Grid1->ActiveLevel() != 0) {
+        ShowMessage(TranslateText(QStringLiteral("Bei Karten nicht möglich.")));
+        return;
+    }
+    if (!T_AD00001->Active() || !MainConnector.Transaction)
+        return;
+    QSet<int> members;
+    IBSQL q(MainConnector.Transaction);
+    q.SetSQL(QStringLiteral("select A.ADRNUM from T_KT00001 A where A.MANDAT = :MANDAT "
+                            "and A.REFTYP = 'KAM' and A.REFNUM = :REFNUM"));
+    q.SetParam(QStringLiteral("MANDAT"), CurrentMANDAT);
+    q.SetParam(QStringLiteral("REFNUM"), SelectedKAMNUM);
+    q.ExecQuery();
+    while (q.Next())
+        members.insert(q.Value(0).toInt());
+    q.Close();
+    const TField* adrnum = T_AD00001->FieldByName(QStringLiteral("ADRNUM"));
+    QAbstractItemModel* model = Grid1TableView->model();
+    QItemSelection selection;
+    const int lastColumn = model->columnCount() - 1;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(GridRole::GroupRow).toBool())
+            continue;
+        const int dataRow = index.data(GridRole::DataSetRow).toInt();
+        if (dataRow >= 0 && members.contains(T_AD00001->RowValue(dataRow, adrnum->Index()).toInt()))
+            selection.select(index, model->index(row, lastColumn));
+    }
+    Grid1TableView->BeginUpdate();
+    Grid1TableView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    Grid1TableView->EndUpdate();
+}
+
+void TAD_AddressList_Form::FormKeyDown(QKeyEvent* event)
+{
+    const bool inSearch = EditNameFilter->hasFocus();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F6:
+        inSearch ? LoadAddressList() : EditAddress();
+        break;
+    case Qt::Key_Delete:
+    case Qt::Key_F7:
+        inSearch ? ClearSearch() : AdvFunctionPanelAnchorClick(QStringLiteral("Delete"));
+        break;
+    case Qt::Key_F5:
+        NewAddress();
+        break;
+    case Qt::Key_F8:
+        Release();
+        break;
+    case Qt::Key_F9:
+        AdvFunctionPanelAnchorClick(QStringLiteral("ShowRecord"));
+        break;
+    case Qt::Key_F10:
+        ShowFind();
+        break;
+    case Qt::Key_F12:
+        if (!SettingAutoUpdateAD_AddressList)
+            LoadAddressList();
+        break;
+    default:
+        TForm::FormKeyDown(event);
+        return;
+    }
+    event->accept();
+}
+
+void TAD_AddressList_Form::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    hide();
+    try {
+        ClearListKeys();
+    } catch (...) {
+        // The key rows are cleared again by the next load.
+    }
+    TGlobal_Layout_Form::WriteFormSize(this, AdvFunctionPanel->Opened());
+    WriteListSettings();
+    StoreGridViewLayout(Grid1TableView, objectName());
+    StoreGridViewLayout(Grid1CardView, objectName());
+    if (iFilter && Global_Filter_Form)
+        Global_Filter_Form->DestroyFilter(iFilter);
+    FreeOnClose = true;
+    if (Start_Form)
+        Start_Form->SetStandardHeader();
+    TForm::FormClose();
+}

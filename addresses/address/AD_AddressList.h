@@ -1,0 +1,119 @@
+#pragma once
+// The address list: the working window of the address book. It lists the
+// addresses of the current tenant that the user may see, narrowed by the
+// filter panel and the name search, in a table and a card view, and offers
+// from its side panel and context menu what can be done with an address.
+#include "addresses/address/AD_AddressSearch.h"
+#include "platform/forms/Forms.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class IBTable;
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QWidget;
+class TDataSet;
+class TDataSource;
+class TFilterItem;
+class TGrid;
+class TGridBandedTableView;
+class TGridCardView;
+class TMemTable;
+class TtrFunctionPanel;
+struct TFilter;
+
+// The filter text of the list: MANDATFilter, the visibility of private
+// addresses, each item's Query, the customer/supplier condition and the name
+// part, joined without separators.
+QString AddressListFilter(const QList<TFilterItem*>& iItems, const QString& iKUNLIF, const QString& iNamePart);
+
+// The attribute fields of the "Attribute" column joined by ",", as many as the
+// procedure takes; when some are left out the user is told so.
+QString ListAttributeFields(const QStringList& iFields);
+
+class TAD_AddressList_Form : public TForm {
+    Q_OBJECT
+public:
+    explicit TAD_AddressList_Form(QWidget* parent = nullptr);
+    ~TAD_AddressList_Form() override;
+
+    QWidget* PanelFilter = nullptr;
+    QLineEdit* EditNameFilter = nullptr;
+    QAction* ButtonSearch = nullptr;  // edit button 0
+    QAction* ButtonClear = nullptr;   // edit button 1
+    QAction* ButtonOptions = nullptr; // edit button 2
+    QMenu* PopupFilter = nullptr;
+    QPushButton* ButtonSelectKAMNUM = nullptr;
+    TGrid* Grid1 = nullptr;
+    TGridBandedTableView* Grid1TableView = nullptr;
+    TGridCardView* Grid1CardView = nullptr;
+    IBTable* T_AD00001 = nullptr;
+    TDataSource* DataSourceAddress = nullptr;
+    TMemTable* dxMemATTRIB = nullptr;
+    TtrFunctionPanel* AdvFunctionPanel = nullptr;
+    QMenu* PopupExtras = nullptr;
+    QMenu* PopupReport = nullptr;
+    QMenu* PopupExpandCollapse = nullptr;
+    TAddressSearchOptions SearchOptions;
+    // The filter text of the last load.
+    QString iADRNUMFilter;
+    // A search of more comma-separated words than this shows the progress
+    // window with "Abbrechen" even where automatic update keeps it hidden.
+    static constexpr int LongSearchWords = 20;
+
+    // The filter text the current filter values and search give.
+    QString BuildAddressFilter() const;
+    // The same with the given name condition in place of the search's.
+    QString BuildAddressFilter(const QString& iNameFilter) const;
+    void LoadAddressList();
+    // Opens the address table with a filter and sets the views' grid mode.
+    void OpenAddressTable(const QString& iFilter);
+    // Loads when auto-update is on, else closes the list.
+    void ReloadOrCloseList();
+    // The attribute column: the values of the fields chosen in "Attribute in
+    // Liste" for the listed addresses; nothing is stored without a choice.
+    void LoadListAttributes();
+    void ClearListKeys();
+    void StoreListKeys();
+    // Grid mode for the active view by the record limit, the other one with
+    // a buffer of 10.
+    void UpdateListGridMode();
+    void AdvFunctionPanelAnchorClick(const QString& iAnchor);
+    // The item of PopupExtras with the object name (e.g. "MenuNewMail").
+    void ExtrasClick(const QString& iItem);
+    // Enables the context menu items for the current row.
+    void PopupExtrasPopup();
+    // Selects the rows of the table view whose address takes part in the
+    // campaign SelectedKAMNUM.
+    void ButtonSelectKAMNUMClick();
+
+    void FormClose() override;
+    void FormKeyDown(QKeyEvent* event) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildColumns();
+    void NewAddress();
+    void EditAddress();
+    void NewPerson();
+    void OpenEditor(int iADRNUM, int iPARNUM);
+    void RefreshList();
+    void ClearSearch();
+    void ShowFind();
+    bool HasCurrent() const;
+    QString WindowSection() const;
+    void ReadListSettings();
+    void WriteListSettings();
+    QList<QObject*> Views() const;
+
+    TFilter* iFilter = nullptr;
+    // ATTRIB by REFNUM of dxMemATTRIB.
+    QHash<int, QString> m_attributes;
+    bool m_closed = false;
+};

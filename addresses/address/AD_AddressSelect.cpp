@@ -1,0 +1,287 @@
+#include "addresses/address/AD_AddressSelect.h"
+#include "platform/forms/Guard.h"
+
+#include "addresses/address/AD_AddressGrid.h"
+#include "addresses/address/AD_AddressList.h"
+#include "core/util/Global_Address.h"
+#include "core/util/Global_Input.h"
+#include "core/layout/Global_Layout.h"
+#include "core/settings/Global_Settings.h"
+#include "core/app/IBConnector.h"
+#include "core/language/Translation.h"
+#include "data/services/Global_DBFunctions.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/DataSet.h"
+#include "platform/ib/IBQuery.h"
+#include "toolkit/edit/Global_EditFields.h"
+#include "toolkit/edit/Global_EditRecord.h"
+#include "toolkit/Global_ViewLayout.h"
+#include "toolkit/GridColumn.h"
+#include "toolkit/GridView.h"
+
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+QString AddressSelectFilter(const QString& iSearch, const TAddressSearchOptions& iOptions, bool iParent,
+                            int iNoAddress)
+{
+    QString rest = iSearch.isEmpty() ? QStringLiteral(" /* NameFilter */") : AddressSearchFilterWhole(iSearch, iOptions);
+    rest += iParent ? QStringLiteral(" and PARNUM = -1") : QStringLiteral(" /* ParentFilter */");
+    rest += iNoAddress != -1 ? QStringLiteral(" and ADRNUM <> ") + QString::number(iNoAddress)
+                             : QStringLiteral(" /* NoAddressFilter */");
+    return AddressListFilter({}, QString(), rest);
+}
+
+TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(parent)
+{
+    setObjectName(QStringLiteral("AD_AddressSelect_Form"));
+    setWindowTitle(QStringLiteral("Adresse suchen"));
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+
+    T_AD00001 = new IBTable(this);
+    T_AD00001->setObjectName(QStringLiteral("T_AD00001"));
+    T_AD00001->TableName = QStringLiteral("T_AD00001");
+    T_AD00001->IndexFieldNames = QStringLiteral("MANDAT;ADRNUM");
+    // The name by the name layout and the business address on one line.
+    AddAddressCalcFields(T_AD00001, acNameLayout);
+    T_AD00001->AddCalculatedField(QStringLiteral("CALC_Address1"), TFieldType::ftString, 300)->DisplayLabel =
+        QStringLiteral("Adresse Ges.");
+    T_AD00001->OnCalcFields = [](TDataSet* ds) {
+        CalcAddressFields(ds);
+        const auto text = [ds](const char* field) { return ds->FieldByName(QLatin1String(field))->AsString(); };
+        ds->FieldByName(QStringLiteral("CALC_Address1"))
+            ->SetValue(CalcAddressText(text("ADA_01"), text("ADB_01"), text("PLZ_01"), text("ORT_01"),
+                                       text("REG_01"), text("LNT_01"), 0));
+    };
+    DataSourceAddress = new TDataSource(T_AD00001, this);
+
+    auto* main = new QVBoxLayout(this);
+    auto* searchRow = new QHBoxLayout;
+    auto* searchLabel = new QLabel(QStringLiteral("Name/Firma suchen"), this);
+    EditNameFilter = new QLineEdit(this);
+    EditNameFilter->setObjectName(QStringLiteral("EditNameFilter"));
+    PrepareAddressSearchEdit(EditNameFilter);
+    EditNameFilter->installEventFilter(this);
+    searchLabel->setBuddy(EditNameFilter);
+    auto* searchButton = new QPushButton(QStringLiteral("Suchen"), this);
+    auto* clearButton = new QPushButton(QStringLiteral("Leeren"), this);
+    auto* optionButton = new QPushButton(QStringLiteral("Optionen"), this);
+    for (QPushButton* b : {searchButton, clearButton, optionButton})
+        b->setAutoDefault(false);
+    searchRow->addWidget(searchLabel);
+    searchRow->addWidget(EditNameFilter, 1);
+    searchRow->addWidget(searchButton);
+    searchRow->addWidget(clearButton);
+    searchRow->addWidget(optionButton);
+    main->addLayout(searchRow);
+
+    PopupSearch = CreateAddressSearchPopup(this, &SearchOptions);
+
+    Grid1 = new TGrid(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1View = new TGridTableView;
+    Grid1View->setObjectName(QStringLiteral("Grid1View"));
+    Grid1View->KeyFieldNames = QStringLiteral("MANDAT;ADRNUM");
+    Grid1View->SetEditing(false);
+    Grid1View->SetMultiSelect(true);
+    Grid1View->SetColumnAutoWidth(true);
+    Grid1View->SetGroupByBox(false);
+    Grid1View->SetDataSource(DataSourceAddress);
+    CreateColumns();
+    Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
+    Grid1View->installEventFilter(this);
+    main->addWidget(Grid1, 1);
+
+    auto* buttonRow = new QHBoxLayout;
+    ButtonNoSelection = new QPushButton(QStringLiteral("Keine Auswahl"), this);
+    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
+    ButtonCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    ButtonExtras = new QPushButton(QStringLiteral("Extras"), this);
+    ButtonNoSelection->setObjectName(QStringLiteral("ButtonNoSelection"));
+    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    ButtonExtras->setObjectName(QStringLiteral("ButtonExtras"));
+    for (QPushButton* b : {ButtonNoSelection, ButtonExtras, ButtonOK, ButtonCancel})
+        b->setAutoDefault(false);
+    // Offered only when the caller asks; "Extras" then takes its place.
+    ButtonNoSelection->setVisible(false);
+    buttonRow->addWidget(ButtonNoSelection);
+    buttonRow->addWidget(ButtonExtras);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(ButtonOK);
+    buttonRow->addWidget(ButtonCancel);
+    main->addLayout(buttonRow);
+
+    PopupExtras = new QMenu(this);
+    PopupExtras->setObjectName(QStringLiteral("PopupExtras"));
+    MenuEditFields = PopupExtras->addAction(QStringLiteral("Ansicht anpassen"), this,
+                                            &TAD_AddressSelect_Form::EditFieldsClick);
+    MenuEditFields->setObjectName(QStringLiteral("MenuEditFields"));
+    MenuEditRecord = PopupExtras->addAction(QStringLiteral("Datensatz zeigen"), this,
+                                            &TAD_AddressSelect_Form::EditRecordClick);
+    MenuEditRecord->setObjectName(QStringLiteral("MenuEditRecord"));
+    MenuEditRecord->setShortcut(QKeySequence(Qt::Key_F9));
+    resize(560, 420);
+
+    connect(searchButton, &QPushButton::clicked, this, Guarded([this] { LoadAddressSelection(); }));
+    connect(clearButton, &QPushButton::clicked, this, Guarded([this] { ClearSearch(); }));
+    connect(optionButton, &QPushButton::clicked, this, Guarded([this] { PopupSearch->popup(QCursor::pos()); }));
+    connect(ButtonExtras, &QPushButton::clicked, this, Guarded([this] { PopupExtras->popup(QCursor::pos()); }));
+    connect(Grid1View, &QAbstractItemView::doubleClicked, this, Guarded([this] { SelectCurrent(); }));
+    connect(ButtonOK, &QPushButton::clicked, this, Guarded([this] { SelectCurrent(); }));
+    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ButtonNoSelection, &QPushButton::clicked, this, Guarded([this] {
+        LastDialogResult = DialogResult::NoSelection;
+        accept();
+    }));
+
+    TGlobal_Layout_Form::SetFormStyle(this);
+    TGlobal_Layout_Form::ReadFormSize(this, true);
+    RestoreGridViewLayout(Grid1View, objectName());
+    SetAddressGridPainting(Grid1View);
+    TranslateForm(this);
+    EditNameFilter->setFocus();
+}
+
+void TAD_AddressSelect_Form::CreateColumns()
+{
+    // Every column the user can show; the name, the company and the job
+    // title are shown until the user arranges the grid.
+    static const char* const fields[] = {"ADRNUM", "CALC_NameLayout", "ANREDE", "ANRTXT", "FIRNAM",
+                                         "VORNAM", "NACNAM",          "NAMTIT", "STELLE", "CALC_Address1",
+                                         "EMA_01", "EMA_02",          "EMA_03", "EMA_04", "HASPAR",
+                                         "KATCOL", "BEWERT"};
+    const QStringList shown = {QStringLiteral("CALC_NameLayout"), QStringLiteral("FIRNAM"), QStringLiteral("STELLE")};
+    Grid1View->BeginUpdate();
+    for (const char* f : fields) {
+        const QString field = QLatin1String(f);
+        TGridColumn* column = Grid1View->CreateColumn(QStringLiteral("Grid1View") + field, field);
+        column->Visible = shown.contains(field);
+    }
+    Grid1View->SetSortOrder(Grid1View->ColumnByFieldName(QStringLiteral("CALC_NameLayout")),
+                            TGridSortOrder::Ascending);
+    Grid1View->EndUpdate();
+}
+
+void TAD_AddressSelect_Form::LoadADRNUM(int iADRNUM)
+{
+    LoadADRNUM(iADRNUM, false, false, -1, QString());
+}
+
+void TAD_AddressSelect_Form::LoadADRNUM(int iADRNUM, bool iNoSelection, bool iParent, int iNoAddress,
+                                        const QString& iFilter)
+{
+    iActiveParent = iParent;
+    iActiveNoAddress = iNoAddress;
+    ButtonNoSelection->setVisible(iNoSelection);
+    EditNameFilter->setText(iFilter);
+    if (SettingAutoUpdateSelection || iADRNUM != -1)
+        LoadAddressSelection();
+    if (iADRNUM != -1 && T_AD00001->Active())
+        T_AD00001->Locate(QStringLiteral("ADRNUM"), iADRNUM);
+}
+
+void TAD_AddressSelect_Form::LoadAddressSelection()
+{
+    Grid1->setEnabled(false);
+    // The grid waits in grid mode until the rows are counted: sorting
+    // (by the name) would otherwise fetch every row of a large result
+    // as soon as the table opens.
+    Grid1View->SetGridMode(true);
+    T_AD00001->Close();
+    T_AD00001->Database = MainConnector.Database;
+    T_AD00001->Transaction = MainConnector.Transaction;
+    T_AD00001->Filtered = false;
+    T_AD00001->Filter = AddressSelectFilter(EditNameFilter->text(), SearchOptions, iActiveParent, iActiveNoAddress);
+    T_AD00001->Filtered = true;
+    if (Global_DBFunctions_Form)
+        Global_DBFunctions_Form->IBOpenTable(T_AD00001);
+    SetAddressDisplayLabels(T_AD00001);
+    SetColumnCaptions(Grid1View);
+    TGlobal_Layout_Form::SetGridMode(Grid1View);
+    T_AD00001->First();
+    Grid1->setEnabled(true);
+}
+
+void TAD_AddressSelect_Form::ClearSearch()
+{
+    EditNameFilter->clear();
+    if (SettingAutoUpdateSelection)
+        LoadAddressSelection();
+    else
+        T_AD00001->Close();
+}
+
+void TAD_AddressSelect_Form::SelectCurrent()
+{
+    if (!T_AD00001->Active() || T_AD00001->IsEmpty()) {
+        ShowMessage(TranslateText(QStringLiteral("Nichts ausgewählt.")));
+        return;
+    }
+    SelectedADRNUM = T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger();
+    SelectedGESBER = T_AD00001->FieldByName(QStringLiteral("GESBER"))->AsInteger();
+    ModalOK();
+}
+
+bool TAD_AddressSelect_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (watched == EditNameFilter) {
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F6) {
+                LoadAddressSelection();
+                return true;
+            }
+            if (key == Qt::Key_Delete || key == Qt::Key_F7) {
+                ClearSearch();
+                return true;
+            }
+        } else if (watched == Grid1View && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            SelectCurrent();
+            return true;
+        }
+    }
+    return TDialogForm::eventFilter(watched, event);
+}
+
+void TAD_AddressSelect_Form::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F8) {
+        SelectCurrent();
+        return;
+    }
+    if (event->key() == Qt::Key_F9) {
+        EditRecordClick();
+        return;
+    }
+    // Esc rejects; LastDialogResult stays 1.
+    TDialogForm::keyPressEvent(event);
+}
+
+void TAD_AddressSelect_Form::EditFieldsClick()
+{
+    Global_EditFields_Form = new TGlobal_EditFields_Form(this);
+    Global_EditFields_Form->LoadGridView(Grid1View);
+    Global_EditFields_Form->exec();
+}
+
+void TAD_AddressSelect_Form::EditRecordClick()
+{
+    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
+    Global_EditRecord_Form->LoadGridView(Grid1View);
+    Global_EditRecord_Form->exec();
+}
+
+void TAD_AddressSelect_Form::done(int r)
+{
+    TGlobal_Layout_Form::WriteFormSize(this, false);
+    StoreGridViewLayout(Grid1View, objectName());
+    TDialogForm::done(r);
+}

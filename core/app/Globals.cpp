@@ -1,0 +1,64 @@
+#include "core/app/Globals.h"
+
+#include "core/app/Installation.h"
+
+#include "platform/ib/DataSet.h"
+
+#include <QTreeWidget>
+#include <QSysInfo>
+
+bool QuitRequested = false;
+int SelectedKAMNUM = -1;
+QString ConnectionMode = QStringLiteral("SingleUser");
+QString TimeUser;
+QString ProductName = QStringLiteral("kelmar_cm");
+QString ProgramFolder;
+QString DocumentsFolder;
+QString DataFolder;
+QString TempFolder;
+QString ProgramVersion;
+QString RegistryRoot;
+QString RegistryFilterRoot;
+
+bool DebugMode = false;
+bool LanguageAlertNotFound = false;
+bool LanguageAlertWrongChar = false;
+
+TStart_Form* Start_Form = nullptr;
+QPointer<QTreeWidget> NavBarControl;
+bool SaveNavBarLayout = true;
+int NavBarNewGroupImage = -1;
+
+QStringList NoDeleteTables;
+QStringList ImportTriggers;
+QStringList ReportTableNames;
+
+QPointer<TDataSet> UserTable;
+QPointer<TDataSet> MailAccountTable;
+QString RightsCaption;
+QString RightsFormClass;
+QPointer<QWidget> RightsForm;
+
+bool TAPIAvailable = false;
+QStringList MailRunInfoLines;
+QStringList MailRunErrorLines;
+bool MailRunActive = false;
+bool MailRunReceiving = false;
+bool MailRunSending = false;
+
+QStringList StartupLog;
+
+QString OperatingSystemName()
+{
+    if (QSysInfo::kernelType() == QLatin1String("linux"))
+        return QStringLiteral("Linux");
+    return QSysInfo::prettyProductName();
+}
+
+void ReadConnectionMode(const QString& folder)
+{
+    const QString mode = ConfigurationValue(folder, QStringLiteral("Mode"), QString()).trimmed();
+    ConnectionMode = mode.compare(QStringLiteral("MultiUser"), Qt::CaseInsensitive) == 0
+        ? QStringLiteral("MultiUser")
+        : QStringLiteral("SingleUser");
+}

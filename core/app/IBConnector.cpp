@@ -1,0 +1,39 @@
+#include "core/app/IBConnector.h"
+
+#include "core/settings/Global_Settings.h"
+
+#include <QSettings>
+
+TIBConnector MainConnector;
+TIBConnector ServerConnector;
+
+// The non-secret values of a connection record in its section.
+void ReadConnectionValues(TIBConnector& c)
+{
+    if (c.RegistrySection.isEmpty())
+        return;
+    auto reg = OpenRegistry();
+    const QString& s = c.RegistrySection;
+    c.Protocol = ReadRegString(*reg, s, QStringLiteral("Protocol"), QStringLiteral("Local"));
+    c.Server = ReadRegString(*reg, s, QStringLiteral("Server"));
+    c.DatabaseName = ReadRegString(*reg, s, QStringLiteral("Database"));
+    c.User = ReadRegString(*reg, s, QStringLiteral("User"), QStringLiteral("SYSDBA"));
+    c.SavePass = ReadRegBool(*reg, s, QStringLiteral("SavePass"), false);
+    c.MaxRecords = ReadRegInteger(*reg, s, QStringLiteral("MaxRecords"), 10000);
+}
+
+void WriteConnectionValues(const TIBConnector& c)
+{
+    if (c.RegistrySection.isEmpty())
+        return;
+    auto reg = OpenRegistry();
+    const QString& s = c.RegistrySection;
+    WriteRegString(*reg, s, QStringLiteral("Protocol"), c.Protocol);
+    WriteRegString(*reg, s, QStringLiteral("Server"), c.Server);
+    WriteRegString(*reg, s, QStringLiteral("Database"), c.DatabaseName);
+    WriteRegString(*reg, s, QStringLiteral("User"), c.User);
+    WriteRegBool(*reg, s, QStringLiteral("SavePass"), c.SavePass);
+    WriteRegInteger(*reg, s, QStringLiteral("MaxRecords"), c.MaxRecords);
+    CloseRegistry(*reg);
+}
+

@@ -1,0 +1,52 @@
+#include "core/app/OtherApplications.h"
+
+#include "core/app/Globals.h"
+#include "core/app/Start.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+std::array<TOtherApplication, 50> OtherApplications;
+
+QList<TOtherApplicationItem> OtherApplicationMenuItems()
+{
+    QList<TOtherApplicationItem> items;
+    for (int n = 1; n <= int(OtherApplications.size()); ++n) {
+        const TOtherApplication& app = OtherApplications[n - 1];
+        const QString command = app.Command.trimmed();
+        if (command.isEmpty())
+            continue;
+        const QString caption = app.Caption.trimmed();
+        items.append({caption.isEmpty() ? command : caption, n});
+    }
+    return items;
+}
+
+void UpdateOtherApplicationMenu()
+{
+    if (Start_Form && Start_Form->MenuOtherApplication)
+        Start_Form->MenuOtherApplication->menuAction()->setVisible(!OtherApplicationMenuItems().isEmpty());
+}
+
+void StartOtherApplication(int number)
+{
+    if (number < 1 || number > int(OtherApplications.size()))
+        return;
+    const TOtherApplication& app = OtherApplications[number - 1];
+    const QString command = app.Command.trimmed();
+    if (command.isEmpty())
+        return;
+    const QFileInfo file(command);
+    const QString program = file.isFile() && file.isExecutable() ? command : QStandardPaths::findExecutable(command);
+    if (!program.isEmpty()) {
+        QProcess::startDetached(program, QProcess::splitCommand(app.Parameter));
+        return;
+    }
+    // Documents, folders and web links open with the desktop's default program.
+    QDesktopServices::openUrl(QUrl::fromUserInput(command, QString(), QUrl::AssumeLocalFile));
+}

@@ -1,0 +1,929 @@
+#include "core/app/Start.h"
+
+#include "core/navigation/FM_FunctionKey.h"
+#include "core/app/FM_StartScreen.h"
+#include "core/layout/Global_Layout.h"
+#include "core/navigation/Global_NavBar.h"
+#include "core/layout/Icons.h"
+#include "core/settings/Global_Settings.h"
+#include "core/settings/Global_Variables.h"
+#include "core/language/Global_Language.h"
+#include "core/app/Globals.h"
+#include "core/app/OtherApplications.h"
+#include "core/app/ServiceModules.h"
+#include "core/app/StartupHooks.h"
+#include "core/app/TempFolder.h"
+#include "core/language/Translation.h"
+#include "core/app/WorkingWindows.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Guard.h"
+#include "platform/forms/Messages.h"
+#include "platform/shell/QuitSignals.h"
+#include "platform/ib/binding/DBBinding.h"
+#include "platform/ib/DataSet.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+// The maker's web site; the help menu's pages lie below it.
+const QString MakerWebSite = QStringLiteral("https://") + QLatin1String(MakerWebAddress);
+
+// Mouse messages of the tray icon beyond the two the callback acts on.
+constexpr int LeftButtonDoubleClick = 515;
+constexpr int MiddleButtonDown = 519;
+
+const QString NavBarItemPrefix = QStringLiteral("NavBarItem");
+
+bool IsSYSDBA(const QString& user) { return user.compare(QStringLiteral("SYSDBA"), Qt::CaseInsensitive) == 0; }
+
+// One step of the start-up: noted in the trace, then run.
+void Step(const char* name, const std::function<void()>& action = {})
+{
+    StartupLog << QString::fromLatin1(name);
+    if (action)
+        action();
+}
+
+// Hands every event of the application to the main window's hook.
+class TMessageHook : public QObject {
+public:
+    explicit TMessageHook(TStart_Form* form) : QObject(form), m_form(form) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // Storing a change can fail (a lock conflict): reported here, the
+        // event goes on.
+        RunGuarded([this, event] { m_form->ApplicationMessage(event); });
+        return false;
+    }
+
+private:
+    TStart_Form* m_form;
+};
+}
+
+TStart_Form::TStart_Form(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Start_Form"));
+    setWindowTitle(QStringLiteral("kelmar_cm"));
+    setMinimumSize(400, 300);
+    setContextMenuPolicy(Qt::NoContextMenu); // the bars are not customisable
+    BuildMenus();
+    BuildPanels();
+    BuildStatusBar();
+    InstallKeyPreview(this);
+
+    TimerReminder = new QTimer(this);
+    TimerReminder->setObjectName(QStringLiteral("TimerReminder"));
+    TimerMail = new QTimer(this);
+    TimerMail->setObjectName(QStringLiteral("TimerMail"));
+    for (QTimer* t : {TimerReminder, TimerMail})
+        t->setInterval(10000);
+    connect(TimerReminder, &QTimer::timeout, this, Guarded(this, &TStart_Form::TimerReminderTimer));
+    connect(TimerMail, &QTimer::timeout, this, Guarded(this, &TStart_Form::TimerMailTimer));
+
+    // The mail engine prepares the icon and adds it when new mail arrived.
+    TrayIcon = new QSystemTrayIcon(this);
+    TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, Guarded([this](QSystemTrayIcon::ActivationReason reason) {
+        int mouse = 0;
+        switch (reason) {
+        case QSystemTrayIcon::Trigger: mouse = Msg::LeftButtonDown; break;
+        case QSystemTrayIcon::Context: mouse = Msg::RightButtonDown; break;
+        case QSystemTrayIcon::DoubleClick: mouse = LeftButtonDoubleClick; break;
+        case QSystemTrayIcon::MiddleClick: mouse = MiddleButtonDown; break;
+        default: break;
+        }
+        PostMessage(this, Msg::TrayIcon, qintptr(1), qintptr(mouse));
+    }));
+}
+
+TStart_Form::~TStart_Form()
+{
+    if (Start_Form == this)
+        Start_Form = nullptr;
+}
+
+void TStart_Form::BuildMenus()
+{
+    const auto make = [this](QMenu* menu, const char* name, const QString& caption,
+                             void (TStart_Form::*handler)(), const char* icon = nullptr) {
+        auto* action = new QAction(caption, this);
+        action->setObjectName(QString::fromLatin1(name));
+        if (icon)
+            action->setIcon(ProgramIcon(QLatin1String(icon)));
+        if (handler)
+            connect(action, &QAction::triggered, this, Guarded(this, handler));
+        menu->addAction(action);
+        return action;
+    };
+    const auto helpWindow = [this](QAction* action) {
+        connect(action, &QAction::triggered, this,
+                Guarded([action] { Hooks().ShowHelpWindow(action->objectName()); }));
+    };
+    const auto navBarCommand = [this](QAction* action) {
+        connect(action, &QAction::triggered, this,
+                Guarded([action] { Hooks().NavBarCommand(action->objectName()); }));
+    };
+    const auto webPage = [this](QAction* action, const QString& path) {
+        connect(action, &QAction::triggered, this, Guarded([path] { QDesktopServices::openUrl(QUrl(MakerWebSite + path)); }));
+    };
+
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("BarStart"));
+
+    MenuFile = bar->addMenu(QStringLiteral("&Datei"));
+    MenuFile->setObjectName(QStringLiteral("MenuFile"));
+    FileOpen = make(MenuFile, "FileOpen", QStringLiteral("Ö&ffnen"), &TStart_Form::FileOpenClick, "document-open");
+    FileClose = make(MenuFile, "FileClose", QStringLiteral("&Schliessen"), &TStart_Form::FileCloseClick,
+                     "document-close");
+    FileClose->setShortcut(QKeySequence(Qt::Key_F8));
+    MenuFile->addSeparator();
+    FileQuit = make(MenuFile, "FileQuit", QStringLiteral("&Beenden"), &TStart_Form::FileQuitClick,
+                    "application-exit");
+
+    MenuView = bar->addMenu(QStringLiteral("&Ansicht"));
+    MenuView->setObjectName(QStringLiteral("MenuView"));
+    ViewCampaign = make(MenuView, "ViewCampaign", QStringLiteral("&Kampagnen"), &TStart_Form::ViewCampaignClick,
+                        "mail-send");
+    ViewFolder = make(MenuView, "ViewFolder", QStringLiteral("&Sammelmappen"), &TStart_Form::ViewFolderClick,
+                      "folder");
+    ViewBar = make(MenuView, "ViewBar", QStringLiteral("S&ymbolleiste"), &TStart_Form::ViewBarClick,
+                   "view-list-details");
+    ViewNavBar = make(MenuView, "ViewNavBar", QStringLiteral("&Auswahlleiste"), &TStart_Form::ViewNavBarClick,
+                      "view-list-tree");
+    MenuNavBarEdit = MenuView->addMenu(QStringLiteral("Auswahlleiste &bearbeiten"));
+    MenuNavBarEdit->setObjectName(QStringLiteral("MenuNavBarEdit"));
+    ViewNavBarLarge = make(MenuNavBarEdit, "ViewNavBarLarge", QStringLiteral("&Grosse Symbole"), nullptr);
+    ViewNavBarSmall = make(MenuNavBarEdit, "ViewNavBarSmall", QStringLiteral("&Kleine Symbole"), nullptr);
+    ViewNavBarAdd = make(MenuNavBarEdit, "ViewNavBarAdd", QStringLiteral("&Neue Gruppe"), nullptr);
+    ViewNavBarEdit = make(MenuNavBarEdit, "ViewNavBarEdit", QStringLiteral("Gruppe &ändern"), nullptr);
+    ViewNavBarDelete = make(MenuNavBarEdit, "ViewNavBarDelete", QStringLiteral("Gruppe &löschen"), nullptr);
+    ViewNavBarReset = make(MenuNavBarEdit, "ViewNavBarReset", QStringLiteral("&Zurücksetzen"), nullptr);
+    for (QAction* a : {ViewNavBarLarge, ViewNavBarSmall, ViewNavBarAdd, ViewNavBarEdit, ViewNavBarDelete, ViewNavBarReset})
+        navBarCommand(a);
+
+    MenuExtras = bar->addMenu(QStringLiteral("E&xtras"));
+    MenuExtras->setObjectName(QStringLiteral("MenuExtras"));
+    ExtrasChangeMANDAT = make(MenuExtras, "ExtrasChangeMANDAT", QStringLiteral("&Mandant wechseln"),
+                              &TStart_Form::ExtrasChangeMANDATClick, "system-users");
+    ExtrasSetup = make(MenuExtras, "ExtrasSetup", QStringLiteral("&Einstellungen"), &TStart_Form::ExtrasSetupClick,
+                       "configure");
+    ExtrasDialTAPI = make(MenuExtras, "ExtrasDialTAPI", QStringLiteral("&TAPI Telefon"),
+                          &TStart_Form::ExtrasDialTAPIClick, "phone");
+    ExtrasDialTAPI->setVisible(false); // shown when telephony opens a line
+
+    MenuOtherApplication = bar->addMenu(QStringLiteral("A&nwendungen"));
+    MenuOtherApplication->setObjectName(QStringLiteral("MenuOtherApplication"));
+    connect(MenuOtherApplication, &QMenu::aboutToShow, this,
+            Guarded(this, &TStart_Form::MenuOtherApplicationListGetData));
+    MenuOtherApplication->menuAction()->setVisible(false);
+
+    MenuWindow = bar->addMenu(QStringLiteral("&Fenster"));
+    MenuWindow->setObjectName(QStringLiteral("MenuWindow"));
+    connect(MenuWindow, &QMenu::aboutToShow, this, Guarded(this, &TStart_Form::MenuWindowListGetData));
+
+    MenuHelp = bar->addMenu(QStringLiteral("&Hilfe"));
+    MenuHelp->setObjectName(QStringLiteral("MenuHelp"));
+    HelpFunctionKey = make(MenuHelp, "HelpFunctionKey", QStringLiteral("&Funktionstasten"), nullptr,
+                           "help-contents");
+    HelpDocumentation = make(MenuHelp, "HelpDocumentation", QStringLiteral("&Dokumentation (Internet)"), nullptr,
+                             "help-about");
+    HelpKelmar = make(MenuHelp, "HelpKelmar", QString::fromLatin1(MakerWebAddress), nullptr);
+    HelpNewsletter = make(MenuHelp, "HelpNewsletter", QStringLiteral("kelmar &Newsletter"), nullptr);
+    MenuHelp->addSeparator();
+    HelpUpdate = make(MenuHelp, "HelpUpdate", QStringLiteral("Nach neueren &Versionen suchen"), nullptr);
+    HelpInfos = make(MenuHelp, "HelpInfos", QStringLiteral("&Infos"), nullptr);
+    HelpTest = make(MenuHelp, "HelpTest", QStringLiteral("&Test"), nullptr);
+    HelpLanguageInfo = make(MenuHelp, "HelpLanguageInfo", QStringLiteral("Übersetzungsf&ehler"), nullptr);
+    HelpLanguageDouble = make(MenuHelp, "HelpLanguageDouble", QStringLiteral("Doppelte Ü&bersetzungen"), nullptr);
+    HelpLanguageFile = make(MenuHelp, "HelpLanguageFile", QStringLiteral("Übersetzungsdateien ver&gleichen"), nullptr);
+    connect(HelpFunctionKey, &QAction::triggered, this, Guarded([] { ShowFunctionKeyForm(); }));
+    for (QAction* a : {HelpUpdate, HelpInfos, HelpTest, HelpLanguageInfo, HelpLanguageDouble, HelpLanguageFile})
+        helpWindow(a);
+    webPage(HelpDocumentation, QStringLiteral("/Dokumentation/kelmar_cm/01_Start.html"));
+    webPage(HelpKelmar, QString());
+    webPage(HelpNewsletter, QStringLiteral("/Newsletter/kelmar_cm"));
+    for (QAction* a : {HelpTest, HelpLanguageInfo, HelpLanguageDouble, HelpLanguageFile})
+        a->setVisible(false); // shown in debug mode
+
+    BarFunctions = new QToolBar(QStringLiteral("Funktionen"), this);
+    BarFunctions->setObjectName(QStringLiteral("BarFunctions"));
+    BarFunctions->setMovable(false);
+    BarFunctions->setFloatable(false);
+    BarFunctions->addAction(FileQuit);
+    BarFunctions->addSeparator();
+    BarFunctions->addActions({FileOpen, FileClose});
+    BarFunctions->addSeparator();
+    BarFunctions->addActions({ViewCampaign, ViewFolder, ViewBar, ViewNavBar});
+    BarFunctions->addSeparator();
+    BarFunctions->addActions({ExtrasChangeMANDAT, ExtrasSetup});
+    BarFunctions->addSeparator();
+    BarFunctions->addAction(ExtrasDialTAPI);
+    BarFunctions->addSeparator();
+    BarFunctions->addActions({HelpFunctionKey, HelpDocumentation});
+    addToolBar(Qt::TopToolBarArea, BarFunctions);
+}
+
+void TStart_Form::BuildPanels()
+{
+    SplitterLeft = new QSplitter(Qt::Horizontal, this);
+    SplitterLeft->setObjectName(QStringLiteral("SplitterLeft"));
+    SplitterLeft->setChildrenCollapsible(false);
+
+    PanelNavBar = new QWidget(SplitterLeft);
+    PanelNavBar->setObjectName(QStringLiteral("PanelNavBar"));
+    PanelNavBar->installEventFilter(this);
+    auto* navLayout = new QVBoxLayout(PanelNavBar);
+    navLayout->setContentsMargins(0, 0, 0, 0);
+    dxNavBar = CreateNavBar(PanelNavBar);
+    connect(dxNavBar, &QTreeWidget::itemClicked, this, Guarded([this](QTreeWidgetItem* item) {
+        if (!NavBarItemKey(item).isEmpty())
+            dxNavBarLinkClick(item->data(0, NavBarRole::Name).toString());
+    }));
+    navLayout->addWidget(dxNavBar);
+
+    PanelMain = new QWidget(SplitterLeft);
+    PanelMain->setObjectName(QStringLiteral("PanelMain"));
+    auto* mainLayout = new QVBoxLayout(PanelMain);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+    LabelHeader = new QLabel(PanelMain);
+    LabelHeader->setObjectName(QStringLiteral("LabelHeader"));
+    LabelHeader->setFixedHeight(21);
+    LabelHeader->setAlignment(Qt::AlignCenter);
+    LabelHeader->setAutoFillBackground(true);
+    QFont bold = LabelHeader->font();
+    bold.setBold(true);
+    LabelHeader->setFont(bold);
+    QPalette headerPalette = LabelHeader->palette();
+    headerPalette.setColor(QPalette::WindowText, Qt::white);
+    LabelHeader->setPalette(headerPalette);
+    mainLayout->addWidget(LabelHeader);
+    PanelData = new QWidget(PanelMain);
+    PanelData->setObjectName(QStringLiteral("PanelData"));
+    PanelData->setAutoFillBackground(true);
+    QPalette dataPalette = PanelData->palette();
+    dataPalette.setColor(QPalette::Window, Qt::white);
+    PanelData->setPalette(dataPalette);
+    auto* dataLayout = new QVBoxLayout(PanelData); // holds a maximized working window
+    dataLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->addWidget(PanelData, 1);
+
+    SplitterLeft->setStretchFactor(0, 0);
+    SplitterLeft->setStretchFactor(1, 1);
+    SplitterLeft->setSizes({130, 1000});
+    PanelNavBar->resize(130, PanelNavBar->height());
+    setCentralWidget(SplitterLeft);
+}
+
+void TStart_Form::BuildStatusBar()
+{
+    StatusBar = statusBar();
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setFixedHeight(24);
+    auto* panel0 = new QLabel(StatusBar);
+    panel0->setAlignment(Qt::AlignCenter);
+    AddStatusPanel(panel0, 119, true);
+    AddStatusPanel(new QLabel(StatusBar), 10, false);
+}
+
+QWidget* TStart_Form::AddStatusPanel(QWidget* panel, int width, bool fixed)
+{
+    if (fixed) {
+        panel->setFixedWidth(width);
+        StatusBar->addWidget(panel, 0);
+    } else {
+        panel->setMinimumWidth(width);
+        StatusBar->addWidget(panel, 1);
+    }
+    m_statusPanels.append(panel);
+    return panel;
+}
+
+int TStart_Form::StatusPanelWidth(int index) const
+{
+    return index >= 0 && index < m_statusPanels.size() ? m_statusPanels[index]->minimumWidth() : 0;
+}
+
+QString TStart_Form::StatusPanelText(int index) const
+{
+    if (index < 0 || index >= m_statusPanels.size())
+        return QString();
+    if (auto* label = qobject_cast<QLabel*>(m_statusPanels[index]))
+        return label->text();
+    if (auto* button = qobject_cast<QToolButton*>(m_statusPanels[index]))
+        return button->text();
+    return QString();
+}
+
+void TStart_Form::SetStatusPanelText(int index, const QString& text)
+{
+    if (index < 0 || index >= m_statusPanels.size())
+        return;
+    if (auto* label = qobject_cast<QLabel*>(m_statusPanels[index]))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QToolButton*>(m_statusPanels[index]))
+        button->setText(text);
+    if (index == 0)
+        FitFirstStatusPanel();
+}
+
+void TStart_Form::FitFirstStatusPanel()
+{
+    if (m_statusPanels.isEmpty())
+        return;
+    QWidget* panel = m_statusPanels[0];
+    const int base = PanelNavBar ? qMax(0, PanelNavBar->width() - 2) : 119;
+    const int text = panel->fontMetrics().horizontalAdvance(StatusPanelText(0)) + 16;
+    panel->setFixedWidth(qMax(base, text));
+}
+
+int TStart_Form::ComposerPanelWidth(int statusBarWidth, int panel0Width, int count)
+{
+    if (count <= 0)
+        return 0;
+    return qMin(qMax((statusBarWidth - panel0Width) / count, 100), 250);
+}
+
+// ---------------------------------------------------------------- start-up
+
+int RunMainWindow()
+{
+    Start_Form = new TStart_Form;
+    bool started = false;
+    // A failing step ends the start-up with the standard error message.
+    RunGuarded([&started] {
+        Start_Form->FormCreate(Start_Form);
+        started = true;
+    });
+    int result = started ? 0 : 1;
+    if (!started) {
+        QuitRequested = true;
+        delete FM_StartScreen_Form;
+        FM_StartScreen_Form = nullptr;
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    }
+    if (!QuitRequested) {
+        // Installed after the login: the embedded engine sets its own handlers
+        // when it attaches. A logout ends the program as "Beenden" does.
+        TQuitSignals quitSignals([] {
+            RunGuarded([] {
+                if (Start_Form && !QuitRequested)
+                    Start_Form->QuitApplication(true);
+            });
+        });
+        Start_Form->show();
+        result = TApplication::exec();
+    }
+    delete Start_Form;
+    FreeServiceModules();
+    return result;
+}
+
+void TStart_Form::FormCreate(QObject* sender)
+{
+    Step("Cursor");
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Step("StartScreen");
+    FM_StartScreen_Form = new TFM_StartScreen_Form;
+    FM_StartScreen_Form->show();
+    FM_StartScreen_Form->repaint();
+    Step("CreateServiceModules", CreateServiceModules);
+    Step("InitVariables", InitVariables);
+    Step("TranslatePopupMenus", Hooks().TranslatePopupMenus);
+    Step("DebugButtons");
+    if (DebugMode)
+        for (QAction* a : {HelpTest, HelpLanguageInfo, HelpLanguageDouble, HelpLanguageFile})
+            a->setVisible(true);
+    Step("InitFormula", Hooks().InitFormula);
+    Step("InstallMessageHook");
+    InstallMessageHook();
+    Step("TranslateForm");
+    TranslateForm(this);
+    TranslateNavBar(dxNavBar);
+    Step("CreateTAPI", Hooks().CreateTAPI);
+    Step("NavBarPopup");
+    Hooks().AssignNavBarPopup(dxNavBar);
+    Step("LoadSettings", LoadSettings);
+    Step("FreeStartScreen");
+    delete FM_StartScreen_Form;
+    FM_StartScreen_Form = nullptr;
+    Step("UpdateOtherApplicationMenu", UpdateOtherApplicationMenu);
+    Step("HeaderColor");
+    QPalette headerPalette = LabelHeader->palette();
+    headerPalette.setColor(QPalette::Window, ColorToQColor(ColorMedDark));
+    LabelHeader->setPalette(headerPalette);
+    if (Global_Layout_Form)
+        Global_Layout_Form->StyleGridViewDetail.Color = 0xCCFFFF; // light yellow
+    Step("SetFormStyle");
+    TGlobal_Layout_Form::SetFormStyle(this, {PanelData, LabelHeader});
+    Hooks().StyleServiceModules();
+
+    Step("LoadLogin", Hooks().LoadLogin);
+    if (QuitRequested)
+        return;
+    Step("SaveMainConnectionSettings", Hooks().SaveMainConnectionSettings);
+    Step("CreateImportRules", Hooks().CreateImportRules);
+    Step("LoadDatabaseCatalogue", Hooks().LoadDatabaseCatalogue);
+    Step("TimeUser");
+    TimeUser = Hooks().UserName().toUpper();
+    Step("TenantDialog", Hooks().ShowTenantDialogStart);
+    if (QuitRequested)
+        return;
+
+    Step("LoadUserRights", Hooks().LoadUserRights);
+    Step("CheckVersionChange", CheckVersionChange);
+    Step("ToolButtons");
+    ViewCampaign->setVisible(Hooks().UserMODKAM());
+    ViewFolder->setVisible(Hooks().UserMODARC());
+    Step("HideNavBarItemsByRights", Hooks().HideNavBarItemsByRights);
+    Step("LoadNavigation", Hooks().LoadNavigation);
+    Step("ProcessMessages");
+    QCoreApplication::processEvents();
+    Step("InitMailIcon", Hooks().InitMailIcon);
+    Step("LoadMailParams", Hooks().LoadMailParams);
+    Step("LoadMailDatabase", Hooks().LoadMailDatabase);
+    Step("CreateTempFolder", CreateTempFolder);
+    Step("ClearTempFolder", ClearTempFolder);
+    Step("InitTAPI", Hooks().InitTAPI);
+    Step("InitReminder", Hooks().InitReminder);
+    Step("InitMailAlarm", Hooks().InitMailAlarm);
+    Step("SetStandardHeader", [this] { SetStandardHeader(); });
+    Step("Caption");
+    if (ConnectionMode == QLatin1String("MultiUser") && IsSYSDBA(Hooks().UserName()))
+        setWindowTitle(windowTitle() + QStringLiteral(" (SYSDBA)"));
+    Step("PostStartupEnd");
+    PostMessage(this, Msg::StartupEnd, sender, 0);
+}
+
+void TStart_Form::StartupEnd()
+{
+    if (QuitRequested)
+        return;
+    Step("CreateCampaignTool");
+    MA_CampaignTool_Form = Hooks().CreateCampaignTool();
+    Step("CreateFolderTool");
+    FL_FolderTool_Form = Hooks().CreateFolderTool();
+    Step("FileClose");
+    FileClose->trigger();
+    if (SettingStartWithMail) {
+        Step("ReceiveAndSendMailsForm");
+        Hooks().ReceiveAndSendMailsForm();
+    }
+    Step("OpenStartWith");
+    OpenNavBarItem(SettingStartWith);
+    Step("RestoreCursor");
+    QApplication::restoreOverrideCursor();
+    if (TimerReminder->isActive()) {
+        Step("CheckReminder");
+        TimerReminderTimer();
+    }
+}
+
+void TStart_Form::InstallMessageHook()
+{
+    if (!m_messageHook)
+        m_messageHook = new TMessageHook(this);
+    qApp->installEventFilter(m_messageHook);
+}
+
+void TStart_Form::ApplicationMessage(QEvent* event)
+{
+    const int message = int(event->type());
+    if (message < Msg::SaveOnChangeFirst || message > Msg::ReloadMail)
+        return;
+    auto* m = dynamic_cast<TMessageEvent*>(event);
+    if (!m)
+        return;
+    if (message >= Msg::SaveOnChangeFirst && message <= Msg::SaveOnChangeLast) {
+        TDataSet* dataSet = TDBBinding::DataSetOf(m->WParamObject.data());
+        if (dataSet && dataSet->Editing()) {
+            dataSet->Post();
+            if (IBTransaction* tr = Hooks().MainTransaction())
+                tr->CommitRetaining();
+        }
+    }
+    if (message == Msg::RefreshDataSet) {
+        if (auto* dataSet = qobject_cast<TDataSet*>(m->WParamObject.data())) {
+            dataSet->DisableControls();
+            dataSet->Refresh();
+            dataSet->EnableControls();
+        }
+    }
+    if (message == Msg::StartupEnd)
+        StartupEnd();
+    if (message == Msg::ReloadMail) {
+        Hooks().LoadMailParams();
+        Hooks().LoadMailDatabase();
+    }
+}
+
+bool TStart_Form::event(QEvent* event)
+{
+    if (int(event->type()) == Msg::TrayIcon) {
+        if (auto* m = dynamic_cast<TMessageEvent*>(event))
+            TrayIconCallback(int(m->LParam));
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TStart_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == PanelNavBar && event->type() == QEvent::Resize)
+        PanelNavBarResize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------- working window
+
+void TStart_Form::OpenNavBarItem(const QString& iItemName)
+{
+    // The same rights that hide a navigation item keep its window closed,
+    // whichever way it is asked for (function key, stored start window).
+    if (!Hooks().MayOpenWindow(iItemName))
+        return;
+    if (iItemName == QLatin1String("Global_User")) {
+        const QString user = Hooks().UserName();
+        if (IsSYSDBA(user))
+            OpenChildForm(iItemName, QStringLiteral("Global_User_Form"));
+        else
+            Hooks().ShowUserEdit(user);
+        return;
+    }
+    if (const TWorkingWindow* entry = FindWorkingWindow(iItemName))
+        OpenChildForm(entry->Key, entry->FormName());
+}
+
+void TStart_Form::OpenChildForm(const QString& key, const QString& formName)
+{
+    TForm* current = GetChildForm();
+    if (current && current->objectName() == formName)
+        return;
+    CloseChildForm();
+    try {
+        TForm* form = CreateWorkingWindow(key);
+        if (!form)
+            return;
+        if (!form->Caption().isEmpty() && form->Maximized())
+            LabelHeader->setText(form->Caption());
+        else
+            SetStandardHeader();
+        EmbedChildForm(form);
+    } catch (const EIBError& e) {
+        // A window that fails to open leaves the panel as it is and says why.
+        ShowMessage(TranslateFormatValue(QStringLiteral("Das Fenster konnte nicht geöffnet werden:\n%s"),
+                                         e.UserMessage()));
+    } catch (const std::exception& e) {
+        ShowMessage(TranslateFormatValue(QStringLiteral("Das Fenster konnte nicht geöffnet werden:\n%s"),
+                                         QString::fromLocal8Bit(e.what())));
+    }
+}
+
+void TStart_Form::CloseChildForm()
+{
+    TForm* form = GetChildForm();
+    if (!form)
+        return;
+    form->close();
+    QElapsedTimer clock;
+    clock.start();
+    while (GetChildForm() && clock.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (GetChildForm())
+            QThread::msleep(5);
+    }
+}
+
+void TStart_Form::EmbedChildForm(TForm* form)
+{
+    form->setParent(PanelData);
+    if (form->Maximized()) {
+        PanelData->layout()->addWidget(form);
+    } else {
+        const int left = qMax(0, (PanelData->width() - form->width()) / 2);
+        const int top = qMax(0, (PanelData->height() - form->height()) / 2);
+        form->setGeometry(left, top, qMin(form->width(), PanelData->width()), qMin(form->height(), PanelData->height()));
+    }
+    form->show();
+}
+
+TForm* TStart_Form::GetChildForm() const
+{
+    for (QObject* child : PanelData->children())
+        if (auto* form = qobject_cast<TForm*>(child))
+            return form;
+    return nullptr;
+}
+
+void TStart_Form::SetStandardHeader() { LabelHeader->setText(ProductName); }
+
+void TStart_Form::dxNavBarLinkClick(const QString& itemName)
+{
+    QString key = itemName;
+    const int at = key.indexOf(NavBarItemPrefix);
+    if (at >= 0)
+        key.remove(at, NavBarItemPrefix.size());
+    OpenNavBarItem(key);
+}
+
+void TStart_Form::FileOpenClick()
+{
+    const QString key = Hooks().ShowNavigationDialog();
+    if (LastDialogResult == DialogResult::OK)
+        OpenNavBarItem(key);
+}
+
+void TStart_Form::FileCloseClick()
+{
+    CloseChildForm();
+    SetStandardHeader();
+}
+
+void TStart_Form::FileQuitClick()
+{
+    if (!CheckOpenMails() && !CheckUnsendMails())
+        QuitApplication(true);
+}
+
+namespace {
+void FlipVisible(QWidget* w)
+{
+    if (w)
+        w->setVisible(!w->isVisible());
+}
+}
+
+void TStart_Form::ViewCampaignClick() { FlipVisible(MA_CampaignTool_Form); }
+
+void TStart_Form::ViewFolderClick() { FlipVisible(FL_FolderTool_Form); }
+
+void TStart_Form::ViewBarClick() { FlipVisible(BarFunctions); }
+
+void TStart_Form::ViewNavBarClick() { FlipVisible(PanelNavBar); }
+
+void TStart_Form::ExtrasChangeMANDATClick()
+{
+    if (!Hooks().MailComposers().isEmpty()) {
+        ShowMessage(TranslateText(QStringLiteral("Vor dem Mandantenwechsel müssen die offenen Fenster geschlossen werden.")));
+        return;
+    }
+    if (TForm* form = GetChildForm())
+        form->close();
+    Hooks().ShowTenantDialog();
+}
+
+void TStart_Form::ExtrasDialTAPIClick()
+{
+    if (!SettingTAPIActive)
+        ShowMessage(TranslateText(QStringLiteral("TAPI nicht aktiv.")));
+    else if (SettingTAPIDeviceID == -1)
+        ShowMessage(TranslateText(QStringLiteral("Kein TAPI Gerät ausgewählt.")));
+    else
+        Hooks().ShowDialDialog(QString());
+}
+
+void TStart_Form::ExtrasSetupClick() { OpenNavBarItem(QStringLiteral("FM_Setup")); }
+
+void TStart_Form::MenuOtherApplicationListGetData()
+{
+    MenuOtherApplication->clear();
+    for (const TOtherApplicationItem& item : OtherApplicationMenuItems()) {
+        QAction* action = MenuOtherApplication->addAction(item.Text);
+        action->setData(item.Number);
+        const int number = item.Number;
+        connect(action, &QAction::triggered, this, Guarded([number] { StartOtherApplication(number); }));
+    }
+}
+
+void TStart_Form::MenuWindowListGetData()
+{
+    MenuWindow->clear();
+    QList<QWidget*> windows{this};
+    for (TForm* composer : Hooks().MailComposers())
+        windows.append(composer);
+    for (QWidget* w : windows) {
+        QAction* action = MenuWindow->addAction(w->windowTitle());
+        QPointer<QWidget> target(w);
+        connect(action, &QAction::triggered, this, Guarded([this, target] {
+            if (target)
+                MenuWindowListClick(target);
+        }));
+    }
+}
+
+void TStart_Form::MenuWindowListClick(QWidget* window)
+{
+    if (window == this) {
+        for (TForm* composer : Hooks().MailComposers())
+            composer->showMinimized();
+        return;
+    }
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// -------------------------------------------------------------- status bar
+
+void TStart_Form::UpdateStatusBar()
+{
+    while (m_statusPanels.size() > 1) {
+        QWidget* panel = m_statusPanels.takeLast();
+        StatusBar->removeWidget(panel);
+        delete panel;
+    }
+    OpenMailEditors.clear();
+    for (TForm* composer : Hooks().MailComposers())
+        if (composer && composer->Tag != -1)
+            OpenMailEditors.append(composer);
+    if (!OpenMailEditors.isEmpty()) {
+        const int width = ComposerPanelWidth(StatusBar->width(), StatusPanelWidth(0), int(OpenMailEditors.size()));
+        const QIcon icon = ProgramIcon(QStringLiteral("mail-message"));
+        for (const QPointer<TForm>& composer : OpenMailEditors) {
+            auto* panel = new QToolButton(StatusBar);
+            panel->setAutoRaise(true);
+            panel->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            panel->setIcon(icon);
+            panel->setText(composer->Caption());
+            const int index = int(m_statusPanels.size());
+            connect(panel, &QToolButton::clicked, this, Guarded([this, index] { StatusBarPanelClick(index); }));
+            AddStatusPanel(panel, width, true);
+        }
+    }
+    AddStatusPanel(new QLabel(StatusBar), 10, false);
+}
+
+void TStart_Form::UpdateStatusBar(TForm* iForm)
+{
+    const int i = int(OpenMailEditors.indexOf(QPointer<TForm>(iForm)));
+    if (i >= 0)
+        SetStatusPanelText(i + 1, iForm->Caption());
+}
+
+void TStart_Form::StatusBarPanelClick(int index)
+{
+    const int i = index - 1;
+    if (i < 0 || i >= OpenMailEditors.size() || !OpenMailEditors[i])
+        return;
+    TForm* composer = OpenMailEditors[i];
+    if (composer->isMinimized())
+        composer->showNormal();
+    composer->show();
+    composer->raise();
+    composer->activateWindow();
+}
+
+void TStart_Form::PanelNavBarResize() { FitFirstStatusPanel(); }
+
+// ------------------------------------------------------------------ timers
+
+void TStart_Form::TimerReminderTimer() { Hooks().CheckReminder(); }
+
+void TStart_Form::TimerMailTimer()
+{
+    if (SettingMailDeleteAfterLoad)
+        Hooks().ReceiveAndSendMails();
+}
+
+void TStart_Form::TrayIconCallback(int mouseMessage)
+{
+    if (mouseMessage != Msg::LeftButtonDown && mouseMessage != Msg::RightButtonDown)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (isActiveWindow())
+        OpenChildForm(QStringLiteral("EM_MailList"), QStringLiteral("EM_MailList_Form"));
+    TrayIcon->hide();
+    QApplication::restoreOverrideCursor();
+}
+
+// ---------------------------------------------------------------- quitting
+
+bool TStart_Form::CheckOpenMails()
+{
+    if (Hooks().MailComposers().isEmpty())
+        return false;
+    ShowMessage(TranslateText(QStringLiteral("Vor dem Beenden müssen die offenen Fenster geschlossen werden.")));
+    return true;
+}
+
+bool TStart_Form::CheckUnsendMails()
+{
+    if (!Hooks().MailOutboxHasMails())
+        return false;
+    return !AskYesNo(TranslateText(QStringLiteral("Der E-Mail Ausgangsordner ist nicht leer. Trotzdem beenden?")),
+                     TranslateText(QStringLiteral("Frage")));
+}
+
+void TStart_Form::QuitApplication(bool iDoFormClose)
+{
+    // Every step runs, whatever failed before it: the program ends in any
+    // case. An error is reported and the next step follows.
+    const auto step = [](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            TApplication::ShowException(e);
+        } catch (...) {
+        }
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QuitRequested = true;
+    TimerReminder->stop();
+    TimerMail->stop();
+    step([] {
+        if (IBTransaction* tr = Hooks().MainTransaction())
+            if (tr->DefaultDatabase() && tr->DefaultDatabase()->Connected())
+                tr->CommitRetaining();
+    });
+    if (iDoFormClose)
+        step([this] { FileCloseClick(); });
+    step(ClearTempFolder);
+    step(SaveSettings);
+    step(Hooks().SaveMainConnectionSettings);
+    step(FreeOpenMailEditors);
+    TrayIcon->hide();
+    QApplication::restoreOverrideCursor();
+
+    // Release every other window without asking it, then the main window.
+    m_quitting = true;
+    const auto windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QWidget* w = *it;
+        if (w == this || !w->isVisible())
+            continue;
+        step([w] {
+            w->hide();
+            if (auto* form = qobject_cast<TForm*>(w); form && form->FreeOnClose)
+                form->deleteLater();
+        });
+    }
+    step([this] { close(); });
+    // Ends the message loop; before it runs, QuitRequested keeps the program
+    // from entering it.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
+void TStart_Form::FormCloseQuery(bool& canClose)
+{
+    if (!m_quitting && !CheckOpenMails() && !CheckUnsendMails())
+        QuitApplication(true);
+    canClose = m_quitting;
+}
+
+void TStart_Form::FormClose() {}
+
+void TStart_Form::FormKeyDown(QKeyEvent* event) { MainFormKeyDown(this, event); }
+
+void TStart_Form::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const bool wasMinimized = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+    if (isMinimized() == wasMinimized)
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible() || !w->isWindow())
+            continue;
+        if (isMinimized())
+            w->showMinimized();
+        else if (w->isMinimized())
+            w->showNormal();
+    }
+}
+
+void TStart_Form::closeEvent(QCloseEvent* event)
+{
+    RunCloseProtocol(
+        event, [this](bool& canClose) { FormCloseQuery(canClose); }, [this] { FormClose(); });
+}

@@ -1,0 +1,272 @@
+#include "data/connection/Global_IBLoginCrypt.h"
+#include "platform/forms/Guard.h"
+
+#include "core/language/Global_Language.h"
+#include "core/layout/Global_Layout.h"
+#include "core/app/Globals.h"
+#include "core/app/IBConnector.h"
+#include "core/app/Installation.h"
+#include "core/language/Translation.h"
+#include "data/connection/Global_IBServer.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+const QString DatabaseBaseName = QStringLiteral("kelmar_cm");
+TGlobal_IBLoginCrypt_Form* Global_IBLoginCrypt_Form = nullptr;
+
+QString SingleUserDatabaseName()
+{
+    const QString programData = ProgramFolder + QStringLiteral("/Data/") + DatabaseBaseName;
+    QString name = programData + QStringLiteral(".IB");
+    const QString dataBase = DataFolder + QLatin1Char('/') + DatabaseBaseName;
+    for (const QString& candidate : {dataBase + QStringLiteral(".FB"), dataBase + QStringLiteral(".IB"),
+                                     programData + QStringLiteral(".FB"), programData + QStringLiteral(".IB")}) {
+        if (QFile::exists(candidate))
+            name = candidate;
+    }
+    return name;
+}
+
+QString ConnectionString(const TIBConnector& c)
+{
+    const QString p = c.Protocol.toLower();
+    if (p == QLatin1String("local"))
+        return c.DatabaseName;
+    if (p == QLatin1String("tcp/ip"))
+        return c.Server + QLatin1Char(':') + c.DatabaseName;
+    if (p == QLatin1String("netbeui"))
+        return QStringLiteral("\\\\") + c.Server + QLatin1Char('\\') + c.DatabaseName;
+    if (p == QLatin1String("spx"))
+        return c.Server + QLatin1Char('@') + c.DatabaseName;
+    return c.Database ? c.Database->DatabaseName : QString();
+}
+
+QString ServerPassword(const QString& user, const QString& typed)
+{
+    if (user == QLatin1String("SYSDBA"))
+        return typed;
+    return InstallationPasswordPrefix() + typed + InstallationPasswordSuffix();
+}
+
+QString ConnectionErrorText(const EIBError& e, const TIBConnector& c)
+{
+    using namespace IBCodes;
+    const bool local = c.Protocol.compare(QStringLiteral("Local"), Qt::CaseInsensitive) == 0;
+    if (e.HasCode(AlreadyOpened) || e.HasCode(FileInUse))
+        return TranslateText(QStringLiteral("Die Datenbank wird gerade von einem anderen Programm benutzt. "
+                                            "Bitte beenden Sie das andere Programm und versuchen Sie es erneut."));
+    if (local && !QFile::exists(c.DatabaseName))
+        return FormatText(TranslateText(QStringLiteral("Die Datenbankdatei \"%s\" wurde nicht gefunden.")),
+                          {c.DatabaseName});
+    if (e.HasCode(IoOpenError) || e.HasCode(IoAccessError))
+        return FormatText(TranslateText(QStringLiteral("Die Datenbankdatei \"%s\" kann nicht geöffnet werden.")),
+                          {c.DatabaseName});
+    if (e.HasCode(BadDbFormat) || e.HasCode(DbCorrupt) || e.HasCode(IoError))
+        return FormatText(TranslateText(QStringLiteral("Die Datenbankdatei \"%s\" ist beschädigt oder unvollständig.")),
+                          {c.DatabaseName});
+    return e.Message();
+}
+
+bool ConnectDatabase(const QString& iPassword, QString* error)
+{
+    TIBConnector& c = MainConnector;
+    IBDatabase* db = c.Database;
+    db->Close();
+    db->Params.clear();
+    db->Params.insert(QStringLiteral("user_name"), c.User);
+    db->Params.insert(QStringLiteral("password"), iPassword);
+    // The database and its text columns are UTF8; lengths count characters.
+    db->Params.insert(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
+    if (ConnectionMode == QLatin1String("SingleUser")) {
+        c.Protocol = QStringLiteral("Local");
+        c.Server.clear();
+        c.DatabaseName = SingleUserDatabaseName();
+        if (OperatingSystemName() == QLatin1String("Unknown")) {
+            c.Server = QStringLiteral("localhost");
+            c.Protocol = QStringLiteral("TCP/IP");
+        }
+    }
+    const QString p = c.Protocol.toLower();
+    if (p == QLatin1String("netbeui") || p == QLatin1String("spx")) {
+        // Kept in the list for stored settings; this system has no such network.
+        if (error)
+            *error = FormatText(TranslateText(QStringLiteral("Das Protokoll %s ist auf diesem System nicht verfügbar.")),
+                                {c.Protocol});
+        return false;
+    }
+    db->DatabaseName = ConnectionString(c);
+    db->SQLDialect = 3;
+    try {
+        db->Open();
+        c.Transaction->StartTransaction();
+    } catch (const EIBError& e) {
+        if (error)
+            *error = ConnectionErrorText(e, c);
+        try {
+            db->Close();
+        } catch (const EIBError&) {
+        }
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------ login window
+
+TGlobal_IBLoginCrypt_Form::TGlobal_IBLoginCrypt_Form(QWidget* parent) : TDialogForm(parent)
+{
+    setObjectName(QStringLiteral("Global_IBLoginCrypt_Form"));
+    setWindowTitle(QStringLiteral("Interbase/Firebird Login"));
+    LabelUser = new QLabel(QStringLiteral("Name"), this);
+    EditUser = new QLineEdit(this);
+    EditUser->setObjectName(QStringLiteral("EditUser"));
+    LabelPass = new QLabel(QStringLiteral("Passwort"), this);
+    EditPass = new QLineEdit(this);
+    EditPass->setObjectName(QStringLiteral("EditPass"));
+    EditPass->setEchoMode(QLineEdit::Password);
+    EditPass->setMaxLength(20);
+    BitBtnOK = new QPushButton(QStringLiteral("OK"), this);
+    BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
+    BitBtnOK->setDefault(true);
+    BitBtnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
+    ButtonServer = new QPushButton(QStringLiteral("Server"), this);
+    ButtonServer->setObjectName(QStringLiteral("ButtonServer"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(LabelUser, 0, 0);
+    grid->addWidget(EditUser, 0, 1);
+    grid->addWidget(LabelPass, 1, 0);
+    grid->addWidget(EditPass, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ButtonServer);
+    buttons->addStretch();
+    buttons->addWidget(BitBtnOK);
+    buttons->addWidget(BitBtnCancel);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+    setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
+    connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TGlobal_IBLoginCrypt_Form::BitBtnOKClick));
+    connect(BitBtnCancel, &QPushButton::clicked, this, Guarded(this, &TGlobal_IBLoginCrypt_Form::BitBtnCancelClick));
+    connect(ButtonServer, &QPushButton::clicked, this, Guarded(this, &TGlobal_IBLoginCrypt_Form::ButtonServerClick));
+
+    // FormCreate
+    ShowLoginValues();
+    QuitRequested = false;
+    TGlobal_Layout_Form::SetFormStyle(this);
+    TranslateForm(this);
+}
+
+void TGlobal_IBLoginCrypt_Form::LoadLogin(bool iDoLogin)
+{
+    if (ConnectionMode == QLatin1String("SingleUser")) {
+        EditUser->setText(QStringLiteral("SYSDBA"));
+        EditPass->setText(InstallationAdminPassword());
+        BitBtnOKClick();
+    } else if (iDoLogin) {
+        BitBtnOKClick();
+    } else {
+        exec();
+    }
+}
+
+void TGlobal_IBLoginCrypt_Form::ShowLoginValues()
+{
+    EditUser->setText(MainConnector.User);
+    EditPass->setText(MainConnector.Pass);
+    if (EditUser->text().isEmpty())
+        setTabOrder(EditUser, EditPass);
+    else
+        setTabOrder(EditPass, EditUser);
+    (EditUser->text().isEmpty() ? EditUser : EditPass)->setFocus();
+}
+
+void TGlobal_IBLoginCrypt_Form::ReadLoginInput()
+{
+    MainConnector.User = EditUser->text().toUpper();
+    MainConnector.Pass = EditPass->text();
+    iPassword = ServerPassword(MainConnector.User, MainConnector.Pass);
+}
+
+bool TGlobal_IBLoginCrypt_Form::ConnectDatabase()
+{
+    QString error;
+    if (::ConnectDatabase(iPassword, &error))
+        return true;
+    ShowMessage(TranslateText(QStringLiteral("Bei der Verbindung zur Datenbank ist ein Fehler aufgetreten."))
+                + QStringLiteral("\r\n\r\n") + error);
+    return false;
+}
+
+void TGlobal_IBLoginCrypt_Form::BitBtnOKClick()
+{
+    ReadLoginInput();
+    if (ConnectDatabase()) {
+        LastDialogResult = DialogResult::OK;
+        if (isVisible())
+            accept();
+        return;
+    }
+    // Multi-user: the never shown window lets the user correct the values.
+    // Single-user has nothing to correct (name and password are the
+    // installation's): the message said why, and the program ends.
+    if (!isVisible() && ConnectionMode != QLatin1String("SingleUser"))
+        exec();
+}
+
+void TGlobal_IBLoginCrypt_Form::BitBtnCancelClick() { reject(); }
+
+void TGlobal_IBLoginCrypt_Form::reject()
+{
+    if (LastDialogResult == DialogResult::Cancelled)
+        QuitRequested = true;
+    TDialogForm::reject();
+}
+
+void TGlobal_IBLoginCrypt_Form::closeEvent(QCloseEvent* event)
+{
+    if (LastDialogResult == DialogResult::Cancelled)
+        QuitRequested = true;
+    TDialogForm::closeEvent(event);
+}
+
+void TGlobal_IBLoginCrypt_Form::ButtonServerClick()
+{
+    ReadLoginInput();
+    TGlobal_IBServer_Form dialog(this);
+    dialog.exec();
+    ShowLoginValues();
+}
+
+void TGlobal_IBLoginCrypt_Form::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        BitBtnCancel->click();
+        return;
+    }
+    if (event->key() == Qt::Key_F8) {
+        BitBtnOK->click();
+        return;
+    }
+    TDialogForm::keyPressEvent(event);
+}
+
+void LoadLogin()
+{
+    TGlobal_IBLoginCrypt_Form form;
+    Global_IBLoginCrypt_Form = &form;
+    form.LoadLogin();
+    Global_IBLoginCrypt_Form = nullptr;
+    if (LastDialogResult != DialogResult::OK || !MainConnector.Database->Connected()) {
+        QuitRequested = true;
+        QCoreApplication::exit(0);
+    }
+}

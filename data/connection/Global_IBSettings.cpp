@@ -1,0 +1,78 @@
+#include "data/connection/Global_IBSettings.h"
+
+#include "core/language/Global_Language.h"
+#include "core/settings/Global_Settings.h"
+#include "core/app/Globals.h"
+#include "core/app/IBConnector.h"
+#include "core/app/Installation.h"
+#include "core/language/Translation.h"
+#include "platform/registry/SecretStore.h"
+
+#include <QSettings>
+
+namespace {
+
+// The key of a connection's password in the secret store.
+QString SecretKey(const TIBConnector& c)
+{
+    return QStringLiteral("%1/%2/%3").arg(c.RegistrySection, c.User, c.Server + QLatin1Char(':') + c.DatabaseName);
+}
+
+QString Scramble(const QString& text, int sign)
+{
+    const QByteArray key = InstallationPasswordKey().toLatin1();
+    QByteArray bytes = text.toLatin1();
+    for (int i = 0; i < bytes.size(); ++i) {
+        const int k = quint8(i < key.size() ? key[i] : (key.isEmpty() ? 0 : key[0]));
+        bytes[i] = char((quint8(bytes[i]) + sign * k + 256) % 256);
+    }
+    return QString::fromLatin1(bytes);
+}
+
+} // namespace
+
+QString EncodePassword(const QString& text) { return Scramble(text, 1); }
+QString DecodePassword(const QString& text) { return Scramble(text, -1); }
+
+void LoadConnectionSettings(TIBConnector& c)
+{
+    ReadConnectionValues(c);
+    c.Pass.clear();
+    if (c.SavePass)
+        c.Pass = SecretStore::Read(SecretKey(c)).value_or(QString());
+}
+
+bool SaveConnectionSettings(const TIBConnector& c, QString* error)
+{
+    // The stored values name the key of a password saved before; once user,
+    // server or database change, that password belongs to no key in use.
+    TIBConnector stored;
+    stored.RegistrySection = c.RegistrySection;
+    ReadConnectionValues(stored);
+    if (stored.SavePass && SecretKey(stored) != SecretKey(c))
+        SecretStore::Remove(SecretKey(stored));
+    WriteConnectionValues(c);
+    {
+        // A password never stays in the settings file, also not one an
+        // older version left there.
+        auto reg = OpenRegistry();
+        reg->beginGroup(RegistryGroup(c.RegistrySection));
+        reg->remove(QStringLiteral("Pass"));
+        reg->endGroup();
+        CloseRegistry(*reg);
+    }
+    if (!c.SavePass) {
+        SecretStore::Remove(SecretKey(c));
+        return true;
+    }
+    return SecretStore::Write(SecretKey(c), c.Pass, error);
+}
+
+void SaveMainConnectionSettings()
+{
+    QString error;
+    if (!SaveConnectionSettings(MainConnector, &error))
+        ShowMessage(TranslateText(QStringLiteral(
+            "Das Passwort konnte nicht gespeichert werden, weil kein Schlüsselbund des Systems erreichbar ist. "
+            "Bitte geben Sie es bei der nächsten Anmeldung wieder ein.")));
+}

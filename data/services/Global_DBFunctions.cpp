@@ -1,0 +1,765 @@
+#include "data/services/Global_DBFunctions.h"
+
+#include "core/app/IBConnector.h"
+#include "core/app/Tenant.h"
+#include "core/language/Translation.h"
+#include "platform/ib/binding/DBBinding.h"
+#include "platform/ib/DataSetModel.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/SqlText.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/ib/MemTable.h"
+
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTreeView>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+TGlobal_DBFunctions_Form* Global_DBFunctions_Form = nullptr;
+
+namespace {
+
+const QString Mandat = QStringLiteral("MANDAT");
+
+QString Ident(const QString& name) { return IBIdentifier(name); }
+
+bool IsNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+void ShowNoRight() { ShowMessage(TranslateText(QStringLiteral("Sie haben keine Berechtigung."))); }
+
+bool AskDelete()
+{
+    return AskYesNo(TranslateText(QStringLiteral("Wirklich löschen?")), TranslateText(QStringLiteral("Bestätigung")));
+}
+
+void CommitMain()
+{
+    if (MainConnector.Transaction)
+        MainConnector.Transaction->CommitRetaining();
+}
+
+// "0041" -> "0042", "0999" -> "1000", "999" -> "1000".
+QString IncrementDigits(const QString& digits)
+{
+    QString r = digits;
+    for (qsizetype i = r.size() - 1; i >= 0; --i) {
+        if (r[i] != QLatin1Char('9')) {
+            r[i] = QChar(r[i].unicode() + 1);
+            return r;
+        }
+        r[i] = QLatin1Char('0');
+    }
+    return QLatin1Char('1') + r;
+}
+
+bool IsDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// --- blocks of work: each restores what it changed on every way out
+
+// Runs the given code when the block ends.
+template <class F>
+class Finally {
+public:
+    explicit Finally(F f) : m_f(std::move(f)) {}
+    ~Finally() { m_f(); }
+    Finally(const Finally&) = delete;
+    Finally& operator=(const Finally&) = delete;
+
+private:
+    F m_f;
+};
+
+// The views of the dataset hear of the block's work once, at its end.
+auto ControlsOff(TDataSet* ds)
+{
+    ds->DisableControls();
+    return Finally([ds] { ds->EnableControls(); });
+}
+
+auto WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return Finally([] { QApplication::restoreOverrideCursor(); });
+}
+
+// The view does not paint while the block works (when off is set).
+auto ViewUpdatesOff(QWidget* view, bool off)
+{
+    const bool was = view->updatesEnabled();
+    if (off)
+        view->setUpdatesEnabled(false);
+    return Finally([view, was] { view->setUpdatesEnabled(was); });
+}
+
+// The record to come back to after a refresh: its key values, or its
+// position when the dataset has no key.
+class Bookmark {
+public:
+    explicit Bookmark(TDataSet* ds)
+    {
+        if (!ds->Active() || ds->CurrentRow() < 0)
+            return;
+        m_valid = true;
+        m_row = ds->CurrentRow();
+        m_keyFields = ds->KeyFields;
+        for (const QString& k : m_keyFields)
+            m_keys << ds->RowValue(m_row, ds->FieldByName(k)->Index());
+    }
+    // Fails when the record is gone.
+    void Goto(TDataSet* ds) const
+    {
+        if (!m_valid || !ds->Active())
+            return;
+        bool found;
+        if (!m_keyFields.isEmpty()) {
+            found = ds->Locate(m_keyFields.join(QLatin1Char(';')), QVariant(m_keys));
+        } else {
+            ds->SetRecNo(m_row + 1);
+            found = ds->RecNo() == m_row + 1;
+        }
+        if (!found)
+            throw EIBError(TranslateText(QStringLiteral("Der Datensatz wurde nicht gefunden.")));
+    }
+
+private:
+    bool m_valid = false;
+    int m_row = -1;
+    QStringList m_keyFields;
+    QVariantList m_keys;
+};
+
+// --- views over datasets
+
+// The proxies between a view and its dataset model, the innermost first.
+QList<const QAbstractProxyModel*> ProxyChain(const QAbstractItemModel* model, const TDataSetModel** dataModel)
+{
+    QList<const QAbstractProxyModel*> chain;
+    while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(model)) {
+        chain.prepend(proxy);
+        model = proxy->sourceModel();
+    }
+    *dataModel = qobject_cast<const TDataSetModel*>(model);
+    return chain;
+}
+
+// The dataset row of a view's index; -1 for a row that stands for no record
+// (a group row).
+int DataSetRowOf(const QModelIndex& index)
+{
+    QModelIndex i = index;
+    const QAbstractItemModel* model = i.model();
+    while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(model)) {
+        i = proxy->mapToSource(i);
+        if (!i.isValid())
+            return -1;
+        model = proxy->sourceModel();
+    }
+    return i.isValid() && qobject_cast<const TDataSetModel*>(model) ? i.row() : -1;
+}
+
+// The view's index of a dataset row.
+QModelIndex ViewIndexOf(const QAbstractItemView* view, int dataSetRow)
+{
+    const TDataSetModel* dataModel = nullptr;
+    const QList<const QAbstractProxyModel*> chain = ProxyChain(view->model(), &dataModel);
+    if (!dataModel || dataSetRow < 0)
+        return {};
+    QModelIndex i = dataModel->index(dataSetRow, 0);
+    for (const QAbstractProxyModel* proxy : chain)
+        i = proxy->mapFromSource(i);
+    return i;
+}
+
+// The focused record of the view is the dataset's current record.
+void FollowViewFocus(QAbstractItemView* view, TDataSet* ds)
+{
+    const int row = DataSetRowOf(view->currentIndex());
+    if (row >= 0 && row != ds->CurrentRow())
+        ds->SetCurrentRow(row);
+}
+
+void FocusViewOnCurrent(QAbstractItemView* view, TDataSet* ds)
+{
+    const QModelIndex i = ViewIndexOf(view, ds->CurrentRow());
+    if (i.isValid())
+        view->setCurrentIndex(i);
+}
+
+TField* ViewKeyField(const QAbstractItemView* view, const TDataSet* ds)
+{
+    QString names = view->property("KeyFieldNames").toString();
+    if (names.trimmed().isEmpty())
+        names = ds->KeyFields.join(QLatin1Char(';'));
+    const QStringList list = names.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (list.isEmpty())
+        throw EIBError(TranslateText(QStringLiteral("Die Datenmenge hat keinen Schlüssel.")));
+    return ds->FieldByName(list.last().trimmed());
+}
+
+struct ViewSelection {
+    bool Any = false;     // the view has a selection (group rows included)
+    QList<int> Rows;      // dataset rows in selection order, each once
+};
+
+ViewSelection SelectedDataSetRows(const QAbstractItemView* view)
+{
+    ViewSelection s;
+    const QItemSelectionModel* sm = view->selectionModel();
+    if (!sm || !sm->hasSelection())
+        return s;
+    s.Any = true;
+    for (const QItemSelectionRange& r : sm->selection()) {
+        for (int row = r.top(); row <= r.bottom(); ++row) {
+            const int dsRow = DataSetRowOf(r.model()->index(row, r.left(), r.parent()));
+            if (dsRow >= 0 && !s.Rows.contains(dsRow))
+                s.Rows << dsRow;
+        }
+    }
+    return s;
+}
+
+void ForEachIndex(const QAbstractItemModel* model, const QModelIndex& parent,
+                  const std::function<void(const QModelIndex&)>& visit)
+{
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        const QModelIndex i = model->index(r, 0, parent);
+        visit(i);
+        if (model->hasChildren(i))
+            ForEachIndex(model, i, visit);
+    }
+}
+
+// The state of a tree kept across a refresh, by the key values of its nodes.
+class TreeState {
+public:
+    TreeState(QAbstractItemView* view, TDataSet* ds)
+        : m_view(view), m_tree(qobject_cast<QTreeView*>(view)), m_keyName(ViewKeyField(view, ds)->FieldName)
+    {
+        m_current = KeyOf(ds, view->currentIndex());
+        m_top = KeyOf(ds, view->indexAt(QPoint(0, 0)));
+        if (m_tree)
+            ForEachIndex(view->model(), {}, [&](const QModelIndex& i) {
+                if (m_tree->isExpanded(i))
+                    m_expanded.insert(KeyOf(ds, i));
+            });
+        m_expanded.remove(QString());
+    }
+    // Nodes deleted meanwhile are skipped.
+    void Restore(TDataSet* ds) const
+    {
+        ForEachIndex(m_view->model(), {}, [&](const QModelIndex& i) {
+            const QString key = KeyOf(ds, i);
+            if (key.isEmpty())
+                return;
+            if (m_tree && m_expanded.contains(key))
+                m_tree->expand(i);
+            if (key == m_top)
+                m_view->scrollTo(i, QAbstractItemView::PositionAtTop);
+            if (key == m_current)
+                m_view->setCurrentIndex(i);
+        });
+    }
+
+private:
+    QString KeyOf(const TDataSet* ds, const QModelIndex& index) const
+    {
+        const int row = index.isValid() ? DataSetRowOf(index) : -1;
+        const TField* key = ds->FindField(m_keyName);
+        if (row < 0 || !key)
+            return {};
+        const QVariant v = ds->RowValue(row, key->Index());
+        return IsNullValue(v) ? QString() : v.toString();
+    }
+    QAbstractItemView* m_view;
+    QTreeView* m_tree;
+    QString m_keyName;
+    QString m_current, m_top;
+    QSet<QString> m_expanded;
+};
+
+} // namespace
+
+TGlobal_DBFunctions_Form::TGlobal_DBFunctions_Form(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("Global_DBFunctions_Form"));
+    IBQuery_ = new IBQuery(this);
+    IBQuery_->setObjectName(QStringLiteral("IBQuery"));
+}
+
+TGlobal_DBFunctions_Form::~TGlobal_DBFunctions_Form()
+{
+    if (Global_DBFunctions_Form == this)
+        Global_DBFunctions_Form = nullptr;
+}
+
+// Each use points a fresh component at the main connection: a prepared
+// statement never outlives the connection it was prepared on (the program
+// reconnects after a database import; tests open one database after the
+// other).
+IBQuery* TGlobal_DBFunctions_Form::OpenQuery(const QString& sql, const QVariantMap& params)
+{
+    delete IBQuery_;
+    IBQuery_ = new IBQuery(this);
+    IBQuery_->setObjectName(QStringLiteral("IBQuery"));
+    IBQuery_->Database = MainConnector.Database;
+    IBQuery_->Transaction = MainConnector.Transaction;
+    IBQuery_->SetSQL(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        IBQuery_->ParamByName(it.key())->SetValue(it.value());
+    IBQuery_->Open();
+    return IBQuery_;
+}
+
+IBSQL* TGlobal_DBFunctions_Form::Statement()
+{
+    if (!MainConnector.Transaction)
+        throw EIBError(TranslateText(QStringLiteral("Es besteht keine Verbindung zur Datenbank.")));
+    IBSQL_ = std::make_unique<IBSQL>(MainConnector.Transaction);
+    return IBSQL_.get();
+}
+
+// ------------------------------------------------------ privileges and access
+
+bool TGlobal_DBFunctions_Form::IBCheckReadOnly(const QString& iIBTable)
+{
+    IBQuery* q = OpenQuery(QStringLiteral("select distinct"
+                                          "  RDB$PRIVILEGE"
+                                          " from  RDB$USER_PRIVILEGES"
+                                          " where RDB$OBJECT_TYPE   = 0"
+                                          " and   RDB$USER          = user"
+                                          " and   RDB$RELATION_NAME = :RELATION"
+                                          "  order by 1"),
+                           {{QStringLiteral("RELATION"), Ident(iIBTable)}});
+    bool insert = false;
+    // The code is CHAR(6), "I" and blanks; the dataset drops the blanks.
+    for (q->First(); !q->Eof() && !insert; q->Next())
+        insert = q->Fields().first()->AsString() == QLatin1String("I");
+    q->Close();
+    return !insert;
+}
+
+bool TGlobal_DBFunctions_Form::IBCheckReadOnly(const IBTable* iIBTable) { return IBCheckReadOnly(iIBTable->TableName); }
+
+bool TGlobal_DBFunctions_Form::IBCheckReadOnly(const QString& iIBTable, bool iMessage)
+{
+    return IBCheckReadOnly(QStringList{iIBTable}, iMessage);
+}
+
+bool TGlobal_DBFunctions_Form::IBCheckReadOnly(const QStringList& iIBTables, bool iMessage)
+{
+    for (const QString& table : iIBTables) {
+        if (IBCheckReadOnly(table)) {
+            if (iMessage)
+                ShowNoRight();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TGlobal_DBFunctions_Form::IBOpenTable(IBTable* iIBTable)
+{
+    iIBTable->Close();
+    iIBTable->ReadOnly = IBCheckReadOnly(iIBTable);
+    iIBTable->Open();
+    iIBTable->First();
+}
+
+bool TGlobal_DBFunctions_Form::IBCheckWrite(const TDataSet* iIBTable, bool iMessage)
+{
+    if (!iIBTable || !iIBTable->ReadOnly)
+        return true;
+    if (iMessage)
+        ShowNoRight();
+    return false;
+}
+
+bool TGlobal_DBFunctions_Form::IBCheckWrite(const QList<TDataSet*>& iIBTables, bool iMessage)
+{
+    // The first read-only one answers (and gives the one message).
+    for (const TDataSet* ds : iIBTables)
+        if (!IBCheckWrite(ds, iMessage))
+            return false;
+    return true;
+}
+
+// --------------------------------------------------------- numbers and inputs
+
+QVariant TGlobal_DBFunctions_Form::MaxNumber(const QString& expression, const QString& table, const QString& field,
+                                             const QString& condition)
+{
+    const QString column = Ident(field);
+    QString sql = QStringLiteral("select ") + expression.arg(column) + QStringLiteral(" as MAXNUM from ") + Ident(table);
+    QVariantMap params;
+    const bool extra = !condition.trimmed().isEmpty();
+    if (column != Mandat) {
+        sql += QStringLiteral(" where MANDAT = :MANDAT");
+        params.insert(Mandat, CurrentMANDAT);
+        if (extra)
+            sql += QStringLiteral(" and ") + condition;
+    } else if (extra) {
+        sql += QStringLiteral(" where ") + condition;
+    }
+    IBQuery* q = OpenQuery(sql, params);
+    const QVariant value = q->FieldByName(QStringLiteral("MAXNUM"))->Value();
+    q->Close();
+    return value;
+}
+
+int TGlobal_DBFunctions_Form::IBNextNumber(const QString& iIBTable, const QString& iIBField, const QString& iIBQuery)
+{
+    const int next = MaxNumber(QStringLiteral("max(%1) + 1"), iIBTable, iIBField, iIBQuery).toInt();
+    return next == 0 ? 1 : next;
+}
+
+int TGlobal_DBFunctions_Form::IBNextNumber(const IBTable* iIBTable, const QString& iIBField, const QString& iIBQuery)
+{
+    return IBNextNumber(iIBTable->TableName, iIBField, iIBQuery);
+}
+
+QString TGlobal_DBFunctions_Form::IBNextStrNumber(const QString& iIBTable, const QString& iIBField,
+                                                  const QString& iIBQuery)
+{
+    const QString highest = MaxNumber(QStringLiteral("max(%1)"), iIBTable, iIBField, iIBQuery).toString();
+    return IsDigits(highest) ? IncrementDigits(highest) : QString();
+}
+
+QString TGlobal_DBFunctions_Form::IBNextStrNumber(const IBTable* iIBTable, const QString& iIBField,
+                                                  const QString& iIBQuery)
+{
+    return IBNextStrNumber(iIBTable->TableName, iIBField, iIBQuery);
+}
+
+bool TGlobal_DBFunctions_Form::IBCheckInput(IBTable* iIBTable, const QString& iIBInputField,
+                                            const QString& iIBKeyField, bool iMessage)
+{
+    return IBCheckInput(iIBTable, iIBInputField, iIBKeyField, true, iMessage);
+}
+
+bool TGlobal_DBFunctions_Form::IBCheckInput(IBTable* iIBTable, const QString& iIBInputField,
+                                            const QString& iIBKeyField, bool iCheckEmpty, bool iMessage)
+{
+    const TField* input = iIBTable->FieldByName(iIBInputField);
+    const TField* key = iIBTable->FieldByName(iIBKeyField);
+    if (iCheckEmpty && input->AsString().trimmed().isEmpty()) {
+        if (iMessage)
+            ShowMessage(TranslateFormatValue(QStringLiteral("%s darf nicht leer sein."), input->DisplayName()));
+        return false;
+    }
+    const QString inputColumn = Ident(input->FieldName);
+    const QString keyColumn = Ident(key->FieldName);
+    QString sql = QStringLiteral("select count(*) as COUNTER from ") + Ident(iIBTable->TableName);
+    QVariantMap params{{QStringLiteral("VALUE"), input->Value()}};
+    if (keyColumn != Mandat) {
+        sql += QStringLiteral(" where MANDAT = :MANDAT and ") + inputColumn + QStringLiteral(" = :VALUE");
+        params.insert(Mandat, CurrentMANDAT);
+    } else {
+        sql += QStringLiteral(" where ") + inputColumn + QStringLiteral(" = :VALUE");
+    }
+    if (iIBTable->State() == TDataSetState::dsEdit) {
+        // The edited row itself does not count.
+        sql += QStringLiteral(" and ") + keyColumn + QStringLiteral(" <> :KEYVALUE");
+        params.insert(QStringLiteral("KEYVALUE"), key->Value());
+    }
+    IBQuery* q = OpenQuery(sql, params);
+    const qlonglong count = q->FieldByName(QStringLiteral("COUNTER"))->AsLargeInt();
+    q->Close();
+    if (count > 0) {
+        if (iMessage)
+            ShowMessage(TranslateFormatValue(QStringLiteral("%s bereits vorhanden."), input->DisplayName()));
+        return false;
+    }
+    return true;
+}
+
+// -------------------------------------------------------------- combo boxes
+
+void TGlobal_DBFunctions_Form::IBLoadComboBox(QComboBox* iComboBox, TDataSet* iIBTable, const QString& iIBField)
+{
+    if (!iComboBox || !iIBTable || !iIBTable->Active())
+        return;
+    const TField* field = iIBTable->FindField(iIBField);
+    if (!field)
+        return;
+    const Bookmark kept(iIBTable);
+    const auto off = ControlsOff(iIBTable);
+    QStringList items;
+    for (iIBTable->First(); !iIBTable->Eof(); iIBTable->Next())
+        items << field->AsString();
+    iComboBox->clear();
+    iComboBox->addItems(items);
+    kept.Goto(iIBTable);
+}
+
+void TGlobal_DBFunctions_Form::IBSaveComboBox(QComboBox* iComboBox, TDataSet* iIBTable, const QString& iIBField)
+{
+    if (!iComboBox || !iIBTable || !iIBTable->Active() || !iIBTable->FindField(iIBField)
+        || !IBCheckWrite(iIBTable, false))
+        return;
+    const QString text = iComboBox->currentText();
+    if (text.isEmpty())
+        return;
+    const Bookmark kept(iIBTable);
+    const auto off = ControlsOff(iIBTable);
+    if (!iIBTable->Locate(iIBField, text)) {
+        try {
+            iIBTable->Append();
+            if (TField* mandat = iIBTable->FindField(Mandat))
+                mandat->SetValue(CurrentMANDAT);
+            iIBTable->FieldByName(iIBField)->SetValue(text);
+            iIBTable->Post();
+            CommitMain();
+        } catch (const std::exception&) {
+            iIBTable->Cancel(); // the text just stays out of the list
+        }
+    }
+    kept.Goto(iIBTable);
+}
+
+// ------------------------------------------------------------------ deleting
+
+bool TGlobal_DBFunctions_Form::IBDeleteByFilter(const QString& iIBTable, const QString& iIBFilter)
+{
+    if (IBCheckReadOnly(iIBTable, true))
+        return false;
+    if (!AskDelete())
+        return false;
+    QString sql = QStringLiteral("delete from ") + Ident(iIBTable);
+    if (!iIBFilter.trimmed().isEmpty())
+        sql += QStringLiteral(" where ") + iIBFilter;
+    IBSQL* s = Statement();
+    s->SetSQL(sql);
+    s->ExecQuery();
+    CommitMain();
+    return true;
+}
+
+bool TGlobal_DBFunctions_Form::IBDeleteFromGrid(QAbstractItemView* iGrid, bool iAsk)
+{
+    return IBDeleteFromGrid(iGrid, iAsk, QStringLiteral("-1"));
+}
+
+bool TGlobal_DBFunctions_Form::IBDeleteFromGrid(QAbstractItemView* iGrid, bool iAsk, const QString& iNoDelete)
+{
+    return DeleteFromView(iGrid, iAsk, iNoDelete, true);
+}
+
+bool TGlobal_DBFunctions_Form::IBDeleteFromTree(QAbstractItemView* iTreeList, bool iAsk)
+{
+    return DeleteFromView(iTreeList, iAsk, QString(), false);
+}
+
+bool TGlobal_DBFunctions_Form::DeleteFromView(QAbstractItemView* view, bool ask, const QString& noDelete, bool grid)
+{
+    TDataSet* ds = view ? TDBBinding::DataSetOf(view) : nullptr;
+    if (!ds)
+        return false;
+    if (!qobject_cast<TMemTable*>(ds) && !IBCheckWrite(ds, true))
+        return false;
+    if (!ds->Active())
+        return false;
+    FollowViewFocus(view, ds);
+    if (ds->RecNo() == 0)
+        return false;
+    if (ask && !AskDelete())
+        return false;
+
+    const TField* key = ViewKeyField(view, ds);
+    const ViewSelection selection = SelectedDataSetRows(view);
+    QVariantList keys;
+    for (int row : selection.Rows)
+        keys << ds->RowValue(row, key->Index());
+    if (!selection.Any)
+        keys << key->Value();
+
+    // The clear message of a conflict with another workplace, shown once the
+    // view and the dataset are back.
+    QString conflict;
+    {
+        const auto wait = WaitCursor();
+        const auto updates = ViewUpdatesOff(view, grid);
+        const auto off = ControlsOff(ds);
+        try {
+            for (const QVariant& k : keys) {
+                if (IsNullValue(k) || (!noDelete.isNull() && k.toString() == noDelete))
+                    continue;
+                if (!ds->Locate(key->FieldName, k))
+                    continue;
+                ds->Delete();
+                CommitMain();
+            }
+        } catch (const EIBError& e) {
+            if (!e.IsLockConflict())
+                throw;
+            conflict = e.UserMessage();
+        }
+        if (grid && conflict.isNull())
+            ds->First();
+    }
+    if (!conflict.isNull()) {
+        ShowMessage(conflict);
+        return false;
+    }
+    return true;
+}
+
+bool TGlobal_DBFunctions_Form::DBDeleteFromGrid(QAbstractItemView* iGrid, bool iAsk)
+{
+    TDataSet* ds = iGrid ? TDBBinding::DataSetOf(iGrid) : nullptr;
+    if (!ds || !ds->Active() || !iGrid->model() || iGrid->model()->rowCount() == 0)
+        return false;
+    if (iAsk && !AskDelete())
+        return false;
+    const ViewSelection selection = SelectedDataSetRows(iGrid);
+    QList<int> rows = selection.Rows;
+    if (!selection.Any) {
+        const int focused = DataSetRowOf(iGrid->currentIndex());
+        rows << (focused >= 0 ? focused : ds->CurrentRow());
+    }
+    // From the bottom up, so that the rows still to go keep their numbers.
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    const auto off = ControlsOff(ds);
+    for (int row : rows) {
+        if (row < 0 || row >= ds->RecordCount())
+            continue;
+        ds->SetCurrentRow(row);
+        ds->Delete();
+    }
+    ds->First();
+    return true;
+}
+
+// ----------------------------------------------------- posting and refreshing
+
+bool TGlobal_DBFunctions_Form::DBCheckTableState(TDataSet* iDataSet, QString (*iMessage)(const EIBError&))
+{
+    if (!iDataSet)
+        return true;
+    try {
+        if (iDataSet->Editing())
+            iDataSet->Post();
+        CommitMain();
+    } catch (const EIBError& e) {
+        // Another workplace holds the row, a value does not fit its column,
+        // or the database refused it otherwise: the dataset keeps its state
+        // with what was typed, and the caller stays where it is.
+        const QString clearer = iMessage ? iMessage(e) : QString();
+        ShowMessage(clearer.isEmpty() ? e.UserMessage() : clearer);
+        return false;
+    }
+    return true;
+}
+
+void TGlobal_DBFunctions_Form::DBRefreshTable(TDataSet* iDataSet)
+{
+    if (!iDataSet || !iDataSet->Active())
+        return;
+    // Reopening would drop a pending edit: it is posted first (an error
+    // leaves it as typed and reaches the caller).
+    iDataSet->CheckBrowseMode();
+    const Bookmark kept(iDataSet);
+    const auto off = ControlsOff(iDataSet);
+    const auto reopen = [iDataSet] {
+        iDataSet->Close();
+        iDataSet->Open();
+        iDataSet->First();
+    };
+    if (qobject_cast<IBQuery*>(iDataSet)) {
+        reopen();
+    } else {
+        try {
+            iDataSet->Refresh();
+        } catch (const std::exception&) {
+            reopen();
+        }
+    }
+    kept.Goto(iDataSet);
+}
+
+void TGlobal_DBFunctions_Form::DBRefreshView(TDataSet* iDataSet)
+{
+    if (!iDataSet || !iDataSet->Active())
+        return;
+    // A pending edit is posted first; when that fails, the view stays as it
+    // is with what was typed.
+    try {
+        iDataSet->CheckBrowseMode();
+    } catch (const std::exception&) {
+        return;
+    }
+    const Bookmark kept(iDataSet);
+    const auto off = ControlsOff(iDataSet);
+    try {
+        iDataSet->Close();
+        iDataSet->Open();
+        iDataSet->First();
+    } catch (const std::exception&) {
+        // The view shows what it can; the caller goes on.
+    }
+    kept.Goto(iDataSet);
+}
+
+void TGlobal_DBFunctions_Form::DBRefreshDataSet(TDataSet* iDataSet)
+{
+    if (!iDataSet)
+        return;
+    iDataSet->CheckBrowseMode();
+    const Bookmark kept(iDataSet);
+    const auto off = ControlsOff(iDataSet);
+    iDataSet->Close();
+    iDataSet->Open();
+    kept.Goto(iDataSet);
+}
+
+void TGlobal_DBFunctions_Form::IBRefreshGrid(QAbstractItemView* iGridView)
+{
+    TDataSet* ds = iGridView ? TDBBinding::DataSetOf(iGridView) : nullptr;
+    if (!ds)
+        return;
+    try {
+        FollowViewFocus(iGridView, ds);
+        if (qobject_cast<IBQuery*>(ds))
+            DBRefreshView(ds);
+        else
+            DBRefreshTable(ds);
+    } catch (const std::exception&) {
+        // A refresh after an edit never stops the caller.
+    }
+    FocusViewOnCurrent(iGridView, ds);
+}
+
+void TGlobal_DBFunctions_Form::IBRefreshTree(QAbstractItemView* iTreeList) { IBRefreshTree(iTreeList, true); }
+
+void TGlobal_DBFunctions_Form::IBRefreshTree(QAbstractItemView* iTreeList, bool iDoLayout)
+{
+    TDataSet* ds = iTreeList ? TDBBinding::DataSetOf(iTreeList) : nullptr;
+    if (!ds)
+        return;
+    std::optional<TreeState> state;
+    if (iDoLayout && ds->Active())
+        state.emplace(iTreeList, ds);
+    FollowViewFocus(iTreeList, ds);
+    DBRefreshTable(ds);
+    if (state)
+        state->Restore(ds);
+    else
+        FocusViewOnCurrent(iTreeList, ds);
+}

@@ -1,0 +1,84 @@
+#include "platform/forms/Forms.h"
+
+#include "platform/forms/Translate.h"
+#include "platform/ib/IBError.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+int LastDialogResult = DialogResult::Cancelled;
+
+TForm::TForm(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+
+void TForm::FormCloseQuery(bool& canClose) { canClose = true; }
+
+void TForm::FormClose() {}
+
+void TForm::FormKeyDown(QKeyEvent* event) { event->ignore(); }
+
+void TForm::Release()
+{
+    FreeOnClose = true;
+    close();
+}
+
+bool RunCloseProtocol(QCloseEvent* event, const std::function<void(bool&)>& closeQuery,
+                      const std::function<void()>& closeHandler)
+{
+    bool canClose = true;
+    closeQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return false;
+    }
+    closeHandler();
+    event->accept();
+    return true;
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    const bool closes = RunCloseProtocol(
+        event, [this](bool& canClose) { FormCloseQuery(canClose); }, [this] { FormClose(); });
+    if (closes && FreeOnClose)
+        deleteLater();
+}
+
+TDialogForm::TDialogForm(QWidget* parent) : QDialog(parent)
+{
+    LastDialogResult = DialogResult::Cancelled;
+}
+
+void TDialogForm::ModalOK()
+{
+    LastDialogResult = DialogResult::OK;
+    accept();
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    InstallStandardButtonTexts();
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
+    return false;
+}
+
+QString TApplication::ExceptionText(const std::exception& e)
+{
+    if (auto* ib = dynamic_cast<const EIBError*>(&e))
+        return ib->UserMessage();
+    return QString::fromLocal8Bit(e.what());
+}
+
+void TApplication::ShowException(const std::exception& e)
+{
+    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), PlatformTr(ExceptionText(e)));
+}

@@ -1,0 +1,446 @@
+#include "platform/ib/binding/DBBinding.h"
+#include "platform/ib/DataSet.h"
+#include "platform/ib/DataSetModel.h"
+#include "platform/ib/binding/DBRichEdit.h"
+#include "platform/forms/Messages.h"
+#include "platform/forms/Translate.h"
+
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QLabel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QTreeView>
+
+#include <type_traits>
+
+namespace {
+
+const QString kLinkName = QStringLiteral("kc_binding_link");
+
+// The connections of a binding to its editor and datasets live on this child
+// object: replacing it drops them all at once (the dataset of a data source
+// may change). It also watches the editor for the end of editing.
+class TBindingLink : public QObject {
+public:
+    explicit TBindingLink(QObject* parent) : QObject(parent) { setObjectName(kLinkName); }
+    // Writes what a text editor holds and has not written yet.
+    std::function<void()> HandOver;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut && HandOver)
+            HandOver();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Text edits are written when they lose the focus after a change.
+template <class TextEdit>
+void WriteOnFocusLoss(TextEdit* editor, TBindingLink* link, const std::function<void(const QVariant&)>& write)
+{
+    link->HandOver = [editor, write] {
+        if (editor->document()->isModified()) {
+            editor->document()->setModified(false);
+            if constexpr (std::is_same_v<TextEdit, TDBRichEdit>)
+                write(editor->Rtf());
+            else
+                write(editor->toPlainText());
+        }
+    };
+    editor->installEventFilter(link);
+}
+
+template <class TextEdit>
+void ShowText(TextEdit* editor, const QString& text)
+{
+    editor->setPlainText(text);
+    editor->document()->setModified(false);
+}
+
+// A date edit takes a typed date as a whole, in the German forms
+// ("1.2.1970", "01.02.70", with a time after a blank), instead of section by
+// section: the first typed character starts a new text, Backspace shortens
+// it, Delete empties the field; the text is read when the editor is left,
+// on Enter, or on any other key. Its picker opens at the stored date, and
+// at today for an empty field.
+class TDateTyping : public QObject {
+public:
+    TDateTyping(QDateTimeEdit* editor, QObject* parent) : QObject(parent), m_editor(editor)
+    {
+        editor->installEventFilter(this);
+        if (QCalendarWidget* calendar = editor->calendarPopup() ? editor->calendarWidget() : nullptr)
+            calendar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_editor) {
+            if (event->type() == QEvent::Show && m_editor->dateTime() == m_editor->minimumDateTime()) {
+                const QDate today = QDate::currentDate();
+                m_editor->calendarWidget()->setCurrentPage(today.year(), today.month());
+            }
+            return false;
+        }
+        if (event->type() == QEvent::FocusOut) {
+            Finish();
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || m_editor->isReadOnly())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool typed = text.size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                           && (text[0].isDigit() || QStringLiteral(".,-/: ").contains(text[0]));
+        if (typed || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
+            if (!m_typing)
+                m_text = key->key() == Qt::Key_Backspace ? m_editor->text().trimmed() : QString();
+            m_typing = true;
+            if (typed)
+                m_text += text;
+            else if (key->key() == Qt::Key_Backspace)
+                m_text.chop(1);
+            if (auto* line = m_editor->findChild<QLineEdit*>())
+                line->setText(m_text);
+            return true;
+        }
+        Finish();
+        return false;
+    }
+
+private:
+    void Finish()
+    {
+        if (!m_typing)
+            return;
+        m_typing = false;
+        const QString text = m_text.trimmed();
+        const QDateTime value = ParseGermanDateTime(text);
+        if (text.isEmpty()) {
+            m_editor->setDateTime(m_editor->minimumDateTime());
+        } else if (value.isValid() && value >= m_editor->minimumDateTime() && value <= m_editor->maximumDateTime()) {
+            m_editor->setDateTime(value);
+        } else {
+            ShowAgain();
+            QMessageBox::warning(m_editor->window(), PlatformTr(QStringLiteral("Hinweis")),
+                                 PlatformTr(QStringLiteral("'%1' ist kein gültiges Datum.")).arg(text));
+            return;
+        }
+        ShowAgain();
+    }
+    // The editor's text from its value again.
+    void ShowAgain()
+    {
+        const QDateTime kept = m_editor->dateTime();
+        const QSignalBlocker quiet(m_editor);
+        m_editor->setDateTime(kept == m_editor->maximumDateTime() ? kept.addSecs(-1) : kept.addSecs(1));
+        m_editor->setDateTime(kept);
+    }
+
+    QDateTimeEdit* m_editor;
+    bool m_typing = false;
+    QString m_text;
+};
+
+// Resets a flag when the scope ends, also on an error.
+class FlagOn {
+public:
+    explicit FlagOn(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagOn() { m_flag = false; }
+    FlagOn(const FlagOn&) = delete;
+    FlagOn& operator=(const FlagOn&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+TDBBinding::TDBBinding(QWidget* editor, TDataSource* source, const QString& dataField)
+    : QObject(editor), m_source(source), m_field(dataField)
+{
+}
+
+TDBBinding* TDBBinding::Bind(QWidget* editor, TDataSource* source, const QString& dataField)
+{
+    delete Of(editor);
+    auto* binding = new TDBBinding(editor, source, dataField);
+    if (source) {
+        connect(source, &TDataSource::dataSetChanged, binding, [binding] {
+            binding->Connect();
+            binding->UpdateEditor();
+        });
+    }
+    binding->Connect();
+    binding->UpdateEditor();
+    return binding;
+}
+
+TDBBinding* TDBBinding::Of(const QObject* editor)
+{
+    return editor ? editor->findChild<TDBBinding*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+TDataSet* TDBBinding::DataSetOf(const QObject* sender)
+{
+    if (const TDBBinding* b = Of(sender))
+        return b->DataSource() ? b->DataSource()->DataSet() : nullptr;
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(sender)) {
+        const QAbstractItemModel* model = view->model();
+        while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(model))
+            model = proxy->sourceModel();
+        if (const auto* dm = qobject_cast<const TDataSetModel*>(model))
+            return dm->DataSet();
+    }
+    return nullptr;
+}
+
+int TDBBinding::MessageFor(const QObject* editor)
+{
+    if (qobject_cast<const QTreeView*>(editor))
+        return Msg::TreeListChanged;
+    if (qobject_cast<const QAbstractItemView*>(editor))
+        return Msg::GridChanged;
+    if (qobject_cast<const QDateTimeEdit*>(editor))
+        return Msg::DateEditChanged;
+    if (qobject_cast<const QLineEdit*>(editor) || qobject_cast<const QPlainTextEdit*>(editor)
+        || qobject_cast<const QTextEdit*>(editor))
+        return Msg::TextEditChanged;
+    if (qobject_cast<const QAbstractSpinBox*>(editor))
+        return Msg::SpinEditChanged;
+    if (qobject_cast<const QCheckBox*>(editor))
+        return Msg::CheckBoxChanged;
+    if (qobject_cast<const QLabel*>(editor))
+        return Msg::ImageChanged;
+    if (qobject_cast<const QComboBox*>(editor)) {
+        const TDBBinding* b = Of(editor);
+        return b && b->m_listSource ? Msg::LookupComboChanged : Msg::ImageComboChanged;
+    }
+    return 0;
+}
+
+QWidget* TDBBinding::Editor() const { return qobject_cast<QWidget*>(parent()); }
+
+TField* TDBBinding::Field() const
+{
+    TDataSet* ds = m_source ? m_source->DataSet() : nullptr;
+    return ds ? ds->FindField(m_field) : nullptr;
+}
+
+void TDBBinding::SetLookup(TDataSource* listSource, const QString& keyField, const QString& listField)
+{
+    m_listSource = listSource;
+    m_keyField = keyField;
+    m_listField = listField;
+    Connect();
+    UpdateEditor();
+}
+
+void TDBBinding::SetImage(const QByteArray& data) { EditorChanged(data.isEmpty() ? QVariant() : QVariant(data)); }
+
+void TDBBinding::Connect()
+{
+    delete findChild<QObject*>(kLinkName, Qt::FindDirectChildrenOnly);
+    auto* link = new TBindingLink(this);
+    QWidget* editor = Editor();
+
+    // The user's changes.
+    if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+        link->HandOver = [this, le] {
+            if (le->isModified()) {
+                le->setModified(false);
+                EditorChanged(le->text());
+            }
+        };
+        connect(le, &QLineEdit::editingFinished, link, link->HandOver);
+    } else if (auto* pe = qobject_cast<QPlainTextEdit*>(editor)) {
+        WriteOnFocusLoss(pe, link, [this](const QVariant& v) { EditorChanged(v); });
+    } else if (auto* re = qobject_cast<TDBRichEdit*>(editor)) {
+        WriteOnFocusLoss(re, link, [this](const QVariant& v) { EditorChanged(v); });
+    } else if (auto* te = qobject_cast<QTextEdit*>(editor)) {
+        WriteOnFocusLoss(te, link, [this](const QVariant& v) { EditorChanged(v); });
+    } else if (auto* de = qobject_cast<QDateTimeEdit*>(editor)) {
+        // The lowest date stands for an empty one; dates show the German way
+        // with four-digit years.
+        if (de->specialValueText().isEmpty())
+            de->setSpecialValueText(QStringLiteral(" "));
+        if (de->displayedSections() & QDateTimeEdit::DateSections_Mask) {
+            const bool withTime = de->displayedSections() & QDateTimeEdit::TimeSections_Mask;
+            if (!de->displayFormat().startsWith(QStringLiteral("dd.MM.yyyy")))
+                de->setDisplayFormat(withTime ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("dd.MM.yyyy"));
+            new TDateTyping(de, link);
+        }
+        connect(de, &QDateTimeEdit::dateTimeChanged, link, [this, de](const QDateTime& dt) {
+            if (dt == de->minimumDateTime())
+                EditorChanged(QVariant());
+            else if (qobject_cast<QDateEdit*>(de))
+                EditorChanged(dt.date());
+            else
+                EditorChanged(dt);
+        });
+    } else if (auto* sb = qobject_cast<QSpinBox*>(editor)) {
+        connect(sb, &QSpinBox::valueChanged, link, [this](int v) { EditorChanged(v); });
+    } else if (auto* ds = qobject_cast<QDoubleSpinBox*>(editor)) {
+        connect(ds, &QDoubleSpinBox::valueChanged, link, [this](double v) { EditorChanged(v); });
+    } else if (auto* cb = qobject_cast<QCheckBox*>(editor)) {
+        connect(cb, &QCheckBox::toggled, link, [this](bool on) {
+            const TField* f = Field();
+            if (f && f->DataType == TFieldType::ftBoolean)
+                EditorChanged(on);
+            else if (f && IsNumericFieldType(f->DataType))
+                EditorChanged(on ? 1 : 0);
+            else
+                EditorChanged(on ? ValueChecked : ValueUnchecked);
+        });
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        // The item data is the value (the key of a lookup list).
+        connect(combo, &QComboBox::activated, link, [this, combo](int i) { EditorChanged(combo->itemData(i)); });
+    }
+
+    // The record shown.
+    if (TDataSet* ds = m_source ? m_source->DataSet() : nullptr) {
+        connect(ds, &TDataSet::dataReset, link, [this] { UpdateEditor(); });
+        connect(ds, &TDataSet::currentChanged, link, [this] { UpdateEditor(); });
+        connect(ds, &TDataSet::rowChanged, link, [this, ds, link](int row) {
+            if (row != ds->CurrentRow())
+                return;
+            // The program changed the record: typed text stays and goes in.
+            if (link->HandOver && ds->Editing() && !m_updating)
+                link->HandOver();
+            UpdateEditor();
+        });
+        connect(ds, &TDataSet::updateRecord, link, [this, link] {
+            if (link->HandOver && !m_updating)
+                link->HandOver();
+        });
+    }
+
+    // The list of a lookup combo box: key as item data, list field as text.
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    if (combo && m_listSource) {
+        auto fill = [this, combo] {
+            if (m_updating)
+                return;
+            {
+                FlagOn busy(m_updating);
+                combo->clear();
+                TDataSet* list = m_listSource ? m_listSource->DataSet() : nullptr;
+                if (!list || !list->Active())
+                    return;
+                list->FetchAll();
+                const TField* key = list->FindField(m_keyField);
+                const TField* text = list->FindField(m_listField);
+                if (!key || !text)
+                    return;
+                for (int r = 0; r < list->RecordCount(); ++r)
+                    combo->addItem(text->DisplayTextOf(list->RowValue(r, text->Index())),
+                                   list->RowValue(r, key->Index()));
+            }
+            UpdateEditor();
+        };
+        connect(m_listSource, &TDataSource::dataSetChanged, link, [this] {
+            Connect();
+            UpdateEditor();
+        });
+        if (TDataSet* list = m_listSource->DataSet()) {
+            connect(list, &TDataSet::dataReset, link, fill);
+            connect(list, &TDataSet::rowsFetched, link, fill);
+            connect(list, &TDataSet::rowChanged, link, fill);
+            connect(list, &TDataSet::rowInserted, link, fill);
+            connect(list, &TDataSet::rowRemoved, link, fill);
+        }
+        fill();
+    }
+}
+
+void TDBBinding::UpdateEditor()
+{
+    QWidget* editor = Editor();
+    if (m_updating || !editor)
+        return;
+    FlagOn busy(m_updating);
+    const TField* f = Field();
+    const QVariant v = f ? f->Value() : QVariant();
+    const bool isNull = !v.isValid() || v.isNull();
+    if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+        // A text cannot be typed longer than its column takes.
+        if (f && f->FieldKind == TFieldKind::fkData && f->Size > 0
+            && (f->DataType == TFieldType::ftString || f->DataType == TFieldType::ftFixedChar))
+            le->setMaxLength(f->Size);
+        le->setText(f ? f->DisplayText() : QString());
+        le->setModified(false);
+    } else if (auto* pe = qobject_cast<QPlainTextEdit*>(editor)) {
+        ShowText(pe, v.toString());
+    } else if (auto* re = qobject_cast<TDBRichEdit*>(editor)) {
+        re->SetRtf(v.toString());
+    } else if (auto* te = qobject_cast<QTextEdit*>(editor)) {
+        ShowText(te, v.toString());
+    } else if (auto* de = qobject_cast<QDateTimeEdit*>(editor)) {
+        if (isNull)
+            de->setDateTime(de->minimumDateTime());
+        else if (v.metaType().id() == QMetaType::QDate)
+            de->setDate(v.toDate());
+        else
+            de->setDateTime(v.toDateTime());
+    } else if (auto* sb = qobject_cast<QSpinBox*>(editor)) {
+        sb->setValue(v.toInt());
+    } else if (auto* ds = qobject_cast<QDoubleSpinBox*>(editor)) {
+        ds->setValue(v.toDouble());
+    } else if (auto* cb = qobject_cast<QCheckBox*>(editor)) {
+        bool on = false;
+        if (!isNull && f && (f->DataType == TFieldType::ftBoolean || IsNumericFieldType(f->DataType)))
+            on = v.toDouble() != 0 || v.toBool();
+        else if (!isNull)
+            on = v.toString().compare(ValueChecked, Qt::CaseInsensitive) == 0;
+        cb->setChecked(on);
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        combo->setCurrentIndex(isNull ? -1 : combo->findData(v));
+    } else if (auto* label = qobject_cast<QLabel*>(editor)) {
+        QPixmap picture;
+        if (!isNull && picture.loadFromData(v.toByteArray()))
+            label->setPixmap(picture);
+        else
+            label->clear();
+    }
+}
+
+void TDBBinding::EditorChanged(const QVariant& value)
+{
+    if (m_updating || ReadOnly)
+        return;
+    TField* f = Field();
+    TDataSet* ds = f ? f->DataSet() : nullptr;
+    if (!ds || !ds->Active())
+        return;
+    // As the classic data-aware controls: a value that cannot be stored is
+    // not taken; the editor shows the field again.
+    if (!ds->CanModify() || f->ReadOnly || f->FieldKind != TFieldKind::fkData) {
+        UpdateEditor();
+        return;
+    }
+    {
+        FlagOn busy(m_updating);
+        if (ds->State() == TDataSetState::dsBrowse)
+            ds->Edit();
+        f->SetValue(value);
+    }
+    UpdateEditor();
+    QWidget* editor = Editor();
+    if (PostChangeMessage)
+        PostMessage(editor->window(), MessageFor(editor), editor);
+    emit EditValueChanged(editor);
+}

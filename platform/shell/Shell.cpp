@@ -1,0 +1,79 @@
+#include "platform/shell/Shell.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+QUrl WebAddressUrl(const QString& iText)
+{
+    const QString text = iText.trimmed();
+    if (text.isEmpty() || text.contains(QRegularExpression(QStringLiteral("\\s"))))
+        return QUrl();
+    QString address = text;
+    static const QRegularExpression withScheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const QRegularExpressionMatch scheme = withScheme.match(text);
+    if (scheme.hasMatch()) {
+        const QString name = scheme.captured(1).toLower();
+        const QString rest = text.mid(scheme.capturedLength());
+        const bool hostAndPort = !rest.isEmpty() && rest.at(0).isDigit(); // "host:8080/path"
+        if (name != QLatin1String("http") && name != QLatin1String("https") && !hostAndPort)
+            return QUrl();
+        if (hostAndPort)
+            address = QStringLiteral("http://") + text;
+    } else {
+        address = QStringLiteral("http://") + text;
+    }
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return QUrl();
+    return url;
+}
+
+QUrl MailToUrl(const QString& iAddress)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(iAddress.trimmed(), QUrl::DecodedMode);
+    return url;
+}
+
+bool ShellOpenUrl(const QUrl& iUrl)
+{
+    return iUrl.isValid() && QDesktopServices::openUrl(iUrl);
+}
+
+namespace {
+constexpr QFile::Permissions OwnerFolder =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+constexpr QFile::Permissions OwnerFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+}
+
+bool MakePrivateFolder(const QString& iPath)
+{
+    if (iPath.isEmpty())
+        return false;
+    const QString path = QDir::cleanPath(QDir(iPath).absolutePath());
+    if (QFileInfo(path).isDir())
+        return true;
+    // The missing folders from the top down, each private as it is made.
+    QStringList missing;
+    for (QString p = path; !p.isEmpty() && !QFileInfo::exists(p); p = QFileInfo(p).path()) {
+        missing.prepend(p);
+        if (QFileInfo(p).path() == p)
+            break;
+    }
+    for (const QString& p : std::as_const(missing))
+        if (!QDir().mkdir(p, OwnerFolder))
+            return QFileInfo(path).isDir();
+    return QFileInfo(path).isDir();
+}
+
+bool MakePrivateFile(const QString& iFileName)
+{
+    QFile file(iFileName);
+    return file.exists() && file.setPermissions(OwnerFile);
+}

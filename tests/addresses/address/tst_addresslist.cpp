@@ -1,0 +1,312 @@
+// The address list as the main window opens it, against a real database:
+// the filter text it builds and the rows it shows.
+#include "addresses/support/AddressTestSupport.h"
+#include "support/TestMain.h"
+
+#include "addresses/address/AD_Address.h"
+#include "addresses/address/AD_AddressList.h"
+#include "addresses/address/AD_AddressSearch.h"
+#include "addresses/AddressesRegistration.h"
+#include "support/MessageBoxes.h"
+#include "core/app/Global_Bar.h"
+#include "core/settings/Global_Settings.h"
+#include "core/app/Globals.h"
+#include "core/app/IBConnector.h"
+#include "core/app/Start.h"
+#include "core/app/StartupHooks.h"
+#include "core/app/Tenant.h"
+#include "core/app/WorkingWindows.h"
+#include "data/services/DB_InterbaseLocal.h"
+#include "data/rights/DB_UserRights.h"
+#include "data/services/Global_DBFunctions.h"
+#include "platform/ib/DataSetModel.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBSQL.h"
+#include "toolkit/Global_Filter.h"
+#include "toolkit/Global_FilterItems.h"
+#include "toolkit/Global_FilterRegistry.h"
+#include "toolkit/GridView.h"
+#include "toolkit/ToolkitRegistration.h"
+
+#include <QAbstractItemModelTester>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <tuple>
+#include <QtTest>
+
+class TestAddressList : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void listShowsTheTenantsMatchingRows_data();
+    void listShowsTheTenantsMatchingRows();
+    void customerSupplierItemNarrowsTheList_data();
+    void customerSupplierItemNarrowsTheList();
+    void oddInputGetsAGermanMessage();
+    void unusableStoredFilterValueLetsTheListOpen();
+    void stoppedSearchLeavesTheListUsable_data();
+    void stoppedSearchLeavesTheListUsable();
+
+private:
+    TAD_AddressList_Form* Open();
+    QSet<int> Shown(TAD_AddressList_Form* list);
+
+    std::unique_ptr<KcTest::AddressDb> m_db;
+    std::unique_ptr<TStart_Form> m_start;
+};
+
+void TestAddressList::initTestCase()
+{
+    RegistryRoot = QStringLiteral("Software\\kelmar_cm");
+    RegistryFilterRoot = RegistryRoot + QStringLiteral("\\Filter");
+}
+
+void TestAddressList::init()
+{
+    OpenRegistry()->clear();
+    ResetHooks();
+    m_db = std::make_unique<KcTest::AddressDb>();
+    SetVisibilityFilters({});
+    SettingAutoUpdateAD_AddressList = true;
+    m_start = std::make_unique<TStart_Form>();
+    Start_Form = m_start.get();
+    m_start->resize(1000, 700);
+    // The program's own registrations: the toolkit keeps the filter items
+    // and wires their values into the data services.
+    RegisterToolkitSubsystem();
+    Hooks().CreateFilterItems();
+    Global_FilterRegistry_Form = new TGlobal_FilterRegistry_Form();
+    Global_Filter_Form = new TGlobal_Filter_Form();
+    DB_InterbaseLocal_Form = new TDB_InterbaseLocal_Form();
+    RegisterAddressesSubsystem();
+}
+
+void TestAddressList::cleanup()
+{
+    if (TForm* form = m_start->GetChildForm()) {
+        form->close();
+        QTRY_VERIFY(!m_start->GetChildForm());
+    }
+    RegisterWorkingWindow(QStringLiteral("AD_AddressList"), nullptr);
+    m_start.reset();
+    Start_Form = nullptr;
+    delete DB_InterbaseLocal_Form;
+    DB_InterbaseLocal_Form = nullptr;
+    delete Global_Filter_Form;
+    Global_Filter_Form = nullptr;
+    delete Global_FilterRegistry_Form;
+    Global_FilterRegistry_Form = nullptr;
+    FilterKUNLIF_1->Values.clear();
+    FilterfiATRADR_2->Values.clear();
+    ClearUserRights();
+    m_db.reset();
+}
+
+TAD_AddressList_Form* TestAddressList::Open()
+{
+    m_start->OpenNavBarItem(QStringLiteral("AD_AddressList"));
+    return qobject_cast<TAD_AddressList_Form*>(m_start->GetChildForm());
+}
+
+QSet<int> TestAddressList::Shown(TAD_AddressList_Form* list)
+{
+    QSet<int> shown;
+    IBTable* table = list->T_AD00001;
+    for (table->First(); !table->Eof(); table->Next()) {
+        if (table->FieldByName(QStringLiteral("MANDAT"))->AsInteger() != 1)
+            return {-1};
+        shown << table->FieldByName(QStringLiteral("ADRNUM"))->AsInteger();
+    }
+    return shown;
+}
+
+void TestAddressList::listShowsTheTenantsMatchingRows_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QList<int>>("expected"); // indexes into the names below; -1: every address of the tenant
+
+    QTest::newRow("no search: every address of the tenant") << QString() << QList<int>{-1};
+    QTest::newRow("name search") << QStringLiteral("zzliste") << QList<int>{0, 1};
+    QTest::newRow("each word must match") << QStringLiteral(" zzliste ; eins ") << QList<int>{1};
+    QTest::newRow("name search with quote") << QStringLiteral("O'ZZQUOTE") << QList<int>{2};
+    QTest::newRow("nothing matches") << QStringLiteral("zzliste, zzquote") << QList<int>{};
+}
+
+void TestAddressList::listShowsTheTenantsMatchingRows()
+{
+    QFETCH(QString, search);
+    QFETCH(QList<int>, expected);
+    IBTransaction* tr = m_db->Transaction();
+    QList<int> numbers;
+    for (const QString& name : {QStringLiteral("Zzliste null"), QStringLiteral("Zzliste eins"), QStringLiteral("O'Zzquote")})
+        numbers << InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"), {name});
+    InsertNewAddressRow(tr, 2, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzliste andere")});
+
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    QCOMPARE(list->Caption(), QStringLiteral("Adressen"));
+    QAbstractItemModelTester tester(list->Grid1TableView->model());
+
+    list->EditNameFilter->setText(search);
+    list->LoadAddressList();
+    QVERIFY(list->iADRNUMFilter.startsWith(MANDATFilter + PrivateFilter));
+    QCOMPARE(list->T_AD00001->Filter, list->iADRNUMFilter);
+    // The columns carry the address captions, not the column names.
+    const QAbstractItemModel* model = list->Grid1TableView->model();
+    QStringList headers;
+    for (int c = 0; c < model->columnCount(); ++c)
+        headers << model->headerData(c, Qt::Horizontal).toString();
+    QVERIFY2(headers.contains(QStringLiteral("Firma")) && headers.contains(QStringLiteral("Geschäftlich Tel."))
+                 && !headers.contains(QStringLiteral("FIRNAM")),
+             qPrintable(headers.join(QLatin1Char(','))));
+
+    const QSet<int> shown = Shown(list);
+    QCOMPARE(list->Grid1TableView->model()->rowCount(), shown.size());
+    if (expected == QList<int>{-1}) {
+        const int all = IBSQL::SelectValue(tr, QStringLiteral("select count(*) from T_AD00001 where MANDAT = 1")).toInt();
+        QCOMPARE(shown.size(), all);
+        QVERIFY(shown.contains(QSet<int>(numbers.begin(), numbers.end())));
+    } else {
+        QSet<int> want;
+        for (int i : expected)
+            want << numbers.at(i);
+        QCOMPARE(shown, want);
+    }
+}
+
+void TestAddressList::customerSupplierItemNarrowsTheList_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList all{"kunde", "lieferant", "beides", "keiner"};
+    QTest::newRow("nothing chosen") << QStringList() << all;
+    QTest::newRow("Kunden") << QStringList{"KUN"} << QStringList{"kunde", "beides"};
+    QTest::newRow("Lieferanten") << QStringList{"LIF"} << QStringList{"lieferant", "beides"};
+    QTest::newRow("Sonstige") << QStringList{"OTH"} << QStringList{"keiner"};
+    QTest::newRow("Kunden und Sonstige") << QStringList{"KUN", "OTH"} << QStringList{"kunde", "beides", "keiner"};
+}
+
+void TestAddressList::customerSupplierItemNarrowsTheList()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, expected);
+    IBTransaction* tr = m_db->Transaction();
+    const QList<std::tuple<QString, QVariant, QVariant>> rows = {
+        {"kunde", "K1", QVariant()}, {"lieferant", QVariant(), "L1"}, {"beides", "K2", "L2"},
+        {"keiner", QVariant(), QVariant()}};
+    QHash<int, QString> names;
+    for (const auto& [name, kunnum, lifnum] : rows) {
+        const int adrnum = InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzkl ") + name});
+        IBSQL::Exec(tr, QStringLiteral("update T_AD00001 set KUNNUM = :K, LIFNUM = :L where MANDAT = 1 and ADRNUM = :A"),
+                    {{QStringLiteral("K"), kunnum}, {QStringLiteral("L"), lifnum}, {QStringLiteral("A"), adrnum}});
+        names.insert(adrnum, name);
+    }
+    tr->CommitRetaining();
+
+    // Chosen as the value dialog stores it; the list's panel loads it.
+    FilterKUNLIF_1->Values = chosen;
+    Global_FilterRegistry_Form->SaveTableFilterToRegistry(FilterKUNLIF_1);
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    list->EditNameFilter->setText(QStringLiteral("zzkl"));
+    list->LoadAddressList();
+    QStringList shown;
+    for (int adrnum : Shown(list))
+        shown << names.value(adrnum, QStringLiteral("?"));
+    shown.sort();
+    expected.sort();
+    QCOMPARE(shown, expected);
+}
+
+void TestAddressList::oddInputGetsAGermanMessage()
+{
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    // A null character pasted into the search: a German sentence, the text stays.
+    const QString pasted = QStringLiteral("Mül") + QChar(0) + QStringLiteral("ler");
+    list->EditNameFilter->setText(pasted);
+    try {
+        list->LoadAddressList();
+        QFAIL("the search ran");
+    } catch (const EIBError& e) {
+        QVERIFY2(e.UserMessage().startsWith(QStringLiteral("Der Text enthält")), qPrintable(e.UserMessage()));
+    }
+    QCOMPARE(list->EditNameFilter->text(), pasted);
+
+    // More attribute fields for the list than the procedure takes: the list
+    // loads with the first ones and says so once.
+    list->EditNameFilter->clear();
+    for (int i = 1; i <= 400; ++i)
+        FilterfiATRADR_2->Values << QStringLiteral("DC_%1").arg(i, 3, 10, QLatin1Char('0'));
+    KcTest::BoxAnswerer boxes;
+    list->LoadAddressList();
+    QVERIFY(list->T_AD00001->Active());
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts.first().startsWith(QStringLiteral("Zu viele Attribute")), qPrintable(boxes.Texts.first()));
+}
+
+void TestAddressList::unusableStoredFilterValueLetsTheListOpen()
+{
+    // A value no load could ever use, left in the settings file.
+    {
+        auto reg = OpenRegistry();
+        WriteRegString(*reg, TGlobal_FilterRegistry_Form::FilterSection(FilterKATEGO_1), QStringLiteral("Values"),
+                       QStringLiteral("1") + QChar(8) + QStringLiteral("x") + QChar(0) + QChar(8));
+        CloseRegistry(*reg);
+    }
+    KcTest::BoxAnswerer boxes;
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    QVERIFY(list->T_AD00001->Active());
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts.first().contains(FilterKATEGO_1->Caption), qPrintable(boxes.Texts.first()));
+    QVERIFY(FilterKATEGO_1->Values.isEmpty());
+}
+
+void TestAddressList::stoppedSearchLeavesTheListUsable_data()
+{
+    QTest::addColumn<bool>("autoUpdate");
+    // Without automatic update the progress window shows while the list
+    // loads; with it, a search of many words shows it.
+    QTest::newRow("progress window shown") << false;
+    QTest::newRow("automatic update") << true;
+}
+
+void TestAddressList::stoppedSearchLeavesTheListUsable()
+{
+    QFETCH(bool, autoUpdate);
+    SettingAutoUpdateAD_AddressList = autoUpdate;
+    const int number = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzliste eins")});
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    QStringList words;
+    for (int i = 0; i < 1000; ++i)
+        words << QStringLiteral("wort%1").arg(i);
+    const QString typed = words.join(QStringLiteral(", "));
+    list->EditNameFilter->setText(typed);
+    KcTest::BoxAnswerer boxes;
+    // The window stays responsive while the database works: "Abbrechen" is
+    // clicked as soon as the event loop runs.
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        QVERIFY(Global_Bar_Form && Global_Bar_Form->ButtonCancel && Global_Bar_Form->ButtonCancel->isVisible());
+        QTest::mouseClick(Global_Bar_Form->ButtonCancel, Qt::LeftButton);
+        clicked = true;
+    });
+    list->LoadAddressList();
+    QVERIFY(clicked);
+    QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Die Suche wurde abgebrochen.")});
+    // Nothing typed is lost; the list shows the rows without the search.
+    QCOMPARE(list->EditNameFilter->text(), typed);
+    QVERIFY(!list->iADRNUMFilter.contains(QStringLiteral("wort")));
+    QVERIFY(list->T_AD00001->Active());
+    QVERIFY(Shown(list).contains(number));
+}
+
+KC_TEST_MAIN(TestAddressList)
+#include "tst_addresslist.moc"

@@ -1,0 +1,426 @@
+// The start-up sequence of the main window: the service modules, the order
+// of the steps, the two places where it stops, the end of the start-up
+// through message 11224, and the splash window.
+#include "support/MessageBoxes.h"
+#include "support/TestMain.h"
+
+#include "core/app/FM_StartScreen.h"
+#include "core/settings/Global_Settings.h"
+#include "core/app/Globals.h"
+#include "core/app/ServiceModules.h"
+#include "core/app/Start.h"
+#include "core/app/StartupHooks.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Messages.h"
+#include "platform/ib/IBError.h"
+
+#include <QAction>
+#include <QDir>
+#include <QToolBar>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+std::function<void()> Record(const QString& name)
+{
+    return [name] { StartupLog << QStringLiteral("hook:") + name; };
+}
+
+// Counts the messages of one number that the application delivers.
+class MessageCounter : public QObject {
+public:
+    explicit MessageCounter(int message) : m_message(message) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (int(e->type()) == m_message)
+            ++Count;
+        return false;
+    }
+    int Count = 0;
+
+private:
+    int m_message;
+};
+
+// Every hook the start-up calls, recording its name in the start-up trace.
+void RecordAllHooks()
+{
+    StartupHooks& h = Hooks();
+    h.TranslatePopupMenus = Record("TranslatePopupMenus");
+    h.InitFormula = Record("InitFormula");
+    h.CreateTAPI = Record("CreateTAPI");
+    h.AssignNavBarPopup = [](QWidget*) { StartupLog << "hook:AssignNavBarPopup"; };
+    h.StyleServiceModules = Record("StyleServiceModules");
+    h.LoadLogin = Record("LoadLogin");
+    h.SaveMainConnectionSettings = Record("SaveMainConnectionSettings");
+    h.CreateImportRules = Record("CreateImportRules");
+    h.LoadDatabaseCatalogue = Record("LoadDatabaseCatalogue");
+    h.ShowTenantDialogStart = Record("ShowTenantDialogStart");
+    h.LoadUserRights = Record("LoadUserRights");
+    h.HideNavBarItemsByRights = Record("HideNavBarItemsByRights");
+    h.LoadNavigation = Record("LoadNavigation");
+    h.InitMailIcon = Record("InitMailIcon");
+    h.LoadMailParams = Record("LoadMailParams");
+    h.LoadMailDatabase = Record("LoadMailDatabase");
+    h.InitTAPI = Record("InitTAPI");
+    h.InitReminder = Record("InitReminder");
+    h.InitMailAlarm = Record("InitMailAlarm");
+    h.ReceiveAndSendMailsForm = Record("ReceiveAndSendMailsForm");
+    h.CheckReminder = Record("CheckReminder");
+    h.CreateCampaignTool = [] {
+        StartupLog << "hook:CreateCampaignTool";
+        return static_cast<QWidget*>(nullptr);
+    };
+    h.CreateFolderTool = [] {
+        StartupLog << "hook:CreateFolderTool";
+        return static_cast<QWidget*>(nullptr);
+    };
+}
+
+// The trace without the names of the created service modules.
+QStringList Steps()
+{
+    QStringList steps;
+    for (const QString& s : StartupLog)
+        if (!ServiceModuleClassNames().contains(s))
+            steps << s;
+    return steps;
+}
+
+// The sequence up to the login, shared by every path.
+const QStringList StepsToLogin = {
+    "Cursor", "StartScreen", "CreateServiceModules", "InitVariables",
+    "TranslatePopupMenus", "hook:TranslatePopupMenus", "DebugButtons", "InitFormula", "hook:InitFormula",
+    "InstallMessageHook", "TranslateForm", "CreateTAPI", "hook:CreateTAPI", "NavBarPopup", "hook:AssignNavBarPopup",
+    "LoadSettings", "FreeStartScreen", "UpdateOtherApplicationMenu", "HeaderColor", "SetFormStyle",
+    "hook:StyleServiceModules", "LoadLogin", "hook:LoadLogin"};
+const QStringList StepsLoginToTenant = {
+    "SaveMainConnectionSettings", "hook:SaveMainConnectionSettings", "CreateImportRules", "hook:CreateImportRules",
+    "LoadDatabaseCatalogue", "hook:LoadDatabaseCatalogue", "TimeUser", "TenantDialog", "hook:ShowTenantDialogStart"};
+const QStringList StepsAfterTenant = {
+    "LoadUserRights", "hook:LoadUserRights", "CheckVersionChange", "ToolButtons",
+    "HideNavBarItemsByRights", "hook:HideNavBarItemsByRights", "LoadNavigation", "hook:LoadNavigation",
+    "ProcessMessages", "InitMailIcon", "hook:InitMailIcon", "LoadMailParams", "hook:LoadMailParams",
+    "LoadMailDatabase", "hook:LoadMailDatabase", "CreateTempFolder", "ClearTempFolder", "InitTAPI", "hook:InitTAPI",
+    "InitReminder", "hook:InitReminder", "InitMailAlarm", "hook:InitMailAlarm", "SetStandardHeader", "Caption",
+    "PostStartupEnd"};
+}
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void serviceModulesAreCreatedInOrderBeforeTheGlobals();
+    void stepsRunInOrderAndTheStartupEnds();
+    void startupStopsWhenQuitIsRequested_data();
+    void startupStopsWhenQuitIsRequested();
+    void startupEndAfterQuitRequestDoesNothing();
+    void aFailingStepShowsTheErrorAndEndsTheProgram();
+    void aSlotThatThrowsShowsTheErrorAndTheProgramGoesOn();
+    void mailReloadMessageReloadsSettingsThenStore();
+    void unknownStartWithOpensNothingButEndsTheStartup();
+    void toolButtonsFollowTheModuleFlags_data();
+    void toolButtonsFollowTheModuleFlags();
+    void sysdbaCaptionInMultiUserMode_data();
+    void sysdbaCaptionInMultiUserMode();
+    void splashWindow_data();
+    void splashWindow();
+
+private:
+    TStart_Form* Run();
+    TStart_Form* m_form = nullptr;
+};
+
+void TestStartup::init()
+{
+    ResetHooks();
+    RecordAllHooks();
+    StartupLog.clear();
+    QuitRequested = false;
+    ConnectionMode = QStringLiteral("SingleUser");
+    QFile::remove(RegistryFileName());
+    m_form = new TStart_Form;
+    Start_Form = m_form;
+}
+
+void TestStartup::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+    FreeServiceModules();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    QuitRequested = false;
+}
+
+// Runs the start-up and lets the posted end of the start-up through.
+TStart_Form* TestStartup::Run()
+{
+    m_form->FormCreate(m_form);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return m_form;
+}
+
+void TestStartup::serviceModulesAreCreatedInOrderBeforeTheGlobals()
+{
+    QStringList created;
+    for (const QString& name : ServiceModuleClassNames())
+        RegisterServiceModule(name, [&created, name] {
+            created << name;
+            return new QObject;
+        });
+    Run();
+    for (const QString& name : ServiceModuleClassNames())
+        RegisterServiceModule(name, nullptr);
+
+    QCOMPARE(created.size(), 37);
+    QCOMPARE(QSet<QString>(created.begin(), created.end()).size(), 37);
+    QCOMPARE(created, ServiceModuleClassNames());
+    QCOMPARE(created.first(), QString("TGlobal_Attribute_Form"));
+    QCOMPARE(created.at(14), QString("TDB_Interbase_Form"));
+    QCOMPARE(created.at(20), QString("TDB_Events_Form"));
+    QCOMPARE(created.last(), QString("TUN_TAPI_Form"));
+    QVERIFY(StartupLog.indexOf("TUN_TAPI_Form") < StartupLog.indexOf("InitVariables"));
+    QVERIFY(StartupLog.indexOf("CreateServiceModules") < StartupLog.indexOf("TGlobal_Attribute_Form"));
+    // Each module is reachable by its instance name.
+    QVERIFY(ServiceModule("Global_Layout_Form"));
+    QCOMPARE(ServiceModule("UN_TAPI_Form")->objectName(), QString("UN_TAPI_Form"));
+    QVERIFY(!ServiceModule("TUN_TAPI_Form"));
+}
+
+void TestStartup::stepsRunInOrderAndTheStartupEnds()
+{
+    MessageCounter startupEnd(Msg::StartupEnd);
+    Run();
+    const QStringList expected = StepsToLogin + StepsLoginToTenant + StepsAfterTenant
+        + QStringList{"CreateCampaignTool", "hook:CreateCampaignTool", "CreateFolderTool", "hook:CreateFolderTool",
+                      "FileClose", "OpenStartWith", "RestoreCursor"};
+    QCOMPARE(Steps(), expected);
+    QCOMPARE(startupEnd.Count, 1);
+    // The first working window is the default of StartWith.
+    QVERIFY(m_form->GetChildForm());
+    QCOMPARE(m_form->GetChildForm()->objectName(), QString("AC_ActualList_Form"));
+    QCOMPARE(m_form->LabelHeader->text(), QString("Aktuell"));
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(m_form->windowTitle(), QString("kelmar_cm"));
+}
+
+void TestStartup::startupStopsWhenQuitIsRequested_data()
+{
+    QTest::addColumn<bool>("atLogin");
+    QTest::newRow("login cancelled") << true;
+    QTest::newRow("tenant dialog cancelled") << false;
+}
+
+void TestStartup::startupStopsWhenQuitIsRequested()
+{
+    QFETCH(bool, atLogin);
+    if (atLogin) {
+        Hooks().LoadLogin = [] {
+            StartupLog << "hook:LoadLogin";
+            QuitRequested = true;
+        };
+    } else {
+        Hooks().ShowTenantDialogStart = [] {
+            StartupLog << "hook:ShowTenantDialogStart";
+            Start_Form->QuitApplication(false);
+        };
+    }
+    MessageCounter startupEnd(Msg::StartupEnd);
+    Run();
+    // Quitting from the tenant dialog saves the connection settings once more.
+    QCOMPARE(Steps(), atLogin ? StepsToLogin
+                              : StepsToLogin + StepsLoginToTenant + QStringList{"hook:SaveMainConnectionSettings"});
+    QCOMPARE(startupEnd.Count, 0);
+    QVERIFY(!m_form->GetChildForm());
+    // The tenant's cancel quits through QuitApplication, which writes the
+    // settings; a cancelled login ends without them.
+    QCOMPARE(QFile::exists(RegistryFileName()), !atLogin);
+}
+
+void TestStartup::aFailingStepShowsTheErrorAndEndsTheProgram()
+{
+    // The program's own run creates its main window.
+    delete m_form;
+    m_form = nullptr;
+    // The settings folder cannot be made: a file stands in its place.
+    const QString folder = QFileInfo(RegistryFileName()).path();
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Hooks().SaveMainConnectionSettings = [] {
+        auto reg = OpenRegistry();
+        WriteRegString(*reg, "Database\\Interbase", "User", "SYSDBA");
+        CloseRegistry(*reg);
+    };
+    KcTest::BoxAnswerer boxes;
+    const int result = RunMainWindow();
+    QFile::remove(folder);
+
+    QCOMPARE(result, 1);
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts.first().startsWith("Die Einstellungen konnten nicht in"), qPrintable(boxes.Texts.first()));
+    // The rest of the start-up is skipped, and nothing is left behind.
+    QVERIFY(!StartupLog.contains("CreateImportRules"));
+    QVERIFY(!Start_Form);
+    QVERIFY(!FM_StartScreen_Form);
+    QVERIFY(!ServiceModule("Global_Layout_Form"));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestStartup::aSlotThatThrowsShowsTheErrorAndTheProgramGoesOn()
+{
+    Run();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    int asked = 0;
+    const EIBError conflict(QStringLiteral("lock conflict on no wait transaction"), -901, IBCodes::LockConflict,
+                            {IBCodes::LockConflict});
+    Hooks().ShowNavigationDialog = [&asked, conflict]() -> QString {
+        ++asked;
+        throw conflict;
+    };
+    KcTest::BoxAnswerer boxes;
+    // Clicked as a user does: through Qt's signal delivery.
+    QWidget* button = m_form->BarFunctions->widgetForAction(m_form->FileOpen);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(asked, 1);
+    QCOMPARE(boxes.Texts.size(), 1);
+    QCOMPARE(boxes.Texts.first(), conflict.UserMessage());
+    QVERIFY(m_form->isVisible());
+    QVERIFY(!QuitRequested);
+}
+
+void TestStartup::startupEndAfterQuitRequestDoesNothing()
+{
+    m_form->FormCreate(m_form);
+    QuitRequested = true;
+    const QStringList before = StartupLog;
+    QCoreApplication::processEvents();
+    PostMessage(m_form, Msg::StartupEnd, qintptr(0));
+    QCoreApplication::processEvents();
+    QCOMPARE(StartupLog, before);
+    QVERIFY(!m_form->GetChildForm());
+}
+
+void TestStartup::mailReloadMessageReloadsSettingsThenStore()
+{
+    Run();
+    StartupLog.clear();
+    QWidget userList;
+    PostMessage(&userList, Msg::ReloadMail, qintptr(0));
+    QCoreApplication::processEvents();
+    QCOMPARE(StartupLog, QStringList({"hook:LoadMailParams", "hook:LoadMailDatabase"}));
+}
+
+void TestStartup::unknownStartWithOpensNothingButEndsTheStartup()
+{
+    SettingStartWith = QStringLiteral("XX_NoSuchWindow");
+    SaveSettings();
+    Hooks().InitReminder = [] { Start_Form->TimerReminder->start(); };
+    Run();
+    QCOMPARE(SettingStartWith, QString("XX_NoSuchWindow"));
+    QVERIFY(!m_form->GetChildForm());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(m_form->LabelHeader->text(), QString("kelmar_cm"));
+    QCOMPARE(Steps().mid(Steps().indexOf("OpenStartWith")),
+             QStringList({"OpenStartWith", "RestoreCursor", "CheckReminder", "hook:CheckReminder"}));
+}
+
+void TestStartup::toolButtonsFollowTheModuleFlags_data()
+{
+    QTest::addColumn<bool>("kam");
+    QTest::addColumn<bool>("arc");
+    QTest::newRow("none") << false << false;
+    QTest::newRow("campaigns") << true << false;
+    QTest::newRow("archive") << false << true;
+}
+
+void TestStartup::toolButtonsFollowTheModuleFlags()
+{
+    QFETCH(bool, kam);
+    QFETCH(bool, arc);
+    Hooks().UserMODKAM = [kam] { return kam; };
+    Hooks().UserMODARC = [arc] { return arc; };
+    auto* campaignTool = new QWidget;
+    Hooks().CreateCampaignTool = [campaignTool] { return campaignTool; };
+    Run();
+    QCOMPARE(m_form->ViewCampaign->isVisible(), kam);
+    QCOMPARE(m_form->ViewFolder->isVisible(), arc);
+    // The tool windows are made whatever the flags say.
+    QCOMPARE(m_form->MA_CampaignTool_Form.data(), campaignTool);
+    m_form->ViewCampaign->trigger();
+    QVERIFY(campaignTool->isVisible());
+    m_form->ViewCampaign->trigger();
+    QVERIFY(!campaignTool->isVisible());
+    delete campaignTool;
+}
+
+void TestStartup::sysdbaCaptionInMultiUserMode_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("multi SYSDBA") << "MultiUser" << "SYSDBA" << "kelmar_cm (SYSDBA)";
+    QTest::newRow("multi other") << "MultiUser" << "MAIER" << "kelmar_cm";
+    QTest::newRow("single SYSDBA") << "SingleUser" << "SYSDBA" << "kelmar_cm";
+}
+
+void TestStartup::sysdbaCaptionInMultiUserMode()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, user);
+    QFETCH(QString, caption);
+    ConnectionMode = mode;
+    Hooks().UserName = [user] { return user; };
+    Run();
+    QCOMPARE(m_form->windowTitle(), caption);
+    QCOMPARE(TimeUser, user.toUpper());
+}
+
+void TestStartup::splashWindow_data()
+{
+    QTest::addColumn<QString>("picture"); // "", "good", "broken"
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("labels");
+    QTest::newRow("built-in") << "" << QSize(296, 96) << true;
+    QTest::newRow("picture") << "good" << QSize(400, 150) << false;
+    QTest::newRow("unreadable picture") << "broken" << QSize(296, 96) << false;
+}
+
+void TestStartup::splashWindow()
+{
+    QFETCH(QString, picture);
+    QFETCH(QSize, size);
+    QFETCH(bool, labels);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("StartScreen.jpg");
+    if (picture == "good") {
+        QImage image(400, 150, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        QVERIFY(image.save(file, "JPG"));
+    } else if (picture == "broken") {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("no picture");
+    }
+    QCoreApplication::setApplicationVersion("1.2.0.1");
+    TFM_StartScreen_Form splash(dir.path());
+    QCOMPARE(splash.size(), size);
+    QCOMPARE(splash.Label1->isVisibleTo(&splash), labels);
+    QCOMPARE(splash.Label2->isVisibleTo(&splash), labels);
+    if (labels) {
+        QCOMPARE(splash.Label1->text(), QString("kelmar_cm"));
+        QCOMPARE(splash.Label2->text(), QString("1.2.0"));
+    }
+}
+
+KC_TEST_MAIN(TestStartup)
+#include "tst_startup.moc"

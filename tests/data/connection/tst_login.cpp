@@ -1,0 +1,471 @@
+// Login and connect: the single-user file, the server login with the
+// installation's password convention, the error message, the protocols this
+// system cannot speak, and the saved password kept in the secret store.
+#include "support/DbFixture.h"
+#include "support/MessageBoxes.h"
+#include "support/TestMain.h"
+
+#include "core/settings/Global_Settings.h"
+#include "core/layout/Global_Layout.h"
+#include "core/app/Globals.h"
+#include "core/app/IBConnector.h"
+#include "core/app/Installation.h"
+#include "data/connection/DB_Interbase.h"
+#include "data/connection/Global_IBLoginCrypt.h"
+#include "data/connection/Global_IBServer.h"
+#include "data/connection/Global_IBSettings.h"
+#include "platform/forms/Forms.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBSQL.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+// Cancels the login window when it is shown.
+class LoginCanceller : public QObject {
+public:
+    LoginCanceller()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto* f = qobject_cast<TGlobal_IBLoginCrypt_Form*>(QApplication::activeModalWidget())) {
+                ++Shown;
+                f->BitBtnCancel->click();
+            }
+        });
+        m_timer.start(0);
+    }
+    int Shown = 0;
+
+private:
+    QTimer m_timer;
+};
+
+void Touch(const QString& file)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void singleUserFile_data();
+    void singleUserFile();
+    void singleUserLoginOpensTheEmbeddedDatabase();
+    void singleUserFailureSaysWhyInGerman_data();
+    void singleUserFailureSaysWhyInGerman();
+    void serverPassword_data();
+    void serverPassword();
+    void serverLogin();
+    void wrongPasswordShowsTheServerMessage();
+    void unavailableProtocols();
+    void savedPasswordLivesInTheSecretStore();
+    void untickingForgetsThePasswordOfTheOldConnection_data();
+    void untickingForgetsThePasswordOfTheOldConnection();
+    void scrambling();
+    void serverDialogChangesOnlyWhenConfirmed_data();
+    void serverDialogChangesOnlyWhenConfirmed();
+    void dialogsTakeTheProgramsStyle();
+
+private:
+    std::unique_ptr<TDB_Interbase_Form> m_module;
+    QTemporaryDir m_dir;
+};
+
+void TestLogin::initTestCase()
+{
+    m_module = std::make_unique<TDB_Interbase_Form>();
+    MainConnector.Database = m_module->IBDatabase_;
+    MainConnector.Transaction = m_module->IBTransaction_;
+    MainConnector.RegistrySection = QStringLiteral("Database\\Interbase");
+    SetInstallationFolder(m_dir.path());
+}
+
+void TestLogin::init()
+{
+    MainConnector.Database->Close();
+    ConnectionMode = QStringLiteral("MultiUser");
+    MainConnector.Protocol = QStringLiteral("Local");
+    MainConnector.Server.clear();
+    MainConnector.User = QStringLiteral("SYSDBA");
+    MainConnector.Pass.clear();
+    MainConnector.SavePass = false;
+    QuitRequested = false;
+}
+
+void TestLogin::singleUserFile_data()
+{
+    QTest::addColumn<QStringList>("existing"); // d: data folder, p: program folder's Data
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none") << QStringList{} << "p/kelmar_cm.IB";
+    QTest::newRow("both in the data folder") << QStringList{"d/kelmar_cm.FB", "d/kelmar_cm.IB"} << "d/kelmar_cm.IB";
+    QTest::newRow("program folder wins") << QStringList{"d/kelmar_cm.FB", "p/kelmar_cm.FB"} << "p/kelmar_cm.FB";
+    QTest::newRow("data folder only") << QStringList{"d/kelmar_cm.FB"} << "d/kelmar_cm.FB";
+}
+
+void TestLogin::singleUserFile()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    DataFolder = dir.filePath("docs/kelmar_cm/Data");
+    ProgramFolder = dir.filePath("program");
+    auto expand = [&](QString s) {
+        return s.replace(QRegularExpression("^d/"), DataFolder + "/").replace(QRegularExpression("^p/"), ProgramFolder + "/Data/");
+    };
+    for (const QString& f : existing)
+        Touch(expand(f));
+    QCOMPARE(SingleUserDatabaseName(), expand(expected));
+}
+
+void TestLogin::singleUserLoginOpensTheEmbeddedDatabase()
+{
+    KcTest::TestDatabase copy; // a file of our own in the program folder's place
+    QTemporaryDir dir;
+    ProgramFolder = dir.path();
+    DataFolder = dir.filePath("nothing");
+    QDir().mkpath(ProgramFolder + "/Data");
+    QVERIFY(QFile::copy(copy.FileName(), ProgramFolder + "/Data/kelmar_cm.FB"));
+    ConnectionMode = QStringLiteral("SingleUser");
+    TGlobal_IBLoginCrypt_Form form;
+    form.LoadLogin();
+    QCOMPARE(LastDialogResult, 0);
+    QVERIFY(MainConnector.Database->Connected());
+    QCOMPARE(MainConnector.User, QString("SYSDBA"));
+    QCOMPARE(MainConnector.DatabaseName, ProgramFolder + "/Data/kelmar_cm.FB");
+    QVERIFY(!form.isVisible());
+    QCOMPARE(IBSQL::SelectValue(MainConnector.Transaction, "select count(*) from T_ST00001").toInt(), 1);
+}
+
+void TestLogin::serverPassword_data()
+{
+    QTest::addColumn<QString>("conf");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("SYSDBA unchanged") << "" << "SYSDBA" << "geheim";
+    QTest::newRow("other user") << "" << "MAIER" << "Qz4geheimHx2";
+    QTest::newRow("installation values") << "PasswordPrefix=ab1\nPasswordSuffix=zz9\n" << "MAIER" << "ab1geheimzz9";
+    // Values survive as written, whatever characters they hold.
+    QTest::newRow("comma and semicolon") << "[General]\r\n; comment\r\nPasswordPrefix=abc,def\r\nPasswordSuffix=x;y\r\n"
+                                         << "MAIER" << "abc,defgeheimx;y";
+    QTest::newRow("quotes, percent, backslash") << "PasswordPrefix=\"q\"%1\\\nPasswordSuffix= a=b \n" << "MAIER"
+                                                << "\"q\"%1\\geheim a=b ";
+}
+
+void TestLogin::serverPassword()
+{
+    QFETCH(QString, conf);
+    QFETCH(QString, user);
+    QFETCH(QString, expected);
+    QFile f(m_dir.filePath("Connection.conf"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(conf.toUtf8());
+    f.close();
+    QCOMPARE(ServerPassword(user, "geheim"), expected);
+    QFile::remove(f.fileName());
+}
+
+void TestLogin::serverLogin()
+{
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    KcTest::ServerDatabase server;
+    {
+        auto admin = server.Connect();
+        IBTransaction tr;
+        tr.SetDefaultDatabase(admin.get());
+        IBSQL::Exec(&tr, "create or alter user KCLOGIN password 'Qz4geheimHx2'");
+        tr.Commit();
+    }
+    const QString host = KcTest::ServerDatabase::Host();
+    MainConnector.Protocol = QStringLiteral("tcp/ip"); // any letter case
+    MainConnector.Server = host;
+    MainConnector.DatabaseName = server.FileName();
+
+    TGlobal_IBLoginCrypt_Form form;
+    form.EditUser->setText("kclogin");
+    form.EditPass->setText("geheim");
+    form.LoadLogin(true);
+    QCOMPARE(LastDialogResult, 0);
+    QVERIFY(MainConnector.Database->Connected());
+    QCOMPARE(MainConnector.User, QString("KCLOGIN"));
+    QCOMPARE(IBSQL::SelectValue(MainConnector.Transaction, "select current_user from RDB$DATABASE").toString(),
+             QString("KCLOGIN"));
+    MainConnector.Database->Close();
+
+    // "sysdba" becomes SYSDBA and its password goes to the server unchanged.
+    TGlobal_IBLoginCrypt_Form admin;
+    admin.EditUser->setText("sysdba");
+    admin.EditPass->setText(KcTest::ServerDatabase::Password());
+    admin.LoadLogin(true);
+    QCOMPARE(LastDialogResult, 0);
+    QCOMPARE(MainConnector.User, QString("SYSDBA"));
+    IBSQL::Exec(MainConnector.Transaction, "drop user KCLOGIN");
+    MainConnector.Transaction->CommitRetaining();
+}
+
+void TestLogin::singleUserFailureSaysWhyInGerman_data()
+{
+    QTest::addColumn<QString>("file"); // "cut", "missing" or "in use"
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("cut short") << "cut" << "Die Datenbankdatei \"%1\" ist beschädigt oder unvollständig.";
+    QTest::newRow("missing") << "missing" << "Die Datenbankdatei \"%1\" wurde nicht gefunden.";
+    QTest::newRow("in use by another program")
+        << "in use"
+        << "Die Datenbank wird gerade von einem anderen Programm benutzt. "
+           "Bitte beenden Sie das andere Programm und versuchen Sie es erneut.";
+}
+
+// The single-user start that cannot open its file says why and ends; there is
+// no login window to correct anything in.
+void TestLogin::singleUserFailureSaysWhyInGerman()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    KcTest::TestDatabase copy;
+    QTemporaryDir dir;
+    ProgramFolder = dir.path();
+    DataFolder = dir.filePath("nothing");
+    QDir().mkpath(ProgramFolder + "/Data");
+    const QString name = ProgramFolder + (file == "missing" ? "/Data/kelmar_cm.IB" : "/Data/kelmar_cm.FB");
+    QProcess other;
+    if (file != "missing") {
+        QFile source(copy.FileName());
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QFile target(name);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write(file == "cut" ? source.read(source.size() / 3) : source.readAll());
+    }
+    if (file == "in use") {
+        // Another program holds the file through its own engine.
+        other.start("isql-fb", {"-u", "SYSDBA", "-q", name});
+        QVERIFY(other.waitForStarted());
+        other.write("select 'offen' from rdb$database;\n");
+        QVERIFY(other.waitForReadyRead(20000));
+    }
+    ConnectionMode = QStringLiteral("SingleUser");
+    KcTest::BoxAnswerer boxes;
+    LoginCanceller canceller;
+    TGlobal_IBLoginCrypt_Form form;
+    form.LoadLogin();
+    if (file == "in use") {
+        other.closeWriteChannel();
+        other.waitForFinished(10000);
+    }
+    QCOMPARE(boxes.Texts, QStringList{"Bei der Verbindung zur Datenbank ist ein Fehler aufgetreten.\r\n\r\n"
+                                      + reason.arg(name)});
+    QCOMPARE(canceller.Shown, 0);
+    QCOMPARE(LastDialogResult, 1);
+    QVERIFY(!MainConnector.Database->Connected());
+}
+
+void TestLogin::wrongPasswordShowsTheServerMessage()
+{
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    KcTest::ServerDatabase server;
+    MainConnector.Protocol = QStringLiteral("TCP/IP");
+    MainConnector.Server = KcTest::ServerDatabase::Host();
+    MainConnector.DatabaseName = server.FileName();
+    KcTest::BoxAnswerer boxes;
+    LoginCanceller canceller;
+    TGlobal_IBLoginCrypt_Form form;
+    form.EditUser->setText("SYSDBA");
+    form.EditPass->setText("falsch");
+    form.LoadLogin(true);
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY(boxes.Texts[0].startsWith("Bei der Verbindung zur Datenbank ist ein Fehler aufgetreten.\r\n\r\n"));
+    QVERIFY(boxes.Texts[0].size() > 70); // the server's message follows
+    QCOMPARE(canceller.Shown, 1);        // the window is shown to correct the values
+    QCOMPARE(LastDialogResult, 1);
+    QVERIFY(QuitRequested);
+    QVERIFY(!MainConnector.Database->Connected());
+}
+
+void TestLogin::unavailableProtocols()
+{
+    for (const char* protocol : {"NetBEUI", "SPX"}) {
+        MainConnector.Protocol = protocol;
+        QString error;
+        QVERIFY(!ConnectDatabase("x", &error));
+        QVERIFY2(error.contains(protocol) && error.contains("nicht verfügbar"), qPrintable(error));
+    }
+}
+
+void TestLogin::savedPasswordLivesInTheSecretStore()
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        QSKIP("no desktop session with a secret store (run through the test command)");
+    MainConnector.User = "MAIER";
+    MainConnector.Server = "server";
+    MainConnector.DatabaseName = "/data/kelmar_cm.FB";
+    MainConnector.Protocol = "TCP/IP";
+    MainConnector.Pass = "ge'heim";
+    MainConnector.SavePass = true;
+    QString error;
+    QVERIFY2(SaveConnectionSettings(MainConnector, &error), qPrintable(error));
+    QFile ini(RegistryFileName());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    QVERIFY(text.contains("SavePass=1"));
+    QVERIFY(!text.contains("heim"));
+    ini.close();
+
+    MainConnector.Pass.clear();
+    LoadConnectionSettings(MainConnector);
+    QCOMPARE(MainConnector.Pass, QString("ge'heim"));
+    QCOMPARE(MainConnector.User, QString("MAIER"));
+
+    // Not saving any more forgets it.
+    MainConnector.SavePass = false;
+    QVERIFY(SaveConnectionSettings(MainConnector));
+    MainConnector.SavePass = true;
+    TIBConnector probe = MainConnector;
+    probe.Pass = "stale";
+    probe.SavePass = true;
+    {
+        auto reg = OpenRegistry();
+        WriteRegBool(*reg, probe.RegistrySection, "SavePass", true);
+        CloseRegistry(*reg);
+    }
+    LoadConnectionSettings(probe);
+    QVERIFY(probe.Pass.isEmpty());
+}
+
+void TestLogin::untickingForgetsThePasswordOfTheOldConnection_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("savePass"); // the new connection's password saved
+    QTest::newRow("server changed") << "Server" << false;
+    QTest::newRow("database changed") << "Database" << false;
+    QTest::newRow("user changed") << "User" << false;
+    QTest::newRow("database changed, new password saved") << "Database" << true;
+}
+
+// The password saved for one server and database must not stay in the secret
+// store once the login moved elsewhere.
+void TestLogin::untickingForgetsThePasswordOfTheOldConnection()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, savePass);
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        QSKIP("no desktop session with a secret store (run through the test command)");
+    TIBConnector old = MainConnector;
+    old.User = "MAIER";
+    old.Server = "alt";
+    old.DatabaseName = "/data/alt.FB";
+    old.Protocol = "TCP/IP";
+    old.Pass = "altes";
+    old.SavePass = true;
+    QVERIFY(SaveConnectionSettings(old));
+
+    TIBConnector changed = old;
+    if (field == "Server")
+        changed.Server = "neu";
+    else if (field == "Database")
+        changed.DatabaseName = "/data/neu.FB";
+    else
+        changed.User = "MUELLER";
+    changed.Pass = "neues";
+    changed.SavePass = savePass;
+    QVERIFY(SaveConnectionSettings(changed));
+
+    TIBConnector probe = old;
+    probe.Pass = "stale";
+    WriteConnectionValues(old);
+    LoadConnectionSettings(probe);
+    QCOMPARE(probe.Pass, QString());
+    if (savePass) {
+        TIBConnector current = changed;
+        current.Pass.clear();
+        WriteConnectionValues(changed);
+        LoadConnectionSettings(current);
+        QCOMPARE(current.Pass, QString("neues"));
+    }
+    changed.SavePass = false;
+    QVERIFY(SaveConnectionSettings(changed));
+}
+
+void TestLogin::scrambling()
+{
+    const QString key = InstallationPasswordKey();
+    QCOMPARE(key.size(), 40);
+    const QString password = QString(45, QLatin1Char('a'));
+    const QString encoded = EncodePassword(password);
+    QCOMPARE(encoded.size(), 45);
+    QCOMPARE(encoded[0].unicode(), ushort(('a' + key[0].unicode()) % 256));
+    QCOMPARE(encoded[39].unicode(), ushort(('a' + key[39].unicode()) % 256));
+    QCOMPARE(encoded[44].unicode(), ushort(('a' + key[0].unicode()) % 256)); // beyond the key: its first character
+    QCOMPARE(DecodePassword(encoded), password);
+    QCOMPARE(DecodePassword(EncodePassword(QString::fromUtf8("Äpfel~ÿ"))), QString::fromUtf8("Äpfel~ÿ"));
+    QCOMPARE(EncodePassword(QString()), QString());
+}
+
+void TestLogin::serverDialogChangesOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("lower case, cancelled") << "tcp/ip" << "TCP/IP" << false;
+    QTest::newRow("lower case, confirmed") << "tcp/ip" << "TCP/IP" << true;
+    QTest::newRow("mixed case, cancelled") << "Tcp/Ip" << "TCP/IP" << false;
+    QTest::newRow("unknown, cancelled") << "IPX" << "Local" << false;
+    QTest::newRow("unknown, confirmed") << "IPX" << "Local" << true;
+}
+
+void TestLogin::serverDialogChangesOnlyWhenConfirmed()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(bool, confirm);
+    MainConnector.Protocol = stored;
+    MainConnector.Server = "dbhost";
+    MainConnector.DatabaseName = "/srv/kelmar_cm.FB";
+    TGlobal_IBServer_Form dialog;
+    QCOMPARE(dialog.IBEditProtocol->currentText(), shown);
+    QCOMPARE(dialog.IBEditServer->isEnabled(), shown != "Local");
+    QCOMPARE(MainConnector.Protocol, stored); // showing changes nothing
+    dialog.IBEditServer->setText("anderer");
+    dialog.IBCheckSavePass->setChecked(true);
+    if (confirm)
+        dialog.BitBtnOK->click();
+    else
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    QCOMPARE(MainConnector.Protocol, confirm ? shown : stored);
+    QCOMPARE(MainConnector.Server, QString(confirm ? "anderer" : "dbhost"));
+    QCOMPARE(MainConnector.SavePass, confirm);
+    // The next login reaches the server, not a local file.
+    if (shown == "TCP/IP")
+        QCOMPARE(ConnectionString(MainConnector), MainConnector.Server + ":/srv/kelmar_cm.FB");
+}
+
+void TestLogin::dialogsTakeTheProgramsStyle()
+{
+    SettingLayoutStyle = 7;
+    QDialog reference;
+    TGlobal_Layout_Form::SetFormStyle(&reference);
+    QVERIFY(!reference.styleSheet().isEmpty());
+    TGlobal_IBLoginCrypt_Form login;
+    TGlobal_IBServer_Form server;
+    for (QDialog* dialog : {static_cast<QDialog*>(&login), static_cast<QDialog*>(&server)}) {
+        QCOMPARE(dialog->styleSheet(), reference.styleSheet());
+        QCOMPARE(dialog->palette().color(QPalette::Window), reference.palette().color(QPalette::Window));
+    }
+}
+
+KC_TEST_MAIN(TestLogin)
+#include "tst_login.moc"

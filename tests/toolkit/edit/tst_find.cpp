@@ -1,0 +1,198 @@
+// The find dialog "Suchen": which fields it offers, where a search leaves
+// the dataset (one field or all, whole words only, "Weitersuchen" after the
+// last match), the notice when nothing matches, and the last search kept
+// per dataset for the next time.
+#include "support/DbFixture.h"
+#include "support/MessageBoxes.h"
+#include "support/TestMain.h"
+
+#include "toolkit/support/GridTestSupport.h"
+
+#include "toolkit/edit/Global_Find.h"
+#include "platform/ib/IBQuery.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using KcTest::PeopleTable;
+
+namespace {
+
+// Names that "Ganze Wörter" must tell apart.
+QList<KcTest::Person> Names()
+{
+    return {{1, "Meierhof", "Bonn", "T", 0},
+            {2, "Meier, Hans", "Bonn", "T", 0},
+            {3, "Hans Meier.", "Köln", "F", 0},
+            {4, "Anna Meier Kurz", "Bonn", "T", 0},
+            {5, "Meier", "Aachen", "F", 0}};
+}
+
+TGlobal_Find_Form* OpenFind(TDataSet* ds, const QStringList& fields, const QString& preset)
+{
+    Global_Find_Form = new TGlobal_Find_Form();
+    Global_Find_Form->LoadFields(ds, fields, preset);
+    return Global_Find_Form;
+}
+
+} // namespace
+
+class TestFind : public QObject {
+    Q_OBJECT
+private slots:
+    void offersTheGivenFields();
+    void searchLeavesTheDataSetOnTheMatch_data();
+    void searchLeavesTheDataSetOnTheMatch();
+    void findNextAndTheLastSearch();
+    void gridModeSearchesInTheDatabase_data();
+    void gridModeSearchesInTheDatabase();
+};
+
+void TestFind::offersTheGivenFields()
+{
+    auto people = PeopleTable();
+    people->setObjectName("T_OFFER");
+    TGlobal_Find_Form* find = OpenFind(people.get(), {"NAME", "NOSUCH", TGlobal_Find_Form::AllFields, "CITY"}, "CITY");
+    QStringList captions;
+    for (int i = 0; i < find->ComboFindIn->count(); ++i)
+        captions << find->ComboFindIn->itemText(i);
+    QCOMPARE(captions, QStringList({"Name", "Alle Felder", "Ort"}));
+    QCOMPARE(find->ComboFindIn->currentText(), QString("Ort"));
+    QVERIFY(!find->ComboFindIn->isEditable());
+    find->close();
+}
+
+void TestFind::searchLeavesTheDataSetOnTheMatch_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wordsOnly");
+    QTest::addColumn<int>("found"); // ID, or 0 for none
+    QTest::newRow("part of a name") << "NAME"
+                                    << "HOF" << false << 1;
+    QTest::newRow("in any field") << TGlobal_Find_Form::AllFields << "aachen" << false << 5;
+    QTest::newRow("whole word") << "NAME"
+                                << "meier" << true << 4;
+    QTest::newRow("whole value") << TGlobal_Find_Form::AllFields << "hans meier." << true << 3;
+    QTest::newRow("whole word misses a part") << "CITY"
+                                              << "bon" << true << 0;
+    QTest::newRow("empty text") << "NAME"
+                                << "" << false << 0;
+}
+
+void TestFind::searchLeavesTheDataSetOnTheMatch()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, wordsOnly);
+    QFETCH(int, found);
+    auto people = PeopleTable(Names());
+    people->setObjectName(QStringLiteral("T_SEARCH_%1").arg(QTest::currentDataTag()).remove(' '));
+    QVERIFY(people->Locate("ID", 3));
+    TGlobal_Find_Form* find = OpenFind(people.get(), {"NAME", "CITY", TGlobal_Find_Form::AllFields}, field);
+    find->show();
+    KcTest::BoxAnswerer boxes;
+    find->EditFind->setText(text);
+    find->CheckWordsOnly->setChecked(wordsOnly);
+    find->EditFind->setFocus();
+    QTest::keyClick(find->EditFind, Qt::Key_Return);
+    QTRY_COMPARE(boxes.Texts.size(), found ? 0 : 1);
+    QCOMPARE(people->FieldByName("ID")->AsInteger(), found ? found : 3);
+    if (!found)
+        QCOMPARE(boxes.Texts[0], QString("Suchbegriff \"%1\" nicht gefunden.").arg(text));
+    find->close();
+}
+
+void TestFind::findNextAndTheLastSearch()
+{
+    auto people = PeopleTable();
+    people->setObjectName("T_NEXT");
+    TGlobal_Find_Form* find = OpenFind(people.get(), {"NAME", "CITY"}, "NAME");
+    QList<int> visited;
+    KcTest::BoxAnswerer boxes;
+    QTimer::singleShot(0, [&] {
+        find->ComboFindIn->setCurrentIndex(1);
+        find->EditFind->setText("bonn");
+        find->CheckWordsOnly->setChecked(true);
+        QTest::mouseClick(find->ButtonFind, Qt::LeftButton);
+        visited << people->FieldByName("ID")->AsInteger();
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(find->ButtonFindNext, Qt::LeftButton);
+            visited << people->FieldByName("ID")->AsInteger();
+        }
+        QTest::keyClick(find, Qt::Key_F8);
+    });
+    find->exec();
+    // Bonn: Meier (1), Albers (3), Busch (6); after the last one the notice,
+    // and the dataset stays.
+    QCOMPARE(visited, QList<int>({1, 3, 6, 6}));
+    QCOMPARE(boxes.Texts, QStringList{"Suchbegriff \"bonn\" nicht gefunden."});
+
+    // The next time the last search is there again.
+    find = OpenFind(people.get(), {"NAME", "CITY"}, "NAME");
+    QCOMPARE(find->ComboFindIn->currentText(), QString("Ort"));
+    QCOMPARE(find->EditFind->text(), QString("bonn"));
+    QVERIFY(find->CheckWordsOnly->isChecked());
+    find->close();
+}
+
+void TestFind::gridModeSearchesInTheDatabase_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wordsOnly");
+    QTest::addColumn<int>("found"); // ID, or 0 for none
+    QTest::newRow("beyond the buffer") << "NAME"
+                                       << "ZEILE 8765" << false << 8765;
+    QTest::newRow("in any field") << TGlobal_Find_Form::AllFields << "9321" << false << 9321;
+    QTest::newRow("whole words only inside longer ones") << "NAME"
+                                                         << "ile 500" << true << 0;
+    QTest::newRow("not there") << TGlobal_Find_Form::AllFields << "nirgends" << false << 0;
+    QTest::newRow("longer than the column") << "NAME"
+                                            << "Zeile 1 und noch viel mehr Text" << false << 0;
+    // "Nr. 8765: Zeile 8765" is calculated from the number and the name.
+    QTest::newRow("in a calculated field") << TGlobal_Find_Form::AllFields << "8765: zeile" << false << 8765;
+    QTest::newRow("not in a calculated field") << TGlobal_Find_Form::AllFields << "8765: reihe" << false << 0;
+}
+
+void TestFind::gridModeSearchesInTheDatabase()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, wordsOnly);
+    QFETCH(int, found);
+    KcTest::TestDatabase db;
+    KcTest::CreateNumberedTable(db.Transaction(), 10000, "T_MANY");
+    IBTable t;
+    t.setObjectName(QStringLiteral("T_MANY_%1").arg(QTest::currentDataTag()).remove(' '));
+    t.Database = db.Database();
+    t.TableName = "T_MANY";
+    t.FetchBlock = 50;
+    t.AddCalculatedField("CALC_LABEL", TFieldType::ftString, 40);
+    t.OnCalcFields = [](TDataSet* ds) {
+        ds->FieldByName("CALC_LABEL")->SetValue("Nr. " + ds->FieldByName("ID")->AsString() + ": "
+                                                + ds->FieldByName("NAME")->AsString());
+    };
+    t.Open();
+    t.SetWindowSize(200);
+    t.SetRecNo(3);
+    TGlobal_Find_Form* find = OpenFind(&t, {"NAME", TGlobal_Find_Form::AllFields}, field);
+    find->show();
+    KcTest::BoxAnswerer boxes;
+    find->EditFind->setText(text);
+    find->CheckWordsOnly->setChecked(wordsOnly);
+    QTest::mouseClick(find->ButtonFind, Qt::LeftButton);
+    QTRY_COMPARE(boxes.Texts.size(), found ? 0 : 1);
+    QCOMPARE(t.FieldByName("ID")->AsInteger(), found ? found : 3);
+    // The rows were not fetched to get there.
+    QVERIFY2(t.RecordCount() <= 200, qPrintable(QString::number(t.RecordCount())));
+    if (!found)
+        QCOMPARE(boxes.Texts[0], QString("Suchbegriff \"%1\" nicht gefunden.").arg(text));
+    find->close();
+}
+
+KC_TEST_MAIN(TestFind)
+#include "tst_find.moc"

@@ -1,0 +1,411 @@
+// Printing: the pages of a link carry the page header and the numbered
+// footer, grids print their rows as shown (group rows, expanded nodes), every
+// kind of link writes a PDF, the shared page layout goes into a link's page
+// and back, the print dialog's choices reach the next print while the
+// dialogs' own prints leave the shared layout alone, and the service is
+// registered.
+#include "support/TestMain.h"
+
+#include "toolkit/support/GridTestSupport.h"
+
+#include "core/navigation/Global_Navigation.h"
+#include "core/app/ServiceModules.h"
+#include "toolkit/edit/Global_CustomDraw.h"
+#include "core/app/StartupHooks.h"
+#include "toolkit/print/Global_Print.h"
+#include "toolkit/GridChartView.h"
+#include "toolkit/GridGroupModel.h"
+#include "toolkit/GridView.h"
+#include "toolkit/ToolkitRegistration.h"
+#include "toolkit/TreeList.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <climits>
+
+namespace {
+
+// A paint device that keeps every text drawn on it.
+class TextRecorder : public QPaintDevice {
+public:
+    TextRecorder() { m_engine.Texts = &Texts; }
+    QStringList Texts;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    bool Contains(const QString& text) const
+    {
+        return std::any_of(Texts.begin(), Texts.end(), [&](const QString& t) { return t.contains(text); });
+    }
+    int Count(const QString& text) const
+    {
+        return int(std::count_if(Texts.begin(), Texts.end(), [&](const QString& t) { return t == text; }));
+    }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return 3508;
+        case PdmHeight:
+            return 2480;
+        case PdmWidthMM:
+            return 297;
+        case PdmHeightMM:
+            return 210;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 300;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(AllFeatures) {}
+        QStringList* Texts = nullptr;
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawRects(const QRect*, int) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawLines(const QLine*, int) override {}
+        void drawEllipse(const QRectF&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { Texts->append(item.text()); }
+        Type type() const override { return User; }
+    };
+    mutable Engine m_engine;
+};
+
+// Renders every page of a link (A4 landscape at 300 dpi); the page count.
+int Render(TReportLink* link, TextRecorder& device)
+{
+    QPainter painter(&device);
+    const QRect paper = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()).fullRectPixels(300);
+    return Global_Print_Form->ComponentPrinter->RenderPages(link, &painter, paper, 300, [] {});
+}
+
+QList<KcTest::Person> ManyPeople(int count)
+{
+    QList<KcTest::Person> people;
+    const QList<KcTest::Person> base = KcTest::People();
+    for (int i = 0; i < count; ++i) {
+        KcTest::Person p = base[i % base.size()];
+        p.Id = i + 1;
+        p.Name += QString::number(i + 1);
+        p.Parent = -1;
+        people << p;
+    }
+    return people;
+}
+
+// Answers the print preview that opens next: runs the step with it, then
+// closes it without printing.
+void AnswerPreview(const std::function<void(QPrintPreviewDialog*)>& step)
+{
+    QTimer::singleShot(0, [step] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            AnswerPreview(step);
+            return;
+        }
+        step(dialog);
+        dialog->reject();
+    });
+}
+
+} // namespace
+
+class TestPrint : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void pagesCarryHeaderAndNumberedFooter();
+    void treeListsPrintTheExpandedNodes();
+    void cellsPrintAsTheGridShowsThem();
+    void everyKindOfLinkWritesAPdf_data();
+    void everyKindOfLinkWritesAPdf();
+    void sharedLayoutGoesIntoThePageAndBack();
+    void printDialogChoicesReachTheNextPrint();
+    void serviceIsRegistered();
+    void openDialogPrintsItsTree();
+};
+
+void TestPrint::init() { Global_Print_Form = new TGlobal_Print_Form(); }
+
+void TestPrint::cleanup() { delete Global_Print_Form; }
+
+void TestPrint::pagesCarryHeaderAndNumberedFooter()
+{
+    auto people = KcTest::PeopleTable(ManyPeople(200));
+    TDataSource source(people.get());
+    TGridTableView view;
+    view.SetDataSource(&source);
+    view.CreateAllColumns();
+    SetStandardPrintLayout("Adressen");
+    TReportLink* link = Global_Print_Form->cpGrid;
+    link->SetComponent(&view);
+    Global_Print_Form->LoadPrintLayout(link->PrinterPage);
+    link->PrinterPage.LeftTitle = {CurrentPrintLayout.Header};
+
+    TextRecorder device;
+    const int pages = Render(link, device);
+    QVERIFY(pages > 1);
+    QCOMPARE(device.Count("Adressen"), pages);
+    QCOMPARE(device.Count("Name"), pages);
+    QVERIFY(device.Contains("Seite 1 von " + QString::number(pages)));
+    QVERIFY(device.Contains(QString("Seite %1 von %1").arg(pages)));
+    QVERIFY(device.Contains("Meier1"));
+    QVERIFY(device.Contains("Busch198"));
+
+    // Grouped, the group rows print and the collapsed records do not.
+    view.SetGroupIndex(view.ColumnByFieldName("CITY"), 0);
+    view.ViewModel()->SetExpanded(0, true);
+    TextRecorder grouped;
+    QCOMPARE(Render(link, grouped), 1);
+    QVERIFY(grouped.Contains("Ort : Aachen"));
+    QVERIFY(grouped.Contains("Ort : Bonn"));
+    QVERIFY(grouped.Contains("Zander4"));
+    QVERIFY(!grouped.Contains("Meier1"));
+}
+
+void TestPrint::treeListsPrintTheExpandedNodes()
+{
+    auto people = KcTest::PeopleTable();
+    TDataSource source(people.get());
+    TTreeList tree;
+    tree.SetDataSource(&source);
+    tree.SetTreeFields("ID", "PARENT");
+    tree.CreateAllColumns();
+    TReportLink* link = Global_Print_Form->cpDBTreeList;
+    link->SetComponent(&tree);
+    TextRecorder collapsed;
+    Render(link, collapsed);
+    QVERIFY(collapsed.Contains("Meier"));
+    QVERIFY(!collapsed.Contains("Busch"));
+    tree.expandAll();
+    TextRecorder expanded;
+    Render(link, expanded);
+    QVERIFY(expanded.Contains("Busch"));
+}
+
+// A painted check box prints as its yes/no text, a picture combo by its
+// description, never the stored values.
+void TestPrint::cellsPrintAsTheGridShowsThem()
+{
+    auto people = KcTest::PeopleTable();
+    TDataSource source(people.get());
+    TGridTableView view;
+    view.SetDataSource(&source);
+    KcTest::DesignPeopleColumns(&view, true);
+    TReportLink* link = Global_Print_Form->cpGrid;
+    link->SetComponent(&view);
+    TextRecorder device;
+    Render(link, device);
+    QCOMPARE(device.Count("ja"), 3);
+    QCOMPARE(device.Count("nein"), 3);
+    QCOMPARE(device.Count("T"), 0);
+    QCOMPARE(device.Count("F"), 0);
+    QCOMPARE(device.Count("Chef Meier"), 2);
+    QCOMPARE(device.Count("Aktiv"), 1);
+}
+
+void TestPrint::everyKindOfLinkWritesAPdf_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("grid") << "cpGrid";
+    QTest::newRow("tree list") << "cpDBTreeList";
+    QTest::newRow("chart view") << "cpGrid";
+    QTest::newRow("memo") << "cpcxMemo";
+    QTest::newRow("picture") << "cpcxImage";
+    QTest::newRow("chart") << "cpTeeChart";
+}
+
+void TestPrint::everyKindOfLinkWritesAPdf()
+{
+    QFETCH(QString, link);
+    auto people = KcTest::PeopleTable();
+    TDataSource source(people.get());
+    std::unique_ptr<QWidget> control;
+    const QString row = QTest::currentDataTag();
+    if (row == "grid") {
+        auto view = std::make_unique<TGridTableView>();
+        view->SetDataSource(&source);
+        view->CreateAllColumns();
+        control = std::move(view);
+    } else if (row == "tree list") {
+        auto tree = std::make_unique<TTreeList>();
+        tree->SetDataSource(&source);
+        tree->SetTreeFields("ID", "PARENT");
+        tree->CreateAllColumns();
+        control = std::move(tree);
+    } else if (row == "chart view" || row == "chart") {
+        auto chart = std::make_unique<TGridChartView>();
+        chart->resize(400, 300);
+        chart->SetDataSource(&source);
+        chart->CreateColumn("ChartCity", "CITY")->ChartDataGroup = true;
+        chart->CreateColumn("ChartAmount", "AMOUNT");
+        chart->Refresh();
+        control = std::move(chart);
+    } else if (row == "memo") {
+        auto memo = std::make_unique<QPlainTextEdit>();
+        QStringList lines;
+        for (int i = 0; i < 300; ++i)
+            lines << QString("Zeile %1 der Notiz").arg(i);
+        memo->setPlainText(lines.join('\n'));
+        control = std::move(memo);
+    } else {
+        QPixmap picture(120, 80);
+        picture.fill(Qt::darkCyan);
+        auto label = std::make_unique<QLabel>();
+        label->setPixmap(picture);
+        control = std::move(label);
+    }
+    TReportLink* reportLink = Global_Print_Form->findChild<TReportLink*>(link);
+    QVERIFY(reportLink);
+    reportLink->SetComponent(control.get());
+    reportLink->PrinterPage.LeftTitle = {"Ausdruck"};
+    QTemporaryDir dir;
+    const QString file = dir.filePath("print.pdf");
+    QVERIFY(Global_Print_Form->ComponentPrinter->ExportToPDF(reportLink, file));
+    QVERIFY(QFileInfo(file).size() > 0);
+    if (row == "memo") {
+        TextRecorder device;
+        QVERIFY(Render(reportLink, device) > 1);
+        QVERIFY(device.Contains("Zeile 299 der Notiz"));
+    }
+}
+
+void TestPrint::sharedLayoutGoesIntoThePageAndBack()
+{
+    SetStandardPrintLayout("Projekte");
+    TPrinterPage page;
+    page.LeftTitle = {"bleibt"};
+    Global_Print_Form->LoadPrintLayout(page);
+    QCOMPARE(page.Orientation, 1);
+    QCOMPARE(page.ScaleMode, 0);
+    QCOMPARE(QList<int>({page.MarginsTop, page.MarginsLeft, page.MarginsBottom, page.MarginsRight, page.MarginsHeader,
+                         page.MarginsFooter}),
+             QList<int>({14000, 25000, 12700, 12700, 6350, 6350}));
+    QCOMPARE(page.LeftTitle, QStringList{"bleibt"});
+
+    page.Orientation = 0;
+    page.ScaleMode = 1;
+    page.MarginsLeft = 20000;
+    page.MarginsFooter = 5000;
+    Global_Print_Form->SavePrintLayout(page);
+    QCOMPARE(int(CurrentPrintLayout.Orientation), 0);
+    QCOMPARE(int(CurrentPrintLayout.ScaleMode), 1);
+    QCOMPARE(CurrentPrintLayout.MarginsLeft, 20000);
+    QCOMPARE(CurrentPrintLayout.MarginsFooter, 5000);
+    QCOMPARE(CurrentPrintLayout.Header, QString("Projekte"));
+}
+
+void TestPrint::printDialogChoicesReachTheNextPrint()
+{
+    auto people = KcTest::PeopleTable();
+    TDataSource source(people.get());
+    TGridTableView view;
+    view.SetDataSource(&source);
+    view.CreateAllColumns();
+    SetStandardPrintLayout("Adressen");
+
+    // The user turns the page to portrait in the print dialog.
+    QString title;
+    AnswerPreview([&title](QPrintPreviewDialog* dialog) {
+        title = dialog->windowTitle();
+        dialog->printer()->setPageOrientation(QPageLayout::Portrait);
+    });
+    QVERIFY(!Global_Print_Form->PrintGrid(&view, "(Filter)"));
+    QCOMPARE(title, QString("Druckvorschau"));
+    QCOMPARE(Global_Print_Form->cpGrid->PrinterPage.LeftTitle, QStringList{"Adressen (Filter)"});
+    QCOMPARE(int(CurrentPrintLayout.Orientation), 0);
+    QCOMPARE(CurrentPrintLayout.MarginsLeft, 25000);
+
+    // The next print of the window opens in portrait.
+    QPageLayout::Orientation next = QPageLayout::Landscape;
+    AnswerPreview([&next](QPrintPreviewDialog* dialog) { next = dialog->printer()->pageLayout().orientation(); });
+    Global_Print_Form->PrintGrid(&view);
+    QCOMPARE(next, QPageLayout::Portrait);
+
+    // A dialog's own print is portrait with its caption and leaves the
+    // shared layout alone.
+    SetStandardPrintLayout("Adressen");
+    AnswerPreview([&next](QPrintPreviewDialog* dialog) {
+        next = dialog->printer()->pageLayout().orientation();
+        dialog->printer()->setPageOrientation(QPageLayout::Landscape);
+    });
+    Global_Print_Form->PrintDialogGrid(&view, "Ansicht anpassen");
+    QCOMPARE(next, QPageLayout::Portrait);
+    QCOMPARE(Global_Print_Form->cpGrid->PrinterPage.LeftTitle, QStringList{"Ansicht anpassen"});
+    QCOMPARE(int(CurrentPrintLayout.Orientation), 1);
+    QCOMPARE(CurrentPrintLayout.Header, QString("Adressen"));
+}
+
+void TestPrint::serviceIsRegistered()
+{
+    delete Global_Print_Form;
+    RegisterToolkitSubsystem();
+    CreateServiceModules();
+    QVERIFY(qobject_cast<TGlobal_Print_Form*>(ServiceModule("Global_Print_Form")));
+    QCOMPARE(ServiceModule("Global_Print_Form"), Global_Print_Form);
+    FreeServiceModules();
+    QVERIFY(!Global_Print_Form);
+}
+
+// "Drucken" of the "Öffnen" dialog prints its tree through the program's
+// registration: portrait, the caption as page header, no expand buttons or
+// tree lines.
+void TestPrint::openDialogPrintsItsTree()
+{
+    RegisterToolkitSubsystem();
+    TGlobal_Navigation_Form dialog;
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+    new QTreeWidgetItem(dialog.TreeList, {"Adressen"});
+    QPageLayout::Orientation orientation = QPageLayout::Landscape;
+    bool previewed = false;
+    AnswerPreview([&](QPrintPreviewDialog* preview) {
+        previewed = true;
+        orientation = preview->printer()->pageLayout().orientation();
+    });
+    dialog.ExtrasPrintClick();
+    ResetHooks();
+    QVERIFY(previewed);
+    QCOMPARE(orientation, QPageLayout::Portrait);
+    TReportLink* link = Global_Print_Form->cpTreeList;
+    QCOMPARE(link->Component(), static_cast<QObject*>(dialog.TreeList));
+    QCOMPARE(link->PrinterPage.LeftTitle, QStringList{dialog.windowTitle()});
+    QCOMPARE(link->PrinterPage.ScaleMode, 0);
+    QCOMPARE(link->PrinterPage.MarginsLeft, 25000);
+    QCOMPARE(link->PrinterPage.MarginsTop, 14000);
+    QVERIFY(!link->ExpandButtons && !link->TreeLines && !link->BandHeaders && !link->Footers);
+}
+
+KC_TEST_MAIN(TestPrint)
+#include "tst_print.moc"

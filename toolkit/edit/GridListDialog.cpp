@@ -1,0 +1,78 @@
+#include "toolkit/edit/GridListDialog.h"
+#include "platform/forms/Guard.h"
+
+#include "core/language/Global_Language.h"
+#include "core/layout/Global_Layout.h"
+#include "core/language/Translation.h"
+#include "platform/ib/MemTable.h"
+#include "toolkit/print/Global_Print.h"
+#include "toolkit/Global_ViewLayout.h"
+#include "toolkit/GridView.h"
+
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+
+TGridListDialog::TGridListDialog(const QString& name, const QString& caption, bool functionPanelFlag, QWidget* parent)
+    : QDialog(parent), m_functionPanel(functionPanelFlag)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    dxMemData = new TMemTable(this);
+    dxMemData->setObjectName(QStringLiteral("dxMemData"));
+    dxMemDataSource = new TDataSource(dxMemData, this);
+    Grid1View = new TGridTableView(this);
+    Grid1View->setObjectName(QStringLiteral("Grid1View"));
+    Grid1View->SetDataSource(dxMemDataSource);
+
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    MenuPrint = PopupMenu->addAction(QStringLiteral("Drucken"), this, [this] {
+        if (Global_Print_Form)
+            Global_Print_Form->PrintDialogGrid(Grid1View, windowTitle());
+    });
+    ButtonExtras = new QPushButton(QStringLiteral("Extras"), this);
+    ButtonExtras->setObjectName(QStringLiteral("ButtonExtras"));
+    ButtonExtras->setAutoDefault(false);
+    connect(ButtonExtras, &QPushButton::clicked, this, Guarded([this] { PopupMenu->popup(QCursor::pos()); }));
+    BitBtnOK = new QPushButton(QStringLiteral("OK"), this);
+    BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
+    BitBtnOK->setAutoDefault(false);
+    connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout();
+    buttons->addWidget(ButtonExtras);
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtnOK);
+    m_buttons = buttons;
+}
+
+void TGridListDialog::FinishCreation()
+{
+    TGlobal_Layout_Form::SetFormStyle(this);
+    TGlobal_Layout_Form::ReadFormSize(this, true);
+    RestoreGridViewLayout(Grid1View, objectName());
+    TranslateForm(this);
+    SetColumnCaptions(Grid1View);
+    iLnYes = TranslateText(QStringLiteral("ja"));
+    iLnNo = TranslateText(QStringLiteral("nein"));
+}
+
+void TGridListDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F8) {
+        BitBtnOK->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TGridListDialog::done(int result)
+{
+    TGlobal_Layout_Form::WriteFormSize(this, m_functionPanel);
+    StoreGridViewLayout(Grid1View, objectName());
+    dxMemData->Close();
+    QDialog::done(result);
+}

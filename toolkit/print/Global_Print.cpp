@@ -1,0 +1,690 @@
+#include "toolkit/print/Global_Print.h"
+
+#include "core/language/Global_Language.h"
+#include "toolkit/edit/Global_CustomDraw.h"
+#include "toolkit/GridChartView.h"
+#include "toolkit/GridColumn.h"
+#include "toolkit/GridGroupModel.h"
+#include "toolkit/GridView.h"
+
+#include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QChartView>
+#include <QFile>
+#include <QGraphicsView>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QLocale>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTableView>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTreeView>
+#include <cmath>
+#include <memory>
+
+TPrintLayout CurrentPrintLayout;
+TGlobal_Print_Form* Global_Print_Form = nullptr;
+
+namespace {
+
+double MmToPx(int thousandths, double dpi) { return thousandths / 1000.0 / 25.4 * dpi; }
+
+QFont PrintFont()
+{
+    QFont f = QApplication::font();
+    f.setPointSizeF(8);
+    return f;
+}
+
+// What a link prints of its control, page by page.
+class TPageContent {
+public:
+    virtual ~TPageContent() = default;
+    // Lays the content out for pages of the body's size; the page count.
+    virtual int Paginate(QPainter* painter, const QRectF& body) = 0;
+    virtual void PaintPage(QPainter* painter, const QRectF& body, int page) = 0;
+};
+
+// ------------------------------------------------------------------- tables
+
+// The visible columns and the rows as shown of a grid, tree list or any
+// item view.
+class TTableContent : public TPageContent {
+public:
+    TTableContent(QAbstractItemView* view, TReportLinkKind kind, double dpi, bool fitToPage)
+        : m_view(view), m_model(view->model()), m_kind(kind), m_dpi(dpi), m_fit(fitToPage)
+    {
+        while (m_model->canFetchMore({}))
+            m_model->fetchMore({});
+        m_host = dynamic_cast<TGridColumnsHost*>(view);
+        const QHeaderView* header = nullptr;
+        if (auto* table = qobject_cast<QTableView*>(view))
+            header = table->horizontalHeader();
+        else if (auto* tree = qobject_cast<QTreeView*>(view))
+            header = tree->header();
+        if (header) {
+            for (int v = 0; v < header->count(); ++v) {
+                const int logical = header->logicalIndex(v);
+                if (!header->isSectionHidden(logical))
+                    AddColumn(logical, header->sectionSize(logical));
+            }
+        } else if (m_host) {
+            for (const TGridColumn* c : m_host->Columns())
+                if (c->Visible)
+                    AddColumn(c->Index(), c->Width);
+        } else {
+            AddColumn(0, view->viewport()->width());
+        }
+        if (auto* tree = qobject_cast<QTreeView*>(view))
+            AddTreeRows(tree, {}, 0);
+        else
+            AddTableRows();
+    }
+
+    int Paginate(QPainter* painter, const QRectF& body) override
+    {
+        painter->setFont(PrintFont());
+        m_rowHeight = painter->fontMetrics().height() * 1.4;
+        double total = 0;
+        for (const Column& c : m_columns)
+            total += c.Width;
+        m_scale = m_dpi / 96.0;
+        if (total > 0 && (m_fit || total * m_scale > body.width()))
+            m_scale = body.width() / total;
+        m_perPage = std::max(1, int((body.height() - m_rowHeight) / m_rowHeight));
+        return std::max(1, int((m_rows.size() + size_t(m_perPage) - 1) / size_t(m_perPage)));
+    }
+
+    void PaintPage(QPainter* painter, const QRectF& body, int page) override
+    {
+        painter->save();
+        QFont font = PrintFont();
+        QFont bold = font;
+        bold.setBold(true);
+        const QPen line(QColor(0xC0, 0xC0, 0xC0), 0);
+        const double margin = 2 * m_dpi / 96.0;
+        double y = body.top();
+        // The column header on every page.
+        double x = body.left();
+        painter->setFont(bold);
+        for (const Column& c : m_columns) {
+            const QRectF cell(x, y, c.Width * m_scale, m_rowHeight);
+            painter->fillRect(cell, QColor(0xE8, 0xE8, 0xE8));
+            painter->setPen(line);
+            painter->drawRect(cell);
+            painter->setPen(Qt::black);
+            painter->drawText(
+                cell.adjusted(margin, 0, -margin, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                painter->fontMetrics().elidedText(c.Caption, Qt::ElideRight, int(cell.width() - 2 * margin)));
+            x += cell.width();
+        }
+        const double width = x - body.left();
+        y += m_rowHeight;
+        const int pixel = std::max(1, int(std::lround(m_dpi / 96.0)));
+        const size_t first = size_t(page) * size_t(m_perPage);
+        for (size_t r = first; r < m_rows.size() && r < first + size_t(m_perPage); ++r) {
+            const Row& row = m_rows[r];
+            const double indent = row.Depth * 16 * m_scale;
+            if (row.Group) {
+                const QRectF cell(body.left(), y, width, m_rowHeight);
+                painter->fillRect(cell, QColor(0xF0, 0xF0, 0xF0));
+                painter->setPen(line);
+                painter->drawRect(cell);
+                painter->setPen(Qt::black);
+                painter->setFont(bold);
+                painter->drawText(cell.adjusted(margin + indent, 0, -margin, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                                  row.Index.data().toString());
+                y += m_rowHeight;
+                continue;
+            }
+            painter->setFont(font);
+            x = body.left();
+            for (int i = 0; i < m_columns.size(); ++i) {
+                const Column& c = m_columns[i];
+                const QRectF cell(x, y, c.Width * m_scale, m_rowHeight);
+                QRectF inner = cell.adjusted(margin, 0, -margin, 0);
+                if (i == 0)
+                    inner.setLeft(inner.left() + indent);
+                const QModelIndex index = row.Index.sibling(row.Index.row(), c.Column);
+                const QString text =
+                    ColumnReadableText(m_host ? m_host->Column(c.Column) : nullptr, index, index.data().toString());
+                PaintGraph(painter, c, index, text, inner.toRect(), font, pixel);
+                // A cell's picture (ratings, picture combos) as the grid shows it, before its text.
+                const QVariant decoration = index.data(Qt::DecorationRole);
+                if (decoration.typeId() == QMetaType::QPixmap) {
+                    const QPixmap picture = decoration.value<QPixmap>();
+                    const double side = std::min(inner.height() - 2 * pixel, inner.width());
+                    if (!picture.isNull() && side > 0) {
+                        const QSizeF size = QSizeF(picture.size()).scaled(QSizeF(inner.width(), side), Qt::KeepAspectRatio);
+                        painter->drawPixmap(QRectF(QPointF(inner.left(), inner.center().y() - size.height() / 2), size),
+                                            picture, QRectF(picture.rect()));
+                        inner.setLeft(inner.left() + size.width() + margin);
+                    }
+                }
+                painter->setPen(line);
+                painter->drawRect(cell);
+                painter->setPen(Qt::black);
+                const QVariant align = index.data(Qt::TextAlignmentRole);
+                Qt::Alignment flags = Qt::AlignLeft;
+                if (align.metaType() == QMetaType::fromType<Qt::Alignment>())
+                    flags = align.value<Qt::Alignment>();
+                else if (align.isValid())
+                    flags = Qt::Alignment(align.toInt());
+                painter->drawText(inner, int((flags & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter),
+                                  painter->fontMetrics().elidedText(text, Qt::ElideRight, int(inner.width())));
+                x += cell.width();
+            }
+            y += m_rowHeight;
+        }
+        painter->restore();
+    }
+
+private:
+    enum Graph { NoGraph, PercentGraph, BarGraph };
+    struct Column {
+        int Column;
+        double Width;
+        QString Caption;
+        QString Name;
+        Graph Painting = NoGraph;
+    };
+    struct Row {
+        QModelIndex Index;
+        int Depth = 0;
+        bool Group = false;
+    };
+
+    void AddColumn(int logical, double width)
+    {
+        Column c{logical, std::max(1.0, width), m_model->headerData(logical, Qt::Horizontal).toString(), {}};
+        if (const TGridColumn* gc = m_host ? m_host->Column(logical) : nullptr)
+            c.Name = gc->Name();
+        // Grids print the two graphs; data-aware tree lists print both as bars.
+        const bool percent = c.Name.contains(QLatin1String("PercentGraph"));
+        const bool bar = c.Name.contains(QLatin1String("BarGraph"));
+        if (m_kind == TReportLinkKind::Grid)
+            c.Painting = percent ? PercentGraph : (bar ? BarGraph : NoGraph);
+        else if (m_kind == TReportLinkKind::DBTreeList && (percent || bar))
+            c.Painting = BarGraph;
+        m_columns << c;
+    }
+
+    void AddTableRows()
+    {
+        int depth = 0;
+        for (int r = 0; r < m_model->rowCount(); ++r) {
+            const QModelIndex i = m_model->index(r, 0);
+            Row row{i, depth, i.data(GridRole::GroupRow).toBool()};
+            if (row.Group) {
+                row.Depth = i.data(GridRole::GroupLevel).toInt();
+                depth = row.Depth + 1;
+            }
+            m_rows.push_back(row);
+        }
+    }
+
+    void AddTreeRows(QTreeView* tree, const QModelIndex& parent, int depth)
+    {
+        for (int r = 0; r < m_model->rowCount(parent); ++r) {
+            const QModelIndex i = m_model->index(r, 0, parent);
+            m_rows.push_back({i, depth, false});
+            if (tree->isExpanded(i))
+                AddTreeRows(tree, i, depth + 1);
+        }
+    }
+
+    // The cell painter's graph under the text of a data cell.
+    void PaintGraph(QPainter* painter, const Column& c, const QModelIndex& index, const QString& text,
+                    const QRect& rect, const QFont& font, int pixel) const
+    {
+        TGlobal_CustomDraw_Form* service = Global_CustomDraw_Form;
+        if (c.Painting == NoGraph || !service)
+            return;
+        QVariant value = index.data(GridRole::Value);
+        if (!value.isValid())
+            value = index.data(Qt::EditRole);
+        if (c.Painting == PercentGraph)
+            service->DrawPercentGraph(m_view, painter, rect, text, value, Qt::white, font, Qt::black, pixel, true,
+                                      false);
+        else
+            service->DrawBarGraph(m_view, painter, rect, text, value, Qt::white, font, Qt::black, c.Name, pixel, false);
+    }
+
+    QAbstractItemView* m_view;
+    QAbstractItemModel* m_model;
+    TGridColumnsHost* m_host = nullptr;
+    TReportLinkKind m_kind;
+    double m_dpi;
+    bool m_fit;
+    QList<Column> m_columns;
+    std::vector<Row> m_rows;
+    double m_rowHeight = 10;
+    double m_scale = 1;
+    int m_perPage = 1;
+};
+
+// ----------------------------------------------------------------- pictures
+
+// A picture of a control or an image, on one page.
+class TPictureContent : public TPageContent {
+public:
+    TPictureContent(QWidget* widget, const QPixmap& pixmap, const TReportLink* link, double dpi)
+        : m_scene(qobject_cast<QGraphicsView*>(widget)), m_pixmap(pixmap), m_dpi(dpi), m_stretch(link->Stretch),
+          m_fit(link->PrinterPage.ScaleMode == 1 || link->PrinterPage.ShrinkToPageWidth),
+          m_centerH(link->PrinterPage.CenterHorizontally), m_centerV(link->PrinterPage.CenterVertically),
+          m_grey(link->GreyShading)
+    {
+        if (m_pixmap.isNull() && widget && !m_scene)
+            m_pixmap = widget->grab();
+        if (m_scene)
+            m_size = m_scene->viewport()->size();
+        else
+            m_size = m_pixmap.size();
+        if (m_grey && !m_pixmap.isNull())
+            m_pixmap = QPixmap::fromImage(m_pixmap.toImage().convertToFormat(QImage::Format_Grayscale8));
+    }
+
+    int Paginate(QPainter*, const QRectF&) override { return 1; }
+
+    void PaintPage(QPainter* painter, const QRectF& body, int) override
+    {
+        if (m_size.isEmpty())
+            return;
+        QSizeF size = QSizeF(m_size) * (m_dpi / 96.0);
+        if (m_stretch || m_fit || size.width() > body.width() || size.height() > body.height())
+            size.scale(body.size(), Qt::KeepAspectRatio);
+        QPointF at = body.topLeft();
+        if (m_centerH)
+            at.setX(body.left() + (body.width() - size.width()) / 2);
+        if (m_centerV)
+            at.setY(body.top() + (body.height() - size.height()) / 2);
+        const QRectF target(at, size);
+        if (m_scene)
+            m_scene->render(painter, target, m_scene->viewport()->rect());
+        else
+            painter->drawPixmap(target, m_pixmap, QRectF(m_pixmap.rect()));
+    }
+
+private:
+    QGraphicsView* m_scene;
+    QPixmap m_pixmap;
+    QSize m_size;
+    double m_dpi;
+    bool m_stretch, m_fit, m_centerH, m_centerV, m_grey;
+};
+
+// -------------------------------------------------------------------- texts
+
+// A text document, laid out for the page's width and cut into pages.
+class TTextContent : public TPageContent {
+public:
+    explicit TTextContent(std::unique_ptr<QTextDocument> document) : m_document(std::move(document)) {}
+
+    int Paginate(QPainter* painter, const QRectF& body) override
+    {
+        m_document->documentLayout()->setPaintDevice(painter->device());
+        m_document->setPageSize(body.size());
+        return std::max(1, m_document->pageCount());
+    }
+
+    void PaintPage(QPainter* painter, const QRectF& body, int page) override
+    {
+        painter->save();
+        painter->translate(body.left(), body.top() - page * body.height());
+        m_document->drawContents(painter, QRectF(0, page * body.height(), body.width(), body.height()));
+        painter->restore();
+    }
+
+private:
+    std::unique_ptr<QTextDocument> m_document;
+};
+
+bool IsKind(TReportLinkKind kind, std::initializer_list<TReportLinkKind> kinds)
+{
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+std::unique_ptr<TPageContent> MakeContent(const TReportLink* link, double dpi)
+{
+    QObject* component = link->Component();
+    if (auto* grid = qobject_cast<TGrid*>(component))
+        component = grid->ActiveView() ? grid->ActiveView()->Site() : nullptr;
+    if (!component)
+        return nullptr;
+    const TReportLinkKind kind = link->Kind();
+    auto* widget = qobject_cast<QWidget*>(component);
+
+    if (IsKind(kind, {TReportLinkKind::RichEdit, TReportLinkKind::cxRichEdit, TReportLinkKind::DBRichEdit,
+                      TReportLinkKind::Memo, TReportLinkKind::cxMemo, TReportLinkKind::cxDBMemo})) {
+        std::unique_ptr<QTextDocument> doc;
+        if (auto* edit = qobject_cast<QTextEdit*>(component))
+            doc.reset(edit->document()->clone());
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(component))
+            doc = std::make_unique<QTextDocument>(plain->toPlainText());
+        else if (auto* label = qobject_cast<QLabel*>(component))
+            doc = std::make_unique<QTextDocument>(label->text());
+        if (doc) {
+            doc->setDefaultFont(PrintFont());
+            return std::make_unique<TTextContent>(std::move(doc));
+        }
+    }
+    if (IsKind(kind, {TReportLinkKind::Image, TReportLinkKind::cxImage, TReportLinkKind::cxDBImage})) {
+        auto* label = qobject_cast<QLabel*>(component);
+        const QPixmap pixmap = label ? label->pixmap() : QPixmap();
+        return std::make_unique<TPictureContent>(label ? nullptr : widget, pixmap, link, dpi);
+    }
+    if (IsKind(kind, {TReportLinkKind::Grid, TReportLinkKind::TreeList, TReportLinkKind::DBTreeList,
+                      TReportLinkKind::SpreadSheet, TReportLinkKind::SpreadSheetBook})) {
+        if (auto* chart = qobject_cast<TGridChartView*>(component))
+            return std::make_unique<TPictureContent>(chart->ChartView(), QPixmap(), link, dpi);
+        if (auto* view = qobject_cast<QAbstractItemView*>(component))
+            return std::make_unique<TTableContent>(view, kind, dpi, link->PrinterPage.ScaleMode == 1);
+    }
+    if (widget)
+        return std::make_unique<TPictureContent>(widget, QPixmap(), link, dpi);
+    return nullptr;
+}
+
+QString FillPlaceholders(QString text, int page, int pages)
+{
+    const QLocale locale;
+    text.replace(QLatin1String("[Page # of Pages #]"),
+                 TranslateFormat(QStringLiteral("Seite %d von %d"), {page, pages}));
+    text.replace(QLatin1String("[Date Printed]"), locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+    text.replace(QLatin1String("[Time Printed]"), locale.toString(QTime::currentTime(), QLocale::ShortFormat));
+    text.replace(QLatin1String("[Page #]"), QString::number(page));
+    text.replace(QLatin1String("[Pages #]"), QString::number(pages));
+    return text;
+}
+
+void SetupPrinter(QPrinter& printer, const TPrinterPage& page, const QString& title)
+{
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(page.Orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(page.MarginsLeft / 1000.0, page.MarginsTop / 1000.0, page.MarginsRight / 1000.0,
+                                     page.MarginsBottom / 1000.0),
+                           QPageLayout::Millimeter);
+    printer.setDocName(title);
+}
+
+// The orientation and margins the user chose go back into the page.
+void PageFromPrinter(const QPrinter& printer, TPrinterPage& page)
+{
+    const QPageLayout layout = printer.pageLayout();
+    page.Orientation = layout.orientation() == QPageLayout::Landscape ? 1 : 0;
+    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
+    page.MarginsLeft = int(std::lround(m.left() * 1000));
+    page.MarginsTop = int(std::lround(m.top() * 1000));
+    page.MarginsRight = int(std::lround(m.right() * 1000));
+    page.MarginsBottom = int(std::lround(m.bottom() * 1000));
+}
+
+} // namespace
+
+// ------------------------------------------------------------- page layouts
+
+namespace {
+
+// The eight page values (orientation, scale mode, six distances) from a
+// layout or page to another; the header and titles stay.
+template <class From, class To>
+void CopyPageValues(const From& from, To& to)
+{
+    to.Orientation = decltype(to.Orientation)(from.Orientation);
+    to.ScaleMode = decltype(to.ScaleMode)(from.ScaleMode);
+    to.MarginsTop = from.MarginsTop;
+    to.MarginsLeft = from.MarginsLeft;
+    to.MarginsBottom = from.MarginsBottom;
+    to.MarginsRight = from.MarginsRight;
+    to.MarginsHeader = from.MarginsHeader;
+    to.MarginsFooter = from.MarginsFooter;
+}
+
+// The standard page: normal size, margins 14 mm, 25 mm, 12.7 mm, 12.7 mm,
+// header and footer 6.35 mm.
+TPrintLayout StandardPage(quint8 orientation)
+{
+    TPrintLayout page;
+    page.Orientation = orientation;
+    page.ScaleMode = 0;
+    page.MarginsTop = 14000;
+    page.MarginsLeft = 25000;
+    page.MarginsBottom = 12700;
+    page.MarginsRight = 12700;
+    page.MarginsHeader = 6350;
+    page.MarginsFooter = 6350;
+    return page;
+}
+
+} // namespace
+
+void SetStandardPageLayout() { CopyPageValues(StandardPage(1), CurrentPrintLayout); }
+
+void SetStandardPrintLayout(const QString& iHeader)
+{
+    CurrentPrintLayout.Header = iHeader;
+    SetStandardPageLayout();
+}
+
+// ------------------------------------------------------------- report links
+
+TReportLink::TReportLink(TReportLinkKind kind, const QString& name, QObject* parent) : QObject(parent), m_kind(kind)
+{
+    setObjectName(name);
+}
+
+// -------------------------------------------------------- TComponentPrinter
+
+int TComponentPrinter::RenderPages(TReportLink* iLink, QPainter* iPainter, const QRectF& iPaper, double iDpi,
+                                   const std::function<void()>& iNewPage)
+{
+    const TPrinterPage& pg = iLink->PrinterPage;
+    const double left = iPaper.left() + MmToPx(pg.MarginsLeft, iDpi);
+    const double right = iPaper.right() - MmToPx(pg.MarginsRight, iDpi);
+    QRectF body(QPointF(left, iPaper.top() + MmToPx(pg.MarginsTop, iDpi)),
+                QPointF(right, iPaper.bottom() - MmToPx(pg.MarginsBottom, iDpi)));
+    iPainter->setFont(PrintFont());
+    const double line = iPainter->fontMetrics().height() * 1.2;
+    if (iLink->ShowCaption && !iLink->ReportTitle.isEmpty())
+        body.setTop(body.top() + 2 * line);
+
+    std::unique_ptr<TPageContent> content = MakeContent(iLink, iDpi);
+    const int pages = content ? std::max(1, content->Paginate(iPainter, body)) : 1;
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && iNewPage)
+            iNewPage();
+        iPainter->save();
+        iPainter->setFont(PrintFont());
+        iPainter->setPen(Qt::black);
+        // Page header: the titles, one line each.
+        const QRectF header(QPointF(left, iPaper.top() + MmToPx(pg.MarginsHeader, iDpi)), QSizeF(right - left, line));
+        const auto titles = [&](const QStringList& lines, Qt::Alignment align) {
+            for (int i = 0; i < lines.size(); ++i)
+                iPainter->drawText(header.translated(0, i * line), align | Qt::AlignVCenter, lines[i]);
+        };
+        titles(pg.LeftTitle, Qt::AlignLeft);
+        titles(pg.CenterTitle, Qt::AlignHCenter);
+        titles(pg.RightTitle, Qt::AlignRight);
+        // Page footer.
+        const QRectF footer(QPointF(left, iPaper.bottom() - MmToPx(pg.MarginsFooter, iDpi) - line),
+                            QSizeF(right - left, line));
+        iPainter->drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, FillPlaceholders(pg.FooterLeft, page + 1, pages));
+        iPainter->drawText(footer, Qt::AlignHCenter | Qt::AlignVCenter,
+                           FillPlaceholders(pg.FooterCenter, page + 1, pages));
+        iPainter->drawText(footer, Qt::AlignRight | Qt::AlignVCenter,
+                           FillPlaceholders(pg.FooterRight, page + 1, pages));
+        if (iLink->ShowCaption && !iLink->ReportTitle.isEmpty()) {
+            QFont caption = PrintFont();
+            caption.setBold(true);
+            caption.setPointSizeF(11);
+            iPainter->setFont(caption);
+            iPainter->drawText(QRectF(left, body.top() - 2 * line, right - left, 2 * line),
+                               Qt::AlignHCenter | Qt::AlignVCenter, iLink->ReportTitle);
+        }
+        iPainter->restore();
+        if (content) {
+            iPainter->save();
+            content->PaintPage(iPainter, body, page);
+            iPainter->restore();
+        }
+    }
+    return pages;
+}
+
+void TComponentPrinter::PaintOn(QPrinter* printer, TReportLink* link)
+{
+    PageFromPrinter(*printer, link->PrinterPage);
+    QPainter painter(printer);
+    if (!painter.isActive())
+        return;
+    const int dpi = printer->resolution();
+    RenderPages(link, &painter, printer->pageLayout().fullRectPixels(dpi), dpi, [printer] { printer->newPage(); });
+}
+
+bool TComponentPrinter::Print(bool iShowDialog, TReportLink* iLink)
+{
+    TReportLink* link = iLink ? iLink : CurrentLink;
+    if (!link || !link->Component())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    SetupPrinter(printer, link->PrinterPage, link->PrinterPage.LeftTitle.join(QLatin1Char(' ')));
+    if (!iShowDialog) {
+        PaintOn(&printer, link);
+        return true;
+    }
+    QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(TranslateText(PreviewCaption));
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this, link](QPrinter* p) { PaintOn(p, link); });
+    const bool printed = dialog.exec() == QDialog::Accepted;
+    PageFromPrinter(printer, link->PrinterPage);
+    return printed;
+}
+
+bool TComponentPrinter::ExportToPDF(TReportLink* iLink, const QString& iFileName)
+{
+    if (!iLink || !iLink->Component())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    SetupPrinter(printer, iLink->PrinterPage, iLink->PrinterPage.LeftTitle.join(QLatin1Char(' ')));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(iFileName);
+    PaintOn(&printer, iLink);
+    return QFile::exists(iFileName);
+}
+
+// ------------------------------------------------------- TGlobal_Print_Form
+
+TGlobal_Print_Form::TGlobal_Print_Form(QObject* parent) : QObject(parent), ComponentPrinter(new TComponentPrinter(this))
+{
+    setObjectName(QStringLiteral("Global_Print_Form"));
+    ComponentPrinter->setObjectName(QStringLiteral("ComponentPrinter"));
+    const auto make = [this](TReportLinkKind kind, const char* name) {
+        return new TReportLink(kind, QLatin1String(name), this);
+    };
+    const auto margins = [](TReportLink* l, int top, int left, int right, int bottom) {
+        l->PrinterPage.MarginsTop = top;
+        l->PrinterPage.MarginsLeft = left;
+        l->PrinterPage.MarginsRight = right;
+        l->PrinterPage.MarginsBottom = bottom;
+    };
+    cpGrid = make(TReportLinkKind::Grid, "cpGrid");
+    cpTreeList = make(TReportLinkKind::TreeList, "cpTreeList");
+    cpTreeList->Footers = cpTreeList->BandHeaders = cpTreeList->ExpandButtons = cpTreeList->TreeLines = false;
+    cpDBTreeList = make(TReportLinkKind::DBTreeList, "cpDBTreeList");
+    cpDBTreeList->BandHeaders = false;
+    cpDBOrgChart = make(TReportLinkKind::DBOrgChart, "cpDBOrgChart");
+    cpDBOrgChart->PrinterPage.Orientation = 1;
+    margins(cpDBOrgChart, 30000, 12700, 12870, 12700);
+    cpTeeChart = make(TReportLinkKind::TeeChart, "cpTeeChart");
+    cpDBTeeChart = make(TReportLinkKind::DBTeeChart, "cpDBTeeChart");
+    for (TReportLink* l : {cpTeeChart, cpDBTeeChart}) {
+        l->PrinterPage.CenterHorizontally = l->PrinterPage.CenterVertically = true;
+        l->PrinterPage.ScaleMode = 1;
+        l->PrinterPage.ShrinkToPageWidth = true;
+        l->GreyShading = true;
+        margins(l, 12700, 30000, 12700, 12700);
+    }
+    cpImage = make(TReportLinkKind::Image, "cpImage");
+    cpcxImage = make(TReportLinkKind::cxImage, "cpcxImage");
+    cpcxDBImage = make(TReportLinkKind::cxDBImage, "cpcxDBImage");
+    for (TReportLink* l : {cpImage, cpcxImage, cpcxDBImage}) {
+        l->PrinterPage.CenterHorizontally = l->PrinterPage.CenterVertically = true;
+        l->PrinterPage.Orientation = 1;
+        margins(l, 30000, 12700, 12700, 12700);
+    }
+    cpcxImage->Stretch = cpcxDBImage->Stretch = true;
+    cpRichEdit = make(TReportLinkKind::RichEdit, "cpRichEdit");
+    cpcxRichEdit = make(TReportLinkKind::cxRichEdit, "cpcxRichEdit");
+    cpDBRichEdit = make(TReportLinkKind::DBRichEdit, "cpDBRichEdit");
+    cpMemo = make(TReportLinkKind::Memo, "cpMemo");
+    cpcxMemo = make(TReportLinkKind::cxMemo, "cpcxMemo");
+    cpcxDBMemo = make(TReportLinkKind::cxDBMemo, "cpcxDBMemo");
+    cpcxMemo->GreyShading = cpcxDBMemo->GreyShading = true;
+    cpScheduler = make(TReportLinkKind::Scheduler, "cpScheduler");
+    cpScheduler->GreyShading = true;
+    cpSpreadSheet = make(TReportLinkKind::SpreadSheet, "cpSpreadSheet");
+    cpSpreadSheetBook = make(TReportLinkKind::SpreadSheetBook, "cpSpreadSheetBook");
+}
+
+TGlobal_Print_Form::~TGlobal_Print_Form()
+{
+    if (Global_Print_Form == this)
+        Global_Print_Form = nullptr;
+}
+
+void TGlobal_Print_Form::LoadPrintLayout(TPrinterPage& iPrinterPage)
+{
+    CopyPageValues(CurrentPrintLayout, iPrinterPage);
+}
+
+void TGlobal_Print_Form::SavePrintLayout(const TPrinterPage& iPrinterPage)
+{
+    CopyPageValues(iPrinterPage, CurrentPrintLayout);
+}
+
+bool TGlobal_Print_Form::PrintGrid(QObject* iGrid, const QString& iHeaderText)
+{
+    TReportLink* link = qobject_cast<QTreeView*>(iGrid) ? cpDBTreeList : cpGrid;
+    link->SetComponent(iGrid);
+    link->ShowCaption = link->BandHeaders = link->FilterBar = link->Footers = false;
+    LoadPrintLayout(link->PrinterPage);
+    link->PrinterPage.LeftTitle = {iHeaderText.isEmpty() ? CurrentPrintLayout.Header
+                                                         : CurrentPrintLayout.Header + QLatin1Char(' ') + iHeaderText};
+    ComponentPrinter->CurrentLink = link;
+    const bool printed = ComponentPrinter->Print(true);
+    SavePrintLayout(link->PrinterPage);
+    return printed;
+}
+
+void TGlobal_Print_Form::SetDialogPage(TReportLink* iLink, const QString& iCaption, bool iFitToPage)
+{
+    iLink->ShowCaption = iLink->FilterBar = iLink->Footers = false;
+    CopyPageValues(StandardPage(0), iLink->PrinterPage);
+    iLink->PrinterPage.ScaleMode = iFitToPage ? 1 : 0;
+    iLink->PrinterPage.LeftTitle = {iCaption};
+}
+
+bool TGlobal_Print_Form::PrintDialogGrid(QObject* iGrid, const QString& iCaption, bool iFitToPage)
+{
+    cpGrid->SetComponent(iGrid);
+    SetDialogPage(cpGrid, iCaption, iFitToPage);
+    ComponentPrinter->CurrentLink = cpGrid;
+    return ComponentPrinter->Print(true);
+}
+
+bool TGlobal_Print_Form::PrintDialogTree(QObject* iTree, const QString& iCaption)
+{
+    cpTreeList->SetComponent(iTree);
+    SetDialogPage(cpTreeList, iCaption);
+    cpTreeList->BandHeaders = cpTreeList->ExpandButtons = cpTreeList->TreeLines = false;
+    ComponentPrinter->CurrentLink = cpTreeList;
+    return ComponentPrinter->Print(true);
+}
