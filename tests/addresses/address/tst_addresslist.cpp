@@ -24,9 +24,9 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
-#include "toolkit/Global_Filter.h"
-#include "toolkit/Global_FilterItems.h"
-#include "toolkit/Global_FilterRegistry.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterItems.h"
+#include "toolkit/filter/Global_FilterRegistry.h"
 #include "toolkit/GridView.h"
 #include "toolkit/ToolkitRegistration.h"
 

@@ -6,8 +6,8 @@
 #include "support/TestMain.h"
 
 #include "platform/ib/MemTable.h"
-#include "toolkit/Global_Filter.h"
-#include "toolkit/Global_FilterRegistry.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterRegistry.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/MemTable.h"
 #include "toolkit/edit/Global_EditFields.h"
-#include "toolkit/Global_Filter.h"
-#include "toolkit/Global_FilterAttribute.h"
-#include "toolkit/Global_FilterDialog.h"
-#include "toolkit/Global_FilterMarker.h"
-#include "toolkit/Global_FilterRegistry.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterAttribute.h"
+#include "toolkit/filter/Global_FilterDialog.h"
+#include "toolkit/filter/Global_FilterMarker.h"
+#include "toolkit/filter/Global_FilterRegistry.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>

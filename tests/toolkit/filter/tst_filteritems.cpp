@@ -8,9 +8,9 @@
 #include "core/app/StartupHooks.h"
 #include "core/language/Translation.h"
 #include "platform/ib/MemTable.h"
-#include "toolkit/Global_Filter.h"
-#include "toolkit/Global_FilterItems.h"
-#include "toolkit/Global_FilterRegistry.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterItems.h"
+#include "toolkit/filter/Global_FilterRegistry.h"
 #include "toolkit/ToolkitRegistration.h"
 
 #include <QMenu>

@@ -10,8 +10,8 @@
 #include "platform/forms/Forms.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/MemTable.h"
-#include "toolkit/Global_Filter.h"
-#include "toolkit/Global_FilterRegistry.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterRegistry.h"
 
 #include <QAbstractItemModelTester>
 #include <QGroupBox>

@@ -7,8 +7,8 @@
 #include "core/settings/Global_Settings.h"
 #include "core/app/Globals.h"
 #include "platform/ib/MemTable.h"
-#include "toolkit/Global_Filter.h"
-#include "toolkit/Global_FilterRegistry.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterRegistry.h"
 
 #include <QLocale>
 #include <QSettings>

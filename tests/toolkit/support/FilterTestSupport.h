@@ -12,7 +12,7 @@
 #include "core/app/Globals.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
-#include "toolkit/Global_Filter.h"
+#include "toolkit/filter/Global_Filter.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,10 +1,10 @@
-#include "toolkit/Global_FilterText.h"
+#include "toolkit/filter/Global_FilterText.h"
 
 #include "core/util/Global_Input.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/SqlText.h"
-#include "toolkit/Global_Filter.h"
-#include "toolkit/Global_FilterRegistry.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterRegistry.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

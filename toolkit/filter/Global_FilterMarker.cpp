@@ -1,11 +1,11 @@
-#include "toolkit/Global_FilterMarker.h"
+#include "toolkit/filter/Global_FilterMarker.h"
 
 #include "core/language/Global_Language.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"
-#include "toolkit/Global_Filter.h"
-#include "toolkit/Global_FilterRegistry.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterRegistry.h"
 
 #include <QModelIndex>
 #include <algorithm>

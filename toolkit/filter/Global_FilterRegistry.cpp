@@ -1,4 +1,4 @@
-#include "toolkit/Global_FilterRegistry.h"
+#include "toolkit/filter/Global_FilterRegistry.h"
 
 #include "core/util/Global_Functions.h"
 #include "core/language/Global_Language.h"
@@ -11,7 +11,7 @@
 #include "core/language/Translation.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/SqlText.h"
-#include "toolkit/Global_Filter.h"
+#include "toolkit/filter/Global_Filter.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "toolkit/Global_FilterAttribute.h"
+#include "toolkit/filter/Global_FilterAttribute.h"
 #include "platform/forms/Guard.h"
 
 #include "core/util/Global_Functions.h"
@@ -11,8 +11,8 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
 #include "platform/ib/SqlText.h"
-#include "toolkit/Global_Filter.h"
-#include "toolkit/Global_FilterRegistry.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterRegistry.h"
 #include "toolkit/edit/Global_Find.h"
 
 #include <QAction>

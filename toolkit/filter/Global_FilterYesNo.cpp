@@ -1,7 +1,7 @@
-#include "toolkit/Global_FilterYesNo.h"
+#include "toolkit/filter/Global_FilterYesNo.h"
 
-#include "toolkit/Global_Filter.h"
-#include "toolkit/Global_FilterRegistry.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterRegistry.h"
 
 #include <QRadioButton>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 // The value dialog of a date item: a comparison and one date.
-#include "toolkit/Global_FilterDialog.h"
+#include "toolkit/filter/Global_FilterDialog.h"
 
 class QComboBox;
 class QDateEdit;

@@ -1,4 +1,4 @@
-#include "toolkit/Global_FilterTable.h"
+#include "toolkit/filter/Global_FilterTable.h"
 #include "platform/forms/Guard.h"
 
 #include "core/language/Global_Language.h"
@@ -6,8 +6,8 @@
 #include "core/language/Translation.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/MemTable.h"
-#include "toolkit/Global_Filter.h"
-#include "toolkit/Global_FilterRegistry.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterRegistry.h"
 #include "toolkit/edit/Global_Find.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 // The value dialog of a number item: one whole number in a spin edit.
-#include "toolkit/Global_FilterDialog.h"
+#include "toolkit/filter/Global_FilterDialog.h"
 
 class QSpinBox;
 class TNumberFilter;

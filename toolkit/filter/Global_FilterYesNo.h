@@ -1,6 +1,6 @@
 #pragma once
 // The value dialog of a yes/no item.
-#include "toolkit/Global_FilterDialog.h"
+#include "toolkit/filter/Global_FilterDialog.h"
 
 class QRadioButton;
 class TYesNoFilter;

@@ -1,4 +1,4 @@
-#include "toolkit/Global_FilterDatabase.h"
+#include "toolkit/filter/Global_FilterDatabase.h"
 
 #include "core/settings/Global_Settings.h"
 #include "core/app/IBConnector.h"
@@ -6,8 +6,8 @@
 #include "data/services/Global_DBFunctions.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
-#include "toolkit/Global_Filter.h"
-#include "toolkit/Global_FilterRegistry.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterRegistry.h"
 
 #include <QSettings>
 

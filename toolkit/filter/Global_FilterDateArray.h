@@ -1,6 +1,6 @@
 #pragma once
 // The value dialog of a date range item: start and end.
-#include "toolkit/Global_FilterDialog.h"
+#include "toolkit/filter/Global_FilterDialog.h"
 
 class QDateEdit;
 class TDateArrayFilter;

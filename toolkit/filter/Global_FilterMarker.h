@@ -1,7 +1,7 @@
 #pragma once
 // The value dialog of a marker item: one row per marker column with a check
 // group of its flags; the value of a row is the integer of its ticked flags.
-#include "toolkit/Global_FilterAttribute.h"
+#include "toolkit/filter/Global_FilterAttribute.h"
 
 class TMarkerFilter;
 

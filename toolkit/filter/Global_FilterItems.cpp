@@ -1,9 +1,9 @@
-#include "toolkit/Global_FilterItems.h"
+#include "toolkit/filter/Global_FilterItems.h"
 
 #include "core/language/Global_Language.h"
 #include "core/app/ServiceModules.h"
 #include "platform/ib/DataSet.h"
-#include "toolkit/Global_Filter.h"
+#include "toolkit/filter/Global_Filter.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "toolkit/Global_FilterDateArray.h"
+#include "toolkit/filter/Global_FilterDateArray.h"
 
-#include "toolkit/Global_Filter.h"
-#include "toolkit/Global_FilterRegistry.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterRegistry.h"
 
 #include <QDateEdit>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #pragma once
 // The value dialog of a text item: one pattern.
-#include "toolkit/Global_FilterDialog.h"
+#include "toolkit/filter/Global_FilterDialog.h"
 
 class QLineEdit;
 class TTextFilter;

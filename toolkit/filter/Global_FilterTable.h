@@ -5,7 +5,7 @@
 // without a value), a single-choice item takes the current row. Windows that
 // keep a table item without a panel open it directly: create it into
 // Global_FilterTable_Form, LoadGrid, exec, test LastDialogResult.
-#include "toolkit/Global_FilterDialog.h"
+#include "toolkit/filter/Global_FilterDialog.h"
 
 class QAction;
 class QMenu;

@@ -1,7 +1,7 @@
-#include "toolkit/Global_FilterNumber.h"
+#include "toolkit/filter/Global_FilterNumber.h"
 
-#include "toolkit/Global_Filter.h"
-#include "toolkit/Global_FilterRegistry.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterRegistry.h"
 
 #include <QLineEdit>
 #include <QSpinBox>

@@ -1,4 +1,4 @@
-#include "toolkit/Global_Filter.h"
+#include "toolkit/filter/Global_Filter.h"
 #include "platform/forms/Guard.h"
 
 #include "core/layout/Global_Layout.h"
@@ -9,7 +9,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/MemTable.h"
-#include "toolkit/Global_FilterRegistry.h"
+#include "toolkit/filter/Global_FilterRegistry.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 // with a check group of its entries. Every changed cell is posted at once.
 // Windows that keep such an item without a panel open the dialog directly:
 // create it into its global instance, LoadGrid, exec, test LastDialogResult.
-#include "toolkit/Global_FilterDialog.h"
+#include "toolkit/filter/Global_FilterDialog.h"
 
 #include <QPair>
 #include <QStringList>
