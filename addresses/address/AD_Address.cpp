@@ -13,19 +13,6 @@
 
 namespace {
 
-// The columns a person takes over from its company.
-const QStringList& CompanyColumns()
-{
-    static const QStringList columns = {
-        QStringLiteral("FIRNAM"), QStringLiteral("ADA_01"), QStringLiteral("ADB_01"), QStringLiteral("PLZ_01"),
-        QStringLiteral("ORT_01"), QStringLiteral("REG_01"), QStringLiteral("LND_01"), QStringLiteral("LNT_01"),
-        QStringLiteral("PRI_01"), QStringLiteral("TEL_01"), QStringLiteral("TEL_03"), QStringLiteral("EMA_01"),
-        QStringLiteral("WEB_01"), QStringLiteral("KONZER"), QStringLiteral("GESBER"), QStringLiteral("KATEGO"),
-        QStringLiteral("GEBIET"), QStringLiteral("BETREU"), QStringLiteral("BRANCH"), QStringLiteral("STATUS"),
-        QStringLiteral("PRUEFU")};
-    return columns;
-}
-
 // True when another address of the tenant carries the value in the column.
 bool NumberTaken(IBTransaction* iTransaction, int iMANDAT, int iADRNUM, const QString& iColumn,
                  const QString& iValue)
@@ -55,6 +42,34 @@ QString SlotColumn(const QString& iPrefix, int iValue, int iMax)
 
 } // namespace
 
+const QStringList& CompanyContactColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("ADA_01"), QStringLiteral("ADB_01"), QStringLiteral("PLZ_01"), QStringLiteral("ORT_01"),
+        QStringLiteral("REG_01"), QStringLiteral("LND_01"), QStringLiteral("LNT_01"), QStringLiteral("PRI_01"),
+        QStringLiteral("TEL_01"), QStringLiteral("TEL_03"), QStringLiteral("EMA_01"), QStringLiteral("WEB_01"),
+        QStringLiteral("KONZER"), QStringLiteral("GESBER"), QStringLiteral("KATEGO"), QStringLiteral("GEBIET"),
+        QStringLiteral("BETREU"), QStringLiteral("BRANCH"), QStringLiteral("STATUS"), QStringLiteral("PRUEFU")};
+    return columns;
+}
+
+QVariantMap ReadAddressColumns(IBTransaction* iTransaction, int iMANDAT, int iADRNUM, const QStringList& iColumns)
+{
+    // The column names are the program's own, never typed by a user.
+    IBSQL q(iTransaction);
+    q.SetSQL(QStringLiteral("select ") + iColumns.join(QStringLiteral(", "))
+             + QStringLiteral(" from T_AD00001 where MANDAT = :MANDAT and ADRNUM = :ADRNUM"));
+    q.SetParam(QStringLiteral("MANDAT"), iMANDAT);
+    q.SetParam(QStringLiteral("ADRNUM"), iADRNUM);
+    q.ExecQuery();
+    QVariantMap values;
+    if (q.Next())
+        for (int i = 0; i < iColumns.size(); ++i)
+            values.insert(iColumns.at(i), q.Value(i));
+    q.Close();
+    return values;
+}
+
 int NewADRNUM(IBTransaction* iTransaction, int iMANDAT)
 {
     return IBSQL::SelectValue(iTransaction, QStringLiteral("select ADRNUM from P_AD00001N(:MANDAT)"),
@@ -68,18 +83,9 @@ int InsertNewAddressRow(IBTransaction* iTransaction, int iMANDAT, int iPARNUM, c
     QVariantMap values;
     values.insert(QStringLiteral("MANDAT"), iMANDAT);
     values.insert(QStringLiteral("PARNUM"), iPARNUM);
-    if (iPARNUM != -1) {
-        IBSQL company(iTransaction);
-        company.SetSQL(QStringLiteral("select ") + CompanyColumns().join(QStringLiteral(", "))
-                       + QStringLiteral(" from T_AD00001 where MANDAT = :MANDAT and ADRNUM = :ADRNUM"));
-        company.SetParam(QStringLiteral("MANDAT"), iMANDAT);
-        company.SetParam(QStringLiteral("ADRNUM"), iPARNUM);
-        company.ExecQuery();
-        if (company.Next())
-            for (int i = 0; i < CompanyColumns().size(); ++i)
-                values.insert(CompanyColumns().at(i), company.Value(i));
-        company.Close();
-    }
+    if (iPARNUM != -1)
+        values.insert(ReadAddressColumns(iTransaction, iMANDAT, iPARNUM,
+                                         QStringList{QStringLiteral("FIRNAM")} + CompanyContactColumns()));
     const int adrnum = NewADRNUM(iTransaction, iMANDAT);
     values.insert(QStringLiteral("ADRNUM"), adrnum);
     values.insert(QStringLiteral("SYSUSR"), iUser);

@@ -4,6 +4,7 @@
 // supplier numbers within the tenant, the display slots and the birthday
 // sort key.
 #include <QString>
+#include <QVariantMap>
 
 class EIBError;
 class IBTransaction;
@@ -19,6 +20,13 @@ struct TAddressPresets {
 
 // A new number for the tenant (P_AD00001N).
 int NewADRNUM(IBTransaction* iTransaction, int iMANDAT);
+
+// The columns of its company that a person takes over (besides FIRNAM).
+const QStringList& CompanyContactColumns();
+
+// The values of the columns iColumns of the address iADRNUM of the tenant;
+// empty when the tenant has no such address.
+QVariantMap ReadAddressColumns(IBTransaction* iTransaction, int iMANDAT, int iADRNUM, const QStringList& iColumns);
 
 // Inserts a new address of the tenant, owned by iUser: a person of the
 // company iPARNUM (which takes over the company's name, business address,

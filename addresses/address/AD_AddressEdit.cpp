@@ -1,8 +1,10 @@
 #include "addresses/address/AD_AddressEdit.h"
+#include "ui_AD_AddressEdit.h"
 #include "platform/forms/Guard.h"
 
 #include "addresses/address/AD_Address.h"
 #include "addresses/address/AD_AddressMail.h"
+#include "addresses/address/AD_AddressQueries.h"
 #include "addresses/address/AD_AddressSelect.h"
 #include "core/language/Global_Language.h"
 #include "core/layout/Global_Layout.h"
@@ -19,19 +21,17 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBQuery.h"
-#include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
 #include "toolkit/GridColumn.h"
 #include "toolkit/GridView.h"
 #include "toolkit/Global_ViewLayout.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,9 +42,6 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
-
-#include <array>
 
 namespace {
 
@@ -55,11 +52,6 @@ const char* const AddressCaptions[] = {"Adresse Geschäftlich", "Adresse Privat"
 const char* const MailCaptions[] = {"E-Mail Geschäftlich", "E-Mail Geschäftlich 2", "E-Mail Privat",
                                     "E-Mail Privat 2"};
 const char* const WebCaptions[] = {"Webseite Geschäftlich", "Webseite Privat"};
-
-// The columns a person takes over from its company when asked.
-const char* const CompanyContactColumns[] = {"ADA_01", "ADB_01", "PLZ_01", "ORT_01", "REG_01", "LND_01", "LNT_01",
-                                             "PRI_01", "TEL_01", "TEL_03", "EMA_01", "WEB_01", "KONZER", "GESBER",
-                                             "KATEGO", "GEBIET", "BETREU", "BRANCH", "STATUS", "PRUEFU"};
 
 // The items of the two popups beside OK; an empty caption is a line.
 const char* const ExtrasItems[] = {"Drucken",
@@ -156,6 +148,16 @@ QString ItemCaption(QMenu* popup, int a)
     return popup->actions().value(a - 1) ? popup->actions().value(a - 1)->text().remove(QLatin1Char('&')) : QString();
 }
 
+// A column bound for the whole dialog: its editor and, for a code list, the
+// code table with its key and text fields.
+struct TBoundColumn {
+    QWidget* Editor;
+    const char* Column;
+    const char* CodeTable = nullptr;
+    const char* KeyField = nullptr;
+    const char* TextField = nullptr;
+};
+
 // Editors whose value goes into the row at once; typed texts wait for the
 // dialog's save.
 bool PostsAtOnce(const QWidget* editor)
@@ -169,28 +171,100 @@ bool PostsAtOnce(const QWidget* editor)
 TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(QStringLiteral("AD_AddressEdit_Form"));
-    setWindowTitle(QStringLiteral("Adresse"));
     T_AD00001 = new IBTable(this);
     T_AD00001->TableName = QStringLiteral("T_AD00001");
     T_AD00001->Filtered = true;
     DataSourceAddress = new TDataSource(T_AD00001, this);
 
-    auto* layout = new QVBoxLayout(this);
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    TabName = new QWidget(PageControl);
-    TabName->setObjectName(QStringLiteral("TabName"));
-    TabMore = new QWidget(PageControl);
-    TabMore->setObjectName(QStringLiteral("TabMore"));
-    TabAttribute = new QWidget(PageControl);
-    TabAttribute->setObjectName(QStringLiteral("TabAttribute"));
-    TabPrint = new QWidget(PageControl);
-    TabPrint->setObjectName(QStringLiteral("TabPrint"));
-    PageControl->addTab(TabName, QStringLiteral("Adresse"));
-    PageControl->addTab(TabMore, QStringLiteral("Weiteres"));
-    PageControl->addTab(TabAttribute, QStringLiteral("Attribute"));
-    PageControl->addTab(TabPrint, QStringLiteral("Drucken"));
-    layout->addWidget(PageControl);
+    // The fixed layout comes from AD_AddressEdit.ui; the popups, the grids
+    // and the bindings are made here.
+    Ui::TAD_AddressEdit_Form ui;
+    ui.setupUi(this);
+    PageControl = ui.PageControl;
+    TabName = ui.TabName;
+    TabMore = ui.TabMore;
+    TabAttribute = ui.TabAttribute;
+    TabPrint = ui.TabPrint;
+    PageControlMemo = ui.PageControlMemo;
+    EditFIRNAM = ui.EditFIRNAM;
+    LabelFIRNAM = ui.LabelFIRNAM;
+    BitBtnFIRNAM = ui.BitBtnFIRNAM;
+    ButtonSendMail = ui.ButtonSendMail;
+    ButtonOpenWeb = ui.ButtonOpenWeb;
+    ComboBEWERT = ui.EditBEWERT;
+    ButtonExtras = ui.ButtonExtras;
+    ButtonLinks = ui.ButtonLinks;
+    ButtonOK = ui.ButtonOK;
+    ButtonCancel = ui.ButtonCancel;
+    m_tel[0] = ui.EditTEL_01;
+    m_tel[1] = ui.EditTEL_02;
+    m_tel[2] = ui.EditTEL_03;
+    m_tel[3] = ui.EditTEL_04;
+    m_telLabel[0] = ui.LabelTEL_01;
+    m_telLabel[1] = ui.LabelTEL_02;
+    m_telLabel[2] = ui.LabelTEL_03;
+    m_telLabel[3] = ui.LabelTEL_04;
+    m_adr[0] = ui.EditADA_01;
+    m_adr[1] = ui.EditADB_01;
+    m_adr[2] = ui.EditPLZ_01;
+    m_adr[3] = ui.EditORT_01;
+    m_adr[4] = ui.EditREG_01;
+    m_adrLabel = ui.LabelAddress;
+    m_country = ui.EditLND_01;
+    m_privateAddress = ui.EditPRI_01;
+    m_mainAddress = ui.CheckBoxHAUADR;
+    m_mail = ui.EditEMA_01;
+    m_mailLabel = ui.LabelEMA;
+    m_web = ui.EditWEB_01;
+    m_webLabel = ui.LabelWEB;
+
+    // The columns bound for the whole dialog (column -> editor); a code list
+    // also shows the texts of its code table. The slot editors (telephone,
+    // postal address, e-mail, web) follow the display choices (ShowSlots).
+    const TBoundColumn bound[] = {
+        {ui.EditANREDE, "ANREDE", "T_ST00100", "ANREDE", "ANRTXT"},
+        {ui.EditNAMTIT, "NAMTIT"},
+        {ui.EditVORNAM, "VORNAM"},
+        {ui.EditNACNAM, "NACNAM"},
+        {ui.EditFIRNAM, "FIRNAM"},
+        {ui.EditSTELLE, "STELLE"},
+        {ui.EditABTEIL, "ABTEIL", "T_ST00108", "ABTEIL", "ABTTXT"},
+        {ui.EditPOSITI, "POSITI", "T_ST00109", "POSITI", "POSTXT"},
+        {ui.EditLND_01, "LND_01", "T_ST00102", "LNDNUM", "LNDTXT"},
+        {ui.EditPRIVAT, "PRIVAT"},
+        {ui.EditKUNNUM, "KUNNUM"},
+        {ui.EditLIFNUM, "LIFNUM"},
+        {ui.EditGESBER, "GESBER", "T_ST00011", "GESBER", "GESTXT"},
+        {ui.EditKATEGO, "KATEGO", "T_ST00101", "KATEGO", "KATTXT"},
+        {ui.EditGEBIET, "GEBIET", "T_ST00103", "GEBIET", "GEBTXT"},
+        {ui.EditBETREU, "BETREU", "T_ST00104", "BETREU", "BETTXT"},
+        {ui.EditBRANCH, "BRANCH", "T_ST00106", "BRANCH", "BRATXT"},
+        {ui.EditHOB_01, "HOB_01"},
+        {ui.EditNAMPAR, "NAMPAR"},
+        {ui.EditGEBTAG, "GEBTAG"},
+        {ui.EditFAMSTA, "FAMSTA"},
+        {ui.EditSTATUS, "STATUS", "T_ST00105", "STATUS", "STATXT"},
+        {ui.EditSTADAT, "STADAT"},
+        {ui.EditPRUEFU, "PRUEFU", "T_ST00107", "PRUEFU", "PRUTXT"},
+        {ui.EditKONZER, "KONZER", "T_ST00111", "KONZER", "KNZTXT"},
+        {ui.EditZUONUM, "ZUONUM"},
+        {ui.EditKONDAT, "KONDAT"},
+        {ui.EditERGDAT, "ERGDAT"},
+        {ui.EditFILFOL, "FILFOL"},
+        {ui.EditBEWERT, "BEWERT"},
+        {ui.EditNOTICE, "NOTICE"},
+        {ui.EditPICTUR, "PICTUR"},
+    };
+    CreateRating();
+    for (const TBoundColumn& column : bound) {
+        BindField(column.Editor, QLatin1String(column.Column));
+        if (column.CodeTable)
+            SetCodeList(column.Editor, QLatin1String(column.CodeTable), QLatin1String(column.KeyField),
+                        QLatin1String(column.TextField));
+    }
+    // The last contact dates are kept by the contacts; shown only.
+    for (QWidget* shown : {ui.EditKONDAT, ui.EditERGDAT})
+        TDBBinding::Of(shown)->ReadOnly = true;
 
     FonPopup = ChoicePopup(this, QStringLiteral("FonPopup"), FonCaptions, 10, [this](int i) {
         *PhoneChoice(m_fonNumber) = i;
@@ -211,34 +285,19 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
         iWLY_01 = i;
         ShowWebSlot();
     });
-    CreateAddressTab(TabName);
-    CreateMoreTab(TabMore);
-    CreateAttributeTab(TabAttribute);
-    CreatePrintTab(TabPrint);
+    ConnectAddressTab(ui);
+    CreateAttributeGrid(ui.AttributeLayout);
+    TGridTableView* printView = CreatePrintGrid(ui.PrintLayout);
+    // The grids take their place in the tab order as they stand in their
+    // tabs, before the buttons below the tabs.
+    QWidget* const tabOrder[] = {ui.EditNOTICE, GridAttributeView, ui.ButtonAttribute, printView,
+                                 ButtonExtras,  ButtonLinks,       ButtonOK,           ButtonCancel};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    // The two popup buttons beside OK; "Abbrechen" is shown for a new address
-    // only, and OK with the popup buttons moves into its place otherwise.
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ButtonExtras = new QToolButton(this);
-    ButtonExtras->setObjectName(QStringLiteral("ButtonExtras"));
-    ButtonExtras->setText(QStringLiteral("Extras"));
-    ButtonExtras->setPopupMode(QToolButton::InstantPopup);
-    ButtonLinks = new QToolButton(this);
-    ButtonLinks->setObjectName(QStringLiteral("ButtonLinks"));
-    ButtonLinks->setText(QStringLiteral("Verknüpfungen"));
-    ButtonLinks->setPopupMode(QToolButton::InstantPopup);
+    // "Abbrechen" is shown for a new address only, and OK with the popup
+    // buttons moves into its place otherwise.
     CreatePopups();
-    buttons->addWidget(ButtonExtras);
-    buttons->addWidget(ButtonLinks);
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setDefault(true);
-    ButtonCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonCancel);
-    layout->addLayout(buttons);
     connect(ButtonOK, &QPushButton::clicked, this, Guarded([this] { CloseAddress(); }));
     connect(ButtonCancel, &QPushButton::clicked, this, Guarded(this, &TAD_AddressEdit_Form::CancelClick));
     auto* f8 = new QAction(this);
@@ -249,7 +308,6 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     // Style, size and the stored tabs; the dialog opens on "Adresse" whatever
     // was stored, the note/picture tab as it was left.
     TGlobal_Layout_Form::SetFormStyle(this);
-    resize(620, 640);
     TGlobal_Layout_Form::ReadFormSize(this, FormSection, true);
     {
         auto reg = OpenRegistry();
@@ -303,14 +361,6 @@ void TAD_AddressEdit_Form::CreatePopups()
     ActionContacts = PopupItem(QStringLiteral("Kontakte"));
 }
 
-QLineEdit* TAD_AddressEdit_Form::AddEdit(QWidget* tab, const QString& column)
-{
-    auto* edit = new QLineEdit(tab);
-    edit->setObjectName(QStringLiteral("Edit") + column);
-    edit->setMinimumWidth(180);
-    return edit;
-}
-
 void TAD_AddressEdit_Form::BindField(QWidget* editor, const QString& column)
 {
     TDBBinding* binding = TDBBinding::Bind(editor, DataSourceAddress, column);
@@ -321,132 +371,42 @@ void TAD_AddressEdit_Form::BindField(QWidget* editor, const QString& column)
         connect(binding, &TDBBinding::EditValueChanged, this, Guarded(this, &TAD_AddressEdit_Form::PostAtOnce));
 }
 
-QComboBox* TAD_AddressEdit_Form::AddCodeList(QWidget* tab, const QString& column, const QString& codeTable,
-                                             const QString& keyField, const QString& textField)
+void TAD_AddressEdit_Form::SetCodeList(QWidget* editor, const QString& codeTable, const QString& keyField,
+                                       const QString& textField)
 {
-    auto* combo = new QComboBox(tab);
-    combo->setObjectName(QStringLiteral("Edit") + column);
-    combo->setMaxVisibleItems(20);
-    BindField(combo, column);
     if (TDataSource* list = DB_Interbase_Form ? DB_Interbase_Form->DataSourceOf(codeTable) : nullptr)
-        TDBBinding::Of(combo)->SetLookup(list, keyField, textField);
-    return combo;
+        TDBBinding::Of(editor)->SetLookup(list, keyField, textField);
 }
 
-void TAD_AddressEdit_Form::CreateAddressTab(QWidget* tab)
+void TAD_AddressEdit_Form::ConnectAddressTab(const Ui::TAD_AddressEdit_Form& ui)
 {
-    // Two columns: name, company and ways of contact on the left, the postal
-    // address, numbers and classification on the right.
-    auto* columns = new QHBoxLayout(tab);
-    auto* form = new QFormLayout;
-    columns->addLayout(form, 1);
-    form->addRow(QStringLiteral("Anrede"),
-                 AddCodeList(tab, QStringLiteral("ANREDE"), QStringLiteral("T_ST00100"), QStringLiteral("ANREDE"),
-                             QStringLiteral("ANRTXT")));
-    const QList<QPair<const char*, const char*>> names{
-        {"NAMTIT", "Titel"}, {"VORNAM", "Vorname"}, {"NACNAM", "Nachname"}};
-    for (const auto& [column, caption] : names) {
-        QLineEdit* edit = AddEdit(tab, QLatin1String(column));
-        BindField(edit, QLatin1String(column));
-        form->addRow(U(caption), edit);
-    }
-
     // The company: typed only for a top-level address; Del/F7 clears it,
     // F6/F12 or the button chooses it.
-    EditFIRNAM = AddEdit(tab, QStringLiteral("FIRNAM"));
-    BindField(EditFIRNAM, QStringLiteral("FIRNAM"));
     EditFIRNAM->installEventFilter(this);
-    BitBtnFIRNAM = new QToolButton(tab);
-    BitBtnFIRNAM->setObjectName(QStringLiteral("BitBtnFIRNAM"));
-    BitBtnFIRNAM->setText(QStringLiteral("..."));
     connect(BitBtnFIRNAM, &QToolButton::clicked, this, Guarded(this, &TAD_AddressEdit_Form::ChooseCompany));
-    LabelFIRNAM = new QLabel(QStringLiteral("Firma"), tab);
-    LabelFIRNAM->setObjectName(QStringLiteral("LabelFIRNAM"));
-    auto* company = new QHBoxLayout;
-    company->addWidget(EditFIRNAM);
-    company->addWidget(BitBtnFIRNAM);
-    form->addRow(LabelFIRNAM, company);
 
-    QLineEdit* job = AddEdit(tab, QStringLiteral("STELLE"));
-    BindField(job, QStringLiteral("STELLE"));
-    form->addRow(QStringLiteral("Stellenbez."), job);
-    form->addRow(QStringLiteral("Abteilung"), AddCodeList(tab, QStringLiteral("ABTEIL"), QStringLiteral("T_ST00108"),
-                                                          QStringLiteral("ABTEIL"), QStringLiteral("ABTTXT")));
-    form->addRow(QStringLiteral("Position"), AddCodeList(tab, QStringLiteral("POSITI"), QStringLiteral("T_ST00109"),
-                                                         QStringLiteral("POSITI"), QStringLiteral("POSTXT")));
-
-    // A slot edit with its choice button (and an action button).
-    auto slotRow = [&](QLineEdit* edit, QLabel* label, const QString& buttonName, std::function<void()> open,
-                       QToolButton* action = nullptr) {
-        auto* button = new QToolButton(tab);
-        button->setObjectName(buttonName);
-        button->setText(QStringLiteral("..."));
-        connect(button, &QToolButton::clicked, this, open);
-        auto* row = new QHBoxLayout;
-        row->addWidget(edit);
-        row->addWidget(button);
-        if (action)
-            row->addWidget(action);
-        form->addRow(label, row);
-    };
-    for (int k = 0; k < 4; ++k) {
-        m_tel[k] = AddEdit(tab, QStringLiteral("TEL_0%1").arg(k + 1));
-        m_telLabel[k] = new QLabel(tab);
-        m_telLabel[k]->setObjectName(QStringLiteral("LabelTEL_0%1").arg(k + 1));
-        slotRow(m_tel[k], m_telLabel[k], QStringLiteral("BitBtnFon%1").arg(k + 1), [this, k] {
+    // The choice buttons of the slot editors, and the buttons that use the
+    // shown e-mail and web address.
+    QToolButton* const fonButtons[] = {ui.BitBtnFon1, ui.BitBtnFon2, ui.BitBtnFon3, ui.BitBtnFon4};
+    for (int k = 0; k < 4; ++k)
+        connect(fonButtons[k], &QToolButton::clicked, this, [this, k] {
             HandOverEditor();
             m_fonNumber = k + 1;
             FonPopup->popup(QCursor::pos());
         });
-    }
-    m_mail = AddEdit(tab, QStringLiteral("EMA_01"));
-    m_mailLabel = new QLabel(tab);
-    m_mailLabel->setObjectName(QStringLiteral("LabelEMA"));
-    ButtonSendMail = new QToolButton(tab);
-    ButtonSendMail->setObjectName(QStringLiteral("ButtonSendMail"));
-    ButtonSendMail->setText(QStringLiteral("E-Mail"));
+    connect(ui.BitBtnMail, &QToolButton::clicked, this, [this] { MailPopup->popup(QCursor::pos()); });
+    connect(ui.BitBtnWeb, &QToolButton::clicked, this, [this] { WebPopup->popup(QCursor::pos()); });
+    connect(ui.BitBtnAddress, &QToolButton::clicked, this, [this] {
+        HandOverEditor();
+        AddressPopup->popup(QCursor::pos());
+    });
     connect(ButtonSendMail, &QToolButton::clicked, this, Guarded([this] {
         HandOverEditor();
         WriteMailToAddress(m_mail->text(), findChild<QLineEdit*>(QStringLiteral("EditVORNAM"))->text(),
                            findChild<QLineEdit*>(QStringLiteral("EditNACNAM"))->text(), true);
     }));
-    slotRow(m_mail, m_mailLabel, QStringLiteral("BitBtnMail"), [this] { MailPopup->popup(QCursor::pos()); },
-            ButtonSendMail);
-    m_web = AddEdit(tab, QStringLiteral("WEB_01"));
-    m_webLabel = new QLabel(tab);
-    m_webLabel->setObjectName(QStringLiteral("LabelWEB"));
-    ButtonOpenWeb = new QToolButton(tab);
-    ButtonOpenWeb->setObjectName(QStringLiteral("ButtonOpenWeb"));
-    ButtonOpenWeb->setText(QStringLiteral("Öffnen"));
     connect(ButtonOpenWeb, &QToolButton::clicked, this, Guarded([this] { OpenAddressWebSite(m_web->text()); }));
-    slotRow(m_web, m_webLabel, QStringLiteral("BitBtnWeb"), [this] { WebPopup->popup(QCursor::pos()); },
-            ButtonOpenWeb);
 
-    form = new QFormLayout;
-    columns->addSpacing(12);
-    columns->addLayout(form, 1);
-    const char* const adrColumns[] = {"ADA_01", "ADB_01", "PLZ_01", "ORT_01", "REG_01"};
-    const char* const adrCaptions[] = {"Strasse/Postfach", "Adresszusatz", "Postleitzahl", "Ort", "Region"};
-    for (int i = 0; i < 5; ++i)
-        m_adr[i] = AddEdit(tab, QLatin1String(adrColumns[i]));
-    m_adrLabel = new QLabel(tab);
-    m_adrLabel->setObjectName(QStringLiteral("LabelAddress"));
-    slotRow(m_adr[0], m_adrLabel, QStringLiteral("BitBtnAddress"), [this] {
-        HandOverEditor();
-        AddressPopup->popup(QCursor::pos());
-    });
-    m_adr[0]->setPlaceholderText(U(adrCaptions[0]));
-    for (int i = 1; i < 5; ++i) {
-        m_adr[i]->setPlaceholderText(U(adrCaptions[i]));
-        form->addRow(QString(), m_adr[i]);
-    }
-    m_country = AddCodeList(tab, QStringLiteral("LND_01"), QStringLiteral("T_ST00102"), QStringLiteral("LNDNUM"),
-                            QStringLiteral("LNDTXT"));
-    form->addRow(QStringLiteral("Land"), m_country);
-    m_privateAddress = new QCheckBox(QStringLiteral("Privatadresse"), tab);
-    m_privateAddress->setObjectName(QStringLiteral("EditPRI_01"));
-    m_mainAddress = new QCheckBox(QStringLiteral("Hauptadresse"), tab);
-    m_mainAddress->setObjectName(QStringLiteral("CheckBoxHAUADR"));
     connect(m_mainAddress, &QCheckBox::toggled, this, Guarded([this](bool on) {
         if (!on) { // it cannot be unticked
             const QSignalBlocker block(m_mainAddress);
@@ -459,79 +419,11 @@ void TAD_AddressEdit_Form::CreateAddressTab(QWidget* tab)
         T_AD00001->FieldByName(QStringLiteral("HAUADR"))->SetValue(AddressSlot(iALY_01, 2) == 2 ? 2 : 1);
         PostAtOnce();
     }));
-    auto* boxes = new QHBoxLayout;
-    boxes->addWidget(m_privateAddress);
-    boxes->addWidget(m_mainAddress);
-    form->addRow(QString(), boxes);
-
-    auto* privat = new QCheckBox(QStringLiteral("Privat"), tab);
-    privat->setObjectName(QStringLiteral("EditPRIVAT"));
-    BindField(privat, QStringLiteral("PRIVAT"));
-    form->addRow(QString(), privat);
-    for (const auto& [column, caption] :
-         QList<QPair<const char*, const char*>>{{"KUNNUM", "Kundennummer"}, {"LIFNUM", "Lieferantennummer"}}) {
-        QLineEdit* edit = AddEdit(tab, QLatin1String(column));
-        BindField(edit, QLatin1String(column));
-        form->addRow(U(caption), edit);
-    }
-    const QList<std::array<const char*, 5>> codes{
-        {"GESBER", "T_ST00011", "GESBER", "GESTXT", "Geschäftsbereich"},
-        {"KATEGO", "T_ST00101", "KATEGO", "KATTXT", "Kategorie"},
-        {"GEBIET", "T_ST00103", "GEBIET", "GEBTXT", "Verkaufsgebiet"},
-        {"BETREU", "T_ST00104", "BETREU", "BETTXT", "Betreuer"},
-        {"BRANCH", "T_ST00106", "BRANCH", "BRATXT", "Branche"}};
-    for (const auto& code : codes)
-        form->addRow(U(code[4]), AddCodeList(tab, QLatin1String(code[0]), QLatin1String(code[1]),
-                                             QLatin1String(code[2]), QLatin1String(code[3])));
 }
 
-void TAD_AddressEdit_Form::CreateMoreTab(QWidget* tab)
+void TAD_AddressEdit_Form::CreateRating()
 {
-    auto* outer = new QVBoxLayout(tab);
-    auto* form = new QFormLayout;
-    outer->addLayout(form);
-    auto text = [&](const char* column, const char* caption) {
-        QLineEdit* edit = AddEdit(tab, QLatin1String(column));
-        BindField(edit, QLatin1String(column));
-        form->addRow(U(caption), edit);
-        return edit;
-    };
-    auto date = [&](const char* column, const char* caption) {
-        auto* edit = new QDateEdit(tab);
-        edit->setObjectName(QStringLiteral("Edit") + QLatin1String(column));
-        edit->setCalendarPopup(true);
-        // a typed date is written when it is complete (Enter or leaving)
-        edit->setKeyboardTracking(false);
-        BindField(edit, QLatin1String(column));
-        form->addRow(U(caption), edit);
-    };
-    auto code = [&](const char* column, const char* table, const char* textField, const char* caption) {
-        form->addRow(U(caption), AddCodeList(tab, QLatin1String(column), QLatin1String(table),
-                                             QLatin1String(column), QLatin1String(textField)));
-    };
-    text("HOB_01", "Hobby");
-    text("NAMPAR", "Name des Partners");
-    date("GEBTAG", "Geburtstag");
-    text("FAMSTA", "Familienstand");
-    code("STATUS", "T_ST00105", "STATXT", "Status");
-    date("STADAT", "Status ab");
-    code("PRUEFU", "T_ST00107", "PRUTXT", "Adressprüfung");
-    code("KONZER", "T_ST00111", "KNZTXT", "Konzern");
-    text("ZUONUM", "Zuordnungsnummer");
-    // The last contact dates are kept by the contacts; shown only.
-    for (const auto& [column, caption] : QList<QPair<const char*, const char*>>{
-             {"KONDAT", "Letzter Kontakt"}, {"ERGDAT", "Letzter Kontakt mit Ergebnis"}}) {
-        QLineEdit* edit = AddEdit(tab, QLatin1String(column));
-        BindField(edit, QLatin1String(column));
-        TDBBinding::Of(edit)->ReadOnly = true;
-        edit->setReadOnly(true);
-        form->addRow(U(caption), edit);
-    }
-    text("FILFOL", "Datei Verzeichnis");
-
     // The rating: the star pictures without descriptions.
-    ComboBEWERT = new QComboBox(tab);
-    ComboBEWERT->setObjectName(QStringLiteral("EditBEWERT"));
     if (Global_Layout_Form && !Global_Layout_Form->ImageListStars.isEmpty()) {
         TGlobal_Layout_Form::LoadGridImageComboBox(ComboBEWERT, Global_Layout_Form->ImageListStars, QString());
         ComboBEWERT->setIconSize(Global_Layout_Form->ImageListStars.first().size());
@@ -539,25 +431,9 @@ void TAD_AddressEdit_Form::CreateMoreTab(QWidget* tab)
         for (int stars = 0; stars <= 5; ++stars)
             ComboBEWERT->addItem(QString(stars, QChar(0x2605)), stars);
     }
-    BindField(ComboBEWERT, QStringLiteral("BEWERT"));
-    form->addRow(QStringLiteral("Bewertung"), ComboBEWERT);
-
-    // The note (rich text) and the picture.
-    PageControlMemo = new QTabWidget(tab);
-    PageControlMemo->setObjectName(QStringLiteral("PageControlMemo"));
-    auto* notice = new TDBRichEdit(PageControlMemo);
-    notice->setObjectName(QStringLiteral("EditNOTICE"));
-    BindField(notice, QStringLiteral("NOTICE"));
-    auto* picture = new QLabel(PageControlMemo);
-    picture->setObjectName(QStringLiteral("EditPICTUR"));
-    picture->setAlignment(Qt::AlignCenter);
-    BindField(picture, QStringLiteral("PICTUR"));
-    PageControlMemo->addTab(notice, QStringLiteral("Notizen"));
-    PageControlMemo->addTab(picture, QStringLiteral("Bild"));
-    outer->addWidget(PageControlMemo, 1);
 }
 
-void TAD_AddressEdit_Form::CreateAttributeTab(QWidget* tab)
+void TAD_AddressEdit_Form::CreateAttributeGrid(QBoxLayout* layout)
 {
     dxMemAttribute = new TMemTable(this);
     dxMemAttribute->setObjectName(QStringLiteral("dxMemAttribute"));
@@ -565,7 +441,7 @@ void TAD_AddressEdit_Form::CreateAttributeTab(QWidget* tab)
         QStringLiteral("Bezeichnung");
     dxMemAttribute->AddField(QStringLiteral("Value"), TFieldType::ftString, 500)->DisplayLabel = QStringLiteral("Wert");
     dxMemAttribute->Open();
-    GridAttributeView = new TGridTableView(tab);
+    GridAttributeView = new TGridTableView(TabAttribute);
     GridAttributeView->setObjectName(QStringLiteral("GridAttributeView"));
     GridAttributeView->SetEditing(false);
     GridAttributeView->SetDataSource(new TDataSource(dxMemAttribute, this));
@@ -575,22 +451,20 @@ void TAD_AddressEdit_Form::CreateAttributeTab(QWidget* tab)
     GridAttributeView->EndUpdate();
     connect(GridAttributeView, &QAbstractItemView::doubleClicked, this,
             Guarded([this] { PopupItem(QStringLiteral("Attribute"))->trigger(); }));
-    auto* layout = new QVBoxLayout(tab);
-    layout->addWidget(GridAttributeView);
-    auto* change = new QPushButton(QStringLiteral("Attribute ändern"), tab);
-    change->setObjectName(QStringLiteral("ButtonAttribute"));
+    // Above the button "Attribute ändern".
+    layout->insertWidget(0, GridAttributeView);
+    auto* change = findChild<QPushButton*>(QStringLiteral("ButtonAttribute"));
     connect(change, &QPushButton::clicked, this, Guarded([this] { PopupItem(QStringLiteral("Attribute"))->trigger(); }));
-    layout->addWidget(change, 0, Qt::AlignLeft);
 }
 
-void TAD_AddressEdit_Form::CreatePrintTab(QWidget* tab)
+TGridTableView* TAD_AddressEdit_Form::CreatePrintGrid(QBoxLayout* layout)
 {
     dxMemPrint = new TMemTable(this);
     dxMemPrint->setObjectName(QStringLiteral("dxMemPrint"));
     dxMemPrint->AddField(QStringLiteral("Caption"), TFieldType::ftString, 100);
     dxMemPrint->AddField(QStringLiteral("Value"), TFieldType::ftString, 1000);
     dxMemPrint->Open();
-    auto* view = new TGridTableView(tab);
+    auto* view = new TGridTableView(TabPrint);
     view->setObjectName(QStringLiteral("GridPrintView"));
     view->SetEditing(false);
     view->SetDataSource(new TDataSource(dxMemPrint, this));
@@ -598,8 +472,8 @@ void TAD_AddressEdit_Form::CreatePrintTab(QWidget* tab)
     view->CreateColumn(QStringLiteral("GridPrintViewCaption"), QStringLiteral("Caption"));
     view->CreateColumn(QStringLiteral("GridPrintViewValue"), QStringLiteral("Value"));
     view->EndUpdate();
-    auto* layout = new QVBoxLayout(tab);
     layout->addWidget(view);
+    return view;
 }
 
 bool TAD_AddressEdit_Form::LoadADRNUM(int iADRNUM, int iPARNUM, bool iNoContacts)
@@ -636,7 +510,7 @@ void TAD_AddressEdit_Form::OpenAddress(int iADRNUM)
     T_AD00001->Close();
     T_AD00001->Database = MainConnector.Database;
     T_AD00001->Transaction = MainConnector.Transaction;
-    T_AD00001->Filter = MANDATFilter + QStringLiteral(" and ADRNUM = ") + QString::number(iADRNUM);
+    T_AD00001->Filter = AddressKeyFilter(iADRNUM);
     Global_DBFunctions_Form->IBOpenTable(T_AD00001);
     T_AD00001->First();
 }
@@ -777,8 +651,7 @@ void TAD_AddressEdit_Form::ShowAddressSlot()
     for (int i = 0; i < 5; ++i)
         BindField(m_adr[i], QLatin1String(stems[i]) + n);
     BindField(m_country, QStringLiteral("LND_") + n);
-    if (TDataSource* list = DB_Interbase_Form ? DB_Interbase_Form->DataSourceOf(QStringLiteral("T_ST00102")) : nullptr)
-        TDBBinding::Of(m_country)->SetLookup(list, QStringLiteral("LNDNUM"), QStringLiteral("LNDTXT"));
+    SetCodeList(m_country, QStringLiteral("T_ST00102"), QStringLiteral("LNDNUM"), QStringLiteral("LNDTXT"));
     BindField(m_privateAddress, QStringLiteral("PRI_") + n);
     m_adrLabel->setText(ItemCaption(AddressPopup, a));
     for (int i = 1; i <= 2; ++i) {
@@ -856,12 +729,8 @@ void TAD_AddressEdit_Form::ChooseCompany()
     if (!CurrentRow() || T_AD00001->ReadOnly)
         return;
     HandOverEditor();
-    const int persons = IBSQL::SelectValue(MainConnector.Transaction,
-                                           QStringLiteral("select count(*) from T_AD00001 A where A.MANDAT = :M "
-                                                          "and A.PARNUM = :A"),
-                                           {{QStringLiteral("M"), CurrentMANDAT},
-                                            {QStringLiteral("A"), T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger()}})
-                            .toInt();
+    const int persons = CountAddressPersons(MainConnector.Transaction, CurrentMANDAT,
+                                            T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
     if (persons > 0) {
         ShowMessage(TranslateText(QStringLiteral("Nicht möglich, Mitarbeiter zugeordnet.")));
         return;
@@ -886,27 +755,19 @@ void TAD_AddressEdit_Form::AssignParentCompany(int iCompany, bool iAsk)
 {
     if (iCompany == -1 || !CurrentRow())
         return;
-    IBQuery company;
-    company.Database = MainConnector.Database;
-    company.Transaction = MainConnector.Transaction;
-    QStringList columns{QStringLiteral("A.ADRNUM"), QStringLiteral("A.FIRNAM"), QStringLiteral("A.HAUADR")};
-    for (const char* column : CompanyContactColumns)
-        columns << QStringLiteral("A.") + QLatin1String(column);
-    company.SetSQL(QStringLiteral("select distinct ") + columns.join(QStringLiteral(", "))
-                   + QStringLiteral(" from T_AD00001 A where A.MANDAT = :MANDAT and A.ADRNUM = :ADRNUM"));
-    company.ParamByName(QStringLiteral("MANDAT"))->SetAsInteger(CurrentMANDAT);
-    company.ParamByName(QStringLiteral("ADRNUM"))->SetAsInteger(iCompany);
-    company.Open();
-    if (company.IsEmpty())
+    const QVariantMap company =
+        ReadAddressColumns(MainConnector.Transaction, CurrentMANDAT, iCompany,
+                           QStringList{QStringLiteral("ADRNUM"), QStringLiteral("FIRNAM")} + CompanyContactColumns());
+    if (company.isEmpty())
         return;
     EditRow();
-    T_AD00001->FieldByName(QStringLiteral("PARNUM"))->SetValue(company.FieldByName(QStringLiteral("ADRNUM"))->Value());
-    T_AD00001->FieldByName(QStringLiteral("FIRNAM"))->SetValue(company.FieldByName(QStringLiteral("FIRNAM"))->Value());
+    T_AD00001->FieldByName(QStringLiteral("PARNUM"))->SetValue(company.value(QStringLiteral("ADRNUM")));
+    T_AD00001->FieldByName(QStringLiteral("FIRNAM"))->SetValue(company.value(QStringLiteral("FIRNAM")));
     if (iAsk
         && !AskYesNo(TranslateText(QStringLiteral("Kontaktdaten übernehmen?")), TranslateText(QStringLiteral("Frage"))))
         return;
-    for (const char* column : CompanyContactColumns)
-        T_AD00001->FieldByName(QLatin1String(column))->SetValue(company.FieldByName(QLatin1String(column))->Value());
+    for (const QString& column : CompanyContactColumns())
+        T_AD00001->FieldByName(column)->SetValue(company.value(column));
 }
 
 bool TAD_AddressEdit_Form::CheckAddressNumbers()
@@ -1048,10 +909,7 @@ void TAD_AddressEdit_Form::CancelClick()
         const int adrnum = FieldText("ADRNUM").toInt();
         T_AD00001->Cancel();
         T_AD00001->Close();
-        IBSQL::Exec(MainConnector.Transaction,
-                    QStringLiteral("delete from T_AD00001 where MANDAT = :M and ADRNUM = :A"),
-                    {{QStringLiteral("M"), CurrentMANDAT}, {QStringLiteral("A"), adrnum}});
-        MainConnector.Transaction->CommitRetaining();
+        DeleteAddressRow(MainConnector.Transaction, CurrentMANDAT, adrnum);
     }
     CloseAddress();
 }

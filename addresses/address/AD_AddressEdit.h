@@ -9,6 +9,9 @@
 // once (after the customer and supplier numbers pass their check), so that
 // the text copies the database keeps show at once. The editor's bindings do
 // not go through the main window's save-on-change hook.
+//
+// The fixed layout is AD_AddressEdit.ui; the bindings of the columns to its
+// editors are made in code.
 #include "platform/forms/Forms.h"
 
 #include <QString>
@@ -26,6 +29,10 @@ class QToolButton;
 class TDataSource;
 class TGridTableView;
 class TMemTable;
+class QBoxLayout;
+namespace Ui {
+class TAD_AddressEdit_Form;
+}
 
 class TAD_AddressEdit_Form : public TDialogForm {
     Q_OBJECT
@@ -111,15 +118,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void CreateAddressTab(QWidget* tab);
-    void CreateMoreTab(QWidget* tab);
-    void CreateAttributeTab(QWidget* tab);
-    void CreatePrintTab(QWidget* tab);
+    void ConnectAddressTab(const Ui::TAD_AddressEdit_Form& ui);
+    void CreateRating();
+    void CreateAttributeGrid(QBoxLayout* layout);
+    TGridTableView* CreatePrintGrid(QBoxLayout* layout);
     void CreatePopups();
-    QLineEdit* AddEdit(QWidget* tab, const QString& column);
-    QComboBox* AddCodeList(QWidget* tab, const QString& column, const QString& codeTable, const QString& keyField,
-                           const QString& textField);
     void BindField(QWidget* editor, const QString& column);
+    // Shows the texts of the code table in a bound code list.
+    void SetCodeList(QWidget* editor, const QString& codeTable, const QString& keyField, const QString& textField);
     void PostAtOnce();
     void HandOverEditor();
     void OpenAddress(int iADRNUM);

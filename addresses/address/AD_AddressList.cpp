@@ -4,6 +4,7 @@
 #include "addresses/address/AD_AddressEdit.h"
 #include "addresses/address/AD_AddressGrid.h"
 #include "addresses/address/AD_AddressMail.h"
+#include "addresses/address/AD_AddressQueries.h"
 #include "core/app/Global_Bar.h"
 #include "core/util/Global_Input.h"
 #include "core/language/Global_Language.h"
@@ -23,7 +24,6 @@
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBLongWork.h"
 #include "platform/ib/IBQuery.h"
-#include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
 #include "toolkit/edit/Global_EditFields.h"
 #include "toolkit/edit/Global_EditRecord.h"
@@ -46,7 +46,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
@@ -160,14 +159,6 @@ QAction* MenuAction(QMenu* iMenu, const char* iName)
 }
 
 } // namespace
-
-QString AddressListFilter(const QList<TFilterItem*>& iItems, const QString& iKUNLIF, const QString& iNamePart)
-{
-    QString filter = MANDATFilter + PrivateFilter;
-    for (const TFilterItem* item : iItems)
-        filter += item->Query;
-    return filter + iKUNLIF + iNamePart;
-}
 
 TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
 {
@@ -582,47 +573,26 @@ void TAD_AddressList_Form::LoadListAttributes()
     dxMemATTRIB->Open();
     ClearListKeys();
     StoreListKeys();
-    IBSQL q(MainConnector.Transaction);
-    q.SetSQL(QStringLiteral("select REFNUM, ATTRIB from P_AT00001C(:MANDAT, :FORNAM, :REFTYP, :DECSEP, :FLDLIS) "
-                            "order by REFNUM"));
-    q.SetParam(QStringLiteral("MANDAT"), CurrentMANDAT);
-    q.SetParam(QStringLiteral("FORNAM"), FormName);
-    q.SetParam(QStringLiteral("REFTYP"), QStringLiteral("ADR"));
-    q.SetParam(QStringLiteral("DECSEP"), QString(QLocale().decimalPoint()));
-    q.SetParam(QStringLiteral("FLDLIS"), ListAttributeFields(FilterfiATRADR_2->Values));
-    q.ExecQuery();
-    while (q.Next()) {
-        const int refnum = q.Value(0).toInt();
-        const QString text = q.Value(1).toString();
+    const QString fields = ListAttributeFields(FilterfiATRADR_2->Values);
+    for (const auto& [refnum, text] : ReadListAttributes(MainConnector.Transaction, CurrentMANDAT, FormName, fields)) {
         dxMemATTRIB->Append();
         dxMemATTRIB->FieldByName(QStringLiteral("REFNUM"))->SetValue(refnum);
         dxMemATTRIB->FieldByName(QStringLiteral("ATTRIB"))->SetValue(text);
         dxMemATTRIB->Post();
         m_attributes.insert(refnum, text);
     }
-    q.Close();
 }
 
 void TAD_AddressList_Form::ClearListKeys()
 {
     if (!MainConnector.Transaction)
         return;
-    IBSQL::Exec(MainConnector.Transaction,
-                QStringLiteral("delete from T_AT00050 where MANDAT = :MANDAT and SYSUSR = user "
-                               "and FORNAM = :FORNAM and REFTYP = 'ADR'"),
-                {{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("FORNAM"), FormName}});
-    MainConnector.Transaction->CommitRetaining();
+    ClearAddressListKeys(MainConnector.Transaction, CurrentMANDAT, FormName);
 }
 
 void TAD_AddressList_Form::StoreListKeys()
 {
-    // The list's own filter text: built from quoted values and checked names.
-    IBSQL::Exec(MainConnector.Transaction,
-                QStringLiteral("insert into T_AT00050 (MANDAT, SYSUSR, FORNAM, REFTYP, REFNUM) "
-                               "select MANDAT, user, :FORNAM, 'ADR', ADRNUM from T_AD00001 where ") +
-                    iADRNUMFilter,
-                {{QStringLiteral("FORNAM"), FormName}});
-    MainConnector.Transaction->CommitRetaining();
+    StoreAddressListKeys(MainConnector.Transaction, FormName, iADRNUMFilter);
 }
 
 void TAD_AddressList_Form::UpdateListGridMode()
@@ -823,16 +793,7 @@ void TAD_AddressList_Form::ButtonSelectKAMNUMClick()
     }
     if (!T_AD00001->Active() || !MainConnector.Transaction)
         return;
-    QSet<int> members;
-    IBSQL q(MainConnector.Transaction);
-    q.SetSQL(QStringLiteral("select A.ADRNUM from T_KT00001 A where A.MANDAT = :MANDAT "
-                            "and A.REFTYP = 'KAM' and A.REFNUM = :REFNUM"));
-    q.SetParam(QStringLiteral("MANDAT"), CurrentMANDAT);
-    q.SetParam(QStringLiteral("REFNUM"), SelectedKAMNUM);
-    q.ExecQuery();
-    while (q.Next())
-        members.insert(q.Value(0).toInt());
-    q.Close();
+    const QSet<int> members = CampaignAddresses(MainConnector.Transaction, CurrentMANDAT, SelectedKAMNUM);
     const TField* adrnum = T_AD00001->FieldByName(QStringLiteral("ADRNUM"));
     QAbstractItemModel* model = Grid1TableView->model();
     QItemSelection selection;

@@ -26,11 +26,6 @@ class TMemTable;
 class TtrFunctionPanel;
 struct TFilter;
 
-// The filter text of the list: MANDATFilter, the visibility of private
-// addresses, each item's Query, the customer/supplier condition and the name
-// part, joined without separators.
-QString AddressListFilter(const QList<TFilterItem*>& iItems, const QString& iKUNLIF, const QString& iNamePart);
-
 // The attribute fields of the "Attribute" column joined by ",", as many as the
 // procedure takes; when some are left out the user is told so.
 QString ListAttributeFields(const QStringList& iFields);

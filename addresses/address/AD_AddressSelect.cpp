@@ -2,7 +2,7 @@
 #include "platform/forms/Guard.h"
 
 #include "addresses/address/AD_AddressGrid.h"
-#include "addresses/address/AD_AddressList.h"
+#include "addresses/address/AD_AddressQueries.h"
 #include "core/util/Global_Address.h"
 #include "core/util/Global_Input.h"
 #include "core/layout/Global_Layout.h"
@@ -28,16 +28,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-
-QString AddressSelectFilter(const QString& iSearch, const TAddressSearchOptions& iOptions, bool iParent,
-                            int iNoAddress)
-{
-    QString rest = iSearch.isEmpty() ? QStringLiteral(" /* NameFilter */") : AddressSearchFilterWhole(iSearch, iOptions);
-    rest += iParent ? QStringLiteral(" and PARNUM = -1") : QStringLiteral(" /* ParentFilter */");
-    rest += iNoAddress != -1 ? QStringLiteral(" and ADRNUM <> ") + QString::number(iNoAddress)
-                             : QStringLiteral(" /* NoAddressFilter */");
-    return AddressListFilter({}, QString(), rest);
-}
 
 TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(parent)
 {

@@ -14,10 +14,6 @@ class TDataSource;
 class TGrid;
 class TGridTableView;
 
-// The filter text of the dialog: tenant, visibility, the whole-text name
-// search, only top-level addresses when iParent, without iNoAddress (-1 none).
-QString AddressSelectFilter(const QString& iSearch, const TAddressSearchOptions& iOptions, bool iParent,
-                            int iNoAddress);
 
 class TAD_AddressSelect_Form : public TDialogForm {
     Q_OBJECT

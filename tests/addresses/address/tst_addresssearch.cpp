@@ -1,6 +1,7 @@
 // The name search fragments run against a real database: each word must be
 // found, the chosen further columns widen the search, and texts holding an
 // apostrophe or SQL of their own are searched for, never executed.
+#include "addresses/support/AddressTestSupport.h"
 #include "support/DbFixture.h"
 #include "support/TestMain.h"
 
@@ -35,18 +36,7 @@ private:
     std::unique_ptr<KcTest::TestDatabase> m_db;
     IBTransaction* tr() const { return m_db->Transaction(); }
 
-    QList<int> Found(const QString& iFilter)
-    {
-        IBSQL q(tr());
-        q.SetSQL(QStringLiteral("select ADRNUM from T_AD00001 where MANDAT = 1") + iFilter
-                 + QStringLiteral(" order by ADRNUM"));
-        q.ExecQuery();
-        QList<int> result;
-        while (q.Next())
-            result << q.Value(0).toInt();
-        q.Close();
-        return result;
-    }
+    QList<int> Found(const QString& iFilter) { return KcTest::ListedAddresses(tr(), QStringLiteral("MANDAT = 1") + iFilter); }
 
 private slots:
     void initTestCase()

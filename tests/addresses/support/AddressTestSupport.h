@@ -9,6 +9,9 @@
 #include "core/app/Tenant.h"
 #include "data/services/Global_DBFunctions.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBSQL.h"
+
+#include <QList>
 
 namespace KcTest {
 
@@ -33,5 +36,26 @@ struct AddressDb : TestDatabase {
         MANDATFilter.clear();
     }
 };
+
+// Runs a statement and commits it retaining.
+inline void ExecCommitted(IBTransaction* tr, const QString& sql, const QVariantMap& params = {})
+{
+    IBSQL::Exec(tr, sql, params);
+    tr->CommitRetaining();
+}
+
+// The numbers of the addresses that a condition on T_AD00001 lists, in
+// ascending order.
+inline QList<int> ListedAddresses(IBTransaction* tr, const QString& condition)
+{
+    IBSQL q(tr);
+    q.SetSQL(QStringLiteral("select ADRNUM from T_AD00001 where ") + condition + QStringLiteral(" order by ADRNUM"));
+    q.ExecQuery();
+    QList<int> numbers;
+    while (q.Next())
+        numbers << q.Value(0).toInt();
+    q.Close();
+    return numbers;
+}
 
 } // namespace KcTest
