@@ -1,6 +1,6 @@
 #include "toolkit/Global_ViewLayout.h"
 
-#include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "platform/ib/DataSet.h"
 #include "toolkit/GridView.h"
 #include "toolkit/TreeList.h"

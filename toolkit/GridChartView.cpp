@@ -1,6 +1,6 @@
 #include "toolkit/GridChartView.h"
 
-#include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
 

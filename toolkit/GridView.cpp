@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 #include <climits>
 
-#include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 
 // ------------------------------------------------------- TGridDataController
 

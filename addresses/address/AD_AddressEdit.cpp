@@ -8,7 +8,7 @@
 #include "addresses/address/AD_AddressSelect.h"
 #include "core/language/Global_Language.h"
 #include "core/layout/Global_Layout.h"
-#include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/app/IBConnector.h"
 #include "core/app/Tenant.h"
 #include "core/language/Translation.h"

@@ -3,6 +3,7 @@
 #include "core/app/Installation.h"
 
 #include "platform/ib/DataSet.h"
+#include "platform/registry/Registry.h"
 
 #include <QTreeWidget>
 #include <QSysInfo>
@@ -19,6 +20,8 @@ QString TempFolder;
 QString ProgramVersion;
 QString RegistryRoot;
 QString RegistryFilterRoot;
+// The settings store lives under the product's name, below its registry root.
+static const bool RegistryPlaced = (SetRegistryPlace(&ProductName, &RegistryRoot), true);
 
 bool DebugMode = false;
 bool LanguageAlertNotFound = false;

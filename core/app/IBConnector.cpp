@@ -1,6 +1,6 @@
 #include "core/app/IBConnector.h"
 
-#include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 
 #include <QSettings>
 

@@ -6,7 +6,9 @@
 #include "core/navigation/Global_NavBar.h"
 #include "core/layout/Icons.h"
 #include "core/settings/Global_Settings.h"
-#include "core/settings/Global_Variables.h"
+#include "platform/registry/Registry.h"
+#include "core/app/IBConnector.h"
+#include "core/app/Global_Variables.h"
 #include "core/language/Global_Language.h"
 #include "core/app/Globals.h"
 #include "core/app/OtherApplications.h"
@@ -32,6 +34,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -927,3 +931,105 @@ void TStart_Form::closeEvent(QCloseEvent* event)
     RunCloseProtocol(
         event, [this](bool& canClose) { FormCloseQuery(canClose); }, [this] { FormClose(); });
 }
+
+// --- the main window's own stored values
+
+namespace {
+
+const QString SectionStart = QStringLiteral("Forms\\Start_Form");
+const QString SectionNavBar = QStringLiteral("Forms\\Start_Form\\NavBar");
+const QString SectionOther = QStringLiteral("OtherApplication");
+
+QRect WorkArea()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// The navigation panel's width: the splitter's share and the panel itself.
+void SetNavBarWidth(TStart_Form* form, int width)
+{
+    if (form->SplitterLeft) {
+        const QList<int> sizes = form->SplitterLeft->sizes();
+        const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+        form->SplitterLeft->setSizes({width, total > width ? total - width : 1000});
+    }
+    form->PanelNavBar->resize(width, form->PanelNavBar->height());
+}
+
+void LoadMainWindow(QSettings& reg, TStart_Form* form)
+{
+    const QRect area = WorkArea();
+    if (ReadRegBool(reg, SectionStart, QStringLiteral("Maximized"), true)) {
+        form->setWindowState(Qt::WindowNoState);
+        form->move(100, 100);
+        form->resize(area.width() - 200, area.height() - 200);
+        form->setWindowState(Qt::WindowMaximized);
+    } else {
+        // Position and size as WriteFormSize stores them.
+        form->setWindowState(Qt::WindowNoState);
+        form->move(ReadRegInteger(reg, SectionStart, QStringLiteral("Left"), 100),
+                   ReadRegInteger(reg, SectionStart, QStringLiteral("Top"), 100));
+        form->resize(ReadRegInteger(reg, SectionStart, QStringLiteral("Width"), area.width() - 200),
+                     ReadRegInteger(reg, SectionStart, QStringLiteral("Height"), area.height() - 200));
+    }
+    const int width = ReadRegInteger(reg, SectionNavBar, QStringLiteral("Width"), form->PanelNavBar->width());
+    form->PanelNavBar->setVisible(ReadRegBool(reg, SectionNavBar, QStringLiteral("Visible"), !form->PanelNavBar->isHidden()));
+    form->BarFunctions->setVisible(ReadRegBool(reg, SectionNavBar, QStringLiteral("Bars"), !form->BarFunctions->isHidden()));
+    SetNavBarWidth(form, qMax(width, 50));
+}
+
+// The main window's size and state as every window stores them when it
+// closes, and the navigation panel.
+void SaveMainWindow(QSettings& reg, TStart_Form* form)
+{
+    TGlobal_Layout_Form::WriteFormSize(form, SectionStart, true);
+    WriteRegInteger(reg, SectionNavBar, QStringLiteral("Width"), form->PanelNavBar->width());
+    WriteRegBool(reg, SectionNavBar, QStringLiteral("Visible"), !form->PanelNavBar->isHidden());
+    WriteRegBool(reg, SectionNavBar, QStringLiteral("Bars"), !form->BarFunctions->isHidden());
+}
+
+// The menu of other programs: "Caption_", "Command_" and "Parameter_" + n.
+void ReadOtherApplications(QSettings& reg)
+{
+    for (int n = 1; n <= int(OtherApplications.size()); ++n) {
+        TOtherApplication& app = OtherApplications[n - 1];
+        app.Caption = ReadRegString(reg, SectionOther, QStringLiteral("Caption_%1").arg(n));
+        app.Command = ReadRegString(reg, SectionOther, QStringLiteral("Command_%1").arg(n));
+        app.Parameter = ReadRegString(reg, SectionOther, QStringLiteral("Parameter_%1").arg(n));
+    }
+}
+
+void WriteOtherApplications(QSettings& reg)
+{
+    for (int n = 1; n <= int(OtherApplications.size()); ++n) {
+        const TOtherApplication& app = OtherApplications[n - 1];
+        WriteRegString(reg, SectionOther, QStringLiteral("Caption_%1").arg(n), app.Caption);
+        WriteRegString(reg, SectionOther, QStringLiteral("Command_%1").arg(n), app.Command);
+        WriteRegString(reg, SectionOther, QStringLiteral("Parameter_%1").arg(n), app.Parameter);
+    }
+}
+
+// LoadSettings and SaveSettings leave to this unit what belongs to the main
+// window, and to the start-up's hooks the connection record and the colour
+// rule; the navigation bar reads and writes its own layout.
+const bool SettingsLinked = [] {
+    TSettingsLinks& links = SettingsLinks();
+    links.LoadMainWindow = [](QSettings& reg) {
+        if (Start_Form)
+            LoadMainWindow(reg, Start_Form);
+        ReadOtherApplications(reg);
+    };
+    links.SaveMainWindow = [](QSettings& reg) {
+        if (Start_Form)
+            SaveMainWindow(reg, Start_Form);
+        WriteOtherApplications(reg);
+    };
+    links.LoadConnection = [] { Hooks().LoadConnectionSettings(MainConnector); };
+    links.SetMyColor = [] { Hooks().SetMyColor(); };
+    links.WriteNavBar = WriteNavBarLayout;
+    links.ReadNavBar = ReadNavBarLayout;
+    return true;
+}();
+
+} // namespace

@@ -4,7 +4,7 @@
 #include "core/util/Global_Functions.h"
 #include "core/language/Global_Language.h"
 #include "core/layout/Global_Layout.h"
-#include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/app/Globals.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/DataSetModel.h"

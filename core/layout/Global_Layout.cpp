@@ -3,6 +3,7 @@
 #include "core/util/Global_Functions.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/app/Globals.h"
 #include "core/app/IBConnector.h"
 #include "core/language/Translation.h"

@@ -2,7 +2,7 @@
 #include "platform/forms/Guard.h"
 
 #include "core/layout/Global_Layout.h"
-#include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/layout/Icons.h"
 #include "core/app/Globals.h"
 #include "core/app/StartupHooks.h"
@@ -601,4 +601,131 @@ TGlobal_NavBarEdit_Form::~TGlobal_NavBarEdit_Form()
 {
     if (Global_NavBarEdit_Form == this)
         Global_NavBarEdit_Form = nullptr;
+}
+
+namespace {
+
+const QString SectionNavBarLayout = QStringLiteral("NavBars\\Start_Form\\dxNavBar");
+
+// An item's identity: its key data, else its caption.
+QString NavItemKey(const QTreeWidgetItem* item)
+{
+    const QString key = item->data(0, Qt::UserRole).toString();
+    return key.isEmpty() ? item->text(0) : key;
+}
+
+void WriteNavItems(QSettings& reg, const QString& group, const QList<QTreeWidgetItem*>& items)
+{
+    reg.setValue(group + QStringLiteral("/Count"), int(items.size()));
+    for (int i = 0; i < items.size(); ++i) {
+        const QTreeWidgetItem* item = items[i];
+        const QString g = group + QStringLiteral("/Item_%1").arg(i + 1);
+        reg.setValue(g + QStringLiteral("/Key"), NavItemKey(item));
+        reg.setValue(g + QStringLiteral("/Caption"), item->text(0));
+        reg.setValue(g + QStringLiteral("/Visible"), item->isHidden() ? QStringLiteral("0") : QStringLiteral("1"));
+        reg.setValue(g + QStringLiteral("/Expanded"), item->isExpanded() ? QStringLiteral("1") : QStringLiteral("0"));
+        // A group's own values: made by the user, small pictures, its picture.
+        reg.setValue(g + QStringLiteral("/Tag"), item->data(0, NavBarRole::Tag).toInt());
+        reg.setValue(g + QStringLiteral("/SmallImages"),
+                     item->data(0, NavBarRole::SmallImages).toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+        reg.setValue(g + QStringLiteral("/Image"), item->data(0, NavBarRole::Image).isValid()
+                                                      ? item->data(0, NavBarRole::Image).toInt()
+                                                      : -1);
+        QList<QTreeWidgetItem*> children;
+        for (int c = 0; c < item->childCount(); ++c)
+            children << item->child(c);
+        WriteNavItems(reg, g, children);
+    }
+}
+
+// Takes every item out of its parent into the pool, by key.
+void TakeNavItems(QList<QTreeWidgetItem*> items, QHash<QString, QList<QTreeWidgetItem*>>& pool)
+{
+    for (QTreeWidgetItem* item : items) {
+        TakeNavItems(item->takeChildren(), pool);
+        pool[NavItemKey(item)].append(item);
+    }
+}
+
+struct TNavItemState {
+    QTreeWidgetItem* Item;
+    bool Visible;
+    bool Expanded;
+};
+
+QList<QTreeWidgetItem*> ReadNavItems(QSettings& reg, const QString& group,
+                                     QHash<QString, QList<QTreeWidgetItem*>>& pool, QList<TNavItemState>& states)
+{
+    QList<QTreeWidgetItem*> items;
+    const int count = reg.value(group + QStringLiteral("/Count")).toInt();
+    for (int i = 1; i <= count; ++i) {
+        const QString g = group + QStringLiteral("/Item_%1").arg(i);
+        const QString key = reg.value(g + QStringLiteral("/Key")).toString();
+        const QString caption = reg.value(g + QStringLiteral("/Caption"), key).toString();
+        QTreeWidgetItem* item = nullptr;
+        const auto found = pool.find(key);
+        if (found != pool.end() && !found->isEmpty()) {
+            item = found->takeFirst();
+        } else {
+            item = new QTreeWidgetItem;
+            if (key != caption)
+                item->setData(0, NavBarRole::Name, key);
+            SetNavBarImage(item, reg.value(g + QStringLiteral("/Image"), -1).toInt());
+        }
+        item->setText(0, caption);
+        item->setToolTip(0, caption);
+        item->setData(0, NavBarRole::Tag, reg.value(g + QStringLiteral("/Tag"), 0).toInt());
+        item->setData(0, NavBarRole::SmallImages, reg.value(g + QStringLiteral("/SmallImages"), 0).toInt() != 0);
+        item->addChildren(ReadNavItems(reg, g, pool, states));
+        states.append({item, reg.value(g + QStringLiteral("/Visible"), 1).toInt() != 0,
+                       reg.value(g + QStringLiteral("/Expanded"), 0).toInt() != 0});
+        items << item;
+    }
+    return items;
+}
+
+// The index of the top-level item that holds the current item, or -1.
+int ActiveNavGroup(QTreeWidget* bar)
+{
+    QTreeWidgetItem* item = bar->currentItem();
+    while (item && item->parent())
+        item = item->parent();
+    return item ? bar->indexOfTopLevelItem(item) : -1;
+}
+
+} // namespace
+
+void WriteNavBarLayout(QSettings& reg, QTreeWidget* bar)
+{
+    const QString group = RegistryGroup(SectionNavBarLayout);
+    reg.remove(group);
+    QList<QTreeWidgetItem*> items;
+    for (int i = 0; i < bar->topLevelItemCount(); ++i)
+        items << bar->topLevelItem(i);
+    WriteNavItems(reg, group, items);
+    WriteRegInteger(reg, SectionNavBarLayout, QStringLiteral("ActiveGroup"), ActiveNavGroup(bar));
+}
+
+bool ReadNavBarLayout(QSettings& reg, QTreeWidget* bar)
+{
+    const QString group = RegistryGroup(SectionNavBarLayout);
+    if (!reg.contains(group + QStringLiteral("/Count")))
+        return false;
+    const int activeGroup = ReadRegInteger(reg, SectionNavBarLayout, QStringLiteral("ActiveGroup"), ActiveNavGroup(bar));
+    QList<QTreeWidgetItem*> topLevel;
+    while (bar->topLevelItemCount() > 0)
+        topLevel << bar->takeTopLevelItem(0);
+    QHash<QString, QList<QTreeWidgetItem*>> pool;
+    TakeNavItems(topLevel, pool);
+    QList<TNavItemState> states;
+    bar->addTopLevelItems(ReadNavItems(reg, group, pool, states));
+    for (const TNavItemState& s : states) {
+        s.Item->setHidden(!s.Visible);
+        s.Item->setExpanded(s.Expanded);
+    }
+    for (const QList<QTreeWidgetItem*>& left : std::as_const(pool))
+        qDeleteAll(left);
+    if (activeGroup >= 0 && activeGroup < bar->topLevelItemCount())
+        bar->setCurrentItem(bar->topLevelItem(activeGroup));
+    return true;
 }

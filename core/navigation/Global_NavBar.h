@@ -18,6 +18,7 @@
 #include <QStringList>
 
 class QAction;
+class QSettings;
 class QIcon;
 class QMenu;
 class QTreeWidget;
@@ -63,6 +64,15 @@ bool NavBarHiddenByRights(const QString& key);
 
 // The text passed to and from the group name dialog.
 extern QString NavBarGroupCaption;
+
+// The navigation bar's layout (groups, items, their order, captions,
+// visibility and expansion, the groups' tag, small-picture choice and
+// picture, and the active group) in
+// "NavBars\Start_Form\dxNavBar". Restoring keeps the bar as it is when
+// nothing is stored and returns false; items the stored layout does not name
+// are removed.
+void WriteNavBarLayout(QSettings& reg, QTreeWidget* bar);
+bool ReadNavBarLayout(QSettings& reg, QTreeWidget* bar);
 
 class TGlobal_NavBar_Form : public QObject {
     Q_OBJECT

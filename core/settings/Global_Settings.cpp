@@ -1,30 +1,17 @@
 #include "core/settings/Global_Settings.h"
-#include "platform/shell/Shell.h"
+#include "platform/registry/Registry.h"
 
 #include "core/util/Global_Functions.h"
 #include "core/layout/Global_Layout.h"
-#include "core/navigation/Global_NavBar.h"
 #include "core/app/Globals.h"
 #include "core/app/IBConnector.h"
-#include "core/app/OtherApplications.h"
-#include "core/app/Start.h"
-#include "core/app/StartupHooks.h"
 #include "core/app/Tenant.h"
 #include "core/language/Translation.h"
 
-#include <QColor>
-#include <QGuiApplication>
-#include <QHash>
-#include <QScreen>
-#include <QFileInfo>
+#include <QCoreApplication>
 #include <QSettings>
-#include <QSplitter>
-#include <QStandardPaths>
-#include <QToolBar>
 #include <QTreeWidget>
 
-#include <optional>
-#include <stdexcept>
 #include <variant>
 
 // --- the globals with their defaults ------------------------------------------
@@ -120,13 +107,10 @@ bool SettingAutoUpdateSelection = true;
 namespace {
 
 const QString SectionStart = QStringLiteral("Forms\\Start_Form");
-const QString SectionNavBar = QStringLiteral("Forms\\Start_Form\\NavBar");
 const QString SectionLayout = QStringLiteral("Layout");
 const QString SectionMail = QStringLiteral("Mail");
 const QString SectionDate = QStringLiteral("Date");
 const QString SectionLastLogin = QStringLiteral("LastLogin");
-const QString SectionOther = QStringLiteral("OtherApplication");
-const QString SectionNavBarLayout = QStringLiteral("NavBars\\Start_Form\\dxNavBar");
 
 // One stored value that feeds one global.
 struct TSettingValue {
@@ -299,273 +283,7 @@ void WriteFileList(QSettings& reg, const QString& section, const std::array<QStr
 
 QString WithoutQuotes(QString text) { return text.remove(QLatin1Char('"')); }
 
-QRect WorkArea()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-}
-
-// The navigation panel's width: the splitter's share and the panel itself.
-void SetNavBarWidth(TStart_Form* form, int width)
-{
-    if (form->SplitterLeft) {
-        const QList<int> sizes = form->SplitterLeft->sizes();
-        const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
-        form->SplitterLeft->setSizes({width, total > width ? total - width : 1000});
-    }
-    form->PanelNavBar->resize(width, form->PanelNavBar->height());
-}
-
-void LoadMainWindow(QSettings& reg, TStart_Form* form)
-{
-    const QRect area = WorkArea();
-    if (ReadRegBool(reg, SectionStart, QStringLiteral("Maximized"), true)) {
-        form->setWindowState(Qt::WindowNoState);
-        form->move(100, 100);
-        form->resize(area.width() - 200, area.height() - 200);
-        form->setWindowState(Qt::WindowMaximized);
-    } else {
-        // Position and size as WriteFormSize stores them.
-        form->setWindowState(Qt::WindowNoState);
-        form->move(ReadRegInteger(reg, SectionStart, QStringLiteral("Left"), 100),
-                   ReadRegInteger(reg, SectionStart, QStringLiteral("Top"), 100));
-        form->resize(ReadRegInteger(reg, SectionStart, QStringLiteral("Width"), area.width() - 200),
-                     ReadRegInteger(reg, SectionStart, QStringLiteral("Height"), area.height() - 200));
-    }
-    const int width = ReadRegInteger(reg, SectionNavBar, QStringLiteral("Width"), form->PanelNavBar->width());
-    form->PanelNavBar->setVisible(ReadRegBool(reg, SectionNavBar, QStringLiteral("Visible"), !form->PanelNavBar->isHidden()));
-    form->BarFunctions->setVisible(ReadRegBool(reg, SectionNavBar, QStringLiteral("Bars"), !form->BarFunctions->isHidden()));
-    SetNavBarWidth(form, qMax(width, 50));
-}
-
-// The main window's size and state as every window stores them when it
-// closes, and the navigation panel.
-void SaveMainWindow(QSettings& reg, TStart_Form* form)
-{
-    TGlobal_Layout_Form::WriteFormSize(form, SectionStart, true);
-    WriteRegInteger(reg, SectionNavBar, QStringLiteral("Width"), form->PanelNavBar->width());
-    WriteRegBool(reg, SectionNavBar, QStringLiteral("Visible"), !form->PanelNavBar->isHidden());
-    WriteRegBool(reg, SectionNavBar, QStringLiteral("Bars"), !form->BarFunctions->isHidden());
-}
-
-// --- navigation bar layout
-
-// An item's identity: its key data, else its caption.
-QString NavItemKey(const QTreeWidgetItem* item)
-{
-    const QString key = item->data(0, Qt::UserRole).toString();
-    return key.isEmpty() ? item->text(0) : key;
-}
-
-void WriteNavItems(QSettings& reg, const QString& group, const QList<QTreeWidgetItem*>& items)
-{
-    reg.setValue(group + QStringLiteral("/Count"), int(items.size()));
-    for (int i = 0; i < items.size(); ++i) {
-        const QTreeWidgetItem* item = items[i];
-        const QString g = group + QStringLiteral("/Item_%1").arg(i + 1);
-        reg.setValue(g + QStringLiteral("/Key"), NavItemKey(item));
-        reg.setValue(g + QStringLiteral("/Caption"), item->text(0));
-        reg.setValue(g + QStringLiteral("/Visible"), item->isHidden() ? QStringLiteral("0") : QStringLiteral("1"));
-        reg.setValue(g + QStringLiteral("/Expanded"), item->isExpanded() ? QStringLiteral("1") : QStringLiteral("0"));
-        // A group's own values: made by the user, small pictures, its picture.
-        reg.setValue(g + QStringLiteral("/Tag"), item->data(0, NavBarRole::Tag).toInt());
-        reg.setValue(g + QStringLiteral("/SmallImages"),
-                     item->data(0, NavBarRole::SmallImages).toBool() ? QStringLiteral("1") : QStringLiteral("0"));
-        reg.setValue(g + QStringLiteral("/Image"), item->data(0, NavBarRole::Image).isValid()
-                                                      ? item->data(0, NavBarRole::Image).toInt()
-                                                      : -1);
-        QList<QTreeWidgetItem*> children;
-        for (int c = 0; c < item->childCount(); ++c)
-            children << item->child(c);
-        WriteNavItems(reg, g, children);
-    }
-}
-
-// Takes every item out of its parent into the pool, by key.
-void TakeNavItems(QList<QTreeWidgetItem*> items, QHash<QString, QList<QTreeWidgetItem*>>& pool)
-{
-    for (QTreeWidgetItem* item : items) {
-        TakeNavItems(item->takeChildren(), pool);
-        pool[NavItemKey(item)].append(item);
-    }
-}
-
-struct TNavItemState {
-    QTreeWidgetItem* Item;
-    bool Visible;
-    bool Expanded;
-};
-
-QList<QTreeWidgetItem*> ReadNavItems(QSettings& reg, const QString& group,
-                                     QHash<QString, QList<QTreeWidgetItem*>>& pool, QList<TNavItemState>& states)
-{
-    QList<QTreeWidgetItem*> items;
-    const int count = reg.value(group + QStringLiteral("/Count")).toInt();
-    for (int i = 1; i <= count; ++i) {
-        const QString g = group + QStringLiteral("/Item_%1").arg(i);
-        const QString key = reg.value(g + QStringLiteral("/Key")).toString();
-        const QString caption = reg.value(g + QStringLiteral("/Caption"), key).toString();
-        QTreeWidgetItem* item = nullptr;
-        const auto found = pool.find(key);
-        if (found != pool.end() && !found->isEmpty()) {
-            item = found->takeFirst();
-        } else {
-            item = new QTreeWidgetItem;
-            if (key != caption)
-                item->setData(0, NavBarRole::Name, key);
-            SetNavBarImage(item, reg.value(g + QStringLiteral("/Image"), -1).toInt());
-        }
-        item->setText(0, caption);
-        item->setToolTip(0, caption);
-        item->setData(0, NavBarRole::Tag, reg.value(g + QStringLiteral("/Tag"), 0).toInt());
-        item->setData(0, NavBarRole::SmallImages, reg.value(g + QStringLiteral("/SmallImages"), 0).toInt() != 0);
-        item->addChildren(ReadNavItems(reg, g, pool, states));
-        states.append({item, reg.value(g + QStringLiteral("/Visible"), 1).toInt() != 0,
-                       reg.value(g + QStringLiteral("/Expanded"), 0).toInt() != 0});
-        items << item;
-    }
-    return items;
-}
-
-// The index of the top-level item that holds the current item, or -1.
-int ActiveNavGroup(QTreeWidget* bar)
-{
-    QTreeWidgetItem* item = bar->currentItem();
-    while (item && item->parent())
-        item = item->parent();
-    return item ? bar->indexOfTopLevelItem(item) : -1;
-}
-
 } // namespace
-
-// --- the store ------------------------------------------------------------------
-
-QString RegistryFileName()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + ProductName
-        + QLatin1Char('/') + ProductName + QStringLiteral(".ini");
-}
-
-namespace {
-// The store is the user's alone: its folder is made private, and the file
-// after each write (a write replaces the file).
-class TRegistry : public QSettings {
-public:
-    TRegistry() : QSettings(RegistryFileName(), QSettings::IniFormat) {}
-    ~TRegistry() override
-    {
-        sync();
-        MakePrivateFile(fileName());
-    }
-};
-}
-
-std::unique_ptr<QSettings> OpenRegistry()
-{
-    MakePrivateFolder(QFileInfo(RegistryFileName()).path());
-    return std::make_unique<TRegistry>();
-}
-
-void CloseRegistry(QSettings& reg)
-{
-    reg.sync();
-    if (reg.status() == QSettings::NoError)
-        MakePrivateFile(reg.fileName());
-    if (reg.status() == QSettings::AccessError)
-        throw std::runtime_error(
-            TranslateFormat(QStringLiteral("Die Einstellungen konnten nicht in %s geschrieben werden."), {reg.fileName()})
-                .toStdString());
-}
-
-QString RegistryGroup(const QString& section)
-{
-    QString group = section;
-    const QString root = RegistryRoot.isEmpty() ? QStringLiteral("Software\\") + ProductName : RegistryRoot;
-    if (group.compare(root, Qt::CaseInsensitive) == 0)
-        group.clear();
-    else if (group.startsWith(root + QLatin1Char('\\'), Qt::CaseInsensitive))
-        group.remove(0, root.size() + 1);
-    group.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    while (group.endsWith(QLatin1Char('/')))
-        group.chop(1);
-    return group;
-}
-
-namespace {
-QString Key(const QString& section, const QString& name)
-{
-    const QString group = RegistryGroup(section);
-    return group.isEmpty() ? name : group + QLatin1Char('/') + name;
-}
-
-// A value as the registry number it holds, or nothing.
-std::optional<int> ReadNumber(QSettings& reg, const QString& section, const QString& name)
-{
-    bool ok = false;
-    const int v = reg.value(Key(section, name)).toString().trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
-}
-}
-
-bool ReadRegBool(QSettings& reg, const QString& section, const QString& name, bool def)
-{
-    const auto v = ReadNumber(reg, section, name);
-    return v ? *v != 0 : def;
-}
-
-int ReadRegInteger(QSettings& reg, const QString& section, const QString& name, int def)
-{
-    return ReadNumber(reg, section, name).value_or(def);
-}
-
-QString ReadRegString(QSettings& reg, const QString& section, const QString& name, const QString& def)
-{
-    const QVariant v = reg.value(Key(section, name));
-    if (!v.isValid())
-        return def;
-    // A hand-edited value with unquoted commas reads as a list.
-    if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(QLatin1Char(','));
-    return v.toString();
-}
-
-std::uint32_t ReadRegColor(QSettings& reg, const QString& section, const QString& name, std::uint32_t def)
-{
-    const auto v = ReadNumber(reg, section, name);
-    return v ? TColor(*v) : def;
-}
-
-void WriteRegBool(QSettings& reg, const QString& section, const QString& name, bool value)
-{
-    reg.setValue(Key(section, name), value ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-void WriteRegInteger(QSettings& reg, const QString& section, const QString& name, int value)
-{
-    reg.setValue(Key(section, name), value);
-}
-
-void WriteRegString(QSettings& reg, const QString& section, const QString& name, const QString& value)
-{
-    reg.setValue(Key(section, name), value);
-}
-
-void WriteRegColor(QSettings& reg, const QString& section, const QString& name, std::uint32_t value)
-{
-    WriteRegInteger(reg, section, name, int(value));
-}
-
-bool RegValueExists(QSettings& reg, const QString& section, const QString& name)
-{
-    return reg.contains(Key(section, name));
-}
-
-void EraseRegSection(QSettings& reg, const QString& section)
-{
-    const QString group = RegistryGroup(section);
-    if (!group.isEmpty())
-        reg.remove(group);
-}
 
 // --- reading and writing ------------------------------------------------------------
 
@@ -574,12 +292,13 @@ void LoadSettings() { LoadSettingsWith(QCoreApplication::arguments().mid(1)); }
 void LoadSettingsWith(const QStringList& iParameters)
 {
     auto reg = OpenRegistry();
-    if (Start_Form)
-        LoadMainWindow(*reg, Start_Form);
+    if (SettingsLinks().LoadMainWindow)
+        SettingsLinks().LoadMainWindow(*reg);
     for (const TSettingValue& v : StartValues())
         ReadValue(*reg, v);
 
-    Hooks().LoadConnectionSettings(MainConnector);
+    if (SettingsLinks().LoadConnection)
+        SettingsLinks().LoadConnection();
     CurrentMANDAT = ReadRegInteger(*reg, QStringLiteral("Database"), QStringLiteral("MANDAT"), -1);
     if (ConnectionMode != QLatin1String("SingleUser"))
         ApplyCommandLine(iParameters);
@@ -600,13 +319,6 @@ void LoadSettingsWith(const QStringList& iParameters)
     if (!TAPIAvailable)
         SettingTAPIActive = false;
     SplitTabString(ReadRegString(*reg, SectionDate, QStringLiteral("LastLocation")), LocationHistory);
-
-    for (int n = 1; n <= int(OtherApplications.size()); ++n) {
-        TOtherApplication& app = OtherApplications[n - 1];
-        app.Caption = ReadRegString(*reg, SectionOther, QStringLiteral("Caption_%1").arg(n));
-        app.Command = ReadRegString(*reg, SectionOther, QStringLiteral("Command_%1").arg(n));
-        app.Parameter = ReadRegString(*reg, SectionOther, QStringLiteral("Parameter_%1").arg(n));
-    }
     ReadFileList(*reg, QStringLiteral("OfficeTemplate"), OfficeTemplates);
 }
 
@@ -628,8 +340,8 @@ void ApplyCommandLine(const QStringList& iParameters)
 void SaveSettings()
 {
     auto reg = OpenRegistry();
-    if (Start_Form)
-        SaveMainWindow(*reg, Start_Form);
+    if (SettingsLinks().SaveMainWindow)
+        SettingsLinks().SaveMainWindow(*reg);
     for (const TSettingValue& v : StartValues())
         WriteValue(*reg, v);
     WriteRegInteger(*reg, QStringLiteral("Database"), QStringLiteral("MANDAT"), CurrentMANDAT);
@@ -652,19 +364,13 @@ void SaveSettings()
     WriteRegString(*reg, SectionMail, QStringLiteral("LastAddress"), WithoutQuotes(JoinTabString(MailAddressHistory)));
     WriteFileList(*reg, QStringLiteral("MailAttachment"), MailStandardAttachments);
     WriteRegString(*reg, SectionDate, QStringLiteral("LastLocation"), JoinTabString(LocationHistory));
-    for (int n = 1; n <= int(OtherApplications.size()); ++n) {
-        const TOtherApplication& app = OtherApplications[n - 1];
-        WriteRegString(*reg, SectionOther, QStringLiteral("Caption_%1").arg(n), app.Caption);
-        WriteRegString(*reg, SectionOther, QStringLiteral("Command_%1").arg(n), app.Command);
-        WriteRegString(*reg, SectionOther, QStringLiteral("Parameter_%1").arg(n), app.Parameter);
-    }
     WriteFileList(*reg, QStringLiteral("OfficeTemplate"), OfficeTemplates);
 
     WriteRegString(*reg, SectionLastLogin, QStringLiteral("Version"), ProgramVersion);
     WriteRegString(*reg, SectionLastLogin, QStringLiteral("Type"), ConnectionMode);
     WriteRegString(*reg, SectionLastLogin, QStringLiteral("User"), MainConnector.User);
-    if (SaveNavBarLayout && NavBarControl)
-        WriteNavBarLayout(*reg, NavBarControl);
+    if (SaveNavBarLayout && NavBarControl && SettingsLinks().WriteNavBar)
+        SettingsLinks().WriteNavBar(*reg, NavBarControl);
     CloseRegistry(*reg);
 }
 
@@ -681,7 +387,8 @@ void LoadLayoutColors()
             ColorMedDark = ColorMed;
         }
     }
-    Hooks().SetMyColor();
+    if (SettingsLinks().SetMyColor)
+        SettingsLinks().SetMyColor();
 }
 
 void CheckVersionChange()
@@ -697,9 +404,9 @@ void CheckVersionChange()
     }
     const auto restoreNavBar = [] {
         try {
-            if (NavBarControl) {
+            if (NavBarControl && SettingsLinks().ReadNavBar) {
                 auto reg = OpenRegistry();
-                ReadNavBarLayout(*reg, NavBarControl);
+                SettingsLinks().ReadNavBar(*reg, NavBarControl);
             }
         } catch (...) {
             // The bar keeps the layout it has.
@@ -727,37 +434,8 @@ void CheckVersionChange()
     }
 }
 
-void WriteNavBarLayout(QSettings& reg, QTreeWidget* bar)
+TSettingsLinks& SettingsLinks()
 {
-    const QString group = RegistryGroup(SectionNavBarLayout);
-    reg.remove(group);
-    QList<QTreeWidgetItem*> items;
-    for (int i = 0; i < bar->topLevelItemCount(); ++i)
-        items << bar->topLevelItem(i);
-    WriteNavItems(reg, group, items);
-    WriteRegInteger(reg, SectionNavBarLayout, QStringLiteral("ActiveGroup"), ActiveNavGroup(bar));
-}
-
-bool ReadNavBarLayout(QSettings& reg, QTreeWidget* bar)
-{
-    const QString group = RegistryGroup(SectionNavBarLayout);
-    if (!reg.contains(group + QStringLiteral("/Count")))
-        return false;
-    const int activeGroup = ReadRegInteger(reg, SectionNavBarLayout, QStringLiteral("ActiveGroup"), ActiveNavGroup(bar));
-    QList<QTreeWidgetItem*> topLevel;
-    while (bar->topLevelItemCount() > 0)
-        topLevel << bar->takeTopLevelItem(0);
-    QHash<QString, QList<QTreeWidgetItem*>> pool;
-    TakeNavItems(topLevel, pool);
-    QList<TNavItemState> states;
-    bar->addTopLevelItems(ReadNavItems(reg, group, pool, states));
-    for (const TNavItemState& s : states) {
-        s.Item->setHidden(!s.Visible);
-        s.Item->setExpanded(s.Expanded);
-    }
-    for (const QList<QTreeWidgetItem*>& left : std::as_const(pool))
-        qDeleteAll(left);
-    if (activeGroup >= 0 && activeGroup < bar->topLevelItemCount())
-        bar->setCurrentItem(bar->topLevelItem(activeGroup));
-    return true;
+    static TSettingsLinks links;
+    return links;
 }

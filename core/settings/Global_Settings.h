@@ -1,18 +1,12 @@
 #pragma once
 // The user's settings: one global per stored value, named "Setting" + section
 // + value name, read once at start-up (LoadSettings) and written once at quit
-// (SaveSettings). The store is an INI file below the user's config folder
-// standing in for the registry below RegistryRoot. Sections keep their
-// registry names ("Forms\Start_Form") and become nested groups of the file
-// ("Forms/Start_Form"); values keep the registry's kinds: booleans as the
-// texts "0" and "1", integers as numbers, texts as texts, colours as the
-// integer colour word $00BBGGRR (blue in the high byte).
+// (SaveSettings), in the settings store (platform/registry/Registry.h).
 #include <QString>
 #include <QStringList>
 
 #include <array>
-#include <cstdint>
-#include <memory>
+#include <functional>
 
 class QSettings;
 class QTreeWidget;
@@ -132,38 +126,6 @@ extern bool SettingAutoUpdateFL_FolderList;
 extern bool SettingAutoUpdateAN_Analyses;
 extern bool SettingAutoUpdateSelection;
 
-// --- the store -------------------------------------------------------------
-
-// The file of the settings store.
-QString RegistryFileName();
-// Opens the store for one block of reads or writes; a block of writes ends
-// with CloseRegistry.
-std::unique_ptr<QSettings> OpenRegistry();
-// Writes a block to the file; throws std::runtime_error when the file cannot
-// be written.
-void CloseRegistry(QSettings& reg);
-// The group of the store for a registry section: a section below
-// RegistryRoot ("Forms\Start_Form") or a full key that begins with
-// RegistryRoot (RegistryFilterRoot + "\Table\ADRTYP") gives
-// "Forms/Start_Form" or "Filter/Table/ADRTYP".
-QString RegistryGroup(const QString& section);
-
-// Values by section and name with the registry's kinds. A boolean reads as a
-// number, any value other than 0 being true; an integer stored as text reads
-// as its number; a missing or unreadable value gives the default.
-bool ReadRegBool(QSettings& reg, const QString& section, const QString& name, bool def);
-int ReadRegInteger(QSettings& reg, const QString& section, const QString& name, int def);
-QString ReadRegString(QSettings& reg, const QString& section, const QString& name, const QString& def = QString());
-// Colours are TColor values (core/Global_Layout.h), stored as they are.
-std::uint32_t ReadRegColor(QSettings& reg, const QString& section, const QString& name, std::uint32_t def);
-void WriteRegBool(QSettings& reg, const QString& section, const QString& name, bool value);
-void WriteRegInteger(QSettings& reg, const QString& section, const QString& name, int value);
-void WriteRegString(QSettings& reg, const QString& section, const QString& name, const QString& value);
-void WriteRegColor(QSettings& reg, const QString& section, const QString& name, std::uint32_t value);
-bool RegValueExists(QSettings& reg, const QString& section, const QString& name);
-// Removes the section with all its subsections.
-void EraseRegSection(QSettings& reg, const QString& section);
-
 // --- reading and writing ----------------------------------------------------
 
 // Every setting, the main window's size and bars, the main connection record,
@@ -177,7 +139,7 @@ void LoadSettingsWith(const QStringList& iParameters);
 // SaveNavBarLayout is on.
 void SaveSettings();
 // "Layout" "Style" and "UseOwnColor", the own colours when they are on, then
-// the style's colour rule (Hooks().SetMyColor).
+// the style's colour rule (SettingsLinks().SetMyColor).
 void LoadLayoutColors();
 // The command line of multi-user mode: "user=", "pass=", "protocol=",
 // "server=" and "database=" (the prefix in any letter case) set MainConnector's
@@ -189,11 +151,23 @@ void ApplyCommandLine(const QStringList& iParameters);
 // user's first run, offers to reset the stored filters and list layouts.
 void CheckVersionChange();
 
-// The navigation bar's layout (groups, items, their order, captions,
-// visibility and expansion, the groups' tag, small-picture choice and
-// picture, and the active group) in
-// "NavBars\Start_Form\dxNavBar". Restoring keeps the bar as it is when
-// nothing is stored and returns false; items the stored layout does not name
-// are removed.
-void WriteNavBarLayout(QSettings& reg, QTreeWidget* bar);
-bool ReadNavBarLayout(QSettings& reg, QTreeWidget* bar);
+// What reading and writing the settings leave to the units above them; the
+// main window's unit fills them in, and each is skipped while it is empty.
+struct TSettingsLinks {
+    // The main window's position, size and state, the navigation panel's
+    // width, visibility and bars, and the menu of other programs
+    // ("OtherApplication"): read first by LoadSettingsWith (while the main
+    // window exists) and written first by SaveSettings.
+    std::function<void(QSettings&)> LoadMainWindow;
+    std::function<void(QSettings&)> SaveMainWindow;
+    // The main connection record's stored values, read by LoadSettingsWith
+    // before the command line applies.
+    std::function<void()> LoadConnection;
+    // The style's colour rule, applied by LoadLayoutColors.
+    std::function<void()> SetMyColor;
+    // The navigation bar's layout: written by SaveSettings while
+    // SaveNavBarLayout is on, restored by CheckVersionChange.
+    std::function<void(QSettings&, QTreeWidget*)> WriteNavBar;
+    std::function<bool(QSettings&, QTreeWidget*)> ReadNavBar;
+};
+TSettingsLinks& SettingsLinks();

@@ -1,7 +1,7 @@
 #include "data/connection/Global_IBSettings.h"
 
 #include "core/language/Global_Language.h"
-#include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/app/Globals.h"
 #include "core/app/IBConnector.h"
 #include "core/app/Installation.h"

@@ -6,7 +6,8 @@
 #include "support/TestMain.h"
 
 #include "core/settings/Global_Settings.h"
-#include "core/settings/Global_Variables.h"
+#include "platform/registry/Registry.h"
+#include "core/app/Global_Variables.h"
 #include "core/app/Globals.h"
 #include "core/app/ServiceModules.h"
 #include "core/app/Start.h"

@@ -9,6 +9,7 @@
 #include "toolkit/support/GridTestSupport.h"
 
 #include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "toolkit/Global_ViewLayout.h"
 #include "toolkit/GridChartView.h"
 #include "toolkit/GridGroupModel.h"

@@ -3,7 +3,7 @@
 
 #include "core/language/Global_Language.h"
 #include "core/layout/Global_Layout.h"
-#include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/language/Translation.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/MemTable.h"

@@ -1,6 +1,6 @@
 #include "toolkit/filter/Global_FilterDatabase.h"
 
-#include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/app/IBConnector.h"
 #include "core/app/Tenant.h"
 #include "data/services/Global_DBFunctions.h"

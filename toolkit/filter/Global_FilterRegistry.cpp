@@ -4,7 +4,7 @@
 #include "core/language/Global_Language.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/layout/Global_Layout.h"
-#include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/app/Globals.h"
 #include "core/app/IBConnector.h"
 #include "core/app/Tenant.h"

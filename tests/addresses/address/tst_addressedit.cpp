@@ -16,6 +16,7 @@
 #include "addresses/address/AD_AddressSearch.h"
 #include "addresses/address/AD_AddressSelect.h"
 #include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/app/Globals.h"
 #include "core/app/IBConnector.h"
 #include "core/app/Start.h"

@@ -10,6 +10,7 @@
 #include "support/MessageBoxes.h"
 #include "core/app/Global_Bar.h"
 #include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/app/Globals.h"
 #include "core/app/IBConnector.h"
 #include "core/app/Start.h"

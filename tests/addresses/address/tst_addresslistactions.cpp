@@ -14,6 +14,7 @@
 #include "addresses/AddressesRegistration.h"
 #include "core/layout/Global_Layout.h"
 #include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/app/Globals.h"
 #include "core/app/IBConnector.h"
 #include "core/app/Start.h"

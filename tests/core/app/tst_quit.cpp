@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 
 #include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/app/Globals.h"
 #include "core/app/Start.h"
 #include "core/app/StartupHooks.h"

@@ -7,6 +7,7 @@
 #include "core/language/Global_Language.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/app/Globals.h"
 
 #include <QAbstractItemModelTester>

@@ -5,6 +5,7 @@
 
 #include "core/layout/Global_Layout.h"
 #include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/app/Globals.h"
 
 #include <QScreen>

@@ -8,6 +8,7 @@
 #include "core/navigation/Global_Navigation.h"
 #include "core/navigation/Global_NavigationData.h"
 #include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/app/Globals.h"
 #include "core/app/Start.h"
 #include "core/app/StartupHooks.h"

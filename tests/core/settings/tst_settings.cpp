@@ -5,7 +5,9 @@
 #include "support/TestMain.h"
 
 #include "core/layout/Global_Layout.h"
+#include "core/navigation/Global_NavBar.h"
 #include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/app/Globals.h"
 #include "core/app/IBConnector.h"
 #include "core/app/OtherApplications.h"

@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 
 #include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/layout/Global_Layout.h"
 #include "core/app/Globals.h"
 #include "core/app/IBConnector.h"

@@ -8,6 +8,7 @@
 #include "support/MessageBoxes.h"
 
 #include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/app/Globals.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/DataSetModel.h"

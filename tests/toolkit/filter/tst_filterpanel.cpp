@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 
 #include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/app/Globals.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/DataSetModel.h"

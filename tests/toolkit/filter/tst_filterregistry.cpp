@@ -5,6 +5,7 @@
 #include "support/TestMain.h"
 
 #include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/app/Globals.h"
 #include "platform/ib/MemTable.h"
 #include "toolkit/filter/Global_Filter.h"

@@ -9,6 +9,7 @@
 #include "platform/ib/IBSQL.h"
 
 #include "core/settings/Global_Settings.h"
+#include "platform/registry/Registry.h"
 #include "core/app/Globals.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"

@@ -1,4 +1,4 @@
-#include "core/settings/Global_Variables.h"
+#include "core/app/Global_Variables.h"
 
 #include "core/language/Global_Language.h"
 #include "core/language/Global_LanguageList.h"
