@@ -1,20 +1,25 @@
 #pragma once
-// The window-style service: the user's style (0 plain, 1 the Office 2003
-// look, 2..29 one skin each) and the four layout colours for every window,
-// the window sizes kept in the settings, and the helpers that windows share
-// for tab pages, number display formats, grid modes, column captions,
-// enabling and disabling editors and bars, image and colour combo boxes and
-// colour names.
-//
-// The program runs on Qt's Fusion style. The plain look, the Office 2003
-// look and the 28 skins are approximations: each style number is a palette
-// (built from the style's base colour and the layout colours) plus a small
-// style sheet for header sections and tool bars. The skin names are kept so
-// that the settings dialog and stored values stay as they are.
-//
-// Colours are kept as the settings and layouts store them (TColor: red in the
-// low byte, blue in the high byte; system colours as 0xFF000000 + the
-// colour's number) and turned into Qt colours only when painting.
+// The window-style service: one instance for the whole run, holding the
+// shared pictures, cell styles and the edit repository, and the helpers that
+// windows share. Each concern lives in a unit of its own, which the service's
+// methods call:
+//   LayoutColors    colours, the layout colours, colour arithmetic
+//   LayoutStyles    the style numbers: base colour, palette, style sheet,
+//                   the colours of a skin
+//   FormStyle       the style applied to a window and its parts
+//   FormBounds      where a restored window goes
+//   FormSizes       window and dock sizes kept in the settings
+//   DisplayFormats  how numbers are shown
+//   GridRules       grid mode and check captions of views
+//   GridHelpers     the same applied to views, header hints
+//   WindowHelpers   tab pages, window state, offsets of further instances
+//   FieldEnabling   enabling and disabling fields and bars
+//   ComboBoxLists   image and colour combo boxes
+//   ColorNames      colour captions and the colour list
+//   ImageLists      the pictures of the shared image lists
+#include "core/layout/DisplayFormats.h"
+#include "core/layout/LayoutStyles.h"
+
 #include <QList>
 #include <QObject>
 #include <QPixmap>
@@ -22,99 +27,14 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <cstdint>
-
-class QAbstractItemView;
-class QColor;
 class QComboBox;
 class QDockWidget;
 class QFont;
 class QMetaObject;
 class QPainter;
-class QPalette;
 class QTabWidget;
 class TDataSet;
 class TField;
-
-using TColor = std::uint32_t;
-
-inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clMaroon = 0x000080;
-inline constexpr TColor clGreen = 0x008000;
-inline constexpr TColor clOlive = 0x008080;
-inline constexpr TColor clNavy = 0x800000;
-inline constexpr TColor clPurple = 0x800080;
-inline constexpr TColor clTeal = 0x808000;
-inline constexpr TColor clGray = 0x808080;
-inline constexpr TColor clSilver = 0xC0C0C0;
-inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clLime = 0x00FF00;
-inline constexpr TColor clYellow = 0x00FFFF;
-inline constexpr TColor clBlue = 0xFF0000;
-inline constexpr TColor clFuchsia = 0xFF00FF;
-inline constexpr TColor clAqua = 0xFFFF00;
-inline constexpr TColor clWhite = 0xFFFFFF;
-inline constexpr TColor clMoneyGreen = 0xC0DCC0;
-inline constexpr TColor clSkyBlue = 0xF0CAA6;
-inline constexpr TColor clCream = 0xF0FBFF;
-inline constexpr TColor clMedGray = 0xA4A0A0;
-// No colour set.
-inline constexpr TColor clNone = 0x1FFFFFFF;
-// System colours: the high byte 0xFF and the colour's number.
-inline constexpr TColor clWindow = 0xFF000005;
-inline constexpr TColor clWindowText = 0xFF000008;
-inline constexpr TColor clHighlight = 0xFF00000D;
-inline constexpr TColor clBtnFace = 0xFF00000F;
-inline constexpr TColor clBtnShadow = 0xFF000010;
-inline constexpr TColor clInactiveCaptionText = 0xFF000013;
-inline constexpr TColor clGradientInactiveCaption = 0xFF00001C;
-
-// The Qt colour of a TColor; system colours come from the application's palette.
-QColor ColorToQColor(TColor color);
-// The TColor of a Qt colour (the alpha channel is dropped).
-TColor ColorFromQColor(const QColor& color);
-
-// --- layout colours
-extern TColor ColorDark;    // headers and lines of the side function panels, accents
-extern TColor ColorMedDark; // equals ColorMed except under a skin
-extern TColor ColorMed;     // background of windows, panels, scroll boxes and splitters under a skin
-extern TColor ColorLight;   // background of the side function panels, memo gutters, spreadsheet headers
-// The start values of the three colours, kept by the start-up set-up.
-extern TColor DefaultColorDark;
-extern TColor DefaultColorMed;
-extern TColor DefaultColorLight;
-
-// The background of the Office 2003 look (style 1).
-inline constexpr TColor Office2003Background = 0xF9DAC3;
-
-// One style number: the skin name the components receive (empty for 0 and 1),
-// the caption of the settings dialog, and, for a skin, the two colours that
-// its painter gives: the header-background text colour and the content colour.
-struct TLayoutStyle {
-    const char* SkinName;
-    const char* Caption;
-    TColor HeaderTextColor;
-    TColor ContentColor;
-};
-inline constexpr int LayoutStyleCount = 30;
-// The entry of a style number 0..29 (other numbers give style 0's).
-const TLayoutStyle& LayoutStyleOf(int style);
-// The caption that the settings dialog shows, translated; styles 0 and 1
-// preceded by "> ".
-QString LayoutStyleCaption(int style);
-// The style in force on an operating system: the skins need at least Windows
-// XP, older systems fall back to style 1.
-int LayoutStyleOnSystem(int style, const QString& operatingSystemName);
-// The base colour of a style: clSilver (0), the Office 2003 background (1),
-// ColorMed (skins).
-TColor LayoutBaseColor(int style);
-// The palette and the style sheet of a style number with the current layout
-// colours.
-QPalette LayoutPalette(int style);
-QString LayoutStyleSheet(int style);
-
-// How numbers are shown.
-enum DisplayFormat { dfNormal_0, dfNormal_1, dfNormal_2, dfThousand_0, dfThousand_1 };
 
 // A named cell style of the style repository; clNone leaves a colour as it is.
 struct TCellStyle {

@@ -1,0 +1,95 @@
+#include "core/layout/ImageLists.h"
+
+#include "core/layout/LayoutColors.h"
+
+#include <QPainter>
+#include <QPolygon>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace Layout {
+
+namespace {
+
+QPixmap Picture(int width, int height, const std::function<void(QPainter&)>& paint, const QColor& fill = Qt::transparent)
+{
+    QPixmap pixmap(width, height);
+    pixmap.fill(fill);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter);
+    return pixmap;
+}
+
+QPixmap CheckPicture(bool ticked)
+{
+    return Picture(16, 16, [ticked](QPainter& p) {
+        p.setPen(QColor(80, 80, 80));
+        p.setBrush(Qt::white);
+        p.drawRect(2, 2, 11, 11);
+        if (ticked) {
+            p.setPen(QPen(QColor(0, 110, 0), 2));
+            p.drawPolyline(QPolygon({QPoint(4, 8), QPoint(7, 11), QPoint(12, 4)}));
+        }
+    });
+}
+
+QPixmap DotPicture(const QColor& color)
+{
+    return Picture(16, 16, [color](QPainter& p) {
+        p.setPen(color.darker(160));
+        p.setBrush(color);
+        p.drawEllipse(QRectF(3, 3, 10, 10));
+    });
+}
+
+QPixmap StarsPicture(int count)
+{
+    return Picture(57, 12, [count](QPainter& p) {
+        for (int i = 0; i < 5; ++i) {
+            QPolygonF star;
+            for (int k = 0; k < 10; ++k) {
+                const double r = k % 2 ? 2.3 : 5.5;
+                const double a = -std::numbers::pi / 2 + k * std::numbers::pi / 5;
+                star << QPointF(5.7 + i * 11.4 + r * std::cos(a), 6.3 + r * std::sin(a));
+            }
+            p.setPen(QColor(150, 110, 0));
+            p.setBrush(i < count ? QColor(255, 200, 0) : QColor(235, 235, 235));
+            p.drawPolygon(star);
+        }
+    });
+}
+
+} // namespace
+
+QList<QPixmap> CheckPictures() { return {CheckPicture(false), CheckPicture(true)}; }
+
+QList<QPixmap> TypePictures()
+{
+    return {DotPicture(Qt::white), DotPicture(QColor(0, 160, 0)), DotPicture(QColor(210, 0, 0)),
+            DotPicture(QColor(240, 150, 0))};
+}
+
+QList<QPixmap> StarPictures()
+{
+    QList<QPixmap> pictures;
+    for (int n = 0; n <= 5; ++n)
+        pictures << StarsPicture(n);
+    return pictures;
+}
+
+QList<QPixmap> MenuButtonPictures()
+{
+    return {Picture(
+        22, 7,
+        [](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            p.drawPolygon(QPolygon({QPoint(8, 2), QPoint(14, 2), QPoint(11, 5)}));
+        },
+        ColorToQColor(clFuchsia))};
+}
+
+} // namespace Layout

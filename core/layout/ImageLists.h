@@ -1,0 +1,19 @@
+#pragma once
+// The pictures of the window style's shared image lists, drawn by the
+// program: check boxes, state dots, rating stars and the drop-down arrow of
+// menu buttons.
+#include <QList>
+#include <QPixmap>
+
+namespace Layout {
+
+// 16 x 16: 0 an empty box, 1 a ticked box.
+QList<QPixmap> CheckPictures();
+// 16 x 16 dots: 0 open, 1 sent, 2 cancelled, 3 returned.
+QList<QPixmap> TypePictures();
+// 57 x 12: 0 to 5 rating stars.
+QList<QPixmap> StarPictures();
+// 22 x 7: the drop-down arrow on the transparent colour clFuchsia.
+QList<QPixmap> MenuButtonPictures();
+
+} // namespace Layout
