@@ -4,7 +4,7 @@
 #include "data/rights/DB_UserRights.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
-#include "toolkit/Global_Filter.h"
+#include "toolkit/filter/Global_Filter.h"
 
 #include <QLocale>
 
