@@ -1,15 +1,11 @@
 #include "platform/ib/DataSet.h"
+#include "platform/ib/FieldValues.h"
 #include "platform/ib/IBError.h"
 #include "platform/forms/Translate.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
-#include <QRegularExpression>
-#include <QTime>
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace {
 
@@ -31,309 +27,13 @@ void Fire(const Handler& handler, Sender* sender)
 
 [[noreturn]] void FailCannotModify() { Fail(PlatformTr(QStringLiteral("Der Datensatz kann nicht geändert werden."))); }
 
-// Numbers and dates are shown and read the German way.
-const QLocale& German()
-{
-    static const QLocale locale(QLocale::German, QLocale::Germany);
-    return locale;
-}
-
-bool IsNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
-
-bool IsTextType(TFieldType t)
-{
-    return t == TFieldType::ftString || t == TFieldType::ftFixedChar || t == TFieldType::ftMemo;
-}
-
-double ParseDouble(const QString& text, bool* ok)
-{
-    // German first ("1.234,5"); a text the German rules refuse ("1.5",
-    // "1234.56") is read with the decimal point.
-    double v = German().toDouble(text, ok);
-    if (!*ok)
-        v = QLocale::c().toDouble(text, ok);
-    return v;
-}
-
-QDate ParseDate(const QString& text)
-{
-    // "1.2.2026", "01.02.26" (two-digit years up to 49 in this century), ISO.
-    static const QRegularExpression german(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4})$"));
-    const QRegularExpressionMatch m = german.match(text);
-    if (!m.hasMatch())
-        return QDate::fromString(text, Qt::ISODate);
-    int year = m.captured(3).toInt();
-    if (m.captured(3).size() == 2)
-        year += year < 50 ? 2000 : 1900;
-    return QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
-}
-
-QTime ParseTime(const QString& text)
-{
-    static const char* const formats[] = {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm", "HH:mm:ss.zzz"};
-    for (const char* f : formats) {
-        const QTime t = QTime::fromString(text, QLatin1String(f));
-        if (t.isValid())
-            return t;
-    }
-    return {};
-}
-
-QDateTime ParseDateTime(const QString& text)
-{
-    const QDateTime iso = QDateTime::fromString(text, Qt::ISODate);
-    if (iso.isValid())
-        return iso;
-    const int space = int(text.indexOf(QLatin1Char(' ')));
-    const QDate d = ParseDate(space < 0 ? text : text.left(space));
-    if (!d.isValid())
-        return {};
-    if (space < 0)
-        return QDateTime(d, QTime(0, 0));
-    const QTime t = ParseTime(text.mid(space + 1).trimmed());
-    return t.isValid() ? QDateTime(d, t) : QDateTime();
-}
-
-bool ParseBoolean(const QString& text, bool* ok)
-{
-    static const QStringList yes = {"t", "true", "j", "ja", "y", "yes", "1", "wahr"};
-    static const QStringList no = {"f", "false", "n", "nein", "no", "0", "falsch"};
-    const QString s = text.toLower();
-    *ok = yes.contains(s) || no.contains(s);
-    return yes.contains(s);
-}
-
-// A value in the form a field of the given type holds: texts are read the
-// German way, empty texts become null (as the classic string fields do).
-QVariant Coerce(TFieldType type, const QVariant& value, bool* ok)
-{
-    *ok = true;
-    if (IsNullValue(value))
-        return {};
-    const bool isText = value.metaType().id() == QMetaType::QString;
-    const QString text = isText ? value.toString().trimmed() : QString();
-    if (isText && text.isEmpty() && type != TFieldType::ftMemo)
-        return {};
-    switch (type) {
-    case TFieldType::ftString:
-    case TFieldType::ftFixedChar:
-    case TFieldType::ftMemo: {
-        QString s = value.toString();
-        if (type == TFieldType::ftFixedChar) {
-            while (s.endsWith(QLatin1Char(' ')))
-                s.chop(1);
-        }
-        return s.isEmpty() ? QVariant() : QVariant(s);
-    }
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftLargeint: {
-        qlonglong n = 0;
-        if (isText) {
-            n = German().toLongLong(text, ok);
-            if (!*ok)
-                n = QLocale::c().toLongLong(text, ok);
-        } else if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float) {
-            n = qRound64(value.toDouble());
-        } else {
-            n = value.toLongLong(ok);
-        }
-        if (!*ok)
-            return {};
-        if (type == TFieldType::ftLargeint)
-            return n;
-        *ok = n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
-        return *ok ? QVariant(int(n)) : QVariant();
-    }
-    case TFieldType::ftFloat:
-    case TFieldType::ftBCD: {
-        const double d = isText ? ParseDouble(text, ok) : value.toDouble(ok);
-        return *ok ? QVariant(d) : QVariant();
-    }
-    case TFieldType::ftDate: {
-        const QDate d = isText ? ParseDate(text) : value.toDate();
-        *ok = d.isValid();
-        return *ok ? QVariant(d) : QVariant();
-    }
-    case TFieldType::ftTime: {
-        const QTime t = isText ? ParseTime(text) : value.toTime();
-        *ok = t.isValid();
-        return *ok ? QVariant(t) : QVariant();
-    }
-    case TFieldType::ftDateTime: {
-        QDateTime dt;
-        if (isText)
-            dt = ParseDateTime(text);
-        else if (value.metaType().id() == QMetaType::QDate)
-            dt = QDateTime(value.toDate(), QTime(0, 0));
-        else
-            dt = value.toDateTime();
-        *ok = dt.isValid();
-        return *ok ? QVariant(dt) : QVariant();
-    }
-    case TFieldType::ftBoolean: {
-        const bool b = isText ? ParseBoolean(text, ok) : value.toBool();
-        return *ok ? QVariant(b) : QVariant();
-    }
-    case TFieldType::ftBlob: {
-        const QByteArray bytes = isText ? value.toString().toUtf8() : value.toByteArray();
-        return bytes.isEmpty() ? QVariant() : QVariant(bytes);
-    }
-    case TFieldType::ftUnknown:
-        break;
-    }
-    return value;
-}
-
-// A converted value for the typed getters; null when it does not convert.
-QVariant Converted(TFieldType type, const QVariant& value)
-{
-    bool ok;
-    const QVariant v = Coerce(type, value, &ok);
-    return ok ? v : QVariant();
-}
-
-// Splits a number format into its sections (positive;negative;zero); quoted
-// texts may hold a semicolon.
-QStringList FormatSections(const QString& format)
-{
-    QStringList sections;
-    QString current;
-    QChar quote;
-    for (const QChar c : format) {
-        if (quote.isNull() && c == QLatin1Char(';')) {
-            sections << current;
-            current.clear();
-            continue;
-        }
-        if (quote.isNull() && (c == QLatin1Char('\'') || c == QLatin1Char('"')))
-            quote = c;
-        else if (c == quote)
-            quote = QChar();
-        current += c;
-    }
-    sections << current;
-    return sections;
-}
-
-// A number in a format of the classic kind: "0" a digit, "#" a digit when
-// needed, "." the decimal separator, "," thousands separators, anything
-// else (or quoted) literal text. Shown with German separators.
-QString FormatNumber(double value, const QString& format)
-{
-    const QStringList sections = FormatSections(format);
-    QString section = sections.first();
-    bool sign = value < 0;
-    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
-        section = sections[1];
-        sign = false;
-    } else if (value == 0 && sections.size() > 2 && !sections[2].isEmpty()) {
-        section = sections[2];
-    }
-
-    QString prefix, suffix;
-    int minInt = 0, minDec = 0, maxDec = 0;
-    bool grouping = false, afterPoint = false, seenDigit = false;
-    QChar quote;
-    for (const QChar c : section) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            else
-                (seenDigit ? suffix : prefix) += c;
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            seenDigit = true;
-            if (!afterPoint) {
-                if (c == QLatin1Char('0'))
-                    ++minInt;
-            } else {
-                ++maxDec;
-                if (c == QLatin1Char('0'))
-                    minDec = maxDec;
-            }
-        } else if (c == QLatin1Char('.') && !afterPoint && suffix.isEmpty()) {
-            afterPoint = seenDigit = true;
-        } else if (c == QLatin1Char(',') && !afterPoint && suffix.isEmpty()) {
-            grouping = true;
-        } else {
-            (seenDigit ? suffix : prefix) += c;
-        }
-    }
-    if (!seenDigit)
-        return prefix;
-
-    const QString digits = QString::number(std::fabs(value), 'f', maxDec);
-    QString intPart = digits.section(QLatin1Char('.'), 0, 0);
-    QString frac = maxDec > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
-    if (sign && std::none_of(digits.begin(), digits.end(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); }))
-        sign = false; // rounded to zero
-    while (frac.size() > minDec && frac.endsWith(QLatin1Char('0')))
-        frac.chop(1);
-    if (intPart == QLatin1String("0") && minInt == 0)
-        intPart.clear();
-    while (intPart.size() < minInt)
-        intPart.prepend(QLatin1Char('0'));
-    if (grouping) {
-        for (int i = int(intPart.size()) - 3; i > 0; i -= 3)
-            intPart.insert(i, German().groupSeparator());
-    }
-    QString number = intPart;
-    if (!frac.isEmpty())
-        number += German().decimalPoint() + frac;
-    return (sign ? QStringLiteral("-") : QString()) + prefix + number + suffix;
-}
-
-// The text of a value: DisplayFormat (a number format, a date format such
-// as "dd.MM.yyyy", or "yes;no" for a boolean) when given, else the German
-// standard form.
-QString FormatValue(TFieldType type, const QVariant& v, const QString& format)
-{
-    if (IsNullValue(v))
-        return {};
-    switch (type) {
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftLargeint:
-        return format.isEmpty() ? QString::number(v.toLongLong()) : FormatNumber(v.toDouble(), format);
-    case TFieldType::ftFloat:
-    case TFieldType::ftBCD:
-        if (!format.isEmpty())
-            return FormatNumber(v.toDouble(), format);
-        return German().toString(v.toDouble(), 'g', 15).remove(German().groupSeparator());
-    case TFieldType::ftDate:
-        return German().toString(v.toDate(), format.isEmpty() ? QStringLiteral("dd.MM.yyyy") : format);
-    case TFieldType::ftTime:
-        return German().toString(v.toTime(), format.isEmpty() ? QStringLiteral("HH:mm:ss") : format);
-    case TFieldType::ftDateTime: {
-        const QDateTime dt = v.toDateTime();
-        QString f = format;
-        if (f.isEmpty())
-            f = dt.time() == QTime(0, 0) ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yyyy HH:mm:ss");
-        return German().toString(dt, f);
-    }
-    case TFieldType::ftBoolean: {
-        const QStringList words = format.isEmpty()
-                                      ? QStringList{PlatformTr(QStringLiteral("Wahr")), PlatformTr(QStringLiteral("Falsch"))}
-                                      : format.split(QLatin1Char(';'));
-        return v.toBool() ? words.value(0) : words.value(1);
-    }
-    case TFieldType::ftBlob:
-        return QStringLiteral("(BLOB)");
-    default:
-        return v.toString();
-    }
-}
 
 // One text for the values of a key, to compare rows by their key.
 QString KeyString(const QVariantList& values)
 {
     QStringList parts;
     for (const QVariant& v : values)
-        parts << (IsNullValue(v) ? QStringLiteral("\x01") : v.toString());
+        parts << (IsNullFieldValue(v) ? QStringLiteral("\x01") : v.toString());
     return parts.join(QChar(0x1f));
 }
 
@@ -356,11 +56,11 @@ QVariantList Pick(const QVariantList& row, const QList<int>& indexes)
 // Whether a row's value matches a key value of Locate or Lookup.
 bool Matches(const TField* f, const QVariant& value, const QVariant& key, int options)
 {
-    if (IsNullValue(key))
-        return IsNullValue(value);
-    if (IsNullValue(value))
+    if (IsNullFieldValue(key))
+        return IsNullFieldValue(value);
+    if (IsNullFieldValue(value))
         return false;
-    if (IsTextType(f->DataType)) {
+    if (IsTextFieldType(f->DataType)) {
         const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
         const QString a = value.toString(), b = key.toString();
         return (options & loPartialKey) ? a.startsWith(b, cs) : a.compare(b, cs) == 0;
@@ -383,9 +83,9 @@ int FindRow(TDataSet* ds, const QString& keyFields, const QVariant& keyValues, i
     if (keys.size() != fields.size())
         return -1;
     for (int i = 0; i < keys.size(); ++i) {
-        if (!IsTextType(fields[i]->DataType) && !IsNullValue(keys[i])) {
+        if (!IsTextFieldType(fields[i]->DataType) && !IsNullFieldValue(keys[i])) {
             bool ok;
-            keys[i] = Coerce(fields[i]->DataType, keys[i], &ok);
+            keys[i] = FieldValueOf(fields[i]->DataType, keys[i], &ok);
             if (!ok)
                 return -1;
         }
@@ -419,29 +119,6 @@ private:
 
 } // namespace
 
-QDateTime ParseGermanDateTime(const QString& text) { return ParseDateTime(text.trimmed()); }
-
-bool SameFieldValue(const QVariant& a, const QVariant& b)
-{
-    if (IsNullValue(a) || IsNullValue(b))
-        return IsNullValue(a) && IsNullValue(b);
-    return a == b;
-}
-
-bool IsNumericFieldType(TFieldType type)
-{
-    switch (type) {
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftLargeint:
-    case TFieldType::ftFloat:
-    case TFieldType::ftBCD:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // ------------------------------------------------------------------ TField
 
 TField::TField(TDataSet* dataSet, const QString& name, TFieldType type, TFieldKind kind, int size)
@@ -464,7 +141,7 @@ void TField::SetValue(const QVariant& value)
     TDataSet* ds = m_dataSet;
     RequireActive(ds);
     bool ok;
-    const QVariant v = Coerce(DataType, value, &ok);
+    const QVariant v = FieldValueOf(DataType, value, &ok);
     if (!ok)
         Fail(PlatformTr(QStringLiteral("'%1' ist kein gültiger Wert für das Feld '%2'."))
                  .arg(value.toString(), DisplayName()));
@@ -495,39 +172,39 @@ QVariant TField::OldValue() const
     return Value();
 }
 
-bool TField::IsNull() const { return IsNullValue(Value()); }
+bool TField::IsNull() const { return IsNullFieldValue(Value()); }
 
 QString TField::AsString() const
 {
     const QVariant v = Value();
     if (DataType == TFieldType::ftBlob)
         return QString::fromUtf8(v.toByteArray());
-    return FormatValue(DataType, v, QString());
+    return FieldValueText(DataType, v, QString());
 }
 
 int TField::AsInteger() const { return int(AsLargeInt()); }
 
-qlonglong TField::AsLargeInt() const { return Converted(TFieldType::ftLargeint, Value()).toLongLong(); }
+qlonglong TField::AsLargeInt() const { return ConvertedFieldValue(TFieldType::ftLargeint, Value()).toLongLong(); }
 
-double TField::AsFloat() const { return Converted(TFieldType::ftFloat, Value()).toDouble(); }
+double TField::AsFloat() const { return ConvertedFieldValue(TFieldType::ftFloat, Value()).toDouble(); }
 
 bool TField::AsBoolean() const
 {
     const QVariant v = Value();
     if (IsNumericFieldType(DataType))
         return v.toDouble() != 0;
-    return Converted(TFieldType::ftBoolean, v).toBool();
+    return ConvertedFieldValue(TFieldType::ftBoolean, v).toBool();
 }
 
-QDate TField::AsDate() const { return Converted(TFieldType::ftDate, Value()).toDate(); }
+QDate TField::AsDate() const { return ConvertedFieldValue(TFieldType::ftDate, Value()).toDate(); }
 
-QDateTime TField::AsDateTime() const { return Converted(TFieldType::ftDateTime, Value()).toDateTime(); }
+QDateTime TField::AsDateTime() const { return ConvertedFieldValue(TFieldType::ftDateTime, Value()).toDateTime(); }
 
 void TField::SetAsString(const QString& v) { SetValue(v); }
 
 QString TField::DisplayText() const { return DisplayTextOf(Value()); }
 
-QString TField::DisplayTextOf(const QVariant& value) const { return FormatValue(DataType, value, DisplayFormat); }
+QString TField::DisplayTextOf(const QVariant& value) const { return FieldValueText(DataType, value, DisplayFormat); }
 
 // ---------------------------------------------------------------- TDataSet
 
@@ -1211,4 +888,3 @@ int TDataSet::SourceRecordCount(int atMost)
     return atMost < 0 ? RecordCount() : std::min(RecordCount(), atMost);
 }
 
-QString FormatFloat(double value, const QString& format) { return FormatNumber(value, format); }

@@ -6,7 +6,10 @@
 //
 // TDataSet holds the rows and the cursor; the database datasets (IBTable,
 // IBQuery in IBQuery.h) fetch rows on demand and write posted records by
-// their key; TMemTable (MemTable.h) keeps its rows in memory.
+// their key; TMemTable (MemTable.h) keeps its rows in memory. The values
+// of fields are read and shown by FieldValues.h.
+#include "platform/ib/FieldValues.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QList>
@@ -23,37 +26,6 @@ class TDataSet;
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 enum class TFieldKind { fkData, fkCalculated, fkLookup };
-
-enum class TFieldType {
-    ftUnknown,
-    ftString,
-    ftFixedChar,
-    ftSmallint,
-    ftInteger,
-    ftLargeint,
-    ftFloat,
-    ftBCD, // fixed-point numbers (NUMERIC/DECIMAL), held as double
-    ftDate,
-    ftTime,
-    ftDateTime,
-    ftMemo,
-    ftBlob,
-    ftBoolean
-};
-
-// A date (and time) as typed: "1.2.1970", "01.02.70" (two-digit years up to
-// 49 in this century), ISO, each optionally followed by a time "13:45";
-// invalid when the text is none of these.
-QDateTime ParseGermanDateTime(const QString& text);
-// Whether two field values are the same; null values equal only each other.
-bool SameFieldValue(const QVariant& a, const QVariant& b);
-
-// Whether values of the type are numbers (views align them to the right).
-bool IsNumericFieldType(TFieldType type);
-// A number in a number format ("#,##0.00", "Anzahl: #,###,##0"): "0" a
-// digit, "#" a digit when needed, "," thousands separators, other text
-// literal; German separators.
-QString FormatFloat(double value, const QString& format);
 
 // One column of a dataset. Owned by its dataset; valid while the dataset's
 // field list is unchanged (fields are made when the dataset first opens, or

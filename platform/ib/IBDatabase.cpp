@@ -80,7 +80,7 @@ IBDatabase::~IBDatabase()
 QByteArray IBDatabase::BuildDpb(bool create, int pageSize, const QString& charset) const
 {
     IBStatus st;
-    IXpbBuilder* dpb = IBClient::Util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    IBHandle<IXpbBuilder> dpb(IBClient::Util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
     st.check();
     auto add = [&](unsigned char tag, const QString& value) {
         if (!value.isEmpty()) {
@@ -98,9 +98,7 @@ QByteArray IBDatabase::BuildDpb(bool create, int pageSize, const QString& charse
         add(isc_dpb_set_db_charset, charset);
     }
     st.check();
-    QByteArray result(reinterpret_cast<const char*>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
-    dpb->dispose();
-    return result;
+    return QByteArray(reinterpret_cast<const char*>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
 }
 
 void IBDatabase::Open()
@@ -120,14 +118,13 @@ void IBDatabase::Attach(bool create, int pageSize, const QString& charset)
 {
     QByteArray dpb = BuildDpb(create, pageSize, charset);
     IBStatus st;
-    IProvider* prov = IBClient::Master()->getDispatcher();
+    IBHandle<IProvider> prov(IBClient::Master()->getDispatcher());
     QByteArray name = DatabaseName.toUtf8();
     const auto* params = reinterpret_cast<const unsigned char*>(dpb.constData());
     IAttachment* att = create ? prov->createDatabase(&st, name.constData(), unsigned(dpb.size()), params)
                               : prov->attachDatabase(&st, name.constData(), unsigned(dpb.size()), params);
-    prov->release();
     st.check();
-    m_att = att;
+    m_att.Reset(att);
     ++m_generation;
     emit AfterConnect();
 }
@@ -146,13 +143,9 @@ void IBDatabase::Close()
             }
         }
     }
+    // The connection may be lost already; the handle goes all the same.
     IBStatus st;
-    m_att->detach(&st);
-    if (st.Failed()) {
-        // The connection may be lost already; the handle goes all the same.
-        m_att->release();
-    }
-    m_att = nullptr;
+    m_att.End(st, [](IAttachment* att, CheckStatusWrapper* status) { att->detach(status); });
     emit AfterDisconnect();
 }
 
@@ -166,10 +159,10 @@ void IBDatabase::DropDatabase()
     IBStatus st;
     m_att->dropDatabase(&st);
     st.check();
-    m_att = nullptr;
+    m_att.Forget(); // dropping released it
 }
 
-bool IBDatabase::Connected() const { return m_att != nullptr; }
+bool IBDatabase::Connected() const { return bool(m_att); }
 
 void IBDatabase::AddTransaction(IBTransaction* tr)
 {
@@ -287,7 +280,7 @@ void IBTransaction::StartTransaction()
     ITransaction* tr = m_db->Attachment()->startTransaction(&st, unsigned(tpb.size()),
                                                             reinterpret_cast<const unsigned char*>(tpb.constData()));
     st.check();
-    m_tr = tr;
+    m_tr.Reset(tr);
 }
 
 void IBTransaction::EnsureStarted()
@@ -301,9 +294,10 @@ void IBTransaction::Commit()
     if (!m_tr)
         return;
     IBStatus st;
+    // A failed commit leaves the transaction running (and held) for a rollback.
     m_tr->commit(&st);
     st.check();
-    m_tr = nullptr;
+    m_tr.Forget(); // committing released it
     ++m_commitCount;
     emit AfterCommit();
 }
@@ -324,8 +318,7 @@ void IBTransaction::Rollback()
     if (!m_tr)
         return;
     IBStatus st;
-    m_tr->rollback(&st);
-    m_tr = nullptr;
+    m_tr.End(st, [](ITransaction* tr, CheckStatusWrapper* status) { tr->rollback(status); });
     st.check();
 }
 
@@ -340,7 +333,5 @@ void IBTransaction::RollbackRetaining()
 
 void IBTransaction::ForgetHandle()
 {
-    if (m_tr)
-        m_tr->release();
-    m_tr = nullptr;
+    m_tr.Reset();
 }

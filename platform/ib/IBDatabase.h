@@ -3,6 +3,8 @@
 //
 // A plain file path opens the database through the embedded engine; "host:path"
 // goes through a Firebird server. The same code serves both.
+#include "platform/ib/IBHandle.h"
+
 #include <QObject>
 #include <QMap>
 #include <QString>
@@ -54,7 +56,7 @@ public:
     void AddTransaction(IBTransaction* tr);
     void RemoveTransaction(IBTransaction* tr);
 
-    Firebird::IAttachment* Attachment() const { return m_att; }
+    Firebird::IAttachment* Attachment() const { return m_att.Get(); }
     // Counts the connections made; statements prepared on an earlier one are stale.
     quint64 Generation() const { return m_generation; }
 
@@ -66,7 +68,7 @@ signals:
 private:
     QByteArray BuildDpb(bool create, int pageSize, const QString& charset) const;
     void Attach(bool create, int pageSize, const QString& charset);
-    Firebird::IAttachment* m_att = nullptr;
+    IBHandle<Firebird::IAttachment> m_att;
     quint64 m_generation = 0;
     QList<IBTransaction*> m_transactions;
 };
@@ -88,7 +90,7 @@ public:
     QStringList Params = DefaultParams();
 
     void StartTransaction();
-    bool InTransaction() const { return m_tr != nullptr; }
+    bool InTransaction() const { return bool(m_tr); }
     void Commit();
     void CommitRetaining();
     void Rollback();
@@ -96,7 +98,7 @@ public:
     // Starts the transaction when it is not running.
     void EnsureStarted();
 
-    Firebird::ITransaction* Handle() const { return m_tr; }
+    Firebird::ITransaction* Handle() const { return m_tr.Get(); }
 
     // Counts of commits since the start of the run; tests and measurements
     // read it.
@@ -109,7 +111,7 @@ private:
     friend class IBDatabase;
     void ForgetHandle();
     IBDatabase* m_db = nullptr;
-    Firebird::ITransaction* m_tr = nullptr;
+    IBHandle<Firebird::ITransaction> m_tr;
     int m_commitCount = 0;
 };
 

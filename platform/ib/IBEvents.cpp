@@ -1,6 +1,7 @@
 #include "platform/ib/IBEvents.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBHandle.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -102,9 +103,9 @@ struct IBEvents::Group {
     QStringList names;
     QByteArray epb;        // the counts last seen
     bool baseline = false; // the first callback only sets the counts
-    IEvents* handle = nullptr;
-    Callback* callback = nullptr;
     std::shared_ptr<Relay> relay;
+    IBHandle<Callback> callback;
+    IBHandle<IEvents> handle; // goes before the callback it calls
 };
 
 IBEvents::IBEvents(QObject* parent) : QObject(parent) {}
@@ -130,7 +131,7 @@ void IBEvents::RegisterEvents()
         g->relay->owner = this;
         Group* raw = g.get();
         g->relay->deliver = [this, raw](const QByteArray& counts) { Deliver(raw, counts); };
-        g->callback = new Callback(g->relay);
+        g->callback.Reset(new Callback(g->relay));
         m_groups.push_back(std::move(g));
         Queue(raw);
     }
@@ -142,20 +143,15 @@ void IBEvents::Queue(Group* g)
     // hands the number of a fired registration to the next one, and releasing
     // the spent handle afterwards would cancel that new registration.
     for (auto& spent : m_groups) {
-        if (spent->handle && spent->relay->fired.exchange(false)) {
-            spent->handle->release();
-            spent->handle = nullptr;
-        }
+        if (spent->handle && spent->relay->fired.exchange(false))
+            spent->handle.Reset();
     }
-    if (g->handle) {
-        g->handle->release();
-        g->handle = nullptr;
-    }
+    g->handle.Reset();
     IBStatus st;
-    IEvents* h = Database->Attachment()->queEvents(&st, g->callback, unsigned(g->epb.size()),
+    IEvents* h = Database->Attachment()->queEvents(&st, g->callback.Get(), unsigned(g->epb.size()),
                                                    reinterpret_cast<const unsigned char*>(g->epb.constData()));
     st.check();
-    g->handle = h;
+    g->handle.Reset(h);
 }
 
 void IBEvents::Deliver(Group* g, const QByteArray& counts)
@@ -186,18 +182,12 @@ void IBEvents::UnRegisterEvents()
             g->relay->alive = false;
         }
         // Cancelling may call back; our lock is not held here.
-        if (g->handle) {
+        if (Database && Database->Connected()) {
             IBStatus st;
-            if (Database && Database->Connected())
-                g->handle->cancel(&st);
-            else
-                g->handle->release();
-            g->handle = nullptr;
+            g->handle.End(st, [](IEvents* events, CheckStatusWrapper* status) { events->cancel(status); });
         }
-        if (g->callback) {
-            g->callback->release();
-            g->callback = nullptr;
-        }
+        g->handle.Reset();
+        g->callback.Reset();
     }
     m_groups.clear();
 }

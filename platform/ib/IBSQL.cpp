@@ -1,6 +1,7 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBHandle.h"
 #include "platform/ib/IBLongWork.h"
 #include "platform/forms/Translate.h"
 #include "platform/ib/Variants.h"
@@ -115,10 +116,10 @@ struct IBSQL::Impl {
     QString translated;
     QStringList paramNames; // per position; empty for "?"
     QVariantList params;
-    IStatement* stmt = nullptr;
-    IMessageMetadata* inMeta = nullptr;
-    IMessageMetadata* outMeta = nullptr;
-    IResultSet* cursor = nullptr;
+    IBHandle<IStatement> stmt;
+    IBHandle<IMessageMetadata> inMeta;
+    IBHandle<IMessageMetadata> outMeta;
+    IBHandle<IResultSet> cursor;
     std::vector<Column> outCols;
     std::vector<unsigned char> outBuf;
     QVariantList row;
@@ -138,39 +139,34 @@ struct IBSQL::Impl {
 
     void CloseCursor()
     {
-        if (cursor) {
-            IBStatus st;
-            cursor->close(&st);
-            if (st.Failed())
-                cursor->release();
-            cursor = nullptr;
-        }
+        IBStatus st;
+        cursor.End(st, [](IResultSet* rs, CheckStatusWrapper* status) { rs->close(status); });
         eof = true;
     }
 
     void Free()
     {
         CloseCursor();
-        if (inMeta)
-            inMeta->release();
-        if (outMeta)
-            outMeta->release();
-        if (stmt) {
-            IBStatus st;
-            stmt->free(&st);
-            if (st.Failed())
-                stmt->release();
-        }
-        inMeta = outMeta = nullptr;
-        stmt = nullptr;
+        inMeta.Reset();
+        outMeta.Reset();
+        IBStatus st;
+        stmt.End(st, [](IStatement* statement, CheckStatusWrapper* status) { statement->free(status); });
         prepared = false;
         outCols.clear();
+    }
+
+    // Closes a blob; a failed close raises its error, and the blob goes all the same.
+    static void CloseBlob(IBHandle<IBlob>& blob)
+    {
+        IBStatus st;
+        blob.End(st, [](IBlob* b, CheckStatusWrapper* status) { b->close(status); });
+        st.check();
     }
 
     QVariant ReadBlob(ISC_QUAD id, bool text)
     {
         IBStatus st;
-        IBlob* blob = Att()->openBlob(&st, tr->Handle(), &id, 0, nullptr);
+        IBHandle<IBlob> blob(Att()->openBlob(&st, tr->Handle(), &id, 0, nullptr));
         st.check();
         QByteArray data;
         char buf[32768];
@@ -182,13 +178,8 @@ struct IBSQL::Impl {
             else
                 break;
         }
-        bool failed = st.Failed();
-        if (failed) {
-            blob->release();
-            st.check();
-        }
-        blob->close(&st);
         st.check();
+        CloseBlob(blob);
         if (text)
             return QString::fromUtf8(data);
         return data;
@@ -198,18 +189,14 @@ struct IBSQL::Impl {
     {
         IBStatus st;
         ISC_QUAD id;
-        IBlob* blob = Att()->createBlob(&st, tr->Handle(), &id, 0, nullptr);
+        IBHandle<IBlob> blob(Att()->createBlob(&st, tr->Handle(), &id, 0, nullptr));
         st.check();
         for (int pos = 0; pos < data.size(); pos += 32000) {
             int len = std::min(32000, int(data.size()) - pos);
             blob->putSegment(&st, unsigned(len), data.constData() + pos);
-            if (st.Failed()) {
-                blob->release();
-                st.check();
-            }
+            st.check();
         }
-        blob->close(&st);
-        st.check();
+        CloseBlob(blob);
         return id;
     }
 
@@ -306,16 +293,15 @@ struct IBSQL::Impl {
 
     // Builds the input message from the values given: the message takes the
     // type of each value, and the server converts it to the parameter's type.
-    std::vector<unsigned char> BuildInput(IMessageMetadata** meta)
+    std::vector<unsigned char> BuildInput(IBHandle<IMessageMetadata>* meta)
     {
         IBStatus st;
         unsigned count = inMeta->getCount(&st);
         st.check();
-        if (count == 0) {
-            *meta = nullptr;
+        meta->Reset();
+        if (count == 0)
             return {};
-        }
-        IMetadataBuilder* b = inMeta->getBuilder(&st);
+        IBHandle<IMetadataBuilder> b(inMeta->getBuilder(&st));
         st.check();
         std::vector<QByteArray> texts(count);
         for (unsigned i = 0; i < count; ++i) {
@@ -372,8 +358,8 @@ struct IBSQL::Impl {
             }
             st.check();
         }
-        IMessageMetadata* m = b->getMetadata(&st);
-        b->release();
+        IBHandle<IMessageMetadata> m(b->getMetadata(&st));
+        b.Reset();
         st.check();
         std::vector<unsigned char> buf(m->getMessageLength(&st), 0);
         st.check();
@@ -445,7 +431,7 @@ struct IBSQL::Impl {
                 break;
             }
         }
-        *meta = m;
+        *meta = std::move(m);
         return buf;
     }
 };
@@ -498,17 +484,17 @@ void IBSQL::Prepare()
     int dialect = d->tr->DefaultDatabase()->SQLDialect;
     IBLongWork::Run(d->tr->DefaultDatabase(), [&] {
         IBStatus prepared;
-        d->stmt = att->prepare(&prepared, d->tr->Handle(), 0, text.constData(), unsigned(dialect),
-                               IStatement::PREPARE_PREFETCH_METADATA);
+        d->stmt.Reset(att->prepare(&prepared, d->tr->Handle(), 0, text.constData(), unsigned(dialect),
+                                   IStatement::PREPARE_PREFETCH_METADATA));
         prepared.check();
     });
     // Each call sets the status anew: a failed one (a cancelled operation)
     // is seen only when checked at once.
     d->stmtType = d->stmt->getType(&st);
     st.check();
-    d->inMeta = d->stmt->getInputMetadata(&st);
+    d->inMeta.Reset(d->stmt->getInputMetadata(&st));
     st.check();
-    d->outMeta = d->stmt->getOutputMetadata(&st);
+    d->outMeta.Reset(d->stmt->getOutputMetadata(&st));
     st.check();
     unsigned count = d->outMeta->getCount(&st);
     d->outCols.clear();
@@ -598,27 +584,24 @@ void IBSQL::ExecQuery()
     d->CloseCursor();
     d->row.clear();
     d->tr->EnsureStarted();
-    IMessageMetadata* inMsg = nullptr;
+    IBHandle<IMessageMetadata> inMsg;
     std::vector<unsigned char> inBuf = d->BuildInput(&inMsg);
     IBStatus st;
     ITransaction* tra = d->tr->Handle();
     const bool isSelect = d->stmtType == isc_info_sql_stmt_select || d->stmtType == isc_info_sql_stmt_select_for_upd;
     if (isSelect) {
         IBLongWork::Run(d->tr->DefaultDatabase(), [&] {
-            d->cursor = d->stmt->openCursor(&st, tra, inMsg, inBuf.empty() ? nullptr : inBuf.data(), d->outMeta, 0);
+            d->cursor.Reset(d->stmt->openCursor(&st, tra, inMsg.Get(), inBuf.empty() ? nullptr : inBuf.data(),
+                                                d->outMeta.Get(), 0));
         });
-        if (inMsg)
-            inMsg->release();
         st.check();
         d->eof = false;
     } else {
         const bool hasOut = !d->outCols.empty();
         IBLongWork::Run(d->tr->DefaultDatabase(), [&] {
-            d->stmt->execute(&st, tra, inMsg, inBuf.empty() ? nullptr : inBuf.data(),
-                             hasOut ? d->outMeta : nullptr, hasOut ? d->outBuf.data() : nullptr);
+            d->stmt->execute(&st, tra, inMsg.Get(), inBuf.empty() ? nullptr : inBuf.data(),
+                             hasOut ? d->outMeta.Get() : nullptr, hasOut ? d->outBuf.data() : nullptr);
         });
-        if (inMsg)
-            inMsg->release();
         st.check();
         if (hasOut) {
             d->DecodeRow();
@@ -650,7 +633,7 @@ bool IBSQL::Next()
     return true;
 }
 
-bool IBSQL::Open() const { return d->cursor != nullptr; }
+bool IBSQL::Open() const { return bool(d->cursor); }
 
 bool IBSQL::Eof() const { return d->eof; }
 

@@ -12,6 +12,7 @@
 #include "data/services/Global_DBFunctions.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
+#include "platform/ib/IBUnitOfWork.h"
 #include "platform/ib/SqlText.h"
 #include "toolkit/GridView.h"
 #include "toolkit/filter/Global_Filter.h"
@@ -108,37 +109,6 @@ void SelectRows(IBSQL& q, int table, const QString& columns, const QVariantMap& 
         q.SetParam(it.key(), it.value());
     q.ExecQuery();
 }
-
-// The few operations that must be all-or-nothing on the one main transaction
-// (which commits retaining after every change): a savepoint that is rolled
-// back unless the work is committed.
-class TReportUnitOfWork {
-public:
-    explicit TReportUnitOfWork(IBTransaction* tr) : m_tr(tr) { IBSQL::Exec(m_tr, QStringLiteral("savepoint KC_REPORT")); }
-    ~TReportUnitOfWork()
-    {
-        if (m_done)
-            return;
-        try {
-            IBSQL::Exec(m_tr, QStringLiteral("rollback to savepoint KC_REPORT"));
-            IBSQL::Exec(m_tr, QStringLiteral("release savepoint KC_REPORT only"));
-        } catch (const std::exception&) {
-            // The error that brought us here is the one the user sees.
-        }
-    }
-    TReportUnitOfWork(const TReportUnitOfWork&) = delete;
-    TReportUnitOfWork& operator=(const TReportUnitOfWork&) = delete;
-    void Commit()
-    {
-        IBSQL::Exec(m_tr, QStringLiteral("release savepoint KC_REPORT only"));
-        m_done = true;
-        m_tr->CommitRetaining();
-    }
-
-private:
-    IBTransaction* m_tr;
-    bool m_done = false;
-};
 
 // "Bericht "%s" wurde von "%s" angelegt." when another user made the report.
 bool CheckCreator(const QString& fornam, const QString& report)
@@ -404,7 +374,7 @@ bool SaveReport(const QString& iFORNAM, const QString& iREPORT, bool iPrivate, c
     const bool allWritable = writable[2] && writable[3] && writable[4] && writable[5] && writable[6];
     const QVariantMap key = ReportKey(iFORNAM, iREPORT);
 
-    TReportUnitOfWork work(MainTransaction());
+    IBUnitOfWork work(MainTransaction());
     if (allWritable)
         RemoveRows(key);
     InsertRow(1, key, {{QStringLiteral("SYSUSR"), MainConnector.User}, {QStringLiteral("PRIVAT"), YesNo(iPrivate)}});
@@ -470,7 +440,7 @@ bool DeleteReport(const QString& iFORNAM, const QString& iREPORT)
         tables << RpTable(t);
     if (Global_DBFunctions_Form->IBCheckReadOnly(tables) || !CheckCreator(iFORNAM, iREPORT))
         return false;
-    TReportUnitOfWork work(MainTransaction());
+    IBUnitOfWork work(MainTransaction());
     RemoveRows(ReportKey(iFORNAM, iREPORT));
     work.Commit();
     return true;
@@ -496,7 +466,7 @@ bool RenameReport(const QString& iFORNAM, const QString& iREPORT, const QString&
     }
     QVariantMap params = ReportKey(iFORNAM, iREPORT);
     params.insert(QStringLiteral("NEWREPORT"), iNewREPORT);
-    TReportUnitOfWork work(MainTransaction());
+    IBUnitOfWork work(MainTransaction());
     for (int t : RemoveOrder) {
         QVariantMap p = params;
         QString set = QStringLiteral("update %1 set REPORT = :NEWREPORT").arg(RpTable(t));

@@ -39,20 +39,28 @@ struct ReportsDb : KcTest::TestDatabase {
         CurrentMANDAT = mandat;
         MANDATFilter = QString("MANDAT = %1").arg(mandat);
     }
-    int Count(const QString& table, const QString& report)
+    int Count(const QString& table, const QString& report, IBTransaction* tr = nullptr)
     {
-        return IBSQL::SelectValue(Transaction(),
+        return IBSQL::SelectValue(tr ? tr : Transaction(),
                                   "select count(*) from " + table + " where FORNAM = :F and REPORT = :R",
                                   {{"F", Window}, {"R", report}})
             .toInt();
     }
     // Rows per report table of a report, T_RP00001 .. T_RP00006.
-    QList<int> Rows(const QString& report)
+    QList<int> Rows(const QString& report, IBTransaction* tr = nullptr)
     {
         QList<int> out;
         for (int t = 1; t <= 6; ++t)
-            out << Count(QString("T_RP0000%1").arg(t), report);
+            out << Count(QString("T_RP0000%1").arg(t), report, tr);
         return out;
+    }
+    // The same as another workplace sees them: committed rows only.
+    QList<int> CommittedRows(const QString& report)
+    {
+        auto other = Connect();
+        IBTransaction tr;
+        tr.SetDefaultDatabase(other.get());
+        return Rows(report, &tr);
     }
 };
 
@@ -283,8 +291,11 @@ private slots:
         LoadReport(Window, "Stammliste", {fresh.get()}, &panel);
         QVERIFY(fresh->ColumnByFieldName("NAME")->Visible);
         QCOMPARE(number.ValueNumber, 42);
+        QCOMPARE(db.CommittedRows("Stammliste"), before);
         // The transaction goes on: the next save works and is committed.
         QVERIFY(SaveReport(Window, "Stammliste", true, {view.get()}, &panel));
+        QCOMPARE(db.CommittedRows("Stammliste"), db.Rows("Stammliste"));
+        QCOMPARE(db.CommittedRows("Stammliste").first(), 1);
     }
 
     void renameOntoNameInUseIsRefused_data()

@@ -1,0 +1,57 @@
+#pragma once
+// The values of dataset fields: text to value and value to text the German
+// way, for every field type. Fields (DataSet.h) read what is typed and show
+// what they hold through these; nothing here needs a database.
+#include <QString>
+#include <QVariant>
+
+class QDateTime;
+
+enum class TFieldType {
+    ftUnknown,
+    ftString,
+    ftFixedChar,
+    ftSmallint,
+    ftInteger,
+    ftLargeint,
+    ftFloat,
+    ftBCD, // fixed-point numbers (NUMERIC/DECIMAL), held as double
+    ftDate,
+    ftTime,
+    ftDateTime,
+    ftMemo,
+    ftBlob,
+    ftBoolean
+};
+
+// Whether values of the type are numbers (views align them to the right).
+bool IsNumericFieldType(TFieldType type);
+// Whether values of the type are texts (string, fixed char, memo).
+bool IsTextFieldType(TFieldType type);
+
+// A missing value: an empty variant or a null one.
+bool IsNullFieldValue(const QVariant& value);
+// Whether two field values are the same; null values equal only each other.
+bool SameFieldValue(const QVariant& a, const QVariant& b);
+
+// The value in the form a field of the type holds: texts are read the
+// German way ("1.234,5", "1.2.2026", "Ja"); an empty text becomes null
+// (a memo keeps blanks), trailing blanks of a fixed char go. ok is false
+// (and the result null) when the value does not convert or is out of range.
+QVariant FieldValueOf(TFieldType type, const QVariant& value, bool* ok);
+// The same for the typed getters: null when the value does not convert.
+QVariant ConvertedFieldValue(TFieldType type, const QVariant& value);
+
+// A date (and time) as typed: "1.2.1970", "01.02.70" (two-digit years up to
+// 49 in this century), ISO, each optionally followed by a time "13:45";
+// invalid when the text is none of these.
+QDateTime ParseGermanDateTime(const QString& text);
+
+// A number in a number format ("#,##0.00", "Anzahl: #,###,##0"): "0" a
+// digit, "#" a digit when needed, "," thousands separators, other text
+// literal; German separators.
+QString FormatFloat(double value, const QString& format);
+// The text of a value as a field of the type shows it: the format (a number
+// format, a date format such as "dd.MM.yyyy", or "yes;no" for a boolean)
+// when given, else the German standard form; null as empty text.
+QString FieldValueText(TFieldType type, const QVariant& value, const QString& format);
