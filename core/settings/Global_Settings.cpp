@@ -8,7 +8,8 @@
 #include "core/app/IBConnector.h"
 #include "core/app/OtherApplications.h"
 #include "core/app/Start.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/LoginService.h"
+#include "core/app/services/StyleService.h"
 #include "core/app/Tenant.h"
 #include "core/language/Translation.h"
 
@@ -579,7 +580,7 @@ void LoadSettingsWith(const QStringList& iParameters)
     for (const TSettingValue& v : StartValues())
         ReadValue(*reg, v);
 
-    Hooks().LoadConnectionSettings(MainConnector);
+    Services::Login().LoadConnectionSettings(MainConnector);
     CurrentMANDAT = ReadRegInteger(*reg, QStringLiteral("Database"), QStringLiteral("MANDAT"), -1);
     if (ConnectionMode != QLatin1String("SingleUser"))
         ApplyCommandLine(iParameters);
@@ -681,7 +682,7 @@ void LoadLayoutColors()
             ColorMedDark = ColorMed;
         }
     }
-    Hooks().SetMyColor();
+    Services::Style().SetMyColor();
 }
 
 void CheckVersionChange()
