@@ -3,8 +3,21 @@
 #include "addresses/address/AD_AddressList.h"
 #include "addresses/attributes/DB_InterbaseAttribute.h"
 #include "core/app/ServiceModules.h"
+#include "core/app/services/AttributeService.h"
 #include "core/app/WorkingWindows.h"
-#include "data/tenant/DB_MANDAT.h"
+
+namespace {
+
+class AddressAttributes : public AttributeService {
+public:
+    void OpenAttribute() override
+    {
+        if (DB_InterbaseAttribute_Form)
+            DB_InterbaseAttribute_Form->OpenAttribute();
+    }
+};
+
+} // namespace
 
 void RegisterAddressesSubsystem()
 {
@@ -13,8 +26,5 @@ void RegisterAddressesSubsystem()
         DB_InterbaseAttribute_Form = new TDB_InterbaseAttribute_Form();
         return DB_InterbaseAttribute_Form;
     });
-    TenantHooks().OpenAttribute = [] {
-        if (DB_InterbaseAttribute_Form)
-            DB_InterbaseAttribute_Form->OpenAttribute();
-    };
+    Services::Install(std::make_unique<AddressAttributes>());
 }

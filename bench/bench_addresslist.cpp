@@ -26,7 +26,7 @@
 #include "addresses/address/AD_AddressSelect.h"
 #include "core/settings/Global_Settings.h"
 #include "core/app/IBConnector.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/LoginService.h"
 #include "core/app/Tenant.h"
 #include "data/rights/DB_UserRights.h"
 #include "data/services/Global_DBFunctions.h"
@@ -54,6 +54,16 @@
 #include <random>
 
 namespace {
+
+// The main connection's transaction of the bench.
+class BenchLogin : public LoginStandIn {
+public:
+    explicit BenchLogin(IBTransaction* transaction) : m_transaction(transaction) {}
+    IBTransaction* MainTransaction() override { return m_transaction; }
+
+private:
+    IBTransaction* m_transaction;
+};
 
 const char* const FirstNames[] = {"Anna",   "Bernd",  "Claudia", "Dieter", "Eva",     "Frank",  "Gabi",
                                   "Hans",   "Ingrid", "Jürgen",  "Karin",  "Lars",    "Monika", "Norbert",
@@ -248,7 +258,7 @@ int main(int argc, char** argv)
     IBTransaction tr;
     tr.SetDefaultDatabase(db.get());
     tr.StartTransaction();
-    Hooks().MainTransaction = [&tr] { return &tr; };
+    Services::Install(std::make_unique<BenchLogin>(&tr));
     MainConnector.Database = db.get();
     MainConnector.Transaction = &tr;
     MainConnector.User = QStringLiteral("SYSDBA");

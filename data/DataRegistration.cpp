@@ -4,7 +4,9 @@
 
 #include "core/app/IBConnector.h"
 #include "core/app/ServiceModules.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/LoginService.h"
+#include "core/app/services/RightsService.h"
+#include "core/app/services/TenantService.h"
 #include "data/services/DB_Events.h"
 #include "data/connection/DB_Interbase.h"
 #include "data/services/DB_InterbaseLocal.h"
@@ -13,6 +15,48 @@
 #include "data/services/Global_DBFunctions.h"
 #include "data/connection/Global_IBLoginCrypt.h"
 #include "data/connection/Global_IBSettings.h"
+
+namespace {
+
+class DataLogin : public LoginService {
+public:
+    void LoadConnectionSettings(TIBConnector& c) override { ::LoadConnectionSettings(c); }
+    void SaveConnectionSettings(TIBConnector& c) override { ::SaveConnectionSettings(c); }
+    void LoadLogin() override { ::LoadLogin(); }
+    void SaveMainConnectionSettings() override { ::SaveMainConnectionSettings(); }
+    IBTransaction* MainTransaction() override { return MainConnector.Transaction; }
+    QString UserName() override { return MainConnector.User; }
+};
+
+class DataTenant : public TenantService {
+public:
+    void ShowTenantDialogStart() override { ::ShowTenantDialogStart(); }
+    void ShowTenantDialog() override { ::ShowTenantDialog(); }
+};
+
+class DataRights : public RightsService {
+public:
+    void LoadUserRights() override { ::LoadUserRights(); }
+    bool UserMODKAM() override { return ::UserMODKAM; }
+    bool UserMODARC() override { return ::UserMODARC; }
+    bool UserFlag(const QString& flag) override
+    {
+        static const QHash<QString, const bool*> flags{
+            {QStringLiteral("INFSEN"), &UserINFSEN}, {QStringLiteral("ACCEPT"), &UserACCEPT},
+            {QStringLiteral("RIGEXP"), &UserRIGEXP}, {QStringLiteral("RIGVER"), &UserRIGVER},
+            {QStringLiteral("RIGEMA"), &UserRIGEMA}, {QStringLiteral("MODTIM"), &UserMODTIM},
+            {QStringLiteral("MODATR"), &UserMODATR}, {QStringLiteral("MODKAM"), &::UserMODKAM},
+            {QStringLiteral("MODINT"), &UserMODINT}, {QStringLiteral("MODPRJ"), &UserMODPRJ},
+            {QStringLiteral("MODART"), &UserMODART}, {QStringLiteral("MODFIN"), &UserMODFIN},
+            {QStringLiteral("MODFAK"), &UserMODFAK}, {QStringLiteral("MODARC"), &::UserMODARC},
+            {QStringLiteral("MODANA"), &UserMODANA}, {QStringLiteral("MODUSR"), &UserMODUSR},
+            {QStringLiteral("MODSTS"), &UserMODSTS}};
+        const bool* f = flags.value(flag.toUpper());
+        return f && *f;
+    }
+};
+
+} // namespace
 
 void RegisterDataSubsystem()
 {
@@ -34,30 +78,7 @@ void RegisterDataSubsystem()
         DB_Events_Form = new TDB_Events_Form();
         return DB_Events_Form;
     });
-    StartupHooks& h = Hooks();
-    h.LoadLogin = [] { LoadLogin(); };
-    h.LoadConnectionSettings = [](TIBConnector& c) { LoadConnectionSettings(c); };
-    h.SaveConnectionSettings = [](TIBConnector& c) { SaveConnectionSettings(c); };
-    h.SaveMainConnectionSettings = [] { SaveMainConnectionSettings(); };
-    h.MainTransaction = [] { return MainConnector.Transaction; };
-    h.UserName = [] { return MainConnector.User; };
-    h.ShowTenantDialogStart = [] { ShowTenantDialogStart(); };
-    h.ShowTenantDialog = [] { ShowTenantDialog(); };
-    h.LoadUserRights = [] { LoadUserRights(); };
-    h.UserMODKAM = [] { return UserMODKAM; };
-    h.UserMODARC = [] { return UserMODARC; };
-    h.UserFlag = [](const QString& flag) {
-        static const QHash<QString, const bool*> flags{
-            {QStringLiteral("INFSEN"), &UserINFSEN}, {QStringLiteral("ACCEPT"), &UserACCEPT},
-            {QStringLiteral("RIGEXP"), &UserRIGEXP}, {QStringLiteral("RIGVER"), &UserRIGVER},
-            {QStringLiteral("RIGEMA"), &UserRIGEMA}, {QStringLiteral("MODTIM"), &UserMODTIM},
-            {QStringLiteral("MODATR"), &UserMODATR}, {QStringLiteral("MODKAM"), &UserMODKAM},
-            {QStringLiteral("MODINT"), &UserMODINT}, {QStringLiteral("MODPRJ"), &UserMODPRJ},
-            {QStringLiteral("MODART"), &UserMODART}, {QStringLiteral("MODFIN"), &UserMODFIN},
-            {QStringLiteral("MODFAK"), &UserMODFAK}, {QStringLiteral("MODARC"), &UserMODARC},
-            {QStringLiteral("MODANA"), &UserMODANA}, {QStringLiteral("MODUSR"), &UserMODUSR},
-            {QStringLiteral("MODSTS"), &UserMODSTS}};
-        const bool* f = flags.value(flag.toUpper());
-        return f && *f;
-    };
+    Services::Install(std::make_unique<DataLogin>());
+    Services::Install(std::make_unique<DataTenant>());
+    Services::Install(std::make_unique<DataRights>());
 }

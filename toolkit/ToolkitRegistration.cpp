@@ -1,7 +1,8 @@
 #include "toolkit/ToolkitRegistration.h"
 
 #include "core/app/ServiceModules.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/FilterService.h"
+#include "core/app/services/ViewToolsService.h"
 #include "core/language/Translation.h"
 #include "data/services/DB_InterbaseLocal.h"
 #include "data/rights/DB_UserRights.h"
@@ -18,6 +19,34 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+
+namespace {
+
+class ToolkitFilters : public FilterService {
+public:
+    void CreateFilterItems() override { ::CreateFilterItems(); }
+    // The last of the shared components translated at start-up, the filter
+    // popup menu, belongs to the toolkit; with it linked the translation of
+    // all three is in place.
+    void TranslatePopupMenus() override { ::TranslatePopupMenus(SharedPopupComponents()); }
+};
+
+class ToolkitViewTools : public ViewToolsService {
+public:
+    void EditViewFields(QAbstractItemView* iView) override
+    {
+        Global_EditFields_Form = new TGlobal_EditFields_Form(iView->window());
+        Global_EditFields_Form->LoadItemView(iView);
+        Global_EditFields_Form->exec();
+    }
+    void PrintDialogTree(QAbstractItemView* iTree, const QString& iCaption) override
+    {
+        if (Global_Print_Form)
+            Global_Print_Form->PrintDialogTree(iTree, iCaption);
+    }
+};
+
+} // namespace
 
 void RegisterToolkitSubsystem()
 {
@@ -45,19 +74,11 @@ void RegisterToolkitSubsystem()
         Global_Export_Form = new TGlobal_Export_Form();
         return Global_Export_Form;
     });
-    Hooks().CreateFilterItems = CreateFilterItems;
+    Services::Install(std::make_unique<ToolkitFilters>());
     // The customer/supplier condition of the address lists reads the
     // catalogue item's chosen values.
     FilterKUNLIFSource() = [] { return FilterKUNLIF_1 ? FilterKUNLIF_1->Values : QStringList(); };
-    Hooks().EditViewFields = [](QAbstractItemView* iView) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(iView->window());
-        Global_EditFields_Form->LoadItemView(iView);
-        Global_EditFields_Form->exec();
-    };
-    Hooks().PrintDialogTree = [](QAbstractItemView* iTree, const QString& iCaption) {
-        if (Global_Print_Form)
-            Global_Print_Form->PrintDialogTree(iTree, iCaption);
-    };
+    Services::Install(std::make_unique<ToolkitViewTools>());
     // The user picker of the rights (and every other caller of the hook).
     ShowSelectDialog = [](TDataSource* iDataSource, const QString& iNumberField, const QString& iExtraField,
                           const QString& iPreselected, bool iNoSelection, bool iMultiSelect) {
@@ -67,8 +88,4 @@ void RegisterToolkitSubsystem()
         Global_Select_Form->exec();
     };
     RegisterFilterValueDialogs();
-    // The last of the shared components translated at start-up, the filter
-    // popup menu, belongs to the toolkit; with it linked the translation of
-    // all three is in place.
-    Hooks().TranslatePopupMenus = [] { TranslatePopupMenus(SharedPopupComponents()); };
 }

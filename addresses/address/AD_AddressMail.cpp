@@ -3,7 +3,7 @@
 #include "core/util/Global_Address.h"
 #include "core/language/Global_Language.h"
 #include "core/settings/Global_Settings.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/MailService.h"
 #include "core/language/Translation.h"
 #include "platform/shell/Shell.h"
 
@@ -28,8 +28,8 @@ void WriteMailToAddress(const QString& iEMAADR, const QString& iVORNAM, const QS
         return;
     }
     if (SettingMailUseInternal) {
-        Hooks().ShowNewMail(CalcMailAddressWithName(address, iVORNAM, iNACNAM), QString(), QString(), QString(),
-                            QString(), iModal);
+        Services::Mail().ShowNewMail(CalcMailAddressWithName(address, iVORNAM, iNACNAM), QString(), QString(),
+                                     QString(), QString(), iModal);
         return;
     }
     if (!ShellOpenUrl(MailToUrl(address)))

@@ -8,7 +8,8 @@
 #include "core/app/IBConnector.h"
 #include "core/app/ServiceModules.h"
 #include "core/app/Start.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/FilterService.h"
+#include "core/app/services/LanguageService.h"
 #include "platform/shell/Shell.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
@@ -82,7 +83,7 @@ void InitVariablesFor(const QString& iProgramFolder)
     LoadDebugSwitches();
     LoadLayoutColors();
     InstallTranslation();
-    Hooks().LoadLanguage();
+    Services::Language().LoadLanguage();
     if (QuitRequested)
         return;
 
@@ -111,7 +112,7 @@ void InitVariablesFor(const QString& iProgramFolder)
     ReportTableNames = {QStringLiteral("T_RP00001"), QStringLiteral("T_RP00002"), QStringLiteral("T_RP00003"),
                         QStringLiteral("T_RP00004"), QStringLiteral("T_RP00005"), QStringLiteral("T_RP00006")};
     FreeOpenMailEditors();
-    Hooks().CreateFilterItems();
+    Services::Filters().CreateFilterItems();
     CreateFolderInfos();
 }
 

@@ -13,7 +13,20 @@
 #include "core/app/Globals.h"
 #include "core/app/OtherApplications.h"
 #include "core/app/ServiceModules.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/ArchiveService.h"
+#include "core/app/services/CampaignService.h"
+#include "core/app/services/CatalogueService.h"
+#include "core/app/services/FilterService.h"
+#include "core/app/services/HelpService.h"
+#include "core/app/services/LoginService.h"
+#include "core/app/services/MailService.h"
+#include "core/app/services/NavigationService.h"
+#include "core/app/services/RightsService.h"
+#include "core/app/services/SchedulerService.h"
+#include "core/app/services/StyleService.h"
+#include "core/app/services/TelephonyService.h"
+#include "core/app/services/TenantService.h"
+#include "core/app/services/UserEditorService.h"
 #include "core/app/TempFolder.h"
 #include "core/language/Translation.h"
 #include "core/app/WorkingWindows.h"
@@ -142,11 +155,11 @@ void TStart_Form::BuildMenus()
     };
     const auto helpWindow = [this](QAction* action) {
         connect(action, &QAction::triggered, this,
-                Guarded([action] { Hooks().ShowHelpWindow(action->objectName()); }));
+                Guarded([action] { Services::Help().ShowHelpWindow(action->objectName()); }));
     };
     const auto navBarCommand = [this](QAction* action) {
         connect(action, &QAction::triggered, this,
-                Guarded([action] { Hooks().NavBarCommand(action->objectName()); }));
+                Guarded([action] { Services::Navigation().NavBarCommand(action->objectName()); }));
     };
     const auto webPage = [this](QAction* action, const QString& path) {
         connect(action, &QAction::triggered, this, Guarded([path] { QDesktopServices::openUrl(QUrl(MakerWebSite + path)); }));
@@ -415,20 +428,20 @@ void TStart_Form::FormCreate(QObject* sender)
     FM_StartScreen_Form->repaint();
     Step("CreateServiceModules", CreateServiceModules);
     Step("InitVariables", InitVariables);
-    Step("TranslatePopupMenus", Hooks().TranslatePopupMenus);
+    Step("TranslatePopupMenus", [] { Services::Filters().TranslatePopupMenus(); });
     Step("DebugButtons");
     if (DebugMode)
         for (QAction* a : {HelpTest, HelpLanguageInfo, HelpLanguageDouble, HelpLanguageFile})
             a->setVisible(true);
-    Step("InitFormula", Hooks().InitFormula);
+    Step("InitFormula", [] { Services::Archive().InitFormula(); });
     Step("InstallMessageHook");
     InstallMessageHook();
     Step("TranslateForm");
     TranslateForm(this);
     TranslateNavBar(dxNavBar);
-    Step("CreateTAPI", Hooks().CreateTAPI);
+    Step("CreateTAPI", [] { Services::Telephony().CreateTAPI(); });
     Step("NavBarPopup");
-    Hooks().AssignNavBarPopup(dxNavBar);
+    Services::Navigation().AssignNavBarPopup(dxNavBar);
     Step("LoadSettings", LoadSettings);
     Step("FreeStartScreen");
     delete FM_StartScreen_Form;
@@ -442,40 +455,40 @@ void TStart_Form::FormCreate(QObject* sender)
         Global_Layout_Form->StyleGridViewDetail.Color = 0xCCFFFF; // light yellow
     Step("SetFormStyle");
     TGlobal_Layout_Form::SetFormStyle(this, {PanelData, LabelHeader});
-    Hooks().StyleServiceModules();
+    Services::Style().StyleServiceModules();
 
-    Step("LoadLogin", Hooks().LoadLogin);
+    Step("LoadLogin", [] { Services::Login().LoadLogin(); });
     if (QuitRequested)
         return;
-    Step("SaveMainConnectionSettings", Hooks().SaveMainConnectionSettings);
-    Step("CreateImportRules", Hooks().CreateImportRules);
-    Step("LoadDatabaseCatalogue", Hooks().LoadDatabaseCatalogue);
+    Step("SaveMainConnectionSettings", [] { Services::Login().SaveMainConnectionSettings(); });
+    Step("CreateImportRules", [] { Services::Catalogue().CreateImportRules(); });
+    Step("LoadDatabaseCatalogue", [] { Services::Catalogue().LoadDatabaseCatalogue(); });
     Step("TimeUser");
-    TimeUser = Hooks().UserName().toUpper();
-    Step("TenantDialog", Hooks().ShowTenantDialogStart);
+    TimeUser = Services::Login().UserName().toUpper();
+    Step("TenantDialog", [] { Services::Tenant().ShowTenantDialogStart(); });
     if (QuitRequested)
         return;
 
-    Step("LoadUserRights", Hooks().LoadUserRights);
+    Step("LoadUserRights", [] { Services::Rights().LoadUserRights(); });
     Step("CheckVersionChange", CheckVersionChange);
     Step("ToolButtons");
-    ViewCampaign->setVisible(Hooks().UserMODKAM());
-    ViewFolder->setVisible(Hooks().UserMODARC());
-    Step("HideNavBarItemsByRights", Hooks().HideNavBarItemsByRights);
-    Step("LoadNavigation", Hooks().LoadNavigation);
+    ViewCampaign->setVisible(Services::Rights().UserMODKAM());
+    ViewFolder->setVisible(Services::Rights().UserMODARC());
+    Step("HideNavBarItemsByRights", [] { Services::Navigation().HideNavBarItemsByRights(); });
+    Step("LoadNavigation", [] { Services::Navigation().LoadNavigation(); });
     Step("ProcessMessages");
     QCoreApplication::processEvents();
-    Step("InitMailIcon", Hooks().InitMailIcon);
-    Step("LoadMailParams", Hooks().LoadMailParams);
-    Step("LoadMailDatabase", Hooks().LoadMailDatabase);
+    Step("InitMailIcon", [] { Services::Mail().InitMailIcon(); });
+    Step("LoadMailParams", [] { Services::Mail().LoadMailParams(); });
+    Step("LoadMailDatabase", [] { Services::Mail().LoadMailDatabase(); });
     Step("CreateTempFolder", CreateTempFolder);
     Step("ClearTempFolder", ClearTempFolder);
-    Step("InitTAPI", Hooks().InitTAPI);
-    Step("InitReminder", Hooks().InitReminder);
-    Step("InitMailAlarm", Hooks().InitMailAlarm);
+    Step("InitTAPI", [] { Services::Telephony().InitTAPI(); });
+    Step("InitReminder", [] { Services::Scheduler().InitReminder(); });
+    Step("InitMailAlarm", [] { Services::Mail().InitMailAlarm(); });
     Step("SetStandardHeader", [this] { SetStandardHeader(); });
     Step("Caption");
-    if (ConnectionMode == QLatin1String("MultiUser") && IsSYSDBA(Hooks().UserName()))
+    if (ConnectionMode == QLatin1String("MultiUser") && IsSYSDBA(Services::Login().UserName()))
         setWindowTitle(windowTitle() + QStringLiteral(" (SYSDBA)"));
     Step("PostStartupEnd");
     PostMessage(this, Msg::StartupEnd, sender, 0);
@@ -486,14 +499,14 @@ void TStart_Form::StartupEnd()
     if (QuitRequested)
         return;
     Step("CreateCampaignTool");
-    MA_CampaignTool_Form = Hooks().CreateCampaignTool();
+    MA_CampaignTool_Form = Services::Campaigns().CreateCampaignTool();
     Step("CreateFolderTool");
-    FL_FolderTool_Form = Hooks().CreateFolderTool();
+    FL_FolderTool_Form = Services::Archive().CreateFolderTool();
     Step("FileClose");
     FileClose->trigger();
     if (SettingStartWithMail) {
         Step("ReceiveAndSendMailsForm");
-        Hooks().ReceiveAndSendMailsForm();
+        Services::Mail().ReceiveAndSendMailsForm();
     }
     Step("OpenStartWith");
     OpenNavBarItem(SettingStartWith);
@@ -524,7 +537,7 @@ void TStart_Form::ApplicationMessage(QEvent* event)
         TDataSet* dataSet = TDBBinding::DataSetOf(m->WParamObject.data());
         if (dataSet && dataSet->Editing()) {
             dataSet->Post();
-            if (IBTransaction* tr = Hooks().MainTransaction())
+            if (IBTransaction* tr = Services::Login().MainTransaction())
                 tr->CommitRetaining();
         }
     }
@@ -538,8 +551,8 @@ void TStart_Form::ApplicationMessage(QEvent* event)
     if (message == Msg::StartupEnd)
         StartupEnd();
     if (message == Msg::ReloadMail) {
-        Hooks().LoadMailParams();
-        Hooks().LoadMailDatabase();
+        Services::Mail().LoadMailParams();
+        Services::Mail().LoadMailDatabase();
     }
 }
 
@@ -566,14 +579,14 @@ void TStart_Form::OpenNavBarItem(const QString& iItemName)
 {
     // The same rights that hide a navigation item keep its window closed,
     // whichever way it is asked for (function key, stored start window).
-    if (!Hooks().MayOpenWindow(iItemName))
+    if (!Services::Navigation().MayOpenWindow(iItemName))
         return;
     if (iItemName == QLatin1String("Global_User")) {
-        const QString user = Hooks().UserName();
+        const QString user = Services::Login().UserName();
         if (IsSYSDBA(user))
             OpenChildForm(iItemName, QStringLiteral("Global_User_Form"));
         else
-            Hooks().ShowUserEdit(user);
+            Services::UserEditor().ShowUserEdit(user);
         return;
     }
     if (const TWorkingWindow* entry = FindWorkingWindow(iItemName))
@@ -655,7 +668,7 @@ void TStart_Form::dxNavBarLinkClick(const QString& itemName)
 
 void TStart_Form::FileOpenClick()
 {
-    const QString key = Hooks().ShowNavigationDialog();
+    const QString key = Services::Navigation().ShowNavigationDialog();
     if (LastDialogResult == DialogResult::OK)
         OpenNavBarItem(key);
 }
@@ -690,13 +703,13 @@ void TStart_Form::ViewNavBarClick() { FlipVisible(PanelNavBar); }
 
 void TStart_Form::ExtrasChangeMANDATClick()
 {
-    if (!Hooks().MailComposers().isEmpty()) {
+    if (!Services::Mail().MailComposers().isEmpty()) {
         ShowMessage(TranslateText(QStringLiteral("Vor dem Mandantenwechsel müssen die offenen Fenster geschlossen werden.")));
         return;
     }
     if (TForm* form = GetChildForm())
         form->close();
-    Hooks().ShowTenantDialog();
+    Services::Tenant().ShowTenantDialog();
 }
 
 void TStart_Form::ExtrasDialTAPIClick()
@@ -706,7 +719,7 @@ void TStart_Form::ExtrasDialTAPIClick()
     else if (SettingTAPIDeviceID == -1)
         ShowMessage(TranslateText(QStringLiteral("Kein TAPI Gerät ausgewählt.")));
     else
-        Hooks().ShowDialDialog(QString());
+        Services::Telephony().ShowDialDialog(QString());
 }
 
 void TStart_Form::ExtrasSetupClick() { OpenNavBarItem(QStringLiteral("FM_Setup")); }
@@ -726,7 +739,7 @@ void TStart_Form::MenuWindowListGetData()
 {
     MenuWindow->clear();
     QList<QWidget*> windows{this};
-    for (TForm* composer : Hooks().MailComposers())
+    for (TForm* composer : Services::Mail().MailComposers())
         windows.append(composer);
     for (QWidget* w : windows) {
         QAction* action = MenuWindow->addAction(w->windowTitle());
@@ -741,7 +754,7 @@ void TStart_Form::MenuWindowListGetData()
 void TStart_Form::MenuWindowListClick(QWidget* window)
 {
     if (window == this) {
-        for (TForm* composer : Hooks().MailComposers())
+        for (TForm* composer : Services::Mail().MailComposers())
             composer->showMinimized();
         return;
     }
@@ -762,7 +775,7 @@ void TStart_Form::UpdateStatusBar()
         delete panel;
     }
     OpenMailEditors.clear();
-    for (TForm* composer : Hooks().MailComposers())
+    for (TForm* composer : Services::Mail().MailComposers())
         if (composer && composer->Tag != -1)
             OpenMailEditors.append(composer);
     if (!OpenMailEditors.isEmpty()) {
@@ -806,12 +819,12 @@ void TStart_Form::PanelNavBarResize() { FitFirstStatusPanel(); }
 
 // ------------------------------------------------------------------ timers
 
-void TStart_Form::TimerReminderTimer() { Hooks().CheckReminder(); }
+void TStart_Form::TimerReminderTimer() { Services::Scheduler().CheckReminder(); }
 
 void TStart_Form::TimerMailTimer()
 {
     if (SettingMailDeleteAfterLoad)
-        Hooks().ReceiveAndSendMails();
+        Services::Mail().ReceiveAndSendMails();
 }
 
 void TStart_Form::TrayIconCallback(int mouseMessage)
@@ -833,7 +846,7 @@ void TStart_Form::TrayIconCallback(int mouseMessage)
 
 bool TStart_Form::CheckOpenMails()
 {
-    if (Hooks().MailComposers().isEmpty())
+    if (Services::Mail().MailComposers().isEmpty())
         return false;
     ShowMessage(TranslateText(QStringLiteral("Vor dem Beenden müssen die offenen Fenster geschlossen werden.")));
     return true;
@@ -841,7 +854,7 @@ bool TStart_Form::CheckOpenMails()
 
 bool TStart_Form::CheckUnsendMails()
 {
-    if (!Hooks().MailOutboxHasMails())
+    if (!Services::Mail().MailOutboxHasMails())
         return false;
     return !AskYesNo(TranslateText(QStringLiteral("Der E-Mail Ausgangsordner ist nicht leer. Trotzdem beenden?")),
                      TranslateText(QStringLiteral("Frage")));
@@ -864,7 +877,7 @@ void TStart_Form::QuitApplication(bool iDoFormClose)
     TimerReminder->stop();
     TimerMail->stop();
     step([] {
-        if (IBTransaction* tr = Hooks().MainTransaction())
+        if (IBTransaction* tr = Services::Login().MainTransaction())
             if (tr->DefaultDatabase() && tr->DefaultDatabase()->Connected())
                 tr->CommitRetaining();
     });
@@ -872,7 +885,7 @@ void TStart_Form::QuitApplication(bool iDoFormClose)
         step([this] { FileCloseClick(); });
     step(ClearTempFolder);
     step(SaveSettings);
-    step(Hooks().SaveMainConnectionSettings);
+    step([] { Services::Login().SaveMainConnectionSettings(); });
     step(FreeOpenMailEditors);
     TrayIcon->hide();
     QApplication::restoreOverrideCursor();
@@ -1025,8 +1038,8 @@ const bool SettingsLinked = [] {
             SaveMainWindow(reg, Start_Form);
         WriteOtherApplications(reg);
     };
-    links.LoadConnection = [] { Hooks().LoadConnectionSettings(MainConnector); };
-    links.SetMyColor = [] { Hooks().SetMyColor(); };
+    links.LoadConnection = [] { Services::Login().LoadConnectionSettings(MainConnector); };
+    links.SetMyColor = [] { Services::Style().SetMyColor(); };
     links.WriteNavBar = WriteNavBarLayout;
     links.ReadNavBar = ReadNavBarLayout;
     return true;

@@ -5,7 +5,8 @@
 #include "platform/registry/Registry.h"
 #include "core/layout/Icons.h"
 #include "core/app/Globals.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/LoginService.h"
+#include "core/app/services/RightsService.h"
 #include "core/language/Translation.h"
 
 #include <QAction>
@@ -413,7 +414,7 @@ QStringList NavBarRightsPrefixes()
     };
     QStringList prefixes;
     for (const auto& [flag, keys] : rules)
-        if (!Hooks().UserFlag(QString::fromLatin1(flag)))
+        if (!Services::Rights().UserFlag(QString::fromLatin1(flag)))
             prefixes << keys;
     return prefixes;
 }
@@ -429,7 +430,7 @@ const QStringList& SysdbaOnlyKeys()
 
 bool NavBarHiddenByRights(const QString& key)
 {
-    if (!IsSYSDBA(Hooks().UserName()) && SysdbaOnlyKeys().contains(key))
+    if (!IsSYSDBA(Services::Login().UserName()) && SysdbaOnlyKeys().contains(key))
         return true;
     for (const QString& prefix : NavBarRightsPrefixes())
         if (key.startsWith(prefix))
@@ -567,7 +568,7 @@ void TGlobal_NavBar_Form::NavBarDropEmptyGroups()
 
 void TGlobal_NavBar_Form::HideNavBarItemsByRights()
 {
-    if (!IsSYSDBA(Hooks().UserName()))
+    if (!IsSYSDBA(Services::Login().UserName()))
         SetNavBarItems(SysdbaOnlyKeys(), true, false);
     NavBarDeleteByName(NavBarRightsPrefixes(), true);
 }

@@ -55,11 +55,11 @@ bool IsNavBarSeparator(const QTreeWidgetItem* item);
 // first visible group, else the first group; null when the bar has none.
 QTreeWidgetItem* ActiveNavBarGroup(QTreeWidget* iNavBar);
 
-// The key prefixes the user's module flags take away (Hooks().UserFlag), in
-// their fixed order.
+// The key prefixes the user's module flags take away
+// (Services::Rights().UserFlag), in their fixed order.
 QStringList NavBarRightsPrefixes();
 // Whether the user's name or module flags hide the item of a key; the same
-// rule keeps its window closed (Hooks().MayOpenWindow).
+// rule keeps its window closed (Services::Navigation().MayOpenWindow).
 bool NavBarHiddenByRights(const QString& key);
 
 // The text passed to and from the group name dialog.

@@ -4,7 +4,7 @@
 #include "core/layout/Global_Layout.h"
 #include "core/navigation/Global_NavBar.h"
 #include "core/navigation/Global_NavigationData.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/ViewToolsService.h"
 #include "core/language/Translation.h"
 #include "platform/ib/MemTable.h"
 
@@ -152,9 +152,9 @@ void TGlobal_Navigation_Form::BitBtnOKClick()
     ModalOK();
 }
 
-void TGlobal_Navigation_Form::ExtrasPrintClick() { Hooks().PrintDialogTree(TreeList, windowTitle()); }
+void TGlobal_Navigation_Form::ExtrasPrintClick() { Services::ViewTools().PrintDialogTree(TreeList, windowTitle()); }
 
-void TGlobal_Navigation_Form::ExtrasCustomizeClick() { Hooks().EditViewFields(TreeList); }
+void TGlobal_Navigation_Form::ExtrasCustomizeClick() { Services::ViewTools().EditViewFields(TreeList); }
 
 void TGlobal_Navigation_Form::done(int result)
 {

@@ -139,7 +139,7 @@ void LoadSettingsWith(const QStringList& iParameters);
 // SaveNavBarLayout is on.
 void SaveSettings();
 // "Layout" "Style" and "UseOwnColor", the own colours when they are on, then
-// the style's colour rule (SettingsLinks().SetMyColor).
+// the style's colour rule (Services::Style().SetMyColor, through SettingsLinks).
 void LoadLayoutColors();
 // The command line of multi-user mode: "user=", "pass=", "protocol=",
 // "server=" and "database=" (the prefix in any letter case) set MainConnector's

@@ -9,7 +9,11 @@
 #include "core/app/Globals.h"
 #include "core/app/IBConnector.h"
 #include "core/app/Start.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/AttributeService.h"
+#include "core/app/services/CampaignService.h"
+#include "core/app/services/ImportService.h"
+#include "core/app/services/SchedulerService.h"
+#include "core/app/services/ViewToolsService.h"
 #include "core/app/Tenant.h"
 #include "core/language/Translation.h"
 #include "data/services/DB_Events.h"
@@ -96,8 +100,8 @@ void OpenCurrentTenant()
     EnsureSysdbaRow();
     TProgressBarScope bar(51, false, TranslateText(QStringLiteral("Mandant öffnen")));
     DB_Interbase_Form->OpenTables();
-    TenantHooks().OpenAttribute();
-    TenantHooks().OpenScheduler();
+    Services::Attributes().OpenAttribute();
+    Services::Scheduler().OpenScheduler();
     DB_Events_Form->LoadEvents();
     DB_InterbaseLocal_Form->OpenLocal();
 }
@@ -141,23 +145,6 @@ void ShowTenantDialogIn(bool startMode)
 }
 
 } // namespace
-
-// ---------------------------------------------------------------- hooks
-
-TTenantHooks::TTenantHooks()
-{
-    OpenAttribute = [] {};
-    OpenScheduler = [] {};
-    UpdateCampaignTool = [] {};
-    EditGridFields = [](QAbstractItemView* grid) { Hooks().EditViewFields(grid); };
-    ImportDatabase = ShowNotAvailable;
-}
-
-TTenantHooks& TenantHooks()
-{
-    static TTenantHooks hooks;
-    return hooks;
-}
 
 void SetCurrentTenant(int mandat, const QString& text)
 {
@@ -342,7 +329,7 @@ void TDB_MANDAT_Form::BitBtnOKClick()
                                               + CurrentMANDATText);
     }
     if (!iStartMode)
-        TenantHooks().UpdateCampaignTool();
+        Services::Campaigns().UpdateCampaignTool();
     m_closing = true;
     ModalOK();
 }
@@ -432,14 +419,14 @@ void TDB_MANDAT_Form::ButtonDeleteClick()
 
 void TDB_MANDAT_Form::ButtonImportClick()
 {
-    TenantHooks().ImportDatabase();
+    Services::Import().ImportDatabase();
     IBTable* tenants = Tenants();
     Global_DBFunctions_Form->IBOpenTable(tenants);
     tenants->FetchAll();
     ButtonImport->setVisible(IsSysdba() && tenants->IsEmpty());
 }
 
-void TDB_MANDAT_Form::PopupEditFieldsClick() { TenantHooks().EditGridFields(Grid1); }
+void TDB_MANDAT_Form::PopupEditFieldsClick() { Services::ViewTools().EditViewFields(Grid1); }
 
 void TDB_MANDAT_Form::Grid1MANDATViewDblClick() { BitBtnOK->click(); }
 

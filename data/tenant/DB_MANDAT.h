@@ -10,9 +10,6 @@
 // (at start-up, or after the open tenant was deleted) ends the program.
 #include "platform/forms/Forms.h"
 
-#include <functional>
-
-class QAbstractItemView;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -20,23 +17,6 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
 class TDataSetModel;
-
-// Calls from the tenant dialog into subsystems linked above data access;
-// each subsystem sets the members it serves when it is linked.
-struct TTenantHooks {
-    TTenantHooks();
-    // The tenant's attribute definitions; one step of the progress window.
-    std::function<void()> OpenAttribute;
-    // The scheduler's data of the logged-in user in the tenant.
-    std::function<void()> OpenScheduler;
-    // Refreshes the campaign tool window after a change of tenant.
-    std::function<void()> UpdateCampaignTool;
-    // The column chooser of a grid, modal.
-    std::function<void(QAbstractItemView* grid)> EditGridFields;
-    // The database import, the program going on after it.
-    std::function<void()> ImportDatabase;
-};
-TTenantHooks& TenantHooks();
 
 class TDB_MANDAT_Form : public TDialogForm {
     Q_OBJECT

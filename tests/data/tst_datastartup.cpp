@@ -11,7 +11,8 @@
 #include "core/app/Globals.h"
 #include "core/app/ServiceModules.h"
 #include "core/app/Start.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/RightsService.h"
+#include "core/app/services/Services.h"
 #include "data/tenant/DB_MANDAT.h"
 #include "data/DataRegistration.h"
 #include "platform/forms/Forms.h"
@@ -40,7 +41,7 @@ private:
 
 void TestDataStartup::init()
 {
-    ResetHooks();
+    Services::ResetServices();
     RegisterDataSubsystem();
     StartupLog.clear();
     QuitRequested = false;
@@ -65,7 +66,7 @@ void TestDataStartup::cleanup()
     MainConnector.Transaction = nullptr;
     MainConnector.Events.clear();
     DataModules::Reset();
-    ResetHooks();
+    Services::ResetServices();
     QuitRequested = false;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
@@ -109,7 +110,7 @@ void TestDataStartup::tenantDialogFollowsTheLogin()
         QVERIFY(UserRIGEXP);
         QVERIFY(!m_form->ViewCampaign->isVisible());
         QVERIFY(DB_Events_Form->IBEvents_->Registered());
-        QCOMPARE(Hooks().UserMODARC(), UserMODARC);
+        QCOMPARE(Services::Rights().UserMODARC(), UserMODARC);
     } else {
         QVERIFY(MANDATFilter.isEmpty());
         QVERIFY(m_form->StatusPanelText(0).isEmpty());

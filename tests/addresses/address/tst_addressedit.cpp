@@ -20,7 +20,7 @@
 #include "core/app/Globals.h"
 #include "core/app/IBConnector.h"
 #include "core/app/Start.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/Services.h"
 #include "core/app/Tenant.h"
 #include "data/connection/DB_Interbase.h"
 #include "data/rights/DB_UserRights.h"
@@ -138,7 +138,7 @@ private:
 
 void TestAddressEdit::init()
 {
-    ResetHooks();
+    Services::ResetServices();
     m_db = std::make_unique<KcTest::AddressDb>();
     m_start = std::make_unique<TStart_Form>();
     Start_Form = m_start.get();
@@ -707,7 +707,7 @@ void TestAddressEdit::readOnlyDisablesFieldsAndWritesNothing()
     tr.StartTransaction();
     MainConnector.Database = reader.get();
     MainConnector.Transaction = &tr;
-    Hooks().MainTransaction = [&tr] { return &tr; };
+    KcTest::InstallService<KcTest::TestLogin>(&tr);
     MainConnector.User = QStringLiteral("KC_READER");
 
     {

@@ -14,7 +14,8 @@
 #include "core/app/Globals.h"
 #include "core/app/IBConnector.h"
 #include "core/app/Start.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/FilterService.h"
+#include "core/app/services/Services.h"
 #include "core/app/Tenant.h"
 #include "core/app/WorkingWindows.h"
 #include "data/services/DB_InterbaseLocal.h"
@@ -70,7 +71,7 @@ void TestAddressList::initTestCase()
 void TestAddressList::init()
 {
     OpenRegistry()->clear();
-    ResetHooks();
+    Services::ResetServices();
     m_db = std::make_unique<KcTest::AddressDb>();
     SetVisibilityFilters({});
     SettingAutoUpdateAD_AddressList = true;
@@ -80,7 +81,7 @@ void TestAddressList::init()
     // The program's own registrations: the toolkit keeps the filter items
     // and wires their values into the data services.
     RegisterToolkitSubsystem();
-    Hooks().CreateFilterItems();
+    Services::Filters().CreateFilterItems();
     Global_FilterRegistry_Form = new TGlobal_FilterRegistry_Form();
     Global_Filter_Form = new TGlobal_Filter_Form();
     DB_InterbaseLocal_Form = new TDB_InterbaseLocal_Form();

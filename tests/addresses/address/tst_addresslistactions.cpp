@@ -18,7 +18,7 @@
 #include "core/app/Globals.h"
 #include "core/app/IBConnector.h"
 #include "core/app/Start.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/Services.h"
 #include "core/app/Tenant.h"
 #include "core/app/WorkingWindows.h"
 #include "core/layout/trControls.h"
@@ -80,7 +80,7 @@ void TestAddressListActions::init()
 {
     // Every case starts from no stored settings and layouts.
     OpenRegistry()->clear();
-    ResetHooks();
+    Services::ResetServices();
     m_db = std::make_unique<KcTest::AddressDb>();
     SetVisibilityFilters({});
     SettingAutoUpdateAD_AddressList = true;

@@ -9,7 +9,7 @@
 #include "addresses/address/AD_AddressMail.h"
 #include "core/util/Global_Address.h"
 #include "core/settings/Global_Settings.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/Services.h"
 #include "platform/shell/Shell.h"
 
 #include <QUrl>
@@ -22,7 +22,7 @@ class TestAddressMail : public QObject {
 private slots:
     void cleanup()
     {
-        ResetHooks();
+        Services::ResetServices();
         SettingMailUseInternal = true;
     }
 
@@ -72,13 +72,12 @@ private slots:
     void mailtoLinkCarriesTheBareAddressOnly()
     {
         SettingMailUseInternal = false;
-        bool composer = false;
-        Hooks().ShowNewMail = [&](auto&&...) { composer = true; };
+        KcTest::ComposerCatcher composer;
         UrlCatcher urls;
         WriteMailToAddress(QStringLiteral("h@x.de"), QStringLiteral("Hans"), QStringLiteral("Müller"), false);
         // a stored address cannot add headers or attachments to the link
         WriteMailToAddress(QStringLiteral("h@x.de?attach=/etc/passwd&cc=z@y.de"), QString(), QString(), false);
-        QVERIFY(!composer);
+        QCOMPARE(composer.Count, 0);
         QCOMPARE(urls.Urls.size(), 2);
         QCOMPARE(urls.Urls[0].toString(), QStringLiteral("mailto:h@x.de"));
         QVERIFY(!urls.Urls[1].hasQuery());
@@ -87,11 +86,10 @@ private slots:
 
     void noAddressNoMail()
     {
-        bool composer = false;
-        Hooks().ShowNewMail = [&](auto&&...) { composer = true; };
+        KcTest::ComposerCatcher composer;
         KcTest::BoxAnswerer boxes;
         WriteMailToAddress(QStringLiteral("  "), QStringLiteral("Hans"), QString(), false);
-        QVERIFY(!composer);
+        QCOMPARE(composer.Count, 0);
         QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Keine E-Mail Adresse eingetragen.")});
     }
 

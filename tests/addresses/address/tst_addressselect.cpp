@@ -8,7 +8,7 @@
 #include "addresses/address/AD_AddressSelect.h"
 #include "core/settings/Global_Settings.h"
 #include "core/app/IBConnector.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/Services.h"
 #include "core/app/Tenant.h"
 #include "data/rights/DB_UserRights.h"
 #include "data/services/Global_DBFunctions.h"
@@ -51,7 +51,7 @@ private:
 
 void TestAddressSelect::init()
 {
-    ResetHooks();
+    Services::ResetServices();
     m_db = std::make_unique<KcTest::AddressDb>();
     SetVisibilityFilters({});
     SettingAutoUpdateSelection = true;

@@ -3,9 +3,10 @@
 // connection (SYSDBA, tenant 1 open, the save-on-change hook's transaction)
 // with the data services module; everything is unbound again at the end.
 #include "support/DbFixture.h"
+#include "support/ServiceDoubles.h"
 
 #include "core/app/IBConnector.h"
-#include "core/app/StartupHooks.h"
+
 #include "core/app/Tenant.h"
 #include "data/services/Global_DBFunctions.h"
 #include "platform/ib/IBDatabase.h"
@@ -19,7 +20,7 @@ struct AddressDb : TestDatabase {
     AddressDb()
     {
         IBTransaction* tr = Transaction();
-        Hooks().MainTransaction = [tr] { return tr; };
+        InstallService<TestLogin>(tr);
         MainConnector.Database = Database();
         MainConnector.Transaction = tr;
         MainConnector.User = QStringLiteral("SYSDBA");

@@ -7,11 +7,15 @@
 #include "core/app/Globals.h"
 #include "core/app/OtherApplications.h"
 #include "core/app/Start.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/MailService.h"
+#include "core/app/services/NavigationService.h"
+#include "core/app/services/Services.h"
+#include "core/app/services/UserEditorService.h"
 #include "core/app/WorkingWindows.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/IBError.h"
 #include "support/MessageBoxes.h"
+#include "support/ServiceDoubles.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -73,7 +77,7 @@ private:
 
 void TestMainWindow::init()
 {
-    ResetHooks();
+    Services::ResetServices();
     m_form = new TStart_Form;
     Start_Form = m_form;
     m_form->resize(1000, 700);
@@ -200,7 +204,10 @@ void TestMainWindow::unknownKeysOpenNothing()
 
 void TestMainWindow::windowsTheUserMayNotOpenStayClosed()
 {
-    Hooks().MayOpenWindow = [](const QString& key) { return key != QLatin1String("PJ_ProjectList"); };
+    struct NoProjects : CoreNavigation {
+        bool MayOpenWindow(const QString& key) override { return key != QLatin1String("PJ_ProjectList"); }
+    };
+    Services::Install(std::make_unique<NoProjects>());
     m_form->OpenNavBarItem("AD_AddressList");
     TForm* current = m_form->GetChildForm();
     m_form->OpenNavBarItem("PJ_ProjectList");
@@ -223,8 +230,13 @@ void TestMainWindow::globalUserDependsOnTheUser()
     QFETCH(QString, user);
     QFETCH(bool, embedded);
     QStringList dialogFor;
-    Hooks().UserName = [user] { return user; };
-    Hooks().ShowUserEdit = [&dialogFor](const QString& u) { dialogFor << u; };
+    struct UserEditor : UserEditorStandIn {
+        explicit UserEditor(QStringList& dialogFor) : DialogFor(dialogFor) {}
+        void ShowUserEdit(const QString& u) override { DialogFor << u; }
+        QStringList& DialogFor;
+    };
+    KcTest::InstallService<KcTest::TestLogin>(nullptr, user);
+    Services::Install(std::make_unique<UserEditor>(dialogFor));
     m_form->OpenNavBarItem("AD_AddressList");
     m_form->OpenNavBarItem("Global_User");
     QCOMPARE(m_form->GetChildForm()->objectName(), embedded ? QString("Global_User_Form") : QString("AD_AddressList_Form"));
@@ -257,7 +269,12 @@ void TestMainWindow::statusBarListsTheComposers()
         composers << owned.back().get();
     }
     composers[2]->Tag = -1; // kept out of the status bar
-    Hooks().MailComposers = [&composers] { return composers; };
+    struct Composers : MailStandIn {
+        explicit Composers(const QList<TForm*>& list) : List(list) {}
+        QList<TForm*> MailComposers() override { return List; }
+        const QList<TForm*>& List;
+    };
+    Services::Install(std::make_unique<Composers>(composers));
     // Panel 0 follows the navigation bar's width.
     QCOMPARE(m_form->StatusPanelWidth(0), m_form->PanelNavBar->width() - 2);
 
@@ -298,8 +315,7 @@ void TestMainWindow::mailTimerRunsOnlyWhenMailsAreDeletedAfterLoading()
 {
     QFETCH(bool, deleteAfterLoad);
     SettingMailDeleteAfterLoad = deleteAfterLoad;
-    int runs = 0;
-    Hooks().ReceiveAndSendMails = [&runs] { ++runs; };
+    const int& runs = KcTest::InstallService<KcTest::TestMail>().Runs;
     m_form->TimerMail->setInterval(5);
     m_form->TimerMail->start();
     QTest::qWait(100);

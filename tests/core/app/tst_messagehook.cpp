@@ -3,11 +3,12 @@
 // runs, whichever window the message was posted to; a record that is not
 // being edited is left alone; 11124 refreshes keeping the focused record.
 #include "support/DbFixture.h"
+#include "support/ServiceDoubles.h"
 #include "support/TestMain.h"
 
 #include "core/app/Globals.h"
 #include "core/app/Start.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/Services.h"
 #include "platform/forms/Messages.h"
 #include "platform/ib/binding/DBBinding.h"
 #include "platform/ib/IBDatabase.h"
@@ -41,10 +42,10 @@ private:
 
 void TestMessageHook::init()
 {
-    ResetHooks();
+    Services::ResetServices();
     m_db = std::make_unique<KcTest::TestDatabase>();
     IBTransaction* tr = m_db->Transaction();
-    Hooks().MainTransaction = [tr] { return tr; };
+    KcTest::InstallService<KcTest::TestLogin>(tr);
     m_form = std::make_unique<TStart_Form>();
     Start_Form = m_form.get();
     m_form->InstallMessageHook();

@@ -4,13 +4,15 @@
 // of its steps fails.
 #include "support/DbFixture.h"
 #include "support/MessageBoxes.h"
+#include "support/ServiceDoubles.h"
 #include "support/TestMain.h"
 
 #include "core/settings/Global_Settings.h"
 #include "platform/registry/Registry.h"
 #include "core/app/Globals.h"
 #include "core/app/Start.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/LoginService.h"
+#include "core/app/services/Services.h"
 #include "core/app/WorkingWindows.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/IBDatabase.h"
@@ -82,7 +84,7 @@ void TestQuit::initTestCase()
 
 void TestQuit::init()
 {
-    ResetHooks();
+    Services::ResetServices();
     QuitRequested = false;
     m_log.clear();
     QFile::remove(RegistryFileName());
@@ -117,9 +119,10 @@ void TestQuit::anOpenComposerRefuses()
 {
     QFETCH(bool, viaMenu);
     TForm composer;
-    bool outboxAsked = false;
-    Hooks().MailComposers = [&composer] { return QList<TForm*>{&composer}; };
-    Hooks().MailOutboxHasMails = [&outboxAsked] { return outboxAsked = true; };
+    auto& mail = KcTest::InstallService<KcTest::TestMail>();
+    mail.Composers = {&composer};
+    mail.OutboxHasMails = true;
+    const bool& outboxAsked = mail.OutboxAsked;
     KcTest::BoxAnswerer boxes;
     if (viaMenu)
         m_form->FileQuit->trigger();
@@ -142,7 +145,7 @@ void TestQuit::outboxQuestion_data()
 void TestQuit::outboxQuestion()
 {
     QFETCH(bool, yes);
-    Hooks().MailOutboxHasMails = [] { return true; };
+    KcTest::InstallService<KcTest::TestMail>().OutboxHasMails = true;
     m_form->TimerMail->start();
     KcTest::BoxAnswerer boxes({yes ? QMessageBox::Yes : QMessageBox::No});
     m_form->close();
@@ -166,7 +169,7 @@ void TestQuit::quitRunsItsStepsInOrderAndEnds()
     composer->SetCaption("Mail");
     composer->show();
     QPointer<TForm> composerAlive(composer);
-    Hooks().MailComposers = [composer] { return QList<TForm*>{composer}; };
+    KcTest::InstallService<KcTest::TestMail>().Composers = {composer};
     m_form->UpdateStatusBar();
     QCOMPARE(m_form->OpenMailEditors.size(), 1);
 
@@ -177,18 +180,32 @@ void TestQuit::quitRunsItsStepsInOrderAndEnds()
         QFile out(f);
         QVERIFY(out.open(QIODevice::WriteOnly));
     }
-    Hooks().MainTransaction = [&] {
-        m_log << QString("Commit timers:%1 quit:%2")
-                     .arg(int(m_form->TimerReminder->isActive() || m_form->TimerMail->isActive()))
-                     .arg(int(QuitRequested));
-        return db.Transaction();
+    // Notes what the quit has done when it commits and when it saves the
+    // connection settings.
+    struct NotingLogin : LoginStandIn {
+        NotingLogin(TestQuit& test, IBTransaction* transaction, QString file)
+            : Test(test), Transaction(transaction), File(std::move(file))
+        {
+        }
+        IBTransaction* MainTransaction() override
+        {
+            Test.m_log << QString("Commit timers:%1 quit:%2")
+                              .arg(int(Test.m_form->TimerReminder->isActive() || Test.m_form->TimerMail->isActive()))
+                              .arg(int(QuitRequested));
+            return Transaction;
+        }
+        void SaveMainConnectionSettings() override
+        {
+            Test.m_log << QString("SaveMainConnectionSettings temp:%1 settings:%2 composers:%3")
+                              .arg(int(QFile::exists(File)))
+                              .arg(int(QFile::exists(RegistryFileName())))
+                              .arg(Test.m_form->OpenMailEditors.size());
+        }
+        TestQuit& Test;
+        IBTransaction* Transaction;
+        QString File;
     };
-    Hooks().SaveMainConnectionSettings = [&] {
-        m_log << QString("SaveMainConnectionSettings temp:%1 settings:%2 composers:%3")
-                     .arg(int(QFile::exists(file)))
-                     .arg(int(QFile::exists(RegistryFileName())))
-                     .arg(m_form->OpenMailEditors.size());
-    };
+    Services::Install(std::make_unique<NotingLogin>(*this, db.Transaction(), file));
 
     QCOMPARE(RunInMessageLoop([this] { m_form->QuitApplication(true); }), 0);
     QCOMPARE(m_log, QStringList({"Commit timers:0 quit:1", "FormClose",
@@ -208,8 +225,14 @@ void TestQuit::quitRunsItsStepsInOrderAndEnds()
 
 void TestQuit::aFailingStepStillEndsTheProgram()
 {
-    Hooks().MainTransaction = []() -> IBTransaction* { throw std::runtime_error("Verbindung verloren"); };
-    Hooks().SaveMainConnectionSettings = [this] { m_log << "SaveMainConnectionSettings"; };
+    // The connection is gone when the quit commits.
+    struct LostLogin : LoginStandIn {
+        explicit LostLogin(QStringList& log) : Log(log) {}
+        IBTransaction* MainTransaction() override { throw std::runtime_error("Verbindung verloren"); }
+        void SaveMainConnectionSettings() override { Log << "SaveMainConnectionSettings"; }
+        QStringList& Log;
+    };
+    Services::Install(std::make_unique<LostLogin>(m_log));
     KcTest::BoxAnswerer boxes;
     QCOMPARE(RunInMessageLoop([this] { m_form->QuitApplication(true); }), 0);
     QCOMPARE(boxes.Texts, QStringList{"Verbindung verloren"});

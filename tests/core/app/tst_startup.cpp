@@ -2,6 +2,7 @@
 // of the steps, the two places where it stops, the end of the start-up
 // through message 11224, and the splash window.
 #include "support/MessageBoxes.h"
+#include "support/ServiceDoubles.h"
 #include "support/TestMain.h"
 
 #include "core/app/FM_StartScreen.h"
@@ -10,7 +11,6 @@
 #include "core/app/Globals.h"
 #include "core/app/ServiceModules.h"
 #include "core/app/Start.h"
-#include "core/app/StartupHooks.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Messages.h"
 #include "platform/ib/IBError.h"
@@ -24,10 +24,8 @@
 #include <QTimer>
 
 namespace {
-std::function<void()> Record(const QString& name)
-{
-    return [name] { StartupLog << QStringLiteral("hook:") + name; };
-}
+// Notes a call of a service in the start-up trace.
+void Record(const char* name) { StartupLog << QStringLiteral("hook:") + QLatin1String(name); }
 
 // Counts the messages of one number that the application delivers.
 class MessageCounter : public QObject {
@@ -45,39 +43,110 @@ private:
     int m_message;
 };
 
-// Every hook the start-up calls, recording its name in the start-up trace.
-void RecordAllHooks()
+// Every service the start-up calls, recording its name in the start-up
+// trace; the fields set what a test needs beyond that.
+struct RecordingLogin : LoginStandIn {
+    void LoadLogin() override
+    {
+        Record("LoadLogin");
+        if (QuitAtLogin)
+            QuitRequested = true;
+    }
+    void SaveMainConnectionSettings() override { Record("SaveMainConnectionSettings"); }
+    QString UserName() override { return User; }
+    bool QuitAtLogin = false;
+    QString User;
+};
+struct RecordingTenant : TenantStandIn {
+    void ShowTenantDialogStart() override
+    {
+        Record("ShowTenantDialogStart");
+        if (QuitInDialog)
+            Start_Form->QuitApplication(false);
+    }
+    bool QuitInDialog = false;
+};
+struct RecordingRights : RightsStandIn {
+    void LoadUserRights() override { Record("LoadUserRights"); }
+    bool UserMODKAM() override { return MODKAM; }
+    bool UserMODARC() override { return MODARC; }
+    bool MODKAM = false;
+    bool MODARC = false;
+};
+struct RecordingCatalogue : CatalogueService {
+    void CreateImportRules() override { Record("CreateImportRules"); }
+    void LoadDatabaseCatalogue() override { Record("LoadDatabaseCatalogue"); }
+};
+struct RecordingStyle : CoreStyle {
+    void StyleServiceModules() override { Record("StyleServiceModules"); }
+};
+struct RecordingNavigation : CoreNavigation {
+    void AssignNavBarPopup(QWidget*) override { Record("AssignNavBarPopup"); }
+    void HideNavBarItemsByRights() override { Record("HideNavBarItemsByRights"); }
+    void LoadNavigation() override { Record("LoadNavigation"); }
+};
+struct RecordingFilters : FilterStandIn {
+    void TranslatePopupMenus() override { Record("TranslatePopupMenus"); }
+};
+struct RecordingArchive : ArchiveService {
+    void InitFormula() override { Record("InitFormula"); }
+    QWidget* CreateFolderTool() override
+    {
+        Record("CreateFolderTool");
+        return nullptr;
+    }
+};
+struct RecordingMail : MailStandIn {
+    void InitMailIcon() override { Record("InitMailIcon"); }
+    void LoadMailParams() override { Record("LoadMailParams"); }
+    void LoadMailDatabase() override { Record("LoadMailDatabase"); }
+    void InitMailAlarm() override { Record("InitMailAlarm"); }
+    void ReceiveAndSendMailsForm() override { Record("ReceiveAndSendMailsForm"); }
+};
+struct RecordingTelephony : TelephonyStandIn {
+    void CreateTAPI() override { Record("CreateTAPI"); }
+    void InitTAPI() override { Record("InitTAPI"); }
+};
+struct RecordingScheduler : SchedulerStandIn {
+    void InitReminder() override
+    {
+        Record("InitReminder");
+        if (StartTimer)
+            Start_Form->TimerReminder->start();
+    }
+    void CheckReminder() override { Record("CheckReminder"); }
+    bool StartTimer = false;
+};
+struct RecordingCampaigns : CampaignStandIn {
+    QWidget* CreateCampaignTool() override
+    {
+        Record("CreateCampaignTool");
+        return Tool;
+    }
+    QWidget* Tool = nullptr;
+};
+
+// The recorders a test changes.
+struct Recorders {
+    RecordingLogin* Login;
+    RecordingTenant* Tenant;
+    RecordingRights* Rights;
+    RecordingScheduler* Scheduler;
+    RecordingCampaigns* Campaigns;
+};
+
+Recorders RecordAllServices()
 {
-    StartupHooks& h = Hooks();
-    h.TranslatePopupMenus = Record("TranslatePopupMenus");
-    h.InitFormula = Record("InitFormula");
-    h.CreateTAPI = Record("CreateTAPI");
-    h.AssignNavBarPopup = [](QWidget*) { StartupLog << "hook:AssignNavBarPopup"; };
-    h.StyleServiceModules = Record("StyleServiceModules");
-    h.LoadLogin = Record("LoadLogin");
-    h.SaveMainConnectionSettings = Record("SaveMainConnectionSettings");
-    h.CreateImportRules = Record("CreateImportRules");
-    h.LoadDatabaseCatalogue = Record("LoadDatabaseCatalogue");
-    h.ShowTenantDialogStart = Record("ShowTenantDialogStart");
-    h.LoadUserRights = Record("LoadUserRights");
-    h.HideNavBarItemsByRights = Record("HideNavBarItemsByRights");
-    h.LoadNavigation = Record("LoadNavigation");
-    h.InitMailIcon = Record("InitMailIcon");
-    h.LoadMailParams = Record("LoadMailParams");
-    h.LoadMailDatabase = Record("LoadMailDatabase");
-    h.InitTAPI = Record("InitTAPI");
-    h.InitReminder = Record("InitReminder");
-    h.InitMailAlarm = Record("InitMailAlarm");
-    h.ReceiveAndSendMailsForm = Record("ReceiveAndSendMailsForm");
-    h.CheckReminder = Record("CheckReminder");
-    h.CreateCampaignTool = [] {
-        StartupLog << "hook:CreateCampaignTool";
-        return static_cast<QWidget*>(nullptr);
-    };
-    h.CreateFolderTool = [] {
-        StartupLog << "hook:CreateFolderTool";
-        return static_cast<QWidget*>(nullptr);
-    };
+    using KcTest::InstallService;
+    InstallService<RecordingCatalogue>();
+    InstallService<RecordingStyle>();
+    InstallService<RecordingNavigation>();
+    InstallService<RecordingFilters>();
+    InstallService<RecordingArchive>();
+    InstallService<RecordingMail>();
+    InstallService<RecordingTelephony>();
+    return {&InstallService<RecordingLogin>(), &InstallService<RecordingTenant>(), &InstallService<RecordingRights>(),
+            &InstallService<RecordingScheduler>(), &InstallService<RecordingCampaigns>()};
 }
 
 // The trace without the names of the created service modules.
@@ -133,12 +202,13 @@ private slots:
 private:
     TStart_Form* Run();
     TStart_Form* m_form = nullptr;
+    Recorders m_services{};
 };
 
 void TestStartup::init()
 {
-    ResetHooks();
-    RecordAllHooks();
+    Services::ResetServices();
+    m_services = RecordAllServices();
     StartupLog.clear();
     QuitRequested = false;
     ConnectionMode = QStringLiteral("SingleUser");
@@ -220,17 +290,10 @@ void TestStartup::startupStopsWhenQuitIsRequested_data()
 void TestStartup::startupStopsWhenQuitIsRequested()
 {
     QFETCH(bool, atLogin);
-    if (atLogin) {
-        Hooks().LoadLogin = [] {
-            StartupLog << "hook:LoadLogin";
-            QuitRequested = true;
-        };
-    } else {
-        Hooks().ShowTenantDialogStart = [] {
-            StartupLog << "hook:ShowTenantDialogStart";
-            Start_Form->QuitApplication(false);
-        };
-    }
+    if (atLogin)
+        m_services.Login->QuitAtLogin = true;
+    else
+        m_services.Tenant->QuitInDialog = true;
     MessageCounter startupEnd(Msg::StartupEnd);
     Run();
     // Quitting from the tenant dialog saves the connection settings once more.
@@ -255,11 +318,15 @@ void TestStartup::aFailingStepShowsTheErrorAndEndsTheProgram()
     QFile blocker(folder);
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    Hooks().SaveMainConnectionSettings = [] {
-        auto reg = OpenRegistry();
-        WriteRegString(*reg, "Database\\Interbase", "User", "SYSDBA");
-        CloseRegistry(*reg);
+    struct WritingLogin : RecordingLogin {
+        void SaveMainConnectionSettings() override
+        {
+            auto reg = OpenRegistry();
+            WriteRegString(*reg, "Database\\Interbase", "User", "SYSDBA");
+            CloseRegistry(*reg);
+        }
     };
+    KcTest::InstallService<WritingLogin>();
     KcTest::BoxAnswerer boxes;
     const int result = RunMainWindow();
     QFile::remove(folder);
@@ -283,10 +350,17 @@ void TestStartup::aSlotThatThrowsShowsTheErrorAndTheProgramGoesOn()
     int asked = 0;
     const EIBError conflict(QStringLiteral("lock conflict on no wait transaction"), -901, IBCodes::LockConflict,
                             {IBCodes::LockConflict});
-    Hooks().ShowNavigationDialog = [&asked, conflict]() -> QString {
-        ++asked;
-        throw conflict;
+    struct FailingNavigation : RecordingNavigation {
+        FailingNavigation(int& asked, EIBError conflict) : Asked(asked), Conflict(std::move(conflict)) {}
+        QString ShowNavigationDialog() override
+        {
+            ++Asked;
+            throw Conflict;
+        }
+        int& Asked;
+        EIBError Conflict;
     };
+    KcTest::InstallService<FailingNavigation>(asked, conflict);
     KcTest::BoxAnswerer boxes;
     // Clicked as a user does: through Qt's signal delivery.
     QWidget* button = m_form->BarFunctions->widgetForAction(m_form->FileOpen);
@@ -325,7 +399,7 @@ void TestStartup::unknownStartWithOpensNothingButEndsTheStartup()
 {
     SettingStartWith = QStringLiteral("XX_NoSuchWindow");
     SaveSettings();
-    Hooks().InitReminder = [] { Start_Form->TimerReminder->start(); };
+    m_services.Scheduler->StartTimer = true;
     Run();
     QCOMPARE(SettingStartWith, QString("XX_NoSuchWindow"));
     QVERIFY(!m_form->GetChildForm());
@@ -348,10 +422,10 @@ void TestStartup::toolButtonsFollowTheModuleFlags()
 {
     QFETCH(bool, kam);
     QFETCH(bool, arc);
-    Hooks().UserMODKAM = [kam] { return kam; };
-    Hooks().UserMODARC = [arc] { return arc; };
+    m_services.Rights->MODKAM = kam;
+    m_services.Rights->MODARC = arc;
     auto* campaignTool = new QWidget;
-    Hooks().CreateCampaignTool = [campaignTool] { return campaignTool; };
+    m_services.Campaigns->Tool = campaignTool;
     Run();
     QCOMPARE(m_form->ViewCampaign->isVisible(), kam);
     QCOMPARE(m_form->ViewFolder->isVisible(), arc);
@@ -380,7 +454,7 @@ void TestStartup::sysdbaCaptionInMultiUserMode()
     QFETCH(QString, user);
     QFETCH(QString, caption);
     ConnectionMode = mode;
-    Hooks().UserName = [user] { return user; };
+    m_services.Login->User = user;
     Run();
     QCOMPARE(m_form->windowTitle(), caption);
     QCOMPARE(TimeUser, user.toUpper());

@@ -12,7 +12,10 @@
 #include "core/app/Globals.h"
 #include "core/app/IBConnector.h"
 #include "core/app/ServiceModules.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/FilterService.h"
+#include "core/app/services/LanguageService.h"
+#include "core/app/services/Services.h"
+#include "core/app/services/StyleService.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBEvents.h"
@@ -57,7 +60,7 @@ private:
 
 void TestVariables::init()
 {
-    ResetHooks();
+    Services::ResetServices();
     QuitRequested = false;
     DebugMode = false;
     LanguageAlertNotFound = false;
@@ -252,12 +255,30 @@ void TestVariables::stepsAroundTheLanguageChoice()
 {
     QFETCH(bool, quit);
     QStringList steps;
-    Hooks().SetMyColor = [&steps] { steps << "SetMyColor"; };
-    Hooks().LoadLanguage = [&steps, quit] {
-        steps << "LoadLanguage";
-        QuitRequested = quit;
+    // Each step notes its name; the language choice may end the program.
+    struct NotingStyle : CoreStyle {
+        explicit NotingStyle(QStringList& steps) : Steps(steps) {}
+        void SetMyColor() override { Steps << "SetMyColor"; }
+        QStringList& Steps;
     };
-    Hooks().CreateFilterItems = [&steps] { steps << "CreateFilterItems"; };
+    struct NotingLanguage : LanguageService {
+        NotingLanguage(QStringList& steps, bool quit) : Steps(steps), Quit(quit) {}
+        void LoadLanguage() override
+        {
+            Steps << "LoadLanguage";
+            QuitRequested = Quit;
+        }
+        QStringList& Steps;
+        bool Quit;
+    };
+    struct NotingFilters : FilterStandIn {
+        explicit NotingFilters(QStringList& steps) : Steps(steps) {}
+        void CreateFilterItems() override { Steps << "CreateFilterItems"; }
+        QStringList& Steps;
+    };
+    Services::Install(std::make_unique<NotingStyle>(steps));
+    Services::Install(std::make_unique<NotingLanguage>(steps, quit));
+    Services::Install(std::make_unique<NotingFilters>(steps));
     InitVariablesFor(m_program.path());
     QCOMPARE(steps, quit ? QStringList({"SetMyColor", "LoadLanguage"})
                          : QStringList({"SetMyColor", "LoadLanguage", "CreateFilterItems"}));

@@ -2,13 +2,15 @@
 // open the windows the settings assign, every other key goes to the working
 // window first, and the overview shows the assignment.
 #include "support/MessageBoxes.h"
+#include "support/ServiceDoubles.h"
 #include "support/TestMain.h"
 
 #include "core/navigation/FM_FunctionKey.h"
 #include "core/settings/Global_Settings.h"
 #include "core/app/Globals.h"
 #include "core/app/Start.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/NavigationService.h"
+#include "core/app/services/Services.h"
 #include "core/app/WorkingWindows.h"
 #include "core/layout/trControls.h"
 
@@ -93,7 +95,7 @@ private:
 
 void TestFunctionKeys::init()
 {
-    ResetHooks();
+    Services::ResetServices();
     SetDefaultKeys();
     QuitRequested = false;
     RegisterWorkingWindow("AT_Cards", [] { return new TKeyWindow; });
@@ -155,10 +157,15 @@ void TestFunctionKeys::functionKeysOpenTheirWindows()
     QFETCH(bool, passedOn);
     if (!setting.isEmpty())
         SettingKeyF2 = setting;
-    Hooks().ShowNavigationDialog = [] {
-        LastDialogResult = DialogResult::OK;
-        return QString("TD_ToDoList");
+    // The "Öffnen" dialog, confirmed with the to-do list.
+    struct ChoosingNavigation : CoreNavigation {
+        QString ShowNavigationDialog() override
+        {
+            LastDialogResult = DialogResult::OK;
+            return QString("TD_ToDoList");
+        }
     };
+    Services::Install(std::make_unique<ChoosingNavigation>());
     QPointer<TKeyWindow> window = OpenKeyWindow();
     QTest::keyClick(window->Edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QVERIFY(m_form->GetChildForm());
@@ -194,7 +201,7 @@ void TestFunctionKeys::otherKeysGoToTheWorkingWindowFirst()
 void TestFunctionKeys::f8WithoutWorkingWindowClosesThroughTheQuitChecks()
 {
     TForm composer;
-    Hooks().MailComposers = [&composer] { return QList<TForm*>{&composer}; };
+    KcTest::InstallService<KcTest::TestMail>().Composers = {&composer};
     QVERIFY(!m_form->GetChildForm());
     KcTest::BoxAnswerer boxes;
     QTest::keyClick(m_form, Qt::Key_F8);

@@ -2,6 +2,7 @@
 // their windows refused), the "Öffnen" dialog over the navigation tree, the
 // user's groups with the stored layout, and large and small icons.
 #include "support/MessageBoxes.h"
+#include "support/ServiceDoubles.h"
 #include "support/TestMain.h"
 
 #include "core/navigation/Global_NavBar.h"
@@ -11,7 +12,8 @@
 #include "platform/registry/Registry.h"
 #include "core/app/Globals.h"
 #include "core/app/Start.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/NavigationService.h"
+#include "core/app/services/Services.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/MemTable.h"
 
@@ -88,7 +90,7 @@ private:
 
 void TestNavBar::init()
 {
-    ResetHooks();
+    Services::ResetServices();
     RegistryRoot = QStringLiteral("Software\\kelmar_cm");
     SaveNavBarLayout = true;
     m_form = new TStart_Form;
@@ -156,9 +158,9 @@ void TestNavBar::rightsHideItemsAndRefuseWindows()
     QFETCH(QStringList, hidden);
     QFETCH(QStringList, shown);
     QFETCH(QStringList, hiddenGroups);
-    Hooks().UserName = [user] { return user; };
-    Hooks().UserFlag = [missingFlags](const QString& flag) { return !missingFlags.contains(flag); };
-    Hooks().HideNavBarItemsByRights();
+    KcTest::InstallService<KcTest::TestLogin>(nullptr, user);
+    KcTest::InstallService<KcTest::TestRights>().MissingFlags = missingFlags;
+    Services::Navigation().HideNavBarItemsByRights();
 
     QTreeWidget* bar = m_form->dxNavBar;
     for (const QString& key : hidden) {
@@ -196,10 +198,10 @@ void TestNavBar::openDialogOpensTheChosenWindow()
     QFETCH(QString, caption);
     QFETCH(QString, opened);
     QFETCH(QStringList, messages);
-    Hooks().UserName = [] { return QStringLiteral("SYSDBA"); };
-    Hooks().UserFlag = [](const QString& flag) { return flag != QLatin1String("MODKAM"); };
-    Hooks().HideNavBarItemsByRights();
-    Hooks().LoadNavigation();
+    KcTest::InstallService<KcTest::TestLogin>(nullptr, QStringLiteral("SYSDBA"));
+    KcTest::InstallService<KcTest::TestRights>().MissingFlags = QStringList{"MODKAM"};
+    Services::Navigation().HideNavBarItemsByRights();
+    Services::Navigation().LoadNavigation();
 
     // The tree: every group, the visible items numbered by their position
     // among the group's links (separators count).
@@ -237,9 +239,9 @@ void TestNavBar::openDialogOpensTheChosenWindow()
 // stays); on a window it opens the window.
 void TestNavBar::doubleClickOpensAGroupOrAWindow()
 {
-    Hooks().UserName = [] { return QStringLiteral("SYSDBA"); };
-    Hooks().HideNavBarItemsByRights();
-    Hooks().LoadNavigation();
+    KcTest::InstallService<KcTest::TestLogin>(nullptr, QStringLiteral("SYSDBA"));
+    Services::Navigation().HideNavBarItemsByRights();
+    Services::Navigation().LoadNavigation();
     KcTest::BoxAnswerer boxes;
     QList<bool> groupExpanded;
     bool stillOpen = false;

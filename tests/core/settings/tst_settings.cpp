@@ -13,7 +13,8 @@
 #include "core/app/OtherApplications.h"
 #include "core/app/ServiceModules.h"
 #include "core/app/Start.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/LoginService.h"
+#include "core/app/services/Services.h"
 #include "core/app/TempFolder.h"
 #include "core/app/Tenant.h"
 
@@ -244,7 +245,7 @@ private slots:
 
 void TestSettings::init()
 {
-    ResetHooks();
+    Services::ResetServices();
     QuitRequested = false;
     ConnectionMode = QStringLiteral("SingleUser");
     RegistryRoot = QStringLiteral("Software\\kelmar_cm");
@@ -568,7 +569,7 @@ void TestSettings::passwordNeverReachesTheFile()
     QCOMPARE(MainConnector.Pass, QString("Geheim4711"));
     MainConnector.SavePass = true;
     SaveSettings();
-    Hooks().SaveMainConnectionSettings();
+    Services::Login().SaveMainConnectionSettings();
     QSettings reg(RegistryFileName(), QSettings::IniFormat);
     QCOMPARE(reg.value("Database/Interbase/User").toString(), QString("Schulz"));
     QCOMPARE(reg.value("Database/Interbase/SavePass").toString(), QString("1"));

@@ -7,7 +7,8 @@
 #include "core/app/Globals.h"
 #include "core/app/ServiceModules.h"
 #include "core/app/Start.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/LoginService.h"
+
 #include "platform/forms/Forms.h"
 #include "platform/ib/IBDatabase.h"
 
@@ -26,6 +27,25 @@ void Say(const char* text)
     std::printf("%s\n", text);
     std::fflush(stdout);
 }
+
+// The login attaches the database of the argument as SYSDBA.
+class HarnessLogin : public LoginStandIn {
+public:
+    explicit HarnessLogin(QString file) : m_file(std::move(file)) {}
+    void LoadLogin() override
+    {
+        g_database->DatabaseName = m_file;
+        g_database->Params.insert(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
+        g_database->Params.insert(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
+        g_database->Open();
+        g_transaction->StartTransaction();
+        QTimer::singleShot(0, [] { Say("ready"); });
+    }
+    IBTransaction* MainTransaction() override { return g_transaction.data(); }
+
+private:
+    QString m_file;
+};
 }
 
 int main(int argc, char** argv)
@@ -47,15 +67,7 @@ int main(int argc, char** argv)
         g_transaction->SetDefaultDatabase(g_database);
         return module;
     });
-    Hooks().LoadLogin = [file] {
-        g_database->DatabaseName = file;
-        g_database->Params.insert(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
-        g_database->Params.insert(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
-        g_database->Open();
-        g_transaction->StartTransaction();
-        QTimer::singleShot(0, [] { Say("ready"); });
-    };
-    Hooks().MainTransaction = [] { return g_transaction.data(); };
+    Services::Install(std::make_unique<HarnessLogin>(file));
 
     const int result = RunMainWindow();
     if (!g_database)

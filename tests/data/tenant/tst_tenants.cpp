@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 
 #include "core/app/Globals.h"
+#include "core/app/services/SchedulerService.h"
 #include "data/tenant/DB_MANDAT.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/DataSetModel.h"
@@ -323,19 +324,24 @@ void TestTenants::failedOpeningKeepsThePreviousTenant()
     Exec(tr, "insert into T_ST00105 (MANDAT, STATUS, STATXT) values (1, 1, 'Eins')");
     Exec(tr, "insert into T_ST00105 (MANDAT, STATUS, STATXT) values (2, 1, 'Zwei')");
     DataModules modules(db.Database(), tr);
-    struct HookReset {
-        ~HookReset() { TenantHooks().OpenScheduler = [] {}; }
-    } hookReset;
+    // The scheduler of the second tenant cannot be read.
+    struct FailingScheduler : SchedulerStandIn {
+        void OpenScheduler() override
+        {
+            if (CurrentMANDAT == 2)
+                throw std::runtime_error("Terminplaner nicht lesbar");
+        }
+    };
+    struct SchedulerReset {
+        ~SchedulerReset() { Services::Install(std::unique_ptr<SchedulerService>()); }
+    } schedulerReset;
     if (!startMode) {
         CurrentMANDAT = 1;
         TDB_MANDAT_Form first;
         first.BitBtnOKClick();
         QCOMPARE(MANDATFilter, QString("MANDAT = 1"));
     }
-    TenantHooks().OpenScheduler = [] {
-        if (CurrentMANDAT == 2)
-            throw std::runtime_error("Terminplaner nicht lesbar");
-    };
+    Services::Install(std::make_unique<FailingScheduler>());
     TDB_MANDAT_Form form;
     if (startMode)
         form.SetStartMode();

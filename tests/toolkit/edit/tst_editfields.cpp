@@ -9,7 +9,7 @@
 #include "toolkit/support/GridTestSupport.h"
 
 #include "core/navigation/Global_Navigation.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/Services.h"
 #include "data/tenant/DB_MANDAT.h"
 #include "platform/ib/MemTable.h"
 #include "toolkit/edit/Global_EditFields.h"
@@ -330,7 +330,7 @@ void TestEditFields::plainViewsOfTheDialogs()
         visibleNow += header->isSectionHidden(i) ? 0 : 1;
     QCOMPARE(visibleNow, int(shown.size()) - 1);
     window.reset();
-    ResetHooks();
+    Services::ResetServices();
 }
 
 KC_TEST_MAIN(TestEditFields)

@@ -5,7 +5,7 @@
 #include "support/TestMain.h"
 
 #include "core/app/ServiceModules.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/FilterService.h"
 #include "core/language/Translation.h"
 #include "platform/ib/MemTable.h"
 #include "toolkit/filter/Global_Filter.h"
@@ -52,8 +52,8 @@ private slots:
         RegisterToolkitSubsystem();
         CreateServiceModules();
         // A second run of the set-up makes the catalogue afresh.
-        Hooks().CreateFilterItems();
-        Hooks().CreateFilterItems();
+        Services::Filters().CreateFilterItems();
+        Services::Filters().CreateFilterItems();
     }
     void cleanupTestCase() { FreeServiceModules(); }
 

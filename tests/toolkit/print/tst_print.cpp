@@ -11,7 +11,7 @@
 #include "core/navigation/Global_Navigation.h"
 #include "core/app/ServiceModules.h"
 #include "toolkit/edit/Global_CustomDraw.h"
-#include "core/app/StartupHooks.h"
+#include "core/app/services/Services.h"
 #include "toolkit/print/Global_Print.h"
 #include "toolkit/GridChartView.h"
 #include "toolkit/GridGroupModel.h"
@@ -395,7 +395,7 @@ void TestPrint::openDialogPrintsItsTree()
         orientation = preview->printer()->pageLayout().orientation();
     });
     dialog.ExtrasPrintClick();
-    ResetHooks();
+    Services::ResetServices();
     QVERIFY(previewed);
     QCOMPARE(orientation, QPageLayout::Portrait);
     TReportLink* link = Global_Print_Form->cpTreeList;

@@ -1,0 +1,21 @@
+#pragma once
+// The tenant's attribute definitions (addresses).
+#include <memory>
+
+class AttributeService {
+public:
+    virtual ~AttributeService() = default;
+    // Opens the definitions of the tenant just opened; one step of the
+    // progress window.
+    virtual void OpenAttribute() = 0;
+};
+
+class AttributeStandIn : public AttributeService {
+public:
+    void OpenAttribute() override {}
+};
+
+namespace Services {
+AttributeService& Attributes();
+std::unique_ptr<AttributeService> Install(std::unique_ptr<AttributeService> service);
+}

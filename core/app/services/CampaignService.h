@@ -1,0 +1,25 @@
+#pragma once
+// The campaigns' tool window ("Kampagnen").
+#include <memory>
+
+class QWidget;
+
+class CampaignService {
+public:
+    virtual ~CampaignService() = default;
+    // The tool window, made at the end of the start-up (or none).
+    virtual QWidget* CreateCampaignTool() = 0;
+    // Refreshes the tool window after a change of tenant.
+    virtual void UpdateCampaignTool() = 0;
+};
+
+class CampaignStandIn : public CampaignService {
+public:
+    QWidget* CreateCampaignTool() override { return nullptr; }
+    void UpdateCampaignTool() override {}
+};
+
+namespace Services {
+CampaignService& Campaigns();
+std::unique_ptr<CampaignService> Install(std::unique_ptr<CampaignService> service);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The help menu's windows.
+#include <QString>
+#include <memory>
+
+class HelpService {
+public:
+    virtual ~HelpService() = default;
+    // The window of a help-menu button by its name ("HelpFunctionKey",
+    // "HelpUpdate", "HelpInfos", "HelpTest", "HelpLanguageInfo", ...).
+    virtual void ShowHelpWindow(const QString& name) = 0;
+};
+
+class HelpStandIn : public HelpService {
+public:
+    void ShowHelpWindow(const QString& name) override;   // says that it is not there yet
+};
+
+namespace Services {
+HelpService& Help();
+std::unique_ptr<HelpService> Install(std::unique_ptr<HelpService> service);
+}

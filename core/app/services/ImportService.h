@@ -1,0 +1,20 @@
+#pragma once
+// The database import of the tenant dialog.
+#include <memory>
+
+class ImportService {
+public:
+    virtual ~ImportService() = default;
+    // Runs the import; the program goes on after it.
+    virtual void ImportDatabase() = 0;
+};
+
+class ImportStandIn : public ImportService {
+public:
+    void ImportDatabase() override;   // says that it is not there yet
+};
+
+namespace Services {
+ImportService& Import();
+std::unique_ptr<ImportService> Install(std::unique_ptr<ImportService> service);
+}

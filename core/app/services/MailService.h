@@ -1,0 +1,47 @@
+#pragma once
+// E-mail: the local mail store, the send/receive run and the composers.
+#include <QList>
+#include <QString>
+#include <memory>
+
+class TForm;
+
+class MailService {
+public:
+    virtual ~MailService() = default;
+    virtual void InitMailIcon() = 0;
+    virtual void LoadMailParams() = 0;
+    virtual void LoadMailDatabase() = 0;
+    virtual void ReceiveAndSendMails() = 0;
+    virtual void ReceiveAndSendMailsForm() = 0;
+    virtual void InitMailAlarm() = 0;
+    // The open mail composers, in the application's order.
+    virtual QList<TForm*> MailComposers() = 0;
+    // Whether the outbox holds a mail.
+    virtual bool MailOutboxHasMails() = 0;
+    // A new mail in the composer with the recipient lists (entries separated
+    // by ","), subject and plain text; modal or not.
+    virtual void ShowNewMail(const QString& to, const QString& cc, const QString& bcc, const QString& subject,
+                             const QString& text, bool modal) = 0;
+};
+
+// Until mail is linked: no store, no composer, an empty outbox; a new mail
+// says that the composer is not there yet.
+class MailStandIn : public MailService {
+public:
+    void InitMailIcon() override {}
+    void LoadMailParams() override {}
+    void LoadMailDatabase() override {}
+    void ReceiveAndSendMails() override {}
+    void ReceiveAndSendMailsForm() override {}
+    void InitMailAlarm() override {}
+    QList<TForm*> MailComposers() override { return {}; }
+    bool MailOutboxHasMails() override { return false; }
+    void ShowNewMail(const QString& to, const QString& cc, const QString& bcc, const QString& subject,
+                     const QString& text, bool modal) override;
+};
+
+namespace Services {
+MailService& Mail();
+std::unique_ptr<MailService> Install(std::unique_ptr<MailService> service);
+}

@@ -1,0 +1,83 @@
+#include "core/app/services/Services.h"
+
+#include "core/app/services/ArchiveService.h"
+#include "core/app/services/AttributeService.h"
+#include "core/app/services/CampaignService.h"
+#include "core/app/services/CatalogueService.h"
+#include "core/app/services/FilterService.h"
+#include "core/app/services/HelpService.h"
+#include "core/app/services/ImportService.h"
+#include "core/app/services/LanguageService.h"
+#include "core/app/services/LoginService.h"
+#include "core/app/services/MailService.h"
+#include "core/app/services/NavigationService.h"
+#include "core/app/services/RightsService.h"
+#include "core/app/services/SchedulerService.h"
+#include "core/app/services/StyleService.h"
+#include "core/app/services/TelephonyService.h"
+#include "core/app/services/TenantService.h"
+#include "core/app/services/UserEditorService.h"
+#include "core/app/services/ViewToolsService.h"
+
+namespace {
+
+// The installed service of one interface; the stand-in when none is.
+template <class Service, class StandIn>
+class Slot {
+public:
+    Service& Get() { return *m_service; }
+    std::unique_ptr<Service> Install(std::unique_ptr<Service> service)
+    {
+        if (!service)
+            service = std::make_unique<StandIn>();
+        m_service.swap(service);
+        return service;
+    }
+    void Reset() { m_service = std::make_unique<StandIn>(); }
+
+private:
+    std::unique_ptr<Service> m_service = std::make_unique<StandIn>();
+};
+
+} // namespace
+
+// Every service: its interface, its stand-in and the name it is asked for by.
+#define KC_SERVICES(X)                                                                                         \
+    X(LoginService, LoginStandIn, Login)                                                                       \
+    X(TenantService, TenantStandIn, Tenant)                                                                    \
+    X(RightsService, RightsStandIn, Rights)                                                                    \
+    X(UserEditorService, UserEditorStandIn, UserEditor)                                                        \
+    X(CatalogueService, CatalogueStandIn, Catalogue)                                                           \
+    X(ImportService, ImportStandIn, Import)                                                                    \
+    X(LanguageService, CoreLanguage, Language)                                                                 \
+    X(StyleService, CoreStyle, Style)                                                                          \
+    X(NavigationService, CoreNavigation, Navigation)                                                           \
+    X(FilterService, FilterStandIn, Filters)                                                                   \
+    X(ViewToolsService, ViewToolsStandIn, ViewTools)                                                           \
+    X(ArchiveService, ArchiveStandIn, Archive)                                                                 \
+    X(MailService, MailStandIn, Mail)                                                                          \
+    X(TelephonyService, TelephonyStandIn, Telephony)                                                           \
+    X(SchedulerService, SchedulerStandIn, Scheduler)                                                           \
+    X(CampaignService, CampaignStandIn, Campaigns)                                                             \
+    X(AttributeService, AttributeStandIn, Attributes)                                                          \
+    X(HelpService, HelpStandIn, Help)
+
+#define KC_SERVICE_SLOT(Service, StandIn, Name)                                                                \
+    namespace {                                                                                                \
+    Slot<Service, StandIn>& Name##Slot()                                                                       \
+    {                                                                                                          \
+        static Slot<Service, StandIn> slot;                                                                    \
+        return slot;                                                                                           \
+    }                                                                                                          \
+    }                                                                                                          \
+    Service& Services::Name() { return Name##Slot().Get(); }                                                   \
+    std::unique_ptr<Service> Services::Install(std::unique_ptr<Service> service)                               \
+    {                                                                                                          \
+        return Name##Slot().Install(std::move(service));                                                       \
+    }
+
+KC_SERVICES(KC_SERVICE_SLOT)
+
+#define KC_SERVICE_RESET(Service, StandIn, Name) Name##Slot().Reset();
+
+void Services::ResetServices() { KC_SERVICES(KC_SERVICE_RESET) }

@@ -1,0 +1,38 @@
+// The stand-ins of the subsystems that are not linked yet.
+#include "core/app/services/HelpService.h"
+#include "core/app/services/ImportService.h"
+#include "core/app/services/LoginService.h"
+#include "core/app/services/MailService.h"
+#include "core/app/services/TelephonyService.h"
+#include "core/app/services/TenantService.h"
+#include "core/app/services/UserEditorService.h"
+#include "core/app/services/ViewToolsService.h"
+
+#include "core/app/IBConnector.h"
+#include "core/language/Translation.h"
+
+void LoginStandIn::LoadConnectionSettings(TIBConnector& connector) { ReadConnectionValues(connector); }
+
+void LoginStandIn::SaveConnectionSettings(TIBConnector& connector) { WriteConnectionValues(connector); }
+
+void LoginStandIn::SaveMainConnectionSettings() { SaveConnectionSettings(MainConnector); }
+
+void TenantStandIn::ShowTenantDialog() { ShowNotAvailable(); }
+
+void UserEditorStandIn::ShowUserEdit(const QString&) { ShowNotAvailable(); }
+
+void ImportStandIn::ImportDatabase() { ShowNotAvailable(); }
+
+void ViewToolsStandIn::EditViewFields(QAbstractItemView*) { ShowNotAvailable(); }
+
+void ViewToolsStandIn::PrintDialogTree(QAbstractItemView*, const QString&) { ShowNotAvailable(); }
+
+void MailStandIn::ShowNewMail(const QString& to, const QString&, const QString&, const QString&, const QString&,
+                              bool)
+{
+    ShowMessage(TranslateFormatValue(QStringLiteral("Der E-Mail-Editor ist noch nicht verfügbar (An: %s)."), to));
+}
+
+void TelephonyStandIn::ShowDialDialog(const QString&) { ShowNotAvailable(); }
+
+void HelpStandIn::ShowHelpWindow(const QString&) { ShowNotAvailable(); }

@@ -1,0 +1,26 @@
+#pragma once
+// The program's style beyond the windows of the core.
+#include <memory>
+
+class StyleService {
+public:
+    virtual ~StyleService() = default;
+    // The colour rule: derives the layout colours from SettingLayoutStyle
+    // unless own colours are on.
+    virtual void SetMyColor() = 0;
+    // The style of the print engine controller and the scheduler storages.
+    virtual void StyleServiceModules() = 0;
+};
+
+// The core's own colour rule (TGlobal_Layout_Form::SetMyColor); no module
+// to style yet.
+class CoreStyle : public StyleService {
+public:
+    void SetMyColor() override;
+    void StyleServiceModules() override {}
+};
+
+namespace Services {
+StyleService& Style();
+std::unique_ptr<StyleService> Install(std::unique_ptr<StyleService> service);
+}

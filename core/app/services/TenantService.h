@@ -1,0 +1,24 @@
+#pragma once
+// The tenant dialog "Mandant" (data access).
+#include <memory>
+
+class TenantService {
+public:
+    virtual ~TenantService() = default;
+    // Modal, in start mode: OK opens the chosen tenant, cancel with no tenant
+    // open ends the program.
+    virtual void ShowTenantDialogStart() = 0;
+    // Modal, to change the tenant.
+    virtual void ShowTenantDialog() = 0;
+};
+
+class TenantStandIn : public TenantService {
+public:
+    void ShowTenantDialogStart() override {}
+    void ShowTenantDialog() override;   // says that it is not there yet
+};
+
+namespace Services {
+TenantService& Tenant();
+std::unique_ptr<TenantService> Install(std::unique_ptr<TenantService> service);
+}

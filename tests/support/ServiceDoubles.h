@@ -1,0 +1,91 @@
+#pragma once
+// Small services for the tests: each behaves as its stand-in except where a
+// test sets its fields. InstallService puts one in place and hands it back;
+// Services::ResetServices() in a test's init() puts the stand-ins back.
+// Every service is declared here, so that InstallService finds each one.
+#include "core/app/services/ArchiveService.h"
+#include "core/app/services/AttributeService.h"
+#include "core/app/services/CampaignService.h"
+#include "core/app/services/CatalogueService.h"
+#include "core/app/services/FilterService.h"
+#include "core/app/services/HelpService.h"
+#include "core/app/services/ImportService.h"
+#include "core/app/services/LanguageService.h"
+#include "core/app/services/LoginService.h"
+#include "core/app/services/MailService.h"
+#include "core/app/services/NavigationService.h"
+#include "core/app/services/RightsService.h"
+#include "core/app/services/SchedulerService.h"
+#include "core/app/services/Services.h"
+#include "core/app/services/StyleService.h"
+#include "core/app/services/TelephonyService.h"
+#include "core/app/services/TenantService.h"
+#include "core/app/services/UserEditorService.h"
+#include "core/app/services/ViewToolsService.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <utility>
+
+namespace KcTest {
+
+template <class Service, class... Args>
+Service& InstallService(Args&&... args)
+{
+    auto service = std::make_unique<Service>(std::forward<Args>(args)...);
+    Service& installed = *service;
+    Services::Install(std::move(service));
+    return installed;
+}
+
+// The main connection's transaction and user.
+struct TestLogin : LoginStandIn {
+    explicit TestLogin(IBTransaction* transaction = nullptr, QString user = {})
+        : Transaction(transaction), User(std::move(user))
+    {
+    }
+    IBTransaction* MainTransaction() override { return Transaction; }
+    QString UserName() override { return User; }
+    IBTransaction* Transaction;
+    QString User;
+};
+
+// The user's module flags: the two tool-button flags, and every other flag
+// held unless it is missing.
+struct TestRights : RightsStandIn {
+    bool UserMODKAM() override { return MODKAM; }
+    bool UserMODARC() override { return MODARC; }
+    bool UserFlag(const QString& flag) override { return !MissingFlags.contains(flag); }
+    bool MODKAM = false;
+    bool MODARC = false;
+    QStringList MissingFlags;
+};
+
+// The open composers, the outbox, the send/receive runs and the new mails.
+struct TestMail : MailStandIn {
+    QList<TForm*> MailComposers() override { return Composers; }
+    bool MailOutboxHasMails() override
+    {
+        OutboxAsked = true;
+        return OutboxHasMails;
+    }
+    void ReceiveAndSendMails() override { ++Runs; }
+    void ShowNewMail(const QString& to, const QString&, const QString&, const QString&, const QString&,
+                     bool modal) override
+    {
+        ++NewMails;
+        To = to;
+        Modal = modal;
+    }
+    QList<TForm*> Composers;
+    bool OutboxHasMails = false;
+    bool OutboxAsked = false;
+    int Runs = 0;
+    int NewMails = 0;
+    QString To;
+    bool Modal = false;
+};
+
+} // namespace KcTest
