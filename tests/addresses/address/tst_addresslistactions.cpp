@@ -27,8 +27,10 @@
 #include "platform/ib/IBSQL.h"
 #include "toolkit/Global_Filter.h"
 #include "toolkit/Global_FilterItems.h"
-#include "toolkit/GridGroupModel.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridCardView.h"
+#include "platform/grid/GridTableView.h"
 #include "toolkit/print/Global_Report.h"
 
 #include <QAbstractItemModelTester>
