@@ -15,6 +15,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridCardView.h"
+#include "platform/grid/GridGroupModel.h"
 
 #include <QLineEdit>
 #include <QListWidget>
