@@ -27,7 +27,7 @@
 #include "toolkit/Global_Filter.h"
 #include "toolkit/Global_FilterItems.h"
 #include "toolkit/Global_FilterRegistry.h"
-#include "platform/grid/GridTableView.h"
+#include "platform/grid/GridBandedTableView.h"
 #include "toolkit/ToolkitRegistration.h"
 
 #include <QAbstractItemModelTester>

@@ -30,7 +30,7 @@
 #include "platform/grid/GridGroupModel.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCardView.h"
-#include "platform/grid/GridTableView.h"
+#include "platform/grid/GridBandedTableView.h"
 #include "toolkit/print/Global_Report.h"
 
 #include <QAbstractItemModelTester>
