@@ -35,7 +35,8 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 #include "toolkit/edit/Global_Find.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/grid/Grid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -21,7 +21,8 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/grid/GridDataController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

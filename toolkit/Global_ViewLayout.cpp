@@ -2,8 +2,8 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/ib/DataSet.h"
-#include "toolkit/GridView.h"
-#include "toolkit/TreeList.h"
+#include "platform/grid/GridView.h"
+#include "platform/grid/TreeList.h"
 
 #include <QSettings>
 #include <algorithm>
@@ -126,6 +126,16 @@ void ReadColumns(TLayoutExchange& x, TGridColumnsHost* host, bool grouping, bool
     host->EndUpdate();
 }
 
+// The view's own values in its sub-section "View".
+void ExchangeViewValues(TLayoutExchange& x, TCustomGridView* view)
+{
+    for (auto [name, value] : view->ViewLayoutValues()) {
+        x.Int(QStringLiteral("View"), name, value);
+        if (!x.Storing())
+            view->SetViewLayoutValue(name, value);
+    }
+}
+
 bool IsTableView(const TCustomGridView* view)
 {
     return view->ViewKind() == TGridViewKind::Table || view->ViewKind() == TGridViewKind::BandedTable;
@@ -161,7 +171,7 @@ void RestoreGridViewLayout(TCustomGridView* iView, const QString& iSection)
     TLayoutExchange x(ViewLayoutKey(QLatin1String(LayoutStore::Grids), iSection, iView->ViewName()), false);
     ReadColumns(x, iView, true, true);
     const QString view = x.Section(QStringLiteral("View"));
-    iView->ReadViewLayout(x.Reg(), view);
+    ExchangeViewValues(x, iView);
     if (IsTableView(iView)) {
         TGridViewOptions options = iView->Options();
         options.GroupByBox = ReadRegBool(x.Reg(), view, QStringLiteral("GroupByBox"), options.GroupByBox);
@@ -180,7 +190,7 @@ void StoreGridViewLayout(TCustomGridView* iView, const QString& iSection)
     TLayoutExchange x(ViewLayoutKey(QLatin1String(LayoutStore::Grids), iSection, iView->ViewName()), true);
     WriteColumns(x, iView, true);
     const QString view = x.Section(QStringLiteral("View"));
-    iView->WriteViewLayout(x.Reg(), view);
+    ExchangeViewValues(x, iView);
     if (IsTableView(iView)) {
         TGridViewOptions options = iView->Options();
         WriteRegBool(x.Reg(), view, QStringLiteral("GroupByBox"), options.GroupByBox);

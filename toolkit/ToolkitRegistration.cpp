@@ -54,6 +54,8 @@ void RegisterToolkitSubsystem()
         Global_CustomDraw_Form = new TGlobal_CustomDraw_Form();
         return Global_CustomDraw_Form;
     });
+    // The grids paint their custom-drawn cells through it.
+    SetCellPainterMaker(MakeCustomDrawDelegate);
     RegisterServiceModule(QStringLiteral("TGlobal_Filter_Form"), [] {
         Global_Filter_Form = new TGlobal_Filter_Form();
         return Global_Filter_Form;

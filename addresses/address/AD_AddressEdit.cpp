@@ -22,8 +22,8 @@
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"
-#include "toolkit/GridColumn.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridTableView.h"
 #include "toolkit/Global_ViewLayout.h"
 
 #include <QBoxLayout>

@@ -9,9 +9,10 @@
 #include "core/language/Translation.h"
 #include "platform/ib/DataSet.h"
 #include "toolkit/edit/Global_CustomDraw.h"
-#include "toolkit/GridColumn.h"
-#include "toolkit/GridGroupModel.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/grid/GridCardView.h"
 
 #include <QDate>
 

@@ -35,8 +35,11 @@
 #include "toolkit/print/Global_Print.h"
 #include "toolkit/print/Global_Report.h"
 #include "toolkit/Global_ViewLayout.h"
-#include "toolkit/GridGroupModel.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/grid/GridCardView.h"
+#include "platform/grid/Grid.h"
 
 #include <QApplication>
 #include <memory>
@@ -481,8 +484,8 @@ void TAD_AddressList_Form::LoadAddressList()
     Grid1->setEnabled(false);
     // Both views wait in grid mode until the rows are counted: a sorted view
     // would otherwise fetch every row of a large result as the table opens.
-    Grid1TableView->SetGridMode(true);
-    Grid1CardView->SetGridMode(true);
+    Grid1TableView->SetGridMode(true, MainConnector.MaxRecords);
+    Grid1CardView->SetGridMode(true, MainConnector.MaxRecords);
     T_AD00001->Close();
     T_AD00001->Database = MainConnector.Database;
     T_AD00001->Transaction = MainConnector.Transaction;
@@ -613,11 +616,11 @@ void TAD_AddressList_Form::UpdateListGridMode()
     } done{this};
     if (Grid1->ActiveLevel() == 0) {
         Grid1CardView->SetGridModeBufferCount(10);
-        Grid1CardView->SetGridMode(true);
+        Grid1CardView->SetGridMode(true, MainConnector.MaxRecords);
         TGlobal_Layout_Form::SetGridMode(Grid1TableView);
     } else {
         Grid1TableView->SetGridModeBufferCount(10);
-        Grid1TableView->SetGridMode(true);
+        Grid1TableView->SetGridMode(true, MainConnector.MaxRecords);
         TGlobal_Layout_Form::SetGridMode(Grid1CardView);
     }
 }

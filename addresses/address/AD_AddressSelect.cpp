@@ -16,8 +16,9 @@
 #include "toolkit/edit/Global_EditFields.h"
 #include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/Global_ViewLayout.h"
-#include "toolkit/GridColumn.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/grid/Grid.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -184,7 +185,7 @@ void TAD_AddressSelect_Form::LoadAddressSelection()
     // The grid waits in grid mode until the rows are counted: sorting
     // (by the name) would otherwise fetch every row of a large result
     // as soon as the table opens.
-    Grid1View->SetGridMode(true);
+    Grid1View->SetGridMode(true, MainConnector.MaxRecords);
     T_AD00001->Close();
     T_AD00001->Database = MainConnector.Database;
     T_AD00001->Transaction = MainConnector.Transaction;

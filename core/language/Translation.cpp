@@ -2,7 +2,7 @@
 
 #include "core/app/Globals.h"
 #include "core/app/ServiceModules.h"
-#include "core/language/TranslatedControl.h"
+#include "platform/forms/TranslatedControl.h"
 #include "core/layout/trControls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Messages.h"

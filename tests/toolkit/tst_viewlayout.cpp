@@ -6,15 +6,18 @@
 // chart), and captions come from the fields, never from the store.
 #include "support/TestMain.h"
 
-#include "toolkit/support/GridTestSupport.h"
+#include "platform/grid/support/GridTestSupport.h"
 
 #include "core/settings/Global_Settings.h"
 #include "platform/registry/Registry.h"
 #include "toolkit/Global_ViewLayout.h"
-#include "toolkit/GridChartView.h"
-#include "toolkit/GridGroupModel.h"
-#include "toolkit/GridView.h"
-#include "toolkit/TreeList.h"
+#include "platform/grid/GridChartView.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/grid/GridCardView.h"
+#include "platform/grid/GridDataController.h"
+#include "platform/grid/TreeList.h"
 
 #include <QAbstractItemModelTester>
 #include <QSettings>

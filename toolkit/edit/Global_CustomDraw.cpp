@@ -385,6 +385,13 @@ TCustomDrawDelegate::TCustomDrawDelegate(TCellPainting kind, QObject* parent) : 
 {
 }
 
+QStyledItemDelegate* MakeCustomDrawDelegate(TCellPainting kind, const QString& fieldName)
+{
+    auto* painter = new TCustomDrawDelegate(kind);
+    painter->FieldName = fieldName;
+    return painter;
+}
+
 void TCustomDrawDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     TGlobal_CustomDraw_Form* service = Global_CustomDraw_Form;

@@ -8,6 +8,8 @@
 // iParent is the view (or other object) that paints: in a tree view the
 // routines work inside the cell shrunk by iPixel on every side, elsewhere in
 // the whole cell.
+#include "platform/grid/CellPainting.h"
+
 #include <QList>
 #include <QObject>
 #include <QPixmap>
@@ -86,9 +88,6 @@ public:
 
 extern TGlobal_CustomDraw_Form* Global_CustomDraw_Form;
 
-// What a custom-drawn column shows.
-enum class TCellPainting { CheckBox, PercentGraph, BarGraph, CircleGraph };
-
 // Paints the cells of a column with Global_CustomDraw_Form: the cell's
 // colour (the selection colour when selected), its display text and, for the
 // bars, its value (TDataSetModel's value role, else the edit role).
@@ -108,3 +107,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
+
+// The grid's maker of cell painters (TCellPainterMaker): a delegate above
+// for the kind with the field name set.
+QStyledItemDelegate* MakeCustomDrawDelegate(TCellPainting kind, const QString& fieldName);

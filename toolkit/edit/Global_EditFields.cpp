@@ -2,9 +2,9 @@
 #include "platform/forms/Guard.h"
 
 #include "platform/ib/MemTable.h"
-#include "toolkit/GridView.h"
-#include "toolkit/ItemViewColumns.h"
-#include "toolkit/TreeList.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/grid/ItemViewColumns.h"
+#include "platform/grid/TreeList.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 
 #include "platform/ib/MemTable.h"
 #include "toolkit/edit/Global_CustomDraw.h"
-#include "toolkit/GridGroupModel.h"
-#include "toolkit/GridView.h"
-#include "toolkit/ItemViewColumns.h"
-#include "toolkit/TreeList.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/grid/ItemViewColumns.h"
+#include "platform/grid/TreeList.h"
 
 #include <QMenu>
 #include <QPainter>

@@ -9,7 +9,8 @@
 #include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/edit/Global_Find.h"
 #include "toolkit/print/Global_Print.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/grid/Grid.h"
 
 #include <QCursor>
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 #include "platform/ib/MemTable.h"
 #include "toolkit/print/Global_Print.h"
 #include "toolkit/Global_ViewLayout.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridTableView.h"
 
 #include <QCursor>
 #include <QHBoxLayout>

@@ -6,9 +6,11 @@
 #include "core/language/Global_Language.h"
 #include "core/app/Globals.h"
 #include "core/language/Translation.h"
-#include "toolkit/GridColumn.h"
-#include "toolkit/GridGroupModel.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridView.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridDataController.h"
 
 #include <QAbstractItemView>
 #include <QBuffer>

@@ -2,10 +2,10 @@
 
 #include "core/language/Global_Language.h"
 #include "toolkit/edit/Global_CustomDraw.h"
-#include "toolkit/GridChartView.h"
-#include "toolkit/GridColumn.h"
-#include "toolkit/GridGroupModel.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridChartView.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/Grid.h"
 
 #include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>

@@ -14,7 +14,8 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/IBUnitOfWork.h"
 #include "platform/ib/SqlText.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridTableView.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterDatabase.h"
 #include "toolkit/print/Global_Print.h"
@@ -24,7 +25,7 @@
 #include "toolkit/edit/Global_Find.h"
 #include "toolkit/Global_ViewLayout.h"
 #include "platform/ib/MemTable.h"
-#include "toolkit/TreeList.h"
+#include "platform/grid/TreeList.h"
 
 #include <QCheckBox>
 #include <QCursor>

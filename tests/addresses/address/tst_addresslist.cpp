@@ -29,7 +29,7 @@
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
 #include "toolkit/filter/Global_FilterRegistry.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridBandedTableView.h"
 #include "toolkit/ToolkitRegistration.h"
 
 #include <QAbstractItemModelTester>

@@ -28,8 +28,10 @@
 #include "platform/ib/IBSQL.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
-#include "toolkit/GridGroupModel.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridCardView.h"
+#include "platform/grid/GridBandedTableView.h"
 #include "toolkit/print/Global_Report.h"
 
 #include <QAbstractItemModelTester>

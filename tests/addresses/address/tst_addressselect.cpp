@@ -17,8 +17,8 @@
 #include "platform/ib/IBSQL.h"
 #include "toolkit/edit/Global_EditFields.h"
 #include "toolkit/edit/Global_EditRecord.h"
-#include "toolkit/GridColumn.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridTableView.h"
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>

@@ -398,6 +398,13 @@ void TestCustomDraw::serviceModule()
     QObject* module = ServiceModule("Global_CustomDraw_Form");
     QVERIFY(qobject_cast<TGlobal_CustomDraw_Form*>(module));
     QCOMPARE(module, static_cast<QObject*>(Global_CustomDraw_Form));
+    // The grids paint their custom-drawn cells with its delegates.
+    QVERIFY(CellPainterMaker() == &MakeCustomDrawDelegate);
+    std::unique_ptr<QStyledItemDelegate> made(CellPainterMaker()(TCellPainting::BarGraph, "AMOUNT_BARGRAPHNEG"));
+    auto* painter = qobject_cast<TCustomDrawDelegate*>(made.get());
+    QVERIFY(painter);
+    QCOMPARE(painter->Kind, TCellPainting::BarGraph);
+    QCOMPARE(painter->FieldName, QString("AMOUNT_BARGRAPHNEG"));
     FreeServiceModules();
     QVERIFY(!Global_CustomDraw_Form);
     Global_CustomDraw_Form = m_draw;

@@ -6,16 +6,17 @@
 #include "support/TestMain.h"
 #include "data/support/DataTestSupport.h"
 
-#include "toolkit/support/GridTestSupport.h"
+#include "platform/grid/support/GridTestSupport.h"
 
 #include "core/navigation/Global_Navigation.h"
 #include "core/app/services/Services.h"
 #include "data/tenant/DB_MANDAT.h"
 #include "platform/ib/MemTable.h"
 #include "toolkit/edit/Global_EditFields.h"
-#include "toolkit/GridGroupModel.h"
-#include "toolkit/GridView.h"
-#include "toolkit/TreeList.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/grid/GridCardView.h"
+#include "platform/grid/TreeList.h"
 #include "toolkit/ToolkitRegistration.h"
 
 #include <QAbstractItemModelTester>

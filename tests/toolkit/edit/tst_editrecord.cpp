@@ -5,14 +5,14 @@
 // that lists hidden columns too.
 #include "support/TestMain.h"
 
-#include "toolkit/support/GridTestSupport.h"
+#include "platform/grid/support/GridTestSupport.h"
 
 #include "platform/ib/MemTable.h"
 #include "toolkit/edit/Global_CustomDraw.h"
 #include "toolkit/edit/Global_EditRecord.h"
-#include "toolkit/GridGroupModel.h"
-#include "toolkit/GridView.h"
-#include "toolkit/TreeList.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/grid/TreeList.h"
 
 #include <QAbstractItemModelTester>
 #include <QMenu>

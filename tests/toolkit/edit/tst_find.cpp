@@ -6,7 +6,7 @@
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
-#include "toolkit/support/GridTestSupport.h"
+#include "platform/grid/support/GridTestSupport.h"
 
 #include "toolkit/edit/Global_Find.h"
 #include "platform/ib/IBQuery.h"

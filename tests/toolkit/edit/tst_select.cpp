@@ -6,15 +6,15 @@
 #include "support/TestMain.h"
 #include "data/support/DataTestSupport.h"
 
-#include "toolkit/support/GridTestSupport.h"
+#include "platform/grid/support/GridTestSupport.h"
 
 #include "platform/ib/MemTable.h"
 #include "data/rights/DB_UserRights.h"
 #include "platform/ib/IBSQL.h"
 #include "toolkit/edit/Global_Select.h"
 #include "toolkit/ToolkitRegistration.h"
-#include "toolkit/GridGroupModel.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridTableView.h"
 
 #include <QAbstractItemModelTester>
 #include <QMenu>

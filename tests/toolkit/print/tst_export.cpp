@@ -1,14 +1,14 @@
 // The export of lists to files: what each format holds (escaping, umlauts,
 // numbers and dates, hidden columns left out), the file names, the question
 // before a file is replaced and a failed write.
-#include "toolkit/support/GridTestSupport.h"
+#include "platform/grid/support/GridTestSupport.h"
 #include "core/app/Globals.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 #include "toolkit/edit/Global_CustomDraw.h"
 #include "toolkit/print/Global_Export.h"
-#include "toolkit/GridGroupModel.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridTableView.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>

@@ -6,18 +6,18 @@
 // registered.
 #include "support/TestMain.h"
 
-#include "toolkit/support/GridTestSupport.h"
+#include "platform/grid/support/GridTestSupport.h"
 
 #include "core/navigation/Global_Navigation.h"
 #include "core/app/ServiceModules.h"
 #include "toolkit/edit/Global_CustomDraw.h"
 #include "core/app/services/Services.h"
 #include "toolkit/print/Global_Print.h"
-#include "toolkit/GridChartView.h"
-#include "toolkit/GridGroupModel.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridChartView.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridTableView.h"
 #include "toolkit/ToolkitRegistration.h"
-#include "toolkit/TreeList.h"
+#include "platform/grid/TreeList.h"
 
 #include <QFileInfo>
 #include <QLabel>

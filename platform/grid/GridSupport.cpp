@@ -1,10 +1,10 @@
-#include "toolkit/GridSupport.h"
+#include "platform/grid/GridSupport.h"
 #include "platform/forms/Guard.h"
 
 #include "platform/ib/DataSet.h"
-#include "toolkit/edit/Global_CustomDraw.h"
-#include "toolkit/GridColumn.h"
-#include "toolkit/GridGroupModel.h"
+#include "platform/grid/CellPainting.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridGroupModel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -70,13 +70,15 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     }
     const TGridColumn* c = m_host->Column(index.column());
-    if (c && c->Painting >= 0 && Global_CustomDraw_Form) {
-        auto& painterFor = m_painters[c->Painting];
+    const TCellPainterMaker maker = CellPainterMaker();
+    if (c && c->Painting >= 0 && maker) {
+        auto& painterFor = m_painters[{c->Painting, c->FieldName}];
         if (!painterFor)
-            painterFor = std::make_unique<TCustomDrawDelegate>(TCellPainting(c->Painting));
-        painterFor->FieldName = c->FieldName;
-        painterFor->paint(painter, option, index);
-        return;
+            painterFor.reset(maker(TCellPainting(c->Painting), c->FieldName));
+        if (painterFor) {
+            painterFor->paint(painter, option, index);
+            return;
+        }
     }
     QStyledItemDelegate::paint(painter, option, index);
 }

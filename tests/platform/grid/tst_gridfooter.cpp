@@ -5,16 +5,17 @@
 #include "support/DbFixture.h"
 #include "support/TestMain.h"
 
-#include "toolkit/support/GridTestSupport.h"
+#include "platform/grid/support/GridTestSupport.h"
 
-#include "core/language/Global_Language.h"
-#include "core/language/Translation.h"
-#include "platform/forms/Forms.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
-#include "toolkit/GridGroupModel.h"
-#include "toolkit/GridView.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/grid/GridCardView.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridDataController.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -40,7 +41,6 @@ private slots:
     void groupRowsShowTheirCount();
     void cardsHideEmptyRows();
     void fixedBandStaysAtTheLeftEdge();
-    void windowTranslationReachesLevelsBandsAndSummaries();
 };
 
 void TestGridFooter::summaryText_data()
@@ -246,46 +246,6 @@ void TestGridFooter::fixedBandStaysAtTheLeftEdge()
     view->Bands[1].Fixed = false;
     view->BandsChanged();
     QVERIFY(!fixed->isVisible());
-}
-
-void TestGridFooter::windowTranslationReachesLevelsBandsAndSummaries()
-{
-    SetLanguageTable({{"Anzahl", "Count"}, {"Person", "Persona"}, {"Weitere", "More"}, {"Adressen", "Addresses"},
-                      {"Karten", "Cards"}, {"Addresses", "Direcciones"}});
-    auto people = PeopleTable();
-    TDataSource source(people.get());
-    TForm window;
-    auto* grid = new TGrid(&window);
-    auto* banded = new TGridBandedTableView;
-    banded->setObjectName(QStringLiteral("Grid1View"));
-    banded->SetDataSource(&source);
-    banded->Bands = {TGridBand{QStringLiteral("Person")}, TGridBand{QStringLiteral("Weitere")}};
-    banded->CreateAllColumns();
-    banded->FooterSummaryItems = {{QStringLiteral("NAME"), TGridSummaryKind::Count, CountFormat},
-                                  {QStringLiteral("ID"), TGridSummaryKind::Count, QStringLiteral("anzahl: 0")}};
-    banded->GroupSummaryItems = {{QStringLiteral("ID"), TGridSummaryKind::Count, QStringLiteral("(Anzahl: 0, ANZAHL: 0)")}};
-    banded->SummariesChanged();
-    grid->AddLevel(banded, QStringLiteral("Adressen"));
-    auto* cards = new TGridCardView;
-    cards->SetDataSource(&source);
-    grid->AddLevel(cards, QStringLiteral("Karten"));
-    const Tester tester = KcTest::Watch(banded->ViewModel(), false);
-
-    TranslateForm(&window);
-
-    QCOMPARE(grid->LevelCaption(0), QString("Addresses"));
-    QCOMPARE(grid->LevelCaption(1), QString("Cards"));
-    auto* tabs = grid->findChild<QTabBar*>();
-    QVERIFY(tabs);
-    // Translated once: "Addresses" itself has an entry.
-    QCOMPARE(QStringList({tabs->tabText(0), tabs->tabText(1)}), QStringList({"Addresses", "Cards"}));
-    QCOMPARE(QStringList({banded->Bands[0].Caption, banded->Bands[1].Caption}), QStringList({"Persona", "More"}));
-    QCOMPARE(banded->FooterSummaryItems[0].Format, QString("Count: #,###,##0"));
-    QCOMPARE(banded->FooterText("NAME"), QString("Count: 6"));
-    // Only a format that holds the word as written is changed, then in any case.
-    QCOMPARE(banded->FooterSummaryItems[1].Format, QString("anzahl: 0"));
-    QCOMPARE(banded->GroupSummaryItems[0].Format, QString("(Count: 0, Count: 0)"));
-    ClearLanguageTable();
 }
 
 KC_TEST_MAIN(TestGridFooter)

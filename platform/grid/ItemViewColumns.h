@@ -4,7 +4,7 @@
 // host, so that the column chooser and the record viewer work on it as on a
 // grid view. The columns are read from the view's header when the host is
 // made; a change of a column goes back to the header (hidden, width, order).
-#include "toolkit/GridColumn.h"
+#include "platform/grid/GridColumn.h"
 
 #include <QObject>
 #include <QPointer>

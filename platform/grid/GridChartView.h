@@ -3,7 +3,7 @@
 // group column gives the categories (its display texts, in the order they
 // first occur), every visible series column one series, its values summed
 // per category. Without a data group column every record is a category.
-#include "toolkit/GridView.h"
+#include "platform/grid/GridView.h"
 
 #include <QWidget>
 
@@ -34,8 +34,9 @@ public:
     const QList<QList<double>>& SeriesValues() const { return m_values; }
 
     int FocusedDataSetRow() const override;
-    void WriteViewLayout(QSettings& reg, const QString& section) const override;
-    void ReadViewLayout(QSettings& reg, const QString& section) override;
+    // "DiagramKind".
+    QList<QPair<QString, int>> ViewLayoutValues() const override;
+    void SetViewLayoutValue(const QString& name, int value) override;
 
 protected:
     void ColumnsChanged() override;

@@ -12,8 +12,8 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
-#include "toolkit/edit/Global_CustomDraw.h"
-#include "toolkit/GridColumn.h"
+#include "platform/grid/CellPainting.h"
+#include "platform/grid/GridColumn.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 // goes into the dataset and the tree list posts the save-on-change message
 // 11025 with itself to its window. The expanded nodes are kept, by key,
 // across every reload of the rows.
-#include "toolkit/GridColumn.h"
+#include "platform/grid/GridColumn.h"
 
 #include <QAbstractProxyModel>
 #include <QSet>

@@ -1,10 +1,10 @@
-#include "toolkit/TreeList.h"
+#include "platform/grid/TreeList.h"
 
 #include "platform/forms/Messages.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
-#include "toolkit/GridGroupModel.h"
-#include "toolkit/GridSupport.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridSupport.h"
 
 #include <QApplication>
 #include <QHash>

@@ -1,8 +1,8 @@
-#include "toolkit/GridGroupModel.h"
+#include "platform/grid/GridGroupModel.h"
 
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
-#include "toolkit/GridColumn.h"
+#include "platform/grid/GridColumn.h"
 
 #include <QFont>
 #include <QPalette>

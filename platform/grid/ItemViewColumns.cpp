@@ -1,4 +1,4 @@
-#include "toolkit/ItemViewColumns.h"
+#include "platform/grid/ItemViewColumns.h"
 
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"

@@ -1,9 +1,9 @@
-#include "toolkit/GridColumn.h"
+#include "platform/grid/GridColumn.h"
 
-#include "core/language/Global_Language.h"
+#include "platform/forms/Translate.h"
 #include "platform/richtext/RichText.h"
-#include "toolkit/edit/Global_CustomDraw.h"
-#include "toolkit/GridGroupModel.h"
+#include "platform/grid/CellPainting.h"
+#include "platform/grid/GridGroupModel.h"
 #include "platform/ib/DataSet.h"
 
 #include <QCollator>
@@ -77,7 +77,7 @@ QString TGridColumn::ReadableText(const QVariant& value) const
     if (IsYesNo()) {
         const bool checked = IsChecked(value);
         const QString own = checked ? DisplayChecked : DisplayUnchecked;
-        return !own.isEmpty() ? own : TranslateText(checked ? QStringLiteral("ja") : QStringLiteral("nein"));
+        return !own.isEmpty() ? own : PlatformTr(checked ? QStringLiteral("ja") : QStringLiteral("nein"));
     }
     if (!value.isValid() || value.isNull())
         return {};
@@ -312,8 +312,8 @@ void SetColumnCaptions(TGridColumnsHost* host)
     const TDataSet* ds = host ? host->ColumnDataSet() : nullptr;
     if (!ds)
         return;
-    const QString yes = TranslateText(QStringLiteral("ja"));
-    const QString no = TranslateText(QStringLiteral("nein"));
+    const QString yes = PlatformTr(QStringLiteral("ja"));
+    const QString no = PlatformTr(QStringLiteral("nein"));
     const auto text = [&](const QVariant& value) -> QString {
         if (value.metaType().id() == QMetaType::Bool)
             return value.toBool() ? yes : no;

@@ -4,14 +4,15 @@
 // keeps a view's focused row and its dataset's current record together.
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QStyledItemDelegate>
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 class QAbstractItemView;
 class QHeaderView;
-class TCustomDrawDelegate;
 class TDataSet;
 class TGridColumnsHost;
 
@@ -42,7 +43,8 @@ protected:
 private:
     void PaintGroupRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     TGridColumnsHost* m_host;
-    mutable std::map<int, std::unique_ptr<TCustomDrawDelegate>> m_painters;
+    // The painters of custom-drawn cells by painting kind and field.
+    mutable std::map<std::pair<int, QString>, std::unique_ptr<QStyledItemDelegate>> m_painters;
 };
 
 // Keeps a view's focused row on the dataset's current record and the other

@@ -6,24 +6,24 @@
 #include "support/DbFixture.h"
 #include "support/TestMain.h"
 
-#include "toolkit/support/GridTestSupport.h"
+#include "platform/grid/support/GridTestSupport.h"
 
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
-#include "core/layout/Global_Layout.h"
-#include "toolkit/GridChartView.h"
-#include "toolkit/GridGroupModel.h"
-#include "toolkit/GridView.h"
-#include "toolkit/TreeList.h"
+#include "platform/grid/GridChartView.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/grid/GridCardView.h"
+#include "platform/grid/GridDataController.h"
+#include "platform/grid/TreeList.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 
 using KcTest::PeopleTable;
 using KcTest::CreateNumberedTable;
@@ -100,7 +100,7 @@ private slots:
     void cardAndChartViewsShowTheRecords();
     void groupingHintWrapsInANarrowGrid();
     void captionsFitColumnsOfTheDefaultWidth();
-    void disablingFieldsLeavesTheGridsAlone();
+    void paintedColumnsUseTheInstalledPainter();
 };
 
 void TestGridView::groupRows_data()
@@ -485,31 +485,59 @@ void TestGridView::captionsFitColumnsOfTheDefaultWidth()
     QCOMPARE(header->sectionSize(view.ColumnByFieldName("ID")->Index()), 150);
 }
 
-// A window's fields are disabled for reading only; its grids, the card
-// view included, keep their state so that the records can still be browsed.
-void TestGridView::disablingFieldsLeavesTheGridsAlone()
+namespace {
+
+// A cell painter that notes the cells it paints.
+struct NotingPainter : QStyledItemDelegate {
+    static inline QList<QPair<int, QString>> Made;
+    static inline QList<QPair<QString, QModelIndex>> Painted;
+    QString Field;
+    void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        Painted.append({Field, index});
+    }
+    static QStyledItemDelegate* Make(TCellPainting kind, const QString& field)
+    {
+        Made.append({int(kind), field});
+        auto* p = new NotingPainter;
+        p->Field = field;
+        return p;
+    }
+};
+
+} // namespace
+
+// A column with a cell painting is painted by the painter that the
+// installed maker makes for its kind and field; without a maker the grid
+// paints the cells itself.
+void TestGridView::paintedColumnsUseTheInstalledPainter()
 {
     auto table = PeopleTable();
     TDataSource source(table.get());
-    QWidget window;
-    auto* edit = new QLineEdit(&window);
-    auto* list = new QListWidget(&window);
-    auto* tableView = new TGridTableView(&window);
-    tableView->SetDataSource(&source);
-    auto* page = new QWidget(&window);
-    auto* cards = new TGridCardView(page);
-    cards->SetDataSource(&source);
-    cards->CreateAllColumns();
+    GridWindow grid(&source);
+    KcTest::DesignPeopleColumns(grid.view, true);
+    QVERIFY(grid.Show());
+    const int active = grid.view->ColumnByFieldName("ACTIVE")->Index();
 
-    TGlobal_Layout_Form::DisableAllFields(&window);
-    QVERIFY(!edit->isEnabled());
-    QVERIFY(!list->isEnabled());
-    QVERIFY(tableView->isEnabled());
-    QVERIFY(cards->isEnabled());
-    TGlobal_Layout_Form::EnableAllFields(&window);
-    QVERIFY(edit->isEnabled());
-    QVERIFY(list->isEnabled());
-    QVERIFY(cards->isEnabled());
+    SetCellPainterMaker(&NotingPainter::Make);
+    grid.view->viewport()->grab();
+    grid.view->viewport()->grab();
+    SetCellPainterMaker(nullptr);
+    QCOMPARE(NotingPainter::Made, (QList<QPair<int, QString>>{{int(TCellPainting::CheckBox), "ACTIVE"}}));
+    QCOMPARE(NotingPainter::Painted.size(), 2 * table->RecordCount());
+    for (const auto& [field, index] : NotingPainter::Painted) {
+        QCOMPARE(field, QString("ACTIVE"));
+        QCOMPARE(index.column(), active);
+    }
+
+    NotingPainter::Painted.clear();
+    TGridTableView plain;
+    plain.SetDataSource(&source);
+    KcTest::DesignPeopleColumns(&plain, true);
+    plain.resize(700, 300);
+    plain.viewport()->grab();
+    QVERIFY(NotingPainter::Painted.isEmpty());
+    QCOMPARE(NotingPainter::Made.size(), 1);
 }
 
 KC_TEST_MAIN(TestGridView)

@@ -1,6 +1,6 @@
-#include "toolkit/GridChartView.h"
+#include "platform/grid/GridChartView.h"
 
-#include "platform/registry/Registry.h"
+#include "platform/grid/GridDataController.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
 
@@ -167,14 +167,13 @@ void TGridChartView::Draw(const QList<const TGridColumn*>& series)
     }
 }
 
-void TGridChartView::WriteViewLayout(QSettings& reg, const QString& section) const
+QList<QPair<QString, int>> TGridChartView::ViewLayoutValues() const
 {
-    WriteRegInteger(reg, section, QStringLiteral("DiagramKind"), int(m_diagram));
+    return {{QStringLiteral("DiagramKind"), int(m_diagram)}};
 }
 
-void TGridChartView::ReadViewLayout(QSettings& reg, const QString& section)
+void TGridChartView::SetViewLayoutValue(const QString& name, int value)
 {
-    const int kind = ReadRegInteger(reg, section, QStringLiteral("DiagramKind"), int(m_diagram));
-    if (kind >= 0 && kind <= int(TChartDiagram::Pie))
-        SetDiagram(TChartDiagram(kind));
+    if (name == QLatin1String("DiagramKind") && value >= 0 && value <= int(TChartDiagram::Pie))
+        SetDiagram(TChartDiagram(value));
 }

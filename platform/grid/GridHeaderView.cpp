@@ -1,0 +1,154 @@
+#include "platform/grid/GridHeaderView.h"
+
+#include "platform/forms/Translate.h"
+#include "platform/grid/GridBandedTableView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
+
+TGridHeaderView::TGridHeaderView(TGridTableView* view) : QHeaderView(Qt::Horizontal, view), m_view(view) {}
+
+QString TGridHeaderView::Hint()
+{
+    return PlatformTr(QStringLiteral("Zum Gruppieren eine Spaltenüberschrift mit der rechten Maustaste anklicken"));
+}
+
+QRect TGridHeaderView::HintRect() const
+{
+    const int width = std::max(40, m_view->viewport()->width() - 16);
+    return fontMetrics().boundingRect(QRect(8, 8, width, 100000), Qt::AlignLeft | Qt::TextWordWrap, Hint());
+}
+
+int TGridHeaderView::BoxHeight() const
+{
+    if (!m_view->Options().GroupByBox)
+        return 0;
+    const int line = fontMetrics().height() + 16;
+    return m_view->GroupedColumns().isEmpty() ? std::max(line, HintRect().height() + 16) : line;
+}
+
+int TGridHeaderView::BandHeight() const
+{
+    const auto* banded = qobject_cast<const TGridBandedTableView*>(m_view);
+    return banded && !banded->Bands.isEmpty() ? fontMetrics().height() + 8 : 0;
+}
+
+QSize TGridHeaderView::sizeHint() const
+{
+    QSize s = QHeaderView::sizeHint();
+    s.rheight() += Extra();
+    return s;
+}
+
+QList<QPair<QRect, TGridColumn*>> TGridHeaderView::Chips() const
+{
+    QList<QPair<QRect, TGridColumn*>> out;
+    int x = 6;
+    const int h = BoxHeight() - 8;
+    for (TGridColumn* c : m_view->GroupedColumns()) {
+        const int w = fontMetrics().horizontalAdvance(c->ShownCaption()) + 20;
+        out.append({QRect(x, 4, w, h), c});
+        x += w + 10;
+    }
+    return out;
+}
+
+void TGridHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    QHeaderView::paintSection(painter, rect.adjusted(0, Extra(), 0, 0), logicalIndex);
+}
+
+void TGridHeaderView::paintEvent(QPaintEvent* event)
+{
+    QHeaderView::paintEvent(event);
+    if (Extra() == 0)
+        return;
+    QPainter p(viewport());
+    const int box = BoxHeight();
+    if (box > 0) {
+        const QRect area(0, 0, viewport()->width(), box);
+        p.fillRect(area, palette().color(QPalette::Mid));
+        const auto chips = Chips();
+        if (chips.isEmpty()) {
+            p.setPen(palette().color(QPalette::BrightText));
+            p.drawText(area.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, Hint());
+        }
+        for (const auto& chip : chips) {
+            QStyleOptionHeader opt;
+            opt.initFrom(this);
+            opt.rect = chip.first;
+            opt.text = chip.second->ShownCaption();
+            opt.textAlignment = Qt::AlignCenter;
+            style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+        }
+    }
+    const int bandHeight = BandHeight();
+    const auto* banded = qobject_cast<const TGridBandedTableView*>(m_view);
+    if (bandHeight > 0 && banded) {
+        for (int b = 0; b < banded->Bands.size(); ++b) {
+            if (!banded->Bands[b].Visible)
+                continue;
+            int left = INT_MAX, right = INT_MIN;
+            for (const TGridColumn* c : m_view->Columns()) {
+                const int i = c->Index();
+                if (c->BandIndex != b || isSectionHidden(i))
+                    continue;
+                left = std::min(left, sectionViewportPosition(i));
+                right = std::max(right, sectionViewportPosition(i) + sectionSize(i));
+            }
+            if (left >= right)
+                continue;
+            QStyleOptionHeader opt;
+            opt.initFrom(this);
+            opt.rect = QRect(left, box, right - left, bandHeight);
+            opt.text = banded->Bands[b].Caption;
+            opt.textAlignment = Qt::AlignCenter;
+            style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+        }
+    }
+}
+
+void TGridHeaderView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->position().y() >= Extra()) {
+        QHeaderView::mousePressEvent(event);
+        return;
+    }
+    m_topPress = true;
+    if (event->button() == Qt::LeftButton)
+        for (const auto& chip : Chips())
+            if (chip.first.contains(event->position().toPoint())) {
+                TGridColumn* c = chip.second;
+                QTimer::singleShot(0, m_view, [view = m_view, c] { view->SetGroupIndex(c, -1); });
+                break;
+            }
+    event->accept();
+}
+
+void TGridHeaderView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_topPress || (event->position().y() < Extra() && event->buttons() == Qt::NoButton)) {
+        unsetCursor();
+        return;
+    }
+    QHeaderView::mouseMoveEvent(event);
+}
+
+void TGridHeaderView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_topPress) {
+        m_topPress = false;
+        event->accept();
+        return;
+    }
+    QHeaderView::mouseReleaseEvent(event);
+}
+
+void TGridHeaderView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->position().y() >= Extra())
+        QHeaderView::mouseDoubleClickEvent(event);
+}

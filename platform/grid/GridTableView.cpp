@@ -1,0 +1,619 @@
+#include "platform/grid/GridTableView.h"
+
+#include "platform/forms/Guard.h"
+#include "platform/forms/Messages.h"
+#include "platform/forms/Translate.h"
+#include "platform/grid/GridDataController.h"
+#include "platform/grid/GridFooterView.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridHeaderView.h"
+#include "platform/grid/GridSupport.h"
+#include "platform/ib/DataSet.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+TGridTableView::TGridTableView(QWidget* parent) : QTableView(parent)
+{
+    m_controller = new TGridDataController(this, this);
+    m_header = new TGridHeaderView(this);
+    setHorizontalHeader(m_header);
+    setModel(m_controller->ViewModel());
+    m_delegate = new TGridCellDelegate(this, this);
+    setItemDelegate(m_delegate);
+    connect(m_delegate, &TGridCellDelegate::ValueCommitted, this, &TGridTableView::ValueCommitted);
+
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSortingEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_header->setSectionsClickable(true);
+    m_header->setSectionsMovable(true);
+    m_header->setSortIndicatorShown(true);
+    m_header->setSortIndicator(-1, Qt::AscendingOrder);
+    m_header->setHighlightSections(false);
+    m_header->setStretchLastSection(false);
+    m_header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_header, &QHeaderView::sectionClicked, this, &TGridTableView::HeaderClicked);
+    connect(m_header, &QWidget::customContextMenuRequested, this, Guarded(this, &TGridTableView::HeaderMenu));
+    connect(m_header, &QHeaderView::sectionMoved, this, [this] {
+        if (m_applying || m_moveQueued)
+            return;
+        m_moveQueued = true;
+        QTimer::singleShot(0, this, &TGridTableView::SectionMoved);
+    });
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
+        SectionResized(section, newSize);
+        if (m_fixed && !m_applying) {
+            m_fixed->setColumnWidth(section, newSize);
+            UpdateFixedGeometry();
+        }
+        if (m_footer)
+            m_footer->update();
+    });
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    verticalHeader()->setMinimumWidth(14);
+
+    TGridGroupModel* model = ViewModel();
+    // The header forgets hidden sections and widths at every reset.
+    connect(model, &QAbstractItemModel::modelReset, this, &TGridTableView::ApplyColumnState);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &TGridTableView::UpdateSpans);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &TGridTableView::UpdateSpans);
+    m_link = new TViewCursorLink(
+        this, [this] { return m_controller->DataSet(); },
+        [this](const QModelIndex& i) { return ViewModel()->DataSetRow(i.row()); },
+        [this](int row, bool reveal) {
+            const int r = reveal ? ViewModel()->RevealDataSetRow(row) : ViewModel()->RowOfDataSetRow(row);
+            return r < 0 ? QModelIndex() : ViewModel()->index(r, FirstVisibleColumn());
+        });
+    OptionsChanged();
+}
+
+TGridTableView::~TGridTableView()
+{
+    // Columns and models go while the view still knows them.
+    setModel(nullptr);
+}
+
+TGridGroupModel* TGridTableView::ViewModel() const { return m_controller->ViewModel(); }
+
+int TGridTableView::FirstVisibleColumn() const
+{
+    for (const TGridColumn* c : Columns())
+        if (c->Visible)
+            return c->Index();
+    return 0;
+}
+
+void TGridTableView::ColumnsChanged()
+{
+    if (ArrangeColumns())
+        return;
+    m_controller->ColumnsChanged();
+    ApplyColumnState();
+}
+
+void TGridTableView::ApplyColumnState()
+{
+    m_applying = true;
+    const QList<TGridColumn*> sorted = SortedColumns();
+    if (!sorted.isEmpty() && !GridMode())
+        m_header->setSortIndicator(sorted.first()->Index(), sorted.first()->SortOrder == TGridSortOrder::Descending
+                                                                ? Qt::DescendingOrder
+                                                                : Qt::AscendingOrder);
+    else
+        m_header->setSortIndicator(-1, Qt::AscendingOrder);
+    m_applying = false;
+    ApplyColumnWidths();
+    UpdateSpans();
+    m_header->viewport()->update();
+    updateGeometries();
+    UpdateFixedView();
+    if (m_footer)
+        m_footer->update();
+}
+
+// The fixed columns: a second view over the same rows and selection laid
+// over the left edge of this one, showing only those columns; it follows
+// this view's rows, widths and vertical scrolling and takes no focus.
+void TGridTableView::UpdateFixedView()
+{
+    bool any = false;
+    for (const TGridColumn* c : Columns())
+        any = any || (c->Visible && IsFixedColumn(c));
+    if (!any) {
+        if (m_fixed)
+            m_fixed->hide();
+        return;
+    }
+    if (!m_fixed) {
+        m_fixed = new QTableView(this);
+        m_fixed->setObjectName(objectName() + QStringLiteral("Fixed"));
+        m_fixed->setModel(model());
+        m_fixed->setSelectionModel(selectionModel());
+        m_fixed->setItemDelegate(m_delegate);
+        m_fixed->setFocusPolicy(Qt::NoFocus);
+        m_fixed->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_fixed->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_fixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_fixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_fixed->setVerticalScrollMode(verticalScrollMode());
+        m_fixed->setFrameShape(QFrame::NoFrame);
+        m_fixed->verticalHeader()->hide();
+        auto* header = new TGridHeaderView(this);
+        m_fixed->setHorizontalHeader(header);
+        header->setSectionsClickable(true);
+        header->setSectionsMovable(false);
+        header->setSortIndicatorShown(true);
+        header->setHighlightSections(false);
+        header->setStretchLastSection(false);
+        header->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(header, &QHeaderView::sectionClicked, this, &TGridTableView::HeaderClicked);
+        connect(header, &QWidget::customContextMenuRequested, this,
+                Guarded([this, header](const QPoint& pos) { HeaderMenuOf(header, pos); }));
+        connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
+            if (!m_applying && newSize > 0 && m_header->sectionSize(section) != newSize)
+                m_header->resizeSection(section, newSize);
+        });
+        connect(m_fixed->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_fixed->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(verticalHeader(), &QHeaderView::sectionResized, m_fixed,
+                [this](int row, int, int size) { m_fixed->setRowHeight(row, size); });
+        // After the fixed view's own handling of a reset.
+        connect(model(), &QAbstractItemModel::modelReset, this, &TGridTableView::UpdateFixedView);
+        connect(m_fixed, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
+        m_fixed->setContextMenuPolicy(contextMenuPolicy());
+        connect(m_fixed, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& pos) {
+            emit customContextMenuRequested(viewport()->mapFromGlobal(m_fixed->viewport()->mapToGlobal(pos)));
+        }));
+        m_fixed->viewport()->installEventFilter(this);
+    }
+    m_applying = true;
+    m_fixed->setContextMenuPolicy(contextMenuPolicy());
+    m_fixed->setSelectionMode(selectionMode());
+    m_fixed->setWordWrap(wordWrap());
+    m_fixed->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    m_fixed->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    for (const TGridColumn* c : Columns()) {
+        const int i = c->Index();
+        m_fixed->setColumnHidden(i, !(IsFixedColumn(c) && !isColumnHidden(i)));
+        m_fixed->setColumnWidth(i, m_header->sectionSize(i));
+    }
+    m_fixed->horizontalHeader()->setSortIndicator(m_header->sortIndicatorSection(), m_header->sortIndicatorOrder());
+    m_fixed->horizontalHeader()->setVisible(!m_header->isHidden());
+    m_fixed->clearSpans();
+    const TGridGroupModel* m = ViewModel();
+    const int first = FirstVisibleColumn();
+    if (!m->IsIdentity() && m->columnCount() - first >= 2)
+        for (int row = 0; row < m->rowCount(); ++row)
+            if (m->IsGroupRow(row))
+                m_fixed->setSpan(row, first, 1, m->columnCount() - first);
+    if (verticalHeader()->sectionResizeMode(0) != QHeaderView::Fixed || m_options.CellAutoHeight)
+        for (int row = 0; row < m->rowCount(); ++row)
+            m_fixed->setRowHeight(row, rowHeight(row));
+    m_applying = false;
+    m_fixed->show();
+    UpdateFixedGeometry();
+}
+
+void TGridTableView::UpdateFixedGeometry()
+{
+    if (!m_fixed || m_fixed->isHidden())
+        return;
+    int width = 0;
+    for (const TGridColumn* c : Columns())
+        if (IsFixedColumn(c) && !isColumnHidden(c->Index()))
+            width += m_header->sectionSize(c->Index());
+    const int headerHeight = m_header->isHidden() ? 0 : m_header->height();
+    m_fixed->horizontalHeader()->setFixedHeight(headerHeight);
+    const QRect vp = viewport()->geometry();
+    m_fixed->setGeometry(vp.left(), vp.top() - headerHeight, std::min(width, vp.width()), vp.height() + headerHeight);
+    m_fixed->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void TGridTableView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    UpdateFixedGeometry();
+}
+
+// Presses on group rows of the fixed view open and close the groups.
+bool TGridTableView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_fixed && watched == m_fixed->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton
+            && ToggleGroupAt(m_fixed, me->position().toPoint(), event->type() == QEvent::MouseButtonDblClick))
+            return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+// A fixed column is always in view: only the rows scroll to it.
+void TGridTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    const TGridColumn* c = index.isValid() ? Column(index.column()) : nullptr;
+    if (m_fixed && !m_fixed->isHidden() && c && IsFixedColumn(c)) {
+        const int x = horizontalScrollBar()->value();
+        QTableView::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(x);
+        return;
+    }
+    QTableView::scrollTo(index, hint);
+}
+
+void TGridTableView::ApplyColumnWidths()
+{
+    m_applying = true;
+    ApplyColumnsToHeader(m_header, this, m_options.ColumnAutoWidth, viewport()->width());
+    m_applying = false;
+}
+
+void TGridTableView::UpdateSpans()
+{
+    clearSpans();
+    const TGridGroupModel* m = ViewModel();
+    if (m->IsIdentity())
+        return;
+    const int first = FirstVisibleColumn();
+    const int width = m->columnCount() - first;
+    if (width < 2)
+        return;
+    for (int row = 0; row < m->rowCount(); ++row)
+        if (m->IsGroupRow(row))
+            setSpan(row, first, 1, width);
+}
+
+void TGridTableView::OptionsChanged()
+{
+    setSelectionMode(m_options.MultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    verticalHeader()->setVisible(m_options.Indicator);
+    m_header->setVisible(m_options.Header);
+    setWordWrap(m_options.CellAutoHeight);
+    verticalHeader()->setSectionResizeMode(m_options.CellAutoHeight ? QHeaderView::ResizeToContents
+                                                                    : QHeaderView::Fixed);
+    setHorizontalScrollBarPolicy(m_options.ColumnAutoWidth ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    ViewModel()->SetEditing(m_options.Editing);
+    setEditTriggers(m_options.Editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                            | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                                      : QAbstractItemView::NoEditTriggers);
+    ApplyColumnWidths();
+    m_header->viewport()->update();
+    updateGeometries();
+}
+
+void TGridTableView::HeaderClicked(int section)
+{
+    TGridColumn* c = Column(section);
+    if (!c || GridMode())
+        return;
+    const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
+    if (c->GroupIndex >= 0) {
+        c->SortOrder =
+            c->SortOrder == TGridSortOrder::Descending ? TGridSortOrder::Ascending : TGridSortOrder::Descending;
+        c->Changed();
+        return;
+    }
+    if (mods & Qt::ControlModifier) {
+        SetSortOrder(c, TGridSortOrder::None, true);
+        return;
+    }
+    SetSortOrder(c, c->SortOrder == TGridSortOrder::Ascending ? TGridSortOrder::Descending : TGridSortOrder::Ascending,
+                 mods & Qt::ShiftModifier);
+}
+
+void TGridTableView::HeaderMenu(const QPoint& pos) { HeaderMenuOf(m_header, pos); }
+
+void TGridTableView::HeaderMenuOf(const QHeaderView* header, const QPoint& pos)
+{
+    TGridColumn* c = Column(header->logicalIndexAt(pos));
+    QMenu menu(this);
+    if (c && m_options.Grouping && c->Grouping && !GridMode()) {
+        if (c->GroupIndex < 0)
+            menu.addAction(PlatformTr(QStringLiteral("Nach dieser Spalte gruppieren")), this,
+                           [this, c] { SetGroupIndex(c, int(GroupedColumns().size())); });
+        else
+            menu.addAction(PlatformTr(QStringLiteral("Gruppierung aufheben")), this,
+                           [this, c] { SetGroupIndex(c, -1); });
+    }
+    QAction* box = menu.addAction(PlatformTr(QStringLiteral("Gruppierungsfeld anzeigen")), this,
+                                  [this](bool on) { SetGroupByBox(on); });
+    box->setCheckable(true);
+    box->setChecked(m_options.GroupByBox);
+    if (!GroupedColumns().isEmpty()) {
+        menu.addSeparator();
+        menu.addAction(PlatformTr(QStringLiteral("Alle Gruppen aufklappen")), this, &TGridTableView::FullExpand);
+        menu.addAction(PlatformTr(QStringLiteral("Alle Gruppen zuklappen")), this, &TGridTableView::FullCollapse);
+    }
+    menu.addSeparator();
+    menu.addAction(PlatformTr(QStringLiteral("Optimale Spaltenbreite")), this, [this] { ApplyBestFit(); });
+    if (c)
+        menu.addAction(PlatformTr(QStringLiteral("Spalte ausblenden")), this, [c] {
+            c->Visible = false;
+            c->Changed();
+        });
+    menu.exec(header->mapToGlobal(pos));
+}
+
+// The user moved a section: the columns take the header's order.
+void TGridTableView::SectionMoved()
+{
+    m_moveQueued = false;
+    QList<TGridColumn*> order;
+    for (int v = 0; v < m_header->count(); ++v)
+        if (TGridColumn* c = Column(m_header->logicalIndex(v)))
+            order << c;
+    BeginUpdate();
+    for (int i = 0; i < order.size(); ++i)
+        MoveColumn(order[i], i);
+    EndUpdate();
+    // Without a change of order the header still shows the move.
+    m_applying = true;
+    for (int v = 0; v < m_header->count(); ++v)
+        if (m_header->logicalIndex(v) != v)
+            m_header->moveSection(m_header->visualIndex(v), v);
+    m_applying = false;
+}
+
+void TGridTableView::SectionResized(int section, int newSize)
+{
+    TGridColumn* c = Column(section);
+    if (m_applying || !c || newSize <= 0)
+        return;
+    c->Width = newSize;
+    if (m_options.ColumnAutoWidth)
+        QTimer::singleShot(0, this, &TGridTableView::ApplyColumnWidths);
+}
+
+void TGridTableView::ValueCommitted(const QModelIndex& index)
+{
+    PostMessage(window(), Msg::GridChanged, this);
+    emit EditValueChanged(index);
+}
+
+void TGridTableView::ApplyBestFit()
+{
+    FitColumnsToContent(this, m_header, this);
+    ApplyColumnWidths();
+}
+
+int TGridTableView::FocusedDataSetRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? ViewModel()->DataSetRow(i.row()) : -1;
+}
+
+bool TGridTableView::FocusedIsGroupRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() && ViewModel()->IsGroupRow(i.row());
+}
+
+QWidget* TGridTableView::LevelWidget()
+{
+    if (!m_frame) {
+        m_frame = new QWidget;
+        auto* layout = new QVBoxLayout(m_frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        m_footer = new TGridFooterView(this, m_frame);
+        layout->addWidget(this, 1);
+        layout->addWidget(m_footer);
+        m_footer->setVisible(!FooterSummaryItems.isEmpty());
+    }
+    return m_frame;
+}
+
+QWidget* TGridTableView::Footer() const { return m_footer; }
+
+void TGridTableView::SummariesChanged()
+{
+    ViewModel()->SetGroupSummaries(GroupSummaryItems);
+    if (m_footer) {
+        m_footer->setVisible(!FooterSummaryItems.isEmpty());
+        m_footer->update();
+    }
+}
+
+QString TGridTableView::FooterText(const QString& fieldName) const
+{
+    QStringList texts;
+    for (const TGridSummaryItem& item : FooterSummaryItems) {
+        if (item.FieldName.compare(fieldName, Qt::CaseInsensitive) != 0)
+            continue;
+        const int count = FooterRecordCount();
+        if (count >= 0)
+            texts << SummaryText(item, count);
+    }
+    return texts.join(QLatin1Char(' '));
+}
+
+// The count is taken again after the dataset opened, closed, refreshed,
+// deleted a row or left the edit or insert state.
+void TGridTableView::WatchCountedDataSet() const
+{
+    TDataSet* ds = m_controller->DataSet();
+    if (ds == m_countedDataSet)
+        return;
+    for (QMetaObject::Connection& c : m_countConnections)
+        QObject::disconnect(c);
+    m_countedDataSet = ds;
+    m_footerCountValid = false;
+    if (!ds)
+        return;
+    auto* self = const_cast<TGridTableView*>(this);
+    const auto recount = [self] {
+        self->m_footerCountValid = false;
+        if (self->m_footer)
+            self->m_footer->update();
+    };
+    m_countConnections[0] = connect(ds, &TDataSet::dataReset, self, recount);
+    m_countConnections[1] = connect(ds, &TDataSet::rowRemoved, self, recount);
+    m_countConnections[2] = connect(ds, &TDataSet::stateChanged, self, recount);
+}
+
+int TGridTableView::FooterRecordCount() const
+{
+    WatchCountedDataSet();
+    if (!m_footerCountValid) {
+        TDataSet* ds = m_countedDataSet;
+        m_footerCount = ds && ds->Active() ? ds->SourceRecordCount() : -1;
+        m_footerCountValid = true;
+    }
+    return m_footerCount;
+}
+
+void TGridTableView::FullExpand() { ViewModel()->FullExpand(); }
+
+void TGridTableView::FullCollapse() { ViewModel()->FullCollapse(); }
+
+QList<int> TGridTableView::SelectedDataSetRows() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r) {
+            const int ds = ViewModel()->DataSetRow(r);
+            if (ds >= 0 && !rows.contains(ds))
+                rows << ds;
+        }
+    return rows;
+}
+
+void TGridTableView::CopySelectionToClipboard() const
+{
+    QList<int> rows;
+    if (selectionModel())
+        for (const QModelIndex& i : selectionModel()->selectedRows())
+            rows << i.row();
+    if (rows.isEmpty() && currentIndex().isValid())
+        rows << currentIndex().row();
+    std::sort(rows.begin(), rows.end());
+    QList<int> columns;
+    QStringList header;
+    for (int c = 0; c < model()->columnCount(); ++c) {
+        const int logical = horizontalHeader()->logicalIndex(c);
+        if (logical < 0 || isColumnHidden(logical))
+            continue;
+        columns << logical;
+        header << model()->headerData(logical, Qt::Horizontal).toString();
+    }
+    QStringList lines = {header.join(QLatin1Char('\t'))};
+    for (int r : rows) {
+        if (ViewModel()->DataSetRow(r) < 0)
+            continue;
+        QStringList cells;
+        for (int c : columns)
+            cells << model()->index(r, c).data().toString().replace(QLatin1Char('\n'), QLatin1Char(' '));
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+bool TGridTableView::ToggleGroupAt(const QAbstractItemView* on, const QPoint& pos, bool anywhere)
+{
+    const QModelIndex i = on->indexAt(pos);
+    TGridGroupModel* m = ViewModel();
+    if (!i.isValid() || !m->IsGroupRow(i.row()))
+        return false;
+    const QRect sign = TGridCellDelegate::ExpandSignRect(on->visualRect(i), m->GroupLevel(i.row()));
+    if (!anywhere && !sign.adjusted(-3, -3, 3, 3).contains(pos))
+        return false;
+    setCurrentIndex(i);
+    m->SetExpanded(i.row(), !m->IsExpanded(i.row()));
+    return true;
+}
+
+void TGridTableView::keyPressEvent(QKeyEvent* event)
+{
+    TGridGroupModel* m = ViewModel();
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && m->IsGroupRow(current.row())) {
+        switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Right:
+            m->SetExpanded(current.row(), true);
+            return;
+        case Qt::Key_Minus:
+        case Qt::Key_Left:
+            m->SetExpanded(current.row(), false);
+            return;
+        default:
+            break;
+        }
+    }
+    // The last record: every row is fetched (once, into the dataset); in
+    // grid mode the dataset reads only its last rows.
+    if (event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier)) {
+        TDataSet* ds = m_controller->DataSet();
+        if (ds && ds->Active() && !ds->AllFetched()) {
+            ds->Last();
+            const QModelIndex last =
+                m->index(m->rowCount() - 1, current.isValid() ? current.column() : FirstVisibleColumn());
+            setCurrentIndex(last);
+            scrollTo(last);
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TGridTableView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && ToggleGroupAt(this, event->position().toPoint(), false))
+        return;
+    QTableView::mousePressEvent(event);
+}
+
+void TGridTableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && ToggleGroupAt(this, event->position().toPoint(), true))
+        return;
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void TGridTableView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    if (m_options.ColumnAutoWidth)
+        ApplyColumnWidths();
+    if (m_footer)
+        m_footer->update();
+}
+
+void TGridTableView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0 && m_footer)
+        m_footer->update();
+    // Scrolled up to the first row held of a window further down the
+    // source: read the rows before it (once the scroll has settled).
+    if (dy > 0 && verticalScrollBar()->value() == verticalScrollBar()->minimum())
+        QTimer::singleShot(0, this, [this] { ReadEarlierRows(); });
+}
+
+void TGridTableView::ReadEarlierRows()
+{
+    TDataSet* ds = m_controller->DataSet();
+    if (!ds || !ds->Active() || ds->WindowStart() <= 0
+        || verticalScrollBar()->value() != verticalScrollBar()->minimum())
+        return;
+    RunGuarded([&] {
+        const int taken = ds->FetchEarlier(0);
+        // The rows shown before stay where they were.
+        if (taken > 0)
+            scrollTo(model()->index(taken, FirstVisibleColumn()), PositionAtTop);
+    });
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The table view of a grid (see GridView.h): rows and columns with sorting,
+// grouping, in-place editing, fixed columns and the footer.
+#include "platform/grid/GridView.h"
+
+#include <QPointer>
+#include <QTableView>
+
+class TGridCellDelegate;
+class TGridFooterView;
+class TGridGroupModel;
+class TGridHeaderView;
+class TViewCursorLink;
+
+class TGridTableView : public QTableView, public TCustomGridView {
+    Q_OBJECT
+    // Read by the data services (the key of the view's records).
+    Q_PROPERTY(QString KeyFieldNames MEMBER KeyFieldNames)
+    Q_PROPERTY(bool GridMode READ GridMode WRITE SetGridMode)
+    Q_PROPERTY(int GridModeBufferCount READ GridModeBufferCount WRITE SetGridModeBufferCount)
+public:
+    explicit TGridTableView(QWidget* parent = nullptr);
+    ~TGridTableView() override;
+
+    TGridViewKind ViewKind() const override { return TGridViewKind::Table; }
+    QWidget* Site() override { return this; }
+    QObject* ColumnOwner() override { return this; }
+    TGridGroupModel* ViewModel() const;
+
+    QString KeyFieldNames;
+
+    void ApplyBestFit() override;
+    int FocusedDataSetRow() const override;
+    bool FocusedIsGroupRow() const override;
+    void FullExpand();
+    void FullCollapse();
+    // The dataset rows of the selected records (group rows left out), in the
+    // order of the selection.
+    QList<int> SelectedDataSetRows() const;
+    // The selected rows (else the focused one; group rows left out) as text
+    // on the clipboard: the visible columns' captions, then one line per row
+    // of the cells' display texts, separated by tabs.
+    void CopySelectionToClipboard() const;
+
+    // The footer below the rows (shown when it has items) and the summaries
+    // behind the group captions. Take changed items with SummariesChanged.
+    QList<TGridSummaryItem> FooterSummaryItems;
+    QList<TGridSummaryItem> GroupSummaryItems;
+    void SummariesChanged();
+    // The footer's text under the column of the field; empty when none.
+    QString FooterText(const QString& fieldName) const;
+    // The records the footer counts: the dataset's rows in its source (a
+    // database dataset counts them in the database, fetching none), kept
+    // until the dataset opens, refreshes, posts or deletes; -1 when closed.
+    int FooterRecordCount() const;
+    QWidget* LevelWidget() override;
+    // The footer strip (null until the view is placed in a grid).
+    QWidget* Footer() const;
+    // The view over the columns that stay at the left edge (banded views
+    // with a fixed band); null when there are none.
+    QTableView* FixedView() const { return m_fixed; }
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+signals:
+    // A value was changed in a cell (after it went into the dataset).
+    void EditValueChanged(const QModelIndex& index);
+
+protected:
+    void ColumnsChanged() override;
+    void OptionsChanged() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Whether the column stays at the left edge (banded views: its band is fixed).
+    virtual bool IsFixedColumn(const TGridColumn*) const { return false; }
+    // Banded views order the columns by band before they are shown; true
+    // when the order changed (the columns were then applied already).
+    virtual bool ArrangeColumns() { return false; }
+    TGridHeaderView* Header() const { return m_header; }
+
+private:
+    friend class TGridHeaderView;
+    void ApplyColumnState();
+    void ApplyColumnWidths();
+    void UpdateSpans();
+    int FirstVisibleColumn() const;
+    void HeaderClicked(int section);
+    void HeaderMenu(const QPoint& pos);
+    void SectionMoved();
+    void SectionResized(int section, int newSize);
+    void ValueCommitted(const QModelIndex& index);
+    bool ToggleGroupAt(const QAbstractItemView* on, const QPoint& pos, bool anywhere);
+    void HeaderMenuOf(const QHeaderView* header, const QPoint& pos);
+    void UpdateFixedView();
+    void UpdateFixedGeometry();
+
+    void WatchCountedDataSet() const;
+    void ReadEarlierRows();
+
+    TGridHeaderView* m_header;
+    TGridCellDelegate* m_delegate;
+    QWidget* m_frame = nullptr;
+    TGridFooterView* m_footer = nullptr;
+    QTableView* m_fixed = nullptr;
+    mutable QPointer<TDataSet> m_countedDataSet;
+    mutable QMetaObject::Connection m_countConnections[3];
+    mutable int m_footerCount = -1;
+    mutable bool m_footerCountValid = false;
+    TViewCursorLink* m_link = nullptr;
+    bool m_applying = false;
+    bool m_moveQueued = false;
+};
