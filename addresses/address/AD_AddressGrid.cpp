@@ -1,4 +1,5 @@
 #include "addresses/address/AD_AddressGrid.h"
+#include "addresses/AddressesGlobals.h"
 
 #include "addresses/address/AD_Address.h"
 #include "core/util/Global_Address.h"
@@ -312,4 +313,17 @@ void CopyDataSetAddressToClipboard(TDataSet* iDataSet)
     a.SalutationCode = text("ANREDE");
     CopyAddressToClipboard(SettingAddressClipFormat, SettingAddressClipDeleteEmpty, a,
                            DB_Interbase_Form ? DB_Interbase_Form->T_ST00100 : nullptr);
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(
+    AddressClipboard);
+}
+
+void kc::addresses::ResetAddressGridGlobals() { StartValues.Restore(); }
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("addresses", &kc::addresses::ResetAddressGridGlobals);
 }

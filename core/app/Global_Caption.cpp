@@ -1,4 +1,5 @@
 #include "core/app/Global_Caption.h"
+#include "core/app/CoreGlobals.h"
 #include "platform/forms/Guard.h"
 
 #include "core/layout/Global_Layout.h"
@@ -107,4 +108,17 @@ void TGlobal_Caption_Form::keyPressEvent(QKeyEvent* event)
 {
     if (!HandleKey(event))
         TDialogForm::keyPressEvent(event);
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(
+    EnteredCaption);
+}
+
+void kc::core::ResetCaptionGlobals() { StartValues.Restore(); }
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetCaptionGlobals);
 }

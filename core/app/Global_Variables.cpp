@@ -1,4 +1,5 @@
 #include "core/app/Global_Variables.h"
+#include "core/app/CoreGlobals.h"
 
 #include "core/language/Global_Language.h"
 #include "core/language/Global_LanguageList.h"
@@ -184,4 +185,17 @@ void CreateFolderInfos()
     for (const auto& k : kinds)
         AddFolderInfo(QString::fromLatin1(k[0]), QString::fromLatin1(k[1]), TranslateText(QString::fromUtf8(k[2])),
                       TranslateText(QString::fromUtf8(k[3])));
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(
+    FolderInfos);
+}
+
+void kc::core::ResetVariablesGlobals() { StartValues.Restore(); }
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetVariablesGlobals);
 }

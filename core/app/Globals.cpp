@@ -1,4 +1,5 @@
 #include "core/app/Globals.h"
+#include "core/app/CoreGlobals.h"
 
 #include "core/app/Installation.h"
 
@@ -64,4 +65,28 @@ void ReadConnectionMode(const QString& folder)
     ConnectionMode = mode.compare(QStringLiteral("MultiUser"), Qt::CaseInsensitive) == 0
         ? QStringLiteral("MultiUser")
         : QStringLiteral("SingleUser");
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(
+    QuitRequested, SelectedKAMNUM, ConnectionMode, TimeUser, ProductName, ProgramFolder, DocumentsFolder, DataFolder,
+    TempFolder, ProgramVersion, RegistryRoot, RegistryFilterRoot, DebugMode, LanguageAlertNotFound,
+    LanguageAlertWrongChar, SaveNavBarLayout, NavBarNewGroupImage, NoDeleteTables, ImportTriggers, ReportTableNames,
+    RightsCaption, RightsFormClass, TAPIAvailable, MailRunInfoLines, MailRunErrorLines, MailRunActive,
+    MailRunReceiving, MailRunSending, StartupLog);
+// Pointers that own nothing: the windows and tables they point at have owners
+// of their own.
+const kc::platform::TStartValues StartPointers(Start_Form, NavBarControl, UserTable, MailAccountTable, RightsForm);
+}
+
+void kc::core::ResetGlobals()
+{
+    StartValues.Restore();
+    StartPointers.Restore();
+}
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetGlobals);
 }

@@ -1,4 +1,5 @@
 #include "core/app/IBConnector.h"
+#include "core/app/CoreGlobals.h"
 
 #include "platform/registry/Registry.h"
 
@@ -37,3 +38,16 @@ void WriteConnectionValues(const TIBConnector& c)
     CloseRegistry(*reg);
 }
 
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(
+    MainConnector, ServerConnector);
+}
+
+void kc::core::ResetIBConnectorGlobals() { StartValues.Restore(); }
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetIBConnectorGlobals);
+}

@@ -1,4 +1,5 @@
 #include "core/app/OtherApplications.h"
+#include "core/app/CoreGlobals.h"
 
 #include "core/app/Globals.h"
 #include "core/app/Start.h"
@@ -49,4 +50,17 @@ void StartOtherApplication(int number)
     }
     // Documents, folders and web links open with the desktop's default program.
     QDesktopServices::openUrl(QUrl::fromUserInput(command, QString(), QUrl::AssumeLocalFile));
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(
+    OtherApplications);
+}
+
+void kc::core::ResetOtherApplicationsGlobals() { StartValues.Restore(); }
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetOtherApplicationsGlobals);
 }

@@ -1,4 +1,5 @@
 #include "core/app/ServiceModules.h"
+#include "core/app/CoreGlobals.h"
 
 #include "core/util/Global_Input.h"
 #include "core/layout/Global_Layout.h"
@@ -125,4 +126,15 @@ void FreeServiceModules()
         delete instances.back().Object.data();
         instances.pop_back();
     }
+}
+
+// --- start values ------------------------------------------------------------
+
+// No module lives before the start-up makes them; each module's destructor
+// puts its global back to null. The factories the subsystems registered stay.
+void kc::core::ResetServiceModulesGlobals() { FreeServiceModules(); }
+
+namespace {
+const bool ResetAdded =
+    kc::platform::AddGlobalsReset("core", &kc::core::ResetServiceModulesGlobals, kc::platform::TResetKind::Objects);
 }

@@ -43,11 +43,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -384,6 +386,49 @@ int TStart_Form::ComposerPanelWidth(int statusBarWidth, int panel0Width, int cou
 
 // ---------------------------------------------------------------- start-up
 
+namespace {
+
+// Rejects the modal dialogs that are open, the top one first.
+void RejectModalDialogs()
+{
+    QSet<QWidget*> done;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (done.contains(modal))
+            break;
+        done.insert(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+}
+
+// The desktop's signals to end the program (logout, shutdown). Installed
+// right after the login: the embedded engine sets its own handlers when it
+// attaches, and the tenant choice that follows already waits for the user.
+// While the program starts, a signal ends the start-up as a cancelled tenant
+// choice does; once the main window shows, it ends the program as "Beenden"
+// does. The handlers go back with the main window.
+void InstallQuitSignals(QWidget* form)
+{
+    new TQuitSignals(
+        [] {
+            RunGuarded([] {
+                if (!Start_Form || QuitRequested)
+                    return;
+                if (Start_Form->isVisible()) {
+                    Start_Form->QuitApplication(true);
+                    return;
+                }
+                QuitRequested = true;
+                RejectModalDialogs();
+            });
+        },
+        form);
+}
+
+} // namespace
+
 int RunMainWindow()
 {
     Start_Form = new TStart_Form;
@@ -402,14 +447,6 @@ int RunMainWindow()
             QApplication::restoreOverrideCursor();
     }
     if (!QuitRequested) {
-        // Installed after the login: the embedded engine sets its own handlers
-        // when it attaches. A logout ends the program as "Beenden" does.
-        TQuitSignals quitSignals([] {
-            RunGuarded([] {
-                if (Start_Form && !QuitRequested)
-                    Start_Form->QuitApplication(true);
-            });
-        });
         Start_Form->show();
         result = TApplication::exec();
     }
@@ -460,6 +497,7 @@ void TStart_Form::FormCreate(QObject* sender)
     Step("LoadLogin", [] { Services::Login().LoadLogin(); });
     if (QuitRequested)
         return;
+    InstallQuitSignals(this);
     Step("SaveMainConnectionSettings", [] { Services::Login().SaveMainConnectionSettings(); });
     Step("CreateImportRules", [] { Services::Catalogue().CreateImportRules(); });
     Step("LoadDatabaseCatalogue", [] { Services::Catalogue().LoadDatabaseCatalogue(); });

@@ -1,4 +1,5 @@
 #include "core/language/Global_Language.h"
+#include "core/app/CoreGlobals.h"
 
 #include "platform/ib/Variants.h"
 
@@ -276,4 +277,17 @@ QString FormatText(const QString& format, const QVariantList& args)
         result += value;
     }
     return result;
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(
+    LanguageTable, LanguageLoaded, UntranslatedTexts);
+}
+
+void kc::core::ResetLanguageGlobals() { StartValues.Restore(); }
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetLanguageGlobals);
 }

@@ -1,4 +1,5 @@
 #include "core/language/Global_LanguageList.h"
+#include "core/app/CoreGlobals.h"
 #include "platform/forms/Guard.h"
 
 #include "core/util/Global_Functions.h"
@@ -416,4 +417,22 @@ void TGlobal_LanguageList_Form::keyPressEvent(QKeyEvent* event)
         close();
     else if (event->key() != Qt::Key_Escape) // no cancel
         QDialog::keyPressEvent(event);
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(
+    LanguageColumn, TextNone, TextCompany, TextEmpty, TextGeneral, TextContact, TextMarketingCampaign, TextCampaign,
+    TextAddress1Private, TextAddress1Business, TextAddress2Private, TextAddress2Business, TextProjectBracket,
+    TextProject, TextOperation, TextActivity, TextOffer, TextInvoice, TextBilling, TextPurchase, TextSale,
+    TextNumber, TextAmount, TextMarketing, TextNeutral, TextPositive, TextNegative, TextNumeric, TextText, TextDate,
+    TextSingleChoice, TextMultipleChoice, TextChoice, TextFile, TextAddress, TextWebPage, TextProduct, TextAnd,
+    TextOr, TextPrivate, TextYes, TextNo);
+}
+
+void kc::core::ResetLanguageListGlobals() { StartValues.Restore(); }
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetLanguageListGlobals);
 }

@@ -1,4 +1,5 @@
 #include "core/layout/Global_Layout.h"
+#include "core/app/CoreGlobals.h"
 
 #include "core/language/Translation.h"
 #include "core/layout/ColorNames.h"
@@ -312,4 +313,17 @@ QString TGlobal_Layout_Form::GetColorCaption(TColor iColor, bool iDoDec, bool iD
 void TGlobal_Layout_Form::DrawBorderShadow(QPainter* iCanvas, TColor iColor, int iWidth, int iHeight, int iLines)
 {
     Layout::DrawBorderShadow(iCanvas, iColor, iWidth, iHeight, iLines);
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(
+    ColorDark, ColorMedDark, ColorMed, ColorLight, DefaultColorDark, DefaultColorMed, DefaultColorLight);
+}
+
+void kc::core::ResetLayoutGlobals() { StartValues.Restore(); }
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetLayoutGlobals);
 }

@@ -1,4 +1,5 @@
 #include "core/navigation/Global_NavBar.h"
+#include "core/app/CoreGlobals.h"
 #include "platform/forms/Guard.h"
 
 #include "core/layout/Global_Layout.h"
@@ -729,4 +730,17 @@ bool ReadNavBarLayout(QSettings& reg, QTreeWidget* bar)
     if (activeGroup >= 0 && activeGroup < bar->topLevelItemCount())
         bar->setCurrentItem(bar->topLevelItem(activeGroup));
     return true;
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(
+    NavBarGroupCaption);
+}
+
+void kc::core::ResetNavBarGlobals() { StartValues.Restore(); }
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetNavBarGlobals);
 }

@@ -1,5 +1,7 @@
 #include "core/settings/Global_Settings.h"
 #include "platform/registry/Registry.h"
+#include "core/app/CoreGlobals.h"
+#include "platform/shell/Shell.h"
 
 #include "core/util/Global_Functions.h"
 #include "core/layout/Global_Layout.h"
@@ -438,4 +440,35 @@ TSettingsLinks& SettingsLinks()
 {
     static TSettingsLinks links;
     return links;
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues SettingsAtStart(
+    SettingStartWith, SettingStartWithMail, SettingKeyF1, SettingKeyF2, SettingKeyF3, SettingKeyF4,
+    SettingKeyShiftF1, SettingKeyShiftF2, SettingKeyShiftF3, SettingKeyShiftF4, SettingServerFolder,
+    SettingLayoutStyle, SettingLayoutUseOwnColor, NameLayouts, SettingAddressType, SettingAddressFon1,
+    SettingAddressFon2, SettingAddressFon3, SettingAddressFon4, SettingAddressMail1, SettingAddressClipFormat,
+    SettingAddressClipDeleteEmpty, SettingMailUseInternal, SettingMailAlarmActive, SettingMailInterval,
+    SettingMailSoundFile, SettingMailDeleteAfterLoad, SettingMailIgnoreConfirm, SettingMailAskDocument,
+    SettingMailWordWrap, SettingMailAttachmentSize, SettingMailDefaultFormat, SettingMailHTMLFont,
+    SettingMailHTMLSize, MailAddressHistory, MailStandardAttachments, SettingTAPIActive, SettingTAPIAutoAnswer,
+    SettingTAPILineNumber, SettingTAPISoundFile, SettingTAPIDeviceID, SettingTAPIInternalCount,
+    SettingReminderActive, SettingReminderMinutes, SettingReminderInterval, SettingReminderSoundFile,
+    SettingDatePRIVAT, SettingDateALLDAY, SettingDateREMACT, SettingDateUPDOPE, LocationHistory, SettingToDoPRIVAT,
+    SettingToDoISHIDD, SettingToDoALLDAY, SettingToDoREMACT, OfficeTemplates, SettingAutoUpdateAD_AddressList,
+    SettingAutoUpdateAD_ContactList, SettingAutoUpdateTD_ToDoList, SettingAutoUpdateMA_CampaignList,
+    SettingAutoUpdateMA_CampaignTree, SettingAutoUpdateIN_InternetList, SettingAutoUpdatePJ_ProjectList,
+    SettingAutoUpdatePJ_ProjectUser, SettingAutoUpdatePJ_UserUtilization, SettingAutoUpdatePJ_ProjectOpen,
+    SettingAutoUpdateAR_ProductList, SettingAutoUpdateFI_SeasonList, SettingAutoUpdateFI_TurnoverList,
+    SettingAutoUpdateFI_PayList, SettingAutoUpdateFI_CostTree, SettingAutoUpdateFK_InvoiceList,
+    SettingAutoUpdateDK_DocumentList, SettingAutoUpdateKA_CalculationList, SettingAutoUpdateTX_TextList,
+    SettingAutoUpdateFL_FolderList, SettingAutoUpdateAN_Analyses, SettingAutoUpdateSelection);
+}
+
+void kc::core::ResetSettingsGlobals() { SettingsAtStart.Restore(); }
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetSettingsGlobals);
 }

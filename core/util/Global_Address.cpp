@@ -1,4 +1,5 @@
 #include "core/util/Global_Address.h"
+#include "core/app/CoreGlobals.h"
 
 #include "core/util/Global_Functions.h"
 #include "core/language/Global_Language.h"
@@ -295,4 +296,17 @@ void GetReferenceText(const QString& iREFTYP, int iNumber, QString& oCaption, QS
     }
     oCaption = TranslateText(QLatin1String(kind->Caption));
     oText = iREFTYP == QLatin1String("ADR") ? CalcAddressName(text(0), text(1), text(2), text(3), text(4)) : text(0);
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(
+    LastAddressValues);
+}
+
+void kc::core::ResetAddressGlobals() { StartValues.Restore(); }
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetAddressGlobals);
 }

@@ -1,4 +1,5 @@
 #include "data/rights/DB_UserRights.h"
+#include "data/services/DataGlobals.h"
 
 #include "core/app/IBConnector.h"
 #include "core/app/Tenant.h"
@@ -107,17 +108,7 @@ QString Private(const QString& alias)
 
 } // namespace
 
-void ClearUserRights()
-{
-    for (const auto& [column, flag] : RowFlags)
-        *flag = false;
-    for (const auto& [column, flag] : GeneralRights)
-        *flag = false;
-    for (QString* s : {&ConfidentialFilter, &ConfidentialFilterA, &PrivateFilter, &PrivateFilterA,
-                       &ReadableUsersFilter, &ReadableUsersFilterA, &ReadableParticipantsFilter,
-                       &ParticipantPrivateFilter, &ParticipantPrivateFilterA, &ParticipantPrivateFilterB})
-        s->clear();
-}
+void ClearUserRights() { kc::data::ResetUserRightsGlobals(); }
 
 void LoadUserRights()
 {
@@ -238,4 +229,21 @@ bool SelectUser(const QString& iPreselected, bool iNoSelection, bool iMultiSelec
     ShowSelectDialog(DB_Interbase_Form->DataSourceOf(QStringLiteral("T_UR00001")), QStringLiteral("SYSUSR"),
                      QStringLiteral("CALC_Name"), iPreselected, iNoSelection, iMultiSelect);
     return LastDialogResult != DialogResult::Cancelled;
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(
+    UserINFSEN, UserACCEPT, UserRIGEXP, UserRIGVER, UserRIGEMA, UserMODTIM, UserMODATR, UserMODKAM, UserMODINT,
+    UserMODPRJ, UserMODART, UserMODFIN, UserMODFAK, UserMODARC, UserMODANA, UserMODUSR, UserMODSTS,
+    ConfidentialFilter, ConfidentialFilterA, PrivateFilter, PrivateFilterA, ReadableUsersFilter,
+    ReadableUsersFilterA, ReadableParticipantsFilter, ParticipantPrivateFilter, ParticipantPrivateFilterA,
+    ParticipantPrivateFilterB);
+}
+
+void kc::data::ResetUserRightsGlobals() { StartValues.Restore(); }
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("data", &kc::data::ResetUserRightsGlobals);
 }

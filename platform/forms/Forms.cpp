@@ -1,4 +1,5 @@
 #include "platform/forms/Forms.h"
+#include "platform/state/GlobalsReset.h"
 
 #include "platform/forms/Translate.h"
 #include "platform/ib/IBError.h"
@@ -81,4 +82,17 @@ QString TApplication::ExceptionText(const std::exception& e)
 void TApplication::ShowException(const std::exception& e)
 {
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), PlatformTr(ExceptionText(e)));
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(
+    LastDialogResult);
+}
+
+void kc::platform::ResetFormsGlobals() { StartValues.Restore(); }
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("platform", &kc::platform::ResetFormsGlobals);
 }

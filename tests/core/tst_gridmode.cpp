@@ -14,7 +14,7 @@
 
 #include <QTableView>
 
-class TestGridMode : public QObject {
+class TestGridMode : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void thresholds_data();

@@ -26,7 +26,7 @@
 
 using namespace KcData;
 
-class TestDataStartup : public QObject {
+class TestDataStartup : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -41,11 +41,8 @@ private:
 
 void TestDataStartup::init()
 {
-    Services::ResetServices();
+    TestBase::init();
     RegisterDataSubsystem();
-    StartupLog.clear();
-    QuitRequested = false;
-    ConnectionMode = QStringLiteral("SingleUser");
     QFile::remove(RegistryFileName());
     // The single-user database in the user's data folder.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/kelmar_cm/Data";
@@ -61,13 +58,6 @@ void TestDataStartup::cleanup()
 {
     delete m_form;
     m_form = nullptr;
-    FreeServiceModules();
-    MainConnector.Database = nullptr;
-    MainConnector.Transaction = nullptr;
-    MainConnector.Events.clear();
-    DataModules::Reset();
-    Services::ResetServices();
-    QuitRequested = false;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Small services for the tests: each behaves as its stand-in except where a
 // test sets its fields. InstallService puts one in place and hands it back;
-// Services::ResetServices() in a test's init() puts the stand-ins back.
+// the reset before each test function puts the stand-ins back.
 // Every service is declared here, so that InstallService finds each one.
 #include "core/app/services/ArchiveService.h"
 #include "core/app/services/AttributeService.h"

@@ -1,5 +1,7 @@
 #include "support/TestMain.h"
 
+#include "platform/state/GlobalsReset.h"
+
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,5 +35,7 @@ void IsolateUserFolders()
 }
 
 QString TestHome() { return g_home ? g_home->path() : QString(); }
+
+void TestBase::init() { kc::platform::ResetAllGlobals(); }
 
 } // namespace KcTest

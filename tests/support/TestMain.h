@@ -11,6 +11,17 @@ namespace KcTest {
 void IsolateUserFolders();
 // The private home of this test process.
 QString TestHome();
+
+// The base of every test class. Before each test function every global of
+// the libraries linked goes back to its start value, as the program has it
+// when it starts: a test sets up the globals it needs in its own function or
+// in init(), never in initTestCase(), and undoes nothing. A test class with an
+// init() of its own calls TestBase::init() first.
+class TestBase : public QObject {
+    Q_OBJECT
+protected slots:
+    void init();
+};
 }
 
 #define KC_TEST_MAIN(TestObject)                                   \

@@ -30,7 +30,7 @@ const QString CountFormat = QStringLiteral("Anzahl: #,###,##0");
 
 } // namespace
 
-class TestGridWindow : public QObject {
+class TestGridWindow : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void windowTranslationReachesLevelsBandsAndSummaries();

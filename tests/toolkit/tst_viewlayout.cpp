@@ -187,7 +187,7 @@ QString Describe(const TGanttLayout& l)
 
 } // namespace
 
-class TestViewLayout : public QObject {
+class TestViewLayout : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void gridViewLayoutsComeBack_data();

@@ -1,4 +1,5 @@
 #include "toolkit/edit/Global_Select.h"
+#include "toolkit/ToolkitGlobals.h"
 #include "platform/forms/Guard.h"
 
 #include "core/language/Global_Language.h"
@@ -275,4 +276,17 @@ void TGlobal_Select_Form::done(int result)
 {
     TGlobal_Layout_Form::WriteFormSize(this, false);
     TDialogForm::done(result);
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(
+    SelectedValues);
+}
+
+void kc::toolkit::ResetSelectGlobals() { StartValues.Restore(); }
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("toolkit", &kc::toolkit::ResetSelectGlobals);
 }

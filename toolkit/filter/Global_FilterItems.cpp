@@ -1,4 +1,5 @@
 #include "toolkit/filter/Global_FilterItems.h"
+#include "toolkit/ToolkitGlobals.h"
 
 #include "core/language/Global_Language.h"
 #include "core/app/ServiceModules.h"
@@ -331,4 +332,35 @@ void CreateFilterItems()
         f->NoValue = QStringLiteral("F");
         f->DefaultValue = f->NoValue;
     }
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(
+    FilterANREDE_1, FilterPRIVAT_1, FilterHASPAR_1, FilterUSRGRP_1, FilterKATEGO_1, FilterGEBIET_1, FilterBETREU_1,
+    FilterSTATUS_1, FilterBRANCH_1, FilterPRUEFU_1, FilterABTEIL_1, FilterPOSITI_1, FilterKUNLIF_1, FilterLNDGES_1,
+    FilterfiATRADR_2, FilterKONEBN_1, FilterERGWEG_1, FilterERGTHE_1, FilterAUFERL_1, FilterAUFTHE_1, FilterREFTYP_1,
+    FilterAUFUSR_1, FilterGSJAHR_1, FilterGSJAHR_2, FilterGESBER_1, FilterGESBER_2, FilterWERART_1, FilterPERIOD_1,
+    FilterWERWEG_1, FilterCAMACT_1, FilterPRJACT_1, FilterPRJSTA_1, FilterISVORL_1, FilterSAIACT_1, FilterZUSTAN_1,
+    FilterFAKTYP_1, FilterFAKART_1, FilterFAKSTA_1, FilterFOLACT_1, FilterFOLSTA_1, FilterInternetActive,
+    FilterINTGRP_1, FilterINTSER_1, FilterINTDOM_1, FilterINTDOM_2, FilterUSRGRP_2, FilterPRGR_A_1, FilterPRGR_B_1,
+    FilterPRGR_C_1, FilterMWSTEU_1, FilterUSRACT_1, FilterBEWERT_1, FilterACTTYP_1, FilterATRADR_1, FilterATRKON_1,
+    FilterKONDAT_1, FilterCAMSTR_1, FilterTIMSTR_1, FilterDOKDAT_1, FilterKALDAT_1, FilterTEXDAT_1, FilterHISDAT_1,
+    FilterKONDAT_2, FilterSYSDAT_1, FilterFAKDAT_1, FilterGRADAT_1, FilterTIMDAY_1, FilterACTDAY_1, FilterPLZGES_1,
+    FilterfiSHWFIR_1, FilterAUFWEI_1);
+}
+
+// The items go with their catalogue; the globals point at none until the
+// start-up makes them again.
+void kc::toolkit::ResetFilterItemsGlobals()
+{
+    Catalogue().clear();
+    Owned().clear();
+    StartValues.Restore();
+}
+
+namespace {
+const bool ResetAdded =
+    kc::platform::AddGlobalsReset("toolkit", &kc::toolkit::ResetFilterItemsGlobals, kc::platform::TResetKind::Objects);
 }

@@ -1,4 +1,5 @@
 #include "toolkit/print/Global_Print.h"
+#include "toolkit/ToolkitGlobals.h"
 
 #include "core/language/Global_Language.h"
 #include "toolkit/edit/Global_CustomDraw.h"
@@ -687,4 +688,17 @@ bool TGlobal_Print_Form::PrintDialogTree(QObject* iTree, const QString& iCaption
     cpTreeList->BandHeaders = cpTreeList->ExpandButtons = cpTreeList->TreeLines = false;
     ComponentPrinter->CurrentLink = cpTreeList;
     return ComponentPrinter->Print(true);
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(
+    CurrentPrintLayout);
+}
+
+void kc::toolkit::ResetPrintGlobals() { StartValues.Restore(); }
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("toolkit", &kc::toolkit::ResetPrintGlobals);
 }

@@ -1,4 +1,5 @@
 #include "core/app/services/Services.h"
+#include "platform/state/GlobalsReset.h"
 
 #include "core/app/services/ArchiveService.h"
 #include "core/app/services/AttributeService.h"
@@ -81,3 +82,9 @@ KC_SERVICES(KC_SERVICE_SLOT)
 #define KC_SERVICE_RESET(Service, StandIn, Name) Name##Slot().Reset();
 
 void Services::ResetServices() { KC_SERVICES(KC_SERVICE_RESET) }
+
+// The tests put every global back before each test function: the installed
+// services are among them, and go first, before the values they may use.
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("core", &Services::ResetServices, kc::platform::TResetKind::Objects);
+}

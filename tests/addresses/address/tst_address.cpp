@@ -33,7 +33,7 @@ QVariant Column(IBTransaction* tr, int mandat, int adrnum, const QString& column
 
 } // namespace
 
-class TestAddress : public QObject {
+class TestAddress : public KcTest::TestBase {
     Q_OBJECT
 private:
     std::unique_ptr<KcTest::TestDatabase> m_db;
@@ -42,6 +42,7 @@ private:
 private slots:
     void init()
     {
+        TestBase::init();
         m_db = std::make_unique<KcTest::TestDatabase>();
         Exec(tr(), QStringLiteral("insert into T_ST00001 (MANDAT, MDTEXT) values (2, 'Mandant 2')"));
         // one code per table the address copies from, in tenant 1

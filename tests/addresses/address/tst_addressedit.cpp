@@ -90,7 +90,7 @@ void AnswerNextBox(QMessageBox::StandardButton button, QString* text = nullptr)
 
 } // namespace
 
-class TestAddressEdit : public QObject {
+class TestAddressEdit : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -138,7 +138,7 @@ private:
 
 void TestAddressEdit::init()
 {
-    Services::ResetServices();
+    TestBase::init();
     m_db = std::make_unique<KcTest::AddressDb>();
     m_start = std::make_unique<TStart_Form>();
     Start_Form = m_start.get();
@@ -150,8 +150,6 @@ void TestAddressEdit::cleanup()
 {
     delete DB_Interbase_Form;
     DB_Interbase_Form = nullptr;
-    SettingMailUseInternal = true;
-    UserMODFAK = UserMODPRJ = UserMODARC = UserMODKAM = false;
     m_start.reset();
     Start_Form = nullptr;
     m_other.reset();
@@ -733,8 +731,6 @@ void TestAddressEdit::readOnlyDisablesFieldsAndWritesNothing()
     IBTransaction check;
     check.SetDefaultDatabase(m_other.get());
     QCOMPARE(IBSQL::SelectValue(&check, QStringLiteral("select count(*) from T_AD00001")).toInt(), 1);
-    MainConnector.Database = m_db->Database();
-    MainConnector.Transaction = m_db->Transaction();
 }
 
 void TestAddressEdit::mailButtonFollowsTheSetting_data()

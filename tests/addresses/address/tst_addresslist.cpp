@@ -39,10 +39,9 @@
 #include <tuple>
 #include <QtTest>
 
-class TestAddressList : public QObject {
+class TestAddressList : public KcTest::TestBase {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void listShowsTheTenantsMatchingRows_data();
@@ -62,19 +61,14 @@ private:
     std::unique_ptr<TStart_Form> m_start;
 };
 
-void TestAddressList::initTestCase()
-{
-    RegistryRoot = QStringLiteral("Software\\kelmar_cm");
-    RegistryFilterRoot = RegistryRoot + QStringLiteral("\\Filter");
-}
-
 void TestAddressList::init()
 {
+    TestBase::init();
+    RegistryRoot = QStringLiteral("Software\\kelmar_cm");
+    RegistryFilterRoot = RegistryRoot + QStringLiteral("\\Filter");
     OpenRegistry()->clear();
-    Services::ResetServices();
     m_db = std::make_unique<KcTest::AddressDb>();
     SetVisibilityFilters({});
-    SettingAutoUpdateAD_AddressList = true;
     m_start = std::make_unique<TStart_Form>();
     Start_Form = m_start.get();
     m_start->resize(1000, 700);
@@ -103,9 +97,6 @@ void TestAddressList::cleanup()
     Global_Filter_Form = nullptr;
     delete Global_FilterRegistry_Form;
     Global_FilterRegistry_Form = nullptr;
-    FilterKUNLIF_1->Values.clear();
-    FilterfiATRADR_2->Values.clear();
-    ClearUserRights();
     m_db.reset();
 }
 

@@ -41,10 +41,9 @@
 #include <QSettings>
 #include <QtTest>
 
-class TestAddressListActions : public QObject {
+class TestAddressListActions : public KcTest::TestBase {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void linksFollowRightsAndAutoUpdate_data();
@@ -72,23 +71,16 @@ private:
     std::unique_ptr<TStart_Form> m_start;
 };
 
-void TestAddressListActions::initTestCase()
-{
-    RegistryRoot = QStringLiteral("Software\\kelmar_cm");
-    CreateFilterItems();
-}
-
 void TestAddressListActions::init()
 {
+    TestBase::init();
+    RegistryRoot = QStringLiteral("Software\\kelmar_cm");
+    CreateFilterItems();
     // Every case starts from no stored settings and layouts.
     OpenRegistry()->clear();
-    Services::ResetServices();
     m_db = std::make_unique<KcTest::AddressDb>();
     SetVisibilityFilters({});
-    SettingAutoUpdateAD_AddressList = true;
-    SettingMailUseInternal = true;
     UserRIGEXP = true;
-    FilterfiATRADR_2->Values.clear();
     m_start = std::make_unique<TStart_Form>();
     Start_Form = m_start.get();
     m_start->resize(1000, 700);
@@ -101,8 +93,6 @@ void TestAddressListActions::cleanup()
     RegisterWorkingWindow(QStringLiteral("AD_AddressList"), nullptr);
     m_start.reset();
     Start_Form = nullptr;
-    ClearUserRights();
-    MainConnector.User = QStringLiteral("SYSDBA");
     m_db.reset();
 }
 
@@ -217,8 +207,6 @@ void TestAddressListActions::privateAddressesOfOthersAreNeverListed()
     const QSet<int> expected = user == QLatin1String("SYSDBA") ? QSet<int>{open, mine, theirs} : QSet<int>{open, mine};
     QCOMPARE(shown, expected);
     CloseList();
-    MainConnector.Database = m_db->Database();
-    MainConnector.Transaction = m_db->Transaction();
 }
 
 void TestAddressListActions::newPersonOnlyForTopLevelAddresses()

@@ -17,14 +17,9 @@
 
 using KcTest::UrlCatcher;
 
-class TestAddressMail : public QObject {
+class TestAddressMail : public KcTest::TestBase {
     Q_OBJECT
 private slots:
-    void cleanup()
-    {
-        Services::ResetServices();
-        SettingMailUseInternal = true;
-    }
 
     void recipientText_data()
     {

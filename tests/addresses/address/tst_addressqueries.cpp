@@ -26,7 +26,7 @@ const char* const Rows[] = {
 
 } // namespace
 
-class TestAddressQueries : public QObject {
+class TestAddressQueries : public KcTest::TestBase {
     Q_OBJECT
 private:
     std::unique_ptr<KcTest::AddressDb> m_db;
@@ -38,6 +38,7 @@ private:
 private slots:
     void init()
     {
+        TestBase::init();
         m_db = std::make_unique<KcTest::AddressDb>();
         for (const char* row : Rows)
             Exec(QString::fromUtf8(row));

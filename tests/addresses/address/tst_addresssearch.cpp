@@ -30,7 +30,7 @@ TAddressSearchOptions Options(int iFlags)
 
 } // namespace
 
-class TestAddressSearch : public QObject {
+class TestAddressSearch : public KcTest::TestBase {
     Q_OBJECT
 private:
     std::unique_ptr<KcTest::TestDatabase> m_db;

@@ -26,7 +26,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-class TestAddressSelect : public QObject {
+class TestAddressSelect : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -51,10 +51,9 @@ private:
 
 void TestAddressSelect::init()
 {
-    Services::ResetServices();
+    TestBase::init();
     m_db = std::make_unique<KcTest::AddressDb>();
     SetVisibilityFilters({});
-    SettingAutoUpdateSelection = true;
 }
 
 void TestAddressSelect::cleanup()
@@ -267,9 +266,6 @@ void TestAddressSelect::privateAddressOfOtherUserHidden()
         dialog.LoadADRNUM(-1, false, false, -1, QStringLiteral("Zz"));
         QCOMPARE(ShownRows(dialog.T_AD00001), (QSet<int>{32, 33}));
     }
-    MainConnector.Database = m_db->Database();
-    MainConnector.Transaction = tr;
-    MainConnector.User = QStringLiteral("SYSDBA");
 }
 
 void TestAddressSelect::searchOptions_data()

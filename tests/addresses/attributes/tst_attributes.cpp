@@ -11,10 +11,9 @@
 
 using namespace KcData;
 
-class TestAttributes : public QObject {
+class TestAttributes : public KcTest::TestBase {
     Q_OBJECT
 private slots:
-    void cleanup() { Services::ResetServices(); }
     void openingATenantOpensItsAddressFields();
 };
 

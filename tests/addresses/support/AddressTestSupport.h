@@ -34,7 +34,6 @@ struct AddressDb : TestDatabase {
         Global_DBFunctions_Form = nullptr;
         MainConnector.Database = nullptr;
         MainConnector.Transaction = nullptr;
-        MANDATFilter.clear();
     }
 };
 

@@ -25,7 +25,7 @@ void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::Deferr
 
 } // namespace
 
-class TestBar : public QObject {
+class TestBar : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -41,13 +41,13 @@ private slots:
 
 void TestBar::init()
 {
+    TestBase::init();
     // "Status" stands for itself in another language.
     SetLanguageTable({{"Status", "Zustand"}, {"Abbrechen", "Cancel"}});
 }
 
 void TestBar::cleanup()
 {
-    ClearLanguageTable();
     FlushDeletes();
     QVERIFY(!Global_Bar_Form);
     QVERIFY(QApplication::overrideCursor() == nullptr);

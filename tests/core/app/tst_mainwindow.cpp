@@ -48,7 +48,7 @@ int FormsIn(QWidget* panel)
 }
 }
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -77,7 +77,7 @@ private:
 
 void TestMainWindow::init()
 {
-    Services::ResetServices();
+    TestBase::init();
     m_form = new TStart_Form;
     Start_Form = m_form;
     m_form->resize(1000, 700);
@@ -321,7 +321,6 @@ void TestMainWindow::mailTimerRunsOnlyWhenMailsAreDeletedAfterLoading()
     QTest::qWait(100);
     m_form->TimerMail->stop();
     QCOMPARE(runs > 0, deleteAfterLoad);
-    SettingMailDeleteAfterLoad = true;
 }
 
 void TestMainWindow::otherProgramsNeedACommand()

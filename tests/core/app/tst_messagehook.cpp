@@ -21,7 +21,7 @@ namespace {
 const QString ReadTenant = QStringLiteral("select MDTEXT from T_ST00001 where MANDAT = 1");
 }
 
-class TestMessageHook : public QObject {
+class TestMessageHook : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -42,7 +42,7 @@ private:
 
 void TestMessageHook::init()
 {
-    Services::ResetServices();
+    TestBase::init();
     m_db = std::make_unique<KcTest::TestDatabase>();
     IBTransaction* tr = m_db->Transaction();
     KcTest::InstallService<KcTest::TestLogin>(tr);

@@ -54,7 +54,7 @@ int RunInMessageLoop(const std::function<void()>& call)
 }
 }
 
-class TestQuit : public QObject {
+class TestQuit : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -84,8 +84,7 @@ void TestQuit::initTestCase()
 
 void TestQuit::init()
 {
-    Services::ResetServices();
-    QuitRequested = false;
+    TestBase::init();
     m_log.clear();
     QFile::remove(RegistryFileName());
     m_temp = std::make_unique<QTemporaryDir>();
@@ -101,8 +100,6 @@ void TestQuit::cleanup()
     RegisterWorkingWindow("AD_AddressList", nullptr);
     delete m_form;
     m_form = nullptr;
-    QuitRequested = false;
-    TempFolder.clear();
     m_temp.reset();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
@@ -245,21 +242,28 @@ void TestQuit::aFailingStepStillEndsTheProgram()
 void TestQuit::aQuitSignalEndsTheProgramAsBeendenDoes_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM (logout, shutdown)") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::addColumn<bool>("atTenantChoice");
+    QTest::newRow("SIGTERM (logout, shutdown)") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT") << int(SIGINT) << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+    // Before the main window shows, the start-up ends as a cancelled choice.
+    QTest::newRow("SIGTERM at the tenant choice") << int(SIGTERM) << true;
 }
 
 void TestQuit::aQuitSignalEndsTheProgramAsBeendenDoes()
 {
     QFETCH(int, signal);
+    QFETCH(bool, atTenantChoice);
     const QTemporaryDir folder;
     const QString file = folder.filePath("kelmar_cm.FB");
     QVERIFY(QFile::copy(KcTest::TemplateDatabase(), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 
     QProcess program;
-    program.start(QCoreApplication::applicationDirPath() + "/kc_quit_harness", {file});
+    QStringList arguments{file};
+    if (atTenantChoice)
+        arguments << "tenant-dialog";
+    program.start(QCoreApplication::applicationDirPath() + "/kc_quit_harness", arguments);
     QVERIFY(program.waitForStarted());
     QByteArray output;
     const auto read = [&] {
@@ -276,10 +280,11 @@ void TestQuit::aQuitSignalEndsTheProgramAsBeendenDoes()
     QVERIFY2(ended, "the program did not end");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    // The settings were written and the database let go, as by "Beenden".
+    // The database let go and, once the program ran, the settings written as
+    // by "Beenden".
     QVERIFY2(output.contains("detached"), output.constData());
     QSettings reg(RegistryFileName(), QSettings::IniFormat);
-    QVERIFY(reg.contains("Database/MANDAT"));
+    QCOMPARE(reg.contains("Database/MANDAT"), !atTenantChoice);
 }
 
 KC_TEST_MAIN(TestQuit)

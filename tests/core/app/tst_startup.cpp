@@ -178,7 +178,7 @@ const QStringList StepsAfterTenant = {
     "PostStartupEnd"};
 }
 
-class TestStartup : public QObject {
+class TestStartup : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -207,11 +207,9 @@ private:
 
 void TestStartup::init()
 {
-    Services::ResetServices();
+    TestBase::init();
     m_services = RecordAllServices();
     StartupLog.clear();
-    QuitRequested = false;
-    ConnectionMode = QStringLiteral("SingleUser");
     QFile::remove(RegistryFileName());
     m_form = new TStart_Form;
     Start_Form = m_form;
@@ -221,10 +219,8 @@ void TestStartup::cleanup()
 {
     delete m_form;
     m_form = nullptr;
-    FreeServiceModules();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    QuitRequested = false;
 }
 
 // Runs the start-up and lets the posted end of the start-up through.

@@ -38,7 +38,7 @@ QStringList FolderInfoRows()
 
 } // namespace
 
-class TestVariables : public QObject {
+class TestVariables : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -60,14 +60,7 @@ private:
 
 void TestVariables::init()
 {
-    Services::ResetServices();
-    QuitRequested = false;
-    DebugMode = false;
-    LanguageAlertNotFound = false;
-    LanguageAlertWrongChar = false;
-    MainConnector = TIBConnector();
-    ServerConnector = TIBConnector();
-    FolderInfos.clear();
+    TestBase::init();
     QFile::remove(m_program.filePath("Debugger.txt"));
     QFile::remove(RegistryFileName());
     QCoreApplication::setApplicationVersion("1.2.0.1");
@@ -75,10 +68,8 @@ void TestVariables::init()
 
 void TestVariables::cleanup()
 {
-    FreeServiceModules();
     for (const QString& name : ServiceModuleClassNames())
         RegisterServiceModule(name, nullptr);
-    QuitRequested = false;
 }
 
 void TestVariables::foldersNamesAndRoots()
@@ -155,7 +146,6 @@ void TestVariables::listsAndCatalogues()
     CreateFolderInfos();
     QCOMPARE(FolderInfos.size(), 12);
     QCOMPARE(FolderInfoRows().at(1), QString("TER|TERNUM|Appointment|Appointment(s)"));
-    ClearLanguageTable();
 }
 
 void TestVariables::withoutTheDataModulesNothingIsBound()

@@ -28,7 +28,7 @@ QList<TLanguageData> Entries(const QStringList& texts, const QString& prefix = "
 
 } // namespace
 
-class TestLanguage : public QObject {
+class TestLanguage : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -52,10 +52,7 @@ private slots:
 
 void TestLanguage::init()
 {
-    ClearLanguageTable();
-    UntranslatedTexts.clear();
-    DebugMode = false;
-    LanguageAlertNotFound = false;
+    TestBase::init();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 

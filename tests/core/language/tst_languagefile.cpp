@@ -41,11 +41,10 @@ QByteArray Utf16(const QString& text, QStringEncoder::Encoding encoding)
 
 } // namespace
 
-class TestLanguageFile : public QObject {
+class TestLanguageFile : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup();
 
     void linesOfTheFile_data();
     void linesOfTheFile();
@@ -63,19 +62,11 @@ private:
 
 void TestLanguageFile::init()
 {
+    TestBase::init();
     ProgramFolder = m_program.path();
-    ProductName = QStringLiteral("kelmar_cm");
     RegistryRoot = QStringLiteral("Software\\kelmar_cm");
-    DebugMode = false;
     QFile::remove(RegistryFileName());
     QFile::remove(m_program.filePath("kelmar_cm_Language.txt"));
-}
-
-void TestLanguageFile::cleanup()
-{
-    ClearLanguageTable();
-    DebugMode = false;
-    SetStandardTexts();
 }
 
 void TestLanguageFile::WriteFile(const QByteArray& content)

@@ -249,11 +249,10 @@ struct TTestWindow {
 
 } // namespace
 
-class TestTranslation : public QObject {
+class TestTranslation : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup();
 
     void walk_data();
     void walk();
@@ -265,15 +264,8 @@ private slots:
 
 void TestTranslation::init()
 {
+    TestBase::init();
     LoadTable();
-    LanguageAlertWrongChar = false;
-    LanguageAlertNotFound = false;
-}
-
-void TestTranslation::cleanup()
-{
-    ClearLanguageTable();
-    LanguageAlertWrongChar = false;
 }
 
 void TestTranslation::walk_data()

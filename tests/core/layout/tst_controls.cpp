@@ -37,11 +37,14 @@ QImage Rendered(QWidget* widget) { return widget->grab().toImage(); }
 
 } // namespace
 
-class TestControls : public QObject {
+class TestControls : public KcTest::TestBase {
     Q_OBJECT
 private slots:
-    void init() { SetLanguageTable({{"Drucken", "Print"}, {"Liste", "List"}, {"Neu", "New"}}); }
-    void cleanup() { ClearLanguageTable(); }
+    void init()
+    {
+        TestBase::init();
+        SetLanguageTable({{"Drucken", "Print"}, {"Liste", "List"}, {"Neu", "New"}});
+    }
 
     void colourValues_data();
     void colourValues();
@@ -171,7 +174,6 @@ void TestControls::headerPaintsItsColour()
 // header and edge dark, the links light.
 void TestControls::panelTakesTheStyleColours()
 {
-    const TColor dark = ColorDark, light = ColorLight;
     ColorDark = 0x204080;
     ColorLight = 0xE0F0F8;
     TPanelWindow w;
@@ -181,8 +183,6 @@ void TestControls::panelTakesTheStyleColours()
     QCOMPARE(w.panel->Color(), TColor(0xE0F0F8));
     const QImage header = Rendered(w.panel->HeaderPanel());
     QCOMPARE(header.pixelColor(header.width() / 2, 16), ColorToQColor(0x204080));
-    ColorDark = dark;
-    ColorLight = light;
 }
 
 void TestControls::lineNeverShowsItsCaption()

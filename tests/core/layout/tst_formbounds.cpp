@@ -11,7 +11,7 @@ const QRect Primary(0, 0, 1024, 768);
 const QRect Right(1024, -200, 1280, 1024); // a second screen beside it, set higher
 } // namespace
 
-class TestFormBounds : public QObject {
+class TestFormBounds : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void centring_data();

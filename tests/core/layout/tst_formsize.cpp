@@ -41,7 +41,7 @@ QRect Bounds(const QWidget& w) { return QRect(w.pos(), w.size()); }
 
 } // namespace
 
-class TestFormSize : public QObject {
+class TestFormSize : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -60,6 +60,7 @@ private slots:
 
 void TestFormSize::init()
 {
+    TestBase::init();
     RegistryRoot = QStringLiteral("Software\\kelmar_cm");
     QFile::remove(RegistryFileName());
 }

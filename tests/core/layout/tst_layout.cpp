@@ -32,7 +32,7 @@ bool OwnWindowColour(const QWidget* w) { return w->palette().isBrushSet(QPalette
 
 } // namespace
 
-class TestLayout : public QObject {
+class TestLayout : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -53,17 +53,12 @@ private slots:
 
 void TestLayout::init()
 {
-    SettingLayoutUseOwnColor = false;
-    DefaultColorDark = Rgb(49, 106, 197);
-    DefaultColorMed = Rgb(111, 155, 230);
-    DefaultColorLight = Rgb(216, 228, 248);
+    TestBase::init();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 
 void TestLayout::cleanup()
 {
-    ClearLanguageTable();
-    SettingLayoutStyle = 1;
     QLocale::setDefault(QLocale::c());
 }
 

@@ -11,10 +11,9 @@
 
 using Layout::Rgb;
 
-class TestLayoutRules : public QObject {
+class TestLayoutRules : public KcTest::TestBase {
     Q_OBJECT
 private slots:
-    void cleanup() { ClearLanguageTable(); }
 
     void paletteAndStyleSheet_data();
     void paletteAndStyleSheet();

@@ -59,21 +59,9 @@ public:
     TKeyEdit* Edit;
 };
 
-void SetDefaultKeys()
-{
-    SettingKeyF1 = "Open";
-    SettingKeyF2 = "AddressList";
-    SettingKeyF3 = "DateList";
-    SettingKeyF4 = "MailList";
-    SettingKeyShiftF1 = "ActualList";
-    SettingKeyShiftF2 = "ToDoList";
-    SettingKeyShiftF3 = "MemoList";
-    SettingKeyShiftF4 = "<None>";
 }
 
-}
-
-class TestFunctionKeys : public QObject {
+class TestFunctionKeys : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -95,9 +83,7 @@ private:
 
 void TestFunctionKeys::init()
 {
-    Services::ResetServices();
-    SetDefaultKeys();
-    QuitRequested = false;
+    TestBase::init();
     RegisterWorkingWindow("AT_Cards", [] { return new TKeyWindow; });
     m_form = new TStart_Form;
     Start_Form = m_form;
@@ -112,8 +98,6 @@ void TestFunctionKeys::cleanup()
     RegisterWorkingWindow("AT_Cards", nullptr);
     delete m_form;
     m_form = nullptr;
-    SetDefaultKeys();
-    QuitRequested = false;
 }
 
 TKeyWindow* TestFunctionKeys::OpenKeyWindow()

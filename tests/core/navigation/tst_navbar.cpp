@@ -64,7 +64,7 @@ void AnswerGroupDialog(const QString& caption, bool ok)
 
 } // namespace
 
-class TestNavBar : public QObject {
+class TestNavBar : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -90,9 +90,8 @@ private:
 
 void TestNavBar::init()
 {
-    Services::ResetServices();
+    TestBase::init();
     RegistryRoot = QStringLiteral("Software\\kelmar_cm");
-    SaveNavBarLayout = true;
     m_form = new TStart_Form;
     Start_Form = m_form;
     NavBarControl = m_form->dxNavBar;

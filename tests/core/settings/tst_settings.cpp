@@ -207,7 +207,7 @@ QString BarText(const QTreeWidget& bar)
 
 } // namespace
 
-class TestSettings : public QObject {
+class TestSettings : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -245,18 +245,11 @@ private slots:
 
 void TestSettings::init()
 {
-    Services::ResetServices();
-    QuitRequested = false;
-    ConnectionMode = QStringLiteral("SingleUser");
+    TestBase::init();
     RegistryRoot = QStringLiteral("Software\\kelmar_cm");
     RegistryFilterRoot = RegistryRoot + QStringLiteral("\\Filter");
     ProgramVersion = QStringLiteral("1.2.0.1");
-    MainConnector = TIBConnector();
     MainConnector.RegistrySection = QStringLiteral("Database\\Interbase");
-    TAPIAvailable = false;
-    SaveNavBarLayout = true;
-    NavBarControl = nullptr;
-    SettingLayoutUseOwnColor = false;
     QFile::remove(RegistryFileName());
 }
 
@@ -264,10 +257,8 @@ void TestSettings::cleanup()
 {
     delete Start_Form;
     Start_Form = nullptr;
-    FreeServiceModules();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    QuitRequested = false;
 }
 
 void TestSettings::defaultsFromAnEmptyStore_data()
@@ -869,7 +860,6 @@ void TestSettings::filesOfTheProgramArePrivate()
     QVERIFY(QFileInfo(TempFolder).isDir());
     QCOMPARE(Shared(TempFolder), QFile::Permissions());
     QCOMPARE(Shared(documents.filePath("kelmar_cm")), QFile::Permissions());
-    TempFolder.clear();
 }
 
 KC_TEST_MAIN(TestSettings)

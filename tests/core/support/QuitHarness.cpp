@@ -3,15 +3,19 @@
 // the database, which the login attaches through the embedded engine (the
 // engine then sets its own signal handlers, as in the program). Prints
 // "ready" once the message loop runs and "detached" when the run freed the
-// database at its end. Argument: the database file.
+// database at its end. Arguments: the database file, and "tenant-dialog" to
+// stop the start-up at a modal tenant choice (then "ready" comes from its
+// message loop).
 #include "core/app/Globals.h"
 #include "core/app/ServiceModules.h"
 #include "core/app/Start.h"
 #include "core/app/services/LoginService.h"
+#include "core/app/services/TenantService.h"
 
 #include "platform/forms/Forms.h"
 #include "platform/ib/IBDatabase.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
@@ -31,7 +35,7 @@ void Say(const char* text)
 // The login attaches the database of the argument as SYSDBA.
 class HarnessLogin : public LoginStandIn {
 public:
-    explicit HarnessLogin(QString file) : m_file(std::move(file)) {}
+    explicit HarnessLogin(QString file, bool sayReady) : m_file(std::move(file)), m_sayReady(sayReady) {}
     void LoadLogin() override
     {
         g_database->DatabaseName = m_file;
@@ -39,12 +43,26 @@ public:
         g_database->Params.insert(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
         g_database->Open();
         g_transaction->StartTransaction();
-        QTimer::singleShot(0, [] { Say("ready"); });
+        if (m_sayReady)
+            QTimer::singleShot(0, [] { Say("ready"); });
     }
     IBTransaction* MainTransaction() override { return g_transaction.data(); }
 
 private:
     QString m_file;
+    bool m_sayReady;
+};
+
+// The start-up's tenant choice as a modal dialog; cancelled, the program ends.
+class HarnessTenant : public TenantStandIn {
+public:
+    void ShowTenantDialogStart() override
+    {
+        QDialog dialog(Start_Form);
+        QTimer::singleShot(0, [] { Say("ready"); });
+        if (dialog.exec() != QDialog::Accepted)
+            QuitRequested = true;
+    }
 };
 }
 
@@ -67,7 +85,10 @@ int main(int argc, char** argv)
         g_transaction->SetDefaultDatabase(g_database);
         return module;
     });
-    Services::Install(std::make_unique<HarnessLogin>(file));
+    const bool tenantDialog = argc > 2 && QByteArray(argv[2]) == "tenant-dialog";
+    Services::Install(std::make_unique<HarnessLogin>(file, !tenantDialog));
+    if (tenantDialog)
+        Services::Install(std::make_unique<HarnessTenant>());
 
     const int result = RunMainWindow();
     if (!g_database)

@@ -80,13 +80,11 @@ public:
 };
 }
 
-class TestAddress : public QObject {
+class TestAddress : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
     void addressName_data();
     void addressName();
     void personName_data();
@@ -100,7 +98,6 @@ private slots:
     void referenceText();
 
 private:
-    std::array<TNameLayout, 5> m_layouts;
     std::unique_ptr<KcTest::TestDatabase> m_db;
 };
 
@@ -137,10 +134,6 @@ void TestAddress::cleanupTestCase()
     MainConnector.Transaction = nullptr;
     m_db.reset();
 }
-
-void TestAddress::init() { m_layouts = NameLayouts; }
-
-void TestAddress::cleanup() { NameLayouts = m_layouts; }
 
 void TestAddress::addressName_data()
 {
@@ -311,7 +304,6 @@ void TestAddress::referenceText()
     QString gotCaption = "x";
     QString gotText = "x";
     GetReferenceText(kind.isEmpty() ? "ADR" : kind, number, gotCaption, gotText);
-    MainConnector.Transaction = nullptr;
     QCOMPARE(gotCaption, caption);
     QCOMPARE(gotText, text);
 }

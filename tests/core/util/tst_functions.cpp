@@ -11,7 +11,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-class TestFunctions : public QObject {
+class TestFunctions : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void initTestCase();

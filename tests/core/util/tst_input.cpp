@@ -7,7 +7,7 @@
 
 #include <QLineEdit>
 
-class TestInput : public QObject {
+class TestInput : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void moduleIsMadeAtStartup();

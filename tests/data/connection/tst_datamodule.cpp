@@ -19,10 +19,9 @@
 
 using namespace KcData;
 
-class TestDataModule : public QObject {
+class TestDataModule : public KcTest::TestBase {
     Q_OBJECT
 private slots:
-    void cleanup();
     void openTablesShowsOnlyTheTenantsRows_data();
     void openTablesShowsOnlyTheTenantsRows();
     void captionsAndFormats_data();
@@ -37,12 +36,6 @@ private slots:
     void customerSupplierCondition_data();
     void customerSupplierCondition();
 };
-
-void TestDataModule::cleanup()
-{
-    SetLanguageTable({});
-    SetStandardTexts();
-}
 
 void TestDataModule::openTablesShowsOnlyTheTenantsRows_data()
 {

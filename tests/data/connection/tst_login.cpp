@@ -59,7 +59,7 @@ void Touch(const QString& file)
 
 } // namespace
 
-class TestLogin : public QObject {
+class TestLogin : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -90,22 +90,17 @@ private:
 void TestLogin::initTestCase()
 {
     m_module = std::make_unique<TDB_Interbase_Form>();
-    MainConnector.Database = m_module->IBDatabase_;
-    MainConnector.Transaction = m_module->IBTransaction_;
-    MainConnector.RegistrySection = QStringLiteral("Database\\Interbase");
     SetInstallationFolder(m_dir.path());
 }
 
 void TestLogin::init()
 {
+    TestBase::init();
+    MainConnector.Database = m_module->IBDatabase_;
+    MainConnector.Transaction = m_module->IBTransaction_;
+    MainConnector.RegistrySection = QStringLiteral("Database\\Interbase");
     MainConnector.Database->Close();
     ConnectionMode = QStringLiteral("MultiUser");
-    MainConnector.Protocol = QStringLiteral("Local");
-    MainConnector.Server.clear();
-    MainConnector.User = QStringLiteral("SYSDBA");
-    MainConnector.Pass.clear();
-    MainConnector.SavePass = false;
-    QuitRequested = false;
 }
 
 void TestLogin::singleUserFile_data()

@@ -75,10 +75,9 @@ void InsertUserRow(IBTransaction* tr, const QString& user, const QStringList& on
 
 } // namespace
 
-class TestUserRights : public QObject {
+class TestUserRights : public KcTest::TestBase {
     Q_OBJECT
 private slots:
-    void cleanup() { DataModules::Reset(); }
     void conditionTexts_data();
     void conditionTexts();
     void sysdbaRights_data();

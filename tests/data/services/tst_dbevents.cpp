@@ -51,7 +51,7 @@ void InsertStatus(IBDatabase* db, int mandat, int code)
 
 } // namespace
 
-class TestDBEvents : public QObject {
+class TestDBEvents : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void rowOfAnotherWorkstationRefreshesTheTable_data();

@@ -187,7 +187,7 @@ QString ConflictText() { return EIBError(QString(), 0, IBCodes::LockConflict).Us
 
 } // namespace
 
-class TestDBFunctions : public QObject {
+class TestDBFunctions : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void serviceModuleIsRegistered();
@@ -223,9 +223,6 @@ void TestDBFunctions::serviceModuleIsRegistered()
     QVERIFY(Global_DBFunctions_Form);
     QCOMPARE(ServiceModule("Global_DBFunctions_Form"), static_cast<QObject*>(Global_DBFunctions_Form));
     QVERIFY(qobject_cast<IBQuery*>(Global_DBFunctions_Form->findChild<QObject*>("IBQuery")));
-    // The modules stay until the process ends, as in the program.
-    MainConnector.Database = nullptr;
-    MainConnector.Transaction = nullptr;
 }
 
 void TestDBFunctions::nextNumber_data()
@@ -452,8 +449,6 @@ void TestDBFunctions::privilegesDecideReadOnly()
     MainConnector.Transaction = &sysTr;
     QVERIFY(!m_f.IBCheckReadOnly(QString("T_ST00001")));
     sysTr.Commit();
-    MainConnector.Database = nullptr;
-    MainConnector.Transaction = nullptr;
 }
 
 void TestDBFunctions::deleteByFilter_data()

@@ -29,7 +29,7 @@ namespace KcData {
 
 // The four data modules of the tenant as the program makes them, bound to a
 // test connection as the logged-in user; no tenant open. Everything goes
-// back to its start state when it ends.
+// back to no tenant when it is made.
 struct DataModules {
     DataModules(IBDatabase* db, IBTransaction* tr, const QString& user = QStringLiteral("SYSDBA"))
     {
@@ -51,8 +51,6 @@ struct DataModules {
         delete Global_DBFunctions_Form;
         MainConnector.Database = nullptr;
         MainConnector.Transaction = nullptr;
-        MainConnector.User = QStringLiteral("SYSDBA");
-        Reset();
     }
     DataModules(const DataModules&) = delete;
     DataModules& operator=(const DataModules&) = delete;

@@ -41,11 +41,9 @@ void Retype(QLineEdit* edit, const QString& text)
 
 } // namespace
 
-class TestTenants : public QObject {
+class TestTenants : public KcTest::TestBase {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void sysdbaCreatesRenamesOpensAndDeletesTenants();
     void editorRefusesEmptyOrTakenValues_data();
     void editorRefusesEmptyOrTakenValues();
@@ -61,10 +59,6 @@ private slots:
     void otherUsersSeeTheirTenantsOnly_data();
     void otherUsersSeeTheirTenantsOnly();
 };
-
-void TestTenants::init() { QuitRequested = false; }
-
-void TestTenants::cleanup() { QuitRequested = false; }
 
 void TestTenants::sysdbaCreatesRenamesOpensAndDeletesTenants()
 {

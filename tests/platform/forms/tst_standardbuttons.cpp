@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-class TestStandardButtons : public QObject {
+class TestStandardButtons : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void initTestCase() { InstallStandardButtonTexts(); }

@@ -32,7 +32,7 @@ const QString CountFormat = QStringLiteral("Anzahl: #,###,##0");
 
 } // namespace
 
-class TestGridFooter : public QObject {
+class TestGridFooter : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void summaryText_data();

@@ -85,7 +85,7 @@ void TypeIntoCell(QAbstractItemView* view, const QString& text)
 
 } // namespace
 
-class TestGridView : public QObject {
+class TestGridView : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void groupRows_data();

@@ -51,7 +51,7 @@ struct TableDb : KcTest::TestDatabase {
 
 } // namespace
 
-class TestDataSet : public QObject {
+class TestDataSet : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void rowsAreFetchedOnDemand();

@@ -55,7 +55,7 @@ struct TableDb : KcTest::TestDatabase {
 
 } // namespace
 
-class TestDataSetModel : public QObject {
+class TestDataSetModel : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void rowsArriveBlockByBlock();

@@ -9,7 +9,7 @@
 
 Q_DECLARE_METATYPE(TFieldType)
 
-class TestFieldValues : public QObject {
+class TestFieldValues : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void readsTypedInput_data();

@@ -9,7 +9,7 @@
 
 #include <QSignalSpy>
 
-class TestIBEvents : public QObject {
+class TestIBEvents : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void deliveredAfterCommit_data();

@@ -37,7 +37,7 @@ struct FakeStatus {
 
 } // namespace
 
-class TestIBHandle : public QObject {
+class TestIBHandle : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void releasesOnceWhenItGoes();

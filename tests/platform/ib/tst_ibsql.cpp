@@ -9,7 +9,7 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/SqlText.h"
 
-class TestIBSQL : public QObject {
+class TestIBSQL : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void templateHasVersionAndTenant();

@@ -45,7 +45,7 @@ struct WorkDb : KcTest::TestDatabase {
 
 } // namespace
 
-class TestIBUnitOfWork : public QObject {
+class TestIBUnitOfWork : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void keepsAllOrNothing_data();

@@ -13,7 +13,7 @@
 
 #include <stdexcept>
 
-class TestRegistry : public QObject {
+class TestRegistry : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -31,6 +31,7 @@ private:
 
 void TestRegistry::init()
 {
+    TestBase::init();
     SetRegistryPlace(&m_product, &m_root);
     QDir(Folder()).removeRecursively();
     QFile::remove(Folder());

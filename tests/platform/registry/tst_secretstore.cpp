@@ -7,7 +7,7 @@
 
 #include <QDirIterator>
 
-class TestSecretStore : public QObject {
+class TestSecretStore : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void roundTrip();

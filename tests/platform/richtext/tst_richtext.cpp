@@ -74,7 +74,7 @@ QStringList Describe(const QTextDocument& doc)
 
 } // namespace
 
-class TestRichText : public QObject {
+class TestRichText : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void readsText_data();

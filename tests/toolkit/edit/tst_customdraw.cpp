@@ -54,7 +54,7 @@ bool Greenish(const QColor& c) { return c.green() > c.red() + 40; }
 
 } // namespace
 
-class TestCustomDraw : public QObject {
+class TestCustomDraw : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void initTestCase();

@@ -109,7 +109,7 @@ QModelIndex Cell(TGlobal_EditFields_Form* chooser, const QString& caption, const
 
 } // namespace
 
-class TestEditFields : public QObject {
+class TestEditFields : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void listsAndAppliesColumns_data();

@@ -45,7 +45,7 @@ void Design(TGridColumnsHost* host, bool painted = false)
 
 } // namespace
 
-class TestEditRecord : public QObject {
+class TestEditRecord : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void showsTheFocusedRecord_data();

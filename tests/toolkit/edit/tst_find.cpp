@@ -40,7 +40,7 @@ TGlobal_Find_Form* OpenFind(TDataSet* ds, const QStringList& fields, const QStri
 
 } // namespace
 
-class TestFind : public QObject {
+class TestFind : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void offersTheGivenFields();

@@ -57,7 +57,7 @@ int RowOf(TGlobal_Select_Form* dialog, TDataSet* ds, int id)
 
 } // namespace
 
-class TestSelect : public QObject {
+class TestSelect : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void returnsTheChosenValues_data();

@@ -21,7 +21,7 @@ QString ThisYear(const char* monthDay) { return QString::number(QDate::currentDa
 
 } // namespace
 
-class TestFilter : public QObject {
+class TestFilter : public KcTest::TestBase {
     Q_OBJECT
     std::unique_ptr<KcTest::FilterDb> db;
     TGlobal_FilterRegistry_Form* registry = nullptr;
@@ -39,6 +39,11 @@ class TestFilter : public QObject {
     }
 
 private slots:
+    void init()
+    {
+        TestBase::init();
+        db->Bind();
+    }
     void initTestCase()
     {
         KcTest::UseGermanLocale();

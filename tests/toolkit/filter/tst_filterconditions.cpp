@@ -44,7 +44,7 @@ void StoreRaw(const TFilterItem& item, const QString& values)
 
 } // namespace
 
-class TestFilterConditions : public QObject {
+class TestFilterConditions : public KcTest::TestBase {
     Q_OBJECT
     std::unique_ptr<KcTest::FilterDb> db;
     TGlobal_FilterRegistry_Form* registry = nullptr;
@@ -69,12 +69,16 @@ class TestFilterConditions : public QObject {
     }
 
 private slots:
+    void init()
+    {
+        TestBase::init();
+        RegistryRoot = "Software\\kelmar_cm";
+        RegistryFilterRoot = RegistryRoot + "\\Filter";
+        db->Bind();
+    }
     void initTestCase()
     {
         KcTest::UseGermanLocale();
-        ProductName = "kelmar_cm";
-        RegistryRoot = "Software\\kelmar_cm";
-        RegistryFilterRoot = RegistryRoot + "\\Filter";
         db = std::make_unique<KcTest::FilterDb>();
         registry = new TGlobal_FilterRegistry_Form(this);
 

@@ -40,7 +40,7 @@
 
 using Action = std::function<void(QDialog*)>;
 
-class TestFilterDialogs : public QObject {
+class TestFilterDialogs : public KcTest::TestBase {
     Q_OBJECT
     std::unique_ptr<KcTest::FilterDb> db;
     TMemTable* codes = nullptr; // the value list of the table items
@@ -88,8 +88,6 @@ private slots:
     void initTestCase()
     {
         KcTest::UseGermanLocale();
-        RegistryRoot = "Software\\kelmar_cm";
-        RegistryFilterRoot = RegistryRoot + "\\Filter";
         db = std::make_unique<KcTest::FilterDb>();
         db->Exec("create table T_FDLG (MANDAT integer not null, NUMMER integer not null, KUNLIF varchar(20), "
                  "NAM varchar(40))");
@@ -149,7 +147,14 @@ private slots:
         yesNo.DefaultValue = "KUN";
         items = {&table, &single, &date, &range, &number, &text, &yesNo};
     }
-    void init() { panel.Open(items); }
+    void init()
+    {
+        TestBase::init();
+        RegistryRoot = "Software\\kelmar_cm";
+        RegistryFilterRoot = RegistryRoot + "\\Filter";
+        db->Bind();
+        panel.Open(items);
+    }
     void cleanup() { panel.Close(); }
     void cleanupTestCase() { db.reset(); }
 

@@ -29,7 +29,7 @@
 
 using Action = std::function<void(QDialog*)>;
 
-class TestFilterDialogs2 : public QObject {
+class TestFilterDialogs2 : public KcTest::TestBase {
     Q_OBJECT
     std::unique_ptr<KcTest::FilterDb> db;
     TAttributeFilter attributes;
@@ -78,8 +78,6 @@ private slots:
     void initTestCase()
     {
         KcTest::UseGermanLocale();
-        RegistryRoot = "Software\\kelmar_cm";
-        RegistryFilterRoot = RegistryRoot + "\\Filter";
         db = std::make_unique<KcTest::FilterDb>();
         // The attribute tables of the delivered database.
         const QVariantList defs[] = {
@@ -123,7 +121,14 @@ private slots:
         markers.MarkerType = "ADR";
         items = {&attributes, &markers};
     }
-    void init() { panel.Open(items); }
+    void init()
+    {
+        TestBase::init();
+        RegistryRoot = "Software\\kelmar_cm";
+        RegistryFilterRoot = RegistryRoot + "\\Filter";
+        db->Bind();
+        panel.Open(items);
+    }
     void cleanup() { panel.Close(); }
     void cleanupTestCase() { db.reset(); }
 

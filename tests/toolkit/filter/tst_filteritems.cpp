@@ -15,7 +15,7 @@
 
 #include <QMenu>
 
-Q_DECLARE_METATYPE(TTableFilter*)
+Q_DECLARE_METATYPE(TTableFilter**)
 
 namespace {
 
@@ -39,7 +39,7 @@ TDataSet* List(const char* module, const QString& name)
 
 } // namespace
 
-class TestFilterItems : public QObject {
+class TestFilterItems : public KcTest::TestBase {
     Q_OBJECT
     TGlobal_FilterRegistry_Form registry;
 
@@ -49,6 +49,11 @@ private slots:
         RegisterServiceModule("TDB_Interbase_Form", [] { return ModuleWithLists({"T_ST00100", "P_UR00002Ar"}); });
         RegisterServiceModule("TDB_InterbaseLocal_Form", [] { return ModuleWithLists({"T_YESNO", "T_ACTTYP"}); });
         RegisterServiceModule("TDB_InterbaseAttribute_Form", [] { return ModuleWithLists({"T_AT00002ADR"}); });
+    }
+    void init()
+    {
+        TestBase::init();
+        // The services go back to their stand-ins before each test.
         RegisterToolkitSubsystem();
         CreateServiceModules();
         // A second run of the set-up makes the catalogue afresh.
@@ -107,43 +112,45 @@ private slots:
 
     void tableItems_data()
     {
-        QTest::addColumn<TTableFilter*>("item");
+        // the global, whose item each test function's set-up makes afresh
+        QTest::addColumn<TTableFilter**>("global");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("options"); // multi, int, null, code, update, check as 0/1
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("output");
-        QTest::newRow("ANREDE_1") << FilterANREDE_1 << "Anrede" << "111000" << QStringList{"1", "3"}
+        QTest::newRow("ANREDE_1") << &FilterANREDE_1 << "Anrede" << "111000" << QStringList{"1", "3"}
                                   << " and (ANREDE in (1,3))" << "1; 3";
-        QTest::newRow("LNDGES_1: other column") << FilterLNDGES_1 << "Land geschäftlich" << "111000"
+        QTest::newRow("LNDGES_1: other column") << &FilterLNDGES_1 << "Land geschäftlich" << "111000"
                                                 << QStringList{"3"} << " and (LND_01 = 3)" << "3";
-        QTest::newRow("PRIVAT_1: text codes") << FilterPRIVAT_1 << "Privat" << "100000" << QStringList{"T"}
+        QTest::newRow("PRIVAT_1: text codes") << &FilterPRIVAT_1 << "Privat" << "100000" << QStringList{"T"}
                                               << " and (PRIVAT = 'T')" << "T";
-        QTest::newRow("GSJAHR_1: the year as text") << FilterGSJAHR_1 << "Geschäftsjahr" << "101100"
+        QTest::newRow("GSJAHR_1: the year as text") << &FilterGSJAHR_1 << "Geschäftsjahr" << "101100"
                                                     << QStringList{"2009", "<null>"}
                                                     << " and (GSJAHR in ('2009') or (GSJAHR is null))"
                                                     << "2009; <Ohne Eintrag>";
-        QTest::newRow("GSJAHR_2: single") << FilterGSJAHR_2 << "Geschäftsjahr" << "000100" << QStringList{} << ""
+        QTest::newRow("GSJAHR_2: single") << &FilterGSJAHR_2 << "Geschäftsjahr" << "000100" << QStringList{} << ""
                                           << "--";
-        QTest::newRow("GESBER_2: single") << FilterGESBER_2 << "Geschäftsbereich" << "010000" << QStringList{}
+        QTest::newRow("GESBER_2: single") << &FilterGESBER_2 << "Geschäftsbereich" << "010000" << QStringList{}
                                           << "" << "--";
-        QTest::newRow("ZUSTAN_1: single") << FilterZUSTAN_1 << "Zustand" << "010000" << QStringList{} << "" << "--";
-        QTest::newRow("INTDOM_1: single") << FilterINTDOM_1 << "Internet Domain" << "010000" << QStringList{"-1"}
+        QTest::newRow("ZUSTAN_1: single") << &FilterZUSTAN_1 << "Zustand" << "010000" << QStringList{} << "" << "--";
+        QTest::newRow("INTDOM_1: single") << &FilterINTDOM_1 << "Internet Domain" << "010000" << QStringList{"-1"}
                                           << " and (INTDOM = -1)" << "-1";
-        QTest::newRow("AUFUSR_1: single user") << FilterAUFUSR_1 << "Benutzer" << "000011" << QStringList{"MEIER"}
+        QTest::newRow("AUFUSR_1: single user") << &FilterAUFUSR_1 << "Benutzer" << "000011" << QStringList{"MEIER"}
                                                << " and (SYSUSR = 'MEIER')" << "MEIER";
-        QTest::newRow("USRGRP_2") << FilterUSRGRP_2 << "Benutzer (Termine und Aufgaben)" << "100011"
+        QTest::newRow("USRGRP_2") << &FilterUSRGRP_2 << "Benutzer (Termine und Aufgaben)" << "100011"
                                   << QStringList{} << "" << "(Alle)";
-        QTest::newRow("fiATRADR_2: own all caption") << FilterfiATRADR_2 << "Attribute in Liste" << "100000"
+        QTest::newRow("fiATRADR_2: own all caption") << &FilterfiATRADR_2 << "Attribute in Liste" << "100000"
                                                      << QStringList{} << "" << "(Ohne)";
-        QTest::newRow("ACTTYP_1: text codes") << FilterACTTYP_1 << "Typ" << "100000" << QStringList{"PRJ_VOR", "TER"}
+        QTest::newRow("ACTTYP_1: text codes") << &FilterACTTYP_1 << "Typ" << "100000" << QStringList{"PRJ_VOR", "TER"}
                                               << " and (ACTTYP in ('PRJ_VOR','TER'))" << "PRJ_VOR; TER";
-        QTest::newRow("BEWERT_1") << FilterBEWERT_1 << "Bewertung" << "110000" << QStringList{"5"}
+        QTest::newRow("BEWERT_1") << &FilterBEWERT_1 << "Bewertung" << "110000" << QStringList{"5"}
                                   << " and (BEWERT = 5)" << "5";
     }
     void tableItems()
     {
-        QFETCH(TTableFilter*, item);
+        QFETCH(TTableFilter**, global);
+        TTableFilter* item = *global;
         QFETCH(QString, caption);
         QCOMPARE(item->Caption, caption);
         QFETCH(QString, options);

@@ -22,7 +22,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-class TestFilterPanel : public QObject {
+class TestFilterPanel : public KcTest::TestBase {
     Q_OBJECT
     TTableFilter table;
     TNumberFilter number;
@@ -64,9 +64,6 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        ProductName = "kelmar_cm";
-        RegistryRoot = "Software\\kelmar_cm";
-        RegistryFilterRoot = RegistryRoot + "\\Filter";
         Global_Filter_Form = new TGlobal_Filter_Form(this);
         Global_FilterRegistry_Form = new TGlobal_FilterRegistry_Form(this);
         RegisterFilterValueDialog(TFilterKind::Table, [this](TFilterItem* item) {
@@ -94,6 +91,9 @@ private slots:
     }
     void init()
     {
+        TestBase::init();
+        RegistryRoot = "Software\\kelmar_cm";
+        RegistryFilterRoot = RegistryRoot + "\\Filter";
         auto reg = OpenRegistry();
         EraseRegSection(*reg, RegistryFilterRoot);
         CloseRegistry(*reg);

@@ -35,7 +35,7 @@ void StoreRaw(const TFilterItem& item, const QString& text)
 
 } // namespace
 
-class TestFilterRegistry : public QObject {
+class TestFilterRegistry : public KcTest::TestBase {
     Q_OBJECT
     TGlobal_FilterRegistry_Form* registry = nullptr;
 
@@ -43,13 +43,13 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        ProductName = "kelmar_cm";
-        RegistryRoot = "Software\\kelmar_cm";
-        RegistryFilterRoot = RegistryRoot + "\\Filter";
         registry = new TGlobal_FilterRegistry_Form(this);
     }
     void init()
     {
+        TestBase::init();
+        RegistryRoot = "Software\\kelmar_cm";
+        RegistryFilterRoot = RegistryRoot + "\\Filter";
         auto reg = OpenRegistry();
         EraseRegSection(*reg, RegistryFilterRoot);
         CloseRegistry(*reg);

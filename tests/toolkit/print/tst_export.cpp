@@ -74,7 +74,7 @@ struct TGermanNumbers {
 
 } // namespace
 
-class TestExport : public QObject {
+class TestExport : public KcTest::TestBase {
     Q_OBJECT
 
 private:
@@ -88,11 +88,15 @@ private:
     QString DateText() const { return m_view.locale().toString(Day, QLocale::ShortFormat); }
 
 private slots:
+    void init()
+    {
+        TestBase::init();
+        DocumentsFolder = Path("Dokumente");
+        QVERIFY(QDir().mkpath(DocumentsFolder));
+    }
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        DocumentsFolder = Path("Dokumente");
-        QVERIFY(QDir().mkpath(DocumentsFolder));
         new QAbstractItemModelTester(&m_model, QAbstractItemModelTester::FailureReportingMode::QtTest, this);
         m_model.setHorizontalHeaderLabels({"Name", "Anzahl", "Datum", "Intern"});
         m_model.appendRow({new QStandardItem(Tricky), new QStandardItem(), new QStandardItem(), new QStandardItem("x")});

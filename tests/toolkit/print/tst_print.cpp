@@ -141,7 +141,7 @@ void AnswerPreview(const std::function<void(QPrintPreviewDialog*)>& step)
 
 } // namespace
 
-class TestPrint : public QObject {
+class TestPrint : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -157,7 +157,11 @@ private slots:
     void openDialogPrintsItsTree();
 };
 
-void TestPrint::init() { Global_Print_Form = new TGlobal_Print_Form(); }
+void TestPrint::init()
+{
+    TestBase::init();
+    Global_Print_Form = new TGlobal_Print_Form();
+}
 
 void TestPrint::cleanup() { delete Global_Print_Form; }
 

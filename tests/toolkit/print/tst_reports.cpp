@@ -86,7 +86,7 @@ QStringList FieldOrder(const TGridColumnsHost& host)
 
 } // namespace
 
-class TestReports : public QObject {
+class TestReports : public KcTest::TestBase {
     Q_OBJECT
     TNumberFilter number;
     TTableFilter codes;
@@ -107,9 +107,6 @@ class TestReports : public QObject {
 private slots:
     void initTestCase()
     {
-        ProductName = "kelmar_cm";
-        RegistryRoot = "Software\\kelmar_cm";
-        RegistryFilterRoot = RegistryRoot + "\\Filter";
         Global_FilterRegistry_Form = new TGlobal_FilterRegistry_Form(this);
         Global_FilterDatabase_Form = new TGlobal_FilterDatabase_Form(this);
         number.Name = "UMSATZ_1";
@@ -124,8 +121,9 @@ private slots:
     }
     void init()
     {
-        MainConnector.User = "SYSDBA";
-        CurrentPrintLayout = TPrintLayout();
+        TestBase::init();
+        RegistryRoot = "Software\\kelmar_cm";
+        RegistryFilterRoot = RegistryRoot + "\\Filter";
     }
 
     void saveAndLoadPerTenantAndWindow()

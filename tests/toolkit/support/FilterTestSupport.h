@@ -33,7 +33,10 @@ namespace KcTest {
 inline void UseGermanLocale() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
 
 struct FilterDb : TestDatabase {
-    FilterDb()
+    FilterDb() { Bind(); }
+    // Binds the database as the main connection with tenant 1 open; a test
+    // that keeps the database from initTestCase binds it again in init().
+    void Bind()
     {
         MainConnector.Database = Database();
         MainConnector.Transaction = Transaction();

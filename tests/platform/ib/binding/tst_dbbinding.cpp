@@ -138,7 +138,7 @@ void UserChange(const QString& kind, QWidget* editor)
 
 } // namespace
 
-class TestDBBinding : public QObject {
+class TestDBBinding : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void userChangeWritesAndPostsTheMessage_data();

@@ -1,0 +1,3 @@
+#include "addresses/AddressesGlobals.h"
+
+void kc::addresses::ResetAddressesGlobals() { kc::platform::ResetGlobalsOf("addresses"); }

@@ -1,0 +1,3 @@
+#include "core/app/CoreGlobals.h"
+
+void kc::core::ResetCoreGlobals() { kc::platform::ResetGlobalsOf("core"); }

@@ -1,0 +1,3 @@
+#include "data/services/DataGlobals.h"
+
+void kc::data::ResetDataGlobals() { kc::platform::ResetGlobalsOf("data"); }

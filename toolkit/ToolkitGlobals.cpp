@@ -1,0 +1,3 @@
+#include "toolkit/ToolkitGlobals.h"
+
+void kc::toolkit::ResetToolkitGlobals() { kc::platform::ResetGlobalsOf("toolkit"); }
