@@ -3,7 +3,7 @@
 #include "addresses/address/AD_AddressList.h"
 #include "addresses/attributes/DB_InterbaseAttribute.h"
 #include "core/app/ServiceModules.h"
-#include "core/app/services/AttributeService.h"
+#include "core/services/AttributeService.h"
 #include "core/app/WorkingWindows.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The program's entry: the application object, the main window and the
 // message loop. Everything else starts in TStart_Form::FormCreate.
 #include "addresses/AddressesRegistration.h"
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "core/app/Start.h"
 #include "data/DataRegistration.h"
 #include "platform/forms/Forms.h"

@@ -16,7 +16,7 @@
 
 #include <QObject>
 
-#include "core/app/IBConnector.h"
+#include "core/util/IBConnector.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"

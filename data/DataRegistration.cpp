@@ -2,17 +2,17 @@
 
 #include <QHash>
 
-#include "core/app/IBConnector.h"
+#include "core/util/IBConnector.h"
 #include "core/app/ServiceModules.h"
-#include "core/app/services/LoginService.h"
-#include "core/app/services/RightsService.h"
-#include "core/app/services/TenantService.h"
+#include "core/services/LoginService.h"
+#include "core/services/RightsService.h"
+#include "core/services/TenantService.h"
 #include "data/services/DB_Events.h"
 #include "data/connection/DB_Interbase.h"
 #include "data/services/DB_InterbaseLocal.h"
 #include "data/tenant/DB_MANDAT.h"
 #include "data/rights/DB_UserRights.h"
-#include "data/services/Global_DBFunctions.h"
+#include "data/connection/Global_DBFunctions.h"
 #include "data/connection/Global_IBLoginCrypt.h"
 #include "data/connection/Global_IBSettings.h"
 
@@ -68,6 +68,7 @@ void RegisterDataSubsystem()
         DB_Interbase_Form = new TDB_Interbase_Form();
         MainConnector.Database = DB_Interbase_Form->IBDatabase_;
         MainConnector.Transaction = DB_Interbase_Form->IBTransaction_;
+        DB_Interbase_Form->BuildVisibilityFilters = SetVisibilityFiltersFrom;
         return DB_Interbase_Form;
     });
     RegisterServiceModule(QStringLiteral("TDB_InterbaseLocal_Form"), [] {

@@ -1,8 +1,8 @@
 #include "toolkit/ToolkitRegistration.h"
 
 #include "core/app/ServiceModules.h"
-#include "core/app/services/FilterService.h"
-#include "core/app/services/ViewToolsService.h"
+#include "core/services/FilterService.h"
+#include "core/services/ViewToolsService.h"
 #include "core/language/Translation.h"
 #include "data/services/DB_InterbaseLocal.h"
 #include "data/rights/DB_UserRights.h"
@@ -43,6 +43,11 @@ public:
     {
         if (Global_Print_Form)
             Global_Print_Form->PrintDialogTree(iTree, iCaption);
+    }
+    void PrintDialogGrid(QObject* iGrid, const QString& iCaption, bool iFitToPage) override
+    {
+        if (Global_Print_Form)
+            Global_Print_Form->PrintDialogGrid(iGrid, iCaption, iFitToPage);
     }
 };
 

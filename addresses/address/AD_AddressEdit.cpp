@@ -9,12 +9,12 @@
 #include "core/language/Global_Language.h"
 #include "core/layout/Global_Layout.h"
 #include "platform/registry/Registry.h"
-#include "core/app/IBConnector.h"
-#include "core/app/Tenant.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
 #include "core/language/Translation.h"
 #include "data/connection/DB_Interbase.h"
 #include "data/rights/DB_UserRights.h"
-#include "data/services/Global_DBFunctions.h"
+#include "data/connection/Global_DBFunctions.h"
 #include "platform/ib/binding/DBBinding.h"
 #include "platform/ib/binding/DBRichEdit.h"
 #include "platform/ib/DataSet.h"
@@ -24,7 +24,7 @@
 #include "platform/ib/MemTable.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
-#include "toolkit/Global_ViewLayout.h"
+#include "platform/grid/Global_ViewLayout.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

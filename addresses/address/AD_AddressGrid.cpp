@@ -2,7 +2,7 @@
 #include "addresses/AddressesGlobals.h"
 
 #include "addresses/address/AD_Address.h"
-#include "core/util/Global_Address.h"
+#include "core/layout/Global_Address.h"
 #include "core/layout/Global_Layout.h"
 #include "core/settings/Global_Settings.h"
 #include "data/connection/DB_Interbase.h"

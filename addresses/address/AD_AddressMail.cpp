@@ -1,9 +1,9 @@
 #include "addresses/address/AD_AddressMail.h"
 
-#include "core/util/Global_Address.h"
+#include "core/layout/Global_Address.h"
 #include "core/language/Global_Language.h"
 #include "core/settings/Global_Settings.h"
-#include "core/app/services/MailService.h"
+#include "core/services/MailService.h"
 #include "core/language/Translation.h"
 #include "platform/shell/Shell.h"
 

@@ -1,6 +1,6 @@
 #include "addresses/address/AD_AddressQueries.h"
 
-#include "core/app/Tenant.h"
+#include "core/util/Tenant.h"
 #include "data/rights/DB_UserRights.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"

@@ -1,9 +1,9 @@
 #include "addresses/attributes/DB_InterbaseAttribute.h"
 
 #include "core/app/Global_Bar.h"
-#include "core/app/IBConnector.h"
-#include "core/app/Tenant.h"
-#include "data/services/Global_DBFunctions.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
+#include "data/connection/Global_DBFunctions.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBQuery.h"
 

@@ -1,7 +1,7 @@
 #include "core/app/OtherApplications.h"
-#include "core/app/CoreGlobals.h"
+#include "core/CoreGlobals.h"
 
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "core/app/Start.h"
 
 #include <QAction>

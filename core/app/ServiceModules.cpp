@@ -1,11 +1,11 @@
 #include "core/app/ServiceModules.h"
-#include "core/app/CoreGlobals.h"
+#include "core/CoreGlobals.h"
 
 #include "core/util/Global_Input.h"
 #include "core/layout/Global_Layout.h"
 #include "core/navigation/Global_NavBar.h"
 #include "core/navigation/Global_NavigationData.h"
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 
 #include <QHash>
 #include <QObject>
@@ -126,6 +126,25 @@ void FreeServiceModules()
         delete instances.back().Object.data();
         instances.pop_back();
     }
+}
+
+QList<QObject*> SharedPopupComponents()
+{
+    static const char* const shared[][2] = {
+        {"Global_Filter_Form", "PopupFilter"},
+        {"Global_Layout_Form", "EditRepository"},
+        {"Global_NavBar_Form", "Popup"},
+    };
+    QList<QObject*> components;
+    for (const auto& entry : shared)
+        if (QObject* module = ServiceModule(QString::fromLatin1(entry[0]))) {
+            QObject* component = module->findChild<QObject*>(QString::fromLatin1(entry[1]));
+            if (!component)
+                component = module->property(entry[1]).value<QObject*>();
+            if (component)
+                components.append(component);
+        }
+    return components;
 }
 
 // --- start values ------------------------------------------------------------

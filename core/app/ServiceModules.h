@@ -22,3 +22,9 @@ void CreateServiceModules();
 QObject* ServiceModule(const QString& instanceName);
 // Frees every module, the last created first.
 void FreeServiceModules();
+
+// The shared components translated once at start-up, as far as they exist:
+// "PopupFilter" of Global_Filter_Form, "EditRepository" of
+// Global_Layout_Form and "Popup" of Global_NavBar_Form: the module's child of
+// that object name, else its property of that name.
+QList<QObject*> SharedPopupComponents();

@@ -1,6 +1,6 @@
 #include "core/app/TempFolder.h"
 
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "platform/shell/Shell.h"
 
 #include <QDir>

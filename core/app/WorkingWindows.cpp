@@ -1,6 +1,6 @@
 #include "core/app/WorkingWindows.h"
 
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "core/app/Start.h"
 #include "core/language/Translation.h"
 #include "platform/forms/Forms.h"

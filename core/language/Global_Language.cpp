@@ -1,11 +1,11 @@
 #include "core/language/Global_Language.h"
-#include "core/app/CoreGlobals.h"
+#include "core/CoreGlobals.h"
 
 #include "platform/ib/Variants.h"
 
 #include "core/util/Global_Functions.h"
-#include "core/app/Globals.h"
-#include "platform/forms/Translate.h"
+#include "core/util/Globals.h"
+#include "platform/state/Translate.h"
 
 #include <QApplication>
 #include <QLocale>

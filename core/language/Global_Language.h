@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 
 // One translation: the German text exactly as the program passes it (case,
 // blanks, accelerator ampersands, placeholders, tabs and line breaks

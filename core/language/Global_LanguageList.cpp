@@ -1,12 +1,12 @@
 #include "core/language/Global_LanguageList.h"
-#include "core/app/CoreGlobals.h"
+#include "core/CoreGlobals.h"
 #include "platform/forms/Guard.h"
 
 #include "core/util/Global_Functions.h"
 #include "core/language/Global_Language.h"
-#include "core/layout/Global_Layout.h"
+#include "core/services/StyleService.h"
 #include "platform/registry/Registry.h"
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/MemTable.h"
@@ -320,7 +320,7 @@ TGlobal_LanguageList_Form::TGlobal_LanguageList_Form(QWidget* parent) : QDialog(
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
-    TGlobal_Layout_Form::SetFormStyle(this);
+    Services::Style().SetFormStyle(this);
 
     auto reg = OpenRegistry();
     iLastLanguage = ReadRegString(*reg, ChoiceSection, LastLanguageValue);

@@ -1,9 +1,7 @@
 #include "core/language/Translation.h"
 
-#include "core/app/Globals.h"
-#include "core/app/ServiceModules.h"
+#include "core/util/Globals.h"
 #include "platform/forms/TranslatedControl.h"
-#include "core/layout/trControls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Messages.h"
 #include "platform/ib/binding/DBBinding.h"
@@ -273,8 +271,6 @@ void TranslateProperty(T* widget, QString (T::*get)() const, void (T::*set)(cons
 // The rules by class; an object that matches several rules gets all of them.
 void TranslateOne(QObject* c, TWalk& walk)
 {
-    if (auto* panel = qobject_cast<TtrFunctionPanel*>(c))
-        panel->SetHeaderCaption(TranslateText(panel->HeaderCaption()));
     if (auto* bar = qobject_cast<QMenuBar*>(c))
         for (QAction* item : bar->actions())
             TranslateBarItem(item, walk);
@@ -314,7 +310,7 @@ void TranslateOne(QObject* c, TWalk& walk)
         TranslateProperty(group, &QGroupBox::title, &QGroupBox::setTitle);
     if (auto* dialog = qobject_cast<QFileDialog*>(c))
         TranslateProperty<QWidget>(dialog, &QWidget::windowTitle, &QWidget::setWindowTitle);
-    if (auto* label = qobject_cast<QLabel*>(c); label && !qobject_cast<TtrLine*>(c))
+    if (auto* label = qobject_cast<QLabel*>(c); label && !dynamic_cast<TTranslatedControl*>(c))
         TranslateProperty(label, &QLabel::text, &QLabel::setText);
     if (auto* button = qobject_cast<QPushButton*>(c); button && IsPlainButton(button)) {
         QString caption = button->text();
@@ -390,25 +386,6 @@ void TranslateEditProperties(QObject* properties)
         return;
     TWalk walk;
     TranslateProperties(properties, walk);
-}
-
-QList<QObject*> SharedPopupComponents()
-{
-    static const char* const shared[][2] = {
-        {"Global_Filter_Form", "PopupFilter"},
-        {"Global_Layout_Form", "EditRepository"},
-        {"Global_NavBar_Form", "Popup"},
-    };
-    QList<QObject*> components;
-    for (const auto& entry : shared)
-        if (QObject* module = ServiceModule(QString::fromLatin1(entry[0]))) {
-            QObject* component = module->findChild<QObject*>(QString::fromLatin1(entry[1]));
-            if (!component)
-                component = module->property(entry[1]).value<QObject*>();
-            if (component)
-                components.append(component);
-        }
-    return components;
 }
 
 void ShowMessage(const QString& text)

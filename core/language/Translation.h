@@ -71,11 +71,6 @@ void TranslatePopupMenus(const QList<QObject*>& components);
 // The item texts of an editor's settings: a combo box's items or the texts of
 // a TEditItemTexts; anything else is left alone.
 void TranslateEditProperties(QObject* properties);
-// The shared components translated once at start-up, as far as they exist:
-// "PopupFilter" of Global_Filter_Form, "EditRepository" of
-// Global_Layout_Form and "Popup" of Global_NavBar_Form: the module's child of
-// that object name, else its property of that name.
-QList<QObject*> SharedPopupComponents();
 
 // A notice titled with the product name; the caller translates the text.
 void ShowMessage(const QString& text);

@@ -1,7 +1,7 @@
 #pragma once
 // The names of colours: the captions that colour values show and the list
 // that a colour combo box offers.
-#include "core/layout/LayoutColors.h"
+#include "core/util/LayoutColors.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "core/layout/FormStyle.h"
 
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "core/layout/LayoutStyles.h"
 #include "core/layout/OwnedObjects.h"
 #include "core/layout/trControls.h"

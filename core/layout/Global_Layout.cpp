@@ -1,5 +1,5 @@
 #include "core/layout/Global_Layout.h"
-#include "core/app/CoreGlobals.h"
+#include "core/CoreGlobals.h"
 
 #include "core/language/Translation.h"
 #include "core/layout/ColorNames.h"

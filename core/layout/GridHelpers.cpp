@@ -1,6 +1,6 @@
 #include "core/layout/GridHelpers.h"
 
-#include "core/app/IBConnector.h"
+#include "core/util/IBConnector.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/layout/GridRules.h"
 #include "platform/ib/DataSet.h"

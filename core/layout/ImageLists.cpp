@@ -1,6 +1,6 @@
 #include "core/layout/ImageLists.h"
 
-#include "core/layout/LayoutColors.h"
+#include "core/util/LayoutColors.h"
 
 #include <QPainter>
 #include <QPolygon>

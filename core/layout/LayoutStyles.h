@@ -8,7 +8,7 @@
 // (built from the style's base colour and the layout colours) plus a small
 // style sheet for header sections and tool bars. The skin names are kept so
 // that the settings dialog and stored values stay as they are.
-#include "core/layout/LayoutColors.h"
+#include "core/util/LayoutColors.h"
 
 class QPalette;
 class QString;

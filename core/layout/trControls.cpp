@@ -169,6 +169,8 @@ void TtrFunctionPanel::SetOpenedWidth(int width)
     update();
 }
 
+void TtrFunctionPanel::TranslateOwnTexts() { SetHeaderCaption(TranslateText(HeaderCaption())); }
+
 void TtrFunctionPanel::SetHeaderCaption(const QString& caption)
 {
     m_header->SetHeaderCaption(caption);

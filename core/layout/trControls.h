@@ -7,6 +7,7 @@
 // Colours are TColor values of the window style (core/Global_Layout.h),
 // turned into Qt colours only when painting.
 #include "core/layout/Global_Layout.h"
+#include "platform/forms/TranslatedControl.h"
 
 #include <QLabel>
 #include <QList>
@@ -54,9 +55,11 @@ private:
 // link's picture "idx:n" is picture n of Images; every click on a link
 // reports the link's anchor through AnchorClick, which the window connects
 // to its one handler AdvFunctionPanelAnchorClick.
-class TtrFunctionPanel : public QWidget {
+class TtrFunctionPanel : public QWidget, public TTranslatedControl {
     Q_OBJECT
 public:
+    // The header caption; the links below are walked as usual.
+    void TranslateOwnTexts() override;
     static constexpr int CollapsedWidth = 18;
 
     explicit TtrFunctionPanel(QWidget* parent = nullptr);
@@ -127,9 +130,11 @@ private:
 };
 
 // A thin line along the top edge; the label's caption is never drawn.
-class TtrLine : public QLabel {
+class TtrLine : public QLabel, public TTranslatedControl {
     Q_OBJECT
 public:
+    // A line has no text to translate.
+    void TranslateOwnTexts() override {}
     explicit TtrLine(QWidget* parent = nullptr);
 
     TColor LineColor() const { return m_lineColor; }

@@ -1,13 +1,13 @@
 #include "core/navigation/Global_NavBar.h"
-#include "core/app/CoreGlobals.h"
+#include "core/CoreGlobals.h"
 #include "platform/forms/Guard.h"
 
 #include "core/layout/Global_Layout.h"
 #include "platform/registry/Registry.h"
 #include "core/layout/Icons.h"
-#include "core/app/Globals.h"
-#include "core/app/services/LoginService.h"
-#include "core/app/services/RightsService.h"
+#include "core/util/Globals.h"
+#include "core/services/LoginService.h"
+#include "core/services/RightsService.h"
 #include "core/language/Translation.h"
 
 #include <QAction>

@@ -12,7 +12,7 @@
 // TGlobal_NavBar_Form is the service module that holds the bar's popup menu
 // (large and small icons, new, change and delete group, reset) and acts on
 // NavBarControl.
-#include "core/app/Global_Caption.h"
+#include "core/layout/Global_Caption.h"
 
 #include <QObject>
 #include <QStringList>

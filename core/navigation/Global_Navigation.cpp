@@ -4,7 +4,7 @@
 #include "core/layout/Global_Layout.h"
 #include "core/navigation/Global_NavBar.h"
 #include "core/navigation/Global_NavigationData.h"
-#include "core/app/services/ViewToolsService.h"
+#include "core/services/ViewToolsService.h"
 #include "core/language/Translation.h"
 #include "platform/ib/MemTable.h"
 

@@ -1,13 +1,13 @@
 #include "core/settings/Global_Settings.h"
 #include "platform/registry/Registry.h"
-#include "core/app/CoreGlobals.h"
+#include "core/CoreGlobals.h"
 #include "platform/shell/Shell.h"
 
 #include "core/util/Global_Functions.h"
-#include "core/layout/Global_Layout.h"
-#include "core/app/Globals.h"
-#include "core/app/IBConnector.h"
-#include "core/app/Tenant.h"
+#include "core/util/LayoutColors.h"
+#include "core/util/Globals.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
 #include "core/language/Translation.h"
 
 #include <QCoreApplication>

@@ -3,9 +3,8 @@
 #include "core/app/Global_Bar.h"
 #include "core/language/Global_Language.h"
 #include "core/language/Global_LanguageList.h"
-#include "core/app/Tenant.h"
-#include "data/rights/DB_UserRights.h"
-#include "data/services/Global_DBFunctions.h"
+#include "core/util/Tenant.h"
+#include "data/connection/Global_DBFunctions.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBQuery.h"
@@ -381,11 +380,6 @@ void TDB_Interbase_Form::P_UR00002ArCalcFields(TDataSet* dataSet)
 
 void TDB_Interbase_Form::P_UR00002AAfterOpen(TDataSet* dataSet)
 {
-    QList<TUserRight> rows;
-    dataSet->DisableControls();
-    for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
-        rows << TUserRight{Text(dataSet, "DESUSR"), Text(dataSet, "RIGHTO")};
-    dataSet->First();
-    dataSet->EnableControls();
-    SetVisibilityFilters(rows);
+    if (BuildVisibilityFilters)
+        BuildVisibilityFilters(dataSet);
 }

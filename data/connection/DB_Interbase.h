@@ -10,6 +10,7 @@
 // after it with "_Data" (T_ST00105_Data), through which grids and editors of
 // all subsystems bind to it. The components carry their names as object
 // names, so that the start-up and the windows find them by name.
+#include <functional>
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -113,6 +114,9 @@ public:
     void P_UR00002ACalcFields(TDataSet* dataSet);
     void P_UR00002ArCalcFields(TDataSet* dataSet);
     void P_UR00002AAfterOpen(TDataSet* dataSet);
+    // What P_UR00002AAfterOpen builds the visibility conditions with: the
+    // rights unit's, set by the data subsystem's registration.
+    std::function<void(TDataSet*)> BuildVisibilityFilters;
 
 private:
     IBTable* MakeTable(const QString& name, const QString& indexName);

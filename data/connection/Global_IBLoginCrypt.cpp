@@ -3,9 +3,9 @@
 
 #include "core/language/Global_Language.h"
 #include "core/layout/Global_Layout.h"
-#include "core/app/Globals.h"
-#include "core/app/IBConnector.h"
-#include "core/app/Installation.h"
+#include "core/util/Globals.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Installation.h"
 #include "core/language/Translation.h"
 #include "data/connection/Global_IBServer.h"
 #include "platform/ib/IBDatabase.h"

@@ -2,7 +2,7 @@
 #include "platform/forms/Guard.h"
 
 #include "core/layout/Global_Layout.h"
-#include "core/app/IBConnector.h"
+#include "core/util/IBConnector.h"
 #include "core/language/Translation.h"
 
 #include <QCheckBox>

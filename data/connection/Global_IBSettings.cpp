@@ -2,9 +2,9 @@
 
 #include "core/language/Global_Language.h"
 #include "platform/registry/Registry.h"
-#include "core/app/Globals.h"
-#include "core/app/IBConnector.h"
-#include "core/app/Installation.h"
+#include "core/util/Globals.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Installation.h"
 #include "core/language/Translation.h"
 #include "platform/registry/SecretStore.h"
 

@@ -1,8 +1,8 @@
 #include "data/rights/DB_UserRights.h"
-#include "data/services/DataGlobals.h"
+#include "data/DataGlobals.h"
 
-#include "core/app/IBConnector.h"
-#include "core/app/Tenant.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
 #include "core/language/Translation.h"
 #include "data/connection/DB_Interbase.h"
 #include "platform/forms/Forms.h"
@@ -10,6 +10,7 @@
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
+#include "platform/ib/DataSet.h"
 #include "platform/ib/SqlText.h"
 
 #include <utility>
@@ -144,6 +145,18 @@ void LoadUserRights()
         ConfidentialFilterA = QStringLiteral("and ((A.VERTRA = 'F') or (A.CREUSR = user))");
     }
     q->Close();
+}
+
+void SetVisibilityFiltersFrom(TDataSet* dataSet)
+{
+    QList<TUserRight> rows;
+    dataSet->DisableControls();
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+        rows << TUserRight{dataSet->FieldByName(QStringLiteral("DESUSR"))->AsString(),
+                           dataSet->FieldByName(QStringLiteral("RIGHTO"))->AsString()};
+    dataSet->First();
+    dataSet->EnableControls();
+    SetVisibilityFilters(rows);
 }
 
 void SetVisibilityFilters(const QList<TUserRight>& rows)

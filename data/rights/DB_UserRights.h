@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class TDataSet;
 class TDataSource;
 
 // --- rights and module flags (false until LoadUserRights)
@@ -63,6 +64,9 @@ void LoadUserRights();
 // list, in their order; only the rows with the right "Read" or "ReadWrite"
 // count. With no such row the lists match nobody.
 void SetVisibilityFilters(const QList<TUserRight>& rows);
+// The same from the rows of the rights list as the data module's query
+// P_UR00002A read them; the query stays on its first row.
+void SetVisibilityFiltersFrom(TDataSet* dataSet);
 // For SYSDBA: inserts his row into T_UR00001 when there is none (not
 // committed here; the next commit retaining takes it along).
 void EnsureSysdbaRow();

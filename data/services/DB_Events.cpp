@@ -1,6 +1,6 @@
 #include "data/services/DB_Events.h"
 
-#include "core/app/Tenant.h"
+#include "core/util/Tenant.h"
 #include "data/connection/DB_Interbase.h"
 #include "platform/ib/IBEvents.h"
 #include "platform/ib/IBQuery.h"

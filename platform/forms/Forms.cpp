@@ -1,7 +1,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/state/GlobalsReset.h"
 
-#include "platform/forms/Translate.h"
+#include "platform/state/Translate.h"
 #include "platform/ib/IBError.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "platform/grid/Grid.h"
 
 #include "platform/forms/Guard.h"
-#include "platform/forms/Translate.h"
+#include "platform/state/Translate.h"
 #include "platform/grid/GridBandedTableView.h"
 
 #include <QStackedWidget>

@@ -1,6 +1,6 @@
 #include "platform/grid/GridColumn.h"
 
-#include "platform/forms/Translate.h"
+#include "platform/state/Translate.h"
 #include "platform/richtext/RichText.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/GridGroupModel.h"

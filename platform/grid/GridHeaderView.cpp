@@ -1,6 +1,6 @@
 #include "platform/grid/GridHeaderView.h"
 
-#include "platform/forms/Translate.h"
+#include "platform/state/Translate.h"
 #include "platform/grid/GridBandedTableView.h"
 
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 
 #include "platform/forms/Guard.h"
 #include "platform/forms/Messages.h"
-#include "platform/forms/Translate.h"
+#include "platform/state/Translate.h"
 #include "platform/grid/GridDataController.h"
 #include "platform/grid/GridFooterView.h"
 #include "platform/grid/GridGroupModel.h"

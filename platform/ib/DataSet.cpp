@@ -1,7 +1,7 @@
 #include "platform/ib/DataSet.h"
 #include "platform/ib/FieldValues.h"
 #include "platform/ib/IBError.h"
-#include "platform/forms/Translate.h"
+#include "platform/state/Translate.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,5 +1,5 @@
 #include "platform/ib/FieldValues.h"
-#include "platform/forms/Translate.h"
+#include "platform/state/Translate.h"
 
 #include <QDate>
 #include <QDateTime>

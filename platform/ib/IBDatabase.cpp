@@ -2,7 +2,7 @@
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/shell/Shell.h"
-#include "platform/forms/Translate.h"
+#include "platform/state/Translate.h"
 
 #include <QDir>
 #include <QStandardPaths>

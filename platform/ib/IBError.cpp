@@ -1,5 +1,5 @@
 #include "platform/ib/IBError.h"
-#include "platform/forms/Translate.h"
+#include "platform/state/Translate.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "platform/ib/IBError.h"
 #include "platform/ib/SqlText.h"
 #include "platform/ib/IBSQL.h"
-#include "platform/forms/Translate.h"
+#include "platform/state/Translate.h"
 
 #include <QApplication>
 #include <QDate>

@@ -3,7 +3,7 @@
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBHandle.h"
 #include "platform/ib/IBLongWork.h"
-#include "platform/forms/Translate.h"
+#include "platform/state/Translate.h"
 #include "platform/ib/Variants.h"
 
 #include <QDate>

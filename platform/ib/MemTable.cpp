@@ -1,6 +1,6 @@
 #include "platform/ib/MemTable.h"
 #include "platform/ib/IBError.h"
-#include "platform/forms/Translate.h"
+#include "platform/state/Translate.h"
 
 // The rows live in the dataset while it is open; the store holds them only
 // while it is closed (and hands them over at the next Open), so that every

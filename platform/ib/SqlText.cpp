@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <QRegularExpression>
 
-#include "platform/forms/Translate.h"
+#include "platform/state/Translate.h"
 #include "platform/ib/Variants.h"
 #include "platform/ib/IBError.h"
 

@@ -1,7 +1,7 @@
 #include "platform/registry/Registry.h"
 
 #include "platform/forms/Guard.h"
-#include "platform/forms/Translate.h"
+#include "platform/state/Translate.h"
 #include "platform/shell/Shell.h"
 
 #include <QCoreApplication>

@@ -8,11 +8,11 @@
 #include "core/settings/Global_Settings.h"
 #include "platform/registry/Registry.h"
 #include "core/app/Global_Variables.h"
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "core/app/ServiceModules.h"
 #include "core/app/Start.h"
-#include "core/app/services/RightsService.h"
-#include "core/app/services/Services.h"
+#include "core/services/RightsService.h"
+#include "core/services/Services.h"
 #include "data/tenant/DB_MANDAT.h"
 #include "data/DataRegistration.h"
 #include "platform/forms/Forms.h"
@@ -126,6 +126,8 @@ void TestDataStartup::connectorsAreBoundToTheModulesComponents()
     QCOMPARE(UserTable.data(), static_cast<TDataSet*>(DB_Interbase_Form->T_UR00001));
     QCOMPARE(MailAccountTable.data(), static_cast<TDataSet*>(DB_Interbase_Form->T_UR00004));
     QCOMPARE(ServerConnector.RegistrySection, QString("Database\\Server"));
+    // The rights list builds the visibility conditions through the rights unit.
+    QVERIFY(DB_Interbase_Form->BuildVisibilityFilters);
 
     // The references do not outlive the modules.
     FreeServiceModules();

@@ -11,7 +11,7 @@
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
 #include "platform/forms/Forms.h"
-#include "platform/forms/Translate.h"
+#include "platform/state/Translate.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridCardView.h"

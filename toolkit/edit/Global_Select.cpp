@@ -5,11 +5,11 @@
 #include "core/language/Global_Language.h"
 #include "core/layout/Global_Layout.h"
 #include "core/language/Translation.h"
-#include "data/services/Global_DBFunctions.h"
+#include "data/connection/Global_DBFunctions.h"
 #include "platform/ib/DataSet.h"
 #include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/edit/Global_Find.h"
-#include "toolkit/print/Global_Print.h"
+#include "core/services/ViewToolsService.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/Grid.h"
 
@@ -78,8 +78,7 @@ TGlobal_Select_Form::TGlobal_Select_Form(QWidget* parent) : TDialogForm(parent)
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
     MenuPrint = PopupMenu->addAction(QStringLiteral("Drucken"), this, [this] {
-        if (Global_Print_Form)
-            Global_Print_Form->PrintDialogGrid(Grid1View, windowTitle());
+        Services::ViewTools().PrintDialogGrid(Grid1View, windowTitle(), false);
     });
     MenuFind = PopupMenu->addAction(QStringLiteral("Suchen"), this, &TGlobal_Select_Form::FindClick);
     MenuFind->setShortcut(QKeySequence(Qt::Key_F10));

@@ -5,8 +5,8 @@
 #include "core/layout/Global_Layout.h"
 #include "core/language/Translation.h"
 #include "platform/ib/MemTable.h"
-#include "toolkit/print/Global_Print.h"
-#include "toolkit/Global_ViewLayout.h"
+#include "core/services/ViewToolsService.h"
+#include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/GridTableView.h"
 
 #include <QCursor>
@@ -31,8 +31,7 @@ TGridListDialog::TGridListDialog(const QString& name, const QString& caption, bo
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
     MenuPrint = PopupMenu->addAction(QStringLiteral("Drucken"), this, [this] {
-        if (Global_Print_Form)
-            Global_Print_Form->PrintDialogGrid(Grid1View, windowTitle());
+        Services::ViewTools().PrintDialogGrid(Grid1View, windowTitle(), false);
     });
     ButtonExtras = new QPushButton(QStringLiteral("Extras"), this);
     ButtonExtras->setObjectName(QStringLiteral("ButtonExtras"));

@@ -1,9 +1,9 @@
 #include "toolkit/filter/Global_FilterDatabase.h"
 
 #include "platform/registry/Registry.h"
-#include "core/app/IBConnector.h"
-#include "core/app/Tenant.h"
-#include "data/services/Global_DBFunctions.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
+#include "data/connection/Global_DBFunctions.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
 #include "toolkit/filter/Global_Filter.h"

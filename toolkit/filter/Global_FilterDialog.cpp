@@ -15,7 +15,7 @@
 #include "toolkit/filter/Global_FilterTable.h"
 #include "toolkit/filter/Global_FilterText.h"
 #include "toolkit/filter/Global_FilterYesNo.h"
-#include "toolkit/print/Global_Print.h"
+#include "core/services/ViewToolsService.h"
 
 #include <QCursor>
 #include <QDateEdit>
@@ -52,8 +52,7 @@ TGlobal_FilterValue_Form::TGlobal_FilterValue_Form(const QString& name, bool gri
 
 void TGlobal_FilterValue_Form::PrintGrid(QAbstractItemView* grid)
 {
-    if (Global_Print_Form)
-        Global_Print_Form->PrintDialogGrid(grid, windowTitle(), true);
+    Services::ViewTools().PrintDialogGrid(grid, windowTitle(), true);
 }
 
 void TGlobal_FilterValue_Form::EditGridFields(QAbstractItemView* grid)

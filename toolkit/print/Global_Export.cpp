@@ -4,7 +4,7 @@
 #include <QSvgGenerator>
 
 #include "core/language/Global_Language.h"
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "core/language/Translation.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridGroupModel.h"

@@ -3,7 +3,7 @@
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/binding/DBRichEdit.h"
 #include "platform/forms/Messages.h"
-#include "platform/forms/Translate.h"
+#include "platform/state/Translate.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>

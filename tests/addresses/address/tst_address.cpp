@@ -7,7 +7,7 @@
 
 #include "addresses/address/AD_Address.h"
 #include "addresses/address/AD_AddressGrid.h"
-#include "core/util/Global_Address.h"
+#include "core/layout/Global_Address.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"

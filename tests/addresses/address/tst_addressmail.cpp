@@ -7,9 +7,9 @@
 #include "support/UrlCatcher.h"
 
 #include "addresses/address/AD_AddressMail.h"
-#include "core/util/Global_Address.h"
+#include "core/layout/Global_Address.h"
 #include "core/settings/Global_Settings.h"
-#include "core/app/services/Services.h"
+#include "core/services/Services.h"
 #include "platform/shell/Shell.h"
 
 #include <QUrl>

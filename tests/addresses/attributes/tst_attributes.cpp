@@ -5,7 +5,7 @@
 
 #include "addresses/AddressesRegistration.h"
 #include "addresses/attributes/DB_InterbaseAttribute.h"
-#include "core/app/services/Services.h"
+#include "core/services/Services.h"
 #include "data/tenant/DB_MANDAT.h"
 #include "platform/ib/IBQuery.h"
 

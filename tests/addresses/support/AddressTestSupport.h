@@ -5,10 +5,10 @@
 #include "support/DbFixture.h"
 #include "support/ServiceDoubles.h"
 
-#include "core/app/IBConnector.h"
+#include "core/util/IBConnector.h"
 
-#include "core/app/Tenant.h"
-#include "data/services/Global_DBFunctions.h"
+#include "core/util/Tenant.h"
+#include "data/connection/Global_DBFunctions.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
 

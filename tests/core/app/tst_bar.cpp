@@ -6,7 +6,7 @@
 #include "support/TestMain.h"
 
 #include "core/app/Global_Bar.h"
-#include "core/app/Global_Caption.h"
+#include "core/layout/Global_Caption.h"
 #include "core/language/Global_Language.h"
 #include "core/app/Global_Status.h"
 

@@ -4,16 +4,16 @@
 // function.
 #include "support/TestMain.h"
 
-#include "core/app/CoreGlobals.h"
-#include "core/app/Globals.h"
-#include "core/app/IBConnector.h"
+#include "core/CoreGlobals.h"
+#include "core/util/Globals.h"
+#include "core/util/IBConnector.h"
 #include "core/app/ServiceModules.h"
-#include "core/app/Tenant.h"
+#include "core/util/Tenant.h"
 #include "core/language/Global_Language.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/layout/Global_Layout.h"
 #include "core/settings/Global_Settings.h"
-#include "core/util/Global_Address.h"
+#include "core/layout/Global_Address.h"
 #include "platform/forms/Forms.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "support/ServiceDoubles.h"
 #include "support/TestMain.h"
 
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "core/app/Start.h"
-#include "core/app/services/Services.h"
+#include "core/services/Services.h"
 #include "platform/forms/Messages.h"
 #include "platform/ib/binding/DBBinding.h"
 #include "platform/ib/IBDatabase.h"

@@ -9,10 +9,10 @@
 
 #include "core/settings/Global_Settings.h"
 #include "platform/registry/Registry.h"
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "core/app/Start.h"
-#include "core/app/services/LoginService.h"
-#include "core/app/services/Services.h"
+#include "core/services/LoginService.h"
+#include "core/services/Services.h"
 #include "core/app/WorkingWindows.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/IBDatabase.h"

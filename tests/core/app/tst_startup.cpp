@@ -8,7 +8,7 @@
 #include "core/app/FM_StartScreen.h"
 #include "core/settings/Global_Settings.h"
 #include "platform/registry/Registry.h"
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "core/app/ServiceModules.h"
 #include "core/app/Start.h"
 #include "platform/forms/Forms.h"

@@ -6,8 +6,8 @@
 
 #include "core/util/Global_Functions.h"
 #include "core/language/Global_Language.h"
-#include "core/app/Globals.h"
-#include "platform/forms/Translate.h"
+#include "core/util/Globals.h"
+#include "platform/state/Translate.h"
 
 #include <QLocale>
 #include <QMessageBox>

@@ -8,7 +8,7 @@
 #include "core/language/Global_LanguageList.h"
 #include "core/settings/Global_Settings.h"
 #include "platform/registry/Registry.h"
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "core/layout/Global_Layout.h"
 #include "core/settings/Global_Settings.h"
 #include "platform/registry/Registry.h"
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 
 #include <QScreen>
 #include <QStyle>

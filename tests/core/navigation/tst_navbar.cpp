@@ -10,10 +10,10 @@
 #include "core/navigation/Global_NavigationData.h"
 #include "core/settings/Global_Settings.h"
 #include "platform/registry/Registry.h"
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "core/app/Start.h"
-#include "core/app/services/NavigationService.h"
-#include "core/app/services/Services.h"
+#include "core/services/NavigationService.h"
+#include "core/services/Services.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/MemTable.h"
 

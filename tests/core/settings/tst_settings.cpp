@@ -8,15 +8,15 @@
 #include "core/navigation/Global_NavBar.h"
 #include "core/settings/Global_Settings.h"
 #include "platform/registry/Registry.h"
-#include "core/app/Globals.h"
-#include "core/app/IBConnector.h"
+#include "core/util/Globals.h"
+#include "core/util/IBConnector.h"
 #include "core/app/OtherApplications.h"
 #include "core/app/ServiceModules.h"
 #include "core/app/Start.h"
-#include "core/app/services/LoginService.h"
-#include "core/app/services/Services.h"
+#include "core/services/LoginService.h"
+#include "core/services/Services.h"
 #include "core/app/TempFolder.h"
-#include "core/app/Tenant.h"
+#include "core/util/Tenant.h"
 
 #include <QAbstractButton>
 #include <QAction>

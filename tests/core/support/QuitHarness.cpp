@@ -6,11 +6,11 @@
 // database at its end. Arguments: the database file, and "tenant-dialog" to
 // stop the start-up at a modal tenant choice (then "ready" comes from its
 // message loop).
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "core/app/ServiceModules.h"
 #include "core/app/Start.h"
-#include "core/app/services/LoginService.h"
-#include "core/app/services/TenantService.h"
+#include "core/services/LoginService.h"
+#include "core/services/TenantService.h"
 
 #include "platform/forms/Forms.h"
 #include "platform/ib/IBDatabase.h"

@@ -4,13 +4,13 @@
 // windows and message boxes that the code under test opens.
 #include "support/DbFixture.h"
 
-#include "core/app/IBConnector.h"
-#include "core/app/Tenant.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
 #include "data/services/DB_Events.h"
 #include "data/connection/DB_Interbase.h"
 #include "data/services/DB_InterbaseLocal.h"
 #include "data/rights/DB_UserRights.h"
-#include "data/services/Global_DBFunctions.h"
+#include "data/connection/Global_DBFunctions.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBEvents.h"
 #include "platform/ib/IBSQL.h"
@@ -36,6 +36,8 @@ struct DataModules {
         Global_DBFunctions_Form = new TGlobal_DBFunctions_Form();
         DB_Interbase_Form = new TDB_Interbase_Form();
         DB_Interbase_Form->SetConnection(db, tr);
+        // As the data subsystem's registration connects it.
+        DB_Interbase_Form->BuildVisibilityFilters = SetVisibilityFiltersFrom;
         DB_InterbaseLocal_Form = new TDB_InterbaseLocal_Form();
         DB_Events_Form = new TDB_Events_Form();
         MainConnector.Database = db;

@@ -5,8 +5,8 @@
 #include "data/support/DataTestSupport.h"
 #include "support/TestMain.h"
 
-#include "core/app/Globals.h"
-#include "core/app/services/SchedulerService.h"
+#include "core/util/Globals.h"
+#include "core/services/SchedulerService.h"
 #include "data/tenant/DB_MANDAT.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/DataSetModel.h"

@@ -3,7 +3,7 @@
 // from Qt's translations.
 #include "support/TestMain.h"
 
-#include "platform/forms/Translate.h"
+#include "platform/state/Translate.h"
 
 #include <QDialogButtonBox>
 #include <QMessageBox>

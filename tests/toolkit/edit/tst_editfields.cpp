@@ -9,7 +9,7 @@
 #include "platform/grid/support/GridTestSupport.h"
 
 #include "core/navigation/Global_Navigation.h"
-#include "core/app/services/Services.h"
+#include "core/services/Services.h"
 #include "data/tenant/DB_MANDAT.h"
 #include "platform/ib/MemTable.h"
 #include "toolkit/edit/Global_EditFields.h"

@@ -8,7 +8,7 @@
 
 #include "core/settings/Global_Settings.h"
 #include "platform/registry/Registry.h"
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterRegistry.h"
 

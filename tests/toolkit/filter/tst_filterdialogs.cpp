@@ -4,12 +4,13 @@
 // in the row; "Abbrechen" changes nothing; quotes in values stay data.
 #include "support/TestMain.h"
 
+#include "toolkit/ToolkitRegistration.h"
 #include "toolkit/support/FilterTestSupport.h"
 #include "support/MessageBoxes.h"
 
 #include "core/settings/Global_Settings.h"
 #include "platform/registry/Registry.h"
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/MemTable.h"
@@ -415,6 +416,7 @@ private slots:
     // The table dialog prints its grid fitted to the page, with its caption.
     void tableDialogPrintsFittedToThePage()
     {
+        RegisterToolkitSubsystem();
         std::unique_ptr<TGlobal_Print_Form> print;
         if (!Global_Print_Form)
             print.reset(Global_Print_Form = new TGlobal_Print_Form());

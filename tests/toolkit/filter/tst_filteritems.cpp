@@ -5,7 +5,7 @@
 #include "support/TestMain.h"
 
 #include "core/app/ServiceModules.h"
-#include "core/app/services/FilterService.h"
+#include "core/services/FilterService.h"
 #include "core/language/Translation.h"
 #include "platform/ib/MemTable.h"
 #include "toolkit/filter/Global_Filter.h"

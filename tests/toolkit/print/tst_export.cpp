@@ -2,7 +2,7 @@
 // numbers and dates, hidden columns left out), the file names, the question
 // before a file is replaced and a failed write.
 #include "platform/grid/support/GridTestSupport.h"
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 #include "toolkit/edit/Global_CustomDraw.h"

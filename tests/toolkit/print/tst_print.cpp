@@ -11,7 +11,7 @@
 #include "core/navigation/Global_Navigation.h"
 #include "core/app/ServiceModules.h"
 #include "toolkit/edit/Global_CustomDraw.h"
-#include "core/app/services/Services.h"
+#include "core/services/Services.h"
 #include "toolkit/print/Global_Print.h"
 #include "platform/grid/GridChartView.h"
 #include "platform/grid/GridGroupModel.h"

@@ -9,7 +9,7 @@
 #include "data/support/DataTestSupport.h"
 
 #include "core/settings/Global_Settings.h"
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "platform/ib/IBError.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridTableView.h"

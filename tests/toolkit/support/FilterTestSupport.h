@@ -3,14 +3,14 @@
 // tenant 1 open, and the keys of the rows that a filter fragment selects.
 #include "support/DbFixture.h"
 
-#include "core/app/IBConnector.h"
-#include "core/app/Tenant.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
 
 #include "core/settings/Global_Settings.h"
 #include "platform/registry/Registry.h"
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
 #include "toolkit/filter/Global_Filter.h"

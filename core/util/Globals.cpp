@@ -1,7 +1,7 @@
-#include "core/app/Globals.h"
-#include "core/app/CoreGlobals.h"
+#include "core/util/Globals.h"
+#include "core/CoreGlobals.h"
 
-#include "core/app/Installation.h"
+#include "core/util/Installation.h"
 
 #include "platform/ib/DataSet.h"
 #include "platform/registry/Registry.h"

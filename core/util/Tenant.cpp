@@ -1,5 +1,5 @@
-#include "core/app/Tenant.h"
-#include "core/app/CoreGlobals.h"
+#include "core/util/Tenant.h"
+#include "core/CoreGlobals.h"
 
 int CurrentMANDAT = -1;
 QString CurrentMANDATText;

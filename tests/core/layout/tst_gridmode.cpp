@@ -5,7 +5,7 @@
 #include "support/TestMain.h"
 
 #include "core/layout/Global_Layout.h"
-#include "core/app/IBConnector.h"
+#include "core/util/IBConnector.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"

@@ -1,4 +1,4 @@
-#include "platform/forms/Translate.h"
+#include "platform/state/Translate.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,5 +1,5 @@
-#include "core/app/IBConnector.h"
-#include "core/app/CoreGlobals.h"
+#include "core/util/IBConnector.h"
+#include "core/CoreGlobals.h"
 
 #include "platform/registry/Registry.h"
 

@@ -1,14 +1,14 @@
 // The stand-ins of the subsystems that are not linked yet.
-#include "core/app/services/HelpService.h"
-#include "core/app/services/ImportService.h"
-#include "core/app/services/LoginService.h"
-#include "core/app/services/MailService.h"
-#include "core/app/services/TelephonyService.h"
-#include "core/app/services/TenantService.h"
-#include "core/app/services/UserEditorService.h"
-#include "core/app/services/ViewToolsService.h"
+#include "core/services/HelpService.h"
+#include "core/services/ImportService.h"
+#include "core/services/LoginService.h"
+#include "core/services/MailService.h"
+#include "core/services/TelephonyService.h"
+#include "core/services/TenantService.h"
+#include "core/services/UserEditorService.h"
+#include "core/services/ViewToolsService.h"
 
-#include "core/app/IBConnector.h"
+#include "core/util/IBConnector.h"
 #include "core/language/Translation.h"
 
 void LoginStandIn::LoadConnectionSettings(TIBConnector& connector) { ReadConnectionValues(connector); }
@@ -26,6 +26,8 @@ void ImportStandIn::ImportDatabase() { ShowNotAvailable(); }
 void ViewToolsStandIn::EditViewFields(QAbstractItemView*) { ShowNotAvailable(); }
 
 void ViewToolsStandIn::PrintDialogTree(QAbstractItemView*, const QString&) { ShowNotAvailable(); }
+
+void ViewToolsStandIn::PrintDialogGrid(QObject*, const QString&, bool) { ShowNotAvailable(); }
 
 void MailStandIn::ShowNewMail(const QString& to, const QString&, const QString&, const QString&, const QString&,
                               bool)

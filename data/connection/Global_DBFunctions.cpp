@@ -1,7 +1,7 @@
-#include "data/services/Global_DBFunctions.h"
+#include "data/connection/Global_DBFunctions.h"
 
-#include "core/app/IBConnector.h"
-#include "core/app/Tenant.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
 #include "core/language/Translation.h"
 #include "platform/ib/binding/DBBinding.h"
 #include "platform/ib/DataSetModel.h"

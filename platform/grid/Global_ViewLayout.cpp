@@ -1,4 +1,4 @@
-#include "toolkit/Global_ViewLayout.h"
+#include "platform/grid/Global_ViewLayout.h"
 
 #include "platform/registry/Registry.h"
 #include "platform/ib/DataSet.h"

@@ -4,10 +4,10 @@
 #include "support/DbFixture.h"
 #include "support/TestMain.h"
 
-#include "core/util/Global_Address.h"
+#include "core/layout/Global_Address.h"
 #include "core/settings/Global_Settings.h"
-#include "core/app/IBConnector.h"
-#include "core/app/Tenant.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"

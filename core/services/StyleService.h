@@ -2,6 +2,8 @@
 // The program's style beyond the windows of the core.
 #include <memory>
 
+class QWidget;
+
 class StyleService {
 public:
     virtual ~StyleService() = default;
@@ -10,6 +12,8 @@ public:
     virtual void SetMyColor() = 0;
     // The style of the print engine controller and the scheduler storages.
     virtual void StyleServiceModules() = 0;
+    // The window style of a window of a unit below the window style's own.
+    virtual void SetFormStyle(QWidget* form) = 0;
 };
 
 // The core's own colour rule (TGlobal_Layout_Form::SetMyColor); no module
@@ -18,6 +22,7 @@ class CoreStyle : public StyleService {
 public:
     void SetMyColor() override;
     void StyleServiceModules() override {}
+    void SetFormStyle(QWidget* form) override;
 };
 
 namespace Services {

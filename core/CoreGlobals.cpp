@@ -1,3 +1,3 @@
-#include "core/app/CoreGlobals.h"
+#include "core/CoreGlobals.h"
 
 void kc::core::ResetCoreGlobals() { kc::platform::ResetGlobalsOf("core"); }

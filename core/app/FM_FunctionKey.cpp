@@ -1,4 +1,4 @@
-#include "core/navigation/FM_FunctionKey.h"
+#include "core/app/FM_FunctionKey.h"
 #include "platform/forms/Guard.h"
 
 #include "core/layout/Global_Layout.h"

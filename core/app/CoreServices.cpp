@@ -1,9 +1,9 @@
 // The services the core serves itself.
-#include "core/app/services/LanguageService.h"
-#include "core/app/services/NavigationService.h"
-#include "core/app/services/StyleService.h"
+#include "core/services/LanguageService.h"
+#include "core/services/NavigationService.h"
+#include "core/services/StyleService.h"
 
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/layout/Global_Layout.h"
 #include "core/navigation/Global_NavBar.h"
@@ -16,6 +16,8 @@
 void CoreLanguage::LoadLanguage() { ::LoadLanguage(true); }
 
 void CoreStyle::SetMyColor() { TGlobal_Layout_Form::SetMyColor(); }
+
+void CoreStyle::SetFormStyle(QWidget* form) { TGlobal_Layout_Form::SetFormStyle(form); }
 
 void CoreNavigation::AssignNavBarPopup(QWidget* navBar)
 {

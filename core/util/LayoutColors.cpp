@@ -1,4 +1,4 @@
-#include "core/layout/LayoutColors.h"
+#include "core/util/LayoutColors.h"
 
 #include <QColor>
 #include <QGuiApplication>

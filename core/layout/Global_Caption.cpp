@@ -1,5 +1,5 @@
-#include "core/app/Global_Caption.h"
-#include "core/app/CoreGlobals.h"
+#include "core/layout/Global_Caption.h"
+#include "core/CoreGlobals.h"
 #include "platform/forms/Guard.h"
 
 #include "core/layout/Global_Layout.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The tools on a dialog's plain table, tree or grid (list and record
-// toolkit): the column chooser and the print.
+// toolkit): the column chooser and the print of trees and grids.
 #include <QString>
 #include <memory>
 
@@ -14,6 +14,9 @@ public:
     // Prints a dialog's tree (portrait, the caption as page header) with the
     // print dialog.
     virtual void PrintDialogTree(QAbstractItemView* tree, const QString& caption) = 0;
+    // Prints a dialog's grid view (or plain table) with the print dialog,
+    // scaled to the page width when fitToPage.
+    virtual void PrintDialogGrid(QObject* grid, const QString& caption, bool fitToPage) = 0;
 };
 
 class ViewToolsStandIn : public ViewToolsService {
@@ -21,6 +24,7 @@ public:
     // Both say that they are not there yet.
     void EditViewFields(QAbstractItemView* view) override;
     void PrintDialogTree(QAbstractItemView* tree, const QString& caption) override;
+    void PrintDialogGrid(QObject* grid, const QString& caption, bool fitToPage) override;
 };
 
 namespace Services {

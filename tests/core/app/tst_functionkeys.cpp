@@ -5,12 +5,12 @@
 #include "support/ServiceDoubles.h"
 #include "support/TestMain.h"
 
-#include "core/navigation/FM_FunctionKey.h"
+#include "core/app/FM_FunctionKey.h"
 #include "core/settings/Global_Settings.h"
-#include "core/app/Globals.h"
+#include "core/util/Globals.h"
 #include "core/app/Start.h"
-#include "core/app/services/NavigationService.h"
-#include "core/app/services/Services.h"
+#include "core/services/NavigationService.h"
+#include "core/services/Services.h"
 #include "core/app/WorkingWindows.h"
 #include "core/layout/trControls.h"
 

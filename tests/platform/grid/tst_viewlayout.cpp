@@ -8,9 +8,8 @@
 
 #include "platform/grid/support/GridTestSupport.h"
 
-#include "core/settings/Global_Settings.h"
 #include "platform/registry/Registry.h"
-#include "toolkit/Global_ViewLayout.h"
+#include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/GridChartView.h"
 #include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridBandedTableView.h"

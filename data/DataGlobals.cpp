@@ -1,3 +1,3 @@
-#include "data/services/DataGlobals.h"
+#include "data/DataGlobals.h"
 
 void kc::data::ResetDataGlobals() { kc::platform::ResetGlobalsOf("data"); }

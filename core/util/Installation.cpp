@@ -1,4 +1,4 @@
-#include "core/app/Installation.h"
+#include "core/util/Installation.h"
 
 #include <QCoreApplication>
 #include <QFile>
