@@ -43,6 +43,11 @@ function(kc_add_tests)
     add_executable(${_target} ${_t})
     target_link_libraries(${_target} PRIVATE kc_test_support ${KC_LIBS} Qt6::Test)
     target_precompile_headers(${_target} REUSE_FROM kc_test_support)
+    # The test's moc output is included by the test itself, so the file that
+    # would gather it is empty: loading the precompiled header for it would
+    # cost more than the whole file.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${_target}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
     add_test(NAME ${_dir}/${_n} COMMAND ${_target})
     set_tests_properties(${_dir}/${_n} PROPERTIES
