@@ -29,7 +29,7 @@ extern bool LanguageLoaded;
 extern QStringList UntranslatedTexts;
 
 // The two translation alerts of "Debugger.txt" (LanguageAlertNotFound,
-// LanguageAlertWrongChar) live with DebugMode in core/Globals.h.
+// LanguageAlertWrongChar) live with DebugMode in core/util/Globals.h.
 
 // The maker's web site under its two country endings, as the help menu and
 // the about box show them; never translated.

@@ -4,7 +4,7 @@
 // its header strip (TtrHeaderPanel) and the thin separator line of dialogs
 // and attribute cards (TtrLine).
 //
-// Colours are TColor values of the window style (core/Global_Layout.h),
+// Colours are TColor values of the window style (core/util/LayoutColors.h),
 // turned into Qt colours only when painting.
 #include "core/layout/Global_Layout.h"
 #include "platform/forms/TranslatedControl.h"

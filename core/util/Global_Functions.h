@@ -100,7 +100,7 @@ double CalcPercentage(double deviation, double actual, double plan);
 // The plain text of a rich text (RTF) memo; a text that is not RTF comes back
 // as it is.
 QString RichTextToPlainText(const QString& richText);
-// The same, through the rich-text reader (platform/RichText.h): \par and
+// The same, through the rich-text reader (platform/richtext/RichText.h): \par and
 // \line as line breaks ("\n"), \tab as tab, hidden destinations left out.
 QString RtfToPlainText(const QString& rtf);
 

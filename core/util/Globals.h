@@ -2,8 +2,8 @@
 // Globals of the program's run: the end flag, the installation's connection
 // mode, the folders, names and registry roots that every subsystem reads, the
 // debug switches, the fixed table lists and the run state kept for the
-// services that come later. The layout colours live with the window style
-// (core/Global_Layout.h).
+// services that come later. The layout colours live with the colour helpers
+// (core/util/LayoutColors.h).
 #include <QPointer>
 #include <QString>
 #include <QStringList>
