@@ -3,6 +3,7 @@
 
 #include "core/language/Global_Language.h"
 #include "core/language/Global_LanguageList.h"
+#include "core/util/FileHelpers.h"
 #include "core/layout/Global_Layout.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/Globals.h"
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QStandardPaths>
 #include <QTreeWidget>
 
 QList<TFolderInfo> FolderInfos;
@@ -65,7 +65,7 @@ void InitVariablesFor(const QString& iProgramFolder)
 {
     ProductName = QStringLiteral("kelmar_cm");
     ProgramFolder = QDir::cleanPath(iProgramFolder);
-    DocumentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    DocumentsFolder = GetSpecialFolderPath(CSIDL_PERSONAL);
     const QString own = DocumentsFolder + QLatin1Char('/') + ProductName;
     DataFolder = own + QStringLiteral("/Data");
     TempFolder = own + QStringLiteral("/Temp");

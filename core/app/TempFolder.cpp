@@ -1,9 +1,8 @@
 #include "core/app/TempFolder.h"
 
+#include "core/util/FileHelpers.h"
 #include "core/util/Globals.h"
 #include "platform/shell/Shell.h"
-
-#include <QDir>
 
 void CreateTempFolder()
 {
@@ -13,11 +12,5 @@ void CreateTempFolder()
 
 void ClearTempFolder()
 {
-    if (TempFolder.isEmpty())
-        return;
-    const QDir dir(TempFolder);
-    if (!dir.exists())
-        return;
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
-        QFile::remove(entry.absoluteFilePath());
+    ClearFolder(TempFolder);
 }

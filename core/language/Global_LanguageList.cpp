@@ -2,6 +2,7 @@
 #include "core/CoreGlobals.h"
 #include "platform/forms/Guard.h"
 
+#include "core/util/FileHelpers.h"
 #include "core/util/Global_Functions.h"
 #include "core/language/Global_Language.h"
 #include "core/services/StyleService.h"
@@ -100,51 +101,7 @@ QString TranslatedInBrackets(const char* german)
     return QLatin1Char('<') + TranslateText(QString::fromUtf8(german)) + QLatin1Char('>');
 }
 
-// A text without byte-order mark: UTF-8 when it is valid UTF-8, else the
-// Windows code page 1252 (Latin-1 with the printable characters at 0x80 to
-// 0x9F; the five unused places keep their code).
-QString DecodeWithoutMark(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString result(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto c = static_cast<unsigned char>(bytes.at(i));
-        result[i] = c >= 0x80 && c < 0xA0 ? QChar(high[c - 0x80]) : QChar(c);
-    }
-    return result;
-}
-
 } // namespace
-
-QStringList ReadTextFileLines(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            TranslateFormat(QStringLiteral("Die Datei %s kann nicht gelesen werden."), {fileName}).toStdString());
-    const QByteArray bytes = file.readAll();
-    QString text;
-    if (const auto encoding = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decoder(*encoding);
-        text = decoder.decode(bytes);
-    } else {
-        text = DecodeWithoutMark(bytes);
-    }
-    if (text.isEmpty())
-        return {};
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineBreak);
-    if (lines.size() > 1 && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 void LoadLanguage(bool iAllowChoice)
 {

@@ -29,13 +29,6 @@ extern QString TextNone, TextCompany, TextEmpty, TextGeneral, TextContact, TextM
     TextSingleChoice, TextMultipleChoice, TextChoice, TextFile, TextAddress, TextWebPage, TextProduct, TextAnd,
     TextOr, TextPrivate, TextYes, TextNo;
 
-// The lines of a text file, decoded by its byte-order mark (UTF-8, UTF-16
-// little- or big-endian; without one UTF-8 when the bytes are valid UTF-8,
-// else the Windows code page 1252); CR LF, LF
-// and CR end a line, and a last line break adds no empty line. Throws
-// std::runtime_error when the file cannot be read.
-QStringList ReadTextFileLines(const QString& fileName);
-
 // The translation table, LanguageLoaded and the standard texts. With
 // iAllowChoice the file's first line is its header and, when it names
 // languages, the choice window is shown; without, every line is an entry.

@@ -1,4 +1,5 @@
 #include "platform/richtext/RichText.h"
+#include "platform/text/TextCodec.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -13,17 +14,6 @@
 #include <climits>
 
 namespace {
-
-// Windows-1252 differs from Latin-1 in 0x80 to 0x9F; the holes map to
-// themselves.
-char16_t Windows1252(uchar b)
-{
-    static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    return (b >= 0x80 && b <= 0x9F) ? high[b - 0x80] : char16_t(b);
-}
 
 bool IsHexDigit(QChar c)
 {
@@ -417,7 +407,7 @@ QString TRtfReader::Read()
                 while (digits < 2 && i + digits < n && IsHexDigit(rtf.at(i + digits)))
                     ++digits;
                 if (digits == 2)
-                    Put(QChar(Windows1252(uchar(QStringView(rtf).mid(i, digits).toUInt(nullptr, 16)))));
+                    Put(QChar(Windows1252Char(uchar(QStringView(rtf).mid(i, digits).toUInt(nullptr, 16)))));
                 i += digits;
             } else {
                 Symbol(s);

@@ -1,4 +1,5 @@
 #include "toolkit/print/Global_Export.h"
+#include "core/util/FileHelpers.h"
 
 #include <QPainter>
 #include <QSvgGenerator>
@@ -511,15 +512,6 @@ TGlobal_Export_Form::~TGlobal_Export_Form()
     delete OpenDialog;
     if (Global_Export_Form == this)
         Global_Export_Form = nullptr;
-}
-
-QString TGlobal_Export_Form::ValidFileName(const QString& name)
-{
-    QString result;
-    for (QChar c : name)
-        if (!QStringLiteral("\"/\\:*?<>|").contains(c))
-            result += c;
-    return result.trimmed();
 }
 
 QString TGlobal_Export_Form::ExportFileName(const QString& chosen, const QString& typeExtension,

@@ -104,8 +104,6 @@ public:
     // written, or an empty text.
     QString ExportTableTo(const TExportSource& iSource, const QString& iChosenName, int iType);
 
-    // The characters " / \ : * ? < > | removed, blanks trimmed.
-    static QString ValidFileName(const QString& name);
     // The chosen name with typeExtension appended when it has none; then,
     // when ownExtension is given, its extension replaced by that one.
     static QString ExportFileName(const QString& chosen, const QString& typeExtension,

@@ -256,12 +256,6 @@ private slots:
         QCOMPARE(TGlobal_Export_Form::ExportFileName(chosen, typeExtension, ownExtension), written);
     }
 
-    void validFileName()
-    {
-        QCOMPARE(TGlobal_Export_Form::ValidFileName(QStringLiteral(" Adressen: \"Bonn/Köln\" <A|B>*? \\ ")),
-                 QStringLiteral("Adressen BonnKöln AB"));
-    }
-
     // The dialog offers the suggested name made valid and the file types;
     // the name typed without extension gets the type's.
     void dialog()
