@@ -2,8 +2,10 @@
 
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
+#include "core/util/TreeListLayout.h"
 #include "core/language/Translation.h"
 #include "platform/ib/binding/DBBinding.h"
+#include "platform/ib/binding/ViewRows.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
@@ -18,12 +20,9 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QRegularExpression>
-#include <QSet>
-#include <QTreeView>
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 
 TGlobal_DBFunctions_Form* Global_DBFunctions_Form = nullptr;
 
@@ -146,74 +145,6 @@ private:
     QVariantList m_keys;
 };
 
-// --- views over datasets
-
-// The proxies between a view and its dataset model, the innermost first.
-QList<const QAbstractProxyModel*> ProxyChain(const QAbstractItemModel* model, const TDataSetModel** dataModel)
-{
-    QList<const QAbstractProxyModel*> chain;
-    while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(model)) {
-        chain.prepend(proxy);
-        model = proxy->sourceModel();
-    }
-    *dataModel = qobject_cast<const TDataSetModel*>(model);
-    return chain;
-}
-
-// The dataset row of a view's index; -1 for a row that stands for no record
-// (a group row).
-int DataSetRowOf(const QModelIndex& index)
-{
-    QModelIndex i = index;
-    const QAbstractItemModel* model = i.model();
-    while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(model)) {
-        i = proxy->mapToSource(i);
-        if (!i.isValid())
-            return -1;
-        model = proxy->sourceModel();
-    }
-    return i.isValid() && qobject_cast<const TDataSetModel*>(model) ? i.row() : -1;
-}
-
-// The view's index of a dataset row.
-QModelIndex ViewIndexOf(const QAbstractItemView* view, int dataSetRow)
-{
-    const TDataSetModel* dataModel = nullptr;
-    const QList<const QAbstractProxyModel*> chain = ProxyChain(view->model(), &dataModel);
-    if (!dataModel || dataSetRow < 0)
-        return {};
-    QModelIndex i = dataModel->index(dataSetRow, 0);
-    for (const QAbstractProxyModel* proxy : chain)
-        i = proxy->mapFromSource(i);
-    return i;
-}
-
-// The focused record of the view is the dataset's current record.
-void FollowViewFocus(QAbstractItemView* view, TDataSet* ds)
-{
-    const int row = DataSetRowOf(view->currentIndex());
-    if (row >= 0 && row != ds->CurrentRow())
-        ds->SetCurrentRow(row);
-}
-
-void FocusViewOnCurrent(QAbstractItemView* view, TDataSet* ds)
-{
-    const QModelIndex i = ViewIndexOf(view, ds->CurrentRow());
-    if (i.isValid())
-        view->setCurrentIndex(i);
-}
-
-TField* ViewKeyField(const QAbstractItemView* view, const TDataSet* ds)
-{
-    QString names = view->property("KeyFieldNames").toString();
-    if (names.trimmed().isEmpty())
-        names = ds->KeyFields.join(QLatin1Char(';'));
-    const QStringList list = names.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    if (list.isEmpty())
-        throw EIBError(TranslateText(QStringLiteral("Die Datenmenge hat keinen Schlüssel.")));
-    return ds->FieldByName(list.last().trimmed());
-}
-
 struct ViewSelection {
     bool Any = false;     // the view has a selection (group rows included)
     QList<int> Rows;      // dataset rows in selection order, each once
@@ -235,65 +166,6 @@ ViewSelection SelectedDataSetRows(const QAbstractItemView* view)
     }
     return s;
 }
-
-void ForEachIndex(const QAbstractItemModel* model, const QModelIndex& parent,
-                  const std::function<void(const QModelIndex&)>& visit)
-{
-    for (int r = 0; r < model->rowCount(parent); ++r) {
-        const QModelIndex i = model->index(r, 0, parent);
-        visit(i);
-        if (model->hasChildren(i))
-            ForEachIndex(model, i, visit);
-    }
-}
-
-// The state of a tree kept across a refresh, by the key values of its nodes.
-class TreeState {
-public:
-    TreeState(QAbstractItemView* view, TDataSet* ds)
-        : m_view(view), m_tree(qobject_cast<QTreeView*>(view)), m_keyName(ViewKeyField(view, ds)->FieldName)
-    {
-        m_current = KeyOf(ds, view->currentIndex());
-        m_top = KeyOf(ds, view->indexAt(QPoint(0, 0)));
-        if (m_tree)
-            ForEachIndex(view->model(), {}, [&](const QModelIndex& i) {
-                if (m_tree->isExpanded(i))
-                    m_expanded.insert(KeyOf(ds, i));
-            });
-        m_expanded.remove(QString());
-    }
-    // Nodes deleted meanwhile are skipped.
-    void Restore(TDataSet* ds) const
-    {
-        ForEachIndex(m_view->model(), {}, [&](const QModelIndex& i) {
-            const QString key = KeyOf(ds, i);
-            if (key.isEmpty())
-                return;
-            if (m_tree && m_expanded.contains(key))
-                m_tree->expand(i);
-            if (key == m_top)
-                m_view->scrollTo(i, QAbstractItemView::PositionAtTop);
-            if (key == m_current)
-                m_view->setCurrentIndex(i);
-        });
-    }
-
-private:
-    QString KeyOf(const TDataSet* ds, const QModelIndex& index) const
-    {
-        const int row = index.isValid() ? DataSetRowOf(index) : -1;
-        const TField* key = ds->FindField(m_keyName);
-        if (row < 0 || !key)
-            return {};
-        const QVariant v = ds->RowValue(row, key->Index());
-        return IsNullValue(v) ? QString() : v.toString();
-    }
-    QAbstractItemView* m_view;
-    QTreeView* m_tree;
-    QString m_keyName;
-    QString m_current, m_top;
-    QSet<QString> m_expanded;
-};
 
 } // namespace
 
@@ -753,13 +625,17 @@ void TGlobal_DBFunctions_Form::IBRefreshTree(QAbstractItemView* iTreeList, bool 
     TDataSet* ds = iTreeList ? TDBBinding::DataSetOf(iTreeList) : nullptr;
     if (!ds)
         return;
-    std::optional<TreeState> state;
-    if (iDoLayout && ds->Active())
-        state.emplace(iTreeList, ds);
+    std::unique_ptr<TTreeListLayout> layout = iDoLayout ? GetTreeListLayout(iTreeList) : nullptr;
     FollowViewFocus(iTreeList, ds);
-    DBRefreshTable(ds);
-    if (state)
-        state->Restore(ds);
+    try {
+        DBRefreshTable(ds);
+    } catch (...) {
+        // The tree paints again, as it was.
+        SetTreeListLayout(iTreeList, layout);
+        throw;
+    }
+    if (layout)
+        SetTreeListLayout(iTreeList, layout);
     else
         FocusViewOnCurrent(iTreeList, ds);
 }
