@@ -27,7 +27,8 @@ timed() {  # timed LABEL command...: prints the wall time of the command in seco
   local label=$1; shift
   local t0 t1
   t0=$(date +%s.%N)
-  "$@" >"$WORK/$label.log" 2>&1 || { echo "$label: failed, see the log:"; tail -20 "$WORK/$label.log"; exit 1; }
+  local log="$WORK/${label//\//_}.log"
+  "$@" >"$log" 2>&1 || { echo "$label: failed, see the log:"; tail -20 "$log"; exit 1; }
   t1=$(date +%s.%N)
   printf '%-44s %8.1f s\n' "$label" "$(echo "$t1 - $t0" | bc)"
 }
