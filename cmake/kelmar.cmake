@@ -41,7 +41,7 @@ function(kc_add_tests)
     file(RELATIVE_PATH _dir ${CMAKE_CURRENT_SOURCE_DIR} ${_folder})
     string(REPLACE "/" "_" _target "${_dir}_${_n}")
     add_executable(${_target} ${_t})
-    target_link_libraries(${_target} PRIVATE kc_test_support ${KC_LIBS} Qt6::Test)
+    target_link_libraries(${_target} PRIVATE kc_test_support ${KC_LIBS} kc_qt_test)
     target_precompile_headers(${_target} REUSE_FROM kc_test_support)
     # The test's moc output is included by the test itself, so the file that
     # would gather it is empty: loading the precompiled header for it would
