@@ -36,11 +36,13 @@ build() { taskset -c "$CORES" cmake --build "$1/build" --parallel "$JOBS"; }
 
 echo "kelmar_cm build times at $(git rev-parse --short "$REV"), $JOBS cores ($CORES), $(date -u +%F)"
 
-clone "$WORK/cold"
-CCACHE_DISABLE=1 configure "$WORK/cold"
-CCACHE_DISABLE=1 timed "cold build with tests, no ccache" build "$WORK/cold"
-du -sh "$WORK/cold/build" | awk '{print "size of the build folder                      " $1}'
-rm -rf "$WORK/cold"
+if [ -z "${KC_BENCH_SKIP_COLD:-}" ]; then  # KC_BENCH_SKIP_COLD=1: only the ccache steps
+  clone "$WORK/cold"
+  CCACHE_DISABLE=1 configure "$WORK/cold"
+  CCACHE_DISABLE=1 timed "cold build with tests, no ccache" build "$WORK/cold"
+  du -sh "$WORK/cold/build" | awk '{print "size of the build folder                      " $1}'
+  rm -rf "$WORK/cold"
+fi
 
 export CCACHE_DIR=$WORK/ccache
 clone "$WORK/first"
