@@ -22,11 +22,9 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QSortFilterProxyModel>
-#include <QStringDecoder>
 #include <QTableView>
 #include <QVBoxLayout>
 

@@ -9,6 +9,8 @@
 #include <QAbstractItemView>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace {
 
 // The key value of the record a node shows; invalid for a node without one.
@@ -65,30 +67,29 @@ void SetTreeListLayout(QAbstractItemView* iTreeList, std::unique_ptr<TTreeListLa
         return;
     const std::unique_ptr<TTreeListLayout> layout = std::move(ioLayout);
     TDataSet* ds = iTreeList ? TDBBinding::DataSetOf(iTreeList) : nullptr;
-    if (ds && iTreeList->model()) {
-        auto* tree = qobject_cast<QTreeView*>(iTreeList);
-        QModelIndex top, focused;
-        ForEachIndex(iTreeList->model(), {}, [&](const QModelIndex& i) {
-            const QVariant key = KeyOf(ds, layout->KeyFieldName, i);
-            if (!key.isValid())
-                return;
-            if (tree)
-                for (const QVariant& expanded : layout->Expanded)
-                    if (SameKey(key, expanded)) {
-                        tree->expand(i);
-                        break;
-                    }
-            if (SameKey(key, layout->TopNode))
-                top = i;
-            if (SameKey(key, layout->FocusedNode))
-                focused = i;
-        });
-        if (top.isValid())
-            iTreeList->scrollTo(top, QAbstractItemView::PositionAtTop);
-        iTreeList->setUpdatesEnabled(true);
-        if (focused.isValid())
-            iTreeList->setCurrentIndex(focused);
+    if (!ds || !iTreeList->model()) {
+        if (iTreeList)
+            iTreeList->setUpdatesEnabled(true);
+        return;
     }
-    if (iTreeList)
-        iTreeList->setUpdatesEnabled(true);
+    auto* tree = qobject_cast<QTreeView*>(iTreeList);
+    QModelIndex top, focused;
+    ForEachIndex(iTreeList->model(), {}, [&](const QModelIndex& i) {
+        const QVariant key = KeyOf(ds, layout->KeyFieldName, i);
+        if (!key.isValid())
+            return;
+        if (tree && std::any_of(layout->Expanded.cbegin(), layout->Expanded.cend(),
+                                [&key](const QVariant& expanded) { return SameKey(key, expanded); }))
+            tree->expand(i);
+        if (SameKey(key, layout->TopNode))
+            top = i;
+        if (SameKey(key, layout->FocusedNode))
+            focused = i;
+    });
+    if (top.isValid())
+        iTreeList->scrollTo(top, QAbstractItemView::PositionAtTop);
+    // The update ends before the focus moves, so that the focus is shown.
+    iTreeList->setUpdatesEnabled(true);
+    if (focused.isValid())
+        iTreeList->setCurrentIndex(focused);
 }
