@@ -395,7 +395,14 @@ IBTable::IBTable(QObject* parent) : IBCustomDataSet(parent) {}
 QString IBTable::SelectSQL() const
 {
     const QString table = Ident(TableName);
-    QString sql = QStringLiteral("select * from ") + table;
+    QStringList columns;
+    for (const QString& c : SelectColumns)
+        columns << table + QLatin1Char('.') + Ident(c);
+    if (columns.isEmpty())
+        columns << table + QStringLiteral(".*");
+    QString sql = QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from ") + table;
+    if (!Join.trimmed().isEmpty())
+        sql += QLatin1Char(' ') + Join;
     if (Filtered && !Filter.trimmed().isEmpty()) {
         // The filter is SQL written by the program; the line break keeps a
         // trailing comment from swallowing the bracket.

@@ -95,6 +95,13 @@ public:
     explicit IBTable(QObject* parent = nullptr);
 
     QString TableName;
+    // The columns read; empty reads every column of the table.
+    QStringList SelectColumns;
+    // SQL written by the program that follows the table name: joins that
+    // narrow the rows before the filter applies. The joined sources' column
+    // names must differ from the table's (the filter and the order name the
+    // table's columns without a prefix); only the table's columns are read.
+    QString Join;
     // SQL condition without "where"; used when Filtered is on.
     QString Filter;
     bool Filtered = false;

@@ -78,6 +78,7 @@ private slots:
     void setAsStringReadsGermanInput();
     void tableSelectAndNames_data();
     void tableSelectAndNames();
+    void tableColumnsAndJoin();
     void queryWritesOnlyItsUpdateTable();
     void storedProcedureOutputs();
     void memoryTableKeepsItsRows();
@@ -739,13 +740,13 @@ void TestDataSet::tableSelectAndNames_data()
     QTest::addColumn<QString>("indexName");
     QTest::addColumn<QString>("indexFields");
     QTest::addColumn<QString>("expected"); // empty: refused
-    QTest::newRow("by key") << "T_ST00001" << "" << "" << "" << "select * from T_ST00001 order by MANDAT";
+    QTest::newRow("by key") << "T_ST00001" << "" << "" << "" << "select T_ST00001.* from T_ST00001 order by MANDAT";
     QTest::newRow("filtered") << "T_ST00001" << "MDTEXT = 'a''b'" << "" << ""
-                              << "select * from T_ST00001 where (MDTEXT = 'a''b') order by MANDAT";
-    QTest::newRow("index") << "t_st00001" << "" << "I_ST00001A" << "" << "select * from T_ST00001 order by MANDAT";
+                              << "select T_ST00001.* from T_ST00001 where (MDTEXT = 'a''b') order by MANDAT";
+    QTest::newRow("index") << "t_st00001" << "" << "I_ST00001A" << "" << "select T_ST00001.* from T_ST00001 order by MANDAT";
     QTest::newRow("field names") << "T_ST00001" << "" << "" << "MDTEXT;MANDAT"
-                                 << "select * from T_ST00001 order by MDTEXT, MANDAT";
-    QTest::newRow("no key") << "T_SY10000" << "" << "" << "" << "select * from T_SY10000";
+                                 << "select T_ST00001.* from T_ST00001 order by MDTEXT, MANDAT";
+    QTest::newRow("no key") << "T_SY10000" << "" << "" << "" << "select T_SY10000.* from T_SY10000";
     QTest::newRow("table with SQL") << "T_ST00001; delete from T_ST00001" << "" << "" << "" << "";
     QTest::newRow("quoted table") << "\"T_ST00001\"" << "" << "" << "" << "";
     QTest::newRow("field with SQL") << "T_ST00001" << "" << "" << "MDTEXT desc" << "";
@@ -776,6 +777,33 @@ void TestDataSet::tableSelectAndNames()
     QCOMPARE(t.RecordCount(), filter.isEmpty() ? 1 : 0);
     t.Filtered = false;
     QVERIFY(!t.SelectSQL().contains("where"));
+}
+
+// A table reads only the columns asked for, still writes by its key, and a
+// join narrows the rows without adding columns.
+void TestDataSet::tableColumnsAndJoin()
+{
+    TableDb db("T_KC_COLUMNS", 3);
+    IBTable& t = db.t;
+    t.SelectColumns = QStringList{"ID"};
+    t.Open();
+    QCOMPARE(t.FieldCount(), 1);
+    QCOMPARE(t.RecordCount(), 3);
+    QVERIFY(t.CanModify());
+    t.Close();
+    t.SelectColumns = QStringList{"NAME", "ID"};
+    t.Join = "join (select 2 as KC_NR from RDB$DATABASE) KC_J on KC_J.KC_NR = T_KC_COLUMNS.ID";
+    t.Filter = "NAME is not null";
+    t.Filtered = true;
+    t.Open();
+    QCOMPARE(t.FieldCount(), 2);
+    QCOMPARE(t.Fields()[0]->FieldName, QString("NAME"));
+    QCOMPARE(t.RecordCount(), 1);
+    t.Edit();
+    t.FieldByName("NAME")->SetAsString("zwei");
+    t.Post();
+    QCOMPARE(IBSQL::SelectValue(db.Transaction(), "select NAME from T_KC_COLUMNS where ID = 2").toString(),
+             QString("zwei"));
 }
 
 void TestDataSet::queryWritesOnlyItsUpdateTable()
