@@ -14,12 +14,18 @@
 //   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON
 //   cmake --build build --target bench_addresslist
 //   build/bench/bench_addresslist [addresses] [repetitions]   (default 100000 5)
-// Each figure is measured [repetitions] times and printed as minimum and
-// median; the first opening of the window (cold cache) is printed as well.
+// (1000000 for the large case.) Each figure is measured [repetitions] times
+// and printed as minimum and median; the first opening of the window (cold
+// cache) is printed as well. Beside each figure stands the database's own
+// time for the same statements (the capped count that decides the grid
+// mode and the rows the window fetched, run straight through the client
+// library) and the memory the process holds.
 // After each search the way back to the whole list (the search emptied) is
 // timed too, and a broad search right after a narrow one. The database's
 // share follows: the row count that decides the grid mode and the first rows
-// of the select. Last, the address search dialog over the same addresses (d).
+// of the select. Then the address search dialog over the same addresses (d),
+// and last the cost of inserting 10 000 addresses with the triggers that
+// keep the search index and with those triggers switched off (f).
 #include "BenchSupport.h"
 
 #include "addresses/address/AD_AddressList.h"
@@ -35,6 +41,7 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 #include "toolkit/edit/Global_Find.h"
+#include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/Grid.h"
 
@@ -95,21 +102,26 @@ QString Pick(const char* const (&list)[N], std::mt19937& rng)
 }
 
 // The addresses of tenant 1: companies with 0 to 4 persons and private
-// people, numbered 1..rows; a few carry the rare name "Zwirbeldinger".
+// people, numbered on from the highest number there; a few carry the rare
+// name "Zwirbeldinger".
 int Generate(const QString& file, int rows)
 {
     auto db = BenchConnect(file);
     IBTransaction tr;
     tr.SetDefaultDatabase(db.get());
     tr.StartTransaction();
+    const int first = IBSQL::SelectValue(&tr, QStringLiteral("select coalesce(max(ADRNUM), 0) from T_AD00001 "
+                                                             "where MANDAT = 1"))
+                          .toInt();
+    rows += first;
     IBSQL insert(&tr);
     insert.SetSQL(QStringLiteral(
         "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, SYSUSR, PRIVAT, FIRNAM, VORNAM, NACNAM, STELLE, "
         "ADA_01, PLZ_01, ORT_01, TEL_01, TEL_04, EMA_01, BEWERT) values (1, :ADRNUM, :PARNUM, 'SYSDBA', 'F', "
         ":FIRNAM, :VORNAM, :NACNAM, :STELLE, :ADA_01, :PLZ_01, :ORT_01, :TEL_01, :TEL_04, :EMA_01, :BEWERT)"));
     insert.Prepare();
-    std::mt19937 rng(20261212);
-    int adrnum = 0;
+    std::mt19937 rng(20261212 + first);
+    int adrnum = first;
     const auto add = [&](int parnum, const QString& company, const QString& first, const QString& last,
                          const QString& job, const QString& street, const QString& plz, const QString& city) {
         ++adrnum;
@@ -158,22 +170,77 @@ int Generate(const QString& file, int rows)
     return 0;
 }
 
+// The triggers that write the search index of the addresses (none in a
+// database without it).
+QStringList SearchIndexTriggers(const QString& file)
+{
+    auto db = BenchConnect(file);
+    IBTransaction tr;
+    tr.SetDefaultDatabase(db.get());
+    tr.StartTransaction();
+    IBSQL q(&tr);
+    q.SetSQL(QStringLiteral("select distinct trim(t.RDB$TRIGGER_NAME) from RDB$TRIGGERS t "
+                            "join RDB$DEPENDENCIES d on d.RDB$DEPENDENT_NAME = t.RDB$TRIGGER_NAME "
+                            "where t.RDB$RELATION_NAME = 'T_AD00001' and (d.RDB$DEPENDED_ON_NAME "
+                            "starting with 'T_AD00090' or d.RDB$DEPENDED_ON_NAME starting with 'P_AD00090')"));
+    q.ExecQuery();
+    QStringList names;
+    while (q.Next())
+        names << q.Value(0).toString();
+    q.Close();
+    tr.Commit();
+    return names;
+}
+
+void SetTriggersActive(const QString& file, const QStringList& triggers, bool active)
+{
+    if (triggers.isEmpty())
+        return;
+    auto db = BenchConnect(file);
+    IBTransaction tr;
+    tr.SetDefaultDatabase(db.get());
+    tr.StartTransaction();
+    for (const QString& t : triggers)
+        IBSQL::Exec(&tr, QStringLiteral("alter trigger %1 %2").arg(t, active ? QStringLiteral("active")
+                                                                               : QStringLiteral("inactive")));
+    tr.Commit();
+}
+
 struct TFigure {
     QList<qint64> Times;
     int Rows = 0;
     QString Mode;
+    qint64 Database = -1; // the same statements straight through the client
+    qint64 MemoryKB = 0;
 };
+
+// The memory the process holds now (resident set), in KB.
+qint64 ResidentKB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
 
 QString Summary(const TFigure& f)
 {
     QList<qint64> t = f.Times;
     std::sort(t.begin(), t.end());
-    return QStringLiteral("min %1 ms, median %2 ms (%3 runs), %4 rows fetched, %5")
-        .arg(t.first())
-        .arg(t[t.size() / 2])
-        .arg(t.size())
-        .arg(f.Rows)
-        .arg(f.Mode);
+    QString text = QStringLiteral("min %1 ms, median %2 ms (%3 runs), %4 rows fetched, %5")
+                       .arg(t.first())
+                       .arg(t[t.size() / 2])
+                       .arg(t.size())
+                       .arg(f.Rows)
+                       .arg(f.Mode);
+    if (f.Database >= 0)
+        text += QStringLiteral("; database alone %1 ms").arg(f.Database);
+    if (f.MemoryKB > 0)
+        text += QStringLiteral("; %1 MB held").arg(f.MemoryKB / 1024);
+    return text;
 }
 
 QString GridModeText(TGrid* grid)
@@ -209,6 +276,37 @@ qint64 Time(const std::function<void()>& fn)
     return timer.elapsed();
 }
 
+// The database's own time for what the window asked of it: the count of at
+// most MaxRecords + 1 rows that decides the grid mode and the rows the
+// window holds, both run on the window's select straight through the client
+// library (the best of three runs).
+qint64 DatabaseTime(IBCustomDataSet* table, const QString& select)
+{
+    IBTransaction* tr = MainConnector.Transaction;
+    const int rows = table->RecordCount();
+    qint64 best = -1;
+    for (int run = 0; run < 3; ++run) {
+        const qint64 t = Time([&] {
+            IBSQL count(tr);
+            count.SetSQL(QStringLiteral("select count(*) from (select first %1 1 as N from (\n")
+                             .arg(MainConnector.MaxRecords + 1)
+                         + select + QStringLiteral("\n))"));
+            count.ExecQuery();
+            count.Next();
+            count.Close();
+            IBSQL q(tr);
+            q.SetSQL(QStringLiteral("select first %1 * from (\n").arg(std::max(1, rows)) + select
+                     + QStringLiteral("\n)"));
+            q.ExecQuery();
+            while (q.Next()) {
+            }
+            q.Close();
+        });
+        best = best < 0 ? t : std::min(best, t);
+    }
+    return best;
+}
+
 // Times a search on the open list (the box filled, the list loaded, the
 // first screen painted) and then the way back to the whole list (the box
 // emptied, loaded, painted) into back.
@@ -224,6 +322,12 @@ TFigure TimeSearch(TAD_AddressList_Form* list, const QString& text, int repetiti
         back->Rows = list->T_AD00001->RecordCount();
         back->Mode = GridModeText(list->Grid1);
     }
+    Search(list, text);
+    f.Database = DatabaseTime(list->T_AD00001, list->T_AD00001->SelectSQL());
+    f.MemoryKB = ResidentKB();
+    Search(list, QString());
+    back->Database = DatabaseTime(list->T_AD00001, list->T_AD00001->SelectSQL());
+    back->MemoryKB = ResidentKB();
     return f;
 }
 
@@ -238,7 +342,7 @@ void PressKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
 
 int main(int argc, char** argv)
 {
-    if (argc >= 4 && QByteArray(argv[1]) == "--generate")
+    if (argc >= 4 && (QByteArray(argv[1]) == "--generate" || QByteArray(argv[1]) == "--append"))
         return Generate(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -286,6 +390,10 @@ int main(int argc, char** argv)
             open.Times << t;
         open.Rows = list->T_AD00001->RecordCount();
         open.Mode = GridModeText(list->Grid1);
+        if (i == repetitions) {
+            open.Database = DatabaseTime(list->T_AD00001, list->T_AD00001->SelectSQL());
+            open.MemoryKB = ResidentKB();
+        }
         delete list;
     }
     out << "(a) opening the list: first time " << cold << " ms; " << Summary(open) << "\n";
@@ -373,6 +481,8 @@ int main(int argc, char** argv)
         });
         dialogOpen.Rows = dialog->T_AD00001->RecordCount();
         dialogOpen.Mode = GridModeText(dialog->Grid1);
+        if (i == repetitions - 1)
+            dialogOpen.Database = DatabaseTime(dialog->T_AD00001, dialog->T_AD00001->SelectSQL());
         dialogFew.Times << Time([&] {
             dialog->EditNameFilter->setText(QStringLiteral("zwirbel"));
             PressKey(dialog->EditNameFilter, Qt::Key_Return);
@@ -381,6 +491,8 @@ int main(int argc, char** argv)
         });
         dialogFew.Rows = dialog->T_AD00001->RecordCount();
         dialogFew.Mode = GridModeText(dialog->Grid1);
+        if (i == repetitions - 1)
+            dialogFew.Database = DatabaseTime(dialog->T_AD00001, dialog->T_AD00001->SelectSQL());
         dialogAll.Times << Time([&] {
             PressKey(dialog->EditNameFilter, Qt::Key_Delete);
             QCoreApplication::processEvents();
@@ -388,6 +500,10 @@ int main(int argc, char** argv)
         });
         dialogAll.Rows = dialog->T_AD00001->RecordCount();
         dialogAll.Mode = GridModeText(dialog->Grid1);
+        if (i == repetitions - 1) {
+            dialogAll.Database = DatabaseTime(dialog->T_AD00001, dialog->T_AD00001->SelectSQL());
+            dialogAll.MemoryKB = ResidentKB();
+        }
         delete dialog;
     }
     out << "(d) address search dialog: opening " << Summary(dialogOpen) << "\n";
@@ -398,5 +514,30 @@ int main(int argc, char** argv)
     Global_DBFunctions_Form = nullptr;
     MainConnector.Database = nullptr;
     MainConnector.Transaction = nullptr;
+
+    // (f) Inserting 10 000 addresses, once with the triggers that keep the
+    // search index and once with them switched off (each in a child process
+    // with the file to itself, as the generation runs).
+    tr.Commit();
+    db->Close();
+    const QStringList indexTriggers = SearchIndexTriggers(file);
+    const auto insertTime = [&](bool withIndex) {
+        SetTriggersActive(file, indexTriggers, withIndex);
+        QElapsedTimer timer;
+        timer.start();
+        QProcess::execute(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--append"), file, QString::number(10000)});
+        return timer.elapsed();
+    };
+    if (indexTriggers.isEmpty()) {
+        out << "(f) inserting 10 000 addresses: " << insertTime(true) << " ms (no search index in this database)\n";
+    } else {
+        const qint64 with = insertTime(true);
+        const qint64 without = insertTime(false);
+        SetTriggersActive(file, indexTriggers, true);
+        out << "(f) inserting 10 000 addresses: " << with << " ms with the search index, " << without
+            << " ms without it (triggers " << indexTriggers.join(QStringLiteral(", ")) << " off)\n";
+    }
+
     return 0;
 }
