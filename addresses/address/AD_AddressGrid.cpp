@@ -177,6 +177,56 @@ void CalcAddressFields(TDataSet* iDataSet)
     }
 }
 
+QStringList AddressCalcFieldColumns(const QString& iCalcField)
+{
+    const QStringList name = {QStringLiteral("ANRTXT"), QStringLiteral("FIRNAM"), QStringLiteral("VORNAM"),
+                              QStringLiteral("NACNAM"), QStringLiteral("NAMTIT")};
+    const auto address = [](const char* n) {
+        QStringList columns;
+        for (const char* part : {"ADA_0", "ADB_0", "PLZ_0", "ORT_0", "REG_0", "LNT_0"})
+            columns << QLatin1String(part) + QLatin1String(n);
+        return columns;
+    };
+    const QString field = iCalcField.toUpper();
+    if (field == QLatin1String("CALC_NAME") || field == QLatin1String("CALC_NAMELAYOUT"))
+        return name;
+    if (field == QLatin1String("CALC_ADDRESS1HORZ") || field == QLatin1String("CALC_ADDRESS1VERT"))
+        return address("1");
+    if (field == QLatin1String("CALC_ADDRESS2HORZ") || field == QLatin1String("CALC_ADDRESS2VERT"))
+        return address("2");
+    if (field == QLatin1String("CALC_GEBTAG"))
+        return {QStringLiteral("GEBTAG")};
+    return {};
+}
+
+QStringList AddressViewColumns(const TCustomGridView* iView)
+{
+    QStringList columns;
+    const auto add = [&columns](const QStringList& names) {
+        for (const QString& n : names)
+            if (!columns.contains(n, Qt::CaseInsensitive))
+                columns << n;
+    };
+    const TDataSet* ds = iView->ColumnDataSet();
+    for (const TGridColumn* c : iView->Columns()) {
+        if (c->FieldName.isEmpty() || (!c->Visible && c->GroupIndex < 0 && c->SortOrder == TGridSortOrder::None))
+            continue;
+        // Data fields exist only while the dataset reads their column;
+        // calculated ones always.
+        const QStringList sources = AddressCalcFieldColumns(c->FieldName);
+        const TField* f = ds ? ds->FindField(c->FieldName) : nullptr;
+        if (!sources.isEmpty())
+            add(sources);
+        else if (!f || f->FieldKind == TFieldKind::fkData)
+            add({c->FieldName.toUpper()});
+    }
+    // The look of the rows (SetAddressGridPainting).
+    if (iView->ViewKind() != TGridViewKind::Card)
+        add({QStringLiteral("HASPAR")});
+    add({QStringLiteral("KATCOL")});
+    return columns;
+}
+
 QColor AddressTextColor(const QVariant& iKATCOL)
 {
     if (iKATCOL.isNull() || !iKATCOL.isValid())

@@ -5,6 +5,7 @@
 // colour, PRIVAT and HASPAR as check boxes, the rating as stars).
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class TCustomGridView;
@@ -27,8 +28,18 @@ void AddAddressCalcFields(TDataSet* iDataSet, int iFields = acAll);
 // Gives the fields of an open address dataset their captions (the column
 // captions of the lists and the record viewer).
 void SetAddressDisplayLabels(TDataSet* iDataSet);
-// Fills the calculated fields the dataset has from its current record.
+// Fills the calculated fields the dataset has from its current record; a
+// column the dataset does not read counts as empty.
 void CalcAddressFields(TDataSet* iDataSet);
+// The columns of the address table that a calculated field of
+// CalcAddressFields is made from; empty for any other name.
+QStringList AddressCalcFieldColumns(const QString& iCalcField);
+// The columns of the address table that a view over an address dataset
+// needs read: the field of every column shown, grouped or sorted (for a
+// calculated field of CalcAddressFields the columns it is made from; the
+// window's own calculated fields add none), and the columns the look of the
+// rows reads (HASPAR, KATCOL). Each column once, in the view's order.
+QStringList AddressViewColumns(const TCustomGridView* iView);
 
 // The text colour of a category colour (KATCOL, a BGR colour value); invalid
 // when null, 0 or $FFFFFF.
