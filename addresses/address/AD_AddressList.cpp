@@ -26,7 +26,6 @@
 #include "platform/ib/IBLongWork.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"
-#include "platform/ib/binding/ViewRows.h"
 #include "toolkit/edit/Global_EditFields.h"
 #include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/print/Global_Export.h"
@@ -283,23 +282,9 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
         if (isVisible())
             UpdateListGridMode();
     }));
-    // A column shown, grouped or sorted by is read from then on; the views
-    // change their columns in steps (the column chooser, a layout), the list
-    // looks once they are done.
-    for (TCustomGridView* view : {static_cast<TCustomGridView*>(Grid1TableView),
-                                  static_cast<TCustomGridView*>(Grid1CardView)})
-        view->OnColumnsChanged = [this] {
-            if (m_columnsQueued)
-                return;
-            m_columnsQueued = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_columnsQueued = false;
-                    RunGuarded([this] { ReadMissingColumns(); });
-                },
-                Qt::QueuedConnection);
-        };
+    // A column shown, grouped or sorted by is read from then on.
+    WhenAddressViewColumnsChange(Grid1TableView, this, [this] { ReadMissingColumns(); });
+    WhenAddressViewColumnsChange(Grid1CardView, this, [this] { ReadMissingColumns(); });
 
     // Context menus.
     PopupExtras = new QMenu(this);
@@ -575,12 +560,13 @@ void TAD_AddressList_Form::OpenAddressTable(const QString& iFilter)
 QStringList TAD_AddressList_Form::ListColumns() const
 {
     // The key; PARNUM and HASPAR for the context menu, the name its windows
-    // take as caption (CALC_Name); the attribute column takes its text by
-    // ADRNUM.
+    // take as caption (CALC_Name).
     QStringList columns = {QStringLiteral("MANDAT"), QStringLiteral("ADRNUM"), QStringLiteral("PARNUM"),
                            QStringLiteral("HASPAR")};
     columns << AddressCalcFieldColumns(QStringLiteral("CALC_Name"));
-    for (const QString& c : AddressViewColumns(Grid1->ActiveView()))
+    // The attribute column takes its text by the address number.
+    const QHash<QString, QStringList> own = {{QStringLiteral("LOOK_ATTRIB"), {QStringLiteral("ADRNUM")}}};
+    for (const QString& c : AddressViewColumns(Grid1->ActiveView(), own))
         if (!columns.contains(c, Qt::CaseInsensitive))
             columns << c;
     return columns;
@@ -588,32 +574,12 @@ QStringList TAD_AddressList_Form::ListColumns() const
 
 void TAD_AddressList_Form::ReadMissingColumns(bool iAll)
 {
-    // An empty list of columns reads every column.
-    if (m_closed || !T_AD00001->Active() || T_AD00001->SelectColumns.isEmpty() || !Global_DBFunctions_Form)
+    if (m_closed)
         return;
-    QStringList columns;
-    if (!iAll) {
-        columns = T_AD00001->SelectColumns;
-        for (const QString& c : ListColumns())
-            if (!columns.contains(c, Qt::CaseInsensitive))
-                columns << c;
-        if (columns.size() == T_AD00001->SelectColumns.size())
-            return;
-    }
-    auto* view = qobject_cast<QAbstractItemView*>(Grid1->ActiveView()->Site());
-    FollowViewFocus(view, T_AD00001);
-    T_AD00001->SelectColumns = columns;
-    try {
-        Global_DBFunctions_Form->DBRefreshDataSet(T_AD00001);
-    } catch (const EIBError&) {
-        // The address gone meanwhile leaves the list on its first one.
-        if (!T_AD00001->Active())
-            throw;
-    }
-    SetAddressDisplayLabels(T_AD00001);
-    SetColumnCaptions(Grid1TableView);
-    SetColumnCaptions(Grid1CardView);
-    FocusViewOnCurrent(view, T_AD00001);
+    TCustomGridView* active = Grid1->ActiveView();
+    TCustomGridView* other = active == Grid1TableView ? static_cast<TCustomGridView*>(Grid1CardView)
+                                                      : static_cast<TCustomGridView*>(Grid1TableView);
+    ReadAddressColumns(T_AD00001, iAll ? QStringList() : ListColumns(), {active, other});
 }
 
 void TAD_AddressList_Form::ReloadOrCloseList()

@@ -119,6 +119,4 @@ private:
     // ATTRIB by REFNUM of dxMemATTRIB.
     QHash<int, QString> m_attributes;
     bool m_closed = false;
-    // A change of a view's columns waits to be looked at (ReadMissingColumns).
-    bool m_columnsQueued = false;
 };
