@@ -6,6 +6,10 @@
 #include "core/layout/Global_Layout.h"
 #include "core/settings/Global_Settings.h"
 #include "data/connection/DB_Interbase.h"
+#include "data/connection/Global_DBFunctions.h"
+#include "platform/forms/Guard.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/binding/ViewRows.h"
 #include "platform/ib/IBQuery.h"
 #include "core/language/Translation.h"
 #include "platform/ib/DataSet.h"
@@ -15,7 +19,9 @@
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/GridCardView.h"
 
+#include <QAbstractItemView>
 #include <QDate>
+#include <memory>
 
 namespace {
 
@@ -175,6 +181,107 @@ void CalcAddressFields(TDataSet* iDataSet)
         const TField* gebtag = iDataSet->FindField(QStringLiteral("GEBTAG"));
         SetCalc(iDataSet, "CALC_GEBTAG", gebtag && !gebtag->IsNull() ? CalcGEBTAG(gebtag->AsDate()) : QString());
     }
+}
+
+QStringList AddressCalcFieldColumns(const QString& iCalcField)
+{
+    const QStringList name = {QStringLiteral("ANRTXT"), QStringLiteral("FIRNAM"), QStringLiteral("VORNAM"),
+                              QStringLiteral("NACNAM"), QStringLiteral("NAMTIT")};
+    const auto address = [](const char* n) {
+        QStringList columns;
+        for (const char* part : {"ADA_0", "ADB_0", "PLZ_0", "ORT_0", "REG_0", "LNT_0"})
+            columns << QLatin1String(part) + QLatin1String(n);
+        return columns;
+    };
+    const QString field = iCalcField.toUpper();
+    if (field == QLatin1String("CALC_NAME") || field == QLatin1String("CALC_NAMELAYOUT"))
+        return name;
+    if (field == QLatin1String("CALC_ADDRESS1HORZ") || field == QLatin1String("CALC_ADDRESS1VERT"))
+        return address("1");
+    if (field == QLatin1String("CALC_ADDRESS2HORZ") || field == QLatin1String("CALC_ADDRESS2VERT"))
+        return address("2");
+    if (field == QLatin1String("CALC_GEBTAG"))
+        return {QStringLiteral("GEBTAG")};
+    return {};
+}
+
+QStringList AddressViewColumns(const TCustomGridView* iView, const QHash<QString, QStringList>& iOwnCalcFields)
+{
+    QStringList columns;
+    const auto add = [&columns](const QStringList& names) {
+        for (const QString& n : names)
+            if (!columns.contains(n, Qt::CaseInsensitive))
+                columns << n;
+    };
+    const TDataSet* ds = iView->ColumnDataSet();
+    for (const TGridColumn* c : iView->Columns()) {
+        if (c->FieldName.isEmpty() || (!c->Visible && c->GroupIndex < 0 && c->SortOrder == TGridSortOrder::None))
+            continue;
+        // Data fields exist only while the dataset reads their column;
+        // calculated ones always.
+        const QStringList sources = AddressCalcFieldColumns(c->FieldName);
+        const TField* f = ds ? ds->FindField(c->FieldName) : nullptr;
+        if (!sources.isEmpty())
+            add(sources);
+        else if (!f || f->FieldKind == TFieldKind::fkData)
+            add({c->FieldName.toUpper()});
+        else
+            add(iOwnCalcFields.value(f->FieldName));
+    }
+    // The look of the rows (SetAddressGridPainting).
+    if (iView->ViewKind() != TGridViewKind::Card)
+        add({QStringLiteral("HASPAR")});
+    add({QStringLiteral("KATCOL")});
+    return columns;
+}
+
+void ReadAddressColumns(IBTable* iTable, const QStringList& iColumns, const QList<TCustomGridView*>& iViews)
+{
+    // An empty list of columns reads every column.
+    if (!iTable->Active() || iTable->SelectColumns.isEmpty() || !Global_DBFunctions_Form)
+        return;
+    QStringList columns;
+    if (!iColumns.isEmpty()) {
+        columns = iTable->SelectColumns;
+        for (const QString& c : iColumns)
+            if (!columns.contains(c, Qt::CaseInsensitive))
+                columns << c;
+        if (columns.size() == iTable->SelectColumns.size())
+            return;
+    }
+    auto* view = iViews.isEmpty() ? nullptr : qobject_cast<QAbstractItemView*>(iViews.first()->Site());
+    if (view)
+        FollowViewFocus(view, iTable);
+    iTable->SelectColumns = columns;
+    try {
+        Global_DBFunctions_Form->DBRefreshDataSet(iTable);
+    } catch (const EIBError&) {
+        // The address gone meanwhile leaves the table on its first one.
+        if (!iTable->Active())
+            throw;
+    }
+    SetAddressDisplayLabels(iTable);
+    for (TCustomGridView* v : iViews)
+        SetColumnCaptions(v);
+    if (view)
+        FocusViewOnCurrent(view, iTable);
+}
+
+void WhenAddressViewColumnsChange(TCustomGridView* iView, QObject* iContext, const std::function<void()>& iRead)
+{
+    auto queued = std::make_shared<bool>(false);
+    iView->OnColumnsChanged = [iContext, iRead, queued] {
+        if (*queued)
+            return;
+        *queued = true;
+        QMetaObject::invokeMethod(
+            iContext,
+            [iRead, queued] {
+                *queued = false;
+                RunGuarded(iRead);
+            },
+            Qt::QueuedConnection);
+    };
 }
 
 QColor AddressTextColor(const QVariant& iKATCOL)

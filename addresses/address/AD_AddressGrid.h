@@ -4,9 +4,15 @@
 // (persons of a company in the detail style, the text in the category
 // colour, PRIVAT and HASPAR as check boxes, the rating as stars).
 #include <QColor>
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 
+class IBTable;
+class QObject;
 class TCustomGridView;
 class TDataSet;
 class TGridColumn;
@@ -27,8 +33,29 @@ void AddAddressCalcFields(TDataSet* iDataSet, int iFields = acAll);
 // Gives the fields of an open address dataset their captions (the column
 // captions of the lists and the record viewer).
 void SetAddressDisplayLabels(TDataSet* iDataSet);
-// Fills the calculated fields the dataset has from its current record.
+// Fills the calculated fields the dataset has from its current record; a
+// column the dataset does not read counts as empty.
 void CalcAddressFields(TDataSet* iDataSet);
+// The columns of the address table that a calculated field of
+// CalcAddressFields is made from; empty for any other name.
+QStringList AddressCalcFieldColumns(const QString& iCalcField);
+// The columns of the address table that a view over an address dataset
+// needs read: the field of every column shown, grouped or sorted (for a
+// calculated field of CalcAddressFields the columns it is made from, for
+// one of the window's own those iOwnCalcFields gives by its name, else
+// none), and the columns the look of the rows reads (HASPAR, KATCOL). Each
+// column once, in upper case, in the view's order.
+QStringList AddressViewColumns(const TCustomGridView* iView,
+                               const QHash<QString, QStringList>& iOwnCalcFields = {});
+// Makes the open address table read also the columns iColumns (every
+// column for an empty list): when some are not read yet, reopens it on the
+// same address (the first view's focus follows) and gives the new fields
+// their labels and the views their captions. A column read stays read.
+void ReadAddressColumns(IBTable* iTable, const QStringList& iColumns, const QList<TCustomGridView*>& iViews);
+// Runs iRead (inside the guard) once the view's columns changed, after the
+// event loop's turn: the column chooser and the layouts change them in
+// steps, and the view must not reopen its dataset under the one changing it.
+void WhenAddressViewColumnsChange(TCustomGridView* iView, QObject* iContext, const std::function<void()>& iRead);
 
 // The text colour of a category colour (KATCOL, a BGR colour value); invalid
 // when null, 0 or $FFFFFF.

@@ -162,6 +162,20 @@ QAction* MenuAction(QMenu* iMenu, const char* iName)
     return iMenu->findChild<QAction*>(QString::fromLatin1(iName));
 }
 
+// The address of the open tenant with every column, read afresh.
+std::unique_ptr<IBTable> OpenAddressRow(int iADRNUM)
+{
+    auto address = std::make_unique<IBTable>();
+    address->TableName = QStringLiteral("T_AD00001");
+    address->Database = MainConnector.Database;
+    address->Transaction = MainConnector.Transaction;
+    address->Filter = AddressKeyFilter(iADRNUM);
+    address->Filtered = true;
+    address->ReadOnly = true;
+    address->Open();
+    return address;
+}
+
 } // namespace
 
 TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
@@ -264,9 +278,13 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
         }));
     }
     connect(Grid1, &TGrid::ActiveLevelChanged, this, Guarded([this] {
+        ReadMissingColumns();
         if (isVisible())
             UpdateListGridMode();
     }));
+    // A column shown, grouped or sorted by is read from then on.
+    WhenAddressViewColumnsChange(Grid1TableView, this, [this] { ReadMissingColumns(); });
+    WhenAddressViewColumnsChange(Grid1CardView, this, [this] { ReadMissingColumns(); });
 
     // Context menus.
     PopupExtras = new QMenu(this);
@@ -527,6 +545,7 @@ void TAD_AddressList_Form::LoadAddressList()
 void TAD_AddressList_Form::OpenAddressTable(const QString& iFilter)
 {
     T_AD00001->Close();
+    T_AD00001->SelectColumns = ListColumns();
     T_AD00001->Filtered = false;
     T_AD00001->Filter = iFilter;
     T_AD00001->Filtered = true;
@@ -536,6 +555,31 @@ void TAD_AddressList_Form::OpenAddressTable(const QString& iFilter)
     SetColumnCaptions(Grid1TableView);
     SetColumnCaptions(Grid1CardView);
     UpdateListGridMode();
+}
+
+QStringList TAD_AddressList_Form::ListColumns() const
+{
+    // The key; PARNUM and HASPAR for the context menu, the name its windows
+    // take as caption (CALC_Name).
+    QStringList columns = {QStringLiteral("MANDAT"), QStringLiteral("ADRNUM"), QStringLiteral("PARNUM"),
+                           QStringLiteral("HASPAR")};
+    columns << AddressCalcFieldColumns(QStringLiteral("CALC_Name"));
+    // The attribute column takes its text by the address number.
+    const QHash<QString, QStringList> own = {{QStringLiteral("LOOK_ATTRIB"), {QStringLiteral("ADRNUM")}}};
+    for (const QString& c : AddressViewColumns(Grid1->ActiveView(), own))
+        if (!columns.contains(c, Qt::CaseInsensitive))
+            columns << c;
+    return columns;
+}
+
+void TAD_AddressList_Form::ReadMissingColumns(bool iAll)
+{
+    if (m_closed)
+        return;
+    TCustomGridView* active = Grid1->ActiveView();
+    TCustomGridView* other = active == Grid1TableView ? static_cast<TCustomGridView*>(Grid1CardView)
+                                                      : static_cast<TCustomGridView*>(Grid1TableView);
+    ReadAddressColumns(T_AD00001, iAll ? QStringList() : ListColumns(), {active, other});
 }
 
 void TAD_AddressList_Form::ReloadOrCloseList()
@@ -688,6 +732,8 @@ void TAD_AddressList_Form::ShowFind()
 {
     if (!T_AD00001->Active())
         return;
+    // "Alle Felder" searches every column of the address.
+    ReadMissingColumns(true);
     Global_Find_Form = new TGlobal_Find_Form(this);
     Global_Find_Form->LoadFields(T_AD00001,
                                  {TGlobal_Find_Form::AllFields, QStringLiteral("CALC_NameLayout"),
@@ -721,6 +767,8 @@ void TAD_AddressList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (iAnchor == QLatin1String("ShowRecord")) {
         if (!HasCurrent())
             return;
+        // The viewer shows the hidden columns' values too.
+        ReadMissingColumns(true);
         Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
         Global_EditRecord_Form->LoadGridView(view);
         Global_EditRecord_Form->exec();
@@ -768,19 +816,30 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
 {
     if (!HasCurrent())
         return;
-    auto text = [this](const char* field) { return T_AD00001->FieldByName(QString::fromLatin1(field))->AsString(); };
-    auto number = [this](const char* field) {
-        return T_AD00001->FieldByName(QString::fromLatin1(field))->AsInteger();
-    };
-    if (iItem == QLatin1String("MenuNewMail")) {
-        const QString mails[4] = {text("EMA_01"), text("EMA_02"), text("EMA_03"), text("EMA_04")};
-        WriteMailToAddress(ChosenMailAddress(number("ELY_01"), mails), text("VORNAM"), text("NACNAM"), false);
-    } else if (iItem == QLatin1String("MenuWebSite")) {
-        OpenAddressWebSite(ChosenWebAddress(number("WLY_01"), text("WEB_01"), text("WEB_02")));
+    if (iItem == QLatin1String("MenuNewMail") || iItem == QLatin1String("MenuWebSite") ||
+        iItem == QLatin1String("MenuCopyAddress")) {
+        // The list reads only the columns it shows; these take the whole
+        // address.
+        const std::unique_ptr<IBTable> address =
+            OpenAddressRow(T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
+        auto text = [&address](const char* field) {
+            return address->FieldByName(QString::fromLatin1(field))->AsString();
+        };
+        auto number = [&address](const char* field) {
+            return address->FieldByName(QString::fromLatin1(field))->AsInteger();
+        };
+        if (address->IsEmpty())
+            return; // deleted meanwhile
+        if (iItem == QLatin1String("MenuNewMail")) {
+            const QString mails[4] = {text("EMA_01"), text("EMA_02"), text("EMA_03"), text("EMA_04")};
+            WriteMailToAddress(ChosenMailAddress(number("ELY_01"), mails), text("VORNAM"), text("NACNAM"), false);
+        } else if (iItem == QLatin1String("MenuWebSite")) {
+            OpenAddressWebSite(ChosenWebAddress(number("WLY_01"), text("WEB_01"), text("WEB_02")));
+        } else {
+            CopyDataSetAddressToClipboard(address.get());
+        }
     } else if (iItem == QLatin1String("MenuNewPerson")) {
         NewPerson();
-    } else if (iItem == QLatin1String("MenuCopyAddress")) {
-        CopyDataSetAddressToClipboard(T_AD00001);
     } else {
         // Notes and pictures, attributes, persons, history, contacts, offers
         // and invoices, turnover, projects, collections and the new contact,

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class IBTable;
 class QAction;
@@ -77,6 +78,13 @@ public:
     // Grid mode for the active view by the record limit, the other one with
     // a buffer of 10.
     void UpdateListGridMode();
+    // The columns a load reads: the key, those the context menu reads and
+    // those the active view shows, groups or sorts by (AddressViewColumns).
+    QStringList ListColumns() const;
+    // Reopens the open list, on the same address, reading also the columns
+    // the active view now needs; with iAll every column. Nothing happens
+    // when they are read already.
+    void ReadMissingColumns(bool iAll = false);
     void AdvFunctionPanelAnchorClick(const QString& iAnchor);
     // The item of PopupExtras with the object name (e.g. "MenuNewMail").
     void ExtrasClick(const QString& iItem);

@@ -30,6 +30,23 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace {
+
+// The columns the dialog reads: the key, the business area it hands back
+// and those the grid needs.
+QStringList SelectionColumns(const TCustomGridView* iView)
+{
+    QStringList columns = {QStringLiteral("MANDAT"), QStringLiteral("ADRNUM"), QStringLiteral("GESBER")};
+    const QHash<QString, QStringList> own = {
+        {QStringLiteral("CALC_Address1"), AddressCalcFieldColumns(QStringLiteral("CALC_Address1Horz"))}};
+    for (const QString& c : AddressViewColumns(iView, own))
+        if (!columns.contains(c, Qt::CaseInsensitive))
+            columns << c;
+    return columns;
+}
+
+} // namespace
+
 TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(QStringLiteral("AD_AddressSelect_Form"));
@@ -46,7 +63,11 @@ TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(pa
         QStringLiteral("Adresse Ges.");
     T_AD00001->OnCalcFields = [](TDataSet* ds) {
         CalcAddressFields(ds);
-        const auto text = [ds](const char* field) { return ds->FieldByName(QLatin1String(field))->AsString(); };
+        // A column not read counts as empty.
+        const auto text = [ds](const char* field) {
+            const TField* f = ds->FindField(QLatin1String(field));
+            return f ? f->AsString() : QString();
+        };
         ds->FieldByName(QStringLiteral("CALC_Address1"))
             ->SetValue(CalcAddressText(text("ADA_01"), text("ADB_01"), text("PLZ_01"), text("ORT_01"),
                                        text("REG_01"), text("LNT_01"), 0));
@@ -137,6 +158,9 @@ TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(pa
     TGlobal_Layout_Form::ReadFormSize(this, true);
     RestoreGridViewLayout(Grid1View, objectName());
     SetAddressGridPainting(Grid1View);
+    // A column shown, grouped or sorted by is read from then on.
+    WhenAddressViewColumnsChange(Grid1View, this,
+                                 [this] { ReadAddressColumns(T_AD00001, SelectionColumns(Grid1View), {Grid1View}); });
     TranslateForm(this);
     EditNameFilter->setFocus();
 }
@@ -189,6 +213,7 @@ void TAD_AddressSelect_Form::LoadAddressSelection()
     T_AD00001->Close();
     T_AD00001->Database = MainConnector.Database;
     T_AD00001->Transaction = MainConnector.Transaction;
+    T_AD00001->SelectColumns = SelectionColumns(Grid1View);
     T_AD00001->Filtered = false;
     T_AD00001->Filter = AddressSelectFilter(EditNameFilter->text(), SearchOptions, iActiveParent, iActiveNoAddress);
     T_AD00001->Filtered = true;
@@ -265,6 +290,8 @@ void TAD_AddressSelect_Form::EditFieldsClick()
 
 void TAD_AddressSelect_Form::EditRecordClick()
 {
+    // The viewer shows the hidden columns' values too.
+    ReadAddressColumns(T_AD00001, {}, {Grid1View});
     Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
     Global_EditRecord_Form->LoadGridView(Grid1View);
     Global_EditRecord_Form->exec();

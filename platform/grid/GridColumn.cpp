@@ -231,6 +231,8 @@ void TGridColumnsHost::EndUpdate()
     if (m_updateCount > 0 && --m_updateCount == 0 && m_pending) {
         m_pending = false;
         ColumnsChanged();
+        if (OnColumnsChanged)
+            OnColumnsChanged();
     }
 }
 
@@ -241,6 +243,8 @@ void TGridColumnsHost::NotifyColumnsChanged()
         return;
     }
     ColumnsChanged();
+    if (OnColumnsChanged)
+        OnColumnsChanged();
 }
 
 QList<TGridColumn*> TGridColumnsHost::GroupedColumns() const

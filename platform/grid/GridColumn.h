@@ -192,6 +192,9 @@ public:
     // Asked for the look of every data cell (the row's values are read from
     // the dataset by RowValue); none when not set.
     TGridContentStyleEvent OnGetContentStyle;
+    // Told after the view took over a change of its columns (fields, order,
+    // visibility, sorting, grouping); none when not set.
+    std::function<void()> OnColumnsChanged;
 
     // The dataset whose fields the columns show (may be null).
     virtual TDataSet* ColumnDataSet() const = 0;

@@ -8,6 +8,7 @@
 #include "support/UrlCatcher.h"
 
 #include "addresses/address/AD_Address.h"
+#include "addresses/address/AD_AddressEdit.h"
 #include "addresses/address/AD_AddressGrid.h"
 #include "addresses/address/AD_AddressList.h"
 #include "addresses/address/AD_AddressSearch.h"
@@ -39,6 +40,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QtTest>
 
 class TestAddressListActions : public KcTest::TestBase {
@@ -57,6 +59,9 @@ private slots:
     void mailAndWebTakeTheChosenColumn();
     void campaignSelectionInTheTableViewOnly();
     void rowLookAndDerivedValues();
+    void listReadsTheColumnsItShows();
+    void derivedValuesAsWithEveryColumn_data();
+    void derivedValuesAsWithEveryColumn();
     void reportDialogEndsCleanlyOnCancel_data();
     void reportDialogEndsCleanlyOnCancel();
 
@@ -446,6 +451,12 @@ void TestAddressListActions::rowLookAndDerivedValues()
         Global_Layout_Form = new TGlobal_Layout_Form(this);
     TAD_AddressList_Form* list = Open();
     QVERIFY(list);
+    // The derived values below show in columns the user shows.
+    for (const char* field : {"CALC_GEBTAG", "NOTICE"}) {
+        TGridColumn* column = list->Grid1TableView->ColumnByFieldName(QLatin1String(field));
+        column->Visible = true;
+        column->Changed();
+    }
     list->EditNameFilter->setText(QStringLiteral("zzlook"));
     list->LoadAddressList();
     QAbstractItemModelTester tester(list->Grid1TableView->model(),
@@ -486,6 +497,126 @@ void TestAddressListActions::rowLookAndDerivedValues()
     // The rating shows its description.
     const int bewert = list->Grid1TableView->ColumnByFieldName(QStringLiteral("BEWERT"))->Index();
     QCOMPARE(model->index(0, bewert).data().toString(), QStringLiteral("Bewertung 0"));
+}
+
+namespace {
+QStringList Sorted(QStringList names)
+{
+    for (QString& n : names)
+        n = n.toUpper();
+    names.sort();
+    return names;
+}
+
+QStringList DataFieldNames(const TDataSet* ds)
+{
+    QStringList names;
+    for (const TField* f : ds->Fields())
+        if (f->FieldKind == TFieldKind::fkData)
+            names << f->FieldName;
+    return Sorted(names);
+}
+} // namespace
+
+// The list reads the columns its views show, group or sort by and those its
+// actions read; a column shown later is read from then on, on the same
+// address; the editor reads the whole address itself.
+void TestAddressListActions::listReadsTheColumnsItShows()
+{
+    IBTransaction* tr = m_db->Transaction();
+    InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzspalte eins")});
+    const int second = InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzspalte zwei")});
+    Exec(QStringLiteral("update T_AD00001 set TEL_06 = '0301', KUNNUM = 'K-2', STATXT = 'aktiv' "
+                        "where MANDAT = 1 and ADRNUM = :A"),
+         {{"A", second}});
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    IBTable* table = list->T_AD00001;
+    const QStringList expected = {"MANDAT", "ADRNUM", "PARNUM", "HASPAR", "KATCOL", "ANRTXT", "FIRNAM",
+                                  "VORNAM", "NACNAM", "NAMTIT", "ADA_01", "ADB_01", "PLZ_01", "ORT_01",
+                                  "REG_01", "LNT_01", "TEL_01", "TEL_04", "BEWERT"};
+    QCOMPARE(Sorted(table->SelectColumns), Sorted(expected));
+    QCOMPARE(DataFieldNames(table), Sorted(expected));
+    QVERIFY(!table->SelectSQL().contains(QLatin1String("T_AD00001.*")));
+
+    // Shown in the table view: read, the focused address stays.
+    QVERIFY(Locate(list, second));
+    TGridColumn* tel06 = list->Grid1TableView->ColumnByFieldName(QStringLiteral("TEL_06"));
+    tel06->Visible = true;
+    tel06->Changed();
+    QTRY_VERIFY(table->FindField(QStringLiteral("TEL_06")));
+    QCOMPARE(table->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), second);
+    QCOMPARE(list->Grid1TableView->currentIndex().siblingAtColumn(tel06->Index()).data().toString(),
+             QStringLiteral("0301"));
+    QVERIFY(table->CanModify() || table->ReadOnly);
+
+    // Grouped by a hidden column; the card view with its own columns.
+    list->Grid1TableView->SetGroupIndex(list->Grid1TableView->ColumnByFieldName(QStringLiteral("STATXT")), 0);
+    QTRY_VERIFY(table->FindField(QStringLiteral("STATXT")));
+    list->Grid1->SetActiveLevel(1);
+    for (const char* field : {"NOTICE", "PICTUR", "CREUSR"})
+        QVERIFY2(table->FindField(QLatin1String(field)), field);
+    QVERIFY(!table->FindField(QStringLiteral("KUNNUM")));
+
+    // The editor on the focused address has every column.
+    QVERIFY(Locate(list, second));
+    QString kunnum;
+    QTimer::singleShot(0, this, [&kunnum] {
+        if (auto* editor = qobject_cast<TAD_AddressEdit_Form*>(QApplication::activeModalWidget())) {
+            kunnum = editor->T_AD00001->FieldByName(QStringLiteral("KUNNUM"))->AsString();
+            static_cast<QDialog*>(editor)->reject();
+        }
+    });
+    list->AdvFunctionPanelAnchorClick(QStringLiteral("Edit"));
+    QCOMPARE(kunnum, QStringLiteral("K-2"));
+}
+
+void TestAddressListActions::derivedValuesAsWithEveryColumn_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::newRow("company") << "FIRNAM = 'Zzcalc AG', ADA_01 = 'Weg 1', PLZ_01 = '12345', ORT_01 = 'Ort', "
+                                "LNT_01 = 'Schweiz', GEBTAG = '1990-12-24'";
+    QTest::newRow("person") << "FIRNAM = 'Zzcalc AG', ANRTXT = 'Frau', VORNAM = 'Eva', NACNAM = 'Zzcalc', "
+                               "NAMTIT = 'Dr.', ADA_01 = 'Weg 1', ADB_01 = 'Haus B', PLZ_01 = '12345', "
+                               "ORT_01 = 'Ort', REG_01 = 'Nord', ADA_02 = 'Gasse 2', ORT_02 = 'Dorf'";
+    QTest::newRow("private") << "PRIVAT = 'T', ANRTXT = 'Herr', VORNAM = 'Max', NACNAM = 'Zzcalc', "
+                                "ADA_02 = 'Gasse 2', PLZ_02 = '54321', ORT_02 = 'Dorf', LNT_02 = 'Österreich'";
+}
+
+// The derived values of the list read with its columns are those of the
+// address read with every column.
+void TestAddressListActions::derivedValuesAsWithEveryColumn()
+{
+    QFETCH(QString, set);
+    const int a = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzcalc")});
+    Exec(QStringLiteral("update T_AD00001 set ") + set + QStringLiteral(" where MANDAT = 1 and ADRNUM = :A"),
+         {{"A", a}});
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    for (const char* field : {"CALC_Address2Horz", "CALC_GEBTAG"}) {
+        TGridColumn* column = list->Grid1TableView->ColumnByFieldName(QLatin1String(field));
+        column->Visible = true;
+        column->Changed();
+    }
+    list->LoadAddressList();
+    QVERIFY(!list->T_AD00001->SelectColumns.isEmpty());
+    QVERIFY(Locate(list, a));
+
+    IBTable whole;
+    whole.Database = m_db->Database();
+    whole.Transaction = m_db->Transaction();
+    whole.TableName = QStringLiteral("T_AD00001");
+    whole.Filter = QStringLiteral("MANDAT = 1 and ADRNUM = ") + QString::number(a);
+    whole.Filtered = true;
+    AddAddressCalcFields(&whole);
+    whole.Open();
+    QCOMPARE(whole.RecordCount(), 1);
+    QVERIFY(!whole.FieldByName(QStringLiteral("CALC_NameLayout"))->AsString().isEmpty());
+    for (const char* field : {"CALC_Name", "CALC_NameLayout", "CALC_Address1Horz", "CALC_Address1Vert",
+                              "CALC_Address2Horz", "CALC_Address2Vert", "CALC_GEBTAG"}) {
+        const QString name = QLatin1String(field);
+        QCOMPARE(list->T_AD00001->FieldByName(name)->AsString(), whole.FieldByName(name)->AsString());
+    }
 }
 
 void TestAddressListActions::reportDialogEndsCleanlyOnCancel_data()

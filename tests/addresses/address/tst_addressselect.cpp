@@ -15,6 +15,7 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
+#include "platform/registry/Registry.h"
 #include "toolkit/edit/Global_EditFields.h"
 #include "toolkit/edit/Global_EditRecord.h"
 #include "platform/grid/GridColumn.h"
@@ -52,6 +53,8 @@ private:
 void TestAddressSelect::init()
 {
     TestBase::init();
+    // Every case starts from no stored layout.
+    OpenRegistry()->clear();
     m_db = std::make_unique<KcTest::AddressDb>();
     SetVisibilityFilters({});
 }
@@ -173,6 +176,9 @@ void TestAddressSelect::editorCallForPersonOfCompany()
 
     TAD_AddressSelect_Form dialog;
     QAbstractItemModelTester tester(dialog.Grid1View->model());
+    // The address column shown: its parts are read.
+    dialog.Grid1View->ColumnByFieldName(QStringLiteral("CALC_Address1"))->Visible = true;
+    dialog.Grid1View->NotifyColumnsChanged();
     dialog.LoadADRNUM(12, false, true, 13, QStringLiteral("Zzfirma Nord"));
     QVERIFY(dialog.T_AD00001->Active());
     QCOMPARE(CurrentADRNUM(dialog.T_AD00001), 12);
@@ -377,6 +383,11 @@ void TestAddressSelect::layoutKeptAndExtras()
         QVERIFY(visible("CALC_NameLayout") && visible("FIRNAM") && visible("STELLE"));
         QVERIFY(!visible("ADRNUM") && !visible("BEWERT") && !visible("CALC_Address1"));
         dialog.LoadADRNUM(61);
+        // The key, the business area and what the shown columns and the row look read.
+        QStringList read = dialog.T_AD00001->SelectColumns;
+        read.sort();
+        QCOMPARE(read, (QStringList{"ADRNUM", "ANRTXT", "FIRNAM", "GESBER", "HASPAR", "KATCOL", "MANDAT", "NACNAM",
+                                    "NAMTIT", "STELLE", "VORNAM"}));
 
         bool chooserShown = false;
         QTimer::singleShot(0, &dialog, [&chooserShown] {
