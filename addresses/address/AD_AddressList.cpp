@@ -828,8 +828,11 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
         auto number = [&address](const char* field) {
             return address->FieldByName(QString::fromLatin1(field))->AsInteger();
         };
-        if (address->IsEmpty())
-            return; // deleted meanwhile
+        if (address->IsEmpty()) {
+            // Deleted at another workplace since the list was read.
+            ShowMessage(TranslateText(QStringLiteral("Die Adresse existiert nicht mehr.")));
+            return;
+        }
         if (iItem == QLatin1String("MenuNewMail")) {
             const QString mails[4] = {text("EMA_01"), text("EMA_02"), text("EMA_03"), text("EMA_04")};
             WriteMailToAddress(ChosenMailAddress(number("ELY_01"), mails), text("VORNAM"), text("NACNAM"), false);
