@@ -36,6 +36,13 @@ TGridTableView::TGridTableView(QWidget* parent) : QTableView(parent)
         if (m_footer)
             m_footer->update();
     });
+    // The footer counts differently in grid mode.
+    connect(m_controller, &TGridDataController::GridModeChanged, this, [this] {
+        if (!GridMode())
+            m_counter->Cancel();
+        if (m_footer)
+            m_footer->update();
+    });
 
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSortingEnabled(false);

@@ -104,6 +104,8 @@ void IBBackgroundCount::Cancel()
     if (m_job)
         m_job->Cancel();
     m_job.reset();
+    m_sourceGeneration = -1;
+    m_answer = -1;
 }
 
 void IBBackgroundCount::Start(IBCustomDataSet* ds)

@@ -38,6 +38,8 @@ public:
     // not counted for the dataset as it is open now.
     int Count(const TDataSet* dataSet) const;
     bool Running() const { return bool(m_job); }
+    // Stops a count that runs and forgets what was counted: the next
+    // Request counts anew.
     void Cancel();
 
 signals:

@@ -181,6 +181,14 @@ void TestGridFooter::footerCountsTheSourceAsReopened()
     QCoreApplication::processEvents();
     QCOMPARE(g.view->FooterText("NAME"), QString("Anzahl: 3.000"));
 
+    // Grid mode off and on again: counted here, then beside once more.
+    g.view->SetGridMode(false, 0);
+    QCOMPARE(g.view->FooterText("NAME"), QString("Anzahl: 3.000"));
+    QVERIFY(!g.view->FooterCounting());
+    g.view->SetGridMode(true, 1000);
+    QCOMPARE(g.view->FooterText("NAME"), QString("Anzahl: > 1.000"));
+    QTRY_COMPARE(g.view->FooterText("NAME"), QString("Anzahl: 3.000"));
+
     // Out of grid mode the rows held are counted as they come.
     table.Filter = "ID <= 10";
     table.Close();
