@@ -366,7 +366,8 @@ QVariant ColumnHeaderData(const TGridColumn* c, Qt::Orientation orientation, int
     return c->ShownCaption();
 }
 
-QString SummaryText(const TGridSummaryItem& item, double value)
+QString SummaryText(const TGridSummaryItem& item, double value, bool moreThan)
 {
-    return item.Format.isEmpty() ? QString::number(value) : FormatFloat(value, item.Format);
+    const QString before = moreThan ? QStringLiteral("> ") : QString();
+    return item.Format.isEmpty() ? before + QString::number(value) : FormatFloat(value, item.Format, before);
 }

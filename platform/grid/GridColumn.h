@@ -144,8 +144,9 @@ struct TGridSummaryItem {
     QString Format; // a number format, e.g. "Anzahl: #,###,##0"
 };
 
-// The text of a summary value in the item's format.
-QString SummaryText(const TGridSummaryItem& item, double value);
+// The text of a summary value in the item's format; with moreThan the value
+// is a lower bound: "Anzahl: > 10.000".
+QString SummaryText(const TGridSummaryItem& item, double value, bool moreThan = false);
 
 // The look of a data row's cell that a window sets: background, text colour,
 // bold; an invalid colour keeps the view's own.

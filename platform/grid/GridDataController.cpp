@@ -26,9 +26,12 @@ TDataSet* TGridDataController::DataSet() const { return m_data->DataSet(); }
 
 void TGridDataController::SetGridMode(bool on, int bufferCount)
 {
+    const bool changed = on != m_gridMode || (on ? bufferCount : 0) != m_bufferCount;
     m_gridMode = on;
     m_bufferCount = on ? bufferCount : 0;
     m_view->SetArranging(!on);
+    if (changed)
+        emit GridModeChanged();
 }
 
 void TGridDataController::SetGridModeByRecordLimit(int maxRecords)

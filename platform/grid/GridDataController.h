@@ -32,6 +32,10 @@ public:
     // The columns' fields, order, sorting or grouping changed.
     void ColumnsChanged();
 
+signals:
+    // Grid mode went on or off, or its buffer count changed.
+    void GridModeChanged();
+
 private:
     TGridColumnsHost* m_columns;
     TDataSetModel* m_data;

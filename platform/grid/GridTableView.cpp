@@ -9,6 +9,7 @@
 #include "platform/grid/GridHeaderView.h"
 #include "platform/grid/GridSupport.h"
 #include "platform/ib/DataSet.h"
+#include "platform/ib/IBBackgroundCount.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,6 +31,18 @@ TGridTableView::TGridTableView(QWidget* parent) : QTableView(parent)
     m_delegate = new TGridCellDelegate(this, this);
     setItemDelegate(m_delegate);
     connect(m_delegate, &TGridCellDelegate::ValueCommitted, this, &TGridTableView::ValueCommitted);
+    m_counter = new IBBackgroundCount(this);
+    connect(m_counter, &IBBackgroundCount::Counted, this, [this] {
+        if (m_footer)
+            m_footer->update();
+    });
+    // The footer counts differently in grid mode.
+    connect(m_controller, &TGridDataController::GridModeChanged, this, [this] {
+        if (!GridMode())
+            m_counter->Cancel();
+        if (m_footer)
+            m_footer->update();
+    });
 
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSortingEnabled(false);
@@ -432,9 +445,10 @@ QString TGridTableView::FooterText(const QString& fieldName) const
     for (const TGridSummaryItem& item : FooterSummaryItems) {
         if (item.FieldName.compare(fieldName, Qt::CaseInsensitive) != 0)
             continue;
-        const int count = FooterRecordCount();
+        bool moreThan = false;
+        const int count = FooterRecordCount(&moreThan);
         if (count >= 0)
-            texts << SummaryText(item, count);
+            texts << SummaryText(item, count, moreThan);
     }
     return texts.join(QLatin1Char(' '));
 }
@@ -450,11 +464,14 @@ void TGridTableView::WatchCountedDataSet() const
         QObject::disconnect(c);
     m_countedDataSet = ds;
     m_footerCountValid = false;
+    m_counter->Cancel();
     if (!ds)
         return;
     auto* self = const_cast<TGridTableView*>(this);
-    const auto recount = [self] {
+    const auto recount = [self, ds] {
         self->m_footerCountValid = false;
+        if (!ds->Active())
+            self->m_counter->Cancel();
         if (self->m_footer)
             self->m_footer->update();
     };
@@ -463,16 +480,35 @@ void TGridTableView::WatchCountedDataSet() const
     m_countConnections[2] = connect(ds, &TDataSet::stateChanged, self, recount);
 }
 
-int TGridTableView::FooterRecordCount() const
+int TGridTableView::FooterRecordCount(bool* moreThan) const
 {
     WatchCountedDataSet();
+    if (moreThan)
+        *moreThan = false;
+    TDataSet* ds = m_countedDataSet;
+    if (!ds || !ds->Active())
+        return -1;
+    // Grid mode over a source not held whole: counting all of it here would
+    // keep the window from showing. The count is taken beside; until it
+    // comes, the limit grid mode was switched on by stands as a lower bound.
+    if (GridMode() && !(ds->AllFetched() && ds->WindowStart() == 0) && m_counter->Request(ds)) {
+        const int counted = m_counter->Count(ds);
+        if (counted >= 0)
+            return counted;
+        if (GridModeBufferCount() <= 0)
+            return -1;
+        if (moreThan)
+            *moreThan = true;
+        return GridModeBufferCount();
+    }
     if (!m_footerCountValid) {
-        TDataSet* ds = m_countedDataSet;
-        m_footerCount = ds && ds->Active() ? ds->SourceRecordCount() : -1;
+        m_footerCount = ds->SourceRecordCount();
         m_footerCountValid = true;
     }
     return m_footerCount;
 }
+
+bool TGridTableView::FooterCounting() const { return m_counter->Running(); }
 
 void TGridTableView::FullExpand() { ViewModel()->FullExpand(); }
 

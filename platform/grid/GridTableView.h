@@ -11,6 +11,7 @@ class TGridFooterView;
 class TGridGroupModel;
 class TGridHeaderView;
 class TViewCursorLink;
+class IBBackgroundCount;
 
 class TGridTableView : public QTableView, public TCustomGridView {
     Q_OBJECT
@@ -52,7 +53,12 @@ public:
     // The records the footer counts: the dataset's rows in its source (a
     // database dataset counts them in the database, fetching none), kept
     // until the dataset opens, refreshes, posts or deletes; -1 when closed.
-    int FooterRecordCount() const;
+    // In grid mode a database dataset's rows are counted on a worker thread
+    // (IBBackgroundCount.h); until that count comes the limit of grid mode
+    // (GridModeBufferCount) is given, with *moreThan set.
+    int FooterRecordCount(bool* moreThan = nullptr) const;
+    // Whether the footer's count is being taken on the worker thread.
+    bool FooterCounting() const;
     QWidget* LevelWidget() override;
     // The footer strip (null until the view is placed in a grid).
     QWidget* Footer() const;
@@ -110,6 +116,7 @@ private:
     mutable QMetaObject::Connection m_countConnections[3];
     mutable int m_footerCount = -1;
     mutable bool m_footerCountValid = false;
+    IBBackgroundCount* m_counter;
     TViewCursorLink* m_link = nullptr;
     bool m_applying = false;
     bool m_moveQueued = false;

@@ -237,6 +237,7 @@ void TDataSet::Open()
     if (Active())
         return;
     Fire(BeforeOpen, this);
+    ++m_sourceGeneration;
     {
         ControlsOff off(this);
         InternalOpen();
@@ -253,6 +254,7 @@ void TDataSet::Close()
     if (!Active())
         return;
     Fire(BeforeClose, this);
+    ++m_sourceGeneration;
     {
         ControlsOff off(this);
         DiscardEdit();
@@ -746,6 +748,7 @@ void TDataSet::Refresh()
     // Looks for the key no further than the rows held before.
     const int searchLimit = std::max(int(m_rows.size()), oldRow + 1);
     bool kept = false;
+    ++m_sourceGeneration;
     {
         ControlsOff off(this);
         InternalClose();

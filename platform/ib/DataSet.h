@@ -108,6 +108,10 @@ public:
     void Open();
     void Close();
     void SetActive(bool on) { on ? Open() : Close(); }
+    // Counts the times the source was opened, read again or closed (Open,
+    // Refresh, Close): what was learned about the source under an earlier
+    // number (a count taken elsewhere) belongs to rows no longer shown.
+    int SourceGeneration() const { return m_sourceGeneration; }
     bool Editing() const { return m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert; }
     bool Modified() const { return m_modified; }
 
@@ -283,6 +287,7 @@ private:
     bool m_modified = false;
     bool m_inCalc = false;
     int m_disableCount = 0;
+    int m_sourceGeneration = 0;
     bool m_resetPending = false;
     // Keys of rows written while the source still had rows to deliver: an
     // open cursor may meet them again, and they are held already.

@@ -104,7 +104,7 @@ QStringList FormatSections(const QString& format)
 // A number in a format of the classic kind: "0" a digit, "#" a digit when
 // needed, "." the decimal separator, "," thousands separators, anything
 // else (or quoted) literal text. Shown with German separators.
-QString FormatNumber(double value, const QString& format)
+QString FormatNumber(double value, const QString& format, const QString& beforeNumber = {})
 {
     const QStringList sections = FormatSections(format);
     QString section = sections.first();
@@ -149,7 +149,7 @@ QString FormatNumber(double value, const QString& format)
         }
     }
     if (!seenDigit)
-        return prefix;
+        return prefix + beforeNumber;
 
     const QString digits = QString::number(std::fabs(value), 'f', maxDec);
     QString intPart = digits.section(QLatin1Char('.'), 0, 0);
@@ -169,7 +169,7 @@ QString FormatNumber(double value, const QString& format)
     QString number = intPart;
     if (!frac.isEmpty())
         number += German().decimalPoint() + frac;
-    return (sign ? QStringLiteral("-") : QString()) + prefix + number + suffix;
+    return (sign ? QStringLiteral("-") : QString()) + prefix + beforeNumber + number + suffix;
 }
 
 } // namespace
@@ -291,7 +291,10 @@ QVariant ConvertedFieldValue(TFieldType type, const QVariant& value)
 
 QDateTime ParseGermanDateTime(const QString& text) { return ParseDateTime(text.trimmed()); }
 
-QString FormatFloat(double value, const QString& format) { return FormatNumber(value, format); }
+QString FormatFloat(double value, const QString& format, const QString& beforeNumber)
+{
+    return FormatNumber(value, format, beforeNumber);
+}
 
 QString FieldValueText(TFieldType type, const QVariant& v, const QString& format)
 {

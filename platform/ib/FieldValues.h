@@ -49,8 +49,9 @@ QDateTime ParseGermanDateTime(const QString& text);
 
 // A number in a number format ("#,##0.00", "Anzahl: #,###,##0"): "0" a
 // digit, "#" a digit when needed, "," thousands separators, other text
-// literal; German separators.
-QString FormatFloat(double value, const QString& format);
+// literal; German separators. beforeNumber goes between the format's text
+// and the number ("Anzahl: > 10.000" with "> ").
+QString FormatFloat(double value, const QString& format, const QString& beforeNumber = {});
 // The text of a value as a field of the type shows it: the format (a number
 // format, a date format such as "dd.MM.yyyy", or "yes;no" for a boolean)
 // when given, else the German standard form; null as empty text.

@@ -320,6 +320,7 @@ void IBTransaction::Rollback()
     IBStatus st;
     m_tr.End(st, [](ITransaction* tr, CheckStatusWrapper* status) { tr->rollback(status); });
     st.check();
+    emit AfterRollback();
 }
 
 void IBTransaction::RollbackRetaining()
@@ -329,6 +330,7 @@ void IBTransaction::RollbackRetaining()
     IBStatus st;
     m_tr->rollbackRetaining(&st);
     st.check();
+    emit AfterRollback();
 }
 
 void IBTransaction::ForgetHandle()

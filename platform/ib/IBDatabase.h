@@ -106,6 +106,7 @@ public:
 
 signals:
     void AfterCommit();
+    void AfterRollback();
 
 private:
     friend class IBDatabase;

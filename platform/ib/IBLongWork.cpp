@@ -2,9 +2,11 @@
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBStatus.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHash>
 #include <QMetaObject>
+#include <QThread>
 #include <exception>
 #include <thread>
 
@@ -40,7 +42,11 @@ void IBLongWork::Cancel()
 
 void IBLongWork::Run(const IBDatabase* database, const std::function<void()>& call)
 {
-    IBLongWork* work = database ? OpenWork().value(database) : nullptr;
+    // Statements on a worker thread (a count on a connection of its own)
+    // run as they are; long work is the user-interface thread's.
+    const QCoreApplication* app = QCoreApplication::instance();
+    const bool uiThread = !app || QThread::currentThread() == app->thread();
+    IBLongWork* work = database && uiThread ? OpenWork().value(database) : nullptr;
     if (!work) {
         call();
         return;

@@ -24,7 +24,8 @@ public:
     bool Cancelled() const { return m_cancelled; }
 
     // Runs one call of the client library for a statement of the database:
-    // on a worker thread while long work is open on it, else at once.
+    // on a worker thread while long work is open on it, else at once (always
+    // at once when called off the user-interface thread).
     static void Run(const IBDatabase* database, const std::function<void()>& call);
 
 private:

@@ -194,6 +194,16 @@ void IBCustomDataSet::OpenSelect(const QString& sql, const QList<TParam>& params
     BindParams(*m_select, params);
     m_selectSql = sql;
     m_selectParams = params;
+    // Once the transaction ends, what it wrote is in the database or gone.
+    if (tr != m_watchedTransaction || !m_transactionEnds[0]) {
+        for (QMetaObject::Connection& c : m_transactionEnds)
+            QObject::disconnect(c);
+        m_watchedTransaction = tr;
+        m_uncommittedRows = 0;
+        const auto ended = [this] { m_uncommittedRows = 0; };
+        m_transactionEnds[0] = connect(tr, &IBTransaction::AfterCommit, this, ended);
+        m_transactionEnds[1] = connect(tr, &IBTransaction::AfterRollback, this, ended);
+    }
 
     // The fields stay when the columns are the same (windows hold them).
     QList<IBColumnInfo> columns;
@@ -326,6 +336,10 @@ QVariantList IBCustomDataSet::InternalPost(const QVariantList& oldValues, const 
     q.ExecQuery();
     if (!inserting && q.RowsAffected() == 0)
         FailRowGone();
+    if (inserting) {
+        ++m_postedRows;
+        ++m_uncommittedRows;
+    }
     QVariantList stored = newValues;
     for (int k = 0; k < returned.size(); ++k)
         stored[returned[k]] = q.Value(k);
@@ -374,6 +388,8 @@ void IBCustomDataSet::InternalDelete(const QVariantList& values)
     const QString sql = QStringLiteral("delete from %1 where %2")
                             .arg(Ident(UpdateTableName()), KeyCondition(this, m_tableColumns, values, &params));
     IBSQL::Exec(Require(ActiveTransaction()), sql, params);
+    --m_postedRows;
+    --m_uncommittedRows;
 }
 
 bool IBCustomDataSet::CanModifyImpl() const
@@ -543,20 +559,26 @@ void IBStoredProc::ExecProc()
     q.Close();
 }
 
+int IBCountRows(IBTransaction* tr, const QString& select, const QList<TParam>& params, int atMost)
+{
+    IBSQL count(Require(tr));
+    // With a limit the database stops counting there: a large result is
+    // known to be large without being walked to its end.
+    count.SetSQL(atMost < 0 ? QStringLiteral("select count(*) from (\n") + select + QStringLiteral("\n)")
+                            : QStringLiteral("select count(*) from (select first %1 1 as N from (\n").arg(atMost)
+                                  + select + QStringLiteral("\n))"));
+    BindParams(count, params);
+    count.ExecQuery();
+    const int n = count.Next() ? count.Value(0).toInt() : 0;
+    count.Close();
+    return n;
+}
+
 int IBCustomDataSet::SourceRecordCount(int atMost)
 {
     if (!Active() || (AllFetched() && WindowStart() == 0))
         return atMost < 0 ? RecordCount() : std::min(RecordCount(), atMost);
-    IBSQL count(Require(ActiveTransaction()));
-    // With a limit the database stops counting there: a large result is
-    // known to be large without being walked to its end.
-    count.SetSQL(atMost < 0 ? QStringLiteral("select count(*) from (\n") + m_selectSql + QStringLiteral("\n)")
-                            : QStringLiteral("select count(*) from (select first %1 1 as N from (\n").arg(atMost)
-                                  + m_selectSql + QStringLiteral("\n))"));
-    BindParams(count, m_selectParams);
-    count.ExecQuery();
-    const int n = count.Next() ? count.Value(0).toInt() : 0;
-    count.Close();
+    const int n = IBCountRows(ActiveTransaction(), m_selectSql, m_selectParams, atMost);
     // Rows posted here and not yet in the source's answer still count.
     const int rows = std::max(n, RecordCount());
     return atMost < 0 ? rows : std::min(rows, atMost);

@@ -38,6 +38,11 @@ struct TPostConflict {
 // workplace's); true to write this record's value.
 bool AskPostConflict(const TPostConflict& iConflict);
 
+// Counts the rows of a select with its parameters in the transaction,
+// fetching none; with atMost >= 0 no more than that (the database stops
+// counting there).
+int IBCountRows(IBTransaction* tr, const QString& select, const QList<TParam>& params, int atMost = -1);
+
 class IBCustomDataSet : public TDataSet {
     Q_OBJECT
 public:
@@ -54,6 +59,15 @@ public:
 
     // Counts the rows of the open select in the database, without fetching them.
     int SourceRecordCount(int atMost = -1) override;
+    // The open select and its parameters (empty when closed), e.g. for a
+    // count on another connection (IBBackgroundCount.h).
+    QString OpenSelectSQL() const { return m_selectSql; }
+    QList<TParam> OpenSelectParams() const { return m_selectParams; }
+    // Rows this dataset inserted (+1) and deleted (-1): all of them, and
+    // those its transaction has not committed yet (another connection does
+    // not see them).
+    int PostedRows() const { return m_postedRows; }
+    int UncommittedRows() const { return m_uncommittedRows; }
     int SourceRowOf(const QString& condition, const QVariantMap& params, int from) override;
 
     // Decides a post's conflict with another workplace's change (true: write
@@ -87,6 +101,10 @@ private:
     QString m_selectSql;        // the open select and its parameters
     QList<TParam> m_selectParams;
     QStringList m_tableColumns; // fields that are columns of the update table
+    int m_postedRows = 0;
+    int m_uncommittedRows = 0;
+    IBTransaction* m_watchedTransaction = nullptr; // whose ends reset m_uncommittedRows
+    QMetaObject::Connection m_transactionEnds[2];
 };
 
 class IBTable : public IBCustomDataSet {

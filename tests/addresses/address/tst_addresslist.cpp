@@ -52,6 +52,7 @@ private slots:
     void unusableStoredFilterValueLetsTheListOpen();
     void stoppedSearchLeavesTheListUsable_data();
     void stoppedSearchLeavesTheListUsable();
+    void largeListCountsBesideTheWindow();
 
 private:
     TAD_AddressList_Form* Open();
@@ -299,6 +300,30 @@ void TestAddressList::stoppedSearchLeavesTheListUsable()
     QVERIFY(!list->iADRNUMFilter.contains(QStringLiteral("wort")));
     QVERIFY(list->T_AD00001->Active());
     QVERIFY(Shown(list).contains(number));
+}
+
+void TestAddressList::largeListCountsBesideTheWindow()
+{
+    IBTransaction* tr = m_db->Transaction();
+    for (const QString& name : {QStringLiteral("Zzgross eins"), QStringLiteral("Zzgross zwei"), QStringLiteral("Zzgross drei")})
+        InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"), {name});
+    tr->CommitRetaining();
+    const int all = IBSQL::SelectValue(tr, QStringLiteral("select count(*) from T_AD00001 where MANDAT = 1")).toInt();
+    const int maxRecords = MainConnector.MaxRecords;
+    MainConnector.MaxRecords = 2;
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    list->EditNameFilter->clear();
+    // Rows come one at a time: the few addresses stand for many.
+    list->T_AD00001->FetchBlock = 1;
+    list->LoadAddressList();
+    MainConnector.MaxRecords = maxRecords;
+    QVERIFY(!list->T_AD00001->AllFetched());
+    QVERIFY(list->Grid1TableView->GridMode());
+    // The limit first; the rows are counted on a connection of their own.
+    QCOMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: > 2"));
+    QTRY_COMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")),
+                 QStringLiteral("Anzahl: %1").arg(all));
 }
 
 KC_TEST_MAIN(TestAddressList)

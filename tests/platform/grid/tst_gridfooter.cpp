@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QThreadPool>
 
 using KcTest::CreateNumberedTable;
 using KcTest::PeopleTable;
@@ -38,6 +39,8 @@ private slots:
     void summaryText_data();
     void summaryText();
     void footerCountsTheRowsInTheDatabase();
+    void footerCountsTheSourceAsReopened();
+    void viewGoesWhileCounting();
     void groupRowsShowTheirCount();
     void cardsHideEmptyRows();
     void fixedBandStaysAtTheLeftEdge();
@@ -46,18 +49,21 @@ private slots:
 void TestGridFooter::summaryText_data()
 {
     QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("moreThan");
     QTest::addColumn<QString>("text");
-    QTest::newRow("none") << 0.0 << "Anzahl: 0";
-    QTest::newRow("small") << 7.0 << "Anzahl: 7";
-    QTest::newRow("thousands") << 12345.0 << "Anzahl: 12.345";
-    QTest::newRow("millions") << 1234567.0 << "Anzahl: 1.234.567";
+    QTest::newRow("none") << 0.0 << false << "Anzahl: 0";
+    QTest::newRow("small") << 7.0 << false << "Anzahl: 7";
+    QTest::newRow("thousands") << 12345.0 << false << "Anzahl: 12.345";
+    QTest::newRow("millions") << 1234567.0 << false << "Anzahl: 1.234.567";
+    QTest::newRow("more than") << 10000.0 << true << "Anzahl: > 10.000";
 }
 
 void TestGridFooter::summaryText()
 {
     QFETCH(double, value);
+    QFETCH(bool, moreThan);
     QFETCH(QString, text);
-    QCOMPARE(SummaryText({QStringLiteral("X"), TGridSummaryKind::Count, CountFormat}, value), text);
+    QCOMPARE(SummaryText({QStringLiteral("X"), TGridSummaryKind::Count, CountFormat}, value, moreThan), text);
 }
 
 void TestGridFooter::footerCountsTheRowsInTheDatabase()
@@ -87,14 +93,19 @@ void TestGridFooter::footerCountsTheRowsInTheDatabase()
     view->CreateAllColumns();
     view->DataController()->SetGridModeByRecordLimit(1000);
     QVERIFY(view->GridMode());
+    // Grid mode: first the limit that switched it on; the rows are counted
+    // on a worker thread and come once the event loop runs.
+    QCOMPARE(view->FooterText("NAME"), QString("Anzahl: > 1.000"));
+    QVERIFY(view->FooterCounting());
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     QVERIFY(view->Footer()->isVisible());
     QCOMPARE(view->Footer()->width(), view->width());
-    QCOMPARE(view->FooterText("NAME"), QString("Anzahl: 5.000"));
+    QTRY_COMPARE(view->FooterText("NAME"), QString("Anzahl: 5.000"));
     QCOMPARE(view->FooterText("ID"), QString());
     QVERIFY(!table.AllFetched());
 
+    // Rows posted and deleted here count at once, committed or not.
     table.Append();
     table.FieldByName("ID")->SetAsInteger(rows + 1);
     table.FieldByName("NAME")->SetAsString("Neu");
@@ -108,16 +119,104 @@ void TestGridFooter::footerCountsTheRowsInTheDatabase()
     table.Delete();
     QCOMPARE(view->FooterText("NAME"), QString("Anzahl: 4.999"));
     QVERIFY(!table.AllFetched());
+    db.Transaction()->CommitRetaining();
+    QCOMPARE(view->FooterText("NAME"), QString("Anzahl: 4.999"));
 
     // Rows written by someone else show after a refresh.
-    IBSQL::Exec(db.Transaction(), "delete from T_NUM where ID > 4000");
+    auto other = db.Connect();
+    IBTransaction otherTr;
+    otherTr.SetDefaultDatabase(other.get());
+    IBSQL::Exec(&otherTr, "delete from T_NUM where ID > 4000");
+    otherTr.Commit();
     QCOMPARE(view->FooterText("NAME"), QString("Anzahl: 4.999"));
     table.Refresh();
-    QCOMPARE(view->FooterText("NAME"), QString("Anzahl: 3.998"));
+    QCOMPARE(view->FooterText("NAME"), QString("Anzahl: > 1.000"));
+    QTRY_COMPARE(view->FooterText("NAME"), QString("Anzahl: 3.998"));
     QVERIFY(!table.AllFetched());
 
     table.Close();
     QCOMPARE(view->FooterText("NAME"), QString());
+    QVERIFY(!view->FooterCounting());
+}
+
+// A view over T_NUM in grid mode with a limit of 1000 and a count footer.
+struct CountedGrid {
+    explicit CountedGrid(IBTable* table) : source(table)
+    {
+        view->setObjectName(QStringLiteral("Grid1View"));
+        view->SetDataSource(&source);
+        view->FooterSummaryItems = {{QStringLiteral("NAME"), TGridSummaryKind::Count, CountFormat}};
+        view->SummariesChanged();
+        grid.AddLevel(view);
+        table->Open();
+        view->CreateAllColumns();
+        view->DataController()->SetGridModeByRecordLimit(1000);
+    }
+    TDataSource source;
+    TGrid grid;
+    TGridTableView* view = new TGridTableView;
+};
+
+void TestGridFooter::footerCountsTheSourceAsReopened()
+{
+    KcTest::TestDatabase db;
+    CreateNumberedTable(db.Transaction(), 5000);
+    IBTable table;
+    table.Database = db.Database();
+    table.TableName = "T_NUM";
+    CountedGrid g(&table);
+    QCOMPARE(g.view->FooterText("NAME"), QString("Anzahl: > 1.000"));
+    QVERIFY(g.view->FooterCounting());
+
+    // Filtered anew while the first count runs: the first count's answer
+    // never shows.
+    table.Close();
+    table.Filter = "ID <= 3000";
+    table.Filtered = true;
+    table.Open();
+    QVERIFY(g.view->GridMode());
+    QCOMPARE(g.view->FooterText("NAME"), QString("Anzahl: > 1.000"));
+    QTRY_COMPARE(g.view->FooterText("NAME"), QString("Anzahl: 3.000"));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(g.view->FooterText("NAME"), QString("Anzahl: 3.000"));
+
+    // Grid mode off and on again: counted here, then beside once more.
+    g.view->SetGridMode(false, 0);
+    QCOMPARE(g.view->FooterText("NAME"), QString("Anzahl: 3.000"));
+    QVERIFY(!g.view->FooterCounting());
+    g.view->SetGridMode(true, 1000);
+    QCOMPARE(g.view->FooterText("NAME"), QString("Anzahl: > 1.000"));
+    QTRY_COMPARE(g.view->FooterText("NAME"), QString("Anzahl: 3.000"));
+
+    // Out of grid mode the rows held are counted as they come.
+    table.Filter = "ID <= 10";
+    table.Close();
+    table.Open();
+    g.view->DataController()->SetGridModeByRecordLimit(1000);
+    QVERIFY(!g.view->GridMode());
+    QCOMPARE(g.view->FooterText("NAME"), QString("Anzahl: 10"));
+    QVERIFY(!g.view->FooterCounting());
+}
+
+void TestGridFooter::viewGoesWhileCounting()
+{
+    KcTest::TestDatabase db;
+    CreateNumberedTable(db.Transaction(), 3000);
+    IBTable table;
+    table.Database = db.Database();
+    table.TableName = "T_NUM";
+    {
+        CountedGrid g(&table);
+        QCOMPARE(g.view->FooterText("NAME"), QString("Anzahl: > 1.000"));
+        QVERIFY(g.view->FooterCounting());
+    }
+    // The answer finds no view; the dataset and its connection go on.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QVERIFY(table.Active());
+    table.Last();
+    QCOMPARE(table.RecNo(), 3000);
 }
 
 void TestGridFooter::groupRowsShowTheirCount()
