@@ -336,6 +336,14 @@ void TRtfReader::Place(int depth)
         OpenTable();
 }
 
+// Whether two places are in the same frame and, in a table, the same cell.
+bool SameCell(const QTextCursor& a, const QTextCursor& b)
+{
+    if (a.currentFrame() != b.currentFrame() || a.currentTable() != b.currentTable())
+        return false;
+    return !a.currentTable() || a.currentTable()->cellAt(a) == b.currentTable()->cellAt(b);
+}
+
 void TRtfReader::OpenTable()
 {
     // An empty paragraph just begun gives way to the table: a table follows
@@ -343,8 +351,7 @@ void TRtfReader::OpenTable()
     // its empty paragraph, which comes before a table there).
     if (m_cursor.atBlockStart() && m_cursor.block().length() <= 1) {
         QTextCursor before(m_cursor);
-        if (before.movePosition(QTextCursor::PreviousBlock) && before.currentFrame() == m_cursor.currentFrame()
-            && !before.currentTable() == !m_cursor.currentTable())
+        if (before.movePosition(QTextCursor::PreviousBlock) && SameCell(before, m_cursor))
             m_cursor.deletePreviousChar();
     }
     QTextTableFormat format;
@@ -845,7 +852,7 @@ QString TRtfReader::Read()
         Place(0);
     } else if (m_ended && m_cursor.block().text().isEmpty() && m_doc->blockCount() > 1
                && m_cursor.atBlockStart() && m_cursor.block().previous().isValid()
-               && QTextCursor(m_cursor.block().previous()).currentFrame() == m_cursor.currentFrame()) {
+               && SameCell(QTextCursor(m_cursor.block().previous()), m_cursor)) {
         // The mark that ends the last paragraph makes no paragraph of its own.
         m_cursor.deletePreviousChar();
     } else {
