@@ -25,6 +25,7 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/Global_ViewLayout.h"
+#include "toolkit/richtext/Global_RichEdit.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -40,6 +41,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -332,6 +335,11 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
         if (TDBBinding::Of(combo))
             data << combo;
     TranslateFormExcept(this, data);
+
+    // The note's formatting toolbar (its texts are translated as it is made).
+    auto* note = ui.EditNOTICE;
+    BarMemo = CreateRichEditToolBar(note, ui.TabNotice);
+    ui.NoticeLayout->insertWidget(0, BarMemo);
 }
 
 TAD_AddressEdit_Form::~TAD_AddressEdit_Form() = default;
@@ -554,6 +562,10 @@ void TAD_AddressEdit_Form::SetReadOnlyMode()
         TGlobal_Layout_Form::DisableAllFields(tab);
     BitBtnFIRNAM->setEnabled(false);
     findChild<QPushButton*>(QStringLiteral("ButtonAttribute"))->setEnabled(false);
+    // Of the note's toolbar only copying is left.
+    for (QAction* action : BarMemo->findChildren<QAction*>())
+        action->setEnabled(action->objectName() == QLatin1String("MemoCopy"));
+    BarMemo->findChild<QToolButton*>(QStringLiteral("MemoFormat"))->setEnabled(false);
 }
 
 void TAD_AddressEdit_Form::EditRow()
