@@ -25,6 +25,7 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/Global_ViewLayout.h"
+#include "toolkit/info/Global_Info.h"
 #include "toolkit/richtext/Global_RichEdit.h"
 
 #include <QBoxLayout>
@@ -98,7 +99,6 @@ const TPendingItem PendingItems[] = {
     {"Adresse in Zwischenablage kopieren", false, false},
     {"Adresse in Kampagne einfügen", false, false},
     {"Adresse in Sammelmappe einfügen", false, false},
-    {"Notizen/Bilder", true, true},
     {"Attribute", true, true},
     {"Mitarbeiter/Organigramm", true, true},
     {"Historie", true, true},
@@ -361,6 +361,14 @@ void TAD_AddressEdit_Form::CreatePopups()
     for (const TPendingItem& item : PendingItems)
         connect(PopupItem(U(item.Caption)), &QAction::triggered, this,
                 Guarded([this, item] { NotYetAvailable(item.SaveFirst, item.OpensWindow); }));
+    connect(PopupItem(QStringLiteral("Notizen/Bilder")), &QAction::triggered, this, Guarded([this] {
+        if (!CurrentRow() || !SaveAddress())
+            return;
+        ShowInfoWindow(this, QStringLiteral("T_AD00003"), QStringLiteral("T_AD00002"), QStringLiteral("ADRNUM"),
+                       FieldText("ADRNUM").toInt());
+        // The editor's own result is left to its closing.
+        LastDialogResult = DialogResult::Cancelled;
+    }));
     ActionNewPerson = PopupItem(QStringLiteral("Neuer Mitarbeiter"));
     connect(ActionNewPerson, &QAction::triggered, this, Guarded(this, &TAD_AddressEdit_Form::NewPersonClick));
     ActionParent = PopupItem(U("Übergeordnete Adresse zeigen"));
