@@ -656,10 +656,6 @@ void TRtfReader::Word(QStringView word, bool hasParam, int param)
         m_paragraph.List = QTextListFormat::ListLowerRoman;
     } else if (word == QLatin1String("pnucrm")) {
         m_paragraph.List = QTextListFormat::ListUpperRoman;
-    } else if (word == QLatin1String("ls")) {
-        m_paragraph.ListOverride = std::max(0, param);
-    } else if (word == QLatin1String("ilvl")) {
-        m_paragraph.Level = std::clamp(param, 0, 8);
     } else if (OneOf(word, {"fldrslt", "nesttableprops", "shppict", "shptxt"})) {
         // The shown result of a field, the row of a nested table, a picture
         // in the newer form: as visible as the group around them.
@@ -678,6 +674,10 @@ void TRtfReader::Word(QStringView word, bool hasParam, int param)
     } else if (g.Destination != TDestination::Text) {
         // Paragraphs, cells and formatting of groups that show no text.
         return;
+    } else if (word == QLatin1String("ls")) {
+        m_paragraph.ListOverride = std::max(0, param);
+    } else if (word == QLatin1String("ilvl")) {
+        m_paragraph.Level = std::clamp(param, 0, 8);
     } else if (OneOf(word, {"par", "sect", "page"})) {
         EndParagraph(false);
     } else if (word == QLatin1String("cell")) {
