@@ -344,6 +344,20 @@ bool SameCell(const QTextCursor& a, const QTextCursor& b)
     return !a.currentTable() || a.currentTable()->cellAt(a) == b.currentTable()->cellAt(b);
 }
 
+// Removes the empty paragraph the cursor stands at the start of: the
+// paragraph before keeps its own alignment and list (taking away the mark
+// between them would give it those of the removed one).
+void RemoveEmptyBlock(QTextCursor& cursor)
+{
+    const QTextBlock previous = cursor.block().previous();
+    const QTextBlockFormat format = previous.blockFormat();
+    QTextList* list = previous.textList();
+    cursor.deletePreviousChar();
+    cursor.setBlockFormat(format);
+    if (list && cursor.block().textList() != list)
+        list->add(cursor.block());
+}
+
 void TRtfReader::OpenTable()
 {
     // An empty paragraph just begun gives way to the table: a table follows
@@ -352,7 +366,7 @@ void TRtfReader::OpenTable()
     if (m_cursor.atBlockStart() && m_cursor.block().length() <= 1) {
         QTextCursor before(m_cursor);
         if (before.movePosition(QTextCursor::PreviousBlock) && SameCell(before, m_cursor))
-            m_cursor.deletePreviousChar();
+            RemoveEmptyBlock(m_cursor);
     }
     QTextTableFormat format;
     format.setBorder(1);
@@ -854,7 +868,7 @@ QString TRtfReader::Read()
                && m_cursor.atBlockStart() && m_cursor.block().previous().isValid()
                && SameCell(QTextCursor(m_cursor.block().previous()), m_cursor)) {
         // The mark that ends the last paragraph makes no paragraph of its own.
-        m_cursor.deletePreviousChar();
+        RemoveEmptyBlock(m_cursor);
     } else {
         EndParagraph(true);
     }

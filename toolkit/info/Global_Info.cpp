@@ -2,6 +2,7 @@
 
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
+#include "core/layout/Global_Layout.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "data/connection/Global_DBFunctions.h"
@@ -154,6 +155,7 @@ TGlobal_Info_Form::TGlobal_Info_Form(QWidget* parent) : QDialog(parent)
     // save-on-change message, before a new or deleted record and on closing.
     TDBBinding::Bind(EditMemo, DataSourceMemo, QStringLiteral("MEMTXT"));
     TDBBinding::Bind(EditPict, DataSourcePict, QStringLiteral("PICTUR"));
+    TGlobal_Layout_Form::SetFormStyle(this);
 }
 
 TGlobal_Info_Form::~TGlobal_Info_Form()
@@ -172,6 +174,19 @@ void TGlobal_Info_Form::OpenTable(IBTable* iTable, const QString& iTableName)
                      + QString::number(iActiveKeyValue);
     iTable->Filtered = true;
     Global_DBFunctions_Form->IBOpenTable(iTable);
+    // The lists' captions; of the notes only the name is shown.
+    static const char* const labels[][2] = {{"MEMNUM", "Nummer"}, {"MEMBEZ", "Bezeichnung"}, {"MEMDAT", "Datum"},
+                                            {"PICNUM", "Nummer"}, {"PICBEZ", "Bezeichnung"}, {"PICDAT", "Datum"}};
+    for (const auto& label : labels)
+        if (TField* f = iTable->FindField(QLatin1String(label[0])))
+            f->DisplayLabel = TranslateText(QString::fromUtf8(label[1]));
+    if (iTable == T_Memo) {
+        GridMemo->setColumnHidden(1, true);
+        GridMemo->setColumnHidden(2, true);
+    } else {
+        GridPict->setColumnWidth(0, 40);
+        GridPict->setColumnWidth(1, 100);
+    }
 }
 
 bool TGlobal_Info_Form::LoadInfo(const QString& iMemoTable, const QString& iPictTable, const QString& iKeyField,

@@ -355,6 +355,10 @@ void TestRichText::roundTrip_data()
                              "<td><b>y</b></td></tr><tr><td>z</td><td></td></tr></table></td></tr>"
                              "<tr><td>ä</td><td>€</td></tr></table><p>Ende</p>");
     QTest::newRow("table first") << "<table><tr><td>1</td><td>2</td></tr></table>";
+    QTest::newRow("empty list item last") << "<p>Termin</p><ul><li></li></ul>";
+    QTest::newRow("formatted paragraphs before tables")
+        << "<p align='center'>Mitte</p><table><tr><td>1</td></tr></table><ol><li>eins</li></ol>"
+           "<table><tr><td><p align='right'>r</p><table><tr><td>x</td></tr></table></td></tr></table>";
 }
 
 void TestRichText::roundTrip()
