@@ -16,6 +16,7 @@
 #include "toolkit/filter/Global_FilterRegistry.h"
 #include "toolkit/print/Global_Print.h"
 #include "toolkit/edit/Global_Select.h"
+#include "toolkit/richtext/Global_RichEdit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -76,6 +77,10 @@ void RegisterToolkitSubsystem()
     RegisterServiceModule(QStringLiteral("TGlobal_Print_Form"), [] {
         Global_Print_Form = new TGlobal_Print_Form();
         return Global_Print_Form;
+    });
+    RegisterServiceModule(QStringLiteral("TGlobal_RichEdit_Form"), [] {
+        Global_RichEdit_Form = new TGlobal_RichEdit_Form();
+        return Global_RichEdit_Form;
     });
     RegisterServiceModule(QStringLiteral("TGlobal_Export_Form"), [] {
         Global_Export_Form = new TGlobal_Export_Form();

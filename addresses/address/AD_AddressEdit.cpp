@@ -25,6 +25,8 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/Global_ViewLayout.h"
+#include "toolkit/info/Global_Info.h"
+#include "toolkit/richtext/Global_RichEdit.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -40,6 +42,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -95,7 +99,6 @@ const TPendingItem PendingItems[] = {
     {"Adresse in Zwischenablage kopieren", false, false},
     {"Adresse in Kampagne einfügen", false, false},
     {"Adresse in Sammelmappe einfügen", false, false},
-    {"Notizen/Bilder", true, true},
     {"Attribute", true, true},
     {"Mitarbeiter/Organigramm", true, true},
     {"Historie", true, true},
@@ -332,6 +335,11 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
         if (TDBBinding::Of(combo))
             data << combo;
     TranslateFormExcept(this, data);
+
+    // The note's formatting toolbar (its texts are translated as it is made).
+    auto* note = ui.EditNOTICE;
+    BarMemo = CreateRichEditToolBar(note, ui.TabNotice);
+    ui.NoticeLayout->insertWidget(0, BarMemo);
 }
 
 TAD_AddressEdit_Form::~TAD_AddressEdit_Form() = default;
@@ -353,6 +361,14 @@ void TAD_AddressEdit_Form::CreatePopups()
     for (const TPendingItem& item : PendingItems)
         connect(PopupItem(U(item.Caption)), &QAction::triggered, this,
                 Guarded([this, item] { NotYetAvailable(item.SaveFirst, item.OpensWindow); }));
+    connect(PopupItem(QStringLiteral("Notizen/Bilder")), &QAction::triggered, this, Guarded([this] {
+        if (!CurrentRow() || !SaveAddress())
+            return;
+        ShowInfoWindow(this, QStringLiteral("T_AD00003"), QStringLiteral("T_AD00002"), QStringLiteral("ADRNUM"),
+                       FieldText("ADRNUM").toInt());
+        // The editor's own result is left to its closing.
+        LastDialogResult = DialogResult::Cancelled;
+    }));
     ActionNewPerson = PopupItem(QStringLiteral("Neuer Mitarbeiter"));
     connect(ActionNewPerson, &QAction::triggered, this, Guarded(this, &TAD_AddressEdit_Form::NewPersonClick));
     ActionParent = PopupItem(U("Übergeordnete Adresse zeigen"));
@@ -554,6 +570,10 @@ void TAD_AddressEdit_Form::SetReadOnlyMode()
         TGlobal_Layout_Form::DisableAllFields(tab);
     BitBtnFIRNAM->setEnabled(false);
     findChild<QPushButton*>(QStringLiteral("ButtonAttribute"))->setEnabled(false);
+    // Of the note's toolbar only copying is left.
+    for (QAction* action : BarMemo->findChildren<QAction*>())
+        action->setEnabled(action->objectName() == QLatin1String("MemoCopy"));
+    BarMemo->findChild<QToolButton*>(QStringLiteral("MemoFormat"))->setEnabled(false);
 }
 
 void TAD_AddressEdit_Form::EditRow()

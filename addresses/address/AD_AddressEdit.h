@@ -25,6 +25,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class QToolBar;
 class QToolButton;
 class TDataSource;
 class TGridTableView;
@@ -75,6 +76,7 @@ public:
     QWidget* TabAttribute = nullptr;
     QWidget* TabPrint = nullptr;
     QTabWidget* PageControlMemo = nullptr;
+    QToolBar* BarMemo = nullptr; // the note's formatting toolbar
     QPushButton* ButtonOK = nullptr;
     QPushButton* ButtonCancel = nullptr;
     QLineEdit* EditFIRNAM = nullptr;

@@ -26,6 +26,7 @@
 #include "platform/ib/IBLongWork.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"
+#include "toolkit/info/Global_Info.h"
 #include "toolkit/edit/Global_EditFields.h"
 #include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/print/Global_Export.h"
@@ -843,8 +844,11 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
         }
     } else if (iItem == QLatin1String("MenuNewPerson")) {
         NewPerson();
+    } else if (iItem == QLatin1String("MenuNotes")) {
+        ShowInfoWindow(this, QStringLiteral("T_AD00003"), QStringLiteral("T_AD00002"), QStringLiteral("ADRNUM"),
+                       T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
     } else {
-        // Notes and pictures, attributes, persons, history, contacts, offers
+        // Attributes, persons, history, contacts, offers
         // and invoices, turnover, projects, collections and the new contact,
         // appointment, to-do and document belong to windows still to come.
         ShowNotAvailable();

@@ -3,6 +3,7 @@
 
 #include "core/util/Global_Input.h"
 #include "platform/ib/SqlText.h"
+#include "platform/richtext/RichText.h"
 
 #include <QLineEdit>
 
@@ -15,6 +16,21 @@ namespace {
 QString Containing(const QString& iColumn, const QString& iQuoted)
 {
     return QStringLiteral(" or (") + iColumn + QStringLiteral(" containing ") + iQuoted + QStringLiteral(")");
+}
+
+// The same for a column of rich text: the word also as the RTF writer
+// stores letters beyond ASCII (Ä as \'c4).
+QString ContainingRichText(const QString& iColumn, const QString& iText)
+{
+    QString group;
+    for (const QString& form : RtfSearchForms(iText)) {
+        // An escaped form too long for one literal is left out; the text as
+        // typed is always looked for.
+        if (form != iText && QString(form).replace(QLatin1Char('\''), QStringLiteral("''")).size() > IBMaxLiteralChars)
+            continue;
+        group += Containing(iColumn, IBQuotedStr(form));
+    }
+    return group;
 }
 
 QString NameLike(const QString& iColumn, const QString& iPattern)
@@ -41,7 +57,7 @@ QString AddressSearchGroup(const QString& iText, const TAddressSearchOptions& iO
     if (iOptions.STELLE)
         group += Containing(QStringLiteral("STELLE"), quoted);
     if (iOptions.NOTICE)
-        group += Containing(QStringLiteral("NOTICE"), quoted);
+        group += ContainingRichText(QStringLiteral("NOTICE"), iText);
     if (iOptions.TAPNUM)
         group += Containing(QStringLiteral("TAPNUM"), quoted);
     if (iOptions.ORTTXT)

@@ -5,8 +5,13 @@
 //
 // A text that does not start with "{\rtf" is plain text (old notes, values
 // typed elsewhere) and is taken as it is. Malformed RTF (unbalanced braces,
-// cut off) gives as much text as can be read.
+// cut off) gives as much text as can be read. The reader follows what word
+// processors write: code pages (\ansicpg, the fonts' character sets), \uN
+// with \ucN, lists of the list tables, field results, tables (nested ones
+// too), PNG, JPEG and bitmap pictures; headers, footers, notes and unknown
+// destinations are passed over.
 #include <QString>
+#include <QStringList>
 
 class QByteArray;
 class QTextDocument;
@@ -22,8 +27,15 @@ void RtfToDocument(const QByteArray& rtf, QTextDocument* document);
 // tab; a text that is not RTF comes back as it is.
 QString RtfPlainText(const QString& rtf);
 
-// The document as RTF 1: font and colour tables, paragraphs with alignment
-// and bullets or numbers, bold, italic, underline, strike-out, size and
-// colour; characters beyond ASCII as they are (the text is Unicode), so that
-// a search in the database finds words with umlauts.
+// The document as RTF 1 as word processors read it: font and colour
+// tables, paragraphs with alignment and bullets or numbers, bold, italic,
+// underline, strike-out, size and colour, tables (also nested ones) and
+// pictures (PNG or JPEG). Characters beyond ASCII are written as \'hh of code
+// page 1252 or as \uN.
 QString DocumentToRtf(const QTextDocument* document);
+
+// The ways a searched word may stand in a stored rich text: as it is, and,
+// when it has characters beyond ASCII, as DocumentToRtf writes it (in the
+// cases a word is usually typed in). A search through an RTF column looks
+// for any of them.
+QStringList RtfSearchForms(const QString& word);

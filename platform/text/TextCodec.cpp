@@ -25,3 +25,32 @@ QString DecodeWithoutMark(const QByteArray& bytes)
     const QString text = utf8.decode(bytes);
     return utf8.hasError() ? DecodeWindows1252(bytes) : text;
 }
+
+int Windows1252Byte(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (int b = 0x80; b <= 0x9F; ++b)
+        if (Windows1252Char(uchar(b)) == c)
+            return b;
+    return -1;
+}
+
+QString DecodeCodePage(const QByteArray& bytes, int codePage)
+{
+    if (codePage == 0 || codePage == 1252)
+        return DecodeWindows1252(bytes);
+    QByteArray name;
+    if (codePage == 65001)
+        name = "UTF-8";
+    else if (codePage == 10000)
+        name = "macintosh";
+    else if (codePage == 874 || (codePage >= 932 && codePage <= 950) || (codePage >= 1250 && codePage <= 1258))
+        name = "windows-" + QByteArray::number(codePage);
+    else
+        name = "cp" + QByteArray::number(codePage);
+    QStringDecoder decoder(name.constData());
+    if (!decoder.isValid())
+        return DecodeWindows1252(bytes);
+    return decoder.decode(bytes);
+}

@@ -34,6 +34,7 @@
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBQuery.h"
 #include "toolkit/ToolkitRegistration.h"
+#include "toolkit/richtext/Global_RichEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,6 +47,11 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -98,6 +104,8 @@ private slots:
     void typedChangeIsSavedOnClose_data();
     void typedChangeIsSavedOnClose();
     void typedNoteIsStoredAsRichTextAndFound();
+    void noteToolbarFormatsTheStoredNote_data();
+    void noteToolbarFormatsTheStoredNote();
     void refusedSaveKeepsTheDialogOpen_data();
     void refusedSaveKeepsTheDialogOpen();
     void sameFieldChangedElsewhereIsAskedFor_data();
@@ -244,6 +252,77 @@ void TestAddressEdit::typedNoteIsStoredAsRichTextAndFound()
     tr.SetDefaultDatabase(m_other.get());
     const QString sql = QStringLiteral("select count(*) from T_AD00001 where MANDAT = 1 and ADRNUM = :A");
     QCOMPARE(IBSQL::SelectValue(&tr, sql + AddressSearchFilterWords(QString::fromUtf8("messestand, termin, müller"), options),
+                                {{QStringLiteral("A"), adrnum}})
+                 .toInt(),
+             1);
+}
+
+void TestAddressEdit::noteToolbarFormatsTheStoredNote_data()
+{
+    QTest::addColumn<QString>("action"); // of the note's toolbar, on the word "Messestand"
+    QTest::addColumn<QString>("look");   // the word's look in the stored note
+    QTest::newRow("bold") << "MemoBold" << "b";
+    QTest::newRow("italic") << "MemoItalic" << "i";
+    QTest::newRow("underline") << "MemoUnderline" << "u";
+    QTest::newRow("centred") << "MemoCenter" << "centre";
+    QTest::newRow("bullets") << "MemoNumbers" << "bullet";
+}
+
+void TestAddressEdit::noteToolbarFormatsTheStoredNote()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, look);
+    TGlobal_RichEdit_Form service;
+    Global_RichEdit_Form = &service;
+    const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(adrnum, -1, false));
+    QVERIFY(ShowActive(form));
+    form.PageControl->setCurrentWidget(form.TabMore);
+    form.PageControlMemo->setCurrentIndex(0);
+    auto* bar = form.findChild<QToolBar*>(QStringLiteral("BarMemo"));
+    QVERIFY(bar && bar->isVisible());
+    for (const char* name : {"MemoUndo", "MemoCut", "MemoCopy", "MemoPaste", "MemoClear", "MemoFont", "MemoColor",
+                             "MemoBold", "MemoUnderline", "MemoItalic", "MemoLeft", "MemoCenter", "MemoRight",
+                             "MemoNumbers"})
+        QVERIFY2(bar->findChild<QAction*>(QLatin1String(name)), name);
+    QCOMPARE(bar->findChild<QAction*>(QStringLiteral("MemoBold"))->text(), QStringLiteral("Fett"));
+
+    auto* note = form.findChild<TDBRichEdit*>(QStringLiteral("EditNOTICE"));
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("Termin am Messestand"));
+    note->setTextCursor(note->document()->find(QStringLiteral("Messestand")));
+    bar->findChild<QAction*>(action)->trigger();
+    QTest::keyClick(&form, Qt::Key_F8);
+    QCOMPARE(LastDialogResult, int(DialogResult::OK));
+
+    const QString stored = Committed(adrnum, QStringLiteral("NOTICE")).toString();
+    QVERIFY2(stored.startsWith(QStringLiteral("{\\rtf1")), qPrintable(stored));
+    QTextDocument back;
+    RtfToDocument(stored, &back);
+    QCOMPARE(back.toPlainText(), QStringLiteral("Termin am Messestand"));
+    const QTextCursor word = back.find(QStringLiteral("Messestand"));
+    const QTextCursor other = back.find(QStringLiteral("Termin"));
+    if (look == QLatin1String("b")) {
+        QVERIFY(stored.contains(QStringLiteral("\\b Messestand")));
+        QVERIFY(word.charFormat().fontWeight() > QFont::Normal && other.charFormat().fontWeight() <= QFont::Normal);
+    } else if (look == QLatin1String("i")) {
+        QVERIFY(word.charFormat().fontItalic() && !other.charFormat().fontItalic());
+    } else if (look == QLatin1String("u")) {
+        QVERIFY(word.charFormat().fontUnderline() && !other.charFormat().fontUnderline());
+    } else if (look == QLatin1String("centre")) {
+        QVERIFY(word.block().blockFormat().alignment() & Qt::AlignHCenter);
+    } else {
+        QVERIFY(word.block().textList());
+        QCOMPARE(word.block().textList()->format().style(), QTextListFormat::ListDisc);
+    }
+    // The note search ("Standardnotiz in Suche einbeziehen") finds the word.
+    TAddressSearchOptions options;
+    options.NOTICE = true;
+    IBTransaction tr;
+    tr.SetDefaultDatabase(m_other.get());
+    const QString sql = QStringLiteral("select count(*) from T_AD00001 where MANDAT = 1 and ADRNUM = :A");
+    QCOMPARE(IBSQL::SelectValue(&tr, sql + AddressSearchFilterWords(QStringLiteral("messestand"), options),
                                 {{QStringLiteral("A"), adrnum}})
                  .toInt(),
              1);
@@ -720,6 +799,9 @@ void TestAddressEdit::readOnlyDisablesFieldsAndWritesNothing()
     for (const char* name : {"EditNACNAM", "EditFIRNAM", "EditTEL_01", "EditANREDE", "EditPRIVAT", "EditGEBTAG",
                              "EditBEWERT", "EditNOTICE", "EditKONZER", "CheckBoxHAUADR"})
         QVERIFY2(!form.findChild<QWidget*>(QLatin1String(name))->isEnabled(), name);
+    // the note's toolbar offers copying only
+    QVERIFY(!form.findChild<QAction*>(QStringLiteral("MemoBold"))->isEnabled());
+    QVERIFY(form.findChild<QAction*>(QStringLiteral("MemoCopy"))->isEnabled());
     QTest::keyClick(form.EditFIRNAM, Qt::Key_Delete);
     form.findChild<QToolButton*>(QStringLiteral("BitBtnFon3"))->click();
     form.FonPopup->hide();

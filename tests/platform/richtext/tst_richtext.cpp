@@ -18,6 +18,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
+#include <QImage>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -28,6 +31,37 @@ const QString Head = QStringLiteral(
     "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
     "{\\stylesheet{\\s0 Normal;}}{\\info{\\author Jemand}}"
     "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\lang1031\\f0\\fs20 ");
+
+// A red PNG picture of 2 x 2 pixels.
+const char* const RedPng = "89504e470d0a1a0a0000000d4948445200000002000000020802000000fdd49a730000001049444154789c63f8cf"
+                           "c000440c100a001fee03fd8b5f14d40000000049454e44ae426082";
+
+// The start of a document as a word processor writes it: code page, fonts
+// with character sets, colours, styles, list tables, settings.
+QString WordHead(const QString& codePage = QStringLiteral("1252"))
+{
+    return QStringLiteral(
+               "{\\rtf1\\adeflang1025\\ansi\\ansicpg%1\\uc1\\adeff0\\deff0\\stshfdbch0\\deflang1031\\deflangfe1031"
+               "{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2{\\*\\panose 02020603050405020304}Times New Roman;}"
+               "{\\f1\\fswiss\\fcharset238\\fprq2 Arial CE;}{\\f2\\fnil\\fcharset2\\fprq2 Symbol;}"
+               "{\\f3\\fnil\\fcharset128 MS Mincho{\\*\\falt \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9};}}\r\n"
+               "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\r\n"
+               "{\\stylesheet{\\ql \\li0\\ri0\\widctlpar\\f0\\fs24 \\snext0 Normal;}{\\*\\cs10 \\additive Default Paragraph Font;}}\r\n"
+               "{\\*\\listtable{\\list\\listtemplateid1\\listhybrid{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0"
+               "\\levelfollow0\\levelstartat1{\\leveltext\\leveltemplateid67567617\\'01\\u-3913 ?;}{\\levelnumbers;}"
+               "\\f2\\fi-360\\li720}{\\listname ;}\\listid100}"
+               "{\\list\\listtemplateid2{\\listlevel\\levelnfc0\\levelnfcn0\\leveljc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+               "{\\levelnumbers\\'01;}\\fi-360\\li720}{\\listlevel\\levelnfc4\\levelnfcn4\\levelstartat1"
+               "{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}\\fi-360\\li1440}{\\listname ;}\\listid200}}\r\n"
+               "{\\*\\listoverridetable{\\listoverride\\listid100\\listoverridecount0\\ls1}"
+               "{\\listoverride\\listid200\\listoverridecount0\\ls2}}\r\n"
+               "{\\*\\rsidtbl \\rsid1}{\\*\\generator Textverarbeitung 11.0;}{\\info{\\title Brief}{\\author M\\'fcller}}"
+               "\\paperw11906\\paperh16838\\margl1417\\margr1417{\\*\\xmlnstbl {\\xmlns1 http://x}}"
+               "\\viewkind1\\viewscale100 \\fet0\\sectd \\linex0\\endnhere\\sectlinegrid360\\sectdefaultcl "
+               "{\\header \\pard\\plain \\ql Kopfzeile\\par}{\\footer \\pard\\plain \\qc Seite {\\field{\\*\\fldinst  PAGE }"
+               "{\\fldrslt 1}}\\par}{\\*\\pnseclvl1\\pnucrm\\pnstart1\\pnindent720\\pnhang {\\pntxta .}}\r\n")
+        .arg(codePage);
+}
 
 // The format of the last character of the first place the word stands.
 QTextCharFormat FormatOf(const QTextDocument& doc, const QString& word)
@@ -51,9 +85,21 @@ QStringList Describe(const QTextDocument& doc)
 {
     QStringList out;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        out << QStringLiteral("block align=%1 list=%2")
+        // The cells the paragraph stands in, outermost first.
+        QStringList cells;
+        for (QTextTable* t = QTextCursor(b).currentTable(); t;) {
+            const QTextTableCell cell = t->cellAt(b.position());
+            cells.prepend(QStringLiteral("%1,%2 of %3x%4").arg(cell.row()).arg(cell.column()).arg(t->rows()).arg(t->columns()));
+            QTextFrame* parent = t->parentFrame();
+            t = nullptr;
+            for (; parent; parent = parent->parentFrame())
+                if ((t = qobject_cast<QTextTable*>(parent)))
+                    break;
+        }
+        out << QStringLiteral("block align=%1 list=%2 cells=%3")
                    .arg(AlignOf(b))
-                   .arg(b.textList() ? int(b.textList()->format().style()) : 0);
+                   .arg(b.textList() ? int(b.textList()->format().style()) : 0)
+                   .arg(cells.join(QLatin1Char('/')));
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             const QTextCharFormat cf = f.charFormat();
@@ -65,12 +111,59 @@ QStringList Describe(const QTextDocument& doc)
                                      .arg(cf.fontPointSize())
                                      .arg(cf.hasProperty(QTextFormat::ForegroundBrush) ? cf.foreground().color().name()
                                                                                         : QString());
+            if (cf.isImageFormat()) {
+                const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(cf.toImageFormat().name())).userType()
+                                             == QMetaType::QByteArray
+                                         ? QImage::fromData(doc.resource(QTextDocument::ImageResource,
+                                                                         QUrl(cf.toImageFormat().name()))
+                                                                .toByteArray())
+                                         : doc.resource(QTextDocument::ImageResource, QUrl(cf.toImageFormat().name()))
+                                               .value<QImage>();
+                out << QStringLiteral("picture %1x%2 shown %3x%4 pixel %5")
+                           .arg(image.width())
+                           .arg(image.height())
+                           .arg(cf.toImageFormat().width() > 0 ? cf.toImageFormat().width() : image.width())
+                           .arg(cf.toImageFormat().height() > 0 ? cf.toImageFormat().height() : image.height())
+                           .arg(image.isNull() ? QString() : QColor(image.pixel(0, 0)).name());
+                continue;
+            }
             for (QChar c : f.text())
                 out << QString(c) + QLatin1Char(' ') + look;
         }
     }
     return out;
 }
+
+// What a document shows, laid out: paragraphs one a line, a table as
+// [cell|cell/cell|cell] with the cells' contents shown the same way, a
+// picture as #.
+QString ShownParts(QTextFrame::iterator it);
+
+QString ShownTable(QTextTable* table)
+{
+    QStringList rows;
+    for (int r = 0; r < table->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table->columns(); ++c)
+            cells << ShownParts(table->cellAt(r, c).begin());
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return QLatin1Char('[') + rows.join(QLatin1Char('/')) + QLatin1Char(']');
+}
+
+QString ShownParts(QTextFrame::iterator it)
+{
+    QStringList parts;
+    for (; !it.atEnd(); ++it) {
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame()))
+            parts << ShownTable(table);
+        else if (!it.currentFrame())
+            parts << it.currentBlock().text().replace(QChar::ObjectReplacementCharacter, QLatin1Char('#'));
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
+QString Shown(const QTextDocument& doc) { return ShownParts(doc.rootFrame()->begin()); }
 
 } // namespace
 
@@ -86,6 +179,14 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void editorStoresRtfInTextBlob();
+    void readsWordDocument_data();
+    void readsWordDocument();
+    void readsListsOfTheListTable();
+    void readsPictures();
+    void writesCharactersBeyondAscii_data();
+    void writesCharactersBeyondAscii();
+    void picturesAndTablesSurvive();
+    void searchFormsFindStoredWords();
 };
 
 void TestRichText::readsText_data()
@@ -217,6 +318,22 @@ void TestRichText::everyCutOffDocumentIsRead()
         RtfToDocument(cut, &doc);
         QCOMPARE(doc.toPlainText(), RtfPlainText(cut));
     }
+    // The same for a word processor's document with lists, a nested table
+    // and a picture: the same letters either way, whatever the layout.
+    const auto letters = [](QString text) {
+        return text.remove(QRegularExpression(QStringLiteral("[\\n\\t\\x{fffc}]")));
+    };
+    const QString word = WordHead() + "\\pard\\ls2 {\\listtext 1.\\tab}Eins\\par\\pard\\intbl A\\'e4\\cell"
+                                      "\\pard\\intbl\\itap2 {\\field{\\*\\fldinst X}{\\fldrslt B}}\\nestcell"
+                                      "{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}{\\nonesttables\\par}"
+                                      "\\pard\\intbl {\\pict\\pngblip " + QString::fromLatin1(RedPng)
+                       + "}\\u8364?\\cell{\\trowd\\cellx1000\\cellx2000\\row}\\pard Ende\\par}";
+    for (qsizetype n = 0; n <= word.size(); ++n) {
+        const QString cut = word.left(n);
+        QTextDocument doc;
+        RtfToDocument(cut, &doc);
+        QCOMPARE(letters(doc.toPlainText()), letters(RtfPlainText(cut)));
+    }
 }
 
 void TestRichText::roundTrip_data()
@@ -231,6 +348,17 @@ void TestRichText::roundTrip_data()
     QTest::newRow("bullets and numbers") << "<ul><li>eins</li><li>zwei</li></ul><ol><li>erstens</li></ol><p>Ende</p>";
     QTest::newRow("empty paragraphs and tabs") << "<p>a\tb</p><p></p><p>c<br>d</p><p></p>";
     QTest::newRow("empty") << "";
+    QTest::newRow("numbered list") << "<p>Vorher</p><ol><li>eins</li><li>zwei</li><li>drei</li></ol>"
+                                      "<ol type='a'><li>a</li></ol><ol type='I'><li>r</li></ol>";
+    QTest::newRow("nested tables")
+        << QString::fromUtf8("<p>Vorher</p><table border='1'><tr><td>a</td><td><p>über</p><table border='1'><tr><td>x</td>"
+                             "<td><b>y</b></td></tr><tr><td>z</td><td></td></tr></table></td></tr>"
+                             "<tr><td>ä</td><td>€</td></tr></table><p>Ende</p>");
+    QTest::newRow("table first") << "<table><tr><td>1</td><td>2</td></tr></table>";
+    QTest::newRow("empty list item last") << "<p>Termin</p><ul><li></li></ul>";
+    QTest::newRow("formatted paragraphs before tables")
+        << "<p align='center'>Mitte</p><table><tr><td>1</td></tr></table><ol><li>eins</li></ol>"
+           "<table><tr><td><p align='right'>r</p><table><tr><td>x</td></tr></table></td></tr></table>";
 }
 
 void TestRichText::roundTrip()
@@ -240,15 +368,23 @@ void TestRichText::roundTrip()
     source.setHtml(html);
     const QString rtf = DocumentToRtf(&source);
     QVERIFY(rtf.startsWith("{\\rtf1"));
-    // Letters beyond ASCII are written as they are, so that the database's
-    // "containing" finds them in a stored note.
+    // 7-bit text, as RTF is; a word stands whole in one of its search forms,
+    // so that the database's "containing" finds it in a stored note.
+    for (QChar c : rtf)
+        QVERIFY2(c.unicode() < 0x80, qPrintable(rtf));
     for (const QString& word : source.toPlainText().split(QRegularExpression(QStringLiteral("[\\s\\\\{}]+")),
-                                                          Qt::SkipEmptyParts))
-        QVERIFY2(rtf.contains(word), qPrintable(word));
+                                                          Qt::SkipEmptyParts)) {
+        bool found = false;
+        for (const QString& form : RtfSearchForms(word))
+            found = found || rtf.contains(form, Qt::CaseInsensitive);
+        QVERIFY2(found, qPrintable(word));
+    }
     QTextDocument back;
     RtfToDocument(rtf, &back);
     QCOMPARE(Describe(back), Describe(source));
-    QCOMPARE(RtfPlainText(rtf), source.toPlainText());
+    QCOMPARE(Shown(back), Shown(source));
+    if (source.rootFrame()->childFrames().isEmpty()) // the plain text shows tables otherwise
+        QCOMPARE(RtfPlainText(rtf), source.toPlainText());
 }
 
 void TestRichText::editorStoresRtfInTextBlob()
@@ -294,6 +430,204 @@ void TestRichText::editorStoresRtfInTextBlob()
     QVERIFY(FormatOf(back, QString::fromUtf8("Größe")).fontWeight() > QFont::Normal);
     QVERIFY(FormatOf(back, "Notiz").fontWeight() <= QFont::Normal);
     QCOMPARE(Describe(back), Describe(*edit->document()));
+}
+
+void TestRichText::readsWordDocument_data()
+{
+    QTest::addColumn<QString>("rtf");
+    QTest::addColumn<QString>("shown");     // the document, laid out by Shown()
+    QTest::addColumn<QString>("plainText"); // RtfPlainText
+    const QString w = WordHead();
+    QTest::newRow("umlauts in code page 1252")
+        << w + "\\pard\\plain \\ql \\f0\\fs24\\lang1031 Gr\\'fc\\'dfe aus K\\'f6ln\\par }"
+        << QString::fromUtf8("Grüße aus Köln") << QString::fromUtf8("Grüße aus Köln");
+    QTest::newRow("code page 1251") << WordHead("1251") + "\\pard\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par}"
+                                    << QString::fromUtf8("Привет") << QString::fromUtf8("Привет");
+    QTest::newRow("character set of the font") << w + "\\pard {\\f1 \\'b9\\'e6} {\\f0 \\'b9}\\par}"
+                                               << QString::fromUtf8("ąć ¹") << QString::fromUtf8("ąć ¹");
+    QTest::newRow("double-byte code page") << w + "\\pard {\\f3 \\'93\\'fa\\'96\\'7b}\\par}"
+                                           << QString::fromUtf8("日本") << QString::fromUtf8("日本");
+    QTest::newRow("unicode and stand-ins")
+        << w + "\\pard\\uc1\\u8364\\'80 \\u937?{\\uc2\\u26085\\'93\\'fa\\u26412\\'96\\'7b} \\uc0\\u228 x\\par}"
+        << QString::fromUtf8("€ Ω日本 äx") << QString::fromUtf8("€ Ω日本 äx");
+    QTest::newRow("field result shown")
+        << w + "\\pard Siehe {\\field\\flddirty{\\*\\fldinst {\\rtlch HYPERLINK \"http://example.org/\" }{\\*\\datafield 00d0c9}}"
+               "{\\fldrslt {\\cf2\\ul Beispiel}}} und {\\field{\\fldinst DATE}{\\fldrslt 1.1.2020}}\\par}"
+        << "Siehe Beispiel und 1.1.2020" << "Siehe Beispiel und 1.1.2020";
+    QTest::newRow("notes, bookmarks, unknown words")
+        << w + "\\pard Text{\\super\\chftn}{\\footnote\\pard\\plain\\chftn Fussnote}{\\*\\bkmkstart M1}{\\*\\bkmkend M1}"
+               "\\foo12\\barbaz-3 {\\*\\unbekannt {x}y}{\\*\\atnid X}{\\annotation Kommentar} ok\\par}"
+        << "Text ok" << "Text ok";
+    QTest::newRow("table")
+        << w + "\\pard Vorher\\par\r\n\\trowd\\irow0\\trgaph108\\trleft-108\\clbrdrt\\brdrs\\brdrw10 \\cellx2000\\cellx4000"
+               "\\pard\\plain\\ql\\intbl Eins\\cell {\\b Zwei}\\par zwei b\\cell\\pard\\plain\\intbl{\\trowd\\irow0"
+               "\\cellx2000\\cellx4000\\row}\r\n\\trowd\\irow1\\lastrow\\cellx2000\\cellx4000\\pard\\plain\\intbl Drei\\cell"
+               "\\cell\\pard\\plain\\intbl{\\trowd\\irow1\\cellx2000\\cellx4000\\row}\r\n\\pard\\plain Danach\\par}"
+        << "Vorher\n[Eins|Zwei\nzwei b/Drei|]\nDanach" << "Vorher\nEins\tZwei\nzwei b\t\nDrei\t\t\nDanach";
+    QTest::newRow("table without paragraph marks")
+        << "{\\rtf1\\ansi \\trowd\\cellx1000\\cellx2000 A\\cell B\\cell\\row}" << "\n[A|B]\n" << "A\tB\t";
+    QTest::newRow("nested table")
+        << w + "\\trowd\\cellx3000\\cellx6000\\pard\\plain\\ql\\intbl\\itap1 Aussen\\cell"
+               "\\pard\\plain\\ql\\intbl\\itap2 Innen 1\\nestcell\\pard\\plain\\intbl\\itap2 Innen 2\\nestcell"
+               "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par }"
+               "\\pard\\plain\\intbl\\itap2 Innen 3\\nestcell\\pard\\plain\\intbl\\itap2 Innen 4\\nestcell"
+               "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par }"
+               "\\pard\\plain\\ql\\intbl\\itap1 \\cell{\\trowd\\cellx3000\\cellx6000\\row}\\pard\\plain Danach\\par}"
+        << "\n[Aussen|\n[Innen 1|Innen 2/Innen 3|Innen 4]\n]\nDanach"
+        << "Aussen\tInnen 1\tInnen 2\t\nInnen 3\tInnen 4\t\n\t\nDanach";
+    QTest::newRow("pictures")
+        << w + "\\pard A{\\*\\shppict{\\pict{\\*\\picprop\\shplid1025{\\sp{\\sn shapeType}{\\sv 75}}}\\picscalex100"
+               "\\picscaley100\\picw53\\pich53\\picwgoal300\\pichgoal300\\pngblip\\bliptag1{\\*\\blipuid 0a0b}\r\n"
+               + QString::fromLatin1(RedPng) + "}}{\\nonshppict{\\pict\\wmetafile8\\picw53 0100}}B\\par}"
+        << "A#B" << "AB";
+    QTest::newRow("truncated in a table") << w + "\\trowd\\cellx1000\\pard\\intbl Eins\\cell\\pard\\intbl\\itap2 Zw"
+                                          << "\n[Eins|\n[Zw]\n]\n" << "Eins\tZw";
+    QTest::newRow("truncated in a picture") << w + "\\pard Bild {\\pict\\pngblip 89504e47" << "Bild " << "Bild ";
+}
+
+void TestRichText::readsWordDocument()
+{
+    QFETCH(QString, rtf);
+    QFETCH(QString, shown);
+    QFETCH(QString, plainText);
+    QTextDocument doc;
+    RtfToDocument(rtf, &doc);
+    QCOMPARE(Shown(doc), shown);
+    QCOMPARE(RtfPlainText(rtf), plainText);
+    // Written by the program and read again: the same.
+    QTextDocument back;
+    RtfToDocument(DocumentToRtf(&doc), &back);
+    QCOMPARE(Shown(back), shown);
+    QCOMPARE(Describe(back), Describe(doc));
+}
+
+void TestRichText::readsListsOfTheListTable()
+{
+    QTextDocument doc;
+    RtfToDocument(WordHead() + "\\pard\\ls1\\ilvl0 {\\listtext\\pard\\plain\\f2 \\'b7\\tab}Punkt eins\\par\r\n"
+                               "{\\listtext\\pard\\plain\\f2 \\'b7\\tab}Punkt zwei\\par\r\n"
+                               "\\pard\\ls2\\ilvl0 {\\listtext\\pard\\plain 1.\\tab}Erstens\\par\r\n"
+                               "\\pard\\ls2\\ilvl1 {\\listtext\\pard\\plain a.\\tab}Unterpunkt\\par\r\n"
+                               "\\pard\\ls2\\ilvl0 {\\listtext\\pard\\plain 2.\\tab}Zweitens\\par\r\n"
+                               "\\pard\\ls7 {\\listtext 1.\\tab}Ohne Tabelle\\par\r\n"
+                               "\\pard Ende\\par}",
+                  &doc);
+    QCOMPARE(doc.toPlainText(),
+             QString("Punkt eins\nPunkt zwei\nErstens\nUnterpunkt\nZweitens\nOhne Tabelle\nEnde"));
+    QTextList* bullets = BlockOf(doc, "Punkt eins").textList();
+    QVERIFY(bullets);
+    QCOMPARE(bullets->format().style(), QTextListFormat::ListDisc);
+    QCOMPARE(BlockOf(doc, "Punkt zwei").textList(), bullets);
+    QTextList* numbers = BlockOf(doc, "Erstens").textList();
+    QVERIFY(numbers && numbers != bullets);
+    QCOMPARE(numbers->format().style(), QTextListFormat::ListDecimal);
+    QCOMPARE(BlockOf(doc, "Zweitens").textList(), numbers);
+    QCOMPARE(numbers->itemText(BlockOf(doc, "Zweitens")), QString("2."));
+    QTextList* sub = BlockOf(doc, "Unterpunkt").textList();
+    QVERIFY(sub && sub != numbers);
+    QCOMPARE(sub->format().style(), QTextListFormat::ListLowerAlpha);
+    QCOMPARE(sub->format().indent(), 2);
+    QVERIFY(BlockOf(doc, "Ohne Tabelle").textList());
+    QCOMPARE(BlockOf(doc, "Ohne Tabelle").textList()->format().style(), QTextListFormat::ListDecimal);
+    QVERIFY(!BlockOf(doc, "Ende").textList());
+
+    // Written back, the numbers start at 1 in the file and in the editor.
+    const QString rtf = DocumentToRtf(&doc);
+    QVERIFY(rtf.contains("\\pndec\\pnindent360\\pnstart1"));
+    QTextDocument back;
+    RtfToDocument(rtf, &back);
+    QCOMPARE(Describe(back), Describe(doc));
+    QCOMPARE(BlockOf(back, "Erstens").textList()->itemText(BlockOf(back, "Erstens")), QString("1."));
+}
+
+void TestRichText::readsPictures()
+{
+    QTextDocument doc;
+    RtfToDocument(WordHead() + "\\pard A{\\pict\\pngblip\\picw2\\pich2\\picwgoal300\\pichgoal150\\picscalex200 "
+                               + QString::fromLatin1(RedPng) + "}B{\\pict\\jpegblip\\bin4 \xff\xd8\xff\xd9}C\\par}",
+                  &doc);
+    QCOMPARE(doc.toPlainText(), QString("A") + QChar::ObjectReplacementCharacter + "BC"); // no broken JPEG
+    QVERIFY(Describe(doc).contains("picture 2x2 shown 40x10 pixel #ff0000"));
+}
+
+void TestRichText::writesCharactersBeyondAscii_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("umlaut") << QString::fromUtf8("Bär") << "B\\'e4r";
+    QTest::newRow("sharp s, capital umlaut") << QString::fromUtf8("Straße Ü") << "Stra\\'dfe \\'dc";
+    QTest::newRow("euro, quote in code page 1252") << QString::fromUtf8("5 € „x“") << "5 \\'80 \\'84x\\'93";
+    QTest::newRow("beyond code page 1252") << QString::fromUtf8("Ωą") << "\\u937?\\u261?";
+    QTest::newRow("beyond 16 bits") << QString::fromUtf8("😀") << "\\u-10179?\\u-8704?";
+}
+
+void TestRichText::writesCharactersBeyondAscii()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QTextDocument doc;
+    doc.setPlainText(text);
+    const QString rtf = DocumentToRtf(&doc);
+    QVERIFY2(rtf.contains(written), qPrintable(rtf));
+    QVERIFY(rtf.contains("\\uc1"));
+    QCOMPARE(RtfPlainText(rtf), text);
+}
+
+void TestRichText::picturesAndTablesSurvive()
+{
+    // A note with a picture in the text and one in a nested table, as the
+    // program stores it: read and written again, it stays the same.
+    QTextDocument source;
+    source.addResource(QTextDocument::ImageResource, QUrl("bild"), QByteArray::fromHex(RedPng));
+    QImage blue(3, 2, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    source.addResource(QTextDocument::ImageResource, QUrl("blau"), blue);
+    QTextCursor c(&source);
+    c.insertText(QString::fromUtf8("Bild: "));
+    QTextImageFormat picture;
+    picture.setName("bild");
+    picture.setWidth(20);
+    picture.setHeight(20);
+    c.insertImage(picture);
+    c.insertBlock();
+    QTextTable* outer = c.insertTable(2, 2);
+    c.insertText("a");
+    c = outer->cellAt(0, 1).firstCursorPosition();
+    QTextTable* inner = c.insertTable(1, 2);
+    c.insertText(QString::fromUtf8("ü"));
+    c = inner->cellAt(0, 1).firstCursorPosition();
+    QTextImageFormat bluePicture;
+    bluePicture.setName("blau");
+    c.insertImage(bluePicture);
+    c = outer->cellAt(1, 1).firstCursorPosition();
+    c.insertText(QString::fromUtf8("€"));
+    c = outer->lastCursorPosition();
+    c.movePosition(QTextCursor::NextBlock);
+    c.insertText("Ende");
+
+    const QString rtf = DocumentToRtf(&source);
+    QVERIFY(rtf.contains("\\pngblip") && rtf.contains("\\nestcell") && rtf.contains("\\nestrow"));
+    QTextDocument back;
+    RtfToDocument(rtf, &back);
+    QCOMPARE(Shown(back), Shown(source));
+    QCOMPARE(Shown(back), QString::fromUtf8("Bild: #\n\n[a|\n[ü|#]\n/|€]\nEnde"));
+    QCOMPARE(Describe(back), Describe(source));
+    // Stored again, the text does not change any more.
+    QCOMPARE(DocumentToRtf(&back), rtf);
+}
+
+void TestRichText::searchFormsFindStoredWords()
+{
+    QTextDocument doc;
+    doc.setHtml(QString::fromUtf8("<p>Termin mit Herrn <b>Müller</b> in GÖTTINGEN über Grüße</p>"));
+    const QString rtf = DocumentToRtf(&doc);
+    for (const char* word : {"müller", "Müller", "MÜLLER", "göttingen", "Göttingen", "über", "grüße", "termin"}) {
+        bool found = false;
+        for (const QString& form : RtfSearchForms(QString::fromUtf8(word)))
+            found = found || rtf.contains(form, Qt::CaseInsensitive);
+        QVERIFY2(found, word);
+    }
+    QCOMPARE(RtfSearchForms("Termin"), QStringList{"Termin"});
 }
 
 KC_TEST_MAIN(TestRichText)
