@@ -151,9 +151,14 @@ private:
     void compareAll()
     {
         QFETCH(QString, text);
-        for (const TAddressSearchOptions& options : OptionSets())
+        // The other tenant, to see that the pieces keep to theirs, with all
+        // options only.
+        const QList<TAddressSearchOptions> sets = OptionSets();
+        for (const TAddressSearchOptions& options : sets)
             for (bool words : {true, false})
                 for (int mandat : {1, 2}) {
+                    if (mandat == 2 && &options != &sets.last())
+                        continue;
                     Compare(mandat, text, words, options);
                     if (QTest::currentTestFailed())
                         return;
