@@ -35,6 +35,7 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 #include "toolkit/edit/Global_Find.h"
+#include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/Grid.h"
 
