@@ -102,6 +102,13 @@ void BuildDatabase(const QString& fileName, const QStringList& scriptFiles, cons
         }
     }
     tr.EnsureStarted();
+    // The search pieces of the addresses already there (none in the delivered
+    // database; a database built with rows of its own gets them here).
+    if (IBSQL::SelectValue(&tr, QStringLiteral("select count(*) from RDB$PROCEDURES "
+                                               "where RDB$PROCEDURE_NAME = 'P_AD00090B'"))
+            .toInt()
+        > 0)
+        IBSQL::Exec(&tr, QStringLiteral("execute procedure P_AD00090B(null)"));
     IBSQL::Exec(&tr, QStringLiteral("insert into T_SY10000 (VERSIO) values (:V)"),
                 {{QStringLiteral("V"), version}});
     tr.Commit();

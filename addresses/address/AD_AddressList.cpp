@@ -522,7 +522,9 @@ void TAD_AddressList_Form::LoadAddressList()
             Global_Bar_Form->raise();
         }
         try {
-            OpenAddressTable(iADRNUMFilter);
+            OpenAddressTable(iADRNUMFilter,
+                             AddressSearchJoin(MainConnector.Transaction, CurrentMANDAT,
+                                               AddressSearchWords(EditNameFilter->text()), SearchOptions));
             bar.NextStep();
         } catch (const EIBError& e) {
             if (!IBIsCancelled(e))
@@ -543,11 +545,12 @@ void TAD_AddressList_Form::LoadAddressList()
         ShowMessage(TranslateText(QStringLiteral("Die Suche wurde abgebrochen.")));
 }
 
-void TAD_AddressList_Form::OpenAddressTable(const QString& iFilter)
+void TAD_AddressList_Form::OpenAddressTable(const QString& iFilter, const QString& iJoin)
 {
     T_AD00001->Close();
     T_AD00001->SelectColumns = ListColumns();
     T_AD00001->Filtered = false;
+    T_AD00001->Join = iJoin;
     T_AD00001->Filter = iFilter;
     T_AD00001->Filtered = true;
     if (Global_DBFunctions_Form)

@@ -67,7 +67,8 @@ public:
     QString BuildAddressFilter(const QString& iNameFilter) const;
     void LoadAddressList();
     // Opens the address table with a filter and sets the views' grid mode.
-    void OpenAddressTable(const QString& iFilter);
+    // iJoin narrows the rows before the filter (AddressSearchJoin).
+    void OpenAddressTable(const QString& iFilter, const QString& iJoin = QString());
     // Loads when auto-update is on, else closes the list.
     void ReloadOrCloseList();
     // The attribute column: the values of the fields chosen in "Attribute in

@@ -2,13 +2,20 @@
 #include "platform/forms/Guard.h"
 
 #include "core/util/Global_Input.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBSQL.h"
 #include "platform/ib/SqlText.h"
 #include "platform/richtext/RichText.h"
 
 #include <QLineEdit>
-
 #include <QMenu>
 #include <QStringList>
+#include <QVariant>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
 
 namespace {
 
@@ -69,20 +76,221 @@ QString AddressSearchGroup(const QString& iText, const TAddressSearchOptions& iO
     return group + QStringLiteral(")");
 }
 
-QString AddressSearchFilterWords(const QString& iText, const TAddressSearchOptions& iOptions)
+QStringList AddressSearchWords(const QString& iText)
 {
     const QString text = iText.trimmed().replace(QLatin1Char(';'), QLatin1Char(','));
     if (text.isEmpty())
+        return {};
+    QStringList items;
+    for (const QString& item : text.split(QLatin1Char(',')))
+        items << item.trimmed();
+    return items;
+}
+
+QStringList AddressSearchWhole(const QString& iText)
+{
+    return iText.isEmpty() ? QStringList() : QStringList{iText};
+}
+
+QString AddressSearchFilterWords(const QString& iText, const TAddressSearchOptions& iOptions)
+{
+    const QStringList items = AddressSearchWords(iText);
+    if (items.isEmpty())
         return EmptyNameFilter();
     QString filter;
-    for (const QString& item : text.split(QLatin1Char(',')))
-        filter += AddressSearchGroup(item.trimmed(), iOptions);
+    for (const QString& item : items)
+        filter += AddressSearchGroup(item, iOptions);
     return filter;
 }
 
 QString AddressSearchFilterWhole(const QString& iText, const TAddressSearchOptions& iOptions)
 {
     return iText.isEmpty() ? EmptyNameFilter() : AddressSearchGroup(iText, iOptions);
+}
+
+namespace {
+
+// A word whose rarest piece is held by more addresses than this narrows too
+// little: the plain condition in the order of the key fills the first screen
+// sooner than the sort of that many candidates.
+constexpr int SearchPieceLimit = 10000;
+// Of a word, the pieces of its first characters are probed: the pieces of a
+// part of the word are pieces of the word, so its candidates stay complete.
+constexpr int SearchWordProbe = 64;
+// At most this many pieces are probed per search, and the candidates of the
+// rarest are checked for this many more of the word's pieces.
+constexpr int SearchProbeMax = 256;
+constexpr int SearchPieceChecks = 4;
+
+// Whether the connection of iTransaction can read the search pieces; asked
+// once per connection (an older database has no T_AD00090; a user may not
+// be let read it).
+bool SearchPiecesReadable(IBTransaction* iTransaction)
+{
+    IBDatabase* db = iTransaction->DefaultDatabase();
+    if (!db)
+        return false;
+    const char* property = "kcAddressSearchPieces";
+    const QString known = db->property(property).toString();
+    const QString generation = QString::number(db->Generation());
+    if (known.section(QLatin1Char(':'), 0, 0) == generation)
+        return known.section(QLatin1Char(':'), 1) == QLatin1String("1");
+    bool readable = false;
+    try {
+        iTransaction->EnsureStarted();
+        readable = IBSQL::SelectValue(iTransaction, QStringLiteral("select count(*) from RDB$RELATIONS "
+                                                                   "where RDB$RELATION_NAME = 'T_AD00090'"))
+                       .toInt()
+                   > 0;
+        if (readable)
+            IBSQL::SelectValue(iTransaction, QStringLiteral("select first 1 MANDAT from T_AD00090"));
+    } catch (const EIBError&) {
+        readable = false;
+    }
+    db->setProperty(property, generation + (readable ? QStringLiteral(":1") : QStringLiteral(":0")));
+    return readable;
+}
+
+// The first SearchWordProbe characters (code points) of the word.
+QString ProbedPart(const QString& iWord)
+{
+    const QList<uint> points = iWord.toUcs4();
+    return points.size() <= SearchWordProbe ? iWord : QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), SearchWordProbe);
+}
+
+// The distinct pieces of an upper-cased text: three code points each, as the
+// database counts characters.
+QStringList Pieces(const QString& iUpper)
+{
+    const QList<uint> points = iUpper.toUcs4();
+    QStringList pieces;
+    for (qsizetype i = 0; i + 3 <= points.size(); ++i) {
+        const QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()) + i, 3);
+        if (!pieces.contains(piece))
+            pieces << piece;
+    }
+    return pieces;
+}
+
+// The address number a word names as "cast(ADRNUM as varchar(20)) = word"
+// compares (trailing blanks do not count); none when no number is written
+// so.
+std::optional<int> NamedNumber(const QString& iWord)
+{
+    QString text = iWord;
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || QString::number(n) != text)
+        return std::nullopt;
+    return n;
+}
+
+struct TProbedWord {
+    QString Word;
+    QStringList Pieces;
+    QList<int> Counts;
+};
+
+} // namespace
+
+QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStringList& iWords,
+                          const TAddressSearchOptions& iOptions)
+{
+    // Words that the pieces can narrow: three characters at least, and no
+    // wildcard of LIKE (CONTAINING takes them as they stand).
+    QList<TProbedWord> words;
+    for (const QString& word : iWords)
+        if (word.toUcs4().size() >= 3 && !word.contains(QLatin1Char('%')) && !word.contains(QLatin1Char('_')))
+            words.append({word, {}, {}});
+    if (words.isEmpty() || !iTransaction || !SearchPiecesReadable(iTransaction))
+        return QString();
+
+    // Upper-cased by the database: its upper() is the one the condition uses.
+    QStringList columns;
+    QVariantMap params;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString name = QStringLiteral("W%1").arg(i);
+        columns << QStringLiteral("upper(cast(:%1 as varchar(%2)))").arg(name).arg(SearchWordProbe);
+        params.insert(name, ProbedPart(words[i].Word));
+    }
+    IBSQL upper(iTransaction);
+    upper.SetSQL(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from RDB$DATABASE"));
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        upper.SetParam(it.key(), it.value());
+    upper.ExecQuery();
+    if (!upper.Next())
+        return QString();
+    int probed = 0;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        QStringList pieces = Pieces(upper.Value(int(i)).toString());
+        pieces = pieces.mid(0, SearchProbeMax - probed);
+        probed += int(pieces.size());
+        words[i].Pieces = pieces;
+    }
+    upper.Close();
+
+    // How many addresses hold each piece, counted up to just over the limit.
+    columns.clear();
+    params.clear();
+    params.insert(QStringLiteral("M"), iMANDAT);
+    for (qsizetype i = 0; i < words.size(); ++i)
+        for (qsizetype j = 0; j < words[i].Pieces.size(); ++j) {
+            const QString name = QStringLiteral("P%1_%2").arg(i).arg(j);
+            columns << QStringLiteral("(select count(*) from (select first %1 1 as K from T_AD00090 "
+                                      "where MANDAT = :M and TRIGRM = :%2))")
+                           .arg(SearchPieceLimit + 1)
+                           .arg(name);
+            params.insert(name, words[i].Pieces[j]);
+        }
+    if (columns.isEmpty())
+        return QString();
+    IBSQL count(iTransaction);
+    count.SetSQL(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from RDB$DATABASE"));
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        count.SetParam(it.key(), it.value());
+    count.ExecQuery();
+    if (!count.Next())
+        return QString();
+    int column = 0;
+    const TProbedWord* best = nullptr;
+    int bestCount = SearchPieceLimit + 1;
+    for (TProbedWord& word : words) {
+        for (qsizetype j = 0; j < word.Pieces.size(); ++j)
+            word.Counts << count.Value(column++).toInt();
+        if (!word.Pieces.isEmpty()) {
+            const int rarest = *std::min_element(word.Counts.cbegin(), word.Counts.cend());
+            if (rarest < bestCount) {
+                bestCount = rarest;
+                best = &word;
+            }
+        }
+    }
+    count.Close();
+    if (!best || bestCount > SearchPieceLimit)
+        return QString();
+
+    // The addresses that hold the rarest piece and the next rarest ones.
+    QList<qsizetype> order(best->Pieces.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [best](qsizetype a, qsizetype b) { return best->Counts[a] < best->Counts[b]; });
+    const QString tenant = QString::number(iMANDAT);
+    QString candidates = QStringLiteral("select A.ADRNUM as KC_HIT from T_AD00090 A where A.MANDAT = ") + tenant
+                         + QStringLiteral(" and A.TRIGRM = ") + IBQuotedStr(best->Pieces[order[0]]);
+    for (qsizetype k = 1; k < order.size() && k <= SearchPieceChecks; ++k)
+        candidates += QStringLiteral(" and exists (select 1 from T_AD00090 B where B.MANDAT = ") + tenant
+                      + QStringLiteral(" and B.TRIGRM = ") + IBQuotedStr(best->Pieces[order[k]])
+                      + QStringLiteral(" and B.ADRNUM = A.ADRNUM)");
+    if (iOptions.ADRNUM)
+        if (const std::optional<int> number = NamedNumber(best->Word))
+            candidates += QStringLiteral(" union select ") + QString::number(*number) + QStringLiteral(" from RDB$DATABASE");
+    // Right join: the candidates lead, each address is read by its key; the
+    // item's group in the filter is false for a candidate without address.
+    return QStringLiteral("right join (") + candidates
+           + QStringLiteral(") KC_SEARCH on T_AD00001.MANDAT = ") + tenant
+           + QStringLiteral(" and T_AD00001.ADRNUM = KC_SEARCH.KC_HIT");
 }
 
 void PrepareAddressSearchEdit(QLineEdit* iEdit)

@@ -3,7 +3,9 @@
 // suchen" becomes a condition on T_AD00001 that the window appends to its
 // filter text.
 #include <QString>
+#include <QStringList>
 
+class IBTransaction;
 class QLineEdit;
 class QMenu;
 class QWidget;
@@ -31,8 +33,16 @@ QString EmptyNameFilter();
 // SQL only quoted.
 QString AddressSearchGroup(const QString& iText, const TAddressSearchOptions& iOptions);
 
-// The address list's form: trimmed, ";" counted as ",", one
-// group per item (empty items included); empty text gives the empty search.
+// The searched items of the address list's form: the text trimmed, ";"
+// counted as ",", each item trimmed (empty items included); none for an
+// empty text.
+QStringList AddressSearchWords(const QString& iText);
+// The searched item of the choosers' form: the text as it stands; none for
+// an empty text.
+QStringList AddressSearchWhole(const QString& iText);
+
+// The address list's form: one group per item of AddressSearchWords; empty
+// text gives the empty search.
 // The text is not upper-cased here: the database folds both sides of the
 // comparison by its own rule (Qt would turn "ß" into "SS", the database keeps
 // "ß").
@@ -41,6 +51,17 @@ QString AddressSearchFilterWords(const QString& iText, const TAddressSearchOptio
 // The choosers' form: the text as it stands gives one group; an empty edit
 // gives the empty search.
 QString AddressSearchFilterWhole(const QString& iText, const TAddressSearchOptions& iOptions);
+
+// The search pieces (T_AD00090) make a search of rare words fast: a join
+// for IBTable::Join that narrows T_AD00001 to the addresses of tenant
+// iMANDAT that hold every probed piece of one searched item (the one whose
+// rarest piece is rarest) or, with the option ADRNUM, carry the item as
+// their number. The filter's condition still decides; every address that
+// matches the item's group is among them. Empty when no item can narrow the
+// search (too short, a LIKE wildcard, only common pieces), or the database
+// has no search pieces (an older file) or does not let the user read them.
+QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStringList& iWords,
+                          const TAddressSearchOptions& iOptions);
 
 // A search edit "Name/Firma suchen": typed quotes are refused and the text
 // is held to AddressSearchMaxChars.

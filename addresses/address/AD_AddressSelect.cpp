@@ -3,6 +3,8 @@
 
 #include "addresses/address/AD_AddressGrid.h"
 #include "addresses/address/AD_AddressQueries.h"
+#include "addresses/address/AD_AddressSearch.h"
+#include "core/util/Tenant.h"
 #include "core/layout/Global_Address.h"
 #include "core/util/Global_Input.h"
 #include "core/layout/Global_Layout.h"
@@ -216,6 +218,8 @@ void TAD_AddressSelect_Form::LoadAddressSelection()
     T_AD00001->SelectColumns = SelectionColumns(Grid1View);
     T_AD00001->Filtered = false;
     T_AD00001->Filter = AddressSelectFilter(EditNameFilter->text(), SearchOptions, iActiveParent, iActiveNoAddress);
+    T_AD00001->Join = AddressSearchJoin(MainConnector.Transaction, CurrentMANDAT,
+                                        AddressSearchWhole(EditNameFilter->text()), SearchOptions);
     T_AD00001->Filtered = true;
     if (Global_DBFunctions_Form)
         Global_DBFunctions_Form->IBOpenTable(T_AD00001);

@@ -1,0 +1,286 @@
+// The search pieces (T_AD00090) only make the name search faster: over two
+// tenants of varied addresses, every search text in both forms and with
+// every option lists exactly the addresses that the condition alone lists,
+// before and after inserts, updates and deletes; the pieces the triggers
+// keep are those a rebuild writes; a database without them searches as
+// before.
+#include "addresses/support/AddressTestSupport.h"
+#include "support/DbFixture.h"
+#include "support/TestMain.h"
+
+#include "addresses/address/AD_AddressSearch.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
+
+#include <QtTest>
+#include <random>
+
+namespace {
+
+// The sets of options that differ for the pieces: the pieces hold every
+// column that an option adds, and the address number is the one option
+// outside them.
+QList<TAddressSearchOptions> OptionSets()
+{
+    TAddressSearchOptions number;
+    number.ADRNUM = true;
+    return {{}, number, {true, true, true, true, true, false}, {true, true, true, true, true, true}};
+}
+
+const char* const FirstNames[] = {"Hans", "Jürgen", "Björn", "Zoë", "Ægir", "Hans-Peter", "Anna", "İnan", "Straß",
+                                  "Emoji😀Fan", "  Lisa ", "Jo", ""};
+const char* const LastNames[] = {"Müller", "MÜLLER", "Weiß", "Weiss", "WEISS", "O'Neill", "Zwirbel", "Schmidt",
+                                 "Straßer", "Groß", "Mann", "Hofmann", "Neumann", "Øster", "Mü", "ab"};
+const char* const Companies[] = {"Müller GmbH", "Weiß & Co. KG", "O'Neill Ltd", "Zwirbel AG", "Mannesmann",
+                                 "Haus 123", "Gießerei Groß", "", nullptr, nullptr};
+const char* const Positions[] = {"Leiter Einkauf", "Geschäftsführer", "Assistentin", "Zwirbelmeister", nullptr};
+const char* const Cities[] = {"Köln", "München", "Düsseldorf", "Gießen", "Bad Tölz", "GIESSEN", "Weißenburg", nullptr};
+const char* const Postcodes[] = {"50667", "80331", "40210", "35390", "83646", "D-91781", nullptr};
+const char* const NoteWords[] = {"termin", "angebot", "messe", "weiß", "müller", "rückruf", "o'neill", "zwirbel"};
+
+QString Pick(std::mt19937& ioRandom, const auto& iList)
+{
+    const auto n = std::size(iList);
+    const char* s = iList[ioRandom() % n];
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+// A note of iLength characters of random words, with iMarks placed so that
+// each spans the given position (1-based) of the note.
+QString LongNote(std::mt19937& ioRandom, int iLength, const QList<QPair<int, QString>>& iMarks)
+{
+    QString note;
+    while (note.size() < iLength)
+        note += Pick(ioRandom, NoteWords) + QLatin1Char(' ');
+    note.truncate(iLength);
+    for (const auto& [position, mark] : iMarks)
+        note.replace(position - 1 - mark.size() / 2, mark.size(), mark);
+    return note;
+}
+
+} // namespace
+
+class TestAddressSearchIndex : public KcTest::TestBase {
+    Q_OBJECT
+private:
+    std::unique_ptr<KcTest::TestDatabase> m_db;
+    IBTransaction* tr() const { return m_db->Transaction(); }
+    int m_joins = 0;
+
+    void Insert(IBTransaction* iTransaction, int iMANDAT, int iADRNUM, std::mt19937& ioRandom, const QString& iNote)
+    {
+        IBSQL::Exec(iTransaction,
+                    QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, NACNAM, FIRNAM, STELLE, ORT_01, "
+                                   "ORT_02, PLZ_01, PLZ_02, TEL_01, TEL_02, NOTICE) values (:M, :A, :V, :N, :F, :S, "
+                                   ":O1, :O2, :P1, :P2, :T1, :T2, :NOTICE)"),
+                    {{QStringLiteral("M"), iMANDAT},
+                     {QStringLiteral("A"), iADRNUM},
+                     {QStringLiteral("V"), Pick(ioRandom, FirstNames)},
+                     {QStringLiteral("N"), Pick(ioRandom, LastNames) + (ioRandom() % 3 ? QString::number(iADRNUM % 50) : QString())},
+                     {QStringLiteral("F"), Pick(ioRandom, Companies)},
+                     {QStringLiteral("S"), Pick(ioRandom, Positions)},
+                     {QStringLiteral("O1"), Pick(ioRandom, Cities)},
+                     {QStringLiteral("O2"), Pick(ioRandom, Cities)},
+                     {QStringLiteral("P1"), Pick(ioRandom, Postcodes)},
+                     {QStringLiteral("P2"), Pick(ioRandom, Postcodes)},
+                     {QStringLiteral("T1"), QStringLiteral("+49 (2%1) %2-0").arg(ioRandom() % 100).arg(iADRNUM * 7)},
+                     {QStringLiteral("T2"), ioRandom() % 2 ? QStringLiteral("0172 / %1").arg(ioRandom() % 100000) : QString()},
+                     {QStringLiteral("NOTICE"), iNote}});
+    }
+
+    // The numbers that the filter lists, alone and behind the join.
+    void Compare(int iMANDAT, const QString& iText, bool iWords, const TAddressSearchOptions& iOptions)
+    {
+        const QString filter = QStringLiteral("MANDAT = %1").arg(iMANDAT)
+                               + (iWords ? AddressSearchFilterWords(iText, iOptions)
+                                         : AddressSearchFilterWhole(iText, iOptions));
+        const QString join =
+            AddressSearchJoin(tr(), iMANDAT, iWords ? AddressSearchWords(iText) : AddressSearchWhole(iText), iOptions);
+        if (!join.isEmpty())
+            ++m_joins;
+        IBTable table;
+        table.Database = m_db->Database();
+        table.Transaction = tr();
+        table.TableName = QStringLiteral("T_AD00001");
+        table.SelectColumns = {QStringLiteral("ADRNUM")};
+        table.IndexFieldNames = QStringLiteral("MANDAT;ADRNUM");
+        table.Join = join;
+        table.Filter = filter;
+        table.Filtered = true;
+        table.Open();
+        QList<int> joined;
+        for (table.First(); !table.Eof(); table.Next())
+            joined << table.FieldByName(QStringLiteral("ADRNUM"))->AsInteger();
+        table.Close();
+        const QList<int> plain = KcTest::ListedAddresses(tr(), filter);
+        QVERIFY2(joined == plain, qPrintable(QStringLiteral("%1 %2 found %3 instead of %4 by %5")
+                                                 .arg(iWords ? "words" : "whole", filter)
+                                                 .arg(joined.size())
+                                                 .arg(plain.size())
+                                                 .arg(join)));
+    }
+
+    QList<QVariantList> Pieces()
+    {
+        IBSQL q(tr());
+        q.SetSQL(QStringLiteral("select MANDAT, TRIGRM, ADRNUM from T_AD00090 order by 1, 2, 3"));
+        q.ExecQuery();
+        QList<QVariantList> rows;
+        while (q.Next())
+            rows << q.Row();
+        q.Close();
+        return rows;
+    }
+
+    void searchTexts()
+    {
+        QTest::addColumn<QString>("text");
+        const char* texts[] = {
+            "weiß", "WEISS", "weiss", "müller", "MÜLLER", "o'neill", "O'NEILL GmbH", "mü, gmbh", "hans; müller",
+            "zw", "z", "mü", "%ller", "m_ller", "ll%", "_", "2211", "172 /", "0172", "50667", "5066", "D-9",
+            "123", "1234", "1234   ", " 1234", "0123", "-5", "köln", "gießen", "GIESSEN", "straß", "zwirbel",
+            "zwirbelnadel", "quappenfang", "wieselflink", "leiter", "geschäfts", "", "   ", "müller,,zwirbel",
+            "zwirbel, ", "hans ", "ns  ", "  lisa", "mann", "xyzzy", "İnan", "😀fan", "ægir", "mann, zwirbel, 0"};
+        for (const char* t : texts)
+            QTest::newRow(t) << QString::fromUtf8(t);
+        // A word longer than the part of it that is probed, from the long note.
+        QTest::newRow("long word") << m_longWord;
+    }
+
+    void compareAll()
+    {
+        QFETCH(QString, text);
+        // The other tenant, to see that the pieces keep to theirs, with all
+        // options only.
+        const QList<TAddressSearchOptions> sets = OptionSets();
+        for (const TAddressSearchOptions& options : sets)
+            for (bool words : {true, false})
+                for (int mandat : {1, 2}) {
+                    if (mandat == 2 && &options != &sets.last())
+                        continue;
+                    Compare(mandat, text, words, options);
+                    if (QTest::currentTestFailed())
+                        return;
+                }
+    }
+
+    QString m_longWord;
+
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<KcTest::TestDatabase>();
+        std::mt19937 random(4711);
+        const QString longNote = LongNote(random, 45000,
+                                          {{500, QStringLiteral("wieselflink")},
+                                           {8000, QStringLiteral("quappenfang")},
+                                           {44950, QStringLiteral("zwirbelnadel")}});
+        m_longWord = longNote.mid(30000, 120);
+        for (int a = 1; a <= 1500; ++a) {
+            QString note;
+            if (a == 700)
+                note = longNote;
+            else if (a % 7 == 0)
+                note = LongNote(random, 20 + int(random() % 200), {});
+            Insert(tr(), 1, a, random, note);
+        }
+        for (int a = 5001; a <= 5600; ++a)
+            Insert(tr(), 2, a, random, a % 5 == 0 ? LongNote(random, 100, {}) : QString());
+        tr()->CommitRetaining();
+    }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void joinNarrowsRareWords()
+    {
+        const TAddressSearchOptions none;
+        QVERIFY(!AddressSearchJoin(tr(), 1, {QStringLiteral("zwirbel")}, none).isEmpty());
+        QVERIFY(!AddressSearchJoin(tr(), 1, {QStringLiteral("müller"), QStringLiteral("zwi")}, none).isEmpty());
+        QVERIFY(AddressSearchJoin(tr(), 1, {QStringLiteral("zw")}, none).isEmpty());
+        QVERIFY(AddressSearchJoin(tr(), 1, {QStringLiteral("zw%")}, none).isEmpty());
+        QVERIFY(AddressSearchJoin(tr(), 1, {}, none).isEmpty());
+        // Every piece of the long note is there, the last ones too.
+        QCOMPARE(KcTest::ListedAddresses(tr(), QStringLiteral("MANDAT = 1") + AddressSearchFilterWords(
+                                                                                 QStringLiteral("zwirbelnadel"),
+                                                                                 {false, true})),
+                 QList<int>{700});
+        QCOMPARE(IBSQL::SelectValue(tr(), QStringLiteral("select count(*) from T_AD00090 where MANDAT = 1 and "
+                                                         "ADRNUM = 700 and TRIGRM = 'DEL'"))
+                     .toInt(),
+                 1);
+    }
+
+    void sameAsCondition_data() { searchTexts(); }
+    void sameAsCondition()
+    {
+        compareAll();
+    }
+
+    // Inserts, updates and deletes, also by a user who may only change
+    // addresses: the pieces follow, exactly as a rebuild writes them.
+    void piecesFollowChanges()
+    {
+        QVERIFY2(m_joins > 100, qPrintable(QString::number(m_joins)));
+        auto execAll = [this](const QStringList& statements) {
+            for (const QString& sql : statements)
+                IBSQL::Exec(tr(), sql);
+            tr()->CommitRetaining();
+        };
+        execAll({QStringLiteral("update T_AD00001 set NACNAM = 'Zwirbelmann' where MANDAT = 1 and ADRNUM = 3"),
+                 QStringLiteral("update T_AD00001 set NOTICE = 'neu: weißzwirbel' where MANDAT = 1 and ADRNUM = 700"),
+                 QStringLiteral("update T_AD00001 set NOTICE = null where MANDAT = 1 and ADRNUM = 14"),
+                 QStringLiteral("update T_AD00001 set TEL_01 = '0221 / 99 88 77' where MANDAT = 1 and ADRNUM = 20"),
+                 QStringLiteral("update T_AD00001 set ORT_02 = 'Zwirbelhausen', PLZ_02 = '99999' "
+                                "where MANDAT = 1 and ADRNUM = 21"),
+                 QStringLiteral("update T_AD00001 set MANDAT = 2 where MANDAT = 1 and ADRNUM between 30 and 39"),
+                 QStringLiteral("update T_AD00001 set ADRNUM = 9001 where MANDAT = 2 and ADRNUM = 5001"),
+                 QStringLiteral("update T_AD00001 set BEWERT = 3 where MANDAT = 1 and ADRNUM = 22"),
+                 QStringLiteral("delete from T_AD00001 where MANDAT = 1 and ADRNUM between 100 and 120"),
+                 QStringLiteral("delete from T_AD00001 where MANDAT = 2 and ADRNUM = 5002")});
+        {
+            IBSQL::Exec(tr(), QStringLiteral("grant select, insert, update, delete on T_AD00001 to KC_CLERK"));
+            tr()->CommitRetaining();
+            std::unique_ptr<IBDatabase> db = m_db->Connect(QStringLiteral("KC_CLERK"));
+            IBTransaction clerk;
+            clerk.SetDefaultDatabase(db.get());
+            clerk.StartTransaction();
+            std::mt19937 random(815);
+            Insert(&clerk, 1, 2001, random, QStringLiteral("Zwirbel im Büro"));
+            IBSQL::Exec(&clerk, QStringLiteral("update T_AD00001 set FIRNAM = 'Quappe GmbH' where MANDAT = 1 and ADRNUM = 5"));
+            IBSQL::Exec(&clerk, QStringLiteral("delete from T_AD00001 where MANDAT = 1 and ADRNUM = 6"));
+            clerk.Commit();
+            QVERIFY(!AddressSearchJoin(&clerk, 1, {QStringLiteral("quappe")}, {}).isEmpty());
+        }
+        const QList<QVariantList> kept = Pieces();
+        QVERIFY(!kept.isEmpty());
+        IBSQL::Exec(tr(), QStringLiteral("execute procedure P_AD00090B(null)"));
+        tr()->CommitRetaining();
+        QCOMPARE(kept, Pieces());
+    }
+
+    void sameAfterChanges_data() { searchTexts(); }
+    void sameAfterChanges()
+    {
+        compareAll();
+    }
+
+    // An older database, without the search pieces: the search lists as
+    // before, without a join.
+    void olderDatabaseSearchesWithoutPieces()
+    {
+        KcTest::TestDatabase older;
+        for (const char* sql : {"drop trigger TR_AD00001AIUD", "drop procedure P_AD00090B", "drop procedure P_AD00090A",
+                                "drop table T_AD00090"}) {
+            IBSQL::Exec(older.Transaction(), QString::fromLatin1(sql));
+            older.Transaction()->CommitRetaining();
+        }
+        IBSQL::Exec(older.Transaction(), QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 7, 'Quappe')"));
+        QVERIFY(AddressSearchJoin(older.Transaction(), 1, {QStringLiteral("quappe")}, {}).isEmpty());
+        QCOMPARE(KcTest::ListedAddresses(older.Transaction(), QStringLiteral("MANDAT = 1")
+                                                                  + AddressSearchFilterWords(QStringLiteral("quappe"), {})),
+                 QList<int>{7});
+    }
+};
+
+KC_TEST_MAIN(TestAddressSearchIndex)
+#include "tst_addresssearchindex.moc"
