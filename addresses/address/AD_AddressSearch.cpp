@@ -200,9 +200,21 @@ QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStrin
 {
     // Words that the pieces can narrow: three characters at least, and no
     // wildcard of LIKE (CONTAINING takes them as they stand).
+    // With the note searched, a word that the note may hold only in the
+    // escaped form of the rich text (umlauts) cannot narrow: the pieces are
+    // those of the stored text.
+    const auto notePieces = [&iOptions](const QString& word) {
+        if (!iOptions.NOTICE)
+            return true;
+        const QStringList forms = RtfSearchForms(word);
+        return std::all_of(forms.cbegin(), forms.cend(), [&word](const QString& form) {
+            return form.compare(word, Qt::CaseInsensitive) == 0;
+        });
+    };
     QList<TProbedWord> words;
     for (const QString& word : iWords)
-        if (word.toUcs4().size() >= 3 && !word.contains(QLatin1Char('%')) && !word.contains(QLatin1Char('_')))
+        if (word.toUcs4().size() >= 3 && !word.contains(QLatin1Char('%')) && !word.contains(QLatin1Char('_'))
+            && notePieces(word))
             words.append({word, {}, {}});
     if (words.isEmpty() || !iTransaction || !SearchPiecesReadable(iTransaction))
         return QString();

@@ -141,7 +141,7 @@ private:
             "zw", "z", "mü", "%ller", "m_ller", "ll%", "_", "2211", "172 /", "0172", "50667", "5066", "D-9",
             "123", "1234", "1234   ", " 1234", "0123", "-5", "köln", "gießen", "GIESSEN", "straß", "zwirbel",
             "zwirbelnadel", "quappenfang", "wieselflink", "leiter", "geschäfts", "", "   ", "müller,,zwirbel",
-            "zwirbel, ", "hans ", "ns  ", "  lisa", "mann", "xyzzy", "İnan", "😀fan", "ægir", "mann, zwirbel, 0"};
+            "zwirbel, ", "müllerhof", "MÜLLERHOF", "hans ", "ns  ", "  lisa", "mann", "xyzzy", "İnan", "😀fan", "ægir", "mann, zwirbel, 0"};
         for (const char* t : texts)
             QTest::newRow(t) << QString::fromUtf8(t);
         // A word longer than the part of it that is probed, from the long note.
@@ -181,6 +181,8 @@ private slots:
             QString note;
             if (a == 700)
                 note = longNote;
+            else if (a == 701) // a note as the rich-text editor stores it: the umlaut escaped
+                note = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 Besuch bei {\\b M\\'fcllerhof}\\par}");
             else if (a % 7 == 0)
                 note = LongNote(random, 20 + int(random() % 200), {});
             Insert(tr(), 1, a, random, note);
