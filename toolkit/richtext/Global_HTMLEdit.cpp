@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
@@ -476,6 +477,21 @@ void TGlobal_HTMLEdit_Form::SourceWrap(const QString& iOpen, const QString& iClo
     const QString selected = cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     cursor.insertText(iOpen + selected + iClose);
     MemoHTML->setTextCursor(cursor);
+}
+
+void TGlobal_HTMLEdit_Form::keyPressEvent(QKeyEvent* event)
+{
+    // The same keys when the window is not the active one (the shortcuts
+    // above act only in the active window).
+    if (event->key() == Qt::Key_F8) {
+        BitBtnOK->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        BitBtnCancel->click();
+        return;
+    }
+    TDialogForm::keyPressEvent(event);
 }
 
 void TGlobal_HTMLEdit_Form::done(int result)

@@ -2,6 +2,7 @@
 // page "Ansicht" and after an edit of the source on the page "HTML", umlauts
 // as named references; the font list applies a chosen font every time;
 // "Abbrechen" changes nothing; the program's own registration opens it.
+#include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
 #include "core/services/HTMLEditorService.h"
@@ -46,6 +47,7 @@ private slots:
     void cancelKeepsTheLastResult();
     void fontListAppliesEveryChoice();
     void serviceOpensTheEditor();
+    void withoutTheToolkitTheStandInSaysSo();
 };
 
 void TestHTMLEdit::okReturnsTheShownPage_data()
@@ -151,6 +153,16 @@ void TestHTMLEdit::serviceOpensTheEditor()
                                             entered));
     QCOMPARE(font, QString("Verdana, Arial, Helvetica, sans-serif"));
     QCOMPARE(entered, QString("<head></head><body><p>Signatur &ouml;</p></body>"));
+}
+
+void TestHTMLEdit::withoutTheToolkitTheStandInSaysSo()
+{
+    KcTest::BoxAnswerer boxes;
+    QString entered = "bleibt";
+    QVERIFY(!Services::HTMLEditor().EditHTML("<p>x</p>", true, "", "", entered));
+    QCOMPARE(LastDialogResult, 1);
+    QCOMPARE(entered, QString("bleibt"));
+    QCOMPARE(boxes.Texts.size(), 1);
 }
 
 KC_TEST_MAIN(TestHTMLEdit)
