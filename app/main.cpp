@@ -9,6 +9,9 @@
 
 int main(int argc, char** argv)
 {
+    // The web browser of the HTML views shares its drawing context with the
+    // windows: to be said before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TApplication app(argc, argv);
     TApplication::setApplicationName(QStringLiteral("kelmar_cm"));
     TApplication::setApplicationVersion(QStringLiteral(KC_VERSION));

@@ -1,13 +1,17 @@
 # Helpers shared by the subsystem libraries and the tests.
 
-# kc_add_library(name DEPENDS lib...): one library (shared in Debug builds,
-# static otherwise) from every source of
-# the calling folder (and its subfolders), with precompiled Qt headers.
+# kc_add_library(name DEPENDS lib... EXCLUDE folder...): one library (shared
+# in Debug builds, static otherwise) from every source of the calling folder
+# (and its subfolders, less the excluded ones, which make libraries of their
+# own), with precompiled Qt headers.
 function(kc_add_library name)
-  cmake_parse_arguments(KC "" "" "DEPENDS;PUBLIC_LIBS" ${ARGN})
+  cmake_parse_arguments(KC "" "" "DEPENDS;PUBLIC_LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  foreach(_ex ${KC_EXCLUDE})
+    list(FILTER _src EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${_ex}/")
+  endforeach()
   if(NOT _src)
     # A subsystem that has no sources yet: nothing to compile.
     add_library(${name} INTERFACE)
@@ -51,7 +55,7 @@ function(kc_add_tests)
     set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
     add_test(NAME ${_dir}/${_n} COMMAND ${_target})
     set_tests_properties(${_dir}/${_n} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;KC_TEMPLATE_DB=${KC_TEMPLATE_DB};KC_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --single-process;KC_TEMPLATE_DB=${KC_TEMPLATE_DB};KC_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
       TIMEOUT 300
       LABELS "${KC_DIR};${KC_LABELS}")
   endforeach()

@@ -15,4 +15,7 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_INSTALL_PREFIX=
 cmake --build "$BUILD" --parallel "${KC_JOBS:-$(nproc)}" --target kelmar_cm kc_database
 cmake --install "$BUILD" >/dev/null
 echo "kelmar_cm installed in $PREFIX (database: $PREFIX/Data)"
+# The web browser of the HTML views (Qt WebEngine) cannot use its sandbox
+# when the program runs as root (containers, CI).
+if [ "$(id -u)" = 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 exec "$PREFIX/kelmar_cm" "$@"

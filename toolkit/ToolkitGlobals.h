@@ -11,5 +11,6 @@ void ResetToolkitGlobals();
 void ResetFilterItemsGlobals(); // the filter items and their catalogue
 void ResetSelectGlobals();      // SelectedValues
 void ResetPrintGlobals();       // CurrentPrintLayout
+void ResetHTMLEditGlobals();    // EnteredHTML
 
 } // namespace kc::toolkit

@@ -2,6 +2,7 @@
 
 #include "core/app/ServiceModules.h"
 #include "core/services/FilterService.h"
+#include "core/services/HTMLEditorService.h"
 #include "core/services/ViewToolsService.h"
 #include "core/language/Translation.h"
 #include "data/services/DB_InterbaseLocal.h"
@@ -16,7 +17,9 @@
 #include "toolkit/filter/Global_FilterRegistry.h"
 #include "toolkit/print/Global_Print.h"
 #include "toolkit/edit/Global_Select.h"
+#include "toolkit/richtext/Global_HTMLEdit.h"
 #include "toolkit/richtext/Global_RichEdit.h"
+#include "platform/forms/Forms.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -49,6 +52,21 @@ public:
     {
         if (Global_Print_Form)
             Global_Print_Form->PrintDialogGrid(iGrid, iCaption, iFitToPage);
+    }
+};
+
+class ToolkitHTMLEditor : public HTMLEditorService {
+public:
+    bool EditHTML(const QString& iHTML, bool iDoEdit, const QString& iFont, const QString& iSize,
+                  QString& oEntered) override
+    {
+        Global_HTMLEdit_Form = new TGlobal_HTMLEdit_Form(QApplication::activeWindow());
+        Global_HTMLEdit_Form->LoadWebBrowser(iHTML, iDoEdit, iFont, iSize);
+        Global_HTMLEdit_Form->exec();
+        if (LastDialogResult != DialogResult::OK)
+            return false;
+        oEntered = EnteredHTML;
+        return true;
     }
 };
 
@@ -91,6 +109,8 @@ void RegisterToolkitSubsystem()
     // catalogue item's chosen values.
     FilterKUNLIFSource() = [] { return FilterKUNLIF_1 ? FilterKUNLIF_1->Values : QStringList(); };
     Services::Install(std::make_unique<ToolkitViewTools>());
+    // The user editor's signature and the mail composer edit HTML with it.
+    Services::Install(std::make_unique<ToolkitHTMLEditor>());
     // The user picker of the rights (and every other caller of the hook).
     ShowSelectDialog = [](TDataSource* iDataSource, const QString& iNumberField, const QString& iExtraField,
                           const QString& iPreselected, bool iNoSelection, bool iMultiSelect) {

@@ -1,5 +1,6 @@
 // The stand-ins of the subsystems that are not linked yet.
 #include "core/services/HelpService.h"
+#include "core/services/HTMLEditorService.h"
 #include "core/services/ImportService.h"
 #include "core/services/LoginService.h"
 #include "core/services/MailService.h"
@@ -10,6 +11,7 @@
 
 #include "core/util/IBConnector.h"
 #include "core/language/Translation.h"
+#include "platform/forms/Forms.h"
 
 void LoginStandIn::LoadConnectionSettings(TIBConnector& connector) { ReadConnectionValues(connector); }
 
@@ -38,3 +40,10 @@ void MailStandIn::ShowNewMail(const QString& to, const QString&, const QString&,
 void TelephonyStandIn::ShowDialDialog(const QString&) { ShowNotAvailable(); }
 
 void HelpStandIn::ShowHelpWindow(const QString&) { ShowNotAvailable(); }
+
+bool HTMLEditorStandIn::EditHTML(const QString&, bool, const QString&, const QString&, QString&)
+{
+    LastDialogResult = DialogResult::Cancelled;
+    ShowNotAvailable();
+    return false;
+}

@@ -7,6 +7,7 @@
 #include "core/services/CatalogueService.h"
 #include "core/services/FilterService.h"
 #include "core/services/HelpService.h"
+#include "core/services/HTMLEditorService.h"
 #include "core/services/ImportService.h"
 #include "core/services/LanguageService.h"
 #include "core/services/LoginService.h"
@@ -61,7 +62,8 @@ private:
     X(SchedulerService, SchedulerStandIn, Scheduler)                                                           \
     X(CampaignService, CampaignStandIn, Campaigns)                                                             \
     X(AttributeService, AttributeStandIn, Attributes)                                                          \
-    X(HelpService, HelpStandIn, Help)
+    X(HelpService, HelpStandIn, Help)                                                                          \
+    X(HTMLEditorService, HTMLEditorStandIn, HTMLEditor)
 
 #define KC_SERVICE_SLOT(Service, StandIn, Name)                                                                \
     namespace {                                                                                                \

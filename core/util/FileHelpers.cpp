@@ -1,6 +1,7 @@
 #include "core/util/FileHelpers.h"
 
 #include "core/util/Globals.h"
+#include "platform/browser/HTMLBrowser.h"
 #include "platform/state/Translate.h"
 #include "platform/text/TextCodec.h"
 
@@ -228,4 +229,37 @@ QString TextToHTML(const QString& iText, bool iKeepMarkup)
             result += QChar(c);
     }
     return result;
+}
+
+void LoadHTMLText(THTMLBrowser* iBrowser, const QString& iHTML)
+{
+    LoadHTMLLines(iBrowser, QStringList{iHTML}, false);
+}
+
+void LoadHTMLLines(THTMLBrowser* iBrowser, const QStringList& iLines, bool iOpenLinksInNewWindow)
+{
+    iBrowser->Stop();
+    iBrowser->WaitWhileBusy();
+    const bool designMode = iBrowser->DesignMode();
+    // A fresh document in place of the old one (the control stays, so the
+    // owner's reference to it stays valid).
+    iBrowser->NavigateBlank();
+    if (!iBrowser->HasDocument())
+        return;
+    QStringList lines = iLines;
+    if (iOpenLinksInNewWindow) {
+        static const QRegularExpression href(QStringLiteral("(href=\")"), QRegularExpression::CaseInsensitiveOption);
+        for (QString& line : lines)
+            line.replace(href, QStringLiteral("target=\"_blank\" \\1"));
+    }
+    iBrowser->WriteDocument(lines.join(QLatin1Char('\n')));
+    iBrowser->SetDesignMode(designMode);
+}
+
+QString GetHTMLText(THTMLBrowser* iBrowser)
+{
+    iBrowser->WaitWhileBusy();
+    if (!iBrowser->HasDocument())
+        return {};
+    return TextToHTML(iBrowser->BodyInnerHTML(), true);
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class THTMLBrowser;
+
 // --- files and folders ---------------------------------------------------------
 
 // Copies source over target: false when both names are equal, the source is
@@ -62,3 +64,16 @@ QStringList ReadTextFileLines(const QString& iFileName);
 // characters U+00A1 to U+00FF become their named references of HTML 4
 // ("&iexcl;" to "&yuml;").
 QString TextToHTML(const QString& iText, bool iKeepMarkup);
+
+// Shows the HTML text as the browser's document (LoadHTMLLines of one line,
+// links left alone).
+void LoadHTMLText(THTMLBrowser* iBrowser, const QString& iHTML);
+// Shows the lines (joined with line breaks) as the browser's document: the
+// browser stops, opens "about:blank", keeps its design mode (the HTML editor
+// stays editable) and the lines are written into the fresh document. With
+// iOpenLinksInNewWindow every link (href=", any case) gets target="_blank".
+void LoadHTMLLines(THTMLBrowser* iBrowser, const QStringList& iLines, bool iOpenLinksInNewWindow);
+// The HTML inside the document's body once the browser is no longer busy,
+// with the characters U+00A1 to U+00FF as named references and the markup
+// kept (TextToHTML); empty without a document.
+QString GetHTMLText(THTMLBrowser* iBrowser);

@@ -28,6 +28,7 @@ protected slots:
     int main(int argc, char** argv)                                \
     {                                                              \
         KcTest::IsolateUserFolders();                              \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); \
         QApplication app(argc, argv);                              \
         QApplication::setStyle(QStringLiteral("Fusion"));          \
         app.setAttribute(Qt::AA_Use96Dpi, true);                   \

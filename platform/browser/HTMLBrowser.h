@@ -1,0 +1,53 @@
+#pragma once
+// The web browser control as the windows see it: one HTML document that is
+// shown (received mail, stored pages) or edited in design mode (signatures,
+// mail texts). The control itself (Qt WebEngine) lives in a library of its
+// own, platform/webengine, so that only the windows that make a browser load
+// it; the routines that load and read HTML text work on this interface.
+//
+// The engine answers asynchronously; these calls wait for its answer on a
+// local event loop that takes no user input, at most TimeoutMs, and throw a
+// std::runtime_error with a German message when it does not answer.
+//
+// Shown content runs no scripts and loads nothing from outside: only the
+// program's own calls touch the document (in a world of their own), and a
+// request for anything but the document itself and data: addresses is
+// refused, unless the user inserted that address in the editor.
+#include <QUrl>
+#include <QWidget>
+
+class THTMLBrowser : public QWidget {
+    Q_OBJECT
+public:
+    explicit THTMLBrowser(QWidget* parent = nullptr) : QWidget(parent) {}
+
+    // How long a call waits for the engine.
+    int TimeoutMs = 15000;
+
+    // Stops loading.
+    virtual void Stop() = 0;
+    // Waits while the browser is loading.
+    virtual void WaitWhileBusy() = 0;
+    virtual bool Busy() const = 0;
+    // Opens "about:blank" and waits for it: an empty document, not in design
+    // mode.
+    virtual void NavigateBlank() = 0;
+    // Whether a document is there (after the first navigation).
+    virtual bool HasDocument() const = 0;
+    // The document's design mode ("on": editable like a text).
+    virtual bool DesignMode() = 0;
+    virtual void SetDesignMode(bool iOn) = 0;
+    // Clears the document, writes the text into it and closes it.
+    virtual void WriteDocument(const QString& iHTML) = 0;
+    // The HTML inside the body, and inside the root element (the content
+    // between the outer html tags); empty without a document.
+    virtual QString BodyInnerHTML() = 0;
+    virtual QString RootInnerHTML() = 0;
+    // Runs an editing command of the document; false when the document
+    // refuses it.
+    virtual bool ExecCommand(const QString& iCommand, bool iShowUI, const QString& iValue) = 0;
+
+signals:
+    // A link was clicked in a shown document; the browser does not follow it.
+    void LinkClicked(const QUrl& url);
+};
