@@ -211,10 +211,17 @@ QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStrin
             return form.compare(word, Qt::CaseInsensitive) == 0;
         });
     };
+    // The phone digits have no pieces: a word that they may hold (digits and
+    // ";" only) cannot narrow a search that includes them.
+    const auto phonePieces = [&iOptions](const QString& word) {
+        return !iOptions.TAPNUM || std::any_of(word.cbegin(), word.cend(), [](QChar c) {
+                   return !(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char(';');
+               });
+    };
     QList<TProbedWord> words;
     for (const QString& word : iWords)
         if (word.toUcs4().size() >= 3 && !word.contains(QLatin1Char('%')) && !word.contains(QLatin1Char('_'))
-            && notePieces(word))
+            && notePieces(word) && phonePieces(word))
             words.append({word, {}, {}});
     if (words.isEmpty() || !iTransaction || !SearchPiecesReadable(iTransaction))
         return QString();

@@ -1,7 +1,9 @@
 -- The search pieces of the addresses: every three characters that stand side
 -- by side in the upper-cased text of one column that the name search reads
--- (first name, last name, company, position, the note, the phone digits, the
--- cities and postcodes of both addresses), once per address. A column's text
+-- (first name, last name, company, position, the note, the cities and
+-- postcodes of both addresses), once per address. The phone digits (TAPNUM)
+-- have none: a word found there is made of digits and ";" only, and such a
+-- word never narrows a search that includes the phone numbers. A column's text
 -- gives its pieces alone (no piece spans two columns); a text shorter than
 -- three characters gives none. upper() is the database's own, the one the
 -- search compares with, so that every address whose text holds a searched
@@ -9,8 +11,7 @@
 -- addresses that hold the rarest piece of one word and applies its exact
 -- condition to those only.
 --
--- The trigger on T_AD00001 keeps the rows (after the BIU trigger has filled
--- TAPNUM). P_AD00090B(MANDAT) writes them for every address of a tenant
+-- The trigger on T_AD00001 keeps the rows. P_AD00090B(MANDAT) writes them for every address of a tenant
 -- (NULL: of all tenants); the build calls it at its end, and so must
 -- whatever fills T_AD00001 with its triggers inactive (an import) or brings
 -- a database of an older version, without this table, up to date (create
@@ -32,7 +33,6 @@ DECLARE VARIABLE VORNAM VARCHAR(50);
 DECLARE VARIABLE NACNAM VARCHAR(50);
 DECLARE VARIABLE FIRNAM VARCHAR(100);
 DECLARE VARIABLE STELLE VARCHAR(100);
-DECLARE VARIABLE TAPNUM VARCHAR(320);
 DECLARE VARIABLE ORT_01 VARCHAR(50);
 DECLARE VARIABLE ORT_02 VARCHAR(50);
 DECLARE VARIABLE PLZ_01 VARCHAR(20);
@@ -64,9 +64,9 @@ BEGIN
 END
 BEGIN
   DELETE FROM T_AD00090 WHERE MANDAT = :MANDAT AND ADRNUM = :ADRNUM;
-  SELECT VORNAM, NACNAM, FIRNAM, STELLE, TAPNUM, ORT_01, ORT_02, PLZ_01, PLZ_02, NOTICE
+  SELECT VORNAM, NACNAM, FIRNAM, STELLE, ORT_01, ORT_02, PLZ_01, PLZ_02, NOTICE
     FROM T_AD00001 WHERE MANDAT = :MANDAT AND ADRNUM = :ADRNUM
-    INTO :VORNAM, :NACNAM, :FIRNAM, :STELLE, :TAPNUM, :ORT_01, :ORT_02, :PLZ_01, :PLZ_02, :NOTICE;
+    INTO :VORNAM, :NACNAM, :FIRNAM, :STELLE, :ORT_01, :ORT_02, :PLZ_01, :PLZ_02, :NOTICE;
   IF (ROW_COUNT = 0) THEN
     EXIT;
   EXECUTE PROCEDURE PIECES(:MANDAT, :ADRNUM, :VORNAM);
@@ -77,8 +77,6 @@ BEGIN
   EXECUTE PROCEDURE PIECES(:MANDAT, :ADRNUM, :ORT_02);
   EXECUTE PROCEDURE PIECES(:MANDAT, :ADRNUM, :PLZ_01);
   EXECUTE PROCEDURE PIECES(:MANDAT, :ADRNUM, :PLZ_02);
-  -- TAPNUM holds up to 320 characters; a piece starts at 1 .. 318.
-  EXECUTE PROCEDURE PIECES(:MANDAT, :ADRNUM, :TAPNUM);
   -- The note as CONTAINING reads it, the whole text: pieces of 8000
   -- characters taken from the blob, each in parts of 500; consecutive parts
   -- overlap by two characters, so that every three characters side by side
@@ -125,7 +123,7 @@ BEGIN
   ELSE IF (NEW.MANDAT IS DISTINCT FROM OLD.MANDAT OR NEW.ADRNUM IS DISTINCT FROM OLD.ADRNUM
            OR NEW.VORNAM IS DISTINCT FROM OLD.VORNAM OR NEW.NACNAM IS DISTINCT FROM OLD.NACNAM
            OR NEW.FIRNAM IS DISTINCT FROM OLD.FIRNAM OR NEW.STELLE IS DISTINCT FROM OLD.STELLE
-           OR NEW.NOTICE IS DISTINCT FROM OLD.NOTICE OR NEW.TAPNUM IS DISTINCT FROM OLD.TAPNUM
+           OR NEW.NOTICE IS DISTINCT FROM OLD.NOTICE
            OR NEW.ORT_01 IS DISTINCT FROM OLD.ORT_01 OR NEW.ORT_02 IS DISTINCT FROM OLD.ORT_02
            OR NEW.PLZ_01 IS DISTINCT FROM OLD.PLZ_01 OR NEW.PLZ_02 IS DISTINCT FROM OLD.PLZ_02) THEN
   BEGIN
@@ -143,5 +141,6 @@ GRANT SELECT, DELETE ON T_AD00090 TO PROCEDURE P_AD00090B;
 GRANT EXECUTE ON PROCEDURE P_AD00090A TO PROCEDURE P_AD00090B;
 GRANT SELECT, DELETE ON T_AD00090 TO TRIGGER TR_AD00001AIUD;
 GRANT EXECUTE ON PROCEDURE P_AD00090A TO TRIGGER TR_AD00001AIUD;
--- Every user who may read addresses searches them through the pieces.
-GRANT SELECT ON T_AD00090 TO PUBLIC;
+-- The pieces tell what the addresses hold: a user reads them only where he
+-- is granted the addresses too (SELECT on T_AD00090 beside T_AD00001); a user
+-- without searches by the plain condition.

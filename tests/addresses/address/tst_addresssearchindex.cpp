@@ -250,8 +250,17 @@ private slots:
             Insert(&clerk, 1, 2001, random, QStringLiteral("Zwirbel im Büro"));
             IBSQL::Exec(&clerk, QStringLiteral("update T_AD00001 set FIRNAM = 'Quappe GmbH' where MANDAT = 1 and ADRNUM = 5"));
             IBSQL::Exec(&clerk, QStringLiteral("delete from T_AD00001 where MANDAT = 1 and ADRNUM = 6"));
+            // Not granted the pieces: the plain search.
+            QVERIFY(AddressSearchJoin(&clerk, 1, {QStringLiteral("quappe")}, {}).isEmpty());
             clerk.Commit();
-            QVERIFY(!AddressSearchJoin(&clerk, 1, {QStringLiteral("quappe")}, {}).isEmpty());
+            IBSQL::Exec(tr(), QStringLiteral("grant select on T_AD00090 to KC_CLERK"));
+            tr()->CommitRetaining();
+            std::unique_ptr<IBDatabase> granted = m_db->Connect(QStringLiteral("KC_CLERK"));
+            IBTransaction reader;
+            reader.SetDefaultDatabase(granted.get());
+            reader.StartTransaction();
+            QVERIFY(!AddressSearchJoin(&reader, 1, {QStringLiteral("quappe")}, {}).isEmpty());
+            reader.Commit();
         }
         const QList<QVariantList> kept = Pieces();
         QVERIFY(!kept.isEmpty());
