@@ -182,7 +182,7 @@ QStringList SearchIndexTriggers(const QString& file)
     q.SetSQL(QStringLiteral("select distinct trim(t.RDB$TRIGGER_NAME) from RDB$TRIGGERS t "
                             "join RDB$DEPENDENCIES d on d.RDB$DEPENDENT_NAME = t.RDB$TRIGGER_NAME "
                             "where t.RDB$RELATION_NAME = 'T_AD00001' and (d.RDB$DEPENDED_ON_NAME "
-                            "starting with 'T_AD00090' or d.RDB$DEPENDED_ON_NAME starting with 'P_AD00090')"));
+                            "starting with 'T_AD0009' or d.RDB$DEPENDED_ON_NAME starting with 'P_AD0009')"));
     q.ExecQuery();
     QStringList names;
     while (q.Next())

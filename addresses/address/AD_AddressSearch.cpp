@@ -4,6 +4,7 @@
 #include "core/util/Global_Input.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBLongWork.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/SqlText.h"
 #include "platform/richtext/RichText.h"
@@ -142,13 +143,35 @@ bool SearchPiecesReadable(IBTransaction* iTransaction)
                                                                    "where RDB$RELATION_NAME = 'T_AD00090'"))
                        .toInt()
                    > 0;
-        if (readable)
+        if (readable) {
             IBSQL::SelectValue(iTransaction, QStringLiteral("select first 1 MANDAT from T_AD00090"));
+            IBSQL::SelectValue(iTransaction, QStringLiteral("select first 1 MANDAT from T_AD00091"));
+        }
     } catch (const EIBError&) {
         readable = false;
     }
     db->setProperty(property, generation + (readable ? QStringLiteral(":1") : QStringLiteral(":0")));
     return readable;
+}
+
+// Writes the pieces of the addresses of the tenant changed since, in a
+// transaction of its own on the same connection. Another workplace writing
+// them just then, or a user without the right, leaves them noted: the search
+// takes noted addresses as candidates.
+void WriteNotedPieces(IBTransaction* iTransaction, int iMANDAT)
+{
+    IBTransaction write;
+    write.SetDefaultDatabase(iTransaction->DefaultDatabase());
+    try {
+        write.StartTransaction();
+        IBSQL::Exec(&write, QStringLiteral("execute procedure P_AD00090C(:M)"), {{QStringLiteral("M"), iMANDAT}});
+        write.Commit();
+    } catch (const EIBError& e) {
+        if (write.InTransaction())
+            write.Rollback();
+        if (IBIsCancelled(e))
+            throw;
+    }
 }
 
 // The first SearchWordProbe characters (code points) of the word.
@@ -225,6 +248,7 @@ QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStrin
             words.append({word, {}, {}});
     if (words.isEmpty() || !iTransaction || !SearchPiecesReadable(iTransaction))
         return QString();
+    WriteNotedPieces(iTransaction, iMANDAT);
 
     // Upper-cased by the database: its upper() is the one the condition uses.
     QStringList columns;
@@ -302,6 +326,8 @@ QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStrin
         candidates += QStringLiteral(" and exists (select 1 from T_AD00090 B where B.MANDAT = ") + tenant
                       + QStringLiteral(" and B.TRIGRM = ") + IBQuotedStr(best->Pieces[order[k]])
                       + QStringLiteral(" and B.ADRNUM = A.ADRNUM)");
+    // The addresses changed since their pieces were written.
+    candidates += QStringLiteral(" union select Q.ADRNUM from T_AD00091 Q where Q.MANDAT = ") + tenant;
     if (iOptions.ADRNUM)
         if (const std::optional<int> number = NamedNumber(best->Word))
             candidates += QStringLiteral(" union select ") + QString::number(*number) + QStringLiteral(" from RDB$DATABASE");

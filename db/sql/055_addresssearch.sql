@@ -11,11 +11,17 @@
 -- addresses that hold the rarest piece of one word and applies its exact
 -- condition to those only.
 --
--- The trigger on T_AD00001 keeps the rows. P_AD00090B(MANDAT) writes them for every address of a tenant
+-- Writing the pieces costs several times the address itself, so a change
+-- does not write them at once: the trigger on T_AD00001 notes the address in
+-- T_AD00091, and P_AD00090C(MANDAT) writes the pieces of the noted
+-- addresses of a tenant and removes the notes; the search calls it before it
+-- reads the pieces and takes every address still noted (another workplace
+-- writing them just then) as a candidate, so that its result is exact at any
+-- time. P_AD00090B(MANDAT) writes the pieces of every address of a tenant
 -- (NULL: of all tenants); the build calls it at its end, and so must
--- whatever fills T_AD00001 with its triggers inactive (an import) or brings
--- a database of an older version, without this table, up to date (create
--- the table, its procedures and trigger as here, then call P_AD00090B(NULL)).
+-- whatever fills T_AD00001 with its triggers inactive or brings a database of
+-- an older version, without these tables, up to date (create the tables,
+-- procedures and trigger as here, then call P_AD00090B(NULL)).
 CREATE TABLE T_AD00090 (
   MANDAT INTEGER NOT NULL,
   TRIGRM VARCHAR(3) CHARACTER SET UTF8 NOT NULL,
@@ -23,6 +29,14 @@ CREATE TABLE T_AD00090 (
 );
 CREATE UNIQUE INDEX I_AD00090A ON T_AD00090 (MANDAT, TRIGRM, ADRNUM);
 CREATE INDEX I_AD00090B ON T_AD00090 (MANDAT, ADRNUM);
+
+-- The addresses whose pieces are still to be written (several notes of one
+-- address may stand).
+CREATE TABLE T_AD00091 (
+  MANDAT INTEGER NOT NULL,
+  ADRNUM INTEGER NOT NULL
+);
+CREATE INDEX I_AD00091A ON T_AD00091 (MANDAT, ADRNUM);
 
 SET TERM ^ ;
 -- (Re)writes the pieces of one address from its row in T_AD00001; an address
@@ -104,22 +118,43 @@ DECLARE VARIABLE M INTEGER;
 DECLARE VARIABLE A INTEGER;
 BEGIN
   IF (MANDAT IS NULL) THEN
+  BEGIN
     DELETE FROM T_AD00090;
+    DELETE FROM T_AD00091;
+  END
   ELSE
+  BEGIN
     DELETE FROM T_AD00090 WHERE MANDAT = :MANDAT;
+    DELETE FROM T_AD00091 WHERE MANDAT = :MANDAT;
+  END
   FOR SELECT MANDAT, ADRNUM FROM T_AD00001 WHERE :MANDAT IS NULL OR MANDAT = :MANDAT INTO :M, :A
   DO
     EXECUTE PROCEDURE P_AD00090A(:M, :A);
 END^
 
--- The pieces follow the columns they come from; an update that changes none
--- of them keeps them.
+-- Writes the pieces of the noted addresses of the tenant (NULL: of every
+-- tenant) and removes their notes.
+CREATE PROCEDURE P_AD00090C (MANDAT INTEGER)
+AS
+DECLARE VARIABLE M INTEGER;
+DECLARE VARIABLE A INTEGER;
+BEGIN
+  FOR SELECT DISTINCT MANDAT, ADRNUM FROM T_AD00091 WHERE :MANDAT IS NULL OR MANDAT = :MANDAT INTO :M, :A
+  DO
+  BEGIN
+    EXECUTE PROCEDURE P_AD00090A(:M, :A);
+    DELETE FROM T_AD00091 WHERE MANDAT = :M AND ADRNUM = :A;
+  END
+END^
+
+-- Notes the addresses whose pieces change; an update that changes none of
+-- the searched columns keeps them.
 CREATE TRIGGER TR_AD00001AIUD FOR T_AD00001 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10 AS
 BEGIN
   IF (DELETING) THEN
-    DELETE FROM T_AD00090 WHERE MANDAT = OLD.MANDAT AND ADRNUM = OLD.ADRNUM;
+    INSERT INTO T_AD00091 (MANDAT, ADRNUM) VALUES (OLD.MANDAT, OLD.ADRNUM);
   ELSE IF (INSERTING) THEN
-    EXECUTE PROCEDURE P_AD00090A(NEW.MANDAT, NEW.ADRNUM);
+    INSERT INTO T_AD00091 (MANDAT, ADRNUM) VALUES (NEW.MANDAT, NEW.ADRNUM);
   ELSE IF (NEW.MANDAT IS DISTINCT FROM OLD.MANDAT OR NEW.ADRNUM IS DISTINCT FROM OLD.ADRNUM
            OR NEW.VORNAM IS DISTINCT FROM OLD.VORNAM OR NEW.NACNAM IS DISTINCT FROM OLD.NACNAM
            OR NEW.FIRNAM IS DISTINCT FROM OLD.FIRNAM OR NEW.STELLE IS DISTINCT FROM OLD.STELLE
@@ -128,8 +163,8 @@ BEGIN
            OR NEW.PLZ_01 IS DISTINCT FROM OLD.PLZ_01 OR NEW.PLZ_02 IS DISTINCT FROM OLD.PLZ_02) THEN
   BEGIN
     IF (NEW.MANDAT <> OLD.MANDAT OR NEW.ADRNUM <> OLD.ADRNUM) THEN
-      DELETE FROM T_AD00090 WHERE MANDAT = OLD.MANDAT AND ADRNUM = OLD.ADRNUM;
-    EXECUTE PROCEDURE P_AD00090A(NEW.MANDAT, NEW.ADRNUM);
+      INSERT INTO T_AD00091 (MANDAT, ADRNUM) VALUES (OLD.MANDAT, OLD.ADRNUM);
+    INSERT INTO T_AD00091 (MANDAT, ADRNUM) VALUES (NEW.MANDAT, NEW.ADRNUM);
   END
 END^
 SET TERM ; ^
@@ -138,9 +173,11 @@ GRANT SELECT ON T_AD00001 TO PROCEDURE P_AD00090A;
 GRANT SELECT, INSERT, DELETE ON T_AD00090 TO PROCEDURE P_AD00090A;
 GRANT SELECT ON T_AD00001 TO PROCEDURE P_AD00090B;
 GRANT SELECT, DELETE ON T_AD00090 TO PROCEDURE P_AD00090B;
+GRANT SELECT, DELETE ON T_AD00091 TO PROCEDURE P_AD00090B;
 GRANT EXECUTE ON PROCEDURE P_AD00090A TO PROCEDURE P_AD00090B;
-GRANT SELECT, DELETE ON T_AD00090 TO TRIGGER TR_AD00001AIUD;
-GRANT EXECUTE ON PROCEDURE P_AD00090A TO TRIGGER TR_AD00001AIUD;
--- The pieces tell what the addresses hold: a user reads them only where he
--- is granted the addresses too (SELECT on T_AD00090 beside T_AD00001); a user
--- without searches by the plain condition.
+GRANT SELECT, DELETE ON T_AD00091 TO PROCEDURE P_AD00090C;
+GRANT EXECUTE ON PROCEDURE P_AD00090A TO PROCEDURE P_AD00090C;
+GRANT INSERT ON T_AD00091 TO TRIGGER TR_AD00001AIUD;
+-- The pieces tell what the addresses hold: a user reads them (SELECT on
+-- T_AD00090 and T_AD00091, EXECUTE on P_AD00090C) only where he is granted
+-- the addresses too; a user without searches by the plain condition.

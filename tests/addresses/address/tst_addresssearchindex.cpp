@@ -253,7 +253,9 @@ private slots:
             // Not granted the pieces: the plain search.
             QVERIFY(AddressSearchJoin(&clerk, 1, {QStringLiteral("quappe")}, {}).isEmpty());
             clerk.Commit();
-            IBSQL::Exec(tr(), QStringLiteral("grant select on T_AD00090 to KC_CLERK"));
+            for (const char* grant : {"grant select on T_AD00090 to KC_CLERK", "grant select on T_AD00091 to KC_CLERK",
+                                      "grant execute on procedure P_AD00090C to KC_CLERK"})
+                IBSQL::Exec(tr(), QString::fromLatin1(grant));
             tr()->CommitRetaining();
             std::unique_ptr<IBDatabase> granted = m_db->Connect(QStringLiteral("KC_CLERK"));
             IBTransaction reader;
@@ -262,11 +264,45 @@ private slots:
             QVERIFY(!AddressSearchJoin(&reader, 1, {QStringLiteral("quappe")}, {}).isEmpty());
             reader.Commit();
         }
+        IBSQL::Exec(tr(), QStringLiteral("execute procedure P_AD00090C(null)"));
+        tr()->CommitRetaining();
+        QCOMPARE(IBSQL::SelectValue(tr(), QStringLiteral("select count(*) from T_AD00091")).toInt(), 0);
         const QList<QVariantList> kept = Pieces();
         QVERIFY(!kept.isEmpty());
         IBSQL::Exec(tr(), QStringLiteral("execute procedure P_AD00090B(null)"));
         tr()->CommitRetaining();
         QCOMPARE(kept, Pieces());
+    }
+
+    // Changes whose pieces another workplace is writing just then (it holds
+    // the notes): the search cannot write them and takes the noted
+    // addresses as candidates.
+    void samePiecesPending()
+    {
+        for (const char* sql : {"update T_AD00001 set NACNAM = 'Pendelquappe' where MANDAT = 1 and ADRNUM = 40",
+                                "update T_AD00001 set NOTICE = 'Zwirbelpendel' where MANDAT = 1 and ADRNUM = 42",
+                                "delete from T_AD00001 where MANDAT = 1 and ADRNUM = 41"})
+            IBSQL::Exec(tr(), QString::fromLatin1(sql));
+        std::mt19937 random(99);
+        Insert(tr(), 1, 2002, random, QStringLiteral("Pendelzwirbel am Hof"));
+        tr()->CommitRetaining();
+        std::unique_ptr<IBDatabase> other = m_db->Connect();
+        IBTransaction writing;
+        writing.SetDefaultDatabase(other.get());
+        writing.StartTransaction();
+        IBSQL::Exec(&writing, QStringLiteral("update T_AD00091 set ADRNUM = ADRNUM"));
+        TAddressSearchOptions all;
+        all.STELLE = all.NOTICE = all.TAPNUM = all.ORTTXT = all.PLZNUM = all.ADRNUM = true;
+        for (const QString& text : {QStringLiteral("pendel"), QStringLiteral("quappe"), QStringLiteral("zwirbel")})
+            for (const TAddressSearchOptions& options : {TAddressSearchOptions(), all}) {
+                QVERIFY(AddressSearchJoin(tr(), 1, {text}, options).contains(QLatin1String("T_AD00091")));
+                Compare(1, text, true, options);
+            }
+        QVERIFY(IBSQL::SelectValue(tr(), QStringLiteral("select count(*) from T_AD00091")).toInt() >= 4);
+        writing.Rollback();
+        // Free again: the next search writes them.
+        AddressSearchJoin(tr(), 1, {QStringLiteral("pendel")}, {});
+        QCOMPARE(IBSQL::SelectValue(tr(), QStringLiteral("select count(*) from T_AD00091")).toInt(), 0);
     }
 
     void sameAfterChanges_data() { searchTexts(); }
@@ -280,8 +316,8 @@ private slots:
     void olderDatabaseSearchesWithoutPieces()
     {
         KcTest::TestDatabase older;
-        for (const char* sql : {"drop trigger TR_AD00001AIUD", "drop procedure P_AD00090B", "drop procedure P_AD00090A",
-                                "drop table T_AD00090"}) {
+        for (const char* sql : {"drop trigger TR_AD00001AIUD", "drop procedure P_AD00090C", "drop procedure P_AD00090B",
+                                "drop procedure P_AD00090A", "drop table T_AD00091", "drop table T_AD00090"}) {
             IBSQL::Exec(older.Transaction(), QString::fromLatin1(sql));
             older.Transaction()->CommitRetaining();
         }
