@@ -120,6 +120,8 @@ int Generate(const QString& file, int rows)
         "ADA_01, PLZ_01, ORT_01, TEL_01, TEL_04, EMA_01, BEWERT) values (1, :ADRNUM, :PARNUM, 'SYSDBA', 'F', "
         ":FIRNAM, :VORNAM, :NACNAM, :STELLE, :ADA_01, :PLZ_01, :ORT_01, :TEL_01, :TEL_04, :EMA_01, :BEWERT)"));
     insert.Prepare();
+    QElapsedTimer inserting;
+    inserting.start();
     std::mt19937 rng(20261212 + first);
     int adrnum = first;
     const auto add = [&](int parnum, const QString& company, const QString& first, const QString& last,
@@ -167,6 +169,24 @@ int Generate(const QString& file, int rows)
             add(parent, company, Pick(FirstNames, rng), lastName(), Pick(Jobs, rng), street, plz, city);
     }
     tr.Commit();
+    QTextStream(stdout) << "    " << rows - first << " addresses inserted in " << inserting.elapsed() << " ms\n";
+    // The search pieces of the new addresses, written as an import writes
+    // them after its rows (the trigger only noted the addresses).
+    tr.StartTransaction();
+    const bool pieces = IBSQL::SelectValue(&tr, QStringLiteral("select count(*) from RDB$RELATIONS "
+                                                               "where RDB$RELATION_NAME = 'T_AD00091'"))
+                            .toInt()
+                        > 0;
+    if (pieces) {
+        QElapsedTimer timer;
+        timer.start();
+        IBSQL::Exec(&tr, QStringLiteral("execute procedure P_AD00090C(null)"));
+        tr.Commit();
+        QTextStream(stdout) << "    search pieces of the " << rows - first << " new addresses written in "
+                            << timer.elapsed() << " ms\n";
+    } else {
+        tr.Commit();
+    }
     return 0;
 }
 
@@ -523,6 +543,7 @@ int main(int argc, char** argv)
     const QStringList indexTriggers = SearchIndexTriggers(file);
     const auto insertTime = [&](bool withIndex) {
         SetTriggersActive(file, indexTriggers, withIndex);
+        out.flush();
         QElapsedTimer timer;
         timer.start();
         QProcess::execute(QCoreApplication::applicationFilePath(),
@@ -535,8 +556,9 @@ int main(int argc, char** argv)
         const qint64 with = insertTime(true);
         const qint64 without = insertTime(false);
         SetTriggersActive(file, indexTriggers, true);
-        out << "(f) inserting 10 000 addresses: " << with << " ms with the search index, " << without
-            << " ms without it (triggers " << indexTriggers.join(QStringLiteral(", ")) << " off)\n";
+        out << "(f) inserting 10 000 addresses (each in a process of its own, see the lines above): " << with
+            << " ms with the search index's trigger, " << without << " ms without it (triggers "
+            << indexTriggers.join(QStringLiteral(", ")) << " off)\n";
     }
 
     return 0;
