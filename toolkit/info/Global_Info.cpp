@@ -2,11 +2,14 @@
 
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
+#include "core/layout/FormSizes.h"
 #include "core/layout/Global_Layout.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "platform/forms/Guard.h"
+#include "platform/grid/Global_ViewLayout.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"
@@ -14,46 +17,85 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/binding/DBBinding.h"
 #include "platform/ib/binding/DBRichEdit.h"
+#include "platform/registry/Registry.h"
+#include "toolkit/edit/Global_EditFields.h"
+#include "toolkit/print/Global_Print.h"
 #include "toolkit/richtext/Global_RichEdit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDate>
+#include <QFile>
 #include <QFileDialog>
-#include <QHeaderView>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TGlobal_Info_Form* Global_Info_Form = nullptr;
 
 namespace {
 
-QTableView* MakeList(QWidget* parent, const QString& name, TDataSetModel** model, TDataSource* source,
-                     const QStringList& columns, int shown)
+// A list of the page: the columns with their widths (0: hidden).
+TGridTableView* MakeList(QWidget* parent, const QString& name, TDataSource* source,
+                         const QList<QPair<const char*, int>>& columns)
 {
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(name);
-    *model = new TDataSetModel(grid);
-    (*model)->SetColumns(columns);
-    (*model)->SetDataSource(source);
-    grid->setModel(*model);
-    for (int c = shown; c < columns.size(); ++c)
-        grid->setColumnHidden(c, true);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setMinimumWidth(120);
-    return grid;
+    auto* view = new TGridTableView(parent);
+    view->setObjectName(name);
+    view->SetDataSource(source);
+    view->BeginUpdate();
+    for (const auto& [field, width] : columns) {
+        TGridColumn* column = view->CreateColumn(name + QLatin1String(field), QLatin1String(field));
+        column->Visible = width > 0;
+        if (width > 0)
+            column->Width = width;
+    }
+    view->EndUpdate();
+    view->setMinimumWidth(120);
+    return view;
 }
+
+// A menu button for a page's toolbar (the caller places it); groups are
+// parted by separators.
+QToolButton* MenuButton(QToolBar* bar, const char* name, const char* caption, const QList<QList<QAction*>>& groups)
+{
+    auto* menu = new QMenu(bar);
+    for (const QList<QAction*>& group : groups) {
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        menu->addActions(group);
+    }
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QLatin1String(name));
+    button->setText(TranslateText(QString::fromUtf8(caption)));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    return button;
+}
+
+QAction* MakeAction(QObject* parent, const char* name, const char* caption)
+{
+    auto* a = new QAction(TranslateText(QString::fromUtf8(caption)), parent);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+const QString PictStretchName = QStringLiteral("PictStretch");
+const QString PictWidthName = QStringLiteral("PictWidth");
+const QString MemoWidthName = QStringLiteral("MemoWidth");
+const QString ActivePageName = QStringLiteral("ActivePage");
 
 } // namespace
 
@@ -66,6 +108,10 @@ TGlobal_Info_Form::TGlobal_Info_Form(QWidget* parent) : QDialog(parent)
     ChoosePictureFile = [](QWidget* iParent) {
         return QFileDialog::getOpenFileName(iParent, TranslateText(QStringLiteral("Laden")), QString(),
                                             QStringLiteral("*.jpg *.jpeg *.png *.bmp *.gif"));
+    };
+    ChooseSaveFile = [](QWidget* iParent) {
+        return QFileDialog::getSaveFileName(iParent, TranslateText(QStringLiteral("Speichern unter")), QString(),
+                                            QStringLiteral("*.jpg *.jpeg *.png *.bmp"));
     };
     setMinimumSize(400, 250);
 
@@ -86,23 +132,30 @@ TGlobal_Info_Form::TGlobal_Info_Form(QWidget* parent) : QDialog(parent)
     TabMemo->setObjectName(QStringLiteral("TabMemo"));
     PageControl->addTab(TabMemo, TranslateText(QStringLiteral("Notizen")));
     auto* memoLayout = new QVBoxLayout(TabMemo);
-    auto* memoSplit = new QSplitter(TabMemo);
-    GridMemo = MakeList(memoSplit, QStringLiteral("GridMemo"), &GridMemoView, DataSourceMemo,
-                        {QStringLiteral("MEMBEZ"), QStringLiteral("MEMNUM"), QStringLiteral("MEMDAT")}, 1);
-    EditMemo = new TDBRichEdit(memoSplit);
+    SplitterMemo = new QSplitter(TabMemo);
+    SplitterMemo->setObjectName(QStringLiteral("SplitterMemo"));
+    GridMemoView = MakeList(SplitterMemo, QStringLiteral("GridMemoView"), DataSourceMemo,
+                            {{"MEMBEZ", 200}, {"MEMNUM", 0}, {"MEMDAT", 0}});
+    EditMemo = new TDBRichEdit(SplitterMemo);
     EditMemo->setObjectName(QStringLiteral("EditMemo"));
-    memoSplit->addWidget(GridMemo);
-    memoSplit->addWidget(EditMemo);
-    memoSplit->setSizes({200, 504});
+    EditMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SplitterMemo->addWidget(GridMemoView);
+    SplitterMemo->addWidget(EditMemo);
+    SplitterMemo->setStretchFactor(1, 1);
+    SplitterMemo->setSizes({200, 504});
     BarMemo = CreateRichEditToolBar(EditMemo, TabMemo);
-    MemoAdd = new QAction(TranslateText(QStringLiteral("Neue Notiz")), BarMemo);
-    MemoAdd->setObjectName(QStringLiteral("MemoAdd"));
-    MemoDelete = new QAction(TranslateText(QStringLiteral("Notiz löschen")), BarMemo);
-    MemoDelete->setObjectName(QStringLiteral("MemoDelete"));
-    BarMemo->insertActions(BarMemo->actions().value(0), {MemoAdd, MemoDelete});
-    BarMemo->insertSeparator(BarMemo->actions().value(2));
+    MemoAdd = MakeAction(BarMemo, "MemoAdd", "Neue Notiz");
+    MemoDelete = MakeAction(BarMemo, "MemoDelete", "Notiz löschen");
+    MemoPrint = MakeAction(BarMemo, "MemoPrint", "Drucken");
+    MemoEditFields = MakeAction(BarMemo, "MemoEditFields", "Ansicht anpassen");
+    // The two buttons and "System" before the toolbar's own menus.
+    QAction* firstMemoItem = BarMemo->actions().value(0);
+    BarMemo->insertActions(firstMemoItem, {MemoAdd, MemoDelete});
+    BarMemo->insertSeparator(firstMemoItem);
+    MemoSystem = MenuButton(BarMemo, "MemoSystem", "System", {{MemoPrint, MemoEditFields}});
+    BarMemo->insertWidget(firstMemoItem, MemoSystem);
     memoLayout->addWidget(BarMemo);
-    memoLayout->addWidget(memoSplit, 1);
+    memoLayout->addWidget(SplitterMemo, 1);
 
     // Pictures: toolbar, list, picture.
     TabPict = new QWidget(PageControl);
@@ -112,25 +165,39 @@ TGlobal_Info_Form::TGlobal_Info_Form(QWidget* parent) : QDialog(parent)
     BarPict = new QToolBar(TabPict);
     BarPict->setObjectName(QStringLiteral("BarPict"));
     BarPict->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    PictAdd = BarPict->addAction(TranslateText(QStringLiteral("Neues Bild")));
-    PictAdd->setObjectName(QStringLiteral("PictAdd"));
-    PictDelete = BarPict->addAction(TranslateText(QStringLiteral("Bild löschen")));
-    PictDelete->setObjectName(QStringLiteral("PictDelete"));
+    PictAdd = MakeAction(BarPict, "PictAdd", "Neues Bild");
+    PictDelete = MakeAction(BarPict, "PictDelete", "Bild löschen");
+    BarPict->addActions({PictAdd, PictDelete});
     BarPict->addSeparator();
-    PictLoad = BarPict->addAction(TranslateText(QStringLiteral("Laden")));
-    PictLoad->setObjectName(QStringLiteral("PictLoad"));
-    auto* pictSplit = new QSplitter(TabPict);
-    GridPict = MakeList(pictSplit, QStringLiteral("GridPict"), &GridPictView, DataSourcePict,
-                        {QStringLiteral("PICNUM"), QStringLiteral("PICBEZ"), QStringLiteral("PICDAT")}, 3);
-    EditPict = new QLabel(pictSplit);
+    PictPrint = MakeAction(BarPict, "PictPrint", "Drucken");
+    PictEditFields = MakeAction(BarPict, "PictEditFields", "Ansicht anpassen");
+    PictLoad = MakeAction(BarPict, "PictLoad", "Laden");
+    PictSave = MakeAction(BarPict, "PictSave", "Speichern unter");
+    PictStretch = MakeAction(BarPict, "PictStretch", "Bild an Fenstergrösse anpassen");
+    PictStretch->setCheckable(true);
+    PictSystem = MenuButton(BarPict, "PictSystem", "System",
+                            {{PictPrint, PictEditFields}, {PictLoad, PictSave}, {PictStretch}});
+    BarPict->addWidget(PictSystem);
+    PictCut = MakeAction(BarPict, "PictCut", "Ausschneiden");
+    PictCopy = MakeAction(BarPict, "PictCopy", "Kopieren");
+    PictPaste = MakeAction(BarPict, "PictPaste", "Einfügen");
+    PictClear = MakeAction(BarPict, "PictClear", "Löschen");
+    PictEdit = MenuButton(BarPict, "PictEdit", "Bearbeiten", {{PictCut, PictCopy, PictPaste, PictClear}});
+    BarPict->addWidget(PictEdit);
+    SplitterPict = new QSplitter(TabPict);
+    SplitterPict->setObjectName(QStringLiteral("SplitterPict"));
+    GridPictView = MakeList(SplitterPict, QStringLiteral("GridPictView"), DataSourcePict,
+                            {{"PICNUM", 20}, {"PICBEZ", 100}, {"PICDAT", 40}});
+    EditPict = new QLabel(SplitterPict);
     EditPict->setObjectName(QStringLiteral("EditPict"));
     EditPict->setAlignment(Qt::AlignCenter);
     EditPict->setScaledContents(true); // stretched
-    pictSplit->addWidget(GridPict);
-    pictSplit->addWidget(EditPict);
-    pictSplit->setSizes({200, 504});
+    SplitterPict->addWidget(GridPictView);
+    SplitterPict->addWidget(EditPict);
+    SplitterPict->setStretchFactor(1, 1);
+    SplitterPict->setSizes({200, 504});
     pictLayout->addWidget(BarPict);
-    pictLayout->addWidget(pictSplit, 1);
+    pictLayout->addWidget(SplitterPict, 1);
 
     auto* ok = new QPushButton(TranslateText(QStringLiteral("OK")), this);
     ok->setObjectName(QStringLiteral("BitBtnOK"));
@@ -139,15 +206,31 @@ TGlobal_Info_Form::TGlobal_Info_Form(QWidget* parent) : QDialog(parent)
     connect(ok, &QPushButton::clicked, this, Guarded([this] { accept(); }));
     connect(MemoAdd, &QAction::triggered, this, Guarded(this, &TGlobal_Info_Form::MemoAddClick));
     connect(MemoDelete, &QAction::triggered, this, Guarded(this, &TGlobal_Info_Form::MemoDeleteClick));
+    connect(MemoPrint, &QAction::triggered, this, Guarded(this, &TGlobal_Info_Form::MemoPrintClick));
+    connect(MemoEditFields, &QAction::triggered, this, Guarded([this] { EditFieldsClick(GridMemoView); }));
     connect(PictAdd, &QAction::triggered, this, Guarded(this, &TGlobal_Info_Form::PictAddClick));
     connect(PictDelete, &QAction::triggered, this, Guarded(this, &TGlobal_Info_Form::PictDeleteClick));
+    connect(PictPrint, &QAction::triggered, this, Guarded(this, &TGlobal_Info_Form::PictPrintClick));
+    connect(PictEditFields, &QAction::triggered, this, Guarded([this] { EditFieldsClick(GridPictView); }));
     connect(PictLoad, &QAction::triggered, this, Guarded([this] { PictLoadClick(); }));
-    for (auto [grid, table] : {std::pair{GridMemo, T_Memo}, std::pair{GridPict, T_Pict}})
-        connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                Guarded([table](const QModelIndex& current) {
-                    if (current.row() >= 0 && table->Active() && table->CurrentRow() != current.row())
-                        table->SetCurrentRow(current.row());
-                }));
+    connect(PictSave, &QAction::triggered, this, Guarded(this, &TGlobal_Info_Form::PictSaveClick));
+    connect(PictStretch, &QAction::triggered, this, Guarded(this, &TGlobal_Info_Form::PictStretchClick));
+    connect(PictCut, &QAction::triggered, this, Guarded(this, &TGlobal_Info_Form::PictCutClick));
+    connect(PictCopy, &QAction::triggered, this, Guarded(this, &TGlobal_Info_Form::PictCopyClick));
+    connect(PictPaste, &QAction::triggered, this, Guarded(this, &TGlobal_Info_Form::PictPasteClick));
+    connect(PictClear, &QAction::triggered, this, Guarded(this, &TGlobal_Info_Form::PictClearClick));
+    // The menu shows the switch pressed while the picture is stretched.
+    connect(PictSystem->menu(), &QMenu::aboutToShow, this,
+            [this] { PictStretch->setChecked(EditPict->hasScaledContents()); });
+    // Both lists keep one width.
+    connect(SplitterPict, &QSplitter::splitterMoved, this, [this] {
+        m_pictWidth = m_memoWidth = SplitterPict->sizes().value(0);
+        SplitterMemo->setSizes({m_memoWidth, qMax(0, SplitterMemo->width() - m_memoWidth)});
+    });
+    connect(SplitterMemo, &QSplitter::splitterMoved, this, [this] {
+        m_memoWidth = m_pictWidth = SplitterMemo->sizes().value(0);
+        SplitterPict->setSizes({m_pictWidth, qMax(0, SplitterPict->width() - m_pictWidth)});
+    });
     connect(T_Memo, &TDataSet::currentChanged, this, [this] { UpdateMemoEnabled(); });
     connect(T_Memo, &TDataSet::dataReset, this, [this] { UpdateMemoEnabled(); });
     // The note and the picture are written into their rows by their
@@ -156,6 +239,35 @@ TGlobal_Info_Form::TGlobal_Info_Form(QWidget* parent) : QDialog(parent)
     TDBBinding::Bind(EditMemo, DataSourceMemo, QStringLiteral("MEMTXT"));
     TDBBinding::Bind(EditPict, DataSourcePict, QStringLiteral("PICTUR"));
     TGlobal_Layout_Form::SetFormStyle(this);
+    TGlobal_Layout_Form::ReadFormSize(this, true);
+    ReadSettings();
+    RestoreGridViewLayout(GridMemoView, objectName());
+    RestoreGridViewLayout(GridPictView, objectName());
+}
+
+void TGlobal_Info_Form::ReadSettings()
+{
+    const QString section = Layout::FormSection(this);
+    auto reg = OpenRegistry();
+    EditPict->setScaledContents(ReadRegBool(*reg, section, PictStretchName, EditPict->hasScaledContents()));
+    PictStretch->setChecked(EditPict->hasScaledContents());
+    m_pictWidth = ReadRegInteger(*reg, section, PictWidthName, m_pictWidth);
+    m_memoWidth = ReadRegInteger(*reg, section, MemoWidthName, m_memoWidth);
+    SplitterPict->setSizes({m_pictWidth, qMax(0, width() - m_pictWidth)});
+    SplitterMemo->setSizes({m_memoWidth, qMax(0, width() - m_memoWidth)});
+    const int page = ReadRegInteger(*reg, section, ActivePageName, 0);
+    PageControl->setCurrentIndex(page >= 0 && page < PageControl->count() ? page : 0);
+}
+
+void TGlobal_Info_Form::WriteSettings()
+{
+    const QString section = Layout::FormSection(this);
+    auto reg = OpenRegistry();
+    WriteRegBool(*reg, section, PictStretchName, EditPict->hasScaledContents());
+    WriteRegInteger(*reg, section, PictWidthName, m_pictWidth);
+    WriteRegInteger(*reg, section, MemoWidthName, m_memoWidth);
+    WriteRegInteger(*reg, section, ActivePageName, PageControl->currentIndex());
+    CloseRegistry(*reg);
 }
 
 TGlobal_Info_Form::~TGlobal_Info_Form()
@@ -180,13 +292,7 @@ void TGlobal_Info_Form::OpenTable(IBTable* iTable, const QString& iTableName)
     for (const auto& label : labels)
         if (TField* f = iTable->FindField(QLatin1String(label[0])))
             f->DisplayLabel = TranslateText(QString::fromUtf8(label[1]));
-    if (iTable == T_Memo) {
-        GridMemo->setColumnHidden(1, true);
-        GridMemo->setColumnHidden(2, true);
-    } else {
-        GridPict->setColumnWidth(0, 40);
-        GridPict->setColumnWidth(1, 100);
-    }
+    SetColumnCaptions(iTable == T_Memo ? GridMemoView : GridPictView);
 }
 
 bool TGlobal_Info_Form::LoadInfo(const QString& iMemoTable, const QString& iPictTable, const QString& iKeyField,
@@ -208,12 +314,10 @@ bool TGlobal_Info_Form::LoadInfo(const QString& iMemoTable, const QString& iPict
     for (const char* name : {"MemoUndo", "MemoCut", "MemoPaste", "MemoClear", "MemoFont"})
         if (auto* a = BarMemo->findChild<QAction*>(QLatin1String(name)))
             a->setVisible(!memoReadOnly);
-    for (QAction* a : {PictAdd, PictDelete, PictLoad})
+    for (QAction* a : {PictAdd, PictDelete, PictLoad, PictCut, PictPaste, PictClear})
         a->setVisible(!pictReadOnly);
-    GridMemo->setEditTriggers(memoReadOnly ? QAbstractItemView::NoEditTriggers : QAbstractItemView::DoubleClicked
-                                                                                      | QAbstractItemView::EditKeyPressed);
-    GridPict->setEditTriggers(pictReadOnly ? QAbstractItemView::NoEditTriggers : QAbstractItemView::DoubleClicked
-                                                                                      | QAbstractItemView::EditKeyPressed);
+    GridMemoView->SetEditing(!memoReadOnly);
+    GridPictView->SetEditing(!pictReadOnly);
     EditMemo->setReadOnly(memoReadOnly);
     UpdateMemoEnabled();
     return true;
@@ -225,7 +329,7 @@ void TGlobal_Info_Form::UpdateMemoEnabled()
 }
 
 void TGlobal_Info_Form::AddRecord(IBTable* iTable, const QString& iNumberField, const QString& iNameField,
-                                  const QString& iDateField, const QString& iCaption, QTableView* iGrid)
+                                  const QString& iDateField, const QString& iCaption, TGridTableView* iGrid)
 {
     if (!Global_DBFunctions_Form->IBCheckWrite(iTable, true))
         return;
@@ -247,21 +351,21 @@ void TGlobal_Info_Form::AddRecord(IBTable* iTable, const QString& iNumberField, 
 void TGlobal_Info_Form::MemoAddClick()
 {
     AddRecord(T_Memo, QStringLiteral("MEMNUM"), QStringLiteral("MEMBEZ"), QStringLiteral("MEMDAT"),
-              QStringLiteral("Notiz Nr."), GridMemo);
+              QStringLiteral("Notiz Nr."), GridMemoView);
     UpdateMemoEnabled();
 }
 
 void TGlobal_Info_Form::MemoDeleteClick()
 {
     PostPending();
-    Global_DBFunctions_Form->IBDeleteFromGrid(GridMemo, true);
+    Global_DBFunctions_Form->IBDeleteFromGrid(GridMemoView, true);
     UpdateMemoEnabled();
 }
 
 void TGlobal_Info_Form::PictAddClick()
 {
     AddRecord(T_Pict, QStringLiteral("PICNUM"), QStringLiteral("PICBEZ"), QStringLiteral("PICDAT"),
-              QStringLiteral("Bild Nr."), GridPict);
+              QStringLiteral("Bild Nr."), GridPictView);
     if (!T_Pict->IsEmpty())
         PictLoadClick();
 }
@@ -269,7 +373,45 @@ void TGlobal_Info_Form::PictAddClick()
 void TGlobal_Info_Form::PictDeleteClick()
 {
     PostPending();
-    Global_DBFunctions_Form->IBDeleteFromGrid(GridPict, true);
+    Global_DBFunctions_Form->IBDeleteFromGrid(GridPictView, true);
+}
+
+namespace {
+
+QByteArray AsJpeg(const QImage& image)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return jpeg;
+}
+
+// The print link of a control with the page header's left title.
+TReportLink* PrintLink(TReportLink* iLink, QObject* iComponent, const QStringList& iLeftTitle)
+{
+    iLink->SetComponent(iComponent);
+    iLink->PrinterPage.LeftTitle = iLeftTitle;
+    return iLink;
+}
+
+} // namespace
+
+QByteArray TGlobal_Info_Form::CurrentPicture() const
+{
+    if (!T_Pict->Active() || T_Pict->IsEmpty())
+        return {};
+    return T_Pict->FieldByName(QStringLiteral("PICTUR"))->Value().toByteArray();
+}
+
+void TGlobal_Info_Form::StorePicture(const QByteArray& iJpeg)
+{
+    TDBBinding::Of(EditPict)->SetImage(iJpeg);
+    if (T_Pict->Editing())
+        T_Pict->Post();
+    MainConnector.Transaction->CommitRetaining();
+    if (iJpeg.isEmpty())
+        EditPict->clear();
 }
 
 void TGlobal_Info_Form::PictLoadClick()
@@ -280,14 +422,107 @@ void TGlobal_Info_Form::PictLoadClick()
     QImage image;
     if (file.isEmpty() || !image.load(file))
         return;
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    T_Pict->Edit();
-    T_Pict->FieldByName(QStringLiteral("PICTUR"))->SetValue(jpeg);
-    T_Pict->Post();
-    MainConnector.Transaction->CommitRetaining();
+    StorePicture(AsJpeg(image));
+}
+
+void TGlobal_Info_Form::PictSaveClick()
+{
+    const QByteArray picture = CurrentPicture();
+    if (picture.isEmpty() || !ChooseSaveFile)
+        return;
+    const QString file = ChooseSaveFile(this);
+    if (file.isEmpty())
+        return;
+    // A picture is stored as JPEG: written as it is unless the name asks
+    // for another format.
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    bool written = false;
+    if (suffix.isEmpty() || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) {
+        QFile out(file);
+        written = out.open(QIODevice::WriteOnly) && out.write(picture) == picture.size();
+    } else {
+        written = QImage::fromData(picture).save(file);
+    }
+    if (!written)
+        ShowMessage(TranslateFormatValue(QStringLiteral("Die Datei %s konnte nicht geschrieben werden."), file));
+}
+
+void TGlobal_Info_Form::PictCopyClick()
+{
+    const QByteArray picture = CurrentPicture();
+    if (!picture.isEmpty())
+        QApplication::clipboard()->setImage(QImage::fromData(picture));
+}
+
+void TGlobal_Info_Form::PictCutClick()
+{
+    if (T_Pict->ReadOnly || CurrentPicture().isEmpty())
+        return;
+    PictCopyClick();
+    StorePicture({});
+}
+
+void TGlobal_Info_Form::PictPasteClick()
+{
+    if (T_Pict->ReadOnly || !T_Pict->Active() || T_Pict->IsEmpty())
+        return;
+    const QImage image = QApplication::clipboard()->image();
+    if (!image.isNull())
+        StorePicture(AsJpeg(image));
+}
+
+void TGlobal_Info_Form::PictClearClick()
+{
+    if (T_Pict->ReadOnly || !T_Pict->Active() || T_Pict->IsEmpty())
+        return;
+    if (AskYesNo(TranslateText(QStringLiteral("Wirklich löschen?")), TranslateText(QStringLiteral("Bestätigung"))))
+        StorePicture({});
+}
+
+void TGlobal_Info_Form::PictStretchClick()
+{
+    EditPict->setScaledContents(!EditPict->hasScaledContents());
+    PictStretch->setChecked(EditPict->hasScaledContents());
+}
+
+void TGlobal_Info_Form::PictPrintClick()
+{
+    if (!Global_Print_Form || !T_Pict->Active() || T_Pict->IsEmpty())
+        return;
+    TReportLink* link = PrintLink(
+        Global_Print_Form->cpcxDBImage, EditPict,
+        {TranslateText(QStringLiteral("Bild")) + QStringLiteral(": ")
+             + T_Pict->FieldByName(QStringLiteral("PICBEZ"))->DisplayText(),
+         TranslateText(QStringLiteral("Datum")) + QStringLiteral(": ")
+             + T_Pict->FieldByName(QStringLiteral("PICDAT"))->DisplayText()});
+    TPrinterPage& page = link->PrinterPage;
+    page.Orientation = 1;
+    page.ScaleMode = 0; // adjusted, not fitted to pages
+    page.MarginsTop = 18000;
+    page.MarginsLeft = page.MarginsRight = page.MarginsBottom = 12700;
+    page.MarginsHeader = page.MarginsFooter = 6350;
+    Global_Print_Form->ComponentPrinter->Print(true, link);
+}
+
+void TGlobal_Info_Form::MemoPrintClick()
+{
+    if (!Global_Print_Form || !T_Memo->Active() || T_Memo->IsEmpty())
+        return;
+    PostPending();
+    TReportLink* link = PrintLink(
+        Global_Print_Form->cpDBRichEdit, EditMemo,
+        {TranslateText(QStringLiteral("Notiz")) + QStringLiteral(": ")
+             + T_Memo->FieldByName(QStringLiteral("MEMBEZ"))->DisplayText(),
+         TranslateText(QStringLiteral("Datum")) + QStringLiteral(": ")
+             + T_Memo->FieldByName(QStringLiteral("MEMDAT"))->DisplayText()});
+    Global_Print_Form->ComponentPrinter->Print(true, link);
+}
+
+void TGlobal_Info_Form::EditFieldsClick(TGridTableView* iView)
+{
+    Global_EditFields_Form = new TGlobal_EditFields_Form(this);
+    Global_EditFields_Form->LoadGridView(iView);
+    Global_EditFields_Form->exec();
 }
 
 void TGlobal_Info_Form::PostPending()
@@ -322,21 +557,30 @@ void TGlobal_Info_Form::keyPressEvent(QKeyEvent* event)
     });
 }
 
+void TGlobal_Info_Form::Closing()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    RunGuarded([this] {
+        hide();
+        PostPending();
+        TGlobal_Layout_Form::WriteFormSize(this, true);
+        WriteSettings();
+        StoreGridViewLayout(GridMemoView, objectName());
+        StoreGridViewLayout(GridPictView, objectName());
+    });
+}
+
 void TGlobal_Info_Form::done(int result)
 {
-    if (!m_closed) {
-        m_closed = true;
-        RunGuarded([this] { PostPending(); });
-    }
+    Closing();
     QDialog::done(result);
 }
 
 void TGlobal_Info_Form::closeEvent(QCloseEvent* event)
 {
-    if (!m_closed) {
-        m_closed = true;
-        RunGuarded([this] { PostPending(); });
-    }
+    Closing();
     QDialog::closeEvent(event);
 }
 
