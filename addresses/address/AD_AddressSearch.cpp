@@ -122,6 +122,8 @@ constexpr int SearchWordProbe = 64;
 // rarest are checked for this many more of the word's pieces.
 constexpr int SearchProbeMax = 256;
 constexpr int SearchPieceChecks = 4;
+// The cap of the first count of the pieces.
+constexpr int SearchPieceFirstCap = 201;
 
 // Whether the connection of iTransaction can read the search pieces; asked
 // once per connection (an older database has no T_AD00090; a user may not
@@ -274,43 +276,53 @@ QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStrin
     }
     upper.Close();
 
-    // How many addresses hold each piece, counted up to just over the limit.
-    columns.clear();
-    params.clear();
-    params.insert(QStringLiteral("M"), iMANDAT);
-    for (qsizetype i = 0; i < words.size(); ++i)
-        for (qsizetype j = 0; j < words[i].Pieces.size(); ++j) {
-            const QString name = QStringLiteral("P%1_%2").arg(i).arg(j);
-            columns << QStringLiteral("(select count(*) from (select first %1 1 as K from T_AD00090 "
-                                      "where MANDAT = :M and TRIGRM = :%2))")
-                           .arg(SearchPieceLimit + 1)
-                           .arg(name);
-            params.insert(name, words[i].Pieces[j]);
-        }
-    if (columns.isEmpty())
-        return QString();
-    IBSQL count(iTransaction);
-    count.SetSQL(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from RDB$DATABASE"));
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        count.SetParam(it.key(), it.value());
-    count.ExecQuery();
-    if (!count.Next())
-        return QString();
-    int column = 0;
+    // How many addresses hold each piece, counted up to a cap: first a low
+    // one, which settles a rare word after reading few rows of each piece;
+    // only when every piece is above it, again up to just over the limit.
     const TProbedWord* best = nullptr;
     int bestCount = SearchPieceLimit + 1;
-    for (TProbedWord& word : words) {
-        for (qsizetype j = 0; j < word.Pieces.size(); ++j)
-            word.Counts << count.Value(column++).toInt();
-        if (!word.Pieces.isEmpty()) {
-            const int rarest = *std::min_element(word.Counts.cbegin(), word.Counts.cend());
-            if (rarest < bestCount) {
-                bestCount = rarest;
-                best = &word;
+    for (const int cap : {SearchPieceFirstCap, SearchPieceLimit + 1}) {
+        columns.clear();
+        params.clear();
+        params.insert(QStringLiteral("M"), iMANDAT);
+        for (qsizetype i = 0; i < words.size(); ++i)
+            for (qsizetype j = 0; j < words[i].Pieces.size(); ++j) {
+                const QString name = QStringLiteral("P%1_%2").arg(i).arg(j);
+                columns << QStringLiteral("(select count(*) from (select first %1 1 as K from T_AD00090 "
+                                          "where MANDAT = :M and TRIGRM = :%2))")
+                               .arg(cap)
+                               .arg(name);
+                params.insert(name, words[i].Pieces[j]);
+            }
+        if (columns.isEmpty())
+            return QString();
+        IBSQL count(iTransaction);
+        count.SetSQL(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from RDB$DATABASE"));
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            count.SetParam(it.key(), it.value());
+        count.ExecQuery();
+        if (!count.Next())
+            return QString();
+        int column = 0;
+        best = nullptr;
+        bestCount = SearchPieceLimit + 1;
+        for (TProbedWord& word : words) {
+            word.Counts.clear();
+            for (qsizetype j = 0; j < word.Pieces.size(); ++j)
+                word.Counts << count.Value(column++).toInt();
+            if (!word.Pieces.isEmpty()) {
+                const int rarest = *std::min_element(word.Counts.cbegin(), word.Counts.cend());
+                if (rarest < bestCount) {
+                    bestCount = rarest;
+                    best = &word;
+                }
             }
         }
+        count.Close();
+        // Below the cap the count is exact, and no other piece is rarer.
+        if (best && bestCount < cap)
+            break;
     }
-    count.Close();
     if (!best || bestCount > SearchPieceLimit)
         return QString();
 
