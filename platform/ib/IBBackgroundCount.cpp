@@ -126,7 +126,7 @@ void IBBackgroundCount::Start(IBCustomDataSet* ds)
         if (m_dataSet && m_job)
             Start(m_dataSet);
     });
-    const CountSource source{db->DatabaseName, db->Params, db->SQLDialect, ds->OpenSelectSQL(),
+    const CountSource source{db->DatabaseName, db->Params, db->SQLDialect, ds->CountSelectSQL(),
                              ds->OpenSelectParams()};
     auto job = std::make_shared<IBCountJob>();
     m_job = job;

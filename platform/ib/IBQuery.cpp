@@ -181,7 +181,7 @@ IBCustomDataSet::~IBCustomDataSet() = default;
 
 IBTransaction* IBCustomDataSet::ActiveTransaction() const { return TransactionOf(Transaction, Database); }
 
-void IBCustomDataSet::OpenSelect(const QString& sql, const QList<TParam>& params)
+void IBCustomDataSet::OpenSelect(const QString& sql, const QList<TParam>& params, const QString& countSql)
 {
     IBTransaction* tr = Require(ActiveTransaction());
     if (!m_select)
@@ -193,6 +193,7 @@ void IBCustomDataSet::OpenSelect(const QString& sql, const QList<TParam>& params
         Fail(PlatformTr(QStringLiteral("Die Anweisung liefert keine Datenmenge.")));
     BindParams(*m_select, params);
     m_selectSql = sql;
+    m_countSql = countSql.isEmpty() ? sql : countSql;
     m_selectParams = params;
     // Once the transaction ends, what it wrote is in the database or gone.
     if (tr != m_watchedTransaction || !m_transactionEnds[0]) {
@@ -408,7 +409,9 @@ bool IBCustomDataSet::CanModifyImpl() const
 
 IBTable::IBTable(QObject* parent) : IBCustomDataSet(parent) {}
 
-QString IBTable::SelectSQL() const
+QString IBTable::SelectSQL() const { return RowSourceSQL() + OrderSQL(); }
+
+QString IBTable::RowSourceSQL() const
 {
     const QString table = Ident(TableName);
     QStringList columns;
@@ -425,6 +428,12 @@ QString IBTable::SelectSQL() const
         const QString close = Filter.contains(QLatin1String("--")) ? QStringLiteral("\n)") : QStringLiteral(")");
         sql += QStringLiteral(" where (") + Filter + close;
     }
+    return sql;
+}
+
+QString IBTable::OrderSQL() const
+{
+    const QString table = Ident(TableName);
     QStringList order;
     if (!IndexName.trimmed().isEmpty()) {
         const QList<QVariantList> rows = SelectRows(
@@ -444,12 +453,14 @@ QString IBTable::SelectSQL() const
         for (const QString& c : TableKeyColumns(Require(ActiveTransaction()), table))
             order << Ident(c);
     }
-    if (!order.isEmpty())
-        sql += QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
-    return sql;
+    return order.isEmpty() ? QString() : QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
 }
 
-void IBTable::InternalOpen() { OpenSelect(SelectSQL(), {}); }
+void IBTable::InternalOpen()
+{
+    const QString rows = RowSourceSQL();
+    OpenSelect(rows + OrderSQL(), {}, rows);
+}
 
 // ------------------------------------------------------------------ IBQuery
 
@@ -578,7 +589,7 @@ int IBCustomDataSet::SourceRecordCount(int atMost)
 {
     if (!Active() || (AllFetched() && WindowStart() == 0))
         return atMost < 0 ? RecordCount() : std::min(RecordCount(), atMost);
-    const int n = IBCountRows(ActiveTransaction(), m_selectSql, m_selectParams, atMost);
+    const int n = IBCountRows(ActiveTransaction(), m_countSql, m_selectParams, atMost);
     // Rows posted here and not yet in the source's answer still count.
     const int rows = std::max(n, RecordCount());
     return atMost < 0 ? rows : std::min(rows, atMost);

@@ -63,6 +63,10 @@ public:
     // count on another connection (IBBackgroundCount.h).
     QString OpenSelectSQL() const { return m_selectSql; }
     QList<TParam> OpenSelectParams() const { return m_selectParams; }
+    // The rows of the open select for counting them: without its order
+    // where the dataset knows it (a count needs none, and the order makes
+    // the database walk an index).
+    QString CountSelectSQL() const { return m_countSql; }
     // Rows this dataset inserted (+1) and deleted (-1): all of them, and
     // those its transaction has not committed yet (another connection does
     // not see them).
@@ -85,8 +89,9 @@ protected:
     bool CanReadWindows() const override { return !m_selectSql.isEmpty(); }
     bool InternalFetchWindow(int skip, int count, std::vector<QVariantList>& rows) override;
 
-    // Runs the select and declares the fields from its columns.
-    void OpenSelect(const QString& sql, const QList<TParam>& params);
+    // Runs the select and declares the fields from its columns; countSql,
+    // when given, selects the same rows without their order.
+    void OpenSelect(const QString& sql, const QList<TParam>& params, const QString& countSql = QString());
     // The table that posts and deletes write; empty = read-only dataset.
     virtual QString UpdateTableName() const = 0;
 
@@ -99,6 +104,7 @@ private:
                                const QList<int>& changed);
     std::unique_ptr<IBSQL> m_select;
     QString m_selectSql;        // the open select and its parameters
+    QString m_countSql;         // its rows without their order
     QList<TParam> m_selectParams;
     QStringList m_tableColumns; // fields that are columns of the update table
     int m_postedRows = 0;
@@ -133,6 +139,9 @@ public:
 
 protected:
     void InternalOpen() override;
+    // The select without its order, and the order (" order by ..." or empty).
+    QString RowSourceSQL() const;
+    QString OrderSQL() const;
     QString UpdateTableName() const override { return TableName; }
 };
 

@@ -799,6 +799,10 @@ void TestDataSet::tableColumnsAndJoin()
     QCOMPARE(t.FieldCount(), 2);
     QCOMPARE(t.Fields()[0]->FieldName, QString("NAME"));
     QCOMPARE(t.RecordCount(), 1);
+    // Its rows are counted without their order.
+    QVERIFY(t.OpenSelectSQL().endsWith(" order by ID"));
+    QCOMPARE(t.CountSelectSQL() + " order by ID", t.OpenSelectSQL());
+    QCOMPARE(t.SourceRecordCount(5), 1);
     t.Edit();
     t.FieldByName("NAME")->SetAsString("zwei");
     t.Post();
