@@ -67,24 +67,6 @@ TGridTableView* MakeList(QWidget* parent, const QString& name, TDataSource* sour
     return view;
 }
 
-// A menu button for a page's toolbar (the caller places it); groups are
-// parted by separators.
-QToolButton* MenuButton(QToolBar* bar, const char* name, const char* caption, const QList<QList<QAction*>>& groups)
-{
-    auto* menu = new QMenu(bar);
-    for (const QList<QAction*>& group : groups) {
-        if (!menu->isEmpty())
-            menu->addSeparator();
-        menu->addActions(group);
-    }
-    auto* button = new QToolButton(bar);
-    button->setObjectName(QLatin1String(name));
-    button->setText(TranslateText(QString::fromUtf8(caption)));
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    return button;
-}
-
 QAction* MakeAction(QObject* parent, const char* name, const char* caption)
 {
     auto* a = new QAction(TranslateText(QString::fromUtf8(caption)), parent);
@@ -152,7 +134,7 @@ TGlobal_Info_Form::TGlobal_Info_Form(QWidget* parent) : QDialog(parent)
     QAction* firstMemoItem = BarMemo->actions().value(0);
     BarMemo->insertActions(firstMemoItem, {MemoAdd, MemoDelete});
     BarMemo->insertSeparator(firstMemoItem);
-    MemoSystem = MenuButton(BarMemo, "MemoSystem", "System", {{MemoPrint, MemoEditFields}});
+    MemoSystem = CreateMenuButton(BarMemo, "MemoSystem", "System", {{MemoPrint, MemoEditFields}});
     BarMemo->insertWidget(firstMemoItem, MemoSystem);
     memoLayout->addWidget(BarMemo);
     memoLayout->addWidget(SplitterMemo, 1);
@@ -175,14 +157,14 @@ TGlobal_Info_Form::TGlobal_Info_Form(QWidget* parent) : QDialog(parent)
     PictSave = MakeAction(BarPict, "PictSave", "Speichern unter");
     PictStretch = MakeAction(BarPict, "PictStretch", "Bild an Fenstergrösse anpassen");
     PictStretch->setCheckable(true);
-    PictSystem = MenuButton(BarPict, "PictSystem", "System",
+    PictSystem = CreateMenuButton(BarPict, "PictSystem", "System",
                             {{PictPrint, PictEditFields}, {PictLoad, PictSave}, {PictStretch}});
     BarPict->addWidget(PictSystem);
     PictCut = MakeAction(BarPict, "PictCut", "Ausschneiden");
     PictCopy = MakeAction(BarPict, "PictCopy", "Kopieren");
     PictPaste = MakeAction(BarPict, "PictPaste", "Einfügen");
     PictClear = MakeAction(BarPict, "PictClear", "Löschen");
-    PictEdit = MenuButton(BarPict, "PictEdit", "Bearbeiten", {{PictCut, PictCopy, PictPaste, PictClear}});
+    PictEdit = CreateMenuButton(BarPict, "PictEdit", "Bearbeiten", {{PictCut, PictCopy, PictPaste, PictClear}});
     BarPict->addWidget(PictEdit);
     SplitterPict = new QSplitter(TabPict);
     SplitterPict->setObjectName(QStringLiteral("SplitterPict"));

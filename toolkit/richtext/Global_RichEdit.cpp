@@ -272,6 +272,23 @@ void RunCommand(QTextEdit* edit, Plain plain, Bound bound)
 
 } // namespace
 
+QToolButton* CreateMenuButton(QToolBar* iBar, const char* iName, const char* iCaption,
+                             const QList<QList<QAction*>>& iGroups)
+{
+    auto* menu = new QMenu(iBar);
+    for (const QList<QAction*>& group : iGroups) {
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        menu->addActions(group);
+    }
+    auto* button = new QToolButton(iBar);
+    button->setObjectName(QLatin1String(iName));
+    button->setText(TranslateText(QString::fromUtf8(iCaption)));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    return button;
+}
+
 QToolBar* CreateRichEditToolBar(QTextEdit* iRichEdit, QWidget* iParent)
 {
     auto* bar = new QToolBar(iParent);
@@ -323,18 +340,7 @@ QToolBar* CreateRichEditToolBar(QTextEdit* iRichEdit, QWidget* iParent)
     right->setData(int(reaRight));
 
     const auto menuButton = [&](const char* name, const char* caption, const QList<QList<QAction*>>& groups) {
-        auto* menu = new QMenu(bar);
-        for (const QList<QAction*>& group : groups) {
-            if (!menu->isEmpty())
-                menu->addSeparator();
-            menu->addActions(group);
-        }
-        auto* button = new QToolButton(bar);
-        button->setObjectName(QLatin1String(name));
-        button->setText(TranslateText(QLatin1String(caption)));
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::InstantPopup);
-        bar->addWidget(button);
+        bar->addWidget(CreateMenuButton(bar, name, caption, groups));
     };
     menuButton("MemoEdit", "Bearbeiten", {{undo}, {cut, copy, paste, clear}});
     menuButton("MemoFormat", "Format", {{font}, {color}, {bold, underline, italic}, {left, center, right}, {numbers}});

@@ -13,6 +13,7 @@
 //
 // The toolbar of a rich-text memo (CreateRichEditToolBar) calls these
 // commands on its editor.
+#include <QList>
 #include <QObject>
 #include <QTextCharFormat>
 #include <functional>
@@ -20,7 +21,9 @@
 class QColor;
 class QFont;
 class QTextEdit;
+class QAction;
 class QToolBar;
+class QToolButton;
 class QWidget;
 class TDBRichEdit;
 
@@ -93,3 +96,8 @@ extern TGlobal_RichEdit_Form* Global_RichEdit_Form;
 // (through the data-bound family when the editor is a TDBRichEdit). The
 // texts are translated.
 QToolBar* CreateRichEditToolBar(QTextEdit* iRichEdit, QWidget* iParent);
+
+// A button of a toolbar that opens a menu of the actions, the groups parted
+// by separators; the caption is translated. The caller places it.
+QToolButton* CreateMenuButton(QToolBar* iBar, const char* iName, const char* iCaption,
+                             const QList<QList<QAction*>>& iGroups);
