@@ -108,15 +108,11 @@ TGlobal_TextEdit_Form::TGlobal_TextEdit_Form(QWidget* parent) : TForm(parent, Qt
     layout->addWidget(EditRichEdit, 1);
 
     TGlobal_Layout_Form::SetFormStyle(this);
-    CurrentPrintLayout.Header = TranslateText(QStringLiteral("Text"));
-    CurrentPrintLayout.Orientation = 1;
+    // The standard layout, fitted to the page and with the top margin of
+    // the other three.
+    SetStandardPrintLayout(TranslateText(QStringLiteral("Text")));
     CurrentPrintLayout.ScaleMode = 1;
     CurrentPrintLayout.MarginsTop = 12700;
-    CurrentPrintLayout.MarginsLeft = 25000;
-    CurrentPrintLayout.MarginsBottom = 12700;
-    CurrentPrintLayout.MarginsRight = 12700;
-    CurrentPrintLayout.MarginsHeader = 6350;
-    CurrentPrintLayout.MarginsFooter = 6350;
     TranslateForm(this);
 }
 
