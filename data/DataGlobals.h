@@ -9,5 +9,6 @@ namespace kc::data {
 void ResetDataGlobals();
 
 void ResetUserRightsGlobals(); // the User… rights and the record conditions
+void ResetCatalogueGlobals();  // ImportRules
 
 } // namespace kc::data

@@ -4,10 +4,12 @@
 
 #include "core/util/IBConnector.h"
 #include "core/app/ServiceModules.h"
+#include "core/services/CatalogueService.h"
 #include "core/services/LoginService.h"
 #include "core/services/RightsService.h"
 #include "core/services/TenantService.h"
 #include "data/services/DB_Events.h"
+#include "data/connection/DB_Catalogue.h"
 #include "data/connection/DB_Interbase.h"
 #include "data/services/DB_InterbaseLocal.h"
 #include "data/tenant/DB_MANDAT.h"
@@ -26,6 +28,17 @@ public:
     void SaveMainConnectionSettings() override { ::SaveMainConnectionSettings(); }
     IBTransaction* MainTransaction() override { return MainConnector.Transaction; }
     QString UserName() override { return MainConnector.User; }
+};
+
+class DataCatalogue : public CatalogueService {
+public:
+    // The rules are the same for every database: built once per run.
+    void CreateImportRules() override
+    {
+        if (ImportRules.isEmpty())
+            ::CreateImportRules();
+    }
+    void LoadDatabaseCatalogue() override { ::LoadDatabaseCatalogue(); }
 };
 
 class DataTenant : public TenantService {
@@ -80,6 +93,7 @@ void RegisterDataSubsystem()
         return DB_Events_Form;
     });
     Services::Install(std::make_unique<DataLogin>());
+    Services::Install(std::make_unique<DataCatalogue>());
     Services::Install(std::make_unique<DataTenant>());
     Services::Install(std::make_unique<DataRights>());
 }

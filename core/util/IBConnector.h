@@ -11,16 +11,18 @@ class IBDatabase;
 class IBTransaction;
 class IBEvents;
 
-// One entry of the catalogue of database objects (used for privileges and
-// the database export).
+// One entry of the catalogue of database objects (used by the window of
+// database privileges). The marks are texts: "T", "F", or "-" where a mark
+// does not apply (NeedExecute of a table, NeedRead and NeedWrite of a
+// procedure).
 struct TIBInfos {
-    QString OtherApp;
-    QString Name;
-    QString Module;
-    QString Info;
-    bool NeedRead = false;
-    bool NeedWrite = false;
-    bool NeedExecute = false;
+    QString OtherApp;    // "F": the object is this program's
+    QString Name;        // table or procedure
+    QString Module;      // translated
+    QString Info;        // short description, translated
+    QString NeedRead;    // every account needs the select privilege
+    QString NeedWrite;   // every account, also a read-only one, needs all privileges
+    QString NeedExecute; // every account, also a read-only one, needs to execute it
 };
 
 struct TIBConnector {
@@ -31,7 +33,7 @@ struct TIBConnector {
     QString Protocol = QStringLiteral("Local"); // "Local", "TCP/IP", "NetBEUI", "SPX"
     QString Server;
     QString DatabaseName;
-    QString DatabaseVersion;
+    QString DatabaseVersion;         // read after the login; empty when the database holds none
     QString CharacterSet;
     bool Embedded = false;
     QString User = QStringLiteral("SYSDBA");
@@ -40,7 +42,7 @@ struct TIBConnector {
     bool SavePass = false;
     int MaxRecords = 10000;
     QString RegistrySection;
-    QList<TIBInfos> Infos;
+    QList<TIBInfos> Infos;           // the catalogue of database objects (main connection only)
     QStringList NoExport;
 };
 

@@ -1,5 +1,6 @@
 // The start-up with the data-access subsystem linked: after the single-user
-// login the tenant dialog opens in start mode; its OK opens the tenant, shows
+// login the import rules, the database version and the catalogue of database
+// objects are made and the tenant dialog opens in start mode; its OK opens the tenant, shows
 // it in the status bar and lets the start-up go on with the user's rights;
 // its Cancel with no tenant open ends the program.
 #include "data/support/DataTestSupport.h"
@@ -11,9 +12,12 @@
 #include "core/util/Globals.h"
 #include "core/app/ServiceModules.h"
 #include "core/app/Start.h"
+#include "core/services/CatalogueService.h"
 #include "core/services/RightsService.h"
 #include "core/services/Services.h"
+#include "data/connection/DB_Catalogue.h"
 #include "data/tenant/DB_MANDAT.h"
+#include "db/DBVersion.h"
 #include "data/DataRegistration.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/IBQuery.h"
@@ -74,10 +78,15 @@ void TestDataStartup::tenantDialogFollowsTheLogin()
     QFETCH(bool, ok);
     bool startMode = false, connected = false;
     QStringList stepsBefore;
+    qsizetype rules = 0, catalogue = 0;
+    QString version;
     ModalDriver<TDB_MANDAT_Form> answer([&](TDB_MANDAT_Form* dialog) {
         startMode = dialog->StartMode();
         connected = MainConnector.Database && MainConnector.Database->Connected();
         stepsBefore = StartupLog;
+        rules = ImportRules.size();
+        version = MainConnector.DatabaseVersion;
+        catalogue = MainConnector.Infos.size();
         (ok ? dialog->BitBtnOK : dialog->BitBtnCancel)->click();
     });
     m_form->FormCreate(m_form);
@@ -89,6 +98,13 @@ void TestDataStartup::tenantDialogFollowsTheLogin()
     QVERIFY(connected);
     QVERIFY(stepsBefore.contains("LoadLogin"));
     QCOMPARE(stepsBefore.last(), QString("TenantDialog"));
+    // The lists and the version are there before the tenant is chosen.
+    QCOMPARE(rules, 95);
+    QCOMPARE(version, QString(KC_DATABASE_VERSION));
+    QCOMPARE(catalogue, 256 + 3);
+    // The rules are made once per run.
+    Services::Catalogue().CreateImportRules();
+    QCOMPARE(ImportRules.size(), 95);
     QCOMPARE(QuitRequested, !ok);
     QCOMPARE(StartupLog.contains("LoadUserRights"), ok);
     QCOMPARE(StartupLog.contains("PostStartupEnd"), ok);
