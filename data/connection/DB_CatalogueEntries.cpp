@@ -145,6 +145,8 @@ const TCatalogueRow Procedures[] = {
     {"Adressen", "P_AD00060B", "Temp zusammenfassen", false},
     {"Adressen", "P_AD00060C", "Temp zusammenfassen", false},
     // The address search's own objects.
+    {"Adressen", "P_AD00090A", "Suchindex einer Adresse", false},
+    {"Adressen", "P_AD00090B", "Suchindex aufbauen", false},
     {"Adressen", "P_AD00090C", "Suchindex schreiben", true},
     {"Artikel", "P_AR00001N", "Nächste freie Nr.", false},
     {"Attribute/Adressen", "P_AT00001A", "Texte Auswahl", true},
