@@ -22,6 +22,19 @@ void AppendRow(IBTable& t, int id)
     t.Post();
 }
 
+// A database with the open table T_NUM of that many numbered rows.
+struct NumberedTable {
+    explicit NumberedTable(int rows)
+    {
+        KcTest::CreateNumberedTable(db.Transaction(), rows);
+        t.Database = db.Database();
+        t.TableName = "T_NUM";
+        t.Open();
+    }
+    KcTest::TestDatabase db;
+    IBTable t;
+};
+
 } // namespace
 
 class TestBackgroundCount : public KcTest::TestBase {
@@ -35,12 +48,9 @@ private slots:
 
 void TestBackgroundCount::countsOnAConnectionOfItsOwn()
 {
-    KcTest::TestDatabase db;
-    KcTest::CreateNumberedTable(db.Transaction(), 3000);
-    IBTable t;
-    t.Database = db.Database();
-    t.TableName = "T_NUM";
-    t.Open();
+    NumberedTable fixture(3000);
+    KcTest::TestDatabase& db = fixture.db;
+    IBTable& t = fixture.t;
     // Posted and not committed: the other connection does not see it.
     AppendRow(t, 3001);
 
@@ -76,12 +86,9 @@ void TestBackgroundCount::countsOnAConnectionOfItsOwn()
 
 void TestBackgroundCount::commitWhileCountingCountsAgain()
 {
-    KcTest::TestDatabase db;
-    KcTest::CreateNumberedTable(db.Transaction(), 2000);
-    IBTable t;
-    t.Database = db.Database();
-    t.TableName = "T_NUM";
-    t.Open();
+    NumberedTable fixture(2000);
+    KcTest::TestDatabase& db = fixture.db;
+    IBTable& t = fixture.t;
     IBBackgroundCount counter;
     QSignalSpy counted(&counter, &IBBackgroundCount::Counted);
     QVERIFY(counter.Request(&t));
@@ -125,12 +132,9 @@ void TestBackgroundCount::cancelStopsTheStatement()
 
 void TestBackgroundCount::noSecondConnectionNoCount()
 {
-    KcTest::TestDatabase db;
-    KcTest::CreateNumberedTable(db.Transaction(), 10);
-    IBTable t;
-    t.Database = db.Database();
-    t.TableName = "T_NUM";
-    t.Open();
+    NumberedTable fixture(10);
+    KcTest::TestDatabase& db = fixture.db;
+    IBTable& t = fixture.t;
     // Connected already; a second connection finds no file.
     db.Database()->DatabaseName += QStringLiteral(".fehlt");
     IBBackgroundCount counter;
