@@ -5,6 +5,7 @@
 #include "core/app/Start.h"
 #include "data/DataRegistration.h"
 #include "platform/forms/Forms.h"
+#include "sync/SyncRegistration.h"
 #include "toolkit/ToolkitRegistration.h"
 
 int main(int argc, char** argv)
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     RegisterDataSubsystem();
     RegisterToolkitSubsystem();
     RegisterAddressesSubsystem();
+    RegisterSyncSubsystem();
 
     return RunMainWindow();
 }

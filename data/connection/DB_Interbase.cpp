@@ -8,6 +8,7 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSecurityService.h"
 #include "platform/ib/IBSQL.h"
 
 #include <QLocale>
@@ -200,6 +201,8 @@ TDB_Interbase_Form::TDB_Interbase_Form(QObject* parent) : QObject(parent)
     IBTransaction_->setObjectName(QStringLiteral("IBTransaction"));
     IBTransaction_->SetDefaultDatabase(IBDatabase_);
     IBDatabase_->DefaultTransaction = IBTransaction_;
+    IBSecurityService_ = new IBSecurityService(this);
+    IBSecurityService_->setObjectName(QStringLiteral("IBSecurityService"));
 
     T_ST00001 = MakeTable(QStringLiteral("T_ST00001"), QStringLiteral("I_ST00001A"));
     T_ST00001->AfterOpen = [](TDataSet* ds) { ApplyLooks(ds, TenantLooks); };
@@ -306,6 +309,7 @@ void TDB_Interbase_Form::SetConnection(IBDatabase* database, IBTransaction* tran
 {
     m_database = database;
     m_transaction = transaction;
+    IBSecurityService_->Database = database;
     m_sql.reset();
     for (IBCustomDataSet* ds : findChildren<IBCustomDataSet*>(QString(), Qt::FindDirectChildrenOnly)) {
         ds->Close();

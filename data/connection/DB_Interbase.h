@@ -17,6 +17,7 @@
 
 class IBDatabase;
 class IBTransaction;
+class IBSecurityService;
 class IBTable;
 class IBQuery;
 class IBSQL;
@@ -32,6 +33,9 @@ public:
 
     IBDatabase* IBDatabase_ = nullptr;       // component "IBDatabase"
     IBTransaction* IBTransaction_ = nullptr; // component "IBTransaction"
+    // The server's user administration over the module's connection
+    // (component "IBSecurityService").
+    IBSecurityService* IBSecurityService_ = nullptr;
 
     // Tenants (not restricted to a tenant; opened by the tenant dialog).
     IBTable* T_ST00001 = nullptr;

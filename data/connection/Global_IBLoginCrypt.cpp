@@ -8,6 +8,7 @@
 #include "core/util/Installation.h"
 #include "core/language/Translation.h"
 #include "data/connection/Global_IBServer.h"
+#include "platform/ib/IBSecurityService.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 
@@ -109,6 +110,14 @@ bool ConnectDatabase(const QString& iPassword, QString* error)
     try {
         db->Open();
         c.Transaction->StartTransaction();
+        // The user administration goes through the same connection: with a
+        // server it can be used, with the embedded engine it cannot.
+        if (auto* security = qobject_cast<IBSecurityService*>(c.Security)) {
+            security->Deactivate();
+            security->Database = db;
+            security->ServerName = c.Server;
+            security->Protocol = c.Protocol;
+        }
     } catch (const EIBError& e) {
         if (error)
             *error = ConnectionErrorText(e, c);

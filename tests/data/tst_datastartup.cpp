@@ -135,6 +135,7 @@ void TestDataStartup::connectorsAreBoundToTheModulesComponents()
 
     QCOMPARE(MainConnector.Database, DB_Interbase_Form->IBDatabase_);
     QCOMPARE(MainConnector.Transaction, DB_Interbase_Form->IBTransaction_);
+    QVERIFY(MainConnector.Security);
     QCOMPARE(MainConnector.Security, DB_Interbase_Form->findChild<QObject*>("IBSecurityService"));
     QCOMPARE(MainConnector.Events, QList<IBEvents*>{DB_Events_Form->IBEvents_});
     QCOMPARE(MainConnector.RegistrySection, QString("Database\\Interbase"));

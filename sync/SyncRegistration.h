@@ -1,0 +1,3 @@
+#pragma once
+// The synchronisation's part of the program start: its service modules.
+void RegisterSyncSubsystem();
