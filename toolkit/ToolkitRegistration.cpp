@@ -9,6 +9,9 @@
 #include "data/rights/DB_UserRights.h"
 #include "toolkit/edit/Global_CustomDraw.h"
 #include "toolkit/edit/Global_EditFields.h"
+#include "toolkit/edit/Global_EditRecord.h"
+#include "toolkit/edit/Global_Find.h"
+#include "platform/grid/GridView.h"
 #include "toolkit/print/Global_Export.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterDatabase.h"
@@ -52,6 +55,34 @@ public:
     {
         if (Global_Print_Form)
             Global_Print_Form->PrintDialogGrid(iGrid, iCaption, iFitToPage);
+    }
+    void PrintGrid(QObject* iGrid) override
+    {
+        if (Global_Print_Form)
+            Global_Print_Form->PrintGrid(iGrid);
+    }
+    void ExportGrid(QObject* iGrid, const QString& iFileName) override
+    {
+        if (Global_Export_Form)
+            Global_Export_Form->ExportGrid(iGrid, iFileName);
+    }
+    void EditGridViewFields(TCustomGridView* iView) override
+    {
+        Global_EditFields_Form = new TGlobal_EditFields_Form(iView->Site()->window());
+        Global_EditFields_Form->LoadGridView(iView);
+        Global_EditFields_Form->exec();
+    }
+    void ShowGridViewRecord(TCustomGridView* iView) override
+    {
+        Global_EditRecord_Form = new TGlobal_EditRecord_Form(iView->Site()->window());
+        Global_EditRecord_Form->LoadGridView(iView);
+        Global_EditRecord_Form->exec();
+    }
+    void FindInDataSet(TDataSet* iDataSet, const QStringList& iFields, const QString& iDefault) override
+    {
+        Global_Find_Form = new TGlobal_Find_Form(QApplication::activeWindow());
+        Global_Find_Form->LoadFields(iDataSet, iFields, iDefault);
+        Global_Find_Form->exec();
     }
 };
 

@@ -31,6 +31,16 @@ void ViewToolsStandIn::PrintDialogTree(QAbstractItemView*, const QString&) { Sho
 
 void ViewToolsStandIn::PrintDialogGrid(QObject*, const QString&, bool) { ShowNotAvailable(); }
 
+void ViewToolsStandIn::PrintGrid(QObject*) { ShowNotAvailable(); }
+
+void ViewToolsStandIn::ExportGrid(QObject*, const QString&) { ShowNotAvailable(); }
+
+void ViewToolsStandIn::EditGridViewFields(TCustomGridView*) { ShowNotAvailable(); }
+
+void ViewToolsStandIn::ShowGridViewRecord(TCustomGridView*) { ShowNotAvailable(); }
+
+void ViewToolsStandIn::FindInDataSet(TDataSet*, const QStringList&, const QString&) { ShowNotAvailable(); }
+
 void MailStandIn::ShowNewMail(const QString& to, const QString&, const QString&, const QString&, const QString&,
                               bool)
 {

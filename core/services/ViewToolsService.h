@@ -2,9 +2,13 @@
 // The tools on a dialog's plain table, tree or grid (list and record
 // toolkit): the column chooser and the print of trees and grids.
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QAbstractItemView;
+class QObject;
+class TCustomGridView;
+class TDataSet;
 
 class ViewToolsService {
 public:
@@ -17,6 +21,16 @@ public:
     // Prints a dialog's grid view (or plain table) with the print dialog,
     // scaled to the page width when fitToPage.
     virtual void PrintDialogGrid(QObject* grid, const QString& caption, bool fitToPage) = 0;
+
+    // What a list window of a lower subsystem offers on its grid, as the
+    // list windows above do it: the grid printed with the shared layout,
+    // exported under a file name, the column chooser and the record viewer
+    // on a grid view, and the find dialog over a dataset.
+    virtual void PrintGrid(QObject* grid) = 0;
+    virtual void ExportGrid(QObject* grid, const QString& fileName) = 0;
+    virtual void EditGridViewFields(TCustomGridView* view) = 0;
+    virtual void ShowGridViewRecord(TCustomGridView* view) = 0;
+    virtual void FindInDataSet(TDataSet* dataSet, const QStringList& fields, const QString& defaultField) = 0;
 };
 
 class ViewToolsStandIn : public ViewToolsService {
@@ -25,6 +39,11 @@ public:
     void EditViewFields(QAbstractItemView* view) override;
     void PrintDialogTree(QAbstractItemView* tree, const QString& caption) override;
     void PrintDialogGrid(QObject* grid, const QString& caption, bool fitToPage) override;
+    void PrintGrid(QObject* grid) override;
+    void ExportGrid(QObject* grid, const QString& fileName) override;
+    void EditGridViewFields(TCustomGridView* view) override;
+    void ShowGridViewRecord(TCustomGridView* view) override;
+    void FindInDataSet(TDataSet* dataSet, const QStringList& fields, const QString& defaultField) override;
 };
 
 namespace Services {
