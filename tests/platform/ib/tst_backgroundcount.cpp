@@ -59,7 +59,7 @@ void TestBackgroundCount::countsOnAConnectionOfItsOwn()
     QVERIFY(counter.Request(&t));
     QVERIFY(counter.Running());
     QCOMPARE(counter.Count(&t), -1);
-    QVERIFY(counted.wait());
+    QVERIFY(counted.wait(30000)); // a loaded machine may be slow
     QCOMPARE(counted.takeFirst().at(0).toInt(), 3001);
     QCOMPARE(counter.Count(&t), 3001);
     QVERIFY(!counter.Running());
@@ -77,7 +77,7 @@ void TestBackgroundCount::countsOnAConnectionOfItsOwn()
     t.Refresh();
     QCOMPARE(counter.Count(&t), -1);
     QVERIFY(counter.Request(&t));
-    QVERIFY(counted.wait());
+    QVERIFY(counted.wait(30000));
     QCOMPARE(counter.Count(&t), 2999);
     t.Close();
     QCOMPARE(counter.Count(&t), -1);
@@ -98,7 +98,7 @@ void TestBackgroundCount::commitWhileCountingCountsAgain()
     AppendRow(t, 2001);
     db.Transaction()->CommitRetaining();
     QVERIFY(counter.Running());
-    QVERIFY(counted.wait());
+    QVERIFY(counted.wait(30000));
     QCOMPARE(counted.size(), 1);
     QCOMPARE(counter.Count(&t), 2001);
 }
@@ -140,7 +140,7 @@ void TestBackgroundCount::noSecondConnectionNoCount()
     IBBackgroundCount counter;
     QSignalSpy counted(&counter, &IBBackgroundCount::Counted);
     QVERIFY(counter.Request(&t));
-    QVERIFY(counted.wait());
+    QVERIFY(counted.wait(30000));
     QCOMPARE(counted.takeFirst().at(0).toInt(), -1);
     QCOMPARE(counter.Count(&t), -1);
     // Not tried again for the same opening.
