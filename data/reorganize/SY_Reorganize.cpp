@@ -55,7 +55,7 @@ TSY_Reorganize_Form::TSY_Reorganize_Form(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("SY_Reorganize_Form"));
     SetCaption(QStringLiteral("Reorganisieren"));
-    resize(520, 600);
+    resize(600, 620);
 
     auto* main = new QVBoxLayout(this);
     LabelHeader = new QLabel(this);
@@ -110,7 +110,6 @@ TSY_Reorganize_Form::TSY_Reorganize_Form(QWidget* parent) : TForm(parent)
         box->setObjectName(QStringLiteral("CheckBox") + kind.Table);
         auto* reason = new QLabel(GroupBoxObjects);
         reason->setObjectName(QStringLiteral("LabelUnavailable") + kind.Table);
-        reason->setWordWrap(true);
         reason->setEnabled(false);
         objects->addWidget(box, row, 0, 1, 2);
         objects->addWidget(reason, row, 2);

@@ -93,13 +93,11 @@ QStringList ReorganizeUnavailable(IBTransaction* tr)
             needed << SPZTER << TERTYP;
         QString reason;
         if (columns.isEmpty()) {
-            reason = TranslateFormatValue(QStringLiteral("Die Tabelle %s ist in dieser Datenbank nicht vorhanden."),
-                                          kind.Table);
+            reason = TranslateFormatValue(QStringLiteral("Tabelle %s fehlt in der Datenbank."), kind.Table);
         } else {
             for (const QString& column : needed)
                 if (!columns.contains(column)) {
-                    reason = TranslateFormat(QStringLiteral("Der Tabelle %s fehlt die Spalte %s."),
-                                             {kind.Table, column});
+                    reason = TranslateFormat(QStringLiteral("Spalte %s fehlt in Tabelle %s."), {column, kind.Table});
                     break;
                 }
         }

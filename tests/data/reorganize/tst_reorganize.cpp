@@ -231,8 +231,8 @@ void TestReorganize::kindsMissingInTheDatabaseAreDisabled_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("delivered") << 0 << "";
     QTest::newRow("made by the fixture") << 1 << "";
-    QTest::newRow("table missing") << 2 << "Die Tabelle %1 ist in dieser Datenbank nicht vorhanden.";
-    QTest::newRow("date column missing") << 3 << "Der Tabelle %1 fehlt die Spalte %2.";
+    QTest::newRow("table missing") << 2 << "Tabelle %1 fehlt in der Datenbank.";
+    QTest::newRow("date column missing") << 3 << "Spalte %2 fehlt in Tabelle %1.";
 }
 
 void TestReorganize::kindsMissingInTheDatabaseAreDisabled()
