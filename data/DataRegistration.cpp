@@ -4,6 +4,7 @@
 
 #include "core/util/IBConnector.h"
 #include "core/app/ServiceModules.h"
+#include "core/app/WorkingWindows.h"
 #include "core/services/CatalogueService.h"
 #include "core/services/LoginService.h"
 #include "core/services/RightsService.h"
@@ -17,6 +18,7 @@
 #include "data/connection/Global_DBFunctions.h"
 #include "data/connection/Global_IBLoginCrypt.h"
 #include "data/connection/Global_IBSettings.h"
+#include "data/reorganize/SY_Reorganize.h"
 
 namespace {
 
@@ -92,6 +94,7 @@ void RegisterDataSubsystem()
         DB_Events_Form = new TDB_Events_Form();
         return DB_Events_Form;
     });
+    RegisterWorkingWindow(QStringLiteral("SY_Reorganize"), [] { return new TSY_Reorganize_Form; });
     Services::Install(std::make_unique<DataLogin>());
     Services::Install(std::make_unique<DataCatalogue>());
     Services::Install(std::make_unique<DataTenant>());
