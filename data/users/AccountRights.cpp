@@ -265,7 +265,8 @@ void TAccountRights::LoadTenantRights()
             }
             dxMemMandat->Append();
             dxMemMandat->FieldByName(QStringLiteral("MANDAT"))->SetValue(mandat);
-            dxMemMandat->FieldByName(QStringLiteral("MDTEXT"))->SetValue(tenants->FieldByName(QStringLiteral("MDTEXT"))->Value());
+            dxMemMandat->FieldByName(QStringLiteral("MDTEXT"))
+                ->SetValue(tenants->FieldByName(QStringLiteral("MDTEXT"))->Value());
             dxMemMandat->FieldByName(QStringLiteral("RIGHTO"))->SetValue(right);
             dxMemMandat->Post();
         }
@@ -295,7 +296,8 @@ void TAccountRights::StoreDateRight()
     try {
         if (!Global_DBFunctions_Form->IBCheckWrite(T_UR00002, false))
             throw EIBError(TranslateText(QStringLiteral("Sie haben keine Berechtigung.")));
-        ReplaceRows(QStringLiteral("delete from T_UR00002 where MANDAT = :MANDAT and SYSUSR = :SYSUSR and DESUSR = :DESUSR"),
+        ReplaceRows(QStringLiteral("delete from T_UR00002 "
+                                   "where MANDAT = :MANDAT and SYSUSR = :SYSUSR and DESUSR = :DESUSR"),
                     key,
                     QStringLiteral("insert into T_UR00002 (MANDAT, SYSUSR, DESUSR, RIGHTO, RIGHFR) "
                                    "values (:MANDAT, :SYSUSR, :DESUSR, :RIGHTO, :RIGHFR)"),
@@ -378,8 +380,8 @@ void TAccountRights::SetAllRights(bool iOn)
     }
     if (!AccountIsSysdba())
         WriteEveryRow(dxMemMandat, {{QStringLiteral("RIGHTO"), iOn ? ReadWrite : None}});
-    WriteEveryRow(dxMemDate,
-                  {{QStringLiteral("RIGHTO"), iOn ? ReadWrite : None}, {QStringLiteral("RIGHFR"), iOn ? ReadWrite : Read}});
+    WriteEveryRow(dxMemDate, {{QStringLiteral("RIGHTO"), iOn ? ReadWrite : None},
+                              {QStringLiteral("RIGHFR"), iOn ? ReadWrite : Read}});
 }
 
 QStringList ServerAccountNames()

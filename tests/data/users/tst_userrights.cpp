@@ -35,7 +35,8 @@ namespace {
 
 const QStringList Modules = {"MODTIM", "MODATR", "MODKAM", "MODINT", "MODPRJ", "MODART",
                              "MODFIN", "MODFAK", "MODARC", "MODANA", "MODUSR", "MODSTS"};
-const QStringList AllFlags = QStringList{"ISACTI", "INFREC", "INFSEN", "ACCEPT", "RIGEXP", "RIGVER", "RIGEMA"} + Modules;
+const QStringList AllFlags =
+    QStringList{"ISACTI", "INFREC", "INFSEN", "ACCEPT", "RIGEXP", "RIGVER", "RIGEMA"} + Modules;
 
 void Flush()
 {
@@ -340,6 +341,8 @@ void TestRightsEditor::editedFlagsAreWhatTheUserLoads()
         TSY_UserRights_Form form("ANNA", "", "", "", nullptr);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // Everything, then the marketing module off and the information
+        // mails on through their check boxes.
         form.AdvFunctionPanelAnchorClick("AllRights");
         form.CheckBox("MODKAM")->click();
         form.CheckBox("INFSEN")->click();
@@ -354,24 +357,15 @@ void TestRightsEditor::editedFlagsAreWhatTheUserLoads()
     DB_Interbase_Form->SetConnection(anna.get(), &tr);
     MainConnector.User = "ANNA";
     LoadUserRights();
-    QStringList expected = {"INFSEN", "ACCEPT", "RIGEXP", "RIGVER", "RIGEMA"};
-    expected += Modules;
-    expected.removeAll("MODKAM");
-    for (const QString& column : AllFlags) {
-        if (column == "ISACTI" || column == "INFREC")
-            continue; // not read by the program
-        const bool loaded = QHash<QString, bool>{{"INFSEN", UserINFSEN}, {"ACCEPT", UserACCEPT},
-                                                 {"RIGEXP", UserRIGEXP}, {"RIGVER", UserRIGVER},
-                                                 {"RIGEMA", UserRIGEMA}, {"MODTIM", UserMODTIM},
-                                                 {"MODATR", UserMODATR}, {"MODKAM", UserMODKAM},
-                                                 {"MODINT", UserMODINT}, {"MODPRJ", UserMODPRJ},
-                                                 {"MODART", UserMODART}, {"MODFIN", UserMODFIN},
-                                                 {"MODFAK", UserMODFAK}, {"MODARC", UserMODARC},
-                                                 {"MODANA", UserMODANA}, {"MODUSR", UserMODUSR},
-                                                 {"MODSTS", UserMODSTS}}
-                                  .value(column);
-        QVERIFY2(loaded == expected.contains(column), qPrintable(column));
-    }
+    const QHash<QString, bool> loaded = {
+        {"INFSEN", UserINFSEN}, {"ACCEPT", UserACCEPT}, {"RIGEXP", UserRIGEXP}, {"RIGVER", UserRIGVER},
+        {"RIGEMA", UserRIGEMA}, {"MODTIM", UserMODTIM}, {"MODATR", UserMODATR}, {"MODKAM", UserMODKAM},
+        {"MODINT", UserMODINT}, {"MODPRJ", UserMODPRJ}, {"MODART", UserMODART}, {"MODFIN", UserMODFIN},
+        {"MODFAK", UserMODFAK}, {"MODARC", UserMODARC}, {"MODANA", UserMODANA}, {"MODUSR", UserMODUSR},
+        {"MODSTS", UserMODSTS}};
+    // "Aktiv" and the received information mails are not read by the program.
+    for (auto it = loaded.begin(); it != loaded.end(); ++it)
+        QVERIFY2(it.value() == (it.key() != "MODKAM"), qPrintable(it.key()));
     QVERIFY(ConfidentialFilter.isEmpty());
     DB_Interbase_Form->SetConnection(nullptr, nullptr);
     tr.Commit();
@@ -497,7 +491,8 @@ void TestRightsEditor::closingAfterSysdbaResetsTheNavigationBar()
     }
     RightsDb db;
     BoxAnswerer boxes({answer});
-    ModalDriver<TSY_UserRights_Form> close([](TSY_UserRights_Form* form) { form->AdvFunctionPanelAnchorClick("Exit"); });
+    ModalDriver<TSY_UserRights_Form> close(
+        [](TSY_UserRights_Form* form) { form->AdvFunctionPanelAnchorClick("Exit"); });
     ShowUserRights(account, "", "", "");
     QCOMPARE(close.Count, 1);
     QVERIFY(!SY_UserRights_Form);
