@@ -61,6 +61,11 @@ public:
         if (Global_Print_Form)
             Global_Print_Form->PrintGrid(iGrid);
     }
+    void PrintGridStandardPage(QObject* iGrid, const QString& iHeaderText) override
+    {
+        if (Global_Print_Form)
+            Global_Print_Form->PrintGridStandardPage(iGrid, iHeaderText);
+    }
     void ExportGrid(QObject* iGrid, const QString& iFileName) override
     {
         if (Global_Export_Form)

@@ -41,6 +41,8 @@ void ViewToolsStandIn::PrintDialogGrid(QObject*, const QString&, bool) { ShowNot
 
 void ViewToolsStandIn::PrintGrid(QObject*) { ShowNotAvailable(); }
 
+void ViewToolsStandIn::PrintGridStandardPage(QObject*, const QString&) { ShowNotAvailable(); }
+
 void ViewToolsStandIn::ExportGrid(QObject*, const QString&) { ShowNotAvailable(); }
 
 void ViewToolsStandIn::EditGridViewFields(TCustomGridView*) { ShowNotAvailable(); }

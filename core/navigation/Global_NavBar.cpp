@@ -513,10 +513,8 @@ void TGlobal_NavBar_Form::PopupNavBarDeleteClick()
         group->setHidden(true);
 }
 
-void TGlobal_NavBar_Form::PopupNavBarResetClick()
+void ResetNavBarLayouts()
 {
-    if (!AskYesNo(TranslateText(QStringLiteral("Wirklich zurücksetzen?")), TranslateText(QStringLiteral("Bestätigung"))))
-        return;
     {
         auto reg = OpenRegistry();
         EraseRegSection(*reg, RegistryRoot + QStringLiteral("\\NavBars"));
@@ -525,6 +523,13 @@ void TGlobal_NavBar_Form::PopupNavBarResetClick()
     SaveNavBarLayout = false;
     ShowMessage(TranslateText(QStringLiteral("Hinweis")) + QStringLiteral(":\r\n")
                 + TranslateText(QStringLiteral("Die Änderungen werden erst beim nächsten Start der Anwendung wirksam.")));
+}
+
+void TGlobal_NavBar_Form::PopupNavBarResetClick()
+{
+    if (!AskYesNo(TranslateText(QStringLiteral("Wirklich zurücksetzen?")), TranslateText(QStringLiteral("Bestätigung"))))
+        return;
+    ResetNavBarLayouts();
 }
 
 void TGlobal_NavBar_Form::SetNavBarItems(const QStringList& iKeys, bool iHide, bool iDoDropEmptyGroups)

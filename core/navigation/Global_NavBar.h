@@ -73,6 +73,10 @@ extern QString NavBarGroupCaption;
 // are removed.
 void WriteNavBarLayout(QSettings& reg, QTreeWidget* bar);
 bool ReadNavBarLayout(QSettings& reg, QTreeWidget* bar);
+// Erases the stored layouts (RegistryRoot + "\NavBars"), keeps the bar's
+// layout from being written back at quit (SaveNavBarLayout) and tells the
+// user that the change takes effect at the next start.
+void ResetNavBarLayouts();
 
 class TGlobal_NavBar_Form : public QObject {
     Q_OBJECT

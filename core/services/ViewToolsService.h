@@ -27,6 +27,10 @@ public:
     // exported under a file name, the column chooser and the record viewer
     // on a grid view, and the find dialog over a dataset.
     virtual void PrintGrid(QObject* grid) = 0;
+    // The grid on the standard page of a list window (landscape, normal
+    // size, the standard margins) with CurrentPrintLayout.Header, a blank
+    // and headerText as page header; the shared layout stays as it is.
+    virtual void PrintGridStandardPage(QObject* grid, const QString& headerText) = 0;
     virtual void ExportGrid(QObject* grid, const QString& fileName) = 0;
     virtual void EditGridViewFields(TCustomGridView* view) = 0;
     virtual void ShowGridViewRecord(TCustomGridView* view) = 0;
@@ -40,6 +44,7 @@ public:
     void PrintDialogTree(QAbstractItemView* tree, const QString& caption) override;
     void PrintDialogGrid(QObject* grid, const QString& caption, bool fitToPage) override;
     void PrintGrid(QObject* grid) override;
+    void PrintGridStandardPage(QObject* grid, const QString& headerText) override;
     void ExportGrid(QObject* grid, const QString& fileName) override;
     void EditGridViewFields(TCustomGridView* view) override;
     void ShowGridViewRecord(TCustomGridView* view) override;

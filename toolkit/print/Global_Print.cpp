@@ -651,18 +651,31 @@ void TGlobal_Print_Form::SavePrintLayout(const TPrinterPage& iPrinterPage)
     CopyPageValues(iPrinterPage, CurrentPrintLayout);
 }
 
-bool TGlobal_Print_Form::PrintGrid(QObject* iGrid, const QString& iHeaderText)
+TReportLink* TGlobal_Print_Form::ListGridLink(QObject* iGrid, const QString& iHeaderText)
 {
     TReportLink* link = qobject_cast<QTreeView*>(iGrid) ? cpDBTreeList : cpGrid;
     link->SetComponent(iGrid);
     link->ShowCaption = link->BandHeaders = link->FilterBar = link->Footers = false;
-    LoadPrintLayout(link->PrinterPage);
     link->PrinterPage.LeftTitle = {iHeaderText.isEmpty() ? CurrentPrintLayout.Header
                                                          : CurrentPrintLayout.Header + QLatin1Char(' ') + iHeaderText};
     ComponentPrinter->CurrentLink = link;
+    return link;
+}
+
+bool TGlobal_Print_Form::PrintGrid(QObject* iGrid, const QString& iHeaderText)
+{
+    TReportLink* link = ListGridLink(iGrid, iHeaderText);
+    LoadPrintLayout(link->PrinterPage);
     const bool printed = ComponentPrinter->Print(true);
     SavePrintLayout(link->PrinterPage);
     return printed;
+}
+
+bool TGlobal_Print_Form::PrintGridStandardPage(QObject* iGrid, const QString& iHeaderText)
+{
+    TReportLink* link = ListGridLink(iGrid, iHeaderText);
+    CopyPageValues(StandardPage(1), link->PrinterPage);
+    return ComponentPrinter->Print(true);
 }
 
 void TGlobal_Print_Form::SetDialogPage(TReportLink* iLink, const QString& iCaption, bool iFitToPage)

@@ -181,6 +181,10 @@ public:
     // header CurrentPrintLayout.Header (and a blank and iHeaderText when
     // given), printed with the dialog, the layout saved. True when printed.
     bool PrintGrid(QObject* iGrid, const QString& iHeaderText = QString());
+    // The same on the standard page of a list window (landscape, normal
+    // size, the standard margins) whatever the shared layout holds; the
+    // shared layout is neither loaded nor saved.
+    bool PrintGridStandardPage(QObject* iGrid, const QString& iHeaderText);
     // How the toolkit's dialogs print their small grids: cpGrid with the
     // fixed portrait layout and iCaption as page header, in normal size or
     // fitted to the page; the shared layout is neither loaded nor saved.
@@ -190,6 +194,12 @@ public:
     bool PrintDialogTree(QObject* iTree, const QString& iCaption);
     // Sets a link up as the dialogs' fixed portrait layout does.
     static void SetDialogPage(TReportLink* iLink, const QString& iCaption, bool iFitToPage = false);
+
+private:
+    // The link of a list's grid or tree list set up for printing, without
+    // its page values: no caption, band headers, filter bar and footers, the
+    // page header CurrentPrintLayout.Header (and a blank and iHeaderText).
+    TReportLink* ListGridLink(QObject* iGrid, const QString& iHeaderText);
 };
 
 extern TGlobal_Print_Form* Global_Print_Form;

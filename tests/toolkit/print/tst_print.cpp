@@ -2,8 +2,8 @@
 // footer, grids print their rows as shown (group rows, expanded nodes), every
 // kind of link writes a PDF, the shared page layout goes into a link's page
 // and back, the print dialog's choices reach the next print while the
-// dialogs' own prints leave the shared layout alone, and the service is
-// registered.
+// dialogs' own prints and the print on the standard page leave the shared
+// layout alone, and the service is registered.
 #include "support/TestMain.h"
 
 #include "platform/grid/support/GridTestSupport.h"
@@ -153,6 +153,7 @@ private slots:
     void everyKindOfLinkWritesAPdf();
     void sharedLayoutGoesIntoThePageAndBack();
     void printDialogChoicesReachTheNextPrint();
+    void standardPagePrintLeavesTheSharedLayout();
     void serviceIsRegistered();
     void openDialogPrintsItsTree();
 };
@@ -370,6 +371,38 @@ void TestPrint::printDialogChoicesReachTheNextPrint()
     QCOMPARE(Global_Print_Form->cpGrid->PrinterPage.LeftTitle, QStringList{"Ansicht anpassen"});
     QCOMPARE(int(CurrentPrintLayout.Orientation), 1);
     QCOMPARE(CurrentPrintLayout.Header, QString("Adressen"));
+}
+
+// A window with a page of its own (the rights editor) prints on the
+// standard landscape page, whatever the shared layout holds, and leaves that
+// layout alone.
+void TestPrint::standardPagePrintLeavesTheSharedLayout()
+{
+    auto people = KcTest::PeopleTable();
+    TDataSource source(people.get());
+    TGridTableView view;
+    view.SetDataSource(&source);
+    view.CreateAllColumns();
+    SetStandardPrintLayout("Benutzer");
+    CurrentPrintLayout.Orientation = 0;
+    CurrentPrintLayout.MarginsLeft = 20000;
+
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    AnswerPreview([&orientation](QPrintPreviewDialog* dialog) {
+        orientation = dialog->printer()->pageLayout().orientation();
+        dialog->printer()->setPageOrientation(QPageLayout::Portrait);
+    });
+    Global_Print_Form->PrintGridStandardPage(&view, "ANNA");
+    QCOMPARE(orientation, QPageLayout::Landscape);
+    const TReportLink* link = Global_Print_Form->cpGrid;
+    QCOMPARE(link->PrinterPage.LeftTitle, QStringList{"Benutzer ANNA"});
+    QCOMPARE(QList<int>({link->PrinterPage.ScaleMode, link->PrinterPage.MarginsTop, link->PrinterPage.MarginsLeft,
+                         link->PrinterPage.MarginsBottom, link->PrinterPage.MarginsRight,
+                         link->PrinterPage.MarginsHeader, link->PrinterPage.MarginsFooter}),
+             QList<int>({0, 14000, 25000, 12700, 12700, 6350, 6350}));
+    QVERIFY(!link->ShowCaption && !link->BandHeaders && !link->FilterBar && !link->Footers);
+    QCOMPARE(int(CurrentPrintLayout.Orientation), 0);
+    QCOMPARE(CurrentPrintLayout.MarginsLeft, 20000);
 }
 
 void TestPrint::serviceIsRegistered()
