@@ -31,6 +31,8 @@ void ViewToolsStandIn::PrintDialogTree(QAbstractItemView*, const QString&) { Sho
 
 void ViewToolsStandIn::PrintDialogGrid(QObject*, const QString&, bool) { ShowNotAvailable(); }
 
+void ViewToolsStandIn::PrintDialogGridUnderHeader(QObject*, const QString&) { ShowNotAvailable(); }
+
 void ViewToolsStandIn::PrintGrid(QObject*) { ShowNotAvailable(); }
 
 void ViewToolsStandIn::ExportGrid(QObject*, const QString&) { ShowNotAvailable(); }
