@@ -59,7 +59,7 @@ void DesignColumns(TGridTableView* iView, const QString& iNameField)
         if (field == "OtherApp")
             c->Visible = false;
         if (field == "Info")
-            c->Caption = QStringLiteral(" ");
+            c->Width = 220;
         if (c->FieldName == iNameField)
             iView->SetSortOrder(c, TGridSortOrder::Ascending);
     }
@@ -89,6 +89,9 @@ TGlobal_UserDatabase_Form::TGlobal_UserDatabase_Form(QWidget* parent) : TDialogF
     m_privileges = new kc::data::TUserPrivileges(this);
     dxMemTABLES = m_privileges->dxMemTABLES;
     dxMemPROCED = m_privileges->dxMemPROCED;
+    // The description goes without caption.
+    for (TMemTable* t : {dxMemTABLES, dxMemPROCED})
+        t->FieldByName(QStringLiteral("Info"))->DisplayLabel = QStringLiteral(" ");
     m_tablesSource = new TDataSource(dxMemTABLES, this);
     m_proceduresSource = new TDataSource(dxMemPROCED, this);
 
@@ -198,6 +201,16 @@ void TGlobal_UserDatabase_Form::ShowFind()
     Services::ViewTools().FindInDataSet(procedures ? dxMemPROCED : dxMemTABLES, {field}, field);
 }
 
+void TGlobal_UserDatabase_Form::ApplyPreset(kc::data::TPrivilegePreset iPreset)
+{
+    // Every row is a statement or more and a commit: some seconds in all.
+    struct TWaitCursor {
+        TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    } wait;
+    m_privileges->ApplyPreset(iPreset);
+}
+
 void TGlobal_UserDatabase_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
 {
     if (iAnchor == QLatin1String("Print"))
@@ -211,11 +224,11 @@ void TGlobal_UserDatabase_Form::AdvFunctionPanelAnchorClick(const QString& iAnch
     else if (iAnchor == QLatin1String("Find"))
         ShowFind();
     else if (iAnchor == QLatin1String("Read"))
-        m_privileges->ApplyPreset(TPrivilegePreset::Read);
+        ApplyPreset(TPrivilegePreset::Read);
     else if (iAnchor == QLatin1String("Write"))
-        m_privileges->ApplyPreset(TPrivilegePreset::Write);
+        ApplyPreset(TPrivilegePreset::Write);
     else if (iAnchor == QLatin1String("Admin"))
-        m_privileges->ApplyPreset(TPrivilegePreset::Admin);
+        ApplyPreset(TPrivilegePreset::Admin);
     else if (iAnchor == QLatin1String("Exit"))
         close();
 }

@@ -20,6 +20,7 @@ class TtrFunctionPanel;
 
 namespace kc::data {
 class TUserPrivileges;
+enum class TPrivilegePreset;
 }
 
 class TGlobal_UserDatabase_Form : public TDialogForm {
@@ -56,6 +57,7 @@ private:
     TGridTableView* VisibleView() const;
     TGrid* VisibleGrid() const;
     void ShowFind();
+    void ApplyPreset(kc::data::TPrivilegePreset iPreset);
 
     kc::data::TUserPrivileges* m_privileges = nullptr;
     TDataSource* m_tablesSource = nullptr;

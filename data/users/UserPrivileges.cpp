@@ -232,7 +232,7 @@ TUserPrivileges::TUserPrivileges(QObject* parent) : QObject(parent)
     } tableFields[] = {{"OtherApp", 1, "Andere Anwendung"},
                        {"TableName", 80, "Tabelle/View"},
                        {"Module", 50, "Modul"},
-                       {"Info", 100, ""},
+                       {"Info", 100, "Info"},
                        {"NeedRead", 1, "Lesen notwendig"},
                        {"NeedWrite", 1, "Schreiben notwendig"},
                        {"All", 1, "Alles"},
@@ -255,7 +255,7 @@ TUserPrivileges::TUserPrivileges(QObject* parent) : QObject(parent)
         int Size;
         const char* Label;
     } procedureFields[] = {{"OtherApp", 1, "Andere Anwendung"},  {"ProcedureName", 80, "Prozedur"},
-                           {"Module", 50, "Modul"},              {"Info", 100, ""},
+                           {"Module", 50, "Modul"},              {"Info", 100, "Info"},
                            {"NeedExecute", 1, "Ausführen notwendig"}, {"Execute", 1, "Ausführen"}};
     for (const auto& f : procedureFields)
         dxMemPROCED->AddField(QLatin1String(f.Name), TFieldType::ftString, f.Size)->DisplayLabel =
