@@ -56,6 +56,11 @@ public:
         if (Global_Print_Form)
             Global_Print_Form->PrintDialogGrid(iGrid, iCaption, iFitToPage);
     }
+    void PrintDialogGridUnderHeader(QObject* iGrid, const QString& iText) override
+    {
+        if (Global_Print_Form)
+            Global_Print_Form->PrintDialogGrid(iGrid, CurrentPrintLayout.Header + QLatin1Char(' ') + iText, false);
+    }
     void PrintGrid(QObject* iGrid) override
     {
         if (Global_Print_Form)

@@ -39,6 +39,8 @@ void ViewToolsStandIn::PrintDialogTree(QAbstractItemView*, const QString&) { Sho
 
 void ViewToolsStandIn::PrintDialogGrid(QObject*, const QString&, bool) { ShowNotAvailable(); }
 
+void ViewToolsStandIn::PrintDialogGridUnderHeader(QObject*, const QString&) { ShowNotAvailable(); }
+
 void ViewToolsStandIn::PrintGrid(QObject*) { ShowNotAvailable(); }
 
 void ViewToolsStandIn::PrintGridStandardPage(QObject*, const QString&) { ShowNotAvailable(); }

@@ -21,6 +21,10 @@ public:
     // Prints a dialog's grid view (or plain table) with the print dialog,
     // scaled to the page width when fitToPage.
     virtual void PrintDialogGrid(QObject* grid, const QString& caption, bool fitToPage) = 0;
+    // Prints a dialog's grid view as PrintDialogGrid does (portrait, normal
+    // size, the stored page layouts neither applied nor written), headed by
+    // the shared layout's header, a blank and the text.
+    virtual void PrintDialogGridUnderHeader(QObject* grid, const QString& text) = 0;
 
     // What a list window of a lower subsystem offers on its grid, as the
     // list windows above do it: the grid printed with the shared layout,
@@ -43,6 +47,7 @@ public:
     void EditViewFields(QAbstractItemView* view) override;
     void PrintDialogTree(QAbstractItemView* tree, const QString& caption) override;
     void PrintDialogGrid(QObject* grid, const QString& caption, bool fitToPage) override;
+    void PrintDialogGridUnderHeader(QObject* grid, const QString& text) override;
     void PrintGrid(QObject* grid) override;
     void PrintGridStandardPage(QObject* grid, const QString& headerText) override;
     void ExportGrid(QObject* grid, const QString& fileName) override;

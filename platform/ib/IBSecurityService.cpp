@@ -12,11 +12,10 @@ namespace {
 // server could hold is taken as a name and nothing else.
 QString QuotedAccount(const QString& name)
 {
-    QString n = IBAccountName(name);
+    const QString n = IBAccountName(name);
     if (n.isEmpty())
         throw EIBError(PlatformTr(QStringLiteral("Name darf nicht leer sein.")));
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
+    return IBQuotedIdentifier(n);
 }
 
 TIBUserInfo ReadUser(IBSQL& q)

@@ -72,3 +72,12 @@ QString IBIdentifier(const QString& name)
         throw EIBError(PlatformTr(QStringLiteral("Ungültiger Name in einer SQL-Anweisung: '%1'.")).arg(name));
     return n.toUpper();
 }
+
+QString IBQuotedIdentifier(const QString& name)
+{
+    if (name.trimmed().isEmpty() || name.contains(QChar(0)))
+        throw EIBError(PlatformTr(QStringLiteral("Ungültiger Name in einer SQL-Anweisung: '%1'.")).arg(name));
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}

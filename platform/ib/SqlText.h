@@ -30,3 +30,8 @@ QString IBLiteral(const QVariant& value);
 // A name the program puts into SQL text (table, index, column, procedure):
 // a plain identifier, returned in upper case; anything else raises EIBError.
 QString IBIdentifier(const QString& name);
+// A name of the database as a delimited identifier ("Kunden alt"): exactly
+// as written, every double quote doubled, so that any name the database
+// holds (another application's table, an account) is taken as a name and
+// nothing else. An empty name raises EIBError.
+QString IBQuotedIdentifier(const QString& name);

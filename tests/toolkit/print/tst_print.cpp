@@ -12,6 +12,7 @@
 #include "core/app/ServiceModules.h"
 #include "toolkit/edit/Global_CustomDraw.h"
 #include "core/services/Services.h"
+#include "core/services/ViewToolsService.h"
 #include "toolkit/print/Global_Print.h"
 #include "platform/grid/GridChartView.h"
 #include "platform/grid/GridGroupModel.h"
@@ -156,6 +157,7 @@ private slots:
     void standardPagePrintLeavesTheSharedLayout();
     void serviceIsRegistered();
     void openDialogPrintsItsTree();
+    void lowerWindowPrintsUnderTheSharedHeader();
 };
 
 void TestPrint::init()
@@ -442,6 +444,30 @@ void TestPrint::openDialogPrintsItsTree()
     QCOMPARE(link->PrinterPage.MarginsLeft, 25000);
     QCOMPARE(link->PrinterPage.MarginsTop, 14000);
     QVERIFY(!link->ExpandButtons && !link->TreeLines && !link->BandHeaders && !link->Footers);
+}
+
+// A window of a lower subsystem prints its grid through the program's
+// registration: portrait, normal size, the shared header with the window's
+// text; the shared layout stays as it was.
+void TestPrint::lowerWindowPrintsUnderTheSharedHeader()
+{
+    RegisterToolkitSubsystem();
+    auto people = KcTest::PeopleTable();
+    TDataSource source(people.get());
+    TGridTableView view;
+    view.SetDataSource(&source);
+    view.CreateAllColumns();
+    SetStandardPrintLayout("Benutzer");
+    QPageLayout::Orientation orientation = QPageLayout::Landscape;
+    AnswerPreview([&](QPrintPreviewDialog* preview) { orientation = preview->printer()->pageLayout().orientation(); });
+    Services::ViewTools().PrintDialogGridUnderHeader(&view, "MEIER");
+    Services::ResetServices();
+    QCOMPARE(orientation, QPageLayout::Portrait);
+    QCOMPARE(Global_Print_Form->cpGrid->Component(), static_cast<QObject*>(&view));
+    QCOMPARE(Global_Print_Form->cpGrid->PrinterPage.LeftTitle, QStringList{"Benutzer MEIER"});
+    QCOMPARE(Global_Print_Form->cpGrid->PrinterPage.ScaleMode, 0);
+    QCOMPARE(int(CurrentPrintLayout.Orientation), 1);
+    QCOMPARE(CurrentPrintLayout.Header, QString("Benutzer"));
 }
 
 KC_TEST_MAIN(TestPrint)

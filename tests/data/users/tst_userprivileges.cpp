@@ -1,0 +1,554 @@
+// The privileges of a server account on the tables, views and procedures of
+// the database: a table row and a procedure row carried out as REVOKE and
+// GRANT, a tick in the window's grid, the presets as the server records them
+// and as a user logged in through the server meets them, the account SYSDBA
+// and a logged-in user other than SYSDBA (who change nothing), the objects
+// listed with the catalogue's marks, the side panel's links, and what the
+// delivered database grants its own triggers and procedures.
+#include "data/support/DataTestSupport.h"
+#include "platform/grid/support/GridTestSupport.h"
+#include "support/ServiceDoubles.h"
+#include "support/TestMain.h"
+
+#include "core/services/ViewToolsService.h"
+#include "data/connection/DB_Catalogue.h"
+#include "data/users/Global_UserDatabase.h"
+#include "data/users/UserPrivileges.h"
+#include "core/layout/trControls.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/MemTable.h"
+#include "platform/ib/SqlText.h"
+
+#include <QTabWidget>
+
+using namespace KcData;
+using kc::data::TUserPrivileges;
+
+namespace {
+
+// The codes held in RDB$USER_PRIVILEGES, in the order "SDIURX".
+QString Codes(IBTransaction* tr, const QString& user, const QString& object)
+{
+    IBSQL q(tr);
+    q.SetSQL("select RDB$PRIVILEGE from RDB$USER_PRIVILEGES where RDB$USER = :U and RDB$RELATION_NAME = :O");
+    q.SetParam("U", user);
+    q.SetParam("O", object);
+    QString held;
+    for (q.ExecQuery(); q.Next();)
+        held += q.Value(0).toString().trimmed();
+    QString codes;
+    for (const QChar c : QStringLiteral("SDIURX"))
+        if (held.contains(c))
+            codes += c;
+    return codes;
+}
+
+// Grants the codes ("SDIUR" on a table, "X" on a procedure) as SYSDBA.
+void GrantCodes(IBTransaction* tr, const QString& user, const QString& object, const QString& codes)
+{
+    static const QHash<QChar, QString> words{{'S', "select"}, {'D', "delete"}, {'I', "insert"},
+                                             {'U', "update"}, {'R', "references"}};
+    for (const QChar c : codes)
+        Exec(tr, c == 'X' ? "grant execute on procedure " + IBQuotedIdentifier(object) + " to user " + user
+                          : "grant " + words.value(c) + " on " + IBQuotedIdentifier(object) + " to user " + user);
+}
+
+// Whether the server refuses the statement.
+bool Refused(IBTransaction* tr, const QString& sql, const QVariantMap& params = {})
+{
+    try {
+        IBSQL::Exec(tr, sql, params);
+        return false;
+    } catch (const EIBError&) {
+        return true;
+    }
+}
+
+int Count(IBTransaction* tr, const QString& sql, const QVariantMap& params = {})
+{
+    return IBSQL::SelectValue(tr, sql, params).toInt();
+}
+
+QStringList Names(IBTransaction* tr, const QString& sql)
+{
+    QStringList out;
+    IBSQL q(tr);
+    q.SetSQL(sql);
+    for (q.ExecQuery(); q.Next();)
+        out << q.Value(0).toString().trimmed();
+    return out;
+}
+
+// The tables of the delivered database that the catalogue lists.
+QStringList ProgramTables(IBTransaction* tr)
+{
+    QStringList tables;
+    for (const QString& t : Names(tr, "select RDB$RELATION_NAME from RDB$RELATIONS "
+                                      "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1"))
+        if (kc::data::CatalogueMarks(t).OtherApp == "F")
+            tables << t;
+    return tables;
+}
+
+// The main connection as SYSDBA through the server, with the data modules
+// and the catalogue.
+struct ServerFixture {
+    ServerFixture() : Database(Server.Connect())
+    {
+        Transaction.SetDefaultDatabase(Database.get());
+        Modules = std::make_unique<DataModules>(Database.get(), &Transaction);
+        LoadDatabaseCatalogue();
+    }
+    IBTransaction* Tr() { return &Transaction; }
+    KcTest::ServerDatabase Server;
+    std::unique_ptr<IBDatabase> Database;
+    IBTransaction Transaction;
+    std::unique_ptr<DataModules> Modules;
+};
+
+// The same on a private database file (no privilege changes reach a user).
+struct FileFixture {
+    FileFixture() : Modules(Db.Database(), Db.Transaction()) { LoadDatabaseCatalogue(); }
+    KcTest::TestDatabase Db;
+    DataModules Modules;
+};
+
+// Records what the window asks of the view tools.
+struct RecordingViewTools : ViewToolsStandIn {
+    QStringList Calls;
+    void PrintDialogGridUnderHeader(QObject* grid, const QString& text) override
+    {
+        Calls << "Print " + grid->objectName() + " " + text;
+    }
+    void ExportGrid(QObject* grid, const QString& fileName) override
+    {
+        Calls << "Export " + grid->objectName() + " " + fileName;
+    }
+    void EditGridViewFields(TCustomGridView* view) override { Calls << "EditFields " + view->ViewName(); }
+    void ShowGridViewRecord(TCustomGridView* view) override { Calls << "ShowRecord " + view->ViewName(); }
+    void FindInDataSet(TDataSet* dataSet, const QStringList& fields, const QString& defaultField) override
+    {
+        Calls << "Find " + dataSet->objectName() + " " + fields.join(",") + " " + defaultField;
+    }
+};
+
+// The view row of the dataset's current record.
+QModelIndex CurrentCell(TGridTableView* view, const QString& field)
+{
+    TGridGroupModel* model = view->ViewModel();
+    const int row = model->RowOfDataSetRow(view->ColumnDataSet()->CurrentRow());
+    return model->index(row, view->ColumnByFieldName(field)->Index());
+}
+
+} // namespace
+
+class TestUserPrivileges : public KcTest::TestBase {
+    Q_OBJECT
+private slots:
+    void rowsAreCarriedOutAsGrantsAndRevokes_data();
+    void rowsAreCarriedOutAsGrantsAndRevokes();
+    void tickInTheGridIsCarriedOut();
+    void presetsGiveWhatTheCatalogueAsks_data();
+    void presetsGiveWhatTheCatalogueAsks();
+    void readOnlyUserReadsAndCannotInsert();
+    void readWriteUserCreatesAndEditsAddresses();
+    void onlySysdbaChangesOthersPrivileges_data();
+    void onlySysdbaChangesOthersPrivileges();
+    void listShowsTheObjectsWithTheCatalogueMarks();
+    void sideLinksAndKeys_data();
+    void sideLinksAndKeys();
+    void databaseModulesHoldWhatTheyUse();
+};
+
+void TestUserPrivileges::rowsAreCarriedOutAsGrantsAndRevokes_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("before");   // codes held first
+    QTest::addColumn<QString>("field");    // the column changed
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected"); // codes held afterwards
+    QTest::addColumn<QString>("all");      // the row's "Alles" (tables)
+    QTest::newRow("Alles ticked grants all") << "T_AD00001" << "" << "All" << "T" << "SDIUR" << "T";
+    QTest::newRow("one of five unticked keeps four") << "T_AD00001" << "SDIUR" << "Delete" << "F" << "SIUR" << "F";
+    QTest::newRow("the fifth ticked is all") << "T_AD00001" << "SIUR" << "Delete" << "T" << "SDIUR" << "T";
+    QTest::newRow("Alles unticked revokes all") << "T_AD00001" << "SDIUR" << "All" << "F" << "" << "F";
+    QTest::newRow("other application, delimited name") << "Kunden \"alt\"" << "" << "Select" << "T" << "S" << "F";
+    QTest::newRow("execute granted") << "P_AD00001N" << "" << "Execute" << "T" << "X" << "";
+    QTest::newRow("execute revoked") << "P_AD00001N" << "X" << "Execute" << "F" << "" << "";
+}
+
+void TestUserPrivileges::rowsAreCarriedOutAsGrantsAndRevokes()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, before);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    QFETCH(QString, all);
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    ServerFixture f;
+    ServerUser user(f.Server, "P");
+    Exec(f.Tr(), "create table \"Kunden \"\"alt\"\"\" (A integer)");
+    GrantCodes(f.Tr(), user.Name, object, before);
+
+    TUserPrivileges privileges;
+    privileges.Transaction = f.Tr();
+    privileges.Load(user.Name);
+    const bool procedure = field == "Execute";
+    TMemTable* rows = procedure ? privileges.dxMemPROCED : privileges.dxMemTABLES;
+    QVERIFY(rows->Locate(procedure ? "ProcedureName" : "TableName", object));
+    rows->Edit();
+    rows->FieldByName(field)->SetAsString(value);
+    privileges.Item = field;
+    rows->Post();
+
+    QCOMPARE(Codes(f.Tr(), user.Name, object), expected);
+    QVERIFY(privileges.Item.isEmpty());
+    if (!procedure) {
+        QCOMPARE(rows->FieldByName("All")->AsString(), all);
+        for (const char* name : {"Select", "Delete", "Insert", "Update", "References"})
+            QCOMPARE(rows->FieldByName(name)->AsString(), expected.contains(name[0]) ? QString("T") : QString("F"));
+    }
+    // A row posted without a changed column changes nothing.
+    rows->Edit();
+    rows->FieldByName(field)->SetAsString(value == "T" ? "F" : "T");
+    rows->Post();
+    QCOMPARE(Codes(f.Tr(), user.Name, object), expected);
+}
+
+// Space on the "Alles" cell: the main window's hook posts the row, which
+// grants everything at once.
+void TestUserPrivileges::tickInTheGridIsCarriedOut()
+{
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    ServerFixture f;
+    ServerUser user(f.Server, "G");
+    TGlobal_UserDatabase_Form form;
+    form.LoadUserPermisson(user.Name);
+    QCOMPARE(form.windowTitle(), "Datenbankrechte " + user.Name);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    KcTest::SaveOnChangeHook hook;
+    QVERIFY(form.dxMemTABLES->Locate("TableName", "T_AD00001"));
+    TGridTableView* view = form.GridTABLESView;
+    view->setFocus();
+    view->setCurrentIndex(CurrentCell(view, "All"));
+    QTest::keyClick(view, Qt::Key_Space);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+
+    QCOMPARE(hook.Messages.size(), 1);
+    QCOMPARE(Codes(f.Tr(), user.Name, "T_AD00001"), QString("SDIUR"));
+    QCOMPARE(form.dxMemTABLES->FieldByName("Insert")->AsString(), QString("T"));
+    QCOMPARE(form.dxMemTABLES->State(), TDataSetState::dsBrowse);
+}
+
+void TestUserPrivileges::presetsGiveWhatTheCatalogueAsks_data()
+{
+    QTest::addColumn<QString>("anchor");
+    QTest::addColumn<QStringList>("expected"); // per object of Objects() the codes held afterwards
+    // T_AD00001 T_RP00001 T_ST00100 T_SY10000 T_UR00001 T_UR00004 KC_FREMD KC_UNUSED
+    // P_AD00090C P_AD00001N P_UR00004N P_UR00002A
+    QTest::newRow("Nur lesen") << "Read"
+                               << QStringList{"S", "SDIUR", "S", "S", "S", "S", "SI", "", "X", "", "", "X"};
+    QTest::newRow("Lesen und schreiben")
+        << "Write" << QStringList{"SDIUR", "SDIUR", "S", "S", "S", "S", "SI", "", "X", "X", "", "X"};
+    QTest::newRow("Administrator") << "Admin"
+                                   << QStringList{"SDIUR", "SDIUR", "SDIUR", "SDIUR", "SDIUR", "SDIUR", "SDIUR",
+                                                  "SDIUR", "X", "X", "X", "X"};
+}
+
+// Besides the delivered objects: KC_FREMD of another application, which
+// keeps what it holds, and KC_UNUSED, which the catalogue marks as needed
+// for nothing. T_UR00004 is marked as written by every account here and
+// still stays select-only.
+void TestUserPrivileges::presetsGiveWhatTheCatalogueAsks()
+{
+    QFETCH(QString, anchor);
+    QFETCH(QStringList, expected);
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    ServerFixture f;
+    ServerUser user(f.Server, "S");
+    Exec(f.Tr(), "create table KC_FREMD (A integer)");
+    Exec(f.Tr(), "create table KC_UNUSED (A integer)");
+    MainConnector.Infos.append({"F", "KC_UNUSED", "Test", "Test", "F", "F", "-"});
+    for (TIBInfos& i : MainConnector.Infos)
+        if (i.Name == "T_UR00004")
+            i.NeedWrite = "T";
+    GrantCodes(f.Tr(), user.Name, "KC_FREMD", "SI");
+    GrantCodes(f.Tr(), user.Name, "KC_UNUSED", "SDIUR");
+    GrantCodes(f.Tr(), user.Name, "P_AD00001N", "X");
+
+    TGlobal_UserDatabase_Form form;
+    form.LoadUserPermisson(user.Name);
+    QVERIFY(form.dxMemTABLES->Locate("TableName", "T_ST00100"));
+    const int current = form.dxMemTABLES->CurrentRow();
+    emit form.AdvFunctionPanel->AnchorClick(anchor);
+
+    const QStringList objects{"T_AD00001", "T_RP00001",  "T_ST00100",  "T_SY10000",  "T_UR00001",  "T_UR00004",
+                              "KC_FREMD",  "KC_UNUSED", "P_AD00090C", "P_AD00001N", "P_UR00004N", "P_UR00002A"};
+    QStringList held;
+    for (const QString& o : objects)
+        held << Codes(f.Tr(), user.Name, o);
+    QCOMPARE(held, expected);
+    // The rows show what is held, and the table is back on its row.
+    QCOMPARE(form.dxMemTABLES->CurrentRow(), current);
+    QCOMPARE(form.dxMemTABLES->FieldByName("TableName")->AsString(), QString("T_ST00100"));
+    QVERIFY(form.dxMemPROCED->Locate("ProcedureName", "P_AD00001N"));
+    QCOMPARE(form.dxMemPROCED->FieldByName("Execute")->AsString(), expected[9] == "X" ? QString("T") : QString("F"));
+    QVERIFY(form.dxMemTABLES->Locate("TableName", "T_UR00004"));
+    QCOMPARE(form.dxMemTABLES->FieldByName("All")->AsString(), anchor == "Admin" ? QString("T") : QString("F"));
+}
+
+// "Nur lesen": the user reads every table of the program and inserts into
+// none of those he only reads.
+void TestUserPrivileges::readOnlyUserReadsAndCannotInsert()
+{
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    ServerFixture f;
+    ServerUser user(f.Server, "L");
+    TGlobal_UserDatabase_Form form;
+    form.LoadUserPermisson(user.Name);
+    form.AdvFunctionPanelAnchorClick("Read");
+    const QStringList tables = ProgramTables(f.Tr());
+    QVERIFY(tables.contains("T_AD00090"));
+
+    UserConnection c(f.Server, user);
+    IBTransaction* tr = c.Transaction.get();
+    for (const QString& t : tables)
+        QVERIFY2(!Refused(tr, "select count(*) from " + t), qPrintable(t));
+    QVERIFY(Refused(tr, "select ADRNUM from P_AD00001N(1)"));
+    QVERIFY(Refused(tr, "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 999, 'Kellermann')"));
+    QVERIFY(Refused(tr, "insert into T_ST00100 (MANDAT, ANREDE, ANRTXT) values (1, 99, 'Frau')"));
+    // The address search keeps its pieces up to date for him too.
+    QVERIFY(!Refused(tr, "execute procedure P_AD00090C(1)"));
+}
+
+// "Lesen und schreiben": the user creates an address as the address editor
+// does (the number from its procedure), the triggers keep its codes and
+// search pieces, he edits it, and he draws numbers from the numbering
+// procedures; the users table stays read-only for him.
+void TestUserPrivileges::readWriteUserCreatesAndEditsAddresses()
+{
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    ServerFixture f;
+    ServerUser user(f.Server, "W");
+    Exec(f.Tr(), "insert into T_ST00100 (MANDAT, ANREDE, ANRTXT) values (1, 1, 'Frau')");
+    TGlobal_UserDatabase_Form form;
+    form.LoadUserPermisson(user.Name);
+    form.AdvFunctionPanelAnchorClick("Write");
+
+    UserConnection c(f.Server, user);
+    IBTransaction* tr = c.Transaction.get();
+    for (const QString& t : ProgramTables(f.Tr()))
+        QVERIFY2(!Refused(tr, "select count(*) from " + t), qPrintable(t));
+    const int adrnum = IBSQL::SelectValue(tr, "select ADRNUM from P_AD00001N(:M)", {{"M", 1}}).toInt();
+    QVERIFY(adrnum > 0);
+    Exec(tr,
+         "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, SYSUSR, SYSDAT, PRIVAT, BEWERT, ANREDE, NACNAM, ORT_01) "
+         "values (1, :A, -1, :U, current_timestamp, 'F', 0, 1, 'Kellermann', 'Bremen')",
+         {{"A", adrnum}, {"U", user.Name}});
+    Exec(tr, "update T_AD00001 set VORNAM = 'Anna' where MANDAT = 1 and ADRNUM = :A", {{"A", adrnum}});
+    QCOMPARE(IBSQL::SelectValue(tr, "select ANRTXT from T_AD00001 where MANDAT = 1 and ADRNUM = :A", {{"A", adrnum}})
+                 .toString(),
+             QString("Frau"));
+    QVERIFY(Count(tr, "select count(*) from T_AD00091 where MANDAT = 1 and ADRNUM = :A", {{"A", adrnum}}) > 0);
+    Exec(tr, "execute procedure P_AD00090C(1)");
+    QCOMPARE(Count(tr, "select count(*) from T_AD00091 where MANDAT = 1 and ADRNUM = :A", {{"A", adrnum}}), 0);
+    for (const char* piece : {"KEL", "ANN", "BRE"})
+        QVERIFY2(Count(tr, "select count(*) from T_AD00090 where MANDAT = 1 and ADRNUM = :A and TRIGRM = :P",
+                       {{"A", adrnum}, {"P", piece}})
+                     == 1,
+                 piece);
+
+    // Every numbering procedure of the program, but not the mail accounts'
+    // (T_UR00004 is read-only for him).
+    IBSQL procedures(f.Tr());
+    procedures.SetSQL("select P.RDB$PROCEDURE_NAME, (select count(*) from RDB$PROCEDURE_PARAMETERS A "
+                      "where A.RDB$PROCEDURE_NAME = P.RDB$PROCEDURE_NAME and A.RDB$PARAMETER_TYPE = 0) "
+                      "from RDB$PROCEDURES P where coalesce(P.RDB$SYSTEM_FLAG, 0) = 0 "
+                      "and trim(P.RDB$PROCEDURE_NAME) like '%N' order by 1");
+    QStringList numbering;
+    for (procedures.ExecQuery(); procedures.Next();) {
+        const QString name = procedures.Value(0).toString().trimmed();
+        const QString call = "select * from " + name + "(" +
+                             QStringList(procedures.Value(1).toInt(), "null").join(", ") + ")";
+        QVERIFY2(Refused(tr, call) == name.startsWith("P_UR"), qPrintable(name));
+        numbering << name;
+    }
+    QVERIFY(numbering.contains("P_AT00002N"));
+    QVERIFY(Refused(tr, "insert into T_UR00001 (SYSUSR) values ('KC_NEU')"));
+    QVERIFY(Refused(tr, "update T_UR00001 set EMAADR = 'x' where SYSUSR = :U", {{"U", user.Name}}));
+    QCOMPARE(Codes(f.Tr(), user.Name, "T_UR00001"), QString("S"));
+}
+
+void TestUserPrivileges::onlySysdbaChangesOthersPrivileges_data()
+{
+    QTest::addColumn<QString>("loggedIn");
+    QTest::addColumn<bool>("sysdbaShown"); // the account shown is SYSDBA, else a user
+    QTest::addColumn<bool>("changes");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("SYSDBA changes a user") << "SYSDBA" << false << true << QStringList();
+    QTest::newRow("SYSDBA's own privileges stay") << "SYSDBA" << true << false << QStringList();
+    QTest::newRow("another user changes nothing")
+        << "MEIER" << false << false << QStringList{"Nur der Administrator (SYSDBA) kann Datenbankrechte ändern."};
+}
+
+void TestUserPrivileges::onlySysdbaChangesOthersPrivileges()
+{
+    QFETCH(QString, loggedIn);
+    QFETCH(bool, sysdbaShown);
+    QFETCH(bool, changes);
+    QFETCH(QStringList, messages);
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    ServerFixture f;
+    ServerUser user(f.Server, "O");
+    const QString account = sysdbaShown ? QString("SYSDBA") : user.Name;
+    const QString count = "select count(*) from RDB$USER_PRIVILEGES where RDB$USER = :U";
+    const int before = Count(f.Tr(), count, {{"U", account}});
+    MainConnector.User = loggedIn;
+
+    TGlobal_UserDatabase_Form form;
+    form.LoadUserPermisson(account);
+    QCOMPARE(form.GridTABLESView->Options().Editing, changes);
+    QCOMPARE(form.GridPROCEDView->Options().Editing, changes);
+    {
+        BoxAnswerer boxes;
+        emit form.AdvFunctionPanel->AnchorClick("Write");
+        QCOMPARE(boxes.Texts, messages);
+    }
+    QCOMPARE(Count(f.Tr(), count, {{"U", account}}) != before, changes);
+    if (!changes) {
+        // The rows cannot be carried out either.
+        QVERIFY(form.dxMemTABLES->Locate("TableName", "T_AD00001"));
+        form.dxMemTABLES->Edit();
+        form.dxMemTABLES->FieldByName("All")->SetAsString("T");
+        form.Privileges()->Item = "All";
+        if (sysdbaShown)
+            form.dxMemTABLES->Post();
+        else
+            QVERIFY_THROWS_EXCEPTION(EIBError, form.dxMemTABLES->Post());
+        QCOMPARE(Count(f.Tr(), count, {{"U", account}}), before);
+    }
+}
+
+// Every relation and procedure of the program with its catalogue marks, one
+// of another application marked so; never the database's own (RDB$, TMP$,
+// the monitoring and security tables).
+void TestUserPrivileges::listShowsTheObjectsWithTheCatalogueMarks()
+{
+    FileFixture f;
+    IBTransaction* tr = f.Db.Transaction();
+    for (const char* table : {"TMP$KC", "KC_RDB$X", "KC_FREMD"})
+        Exec(tr, QString("create table %1 (A integer)").arg(table));
+    TUserPrivileges privileges;
+    privileges.Transaction = tr;
+    privileges.Load("KC_NIEMAND");
+
+    QStringList tables, procedures;
+    TMemTable* rows = privileges.dxMemTABLES;
+    for (rows->First(); !rows->Eof(); rows->Next())
+        tables << rows->FieldByName("TableName")->AsString();
+    for (privileges.dxMemPROCED->First(); !privileges.dxMemPROCED->Eof(); privileges.dxMemPROCED->Next())
+        procedures << privileges.dxMemPROCED->FieldByName("ProcedureName")->AsString();
+    QStringList sorted = tables;
+    sorted.sort();
+    QCOMPARE(tables, sorted);
+    QStringList expected = ProgramTables(tr) << "KC_FREMD";
+    expected.sort();
+    QCOMPARE(tables, expected);
+    for (const QString& t : tables)
+        QVERIFY2(!t.contains("RDB$") && !t.contains("TMP$") && !t.startsWith("MON$") && !t.startsWith("SEC$"),
+                 qPrintable(t));
+    QVERIFY(procedures.contains("P_AD00090C"));
+
+    const auto marks = [rows](const QString& name) {
+        rows->Locate("TableName", name);
+        QStringList m;
+        for (const char* field : {"OtherApp", "Module", "Info", "NeedRead", "NeedWrite", "All", "Select"})
+            m << rows->FieldByName(field)->AsString();
+        return m;
+    };
+    QCOMPARE(marks("T_AD00001"), QStringList({"F", "Adressen", "Adressen", "T", "F", "F", "F"}));
+    QCOMPARE(marks("T_RP00001"), QStringList({"F", "Berichte", "Info", "T", "T", "F", "F"}));
+    QCOMPARE(marks("KC_FREMD"), QStringList({"T", "", "", "T", "F", "F", "F"}));
+    QVERIFY(privileges.dxMemPROCED->Locate("ProcedureName", "P_AD00090C"));
+    QCOMPARE(privileges.dxMemPROCED->FieldByName("NeedExecute")->AsString(), QString("T"));
+    QCOMPARE(privileges.dxMemPROCED->FieldByName("Execute")->AsString(), QString("F"));
+}
+
+void TestUserPrivileges::sideLinksAndKeys_data()
+{
+    QTest::addColumn<QString>("action"); // an anchor, or a key "F5" .. "F10"
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("call"); // %1: the account
+    QTest::newRow("print") << "Print" << 0 << "Print GridTABLES %1";
+    QTest::newRow("export") << "Export" << 1 << "Export GridPROCED Datenbankrechte %1";
+    QTest::newRow("columns") << "EditFields" << 0 << "EditFields GridTABLESView";
+    QTest::newRow("record viewer F9") << "F9" << 1 << "ShowRecord GridPROCEDView";
+    QTest::newRow("find F10") << "F10" << 0 << "Find dxMemTABLES TableName TableName";
+    QTest::newRow("find procedures") << "Find" << 1 << "Find dxMemPROCED ProcedureName ProcedureName";
+    QTest::newRow("new F5 is not this window's") << "F5" << 0 << "";
+}
+
+void TestUserPrivileges::sideLinksAndKeys()
+{
+    QFETCH(QString, action);
+    QFETCH(int, page);
+    QFETCH(QString, call);
+    FileFixture f;
+    auto& tools = KcTest::InstallService<RecordingViewTools>();
+    TGlobal_UserDatabase_Form form;
+    form.LoadUserPermisson("KC_NIEMAND");
+    QCOMPARE(form.PageControl->currentWidget(), form.TabSheetTABLES);
+    form.PageControl->setCurrentIndex(page);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TGridTableView* view = page == 0 ? form.GridTABLESView : form.GridPROCEDView;
+    view->setFocus();
+    if (action.startsWith('F') && action.size() <= 3)
+        QTest::keyClick(view, Qt::Key(Qt::Key_F1 + action.mid(1).toInt() - 1));
+    else
+        emit form.AdvFunctionPanel->AnchorClick(action);
+    QCOMPARE(tools.Calls, call.isEmpty() ? QStringList() : QStringList{QString(call).replace("%1", "KC_NIEMAND")});
+    QVERIFY(form.isVisible());
+    QTest::keyClick(view, Qt::Key_F8);
+    QVERIFY(!form.isVisible());
+}
+
+// The triggers and procedures of the delivered database hold the
+// privileges on the tables, generators and procedures they use, so that an
+// account needs only those the presets give.
+void TestUserPrivileges::databaseModulesHoldWhatTheyUse()
+{
+    KcTest::TestDatabase db;
+    IBSQL q(db.Transaction());
+    q.SetSQL("select distinct D.RDB$DEPENDENT_NAME, D.RDB$DEPENDED_ON_NAME from RDB$DEPENDENCIES D "
+             "where D.RDB$DEPENDENT_TYPE in (2, 5) and D.RDB$DEPENDED_ON_TYPE in (0, 5, 14) "
+             "and D.RDB$DEPENDED_ON_NAME not starting 'RDB$' and D.RDB$DEPENDED_ON_NAME not starting 'MON$' "
+             "and D.RDB$DEPENDED_ON_NAME not starting 'SEC$' "
+             "and not exists (select 1 from RDB$TRIGGERS T where T.RDB$TRIGGER_NAME = D.RDB$DEPENDENT_NAME "
+             "and T.RDB$RELATION_NAME = D.RDB$DEPENDED_ON_NAME) "
+             "and not exists (select 1 from RDB$USER_PRIVILEGES P where P.RDB$USER = D.RDB$DEPENDENT_NAME "
+             "and P.RDB$USER_TYPE = D.RDB$DEPENDENT_TYPE and P.RDB$RELATION_NAME = D.RDB$DEPENDED_ON_NAME)");
+    QStringList missing;
+    for (q.ExecQuery(); q.Next();)
+        missing << q.Value(0).toString().trimmed() + " -> " + q.Value(1).toString().trimmed();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+    // The one generator is drawn from by the numbering procedure, which holds it.
+    QCOMPARE(Count(db.Transaction(), "select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'P_AD00001N' "
+                                     "and RDB$RELATION_NAME = 'G_AD00001' and RDB$PRIVILEGE = 'G'"),
+             1);
+}
+
+KC_TEST_MAIN(TestUserPrivileges)
+#include "tst_userprivileges.moc"
