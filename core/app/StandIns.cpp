@@ -3,6 +3,7 @@
 #include "core/services/HTMLEditorService.h"
 #include "core/services/ImportService.h"
 #include "core/services/LoginService.h"
+#include "core/services/MailAccountDialogService.h"
 #include "core/services/MailService.h"
 #include "core/services/TelephonyService.h"
 #include "core/services/TenantService.h"
@@ -22,6 +23,13 @@ void LoginStandIn::SaveMainConnectionSettings() { SaveConnectionSettings(MainCon
 void TenantStandIn::ShowTenantDialog() { ShowNotAvailable(); }
 
 void UserEditorStandIn::ShowUserEdit(const QString&) { ShowNotAvailable(); }
+
+bool MailAccountDialogStandIn::EditAccount(TDataSet*, bool)
+{
+    LastDialogResult = DialogResult::Cancelled;
+    ShowNotAvailable();
+    return false;
+}
 
 void ImportStandIn::ImportDatabase() { ShowNotAvailable(); }
 

@@ -11,6 +11,7 @@
 #include "core/services/ImportService.h"
 #include "core/services/LanguageService.h"
 #include "core/services/LoginService.h"
+#include "core/services/MailAccountDialogService.h"
 #include "core/services/MailService.h"
 #include "core/services/NavigationService.h"
 #include "core/services/RightsService.h"
@@ -49,6 +50,7 @@ private:
     X(TenantService, TenantStandIn, Tenant)                                                                    \
     X(RightsService, RightsStandIn, Rights)                                                                    \
     X(UserEditorService, UserEditorStandIn, UserEditor)                                                        \
+    X(MailAccountDialogService, MailAccountDialogStandIn, MailAccountDialog)                                   \
     X(CatalogueService, CatalogueStandIn, Catalogue)                                                           \
     X(ImportService, ImportStandIn, Import)                                                                    \
     X(LanguageService, CoreLanguage, Language)                                                                 \

@@ -12,6 +12,7 @@
 #include "core/services/ImportService.h"
 #include "core/services/LanguageService.h"
 #include "core/services/LoginService.h"
+#include "core/services/MailAccountDialogService.h"
 #include "core/services/MailService.h"
 #include "core/services/NavigationService.h"
 #include "core/services/RightsService.h"
