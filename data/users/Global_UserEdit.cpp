@@ -532,7 +532,7 @@ void TGlobal_UserEdit_Form::AddOrModifyUser(const QString& iUserName)
     if (!(MailAccountTable && Writable(MailAccountTable) && UserRIGEMA)) {
         PageControl->setTabVisible(PageControl->indexOf(TabAccounts), false);
         GridAccountView->OnGetContentStyle = [](int, const TGridColumn*, TGridContentStyle& oStyle) {
-            if (Global_Layout_Form)
+            if (Global_Layout_Form && Global_Layout_Form->StyleBtnFace.Color != clNone)
                 oStyle.Color = ColorToQColor(Global_Layout_Form->StyleBtnFace.Color);
         };
         for (QAction* a : {AccountInsert, AccountEdit, AccountDelete})
