@@ -201,6 +201,7 @@ private slots:
     void newAccountIsMadeOnTheServerAndInTheTable();
     void refusedChecksKeepTheDialogOpen_data();
     void refusedChecksKeepTheDialogOpen();
+    void accountRefusedByTheServerLeavesNoRow();
     void changeKeepsOrSetsThePassword_data();
     void changeKeepsOrSetsThePassword();
     void ownPasswordChangeEndsTheProgram();
@@ -341,6 +342,43 @@ void TestUserEdit::refusedChecksKeepTheDialogOpen()
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(Select(&tr, "select count(*) from T_UR00001").toInt(), rows);
     QVERIFY(!DB_Interbase_Form->IBSecurityService_->DisplayUser(account.Name));
+}
+
+// A user without the administrator's authority may write the users table
+// but the server refuses the account: no row is made, and the message does
+// not show the password.
+void TestUserEdit::accountRefusedByTheServerLeavesNoRow()
+{
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    KcTest::ServerDatabase server;
+    ServerUser user(server, "norights");
+    user.Grant("insert, select, update, delete", {"T_UR00001", "T_UR00004"});
+    UserConnection own(server, user);
+    DataModules modules(own.Database.get(), own.Transaction.get(), user.Name);
+    BindEditor(false);
+    auto admin = server.Connect();
+    TestAccount account(admin.get());
+
+    TGlobal_UserEdit_Form form;
+    form.AddOrModifyUser("");
+    form.show();
+    QTest::keyClicks(form.EditUserName, account.Name);
+    QTest::keyClicks(form.EditPass1, "geheim9");
+    QTest::keyClicks(form.EditPass2, "geheim9");
+    BoxAnswerer boxes;
+    QTest::keyClick(&form, Qt::Key_F8);
+
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts.first().startsWith("Beim Anlegen des Benutzers ist ein Fehler aufgetreten.\r\n\r\n"),
+             qPrintable(boxes.Texts.first()));
+    QVERIFY(!boxes.Texts.first().contains("geheim9"));
+    QVERIFY(form.isVisible());
+    QCOMPARE(LastDialogResult, DialogResult::Cancelled);
+    QCOMPARE(Select(own.Transaction.get(), "select count(*) from T_UR00001 where SYSUSR = :U", {{"U", account.Name}})
+                 .toInt(),
+             0);
+    QVERIFY(!CanLogIn(server, account.Name, ServerPassword(account.Name, "geheim9")));
 }
 
 void TestUserEdit::changeKeepsOrSetsThePassword_data()
