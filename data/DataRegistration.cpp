@@ -9,6 +9,7 @@
 #include "core/services/LoginService.h"
 #include "core/services/RightsService.h"
 #include "core/services/TenantService.h"
+#include "core/services/UserEditorService.h"
 #include "data/services/DB_Events.h"
 #include "data/connection/DB_Catalogue.h"
 #include "data/connection/DB_Interbase.h"
@@ -19,6 +20,7 @@
 #include "data/connection/Global_IBLoginCrypt.h"
 #include "data/connection/Global_IBSettings.h"
 #include "data/reorganize/SY_Reorganize.h"
+#include "data/users/Global_UserEdit.h"
 
 namespace {
 
@@ -71,6 +73,11 @@ public:
     }
 };
 
+class DataUserEditor : public UserEditorService {
+public:
+    void ShowUserEdit(const QString& user) override { ::ShowUserEdit(user); }
+};
+
 } // namespace
 
 void RegisterDataSubsystem()
@@ -99,4 +106,5 @@ void RegisterDataSubsystem()
     Services::Install(std::make_unique<DataCatalogue>());
     Services::Install(std::make_unique<DataTenant>());
     Services::Install(std::make_unique<DataRights>());
+    Services::Install(std::make_unique<DataUserEditor>());
 }

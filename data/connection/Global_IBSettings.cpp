@@ -34,6 +34,28 @@ QString Scramble(const QString& text, int sign)
 QString EncodePassword(const QString& text) { return Scramble(text, 1); }
 QString DecodePassword(const QString& text) { return Scramble(text, -1); }
 
+QString MailAccountSecretKey(const QString& iSYSUSR, int iEMANUM)
+{
+    return QStringLiteral("MailAccount/%1/%2/%3")
+        .arg(MainConnector.Server + QLatin1Char(':') + MainConnector.DatabaseName, iSYSUSR.trimmed().toUpper())
+        .arg(iEMANUM);
+}
+
+bool StoreMailAccountPassword(const QString& iSYSUSR, int iEMANUM, const QString& iPassword, QString* error)
+{
+    return SecretStore::Write(MailAccountSecretKey(iSYSUSR, iEMANUM), iPassword, error);
+}
+
+std::optional<QString> ReadMailAccountPassword(const QString& iSYSUSR, int iEMANUM)
+{
+    return SecretStore::Read(MailAccountSecretKey(iSYSUSR, iEMANUM));
+}
+
+bool RemoveMailAccountPassword(const QString& iSYSUSR, int iEMANUM, QString* error)
+{
+    return SecretStore::Remove(MailAccountSecretKey(iSYSUSR, iEMANUM), error);
+}
+
 void LoadConnectionSettings(TIBConnector& c)
 {
     ReadConnectionValues(c);

@@ -4,6 +4,7 @@
 // settings section. A saved password goes to the desktop's secret store,
 // never into the settings file.
 #include <QString>
+#include <optional>
 
 struct TIBConnector;
 
@@ -20,3 +21,16 @@ void SaveMainConnectionSettings();
 // positions beyond the key take the key's first character.
 QString EncodePassword(const QString& text);
 QString DecodePassword(const QString& text);
+
+// The passwords of the users' mail accounts (T_UR00004) live in the
+// desktop's secret store, never in the table: one secret per account, keyed
+// by the main connection's database ("server:path"), the account's owner
+// (SYSUSR) and its number (EMANUM).
+QString MailAccountSecretKey(const QString& iSYSUSR, int iEMANUM);
+// Stores the password; false with an error text when no secret store took it.
+bool StoreMailAccountPassword(const QString& iSYSUSR, int iEMANUM, const QString& iPassword,
+                              QString* error = nullptr);
+// The stored password; nothing when none is stored or the store is out of reach.
+std::optional<QString> ReadMailAccountPassword(const QString& iSYSUSR, int iEMANUM);
+// Removes the stored password; true also when there was none.
+bool RemoveMailAccountPassword(const QString& iSYSUSR, int iEMANUM, QString* error = nullptr);

@@ -1,2 +1,10 @@
-// The interface has no code of its own; this unit carries its signals.
+// The interface carries the signals and the maker of the program's control.
 #include "platform/browser/HTMLBrowser.h"
+
+namespace {
+THTMLBrowserMaker g_maker = nullptr;
+}
+
+void SetHTMLBrowserMaker(THTMLBrowserMaker maker) { g_maker = maker; }
+
+THTMLBrowser* CreateHTMLBrowser(QWidget* parent) { return g_maker ? g_maker(parent) : nullptr; }

@@ -46,8 +46,19 @@ public:
     // Runs an editing command of the document; false when the document
     // refuses it.
     virtual bool ExecCommand(const QString& iCommand, bool iShowUI, const QString& iValue) = 0;
+    // Lets the document load this address (an image or link the user
+    // inserted in the editor).
+    virtual void AllowAddress(const QUrl& iUrl) = 0;
 
 signals:
     // A link was clicked in a shown document; the browser does not follow it.
     void LinkClicked(const QUrl& url);
 };
+
+// The browser control of windows in libraries that do not load the engine
+// themselves: made by the maker that the engine's side installs (the
+// toolkit's registration); without one there is no browser.
+using THTMLBrowserMaker = THTMLBrowser* (*)(QWidget* parent);
+void SetHTMLBrowserMaker(THTMLBrowserMaker maker);
+// A new browser control with the parent, or null when no maker is installed.
+THTMLBrowser* CreateHTMLBrowser(QWidget* parent);

@@ -40,9 +40,7 @@ public:
 
     // Runs the program's own script on the document and returns its value.
     QVariant RunScript(const QString& iScript);
-    // Lets the document load this address (an image or link the user
-    // inserted in the editor).
-    void AllowAddress(const QUrl& iUrl);
+    void AllowAddress(const QUrl& iUrl) override;
     // Prints the document on the printer and waits until it is done.
     bool PrintOn(QPrinter* iPrinter);
 

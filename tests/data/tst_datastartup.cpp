@@ -2,7 +2,8 @@
 // login the import rules, the database version and the catalogue of database
 // objects are made and the tenant dialog opens in start mode; its OK opens the tenant, shows
 // it in the status bar and lets the start-up go on with the user's rights;
-// its Cancel with no tenant open ends the program.
+// its Cancel with no tenant open ends the program. The registration installs
+// the subsystem's user editor.
 #include "data/support/DataTestSupport.h"
 #include "support/TestMain.h"
 
@@ -14,6 +15,7 @@
 #include "core/app/Start.h"
 #include "core/services/CatalogueService.h"
 #include "core/services/RightsService.h"
+#include "core/services/UserEditorService.h"
 #include "core/services/Services.h"
 #include "data/connection/DB_Catalogue.h"
 #include "data/tenant/DB_MANDAT.h"
@@ -145,6 +147,8 @@ void TestDataStartup::connectorsAreBoundToTheModulesComponents()
     QCOMPARE(ServerConnector.RegistrySection, QString("Database\\Server"));
     // The rights list builds the visibility conditions through the rights unit.
     QVERIFY(DB_Interbase_Form->BuildVisibilityFilters);
+    // The user editor is the data subsystem's own, no longer the stand-in.
+    QVERIFY(!dynamic_cast<UserEditorStandIn*>(&Services::UserEditor()));
 
     // The references do not outlive the modules.
     FreeServiceModules();

@@ -5,13 +5,11 @@
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
 #include "core/util/FileHelpers.h"
-#include "core/util/Global_Input.h"
+#include "core/util/HTMLCommands.h"
 #include "platform/webengine/WebBrowser.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -222,12 +220,8 @@ void TGlobal_HTMLEdit_Form::BuildBrowserPage()
     BrowserFont->setToolTip(QStringLiteral("Zeichensatz"));
     BrowserFont->setEditable(true);
     BrowserFont->setInsertPolicy(QComboBox::NoInsert);
-    BrowserFont->addItems({QStringLiteral("Arial, Helvetica, sans-serif"), QStringLiteral("Times New Roman, Times, serif"),
-                           QStringLiteral("Courier New, Courier, mono"),
-                           QStringLiteral("Georgia, Times New Roman, Times, serif"),
-                           QStringLiteral("Verdana, Arial, Helvetica, sans-serif"),
-                           QStringLiteral("Geneva, Arial, Helvetica, sans-serif")});
-    BrowserFont->setEditText(QStringLiteral("Courier New, Courier, mono"));
+    BrowserFont->addItems(HTMLFontNames());
+    BrowserFont->setEditText(HTMLDefaultFontName());
     BrowserFont->setMinimumContentsLength(22);
     ToolBarBrowser->addWidget(BrowserFont);
     BrowserSize = new QComboBox(ToolBarBrowser);
@@ -235,9 +229,8 @@ void TGlobal_HTMLEdit_Form::BuildBrowserPage()
     BrowserSize->setToolTip(QStringLiteral("Grösse"));
     BrowserSize->setEditable(true);
     BrowserSize->setInsertPolicy(QComboBox::NoInsert);
-    for (int i = 1; i <= 7; ++i)
-        BrowserSize->addItem(QString::number(i));
-    BrowserSize->setEditText(QStringLiteral("2"));
+    BrowserSize->addItems(HTMLFontSizes());
+    BrowserSize->setEditText(HTMLDefaultFontSize());
     ToolBarBrowser->addWidget(BrowserSize);
     connect(BrowserFont, &QComboBox::activated, this,
             Guarded([this](int index) { BrowserListChange(BrowserFont, index, QStringLiteral("FontName")); }));
@@ -407,44 +400,14 @@ void TGlobal_HTMLEdit_Form::BitBtnOKClick()
 
 void TGlobal_HTMLEdit_Form::BrowserCommand(const QString& iCommand, bool iShowUI)
 {
-    if (!WebBrowser->ExecCommand(iCommand, iShowUI, 0))
-        throw std::runtime_error(
-            TranslateFormatValue(QStringLiteral("Der Befehl \"%s\" ist hier nicht möglich."), iCommand).toStdString());
+    HTMLCommand(WebBrowser, iCommand, iShowUI);
 }
 
-void TGlobal_HTMLEdit_Form::BrowserColorClick()
-{
-    QColorDialog* dialog = Global_Input_Form ? Global_Input_Form->ColorDialog() : nullptr;
-    if (!dialog) {
-        if (!m_colorDialog)
-            m_colorDialog = new QColorDialog(this);
-        dialog = m_colorDialog;
-    }
-    if (dialog->exec() != QDialog::Accepted)
-        return;
-    const QColor c = dialog->selectedColor();
-    const QString value = QStringLiteral("#%1%2%3")
-                              .arg(c.red(), 2, 16, QLatin1Char('0'))
-                              .arg(c.green(), 2, 16, QLatin1Char('0'))
-                              .arg(c.blue(), 2, 16, QLatin1Char('0'))
-                              .toUpper();
-    WebBrowser->ExecCommand(QStringLiteral("ForeColor"), true, value);
-}
+void TGlobal_HTMLEdit_Form::BrowserColorClick() { HTMLForeColor(WebBrowser, this); }
 
 void TGlobal_HTMLEdit_Form::BrowserInsertClick(const QString& iCommand)
 {
-    // The browser has no dialog of its own for the address: ask for it here.
-    const bool image = iCommand == QLatin1String("InsertImage");
-    bool ok = false;
-    const QString address = QInputDialog::getText(
-        this, TranslateText(image ? QStringLiteral("Bild einfügen") : QStringLiteral("Link einfügen")),
-        TranslateText(QStringLiteral("Adresse")), QLineEdit::Normal,
-        image ? QStringLiteral("file://") : QStringLiteral("https://"), &ok);
-    if (!ok || address.trimmed().isEmpty())
-        return;
-    if (image)
-        WebBrowser->AllowAddress(QUrl(address.trimmed()));
-    WebBrowser->ExecCommand(iCommand, true, address.trimmed());
+    HTMLInsertAddress(WebBrowser, this, iCommand);
 }
 
 void TGlobal_HTMLEdit_Form::BrowserPrintClick()
@@ -459,14 +422,7 @@ void TGlobal_HTMLEdit_Form::BrowserPrintClick()
 
 void TGlobal_HTMLEdit_Form::BrowserListChange(QComboBox* iList, int iIndex, const QString& iCommand)
 {
-    if (!isVisible() || iIndex < 0)
-        return;
-    const QString text = iList->itemText(iIndex);
-    if (text.startsWith(QLatin1Char(' ')) && text.endsWith(QLatin1Char(' ')))
-        return;
-    WebBrowser->ExecCommand(iCommand, true, text);
-    // Shown with a blank on both sides: the change this raises does nothing.
-    iList->setEditText(QLatin1Char(' ') + text + QLatin1Char(' '));
+    HTMLListChange(WebBrowser, iList, iIndex, iCommand);
 }
 
 void TGlobal_HTMLEdit_Form::SourceInsert(const QString& iText) { MemoHTML->insertPlainText(iText); }

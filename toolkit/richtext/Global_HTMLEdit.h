@@ -10,7 +10,6 @@
 #include "platform/forms/Forms.h"
 
 class QAction;
-class QColorDialog;
 class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -76,7 +75,6 @@ private:
 
     QList<QAction*> m_browserActions;
     QList<QAction*> m_sourceActions;
-    QColorDialog* m_colorDialog = nullptr;
     int m_page = 0;
 };
 

@@ -1,7 +1,8 @@
 // The HTML editor "HTLM Seite": the text comes back after a command on the
 // page "Ansicht" and after an edit of the source on the page "HTML", umlauts
 // as named references; the font list applies a chosen font every time;
-// "Abbrechen" changes nothing; the program's own registration opens it.
+// "Abbrechen" changes nothing; the program's own registration opens it and
+// installs the browser control of the windows below the toolkit.
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
@@ -153,6 +154,9 @@ void TestHTMLEdit::serviceOpensTheEditor()
                                             entered));
     QCOMPARE(font, QString("Verdana, Arial, Helvetica, sans-serif"));
     QCOMPARE(entered, QString("<head></head><body><p>Signatur &ouml;</p></body>"));
+    // The windows below the toolkit make their browser controls through it too.
+    std::unique_ptr<THTMLBrowser> browser(CreateHTMLBrowser(nullptr));
+    QVERIFY(qobject_cast<TWebBrowser*>(browser.get()));
 }
 
 void TestHTMLEdit::withoutTheToolkitTheStandInSaysSo()
