@@ -9,6 +9,7 @@
 #include "core/services/CatalogueService.h"
 #include "core/services/FilterService.h"
 #include "core/services/HelpService.h"
+#include "core/services/HourRateService.h"
 #include "core/services/ImportService.h"
 #include "core/services/LanguageService.h"
 #include "core/services/LoginService.h"

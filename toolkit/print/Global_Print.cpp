@@ -467,7 +467,7 @@ TPrintLayout StandardPage(quint8 orientation)
 
 } // namespace
 
-void SetStandardPageLayout() { CopyPageValues(StandardPage(1), CurrentPrintLayout); }
+void SetStandardPageLayout(quint8 iOrientation) { CopyPageValues(StandardPage(iOrientation), CurrentPrintLayout); }
 
 void SetStandardPrintLayout(const QString& iHeader)
 {
@@ -653,12 +653,17 @@ void TGlobal_Print_Form::SavePrintLayout(const TPrinterPage& iPrinterPage)
 
 bool TGlobal_Print_Form::PrintGrid(QObject* iGrid, const QString& iHeaderText)
 {
+    return PrintGridTitled(iGrid, iHeaderText.isEmpty() ? CurrentPrintLayout.Header
+                                                        : CurrentPrintLayout.Header + QLatin1Char(' ') + iHeaderText);
+}
+
+bool TGlobal_Print_Form::PrintGridTitled(QObject* iGrid, const QString& iTitle)
+{
     TReportLink* link = qobject_cast<QTreeView*>(iGrid) ? cpDBTreeList : cpGrid;
     link->SetComponent(iGrid);
     link->ShowCaption = link->BandHeaders = link->FilterBar = link->Footers = false;
     LoadPrintLayout(link->PrinterPage);
-    link->PrinterPage.LeftTitle = {iHeaderText.isEmpty() ? CurrentPrintLayout.Header
-                                                         : CurrentPrintLayout.Header + QLatin1Char(' ') + iHeaderText};
+    link->PrinterPage.LeftTitle = {iTitle};
     ComponentPrinter->CurrentLink = link;
     const bool printed = ComponentPrinter->Print(true);
     SavePrintLayout(link->PrinterPage);

@@ -49,8 +49,9 @@ extern TPrintLayout CurrentPrintLayout;
 // The standard layout of a list window: its caption as header, landscape,
 // normal size, margins 14000, 25000, 12700, 12700, header and footer 6350.
 void SetStandardPrintLayout(const QString& iHeader);
-// The same eight page values without touching the header (master-data dialogs).
-void SetStandardPageLayout();
+// The same eight page values without touching the header (master-data
+// windows), in the orientation (0 portrait, 1 landscape).
+void SetStandardPageLayout(quint8 iOrientation = 1);
 
 // The page of a report link.
 struct TPrinterPage {
@@ -181,6 +182,9 @@ public:
     // header CurrentPrintLayout.Header (and a blank and iHeaderText when
     // given), printed with the dialog, the layout saved. True when printed.
     bool PrintGrid(QObject* iGrid, const QString& iHeaderText = QString());
+    // The same with iTitle as the page header in place of the shared
+    // layout's header.
+    bool PrintGridTitled(QObject* iGrid, const QString& iTitle);
     // How the toolkit's dialogs print their small grids: cpGrid with the
     // fixed portrait layout and iCaption as page header, in normal size or
     // fitted to the page; the shared layout is neither loaded nor saved.

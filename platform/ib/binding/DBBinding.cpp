@@ -381,7 +381,13 @@ void TDBBinding::UpdateEditor()
         if (f && f->FieldKind == TFieldKind::fkData && f->Size > 0
             && (f->DataType == TFieldType::ftString || f->DataType == TFieldType::ftFixedChar))
             le->setMaxLength(f->Size);
-        le->setText(f ? f->DisplayText() : QString());
+        // A number with an edit format ("0.##") is edited in that format,
+        // not in its display format with thousands separators.
+        const QString editFormat = f ? f->property("EditFormat").toString() : QString();
+        if (f && !editFormat.isEmpty() && IsNumericFieldType(f->DataType))
+            le->setText(FieldValueText(f->DataType, v, editFormat));
+        else
+            le->setText(f ? f->DisplayText() : QString());
         le->setModified(false);
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(editor)) {
         ShowText(pe, v.toString());
