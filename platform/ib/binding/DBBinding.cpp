@@ -438,11 +438,17 @@ void TDBBinding::EditorChanged(const QVariant& value)
         UpdateEditor();
         return;
     }
-    {
+    try {
         FlagOn busy(m_updating);
         if (ds->State() == TDataSetState::dsBrowse)
             ds->Edit();
         f->SetValue(value);
+    } catch (...) {
+        // A value the field refuses (no number in a number field) is not
+        // taken either: the editor shows the field's value again, so that
+        // it never shows what the record does not hold.
+        UpdateEditor();
+        throw;
     }
     UpdateEditor();
     QWidget* editor = Editor();

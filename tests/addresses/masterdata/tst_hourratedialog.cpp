@@ -55,6 +55,7 @@ private slots:
     void waysOutOfTheDialog_data();
     void waysOutOfTheDialog();
     void refusedRowKeepsTheDialogOpen();
+    void rateThatIsNoNumberIsRefused();
 
 private:
     std::unique_ptr<KcTest::TestDatabase> m_db;
@@ -164,6 +165,33 @@ void TestHourRateDialog::refusedRowKeepsTheDialogOpen()
     QCOMPARE(kept, QString("70"));
     QCOMPARE(LastDialogResult, DialogResult::OK);
     QCOMPARE(StoredRates(*m_db), QStringList({"70", "90"}));
+}
+
+void TestHourRateDialog::rateThatIsNoNumberIsRefused()
+{
+    TUR_MasterData_Form window;
+    QVERIFY(DB_Interbase_Form->T_UR00001->Locate("SYSUSR", "ANNA"));
+    QStringList messages;
+    bool stayedOpen = false;
+    QString shown;
+    ModalDriver<TST_STSINT_Form> driver([&](TST_STSINT_Form* f) {
+        Retype(f->EditSTSEXT, "neunzig");
+        {
+            KcTest::BoxAnswerer boxes;
+            f->BitBtnOK->click();
+            messages = boxes.Texts;
+        }
+        stayedOpen = f->isVisible();
+        shown = f->EditSTSEXT->text();
+        f->BitBtnCancel->click();
+    });
+    window.AdvFunctionPanelAnchorClick("Edit");
+    QCOMPARE(driver.Count, 1);
+    QCOMPARE(messages, QStringList{"'neunzig' ist kein gültiger Wert für das Feld 'Stundensatz extern'."});
+    QVERIFY(stayedOpen);
+    QCOMPARE(shown, QString("90"));
+    QCOMPARE(LastDialogResult, DialogResult::Cancelled);
+    QCOMPARE(StoredRates(*m_db), QStringList({"1234.5", "90"}));
 }
 
 KC_TEST_MAIN(TestHourRateDialog)

@@ -9,6 +9,7 @@
 #include "platform/ib/binding/DBBinding.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
@@ -352,6 +353,14 @@ void TestDBBinding::lineEditShowsANumberInItsEditFormat()
     QTest::keyClick(w.edit, Qt::Key_Return);
     QCOMPARE(m.FieldByName("RATE")->AsFloat(), 80.25);
     QCOMPARE(w.edit->text(), QString("80,25"));
+    // Text that is no number is refused; the edit shows the value again.
+    w.edit->selectAll();
+    QTest::keyClicks(w.edit, "acht");
+    QVERIFY_THROWS_EXCEPTION(EIBError, emit w.edit->editingFinished());
+    QCOMPARE(w.edit->text(), QString("80,25"));
+    QVERIFY(!w.edit->isModified());
+    QCOMPARE(m.FieldByName("RATE")->AsFloat(), 80.25);
+
     w.edit->selectAll();
     QTest::keyClick(w.edit, Qt::Key_Backspace);
     QTest::keyClick(w.edit, Qt::Key_Return);
