@@ -2,8 +2,10 @@
 
 #include "addresses/address/AD_AddressList.h"
 #include "addresses/attributes/DB_InterbaseAttribute.h"
+#include "addresses/masterdata/ST_STSINT.h"
 #include "core/app/ServiceModules.h"
 #include "core/services/AttributeService.h"
+#include "core/services/HourRateService.h"
 #include "core/app/WorkingWindows.h"
 
 namespace {
@@ -17,6 +19,11 @@ public:
     }
 };
 
+class AddressHourRates : public HourRateService {
+public:
+    void ShowHourRateDialog() override { ShowSTSINTDialog(); }
+};
+
 } // namespace
 
 void RegisterAddressesSubsystem()
@@ -27,4 +34,5 @@ void RegisterAddressesSubsystem()
         return DB_InterbaseAttribute_Form;
     });
     Services::Install(std::make_unique<AddressAttributes>());
+    Services::Install(std::make_unique<AddressHourRates>());
 }

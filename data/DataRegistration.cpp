@@ -21,6 +21,7 @@
 #include "data/connection/Global_IBSettings.h"
 #include "data/reorganize/SY_Reorganize.h"
 #include "data/users/Global_UserEdit.h"
+#include "data/users/UR_MasterData.h"
 
 namespace {
 
@@ -107,4 +108,5 @@ void RegisterDataSubsystem()
     Services::Install(std::make_unique<DataTenant>());
     Services::Install(std::make_unique<DataRights>());
     Services::Install(std::make_unique<DataUserEditor>());
+    RegisterWorkingWindow(QStringLiteral("UR_MasterData"), [] { return new TUR_MasterData_Form; });
 }

@@ -1,4 +1,4 @@
 #pragma once
-// Links the data-access subsystem into the program: its service modules and
-// the start-up calls it serves.
+// Links the data-access subsystem into the program: its service modules, its
+// working windows and the start-up calls it serves.
 void RegisterDataSubsystem();

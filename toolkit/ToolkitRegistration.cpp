@@ -95,6 +95,12 @@ public:
         Global_Find_Form->LoadFields(iDataSet, iFields, iDefault);
         Global_Find_Form->exec();
     }
+    void SetStandardPageLayout(int iOrientation) override { ::SetStandardPageLayout(quint8(iOrientation)); }
+    void PrintGridTitled(QObject* iGrid, const QString& iTitle) override
+    {
+        if (Global_Print_Form)
+            Global_Print_Form->PrintGridTitled(iGrid, iTitle);
+    }
 };
 
 class ToolkitHTMLEditor : public HTMLEditorService {

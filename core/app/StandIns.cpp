@@ -1,6 +1,7 @@
 // The stand-ins of the subsystems that are not linked yet.
 #include "core/services/HelpService.h"
 #include "core/services/HTMLEditorService.h"
+#include "core/services/HourRateService.h"
 #include "core/services/ImportService.h"
 #include "core/services/LoginService.h"
 #include "core/services/MailAccountDialogService.h"
@@ -53,6 +54,10 @@ void ViewToolsStandIn::ShowGridViewRecord(TCustomGridView*) { ShowNotAvailable()
 
 void ViewToolsStandIn::FindInDataSet(TDataSet*, const QStringList&, const QString&) { ShowNotAvailable(); }
 
+void ViewToolsStandIn::SetStandardPageLayout(int) {}
+
+void ViewToolsStandIn::PrintGridTitled(QObject*, const QString&) { ShowNotAvailable(); }
+
 void MailStandIn::ShowNewMail(const QString& to, const QString&, const QString&, const QString&, const QString&,
                               bool)
 {
@@ -68,4 +73,10 @@ bool HTMLEditorStandIn::EditHTML(const QString&, bool, const QString&, const QSt
     LastDialogResult = DialogResult::Cancelled;
     ShowNotAvailable();
     return false;
+}
+
+void HourRateStandIn::ShowHourRateDialog()
+{
+    LastDialogResult = DialogResult::Cancelled;
+    ShowNotAvailable();
 }

@@ -7,6 +7,7 @@
 #include "core/services/CatalogueService.h"
 #include "core/services/FilterService.h"
 #include "core/services/HelpService.h"
+#include "core/services/HourRateService.h"
 #include "core/services/HTMLEditorService.h"
 #include "core/services/ImportService.h"
 #include "core/services/LanguageService.h"
@@ -65,7 +66,8 @@ private:
     X(CampaignService, CampaignStandIn, Campaigns)                                                             \
     X(AttributeService, AttributeStandIn, Attributes)                                                          \
     X(HelpService, HelpStandIn, Help)                                                                          \
-    X(HTMLEditorService, HTMLEditorStandIn, HTMLEditor)
+    X(HTMLEditorService, HTMLEditorStandIn, HTMLEditor)                                                        \
+    X(HourRateService, HourRateStandIn, HourRates)
 
 #define KC_SERVICE_SLOT(Service, StandIn, Name)                                                                \
     namespace {                                                                                                \

@@ -39,6 +39,13 @@ public:
     virtual void EditGridViewFields(TCustomGridView* view) = 0;
     virtual void ShowGridViewRecord(TCustomGridView* view) = 0;
     virtual void FindInDataSet(TDataSet* dataSet, const QStringList& fields, const QString& defaultField) = 0;
+    // The shared page layout's standard page values (normal size, the
+    // standard margins) in the orientation (0 portrait, 1 landscape); its
+    // header stays.
+    virtual void SetStandardPageLayout(int orientation) = 0;
+    // As PrintGrid, with title as the page header in place of the shared
+    // layout's header.
+    virtual void PrintGridTitled(QObject* grid, const QString& title) = 0;
 };
 
 class ViewToolsStandIn : public ViewToolsService {
@@ -54,6 +61,9 @@ public:
     void EditGridViewFields(TCustomGridView* view) override;
     void ShowGridViewRecord(TCustomGridView* view) override;
     void FindInDataSet(TDataSet* dataSet, const QStringList& fields, const QString& defaultField) override;
+    // Keeps no layout; the print says that it is not there yet.
+    void SetStandardPageLayout(int orientation) override;
+    void PrintGridTitled(QObject* grid, const QString& title) override;
 };
 
 namespace Services {

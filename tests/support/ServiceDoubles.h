@@ -10,6 +10,7 @@
 #include "core/services/FilterService.h"
 #include "core/services/HelpService.h"
 #include "core/services/HTMLEditorService.h"
+#include "core/services/HourRateService.h"
 #include "core/services/ImportService.h"
 #include "core/services/LanguageService.h"
 #include "core/services/LoginService.h"

@@ -467,7 +467,7 @@ TPrintLayout StandardPage(quint8 orientation)
 
 } // namespace
 
-void SetStandardPageLayout() { CopyPageValues(StandardPage(1), CurrentPrintLayout); }
+void SetStandardPageLayout(quint8 iOrientation) { CopyPageValues(StandardPage(iOrientation), CurrentPrintLayout); }
 
 void SetStandardPrintLayout(const QString& iHeader)
 {
@@ -651,29 +651,39 @@ void TGlobal_Print_Form::SavePrintLayout(const TPrinterPage& iPrinterPage)
     CopyPageValues(iPrinterPage, CurrentPrintLayout);
 }
 
-TReportLink* TGlobal_Print_Form::ListGridLink(QObject* iGrid, const QString& iHeaderText)
+TReportLink* TGlobal_Print_Form::ListGridLink(QObject* iGrid, const QString& iTitle)
 {
     TReportLink* link = qobject_cast<QTreeView*>(iGrid) ? cpDBTreeList : cpGrid;
     link->SetComponent(iGrid);
     link->ShowCaption = link->BandHeaders = link->FilterBar = link->Footers = false;
-    link->PrinterPage.LeftTitle = {iHeaderText.isEmpty() ? CurrentPrintLayout.Header
-                                                         : CurrentPrintLayout.Header + QLatin1Char(' ') + iHeaderText};
+    link->PrinterPage.LeftTitle = {iTitle};
     ComponentPrinter->CurrentLink = link;
     return link;
 }
 
-bool TGlobal_Print_Form::PrintGrid(QObject* iGrid, const QString& iHeaderText)
+QString TGlobal_Print_Form::ListHeader(const QString& iHeaderText)
 {
-    TReportLink* link = ListGridLink(iGrid, iHeaderText);
+    return iHeaderText.isEmpty() ? CurrentPrintLayout.Header
+                                 : CurrentPrintLayout.Header + QLatin1Char(' ') + iHeaderText;
+}
+
+bool TGlobal_Print_Form::PrintGridTitled(QObject* iGrid, const QString& iTitle)
+{
+    TReportLink* link = ListGridLink(iGrid, iTitle);
     LoadPrintLayout(link->PrinterPage);
     const bool printed = ComponentPrinter->Print(true);
     SavePrintLayout(link->PrinterPage);
     return printed;
 }
 
+bool TGlobal_Print_Form::PrintGrid(QObject* iGrid, const QString& iHeaderText)
+{
+    return PrintGridTitled(iGrid, ListHeader(iHeaderText));
+}
+
 bool TGlobal_Print_Form::PrintGridStandardPage(QObject* iGrid, const QString& iHeaderText)
 {
-    TReportLink* link = ListGridLink(iGrid, iHeaderText);
+    TReportLink* link = ListGridLink(iGrid, ListHeader(iHeaderText));
     CopyPageValues(StandardPage(1), link->PrinterPage);
     return ComponentPrinter->Print(true);
 }

@@ -49,8 +49,9 @@ extern TPrintLayout CurrentPrintLayout;
 // The standard layout of a list window: its caption as header, landscape,
 // normal size, margins 14000, 25000, 12700, 12700, header and footer 6350.
 void SetStandardPrintLayout(const QString& iHeader);
-// The same eight page values without touching the header (master-data dialogs).
-void SetStandardPageLayout();
+// The same eight page values without touching the header (master-data
+// windows), in the orientation (0 portrait, 1 landscape).
+void SetStandardPageLayout(quint8 iOrientation = 1);
 
 // The page of a report link.
 struct TPrinterPage {
@@ -185,6 +186,9 @@ public:
     // size, the standard margins) whatever the shared layout holds; the
     // shared layout is neither loaded nor saved.
     bool PrintGridStandardPage(QObject* iGrid, const QString& iHeaderText);
+    // The same with iTitle as the page header in place of the shared
+    // layout's header.
+    bool PrintGridTitled(QObject* iGrid, const QString& iTitle);
     // How the toolkit's dialogs print their small grids: cpGrid with the
     // fixed portrait layout and iCaption as page header, in normal size or
     // fitted to the page; the shared layout is neither loaded nor saved.
@@ -196,10 +200,12 @@ public:
     static void SetDialogPage(TReportLink* iLink, const QString& iCaption, bool iFitToPage = false);
 
 private:
-    // The link of a list's grid or tree list set up for printing, without
-    // its page values: no caption, band headers, filter bar and footers, the
-    // page header CurrentPrintLayout.Header (and a blank and iHeaderText).
-    TReportLink* ListGridLink(QObject* iGrid, const QString& iHeaderText);
+    // The link of a list's grid or tree list (cpGrid, cpDBTreeList for a
+    // tree) set up for printing, without its page values: no caption, band
+    // headers, filter bar and footers, iTitle as the page header.
+    TReportLink* ListGridLink(QObject* iGrid, const QString& iTitle);
+    // CurrentPrintLayout.Header, and a blank and iHeaderText when given.
+    static QString ListHeader(const QString& iHeaderText);
 };
 
 extern TGlobal_Print_Form* Global_Print_Form;

@@ -381,7 +381,13 @@ void TDBBinding::UpdateEditor()
         if (f && f->FieldKind == TFieldKind::fkData && f->Size > 0
             && (f->DataType == TFieldType::ftString || f->DataType == TFieldType::ftFixedChar))
             le->setMaxLength(f->Size);
-        le->setText(f ? f->DisplayText() : QString());
+        // A number with an edit format ("0.##") is edited in that format,
+        // not in its display format with thousands separators.
+        const QString editFormat = f ? f->property("EditFormat").toString() : QString();
+        if (f && !editFormat.isEmpty() && IsNumericFieldType(f->DataType))
+            le->setText(FieldValueText(f->DataType, v, editFormat));
+        else
+            le->setText(f ? f->DisplayText() : QString());
         le->setModified(false);
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(editor)) {
         ShowText(pe, v.toString());
@@ -432,11 +438,17 @@ void TDBBinding::EditorChanged(const QVariant& value)
         UpdateEditor();
         return;
     }
-    {
+    try {
         FlagOn busy(m_updating);
         if (ds->State() == TDataSetState::dsBrowse)
             ds->Edit();
         f->SetValue(value);
+    } catch (...) {
+        // A value the field refuses (no number in a number field) is not
+        // taken either: the editor shows the field's value again, so that
+        // it never shows what the record does not hold.
+        UpdateEditor();
+        throw;
     }
     UpdateEditor();
     QWidget* editor = Editor();

@@ -10,7 +10,9 @@
 //   QDateEdit, QDateTimeEdit          11026 (written when the date changes)
 //   QLineEdit, QPlainTextEdit, QTextEdit 11027 (written when editing ends;
 //                                      a line edit takes no more characters
-//                                      than its text column)
+//                                      than its text column and shows a
+//                                      number in the field's edit format,
+//                                      its property "EditFormat", when set)
 //   TDBRichEdit                        11027 (RTF, written when editing ends)
 //   QSpinBox, QDoubleSpinBox           11028
 //   QCheckBox                          11029 (ValueChecked / ValueUnchecked)

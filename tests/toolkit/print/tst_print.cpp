@@ -373,6 +373,18 @@ void TestPrint::printDialogChoicesReachTheNextPrint()
     QCOMPARE(Global_Print_Form->cpGrid->PrinterPage.LeftTitle, QStringList{"Ansicht anpassen"});
     QCOMPARE(int(CurrentPrintLayout.Orientation), 1);
     QCOMPARE(CurrentPrintLayout.Header, QString("Adressen"));
+
+    // A master-data window's standard page in portrait keeps the shared
+    // header; its print takes its own title as page header.
+    SetStandardPageLayout(0);
+    QCOMPARE(int(CurrentPrintLayout.Orientation), 0);
+    QCOMPARE(CurrentPrintLayout.MarginsTop, 14000);
+    QCOMPARE(CurrentPrintLayout.Header, QString("Adressen"));
+    AnswerPreview([&next](QPrintPreviewDialog* dialog) { next = dialog->printer()->pageLayout().orientation(); });
+    Global_Print_Form->PrintGridTitled(&view, "Stundensätze");
+    QCOMPARE(next, QPageLayout::Portrait);
+    QCOMPARE(Global_Print_Form->cpGrid->PrinterPage.LeftTitle, QStringList{"Stundensätze"});
+    QCOMPARE(CurrentPrintLayout.Header, QString("Adressen"));
 }
 
 // A window with a page of its own (the rights editor) prints on the

@@ -9,6 +9,7 @@
 #include "platform/ib/binding/DBBinding.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
@@ -147,6 +148,7 @@ private slots:
     void readOnlyDatasetKeepsItsValue();
     void textEditOnADatabaseTable();
     void lineEditTakesNoMoreThanItsColumn();
+    void lineEditShowsANumberInItsEditFormat();
     void dateEditTakesTypedGermanDates_data();
     void dateEditTakesTypedGermanDates();
     void messageFor_data();
@@ -323,6 +325,46 @@ void TestDBBinding::lineEditTakesNoMoreThanItsColumn()
     FillRecords(m);
     TDBBinding::Bind(w.edit, new TDataSource(&m, w.edit), "TEXT");
     QCOMPARE(w.edit->maxLength(), 20);
+}
+
+void TestDBBinding::lineEditShowsANumberInItsEditFormat()
+{
+    // Shown with thousands separators, edited without them; without an edit
+    // format the display format stays.
+    TMemTable m;
+    m.AddField("RATE", TFieldType::ftBCD);
+    m.AddField("PLAIN", TFieldType::ftBCD);
+    m.Open();
+    m.Append();
+    m.FieldByName("RATE")->SetValue(1234.5);
+    m.FieldByName("PLAIN")->SetValue(1234.5);
+    m.Post();
+    for (const char* name : {"RATE", "PLAIN"})
+        m.FieldByName(name)->DisplayFormat = "#,###,##0.00";
+    m.FieldByName("RATE")->setProperty("EditFormat", "0.##");
+    BoundLineEdit w(&m, "RATE");
+    QCOMPARE(w.edit->text(), QString("1234,5"));
+    QLineEdit plain(&w.window);
+    TDBBinding::Bind(&plain, &w.source, "PLAIN");
+    QCOMPARE(plain.text(), QString("1.234,50"));
+
+    w.edit->selectAll();
+    QTest::keyClicks(w.edit, "80,25");
+    QTest::keyClick(w.edit, Qt::Key_Return);
+    QCOMPARE(m.FieldByName("RATE")->AsFloat(), 80.25);
+    QCOMPARE(w.edit->text(), QString("80,25"));
+    // Text that is no number is refused; the edit shows the value again.
+    w.edit->selectAll();
+    QTest::keyClicks(w.edit, "acht");
+    QVERIFY_THROWS_EXCEPTION(EIBError, emit w.edit->editingFinished());
+    QCOMPARE(w.edit->text(), QString("80,25"));
+    QVERIFY(!w.edit->isModified());
+    QCOMPARE(m.FieldByName("RATE")->AsFloat(), 80.25);
+
+    w.edit->selectAll();
+    QTest::keyClick(w.edit, Qt::Key_Backspace);
+    QTest::keyClick(w.edit, Qt::Key_Return);
+    QVERIFY(m.FieldByName("RATE")->IsNull());
 }
 
 void TestDBBinding::dateEditTakesTypedGermanDates_data()
