@@ -4,6 +4,7 @@
 
 #include "core/util/IBConnector.h"
 #include "core/app/ServiceModules.h"
+#include "core/app/WorkingWindows.h"
 #include "core/services/CatalogueService.h"
 #include "core/services/LoginService.h"
 #include "core/services/RightsService.h"
@@ -17,6 +18,7 @@
 #include "data/connection/Global_DBFunctions.h"
 #include "data/connection/Global_IBLoginCrypt.h"
 #include "data/connection/Global_IBSettings.h"
+#include "data/users/Global_User.h"
 
 namespace {
 
@@ -96,4 +98,5 @@ void RegisterDataSubsystem()
     Services::Install(std::make_unique<DataCatalogue>());
     Services::Install(std::make_unique<DataTenant>());
     Services::Install(std::make_unique<DataRights>());
+    RegisterWorkingWindow(QStringLiteral("Global_User"), [] { return new TGlobal_User_Form; });
 }

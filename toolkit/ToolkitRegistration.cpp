@@ -84,6 +84,7 @@ public:
         Global_Find_Form->LoadFields(iDataSet, iFields, iDefault);
         Global_Find_Form->exec();
     }
+    void SetStandardPrintLayout(const QString& iHeader) override { ::SetStandardPrintLayout(iHeader); }
 };
 
 class ToolkitHTMLEditor : public HTMLEditorService {

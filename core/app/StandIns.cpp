@@ -4,6 +4,7 @@
 #include "core/services/ImportService.h"
 #include "core/services/LoginService.h"
 #include "core/services/MailService.h"
+#include "core/services/RightsEditorService.h"
 #include "core/services/TelephonyService.h"
 #include "core/services/TenantService.h"
 #include "core/services/UserEditorService.h"
@@ -22,6 +23,10 @@ void LoginStandIn::SaveMainConnectionSettings() { SaveConnectionSettings(MainCon
 void TenantStandIn::ShowTenantDialog() { ShowNotAvailable(); }
 
 void UserEditorStandIn::ShowUserEdit(const QString&) { ShowNotAvailable(); }
+
+void RightsEditorStandIn::ShowUserDatabaseRights(const QString&) { ShowNotAvailable(); }
+
+void RightsEditorStandIn::ShowUserRights() { ShowNotAvailable(); }
 
 void ImportStandIn::ImportDatabase() { ShowNotAvailable(); }
 

@@ -13,6 +13,7 @@
 #include "core/services/LoginService.h"
 #include "core/services/MailService.h"
 #include "core/services/NavigationService.h"
+#include "core/services/RightsEditorService.h"
 #include "core/services/RightsService.h"
 #include "core/services/SchedulerService.h"
 #include "core/services/StyleService.h"
@@ -49,6 +50,7 @@ private:
     X(TenantService, TenantStandIn, Tenant)                                                                    \
     X(RightsService, RightsStandIn, Rights)                                                                    \
     X(UserEditorService, UserEditorStandIn, UserEditor)                                                        \
+    X(RightsEditorService, RightsEditorStandIn, RightsEditor)                                                  \
     X(CatalogueService, CatalogueStandIn, Catalogue)                                                           \
     X(ImportService, ImportStandIn, Import)                                                                    \
     X(LanguageService, CoreLanguage, Language)                                                                 \

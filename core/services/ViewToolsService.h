@@ -31,11 +31,14 @@ public:
     virtual void EditGridViewFields(TCustomGridView* view) = 0;
     virtual void ShowGridViewRecord(TCustomGridView* view) = 0;
     virtual void FindInDataSet(TDataSet* dataSet, const QStringList& fields, const QString& defaultField) = 0;
+    // The standard page layout of a list window, with the header given
+    // (what a list window sets when it is created).
+    virtual void SetStandardPrintLayout(const QString& header) = 0;
 };
 
 class ViewToolsStandIn : public ViewToolsService {
 public:
-    // Both say that they are not there yet.
+    // Each says that it is not there yet.
     void EditViewFields(QAbstractItemView* view) override;
     void PrintDialogTree(QAbstractItemView* tree, const QString& caption) override;
     void PrintDialogGrid(QObject* grid, const QString& caption, bool fitToPage) override;
@@ -44,6 +47,8 @@ public:
     void EditGridViewFields(TCustomGridView* view) override;
     void ShowGridViewRecord(TCustomGridView* view) override;
     void FindInDataSet(TDataSet* dataSet, const QStringList& fields, const QString& defaultField) override;
+    // Without the toolkit nothing is printed: no layout to set.
+    void SetStandardPrintLayout(const QString&) override {}
 };
 
 namespace Services {
