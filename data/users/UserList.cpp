@@ -183,6 +183,8 @@ void LoadUserList(TMemTable* iList)
         accounts = security->DisplayUsers();
     } catch (...) {
         // Embedded mode: the server cannot say which accounts there are.
+        if (security)
+            security->Deactivate();
         AppendEmbeddedRow(iList);
         MainConnector.Embedded = true;
         return;
