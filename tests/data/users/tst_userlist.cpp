@@ -17,6 +17,7 @@
 #include "data/users/Global_User.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Messages.h"
+#include "platform/grid/Grid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSecurityService.h"
@@ -161,6 +162,23 @@ struct TestRightsEditor : RightsEditorStandIn {
     QStringList Rights;
 };
 
+// Records what the list asks of the view tools.
+struct TestViewTools : ViewToolsStandIn {
+    void PrintGrid(QObject* grid) override { Calls << "PrintGrid " + grid->objectName(); }
+    void ExportGrid(QObject* grid, const QString& fileName) override
+    {
+        Calls << "ExportGrid " + grid->objectName() + " " + fileName;
+    }
+    void EditGridViewFields(TCustomGridView* view) override { Calls << "EditGridViewFields " + view->ViewName(); }
+    void ShowGridViewRecord(TCustomGridView* view) override { Calls << "ShowGridViewRecord " + view->ViewName(); }
+    void FindInDataSet(TDataSet* dataSet, const QStringList& fields, const QString& defaultField) override
+    {
+        Calls << "FindInDataSet " + dataSet->objectName() + " " + fields.join(",") + " " + defaultField;
+    }
+    void SetStandardPrintLayout(const QString& header) override { Calls << "SetStandardPrintLayout " + header; }
+    QStringList Calls;
+};
+
 // Keeps the custom messages of a number that anyone posts.
 class MessageCatcher : public QObject {
 public:
@@ -185,6 +203,9 @@ private slots:
     void cleanup();
     void embeddedModeListsSysdbaAlone_data();
     void embeddedModeListsSysdbaAlone();
+    void rightsLinksFollowTheGlobals_data();
+    void rightsLinksFollowTheGlobals();
+    void viewToolsActOnTheGrid();
     void listAndUsersTableFollowTheServer();
     void deleteChecks_data();
     void deleteChecks();
@@ -250,6 +271,48 @@ void TestUserList::embeddedModeListsSysdbaAlone()
     QCOMPARE(editor.Calls, editorCalls);
     // Nothing was reconciled: the other row is still there.
     QCOMPARE(UserRows(tr, "ANDERER"), 1);
+}
+
+void TestUserList::rightsLinksFollowTheGlobals_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("usersTable");
+    QTest::newRow("both") << "Zugriffsrechte" << true;
+    QTest::newRow("neither") << QString() << false;
+}
+
+void TestUserList::rightsLinksFollowTheGlobals()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, usersTable);
+    KcTest::TestDatabase db;
+    Session session(db.Database(), db.Transaction(), "SYSDBA", QString());
+    RightsCaption = caption;
+    if (!usersTable)
+        UserTable = nullptr;
+    auto form = OpenList();
+    const QString html = form->AdvFunctionPanel->Html();
+    QVERIFY(html.contains("<A href=\"RightsDatabase\">Datenbankrechte</A>"));
+    QCOMPARE(html.contains("<A href=\"Rights1\">Zugriffsrechte</A>"), !caption.isEmpty());
+    QCOMPARE(html.contains("<A href=\"RightsCheck\">Prüfen</A>"), usersTable);
+    QVERIFY(html.endsWith("<A href=\"Exit\">Schliessen</A>"));
+    QCOMPARE(ListedUsers(*form), QStringList{"SYSDBA"});
+}
+
+void TestUserList::viewToolsActOnTheGrid()
+{
+    KcTest::TestDatabase db;
+    Session session(db.Database(), db.Transaction(), "SYSDBA", QString());
+    auto& tools = KcTest::InstallService<TestViewTools>();
+    auto form = OpenList();
+    ClickLink(*form, "Drucken");
+    ClickLink(*form, "Exportieren");
+    ClickLink(*form, "Anpassen");
+    QTest::keyClick(form->GridUserView, Qt::Key_F9);
+    QTest::keyClick(form->GridUserView, Qt::Key_F10);
+    QCOMPARE(tools.Calls, (QStringList{"SetStandardPrintLayout kelmar_cm", "PrintGrid GridUser",
+                                       "ExportGrid GridUser kelmar_cm", "EditGridViewFields GridUserView",
+                                       "ShowGridViewRecord GridUserView", "FindInDataSet dxMemUser <<all>> <<all>>"}));
 }
 
 void TestUserList::listAndUsersTableFollowTheServer()
