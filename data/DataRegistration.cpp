@@ -22,6 +22,14 @@
 #include "data/reorganize/SY_Reorganize.h"
 #include "data/users/Global_UserEdit.h"
 #include "data/users/UR_MasterData.h"
+#include "data/users/Global_MailAccount.h"
+#include "data/users/Global_User.h"
+#include "data/users/Global_UserDatabase.h"
+#include "data/users/SY_UserRights.h"
+#include "core/services/MailAccountDialogService.h"
+#include "core/services/RightsEditorService.h"
+#include "core/util/Globals.h"
+#include "platform/ib/DataSet.h"
 
 namespace {
 
@@ -79,6 +87,24 @@ public:
     void ShowUserEdit(const QString& user) override { ::ShowUserEdit(user); }
 };
 
+class DataRightsEditor : public RightsEditorService {
+public:
+    void ShowUserDatabaseRights(const QString& user) override { ::ShowUserDatabaseRights(user); }
+    void ShowUserRights() override
+    {
+        ::ShowUserRights(RightsUser.UserName, RightsUser.FirstName, RightsUser.LastName, RightsUser.MiddleName);
+    }
+};
+
+class DataMailAccountDialog : public MailAccountDialogService {
+public:
+    bool EditAccount(TDataSet* iMemTable, bool iInsert) override
+    {
+        TDataSource source(iMemTable);
+        return EditMailAccount(&source, iInsert);
+    }
+};
+
 } // namespace
 
 void RegisterDataSubsystem()
@@ -108,5 +134,8 @@ void RegisterDataSubsystem()
     Services::Install(std::make_unique<DataTenant>());
     Services::Install(std::make_unique<DataRights>());
     Services::Install(std::make_unique<DataUserEditor>());
+    Services::Install(std::make_unique<DataRightsEditor>());
+    Services::Install(std::make_unique<DataMailAccountDialog>());
     RegisterWorkingWindow(QStringLiteral("UR_MasterData"), [] { return new TUR_MasterData_Form; });
+    RegisterWorkingWindow(QStringLiteral("Global_User"), [] { return new TGlobal_User_Form; });
 }

@@ -101,6 +101,7 @@ public:
         if (Global_Print_Form)
             Global_Print_Form->PrintGridTitled(iGrid, iTitle);
     }
+    void SetStandardPrintLayout(const QString& iHeader) override { ::SetStandardPrintLayout(iHeader); }
 };
 
 class ToolkitHTMLEditor : public HTMLEditorService {

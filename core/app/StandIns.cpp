@@ -6,6 +6,7 @@
 #include "core/services/LoginService.h"
 #include "core/services/MailAccountDialogService.h"
 #include "core/services/MailService.h"
+#include "core/services/RightsEditorService.h"
 #include "core/services/TelephonyService.h"
 #include "core/services/TenantService.h"
 #include "core/services/UserEditorService.h"
@@ -31,6 +32,10 @@ bool MailAccountDialogStandIn::EditAccount(TDataSet*, bool)
     ShowNotAvailable();
     return false;
 }
+
+void RightsEditorStandIn::ShowUserDatabaseRights(const QString&) { ShowNotAvailable(); }
+
+void RightsEditorStandIn::ShowUserRights() { ShowNotAvailable(); }
 
 void ImportStandIn::ImportDatabase() { ShowNotAvailable(); }
 

@@ -15,6 +15,7 @@
 #include "core/services/MailAccountDialogService.h"
 #include "core/services/MailService.h"
 #include "core/services/NavigationService.h"
+#include "core/services/RightsEditorService.h"
 #include "core/services/RightsService.h"
 #include "core/services/SchedulerService.h"
 #include "core/services/StyleService.h"
@@ -52,6 +53,7 @@ private:
     X(RightsService, RightsStandIn, Rights)                                                                    \
     X(UserEditorService, UserEditorStandIn, UserEditor)                                                        \
     X(MailAccountDialogService, MailAccountDialogStandIn, MailAccountDialog)                                   \
+    X(RightsEditorService, RightsEditorStandIn, RightsEditor)                                                  \
     X(CatalogueService, CatalogueStandIn, Catalogue)                                                           \
     X(ImportService, ImportStandIn, Import)                                                                    \
     X(LanguageService, CoreLanguage, Language)                                                                 \

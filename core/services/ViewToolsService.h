@@ -46,11 +46,14 @@ public:
     // As PrintGrid, with title as the page header in place of the shared
     // layout's header.
     virtual void PrintGridTitled(QObject* grid, const QString& title) = 0;
+    // The standard page layout of a list window, with the header given
+    // (what a list window sets when it is created).
+    virtual void SetStandardPrintLayout(const QString& header) = 0;
 };
 
 class ViewToolsStandIn : public ViewToolsService {
 public:
-    // Both say that they are not there yet.
+    // Each says that it is not there yet.
     void EditViewFields(QAbstractItemView* view) override;
     void PrintDialogTree(QAbstractItemView* tree, const QString& caption) override;
     void PrintDialogGrid(QObject* grid, const QString& caption, bool fitToPage) override;
@@ -64,6 +67,8 @@ public:
     // Keeps no layout; the print says that it is not there yet.
     void SetStandardPageLayout(int orientation) override;
     void PrintGridTitled(QObject* grid, const QString& title) override;
+    // Without the toolkit nothing is printed: no layout to set.
+    void SetStandardPrintLayout(const QString&) override {}
 };
 
 namespace Services {

@@ -42,6 +42,7 @@ QPointer<TDataSet> MailAccountTable;
 QString RightsCaption;
 QString RightsFormClass;
 QPointer<QWidget> RightsForm;
+TRightsUser RightsUser;
 
 bool TAPIAvailable = false;
 QStringList MailRunInfoLines;
@@ -74,7 +75,7 @@ const kc::platform::TStartValues StartValues(
     QuitRequested, SelectedKAMNUM, ConnectionMode, TimeUser, ProductName, ProgramFolder, DocumentsFolder, DataFolder,
     TempFolder, ProgramVersion, RegistryRoot, RegistryFilterRoot, DebugMode, LanguageAlertNotFound,
     LanguageAlertWrongChar, SaveNavBarLayout, NavBarNewGroupImage, NoDeleteTables, ImportTriggers, ReportTableNames,
-    RightsCaption, RightsFormClass, TAPIAvailable, MailRunInfoLines, MailRunErrorLines, MailRunActive,
+    RightsCaption, RightsFormClass, RightsUser, TAPIAvailable, MailRunInfoLines, MailRunErrorLines, MailRunActive,
     MailRunReceiving, MailRunSending, StartupLog);
 // Pointers that own nothing: the windows and tables they point at have owners
 // of their own.

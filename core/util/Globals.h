@@ -71,6 +71,15 @@ extern QString RightsCaption;
 // through that link, and the window it created (null at start).
 extern QString RightsFormClass;
 extern QPointer<QWidget> RightsForm;
+// The account whose rights the rights editor shows; the user list fills it
+// right before it opens the editor.
+struct TRightsUser {
+    QString UserName;
+    QString FirstName;
+    QString LastName;
+    QString MiddleName;
+};
+extern TRightsUser RightsUser;
 
 // --- telephony and mail engine run state
 // True once the telephony control could be created.

@@ -17,6 +17,7 @@
 #include "core/services/MailAccountDialogService.h"
 #include "core/services/MailService.h"
 #include "core/services/NavigationService.h"
+#include "core/services/RightsEditorService.h"
 #include "core/services/RightsService.h"
 #include "core/services/SchedulerService.h"
 #include "core/services/Services.h"

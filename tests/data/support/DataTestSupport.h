@@ -85,18 +85,17 @@ public:
         static int made = 0;
         Name = QStringLiteral("KC%1%2%3").arg(QCoreApplication::applicationPid()).arg(suffix).arg(++made).toUpper();
         Password = QStringLiteral("pw%1").arg(suffix);
-        // Changes of users take effect when their transaction commits.
         if (IBSQL::SelectValue(m_tr.get(), QStringLiteral("select count(*) from SEC$USERS where SEC$USER_NAME = :N"),
                                {{QStringLiteral("N"), Name}})
                 .toInt()
             > 0)
-            Exec(m_tr.get(), QStringLiteral("drop user %1").arg(Name));
-        Exec(m_tr.get(), QStringLiteral("create user %1 password '%2'").arg(Name, Password));
+            RunUserDDL(QStringLiteral("drop user %1").arg(Name));
+        RunUserDDL(QStringLiteral("create user %1 password '%2'").arg(Name, Password));
     }
     ~ServerUser()
     {
         try {
-            Exec(m_tr.get(), QStringLiteral("drop user %1").arg(Name));
+            RunUserDDL(QStringLiteral("drop user %1").arg(Name));
         } catch (const std::exception&) {
         }
     }
@@ -116,6 +115,13 @@ public:
     QString Password;
 
 private:
+    // The server applies a change of its users when the transaction ends:
+    // a retaining commit would leave a drop undone.
+    void RunUserDDL(const QString& sql) const
+    {
+        IBSQL::Exec(m_tr.get(), sql);
+        m_tr->Commit();
+    }
     std::unique_ptr<IBDatabase> m_admin;
     std::unique_ptr<IBTransaction> m_tr;
 };
