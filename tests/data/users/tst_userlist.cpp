@@ -245,11 +245,11 @@ void TestUserList::embeddedModeListsSysdbaAlone()
     Exec(tr, "update or insert into T_UR00001 (SYSUSR, EMAADR, EMADIR) values ('SYSDBA', 'admin@firma.de', "
              "'/home/admin/Mail') matching (SYSUSR)");
     Exec(tr, "update or insert into T_UR00001 (SYSUSR) values ('ANDERER') matching (SYSUSR)");
-    auto& editor = KcTest::InstallService<TestUserEditor>();
-
     // The window the main window opens for "Global_User" is the data
-    // subsystem's.
+    // subsystem's (its registration installs the real editor: the test's
+    // own comes after it).
     RegisterDataSubsystem();
+    auto& editor = KcTest::InstallService<TestUserEditor>();
     QPointer<TForm> created = CreateWorkingWindow("Global_User");
     auto* form = qobject_cast<TGlobal_User_Form*>(created.data());
     QVERIFY(form);
