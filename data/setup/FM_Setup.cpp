@@ -242,7 +242,11 @@ void TFM_Setup_Form::BuildPages()
             EditTAPIDevice->setObjectName(QStringLiteral("EditTAPIDevice"));
             form->insertRow(2, Label(page, QStringLiteral("LabelTAPIDevice"), QStringLiteral("Gerät")), EditTAPIDevice);
         }
-        layout->addStretch(1);
+        // The lists and the template fill their page; the rest keeps to the top.
+        static const QStringList filled = {QStringLiteral("TabMailAttachment"), QStringLiteral("TabOffice"),
+                                           QStringLiteral("TabApplication"), QStringLiteral("TabClipboard")};
+        if (!filled.contains(p.Name))
+            layout->addStretch(1);
     }
 }
 
@@ -497,9 +501,9 @@ void TFM_Setup_Form::BuildClipboardPage(QWidget* page)
     buttons->addWidget(ButtonClipboardDelete);
     buttons->addStretch(1);
     layout->addLayout(buttons);
+    layout->addWidget(BuildValueRows(page->objectName()));
     page->layout()->addWidget(format);
     qobject_cast<QVBoxLayout*>(page->layout())->setStretchFactor(format, 1);
-    page->layout()->addWidget(BuildValueRows(page->objectName()));
 }
 
 void TFM_Setup_Form::BuildRegistryPage(QWidget* page)
@@ -564,7 +568,7 @@ TGridTableView* TFM_Setup_Form::BuildFileGrid(QWidget* page, const QString& name
                                   : QStringList{QStringLiteral("File")};
     for (const QString& field : texts) {
         TGridColumn* column = view->CreateColumn(name + field, field);
-        column->Width = 250;
+        column->Width = applications ? 230 : 650;
         if (field == texts.last()) {
             column->Kind = TGridColumnKind::ButtonEdit;
             column->Buttons = {{TranslateText(QStringLiteral("Datei wählen")), int(QStyle::SP_DirOpenIcon)},
@@ -801,7 +805,10 @@ void TFM_Setup_Form::FormCloseQuery(bool& canClose)
             WriteRegInteger(*reg, WindowSection(this), QStringLiteral("GridClipWidth"), m_clipWidth);
             CloseRegistry(*reg);
         });
+        // Not while the program ends: its timers are stopped for good.
         RunGuarded([] {
+            if (QuitRequested)
+                return;
             UpdateOtherApplicationMenu();
             Services::Telephony().InitTAPI();
             Services::Scheduler().InitReminder();

@@ -209,7 +209,7 @@ QList<TSetupControl> MakeControls()
                 FunctionKeyChoices());
 
     // "Zwischenablage": the template itself is the window's.
-    c << Check("TabClipboard", "Adressformatierung", "CheckClipDeleteEmpty",
+    c << Check("TabClipboard", none, "CheckClipDeleteEmpty",
                "Leerzeilen löschen (geschützte Zeilen bleiben erhalten)", &SettingAddressClipDeleteEmpty);
 
     // "TAPI": the device list is the window's.

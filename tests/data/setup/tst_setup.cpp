@@ -386,11 +386,8 @@ void TestSetup::controlsReachSettingsAndFile_data()
         {"AN_Analyses", &SettingAutoUpdateAN_Analyses},
         {"Selection", &SettingAutoUpdateSelection},
     };
-    for (const auto& [key, setting] : updates) {
-        static QList<QByteArray> names; // the rows keep their names' texts
-        names << "CheckAutoUpdate" + QByteArray(key);
-        check(names.last().constData(), {setting}, false, "Forms\\AutoUpdate", key);
-    }
+    for (const auto& [key, setting] : updates)
+        check(("CheckAutoUpdate" + QByteArray(key)).constData(), {setting}, false, "Forms\\AutoUpdate", key);
     row("EditStartWith", "Kalender", G(SettingStartWith), QString("CL_DateList"), "Forms\\Start_Form", "StartWith",
         "CL_DateList");
     check("CheckStartWithMail", G(SettingStartWithMail), true, "Forms\\Start_Form", "StartWithMail");
