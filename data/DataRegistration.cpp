@@ -15,6 +15,8 @@
 #include "data/connection/DB_Interbase.h"
 #include "data/services/DB_InterbaseLocal.h"
 #include "data/tenant/DB_MANDAT.h"
+#include "data/setup/FM_Setup.h"
+#include "core/app/WorkingWindows.h"
 #include "data/rights/DB_UserRights.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "data/connection/Global_IBLoginCrypt.h"
@@ -129,6 +131,7 @@ void RegisterDataSubsystem()
         return DB_Events_Form;
     });
     RegisterWorkingWindow(QStringLiteral("SY_Reorganize"), [] { return new TSY_Reorganize_Form; });
+    RegisterWorkingWindow(QStringLiteral("FM_Setup"), CreateSetupForm);
     Services::Install(std::make_unique<DataLogin>());
     Services::Install(std::make_unique<DataCatalogue>());
     Services::Install(std::make_unique<DataTenant>());

@@ -3,6 +3,7 @@
 
 #include "core/util/Globals.h"
 #include "core/app/Start.h"
+#include "platform/registry/Registry.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -13,6 +14,30 @@
 #include <QUrl>
 
 std::array<TOtherApplication, 50> OtherApplications;
+
+namespace {
+const QString SectionOther = QStringLiteral("OtherApplication");
+}
+
+void ReadOtherApplications(QSettings& reg)
+{
+    for (int n = 1; n <= int(OtherApplications.size()); ++n) {
+        TOtherApplication& app = OtherApplications[n - 1];
+        app.Caption = ReadRegString(reg, SectionOther, QStringLiteral("Caption_%1").arg(n));
+        app.Command = ReadRegString(reg, SectionOther, QStringLiteral("Command_%1").arg(n));
+        app.Parameter = ReadRegString(reg, SectionOther, QStringLiteral("Parameter_%1").arg(n));
+    }
+}
+
+void WriteOtherApplications(QSettings& reg)
+{
+    for (int n = 1; n <= int(OtherApplications.size()); ++n) {
+        const TOtherApplication& app = OtherApplications[n - 1];
+        WriteRegString(reg, SectionOther, QStringLiteral("Caption_%1").arg(n), app.Caption);
+        WriteRegString(reg, SectionOther, QStringLiteral("Command_%1").arg(n), app.Command);
+        WriteRegString(reg, SectionOther, QStringLiteral("Parameter_%1").arg(n), app.Parameter);
+    }
+}
 
 QList<TOtherApplicationItem> OtherApplicationMenuItems()
 {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <array>
 
+class QSettings;
+
 struct TOtherApplication {
     QString Caption;
     QString Command;
@@ -13,6 +15,11 @@ struct TOtherApplication {
 
 // Entry n (1 .. 50) is OtherApplications[n - 1].
 extern std::array<TOtherApplication, 50> OtherApplications;
+
+// The settings section "OtherApplication": "Caption_", "Command_" and
+// "Parameter_" + n for every entry.
+void ReadOtherApplications(QSettings& reg);
+void WriteOtherApplications(QSettings& reg);
 
 struct TOtherApplicationItem {
     QString Text; // the caption, or the command when the caption is blank

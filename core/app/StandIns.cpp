@@ -69,6 +69,12 @@ void MailStandIn::ShowNewMail(const QString& to, const QString&, const QString&,
     ShowMessage(TranslateFormatValue(QStringLiteral("Der E-Mail-Editor ist noch nicht verfügbar (An: %s)."), to));
 }
 
+bool MailStandIn::ValidateMails(const QString&)
+{
+    ShowNotAvailable();
+    return false;
+}
+
 void TelephonyStandIn::ShowDialDialog(const QString&) { ShowNotAvailable(); }
 
 void HelpStandIn::ShowHelpWindow(const QString&) { ShowNotAvailable(); }

@@ -485,14 +485,8 @@ void TStart_Form::FormCreate(QObject* sender)
     FM_StartScreen_Form = nullptr;
     Step("UpdateOtherApplicationMenu", UpdateOtherApplicationMenu);
     Step("HeaderColor");
-    QPalette headerPalette = LabelHeader->palette();
-    headerPalette.setColor(QPalette::Window, ColorToQColor(ColorMedDark));
-    LabelHeader->setPalette(headerPalette);
-    if (Global_Layout_Form)
-        Global_Layout_Form->StyleGridViewDetail.Color = 0xCCFFFF; // light yellow
     Step("SetFormStyle");
-    TGlobal_Layout_Form::SetFormStyle(this, {PanelData, LabelHeader});
-    Services::Style().StyleServiceModules();
+    ApplyLayoutStyle();
 
     Step("LoadLogin", [] { Services::Login().LoadLogin(); });
     if (QuitRequested)
@@ -554,6 +548,22 @@ void TStart_Form::StartupEnd()
         Step("CheckReminder");
         TimerReminderTimer();
     }
+}
+
+void TStart_Form::ApplyLayoutStyle()
+{
+    TGlobal_Layout_Form::SetFormStyle(this, {PanelData, LabelHeader});
+    for (QWidget* tool : {MA_CampaignTool_Form.data(), FL_FolderTool_Form.data()})
+        if (tool)
+            TGlobal_Layout_Form::SetFormStyle(tool);
+    Services::Style().StyleServiceModules();
+    QPalette headerPalette = LabelHeader->palette();
+    headerPalette.setColor(QPalette::Window, ColorToQColor(ColorMedDark));
+    LabelHeader->setPalette(headerPalette);
+    if (Global_Layout_Form)
+        Global_Layout_Form->StyleGridViewDetail.Color = 0xCCFFFF; // light yellow
+    for (TForm* composer : Services::Mail().MailComposers())
+        TGlobal_Layout_Form::SetFormStyle(composer);
 }
 
 void TStart_Form::InstallMessageHook()
@@ -989,7 +999,6 @@ namespace {
 
 const QString SectionStart = QStringLiteral("Forms\\Start_Form");
 const QString SectionNavBar = QStringLiteral("Forms\\Start_Form\\NavBar");
-const QString SectionOther = QStringLiteral("OtherApplication");
 
 QRect WorkArea()
 {
@@ -1038,27 +1047,6 @@ void SaveMainWindow(QSettings& reg, TStart_Form* form)
     WriteRegInteger(reg, SectionNavBar, QStringLiteral("Width"), form->PanelNavBar->width());
     WriteRegBool(reg, SectionNavBar, QStringLiteral("Visible"), !form->PanelNavBar->isHidden());
     WriteRegBool(reg, SectionNavBar, QStringLiteral("Bars"), !form->BarFunctions->isHidden());
-}
-
-// The menu of other programs: "Caption_", "Command_" and "Parameter_" + n.
-void ReadOtherApplications(QSettings& reg)
-{
-    for (int n = 1; n <= int(OtherApplications.size()); ++n) {
-        TOtherApplication& app = OtherApplications[n - 1];
-        app.Caption = ReadRegString(reg, SectionOther, QStringLiteral("Caption_%1").arg(n));
-        app.Command = ReadRegString(reg, SectionOther, QStringLiteral("Command_%1").arg(n));
-        app.Parameter = ReadRegString(reg, SectionOther, QStringLiteral("Parameter_%1").arg(n));
-    }
-}
-
-void WriteOtherApplications(QSettings& reg)
-{
-    for (int n = 1; n <= int(OtherApplications.size()); ++n) {
-        const TOtherApplication& app = OtherApplications[n - 1];
-        WriteRegString(reg, SectionOther, QStringLiteral("Caption_%1").arg(n), app.Caption);
-        WriteRegString(reg, SectionOther, QStringLiteral("Command_%1").arg(n), app.Command);
-        WriteRegString(reg, SectionOther, QStringLiteral("Parameter_%1").arg(n), app.Parameter);
-    }
 }
 
 // LoadSettings and SaveSettings leave to this unit what belongs to the main

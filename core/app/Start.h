@@ -95,6 +95,14 @@ public:
     // Sees every event of the application; never consumes one.
     void ApplicationMessage(QEvent* event);
 
+    // --- style
+    // The style and the layout colours for the main window (its working
+    // window's panel and its header left out; the header takes ColorMedDark),
+    // the two tool windows, the service modules' print and scheduler
+    // controllers, the light yellow of detail rows and every open mail
+    // composer. Run by the start-up and after a change of style or colours.
+    void ApplyLayoutStyle();
+
     // --- working window
     void OpenNavBarItem(const QString& iItemName);
     TForm* GetChildForm() const;

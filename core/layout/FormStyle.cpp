@@ -123,8 +123,10 @@ void SetStyle(QObject* iObject)
         return;
     }
     if (widget && (widget->isWindow() || IsOwnWindow(widget))) {
-        widget->setPalette(WindowPalette(style));
+        // The style sheet first: a new sheet puts back the palette the
+        // window had before, so a window styled again would keep the old one.
         widget->setStyleSheet(LayoutStyleSheet(style));
+        widget->setPalette(WindowPalette(style));
         return;
     }
     if (!widget)

@@ -49,12 +49,25 @@ void ReplaceRepeatedly(QString& text, const QString& from, const QString& to)
         text.replace(from, to);
 }
 
-bool OnlyBlanksAndBreaks(QString text)
+// The template's text holds nothing but blanks and line breaks.
+bool OnlyBlanksAndBreaks(const QString& text)
 {
-    text.remove(QStringLiteral("#13"));
-    text.remove(QStringLiteral("#10"));
-    text.remove(QLatin1Char(' '));
-    return text.isEmpty();
+    for (const QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            return false;
+    return true;
+}
+
+// The characters the stored template writes as "#" and their code.
+constexpr std::pair<char16_t, const char*> ClipCodes[] = {{u'\r', "13"}, {u'\n', "10"}, {u'#', "35"}};
+
+// The character whose code follows the "#" at position at, or 0.
+char16_t ClipCodeAt(const QString& text, qsizetype at)
+{
+    for (const auto& [c, code] : ClipCodes)
+        if (QStringView(text).mid(at + 1, 2) == QLatin1String(code))
+            return c;
+    return 0;
 }
 
 QString StandardTemplate()
@@ -204,6 +217,40 @@ QString CalcAddressText(const QString& iStreet, const QString& iAddition, const 
     return join(result, iCountry, separator);
 }
 
+QString ClipFormatFromText(const QString& iText)
+{
+    QString result;
+    result.reserve(iText.size());
+    for (qsizetype i = 0; i < iText.size(); ++i) {
+        const QChar c = iText[i];
+        if (c == QLatin1Char('\r'))
+            result += QStringLiteral("#13");
+        else if (c == QLatin1Char('\n'))
+            result += QStringLiteral("#10");
+        else if (c == QLatin1Char('#') && ClipCodeAt(iText, i))
+            result += QStringLiteral("#35");
+        else
+            result += c;
+    }
+    return result;
+}
+
+QString ClipFormatToText(const QString& iFormat)
+{
+    QString result;
+    result.reserve(iFormat.size());
+    for (qsizetype i = 0; i < iFormat.size(); ++i) {
+        const char16_t code = iFormat[i] == QLatin1Char('#') ? ClipCodeAt(iFormat, i) : 0;
+        if (code) {
+            result += QChar(code);
+            i += 2;
+        } else {
+            result += iFormat[i];
+        }
+    }
+    return result;
+}
+
 QString BuildAddressBlock(const QString& iTemplate, bool iDeleteEmpty, const TAddressData& iAddress,
                           TDataSet* iSalutationTable, std::array<QString, 31>* ioValues)
 {
@@ -224,9 +271,9 @@ QString BuildAddressBlock(const QString& iTemplate, bool iDeleteEmpty, const TAd
         iAddress.CustomerNumber, iAddress.SupplierNumber, iAddress.AssignmentNumber,
     };
 
-    QString text = OnlyBlanksAndBreaks(iTemplate) ? StandardTemplate() : iTemplate;
-    text.replace(QStringLiteral("#13"), QStringLiteral("\r"));
-    text.replace(QStringLiteral("#10"), QStringLiteral("\n"));
+    QString text = ClipFormatToText(iTemplate);
+    if (OnlyBlanksAndBreaks(text))
+        text = ClipFormatToText(StandardTemplate());
     const QStringList& names = AddressPlaceholders();
     for (size_t i = 0; i < values.size(); ++i)
         text.replace(Placeholder(names[qsizetype(i)]), values[i], Qt::CaseInsensitive);

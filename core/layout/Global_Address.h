@@ -70,8 +70,18 @@ QString CalcMailAddressWithName(const QString& iEMAADR, const QString& iVORNAM, 
 QString CalcAddressText(const QString& iStreet, const QString& iAddition, const QString& iPostcode,
                         const QString& iCity, const QString& iRegion, const QString& iCountry, int iMode);
 
+// The stored form of the address template (SettingAddressClipFormat) from
+// the text the user edits, and back: in the stored form, which is one line,
+// every carriage return is written "#13" and every line feed "#10". A "#"
+// of the text in front of "13", "10" or "35" is written "#35", so that a
+// "#13" the user types stays text and never becomes a line break; every
+// other "#" is written as it is. Reading takes "#13", "#10" and "#35" from
+// left to right; a "#" followed by anything else stays.
+QString ClipFormatFromText(const QString& iText);
+QString ClipFormatToText(const QString& iFormat);
+
 // The address block of the template (SettingAddressClipFormat: one line in
-// which "#13#10" stands for a line break; a template of nothing but blanks
+// which "#13#10" stands for a line break, read by ClipFormatToText; a template of nothing but blanks
 // and line breaks gives the standard block). The line breaks are made before
 // the values are put in, so that a value never breaks a line. The letter
 // salutations come from the salutation table (T_ST00100: ANREDE, ANF_01 ..

@@ -15,6 +15,10 @@ public:
     virtual void ReceiveAndSendMails() = 0;
     virtual void ReceiveAndSendMailsForm() = 0;
     virtual void InitMailAlarm() = 0;
+    // Checks the logged-in user's local mail store against its index and
+    // reorganises it; new files are entered unread with iEMAUNR "T", read
+    // with "F". False when there is no mail store to check (nothing ran).
+    virtual bool ValidateMails(const QString& iEMAUNR) = 0;
     // The open mail composers, in the application's order.
     virtual QList<TForm*> MailComposers() = 0;
     // Whether the outbox holds a mail.
@@ -35,6 +39,7 @@ public:
     void ReceiveAndSendMails() override {}
     void ReceiveAndSendMailsForm() override {}
     void InitMailAlarm() override {}
+    bool ValidateMails(const QString& iEMAUNR) override; // says that it is not there yet
     QList<TForm*> MailComposers() override { return {}; }
     bool MailOutboxHasMails() override { return false; }
     void ShowNewMail(const QString& to, const QString& cc, const QString& bcc, const QString& subject,

@@ -1,13 +1,24 @@
 #pragma once
 // Telephony: the telephony control and the dial dialog.
+#include <QList>
 #include <QString>
 #include <memory>
+
+// A line of the telephony control: its name, its device ID and its
+// capability flags.
+struct TTAPILine {
+    QString Name;
+    int DeviceID = -1;
+    int Capabilities = 0;
+};
 
 class TelephonyService {
 public:
     virtual ~TelephonyService() = default;
     virtual void CreateTAPI() = 0;
     virtual void InitTAPI() = 0;
+    // The lines of the telephony control (none while it is not created).
+    virtual QList<TTAPILine> TAPILines() = 0;
     // The dial dialog with a number (may be empty).
     virtual void ShowDialDialog(const QString& number) = 0;
 };
@@ -16,6 +27,7 @@ class TelephonyStandIn : public TelephonyService {
 public:
     void CreateTAPI() override {}
     void InitTAPI() override {}
+    QList<TTAPILine> TAPILines() override { return {}; }
     void ShowDialDialog(const QString& number) override;   // says that it is not there yet
 };
 

@@ -250,8 +250,9 @@ std::vector<TSettingValue> OptionValues()
     return values;
 }
 
-// The name layouts as they are before the user changes them.
-std::array<TNameLayout, 5> DefaultNameLayouts()
+} // namespace
+
+std::array<TNameLayout, 5> StandardNameLayouts()
 {
     return {{
         {QStringLiteral("ANREDE"), 0, QString(), QString(), false},
@@ -262,9 +263,7 @@ std::array<TNameLayout, 5> DefaultNameLayouts()
     }};
 }
 
-} // namespace
-
-std::array<TNameLayout, 5> NameLayouts = DefaultNameLayouts();
+std::array<TNameLayout, 5> NameLayouts = StandardNameLayouts();
 
 namespace {
 
@@ -305,7 +304,7 @@ void LoadSettingsWith(const QStringList& iParameters)
     if (ConnectionMode != QLatin1String("SingleUser"))
         ApplyCommandLine(iParameters);
 
-    NameLayouts = DefaultNameLayouts();
+    NameLayouts = StandardNameLayouts();
     for (TNameLayout& layout : NameLayouts) {
         const QString s = NameLayoutSection(layout);
         layout.Position = ReadRegInteger(*reg, s, QStringLiteral("Position"), layout.Position);
@@ -344,36 +343,38 @@ void SaveSettings()
     auto reg = OpenRegistry();
     if (SettingsLinks().SaveMainWindow)
         SettingsLinks().SaveMainWindow(*reg);
-    for (const TSettingValue& v : StartValues())
-        WriteValue(*reg, v);
+    WriteUserSettings(*reg);
     WriteRegInteger(*reg, QStringLiteral("Database"), QStringLiteral("MANDAT"), CurrentMANDAT);
-
-    WriteRegInteger(*reg, SectionLayout, QStringLiteral("Style"), SettingLayoutStyle);
-    WriteRegBool(*reg, SectionLayout, QStringLiteral("UseOwnColor"), SettingLayoutUseOwnColor);
-    WriteRegColor(*reg, SectionLayout, QStringLiteral("ColorDark"), ColorDark);
-    WriteRegColor(*reg, SectionLayout, QStringLiteral("ColorMed"), ColorMed);
-    WriteRegColor(*reg, SectionLayout, QStringLiteral("ColorLight"), ColorLight);
-    for (const TNameLayout& layout : NameLayouts) {
-        const QString s = NameLayoutSection(layout);
-        WriteRegInteger(*reg, s, QStringLiteral("Position"), layout.Position);
-        WriteRegString(*reg, s, QStringLiteral("Prefix"), layout.Prefix);
-        WriteRegString(*reg, s, QStringLiteral("Suffix"), layout.Suffix);
-        WriteRegBool(*reg, s, QStringLiteral("Visible"), layout.Visible);
-    }
-
-    for (const TSettingValue& v : OptionValues())
-        WriteValue(*reg, v);
-    WriteRegString(*reg, SectionMail, QStringLiteral("LastAddress"), WithoutQuotes(JoinTabString(MailAddressHistory)));
-    WriteFileList(*reg, QStringLiteral("MailAttachment"), MailStandardAttachments);
-    WriteRegString(*reg, SectionDate, QStringLiteral("LastLocation"), JoinTabString(LocationHistory));
-    WriteFileList(*reg, QStringLiteral("OfficeTemplate"), OfficeTemplates);
-
     WriteRegString(*reg, SectionLastLogin, QStringLiteral("Version"), ProgramVersion);
     WriteRegString(*reg, SectionLastLogin, QStringLiteral("Type"), ConnectionMode);
     WriteRegString(*reg, SectionLastLogin, QStringLiteral("User"), MainConnector.User);
     if (SaveNavBarLayout && NavBarControl && SettingsLinks().WriteNavBar)
         SettingsLinks().WriteNavBar(*reg, NavBarControl);
     CloseRegistry(*reg);
+}
+
+void WriteUserSettings(QSettings& reg)
+{
+    for (const TSettingValue& v : StartValues())
+        WriteValue(reg, v);
+    WriteRegInteger(reg, SectionLayout, QStringLiteral("Style"), SettingLayoutStyle);
+    WriteRegBool(reg, SectionLayout, QStringLiteral("UseOwnColor"), SettingLayoutUseOwnColor);
+    WriteRegColor(reg, SectionLayout, QStringLiteral("ColorDark"), ColorDark);
+    WriteRegColor(reg, SectionLayout, QStringLiteral("ColorMed"), ColorMed);
+    WriteRegColor(reg, SectionLayout, QStringLiteral("ColorLight"), ColorLight);
+    for (const TNameLayout& layout : NameLayouts) {
+        const QString s = NameLayoutSection(layout);
+        WriteRegInteger(reg, s, QStringLiteral("Position"), layout.Position);
+        WriteRegString(reg, s, QStringLiteral("Prefix"), layout.Prefix);
+        WriteRegString(reg, s, QStringLiteral("Suffix"), layout.Suffix);
+        WriteRegBool(reg, s, QStringLiteral("Visible"), layout.Visible);
+    }
+    for (const TSettingValue& v : OptionValues())
+        WriteValue(reg, v);
+    WriteRegString(reg, SectionMail, QStringLiteral("LastAddress"), WithoutQuotes(JoinTabString(MailAddressHistory)));
+    WriteFileList(reg, QStringLiteral("MailAttachment"), MailStandardAttachments);
+    WriteRegString(reg, SectionDate, QStringLiteral("LastLocation"), JoinTabString(LocationHistory));
+    WriteFileList(reg, QStringLiteral("OfficeTemplate"), OfficeTemplates);
 }
 
 void LoadLayoutColors()

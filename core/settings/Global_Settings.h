@@ -38,8 +38,11 @@ struct TNameLayout {
     QString Prefix;
     QString Suffix;
     bool Visible = false;
+    bool operator==(const TNameLayout&) const = default;
 };
 extern std::array<TNameLayout, 5> NameLayouts;
+// The five name layouts of a new user: last name, a comma, first name.
+std::array<TNameLayout, 5> StandardNameLayouts();
 
 // --- "Address"
 extern int SettingAddressType;
@@ -138,6 +141,12 @@ void LoadSettingsWith(const QStringList& iParameters);
 // connection mode and user, and the navigation bar's layout while
 // SaveNavBarLayout is on.
 void SaveSettings();
+// The values of the settings globals that SaveSettings writes besides the
+// main window, the tenant, the last login and the navigation bar: the start
+// window, the keys, the style and colours, the name layouts, every option,
+// the two histories and the two file lists. The settings dialog writes them
+// when it is confirmed.
+void WriteUserSettings(QSettings& reg);
 // "Layout" "Style" and "UseOwnColor", the own colours when they are on, then
 // the style's colour rule (Services::Style().SetMyColor, through SettingsLinks).
 void LoadLayoutColors();

@@ -34,8 +34,14 @@ void WriteConnectionValues(const TIBConnector& c)
     WriteRegString(*reg, s, QStringLiteral("Database"), c.DatabaseName);
     WriteRegString(*reg, s, QStringLiteral("User"), c.User);
     WriteRegBool(*reg, s, QStringLiteral("SavePass"), c.SavePass);
-    WriteRegInteger(*reg, s, QStringLiteral("MaxRecords"), c.MaxRecords);
+    WriteConnectionMaxRecords(*reg, c);
     CloseRegistry(*reg);
+}
+
+void WriteConnectionMaxRecords(QSettings& reg, const TIBConnector& c)
+{
+    if (!c.RegistrySection.isEmpty())
+        WriteRegInteger(reg, c.RegistrySection, QStringLiteral("MaxRecords"), c.MaxRecords);
 }
 
 

@@ -10,6 +10,7 @@
 class IBDatabase;
 class IBTransaction;
 class IBEvents;
+class QSettings;
 
 // One entry of the catalogue of database objects (used by the window of
 // database privileges). The marks are texts: "T", "F", or "-" where a mark
@@ -55,3 +56,7 @@ extern TIBConnector ServerConnector;
 // not among them: a saved password lives in the desktop's secret store.
 void ReadConnectionValues(TIBConnector& connector);
 void WriteConnectionValues(const TIBConnector& connector);
+// Only "MaxRecords" of the record's section, in an open block of the store
+// (the settings dialog changes nothing else of the record); nothing without
+// a section.
+void WriteConnectionMaxRecords(QSettings& reg, const TIBConnector& connector);

@@ -26,7 +26,17 @@ enum class TGridColumnKind {
     ImageComboBox, // a value from Items, shown by its description
     SpinEdit,      // a whole number between SpinMin and SpinMax
     Memo,          // several lines of text
-    RichText       // a rich-text memo (RTF), shown as its plain text, not edited in the cell
+    RichText,      // a rich-text memo (RTF), shown as its plain text, not edited in the cell
+    ComboBox,      // a text typed or chosen from the descriptions of Items
+    ButtonEdit     // a text with Buttons at its right edge while it is edited
+};
+
+// A button of a ButtonEdit column: its hint and picture (a QStyle standard
+// pixmap number; -1 none). A click stores the edited text first, ends the
+// edit and then calls the column's OnButtonClick with the button's index.
+struct TGridEditButton {
+    QString Hint;
+    int StandardPixmap = -1;
 };
 
 // One item of a picture combo column.
@@ -83,6 +93,8 @@ public:
     QString DisplayChecked; // texts of a check box column ("ja" / "nein")
     QString DisplayUnchecked;
     QList<TGridImageItem> Items;
+    QList<TGridEditButton> Buttons;
+    std::function<void(int button)> OnButtonClick;
     // The pictures the items' ImageIndex points into (picture combo columns); null: none.
     const QList<QPixmap>* Images = nullptr;
     int SpinMin = 0;

@@ -8,7 +8,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyle>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -111,6 +115,34 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
     }
     case TGridColumnKind::Memo:
         return new QPlainTextEdit(parent);
+    case TGridColumnKind::ComboBox: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        for (const TGridImageItem& item : c->Items)
+            combo->addItem(item.Description);
+        return combo;
+    }
+    case TGridColumnKind::ButtonEdit: {
+        auto* edit = new QLineEdit(parent);
+        for (int b = 0; b < c->Buttons.size(); ++b) {
+            const TGridEditButton& button = c->Buttons[b];
+            const QIcon icon = button.StandardPixmap >= 0
+                                   ? edit->style()->standardIcon(QStyle::StandardPixmap(button.StandardPixmap))
+                                   : QIcon();
+            QAction* action = edit->addAction(icon, QLineEdit::TrailingPosition);
+            action->setObjectName(QStringLiteral("EditButton%1").arg(b));
+            action->setToolTip(button.Hint);
+            auto* self = const_cast<TGridCellDelegate*>(this);
+            connect(action, &QAction::triggered, self, Guarded([self, edit, column = QPointer<const TGridColumn>(c), b] {
+                emit self->commitData(edit);
+                emit self->closeEditor(edit, QAbstractItemDelegate::NoHint);
+                if (column && column->OnButtonClick)
+                    column->OnButtonClick(b);
+            }));
+        }
+        return edit;
+    }
     case TGridColumnKind::Text:
         break;
     }
@@ -120,7 +152,9 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
 void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     const QVariant value = index.data(Qt::EditRole);
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+    if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->isEditable()) {
+        combo->setEditText(value.toString());
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         int i = -1;
         for (int k = 0; k < combo->count(); ++k)
             if (combo->itemData(k).toString() == value.toString())
@@ -138,7 +172,9 @@ void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
 void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     bool done = true;
-    if (auto* combo = qobject_cast<QComboBox*>(editor))
+    if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->isEditable())
+        done = model->setData(index, combo->currentText(), Qt::EditRole);
+    else if (auto* combo = qobject_cast<QComboBox*>(editor))
         done = model->setData(index, combo->currentData(), Qt::EditRole);
     else if (auto* spin = qobject_cast<QSpinBox*>(editor))
         done = model->setData(index, spin->value(), Qt::EditRole);

@@ -171,6 +171,11 @@ bool RegValueExists(QSettings& reg, const QString& section, const QString& name)
     return reg.contains(Key(section, name));
 }
 
+void DeleteRegValue(QSettings& reg, const QString& section, const QString& name)
+{
+    reg.remove(Key(section, name));
+}
+
 void EraseRegSection(QSettings& reg, const QString& section)
 {
     const QString group = RegistryGroup(section);

@@ -53,5 +53,7 @@ void WriteRegInteger(QSettings& reg, const QString& section, const QString& name
 void WriteRegString(QSettings& reg, const QString& section, const QString& name, const QString& value);
 void WriteRegColor(QSettings& reg, const QString& section, const QString& name, std::uint32_t value);
 bool RegValueExists(QSettings& reg, const QString& section, const QString& name);
+// Removes one value of a section.
+void DeleteRegValue(QSettings& reg, const QString& section, const QString& name);
 // Removes the section with all its subsections.
 void EraseRegSection(QSettings& reg, const QString& section);
