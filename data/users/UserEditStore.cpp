@@ -1,5 +1,8 @@
 #include "data/users/UserEditStore.h"
 
+#include "core/util/IBConnector.h"
+#include "platform/ib/IBSecurityService.h"
+
 #include "data/connection/Global_IBSettings.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
@@ -281,6 +284,13 @@ void TMailAccountStore::Save(IBTransaction* iTransaction, const QString& iTable,
 
 bool TMailAccountStore::KeepPasswords(QString* error)
 {
+    // A password lives in the secret store of the account's owner only: the
+    // administrator who sets up another user's accounts keeps none of them
+    // on his desktop; the owner types it at his first mail run.
+    if (IBAccountName(m_savedUser) != IBAccountName(MainConnector.User)) {
+        m_saved.clear();
+        return true;
+    }
     bool kept = true;
     const bool sameOwner = m_loadedUser == m_savedUser;
     // What the secret store holds afterwards: the base of a further save.

@@ -614,6 +614,27 @@ void TestUserEdit::keptPasswordLivesInTheSecretStore()
     }
     QVERIFY(!ReadMailAccountPassword("SYSDBA", 6).has_value());
     QCOMPARE(Accounts(f.tr(), "SYSDBA").last(), QString("6 Mit Passwort F"));
+
+    // Somebody else's accounts: the password typed for him is kept nowhere
+    // on this desktop.
+    const QString loggedIn = MainConnector.User;
+    MainConnector.User = "MAIER";
+    {
+        TGlobal_UserEdit_Form form;
+        form.AddOrModifyUser("SYSDBA");
+        form.show();
+        QVERIFY(form.dxMemAccount->Locate("EMANUM", 6));
+        dialog.Fill = [](TDataSet* ds) {
+            ds->FieldByName("SAVPAS")->SetValue("T");
+            ds->FieldByName("PASWRD")->SetValue("fremd2");
+        };
+        form.AccountEdit->trigger();
+        QTest::keyClick(&form, Qt::Key_F8);
+        QCOMPARE(LastDialogResult, DialogResult::OK);
+    }
+    MainConnector.User = loggedIn;
+    QVERIFY(!ReadMailAccountPassword("SYSDBA", 6).has_value());
+    QCOMPARE(Accounts(f.tr(), "SYSDBA").last(), QString("6 Mit Passwort F"));
 }
 
 // --- HTML signature ------------------------------------------------------------
