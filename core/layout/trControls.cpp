@@ -219,6 +219,19 @@ void TtrFunctionPanel::AddGroup(const QString& caption)
     UpdateLinks();
 }
 
+void TtrFunctionPanel::AddListViewLinks(bool withPrint)
+{
+    AddGroup(QStringLiteral("System"));
+    if (withPrint) {
+        AddLink(0, QStringLiteral("Print"), QStringLiteral("Drucken"));
+        AddLink(1, QStringLiteral("Export"), QStringLiteral("Exportieren"));
+    }
+    AddGroup(QStringLiteral("Ansicht"));
+    AddLink(2, QStringLiteral("EditFields"), QStringLiteral("Anpassen"));
+    AddLink(3, QStringLiteral("ShowRecord"), QStringLiteral("Datensatz zeigen"));
+    AddLink(4, QStringLiteral("Find"), QStringLiteral("Suchen"));
+}
+
 void TtrFunctionPanel::AddLink(int imageIndex, const QString& anchor, const QString& caption)
 {
     m_html += QStringLiteral(" <IMG src=\"idx:%1\"> <A href=\"%2\">").arg(imageIndex).arg(anchor)

@@ -91,6 +91,10 @@ public:
     // Appends a group heading, then links below it; captions are translated.
     void AddGroup(const QString& caption);
     void AddLink(int imageIndex, const QString& anchor, const QString& caption);
+    // The groups "System" (pictures 0 and 1: "Print", "Export"; the group
+    // empty without withPrint) and "Ansicht" (pictures 2 to 4: "EditFields",
+    // "ShowRecord", "Find") that the list windows begin with.
+    void AddListViewLinks(bool withPrint = true);
     // Removes every group and link.
     void ClearLinks();
     // The HTML text of the groups and links (the last link without "<BR>").

@@ -112,13 +112,7 @@ TGlobal_User_Form::TGlobal_User_Form(QWidget* parent) : TForm(parent)
     AdvFunctionPanel->SetLineColor(ColorDark);
     AdvFunctionPanel->SetColor(ColorLight);
     AdvFunctionPanel->SetImages(PanelImages());
-    AdvFunctionPanel->AddGroup(QStringLiteral("System"));
-    AdvFunctionPanel->AddLink(0, QStringLiteral("Print"), QStringLiteral("Drucken"));
-    AdvFunctionPanel->AddLink(1, QStringLiteral("Export"), QStringLiteral("Exportieren"));
-    AdvFunctionPanel->AddGroup(QStringLiteral("Ansicht"));
-    AdvFunctionPanel->AddLink(2, QStringLiteral("EditFields"), QStringLiteral("Anpassen"));
-    AdvFunctionPanel->AddLink(3, QStringLiteral("ShowRecord"), QStringLiteral("Datensatz zeigen"));
-    AdvFunctionPanel->AddLink(4, QStringLiteral("Find"), QStringLiteral("Suchen"));
+    AdvFunctionPanel->AddListViewLinks();
     AdvFunctionPanel->AddGroup(QStringLiteral("Bearbeiten"));
     AdvFunctionPanel->AddLink(5, QStringLiteral("New"), QStringLiteral("Neu"));
     AdvFunctionPanel->AddLink(6, QStringLiteral("Edit"), QStringLiteral("Ändern"));

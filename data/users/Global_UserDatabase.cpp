@@ -153,13 +153,7 @@ void TGlobal_UserDatabase_Form::FormCreate()
     TGlobal_Layout_Form::SetFormStyle(this);
     m_privileges->Transaction = MainConnector.Transaction;
     AdvFunctionPanel->SetColor(ColorLight);
-    AdvFunctionPanel->AddGroup(QStringLiteral("System"));
-    AdvFunctionPanel->AddLink(0, QStringLiteral("Print"), QStringLiteral("Drucken"));
-    AdvFunctionPanel->AddLink(1, QStringLiteral("Export"), QStringLiteral("Exportieren"));
-    AdvFunctionPanel->AddGroup(QStringLiteral("Ansicht"));
-    AdvFunctionPanel->AddLink(2, QStringLiteral("EditFields"), QStringLiteral("Anpassen"));
-    AdvFunctionPanel->AddLink(3, QStringLiteral("ShowRecord"), QStringLiteral("Datensatz zeigen"));
-    AdvFunctionPanel->AddLink(4, QStringLiteral("Find"), QStringLiteral("Suchen"));
+    AdvFunctionPanel->AddListViewLinks();
     AdvFunctionPanel->AddGroup(QStringLiteral("Rechte"));
     AdvFunctionPanel->AddLink(5, QStringLiteral("Read"), QStringLiteral("Nur lesen"));
     AdvFunctionPanel->AddLink(6, QStringLiteral("Write"), QStringLiteral("Lesen und schreiben"));

@@ -187,15 +187,7 @@ void TSY_UserRights_Form::BuildFunctionPanel()
 {
     AdvFunctionPanel = new TtrFunctionPanel(this);
     AdvFunctionPanel->setObjectName(QStringLiteral("AdvFunctionPanel"));
-    AdvFunctionPanel->AddGroup(QStringLiteral("System"));
-    if (UserRIGEXP) {
-        AdvFunctionPanel->AddLink(0, QStringLiteral("Print"), QStringLiteral("Drucken"));
-        AdvFunctionPanel->AddLink(1, QStringLiteral("Export"), QStringLiteral("Exportieren"));
-    }
-    AdvFunctionPanel->AddGroup(QStringLiteral("Ansicht"));
-    AdvFunctionPanel->AddLink(2, QStringLiteral("EditFields"), QStringLiteral("Anpassen"));
-    AdvFunctionPanel->AddLink(3, QStringLiteral("ShowRecord"), QStringLiteral("Datensatz zeigen"));
-    AdvFunctionPanel->AddLink(4, QStringLiteral("Find"), QStringLiteral("Suchen"));
+    AdvFunctionPanel->AddListViewLinks(UserRIGEXP);
     AdvFunctionPanel->AddGroup(QStringLiteral("Rechte"));
     AdvFunctionPanel->AddLink(5, QStringLiteral("AllRights"), QStringLiteral("Alles aktivieren"));
     AdvFunctionPanel->AddLink(6, QStringLiteral("NoRights"), QStringLiteral("Alles deaktivieren"));

@@ -71,15 +71,7 @@ TUR_MasterData_Form::TUR_MasterData_Form(QWidget* parent) : TForm(parent)
     AdvFunctionPanel->setObjectName(QStringLiteral("AdvFunctionPanel"));
     outer->addWidget(AdvFunctionPanel);
     TGlobal_Layout_Form::SetFormStyle(this);
-    AdvFunctionPanel->AddGroup(QStringLiteral("System"));
-    if (UserRIGEXP) {
-        AdvFunctionPanel->AddLink(0, QStringLiteral("Print"), QStringLiteral("Drucken"));
-        AdvFunctionPanel->AddLink(1, QStringLiteral("Export"), QStringLiteral("Exportieren"));
-    }
-    AdvFunctionPanel->AddGroup(QStringLiteral("Ansicht"));
-    AdvFunctionPanel->AddLink(2, QStringLiteral("EditFields"), QStringLiteral("Anpassen"));
-    AdvFunctionPanel->AddLink(3, QStringLiteral("ShowRecord"), QStringLiteral("Datensatz zeigen"));
-    AdvFunctionPanel->AddLink(4, QStringLiteral("Find"), QStringLiteral("Suchen"));
+    AdvFunctionPanel->AddListViewLinks(UserRIGEXP);
     AdvFunctionPanel->AddGroup(QStringLiteral("Bearbeiten"));
     AdvFunctionPanel->AddLink(5, QStringLiteral("New"), QStringLiteral("Neu"));
     AdvFunctionPanel->AddLink(6, QStringLiteral("Edit"), QStringLiteral("Ändern"));
