@@ -74,18 +74,28 @@ public:
         Name = QStringLiteral("KC%1E%2").arg(QCoreApplication::applicationPid()).arg(++made);
         Drop();
         if (!typedPassword.isEmpty())
-            Exec(&m_tr, QStringLiteral("create user %1 password '%2' firstname 'Anna' lastname 'Alt'")
-                            .arg(Name, ServerPassword(Name, typedPassword)));
+            RunUserDDL(QStringLiteral("create user %1 password '%2' firstname 'Anna' lastname 'Alt'")
+                           .arg(Name, ServerPassword(Name, typedPassword)));
     }
     ~TestAccount() { Drop(); }
     void Drop()
     {
+        // The server's list of users is read once per transaction: a fresh
+        // one sees an account that the editor made meanwhile.
+        if (m_tr.InTransaction())
+            m_tr.Commit();
         if (IBSQL::SelectValue(&m_tr, "select count(*) from SEC$USERS where SEC$USER_NAME = :N", {{"N", Name}}).toInt())
-            Exec(&m_tr, QStringLiteral("drop user %1").arg(Name));
+            RunUserDDL(QStringLiteral("drop user %1").arg(Name));
     }
     QString Name;
 
 private:
+    // A change of users takes effect only with a full commit (not retaining).
+    void RunUserDDL(const QString& sql)
+    {
+        IBSQL::Exec(&m_tr, sql);
+        m_tr.Commit();
+    }
     IBTransaction m_tr;
 };
 
