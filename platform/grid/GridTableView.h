@@ -110,7 +110,9 @@ private:
     TGridHeaderView* m_header;
     TGridCellDelegate* m_delegate;
     QWidget* m_frame = nullptr;
-    TGridFooterView* m_footer = nullptr;
+    // A sibling of the view in its grid: it may go first when the grid is
+    // destroyed.
+    QPointer<TGridFooterView> m_footer;
     QTableView* m_fixed = nullptr;
     mutable QPointer<TDataSet> m_countedDataSet;
     mutable QMetaObject::Connection m_countConnections[3];

@@ -41,6 +41,7 @@ private slots:
     void footerCountsTheRowsInTheDatabase();
     void footerCountsTheSourceAsReopened();
     void viewGoesWhileCounting();
+    void scrolledGridGoesWithItsFooter();
     void groupRowsShowTheirCount();
     void cardsHideEmptyRows();
     void fixedBandStaysAtTheLeftEdge();
@@ -217,6 +218,31 @@ void TestGridFooter::viewGoesWhileCounting()
     QVERIFY(table.Active());
     table.Last();
     QCOMPARE(table.RecNo(), 3000);
+}
+
+void TestGridFooter::scrolledGridGoesWithItsFooter()
+{
+    // The footer may go before its view when the grid is destroyed; the view,
+    // taking its model away, scrolls back and must not paint a gone footer.
+    auto people = PeopleTable();
+    TDataSource source(people.get());
+    auto grid = std::make_unique<TGrid>();
+    auto* view = new TGridTableView;
+    view->setObjectName(QStringLiteral("Grid1View"));
+    view->SetDataSource(&source);
+    view->FooterSummaryItems = {{QStringLiteral("NAME"), TGridSummaryKind::Count, CountFormat}};
+    view->SummariesChanged();
+    grid->AddLevel(view);
+    view->CreateAllColumns();
+    for (TGridColumn* c : view->Columns())
+        c->Width = 400;
+    grid->resize(300, 200);
+    grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    QVERIFY(view->horizontalScrollBar()->value() > 0);
+    grid.reset();
 }
 
 void TestGridFooter::groupRowsShowTheirCount()
