@@ -354,7 +354,7 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
     AdvFunctionPanel->AddLink(9, QStringLiteral("New"), QStringLiteral("Neu"));
     AdvFunctionPanel->AddLink(10, QStringLiteral("Edit"), QStringLiteral("Ändern"));
     AdvFunctionPanel->AddLink(11, QStringLiteral("Delete"), QStringLiteral("Löschen"));
-    if (MainConnector.User.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0)
+    if (LoggedInAsSYSDBA())
         AdvFunctionPanel->AddLink(12, QStringLiteral("DeleteAll"), QStringLiteral("Liste löschen"));
     AdvFunctionPanel->AddGroup(QStringLiteral("Optionen"));
     AdvFunctionPanel->AddLink(13, QStringLiteral("AddressCopy"), QStringLiteral("Adresse kopieren"));

@@ -73,8 +73,6 @@ constexpr int MiddleButtonDown = 519;
 
 const QString NavBarItemPrefix = QStringLiteral("NavBarItem");
 
-bool IsSYSDBA(const QString& user) { return user.compare(QStringLiteral("SYSDBA"), Qt::CaseInsensitive) == 0; }
-
 // One step of the start-up: noted in the trace, then run.
 void Step(const char* name, const std::function<void()>& action = {})
 {

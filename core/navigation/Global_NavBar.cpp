@@ -1,4 +1,5 @@
 #include "core/navigation/Global_NavBar.h"
+#include "core/util/IBConnector.h"
 #include "core/CoreGlobals.h"
 #include "platform/forms/Guard.h"
 
@@ -121,8 +122,6 @@ const QList<TDesignGroup>& DesignGroups()
     };
     return groups;
 }
-
-bool IsSYSDBA(const QString& user) { return user.compare(QStringLiteral("SYSDBA"), Qt::CaseInsensitive) == 0; }
 
 QString NameOf(const QTreeWidgetItem* item) { return item->data(0, NavBarRole::Name).toString(); }
 

@@ -8,6 +8,13 @@
 TIBConnector MainConnector;
 TIBConnector ServerConnector;
 
+bool IsSYSDBA(const QString& account)
+{
+    return account.trimmed().compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0;
+}
+
+bool LoggedInAsSYSDBA() { return IsSYSDBA(MainConnector.User); }
+
 // The non-secret values of a connection record in its section.
 void ReadConnectionValues(TIBConnector& c)
 {

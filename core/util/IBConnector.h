@@ -50,6 +50,12 @@ struct TIBConnector {
 extern TIBConnector MainConnector;
 extern TIBConnector ServerConnector;
 
+// Whether an account name is the administrator's, SYSDBA: in any letter case
+// and with blanks around it, as the server compares names.
+bool IsSYSDBA(const QString& account);
+// Whether the logged-in user (MainConnector.User) is SYSDBA.
+bool LoggedInAsSYSDBA();
+
 // The stored values of a connection record in its settings section
 // (RegistrySection): Protocol, Server, Database, User, SavePass, MaxRecords
 // with their defaults "Local", "", "", "SYSDBA", false, 10000. Passwords are

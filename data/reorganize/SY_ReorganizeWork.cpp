@@ -1,4 +1,5 @@
 #include "data/reorganize/SY_ReorganizeWork.h"
+#include "core/util/IBConnector.h"
 
 #include "core/language/Global_Language.h"
 #include "platform/ib/IBError.h"
@@ -69,7 +70,7 @@ bool ReorganizeDateEmpty(const QDate& date) { return !date.isValid() || date.yea
 
 QString ReorganizeRefusal(const QString& user, const QDate& cutOff)
 {
-    if (user.compare(QStringLiteral("SYSDBA"), Qt::CaseInsensitive) != 0)
+    if (!IsSYSDBA(user))
         return TranslateText(QStringLiteral("Sie sind nicht als SYSDBA angemeldet."));
     if (ReorganizeDateEmpty(cutOff))
         return TranslateText(QStringLiteral("Kein Datum eingetragen."));

@@ -53,8 +53,6 @@ namespace {
 
 const QString SYSDBA = QStringLiteral("SYSDBA");
 
-bool IsSysdba() { return MainConnector.User == SYSDBA; }
-
 // The flags read from the row that the general rights do not include, with
 // their columns, in the order of the select.
 const std::pair<const char*, bool*> RowFlags[] = {
@@ -116,7 +114,7 @@ void LoadUserRights()
     for (const auto& [column, flag] : RowFlags)
         *flag = false;
     for (const auto& [column, flag] : GeneralRights)
-        *flag = IsSysdba();
+        *flag = LoggedInAsSYSDBA();
 
     QStringList columns;
     for (const auto& [column, flag] : GeneralRights)
@@ -133,7 +131,7 @@ void LoadUserRights()
         };
         for (const auto& [column, flag] : RowFlags)
             *flag = on(column);
-        if (!IsSysdba())
+        if (!LoggedInAsSYSDBA())
             for (const auto& [column, flag] : GeneralRights)
                 *flag = on(column);
     }
@@ -190,7 +188,7 @@ void SetVisibilityFilters(const QList<TUserRight>& rows)
 
 void EnsureSysdbaRow()
 {
-    if (!IsSysdba())
+    if (!LoggedInAsSYSDBA())
         return;
     IBQuery* q = ModuleQuery({QStringLiteral("select    "), QStringLiteral("  count(*)"),
                               QStringLiteral("from  T_UR00001 A"), QStringLiteral("where A.SYSUSR = 'SYSDBA'")});

@@ -51,8 +51,6 @@ namespace {
 const QString Mandat = QStringLiteral("MANDAT");
 const QString Mdtext = QStringLiteral("MDTEXT");
 
-bool IsSysdba() { return MainConnector.User == QLatin1String("SYSDBA"); }
-
 IBTable* Tenants() { return DB_Interbase_Form->T_ST00001; }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
@@ -244,7 +242,7 @@ void TDB_MANDAT_Form::FormCreate()
     IBTable* tenants = Tenants();
     tenants->Close();
     tenants->Filtered = false;
-    if (!IsSysdba()) {
+    if (!LoggedInAsSYSDBA()) {
         tenants->Filter = QStringLiteral(
             "MANDAT in (select distinct MANDAT from T_UR00005 A where A.SYSUSR = user and A.RIGHTO <> 'None')");
         tenants->Filtered = true;
@@ -263,7 +261,7 @@ void TDB_MANDAT_Form::FormCreate()
     TGlobal_Layout_Form::SetColumnCaption(Grid1);
     FocusCurrentRow();
 
-    const bool sysdba = IsSysdba();
+    const bool sysdba = LoggedInAsSYSDBA();
     for (QPushButton* b : {ButtonNew, ButtonEdit, ButtonDelete})
         b->setVisible(sysdba);
     ButtonImport->setVisible(sysdba && tenants->IsEmpty());
@@ -423,7 +421,7 @@ void TDB_MANDAT_Form::ButtonImportClick()
     IBTable* tenants = Tenants();
     Global_DBFunctions_Form->IBOpenTable(tenants);
     tenants->FetchAll();
-    ButtonImport->setVisible(IsSysdba() && tenants->IsEmpty());
+    ButtonImport->setVisible(LoggedInAsSYSDBA() && tenants->IsEmpty());
 }
 
 void TDB_MANDAT_Form::PopupEditFieldsClick() { Services::ViewTools().EditViewFields(Grid1); }
@@ -435,7 +433,7 @@ void TDB_MANDAT_Form::Grid1MANDATViewKeyDown(QKeyEvent* event, bool& handled)
     handled = true;
     if (IsEnter(event))
         BitBtnOK->click();
-    else if (event->key() == Qt::Key_Delete && IsSysdba())
+    else if (event->key() == Qt::Key_Delete && LoggedInAsSYSDBA())
         ButtonDelete->click();
     else
         handled = false;
@@ -443,7 +441,7 @@ void TDB_MANDAT_Form::Grid1MANDATViewKeyDown(QKeyEvent* event, bool& handled)
 
 void TDB_MANDAT_Form::FormKeyDown(QKeyEvent* event)
 {
-    const bool sysdba = IsSysdba();
+    const bool sysdba = LoggedInAsSYSDBA();
     switch (event->key()) {
     case Qt::Key_Escape: BitBtnCancel->click(); break;
     case Qt::Key_F8: BitBtnOK->click(); break;

@@ -25,7 +25,6 @@ namespace {
 const QString None = QStringLiteral("None");
 const QString Read = QStringLiteral("Read");
 const QString ReadWrite = QStringLiteral("ReadWrite");
-const QString Sysdba = QStringLiteral("SYSDBA");
 
 // The general rights that SYSDBA always holds, and the module flags.
 const QStringList GeneralRights = {"RIGEXP", "RIGVER", "RIGEMA"};
@@ -37,7 +36,6 @@ QStringList FlagColumns()
     return QStringList{"ISACTI", "INFREC", "INFSEN", "ACCEPT"} + GeneralRights + ModuleFlags;
 }
 
-bool IsSysdba(const QString& user) { return user.compare(Sysdba, Qt::CaseInsensitive) == 0; }
 
 IBTransaction* MainTransaction() { return MainConnector.Transaction; }
 
@@ -155,9 +153,9 @@ TAccountRights::TAccountRights(const QString& iAccount, QObject* parent) : QObje
 
 TAccountRights::~TAccountRights() = default;
 
-bool TAccountRights::AccountIsSysdba() const { return IsSysdba(m_account); }
+bool TAccountRights::AccountIsSysdba() const { return IsSYSDBA(m_account); }
 
-bool TAccountRights::MayChangeRights() { return IsSysdba(MainConnector.User); }
+bool TAccountRights::MayChangeRights() { return IsSYSDBA(MainConnector.User); }
 
 void TAccountRights::CheckMayChangeRights()
 {

@@ -30,7 +30,6 @@ const QString Sysusr = QStringLiteral("SYSUSR");
 
 IBTable* Users() { return DB_Interbase_Form->T_UR00001; }
 
-bool IsSysdba() { return MainConnector.User.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
@@ -134,7 +133,7 @@ void TUR_MasterData_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
 
 void TUR_MasterData_Form::NewUser()
 {
-    if (!IsSysdba())
+    if (!LoggedInAsSYSDBA())
         return;
     Services::UserEditor().ShowUserEdit(QString());
     if (LastDialogResult != DialogResult::OK)

@@ -149,7 +149,6 @@ void CreateUserListFields(TMemTable* iList)
 
 IBSecurityService* MainSecurityService() { return qobject_cast<IBSecurityService*>(MainConnector.Security); }
 
-bool UserListIsSysdba() { return IBAccountName(MainConnector.User) == Sysdba; }
 
 void PrepareUserTable()
 {
@@ -214,7 +213,7 @@ void SyncUserTable(TDataSet* iList, bool iNotice)
 {
     TDataSet* users = UserTable.data();
     IBSecurityService* security = MainSecurityService();
-    if (MainConnector.Embedded || !UserListIsSysdba() || !users || !security)
+    if (MainConnector.Embedded || !LoggedInAsSYSDBA() || !users || !security)
         return;
     {
         TWaitCursor wait;
@@ -301,7 +300,7 @@ bool DeleteUserAccount(const QString& iName)
         return false;
     }
     MainConnector.EditUser = iName;
-    if (IBAccountName(iName) == Sysdba) {
+    if (IsSYSDBA(iName)) {
         ShowMessage(TranslateText(QStringLiteral("\"SYSDBA\" kann nicht gelöscht werden.")));
         return false;
     }

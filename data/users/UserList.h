@@ -35,9 +35,6 @@ void CreateUserListFields(TMemTable* iList);
 // The main connection's security service; null when none is bound.
 IBSecurityService* MainSecurityService();
 
-// The logged-in user is the server's administrator.
-bool UserListIsSysdba();
-
 // When UserTable is set: closed, made writable, its filter switched off and
 // opened again with every row.
 void PrepareUserTable();

@@ -182,17 +182,12 @@ TCatalogueMarks CatalogueMarks(const QString& name)
     return {Yes, QString(), QString(), Yes, No, No};
 }
 
-bool IsSysdbaAccount(const QString& account)
-{
-    return account.trimmed().compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0;
-}
-
-bool MayChangePrivileges() { return IsSysdbaAccount(MainConnector.User); }
+bool MayChangePrivileges() { return IsSYSDBA(MainConnector.User); }
 
 void ApplyTablePrivileges(IBTransaction* tr, const QString& account, const QString& table, bool all,
                           const TTablePrivileges& privileges)
 {
-    if (IsSysdbaAccount(account))
+    if (IsSYSDBA(account))
         return;
     CheckMayChangePrivileges();
     const QString on = QStringLiteral(" on ") + IBQuotedIdentifier(table.trimmed());
@@ -210,7 +205,7 @@ void ApplyTablePrivileges(IBTransaction* tr, const QString& account, const QStri
 
 void ApplyProcedurePrivilege(IBTransaction* tr, const QString& account, const QString& procedure, bool execute)
 {
-    if (IsSysdbaAccount(account))
+    if (IsSYSDBA(account))
         return;
     CheckMayChangePrivileges();
     const QString on = QStringLiteral(" execute on procedure ") + IBQuotedIdentifier(procedure.trimmed());
@@ -267,7 +262,7 @@ TUserPrivileges::TUserPrivileges(QObject* parent) : QObject(parent)
 
 TUserPrivileges::~TUserPrivileges() = default;
 
-bool TUserPrivileges::Editable() const { return !IsSysdbaAccount(iActiveUserName) && MayChangePrivileges(); }
+bool TUserPrivileges::Editable() const { return !IsSYSDBA(iActiveUserName) && MayChangePrivileges(); }
 
 void TUserPrivileges::Load(const QString& account)
 {
@@ -336,7 +331,7 @@ void TUserPrivileges::TablesBeforePost(TDataSet* dataSet)
 void TUserPrivileges::ProceduresBeforePost(TDataSet* dataSet)
 {
     const QString item = std::exchange(Item, QString());
-    if (item != Execute || IsSysdbaAccount(iActiveUserName))
+    if (item != Execute || IsSYSDBA(iActiveUserName))
         return;
     ApplyProcedurePrivilege(Transaction, iActiveUserName, dataSet->FieldByName(ProcedureName)->AsString(),
                             dataSet->FieldByName(Execute)->AsString() == Yes);
@@ -344,7 +339,7 @@ void TUserPrivileges::ProceduresBeforePost(TDataSet* dataSet)
 
 void TUserPrivileges::ApplyPreset(TPrivilegePreset preset)
 {
-    if (IsSysdbaAccount(iActiveUserName))
+    if (IsSYSDBA(iActiveUserName))
         return;
     CheckMayChangePrivileges();
     {

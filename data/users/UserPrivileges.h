@@ -59,8 +59,6 @@ struct TCatalogueMarks {
 };
 TCatalogueMarks CatalogueMarks(const QString& name);
 
-// Whether the account is the administrator (whose privileges never change).
-bool IsSysdbaAccount(const QString& account);
 // Whether the logged-in user may change privileges: SYSDBA only.
 bool MayChangePrivileges();
 

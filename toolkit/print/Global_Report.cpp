@@ -60,7 +60,6 @@ QString RpTable(int n)
 // The order in which a report's rows are removed and renamed.
 const int RemoveOrder[] = {1, 5, 6, 3, 4, 2};
 
-bool IsSysdbaUser() { return MainConnector.User.compare(QStringLiteral("SYSDBA"), Qt::CaseInsensitive) == 0; }
 bool SameUser(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
 IBTransaction* MainTransaction()
@@ -115,7 +114,7 @@ void SelectRows(IBSQL& q, int table, const QString& columns, const QVariantMap& 
 bool CheckCreator(const QString& fornam, const QString& report)
 {
     TReportInfo info;
-    if (IsSysdbaUser() || !FindReport(fornam, report, &info) || SameUser(info.SYSUSR, MainConnector.User))
+    if (LoggedInAsSYSDBA() || !FindReport(fornam, report, &info) || SameUser(info.SYSUSR, MainConnector.User))
         return true;
     ShowMessage(TranslateFormat(QStringLiteral("Bericht \"%s\" wurde von \"%s\" angelegt."), {report, info.SYSUSR}));
     return false;
@@ -337,12 +336,12 @@ QList<TReportInfo> ListReports(const QString& iFORNAM)
     IBSQL q(MainTransaction());
     QString sql = QStringLiteral("select REPORT, SYSUSR, PRIVAT from %1 where MANDAT = :MANDAT and FORNAM = :FORNAM")
                       .arg(RpTable(1));
-    if (!IsSysdbaUser())
+    if (!LoggedInAsSYSDBA())
         sql += QStringLiteral(" and (SYSUSR = :SYSUSR or PRIVAT = 'F')");
     q.SetSQL(sql + QStringLiteral(" order by REPORT"));
     q.SetParam(QStringLiteral("MANDAT"), CurrentMANDAT);
     q.SetParam(QStringLiteral("FORNAM"), iFORNAM);
-    if (!IsSysdbaUser())
+    if (!LoggedInAsSYSDBA())
         q.SetParam(QStringLiteral("SYSUSR"), MainConnector.User);
     q.ExecQuery();
     QList<TReportInfo> out;
@@ -458,7 +457,7 @@ bool RenameReport(const QString& iFORNAM, const QString& iREPORT, const QString&
         if (FindReport(iFORNAM, iNewREPORT, &other)) {
             // Another user's report names its creator; the user's own (or any
             // for SYSDBA) would meet the unique keys half way.
-            if (!IsSysdbaUser() && !SameUser(other.SYSUSR, MainConnector.User))
+            if (!LoggedInAsSYSDBA() && !SameUser(other.SYSUSR, MainConnector.User))
                 ShowMessage(TranslateFormat(QStringLiteral("Bericht bereits von \"%s\" angelegt."), {other.SYSUSR}));
             else
                 ShowMessage(TranslateFormat(QStringLiteral("Bericht \"%s\" existiert bereits."), {iNewREPORT}));
