@@ -16,6 +16,8 @@
 #include "core/services/CatalogueService.h"
 #include "core/services/RightsService.h"
 #include "core/services/UserEditorService.h"
+#include "core/services/MailAccountDialogService.h"
+#include "core/services/RightsEditorService.h"
 #include "core/services/Services.h"
 #include "data/connection/DB_Catalogue.h"
 #include "data/tenant/DB_MANDAT.h"
@@ -147,8 +149,11 @@ void TestDataStartup::connectorsAreBoundToTheModulesComponents()
     QCOMPARE(ServerConnector.RegistrySection, QString("Database\\Server"));
     // The rights list builds the visibility conditions through the rights unit.
     QVERIFY(DB_Interbase_Form->BuildVisibilityFilters);
-    // The user editor is the data subsystem's own, no longer the stand-in.
+    // The user editor, the rights windows and the mail account dialog are
+    // the data subsystem's own, no longer the stand-ins.
     QVERIFY(!dynamic_cast<UserEditorStandIn*>(&Services::UserEditor()));
+    QVERIFY(!dynamic_cast<RightsEditorStandIn*>(&Services::RightsEditor()));
+    QVERIFY(!dynamic_cast<MailAccountDialogStandIn*>(&Services::MailAccountDialog()));
 
     // The references do not outlive the modules.
     FreeServiceModules();
