@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QToolBar>
 
 #include <stdexcept>
 
@@ -33,6 +34,34 @@ const QStringList& HTMLFontSizes()
 }
 
 QString HTMLDefaultFontSize() { return QStringLiteral("2"); }
+
+namespace {
+QComboBox* AddHTMLList(QToolBar* iBar, const QString& iName, const QString& iCaption, const QStringList& iItems,
+                       const QString& iFirst)
+{
+    auto* list = new QComboBox(iBar);
+    list->setObjectName(iName);
+    list->setToolTip(iCaption);
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->addItems(iItems);
+    list->setEditText(iFirst);
+    iBar->addWidget(list);
+    return list;
+}
+} // namespace
+
+QComboBox* AddHTMLFontList(QToolBar* iBar, const QString& iName)
+{
+    QComboBox* list = AddHTMLList(iBar, iName, QStringLiteral("Zeichensatz"), HTMLFontNames(), HTMLDefaultFontName());
+    list->setMinimumContentsLength(22);
+    return list;
+}
+
+QComboBox* AddHTMLSizeList(QToolBar* iBar, const QString& iName)
+{
+    return AddHTMLList(iBar, iName, QStringLiteral("Grösse"), HTMLFontSizes(), HTMLDefaultFontSize());
+}
 
 void HTMLCommand(THTMLBrowser* iBrowser, const QString& iCommand, bool iShowUI)
 {

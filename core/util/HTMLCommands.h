@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QToolBar;
 class QWidget;
 class THTMLBrowser;
 
@@ -16,6 +17,10 @@ QString HTMLDefaultFontName();
 // The items of the size list "Grösse" ("1" to "7") and the one shown first.
 const QStringList& HTMLFontSizes();
 QString HTMLDefaultFontSize();
+// The editable list "Zeichensatz" or "Grösse" of a tool bar, named and
+// filled, showing the first choice, added to the bar.
+QComboBox* AddHTMLFontList(QToolBar* iBar, const QString& iName);
+QComboBox* AddHTMLSizeList(QToolBar* iBar, const QString& iName);
 
 // Runs a command without a value ("Bold", "JustifyLeft" ...); throws a
 // std::runtime_error with a German message when the document refuses it.

@@ -39,14 +39,6 @@ QStringList FlagColumns()
 
 IBTransaction* MainTransaction() { return MainConnector.Transaction; }
 
-// The hourglass while the rights are read.
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
 IBTable* MakeTable(QObject* parent, const QString& name, const QString& index)
 {
     auto* table = new IBTable(parent);
@@ -282,6 +274,27 @@ void TAccountRights::ReplaceRows(const QString& iDelete, const QVariantMap& iKey
     unit.Commit();
 }
 
+void TAccountRights::StoreRight(IBTable* iTable, const QString& iDelete, const QVariantMap& iKey,
+                                const QString& iInsert, const QVariantMap& iRow,
+                                void (TAccountRights::*iShowStored)())
+{
+    try {
+        if (!Global_DBFunctions_Form->IBCheckWrite(iTable, false))
+            throw EIBError(TranslateText(QStringLiteral("Sie haben keine Berechtigung.")));
+        ReplaceRows(iDelete, iKey, iInsert, iRow);
+    } catch (const std::exception& e) {
+        const EIBError error = StoreError(e);
+        try {
+            (this->*iShowStored)();
+        } catch (const std::exception&) {
+            // The message says what went wrong first.
+        }
+        throw error;
+    }
+    iTable->Close();
+    iTable->Open();
+}
+
 void TAccountRights::StoreDateRight()
 {
     CheckMayChangeRights();
@@ -291,26 +304,12 @@ void TAccountRights::StoreDateRight()
     QVariantMap row = key;
     row.insert(QStringLiteral("RIGHTO"), Text(dxMemDate, QStringLiteral("RIGHTO")));
     row.insert(QStringLiteral("RIGHFR"), Text(dxMemDate, QStringLiteral("RIGHFR")));
-    try {
-        if (!Global_DBFunctions_Form->IBCheckWrite(T_UR00002, false))
-            throw EIBError(TranslateText(QStringLiteral("Sie haben keine Berechtigung.")));
-        ReplaceRows(QStringLiteral("delete from T_UR00002 "
-                                   "where MANDAT = :MANDAT and SYSUSR = :SYSUSR and DESUSR = :DESUSR"),
-                    key,
-                    QStringLiteral("insert into T_UR00002 (MANDAT, SYSUSR, DESUSR, RIGHTO, RIGHFR) "
-                                   "values (:MANDAT, :SYSUSR, :DESUSR, :RIGHTO, :RIGHFR)"),
-                    row);
-    } catch (const std::exception& e) {
-        const EIBError error = StoreError(e);
-        try {
-            ShowStoredDateRight();
-        } catch (const std::exception&) {
-            // The message says what went wrong first.
-        }
-        throw error;
-    }
-    T_UR00002->Close();
-    T_UR00002->Open();
+    StoreRight(T_UR00002,
+               QStringLiteral("delete from T_UR00002 where MANDAT = :MANDAT and SYSUSR = :SYSUSR and DESUSR = :DESUSR"),
+               key,
+               QStringLiteral("insert into T_UR00002 (MANDAT, SYSUSR, DESUSR, RIGHTO, RIGHFR) "
+                              "values (:MANDAT, :SYSUSR, :DESUSR, :RIGHTO, :RIGHFR)"),
+               row, &TAccountRights::ShowStoredDateRight);
 }
 
 void TAccountRights::StoreTenantRight()
@@ -322,23 +321,9 @@ void TAccountRights::StoreTenantRight()
                     {QStringLiteral("SYSUSR"), m_account}};
     QVariantMap row = key;
     row.insert(QStringLiteral("RIGHTO"), Text(dxMemMandat, QStringLiteral("RIGHTO")));
-    try {
-        if (!Global_DBFunctions_Form->IBCheckWrite(T_UR00005, false))
-            throw EIBError(TranslateText(QStringLiteral("Sie haben keine Berechtigung.")));
-        ReplaceRows(QStringLiteral("delete from T_UR00005 where MANDAT = :MANDAT and SYSUSR = :SYSUSR"), key,
-                    QStringLiteral("insert into T_UR00005 (MANDAT, SYSUSR, RIGHTO) values (:MANDAT, :SYSUSR, :RIGHTO)"),
-                    row);
-    } catch (const std::exception& e) {
-        const EIBError error = StoreError(e);
-        try {
-            ShowStoredTenantRight();
-        } catch (const std::exception&) {
-            // The message says what went wrong first.
-        }
-        throw error;
-    }
-    T_UR00005->Close();
-    T_UR00005->Open();
+    StoreRight(T_UR00005, QStringLiteral("delete from T_UR00005 where MANDAT = :MANDAT and SYSUSR = :SYSUSR"), key,
+               QStringLiteral("insert into T_UR00005 (MANDAT, SYSUSR, RIGHTO) values (:MANDAT, :SYSUSR, :RIGHTO)"),
+               row, &TAccountRights::ShowStoredTenantRight);
 }
 
 void TAccountRights::ShowStoredDateRight()

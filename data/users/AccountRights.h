@@ -83,6 +83,11 @@ private:
     // message raised.
     static void ReplaceRows(const QString& iDelete, const QVariantMap& iKey, const QString& iInsert,
                             const QVariantMap& iRow);
+    // A right written as ReplaceRows does it when the user may write the
+    // table; on an error the memory row shows the stored right again
+    // (iShowStored) and the error goes on; the table is read again after.
+    void StoreRight(IBTable* iTable, const QString& iDelete, const QVariantMap& iKey, const QString& iInsert,
+                    const QVariantMap& iRow, void (TAccountRights::*iShowStored)());
     // Reads the table again and puts the stored right of the current memory
     // row back into it.
     void ShowStoredDateRight();

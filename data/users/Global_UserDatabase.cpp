@@ -1,4 +1,5 @@
 #include "data/users/Global_UserDatabase.h"
+#include "platform/forms/Forms.h"
 #include "platform/forms/Guard.h"
 
 #include "core/language/Global_Language.h"
@@ -198,10 +199,7 @@ void TGlobal_UserDatabase_Form::ShowFind()
 void TGlobal_UserDatabase_Form::ApplyPreset(kc::data::TPrivilegePreset iPreset)
 {
     // Every row is a statement or more and a commit: some seconds in all.
-    struct TWaitCursor {
-        TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    } wait;
+    TWaitCursor wait;
     m_privileges->ApplyPreset(iPreset);
 }
 

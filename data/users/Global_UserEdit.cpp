@@ -1,4 +1,5 @@
 #include "data/users/Global_UserEdit.h"
+#include "platform/forms/Forms.h"
 #include "platform/forms/Guard.h"
 
 #include "core/app/Start.h"
@@ -50,24 +51,6 @@ namespace {
 
 const QString SYSDBA = QStringLiteral("SYSDBA");
 const QString CRLF2 = QStringLiteral("\r\n\r\n");
-
-// The hourglass while OK works; given back before a message is shown.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { Release(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-    void Release()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
 
 TWaitCursor* g_waitCursor = nullptr;
 
@@ -367,23 +350,8 @@ void TGlobal_UserEdit_Form::BuildHTMLToolBar(QWidget* page)
     AddTool(format, nullptr, QStringLiteral("Nummerierung"), command(QStringLiteral("InsertOrderedList")));
 
     ToolBarHTML->addSeparator();
-    HTMLFont = new QComboBox(ToolBarHTML);
-    HTMLFont->setObjectName(QStringLiteral("HTMLFont"));
-    HTMLFont->setToolTip(QStringLiteral("Zeichensatz"));
-    HTMLFont->setEditable(true);
-    HTMLFont->setInsertPolicy(QComboBox::NoInsert);
-    HTMLFont->addItems(HTMLFontNames());
-    HTMLFont->setEditText(HTMLDefaultFontName());
-    HTMLFont->setMinimumContentsLength(22);
-    ToolBarHTML->addWidget(HTMLFont);
-    HTMLSize = new QComboBox(ToolBarHTML);
-    HTMLSize->setObjectName(QStringLiteral("HTMLSize"));
-    HTMLSize->setToolTip(QStringLiteral("Grösse"));
-    HTMLSize->setEditable(true);
-    HTMLSize->setInsertPolicy(QComboBox::NoInsert);
-    HTMLSize->addItems(HTMLFontSizes());
-    HTMLSize->setEditText(HTMLDefaultFontSize());
-    ToolBarHTML->addWidget(HTMLSize);
+    HTMLFont = AddHTMLFontList(ToolBarHTML, QStringLiteral("HTMLFont"));
+    HTMLSize = AddHTMLSizeList(ToolBarHTML, QStringLiteral("HTMLSize"));
     connect(HTMLFont, &QComboBox::activated, this, Guarded([this](int index) {
         if (WebBrowser)
             HTMLListChange(WebBrowser, HTMLFont, index, QStringLiteral("FontName"));

@@ -69,18 +69,6 @@ QString NumberProcedure(const QString& table)
     return name + QLatin1Char('N');
 }
 
-// Enables the data set's controls again however the block is left.
-class TControlsOff {
-public:
-    explicit TControlsOff(TDataSet* ds) : m_ds(ds) { m_ds->DisableControls(); }
-    ~TControlsOff() { m_ds->EnableControls(); }
-    TControlsOff(const TControlsOff&) = delete;
-    TControlsOff& operator=(const TControlsOff&) = delete;
-
-private:
-    TDataSet* m_ds;
-};
-
 } // namespace
 
 QString PlaceholderPassword() { return QStringLiteral("wibwobwibwob5728164930"); }

@@ -27,15 +27,6 @@ const QString Lasnam = QStringLiteral("LASNAM");
 const QString Emaadr = QStringLiteral("EMAADR");
 const QString Emadir = QStringLiteral("EMADIR");
 
-// The hourglass while a block runs, also when it fails.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
 // The security service is deactivated when the block ends, also when it fails.
 class TActiveService {
 public:
@@ -46,18 +37,6 @@ public:
 
 private:
     IBSecurityService* m_service;
-};
-
-// The dataset's controls are disabled while the block runs.
-class TControlsOff {
-public:
-    explicit TControlsOff(TDataSet* dataSet) : m_dataSet(dataSet) { m_dataSet->DisableControls(); }
-    ~TControlsOff() { m_dataSet->EnableControls(); }
-    TControlsOff(const TControlsOff&) = delete;
-    TControlsOff& operator=(const TControlsOff&) = delete;
-
-private:
-    TDataSet* m_dataSet;
 };
 
 struct TMailSettings {

@@ -115,18 +115,6 @@ std::optional<bool> PresetProcedureRow(TPrivilegePreset preset, const QString& n
     return preset == TPrivilegePreset::Write && !ContainsAny(name, {"P_ST", "P_SY", "P_UR"});
 }
 
-// Controls disabled for the scope.
-class TControlsOff {
-public:
-    explicit TControlsOff(TDataSet* dataSet) : m_dataSet(dataSet) { m_dataSet->DisableControls(); }
-    ~TControlsOff() { m_dataSet->EnableControls(); }
-    TControlsOff(const TControlsOff&) = delete;
-    TControlsOff& operator=(const TControlsOff&) = delete;
-
-private:
-    TDataSet* m_dataSet;
-};
-
 void RunStatements(IBTransaction* tr, const QStringList& statements)
 {
     for (const QString& sql : statements)

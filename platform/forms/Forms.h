@@ -28,6 +28,25 @@ constexpr int Skip = 4;
 bool RunCloseProtocol(QCloseEvent* event, const std::function<void(bool&)>& closeQuery,
                       const std::function<void()>& closeHandler);
 
+// The hourglass while a block runs, given back when the block ends, or
+// earlier by Release (before a message is shown).
+class TWaitCursor {
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { Release(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+    void Release()
+    {
+        if (m_on)
+            QApplication::restoreOverrideCursor();
+        m_on = false;
+    }
+
+private:
+    bool m_on = true;
+};
+
 class TForm : public QWidget {
     Q_OBJECT
 public:

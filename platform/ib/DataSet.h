@@ -296,6 +296,19 @@ private:
 
 // The link between a dataset and the views and editors that show it (the
 // "_Data" sources of the data modules).
+// The dataset's controls disabled while a block runs, enabled again however
+// the block is left.
+class TControlsOff {
+public:
+    explicit TControlsOff(TDataSet* dataSet) : m_dataSet(dataSet) { m_dataSet->DisableControls(); }
+    ~TControlsOff() { m_dataSet->EnableControls(); }
+    TControlsOff(const TControlsOff&) = delete;
+    TControlsOff& operator=(const TControlsOff&) = delete;
+
+private:
+    TDataSet* m_dataSet;
+};
+
 class TDataSource : public QObject {
     Q_OBJECT
 public:

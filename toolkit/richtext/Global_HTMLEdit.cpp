@@ -215,23 +215,8 @@ void TGlobal_HTMLEdit_Form::BuildBrowserPage()
 
     QMenu* format = AddMenu(ToolBarBrowser, QStringLiteral("BrowserFormat"), QStringLiteral("Format"));
     ToolBarBrowser->addSeparator();
-    BrowserFont = new QComboBox(ToolBarBrowser);
-    BrowserFont->setObjectName(QStringLiteral("BrowserFont"));
-    BrowserFont->setToolTip(QStringLiteral("Zeichensatz"));
-    BrowserFont->setEditable(true);
-    BrowserFont->setInsertPolicy(QComboBox::NoInsert);
-    BrowserFont->addItems(HTMLFontNames());
-    BrowserFont->setEditText(HTMLDefaultFontName());
-    BrowserFont->setMinimumContentsLength(22);
-    ToolBarBrowser->addWidget(BrowserFont);
-    BrowserSize = new QComboBox(ToolBarBrowser);
-    BrowserSize->setObjectName(QStringLiteral("BrowserSize"));
-    BrowserSize->setToolTip(QStringLiteral("Grösse"));
-    BrowserSize->setEditable(true);
-    BrowserSize->setInsertPolicy(QComboBox::NoInsert);
-    BrowserSize->addItems(HTMLFontSizes());
-    BrowserSize->setEditText(HTMLDefaultFontSize());
-    ToolBarBrowser->addWidget(BrowserSize);
+    BrowserFont = AddHTMLFontList(ToolBarBrowser, QStringLiteral("BrowserFont"));
+    BrowserSize = AddHTMLSizeList(ToolBarBrowser, QStringLiteral("BrowserSize"));
     connect(BrowserFont, &QComboBox::activated, this,
             Guarded([this](int index) { BrowserListChange(BrowserFont, index, QStringLiteral("FontName")); }));
     connect(BrowserSize, &QComboBox::activated, this,
