@@ -2,6 +2,7 @@
 // by the cut-off date, the question naming the counts, a failure midway that
 // deletes nothing, the kinds this database cannot reorganise, the refusals,
 // and the main window opening it by its key.
+#include "data/support/DataTestSupport.h"
 #include "support/DbFixture.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
@@ -27,16 +28,8 @@ namespace {
 
 using Keys = QList<int>;
 
-void Exec(IBTransaction* tr, const QString& sql)
-{
-    IBSQL::Exec(tr, sql);
-    tr->CommitRetaining();
-}
-
-bool TableExists(IBTransaction* tr, const QString& table)
-{
-    return IBSQL::SelectValue(tr, "select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :T", {{"T", table}}).isValid();
-}
+using KcData::Exec;
+using KcData::TableExists;
 
 Keys Remaining(IBTransaction* tr, const QString& sql)
 {

@@ -73,6 +73,15 @@ inline void Exec(IBTransaction* tr, const QString& sql, const QVariantMap& param
     tr->CommitRetaining();
 }
 
+// Whether the database holds the table (the delivered database lacks those
+// of the subsystems that have not landed yet).
+inline bool TableExists(IBTransaction* tr, const QString& table)
+{
+    return IBSQL::SelectValue(tr, QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :T"),
+                              {{QStringLiteral("T"), table}})
+        .isValid();
+}
+
 // A user of the test server for the length of a test, dropped at its end.
 // Names are unique (the server's users are shared by all test processes).
 class ServerUser {
