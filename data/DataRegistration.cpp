@@ -22,6 +22,9 @@
 #include "data/connection/Global_IBLoginCrypt.h"
 #include "data/connection/Global_IBSettings.h"
 #include "data/reorganize/SY_Reorganize.h"
+#include "data/exchange/Global_IBExportImport.h"
+#include "core/services/ImportService.h"
+#include <QCheckBox>
 #include "data/users/Global_UserEdit.h"
 #include "data/users/UR_MasterData.h"
 #include "data/users/Global_MailAccount.h"
@@ -107,6 +110,18 @@ public:
     }
 };
 
+// The tenant dialog's import: the export/import window made without being
+// shown, told to keep the program running, its import run, and gone again.
+class DataImport : public ImportService {
+public:
+    void ImportDatabase() override
+    {
+        TGlobal_IBExportImport_Form form;
+        form.CheckNoRestart->setChecked(true);
+        form.ButtonImportClick();
+    }
+};
+
 } // namespace
 
 void RegisterDataSubsystem()
@@ -131,6 +146,7 @@ void RegisterDataSubsystem()
         return DB_Events_Form;
     });
     RegisterWorkingWindow(QStringLiteral("SY_Reorganize"), [] { return new TSY_Reorganize_Form; });
+    RegisterWorkingWindow(QStringLiteral("Global_IBExportImport"), [] { return new TGlobal_IBExportImport_Form; });
     RegisterWorkingWindow(QStringLiteral("FM_Setup"), CreateSetupForm);
     Services::Install(std::make_unique<DataLogin>());
     Services::Install(std::make_unique<DataCatalogue>());
@@ -139,6 +155,7 @@ void RegisterDataSubsystem()
     Services::Install(std::make_unique<DataUserEditor>());
     Services::Install(std::make_unique<DataRightsEditor>());
     Services::Install(std::make_unique<DataMailAccountDialog>());
+    Services::Install(std::make_unique<DataImport>());
     RegisterWorkingWindow(QStringLiteral("UR_MasterData"), [] { return new TUR_MasterData_Form; });
     RegisterWorkingWindow(QStringLiteral("Global_User"), [] { return new TGlobal_User_Form; });
 }

@@ -1070,3 +1070,16 @@ const bool SettingsLinked = [] {
 }();
 
 } // namespace
+
+void QuitProgramLater()
+{
+    QuitRequested = true;
+    if (Start_Form)
+        QMetaObject::invokeMethod(
+            Start_Form,
+            [] {
+                if (Start_Form)
+                    Start_Form->QuitApplication(true);
+            },
+            Qt::QueuedConnection);
+}

@@ -177,3 +177,8 @@ private:
     QList<QWidget*> m_statusPanels;
     bool m_quitting = false;
 };
+
+// Ends the program as through its own quit, once the window that asks has
+// returned to the event loop (a window must not be released inside its own
+// handler); the start-up stops at its next test of the request.
+void QuitProgramLater();

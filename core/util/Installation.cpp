@@ -46,6 +46,10 @@ QString InstallationValue(const QString& key, const QString& defaultValue)
 QString InstallationAdminPassword() { return InstallationValue(QStringLiteral("AdminPassword"), QStringLiteral("plumtrees")); }
 QString InstallationPasswordPrefix() { return InstallationValue(QStringLiteral("PasswordPrefix"), QStringLiteral("Qz4")); }
 QString InstallationPasswordSuffix() { return InstallationValue(QStringLiteral("PasswordSuffix"), QStringLiteral("Hx2")); }
+QString InstallationImportUserPassword()
+{
+    return InstallationValue(QStringLiteral("ImportUserPassword"), QStringLiteral("wibwobwibwob5728164930"));
+}
 QString InstallationPasswordKey()
 {
     return InstallationValue(QStringLiteral("PasswordKey"), QStringLiteral("Tq#7mW!x2Rb%Kd8(Lp]3Vn*Fh9^Gs4~Yc6>Nz1+e"));

@@ -21,3 +21,5 @@ QString InstallationAdminPassword();   // "AdminPassword"
 QString InstallationPasswordPrefix();  // "PasswordPrefix"
 QString InstallationPasswordSuffix();  // "PasswordSuffix"
 QString InstallationPasswordKey();     // "PasswordKey", 40 characters
+// The password of the users a database import creates ("ImportUserPassword").
+QString InstallationImportUserPassword();

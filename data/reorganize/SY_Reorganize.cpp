@@ -58,12 +58,7 @@ TSY_Reorganize_Form::TSY_Reorganize_Form(QWidget* parent) : TForm(parent)
     resize(600, 620);
 
     auto* main = new QVBoxLayout(this);
-    LabelHeader = new QLabel(this);
-    LabelHeader->setObjectName(QStringLiteral("LabelHeader"));
-    LabelHeader->setAlignment(Qt::AlignCenter);
-    QFont bold = LabelHeader->font();
-    bold.setBold(true);
-    LabelHeader->setFont(bold);
+    LabelHeader = MakeHeaderLabel(this);
     main->addWidget(LabelHeader);
 
     ScrollBox = new QScrollArea(this);

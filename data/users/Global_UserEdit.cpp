@@ -94,21 +94,6 @@ private:
     IBSecurityService* m_s;
 };
 
-// The program ends as through its own quit, once this dialog is gone; the
-// start-up stops at its next test of the request.
-void EndProgram()
-{
-    QuitRequested = true;
-    if (Start_Form)
-        QMetaObject::invokeMethod(
-            Start_Form,
-            [] {
-                if (Start_Form)
-                    Start_Form->QuitApplication(true);
-            },
-            Qt::QueuedConnection);
-}
-
 // A tool bar button with a drop-down menu.
 QMenu* AddMenu(QToolBar* bar, const QString& name, const QString& caption)
 {
@@ -727,7 +712,7 @@ bool TGlobal_UserEdit_Form::ModifyUser()
         MainConnector.Pass = EditPass1->text();
         ReleaseWaitCursor();
         ShowMessage(TranslateText(QStringLiteral("Sie haben Ihr Passwort geändert, bitte melden Sie sich neu an.")));
-        EndProgram();
+        QuitProgramLater();
         LastDialogResult = DialogResult::Cancelled;
     }
     return true;

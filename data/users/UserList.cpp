@@ -27,18 +27,6 @@ const QString Lasnam = QStringLiteral("LASNAM");
 const QString Emaadr = QStringLiteral("EMAADR");
 const QString Emadir = QStringLiteral("EMADIR");
 
-// The security service is deactivated when the block ends, also when it fails.
-class TActiveService {
-public:
-    explicit TActiveService(IBSecurityService* service) : m_service(service) { m_service->Activate(); }
-    ~TActiveService() { m_service->Deactivate(); }
-    TActiveService(const TActiveService&) = delete;
-    TActiveService& operator=(const TActiveService&) = delete;
-
-private:
-    IBSecurityService* m_service;
-};
-
 struct TMailSettings {
     QVariant Address;
     QVariant Directory;
@@ -157,7 +145,7 @@ void LoadUserList(TMemTable* iList)
     try {
         if (!security)
             throw EIBError(TranslateText(QStringLiteral("Die Benutzerverwaltung des Datenbankservers ist nicht erreichbar.")));
-        TActiveService active(security);
+        IBSecurityActive active(security);
         accounts = security->DisplayUsers();
     } catch (...) {
         // Embedded mode: the server cannot say which accounts there are.
@@ -202,7 +190,7 @@ void SyncUserTable(TDataSet* iList, bool iNotice)
             users->Refresh();
             QList<TIBUserInfo> accounts;
             {
-                TActiveService active(security);
+                IBSecurityActive active(security);
                 accounts = security->DisplayUsers();
             }
             // The server keeps account names in upper case; a row is the
@@ -294,7 +282,7 @@ bool DeleteUserAccount(const QString& iName)
     try {
         if (!security)
             throw EIBError(TranslateText(QStringLiteral("Die Benutzerverwaltung des Datenbankservers ist nicht erreichbar.")));
-        TActiveService active(security);
+        IBSecurityActive active(security);
         security->ClearParams();
         security->UserName = iName;
         security->DeleteUser();

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 
 int LastDialogResult = DialogResult::Cancelled;
@@ -95,4 +96,15 @@ void kc::platform::ResetFormsGlobals() { StartValues.Restore(); }
 
 namespace {
 const bool ResetAdded = kc::platform::AddGlobalsReset("platform", &kc::platform::ResetFormsGlobals);
+}
+
+QLabel* MakeHeaderLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("LabelHeader"));
+    label->setAlignment(Qt::AlignCenter);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
 }

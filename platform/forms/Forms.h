@@ -92,6 +92,11 @@ public:
     void ModalOK();
 };
 
+// The header line of a working window ("LabelHeader"): bold, centred; the
+// window puts its caption into it once translated.
+class QLabel;
+QLabel* MakeHeaderLabel(QWidget* parent);
+
 // The application object: reports an error that reaches the message loop in
 // a message box (the default error dialog) instead of ending the program.
 class TApplication : public QApplication {

@@ -74,3 +74,16 @@ private:
 
 // The account name as the server stores it: trimmed, in upper case.
 QString IBAccountName(const QString& name);
+
+// The service active for the length of a block and deactivated when the block
+// ends, also when it fails.
+class IBSecurityActive {
+public:
+    explicit IBSecurityActive(IBSecurityService* service) : m_service(service) { m_service->Activate(); }
+    ~IBSecurityActive() { m_service->Deactivate(); }
+    IBSecurityActive(const IBSecurityActive&) = delete;
+    IBSecurityActive& operator=(const IBSecurityActive&) = delete;
+
+private:
+    IBSecurityService* m_service;
+};

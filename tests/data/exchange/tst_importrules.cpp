@@ -10,7 +10,7 @@
 
 #include "core/util/IBConnector.h"
 #include "data/connection/DB_Catalogue.h"
-#include "data/exportimport/IBImportRules.h"
+#include "data/exchange/IBImportRules.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
 

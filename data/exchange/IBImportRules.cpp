@@ -1,4 +1,4 @@
-#include "data/exportimport/IBImportRules.h"
+#include "data/exchange/IBImportRules.h"
 
 #include "core/app/Global_Bar.h"
 #include "core/language/Translation.h"

@@ -1,0 +1,615 @@
+#include "data/exchange/IBExportFileSet.h"
+
+#include "core/language/Translation.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/ib/IBSecurityService.h"
+#include "platform/text/TextCodec.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
+#include <cmath>
+#include <stdexcept>
+
+namespace ExportFileSet {
+
+const QString FileReference = QStringLiteral("<<File>>");
+
+namespace {
+
+const QByteArray CRLF("\r\n");
+
+QString Tr(const char* text) { return TranslateText(QString::fromUtf8(text)); }
+
+// The text in the Windows code page of the set's control and user files;
+// characters it lacks become "?".
+QByteArray Ansi(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : text) {
+        const int b = Windows1252Byte(c.unicode());
+        bytes.append(b < 0 ? '?' : char(b));
+    }
+    return bytes;
+}
+
+bool IsText(IBFieldType t) { return t == IBFieldType::String || t == IBFieldType::FixedChar; }
+bool IsWhole(IBFieldType t) { return t == IBFieldType::SmallInt || t == IBFieldType::Integer || t == IBFieldType::BigInt; }
+bool IsDecimal(IBFieldType t) { return t == IBFieldType::Numeric || t == IBFieldType::Float || t == IBFieldType::Double; }
+bool IsFile(IBFieldType t) { return t == IBFieldType::Memo || t == IBFieldType::Blob; }
+
+const QString DateFormat = QStringLiteral("dd.MM.yyyy");
+const QString TimeFormat = QStringLiteral("HH:mm:ss");
+
+QString TimeText(const QTime& t)
+{
+    QString s = t.toString(TimeFormat);
+    if (t.msec() != 0)
+        s += QLatin1Char('.') + QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0'));
+    return s;
+}
+
+QTime ReadTime(const QString& text)
+{
+    for (const char* f : {"HH:mm:ss.zzz", "HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm"}) {
+        const QTime t = QTime::fromString(text, QString::fromLatin1(f));
+        if (t.isValid())
+            return t;
+    }
+    return {};
+}
+
+QDate ReadDate(const QString& text)
+{
+    for (const char* f : {"dd.MM.yyyy", "d.M.yyyy"}) {
+        const QDate d = QDate::fromString(text, QString::fromLatin1(f));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+} // namespace
+
+// --- tables ---------------------------------------------------------------
+
+QList<TColumn> TableColumns(IBTransaction* tr, const QString& table)
+{
+    QList<TColumn> columns;
+    if (!IsPlainIdentifier(table))
+        return columns;
+    const QVariant known = IBSQL::SelectValue(
+        tr, QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = :T and RDB$VIEW_BLR is null"),
+        {{QStringLiteral("T"), table}});
+    if (known.toInt() == 0)
+        return columns;
+    IBSQL q(tr);
+    q.SetSQL(QStringLiteral("select * from ") + table);
+    q.Prepare();
+    const int n = q.FieldCount();
+    for (int i = 0; i < n; ++i) {
+        const IBColumnInfo info = q.ColumnInfo(i);
+        TColumn c;
+        c.Name = info.Name;
+        c.Type = info.Type;
+        c.Size = info.Size;
+        c.Scale = info.Scale;
+        c.NotNull = !info.Nullable;
+        columns.append(c);
+    }
+    return columns;
+}
+
+QStringList UserTables(IBTransaction* tr)
+{
+    IBSQL q(tr);
+    q.SetSQL(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+                            "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null order by 1"));
+    q.ExecQuery();
+    QStringList names;
+    while (q.Next())
+        names << q.Value(0).toString();
+    return names;
+}
+
+bool IsPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    return re.match(name).hasMatch();
+}
+
+// --- writing --------------------------------------------------------------
+
+QString EncodeText(const QString& text)
+{
+    QString s = text;
+    s.replace(FileReference, QStringLiteral("File"));
+    for (QChar& c : s)
+        if (c.unicode() < 32)
+            c = QLatin1Char(' ');
+    return s;
+}
+
+QString EncodeValue(const QVariant& value, const TColumn& column)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const IBFieldType t = column.Type;
+    if (IsWhole(t))
+        return QString::number(value.toLongLong());
+    if (IsDecimal(t)) {
+        const double v = value.toDouble();
+        QString s;
+        if (column.Scale < 0) {
+            s = QString::number(v, 'f', -column.Scale);
+            if (s.contains(QLatin1Char('.'))) {
+                while (s.endsWith(QLatin1Char('0')))
+                    s.chop(1);
+                if (s.endsWith(QLatin1Char('.')))
+                    s.chop(1);
+            }
+            if (s == QLatin1String("-0"))
+                s = QStringLiteral("0");
+        } else {
+            s = QString::number(v, 'g', 15);
+        }
+        return s.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    switch (t) {
+    case IBFieldType::Date:
+        return value.toDate().toString(DateFormat);
+    case IBFieldType::Time:
+        return TimeText(value.toTime());
+    case IBFieldType::TimeStamp: {
+        const QDateTime dt = value.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(DateFormat);
+        return dt.date().toString(DateFormat) + QLatin1Char(' ') + TimeText(dt.time());
+    }
+    case IBFieldType::Boolean:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return EncodeText(value.toString());
+    }
+}
+
+TWriter::TWriter(const QString& mainFile)
+{
+    const QFileInfo info(mainFile);
+    m_folder = info.absolutePath();
+    QDir dir(m_folder);
+    for (const char* sub : {"Memo", "Blob", "User"})
+        if (!dir.exists(QString::fromLatin1(sub)) && !dir.mkpath(QString::fromLatin1(sub)))
+            throw std::runtime_error(
+                (Tr("Der Ordner kann nicht angelegt werden:") + QLatin1Char(' ') + dir.filePath(QString::fromLatin1(sub)))
+                    .toStdString());
+    QFile::remove(info.absoluteFilePath());
+    m_file = std::make_unique<QFile>(info.absoluteFilePath());
+    if (!m_file->open(QIODevice::WriteOnly))
+        throw std::runtime_error(
+            (Tr("Die Datei kann nicht geschrieben werden:") + QLatin1Char(' ') + info.absoluteFilePath()).toStdString());
+}
+
+TWriter::~TWriter() = default;
+
+void TWriter::WriteLine(const QByteArray& bytes)
+{
+    if (m_file->write(bytes) != bytes.size() || m_file->write(CRLF) != CRLF.size())
+        throw std::runtime_error((Tr("Die Datei kann nicht geschrieben werden:") + QLatin1Char(' ')
+                                  + m_file->fileName() + QStringLiteral(" (") + m_file->errorString() + QLatin1Char(')'))
+                                     .toStdString());
+}
+
+void TWriter::WriteHeader(const QString& databaseVersion)
+{
+    if (!databaseVersion.isEmpty())
+        WriteLine(Ansi(QStringLiteral("***** Version: ") + databaseVersion));
+    WriteLine(QByteArrayLiteral("***** Coding: UTF8"));
+}
+
+QString TWriter::WriteFile(const QString& kind, const QByteArray& bytes)
+{
+    const int n = kind == QLatin1String("Memo") ? ++m_memo : ++m_blob;
+    const QString name = kind + QString::number(n) + (kind == QLatin1String("Memo") ? QStringLiteral(".rtf")
+                                                                                      : QStringLiteral(".blo"));
+    QFile f(m_folder + QLatin1Char('/') + kind + QLatin1Char('/') + name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw std::runtime_error(
+            (Tr("Die Datei kann nicht geschrieben werden:") + QLatin1Char(' ') + f.fileName()).toStdString());
+    return FileReference + kind + QLatin1Char('\\') + name;
+}
+
+QString TWriter::SelectSQL(IBTransaction* tr, const QString& table, const QList<TColumn>& columns)
+{
+    QStringList names;
+    for (const TColumn& c : columns)
+        names << c.Name;
+    // A unique key of the leading columns, none of them nullable, makes
+    // "distinct" a no-op and its order the order of all columns; the
+    // database then reads the rows along the key instead of sorting them.
+    int keyLength = 0;
+    IBSQL q(tr);
+    q.SetSQL(QStringLiteral(
+        "select trim(I.RDB$INDEX_NAME), trim(S.RDB$FIELD_NAME) from RDB$INDICES I "
+        "join RDB$INDEX_SEGMENTS S on S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+        "where I.RDB$RELATION_NAME = :T and I.RDB$UNIQUE_FLAG = 1 and coalesce(I.RDB$INDEX_INACTIVE, 0) = 0 "
+        "and I.RDB$EXPRESSION_BLR is null and coalesce(I.RDB$INDEX_TYPE, 0) = 0 "
+        "order by 1, S.RDB$FIELD_POSITION"));
+    q.SetParam(QStringLiteral("T"), table);
+    q.ExecQuery();
+    QString index;
+    QStringList segments;
+    auto consider = [&] {
+        if (segments.isEmpty() || segments.size() > columns.size())
+            return;
+        for (int i = 0; i < segments.size(); ++i)
+            if (segments[i] != columns[i].Name || !columns[i].NotNull || IsFile(columns[i].Type))
+                return;
+        if (keyLength == 0 || segments.size() < keyLength)
+            keyLength = int(segments.size());
+    };
+    while (q.Next()) {
+        if (q.Value(0).toString() != index) {
+            consider();
+            index = q.Value(0).toString();
+            segments.clear();
+        }
+        segments << q.Value(1).toString();
+    }
+    consider();
+    q.Close();
+
+    QStringList order;
+    const int sortBy = keyLength > 0 ? keyLength : int(columns.size());
+    for (int i = 1; i <= sortBy; ++i)
+        order << QString::number(i);
+    return QStringLiteral("select ") + (keyLength > 0 ? QString() : QStringLiteral("distinct ")) + names.join(QStringLiteral(", "))
+           + QStringLiteral(" from ") + table + QStringLiteral(" order by ") + order.join(QLatin1Char(','));
+}
+
+void TWriter::WriteTable(IBTransaction* tr, const QString& table, const std::function<void(int)>& record)
+{
+    const QList<TColumn> columns = TableColumns(tr, table);
+    WriteLine(Ansi(QStringLiteral("***** Table: ") + table));
+    QStringList names;
+    for (const TColumn& c : columns)
+        names << c.Name;
+    WriteLine(Ansi(names.join(QLatin1Char('\t'))));
+    if (!columns.isEmpty()) {
+        IBSQL q(tr);
+        q.SetSQL(SelectSQL(tr, table, columns));
+        q.ExecQuery();
+        int number = 0;
+        QStringList values;
+        while (q.Next()) {
+            values.clear();
+            for (int i = 0; i < columns.size(); ++i) {
+                const QVariant v = q.Value(i);
+                const TColumn& c = columns[i];
+                if (IsFile(c.Type)) {
+                    const QByteArray bytes = v.isNull() ? QByteArray()
+                                             : c.Type == IBFieldType::Memo ? v.toString().toUtf8()
+                                                                           : v.toByteArray();
+                    values << (bytes.isEmpty() ? QString()
+                                               : WriteFile(c.Type == IBFieldType::Memo ? QStringLiteral("Memo")
+                                                                                       : QStringLiteral("Blob"),
+                                                           bytes));
+                } else {
+                    values << EncodeValue(v, c);
+                }
+            }
+            WriteLine(values.join(QLatin1Char('\t')).toUtf8());
+            if (record)
+                record(++number);
+        }
+    }
+    WriteLine({});
+}
+
+void TWriter::Close()
+{
+    if (m_file && m_file->isOpen()) {
+        if (!m_file->flush())
+            throw std::runtime_error(
+                (Tr("Die Datei kann nicht geschrieben werden:") + QLatin1Char(' ') + m_file->fileName()).toStdString());
+        m_file->close();
+    }
+}
+
+QStringList PrivilegeLines(IBTransaction* tr, const QStringList& users)
+{
+    QStringList lines;
+    IBSQL q(tr);
+    q.SetSQL(QStringLiteral("select distinct RDB$RELATION_NAME, RDB$OBJECT_TYPE from  RDB$USER_PRIVILEGES "
+                            "where RDB$OBJECT_TYPE in (0,5) and RDB$USER <> 'SYSDBA' "
+                            "and RDB$RELATION_NAME not like 'RDB$%' and RDB$RELATION_NAME not like 'TMP$%' order by 1"));
+    q.ExecQuery();
+    while (q.Next()) {
+        const QString object = q.Value(0).toString().trimmed();
+        const int type = q.Value(1).toInt();
+        for (const QString& user : users)
+            lines << (type == 5 ? QStringLiteral("revoke execute on procedure ") + object + QStringLiteral(" from ")
+                                      + user + QStringLiteral(" ;")
+                                : QStringLiteral("revoke all on ") + object + QStringLiteral(" from ") + user
+                                      + QStringLiteral(" ;"));
+    }
+    q.Close();
+    q.SetSQL(QStringLiteral("select distinct RDB$USER, RDB$RELATION_NAME, RDB$OBJECT_TYPE, RDB$PRIVILEGE "
+                            "from  RDB$USER_PRIVILEGES where RDB$OBJECT_TYPE in (0,5) and RDB$USER <> 'SYSDBA' "
+                            "and RDB$RELATION_NAME not like 'RDB$%' order by 1,2,3,4"));
+    q.ExecQuery();
+    while (q.Next()) {
+        const QString user = q.Value(0).toString().trimmed();
+        if (!users.contains(user))
+            continue;
+        const QString object = q.Value(1).toString().trimmed();
+        const int type = q.Value(2).toInt();
+        const QString privilege = q.Value(3).toString().trimmed();
+        QString verb;
+        if (type == 0) {
+            if (privilege == QLatin1String("S"))
+                verb = QStringLiteral("select");
+            else if (privilege == QLatin1String("D"))
+                verb = QStringLiteral("delete");
+            else if (privilege == QLatin1String("I"))
+                verb = QStringLiteral("insert");
+            else if (privilege == QLatin1String("U"))
+                verb = QStringLiteral("update");
+            else if (privilege == QLatin1String("R"))
+                verb = QStringLiteral("references");
+            if (!verb.isEmpty())
+                lines << QStringLiteral("grant ") + verb + QStringLiteral(" on ") + object + QStringLiteral(" to ")
+                             + user + QStringLiteral(" ;");
+        } else if (type == 5 && privilege == QLatin1String("X")) {
+            lines << QStringLiteral("grant execute on procedure ") + object + QStringLiteral(" to ") + user
+                         + QStringLiteral(" ;");
+        }
+    }
+    return lines;
+}
+
+QStringList TWriter::WriteUserFiles(IBTransaction* tr, IBSecurityService* security)
+{
+    const QString folder = m_folder + QStringLiteral("/User/");
+    auto write = [](const QString& path, const QStringList& lines) {
+        QFile::remove(path);
+        QFile f(path);
+        QByteArray bytes;
+        for (const QString& line : lines)
+            bytes += Ansi(line) + CRLF;
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            throw std::runtime_error(
+                (Tr("Die Datei kann nicht geschrieben werden:") + QLatin1Char(' ') + path).toStdString());
+    };
+    QStringList users;
+    QStringList names{QStringLiteral("UserName\tFirstName\tMiddleName\tLastName")};
+    IBSecurityActive active(security);
+    const QList<TIBUserInfo> accounts = security->DisplayUsers();
+    for (const TIBUserInfo& u : accounts) {
+        if (u.UserName.trimmed().compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0)
+            continue;
+        names << u.UserName + QLatin1Char('\t') + u.FirstName + QLatin1Char('\t') + u.MiddleName + QLatin1Char('\t')
+                     + u.LastName;
+        users << u.UserName.trimmed();
+    }
+    write(folder + QStringLiteral("UserNames.txt"), names);
+    write(folder + QStringLiteral("UserPrivileges.txt"), PrivilegeLines(tr, users));
+    return users;
+}
+
+// --- reading --------------------------------------------------------------
+
+std::optional<QString> ControlValue(const QString& line, const QString& label)
+{
+    const int at = int(line.indexOf(label, 0, Qt::CaseInsensitive));
+    if (at < 0)
+        return std::nullopt;
+    return line.mid(at + label.size()).trimmed();
+}
+
+int VersionNumber(const QString& text)
+{
+    QString digits = text;
+    digits.remove(QLatin1Char('.'));
+    bool ok = false;
+    const int n = digits.toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString DecodeRow(const QByteArray& bytes, const QString& coding)
+{
+    return coding == QLatin1String("UTF8") ? QString::fromUtf8(bytes) : DecodeWindows1252(bytes);
+}
+
+std::optional<QString> ReferencedFile(const QString& folder, const QString& value)
+{
+    QString rest = value;
+    rest.remove(FileReference);
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (rest.isEmpty() || rest.startsWith(QLatin1Char('/')) || rest.contains(QLatin1Char(':')))
+        return std::nullopt;
+    const QString base = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString path = QDir::cleanPath(base + QLatin1Char('/') + rest);
+    if (!path.startsWith(base + QLatin1Char('/')))
+        return std::nullopt;
+    // A link inside the folder must not lead out of it either.
+    const QFileInfo info(path);
+    if (info.exists()) {
+        const QString real = info.canonicalFilePath();
+        const QString realBase = QFileInfo(base).canonicalFilePath();
+        if (!real.startsWith(realBase + QLatin1Char('/')) || !info.isFile())
+            return std::nullopt;
+    }
+    return path;
+}
+
+TConverted ConvertValue(const QString& value, const TColumn& column, const QString& folder, bool loadFiles)
+{
+    TConverted r;
+    const IBFieldType t = column.Type;
+    if (value.contains(FileReference)) {
+        const std::optional<QString> path = ReferencedFile(folder, value);
+        if (!path) {
+            r.Error = Tr("Der Dateiverweis zeigt aus dem Ordner der Exportdatei heraus:") + QLatin1Char(' ') + value;
+            return r;
+        }
+        QFile f(*path);
+        if (!f.exists())
+            return r; // a missing file gives NULL
+        if (!loadFiles) {
+            r.Value = QByteArray();
+            return r;
+        }
+        if (!f.open(QIODevice::ReadOnly)) {
+            r.Error = Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + *path;
+            return r;
+        }
+        const QByteArray bytes = f.readAll();
+        if (IsText(t)) {
+            r.Value = QString::fromUtf8(bytes);
+            if (column.Size > 0 && r.Value.toString().size() > column.Size)
+                r.Error = Tr("Der Text ist länger als das Feld.");
+        } else {
+            r.Value = bytes;
+        }
+        return r;
+    }
+    if (IsText(t)) {
+        if (column.Size > 0 && value.size() > column.Size)
+            r.Error = Tr("Der Text ist länger als das Feld.");
+        r.Value = value;
+        return r;
+    }
+    if (IsFile(t)) {
+        r.Value = t == IBFieldType::Memo ? QVariant(value) : QVariant(value.toUtf8());
+        return r;
+    }
+    if (value.isEmpty()) {
+        if (column.NotNull)
+            r.Error = Tr("Das Feld darf nicht leer sein.");
+        return r;
+    }
+    bool ok = false;
+    if (IsWhole(t)) {
+        const qlonglong n = value.toLongLong(&ok);
+        const qlonglong limit = t == IBFieldType::SmallInt ? 32767LL : t == IBFieldType::Integer ? 2147483647LL : 0;
+        if (ok && limit && (n > limit || n < -limit - 1))
+            ok = false;
+        if (!ok)
+            r.Error = Tr("Keine gültige ganze Zahl:") + QLatin1Char(' ') + value;
+        else
+            r.Value = n;
+        return r;
+    }
+    if (IsDecimal(t)) {
+        QString text = value;
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+        const double d = QLocale::c().toDouble(text, &ok);
+        if (!ok || !std::isfinite(d))
+            r.Error = Tr("Keine gültige Zahl:") + QLatin1Char(' ') + value;
+        else
+            r.Value = text; // the server converts the text exactly
+        return r;
+    }
+    switch (t) {
+    case IBFieldType::Date: {
+        const QDate d = ReadDate(value);
+        if (!d.isValid())
+            r.Error = Tr("Kein gültiges Datum:") + QLatin1Char(' ') + value;
+        else
+            r.Value = d;
+        return r;
+    }
+    case IBFieldType::Time: {
+        const QTime tm = ReadTime(value);
+        if (!tm.isValid())
+            r.Error = Tr("Keine gültige Uhrzeit:") + QLatin1Char(' ') + value;
+        else
+            r.Value = tm;
+        return r;
+    }
+    case IBFieldType::TimeStamp: {
+        const int blank = int(value.indexOf(QLatin1Char(' ')));
+        const QDate d = ReadDate(blank < 0 ? value : value.left(blank));
+        const QTime tm = blank < 0 ? QTime(0, 0) : ReadTime(value.mid(blank + 1).trimmed());
+        if (!d.isValid() || !tm.isValid())
+            r.Error = Tr("Kein gültiges Datum:") + QLatin1Char(' ') + value;
+        else
+            r.Value = QDateTime(d, tm);
+        return r;
+    }
+    case IBFieldType::Boolean:
+        if (value == QLatin1String("1") || value == QLatin1String("0"))
+            r.Value = value == QLatin1String("1");
+        else
+            r.Error = Tr("Kein gültiger Wahrheitswert:") + QLatin1Char(' ') + value;
+        return r;
+    default:
+        r.Value = value;
+        return r;
+    }
+}
+
+QString UserFolder(const QString& mainFile)
+{
+    const QDir dir = QFileInfo(mainFile).absoluteDir();
+    return dir.exists(QStringLiteral("User")) ? dir.filePath(QStringLiteral("User")) : dir.absolutePath();
+}
+
+QList<TUserLine> ReadUserNames(const QString& file)
+{
+    QList<TUserLine> users;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return users;
+    bool header = true;
+    while (!f.atEnd()) {
+        QByteArray line = f.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        if (header) {
+            header = false;
+            continue;
+        }
+        if (line.isEmpty())
+            continue;
+        const QStringList parts = DecodeWindows1252(line).split(QLatin1Char('\t'));
+        users.append({parts.value(0).trimmed(), parts.value(1), parts.value(2), parts.value(3)});
+    }
+    return users;
+}
+
+std::optional<QString> PrivilegeStatement(const QString& line)
+{
+    static const QString id = QStringLiteral("([A-Za-z][A-Za-z0-9_$]{0,62})");
+    static const QList<QRegularExpression> forms = {
+        QRegularExpression(QStringLiteral("^revoke all on ") + id + QStringLiteral(" from ") + id + QStringLiteral(" ;$")),
+        QRegularExpression(QStringLiteral("^revoke execute on procedure ") + id + QStringLiteral(" from ") + id
+                           + QStringLiteral(" ;$")),
+        QRegularExpression(QStringLiteral("^grant (?:select|delete|insert|update|references) on ") + id
+                           + QStringLiteral(" to ") + id + QStringLiteral(" ;$")),
+        QRegularExpression(QStringLiteral("^grant execute on procedure ") + id + QStringLiteral(" to ") + id
+                           + QStringLiteral(" ;$")),
+    };
+    const QString text = line.trimmed();
+    for (const QRegularExpression& re : forms) {
+        const QRegularExpressionMatch m = re.match(text);
+        if (!m.hasMatch())
+            continue;
+        // SYSDBA's rights are never exported, and never taken away.
+        if (m.captured(2).compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0
+            || m.captured(1).startsWith(QLatin1String("RDB$"), Qt::CaseInsensitive))
+            return std::nullopt;
+        return text.left(text.size() - 2).trimmed();
+    }
+    return std::nullopt;
+}
+
+} // namespace ExportFileSet

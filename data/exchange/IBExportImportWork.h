@@ -1,0 +1,63 @@
+#pragma once
+// The database export and import without their window.
+//
+// The export reads the whole database in one read-only snapshot, so that the
+// set is consistent while others write. The import reads and checks the
+// whole set first and changes nothing when a row is broken; then it deletes
+// the old data and loads the new in one transaction with the database's
+// triggers switched off (the set holds what they wrote), and commits once:
+// a failure at any point rolls everything back and switches the triggers on
+// again. Users and privileges follow the committed data.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class IBDatabase;
+class IBSecurityService;
+class IBTransaction;
+
+// What the runs tell the window as they proceed; every member may be empty.
+struct TExportImportReport {
+    std::function<void(const QString&)> Table;  // the table (or user file) now worked on
+    std::function<void(const QString&)> State;  // "Löschen", or blanks when the records follow
+    std::function<void(int)> Record;            // the number of the record just done
+    std::function<void(const QString&)> Step;   // step mode: the notice before each table
+};
+
+struct TExportOptions {
+    QString DatabaseVersion;    // written to the version line when not empty
+    QStringList NoExport;       // tables left out (exact names)
+    bool Users = false;         // also "UserNames.txt" and "UserPrivileges.txt"
+    IBSecurityService* Security = nullptr;
+};
+
+// Writes the set into the folder of mainFile. Raises EIBError for database
+// errors and std::runtime_error (German text) for files that cannot be
+// written.
+void ExportDatabase(IBDatabase* db, const QString& mainFile, const TExportOptions& options,
+                    const TExportImportReport& report = {});
+
+struct TImportOptions {
+    bool PreDelete = true;      // empty every table (but NoDeleteTables) first
+    bool IgnoreError = false;   // skip rows the database refuses
+    QStringList NoDeleteTables; // compared without regard to case
+    IBSecurityService* Security = nullptr; // users are created through it when set
+    QString NewUserPassword;    // the password of the users the import creates
+};
+
+struct TImportResult {
+    bool Loaded = false;        // the data was loaded and committed
+    QString Error;              // why nothing was loaded (translated), naming table, row and reason
+    int Version = 0;            // the version number of the set
+    QStringList NewUsers;       // users created
+    QStringList UserErrors;     // users that could not be created, with the server's message
+    QStringList RefusedLines;   // lines of "UserPrivileges.txt" that were not executed
+};
+
+TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImportOptions& options,
+                             const TExportImportReport& report = {});
+
+// The names of the database's own triggers that are active (or inactive).
+QStringList UserTriggers(IBTransaction* tr, bool active);
+// "alter trigger name active|inactive", committed. Raises EIBError.
+void SetTriggerState(IBTransaction* tr, const QString& trigger, bool active);

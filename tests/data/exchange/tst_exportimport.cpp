@@ -1,0 +1,637 @@
+// The database export and import against real databases: how values are
+// written and read, file references that would leave the set's folder,
+// privilege lines that are not what the export writes, a round trip of a
+// populated database into another one, a consistent snapshot while others
+// write, broken sets that change nothing, a set of an older version, users
+// and privileges through the Firebird server, and the window.
+#include "data/support/DataTestSupport.h"
+#include "support/MessageBoxes.h"
+#include "support/TestMain.h"
+
+#include "core/app/WorkingWindows.h"
+#include "core/util/Globals.h"
+#include "data/DataRegistration.h"
+#include "data/connection/DB_Catalogue.h"
+#include "data/exchange/Global_IBExportImport.h"
+#include "data/exchange/IBExportFileSet.h"
+#include "data/exchange/IBExportImportWork.h"
+#include "platform/ib/IBSecurityService.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace KcData;
+using namespace ExportFileSet;
+
+namespace {
+
+const QStringList NoExportTables = {"T_SY00001", "T_SY10000", "T_AD00050", "T_AD00060",
+                                    "T_FI00050", "T_MA00050", "T_MA00051", "T_PJ00060"};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Every row of every exported table as text, sorted, for comparing two
+// databases. A text, memo or blob that is NULL counts as empty: the set has
+// one form for both.
+QStringList Content(IBTransaction* tr)
+{
+    QStringList all;
+    for (const QString& table : UserTables(tr)) {
+        if (NoExportTables.contains(table))
+            continue;
+        const QList<TColumn> columns = TableColumns(tr, table);
+        IBSQL q(tr);
+        q.SetSQL("select * from " + table);
+        q.ExecQuery();
+        QStringList rows;
+        while (q.Next()) {
+            QStringList values;
+            for (int i = 0; i < columns.size(); ++i) {
+                const QVariant v = q.Value(i);
+                const IBFieldType t = columns[i].Type;
+                const bool emptyIsNull = t == IBFieldType::String || t == IBFieldType::FixedChar
+                    || t == IBFieldType::Memo || t == IBFieldType::Blob;
+                if (v.isNull())
+                    values << (emptyIsNull ? QString() : QString("<null>"));
+                else if (v.metaType().id() == QMetaType::QByteArray)
+                    values << QString::fromLatin1(v.toByteArray().toHex());
+                else if (v.metaType().id() == QMetaType::QDateTime)
+                    values << v.toDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz");
+                else
+                    values << v.toString();
+            }
+            rows << table + "|" + values.join("|");
+        }
+        rows.sort();
+        all << rows;
+    }
+    return all;
+}
+
+int Count(IBTransaction* tr, const QString& sql)
+{
+    return IBSQL::SelectValue(tr, sql).toInt();
+}
+
+// Two tenants with addresses, notes, pictures and contacts: umlauts, memos
+// holding tabs and line breaks, binary pictures, dates, time stamps with and
+// without a time, NULLs, and a contact made by another user (its CREUSR is
+// kept by a trigger).
+void Populate(const KcTest::TestDatabase& db)
+{
+    IBTransaction* tr = db.Transaction();
+    Exec(tr, "insert into T_ST00001 (MANDAT, MDTEXT) values (2, 'Zweite Firma Äöüß')");
+    Exec(tr, "insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, SYSDAT, KONDAT, NOTICE, PICTUR, BEWERT) values "
+             "(1, 1, 'Jürgen', '2024-03-05 14:07:09.123', '1931-12-24', :N, :P, 3)",
+         {{"N", QString("{\\rtf1 Zeile 1\tmit Tab\r\nZeile 2 \\'e4 <<File>>Memo\\x}")},
+          {"P", QByteArray::fromHex("00010203fffe0d0a09ff00")}});
+    Exec(tr, "insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, SYSDAT) values (1, 2, 'O''Neill', '2024-03-05 00:00')");
+    Exec(tr, "insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, NOTICE) values (2, 1, 'Zoë', '')");
+    Exec(tr, "insert into T_AD00003 (MANDAT, ADRNUM, MEMNUM, MEMBEZ, MEMDAT, MEMTXT) values "
+             "(1, 1, 1, 'Notiz €', '2020-02-29', 'Text der Notiz')");
+    Exec(tr, "insert into T_AD00002 (MANDAT, ADRNUM, PICNUM, PICBEZ, PICTUR) values (2, 1, 1, 'Bild', :P)",
+         {{"P", QByteArray(70000, '\x5a')}});
+    // A contact of another user: the database keeps its CREUSR.
+    Exec(tr, "grant all on T_KT00001 to ERNA");
+    auto erna = db.Connect("ERNA");
+    IBTransaction ernaTr;
+    ernaTr.SetDefaultDatabase(erna.get());
+    Exec(&ernaTr, "insert into T_KT00001 (MANDAT, KONNUM, KONDAT, REFTYP, REFNUM, ADRNUM) values "
+                  "(2, 7, '2023-01-02', 'ALL', 0, 1)");
+    ernaTr.Commit();
+}
+
+QString Export(const KcTest::TestDatabase& db, const QString& folder, const TExportImportReport& report = {})
+{
+    const QString file = folder + "/kelmar_cm.txt";
+    TExportOptions options;
+    options.DatabaseVersion = "1.6.0";
+    options.NoExport = NoExportTables;
+    ExportDatabase(db.Database(), file, options, report);
+    return file;
+}
+
+TImportResult Import(const KcTest::TestDatabase& db, const QString& file, bool ignoreError = false)
+{
+    TImportOptions options;
+    options.NoDeleteTables = {"T_SY00001", "T_SY10000"};
+    options.IgnoreError = ignoreError;
+    const TImportResult r = ImportDatabase(db.Database(), file, options);
+    db.Transaction()->CommitRetaining();
+    return r;
+}
+
+QList<QByteArray> Lines(const QString& file)
+{
+    QList<QByteArray> lines = ReadAll(file).split('\n');
+    for (QByteArray& l : lines)
+        if (l.endsWith('\r'))
+            l.chop(1);
+    return lines;
+}
+
+} // namespace
+
+class TestExportImport : public KcTest::TestBase {
+    Q_OBJECT
+private slots:
+    // The program builds the import rules at start-up.
+    void init()
+    {
+        TestBase::init();
+        CreateImportRules();
+    }
+    void encodeValue_data();
+    void encodeValue();
+    void readControls();
+    void referencedFile_data();
+    void referencedFile();
+    void privilegeStatement_data();
+    void privilegeStatement();
+    void roundTrip();
+    void snapshotWhileOthersWrite();
+    void brokenSetChangesNothing_data();
+    void brokenSetChangesNothing();
+    void olderVersionConverted();
+    void usersThroughTheServer();
+    void window();
+};
+
+void TestExportImport::encodeValue_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("text controls and prefix") << QVariant("a\tb\r\nc<<File>>d") << int(IBFieldType::String) << 0
+                                              << "a b  cFiled";
+    QTest::newRow("text NULL") << QVariant() << int(IBFieldType::String) << 0 << "";
+    QTest::newRow("integer") << QVariant(-42) << int(IBFieldType::Integer) << 0 << "-42";
+    QTest::newRow("decimal") << QVariant(1.5) << int(IBFieldType::Numeric) << -2 << "1.5";
+    QTest::newRow("decimal whole") << QVariant(2.0) << int(IBFieldType::Numeric) << -2 << "2";
+    QTest::newRow("decimal negative") << QVariant(-1234567.25) << int(IBFieldType::Numeric) << -4 << "-1234567.25";
+    QTest::newRow("date") << QVariant(QDate(1931, 12, 24)) << int(IBFieldType::Date) << 0 << "24.12.1931";
+    QTest::newRow("midnight") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << int(IBFieldType::TimeStamp)
+                              << 0 << "05.03.2024";
+    QTest::newRow("time stamp") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 123)))
+                                << int(IBFieldType::TimeStamp) << 0 << "05.03.2024 14:07:09.123";
+    QTest::newRow("boolean") << QVariant(true) << int(IBFieldType::Boolean) << 0 << "1";
+}
+
+void TestExportImport::encodeValue()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, type);
+    QFETCH(int, scale);
+    QFETCH(QString, written);
+    TColumn c;
+    c.Type = IBFieldType(type);
+    c.Scale = scale;
+    c.Size = 100;
+    QCOMPARE(EncodeValue(value, c), written);
+    // What is written reads back as the same value (texts in their changed form).
+    if (!written.isEmpty()) {
+        const TConverted back = ConvertValue(written, c, QDir::tempPath());
+        QVERIFY2(back.Error.isEmpty(), qPrintable(back.Error));
+        QCOMPARE(EncodeValue(back.Value.metaType().id() == QMetaType::QString && c.Type == IBFieldType::Numeric
+                                 ? QVariant(back.Value.toString().toDouble())
+                                 : back.Value,
+                             c),
+                 written);
+    }
+}
+
+void TestExportImport::readControls()
+{
+    QCOMPARE(ControlValue("xx ***** TABLE:  T_AD00001 ", "***** Table:"), std::optional<QString>("T_AD00001"));
+    QVERIFY(!ControlValue("T_AD00001", "***** Table:"));
+    QCOMPARE(VersionNumber("1.6.2"), 162);
+    QCOMPARE(VersionNumber("eins"), 0);
+    QCOMPARE(VersionNumber(""), 0);
+    // Only "UTF8" exactly decodes UTF-8; anything else is the Windows code page.
+    const QByteArray bytes = QString("Grüße €").toUtf8();
+    QCOMPARE(DecodeRow(bytes, "UTF8"), QString("Grüße €"));
+    QCOMPARE(DecodeRow(bytes, "utf8"), QString("GrÃ¼ÃŸe â‚¬"));
+    QCOMPARE(DecodeRow(QByteArray("\x80\xe4"), "NONE"), QString("€ä"));
+    // Empty values: NULL for numbers and dates, empty for texts and blobs; a
+    // number or date that cannot be read is refused.
+    TColumn number{"N", IBFieldType::Integer, 0, 0, false};
+    QVERIFY(ConvertValue("", number, QDir::tempPath()).Value.isNull());
+    QVERIFY(!ConvertValue("12a", number, QDir::tempPath()).Error.isEmpty());
+    number.NotNull = true;
+    QVERIFY(!ConvertValue("", number, QDir::tempPath()).Error.isEmpty());
+    const TColumn text{"T", IBFieldType::String, 3, 0, false};
+    QCOMPARE(ConvertValue("", text, QDir::tempPath()).Value, QVariant(QString("")));
+    QVERIFY(!ConvertValue("vier", text, QDir::tempPath()).Error.isEmpty());
+    const TColumn date{"D", IBFieldType::Date, 0, 0, false};
+    QVERIFY(!ConvertValue("31.02.2020", date, QDir::tempPath()).Error.isEmpty());
+}
+
+void TestExportImport::referencedFile_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("memo") << "<<File>>Memo\\Memo1.rtf" << true;
+    QTest::newRow("prefix twice") << "<<File>>Memo\\<<File>>Memo1.rtf" << true;
+    QTest::newRow("parent") << "<<File>>..\\geheim.txt" << false;
+    QTest::newRow("parent inside path") << "<<File>>Memo\\..\\..\\geheim.txt" << false;
+    QTest::newRow("absolute") << "<<File>>/etc/passwd" << false;
+    QTest::newRow("drive") << "<<File>>C:\\Windows\\win.ini" << false;
+    QTest::newRow("link out of the folder") << "<<File>>Memo\\link.rtf" << false;
+    QTest::newRow("folder itself") << "<<File>>Memo\\.." << false;
+}
+
+void TestExportImport::referencedFile()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, inside);
+    QTemporaryDir outside;
+    WriteAll(outside.filePath("geheim.txt"), "geheim");
+    QTemporaryDir dir;
+    const QString set = dir.filePath("set");
+    QVERIFY(QDir().mkpath(set + "/Memo"));
+    WriteAll(set + "/Memo/Memo1.rtf", "{\\rtf1 x}");
+    QVERIFY(QFile::link(outside.filePath("geheim.txt"), set + "/Memo/link.rtf"));
+    QCOMPARE(bool(ReferencedFile(set, value)), inside);
+    // Refused when read as a column value too.
+    const TColumn memo{"M", IBFieldType::Memo, 0, 0, false};
+    const TConverted v = ConvertValue(value, memo, set);
+    QCOMPARE(v.Error.isEmpty(), inside);
+    if (inside)
+        QCOMPARE(v.Value.toByteArray(), QByteArray("{\\rtf1 x}"));
+}
+
+void TestExportImport::privilegeStatement_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("statement"); // empty: refused
+    QTest::newRow("revoke all") << "revoke all on T_AD00001 from ERNA ;" << "revoke all on T_AD00001 from ERNA";
+    QTest::newRow("revoke execute") << "revoke execute on procedure P_AD00001N from ERNA ;"
+                                    << "revoke execute on procedure P_AD00001N from ERNA";
+    QTest::newRow("grant select") << "grant select on T_AD00001 to ERNA ;" << "grant select on T_AD00001 to ERNA";
+    QTest::newRow("grant references") << "grant references on T_AD00001 to ERNA ;"
+                                      << "grant references on T_AD00001 to ERNA";
+    QTest::newRow("grant execute") << "grant execute on procedure P_AD00001N to ERNA ;"
+                                   << "grant execute on procedure P_AD00001N to ERNA";
+    QTest::newRow("drop") << "drop table T_AD00001 ;" << "";
+    QTest::newRow("second statement") << "grant select on T_AD00001 to ERNA ; drop table T_AD00001 ;" << "";
+    QTest::newRow("grant option") << "grant select on T_AD00001 to ERNA with grant option ;" << "";
+    QTest::newRow("role") << "grant RDB$ADMIN to ERNA ;" << "";
+    QTest::newRow("to SYSDBA") << "revoke all on T_AD00001 from SYSDBA ;" << "";
+    QTest::newRow("system table") << "grant update on RDB$RELATIONS to ERNA ;" << "";
+    QTest::newRow("quoted name") << "grant select on \"T_AD00001\" to ERNA ;" << "";
+    QTest::newRow("without end") << "grant select on T_AD00001 to ERNA" << "";
+}
+
+void TestExportImport::privilegeStatement()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, statement);
+    QCOMPARE(PrivilegeStatement(line).value_or(QString()), statement);
+}
+
+void TestExportImport::roundTrip()
+{
+    KcTest::TestDatabase a;
+    Populate(a);
+    QTemporaryDir dir;
+    int records = 0;
+    TExportImportReport report;
+    report.Record = [&records](int) { ++records; };
+    const QString file = Export(a, dir.path(), report);
+    QVERIFY(records > 0);
+
+    // The main file: header, one block per table, memo and blob files.
+    const QList<QByteArray> lines = Lines(file);
+    QCOMPARE(lines.value(0), QByteArray("***** Version: 1.6.0"));
+    QCOMPARE(lines.value(1), QByteArray("***** Coding: UTF8"));
+    QVERIFY(lines.contains("***** Table: T_AD00001"));
+    QVERIFY(!lines.contains("***** Table: T_SY10000"));
+    const int at = int(lines.indexOf("***** Table: T_ST00001"));
+    QCOMPARE(lines.value(at + 1), QByteArray("MANDAT\tMDTEXT"));
+    QCOMPARE(lines.value(at + 2), QByteArray("1\tMandant 1"));
+    QCOMPARE(lines.value(at + 3), QString("2\tZweite Firma Äöüß").toUtf8());
+    QCOMPARE(lines.value(at + 4), QByteArray());
+    QVERIFY(QFile::exists(dir.filePath("Memo/Memo1.rtf")));
+    QVERIFY(QFile::exists(dir.filePath("Blob/Blob1.blo")));
+    QVERIFY(QDir(dir.filePath("User")).exists());
+
+    // Into another database that holds other data: afterwards it holds the
+    // same rows, the triggers are on again, and the contact kept its user.
+    KcTest::TestDatabase b;
+    Exec(b.Transaction(), "insert into T_ST00001 (MANDAT, MDTEXT) values (9, 'Weg')");
+    Exec(b.Transaction(), "insert into T_AD00001 (MANDAT, ADRNUM, VORNAM) values (9, 1, 'Weg')");
+    const QStringList triggers = UserTriggers(b.Transaction(), true);
+    const TImportResult r = Import(b, file);
+    QVERIFY2(r.Loaded, qPrintable(r.Error));
+    QCOMPARE(r.Version, 160);
+    QCOMPARE(Content(b.Transaction()), Content(a.Transaction()));
+    QCOMPARE(UserTriggers(b.Transaction(), true), triggers);
+    QCOMPARE(IBSQL::SelectValue(b.Transaction(), "select CREUSR from T_KT00001 where KONNUM = 7").toString(),
+             QString("ERNA"));
+    QCOMPARE(IBSQL::SelectValue(b.Transaction(), "select NOTICE from T_AD00001 where MANDAT = 1 and ADRNUM = 1")
+                 .toString(),
+             QString("{\\rtf1 Zeile 1\tmit Tab\r\nZeile 2 \\'e4 <<File>>Memo\\x}"));
+
+    // Without deleting first, the same rows again collide; ignoring the
+    // errors skips them.
+    TImportOptions again;
+    again.PreDelete = false;
+    const TImportResult twice = ImportDatabase(b.Database(), file, again);
+    QVERIFY(!twice.Loaded);
+    QVERIFY2(twice.Error.contains("T_AD00001") && twice.Error.contains("Datensatz 1"), qPrintable(twice.Error));
+    again.IgnoreError = true;
+    QVERIFY(ImportDatabase(b.Database(), file, again).Loaded);
+    b.Transaction()->CommitRetaining();
+    QCOMPARE(Count(b.Transaction(), "select count(*) from T_AD00001"), 3);
+}
+
+void TestExportImport::snapshotWhileOthersWrite()
+{
+    KcTest::TestDatabase a;
+    const QStringList before = Content(a.Transaction());
+    // Another workplace adds a tenant while the export reads the first table.
+    auto other = a.Connect();
+    IBTransaction otherTr;
+    otherTr.SetDefaultDatabase(other.get());
+    bool written = false;
+    TExportImportReport report;
+    report.Table = [&](const QString&) {
+        if (!written) {
+            written = true;
+            Exec(&otherTr, "insert into T_ST00001 (MANDAT, MDTEXT) values (5, 'Neu')");
+            otherTr.Commit();
+        }
+    };
+    QTemporaryDir dir;
+    const QString file = Export(a, dir.path(), report);
+    QVERIFY(written);
+    QVERIFY(!ReadAll(file).contains("\r\n5\tNeu\r\n"));
+    KcTest::TestDatabase b;
+    QVERIFY(Import(b, file).Loaded);
+    QCOMPARE(Content(b.Transaction()), before);
+}
+
+void TestExportImport::brokenSetChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("find");
+    QTest::addColumn<QByteArray>("replace");
+    QTest::addColumn<QString>("message"); // a part of the message
+    QTest::newRow("date") << QByteArray("\t24.12.1931\t") << QByteArray("\t31.13.1931\t")
+                          << "T_AD00001, Datensatz 1: KONDAT";
+    QTest::newRow("values missing") << QByteArray("2\tZweite Firma") << QByteArray("2 Zweite Firma")
+                                    << "T_ST00001, Datensatz 2";
+    QTest::newRow("reference outside") << QByteArray("<<File>>Memo\\Memo1.rtf")
+                                       << QByteArray("<<File>>Memo\\..\\..\\passwd") << "T_AD00001, Datensatz 1";
+    QTest::newRow("unknown column") << QByteArray("MANDAT\tMDTEXT") << QByteArray("MANDAT\tMDTEXT; drop")
+                                    << "T_ST00001";
+    QTest::newRow("key twice") << QByteArray("1\tMandant 1\r\n") << QByteArray("1\tMandant 1\r\n1\tMandant 1\r\n")
+                               << "T_ST00001, Datensatz 2";
+    QTest::newRow("text too long") << QByteArray("\tNotiz €\t") << QByteArray(QString("\t%1\t").arg(QString(51, 'x')).toUtf8())
+                                   << "T_AD00003, Datensatz 1: MEMBEZ";
+}
+
+void TestExportImport::brokenSetChangesNothing()
+{
+    QFETCH(QByteArray, find);
+    QFETCH(QByteArray, replace);
+    QFETCH(QString, message);
+    KcTest::TestDatabase a;
+    Populate(a);
+    QTemporaryDir dir;
+    const QString file = Export(a, dir.path());
+    QByteArray set = ReadAll(file);
+    QVERIFY2(set.contains(find), find.constData());
+    set.replace(find, replace);
+    WriteAll(file, set);
+
+    KcTest::TestDatabase b;
+    Exec(b.Transaction(), "insert into T_ST00001 (MANDAT, MDTEXT) values (9, 'Bleibt')");
+    const QStringList before = Content(b.Transaction());
+    const QStringList triggers = UserTriggers(b.Transaction(), true);
+    const TImportResult r = Import(b, file);
+    QVERIFY(!r.Loaded);
+    QVERIFY2(r.Error.contains(message), qPrintable(r.Error));
+    QCOMPARE(Content(b.Transaction()), before);
+    QCOMPARE(UserTriggers(b.Transaction(), true), triggers);
+}
+
+void TestExportImport::olderVersionConverted()
+{
+    // A set of version 1.4.5 without coding line: T_AD00001 still had
+    // INOUTL, which that version's rules drop; rows in the Windows code page.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("alt.txt");
+    QByteArray set = "***** Version: 1.4.5\r\n"
+                     "***** Table: T_AD00001\r\n"
+                     "MANDAT\tADRNUM\tINOUTL\tVORNAM\r\n"
+                     "1\t5\tOUTLOOK\tM\xfcller\r\n"
+                     "\r\n"
+                     "***** Table: T_GIBTESNICHT\r\n"
+                     "A\tB\r\n"
+                     "1\t2\r\n"
+                     "\r\n";
+    WriteAll(file, set);
+    KcTest::TestDatabase b;
+    const TImportResult r = Import(b, file);
+    QVERIFY2(r.Loaded, qPrintable(r.Error));
+    QCOMPARE(r.Version, 145);
+    IBSQL q(b.Transaction());
+    q.SetSQL("select VORNAM, INOUTL from T_AD00001 where MANDAT = 1 and ADRNUM = 5");
+    q.ExecQuery();
+    QVERIFY(q.Next());
+    QCOMPARE(q.Value(0).toString(), QString("Müller"));
+    QVERIFY(q.Value(1).isNull());
+    q.Close();
+    // Deleting first emptied the tables the set does not hold.
+    QCOMPARE(Count(b.Transaction(), "select count(*) from T_ST00001"), 0);
+}
+
+void TestExportImport::usersThroughTheServer()
+{
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    KcTest::ServerDatabase server;
+    ServerUser user(server, "EXP");
+    user.Grant("select, update", {"T_AD00001"});
+    user.GrantExecute({"P_AD00001N"});
+    auto db = server.Connect();
+    IBSecurityService security;
+    security.Database = db.get();
+    security.ServerName = KcTest::ServerDatabase::Host();
+    security.Protocol = "TCP/IP";
+
+    QTemporaryDir dir;
+    TExportOptions options;
+    options.NoExport = NoExportTables;
+    options.Users = true;
+    options.Security = &security;
+    ExportDatabase(db.get(), dir.filePath("kelmar_cm.txt"), options);
+    const QList<QByteArray> names = Lines(dir.filePath("User/UserNames.txt"));
+    QCOMPARE(names.value(0), QByteArray("UserName\tFirstName\tMiddleName\tLastName"));
+    QVERIFY(names.contains(user.Name.toLatin1() + "\t\t\t"));
+    for (const QByteArray& l : names)
+        QVERIFY(!l.startsWith("SYSDBA"));
+    const QList<QByteArray> privileges = Lines(dir.filePath("User/UserPrivileges.txt"));
+    const QByteArray u = user.Name.toLatin1();
+    QVERIFY(privileges.contains("revoke all on T_AD00001 from " + u + " ;"));
+    QVERIFY(privileges.contains("revoke execute on procedure P_AD00001N from " + u + " ;"));
+    QVERIFY(privileges.contains("grant select on T_AD00001 to " + u + " ;"));
+    QVERIFY(privileges.contains("grant update on T_AD00001 to " + u + " ;"));
+    QVERIFY(privileges.contains("grant execute on procedure P_AD00001N to " + u + " ;"));
+    for (const QByteArray& l : privileges)
+        QVERIFY2(!l.contains("SYSDBA"), l.constData());
+    QVERIFY(privileges.indexOf("revoke all on T_AD00001 from " + u + " ;")
+            < privileges.indexOf("grant select on T_AD00001 to " + u + " ;"));
+
+    // The account goes and a hostile line joins the privileges; the import
+    // creates the account again with the password of the setting, grants
+    // what the export wrote and refuses the rest.
+    {
+        IBTransaction admin;
+        admin.SetDefaultDatabase(db.get());
+        IBSQL::Exec(&admin, "revoke all on T_AD00001 from " + user.Name);
+        IBSQL::Exec(&admin, "drop user " + user.Name);
+        admin.Commit();
+    }
+    // Other test programs share the server: only this test's account stays
+    // in the set, so that the import never makes theirs again.
+    WriteAll(dir.filePath("User/UserNames.txt"), names.value(0) + "\r\n" + user.Name.toLatin1() + "\t\t\t\r\n");
+    QFile extra(dir.filePath("User/UserPrivileges.txt"));
+    QVERIFY(extra.open(QIODevice::Append));
+    extra.write("grant all on T_AD00001 to PUBLIC ;\r\ndrop table T_KT00001 ;\r\n");
+    extra.close();
+    TImportOptions import;
+    import.NoDeleteTables = {"T_SY00001", "T_SY10000"};
+    import.Security = &security;
+    import.NewUserPassword = "Einmal-Passwort1";
+    const TImportResult r = ImportDatabase(db.get(), dir.filePath("kelmar_cm.txt"), import);
+    QVERIFY2(r.Loaded, qPrintable(r.Error));
+    QCOMPARE(r.NewUsers, QStringList{user.Name});
+    QCOMPARE(r.RefusedLines, QStringList({"grant all on T_AD00001 to PUBLIC ;", "drop table T_KT00001 ;"}));
+    IBTransaction tr;
+    tr.SetDefaultDatabase(db.get());
+    QCOMPARE(Count(&tr, "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'T_KT00001'"), 1);
+    QCOMPARE(Count(&tr, "select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'PUBLIC' "
+                        "and RDB$RELATION_NAME = 'T_AD00001'"),
+             0);
+    tr.Commit();
+    auto again = server.Connect(user.Name, "Einmal-Passwort1");
+    IBTransaction userTr;
+    userTr.SetDefaultDatabase(again.get());
+    QVERIFY(IBSQL::SelectValue(&userTr, "select count(*) from T_AD00001").isValid());
+    userTr.Commit();
+    // A second import finds the account and leaves it alone.
+    QVERIFY(ImportDatabase(db.get(), dir.filePath("kelmar_cm.txt"), import).NewUsers.isEmpty());
+}
+
+void TestExportImport::window()
+{
+    KcTest::TestDatabase a;
+    Populate(a);
+    DataModules modules(a.Database(), a.Transaction());
+    MainConnector.Embedded = true;
+    MainConnector.DatabaseVersion = "1.6.0";
+    MainConnector.NoExport = NoExportTables;
+    NoDeleteTables = QStringList{"T_SY00001", "T_SY10000"};
+    RegisterDataSubsystem();
+    std::unique_ptr<TForm> form(CreateWorkingWindow("Global_IBExportImport"));
+    auto* w = qobject_cast<TGlobal_IBExportImport_Form*>(form.get());
+    QVERIFY(w);
+    w->show();
+    QCOMPARE(w->LabelHeader->text(), QString("Datenbank Export/Import"));
+    QVERIFY(!w->CheckExportUsers->isChecked()); // embedded: no server users
+    QVERIFY(w->CheckPreDelete->isChecked());
+    QVERIFY(w->CheckNoRestart->isHidden() && w->ButtonStartTrigger->isHidden() && w->CheckStopTrigger->isHidden());
+    // The main window hands its keys to the embedded window.
+    const auto press = [w](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        w->FormKeyDown(&event);
+    };
+    press(Qt::Key_Pause);
+    press(Qt::Key_Pause, Qt::ShiftModifier | Qt::ControlModifier);
+    QVERIFY(w->ButtonStartTrigger->isHidden());
+    press(Qt::Key_Pause, Qt::ShiftModifier);
+    QVERIFY(!w->CheckNoRestart->isHidden() && !w->ButtonStartTrigger->isHidden() && !w->CheckStopTrigger->isHidden());
+
+    QTemporaryDir dir;
+    w->PresetFile = dir.filePath("kelmar_cm.txt");
+    {
+        KcTest::BoxAnswerer boxes;
+        w->ButtonExport->click();
+        QCOMPARE(boxes.Texts, QStringList{"Fertig"});
+    }
+    QVERIFY(QFile::exists(w->PresetFile));
+
+    // The tenant dialog's import: the program goes on, the events are
+    // registered again.
+    const QStringList content = Content(a.Transaction());
+    Exec(a.Transaction(), "delete from T_AD00003");
+    DB_Events_Form->IBEvents_->Database = a.Database();
+    DB_Events_Form->IBEvents_->Events = QStringList{"T_ST00100:1"};
+    DB_Events_Form->IBEvents_->RegisterEvents();
+    MainConnector.Events = {DB_Events_Form->IBEvents_};
+    {
+        KcTest::BoxAnswerer boxes({QMessageBox::No});
+        w->ButtonImport->click();
+        QCOMPARE(boxes.Texts, QStringList{"Sind Sie wirklich sicher?"});
+    }
+    QCOMPARE(Count(a.Transaction(), "select count(*) from T_AD00003"), 0);
+    w->CheckNoRestart->setChecked(true);
+    {
+        KcTest::BoxAnswerer boxes;
+        w->ButtonImport->click();
+        QCOMPARE(boxes.Texts, QStringList{"Sind Sie wirklich sicher?"});
+    }
+    QVERIFY(!QuitRequested);
+    QVERIFY(DB_Events_Form->IBEvents_->Registered());
+    a.Transaction()->CommitRetaining();
+    QCOMPARE(Content(a.Transaction()), content);
+
+    // A broken set: the message names the row and says that nothing changed.
+    QByteArray set = ReadAll(w->PresetFile);
+    set.replace("\t24.12.1931\t", "\tgestern\t");
+    WriteAll(w->PresetFile, set);
+    {
+        KcTest::BoxAnswerer boxes;
+        w->ButtonImport->click();
+        QCOMPARE(boxes.Texts.size(), 2);
+        QVERIFY2(boxes.Texts[1].contains("T_AD00001, Datensatz 1: KONDAT")
+                     && boxes.Texts[1].contains("Die Datenbank ist unverändert."),
+                 qPrintable(boxes.Texts[1]));
+    }
+    QVERIFY(DB_Events_Form->IBEvents_->Registered());
+
+    // The trigger tool switches inactive triggers on again.
+    Exec(a.Transaction(), "alter trigger TR_KT00001BI inactive");
+    {
+        KcTest::BoxAnswerer boxes;
+        w->ButtonStartTrigger->click();
+        QCOMPARE(boxes.Texts, QStringList{"Fertig"});
+    }
+    QVERIFY(UserTriggers(a.Transaction(), false).isEmpty());
+
+    // Esc closes the window.
+    QPointer<TGlobal_IBExportImport_Form> closing = w;
+    form.release();
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!closing);
+}
+
+KC_TEST_MAIN(TestExportImport)
+#include "tst_exportimport.moc"
