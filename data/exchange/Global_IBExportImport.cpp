@@ -201,7 +201,10 @@ TGlobal_IBExportImport_Form::TGlobal_IBExportImport_Form(QWidget* parent) : TFor
             Guarded(this, &TGlobal_IBExportImport_Form::ButtonStartTriggerClick));
     connect(BitBtnCancel, &QPushButton::clicked, this, [this] { Release(); });
 
-    CheckExportUsers->setChecked(!MainConnector.Embedded);
+    // Users come from the server's user administration: not through the
+    // embedded engine, and not without a server to ask.
+    auto* security = qobject_cast<IBSecurityService*>(MainConnector.Security);
+    CheckExportUsers->setChecked(!MainConnector.Embedded && security && !security->ServerName.isEmpty());
     PageControl->setCurrentWidget(TabExport);
     TranslateForm(this);
     LabelHeader->setText(Caption());
@@ -214,7 +217,10 @@ QString TGlobal_IBExportImport_Form::ChooseFile(bool save)
 {
     if (!PresetFile.isEmpty())
         return PresetFile;
-    QFileDialog dialog(this, save ? TGlobal_Layout_Form::SaveDialogTitle() : TGlobal_Layout_Form::OpenDialogTitle());
+    // The tenant dialog runs the import with this window unshown: the dialog
+    // then belongs to the window in front.
+    QWidget* parent = isVisible() || !QApplication::activeWindow() ? this : QApplication::activeWindow();
+    QFileDialog dialog(parent, save ? TGlobal_Layout_Form::SaveDialogTitle() : TGlobal_Layout_Form::OpenDialogTitle());
     dialog.setObjectName(save ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -273,6 +279,7 @@ void TGlobal_IBExportImport_Form::ButtonExportClick()
     m_working = true;
     iExportUsers.clear();
     bool done = false;
+    QString usersError;
     {
         TWaitCursor wait;
         TStatusScope status(Tr("Datenbank Export"));
@@ -283,7 +290,7 @@ void TGlobal_IBExportImport_Form::ButtonExportClick()
         options.Security = qobject_cast<IBSecurityService*>(MainConnector.Security);
         const TExportImportReport report = StatusReport();
         try {
-            ExportDatabase(MainConnector.Database, file, options, report);
+            usersError = ExportDatabase(MainConnector.Database, file, options, report);
             done = true;
         } catch (const EIBError& e) {
             status.Form()->hide();
@@ -294,8 +301,10 @@ void TGlobal_IBExportImport_Form::ButtonExportClick()
         }
     }
     m_working = false;
-    if (done)
+    if (done && usersError.isEmpty())
         ShowMessage(Tr("Fertig"));
+    else if (done)
+        ShowMessage(Tr("Die Daten wurden exportiert, die Benutzer nicht.") + QStringLiteral("\n\n") + usersError);
 }
 
 void TGlobal_IBExportImport_Form::ButtonImportClick()

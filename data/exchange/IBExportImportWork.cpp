@@ -383,8 +383,8 @@ void SetTriggerState(IBTransaction* tr, const QString& trigger, bool active)
     tr->CommitRetaining();
 }
 
-void ExportDatabase(IBDatabase* db, const QString& mainFile, const TExportOptions& options,
-                    const TExportImportReport& report)
+QString ExportDatabase(IBDatabase* db, const QString& mainFile, const TExportOptions& options,
+                       const TExportImportReport& report)
 {
     // One snapshot for the whole set.
     TOwnTransaction tr(db, {QStringLiteral("read"), QStringLiteral("concurrency"), QStringLiteral("nowait")});
@@ -403,9 +403,14 @@ void ExportDatabase(IBDatabase* db, const QString& mainFile, const TExportOption
         Tell(report.Step, Tr("Tabelle") + QStringLiteral(": UserNames"));
         Tell(report.Table, QStringLiteral("USER_PRIVILEGES"));
         Tell(report.State, Blanks);
-        writer.WriteUserFiles(tr.get(), options.Security);
+        try {
+            writer.WriteUserFiles(tr.get(), options.Security);
+        } catch (const EIBError& e) {
+            return e.Message();
+        }
     }
     tr->Commit();
+    return {};
 }
 
 TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImportOptions& options,

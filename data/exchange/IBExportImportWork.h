@@ -33,8 +33,9 @@ struct TExportOptions {
 
 // Writes the set into the folder of mainFile. Raises EIBError for database
 // errors and std::runtime_error (German text) for files that cannot be
-// written.
-void ExportDatabase(IBDatabase* db, const QString& mainFile, const TExportOptions& options,
+// written. Returns why the users could not be written (the server's
+// message), or an empty text; the data is complete in either case.
+QString ExportDatabase(IBDatabase* db, const QString& mainFile, const TExportOptions& options,
                     const TExportImportReport& report = {});
 
 struct TImportOptions {

@@ -205,7 +205,9 @@ TDB_MANDAT_Form::TDB_MANDAT_Form(QWidget* parent) : TDialogForm(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Grid1);
     layout->addLayout(buttons);
-    resize(420, 320);
+    // Wide enough for every button, "Importieren" included.
+    setMinimumWidth(layout->sizeHint().width());
+    resize(qMax(420, minimumWidth()), 320);
 
     connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TDB_MANDAT_Form::BitBtnOKClick));
     connect(BitBtnCancel, &QPushButton::clicked, this, Guarded(this, &TDB_MANDAT_Form::BitBtnCancelClick));

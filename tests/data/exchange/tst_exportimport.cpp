@@ -481,7 +481,7 @@ void TestExportImport::usersThroughTheServer()
     options.NoExport = NoExportTables;
     options.Users = true;
     options.Security = &security;
-    ExportDatabase(db.get(), dir.filePath("kelmar_cm.txt"), options);
+    QCOMPARE(ExportDatabase(db.get(), dir.filePath("kelmar_cm.txt"), options), QString());
     const QList<QByteArray> names = Lines(dir.filePath("User/UserNames.txt"));
     QCOMPARE(names.value(0), QByteArray("UserName\tFirstName\tMiddleName\tLastName"));
     QVERIFY(names.contains(user.Name.toLatin1() + "\t\t\t"));
@@ -545,7 +545,8 @@ void TestExportImport::window()
     KcTest::TestDatabase a;
     Populate(a);
     DataModules modules(a.Database(), a.Transaction());
-    MainConnector.Embedded = true;
+    // The single-user login: the user administration has no server to ask.
+    MainConnector.Security = DB_Interbase_Form->IBSecurityService_;
     MainConnector.DatabaseVersion = "1.6.0";
     MainConnector.NoExport = NoExportTables;
     NoDeleteTables = QStringList{"T_SY00001", "T_SY10000"};
@@ -555,7 +556,7 @@ void TestExportImport::window()
     QVERIFY(w);
     w->show();
     QCOMPARE(w->LabelHeader->text(), QString("Datenbank Export/Import"));
-    QVERIFY(!w->CheckExportUsers->isChecked()); // embedded: no server users
+    QVERIFY(!w->CheckExportUsers->isChecked()); // no server: no users
     QVERIFY(w->CheckPreDelete->isChecked());
     QVERIFY(w->CheckNoRestart->isHidden() && w->ButtonStartTrigger->isHidden() && w->CheckStopTrigger->isHidden());
     // The main window hands its keys to the embedded window.
@@ -575,6 +576,15 @@ void TestExportImport::window()
         KcTest::BoxAnswerer boxes;
         w->ButtonExport->click();
         QCOMPARE(boxes.Texts, QStringList{"Fertig"});
+    }
+    QVERIFY(QFile::exists(w->PresetFile));
+    // Users asked for anyway: the data is there, the notice says what is not.
+    w->CheckExportUsers->setChecked(true);
+    {
+        KcTest::BoxAnswerer boxes;
+        w->ButtonExport->click();
+        QCOMPARE(boxes.Texts.size(), 1);
+        QVERIFY2(boxes.Texts[0].startsWith("Die Daten wurden exportiert, die Benutzer nicht."), qPrintable(boxes.Texts[0]));
     }
     QVERIFY(QFile::exists(w->PresetFile));
 
@@ -626,6 +636,7 @@ void TestExportImport::window()
     }
     QVERIFY(UserTriggers(a.Transaction(), false).isEmpty());
 
+    MainConnector.Security = nullptr;
     // Esc closes the window.
     QPointer<TGlobal_IBExportImport_Form> closing = w;
     form.release();
