@@ -56,24 +56,65 @@ QString TimeText(const QTime& t)
     return s;
 }
 
-QTime ReadTime(const QString& text)
+// Digits of a text at a place: the number, or -1 when they are not all digits.
+int Digits(const QString& text, int from, int count)
 {
-    for (const char* f : {"HH:mm:ss.zzz", "HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm"}) {
-        const QTime t = QTime::fromString(text, QString::fromLatin1(f));
-        if (t.isValid())
-            return t;
+    if (from + count > text.size())
+        return -1;
+    int n = 0;
+    for (int i = from; i < from + count; ++i) {
+        const QChar c = text[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        n = n * 10 + (c.unicode() - '0');
     }
-    return {};
+    return n;
 }
 
+// "HH:mm:ss", "HH:mm:ss.zzz" or "HH:mm" (an hour of one digit too).
+QTime ReadTime(const QString& text)
+{
+    const int hourDigits = text.size() > 1 && text[1] == QLatin1Char(':') ? 1 : 2;
+    const int h = Digits(text, 0, hourDigits);
+    int at = hourDigits;
+    if (h < 0 || at >= text.size() || text[at] != QLatin1Char(':'))
+        return {};
+    const int mi = Digits(text, at + 1, 2);
+    at += 3;
+    int sec = 0, ms = 0;
+    if (at < text.size()) {
+        if (text[at] != QLatin1Char(':'))
+            return {};
+        sec = Digits(text, at + 1, 2);
+        at += 3;
+        if (at < text.size()) {
+            if (text[at] != QLatin1Char('.') || text.size() - at - 1 < 1 || text.size() - at - 1 > 3)
+                return {};
+            const int digits = int(text.size()) - at - 1;
+            ms = Digits(text, at + 1, digits);
+            for (int i = digits; i < 3 && ms >= 0; ++i)
+                ms *= 10;
+        }
+    }
+    if (mi < 0 || sec < 0 || ms < 0 || !QTime::isValid(h, mi, sec, ms))
+        return {};
+    return QTime(h, mi, sec, ms);
+}
+
+// "dd.MM.yyyy" (day and month of one digit too).
 QDate ReadDate(const QString& text)
 {
-    for (const char* f : {"dd.MM.yyyy", "d.M.yyyy"}) {
-        const QDate d = QDate::fromString(text, QString::fromLatin1(f));
-        if (d.isValid())
-            return d;
-    }
-    return {};
+    const QStringView v(text);
+    const int dot1 = int(v.indexOf(QLatin1Char('.')));
+    const int dot2 = dot1 < 0 ? -1 : int(v.indexOf(QLatin1Char('.'), dot1 + 1));
+    if (dot1 < 1 || dot1 > 2 || dot2 - dot1 < 2 || dot2 - dot1 > 3 || text.size() - dot2 - 1 != 4)
+        return {};
+    const int d = Digits(text, 0, dot1);
+    const int m = Digits(text, dot1 + 1, dot2 - dot1 - 1);
+    const int y = Digits(text, dot2 + 1, 4);
+    if (d < 0 || m < 0 || y < 0 || !QDate::isValid(y, m, d))
+        return {};
+    return QDate(y, m, d);
 }
 
 } // namespace
@@ -439,14 +480,12 @@ std::optional<QString> ReferencedFile(const QString& folder, const QString& valu
     const QString path = QDir::cleanPath(base + QLatin1Char('/') + rest);
     if (!path.startsWith(base + QLatin1Char('/')))
         return std::nullopt;
-    // A link inside the folder must not lead out of it either.
-    const QFileInfo info(path);
-    if (info.exists()) {
-        const QString real = info.canonicalFilePath();
-        const QString realBase = QFileInfo(base).canonicalFilePath();
-        if (!real.startsWith(realBase + QLatin1Char('/')) || !info.isFile())
+    // No link may lead out of the folder: neither the file nor a folder
+    // between it and the set's folder is a link (two look-ups for a file in
+    // "Memo", where a set keeps a million of them).
+    for (QString part = path; part.size() > base.size(); part = QFileInfo(part).path())
+        if (QFileInfo(part).isSymLink())
             return std::nullopt;
-    }
     return path;
 }
 
@@ -460,13 +499,11 @@ TConverted ConvertValue(const QString& value, const TColumn& column, const QStri
             r.Error = Tr("Der Dateiverweis zeigt aus dem Ordner der Exportdatei heraus:") + QLatin1Char(' ') + value;
             return r;
         }
+        if (!loadFiles)
+            return r;
         QFile f(*path);
         if (!f.exists())
             return r; // a missing file gives NULL
-        if (!loadFiles) {
-            r.Value = QByteArray();
-            return r;
-        }
         if (!f.open(QIODevice::ReadOnly)) {
             r.Error = Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + *path;
             return r;

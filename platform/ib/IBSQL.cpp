@@ -147,6 +147,8 @@ struct IBSQL::Impl {
     void Free()
     {
         CloseCursor();
+        inputMeta.Reset();
+        inputSlots.clear();
         inMeta.Reset();
         outMeta.Reset();
         IBStatus st;
@@ -291,76 +293,137 @@ struct IBSQL::Impl {
             row.append(Decode(c, outBuf.data()));
     }
 
+    // The type a value gives its parameter in the input message. Kind -1: a
+    // NULL, which fits any type; 0: the type the statement declares (blobs,
+    // booleans into booleans); 1: the type, length and character set below.
+    struct InputSlot {
+        int kind = 0;
+        unsigned type = 0;
+        unsigned length = 0;
+        bool charset = false;  // character set UTF8 for a text into a non-text parameter
+        bool scaleZero = false;
+        bool operator==(const InputSlot& o) const
+        {
+            return kind == o.kind && type == o.type && charset == o.charset && scaleZero == o.scaleZero;
+        }
+    };
+    // The message of the last execution and its slots: the next execution
+    // takes it again while its values fit (texts no longer than the room
+    // kept), so that a statement run for many rows builds its message once.
+    IBHandle<IMessageMetadata> inputMeta;
+    std::vector<InputSlot> inputSlots;
+
+    InputSlot WantedSlot(const QVariant& v, unsigned ptype, unsigned declaredLength, QByteArray* text) const
+    {
+        InputSlot slot;
+        if (!v.isValid() || v.isNull()) {
+            slot.kind = -1;
+            return slot;
+        }
+        if (ptype == SQL_BLOB)
+            return slot;
+        slot.kind = 1;
+        if (IsWholeNumber(v) || IsFloatNumber(v)) {
+            const bool whole = IsWholeNumber(v);
+            slot.type = whole ? SQL_INT64 : SQL_DOUBLE;
+            slot.length = whole ? sizeof(ISC_INT64) : sizeof(double);
+            slot.scaleZero = true;
+            return slot;
+        }
+        switch (v.metaType().id()) {
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+        case QMetaType::QChar:
+            *text = v.metaType().id() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+            slot.type = SQL_VARYING;
+            slot.length = unsigned(std::max<qsizetype>(1, text->size()));
+            // A text into a text parameter gets the room the parameter has,
+            // so that the next value fits the same message.
+            if (ptype == SQL_TEXT || ptype == SQL_VARYING)
+                slot.length = std::max(slot.length, declaredLength);
+            else
+                slot.charset = true;
+            return slot;
+        case QMetaType::Bool:
+            if (ptype == SQL_BOOLEAN) {
+                slot.kind = 0;
+                return slot;
+            }
+            slot.type = SQL_INT64;
+            slot.length = sizeof(ISC_INT64);
+            slot.scaleZero = true;
+            return slot;
+        case QMetaType::QDate:
+            slot.type = SQL_TYPE_DATE;
+            slot.length = sizeof(ISC_DATE);
+            return slot;
+        case QMetaType::QTime:
+            slot.type = SQL_TYPE_TIME;
+            slot.length = sizeof(ISC_TIME);
+            return slot;
+        case QMetaType::QDateTime:
+            slot.type = SQL_TIMESTAMP;
+            slot.length = sizeof(ISC_TIMESTAMP);
+            return slot;
+        default:
+            *text = v.toString().toUtf8();
+            slot.type = SQL_VARYING;
+            slot.length = unsigned(std::max<qsizetype>(1, text->size()));
+            slot.charset = true;
+            return slot;
+        }
+    }
+
     // Builds the input message from the values given: the message takes the
     // type of each value, and the server converts it to the parameter's type.
-    std::vector<unsigned char> BuildInput(IBHandle<IMessageMetadata>* meta)
+    std::vector<unsigned char> BuildInput(IMessageMetadata** meta)
     {
         IBStatus st;
         unsigned count = inMeta->getCount(&st);
         st.check();
-        meta->Reset();
+        *meta = nullptr;
         if (count == 0)
             return {};
-        IBHandle<IMetadataBuilder> b(inMeta->getBuilder(&st));
-        st.check();
         std::vector<QByteArray> texts(count);
+        std::vector<InputSlot> wanted(count);
         for (unsigned i = 0; i < count; ++i) {
             const QVariant v = i < unsigned(params.size()) ? params[int(i)] : QVariant();
-            unsigned ptype = inMeta->getType(&st, i) & ~1u;
-            if (!v.isValid() || v.isNull())
-                continue;
-            if (ptype == SQL_BLOB)
-                continue;
-            if (IsWholeNumber(v) || IsFloatNumber(v)) {
-                const bool whole = IsWholeNumber(v);
-                b->setType(&st, i, whole ? SQL_INT64 : SQL_DOUBLE);
-                b->setLength(&st, i, whole ? sizeof(ISC_INT64) : sizeof(double));
-                b->setScale(&st, i, 0);
-                st.check();
-                continue;
-            }
-            switch (v.metaType().id()) {
-            case QMetaType::QString:
-            case QMetaType::QByteArray:
-            case QMetaType::QChar: {
-                texts[i] = v.metaType().id() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
-                b->setType(&st, i, SQL_VARYING);
-                b->setLength(&st, i, unsigned(std::max<qsizetype>(1, texts[i].size())));
-                if (ptype != SQL_TEXT && ptype != SQL_VARYING)
-                    b->setCharSet(&st, i, 4);
-                break;
-            }
-            case QMetaType::Bool:
-                if (ptype == SQL_BOOLEAN)
-                    break;
-                b->setType(&st, i, SQL_INT64);
-                b->setLength(&st, i, sizeof(ISC_INT64));
-                b->setScale(&st, i, 0);
-                break;
-            case QMetaType::QDate:
-                b->setType(&st, i, SQL_TYPE_DATE);
-                b->setLength(&st, i, sizeof(ISC_DATE));
-                break;
-            case QMetaType::QTime:
-                b->setType(&st, i, SQL_TYPE_TIME);
-                b->setLength(&st, i, sizeof(ISC_TIME));
-                break;
-            case QMetaType::QDateTime:
-                b->setType(&st, i, SQL_TIMESTAMP);
-                b->setLength(&st, i, sizeof(ISC_TIMESTAMP));
-                break;
-            default:
-                texts[i] = v.toString().toUtf8();
-                b->setType(&st, i, SQL_VARYING);
-                b->setLength(&st, i, unsigned(std::max<qsizetype>(1, texts[i].size())));
-                b->setCharSet(&st, i, 4);
-                break;
-            }
+            const unsigned ptype = inMeta->getType(&st, i) & ~1u;
+            const unsigned declared = inMeta->getLength(&st, i);
             st.check();
+            wanted[i] = WantedSlot(v, ptype, declared, &texts[i]);
         }
-        IBHandle<IMessageMetadata> m(b->getMetadata(&st));
-        b.Reset();
-        st.check();
+        bool fits = inputMeta && inputSlots.size() == count;
+        for (unsigned i = 0; fits && i < count; ++i) {
+            const InputSlot& w = wanted[i];
+            const InputSlot& had = inputSlots[i];
+            if (w.kind == -1)
+                continue;
+            fits = w == had && (w.type != SQL_VARYING || w.length <= had.length);
+        }
+        if (!fits) {
+            IBHandle<IMetadataBuilder> b(inMeta->getBuilder(&st));
+            st.check();
+            for (unsigned i = 0; i < count; ++i) {
+                InputSlot& w = wanted[i];
+                if (w.kind == -1) // a NULL keeps what the slot had, or the declared type
+                    w = i < inputSlots.size() ? inputSlots[i] : InputSlot();
+                if (w.kind != 1)
+                    continue;
+                b->setType(&st, i, w.type);
+                b->setLength(&st, i, w.length);
+                if (w.scaleZero)
+                    b->setScale(&st, i, 0);
+                if (w.charset)
+                    b->setCharSet(&st, i, 4);
+                st.check();
+            }
+            inputMeta.Reset(b->getMetadata(&st));
+            b.Reset();
+            st.check();
+            inputSlots = wanted;
+        }
+        IMessageMetadata* m = inputMeta.Get();
         std::vector<unsigned char> buf(m->getMessageLength(&st), 0);
         st.check();
         IUtil* util = IBClient::Util();
@@ -431,7 +494,7 @@ struct IBSQL::Impl {
                 break;
             }
         }
-        *meta = std::move(m);
+        *meta = m;
         return buf;
     }
 };
@@ -584,14 +647,14 @@ void IBSQL::ExecQuery()
     d->CloseCursor();
     d->row.clear();
     d->tr->EnsureStarted();
-    IBHandle<IMessageMetadata> inMsg;
+    IMessageMetadata* inMsg = nullptr;
     std::vector<unsigned char> inBuf = d->BuildInput(&inMsg);
     IBStatus st;
     ITransaction* tra = d->tr->Handle();
     const bool isSelect = d->stmtType == isc_info_sql_stmt_select || d->stmtType == isc_info_sql_stmt_select_for_upd;
     if (isSelect) {
         IBLongWork::Run(d->tr->DefaultDatabase(), [&] {
-            d->cursor.Reset(d->stmt->openCursor(&st, tra, inMsg.Get(), inBuf.empty() ? nullptr : inBuf.data(),
+            d->cursor.Reset(d->stmt->openCursor(&st, tra, inMsg, inBuf.empty() ? nullptr : inBuf.data(),
                                                 d->outMeta.Get(), 0));
         });
         st.check();
@@ -599,7 +662,7 @@ void IBSQL::ExecQuery()
     } else {
         const bool hasOut = !d->outCols.empty();
         IBLongWork::Run(d->tr->DefaultDatabase(), [&] {
-            d->stmt->execute(&st, tra, inMsg.Get(), inBuf.empty() ? nullptr : inBuf.data(),
+            d->stmt->execute(&st, tra, inMsg, inBuf.empty() ? nullptr : inBuf.data(),
                              hasOut ? d->outMeta.Get() : nullptr, hasOut ? d->outBuf.data() : nullptr);
         });
         st.check();

@@ -254,6 +254,7 @@ void TestExportImport::referencedFile_data()
     QTest::newRow("drive") << "<<File>>C:\\Windows\\win.ini" << false;
     QTest::newRow("link out of the folder") << "<<File>>Memo\\link.rtf" << false;
     QTest::newRow("folder itself") << "<<File>>Memo\\.." << false;
+    QTest::newRow("folder that is a link") << "<<File>>Linked\\geheim.txt" << false;
 }
 
 void TestExportImport::referencedFile()
@@ -267,6 +268,7 @@ void TestExportImport::referencedFile()
     QVERIFY(QDir().mkpath(set + "/Memo"));
     WriteAll(set + "/Memo/Memo1.rtf", "{\\rtf1 x}");
     QVERIFY(QFile::link(outside.filePath("geheim.txt"), set + "/Memo/link.rtf"));
+    QVERIFY(QFile::link(outside.path(), set + "/Linked"));
     QCOMPARE(bool(ReferencedFile(set, value)), inside);
     // Refused when read as a column value too.
     const TColumn memo{"M", IBFieldType::Memo, 0, 0, false};
