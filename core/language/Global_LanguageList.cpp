@@ -5,6 +5,7 @@
 #include "core/util/FileHelpers.h"
 #include "core/util/Global_Functions.h"
 #include "core/language/Global_Language.h"
+#include "core/language/LibraryTranslation.h"
 #include "core/services/StyleService.h"
 #include "platform/registry/Registry.h"
 #include "core/util/Globals.h"
@@ -108,8 +109,9 @@ void LoadLanguage(bool iAllowChoice)
     SortLanguageTable(0, int(LanguageTable.size()) - 1);
     LanguageLoaded = true;
     SetStandardTexts();
-    // The scheduler's print style captions and the component library's texts
-    // are translated by the print layer and the library texts when they come.
+    // The scheduler's print style captions are translated by the scheduler's
+    // print styles when they come.
+    TranslateLibraryTexts();
     RemoveLibraryEntries();
     SortLanguageTable(0, int(LanguageTable.size()) - 1);
 }

@@ -29,7 +29,9 @@ extern QString TextNone, TextCompany, TextEmpty, TextGeneral, TextContact, TextM
     TextSingleChoice, TextMultipleChoice, TextChoice, TextFile, TextAddress, TextWebPage, TextProduct, TextAnd,
     TextOr, TextPrivate, TextYes, TextNo;
 
-// The translation table, LanguageLoaded and the standard texts. With
+// The translation table, LanguageLoaded, the standard texts and the texts
+// of the component library (TranslateLibraryTexts, whose "@" keys are then
+// removed from the table). With
 // iAllowChoice the file's first line is its header and, when it names
 // languages, the choice window is shown; without, every line is an entry.
 void LoadLanguage(bool iAllowChoice);

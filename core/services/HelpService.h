@@ -16,6 +16,14 @@ public:
     void ShowHelpWindow(const QString& name) override;   // says that it is not there yet
 };
 
+// The core's own: the translation tools ("HelpLanguageInfo",
+// "HelpLanguageDouble", "HelpLanguageFile"), each created into its global
+// instance and shown modally; the stand-in for the other windows.
+class CoreHelp : public HelpStandIn {
+public:
+    void ShowHelpWindow(const QString& name) override;
+};
+
 namespace Services {
 HelpService& Help();
 std::unique_ptr<HelpService> Install(std::unique_ptr<HelpService> service);

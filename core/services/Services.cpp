@@ -67,7 +67,7 @@ private:
     X(SchedulerService, SchedulerStandIn, Scheduler)                                                           \
     X(CampaignService, CampaignStandIn, Campaigns)                                                             \
     X(AttributeService, AttributeStandIn, Attributes)                                                          \
-    X(HelpService, HelpStandIn, Help)                                                                          \
+    X(HelpService, CoreHelp, Help)                                                                             \
     X(HTMLEditorService, HTMLEditorStandIn, HTMLEditor)                                                        \
     X(HourRateService, HourRateStandIn, HourRates)
 

@@ -14,6 +14,10 @@ public:
     virtual void StyleServiceModules() = 0;
     // The window style of a window of a unit below the window style's own.
     virtual void SetFormStyle(QWidget* form) = 0;
+    // The stored size of such a window ("Forms\" + its name), centred on the
+    // screen when asked, and storing it when it closes.
+    virtual void ReadFormSize(QWidget* form, bool centre) = 0;
+    virtual void WriteFormSize(QWidget* form) = 0;
 };
 
 // The core's own colour rule (TGlobal_Layout_Form::SetMyColor); no module
@@ -23,6 +27,8 @@ public:
     void SetMyColor() override;
     void StyleServiceModules() override {}
     void SetFormStyle(QWidget* form) override;
+    void ReadFormSize(QWidget* form, bool centre) override;
+    void WriteFormSize(QWidget* form) override;
 };
 
 namespace Services {

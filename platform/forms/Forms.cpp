@@ -1,6 +1,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/state/GlobalsReset.h"
 
+#include "platform/state/LibraryTexts.h"
 #include "platform/state/Translate.h"
 #include "platform/ib/IBError.h"
 
@@ -60,7 +61,7 @@ void TDialogForm::ModalOK()
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    InstallStandardButtonTexts();
+    InstallLibraryTexts();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -1,6 +1,6 @@
 #include "platform/grid/GridHeaderView.h"
 
-#include "platform/state/Translate.h"
+#include "platform/state/LibraryTexts.h"
 #include "platform/grid/GridBandedTableView.h"
 
 #include <QMouseEvent>
@@ -13,7 +13,7 @@ TGridHeaderView::TGridHeaderView(TGridTableView* view) : QHeaderView(Qt::Horizon
 
 QString TGridHeaderView::Hint()
 {
-    return PlatformTr(QStringLiteral("Zum Gruppieren eine Spaltenüberschrift mit der rechten Maustaste anklicken"));
+    return LibraryText("TGridHeaderView", "Right-click a column header to group by that column");
 }
 
 QRect TGridHeaderView::HintRect() const

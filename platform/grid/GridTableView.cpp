@@ -2,7 +2,7 @@
 
 #include "platform/forms/Guard.h"
 #include "platform/forms/Messages.h"
-#include "platform/state/Translate.h"
+#include "platform/state/LibraryTexts.h"
 #include "platform/grid/GridDataController.h"
 #include "platform/grid/GridFooterView.h"
 #include "platform/grid/GridGroupModel.h"
@@ -334,25 +334,25 @@ void TGridTableView::HeaderMenuOf(const QHeaderView* header, const QPoint& pos)
     QMenu menu(this);
     if (c && m_options.Grouping && c->Grouping && !GridMode()) {
         if (c->GroupIndex < 0)
-            menu.addAction(PlatformTr(QStringLiteral("Nach dieser Spalte gruppieren")), this,
+            menu.addAction(LibraryText("TGridTableView", "Group By This Column"), this,
                            [this, c] { SetGroupIndex(c, int(GroupedColumns().size())); });
         else
-            menu.addAction(PlatformTr(QStringLiteral("Gruppierung aufheben")), this,
+            menu.addAction(LibraryText("TGridTableView", "Remove Grouping"), this,
                            [this, c] { SetGroupIndex(c, -1); });
     }
-    QAction* box = menu.addAction(PlatformTr(QStringLiteral("Gruppierungsfeld anzeigen")), this,
+    QAction* box = menu.addAction(LibraryText("TGridTableView", "Show Group By Box"), this,
                                   [this](bool on) { SetGroupByBox(on); });
     box->setCheckable(true);
     box->setChecked(m_options.GroupByBox);
     if (!GroupedColumns().isEmpty()) {
         menu.addSeparator();
-        menu.addAction(PlatformTr(QStringLiteral("Alle Gruppen aufklappen")), this, &TGridTableView::FullExpand);
-        menu.addAction(PlatformTr(QStringLiteral("Alle Gruppen zuklappen")), this, &TGridTableView::FullCollapse);
+        menu.addAction(LibraryText("TGridTableView", "Expand All Groups"), this, &TGridTableView::FullExpand);
+        menu.addAction(LibraryText("TGridTableView", "Collapse All Groups"), this, &TGridTableView::FullCollapse);
     }
     menu.addSeparator();
-    menu.addAction(PlatformTr(QStringLiteral("Optimale Spaltenbreite")), this, [this] { ApplyBestFit(); });
+    menu.addAction(LibraryText("TGridTableView", "Best Fit"), this, [this] { ApplyBestFit(); });
     if (c)
-        menu.addAction(PlatformTr(QStringLiteral("Spalte ausblenden")), this, [c] {
+        menu.addAction(LibraryText("TGridTableView", "Hide Column"), this, [c] {
             c->Visible = false;
             c->Changed();
         });

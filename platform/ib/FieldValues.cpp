@@ -1,5 +1,5 @@
 #include "platform/ib/FieldValues.h"
-#include "platform/state/Translate.h"
+#include "platform/state/LibraryTexts.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -323,7 +323,7 @@ QString FieldValueText(TFieldType type, const QVariant& v, const QString& format
     }
     case TFieldType::ftBoolean: {
         const QStringList words = format.isEmpty()
-                                      ? QStringList{PlatformTr(QStringLiteral("Wahr")), PlatformTr(QStringLiteral("Falsch"))}
+                                      ? QStringList{LibraryText("TField", "True"), LibraryText("TField", "False")}
                                       : format.split(QLatin1Char(';'));
         return v.toBool() ? words.value(0) : words.value(1);
     }

@@ -41,6 +41,7 @@ void ResetAllGlobals();
 // The globals of this library, and of its units.
 void ResetPlatformGlobals();
 void ResetFormsGlobals(); // LastDialogResult
+void ResetLibraryTextsGlobals(); // the texts shown for the library texts
 
 // The start values of a unit's globals, copied when the object is made.
 // Define the object after the globals in the same unit: C++ initialises the

@@ -3,7 +3,7 @@
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/binding/DBRichEdit.h"
 #include "platform/forms/Messages.h"
-#include "platform/state/Translate.h"
+#include "platform/state/LibraryTexts.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
@@ -136,8 +136,8 @@ private:
             m_editor->setDateTime(value);
         } else {
             ShowAgain();
-            QMessageBox::warning(m_editor->window(), PlatformTr(QStringLiteral("Hinweis")),
-                                 PlatformTr(QStringLiteral("'%1' ist kein gültiges Datum.")).arg(text));
+            QMessageBox::warning(m_editor->window(), LibraryText("TDateTyping", "Information"),
+                                 LibraryText("TDateTyping", "'%1' is not a valid date.").arg(text));
             return;
         }
         ShowAgain();

@@ -1,9 +1,10 @@
-// Qt's own dialogs and message boxes show their standard buttons in German,
-// through the program's translation table, and their other texts in German
-// from Qt's translations.
+// Qt's own dialogs and message boxes show their standard buttons and the
+// other library texts in German, without accelerator ampersands, as the
+// application sets them; Qt's texts outside the list come from Qt's German
+// translations.
 #include "support/TestMain.h"
 
-#include "platform/state/Translate.h"
+#include "platform/state/LibraryTexts.h"
 
 #include <QDialogButtonBox>
 #include <QMessageBox>
@@ -13,29 +14,27 @@
 class TestStandardButtons : public KcTest::TestBase {
     Q_OBJECT
 private slots:
-    void initTestCase() { InstallStandardButtonTexts(); }
-    void cleanup() { SetPlatformTranslateHook(nullptr); }
+    void initTestCase() { InstallLibraryTexts(); }
 
     void messageBoxButtonsAreGerman()
     {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Frage"), QStringLiteral("Adresse speichern?"),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Ja"));
-        QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("&Nein"));
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("Ja"));
+        QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("Nein"));
         QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Abbrechen"));
         QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Close);
         QCOMPARE(buttons.button(QDialogButtonBox::Close)->text(), QStringLiteral("Schliessen"));
     }
 
-    void textsPassTheTranslationTable()
+    void textsSetByTheApplication()
     {
-        SetPlatformTranslateHook([](const QString& text) {
-            return text == QStringLiteral("&Nein") ? QStringLiteral("&No") : text;
-        });
+        SetLibraryText("QPlatformTheme", "&No", QStringLiteral("No"));
+        SetLibraryText("QPlatformTheme", "not a button", QStringLiteral("x"));
         QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
-        QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("&No"));
-        QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Ja"));
-        QCOMPARE(StandardButtonText(QStringLiteral("not a button")), QString());
+        QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("No"));
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("Ja"));
+        QCOMPARE(LibraryText("QPlatformTheme", "not a button"), QStringLiteral("not a button"));
     }
 
     void qtDialogsAreGerman_data()
@@ -47,7 +46,7 @@ private slots:
         QTest::newRow("print") << QByteArray("QPrintDialog") << QByteArray("Print") << "Drucken";
         QTest::newRow("preview") << QByteArray("QPrintPreviewDialog") << QByteArray("Print Preview") << "Druckvorschau";
         QTest::newRow("font") << QByteArray("QFontDialog") << QByteArray("&Font") << "&Schriftart";
-        QTest::newRow("colour") << QByteArray("QColorDialog") << QByteArray("&Basic colors") << "Grundfar&ben";
+        QTest::newRow("colour") << QByteArray("QColorDialog") << QByteArray("&Basic colors") << "Grundfarben";
     }
 
     void qtDialogsAreGerman()
