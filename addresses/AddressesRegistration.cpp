@@ -17,6 +17,11 @@ public:
         if (DB_InterbaseAttribute_Form)
             DB_InterbaseAttribute_Form->OpenAttribute();
     }
+    void SetAddressDateToday() override
+    {
+        if (DB_InterbaseAttribute_Form)
+            DB_InterbaseAttribute_Form->SetAddressDateToday();
+    }
 };
 
 class AddressHourRates : public HourRateService {

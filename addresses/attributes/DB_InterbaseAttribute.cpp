@@ -5,7 +5,10 @@
 #include "core/util/Tenant.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "platform/ib/DataSet.h"
+#include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
+
+#include <QDate>
 
 TDB_InterbaseAttribute_Form* DB_InterbaseAttribute_Form = nullptr;
 
@@ -24,6 +27,12 @@ TDB_InterbaseAttribute_Form::TDB_InterbaseAttribute_Form(QObject* parent) : QObj
     };
     T_AT00002ADR_Data = new TDataSource(T_AT00002ADR, this);
     T_AT00002ADR_Data->setObjectName(QStringLiteral("T_AT00002ADR_Data"));
+    T_AT00001 = new IBTable(this);
+    T_AT00001->setObjectName(QStringLiteral("T_AT00001"));
+    T_AT00001->TableName = QStringLiteral("T_AT00001");
+    T_AT00001->IndexFieldNames = QStringLiteral("MANDAT;ADRNUM");
+    T_AT00001_Data = new TDataSource(T_AT00001, this);
+    T_AT00001_Data->setObjectName(QStringLiteral("T_AT00001_Data"));
 }
 
 TDB_InterbaseAttribute_Form::~TDB_InterbaseAttribute_Form()
@@ -44,4 +53,15 @@ void TDB_InterbaseAttribute_Form::OpenAttribute()
         Global_DBFunctions_Form->IBOpenTable(T_AT00002ADR);
     if (Global_Bar_Form)
         Global_Bar_Form->NextStep();
+}
+
+void TDB_InterbaseAttribute_Form::SetAddressDateToday()
+{
+    if (!T_AT00001->Active() || T_AT00001->IsEmpty())
+        return;
+    T_AT00001->Edit();
+    T_AT00001->FieldByName(QStringLiteral("DA_001"))->SetValue(QDate::currentDate());
+    T_AT00001->Post();
+    if (IBTransaction* tr = T_AT00001->ActiveTransaction())
+        tr->CommitRetaining();
 }

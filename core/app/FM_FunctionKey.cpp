@@ -6,17 +6,16 @@
 #include "core/app/Start.h"
 #include "core/language/Translation.h"
 #include "core/layout/trControls.h"
+#include "core/layout/WindowHelpers.h"
 
 #include <QFontMetrics>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScreen>
 
 #include <array>
 
@@ -339,8 +338,7 @@ TFM_FunctionKey_Form::TFM_FunctionKey_Form(QWidget* parent) : TDialogForm(parent
     connect(ButtonPrint, &QPushButton::clicked, this, Guarded(this, &TFM_FunctionKey_Form::ButtonPrintClick));
     connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TFM_FunctionKey_Form::BitBtnOKClick));
 
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.center() - rect().center());
+    Layout::CentreOnScreen(this);
     FormCreate();
 }
 

@@ -1,19 +1,17 @@
 #include "core/app/FM_StartScreen.h"
 
+#include "core/layout/WindowHelpers.h"
+
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
-#include <QScreen>
 
 TFM_StartScreen_Form* FM_StartScreen_Form = nullptr;
 
-namespace {
-// The built-in picture: a calm blue gradient with a light frame.
-QPixmap BuiltInPicture(const QSize& size)
+QPixmap StartScreenPicture(const QSize& size)
 {
     QPixmap pixmap(size);
     QPainter p(&pixmap);
@@ -26,13 +24,6 @@ QPixmap BuiltInPicture(const QSize& size)
     return pixmap;
 }
 
-void CentreOnScreen(QWidget* w)
-{
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    w->move(screen.left() + (screen.width() - w->width()) / 2, screen.top() + (screen.height() - w->height()) / 2);
-}
-}
-
 TFM_StartScreen_Form::TFM_StartScreen_Form(const QString& folder)
     : TForm(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen)
 {
@@ -41,7 +32,7 @@ TFM_StartScreen_Form::TFM_StartScreen_Form(const QString& folder)
     StartImage = new QLabel(this);
     StartImage->setObjectName(QStringLiteral("StartImage"));
     StartImage->setGeometry(rect());
-    StartImage->setPixmap(BuiltInPicture(size()));
+    StartImage->setPixmap(StartScreenPicture(size()));
     QFont big = font();
     big.setPointSize(18);
     big.setBold(true);
@@ -57,7 +48,7 @@ TFM_StartScreen_Form::TFM_StartScreen_Form(const QString& folder)
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     }
-    CentreOnScreen(this);
+    Layout::CentreOnScreen(this);
     FormCreate(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder);
 }
 
@@ -73,7 +64,7 @@ void TFM_StartScreen_Form::FormCreate(const QString& folder)
         StartImage->setPixmap(picture);
         setFixedSize(picture.size());
         StartImage->setGeometry(rect());
-        CentreOnScreen(this);
+        Layout::CentreOnScreen(this);
         return;
     }
     const QString version = QCoreApplication::applicationVersion();

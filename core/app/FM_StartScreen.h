@@ -5,6 +5,12 @@
 #include "platform/forms/Forms.h"
 
 class QLabel;
+class QPixmap;
+class QSize;
+
+// The built-in picture of the given size: a calm blue gradient with a light
+// frame, for white text on it (the splash window, the about box's banner).
+QPixmap StartScreenPicture(const QSize& size);
 
 class TFM_StartScreen_Form : public TForm {
     Q_OBJECT

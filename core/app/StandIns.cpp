@@ -1,4 +1,5 @@
 // The stand-ins of the subsystems that are not linked yet.
+#include "core/services/AttributeService.h"
 #include "core/services/HelpService.h"
 #include "core/services/HTMLEditorService.h"
 #include "core/services/HourRateService.h"
@@ -76,6 +77,8 @@ bool MailStandIn::ValidateMails(const QString&)
 }
 
 void TelephonyStandIn::ShowDialDialog(const QString&) { ShowNotAvailable(); }
+
+void AttributeStandIn::SetAddressDateToday() { ShowNotAvailable(); }
 
 void HelpStandIn::ShowHelpWindow(const QString&) { ShowNotAvailable(); }
 

@@ -1,6 +1,10 @@
 #include "core/app/Start.h"
 
 #include "core/app/FM_FunctionKey.h"
+#include "core/app/FM_Info1.h"
+#include "core/app/FM_Test.h"
+#include "core/app/FM_Update.h"
+#include "core/app/MakerPages.h"
 #include "core/app/FM_StartScreen.h"
 #include "core/layout/Global_Layout.h"
 #include "core/navigation/Global_NavBar.h"
@@ -42,7 +46,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -60,13 +63,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
-// The maker's web site; the help menu's pages lie below it.
-const QString MakerWebSite = QStringLiteral("https://") + QLatin1String(MakerWebAddress);
-
 // Mouse messages of the tray icon beyond the two the callback acts on.
 constexpr int LeftButtonDoubleClick = 515;
 constexpr int MiddleButtonDown = 519;
@@ -162,7 +161,7 @@ void TStart_Form::BuildMenus()
                 Guarded([action] { Services::Navigation().NavBarCommand(action->objectName()); }));
     };
     const auto webPage = [this](QAction* action, const QString& path) {
-        connect(action, &QAction::triggered, this, Guarded([path] { QDesktopServices::openUrl(QUrl(MakerWebSite + path)); }));
+        connect(action, &QAction::triggered, this, Guarded([path] { OpenMakerPage(path); }));
     };
 
     QMenuBar* bar = menuBar();
@@ -235,11 +234,14 @@ void TStart_Form::BuildMenus()
     HelpLanguageDouble = make(MenuHelp, "HelpLanguageDouble", QStringLiteral("Doppelte Ü&bersetzungen"), nullptr);
     HelpLanguageFile = make(MenuHelp, "HelpLanguageFile", QStringLiteral("Übersetzungsdateien ver&gleichen"), nullptr);
     connect(HelpFunctionKey, &QAction::triggered, this, Guarded([] { ShowFunctionKeyForm(); }));
-    for (QAction* a : {HelpUpdate, HelpInfos, HelpTest, HelpLanguageInfo, HelpLanguageDouble, HelpLanguageFile})
+    connect(HelpUpdate, &QAction::triggered, this, Guarded([] { ShowUpdateForm(); }));
+    connect(HelpInfos, &QAction::triggered, this, Guarded([] { ShowInfo1Form(); }));
+    connect(HelpTest, &QAction::triggered, this, Guarded([] { ShowTestForm(); }));
+    for (QAction* a : {HelpLanguageInfo, HelpLanguageDouble, HelpLanguageFile})
         helpWindow(a);
-    webPage(HelpDocumentation, QStringLiteral("/Dokumentation/kelmar_cm/01_Start.html"));
+    webPage(HelpDocumentation, QLatin1String(MakerDocumentationPath));
     webPage(HelpKelmar, QString());
-    webPage(HelpNewsletter, QStringLiteral("/Newsletter/kelmar_cm"));
+    webPage(HelpNewsletter, QLatin1String(MakerNewsletterPath));
     for (QAction* a : {HelpTest, HelpLanguageInfo, HelpLanguageDouble, HelpLanguageFile})
         a->setVisible(false); // shown in debug mode
 

@@ -1,6 +1,10 @@
 #include "core/layout/WindowHelpers.h"
 
+#include "core/layout/FormBounds.h"
+
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
 #include <QWidget>
@@ -25,6 +29,12 @@ void SelectVisibleTab(QTabWidget* pages, QWidget* defaultPage, bool fromLast)
         pages->setCurrentWidget(defaultPage);
     else
         pages->setCurrentIndex(0);
+}
+
+void CentreOnScreen(QWidget* iForm)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        iForm->move(CentredFormPosition(screen->geometry(), iForm->size()));
 }
 
 void MaximizedKey(QWidget* iForm)

@@ -12,6 +12,8 @@ namespace Layout {
 void SelectVisibleTab(QTabWidget* pages, QWidget* defaultPage, bool fromLast);
 // Maximized windows become normal, others maximized.
 void MaximizedKey(QWidget* iForm);
+// Moves the window to the centre of the primary screen.
+void CentreOnScreen(QWidget* iForm);
 // (open windows of the class - 1) x the caption height; 0 for fewer than 2.
 int SetFormOffset(const QMetaObject& iClass);
 

@@ -1,13 +1,13 @@
 #pragma once
-// The help menu's windows.
+// The help menu's translation tools (debug mode).
 #include <QString>
 #include <memory>
 
 class HelpService {
 public:
     virtual ~HelpService() = default;
-    // The window of a help-menu button by its name ("HelpFunctionKey",
-    // "HelpUpdate", "HelpInfos", "HelpTest", "HelpLanguageInfo", ...).
+    // The window of a help-menu button by its name ("HelpLanguageInfo",
+    // "HelpLanguageDouble", "HelpLanguageFile").
     virtual void ShowHelpWindow(const QString& name) = 0;
 };
 

@@ -18,6 +18,7 @@ QString ProgramFolder;
 QString DocumentsFolder;
 QString DataFolder;
 QString TempFolder;
+QString MailFolder;
 QString ProgramVersion;
 QString RegistryRoot;
 QString RegistryFilterRoot;
@@ -73,7 +74,7 @@ void ReadConnectionMode(const QString& folder)
 namespace {
 const kc::platform::TStartValues StartValues(
     QuitRequested, SelectedKAMNUM, ConnectionMode, TimeUser, ProductName, ProgramFolder, DocumentsFolder, DataFolder,
-    TempFolder, ProgramVersion, RegistryRoot, RegistryFilterRoot, DebugMode, LanguageAlertNotFound,
+    TempFolder, MailFolder, ProgramVersion, RegistryRoot, RegistryFilterRoot, DebugMode, LanguageAlertNotFound,
     LanguageAlertWrongChar, SaveNavBarLayout, NavBarNewGroupImage, NoDeleteTables, ImportTriggers, ReportTableNames,
     RightsCaption, RightsFormClass, RightsUser, TAPIAvailable, MailRunInfoLines, MailRunErrorLines, MailRunActive,
     MailRunReceiving, MailRunSending, StartupLog);

@@ -26,6 +26,9 @@ extern QString ProgramFolder;   // the folder of the program file
 extern QString DocumentsFolder; // the user's documents folder
 extern QString DataFolder;      // DocumentsFolder/kelmar_cm/Data (not created)
 extern QString TempFolder;      // DocumentsFolder/kelmar_cm/Temp
+// The logged-in user's local mail folder; the mail engine sets it when it
+// loads the user's mail settings (empty until then).
+extern QString MailFolder;
 // The program file's version text ("1.2.0.1").
 extern QString ProgramVersion;
 // "Software\" + product name: the root of every setting.

@@ -50,6 +50,13 @@ QString InstallationImportUserPassword()
 {
     return InstallationValue(QStringLiteral("ImportUserPassword"), QStringLiteral("wibwobwibwob5728164930"));
 }
+QString InstallationUpdateServer()
+{
+    QString server = InstallationValue(QStringLiteral("UpdateServer"), QStringLiteral("https://www.kelmar.de")).trimmed();
+    while (server.endsWith(QLatin1Char('/')))
+        server.chop(1);
+    return server;
+}
 QString InstallationPasswordKey()
 {
     return InstallationValue(QStringLiteral("PasswordKey"), QStringLiteral("Tq#7mW!x2Rb%Kd8(Lp]3Vn*Fh9^Gs4~Yc6>Nz1+e"));

@@ -2,7 +2,8 @@
 // The installation's configuration: a small file "Connection.conf" beside the
 // program, read before the user's settings. It holds the connection mode and
 // the fixed values of the installation (the administrator's default
-// password, the server-password prefix and suffix, the scrambling key).
+// password, the server-password prefix and suffix, the scrambling key, the
+// maker's update server).
 #include <QString>
 
 // The folder of the file; the program folder unless a test sets another.
@@ -23,3 +24,6 @@ QString InstallationPasswordSuffix();  // "PasswordSuffix"
 QString InstallationPasswordKey();     // "PasswordKey", 40 characters
 // The password of the users a database import creates ("ImportUserPassword").
 QString InstallationImportUserPassword();
+// The maker's web server that the update check asks ("UpdateServer"), without
+// a closing "/": "https://www.kelmar.de".
+QString InstallationUpdateServer();

@@ -199,17 +199,83 @@ QStringList IBDatabase::GetTableNames()
     return names;
 }
 
+QByteArray IBDatabase::Info(const QByteArray& items)
+{
+    if (!m_att)
+        throw EIBError(QStringLiteral("Database not connected"));
+    // A larger buffer while the server says the answer did not fit.
+    for (int size = 1024;; size *= 4) {
+        QByteArray buffer(size, '\0');
+        IBStatus st;
+        m_att->getInfo(&st, unsigned(items.size()), reinterpret_cast<const unsigned char*>(items.constData()),
+                       unsigned(buffer.size()), reinterpret_cast<unsigned char*>(buffer.data()));
+        st.check();
+        QByteArray answer;
+        // Items of the form: tag, length (2 bytes), value; then the end mark.
+        for (int i = 0; i < buffer.size();) {
+            const auto tag = static_cast<unsigned char>(buffer.at(i));
+            if (tag == isc_info_end)
+                return answer;
+            if (tag == isc_info_truncated && size < (1 << 24))
+                break;
+            if (i + 3 > buffer.size())
+                return answer;
+            const int length = int(isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(buffer.constData() + i + 1), 2));
+            if (tag == isc_info_truncated || tag == isc_info_error || i + 3 + length > buffer.size())
+                return answer;
+            answer += buffer.mid(i, 3 + length);
+            i += 3 + length;
+        }
+    }
+}
+
+namespace {
+// The values of one tag in an information answer.
+QList<QByteArray> InfoValues(const QByteArray& answer, unsigned char wanted)
+{
+    QList<QByteArray> values;
+    for (int i = 0; i + 3 <= answer.size();) {
+        const int length = int(isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(answer.constData() + i + 1), 2));
+        if (static_cast<unsigned char>(answer.at(i)) == wanted)
+            values << answer.mid(i + 3, length);
+        i += 3 + length;
+    }
+    return values;
+}
+// A counted text: its length in the first byte.
+QString CountedText(const QByteArray& value, int at = 0)
+{
+    if (at >= value.size())
+        return QString();
+    const int length = static_cast<unsigned char>(value.at(at));
+    return QString::fromUtf8(value.mid(at + 1, length));
+}
+}
+
 QString IBDatabase::ServerVersion()
 {
-    QVariant v = [this] {
-        IBTransaction tr;
-        tr.SetDefaultDatabase(this);
-        QVariant r = IBSQL::SelectValue(
-            &tr, QStringLiteral("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from RDB$DATABASE"));
-        tr.Commit();
-        return r;
-    }();
-    return v.toString();
+    // A count of version texts, each counted; the first is the server's.
+    const QList<QByteArray> values = InfoValues(Info(QByteArray(1, char(isc_info_firebird_version))),
+                                                isc_info_firebird_version);
+    return values.isEmpty() ? QString() : CountedText(values.first(), 1);
+}
+
+qint64 IBDatabase::CurrentMemory()
+{
+    const QList<QByteArray> values = InfoValues(Info(QByteArray(1, char(isc_info_current_memory))),
+                                                isc_info_current_memory);
+    if (values.isEmpty() || values.first().isEmpty())
+        return 0;
+    const QByteArray& v = values.first();
+    return qint64(isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(v.constData()), short(v.size())));
+}
+
+QStringList IBDatabase::AttachedUsers()
+{
+    QStringList users;
+    for (const QByteArray& value : InfoValues(Info(QByteArray(1, char(isc_info_user_names))), isc_info_user_names))
+        users << CountedText(value);
+    return users;
 }
 
 // ------------------------------------------------------------- IBTransaction

@@ -49,8 +49,14 @@ public:
 
     // Names of the user tables, sorted.
     QStringList GetTableNames();
-    // The server's version text, e.g. "LI-V3.0.11.33703 Firebird 3.0".
+    // What the server tells of the connected database (the database
+    // information of the client library):
+    // its version text, e.g. "LI-V3.0.11.33703 Firebird 3.0";
     QString ServerVersion();
+    // the memory it uses now, in bytes;
+    qint64 CurrentMemory();
+    // the user name of each attachment it reports (one entry per attachment).
+    QStringList AttachedUsers();
 
     // Transactions that use this connection (closed with it).
     void AddTransaction(IBTransaction* tr);
@@ -66,6 +72,8 @@ signals:
     void AfterDisconnect();
 
 private:
+    // The answer of the server to the information items, up to its end mark.
+    QByteArray Info(const QByteArray& items);
     QByteArray BuildDpb(bool create, int pageSize, const QString& charset) const;
     void Attach(bool create, int pageSize, const QString& charset);
     IBHandle<Firebird::IAttachment> m_att;

@@ -33,11 +33,13 @@ QUrl WebAddressUrl(const QString& iText)
     return url;
 }
 
-QUrl MailToUrl(const QString& iAddress)
+QUrl MailToUrl(const QString& iAddress, const QString& iSubject)
 {
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(iAddress.trimmed(), QUrl::DecodedMode);
+    if (!iSubject.isEmpty())
+        url.setQuery(QStringLiteral("Subject=") + QString::fromLatin1(QUrl::toPercentEncoding(iSubject)), QUrl::StrictMode);
     return url;
 }
 

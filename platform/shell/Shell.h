@@ -11,8 +11,9 @@ class QUrl;
 QUrl WebAddressUrl(const QString& iText);
 
 // A "mailto:" link to the bare address; the address stays one address (no
-// "?" or "&" of the text can add headers or attachments to the link).
-QUrl MailToUrl(const QString& iAddress);
+// "?" or "&" of the text can add headers or attachments to the link). A
+// subject, when given, is the link's one query value "Subject=".
+QUrl MailToUrl(const QString& iAddress, const QString& iSubject = QString());
 
 // Asks the desktop to open the link; false when it could not.
 bool ShellOpenUrl(const QUrl& iUrl);

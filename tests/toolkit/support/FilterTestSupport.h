@@ -2,6 +2,7 @@
 // Shared by the filter tests: a private database as the main connection with
 // tenant 1 open, and the keys of the rows that a filter fragment selects.
 #include "support/DbFixture.h"
+#include "support/ModalWindows.h"
 
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
@@ -115,21 +116,5 @@ struct FilterPanelWindow {
         QVERIFY(acted);
     }
 };
-
-// Runs the step with the modal window that opens next (inside the dialog
-// that opens it), then closes that window.
-inline void OnNextModal(const std::function<void(QWidget*)>& step)
-{
-    QWidget* current = QApplication::activeModalWidget();
-    QTimer::singleShot(0, [current, step] {
-        QWidget* next = QApplication::activeModalWidget();
-        if (!next || next == current) {
-            OnNextModal(step);
-            return;
-        }
-        step(next);
-        next->close();
-    });
-}
 
 } // namespace KcTest

@@ -1,0 +1,24 @@
+#pragma once
+// The test window of debug mode ("Test"): one button that sets the first
+// date attribute of the address whose attribute values the attribute data
+// module is on to today.
+#include "platform/forms/Forms.h"
+
+class QPushButton;
+
+class TFM_Test_Form : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TFM_Test_Form(QWidget* parent = nullptr);
+    ~TFM_Test_Form() override;
+
+    QPushButton* Button1 = nullptr;
+
+    void FormCreate();
+    void Button1Click();
+};
+
+extern TFM_Test_Form* FM_Test_Form;
+// Creates the test window into FM_Test_Form and shows it modally; it frees
+// itself when it closes.
+void ShowTestForm();
