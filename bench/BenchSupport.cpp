@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBSQL.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,6 +9,39 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <random>
+
+namespace {
+
+const char* const FirstNames[] = {"Anna",   "Bernd",  "Claudia", "Dieter", "Eva",     "Frank",  "Gabi",
+                                  "Hans",   "Ingrid", "Jürgen",  "Karin",  "Lars",    "Monika", "Norbert",
+                                  "Olga",   "Peter",  "Renate",  "Stefan", "Tanja",   "Uwe",    "Vera",
+                                  "Werner", "Yvonne", "Zoran",   "Sabine", "Thomas",  "Julia",  "Michael"};
+const char* const LastNames[] = {"Müller",  "Schmidt", "Schneider", "Fischer",   "Weber",   "Meyer",  "Wagner",
+                                 "Becker",  "Schulz",  "Hoffmann",  "Schäfer",   "Koch",    "Bauer",  "Richter",
+                                 "Klein",   "Wolf",    "Schröder",  "Neumann",   "Schwarz", "Zimmermann",
+                                 "Braun",   "Krüger",  "Hofmann",   "Hartmann",  "Lange",   "Schmitt", "Werner",
+                                 "Krause",  "Meier",   "Lehmann",   "Schmid",    "Schulze", "Maier",  "Köhler"};
+const char* const CompanyWords[] = {"Nord", "Süd",   "Alpen", "Rhein", "Elbe",  "Hansa", "Spree", "Main",
+                                    "Isar", "Donau", "Harz",  "Ruhr",  "Mosel", "Weser", "Saale", "Neckar"};
+const char* const CompanyKinds[] = {"Bau",    "Logistik", "Metall", "Druck", "Software", "Handel",
+                                    "Technik", "Service", "Energie", "Medien", "Textil",  "Möbel"};
+const char* const CompanyForms[] = {"GmbH", "AG", "KG", "GmbH & Co. KG", "e.K.", "OHG"};
+const char* const Cities[] = {"Berlin",  "Hamburg",   "München", "Köln",     "Frankfurt", "Stuttgart",
+                              "Leipzig", "Dortmund",  "Essen",   "Bremen",   "Dresden",   "Hannover",
+                              "Nürnberg", "Duisburg", "Bochum",  "Wuppertal", "Bielefeld", "Bonn",
+                              "Münster", "Mannheim",  "Augsburg", "Kiel",    "Rostock",   "Freiburg"};
+const char* const Streets[] = {"Hauptstraße", "Bahnhofstraße", "Gartenweg", "Lindenallee", "Schulstraße",
+                               "Kirchplatz",  "Am Markt",      "Industriestraße", "Rosenweg", "Bergstraße"};
+const char* const Jobs[] = {"Geschäftsführer", "Einkauf", "Vertrieb", "Buchhaltung", "Technik", "Assistenz"};
+
+template <size_t N>
+QString Pick(const char* const (&list)[N], std::mt19937& rng)
+{
+    return QString::fromUtf8(list[rng() % N]);
+}
+
+} // namespace
 
 std::unique_ptr<IBDatabase> BenchConnect(const QString& file)
 {
@@ -38,4 +72,77 @@ QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out)
     out << rows << " rows generated in " << timer.elapsed() << " ms\n";
     out.flush();
     return file;
+}
+
+void BenchInsertAddresses(IBTransaction* tr, int mandat, int count, const QStringList& extraColumns,
+                          const std::function<void(IBSQL& insert, int adrnum)>& extra)
+{
+    const int first = IBSQL::SelectValue(tr, QStringLiteral("select coalesce(max(ADRNUM), 0) from T_AD00001 "
+                                                            "where MANDAT = :M"),
+                                         {{QStringLiteral("M"), mandat}})
+                          .toInt();
+    const int end = first + count;
+    QString columns, values;
+    for (const QString& c : extraColumns) {
+        columns += QStringLiteral(", ") + c;
+        values += QStringLiteral(", :") + c;
+    }
+    IBSQL insert(tr);
+    insert.SetSQL(QStringLiteral(
+                      "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, SYSUSR, PRIVAT, FIRNAM, VORNAM, NACNAM, STELLE, "
+                      "ADA_01, PLZ_01, ORT_01, TEL_01, TEL_04, EMA_01, BEWERT%1) values (%2, :ADRNUM, :PARNUM, "
+                      "'SYSDBA', 'F', :FIRNAM, :VORNAM, :NACNAM, :STELLE, :ADA_01, :PLZ_01, :ORT_01, :TEL_01, :TEL_04, "
+                      ":EMA_01, :BEWERT%3)")
+                      .arg(columns)
+                      .arg(mandat)
+                      .arg(values));
+    insert.Prepare();
+    std::mt19937 rng(20261212 + first + 1000003 * (mandat - 1));
+    int adrnum = first;
+    const auto add = [&](int parnum, const QString& company, const QString& first, const QString& last,
+                         const QString& job, const QString& street, const QString& plz, const QString& city) {
+        ++adrnum;
+        insert.SetParam(QStringLiteral("ADRNUM"), adrnum);
+        insert.SetParam(QStringLiteral("PARNUM"), parnum);
+        insert.SetParam(QStringLiteral("FIRNAM"), company);
+        insert.SetParam(QStringLiteral("VORNAM"), first);
+        insert.SetParam(QStringLiteral("NACNAM"), last);
+        insert.SetParam(QStringLiteral("STELLE"), job);
+        insert.SetParam(QStringLiteral("ADA_01"), street);
+        insert.SetParam(QStringLiteral("PLZ_01"), plz);
+        insert.SetParam(QStringLiteral("ORT_01"), city);
+        insert.SetParam(QStringLiteral("TEL_01"), QStringLiteral("+49 (%1) %2-%3")
+                                                      .arg(30 + rng() % 900)
+                                                      .arg(100000 + rng() % 900000)
+                                                      .arg(rng() % 100));
+        insert.SetParam(QStringLiteral("TEL_04"), QStringLiteral("0%1 %2").arg(150 + rng() % 30).arg(rng() % 9999999));
+        const QString mailName = last.isEmpty() ? QStringLiteral("info") : first.left(1) + QLatin1Char('.') + last;
+        insert.SetParam(QStringLiteral("EMA_01"), (mailName + QStringLiteral("@firma%1.de").arg(parnum < 0 ? adrnum
+                                                                                                          : parnum))
+                                                      .toLower());
+        insert.SetParam(QStringLiteral("BEWERT"), int(rng() % 6));
+        if (extra)
+            extra(insert, adrnum);
+        insert.ExecQuery();
+        if (adrnum % 5000 == 0)
+            tr->CommitRetaining();
+    };
+    while (adrnum < end) {
+        const QString city = Pick(Cities, rng);
+        const QString plz = QString::number(10000 + rng() % 89999);
+        const QString street = Pick(Streets, rng) + QLatin1Char(' ') + QString::number(1 + rng() % 120);
+        const auto lastName = [&] {
+            return rng() % 20000 == 0 ? QStringLiteral("Zwirbeldinger") : Pick(LastNames, rng);
+        };
+        if (rng() % 4 == 0) { // a private person
+            add(-1, QString(), Pick(FirstNames, rng), lastName(), QString(), street, plz, city);
+            continue;
+        }
+        const QString company = Pick(CompanyWords, rng) + Pick(CompanyKinds, rng).toLower() + QLatin1Char(' ')
+                                + Pick(CompanyForms, rng);
+        add(-1, company, QString(), QString(), QString(), street, plz, city);
+        const int parent = adrnum;
+        for (int persons = int(rng() % 5); persons > 0 && adrnum < end; --persons)
+            add(parent, company, Pick(FirstNames, rng), lastName(), Pick(Jobs, rng), street, plz, city);
+    }
 }

@@ -4,9 +4,13 @@
 // does not count in the measuring process; one process at a time holds a
 // database file), and the connection as SYSDBA through the embedded engine.
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 class IBDatabase;
+class IBSQL;
+class IBTransaction;
 class QTemporaryDir;
 class QTextStream;
 
@@ -16,3 +20,15 @@ std::unique_ptr<IBDatabase> BenchConnect(const QString& file);
 // "--generate <file> <rows>" to fill it; reports the time on out. Returns
 // the file, or an empty text (after a message on out) when either failed.
 QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out);
+
+// Writes count addresses into a tenant with one prepared insert, numbered on
+// from the tenant's highest number and committed (retaining) every 5000:
+// about a quarter private people, the rest companies each followed by 0 to
+// 4 of their persons at the company's address, with varied names, streets,
+// cities, phone numbers and mail addresses; about one in 20 000 carries the
+// rare last name "Zwirbeldinger". The database's triggers fill the text
+// copies, HASPAR and TAPNUM and note the address for its search pieces.
+// The insert also names extraColumns (as parameters of the same names);
+// extra sets them for each address, with its number, before it is written.
+void BenchInsertAddresses(IBTransaction* tr, int mandat, int count, const QStringList& extraColumns = {},
+                          const std::function<void(IBSQL& insert, int adrnum)>& extra = {});

@@ -59,7 +59,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <random>
 
 namespace {
 
@@ -73,103 +72,18 @@ private:
     IBTransaction* m_transaction;
 };
 
-const char* const FirstNames[] = {"Anna",   "Bernd",  "Claudia", "Dieter", "Eva",     "Frank",  "Gabi",
-                                  "Hans",   "Ingrid", "Jürgen",  "Karin",  "Lars",    "Monika", "Norbert",
-                                  "Olga",   "Peter",  "Renate",  "Stefan", "Tanja",   "Uwe",    "Vera",
-                                  "Werner", "Yvonne", "Zoran",   "Sabine", "Thomas",  "Julia",  "Michael"};
-const char* const LastNames[] = {"Müller",  "Schmidt", "Schneider", "Fischer",   "Weber",   "Meyer",  "Wagner",
-                                 "Becker",  "Schulz",  "Hoffmann",  "Schäfer",   "Koch",    "Bauer",  "Richter",
-                                 "Klein",   "Wolf",    "Schröder",  "Neumann",   "Schwarz", "Zimmermann",
-                                 "Braun",   "Krüger",  "Hofmann",   "Hartmann",  "Lange",   "Schmitt", "Werner",
-                                 "Krause",  "Meier",   "Lehmann",   "Schmid",    "Schulze", "Maier",  "Köhler"};
-const char* const CompanyWords[] = {"Nord", "Süd",   "Alpen", "Rhein", "Elbe",  "Hansa", "Spree", "Main",
-                                    "Isar", "Donau", "Harz",  "Ruhr",  "Mosel", "Weser", "Saale", "Neckar"};
-const char* const CompanyKinds[] = {"Bau",    "Logistik", "Metall", "Druck", "Software", "Handel",
-                                    "Technik", "Service", "Energie", "Medien", "Textil",  "Möbel"};
-const char* const CompanyForms[] = {"GmbH", "AG", "KG", "GmbH & Co. KG", "e.K.", "OHG"};
-const char* const Cities[] = {"Berlin",  "Hamburg",   "München", "Köln",     "Frankfurt", "Stuttgart",
-                              "Leipzig", "Dortmund",  "Essen",   "Bremen",   "Dresden",   "Hannover",
-                              "Nürnberg", "Duisburg", "Bochum",  "Wuppertal", "Bielefeld", "Bonn",
-                              "Münster", "Mannheim",  "Augsburg", "Kiel",    "Rostock",   "Freiburg"};
-const char* const Streets[] = {"Hauptstraße", "Bahnhofstraße", "Gartenweg", "Lindenallee", "Schulstraße",
-                               "Kirchplatz",  "Am Markt",      "Industriestraße", "Rosenweg", "Bergstraße"};
-const char* const Jobs[] = {"Geschäftsführer", "Einkauf", "Vertrieb", "Buchhaltung", "Technik", "Assistenz"};
-
-template <size_t N>
-QString Pick(const char* const (&list)[N], std::mt19937& rng)
-{
-    return QString::fromUtf8(list[rng() % N]);
-}
-
-// The addresses of tenant 1: companies with 0 to 4 persons and private
-// people, numbered on from the highest number there; a few carry the rare
-// name "Zwirbeldinger".
+// The addresses of tenant 1 (BenchInsertAddresses) and their search pieces.
 int Generate(const QString& file, int rows)
 {
     auto db = BenchConnect(file);
     IBTransaction tr;
     tr.SetDefaultDatabase(db.get());
     tr.StartTransaction();
-    const int first = IBSQL::SelectValue(&tr, QStringLiteral("select coalesce(max(ADRNUM), 0) from T_AD00001 "
-                                                             "where MANDAT = 1"))
-                          .toInt();
-    rows += first;
-    IBSQL insert(&tr);
-    insert.SetSQL(QStringLiteral(
-        "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, SYSUSR, PRIVAT, FIRNAM, VORNAM, NACNAM, STELLE, "
-        "ADA_01, PLZ_01, ORT_01, TEL_01, TEL_04, EMA_01, BEWERT) values (1, :ADRNUM, :PARNUM, 'SYSDBA', 'F', "
-        ":FIRNAM, :VORNAM, :NACNAM, :STELLE, :ADA_01, :PLZ_01, :ORT_01, :TEL_01, :TEL_04, :EMA_01, :BEWERT)"));
-    insert.Prepare();
     QElapsedTimer inserting;
     inserting.start();
-    std::mt19937 rng(20261212 + first);
-    int adrnum = first;
-    const auto add = [&](int parnum, const QString& company, const QString& first, const QString& last,
-                         const QString& job, const QString& street, const QString& plz, const QString& city) {
-        ++adrnum;
-        insert.SetParam(QStringLiteral("ADRNUM"), adrnum);
-        insert.SetParam(QStringLiteral("PARNUM"), parnum);
-        insert.SetParam(QStringLiteral("FIRNAM"), company);
-        insert.SetParam(QStringLiteral("VORNAM"), first);
-        insert.SetParam(QStringLiteral("NACNAM"), last);
-        insert.SetParam(QStringLiteral("STELLE"), job);
-        insert.SetParam(QStringLiteral("ADA_01"), street);
-        insert.SetParam(QStringLiteral("PLZ_01"), plz);
-        insert.SetParam(QStringLiteral("ORT_01"), city);
-        insert.SetParam(QStringLiteral("TEL_01"), QStringLiteral("+49 (%1) %2-%3")
-                                                      .arg(30 + rng() % 900)
-                                                      .arg(100000 + rng() % 900000)
-                                                      .arg(rng() % 100));
-        insert.SetParam(QStringLiteral("TEL_04"), QStringLiteral("0%1 %2").arg(150 + rng() % 30).arg(rng() % 9999999));
-        const QString mailName = last.isEmpty() ? QStringLiteral("info") : first.left(1) + QLatin1Char('.') + last;
-        insert.SetParam(QStringLiteral("EMA_01"), (mailName + QStringLiteral("@firma%1.de").arg(parnum < 0 ? adrnum
-                                                                                                          : parnum))
-                                                      .toLower());
-        insert.SetParam(QStringLiteral("BEWERT"), int(rng() % 6));
-        insert.ExecQuery();
-        if (adrnum % 5000 == 0)
-            tr.CommitRetaining();
-    };
-    while (adrnum < rows) {
-        const QString city = Pick(Cities, rng);
-        const QString plz = QString::number(10000 + rng() % 89999);
-        const QString street = Pick(Streets, rng) + QLatin1Char(' ') + QString::number(1 + rng() % 120);
-        const auto lastName = [&] {
-            return rng() % 20000 == 0 ? QStringLiteral("Zwirbeldinger") : Pick(LastNames, rng);
-        };
-        if (rng() % 4 == 0) { // a private person
-            add(-1, QString(), Pick(FirstNames, rng), lastName(), QString(), street, plz, city);
-            continue;
-        }
-        const QString company = Pick(CompanyWords, rng) + Pick(CompanyKinds, rng).toLower() + QLatin1Char(' ')
-                                + Pick(CompanyForms, rng);
-        add(-1, company, QString(), QString(), QString(), street, plz, city);
-        const int parent = adrnum;
-        for (int persons = int(rng() % 5); persons > 0 && adrnum < rows; --persons)
-            add(parent, company, Pick(FirstNames, rng), lastName(), Pick(Jobs, rng), street, plz, city);
-    }
+    BenchInsertAddresses(&tr, 1, rows);
     tr.Commit();
-    QTextStream(stdout) << "    " << rows - first << " addresses inserted in " << inserting.elapsed() << " ms\n";
+    QTextStream(stdout) << "    " << rows << " addresses inserted in " << inserting.elapsed() << " ms\n";
     // The search pieces of the new addresses, written as an import writes
     // them after its rows (the trigger only noted the addresses).
     tr.StartTransaction();
@@ -182,7 +96,7 @@ int Generate(const QString& file, int rows)
         timer.start();
         IBSQL::Exec(&tr, QStringLiteral("execute procedure P_AD00090C(null)"));
         tr.Commit();
-        QTextStream(stdout) << "    search pieces of the " << rows - first << " new addresses written in "
+        QTextStream(stdout) << "    search pieces of the " << rows << " new addresses written in "
                             << timer.elapsed() << " ms\n";
     } else {
         tr.Commit();

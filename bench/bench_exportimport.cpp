@@ -1,0 +1,441 @@
+// The database export and import beside Firebird's own backup and restore
+// (gbak, through the embedded engine) over the same database: wall time and
+// peak resident memory of each, and the sizes of what they write.
+//
+// The database is a copy of the template filled by a child process: the
+// addresses (BenchInsertAddresses) in two tenants, half each, one in 5 with
+// a note text (NOTICE), one in 50 with a small picture (PICTUR, 2 to 5 KB);
+// per 10 addresses one note (T_AD00003), per 100 one picture row
+// (T_AD00002, about 5 KB), and two contacts per address (T_KT00001, the
+// result text ERGINF on every other one). The search pieces are not
+// written: the trigger's notes in T_AD00091 are part of the data.
+//
+// Every step runs in a process of its own, one after the other (one process
+// at a time holds a database file); the peak memory is the child's maximum
+// resident size as wait4 reports it:
+//   gbak -b -g -user SYSDBA <db> <backup.fbk>
+//   gbak -c -user SYSDBA <backup.fbk> <restored.fdb>
+//   export: ExportDatabase of <db> into a folder, as the program exports
+//   import: ImportDatabase of that set into a fresh copy of the template
+//           (previous data deleted, T_SY00001 and T_SY10000 kept, no users)
+// Then the import is checked: loaded, and the rows of T_AD00001, T_KT00001
+// and T_AD00003 as many as in <db>.
+//
+// Build and run:
+//   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON -DBUILD_TESTING=OFF
+//   ninja -C build-rel bench_exportimport
+//   build-rel/bench/bench_exportimport [addresses] [runs]   (default 100000 1)
+// With more than one run each figure is the median of the runs, beside the
+// best time.
+#include "BenchSupport.h"
+
+#include "data/connection/DB_Catalogue.h"
+#include "data/exchange/IBExportImportWork.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBSQL.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <random>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+// The tables the program leaves out of an export, and those its import
+// keeps.
+const QStringList NoExport = {QStringLiteral("T_SY00001"), QStringLiteral("T_SY10000"), QStringLiteral("T_AD00050"),
+                              QStringLiteral("T_AD00060"), QStringLiteral("T_FI00050"), QStringLiteral("T_MA00050"),
+                              QStringLiteral("T_MA00051"), QStringLiteral("T_PJ00060")};
+const QStringList NoDelete = {QStringLiteral("T_SY00001"), QStringLiteral("T_SY10000")};
+const QStringList CheckedTables = {QStringLiteral("T_AD00001"), QStringLiteral("T_KT00001"),
+                                   QStringLiteral("T_AD00003")};
+
+const char* const Sentences[] = {
+    "Rückruf wegen des Angebots für das zweite Quartal vereinbart.",
+    "Wünscht die Unterlagen per Post, nicht per E-Mail.",
+    "Der Ansprechpartner wechselt im Frühjahr in die Zentrale nach München.",
+    "Zahlungsziel 30 Tage, 2 % Skonto bei Zahlung innerhalb von 10 Tagen.",
+    "Besuch auf der Messe in Hannover geplant, Termin folgt.",
+    "Lieferungen bitte über den Hintereingang (Tor 3) anmelden.",
+    "Bitte nur vormittags anrufen, nachmittags ist niemand im Büro.",
+    "Interesse an einem Wartungsvertrag für die neuen Anlagen.",
+    "Rechnungen an die Buchhaltung, z. Hd. Frau Köhler.",
+    "Hat sich über die lange Lieferzeit beschwert; Gutschrift angeboten.",
+    "Jahresgespräch im November, Preise für 2025 vorbereiten.",
+    "Neue Filiale in Leipzig eröffnet, Adresse folgt."};
+const char* const NoteTitles[] = {"Gesprächsnotiz", "Besuchsbericht", "Reklamation", "Telefonat", "Angebot",
+                                  "Vertrag"};
+const char* const ContactTopics[] = {"Angebot", "Rückfrage", "Termin", "Reklamation", "Bestellung", "Info"};
+
+template <size_t N>
+QString PickText(const char* const (&list)[N], std::mt19937& rng)
+{
+    return QString::fromUtf8(list[rng() % N]);
+}
+
+// A memo as the program keeps one: RTF with a few lines of text.
+QString MemoText(std::mt19937& rng, int lines)
+{
+    QString text = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\r\n"
+                                  "\\viewkind4\\uc1\\pard\\lang1031\\f0\\fs20 ");
+    for (int i = 0; i < lines; ++i)
+        text += PickText(Sentences, rng) + QStringLiteral("\\par\r\n");
+    return text + QLatin1Char('}');
+}
+
+QByteArray Picture(std::mt19937& rng, int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& b : bytes)
+        b = char(rng());
+    return bytes;
+}
+
+// The database as the header describes it; addresses are split over
+// tenants 1 and 2.
+int Generate(const QString& file, int addresses)
+{
+    auto db = BenchConnect(file);
+    IBTransaction tr;
+    tr.SetDefaultDatabase(db.get());
+    tr.StartTransaction();
+    if (IBSQL::SelectValue(&tr, QStringLiteral("select count(*) from T_ST00001 where MANDAT = 2")).toInt() == 0)
+        IBSQL::Exec(&tr, QStringLiteral("insert into T_ST00001 (MANDAT, MDTEXT) values (2, 'Mandant 2')"));
+    IBSQL note(&tr);
+    note.SetSQL(QStringLiteral("insert into T_AD00003 (MANDAT, ADRNUM, MEMNUM, MEMBEZ, MEMDAT, MEMTXT) "
+                               "values (?, ?, 1, ?, ?, ?)"));
+    note.Prepare();
+    IBSQL picture(&tr);
+    picture.SetSQL(QStringLiteral("insert into T_AD00002 (MANDAT, ADRNUM, PICNUM, PICBEZ, PICDAT, PICTUR) "
+                                  "values (?, ?, 1, 'Foto', ?, ?)"));
+    picture.Prepare();
+    IBSQL contact(&tr);
+    contact.SetSQL(QStringLiteral("insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, REFTXT, ADRNUM, KONDAT, "
+                                  "ERGTHE, ERGEBN, ERGTYP, ERGWEG, ERGDAT, ERGINF, BEWERT) "
+                                  "values (?, ?, 'ALL', 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    contact.Prepare();
+    std::mt19937 rng(4711);
+    const QDate start(2015, 1, 1);
+    const auto day = [&] { return start.addDays(qint64(rng() % 3650)); };
+    QElapsedTimer timer;
+    timer.start();
+    int made = 0;
+    for (const int mandat : {1, 2}) {
+        int konnum = IBSQL::SelectValue(&tr, QStringLiteral("select coalesce(max(KONNUM), 0) from T_KT00001 "
+                                                            "where MANDAT = :M"),
+                                        {{QStringLiteral("M"), mandat}})
+                         .toInt();
+        const int count = mandat == 1 ? (addresses + 1) / 2 : addresses / 2;
+        BenchInsertAddresses(&tr, mandat, count, {QStringLiteral("NOTICE"), QStringLiteral("PICTUR")},
+                             [&](IBSQL& insert, int adrnum) {
+                                 ++made;
+                                 insert.SetParam(QStringLiteral("NOTICE"),
+                                                 made % 5 == 0 ? QVariant(MemoText(rng, 1 + int(rng() % 4)))
+                                                               : QVariant());
+                                 insert.SetParam(QStringLiteral("PICTUR"),
+                                                 made % 50 == 0 ? QVariant(Picture(rng, 2000 + int(rng() % 3000)))
+                                                                : QVariant());
+                                 if (made % 10 == 0) {
+                                     note.SetParam(0, mandat);
+                                     note.SetParam(1, adrnum);
+                                     note.SetParam(2, PickText(NoteTitles, rng));
+                                     note.SetParam(3, day());
+                                     note.SetParam(4, MemoText(rng, 2 + int(rng() % 6)));
+                                     note.ExecQuery();
+                                 }
+                                 if (made % 100 == 0) {
+                                     picture.SetParam(0, mandat);
+                                     picture.SetParam(1, adrnum);
+                                     picture.SetParam(2, day());
+                                     picture.SetParam(3, Picture(rng, 4500 + int(rng() % 1000)));
+                                     picture.ExecQuery();
+                                 }
+                                 for (int k = 0; k < 2; ++k) {
+                                     const QDate when = day();
+                                     contact.SetParam(0, mandat);
+                                     contact.SetParam(1, ++konnum);
+                                     contact.SetParam(2, PickText(ContactTopics, rng));
+                                     contact.SetParam(3, adrnum);
+                                     contact.SetParam(4, when);
+                                     contact.SetParam(5, int(rng() % 8));
+                                     contact.SetParam(6, int(rng() % 5));
+                                     contact.SetParam(7, int(rng() % 4));
+                                     contact.SetParam(8, int(rng() % 3));
+                                     contact.SetParam(9, when.addDays(rng() % 30));
+                                     contact.SetParam(10, k == 0 ? QVariant(MemoText(rng, 1 + int(rng() % 3)))
+                                                                 : QVariant());
+                                     contact.SetParam(11, int(rng() % 6));
+                                     contact.ExecQuery();
+                                 }
+                             });
+    }
+    tr.Commit();
+    QTextStream(stdout) << "    " << addresses << " addresses with their notes, pictures and contacts inserted in "
+                        << timer.elapsed() << " ms\n";
+    return 0;
+}
+
+QString DatabaseVersion(IBDatabase* db)
+{
+    IBTransaction tr;
+    tr.SetDefaultDatabase(db);
+    tr.StartTransaction();
+    const QString version = IBSQL::SelectValue(&tr, QStringLiteral("select max(VERSIO) from T_SY10000")).toString();
+    tr.Commit();
+    return version;
+}
+
+// The export as the program runs it (its version line, its tables left out,
+// no users).
+int Export(const QString& file, const QString& mainFile)
+{
+    try {
+        auto db = BenchConnect(file);
+        TExportOptions options;
+        options.DatabaseVersion = DatabaseVersion(db.get());
+        options.NoExport = NoExport;
+        ExportDatabase(db.get(), mainFile, options);
+        db->Close();
+    } catch (const EIBError& e) {
+        QTextStream(stdout) << "export failed: " << e.Message() << "\n";
+        return 2;
+    } catch (const std::runtime_error& e) {
+        QTextStream(stdout) << "export failed: " << e.what() << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+// The import as the program runs it over the embedded engine (import rules
+// built at start-up, previous data deleted, no users).
+int Import(const QString& file, const QString& mainFile)
+{
+    CreateImportRules();
+    auto db = BenchConnect(file);
+    TImportOptions options;
+    options.PreDelete = true;
+    options.NoDeleteTables = NoDelete;
+    const TImportResult result = ImportDatabase(db.get(), mainFile, options);
+    db->Close();
+    if (!result.Loaded) {
+        QTextStream(stdout) << "import not loaded: " << result.Error << "\n";
+        return 3;
+    }
+    return 0;
+}
+
+// --- measuring ---------------------------------------------------------------
+
+struct TMeasured {
+    double Seconds = 0;
+    long PeakKB = 0;
+    bool Ok = false;
+};
+
+// Runs a program as a child process and waits for it: its wall time and its
+// peak resident size.
+TMeasured RunMeasured(const QString& program, const QStringList& arguments)
+{
+    QList<QByteArray> bytes{program.toLocal8Bit()};
+    for (const QString& a : arguments)
+        bytes << a.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    TMeasured m;
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return m;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return m;
+    m.Seconds = double(timer.nsecsElapsed()) / 1e9;
+    m.PeakKB = usage.ru_maxrss;
+    m.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return m;
+}
+
+qint64 FolderBytes(const QString& folder, int* files)
+{
+    qint64 total = 0;
+    *files = 0;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+        ++*files;
+    }
+    return total;
+}
+
+QString MB(qint64 bytes) { return QString::number(double(bytes) / (1024 * 1024), 'f', 1); }
+
+// The row counts of the checked tables.
+QList<int> RowCounts(const QString& file)
+{
+    auto db = BenchConnect(file);
+    IBTransaction tr;
+    tr.SetDefaultDatabase(db.get());
+    tr.StartTransaction();
+    QList<int> counts;
+    for (const QString& table : CheckedTables)
+        counts << IBSQL::SelectValue(&tr, QStringLiteral("select count(*) from ") + table).toInt();
+    tr.Commit();
+    db->Close();
+    return counts;
+}
+
+QString CountsText(const QList<int>& counts)
+{
+    QStringList parts;
+    for (int i = 0; i < counts.size(); ++i)
+        parts << CheckedTables[i] + QLatin1Char(' ') + QString::number(counts[i]);
+    return parts.join(QStringLiteral(", "));
+}
+
+struct TStep {
+    const char* Name;
+    QList<double> Seconds;
+    QList<long> PeakKB;
+    double Median() const
+    {
+        QList<double> s = Seconds;
+        std::sort(s.begin(), s.end());
+        return s[s.size() / 2];
+    }
+    double Best() const { return *std::min_element(Seconds.begin(), Seconds.end()); }
+    long Peak() const
+    {
+        QList<long> p = PeakKB;
+        std::sort(p.begin(), p.end());
+        return p[p.size() / 2];
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && QByteArray(argv[1]) == "--generate")
+        return Generate(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (argc >= 4 && QByteArray(argv[1]) == "--export") {
+        QCoreApplication app(argc, argv);
+        return Export(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    if (argc >= 4 && QByteArray(argv[1]) == "--import") {
+        QCoreApplication app(argc, argv);
+        return Import(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    QCoreApplication app(argc, argv);
+    const int addresses = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    const int runs = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 1);
+    QTextStream out(stdout);
+    // The engine's lock folder as the program sets it; the children (gbak
+    // too) inherit it.
+    IBClient::Master();
+
+    QElapsedTimer total;
+    total.start();
+    QTemporaryDir dir;
+    const QString file = BenchDatabase(dir, addresses, out);
+    if (file.isEmpty())
+        return 1;
+    const QList<int> source = RowCounts(file);
+    out << "source: " << CountsText(source) << "\n";
+
+    const QString backup = dir.filePath(QStringLiteral("bench.fbk"));
+    const QString restored = dir.filePath(QStringLiteral("restored.fdb"));
+    const QString folder = dir.filePath(QStringLiteral("export"));
+    const QString mainFile = folder + QStringLiteral("/kelmar_cm.txt");
+    const QString imported = dir.filePath(QStringLiteral("imported.FB"));
+    const QString self = QCoreApplication::applicationFilePath();
+    TStep steps[] = {{"gbak backup (-b -g)", {}, {}},
+                     {"gbak restore (-c)", {}, {}},
+                     {"export (ExportDatabase)", {}, {}},
+                     {"import (ImportDatabase)", {}, {}}};
+    const auto measure = [&](TStep& step, const QString& program, const QStringList& arguments) {
+        out.flush();
+        const TMeasured m = RunMeasured(program, arguments);
+        if (!m.Ok)
+            throw std::runtime_error(std::string(step.Name) + " failed");
+        step.Seconds << m.Seconds;
+        step.PeakKB << m.PeakKB;
+        out << "  " << step.Name << ": " << QString::number(m.Seconds, 'f', 2) << " s, "
+            << m.PeakKB / 1024 << " MB\n";
+    };
+    try {
+        for (int run = 1; run <= runs; ++run) {
+            out << "run " << run << "\n";
+            QFile::remove(backup);
+            QFile::remove(restored);
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+            QFile::remove(imported);
+            if (!QFile::copy(QStringLiteral(KC_TEMPLATE_DB), imported))
+                throw std::runtime_error("cannot copy the template database");
+            QFile::setPermissions(imported, QFile::ReadOwner | QFile::WriteOwner);
+            const QString user = QStringLiteral("SYSDBA");
+            measure(steps[0], QStringLiteral("gbak"), {QStringLiteral("-b"), QStringLiteral("-g"),
+                                                       QStringLiteral("-user"), user, file, backup});
+            measure(steps[1], QStringLiteral("gbak"), {QStringLiteral("-c"), QStringLiteral("-user"), user, backup,
+                                                       restored});
+            measure(steps[2], self, {QStringLiteral("--export"), file, mainFile});
+            measure(steps[3], self, {QStringLiteral("--import"), imported, mainFile});
+        }
+    } catch (const std::runtime_error& e) {
+        out << e.what() << "\n";
+        return 1;
+    }
+
+    const QList<int> restoredCounts = RowCounts(restored);
+    const QList<int> importedCounts = RowCounts(imported);
+    out << "gbak restore: " << CountsText(restoredCounts) << (restoredCounts == source ? " (as the source)" : " (DIFFERENT)")
+        << "\n";
+    out << "import: loaded; " << CountsText(importedCounts)
+        << (importedCounts == source ? " (as the source)" : " (DIFFERENT)") << "\n";
+
+    out << "\n" << addresses << " addresses" << (runs > 1 ? QStringLiteral(", median of %1 runs").arg(runs) : QString())
+        << "\n";
+    out << QStringLiteral("%1 %2 %3 %4\n")
+               .arg(QStringLiteral("step"), -26)
+               .arg(QStringLiteral("seconds"), 9)
+               .arg(QStringLiteral("best"), 9)
+               .arg(QStringLiteral("peak MB"), 9);
+    for (const TStep& s : steps)
+        out << QStringLiteral("%1 %2 %3 %4\n")
+                   .arg(QString::fromLatin1(s.Name), -26)
+                   .arg(s.Median(), 9, 'f', 2)
+                   .arg(s.Best(), 9, 'f', 2)
+                   .arg(s.Peak() / 1024, 9);
+    const auto ratio = [](double a, double b) { return QString::number(a / b, 'f', 2); };
+    out << "export / gbak backup:  time " << ratio(steps[2].Median(), steps[0].Median()) << ", memory "
+        << ratio(steps[2].Peak(), steps[0].Peak()) << "\n";
+    out << "import / gbak restore: time " << ratio(steps[3].Median(), steps[1].Median()) << ", memory "
+        << ratio(steps[3].Peak(), steps[1].Peak()) << "\n";
+    int files = 0;
+    const qint64 folderBytes = FolderBytes(folder, &files);
+    out << "database " << MB(QFileInfo(file).size()) << " MB; gbak backup " << MB(QFileInfo(backup).size())
+        << " MB, restored " << MB(QFileInfo(restored).size()) << " MB; export main file "
+        << MB(QFileInfo(mainFile).size()) << " MB, folder " << MB(folderBytes) << " MB in " << files
+        << " files; imported database " << MB(QFileInfo(imported).size()) << " MB\n";
+    out << "whole run " << total.elapsed() / 1000 << " s\n";
+    return restoredCounts == source && importedCounts == source ? 0 : 1;
+}
