@@ -10,6 +10,9 @@ void ResetToolkitGlobals();
 
 void ResetFilterItemsGlobals(); // the filter items and their catalogue
 void ResetSelectGlobals();      // SelectedValues
+void ResetStarGlobals();        // SelectedStar
+void ResetColorGlobals();       // SelectedColor
+void ResetDateGlobals();        // SelectedDate
 void ResetPrintGlobals();       // CurrentPrintLayout
 void ResetHTMLEditGlobals();    // EnteredHTML
 

@@ -85,15 +85,11 @@ public:
     }
     void ShowGridViewRecord(TCustomGridView* iView) override
     {
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(iView->Site()->window());
-        Global_EditRecord_Form->LoadGridView(iView);
-        Global_EditRecord_Form->exec();
+        ShowRecordDialog(iView, iView->Site()->window());
     }
     void FindInDataSet(TDataSet* iDataSet, const QStringList& iFields, const QString& iDefault) override
     {
-        Global_Find_Form = new TGlobal_Find_Form(QApplication::activeWindow());
-        Global_Find_Form->LoadFields(iDataSet, iFields, iDefault);
-        Global_Find_Form->exec();
+        ShowFindDialog(iDataSet, iFields, iDefault, QApplication::activeWindow());
     }
     void SetStandardPageLayout(int iOrientation) override { ::SetStandardPageLayout(quint8(iOrientation)); }
     void PrintGridTitled(QObject* iGrid, const QString& iTitle) override

@@ -118,6 +118,16 @@ bool TGlobal_Input_Form::ExecuteColorDialog(QColor& ioColor)
     return true;
 }
 
+bool ChooseColor(QColor& ioColor, QWidget* iParent)
+{
+    if (Global_Input_Form)
+        return Global_Input_Form->ExecuteColorDialog(ioColor);
+    const QColor chosen = QColorDialog::getColor(ioColor, iParent, QString(), QColorDialog::DontUseNativeDialog);
+    if (chosen.isValid())
+        ioColor = chosen;
+    return chosen.isValid();
+}
+
 void TGlobal_Input_Form::CheckSQLKey(QChar& iKey)
 {
     // The apostrophe passes: names like "O'Neill" are typed, and every value

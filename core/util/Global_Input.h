@@ -49,6 +49,11 @@ private:
 // The instance made at start-up; null before and after.
 extern TGlobal_Input_Form* Global_Input_Form;
 
+// Opens the shared colour picker preset with the colour (without the
+// instance a picker of its own over iParent); true, and the colour taken
+// over, when the user chose one.
+bool ChooseColor(QColor& ioColor, QWidget* iParent);
+
 // Makes the edit drop typed double quotes (CheckSQLKey on every key it
 // receives).
 void InstallCheckSQLKey(QWidget* iEdit);

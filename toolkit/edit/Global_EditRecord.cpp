@@ -14,6 +14,13 @@
 
 TGlobal_EditRecord_Form* Global_EditRecord_Form = nullptr;
 
+void ShowRecordDialog(TCustomGridView* iView, QWidget* iParent)
+{
+    Global_EditRecord_Form = new TGlobal_EditRecord_Form(iParent);
+    Global_EditRecord_Form->LoadGridView(iView);
+    Global_EditRecord_Form->exec();
+}
+
 namespace {
 
 const QString InvisibleMark = QStringLiteral("(invisible)");

@@ -47,3 +47,7 @@ private:
 };
 
 extern TGlobal_EditRecord_Form* Global_EditRecord_Form;
+
+// The record viewer on the view's focused record: created into
+// Global_EditRecord_Form over iParent and shown modally.
+void ShowRecordDialog(TCustomGridView* iView, QWidget* iParent);

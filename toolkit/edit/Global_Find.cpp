@@ -24,6 +24,13 @@ TGlobal_Find_Form* Global_Find_Form = nullptr;
 
 const QString TGlobal_Find_Form::AllFields = QStringLiteral("<<all>>");
 
+void ShowFindDialog(TDataSet* iDataSet, const QStringList& iFields, const QString& iDefault, QWidget* iParent)
+{
+    Global_Find_Form = new TGlobal_Find_Form(iParent);
+    Global_Find_Form->LoadFields(iDataSet, iFields, iDefault);
+    Global_Find_Form->exec();
+}
+
 namespace {
 
 const QString LastText = QStringLiteral("LastText");

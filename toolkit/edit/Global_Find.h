@@ -67,3 +67,7 @@ private:
 };
 
 extern TGlobal_Find_Form* Global_Find_Form;
+
+// The find dialog over the dataset, offering the fields (as LoadFields):
+// created into Global_Find_Form over iParent and shown modally.
+void ShowFindDialog(TDataSet* iDataSet, const QStringList& iFields, const QString& iDefault, QWidget* iParent);

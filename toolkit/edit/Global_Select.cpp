@@ -230,19 +230,13 @@ void TGlobal_Select_Form::InsertClick()
 
 void TGlobal_Select_Form::FindClick()
 {
-    TDataSet* ds = Grid1View->ColumnDataSet();
-    if (!ds)
-        return;
-    Global_Find_Form = new TGlobal_Find_Form(this);
-    Global_Find_Form->LoadFields(ds, {TGlobal_Find_Form::AllFields}, TGlobal_Find_Form::AllFields);
-    Global_Find_Form->exec();
+    if (TDataSet* ds = Grid1View->ColumnDataSet())
+        ShowFindDialog(ds, {TGlobal_Find_Form::AllFields}, TGlobal_Find_Form::AllFields, this);
 }
 
 void TGlobal_Select_Form::ShowRecord()
 {
-    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-    Global_EditRecord_Form->LoadGridView(Grid1View);
-    Global_EditRecord_Form->exec();
+    ShowRecordDialog(Grid1View, this);
 }
 
 void TGlobal_Select_Form::keyPressEvent(QKeyEvent* event)

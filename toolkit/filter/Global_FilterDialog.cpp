@@ -23,31 +23,13 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QToolButton>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TGlobal_FilterValue_Form::TGlobal_FilterValue_Form(const QString& name, bool grid, QWidget* parent)
-    : TDialogForm(parent), m_grid(grid)
+    : TValueDialog(name, parent), m_grid(grid)
 {
-    setObjectName(name);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(true);
-    m_body = new QVBoxLayout(this);
-    m_buttons = new QHBoxLayout;
-    m_buttons->addStretch(1);
-    BitBtnOK = new QPushButton(QStringLiteral("OK"), this);
-    BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
-    BitBtnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
-    BitBtnOK->setAutoDefault(false);
-    BitBtnCancel->setAutoDefault(false);
-    m_buttons->addWidget(BitBtnOK);
-    m_buttons->addWidget(BitBtnCancel);
-    connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TGlobal_FilterValue_Form::OKClick));
-    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TGlobal_FilterValue_Form::PrintGrid(QAbstractItemView* grid)
@@ -91,58 +73,22 @@ void TGlobal_FilterValue_Form::CreateGridButtons()
 
 void TGlobal_FilterValue_Form::FinishCreation(const QList<const QObject*>& notTranslated)
 {
-    m_body->addLayout(m_buttons);
-    TGlobal_Layout_Form::SetFormStyle(this);
-    TranslateFormExcept(this, notTranslated);
-    // The form sees the keys before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    TValueDialog::FinishCreation(notTranslated);
     if (m_grid) {
         setMinimumSize(440, 200);
         resize(520, 420);
         TGlobal_Layout_Form::ReadFormSize(this, true);
     } else {
-        adjustSize();
-        setFixedSize(sizeHint().expandedTo(QSize(260, 0)));
+        FixSize(260);
     }
 }
 
 void TGlobal_FilterValue_Form::OKClick()
 {
-    if (!m_grid) {
-        // A pending edit is committed when its editor loses the focus.
+    // The grid dialogs take their values over when they close.
+    if (!m_grid)
         TakeOver();
-    }
     ModalOK();
-}
-
-void TGlobal_FilterValue_Form::CommitEdits() { BitBtnOK->setFocus(); }
-
-bool TGlobal_FilterValue_Form::DialogKey(int) { return false; }
-
-void TGlobal_FilterValue_Form::keyPressEvent(QKeyEvent* event)
-{
-    if (!eventFilter(this, event))
-        TDialogForm::keyPressEvent(event);
-}
-
-bool TGlobal_FilterValue_Form::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F8) {
-            BitBtnOK->click();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            BitBtnCancel->click();
-            return true;
-        }
-        if (DialogKey(key))
-            return true;
-    }
-    return TDialogForm::eventFilter(watched, event);
 }
 
 void TGlobal_FilterValue_Form::done(int result)

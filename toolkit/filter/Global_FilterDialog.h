@@ -11,23 +11,19 @@
 // when they close after "OK"; a dialog closed otherwise after the user
 // changed the selection asks "Änderungen speichern?" first. Grid dialogs keep
 // their size and position under "Forms\" and their name.
-#include "platform/forms/Forms.h"
+#include "toolkit/edit/ValueDialog.h"
 
 #include <QDate>
 
 class QAbstractItemView;
-class QBoxLayout;
 class QDateEdit;
 class QAction;
 class QMenu;
 class QPushButton;
-class QVBoxLayout;
 
-class TGlobal_FilterValue_Form : public TDialogForm {
+class TGlobal_FilterValue_Form : public TValueDialog {
     Q_OBJECT
 public:
-    QPushButton* BitBtnOK;
-    QPushButton* BitBtnCancel;
     // Grid dialogs: "Auswahl löschen" and "Extras" left of OK, the popup of
     // "Extras" with "Drucken" and "Suchen" (F10); made by CreateGridButtons.
     QPushButton* ButtonNoSelection = nullptr;
@@ -42,10 +38,6 @@ protected:
     // name: the window's object name; grid: a resizable grid dialog.
     TGlobal_FilterValue_Form(const QString& name, bool grid, QWidget* parent);
 
-    // The controls above the buttons; the row of the buttons (OK and Cancel
-    // at its right end, room at its left for the dialog's own buttons).
-    QVBoxLayout* Body() const { return m_body; }
-    QBoxLayout* ButtonRow() const { return m_buttons; }
     // Style, translation (less the listed objects) and size; after the
     // subclass built its controls.
     void FinishCreation(const QList<const QObject*>& notTranslated = {});
@@ -60,22 +52,15 @@ protected:
 
     // Writes the dialog's values into the item and stores it. The small
     // dialogs call CommitEdits first (after reading what the focus move
-    // would correct).
-    virtual void TakeOver() = 0;
-    void CommitEdits();
-    // A key the frame did not handle (the grid dialogs add F9 and F10).
-    virtual bool DialogKey(int key);
-
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // would correct); they run it on "OK", the grid dialogs when they close
+    // after "OK".
+    void TakeOver() override = 0;
+    void OKClick() override;
 
     // Grid dialogs: set when the user changed the selection.
     bool iRecordChanged = false;
 
 private:
-    void OKClick();
-    QVBoxLayout* m_body;
-    QBoxLayout* m_buttons;
     bool m_grid;
     bool m_closing = false;
 };

@@ -9,7 +9,6 @@
 #include "platform/richtext/RichText.h"
 
 #include <QAction>
-#include <QColorDialog>
 #include <QFontDialog>
 #include <QIcon>
 #include <QPointer>
@@ -35,14 +34,7 @@ TGlobal_RichEdit_Form::TGlobal_RichEdit_Form(QObject* parent) : QObject(parent)
             ioFont = chosen;
         return ok;
     };
-    ColorChooser = [](QColor& ioColor, QWidget* iParent) {
-        if (Global_Input_Form)
-            return Global_Input_Form->ExecuteColorDialog(ioColor);
-        const QColor chosen = QColorDialog::getColor(ioColor, iParent);
-        if (chosen.isValid())
-            ioColor = chosen;
-        return chosen.isValid();
-    };
+    ColorChooser = &ChooseColor;
 }
 
 TGlobal_RichEdit_Form::~TGlobal_RichEdit_Form()

@@ -2,12 +2,11 @@
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/binding/DBRichEdit.h"
+#include "platform/ib/binding/DateTyping.h"
 #include "platform/forms/Messages.h"
-#include "platform/state/LibraryTexts.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,9 +14,7 @@
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QLabel>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -70,91 +67,6 @@ void ShowText(TextEdit* editor, const QString& text)
     editor->setPlainText(text);
     editor->document()->setModified(false);
 }
-
-// A date edit takes a typed date as a whole, in the German forms
-// ("1.2.1970", "01.02.70", with a time after a blank), instead of section by
-// section: the first typed character starts a new text, Backspace shortens
-// it, Delete empties the field; the text is read when the editor is left,
-// on Enter, or on any other key. Its picker opens at the stored date, and
-// at today for an empty field.
-class TDateTyping : public QObject {
-public:
-    TDateTyping(QDateTimeEdit* editor, QObject* parent) : QObject(parent), m_editor(editor)
-    {
-        editor->installEventFilter(this);
-        if (QCalendarWidget* calendar = editor->calendarPopup() ? editor->calendarWidget() : nullptr)
-            calendar->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != m_editor) {
-            if (event->type() == QEvent::Show && m_editor->dateTime() == m_editor->minimumDateTime()) {
-                const QDate today = QDate::currentDate();
-                m_editor->calendarWidget()->setCurrentPage(today.year(), today.month());
-            }
-            return false;
-        }
-        if (event->type() == QEvent::FocusOut) {
-            Finish();
-            return false;
-        }
-        if (event->type() != QEvent::KeyPress || m_editor->isReadOnly())
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        const bool typed = text.size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-                           && (text[0].isDigit() || QStringLiteral(".,-/: ").contains(text[0]));
-        if (typed || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
-            if (!m_typing)
-                m_text = key->key() == Qt::Key_Backspace ? m_editor->text().trimmed() : QString();
-            m_typing = true;
-            if (typed)
-                m_text += text;
-            else if (key->key() == Qt::Key_Backspace)
-                m_text.chop(1);
-            if (auto* line = m_editor->findChild<QLineEdit*>())
-                line->setText(m_text);
-            return true;
-        }
-        Finish();
-        return false;
-    }
-
-private:
-    void Finish()
-    {
-        if (!m_typing)
-            return;
-        m_typing = false;
-        const QString text = m_text.trimmed();
-        const QDateTime value = ParseGermanDateTime(text);
-        if (text.isEmpty()) {
-            m_editor->setDateTime(m_editor->minimumDateTime());
-        } else if (value.isValid() && value >= m_editor->minimumDateTime() && value <= m_editor->maximumDateTime()) {
-            m_editor->setDateTime(value);
-        } else {
-            ShowAgain();
-            QMessageBox::warning(m_editor->window(), LibraryText("TDateTyping", "Information"),
-                                 LibraryText("TDateTyping", "'%1' is not a valid date.").arg(text));
-            return;
-        }
-        ShowAgain();
-    }
-    // The editor's text from its value again.
-    void ShowAgain()
-    {
-        const QDateTime kept = m_editor->dateTime();
-        const QSignalBlocker quiet(m_editor);
-        m_editor->setDateTime(kept == m_editor->maximumDateTime() ? kept.addSecs(-1) : kept.addSecs(1));
-        m_editor->setDateTime(kept);
-    }
-
-    QDateTimeEdit* m_editor;
-    bool m_typing = false;
-    QString m_text;
-};
 
 // Resets a flag when the scope ends, also on an error.
 class FlagOn {
@@ -282,7 +194,7 @@ void TDBBinding::Connect()
             const bool withTime = de->displayedSections() & QDateTimeEdit::TimeSections_Mask;
             if (!de->displayFormat().startsWith(QStringLiteral("dd.MM.yyyy")))
                 de->setDisplayFormat(withTime ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("dd.MM.yyyy"));
-            new TDateTyping(de, link);
+            new TDateTyping(de, TDateTyping::TFault::Warn, link);
         }
         connect(de, &QDateTimeEdit::dateTimeChanged, link, [this, de](const QDateTime& dt) {
             if (dt == de->minimumDateTime())

@@ -1,0 +1,129 @@
+#include "toolkit/edit/Global_Color.h"
+#include "toolkit/ToolkitGlobals.h"
+#include "platform/forms/Guard.h"
+
+#include "core/layout/ColorNames.h"
+#include "core/language/Translation.h"
+#include "core/layout/Global_Layout.h"
+#include "core/util/Global_Input.h"
+
+#include <QColor>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TColor SelectedColor = clWhite;
+TGlobal_Color_Form* Global_Color_Form = nullptr;
+
+namespace {
+
+const QSize SwatchSize(40, 14);
+
+QIcon Swatch(TColor color)
+{
+    QPixmap pixmap(SwatchSize);
+    pixmap.fill(ColorToQColor(color));
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::gray);
+    painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+    return QIcon(pixmap);
+}
+
+// The colour of an item as a colour box only, its name kept as its hint.
+void ShowAsBox(QComboBox* combo, int index, TColor color)
+{
+    combo->setItemData(index, combo->itemText(index), Qt::ToolTipRole);
+    combo->setItemText(index, QString());
+    combo->setItemIcon(index, Swatch(color));
+}
+
+} // namespace
+
+TGlobal_Color_Form::TGlobal_Color_Form(QWidget* parent) : TValueDialog(QStringLiteral("Global_Color_Form"), parent)
+{
+    setWindowTitle(QStringLiteral("Farbe"));
+    LabelColor = new QLabel(QStringLiteral("Farbe"), this);
+    LabelColor->setObjectName(QStringLiteral("LabelColor"));
+    EditColor = new QComboBox(this);
+    EditColor->setObjectName(QStringLiteral("EditColor"));
+    EditColor->setIconSize(SwatchSize);
+    EditColorDialog = new QToolButton(this);
+    EditColorDialog->setObjectName(QStringLiteral("EditColorDialog"));
+    EditColorDialog->setText(QStringLiteral("..."));
+    EditColorDialog->setToolTip(TranslateText(QStringLiteral("Weitere Farben")));
+    connect(EditColorDialog, &QToolButton::clicked, this, Guarded(this, &TGlobal_Color_Form::ColorDialogClick));
+    LabelColor->setBuddy(EditColor);
+    auto* row = new QHBoxLayout;
+    row->addWidget(LabelColor);
+    row->addWidget(EditColor, 1);
+    row->addWidget(EditColorDialog);
+    Body()->addLayout(row);
+
+    TGlobal_Layout_Form::SetColorComboBox(EditColor);
+    // The first item, "Standard", is white here.
+    EditColor->setItemData(0, uint(clWhite));
+    for (int i = 0; i < EditColor->count(); ++i)
+        if (EditColor->itemData(i).isValid())
+            ShowAsBox(EditColor, i, TColor(EditColor->itemData(i).toUInt()));
+    FinishCreation();
+    FixSize(220);
+    CentreOnScreen();
+}
+
+TGlobal_Color_Form::~TGlobal_Color_Form()
+{
+    if (Global_Color_Form == this)
+        Global_Color_Form = nullptr;
+}
+
+void TGlobal_Color_Form::LoadColor(TColor iColor) { LoadColor(QString(), iColor); }
+
+void TGlobal_Color_Form::LoadColor(const QString& iFormCaption, TColor iColor)
+{
+    SetCaptionIfGiven(iFormCaption);
+    ShowColor(iColor);
+}
+
+TColor TGlobal_Color_Form::Color() const
+{
+    const QVariant data = EditColor->currentData();
+    return data.isValid() ? TColor(data.toUInt()) : clWhite;
+}
+
+void TGlobal_Color_Form::ShowColor(TColor iColor)
+{
+    int index = EditColor->findData(uint(iColor));
+    if (index < 0) {
+        // A further colour joins the list behind the named ones.
+        index = EditColor->count();
+        EditColor->addItem(Layout::GetColorCaption(iColor, true, true), uint(iColor));
+        ShowAsBox(EditColor, index, iColor);
+    }
+    EditColor->setCurrentIndex(index);
+}
+
+void TGlobal_Color_Form::ColorDialogClick()
+{
+    QColor color = ColorToQColor(Color());
+    if (ChooseColor(color, this))
+        ShowColor(ColorFromQColor(color));
+}
+
+void TGlobal_Color_Form::TakeOver() { SelectedColor = Color(); }
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(SelectedColor);
+}
+
+void kc::toolkit::ResetColorGlobals() { StartValues.Restore(); }
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("toolkit", &kc::toolkit::ResetColorGlobals);
+}
