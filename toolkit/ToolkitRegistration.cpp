@@ -8,9 +8,11 @@
 #include "data/services/DB_InterbaseLocal.h"
 #include "data/rights/DB_UserRights.h"
 #include "toolkit/edit/Global_CustomDraw.h"
+#include "toolkit/edit/Global_EditChartView.h"
 #include "toolkit/edit/Global_EditFields.h"
 #include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/edit/Global_Find.h"
+#include "platform/grid/GridChartView.h"
 #include "platform/grid/GridView.h"
 #include "toolkit/print/Global_Export.h"
 #include "toolkit/filter/Global_Filter.h"
@@ -79,6 +81,12 @@ public:
     }
     void EditGridViewFields(TCustomGridView* iView) override
     {
+        if (auto* chart = dynamic_cast<TGridChartView*>(iView)) {
+            Global_EditChartView_Form = new TGlobal_EditChartView_Form(chart->window());
+            Global_EditChartView_Form->LoadChartView(chart);
+            Global_EditChartView_Form->exec();
+            return;
+        }
         Global_EditFields_Form = new TGlobal_EditFields_Form(iView->Site()->window());
         Global_EditFields_Form->LoadGridView(iView);
         Global_EditFields_Form->exec();

@@ -2,6 +2,8 @@
 // The scheduler and the to-do reminders.
 #include <memory>
 
+class TSchedulerLayoutControl;
+
 class SchedulerService {
 public:
     virtual ~SchedulerService() = default;
@@ -11,6 +13,9 @@ public:
     virtual void CheckReminder() = 0;
     // The scheduler's data of the logged-in user in the tenant just opened.
     virtual void OpenScheduler() = 0;
+    // Gives every resource of the scheduler's storage the scheduler's start
+    // and end of the working day.
+    virtual void SetResourceWorkTime(TSchedulerLayoutControl* iScheduler) = 0;
 };
 
 class SchedulerStandIn : public SchedulerService {
@@ -18,6 +23,8 @@ public:
     void InitReminder() override {}
     void CheckReminder() override {}
     void OpenScheduler() override {}
+    // Without the calendar there is no scheduler and no resource.
+    void SetResourceWorkTime(TSchedulerLayoutControl*) override {}
 };
 
 namespace Services {

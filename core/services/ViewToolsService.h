@@ -28,8 +28,9 @@ public:
 
     // What a list window of a lower subsystem offers on its grid, as the
     // list windows above do it: the grid printed with the shared layout,
-    // exported under a file name, the column chooser and the record viewer
-    // on a grid view, and the find dialog over a dataset.
+    // exported under a file name, the column chooser (for a chart view the
+    // chart view dialog) and the record viewer on a grid view, and the find
+    // dialog over a dataset.
     virtual void PrintGrid(QObject* grid) = 0;
     // The grid on the standard page of a list window (landscape, normal
     // size, the standard margins) with CurrentPrintLayout.Header, a blank

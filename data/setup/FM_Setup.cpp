@@ -3,6 +3,7 @@
 #include "core/app/OtherApplications.h"
 #include "core/app/Start.h"
 #include "core/language/Translation.h"
+#include "core/layout/ColorField.h"
 #include "core/layout/Global_Address.h"
 #include "core/layout/Global_Layout.h"
 #include "core/services/MailService.h"
@@ -101,17 +102,6 @@ QLineEdit* BrowseEdit(QWidget* parent, const QString& name)
     QAction* browse = edit->addAction(edit->style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
     browse->setObjectName(QStringLiteral("ButtonBrowse"));
     return edit;
-}
-
-QColor LabelColor(const QLabel* label) { return label->palette().color(QPalette::Window); }
-
-void SetLabelColor(QLabel* label, TColor color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, ColorToQColor(color));
-    palette.setColor(QPalette::WindowText, Layout::IsDark(ColorToQColor(color)) ? Qt::white : Qt::black);
-    label->setPalette(palette);
-    label->setAutoFillBackground(true);
 }
 
 // The open dialog of the file lists and sound files: in the folder of the
@@ -457,12 +447,10 @@ void TFM_Setup_Form::BuildLayoutPage(QWidget* page)
         const QString name = QStringLiteral("EditColor") + QLatin1String(member == &EditColorDark ? "Dark"
                                                                            : member == &EditColorMed ? "Med"
                                                                                                      : "Light");
-        *member = Label(look, name, QStringLiteral("Klicken Sie hier"));
-        (*member)->setAlignment(Qt::AlignCenter);
-        (*member)->setMinimumSize(160, 24);
-        (*member)->setFrameShape(QFrame::Box);
-        (*member)->setCursor(Qt::PointingHandCursor);
-        (*member)->installEventFilter(this);
+        auto* field = new TColorField(look);
+        field->setObjectName(name);
+        connect(field, &TColorField::Clicked, this, Guarded([this, field] { EditColorClick(field); }));
+        *member = field;
         form->addRow(Label(look, QStringLiteral("Label") + name, QString::fromUtf8(caption)), *member);
     }
     page->layout()->addWidget(look);
@@ -1064,11 +1052,6 @@ bool TFM_Setup_Form::eventFilter(QObject* watched, QEvent* event)
         const bool passes = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab
                             || key->key() == Qt::Key_Escape || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F12);
         return !opensList && !passes;
-    }
-    if (auto* label = qobject_cast<QLabel*>(watched); label && ColorLabels().contains(label)
-                                                       && event->type() == QEvent::MouseButtonRelease) {
-        RunGuarded([this, label] { EditColorClick(label); });
-        return true;
     }
     if (MemoClipboard && watched == MemoClipboard->viewport()) {
         switch (event->type()) {

@@ -13,9 +13,11 @@
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
 #include <QPieSeries>
+#include <QRadialGradient>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 
 TGridChartView::TGridChartView(QWidget* parent) : QWidget(parent), m_chartView(new QChartView(new QChart(), this))
 {
@@ -29,6 +31,7 @@ TGridChartView::TGridChartView(QWidget* parent) : QWidget(parent), m_chartView(n
     connect(data, &QAbstractItemModel::rowsInserted, this, &TGridChartView::QueueRefresh);
     connect(data, &QAbstractItemModel::rowsRemoved, this, &TGridChartView::QueueRefresh);
     connect(data, &QAbstractItemModel::dataChanged, this, &TGridChartView::QueueRefresh);
+    ApplyLayout();
 }
 
 TGridChartView::~TGridChartView() = default;
@@ -39,10 +42,92 @@ void TGridChartView::SetDiagram(TChartDiagram diagram)
     Refresh();
 }
 
+QString TGridChartView::Title() const { return m_layout.Title.join(QLatin1Char('\n')); }
+
 void TGridChartView::SetTitle(const QString& title)
 {
-    m_title = title;
-    m_chartView->chart()->setTitle(title);
+    m_layout.Title = title.isEmpty() ? QStringList() : title.split(QLatin1Char('\n'));
+    ApplyLayout();
+}
+
+void TGridChartView::SetChartLayout(const TChartLayout& layout)
+{
+    m_layout = layout;
+    ApplyLayout();
+}
+
+namespace {
+
+// A colour word of the layout store: red in the low byte, blue in the high.
+QColor ColorOfWord(int color)
+{
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+} // namespace
+
+QBrush ChartGradientBrush(int direction, const QColor& start, const QColor& end)
+{
+    if (direction == 4) {
+        QRadialGradient g(0.5, 0.5, 0.5);
+        g.setCoordinateMode(QGradient::ObjectMode);
+        g.setColorAt(0, start);
+        g.setColorAt(1, end);
+        return QBrush(g);
+    }
+    // Start and end of the linear ones (4, the radial one, has none of its own).
+    static const QLineF lines[] = {{0, 0, 0, 1}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0},
+                                   {0, 0, 0, 1}, {0, 0, 1, 1}, {0, 1, 1, 0}};
+    const QLineF line = lines[direction >= 0 && direction <= 6 ? direction : 0];
+    QLinearGradient g(line.p1(), line.p2());
+    g.setCoordinateMode(QGradient::ObjectMode);
+    g.setColorAt(0, start);
+    g.setColorAt(1, end);
+    return QBrush(g);
+}
+
+// The title's lines as text of their own (the chart reads its title as
+// markup), the legend, the background and the back wall.
+void TGridChartView::ApplyLayout()
+{
+    QChart* chart = m_chartView->chart();
+    QStringList lines;
+    for (const QString& line : m_layout.Title)
+        lines << line.toHtmlEscaped();
+    chart->setTitle(lines.join(QStringLiteral("<br>")));
+    chart->legend()->setVisible(m_layout.Legend);
+    chart->setBackgroundBrush(m_layout.GradientVisible ? ChartGradientBrush(m_layout.GradientDirection,
+                                                                         ColorOfWord(m_layout.GradientStartColor),
+                                                                         ColorOfWord(m_layout.GradientEndColor))
+                                                    : QBrush(Qt::white));
+    chart->setPlotAreaBackgroundVisible(m_layout.View3DWalls);
+    chart->setPlotAreaBackgroundBrush(ColorOfWord(m_layout.BackColor));
+}
+
+QList<TGridColumn*> TGridChartView::Items(bool dataGroups) const
+{
+    QList<TGridColumn*> out;
+    for (TGridColumn* c : Columns())
+        if (c->ChartDataGroup == dataGroups)
+            out << c;
+    return out;
+}
+
+QList<TGridColumn*> TGridChartView::Series() const { return Items(false); }
+
+QList<TGridColumn*> TGridChartView::DataGroups() const { return Items(true); }
+
+int TGridChartView::ItemIndex(const TGridColumn* item) const
+{
+    return item ? int(Items(item->ChartDataGroup).indexOf(item)) : -1;
+}
+
+void TGridChartView::SetItemIndex(TGridColumn* item, int index)
+{
+    const QList<TGridColumn*> items = Items(item->ChartDataGroup);
+    if (!items.contains(item) || items.isEmpty())
+        return;
+    MoveColumn(item, items[std::clamp(index, 0, int(items.size()) - 1)]->Index());
 }
 
 int TGridChartView::FocusedDataSetRow() const
@@ -116,8 +201,6 @@ void TGridChartView::Draw(const QList<const TGridColumn*>& series)
         chart->removeAxis(axis);
         delete axis;
     }
-    chart->setTitle(m_title);
-    chart->legend()->setVisible(true);
     if (series.isEmpty() || m_categories.isEmpty())
         return;
 

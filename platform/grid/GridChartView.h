@@ -3,15 +3,35 @@
 // group column gives the categories (its display texts, in the order they
 // first occur), every visible series column one series, its values summed
 // per category. Without a data group column every record is a category.
+//
+// The series and the data groups are the view's columns of either kind, each
+// kind numbered from 0 in column order (the item's index); the chart draws
+// the series in that order and takes its categories from the first visible
+// data group.
+//
+// The chart's own options (title, legend, background gradient, walls, 3D
+// view) are those the chart layout store keeps (Global_ViewLayout.h). The
+// chart is drawn flat: the 3D values and the colours of the left and bottom
+// wall are kept and stored, and the back wall colour fills the plot area
+// while the walls are on.
 #include "platform/grid/GridView.h"
+#include "platform/grid/Global_ViewLayout.h"
 
 #include <QWidget>
 
+class QBrush;
 class QChartView;
+class QColor;
 
 enum class TChartDiagram { Column = 0, Bar = 1, Line = 2, Area = 3, Pie = 4 };
 
-class TGridChartView : public QWidget, public TCustomGridView {
+// The background gradient in the chart's numbering of directions (0 top to
+// bottom, 1 bottom to top, 2 left to right, 3 right to left, 4 from the
+// centre, 5 from top left, 6 from bottom left; others as 0), over the area
+// of whatever it fills.
+QBrush ChartGradientBrush(int direction, const QColor& start, const QColor& end);
+
+class TGridChartView : public QWidget, public TCustomGridView, public TChartLayoutControl {
     Q_OBJECT
 public:
     explicit TGridChartView(QWidget* parent = nullptr);
@@ -23,9 +43,24 @@ public:
 
     TChartDiagram Diagram() const { return m_diagram; }
     void SetDiagram(TChartDiagram diagram);
-    QString Title() const { return m_title; }
+    // The title's whole text, its lines separated by line breaks.
+    QString Title() const;
     void SetTitle(const QString& title);
     QChartView* ChartView() const { return m_chartView; }
+
+    QString LayoutComponentName() const override { return objectName(); }
+    TChartLayout ChartLayout() const override { return m_layout; }
+    void SetChartLayout(const TChartLayout& layout) override;
+
+    // The series or the data groups, in index order.
+    QList<TGridColumn*> Series() const;
+    QList<TGridColumn*> DataGroups() const;
+    // The index of a series or data group among the items of its kind; -1
+    // for a column of another view.
+    int ItemIndex(const TGridColumn* item) const;
+    // Moves the item to the index among the items of its kind (clamped);
+    // the items between shift by one.
+    void SetItemIndex(TGridColumn* item, int index);
 
     // Reads the records and draws the chart again.
     void Refresh();
@@ -44,9 +79,11 @@ protected:
 private:
     void QueueRefresh();
     void Draw(const QList<const TGridColumn*>& series);
+    void ApplyLayout();
+    QList<TGridColumn*> Items(bool dataGroups) const;
     QChartView* m_chartView;
     TChartDiagram m_diagram = TChartDiagram::Column;
-    QString m_title;
+    TChartLayout m_layout;
     QStringList m_categories;
     QList<QList<double>> m_values;
     bool m_queued = false;

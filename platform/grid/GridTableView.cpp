@@ -309,7 +309,7 @@ void TGridTableView::OptionsChanged()
 void TGridTableView::HeaderClicked(int section)
 {
     TGridColumn* c = Column(section);
-    if (!c || GridMode())
+    if (!c || GridMode() || !m_options.Sorting)
         return;
     const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
     if (c->GroupIndex >= 0) {

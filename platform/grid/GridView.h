@@ -41,6 +41,7 @@ struct TGridViewOptions {
     bool CellAutoHeight = false;  // rows grow to their text
     bool GroupByBox = false;      // the group-by box above the header
     bool Grouping = true;         // the user may group columns
+    bool Sorting = true;          // the user may sort by the header
     bool Editing = true;          // cells can be edited in place
     bool MultiSelect = false;     // several rows can be selected
     bool Indicator = false;       // the row indicator left of the rows

@@ -6,7 +6,6 @@
 #include "platform/grid/ItemViewColumns.h"
 #include "platform/grid/TreeList.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QTabWidget>
@@ -89,14 +88,7 @@ TGlobal_EditFields_Form::TGlobal_EditFields_Form(QWidget* parent)
          {CheckShowGrid, CheckShowLines, CheckFullExpand, CheckTreeCellAutoHeight, CheckTreeColumnAutoWidth})
         connect(box, &QCheckBox::clicked, this, Guarded(this, &TGlobal_EditFields_Form::TreeOptionClicked));
 
-    PopupMenu->addSeparator();
-    MenuSelectAll =
-        PopupMenu->addAction(QStringLiteral("Alle auswählen"), this, [this] { SetVisible(QStringLiteral("T")); });
-    MenuSelectNone =
-        PopupMenu->addAction(QStringLiteral("Auswahl löschen"), this, [this] { SetVisible(QStringLiteral("F")); });
-    MenuInvert = PopupMenu->addAction(QStringLiteral("Auswahl umkehren"), this, [this] {
-        WalkRows([](const QString& v) { return v == QLatin1String("T") ? QStringLiteral("F") : QStringLiteral("T"); });
-    });
+    AddSelectionActions();
     MenuSeparator2 = PopupMenu->addSeparator();
     MenuBestFit =
         PopupMenu->addAction(QStringLiteral("Optimale Spaltenbreite"), this, &TGlobal_EditFields_Form::BestFit);
@@ -262,29 +254,7 @@ void TGlobal_EditFields_Form::TreeOptionClicked()
 
 void TGlobal_EditFields_Form::SetVisible(const QString& iVisible)
 {
-    WalkRows([iVisible](const QString&) { return iVisible; });
-}
-
-void TGlobal_EditFields_Form::WalkRows(const std::function<QString(const QString&)>& visible)
-{
-    if (!dxMemData->Active())
-        return;
-    struct WaitCursor {
-        WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    } wait;
-    const int remembered = dxMemData->RecNo();
-    TField* field = dxMemData->FieldByName(QStringLiteral("Visible"));
-    for (int row = 0; row < dxMemData->RecordCount(); ++row) {
-        dxMemData->SetCurrentRow(row);
-        const QString value = visible(field->AsString());
-        if (value == field->AsString())
-            continue;
-        dxMemData->Edit();
-        field->SetAsString(value);
-        dxMemData->Post();
-    }
-    dxMemData->SetRecNo(remembered);
+    WalkVisibleRows([iVisible](const QString&) { return iVisible; });
 }
 
 void TGlobal_EditFields_Form::BestFit()

@@ -11,8 +11,6 @@
 // itself when it closes.
 #include "toolkit/edit/GridListDialog.h"
 
-#include <functional>
-
 class QCheckBox;
 class QTabWidget;
 class TCustomGridView;
@@ -48,9 +46,6 @@ public:
     QCheckBox* CheckFullExpand;
     QCheckBox* CheckTreeCellAutoHeight;
     QCheckBox* CheckTreeColumnAutoWidth;
-    QAction* MenuSelectAll;
-    QAction* MenuSelectNone;
-    QAction* MenuInvert;
     QAction* MenuSeparator2;
     QAction* MenuBestFit;
 
@@ -62,8 +57,6 @@ private:
     void GridOptionClicked();
     void TreeOptionClicked();
     void BestFit();
-    // Each row's Visible through the function; rows that change are posted.
-    void WalkRows(const std::function<QString(const QString&)>& visible);
 
     TCustomGridView* iActiveGridView = nullptr;
     TTreeList* iActiveTreeList = nullptr;

@@ -8,6 +8,7 @@
 #include "core/services/ViewToolsService.h"
 #include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/GridTableView.h"
+#include "platform/forms/Forms.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ TGridListDialog::TGridListDialog(const QString& name, const QString& caption, bo
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
     MenuPrint = PopupMenu->addAction(QStringLiteral("Drucken"), this, [this] {
-        Services::ViewTools().PrintDialogGrid(Grid1View, windowTitle(), false);
+        Services::ViewTools().PrintDialogGrid(ShownGrid(), windowTitle(), false);
     });
     ButtonExtras = new QPushButton(QStringLiteral("Extras"), this);
     ButtonExtras->setObjectName(QStringLiteral("ButtonExtras"));
@@ -57,6 +58,41 @@ void TGridListDialog::FinishCreation()
     SetColumnCaptions(Grid1View);
     iLnYes = TranslateText(QStringLiteral("ja"));
     iLnNo = TranslateText(QStringLiteral("nein"));
+}
+
+void TGridListDialog::AddSelectionActions()
+{
+    PopupMenu->addSeparator();
+    MenuSelectAll = PopupMenu->addAction(QStringLiteral("Alle auswählen"), this, Guarded([this] {
+        WalkVisibleRows([](const QString&) { return QStringLiteral("T"); });
+    }));
+    MenuSelectNone = PopupMenu->addAction(QStringLiteral("Auswahl löschen"), this, Guarded([this] {
+        WalkVisibleRows([](const QString&) { return QStringLiteral("F"); });
+    }));
+    MenuInvert = PopupMenu->addAction(QStringLiteral("Auswahl umkehren"), this, Guarded([this] {
+        WalkVisibleRows(
+            [](const QString& v) { return v == QLatin1String("T") ? QStringLiteral("F") : QStringLiteral("T"); });
+    }));
+}
+
+void TGridListDialog::WalkVisibleRows(const std::function<QString(const QString&)>& visible)
+{
+    TMemTable* table = ShownTable();
+    if (!table->Active())
+        return;
+    TWaitCursor wait;
+    const int remembered = table->RecNo();
+    TField* field = table->FieldByName(QStringLiteral("Visible"));
+    for (int row = 0; row < table->RecordCount(); ++row) {
+        table->SetCurrentRow(row);
+        const QString value = visible(field->AsString());
+        if (value == field->AsString())
+            continue;
+        table->Edit();
+        field->SetAsString(value);
+        table->Post();
+    }
+    table->SetRecNo(remembered);
 }
 
 void TGridListDialog::keyPressEvent(QKeyEvent* event)

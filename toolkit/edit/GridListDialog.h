@@ -1,10 +1,12 @@
 #pragma once
 // The frame of the toolkit's small list dialogs (column chooser, record
-// viewer): a grid over a memory table, the button "Extras" with its popup
-// menu opened at the mouse position ("Drucken" first), and "OK". Escape and
-// F8 press OK. Closing stores the window's size and the grid's layout and
-// closes the memory table; the dialog frees itself.
+// viewer, chart view dialog): a grid over a memory table, the button
+// "Extras" with its popup menu opened at the mouse position ("Drucken"
+// first, printing the list shown), and "OK". Escape and F8 press OK.
+// Closing stores the window's size and the grid's layout and closes the
+// memory table; the dialog frees itself.
 #include <QDialog>
+#include <functional>
 
 class QBoxLayout;
 class QMenu;
@@ -26,6 +28,11 @@ public:
     QPushButton* BitBtnOK;
     QMenu* PopupMenu;
     QAction* MenuPrint;
+    // "Alle auswählen", "Auswahl löschen", "Auswahl umkehren", where the
+    // dialog offers them (AddSelectionActions).
+    QAction* MenuSelectAll = nullptr;
+    QAction* MenuSelectNone = nullptr;
+    QAction* MenuInvert = nullptr;
 
     void done(int result) override;
 
@@ -37,6 +44,16 @@ protected:
     // made its fields, columns and layout.
     void FinishCreation();
     void keyPressEvent(QKeyEvent* event) override;
+    // The list shown: its grid is printed, its rows are walked.
+    virtual TGridTableView* ShownGrid() const { return Grid1View; }
+    virtual TMemTable* ShownTable() const { return dxMemData; }
+    // A separator and the three selection actions over the list shown's
+    // "Visible" ('T' or 'F').
+    void AddSelectionActions();
+    // Each row's Visible through the function; rows that change are edited
+    // and posted (their after-post handler applies them), with the
+    // hourglass, and the current row is kept.
+    void WalkVisibleRows(const std::function<QString(const QString&)>& visible);
 
     QString iLnYes, iLnNo;
 

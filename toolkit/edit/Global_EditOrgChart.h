@@ -1,0 +1,41 @@
+#pragma once
+// "Organigramm anpassen": the display options of an organisation chart
+// (effects, node sizes and distances, lines, frames, text placement, font)
+// and its expand-on-opening switch (the tag). Every change goes to the
+// chart at once.
+//
+// Calling protocol: create into Global_EditOrgChart_Form, call LoadOrgChart
+// with the chart, show modally.
+#include "toolkit/edit/ViewOptionsDialog.h"
+
+class TOrgChartLayoutControl;
+
+class TGlobal_EditOrgChart_Form : public TViewOptionsDialog {
+    Q_OBJECT
+public:
+    explicit TGlobal_EditOrgChart_Form(QWidget* parent = nullptr);
+    ~TGlobal_EditOrgChart_Form() override;
+
+    void LoadOrgChart(TOrgChartLayoutControl* iOrgChart);
+
+    QCheckBox* CheckAnimate;
+    QCheckBox* CheckRotated;
+    QCheckBox* CheckZoom;
+    QCheckBox* CheckButtons;
+    QCheckBox* CheckFullExpand;
+    QSpinBox* SpinIndentX;
+    QSpinBox* SpinIndentY;
+    QSpinBox* SpinNodeWidth;
+    QSpinBox* SpinNodeHeight;
+    QSpinBox* SpinLineWidth;
+    QCheckBox* CheckRect3D;
+    QCheckBox* CheckCenterH;
+    QCheckBox* CheckCenterV;
+    QSpinBox* SpinFontSize;
+    QCheckBox* CheckFontBold;
+
+private:
+    TOrgChartLayoutControl* iActiveOrgChart = nullptr;
+};
+
+extern TGlobal_EditOrgChart_Form* Global_EditOrgChart_Form;
