@@ -15,6 +15,10 @@
 #include <QRegularExpression>
 #include <QTime>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <stdexcept>
 
 namespace ExportFileSet {
@@ -221,6 +225,95 @@ QString EncodeValue(const QVariant& value, const TColumn& column)
     }
 }
 
+// The memo and blob files are written by a thread of their own: creating a
+// file costs the file system about as much as the database needs to read a
+// row, and a set holds one file per memo. At most 8 MB wait to be written;
+// the first failure is reported to the export at its next file or at the end.
+struct TWriter::TFileSink {
+    TFileSink() : worker([this] { Run(); }) {}
+    ~TFileSink()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        worker.join();
+    }
+
+    void Add(const QString& path, const QByteArray& bytes)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        room.wait(lock, [this] { return waiting < Limit || !error.isEmpty(); });
+        CheckError();
+        waiting += bytes.size();
+        queue.push_back({path, bytes});
+        lock.unlock();
+        wake.notify_one();
+    }
+
+    // Waits until every file is written; raises the first failure.
+    void Finish()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        room.wait(lock, [this] { return (queue.empty() && !busy) || !error.isEmpty(); });
+        CheckError();
+    }
+
+private:
+    static constexpr qsizetype Limit = 8 * 1024 * 1024;
+    struct TFile {
+        QString Path;
+        QByteArray Bytes;
+    };
+
+    void CheckError()
+    {
+        if (!error.isEmpty())
+            throw std::runtime_error(error.toStdString());
+    }
+
+    void Run()
+    {
+        for (;;) {
+            TFile file;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [this] { return stop || !queue.empty(); });
+                if (queue.empty())
+                    return;
+                file = std::move(queue.front());
+                queue.pop_front();
+                busy = true;
+            }
+            QFile f(file.Path);
+            const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                            && f.write(file.Bytes) == file.Bytes.size() && f.flush();
+            const QString reason = ok ? QString() : f.errorString();
+            f.close();
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                busy = false;
+                waiting -= file.Bytes.size();
+                if (!ok && error.isEmpty())
+                    error = Tr("Die Datei kann nicht geschrieben werden:") + QLatin1Char(' ') + file.Path
+                            + QStringLiteral(" (") + reason + QLatin1Char(')');
+            }
+            room.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable room;
+    std::deque<TFile> queue;
+    qsizetype waiting = 0;
+    bool busy = false;
+    bool stop = false;
+    QString error;
+    std::thread worker;
+};
+
 TWriter::TWriter(const QString& mainFile)
 {
     const QFileInfo info(mainFile);
@@ -260,10 +353,9 @@ QString TWriter::WriteFile(const QString& kind, const QByteArray& bytes)
     const int n = kind == QLatin1String("Memo") ? ++m_memo : ++m_blob;
     const QString name = kind + QString::number(n) + (kind == QLatin1String("Memo") ? QStringLiteral(".rtf")
                                                                                       : QStringLiteral(".blo"));
-    QFile f(m_folder + QLatin1Char('/') + kind + QLatin1Char('/') + name);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        throw std::runtime_error(
-            (Tr("Die Datei kann nicht geschrieben werden:") + QLatin1Char(' ') + f.fileName()).toStdString());
+    if (!m_sink)
+        m_sink = std::make_unique<TFileSink>();
+    m_sink->Add(m_folder + QLatin1Char('/') + kind + QLatin1Char('/') + name, bytes);
     return FileReference + kind + QLatin1Char('\\') + name;
 }
 
@@ -356,6 +448,8 @@ void TWriter::WriteTable(IBTransaction* tr, const QString& table, const std::fun
 
 void TWriter::Close()
 {
+    if (m_sink)
+        m_sink->Finish();
     if (m_file && m_file->isOpen()) {
         if (!m_file->flush())
             throw std::runtime_error(

@@ -84,8 +84,11 @@ public:
 private:
     void WriteLine(const QByteArray& bytes);
     QString WriteFile(const QString& kind, const QByteArray& bytes);
+    // Writes the memo and blob files beside the reading of the rows.
+    struct TFileSink;
     QString m_folder;
     std::unique_ptr<QFile> m_file;
+    std::unique_ptr<TFileSink> m_sink;
     int m_memo = 0;
     int m_blob = 0;
 };

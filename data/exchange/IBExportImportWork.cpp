@@ -139,13 +139,15 @@ int WalkSet(const QString& mainFile, IBTransaction* tr, TBlockVisitor& visitor,
         }
         if (!visitor.Begin(target, columns, positions))
             return version;
+        const bool convert = ImportRulesActive();
         int number = 0;
         while (readLine(line)) {
             ++number;
             if (line.isEmpty())
                 break;
+            const QString row = DecodeRow(line, coding);
             const QStringList values =
-                ApplyImportRules(target, DecodeRow(line, coding), false, version).split(QLatin1Char('\t'));
+                (convert ? ApplyImportRules(target, row, false, version) : row).split(QLatin1Char('\t'));
             if (values.size() != names.size())
                 throw TWalkError{RowError(target, number,
                                           Tr("Die Zeile hat %1 Werte statt %2.")
@@ -435,7 +437,9 @@ TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImp
         TOwnTransaction check(db);
         TTriggersOff triggers(db, UserTriggers(check.get(), true));
         check->Commit();
-        TOwnTransaction tr(db);
+        // Without an undo log in memory: a load of a million rows would keep
+        // one; a rollback still undoes everything.
+        TOwnTransaction tr(db, IBTransaction::DefaultParams() << QStringLiteral("no_auto_undo"));
         if (options.PreDelete) {
             for (const QString& table : UserTables(tr.get())) {
                 if (options.NoDeleteTables.contains(table, Qt::CaseInsensitive))

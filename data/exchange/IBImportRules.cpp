@@ -181,8 +181,19 @@ QString ApplyTableRules(const QString& fileTable, int version)
     return fileTable;
 }
 
+bool ImportRulesActive()
+{
+    for (const TIBImportRule& rule : std::as_const(ImportRules))
+        if (rule.Active)
+            return true;
+    return false;
+}
+
 QString ApplyImportRules(const QString& table, const QString& line, bool header, int version)
 {
+    // A row of a block whose column line fired no rule stays as it is.
+    if (!header && !ImportRulesActive())
+        return line;
     QStringList list = line.split(Tab);
     if (header)
         for (TIBImportRule& rule : ImportRules)

@@ -23,6 +23,8 @@ QString ApplyTableRules(const QString& fileTable, int version);
 // The column line (header true) or a row (header false) of the target table,
 // converted; TAB-separated in and out (empty entries count).
 QString ApplyImportRules(const QString& table, const QString& line, bool header, int version);
+// Whether a rule fired on the last column line (rows then need converting).
+bool ImportRulesActive();
 // After an import: runs, once each, the checks of the rules that fired, on the
 // transaction (each change committed retaining). A check whose tables this
 // database does not hold is skipped without a message.

@@ -339,6 +339,8 @@ void IBTransaction::StartTransaction()
             tpb.append(char(isc_tpb_nowait));
         else if (p == QLatin1String("wait"))
             tpb.append(char(isc_tpb_wait));
+        else if (p == QLatin1String("no_auto_undo"))
+            tpb.append(char(isc_tpb_no_auto_undo));
     }
     if (!any)
         tpb.append(char(isc_tpb_concurrency));

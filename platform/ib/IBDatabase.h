@@ -94,6 +94,8 @@ public:
     IBDatabase* DefaultDatabase() const { return m_db; }
     void SetDefaultDatabase(IBDatabase* db);
     // "read_committed", "rec_version", "nowait", "wait", "read", "write",
+    // "no_auto_undo" (no undo log kept in memory: a rollback leaves the
+    // changes to the garbage collection; for loads of many rows),
     // "concurrency", "consistency", "no_rec_version".
     QStringList Params = DefaultParams();
 
