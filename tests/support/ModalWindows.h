@@ -2,9 +2,11 @@
 // Modal windows in tests: a step that runs inside the modal window that
 // opens next, while the code that opened it waits in its loop.
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 namespace KcTest {
 
@@ -23,5 +25,29 @@ inline void OnNextModal(const std::function<void(QWidget*)>& step)
         next->close();
     });
 }
+
+// A window that frees itself when it closes, made on the heap for a test and
+// closed (so freed) when the test's block ends; it may also close earlier.
+template <class Form>
+class SelfClosing {
+public:
+    template <class... Args>
+    explicit SelfClosing(Args&&... args) : m_form(new Form(std::forward<Args>(args)...))
+    {
+    }
+    ~SelfClosing()
+    {
+        if (m_form)
+            m_form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    SelfClosing(const SelfClosing&) = delete;
+    SelfClosing& operator=(const SelfClosing&) = delete;
+    Form* operator->() const { return m_form; }
+    Form* get() const { return m_form; }
+
+private:
+    QPointer<Form> m_form;
+};
 
 } // namespace KcTest

@@ -3,6 +3,7 @@
 // window's button sets the first date attribute of the address the values
 // table is on.
 #include "data/support/DataTestSupport.h"
+#include "support/ModalWindows.h"
 #include "support/TestMain.h"
 
 #include "addresses/AddressesRegistration.h"
@@ -64,9 +65,9 @@ void TestAttributes::testWindowSetsTheAddressDateToToday()
         attributes.T_AT00001->Open();
 
     KcTest::BoxAnswerer boxes;
-    TFM_Test_Form form;
-    QCOMPARE(form.size(), QSize(783, 526));
-    form.Button1->click();
+    KcTest::SelfClosing<TFM_Test_Form> form;
+    QCOMPARE(form->size(), QSize(783, 526));
+    form->Button1->click();
     QVERIFY(boxes.Texts.isEmpty());
     // Read through a connection of its own: stored, not only posted.
     std::unique_ptr<IBDatabase> other = db.Connect();

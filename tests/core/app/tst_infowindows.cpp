@@ -47,21 +47,21 @@ private slots:
 
 void TestInfoWindows::aboutBoxShowsTheProductAndItsLinks()
 {
-    TFM_Info1_Form form;
-    QCOMPARE(form.LabelApplication->text(), QString("kelmar_cm"));
-    QCOMPARE(form.LabelInternet->text(), QString("www.kelmar.de"));
-    QCOMPARE(form.LabelMail->text(), QString("info@kelmar.de"));
-    QCOMPARE(form.LabelNewsletter->text(), QString("kelmar Newsletter"));
-    QCOMPARE(form.ButtonInfo2->text(), QString("Weitere Infos"));
-    QCOMPARE(form.size(), QSize(432, 152));
+    KcTest::SelfClosing<TFM_Info1_Form> form;
+    QCOMPARE(form->LabelApplication->text(), QString("kelmar_cm"));
+    QCOMPARE(form->LabelInternet->text(), QString("www.kelmar.de"));
+    QCOMPARE(form->LabelMail->text(), QString("info@kelmar.de"));
+    QCOMPARE(form->LabelNewsletter->text(), QString("kelmar Newsletter"));
+    QCOMPARE(form->ButtonInfo2->text(), QString("Weitere Infos"));
+    QCOMPARE(form->size(), QSize(432, 152));
     // Red under the pointer, white again when it leaves.
-    QCOMPARE(form.LabelMail->TextColor(), QColor(Qt::white));
+    QCOMPARE(form->LabelMail->TextColor(), QColor(Qt::white));
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-    QCoreApplication::sendEvent(form.LabelMail, &enter);
-    QCOMPARE(form.LabelMail->TextColor(), QColor(Qt::red));
+    QCoreApplication::sendEvent(form->LabelMail, &enter);
+    QCOMPARE(form->LabelMail->TextColor(), QColor(Qt::red));
     QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(form.LabelMail, &leave);
-    QCOMPARE(form.LabelMail->TextColor(), QColor(Qt::white));
+    QCoreApplication::sendEvent(form->LabelMail, &leave);
+    QCOMPARE(form->LabelMail->TextColor(), QColor(Qt::white));
 }
 
 void TestInfoWindows::aboutBoxLinks_data()
@@ -83,9 +83,9 @@ void TestInfoWindows::aboutBoxLinks()
     SettingMailUseInternal = ownComposer;
     KcTest::UrlCatcher urls;
     KcTest::ComposerCatcher composer;
-    TFM_Info1_Form form;
-    form.show();
-    QTest::mouseClick(form.findChild<QLabel*>(label), Qt::LeftButton);
+    KcTest::SelfClosing<TFM_Info1_Form> form;
+    form->show();
+    QTest::mouseClick(form->findChild<QLabel*>(label), Qt::LeftButton);
     if (url.isEmpty()) {
         QVERIFY(urls.Urls.isEmpty());
         QCOMPARE(composer.Count, 1);
@@ -121,11 +121,11 @@ void TestInfoWindows::closeKeys()
 
 void TestInfoWindows::moreInfoOpensTheSystemInformation()
 {
-    TFM_Info1_Form form;
-    form.show();
+    KcTest::SelfClosing<TFM_Info1_Form> form;
+    form->show();
     QString opened;
     KcTest::OnNextModal([&opened](QWidget* w) { opened = w->objectName(); });
-    form.ButtonInfo2->click();
+    form->ButtonInfo2->click();
     QCOMPARE(opened, QString("FM_Info2_Form"));
     QTRY_VERIFY(!FM_Info2_Form);
 }
@@ -152,30 +152,30 @@ void TestInfoWindows::systemInformationOfADatabase()
     // A second attachment to the same database.
     std::unique_ptr<IBDatabase> second = db.Connect();
 
-    TFM_Info2_Form form;
-    QCOMPARE(form.LabelApplication->text(), QString("kelmar_cm (SingleUser)"));
-    QCOMPARE(form.ValueApplication->text(), QString("1.2.0.1"));
+    KcTest::SelfClosing<TFM_Info2_Form> form;
+    QCOMPARE(form->LabelApplication->text(), QString("kelmar_cm (SingleUser)"));
+    QCOMPARE(form->ValueApplication->text(), QString("1.2.0.1"));
     QVERIFY(!MainConnector.DatabaseVersion.isEmpty());
-    QCOMPARE(form.ValueDatabase->text(), MainConnector.DatabaseVersion);
-    QCOMPARE(form.ValueQt->text(), QString(qVersion()));
-    QVERIFY2(form.ValueServerVersion->text().contains(engine) && form.ValueServerVersion->text().contains("Firebird"),
-             qPrintable(form.ValueServerVersion->text()));
-    QVERIFY2(QRegularExpression("^[1-9][0-9.,]* K$").match(form.ValueMemory->text()).hasMatch(),
-             qPrintable(form.ValueMemory->text()));
-    QCOMPARE(form.ValueUsers->text(), QString("2"));
-    QCOMPARE(form.ValueUser->text(), QString("SYSDBA"));
-    QCOMPARE(form.ValueProtocol->text(), QString("Local"));
-    QCOMPARE(form.ValueServer->text(), QString("--"));
-    QCOMPARE(form.ValueDatabaseName->text(), db.FileName());
-    QCOMPARE(form.ValueMANDAT->text(), QString("1 Mandant 1"));
-    QCOMPARE(form.ValueMailFolder->text(), MailFolder);
-    QCOMPARE(form.ValueProgramFolder->text(), ProgramFolder);
-    QCOMPARE(form.ValueDataFolder->text(), DataFolder);
-    QCOMPARE(form.ValueTempFolder->text(), TempFolder);
+    QCOMPARE(form->ValueDatabase->text(), MainConnector.DatabaseVersion);
+    QCOMPARE(form->ValueQt->text(), QString(qVersion()));
+    QVERIFY2(form->ValueServerVersion->text().contains(engine) && form->ValueServerVersion->text().contains("Firebird"),
+             qPrintable(form->ValueServerVersion->text()));
+    QVERIFY2(QRegularExpression("^[1-9][0-9.,]* K$").match(form->ValueMemory->text()).hasMatch(),
+             qPrintable(form->ValueMemory->text()));
+    QCOMPARE(form->ValueUsers->text(), QString("2"));
+    QCOMPARE(form->ValueUser->text(), QString("SYSDBA"));
+    QCOMPARE(form->ValueProtocol->text(), QString("Local"));
+    QCOMPARE(form->ValueServer->text(), QString("--"));
+    QCOMPARE(form->ValueDatabaseName->text(), db.FileName());
+    QCOMPARE(form->ValueMANDAT->text(), QString("1 Mandant 1"));
+    QCOMPARE(form->ValueMailFolder->text(), MailFolder);
+    QCOMPARE(form->ValueProgramFolder->text(), ProgramFolder);
+    QCOMPARE(form->ValueDataFolder->text(), DataFolder);
+    QCOMPARE(form->ValueTempFolder->text(), TempFolder);
 
     second.reset();
-    TFM_Info2_Form again;
-    QCOMPARE(again.ValueUsers->text(), QString("1"));
+    KcTest::SelfClosing<TFM_Info2_Form> again;
+    QCOMPARE(again->ValueUsers->text(), QString("1"));
     MainConnector.Database = nullptr;
     MainConnector.Transaction = nullptr;
 }
@@ -197,11 +197,11 @@ void TestInfoWindows::withoutAConnection()
     ConnectionMode = "MultiUser";
     MainConnector.Protocol = protocol;
     MainConnector.Server = server;
-    TFM_Info2_Form form;
-    QCOMPARE(form.LabelApplication->text(), QString("kelmar_cm (MultiUser)"));
-    QCOMPARE(form.ValueServer->text(), shown);
-    QCOMPARE(form.ValueProtocol->text(), protocol);
-    for (QLabel* value : {form.ValueServerVersion, form.ValueMemory, form.ValueUsers, form.ValueMANDAT})
+    KcTest::SelfClosing<TFM_Info2_Form> form;
+    QCOMPARE(form->LabelApplication->text(), QString("kelmar_cm (MultiUser)"));
+    QCOMPARE(form->ValueServer->text(), shown);
+    QCOMPARE(form->ValueProtocol->text(), protocol);
+    for (QLabel* value : {form->ValueServerVersion, form->ValueMemory, form->ValueUsers, form->ValueMANDAT})
         QCOMPARE(value->text(), QString("--"));
 }
 
@@ -229,16 +229,16 @@ void TestInfoWindows::memoryInKilobytes()
 
 void TestInfoWindows::longValuesWidenTheWindow()
 {
-    TFM_Info2_Form narrow;
-    const int okRightMargin = narrow.width() - narrow.BitBtnOK->x();
+    KcTest::SelfClosing<TFM_Info2_Form> narrow;
+    const int okRightMargin = narrow->width() - narrow->BitBtnOK->x();
 
     MailFolder = "/home/u/" + QString(40, 'm') + "/" + QString(40, 'n') + "/" + QString(40, 'o') + "/EMail";
-    TFM_Info2_Form wide;
-    const QLabel* value = wide.ValueMailFolder;
-    QVERIFY(wide.width() > narrow.width());
-    QCOMPARE(wide.width(), value->x() + value->width() + 25);
-    QCOMPARE(wide.width() - wide.BitBtnOK->x(), okRightMargin);
-    QCOMPARE(wide.BitBtnOK->y(), narrow.BitBtnOK->y());
+    KcTest::SelfClosing<TFM_Info2_Form> wide;
+    const QLabel* value = wide->ValueMailFolder;
+    QVERIFY(wide->width() > narrow->width());
+    QCOMPARE(wide->width(), value->x() + value->width() + 25);
+    QCOMPARE(wide->width() - wide->BitBtnOK->x(), okRightMargin);
+    QCOMPARE(wide->BitBtnOK->y(), narrow->BitBtnOK->y());
 }
 
 void TestInfoWindows::helpMenuOpensTheWindows_data()

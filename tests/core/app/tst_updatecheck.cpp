@@ -86,7 +86,10 @@ void TestUpdateCheck::init()
 
 void TestUpdateCheck::cleanup()
 {
-    delete FM_Update_Form;
+    // The window frees itself when it closes.
+    if (FM_Update_Form)
+        FM_Update_Form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_conf.reset();
 }
 

@@ -128,7 +128,8 @@ void TestLanguageTools::untranslatedTexts()
     TranslateText("Neu");
     form = new TGlobal_LanguageInfo_Form;
     QCOMPARE(form->Memo->toPlainText(), QString("Neu"));
-    delete form;
+    form->close(); // frees itself
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestLanguageTools::doubledTexts_data()
@@ -154,7 +155,8 @@ void TestLanguageTools::doubledTexts()
     QVERIFY(form->Memo->toPlainText().isEmpty());
     form->ButtonCheck->click();
     QCOMPARE(form->Memo->toPlainText(), listed);
-    delete form;
+    form->close(); // frees itself
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Keys are the first fields of the lines, header included, escapes as they
@@ -191,7 +193,8 @@ void TestLanguageTools::compareFiles()
     QCOMPARE(boxes.Texts, QStringList{"Fertig"});
     QCOMPARE(form->MemoFile1->toPlainText(), notIn1);
     QCOMPARE(form->MemoFile2->toPlainText(), notIn2);
-    delete form;
+    form->close(); // frees itself
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // An empty field or a missing file ends the comparison with its notice
@@ -228,7 +231,8 @@ void TestLanguageTools::compareStopsAtAMissingFile()
     QCOMPARE(boxes.Texts, notices);
     QCOMPARE(form->MemoFile1->toPlainText(), QString("vorher 1"));
     QCOMPARE(form->MemoFile2->toPlainText(), QString("vorher 2"));
-    delete form;
+    form->close(); // frees itself
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The window opens with the file names and the page of its last use; a file
@@ -264,7 +268,8 @@ void TestLanguageTools::comparisonKeepsItsFilesAndPage()
     QCOMPARE(form->EditFile1->text(), one);
     QCOMPARE(form->EditFile2->text(), two);
     QCOMPARE(form->PageControl->currentIndex(), 1);
-    delete form;
+    form->close(); // frees itself
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 KC_TEST_MAIN(TestLanguageTools)
