@@ -22,30 +22,24 @@ namespace {
 
 QString Tr(const char* text) { return TranslateText(QString::fromUtf8(text)); }
 
-// A transaction of its own on the connection, rolled back unless committed.
-class TOwnTransaction {
-public:
-    TOwnTransaction(IBDatabase* db, const QStringList& params = IBTransaction::DefaultParams())
+// A transaction of its own on the connection, started at once; like every
+// transaction it is rolled back when it goes uncommitted.
+struct TOwnTransaction : IBTransaction {
+    explicit TOwnTransaction(IBDatabase* db, const QStringList& params = DefaultParams())
     {
-        m_tr.SetDefaultDatabase(db);
-        m_tr.Params = params;
-        m_tr.StartTransaction();
+        SetDefaultDatabase(db);
+        Params = params;
+        StartTransaction();
     }
-    ~TOwnTransaction()
-    {
-        if (m_tr.InTransaction()) {
-            try {
-                m_tr.Rollback();
-            } catch (...) {
-            }
-        }
-    }
-    IBTransaction* operator->() { return &m_tr; }
-    IBTransaction* get() { return &m_tr; }
-
-private:
-    IBTransaction m_tr;
 };
+
+// "alter trigger name active|inactive"; the name must be a plain identifier.
+QString TriggerStateSQL(const QString& trigger, bool active)
+{
+    if (!IsPlainIdentifier(trigger))
+        throw EIBError(Tr("Ungültiger Triggername:") + QLatin1Char(' ') + trigger);
+    return QStringLiteral("alter trigger ") + trigger + (active ? QStringLiteral(" active") : QStringLiteral(" inactive"));
+}
 
 void Tell(const std::function<void(const QString&)>& f, const QString& text)
 {
@@ -260,10 +254,10 @@ public:
     {
         TOwnTransaction tr(m_db);
         for (const QString& t : triggers) {
-            IBSQL::Exec(tr.get(), QStringLiteral("alter trigger ") + t + QStringLiteral(" inactive"));
+            IBSQL::Exec(&tr, TriggerStateSQL(t, false));
             m_off << t;
         }
-        tr->Commit();
+        tr.Commit();
     }
     ~TTriggersOff()
     {
@@ -272,8 +266,8 @@ public:
         try {
             TOwnTransaction tr(m_db);
             for (const QString& t : std::as_const(m_off))
-                IBSQL::Exec(tr.get(), QStringLiteral("alter trigger ") + t + QStringLiteral(" active"));
-            tr->Commit();
+                IBSQL::Exec(&tr, TriggerStateSQL(t, true));
+            tr.Commit();
         } catch (const EIBError& e) {
             ShowMessage(Tr("Ein Datenbankfehler ist aufgetreten.") + QStringLiteral("\n\n") + e.Message());
         }
@@ -350,13 +344,13 @@ void ImportUsers(IBDatabase* db, const QString& mainFile, const TImportOptions& 
                 continue;
             }
             try {
-                IBSQL::Exec(tr.get(), *statement);
-                tr->CommitRetaining();
+                IBSQL::Exec(&tr, *statement);
+                tr.CommitRetaining();
             } catch (const EIBError&) {
                 // a privilege on an object this database lacks: left out
             }
         }
-        tr->Commit();
+        tr.Commit();
     }
 }
 
@@ -378,10 +372,7 @@ QStringList UserTriggers(IBTransaction* tr, bool active)
 
 void SetTriggerState(IBTransaction* tr, const QString& trigger, bool active)
 {
-    if (!IsPlainIdentifier(trigger))
-        throw EIBError(Tr("Ungültiger Triggername:") + QLatin1Char(' ') + trigger);
-    IBSQL::Exec(tr, QStringLiteral("alter trigger ") + trigger + (active ? QStringLiteral(" active")
-                                                                         : QStringLiteral(" inactive")));
+    IBSQL::Exec(tr, TriggerStateSQL(trigger, active));
     tr->CommitRetaining();
 }
 
@@ -392,13 +383,13 @@ QString ExportDatabase(IBDatabase* db, const QString& mainFile, const TExportOpt
     TOwnTransaction tr(db, {QStringLiteral("read"), QStringLiteral("concurrency"), QStringLiteral("nowait")});
     TWriter writer(mainFile);
     writer.WriteHeader(options.DatabaseVersion);
-    for (const QString& table : UserTables(tr.get())) {
+    for (const QString& table : UserTables(&tr)) {
         if (options.NoExport.contains(table))
             continue;
         Tell(report.Step, Tr("Tabelle") + QStringLiteral(": ") + table);
         Tell(report.Table, table);
         Tell(report.State, Blanks);
-        writer.WriteTable(tr.get(), table, report.Record);
+        writer.WriteTable(&tr, table, report.Record);
     }
     writer.Close();
     if (options.Users && options.Security) {
@@ -406,12 +397,12 @@ QString ExportDatabase(IBDatabase* db, const QString& mainFile, const TExportOpt
         Tell(report.Table, QStringLiteral("USER_PRIVILEGES"));
         Tell(report.State, Blanks);
         try {
-            writer.WriteUserFiles(tr.get(), options.Security);
+            writer.WriteUserFiles(&tr, options.Security);
         } catch (const EIBError& e) {
             return e.Message();
         }
     }
-    tr->Commit();
+    tr.Commit();
     return {};
 }
 
@@ -428,26 +419,26 @@ TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImp
             TCheckVisitor check;
             check.Folder = folder;
             check.Record = report.Record;
-            result.Version = WalkSet(mainFile, tr.get(), check, [&](const QString& table) {
+            result.Version = WalkSet(mainFile, &tr, check, [&](const QString& table) {
                 Tell(report.Table, table);
                 Tell(report.State, Blanks);
             });
         }
         // Then the old data goes and the new comes, as one unit.
         TOwnTransaction check(db);
-        TTriggersOff triggers(db, UserTriggers(check.get(), true));
-        check->Commit();
+        TTriggersOff triggers(db, UserTriggers(&check, true));
+        check.Commit();
         // Without an undo log in memory: a load of a million rows would keep
         // one; a rollback still undoes everything.
         TOwnTransaction tr(db, IBTransaction::DefaultParams() << QStringLiteral("no_auto_undo"));
         if (options.PreDelete) {
-            for (const QString& table : UserTables(tr.get())) {
+            for (const QString& table : UserTables(&tr)) {
                 if (options.NoDeleteTables.contains(table, Qt::CaseInsensitive))
                     continue;
                 Tell(report.Table, table);
                 Tell(report.State, Tr("Löschen"));
                 try {
-                    IBSQL::Exec(tr.get(), QStringLiteral("delete from ") + table);
+                    IBSQL::Exec(&tr, QStringLiteral("delete from ") + table);
                 } catch (const EIBError& e) {
                     throw TWalkError{Tr("Ein Datenbankfehler ist aufgetreten.") + QStringLiteral("\n\n") + table
                                      + QStringLiteral(": ") + e.Message()};
@@ -455,14 +446,14 @@ TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImp
             }
         }
         TLoadVisitor load;
-        load.Tr_ = tr.get();
+        load.Tr_ = &tr;
         load.Folder = folder;
         load.PreDelete = options.PreDelete;
         load.IgnoreError = options.IgnoreError;
         load.Report = report;
-        WalkSet(mainFile, tr.get(), load, {});
+        WalkSet(mainFile, &tr, load, {});
         load.Insert.reset();
-        tr->Commit();
+        tr.Commit();
         result.Loaded = true;
     } catch (const TWalkError& e) {
         result.Error = e.Text;
