@@ -2,7 +2,7 @@
 
 #include "addresses/address/AD_AddressList.h"
 #include "addresses/attributes/DB_InterbaseAttribute.h"
-#include "addresses/masterdata/ST_STSINT.h"
+#include "addresses/masterdata/ST_CodeTable.h"
 #include "core/app/ServiceModules.h"
 #include "core/services/AttributeService.h"
 #include "core/services/HourRateService.h"
@@ -26,7 +26,7 @@ public:
 
 class AddressHourRates : public HourRateService {
 public:
-    void ShowHourRateDialog() override { ShowSTSINTDialog(); }
+    void ShowHourRateDialog() override { ShowCodeTableDialog(QStringLiteral("ST_STSINT")); }
 };
 
 } // namespace

@@ -521,7 +521,8 @@ bool TGlobal_DBFunctions_Form::DBDeleteFromGrid(QAbstractItemView* iGrid, bool i
 
 // ----------------------------------------------------- posting and refreshing
 
-bool TGlobal_DBFunctions_Form::DBCheckTableState(TDataSet* iDataSet, QString (*iMessage)(const EIBError&))
+bool TGlobal_DBFunctions_Form::DBCheckTableState(TDataSet* iDataSet,
+                                                  const std::function<QString(const EIBError&)>& iMessage)
 {
     if (!iDataSet)
         return true;

@@ -32,6 +32,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class IBQuery;
@@ -121,7 +122,7 @@ public:
     // text is too long for its column, any other database error). A caller
     // that knows a clearer text for some refusals (a number already taken)
     // passes iMessage: where it gives a text, that text is shown instead.
-    bool DBCheckTableState(TDataSet* iDataSet, QString (*iMessage)(const EIBError&) = nullptr);
+    bool DBCheckTableState(TDataSet* iDataSet, const std::function<QString(const EIBError&)>& iMessage = {});
     // Re-reads the dataset in place (a query: close, open) and goes back to
     // the remembered record; fails when that record is gone.
     void DBRefreshTable(TDataSet* iDataSet);
