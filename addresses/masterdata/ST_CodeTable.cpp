@@ -88,7 +88,7 @@ QLabel* TST_CodeTable_Form::Label(const QString& field) const
     return findChild<QLabel*>(QStringLiteral("Label") + field);
 }
 
-QWidget* TST_CodeTable_Form::AddRow(const QString& field, const char* label, QWidget* editor, const char* suffix)
+QWidget* TST_CodeTable_Form::AddRow(const QString& field, const char* label, QWidget* editor, QWidget* beside)
 {
     auto* grid = static_cast<QGridLayout*>(layout());
     editor->setObjectName(QStringLiteral("Edit") + field);
@@ -96,12 +96,10 @@ QWidget* TST_CodeTable_Form::AddRow(const QString& field, const char* label, QWi
     caption->setObjectName(QStringLiteral("Label") + field);
     caption->setBuddy(editor);
     grid->addWidget(caption, m_row, 0);
-    if (suffix) {
+    if (beside) {
         auto* row = new QHBoxLayout;
         row->addWidget(editor, 1);
-        auto* unit = new QLabel(Utf8(suffix), this);
-        unit->setObjectName(QStringLiteral("Suffix") + field);
-        row->addWidget(unit);
+        row->addWidget(beside);
         grid->addLayout(row, m_row, 1);
     } else {
         grid->addWidget(editor, m_row, 1);
@@ -139,6 +137,7 @@ void TST_CodeTable_Form::BuildEditors()
             grid->addWidget(heading, m_row++, 0, 1, 2);
         }
         QWidget* editor = nullptr;
+        QWidget* beside = nullptr;
         switch (c.Editor) {
         case TEditor::Text: editor = new QLineEdit(this); break;
         case TEditor::Check: editor = new QCheckBox(this); break;
@@ -149,27 +148,26 @@ void TST_CodeTable_Form::BuildEditors()
             break;
         }
         case TEditor::ColorCombo: {
-            auto* box = new QWidget(this);
-            auto* row = new QHBoxLayout(box);
-            row->setContentsMargins(0, 0, 0, 0);
-            auto* combo = new QComboBox(box);
-            combo->setObjectName(QStringLiteral("Edit") + field);
-            row->addWidget(combo, 1);
-            auto* more = new QToolButton(box);
+            editor = new QComboBox(this);
+            // The colour picker for a colour of one's own.
+            auto* more = new QToolButton(this);
             more->setObjectName(QStringLiteral("Button") + field);
             more->setText(QStringLiteral("..."));
             more->setToolTip(TranslateText(QStringLiteral("Weitere Farben")));
             connect(more, &QToolButton::clicked, this, Guarded([this, field] { ChooseCustomColor(field); }));
-            row->addWidget(more);
-            AddRow(field, c.Label, box);
-            box->setObjectName(QStringLiteral("Panel") + field);
-            combo->setObjectName(QStringLiteral("Edit") + field);
-            order << combo << more;
-            continue;
+            beside = more;
+            break;
         }
         default: editor = new QComboBox(this); break;
         }
-        order << AddRow(field, c.Label, editor, c.Suffix);
+        if (c.Suffix) {
+            auto* suffix = new QLabel(Utf8(c.Suffix), this);
+            suffix->setObjectName(QStringLiteral("Suffix") + field);
+            beside = suffix;
+        }
+        order << AddRow(field, c.Label, editor, beside);
+        if (c.Editor == TEditor::ColorCombo)
+            order << beside;
     }
     grid->addLayout(ButtonRow(), m_row++, 0, 1, 2);
 
@@ -359,4 +357,11 @@ bool EditCode(const QString& unit, QWidget* parent)
     table->Edit();
     RunDialog(dialog, parent);
     return LastDialogResult == DialogResult::OK;
+}
+
+bool DeleteCodes(const QString& unit, QAbstractItemView* view)
+{
+    const TDialog& dialog = DialogOf(unit);
+    return Global_DBFunctions_Form->IBDeleteFromGrid(
+        view, [&dialog](const QVariantList& codes) { return DeleteQuestion(CountUses(dialog, codes)); });
 }

@@ -24,6 +24,7 @@
 #include <QVariant>
 
 class IBTable;
+class QAbstractItemView;
 class QLabel;
 
 namespace CodeTables {
@@ -53,7 +54,8 @@ protected:
 
 private:
     void BuildEditors();
-    QWidget* AddRow(const QString& field, const char* label, QWidget* editor, const char* suffix = nullptr);
+    // A labelled row of the grid, with a widget beside the editor when given.
+    QWidget* AddRow(const QString& field, const char* label, QWidget* editor, QWidget* beside = nullptr);
     void FillLists();
     void ChooseCustomColor(const QString& field);
     const CodeTables::TDialog& m_dialog;
@@ -72,3 +74,8 @@ bool NewCode(const QString& unit, QWidget* parent = nullptr);
 // "Ändern": the same check; then, only when the table has a current row,
 // that row in the dialog. True when the code was stored.
 bool EditCode(const QString& unit, QWidget* parent = nullptr);
+// "Löschen": the selected codes of the view over the unit's table (else its
+// current one), after a question that names how many rows still use them
+// (they keep the text they stored); each deleted with a commit. True when
+// deleted.
+bool DeleteCodes(const QString& unit, QAbstractItemView* view);
