@@ -69,6 +69,7 @@ void ShowCategoryColours(TGridTableView* view)
 TAD_MasterData_Form::TAD_MasterData_Form(QWidget* parent)
     : TMasterDataForm(QStringLiteral("AD_MasterData_Form"), QStringLiteral("Adressen Stammdaten"), parent)
 {
+    Grid1->SetTabsOnTop(true);
     for (int i = 0; i < Tabs().size(); ++i) {
         const TTab& tab = Tabs().at(i);
         const CodeTables::TDialog& dialog = DialogOfTab(i);

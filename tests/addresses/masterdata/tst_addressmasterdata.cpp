@@ -165,6 +165,7 @@ void TestAddressMasterData::registeredWithItsTabs()
     }
     QCOMPARE(tabs, QStringList({"Anrede", "Abteilung", "Position", "Land", "Ländergrp.", "Status", "Kategorie",
                                 "Branche", "Gebiet", "Betreuer", "Konzern", "Adressprüfung", "Geschäftsbereich"}));
+    QVERIFY(window->Grid1->TabsOnTop());
     QCOMPARE(views.first(), QString("Grid1ANREDEView"));
     QCOMPARE(views.last(), QString("Grid1GESBERView"));
     // The tenant's codes, by text or in table order.
@@ -172,6 +173,8 @@ void TestAddressMasterData::registeredWithItsTabs()
     QCOMPARE(Listed(window->View(Konzern), "Konzern"), QStringList({"Zeta", "Alpha"}));
     QCOMPARE(Listed(window->View(Land), "Land"), QStringList({"Deutschland", "Schweiz"}));
     QCOMPARE(Listed(window->View(Land), "Abkürzung"), QStringList({"DE", "CH"}));
+    // A country shows the text of its group, which the database keeps.
+    QCOMPARE(Listed(window->View(Land), "Ländergruppe"), QStringList({"Europa", "Europa"}));
     // A category's colour shows as the cell's colour, white for none.
     TGridTableView* categories = window->View(Kategorie);
     TGridColumn* colour = categories->ColumnByFieldName("KATCOL");

@@ -635,9 +635,11 @@ void TestCodeTableDialogs::countryGroupAndSalutationFormulas()
     groups.sort();
     QCOMPARE(groups, QStringList({"ALPHA", "BETA", "EU"}));
     QCOMPARE(abbreviation, 5);
-    QCOMPARE(
-        Committed(*m_db, "select LNDABK || '|' || LNDGRP from T_ST00102 where MANDAT = 1 and LNDNUM = 8").toString(),
-        QString("FR|20"));
+    // The group's text is the database's.
+    QCOMPARE(Committed(*m_db, "select LNDABK || '|' || LNDGRP || '|' || LNGTXT from T_ST00102 "
+                              "where MANDAT = 1 and LNDNUM = 8")
+                 .toString(),
+             QString("FR|20|EU"));
 
     QVERIFY(WithDialog(
         [](TST_CodeTable_Form* f) {
