@@ -183,6 +183,7 @@ private slots:
     void everyDialogIsDescribed();
     void pattern_data();
     void pattern();
+    void numberIsTakenAtOK_data();
     void numberIsTakenAtOK();
     void waysOut_data();
     void waysOut();
@@ -341,26 +342,45 @@ void TestCodeTableDialogs::pattern()
     QCOMPARE(table->State(), TDataSetState::dsBrowse);
 }
 
+void TestCodeTableDialogs::numberIsTakenAtOK_data()
+{
+    QTest::addColumn<bool>("committed"); // the other workplace's code, when OK is pressed
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("saved meanwhile: the next number") << true << QStringList();
+    // Between the number and the post: refused with a clear message, and the
+    // next OK takes the next number.
+    QTest::newRow("being saved at the same time")
+        << false << QStringList{"Nummer bereits vorhanden."};
+}
+
 void TestCodeTableDialogs::numberIsTakenAtOK()
 {
+    QFETCH(bool, committed);
+    QFETCH(QStringList, messages);
     const Member& m = MemberOf("ST_GEBIET");
     QString proposed;
-    QStringList messages;
+    QStringList shown;
+    auto other = m_db->Connect();
+    IBTransaction tr;
+    tr.SetDefaultDatabase(other.get());
     QVERIFY(WithDialog(
         [&](TST_CodeTable_Form* f) {
             proposed = Edit(f, "GEBIET")->text();
             // Another workplace saves a code with the same number meanwhile.
-            auto other = m_db->Connect();
-            IBTransaction tr;
-            tr.SetDefaultDatabase(other.get());
             IBSQL::Exec(&tr, "insert into T_ST00103 (MANDAT, GEBIET, GEBTXT) values (1, 8, 'Nord')");
-            tr.Commit();
+            if (committed)
+                tr.Commit();
             Retype(Edit(f, "GEBTXT"), "Sued");
-            messages = PressOK(f);
+            shown = PressOK(f);
+            if (!committed) {
+                QVERIFY(f->isVisible());
+                tr.Commit();
+                shown << PressOK(f);
+            }
         },
         [&] { return NewCode("ST_GEBIET"); }));
     QCOMPARE(proposed, QString("8"));
-    QCOMPARE(messages, QStringList());
+    QCOMPARE(shown, messages);
     // Both codes are stored, each with a number of its own.
     QCOMPARE(Committed(*m_db, "select GEBTXT from T_ST00103 where MANDAT = 1 and GEBIET = 8").toString(),
              QString("Nord"));
