@@ -2,7 +2,8 @@
 
 #include "addresses/address/AD_AddressList.h"
 #include "addresses/attributes/DB_InterbaseAttribute.h"
-#include "addresses/masterdata/ST_STSINT.h"
+#include "addresses/masterdata/AD_MasterData.h"
+#include "addresses/masterdata/ST_CodeTable.h"
 #include "core/app/ServiceModules.h"
 #include "core/services/AttributeService.h"
 #include "core/services/HourRateService.h"
@@ -26,7 +27,7 @@ public:
 
 class AddressHourRates : public HourRateService {
 public:
-    void ShowHourRateDialog() override { ShowSTSINTDialog(); }
+    void ShowHourRateDialog() override { ShowCodeTableDialog(QStringLiteral("ST_STSINT")); }
 };
 
 } // namespace
@@ -34,6 +35,7 @@ public:
 void RegisterAddressesSubsystem()
 {
     RegisterWorkingWindow(QStringLiteral("AD_AddressList"), [] { return new TAD_AddressList_Form; });
+    RegisterWorkingWindow(QStringLiteral("AD_MasterData"), [] { return new TAD_MasterData_Form; });
     RegisterServiceModule(QStringLiteral("TDB_InterbaseAttribute_Form"), [] {
         DB_InterbaseAttribute_Form = new TDB_InterbaseAttribute_Form();
         return DB_InterbaseAttribute_Form;

@@ -52,6 +52,7 @@ TGlobal_Layout_Form::TGlobal_Layout_Form(QObject* parent) : QObject(parent)
 
     ImageListChecked = Layout::CheckPictures();
     ImageListType = Layout::TypePictures();
+    ImageListWay = Layout::WayPictures();
     ImageListStars = Layout::StarPictures();
     ImageListMenuButton = Layout::MenuButtonPictures();
 

@@ -62,7 +62,38 @@ QPixmap StarsPicture(int count)
     });
 }
 
+// A way of contact: its sign on a coloured tile.
+QPixmap WayPicture(const QString& sign, const QColor& color)
+{
+    return Picture(16, 16, [&sign, &color](QPainter& p) {
+        p.setPen(color.darker(150));
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+        QFont font = p.font();
+        font.setPixelSize(10);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, sign);
+    });
+}
+
 } // namespace
+
+QList<QPixmap> WayPictures()
+{
+    // Telephone, letter, e-mail, fax, visit, fair, web, text message, other.
+    const QList<QPair<QString, QColor>> ways = {
+        {QStringLiteral("T"), QColor(0, 120, 200)}, {QStringLiteral("B"), QColor(150, 100, 40)},
+        {QStringLiteral("@"), QColor(0, 150, 90)},  {QStringLiteral("F"), QColor(110, 110, 110)},
+        {QStringLiteral("P"), QColor(200, 60, 60)}, {QStringLiteral("M"), QColor(140, 60, 170)},
+        {QStringLiteral("W"), QColor(0, 140, 160)}, {QStringLiteral("S"), QColor(220, 130, 0)},
+        {QStringLiteral("?"), QColor(90, 90, 140)}};
+    QList<QPixmap> pictures;
+    for (const auto& [sign, color] : ways)
+        pictures << WayPicture(sign, color);
+    return pictures;
+}
 
 QList<QPixmap> CheckPictures() { return {CheckPicture(false), CheckPicture(true)}; }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The pictures of the window style's shared image lists, drawn by the
-// program: check boxes, state dots, rating stars and the drop-down arrow of
-// menu buttons.
+// program: check boxes, state dots, the ways of a contact, rating stars and
+// the drop-down arrow of menu buttons.
 #include <QList>
 #include <QPixmap>
 
@@ -11,6 +11,8 @@ namespace Layout {
 QList<QPixmap> CheckPictures();
 // 16 x 16 dots: 0 open, 1 sent, 2 cancelled, 3 returned.
 QList<QPixmap> TypePictures();
+// 16 x 16: the nine ways of a contact, 0 to 8.
+QList<QPixmap> WayPictures();
 // 57 x 12: 0 to 5 rating stars.
 QList<QPixmap> StarPictures();
 // 22 x 7: the drop-down arrow on the transparent colour clFuchsia.

@@ -3,6 +3,7 @@
 #include "core/util/Global_Functions.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -12,22 +13,38 @@ namespace {
 const QString LineBreak = QStringLiteral("\r\n");
 const QString QuotePrefix = QStringLiteral("> ");
 
-// Eats the key presses whose text CheckSQLKey turns into the null character.
-class TSQLKeyFilter : public QObject {
+// Passes every typed character through a key check: a key whose character
+// becomes the null character is eaten, a changed character arrives in its
+// place.
+class TKeyCheckFilter : public QObject {
 public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override
+    TKeyCheckFilter(QObject* parent, void (*check)(QChar&)) : QObject(parent), m_check(check) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress || m_resending)
             return false;
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        for (QChar c : text) {
-            TGlobal_Input_Form::CheckSQLKey(c);
+        auto* key = static_cast<QKeyEvent*>(event);
+        QString text = key->text();
+        for (QChar& c : text) {
+            // Control keys (Backspace, Enter, Delete) are no typed characters.
+            if (c.unicode() < 32 || c.unicode() == 127)
+                continue;
+            m_check(c);
             if (c.isNull())
                 return true;
         }
-        return false;
+        if (text == key->text())
+            return false;
+        QKeyEvent changed(QEvent::KeyPress, key->key(), key->modifiers(), text, key->isAutoRepeat(), key->count());
+        m_resending = true;
+        QCoreApplication::sendEvent(watched, &changed);
+        m_resending = false;
+        return true;
     }
+
+private:
+    void (*m_check)(QChar&);
+    bool m_resending = false;
 };
 
 bool OnlyBlanks(const QString& line)
@@ -160,7 +177,9 @@ QString TGlobal_Input_Form::CheckWordWarp(const QStringList& iSource, int iWordW
     return text;
 }
 
-void InstallCheckSQLKey(QWidget* iEdit)
+void InstallKeyCheck(QWidget* iEdit, void (*iCheckKey)(QChar&))
 {
-    iEdit->installEventFilter(new TSQLKeyFilter(iEdit));
+    iEdit->installEventFilter(new TKeyCheckFilter(iEdit, iCheckKey));
 }
+
+void InstallCheckSQLKey(QWidget* iEdit) { InstallKeyCheck(iEdit, TGlobal_Input_Form::CheckSQLKey); }

@@ -54,6 +54,10 @@ extern TGlobal_Input_Form* Global_Input_Form;
 // over, when the user chose one.
 bool ChooseColor(QColor& ioColor, QWidget* iParent);
 
+// Passes every character typed into the edit through the key check: one
+// that the check turns into the null character is dropped, one it changes
+// is typed as changed.
+void InstallKeyCheck(QWidget* iEdit, void (*iCheckKey)(QChar&));
 // Makes the edit drop typed double quotes (CheckSQLKey on every key it
 // receives).
 void InstallCheckSQLKey(QWidget* iEdit);

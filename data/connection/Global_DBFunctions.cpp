@@ -41,6 +41,8 @@ bool AskDelete()
     return AskYesNo(TranslateText(QStringLiteral("Wirklich löschen?")), TranslateText(QStringLiteral("Bestätigung")));
 }
 
+QString PlainDeleteQuestion(const QVariantList&) { return TranslateText(QStringLiteral("Wirklich löschen?")); }
+
 void CommitMain()
 {
     if (MainConnector.Transaction)
@@ -431,15 +433,21 @@ bool TGlobal_DBFunctions_Form::IBDeleteFromGrid(QAbstractItemView* iGrid, bool i
 
 bool TGlobal_DBFunctions_Form::IBDeleteFromGrid(QAbstractItemView* iGrid, bool iAsk, const QString& iNoDelete)
 {
-    return DeleteFromView(iGrid, iAsk, iNoDelete, true);
+    return DeleteFromView(iGrid, iAsk ? PlainDeleteQuestion : DeleteQuestion(), iNoDelete, true);
+}
+
+bool TGlobal_DBFunctions_Form::IBDeleteFromGrid(QAbstractItemView* iGrid, const DeleteQuestion& iQuestion)
+{
+    return DeleteFromView(iGrid, iQuestion, QStringLiteral("-1"), true);
 }
 
 bool TGlobal_DBFunctions_Form::IBDeleteFromTree(QAbstractItemView* iTreeList, bool iAsk)
 {
-    return DeleteFromView(iTreeList, iAsk, QString(), false);
+    return DeleteFromView(iTreeList, iAsk ? PlainDeleteQuestion : DeleteQuestion(), QString(), false);
 }
 
-bool TGlobal_DBFunctions_Form::DeleteFromView(QAbstractItemView* view, bool ask, const QString& noDelete, bool grid)
+bool TGlobal_DBFunctions_Form::DeleteFromView(QAbstractItemView* view, const DeleteQuestion& question,
+                                              const QString& noDelete, bool grid)
 {
     TDataSet* ds = view ? TDBBinding::DataSetOf(view) : nullptr;
     if (!ds)
@@ -451,8 +459,6 @@ bool TGlobal_DBFunctions_Form::DeleteFromView(QAbstractItemView* view, bool ask,
     FollowViewFocus(view, ds);
     if (ds->RecNo() == 0)
         return false;
-    if (ask && !AskDelete())
-        return false;
 
     const TField* key = ViewKeyField(view, ds);
     const ViewSelection selection = SelectedDataSetRows(view);
@@ -461,6 +467,8 @@ bool TGlobal_DBFunctions_Form::DeleteFromView(QAbstractItemView* view, bool ask,
         keys << ds->RowValue(row, key->Index());
     if (!selection.Any)
         keys << key->Value();
+    if (question && !AskYesNo(question(keys), TranslateText(QStringLiteral("Bestätigung"))))
+        return false;
 
     // The clear message of a conflict with another workplace, shown once the
     // view and the dataset are back.
@@ -521,7 +529,8 @@ bool TGlobal_DBFunctions_Form::DBDeleteFromGrid(QAbstractItemView* iGrid, bool i
 
 // ----------------------------------------------------- posting and refreshing
 
-bool TGlobal_DBFunctions_Form::DBCheckTableState(TDataSet* iDataSet, QString (*iMessage)(const EIBError&))
+bool TGlobal_DBFunctions_Form::DBCheckTableState(TDataSet* iDataSet,
+                                                  const std::function<QString(const EIBError&)>& iMessage)
 {
     if (!iDataSet)
         return true;

@@ -32,6 +32,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class IBQuery;
@@ -108,6 +109,11 @@ public:
     // is iNoDelete ("-1" for the short form); then goes to the first row.
     bool IBDeleteFromGrid(QAbstractItemView* iGrid, bool iAsk);
     bool IBDeleteFromGrid(QAbstractItemView* iGrid, bool iAsk, const QString& iNoDelete);
+    // The question of a deletion for the keys of the rows about to go; Yes
+    // deletes them.
+    using DeleteQuestion = std::function<QString(const QVariantList& keys)>;
+    // The same with the question given in place of "Wirklich löschen?".
+    bool IBDeleteFromGrid(QAbstractItemView* iGrid, const DeleteQuestion& iQuestion);
     // The same for the selected nodes of a tree.
     bool IBDeleteFromTree(QAbstractItemView* iTreeList, bool iAsk);
     // Deletes through the view without the database (memory tables): its
@@ -121,7 +127,7 @@ public:
     // text is too long for its column, any other database error). A caller
     // that knows a clearer text for some refusals (a number already taken)
     // passes iMessage: where it gives a text, that text is shown instead.
-    bool DBCheckTableState(TDataSet* iDataSet, QString (*iMessage)(const EIBError&) = nullptr);
+    bool DBCheckTableState(TDataSet* iDataSet, const std::function<QString(const EIBError&)>& iMessage = {});
     // Re-reads the dataset in place (a query: close, open) and goes back to
     // the remembered record; fails when that record is gone.
     void DBRefreshTable(TDataSet* iDataSet);
@@ -146,7 +152,8 @@ private:
     QVariant MaxNumber(const QString& expression, const QString& table, const QString& field,
                        const QString& condition);
     // The deletion behind IBDeleteFromGrid and IBDeleteFromTree.
-    bool DeleteFromView(QAbstractItemView* view, bool ask, const QString& noDelete, bool resetToFirst);
+    bool DeleteFromView(QAbstractItemView* view, const DeleteQuestion& question, const QString& noDelete,
+                        bool resetToFirst);
 };
 
 extern TGlobal_DBFunctions_Form* Global_DBFunctions_Form;

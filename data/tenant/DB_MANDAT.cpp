@@ -21,7 +21,6 @@
 #include "data/services/DB_InterbaseLocal.h"
 #include "data/rights/DB_UserRights.h"
 #include "data/connection/Global_DBFunctions.h"
-#include "platform/ib/binding/DBBinding.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
@@ -41,7 +40,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <utility>
 
 TDB_MANDAT_Form* DB_MANDAT_Form = nullptr;
 TST_MANDAT_Form* ST_MANDAT_Form = nullptr;
@@ -491,8 +489,9 @@ bool TDB_MANDAT_Form::eventFilter(QObject* watched, QEvent* event)
 
 // ------------------------------------------------------------ tenant editor
 
-TST_MANDAT_Form::TST_MANDAT_Form(QWidget* parent) : TDialogForm(parent)
+TST_MANDAT_Form::TST_MANDAT_Form(QWidget* parent) : TRecordDialog(parent)
 {
+    SetRecord(DB_Interbase_Form->T_ST00001_Data);
     setObjectName(QStringLiteral("ST_MANDAT_Form"));
     setWindowTitle(QStringLiteral("Mandant"));
     LabelMANDAT = new QLabel(QStringLiteral("Nummer"), this);
@@ -504,8 +503,6 @@ TST_MANDAT_Form::TST_MANDAT_Form(QWidget* parent) : TDialogForm(parent)
     EditMDTEXT = new QLineEdit(this);
     EditMDTEXT->setObjectName(QStringLiteral("EditMDTEXT"));
     EditMDTEXT->setMaxLength(80);
-    BitBtnOK = MakeButton(this, "BitBtnOK", QStringLiteral("OK"));
-    BitBtnCancel = MakeButton(this, "BitBtnCancel", QStringLiteral("Abbrechen"));
     for (QLineEdit* edit : {EditMANDAT, EditMDTEXT})
         InstallCheckSQLKey(edit);
 
@@ -514,17 +511,11 @@ TST_MANDAT_Form::TST_MANDAT_Form(QWidget* parent) : TDialogForm(parent)
     grid->addWidget(EditMANDAT, 0, 1);
     grid->addWidget(LabelMDTEXT, 1, 0);
     grid->addWidget(EditMDTEXT, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnOK);
-    buttons->addWidget(BitBtnCancel);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->addLayout(ButtonRow(), 2, 0, 1, 2);
     setTabOrder(EditMDTEXT, EditMANDAT);
-    connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TST_MANDAT_Form::BitBtnOKClick));
-    connect(BitBtnCancel, &QPushButton::clicked, this, Guarded(this, &TST_MANDAT_Form::BitBtnCancelClick));
 
     FormCreate();
-    setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
+    FixSize(320);
 }
 
 TST_MANDAT_Form::~TST_MANDAT_Form()
@@ -540,56 +531,16 @@ void TST_MANDAT_Form::FormCreate()
         tenants->FieldByName(Mandat)->SetValue(Global_DBFunctions_Form->IBNextNumber(tenants, Mandat));
     else if (tenants->State() == TDataSetState::dsEdit)
         EditMANDAT->setEnabled(false);
-    // Values reach the row when an edit is left; the row is posted by OK.
-    for (const auto& [edit, field] : {std::pair{EditMANDAT, Mandat}, std::pair{EditMDTEXT, Mdtext}})
-        TDBBinding::Bind(edit, DB_Interbase_Form->T_ST00001_Data, field)->PostChangeMessage = false;
+    BindEditor(EditMANDAT, Mandat);
+    BindEditor(EditMDTEXT, Mdtext);
     EditMDTEXT->setFocus();
     TGlobal_Layout_Form::SetFormStyle(this);
     TranslateForm(this);
 }
 
-void TST_MANDAT_Form::BitBtnOKClick()
-{
-    // A value still being typed counts.
-    for (QLineEdit* edit : {EditMANDAT, EditMDTEXT})
-        emit edit->editingFinished();
-    IBTable* tenants = Tenants();
-    if (!Global_DBFunctions_Form->IBCheckInput(tenants, Mandat, Mandat, true))
-        return;
-    if (!Global_DBFunctions_Form->IBCheckInput(tenants, Mdtext, Mandat, true))
-        return;
-    tenants->Post();
-    DB_Interbase_Form->Transaction()->CommitRetaining();
-    ModalOK();
-}
-
-void TST_MANDAT_Form::BitBtnCancelClick() { reject(); }
-
-void TST_MANDAT_Form::done(int result)
+bool TST_MANDAT_Form::CheckInput()
 {
     IBTable* tenants = Tenants();
-    if (tenants->Editing())
-        tenants->Cancel();
-    TDialogForm::done(result);
-}
-
-void TST_MANDAT_Form::FormKeyDown(QKeyEvent* event)
-{
-    if (IsEnter(event) || event->key() == Qt::Key_F8) {
-        BitBtnOK->setFocus();
-        BitBtnOK->click();
-    } else if (event->key() == Qt::Key_Escape) {
-        BitBtnCancel->click();
-    } else {
-        event->ignore();
-        return;
-    }
-    event->accept();
-}
-
-void TST_MANDAT_Form::keyPressEvent(QKeyEvent* event)
-{
-    FormKeyDown(event);
-    if (!event->isAccepted())
-        TDialogForm::keyPressEvent(event);
+    return Global_DBFunctions_Form->IBCheckInput(tenants, Mandat, Mandat, true)
+           && Global_DBFunctions_Form->IBCheckInput(tenants, Mdtext, Mandat, true);
 }

@@ -8,6 +8,7 @@
 // Users other than SYSDBA see only the tenants that T_UR00005 opens to them
 // and cannot change the list. Cancelling the dialog while no tenant is open
 // (at start-up, or after the open tenant was deleted) ends the program.
+#include "data/services/RecordDialog.h"
 #include "platform/forms/Forms.h"
 
 class QLabel;
@@ -71,7 +72,7 @@ private:
 
 extern TDB_MANDAT_Form* DB_MANDAT_Form;
 
-class TST_MANDAT_Form : public TDialogForm {
+class TST_MANDAT_Form : public TRecordDialog {
     Q_OBJECT
 public:
     // Edits the current row of the main data module's T_ST00001, which the
@@ -83,19 +84,12 @@ public:
     QLineEdit* EditMANDAT = nullptr;
     QLabel* LabelMDTEXT = nullptr;
     QLineEdit* EditMDTEXT = nullptr;
-    QPushButton* BitBtnOK = nullptr;
-    QPushButton* BitBtnCancel = nullptr;
 
     void FormCreate();
-    void FormKeyDown(QKeyEvent* event);
-    // Checks number and name (not empty, not taken), posts and commits.
-    void BitBtnOKClick();
-    void BitBtnCancelClick();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    // A row still being edited or inserted is cancelled.
-    void done(int result) override;
+    // Number and name: not empty, not taken.
+    bool CheckInput() override;
 };
 
 extern TST_MANDAT_Form* ST_MANDAT_Form;

@@ -13,7 +13,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,14 +55,6 @@ const std::pair<const char*, QVariant> NewAccountValues[] = {
     {"SMTPOR", 587},                        {"SMTTLS", QStringLiteral("Require")},
 };
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 template <class Editor>
 Editor* MakeEditor(QWidget* parent, const QString& column)
 {
@@ -103,8 +94,6 @@ QSpinBox* MakePort(QWidget* parent, const QString& column)
     return s;
 }
 
-bool IsEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
-
 // A server page: server, port, TLS mode and the note on TLS.
 QWidget* MakeServerPage(QWidget* parent, const char* name, QLineEdit* server, QSpinBox* port, QComboBox* tls,
                         const QString& prefix, QGridLayout*& grid)
@@ -134,7 +123,7 @@ void AddTlsNote(QWidget* page, QGridLayout* grid)
 
 } // namespace
 
-TGlobal_MailAccount_Form::TGlobal_MailAccount_Form(QWidget* parent) : TDialogForm(parent)
+TGlobal_MailAccount_Form::TGlobal_MailAccount_Form(QWidget* parent) : TRecordDialog(parent)
 {
     setObjectName(QStringLiteral("Global_MailAccount_Form"));
     setWindowTitle(QStringLiteral("E-Mail Konto"));
@@ -208,20 +197,11 @@ TGlobal_MailAccount_Form::TGlobal_MailAccount_Form(QWidget* parent) : TDialogFor
     account->setColumnStretch(2, 1);
     account->addWidget(PageControl, 1, 0, 1, 3);
 
-    BitBtnOK = MakeButton(this, "BitBtnOK", QStringLiteral("OK"));
-    BitBtnCancel = MakeButton(this, "BitBtnCancel", QStringLiteral("Abbrechen"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnOK);
-    buttons->addWidget(BitBtnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupGeneral);
     layout->addWidget(GroupLogin);
     layout->addWidget(GroupAccount, 1);
-    layout->addLayout(buttons);
-
-    connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TGlobal_MailAccount_Form::BitBtnOKClick));
-    connect(BitBtnCancel, &QPushButton::clicked, this, Guarded(this, &TGlobal_MailAccount_Form::BitBtnCancelClick));
+    layout->addLayout(ButtonRow());
 
     FormCreate();
     setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
@@ -252,6 +232,7 @@ void TGlobal_MailAccount_Form::SetNewAccountDefaults(TDataSet* iDataSet)
 
 void TGlobal_MailAccount_Form::LoadAccount(TDataSource* iDataSource, bool iDoInsert)
 {
+    SetRecord(iDataSource);
     iActiveDataSet = iDataSource->DataSet();
     if (iDoInsert) {
         iActiveDataSet->Append();
@@ -268,7 +249,7 @@ void TGlobal_MailAccount_Form::LoadAccount(TDataSource* iDataSource, bool iDoIns
         {EditIMASER, "IMASER"}, {EditIMAPOR, "IMAPOR"}, {EditIMATLS, "IMATLS"}, {EditIMASEN, "IMASEN"},
         {EditIMAPAT, "IMAPAT"}, {EditSMTSER, "SMTSER"}, {EditSMTPOR, "SMTPOR"}, {EditSMTTLS, "SMTTLS"}};
     for (const auto& [editor, field] : editors)
-        TDBBinding::Bind(editor, iDataSource, QString::fromLatin1(field))->PostChangeMessage = false;
+        BindEditor(editor, QString::fromLatin1(field));
     connect(TDBBinding::Of(EditSENTYP), &TDBBinding::EditValueChanged, this,
             Guarded([this] { EditSENTYPChange(); }));
     connect(TDBBinding::Of(EditIMASEN), &TDBBinding::EditValueChanged, this,
@@ -307,52 +288,21 @@ void TGlobal_MailAccount_Form::EditIMASENChange()
     EditIMAPAT->setEnabled(!local);
 }
 
-void TGlobal_MailAccount_Form::BitBtnOKClick()
+bool TGlobal_MailAccount_Form::CheckInput()
 {
-    // A value still being typed counts.
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
-        if (TDBBinding::Of(edit))
-            emit edit->editingFinished();
-    if (iActiveDataSet->FieldByName(Captio)->AsString().trimmed().isEmpty()) {
-        ShowMessage(TranslateText(QStringLiteral("Bezeichnung darf nicht leer sein.")));
-        EditCAPTIO->setFocus();
-        return;
-    }
+    if (!iActiveDataSet->FieldByName(Captio)->AsString().trimmed().isEmpty())
+        return true;
+    ShowMessage(TranslateText(QStringLiteral("Bezeichnung darf nicht leer sein.")));
+    EditCAPTIO->setFocus();
+    return false;
+}
+
+bool TGlobal_MailAccount_Form::PostRow()
+{
+    // The accounts are written to the database by the user editor.
     if (iActiveDataSet->Editing())
         iActiveDataSet->Post();
-    ModalOK();
-}
-
-void TGlobal_MailAccount_Form::BitBtnCancelClick() { reject(); }
-
-void TGlobal_MailAccount_Form::done(int result)
-{
-    if (LastDialogResult != DialogResult::OK && iActiveDataSet && iActiveDataSet->Editing())
-        iActiveDataSet->Cancel();
-    TDialogForm::done(result);
-}
-
-void TGlobal_MailAccount_Form::FormKeyDown(QKeyEvent* event)
-{
-    if (IsEnter(event) || event->key() == Qt::Key_F8) {
-        BitBtnOK->setFocus();
-        BitBtnOK->click();
-    } else if (event->key() == Qt::Key_Escape) {
-        // Changing an account offers no "Abbrechen": Escape does nothing.
-        if (!BitBtnCancel->isHidden())
-            BitBtnCancel->click();
-    } else {
-        event->ignore();
-        return;
-    }
-    event->accept();
-}
-
-void TGlobal_MailAccount_Form::keyPressEvent(QKeyEvent* event)
-{
-    FormKeyDown(event);
-    if (!event->isAccepted())
-        TDialogForm::keyPressEvent(event);
+    return true;
 }
 
 bool EditMailAccount(TDataSource* iDataSource, bool iDoInsert)

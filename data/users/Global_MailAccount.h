@@ -11,7 +11,7 @@
 // "Implizit" (TLS from the first byte), "Require" "Erforderlich" (TLS by
 // command, never without it); "Nach senden" (IMASEN) "Local" "Lokal
 // speichern", "Copy" "Nach IMAP kopieren", "Move" "Nach IMAP verschieben".
-#include "platform/forms/Forms.h"
+#include "data/services/RecordDialog.h"
 
 #include <QString>
 
@@ -26,7 +26,7 @@ class QTabWidget;
 class TDataSet;
 class TDataSource;
 
-class TGlobal_MailAccount_Form : public TDialogForm {
+class TGlobal_MailAccount_Form : public TRecordDialog {
     Q_OBJECT
 public:
     explicit TGlobal_MailAccount_Form(QWidget* parent = nullptr);
@@ -63,8 +63,6 @@ public:
     QLineEdit* EditSMTSER = nullptr;
     QSpinBox* EditSMTPOR = nullptr;
     QComboBox* EditSMTTLS = nullptr;
-    QPushButton* BitBtnOK = nullptr;
-    QPushButton* BitBtnCancel = nullptr;
 
     // With iDoInsert a new row with the defaults of a new account, else the
     // current row is edited and only OK is offered; then the editors are
@@ -76,10 +74,6 @@ public:
     void UpdateSENTYP(const QString& iSENTYP);
 
     void FormCreate();
-    void FormKeyDown(QKeyEvent* event);
-    // Refuses an empty "Bezeichnung"; otherwise posts the row and closes.
-    void BitBtnOKClick();
-    void BitBtnCancelClick();
     void EditSENTYPChange();
     // "Gesendet Ordner" is enabled for every choice but "Lokal speichern".
     void EditIMASENChange();
@@ -88,9 +82,10 @@ public:
     static void SetNewAccountDefaults(TDataSet* iDataSet);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    // Without OK the row's pending changes are cancelled (a new row goes).
-    void done(int result) override;
+    // Refuses an empty "Bezeichnung".
+    bool CheckInput() override;
+    // Posts the row (no commit: the data set is the caller's).
+    bool PostRow() override;
 
 private:
     TDataSet* iActiveDataSet = nullptr;

@@ -23,6 +23,16 @@ TGrid::TGrid(QWidget* parent) : QWidget(parent), m_tabs(new QTabBar(this)), m_st
     }));
 }
 
+void TGrid::SetTabsOnTop(bool on)
+{
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    layout->removeWidget(m_tabs);
+    layout->insertWidget(on ? 0 : 1, m_tabs);
+    m_tabs->setShape(on ? QTabBar::RoundedNorth : QTabBar::RoundedSouth);
+}
+
+bool TGrid::TabsOnTop() const { return m_tabs->shape() == QTabBar::RoundedNorth; }
+
 int TGrid::AddLevel(TCustomGridView* view, const QString& caption)
 {
     m_levels.append({view, caption, true});

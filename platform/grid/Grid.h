@@ -23,6 +23,10 @@ public:
     // "Anzahl:" (any case) as the translation of "Anzahl" with a colon.
     void TranslateOwnTexts() override;
 
+    // The tabs above the views instead of below them.
+    void SetTabsOnTop(bool on);
+    bool TabsOnTop() const;
+
     // Adds the view as a level; the grid takes its widget.
     int AddLevel(TCustomGridView* view, const QString& caption = QString());
     int LevelCount() const { return int(m_levels.size()); }

@@ -26,6 +26,8 @@
 #include "core/services/TenantService.h"
 #include "core/services/UserEditorService.h"
 #include "core/services/ViewToolsService.h"
+#include "platform/grid/GridView.h"
+#include "platform/ib/DataSet.h"
 
 #include <QList>
 #include <QString>
@@ -90,6 +92,27 @@ struct TestMail : MailStandIn {
     int NewMails = 0;
     QString To;
     bool Modal = false;
+};
+
+// The list toolkit: which tool was asked for, on what.
+struct TestViewTools : ViewToolsStandIn {
+    void SetStandardPageLayout(int orientation) override { Calls << QStringLiteral("Layout %1").arg(orientation); }
+    void PrintGridTitled(QObject* grid, const QString& title) override
+    {
+        Calls << QStringLiteral("Print ") + grid->objectName() + QLatin1Char(' ') + title;
+    }
+    void ExportGrid(QObject* grid, const QString& fileName) override
+    {
+        Calls << QStringLiteral("Export ") + grid->objectName() + QLatin1Char(' ') + fileName;
+    }
+    void EditGridViewFields(TCustomGridView* view) override { Calls << QStringLiteral("EditFields ") + view->ViewName(); }
+    void ShowGridViewRecord(TCustomGridView* view) override { Calls << QStringLiteral("ShowRecord ") + view->ViewName(); }
+    void FindInDataSet(TDataSet* dataSet, const QStringList& fields, const QString& defaultField) override
+    {
+        Calls << QStringLiteral("Find ") + dataSet->objectName() + QLatin1Char(' ') + fields.join(QLatin1Char(','))
+                     + QLatin1Char(' ') + defaultField;
+    }
+    QStringList Calls;
 };
 
 } // namespace KcTest

@@ -44,6 +44,31 @@ void ShowAsBox(QComboBox* combo, int index, TColor color)
 
 } // namespace
 
+void SetColorBoxComboBox(QComboBox* iCombo, const QVariant& iStandardValue)
+{
+    iCombo->setIconSize(SwatchSize);
+    TGlobal_Layout_Form::SetColorComboBox(iCombo);
+    const QSignalBlocker blocker(iCombo);
+    iCombo->setItemData(0, iStandardValue);
+    ShowAsBox(iCombo, 0, clWhite);
+    for (int i = 1; i < iCombo->count(); ++i)
+        if (iCombo->itemData(i).isValid())
+            ShowAsBox(iCombo, i, TColor(iCombo->itemData(i).toUInt()));
+}
+
+int ShowColorBox(QComboBox* iCombo, TColor iColor)
+{
+    int index = iCombo->findData(uint(iColor));
+    if (index < 0) {
+        // A further colour joins the list behind the named ones.
+        index = iCombo->count();
+        iCombo->addItem(Layout::GetColorCaption(iColor, true, true), uint(iColor));
+        ShowAsBox(iCombo, index, iColor);
+    }
+    iCombo->setCurrentIndex(index);
+    return index;
+}
+
 TGlobal_Color_Form::TGlobal_Color_Form(QWidget* parent) : TValueDialog(QStringLiteral("Global_Color_Form"), parent)
 {
     setWindowTitle(QStringLiteral("Farbe"));
@@ -51,7 +76,6 @@ TGlobal_Color_Form::TGlobal_Color_Form(QWidget* parent) : TValueDialog(QStringLi
     LabelColor->setObjectName(QStringLiteral("LabelColor"));
     EditColor = new QComboBox(this);
     EditColor->setObjectName(QStringLiteral("EditColor"));
-    EditColor->setIconSize(SwatchSize);
     EditColorDialog = new QToolButton(this);
     EditColorDialog->setObjectName(QStringLiteral("EditColorDialog"));
     EditColorDialog->setText(QStringLiteral("..."));
@@ -64,12 +88,8 @@ TGlobal_Color_Form::TGlobal_Color_Form(QWidget* parent) : TValueDialog(QStringLi
     row->addWidget(EditColorDialog);
     Body()->addLayout(row);
 
-    TGlobal_Layout_Form::SetColorComboBox(EditColor);
     // The first item, "Standard", is white here.
-    EditColor->setItemData(0, uint(clWhite));
-    for (int i = 0; i < EditColor->count(); ++i)
-        if (EditColor->itemData(i).isValid())
-            ShowAsBox(EditColor, i, TColor(EditColor->itemData(i).toUInt()));
+    SetColorBoxComboBox(EditColor, uint(clWhite));
     FinishCreation();
     FixSize(220);
     CentreOnScreen();
@@ -95,17 +115,7 @@ TColor TGlobal_Color_Form::Color() const
     return data.isValid() ? TColor(data.toUInt()) : clWhite;
 }
 
-void TGlobal_Color_Form::ShowColor(TColor iColor)
-{
-    int index = EditColor->findData(uint(iColor));
-    if (index < 0) {
-        // A further colour joins the list behind the named ones.
-        index = EditColor->count();
-        EditColor->addItem(Layout::GetColorCaption(iColor, true, true), uint(iColor));
-        ShowAsBox(EditColor, index, iColor);
-    }
-    EditColor->setCurrentIndex(index);
-}
+void TGlobal_Color_Form::ShowColor(TColor iColor) { ShowColorBox(EditColor, iColor); }
 
 void TGlobal_Color_Form::ColorDialogClick()
 {

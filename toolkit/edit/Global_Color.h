@@ -12,6 +12,15 @@
 class QComboBox;
 class QLabel;
 class QToolButton;
+class QVariant;
+
+// A colour combo box of colour boxes without descriptions: the program's
+// colour list, each colour's name kept as its item's hint; the first item,
+// "Standard", shows white and stands for the value given.
+void SetColorBoxComboBox(QComboBox* iCombo, const QVariant& iStandardValue);
+// Selects the colour's item, adding a colour that is not in the list behind
+// the others; returns its index.
+int ShowColorBox(QComboBox* iCombo, TColor iColor);
 
 // The colour confirmed in the last colour dialog; unchanged by a dialog
 // that was cancelled.

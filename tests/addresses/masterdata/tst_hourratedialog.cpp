@@ -8,7 +8,7 @@
 #include "support/TestMain.h"
 
 #include "addresses/AddressesRegistration.h"
-#include "addresses/masterdata/ST_STSINT.h"
+#include "addresses/masterdata/ST_CodeTable.h"
 #include "data/users/UR_MasterData.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBQuery.h"
@@ -19,6 +19,12 @@
 using namespace KcData;
 
 namespace {
+
+// The dialog's line edit of a column.
+QLineEdit* Edit(TST_CodeTable_Form* f, const char* field)
+{
+    return qobject_cast<QLineEdit*>(f->Editor(field));
+}
 
 void Retype(QLineEdit* edit, const QString& text)
 {
@@ -104,12 +110,12 @@ void TestHourRateDialog::waysOutOfTheDialog()
     QVERIFY(DB_Interbase_Form->T_UR00001->Locate("SYSUSR", "ANNA"));
     QStringList shown;
     bool accountEnabled = true;
-    ModalDriver<TST_STSINT_Form> driver([&](TST_STSINT_Form* f) {
-        shown = {f->EditSYSUSR->text(), f->EditSTSINT->text(), f->EditSTSEXT->text()};
-        accountEnabled = f->EditSYSUSR->isEnabled();
-        Retype(f->EditSTSINT, "80,25");
-        emit f->EditSTSINT->editingFinished();
-        Retype(f->EditSTSEXT, external);
+    ModalDriver<TST_CodeTable_Form> driver([&](TST_CodeTable_Form* f) {
+        shown = {Edit(f, "SYSUSR")->text(), Edit(f, "STSINT")->text(), Edit(f, "STSEXT")->text()};
+        accountEnabled = Edit(f, "SYSUSR")->isEnabled();
+        Retype(Edit(f, "STSINT"), "80,25");
+        emit Edit(f, "STSINT")->editingFinished();
+        Retype(Edit(f, "STSEXT"), external);
         if (way == "OK")
             f->BitBtnOK->click();
         else if (way == "Cancel")
@@ -117,7 +123,7 @@ void TestHourRateDialog::waysOutOfTheDialog()
         else if (way == "close")
             f->close();
         else
-            QTest::keyClick(f->EditSTSEXT, way == "Enter" ? Qt::Key_Return
+            QTest::keyClick(Edit(f, "STSEXT"), way == "Enter" ? Qt::Key_Return
                                            : way == "F8" ? Qt::Key_F8
                                                          : Qt::Key_Escape);
     });
@@ -144,15 +150,15 @@ void TestHourRateDialog::refusedRowKeepsTheDialogOpen()
     QStringList messages;
     bool stayedOpen = false;
     QString kept;
-    ModalDriver<TST_STSINT_Form> driver([&](TST_STSINT_Form* f) {
-        Retype(f->EditSTSINT, "70");
+    ModalDriver<TST_CodeTable_Form> driver([&](TST_CodeTable_Form* f) {
+        Retype(Edit(f, "STSINT"), "70");
         {
             KcTest::BoxAnswerer boxes;
             f->BitBtnOK->click();
             messages = boxes.Texts;
         }
         stayedOpen = f->isVisible();
-        kept = f->EditSTSINT->text();
+        kept = Edit(f, "STSINT")->text();
         QCOMPARE(DB_Interbase_Form->T_UR00001->State(), TDataSetState::dsEdit);
         // Once the other workplace is done, OK goes through.
         otherTr.Rollback();
@@ -174,15 +180,15 @@ void TestHourRateDialog::rateThatIsNoNumberIsRefused()
     QStringList messages;
     bool stayedOpen = false;
     QString shown;
-    ModalDriver<TST_STSINT_Form> driver([&](TST_STSINT_Form* f) {
-        Retype(f->EditSTSEXT, "neunzig");
+    ModalDriver<TST_CodeTable_Form> driver([&](TST_CodeTable_Form* f) {
+        Retype(Edit(f, "STSEXT"), "neunzig");
         {
             KcTest::BoxAnswerer boxes;
             f->BitBtnOK->click();
             messages = boxes.Texts;
         }
         stayedOpen = f->isVisible();
-        shown = f->EditSTSEXT->text();
+        shown = Edit(f, "STSEXT")->text();
         f->BitBtnCancel->click();
     });
     window.AdvFunctionPanelAnchorClick("Edit");

@@ -48,26 +48,6 @@ struct TestUserEditor : UserEditorStandIn {
     QStringList Asked;
 };
 
-// The list toolkit: which tool was asked for, on what.
-struct TestViewTools : ViewToolsStandIn {
-    void SetStandardPageLayout(int orientation) override { Calls << QString("Layout %1").arg(orientation); }
-    void PrintGridTitled(QObject* grid, const QString& title) override
-    {
-        Calls << "Print " + grid->objectName() + " " + title;
-    }
-    void ExportGrid(QObject* grid, const QString& fileName) override
-    {
-        Calls << "Export " + grid->objectName() + " " + fileName;
-    }
-    void EditGridViewFields(TCustomGridView* view) override { Calls << "EditFields " + view->ViewName(); }
-    void ShowGridViewRecord(TCustomGridView* view) override { Calls << "ShowRecord " + view->ViewName(); }
-    void FindInDataSet(TDataSet* dataSet, const QStringList& fields, const QString& defaultField) override
-    {
-        Calls << "Find " + dataSet->objectName() + " " + fields.join(",") + " " + defaultField;
-    }
-    QStringList Calls;
-};
-
 // The texts of the grid's rows in a column, top to bottom.
 QStringList Column(TGridTableView* view, const QString& caption)
 {
@@ -207,7 +187,7 @@ void TestHourRatesWindow::viewToolsWorkOnTheGrid()
     QFETCH(QString, anchor);
     QFETCH(int, key);
     QFETCH(QString, call);
-    auto& tools = KcTest::InstallService<TestViewTools>();
+    auto& tools = KcTest::InstallService<KcTest::TestViewTools>();
     TUR_MasterData_Form window;
     // Portrait, the page header left as it is.
     QCOMPARE(tools.Calls, QStringList{"Layout 0"});
