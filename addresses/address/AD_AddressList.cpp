@@ -1,6 +1,7 @@
 #include "addresses/address/AD_AddressList.h"
 #include "platform/forms/Guard.h"
 
+#include "addresses/address/AD_AddressContacts.h"
 #include "addresses/address/AD_AddressEdit.h"
 #include "addresses/address/AD_AddressGrid.h"
 #include "addresses/address/AD_AddressMail.h"
@@ -847,13 +848,17 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
         }
     } else if (iItem == QLatin1String("MenuNewPerson")) {
         NewPerson();
+    } else if (iItem == QLatin1String("MenuNewContact")) {
+        if (ShowNewAddressContact(this, T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger())
+            == DialogResult::OK)
+            RefreshList();
     } else if (iItem == QLatin1String("MenuNotes")) {
         ShowInfoWindow(this, QStringLiteral("T_AD00003"), QStringLiteral("T_AD00002"), QStringLiteral("ADRNUM"),
                        T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
     } else {
-        // Attributes, persons, history, contacts, offers
-        // and invoices, turnover, projects, collections and the new contact,
-        // appointment, to-do and document belong to windows still to come.
+        // Attributes, persons, history, contacts, offers and invoices,
+        // turnover, projects, collections and the new appointment, to-do and
+        // document belong to windows still to come.
         ShowNotAvailable();
     }
 }

@@ -60,24 +60,7 @@ private:
         return InsertResultTemplateNode(tr(), 1, ContactKind::Campaign, 12, topic, result, parent);
     }
     // The rows of a select through a second connection, columns joined by "|".
-    QStringList Committed(const QString& sql) const
-    {
-        auto other = m_db->Connect();
-        IBTransaction t;
-        t.SetDefaultDatabase(other.get());
-        IBSQL q(&t);
-        q.SetSQL(sql);
-        q.ExecQuery();
-        QStringList rows;
-        while (q.Next()) {
-            QStringList values;
-            for (const QVariant& v : q.Row())
-                values << (v.isNull() ? QStringLiteral("null") : v.toString());
-            rows << values.join(QLatin1Char('|'));
-        }
-        q.Close();
-        return rows;
-    }
+    QStringList Committed(const QString& sql) const { return KcTest::CommittedRows(*m_db, sql); }
     // Campaign 12's template as "topic/result" of its nodes, the result
     // nodes under their topic's node.
     QStringList Template(int kamnum)
