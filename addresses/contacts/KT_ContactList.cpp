@@ -227,32 +227,22 @@ TKT_ContactList_Form::TKT_ContactList_Form(QWidget* parent) : TForm(parent)
     outer->addWidget(AdvFunctionPanel);
     TGlobal_Layout_Form::SetFormStyle(this);
     AdvFunctionPanel->SetColor(ColorLight);
-    AdvFunctionPanel->AddGroup(QStringLiteral("System"));
-    if (UserRIGEXP) {
-        AdvFunctionPanel->AddLink(0, QStringLiteral("Print"), QStringLiteral("Drucken"));
-        AdvFunctionPanel->AddLink(1, QStringLiteral("Export"), QStringLiteral("Exportieren"));
-    }
-    AdvFunctionPanel->AddGroup(QStringLiteral("Ansicht"));
-    AdvFunctionPanel->AddLink(2, QStringLiteral("EditFields"), QStringLiteral("Anpassen"));
-    AdvFunctionPanel->AddLink(3, QStringLiteral("Report"), QStringLiteral("Bericht"));
-    AdvFunctionPanel->AddLink(4, QStringLiteral("ExpandCollapse"), QStringLiteral("Auf-/zuklappen"));
-    AdvFunctionPanel->AddLink(5, QStringLiteral("Filter"), QStringLiteral("Filter ein-/ausblenden"));
-    AdvFunctionPanel->AddLink(6, QStringLiteral("ShowRecord"), QStringLiteral("Datensatz zeigen"));
-    AdvFunctionPanel->AddLink(7, QStringLiteral("Find"), QStringLiteral("Suchen"));
-    AdvFunctionPanel->AddGroup(QStringLiteral("Bearbeiten"));
-    AdvFunctionPanel->AddLink(8, QStringLiteral("Edit"), QStringLiteral("Ändern"));
-    AdvFunctionPanel->AddLink(9, QStringLiteral("Delete"), QStringLiteral("Löschen"));
-    AdvFunctionPanel->AddGroup(QStringLiteral("Optionen"));
-    AdvFunctionPanel->AddLink(8, QStringLiteral("AddressEdit"), QStringLiteral("Adresse ändern"));
-    AdvFunctionPanel->AddLink(10, QStringLiteral("AddressCopy"), QStringLiteral("Adresse kopieren"));
-    if (UserMODKAM)
-        AdvFunctionPanel->AddLink(11, QStringLiteral("AddressToCampaign"), QStringLiteral("In Kampagne einfügen"));
-    if (UserMODARC)
-        AdvFunctionPanel->AddLink(12, QStringLiteral("ItemToFolder"), QStringLiteral("In Sammelmappe einfügen"));
-    AdvFunctionPanel->AddGroup(QStringLiteral("Fenster"));
-    if (!SettingAutoUpdateAD_ContactList)
-        AdvFunctionPanel->AddLink(13, QStringLiteral("Update"), QStringLiteral("Aktualisieren"));
-    AdvFunctionPanel->AddLink(14, QStringLiteral("Exit"), QStringLiteral("Schliessen"));
+    AdvFunctionPanel->AddLinks({{"System", 0, "Print", "Drucken", UserRIGEXP},
+                                {"System", 1, "Export", "Exportieren", UserRIGEXP},
+                                {"Ansicht", 2, "EditFields", "Anpassen"},
+                                {"Ansicht", 3, "Report", "Bericht"},
+                                {"Ansicht", 4, "ExpandCollapse", "Auf-/zuklappen"},
+                                {"Ansicht", 5, "Filter", "Filter ein-/ausblenden"},
+                                {"Ansicht", 6, "ShowRecord", "Datensatz zeigen"},
+                                {"Ansicht", 7, "Find", "Suchen"},
+                                {"Bearbeiten", 8, "Edit", "Ändern"},
+                                {"Bearbeiten", 9, "Delete", "Löschen"},
+                                {"Optionen", 8, "AddressEdit", "Adresse ändern"},
+                                {"Optionen", 10, "AddressCopy", "Adresse kopieren"},
+                                {"Optionen", 11, "AddressToCampaign", "In Kampagne einfügen", UserMODKAM},
+                                {"Optionen", 12, "ItemToFolder", "In Sammelmappe einfügen", UserMODARC},
+                                {"Fenster", 13, "Update", "Aktualisieren", !SettingAutoUpdateAD_ContactList},
+                                {"Fenster", 14, "Exit", "Schliessen"}});
     connect(AdvFunctionPanel, &TtrFunctionPanel::AnchorClick, this,
             Guarded([this](const QString& anchor) { AdvFunctionPanelAnchorClick(anchor); }));
 
