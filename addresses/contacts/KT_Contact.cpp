@@ -253,6 +253,12 @@ int InsertResultTemplateNode(IBTransaction* iTransaction, int iMANDAT, const QSt
     return ergnum;
 }
 
+QString OtherActiveCampaignsSelect()
+{
+    return QStringLiteral("select A.KAMNUM, A.KAMTXT from T_MA00001 A where A.MANDAT = :M "
+                          "and A.ISACTI = 'T' and A.KAMNUM <> :K order by A.KAMTXT");
+}
+
 void CopyResultTemplate(IBTransaction* iTransaction, int iMANDAT, const QString& iREFTYP, int iSRCNUM, int iDESNUM)
 {
     IBSQL::Exec(iTransaction, QStringLiteral("execute procedure P_KT00010B(:M, :T, :S, :D)"),

@@ -94,6 +94,9 @@ QString ResultTemplateFilter(const QString& iMANDATFilter, const QString& iREFTY
 // retaining, or -1 when the template holds the node already.
 int InsertResultTemplateNode(IBTransaction* iTransaction, int iMANDAT, const QString& iREFTYP, int iREFNUM,
                              int iERGTHE, int iERGEBN, int iERGPAR);
+// The active campaigns of the tenant :M other than the campaign :K
+// (KAMNUM, KAMTXT), whose templates can be copied into that one's.
+QString OtherActiveCampaignsSelect();
 // Copies the template of record iSRCNUM into that of iDESNUM (P_KT00010B)
 // and commits retaining.
 void CopyResultTemplate(IBTransaction* iTransaction, int iMANDAT, const QString& iREFTYP, int iSRCNUM, int iDESNUM);
