@@ -5,6 +5,7 @@
 // each topic its results; an existing contact keeps its reference and shows
 // its counts; the address windows open it for a new contact.
 #include "addresses/support/AddressTestSupport.h"
+#include "data/support/DataTestSupport.h"
 #include "support/MessageBoxes.h"
 #include "support/ModalWindows.h"
 #include "support/TestMain.h"
@@ -386,18 +387,10 @@ void TestContactEdit::addressWindowsOpenANewContact()
 {
     QFETCH(bool, fromList);
     QFETCH(bool, confirm);
-    int opened = 0;
-    std::function<void()> answer = [&] {
-        auto* editor = qobject_cast<TKT_ContactEdit_Form*>(QApplication::activeModalWidget());
-        if (!editor) {
-            QTimer::singleShot(10, answer);
-            return;
-        }
-        ++opened;
+    KcData::ModalDriver<TKT_ContactEdit_Form> driver([confirm](TKT_ContactEdit_Form* editor) {
         QCOMPARE(editor->T_KT00001->FieldByName("ADRNUM")->AsInteger(), 10);
         (confirm ? editor->BitBtnOK : editor->BitBtnCancel)->click();
-    };
-    QTimer::singleShot(0, answer);
+    });
     if (fromList) {
         TAD_AddressList_Form list;
         list.LoadAddressList();
@@ -409,7 +402,7 @@ void TestContactEdit::addressWindowsOpenANewContact()
         editor.PopupItem(QStringLiteral("Neuer Kontakt"))->trigger();
         QCOMPARE(LastDialogResult, int(DialogResult::Cancelled));
     }
-    QCOMPARE(opened, 1);
+    QCOMPARE(driver.Count, 1);
     QCOMPARE(Contacts().size(), confirm ? 1 : 0);
 }
 

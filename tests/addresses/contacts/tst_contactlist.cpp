@@ -3,6 +3,7 @@
 // the filter panel's values; the words and counts it shows; the automatic
 // update; deleting contacts leaves their addresses; opening a contact.
 #include "addresses/support/AddressTestSupport.h"
+#include "data/support/DataTestSupport.h"
 #include "addresses/support/ListWindowHost.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
@@ -212,23 +213,15 @@ void TestContactList::editOpensTheContact()
     TKT_ContactList_Form* list = Open();
     QVERIFY(list);
     QVERIFY(list->Q_KT00001->Locate("KONNUM", 2));
-    int opened = 0;
-    std::function<void()> answer = [&] {
-        auto* editor = qobject_cast<TKT_ContactEdit_Form*>(QApplication::activeModalWidget());
-        if (!editor) {
-            QTimer::singleShot(10, answer);
-            return;
-        }
-        ++opened;
+    KcData::ModalDriver<TKT_ContactEdit_Form> driver([](TKT_ContactEdit_Form* editor) {
         QCOMPARE(editor->iFormState, TKT_ContactEdit_Form::fsEdit);
         QCOMPARE(editor->T_KT00001->FieldByName("KONNUM")->AsInteger(), 2);
         editor->T_KT00001->FieldByName("BEWERT")->SetValue(5);
         editor->BitBtnOK->click();
-    };
-    QTimer::singleShot(0, answer);
+    });
     QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
     list->FormKeyDown(&f6);
-    QCOMPARE(opened, 1);
+    QCOMPARE(driver.Count, 1);
     // The list shows the change on the same contact.
     QCOMPARE(list->Q_KT00001->FieldByName("KONNUM")->AsInteger(), 2);
     QCOMPARE(list->Q_KT00001->FieldByName("BEWERT")->AsInteger(), 5);
