@@ -3,6 +3,8 @@
 #include "platform/forms/Guard.h"
 
 #include "addresses/address/AD_Address.h"
+#include "addresses/address/AD_AddressContacts.h"
+#include "addresses/address/AD_AddressGrid.h"
 #include "addresses/address/AD_AddressMail.h"
 #include "addresses/address/AD_AddressQueries.h"
 #include "addresses/address/AD_AddressSelect.h"
@@ -92,7 +94,6 @@ struct TPendingItem {
 };
 const TPendingItem PendingItems[] = {
     {"Drucken", false, false},
-    {"Neuer Kontakt", true, true},
     {"Neuer Termin", true, true},
     {"Neue Aufgabe", true, true},
     {"Neues Dokument", true, true},
@@ -258,7 +259,7 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
         {ui.EditNOTICE, "NOTICE"},
         {ui.EditPICTUR, "PICTUR"},
     };
-    CreateRating();
+    FillRatingComboBox(ComboBEWERT);
     for (const TBoundColumn& column : bound) {
         BindField(column.Editor, QLatin1String(column.Column));
         if (column.CodeTable)
@@ -369,6 +370,14 @@ void TAD_AddressEdit_Form::CreatePopups()
         // The editor's own result is left to its closing.
         LastDialogResult = DialogResult::Cancelled;
     }));
+    connect(PopupItem(QStringLiteral("Neuer Kontakt")), &QAction::triggered, this, Guarded([this] {
+        if (!CurrentRow() || !SaveAddress())
+            return;
+        ShowNewAddressContact(this, FieldText("ADRNUM").toInt());
+        // The contact may have changed the address (its last contact dates).
+        RefreshAddress();
+        LastDialogResult = DialogResult::Cancelled;
+    }));
     ActionNewPerson = PopupItem(QStringLiteral("Neuer Mitarbeiter"));
     connect(ActionNewPerson, &QAction::triggered, this, Guarded(this, &TAD_AddressEdit_Form::NewPersonClick));
     ActionParent = PopupItem(U("Übergeordnete Adresse zeigen"));
@@ -435,18 +444,6 @@ void TAD_AddressEdit_Form::ConnectAddressTab(const Ui::TAD_AddressEdit_Form& ui)
         T_AD00001->FieldByName(QStringLiteral("HAUADR"))->SetValue(AddressSlot(iALY_01, 2) == 2 ? 2 : 1);
         PostAtOnce();
     }));
-}
-
-void TAD_AddressEdit_Form::CreateRating()
-{
-    // The rating: the star pictures without descriptions.
-    if (Global_Layout_Form && !Global_Layout_Form->ImageListStars.isEmpty()) {
-        TGlobal_Layout_Form::LoadGridImageComboBox(ComboBEWERT, Global_Layout_Form->ImageListStars, QString());
-        ComboBEWERT->setIconSize(Global_Layout_Form->ImageListStars.first().size());
-    } else {
-        for (int stars = 0; stars <= 5; ++stars)
-            ComboBEWERT->addItem(QString(stars, QChar(0x2605)), stars);
-    }
 }
 
 void TAD_AddressEdit_Form::CreateAttributeGrid(QBoxLayout* layout)

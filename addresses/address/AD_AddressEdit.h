@@ -121,7 +121,6 @@ protected:
 
 private:
     void ConnectAddressTab(const Ui::TAD_AddressEdit_Form& ui);
-    void CreateRating();
     void CreateAttributeGrid(QBoxLayout* layout);
     TGridTableView* CreatePrintGrid(QBoxLayout* layout);
     void CreatePopups();

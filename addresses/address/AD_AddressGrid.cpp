@@ -20,6 +20,7 @@
 #include "platform/grid/GridCardView.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QDate>
 #include <memory>
 
@@ -46,19 +47,19 @@ void SetCalc(TDataSet* iDataSet, const char* iName, const QString& iValue)
         f->SetValue(iValue);
 }
 
-QString AddressText(const TDataSet* iDataSet, int n, int iMode)
-{
-    const QString k = QString::number(n);
-    auto col = [&](const char* prefix) { return Text(iDataSet, QString::fromLatin1(prefix) + QStringLiteral("0") + k); };
-    return CalcAddressText(col("ADA_"), col("ADB_"), col("PLZ_"), col("ORT_"), col("REG_"), col("LNT_"), iMode);
-}
-
 QColor StyleColor(TColor iColor)
 {
     return iColor == clNone ? QColor() : ColorToQColor(iColor);
 }
 
 } // namespace
+
+QString AddressText(const TDataSet* iDataSet, int n, int iMode)
+{
+    const QString k = QString::number(n);
+    auto col = [&](const char* prefix) { return Text(iDataSet, QString::fromLatin1(prefix) + QStringLiteral("0") + k); };
+    return CalcAddressText(col("ADA_"), col("ADB_"), col("PLZ_"), col("ORT_"), col("REG_"), col("LNT_"), iMode);
+}
 
 void AddAddressCalcFields(TDataSet* iDataSet, int iFields)
 {
@@ -318,6 +319,17 @@ void SetAddressColumnPainting(TCustomGridView* iView, TGridColumn* iColumn)
     } else if (field == QLatin1String("NOTICE")) {
         iColumn->Kind = TGridColumnKind::RichText;
         iColumn->Editing = false;
+    }
+}
+
+void FillRatingComboBox(QComboBox* iBox)
+{
+    if (Global_Layout_Form && !Global_Layout_Form->ImageListStars.isEmpty()) {
+        TGlobal_Layout_Form::LoadGridImageComboBox(iBox, Global_Layout_Form->ImageListStars, QString());
+        iBox->setIconSize(Global_Layout_Form->ImageListStars.first().size());
+    } else {
+        for (int stars = 0; stars <= 5; ++stars)
+            iBox->addItem(QString(stars, QChar(0x2605)), stars);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 
 class IBTable;
+class QComboBox;
 class QObject;
 class TCustomGridView;
 class TDataSet;
@@ -36,6 +37,10 @@ void SetAddressDisplayLabels(TDataSet* iDataSet);
 // Fills the calculated fields the dataset has from its current record; a
 // column the dataset does not read counts as empty.
 void CalcAddressFields(TDataSet* iDataSet);
+// The postal address n (1 business, 2 private) of the dataset's current
+// record as one line (iMode 0) or as lines (1); a column the dataset does
+// not read counts as empty.
+QString AddressText(const TDataSet* iDataSet, int n, int iMode);
 // The columns of the address table that a calculated field of
 // CalcAddressFields is made from; empty for any other name.
 QStringList AddressCalcFieldColumns(const QString& iCalcField);
@@ -68,6 +73,10 @@ QColor AddressTextColor(const QVariant& iKATCOL);
 void SetAddressGridPainting(TCustomGridView* iView);
 // The same for one column (the columns made later, e.g. by the layout).
 void SetAddressColumnPainting(TCustomGridView* iView, TGridColumn* iColumn);
+
+// A rating box: the star pictures 0 to 5 without descriptions (stars drawn
+// as text while the pictures are not there).
+void FillRatingComboBox(QComboBox* iBox);
 
 // The program's address clipboard: the address numbers copied from an
 // address grid, as decimal text separated by "," (each number once), held in

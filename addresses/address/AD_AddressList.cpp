@@ -1,6 +1,7 @@
 #include "addresses/address/AD_AddressList.h"
 #include "platform/forms/Guard.h"
 
+#include "addresses/address/AD_AddressContacts.h"
 #include "addresses/address/AD_AddressEdit.h"
 #include "addresses/address/AD_AddressGrid.h"
 #include "addresses/address/AD_AddressMail.h"
@@ -337,36 +338,25 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
     outer->addWidget(AdvFunctionPanel);
     TGlobal_Layout_Form::SetFormStyle(this);
     AdvFunctionPanel->SetColor(ColorLight);
-    AdvFunctionPanel->AddGroup(QStringLiteral("System"));
-    if (UserRIGEXP) {
-        AdvFunctionPanel->AddLink(0, QStringLiteral("Print"), QStringLiteral("Drucken"));
-        AdvFunctionPanel->AddLink(1, QStringLiteral("Export"), QStringLiteral("Exportieren"));
-    }
-    AdvFunctionPanel->AddLink(2, QStringLiteral("VCard"), QStringLiteral("VCard laden"));
-    AdvFunctionPanel->AddGroup(QStringLiteral("Ansicht"));
-    AdvFunctionPanel->AddLink(3, QStringLiteral("EditFields"), QStringLiteral("Anpassen"));
-    AdvFunctionPanel->AddLink(4, QStringLiteral("Report"), QStringLiteral("Bericht"));
-    AdvFunctionPanel->AddLink(5, QStringLiteral("ExpandCollapse"), QStringLiteral("Auf-/zuklappen"));
-    AdvFunctionPanel->AddLink(6, QStringLiteral("Filter"), QStringLiteral("Filter ein-/ausblenden"));
-    AdvFunctionPanel->AddLink(7, QStringLiteral("ShowRecord"), QStringLiteral("Datensatz zeigen"));
-    AdvFunctionPanel->AddLink(8, QStringLiteral("Find"), QStringLiteral("Suchen"));
-    AdvFunctionPanel->AddGroup(QStringLiteral("Bearbeiten"));
-    AdvFunctionPanel->AddLink(9, QStringLiteral("New"), QStringLiteral("Neu"));
-    AdvFunctionPanel->AddLink(10, QStringLiteral("Edit"), QStringLiteral("Ändern"));
-    AdvFunctionPanel->AddLink(11, QStringLiteral("Delete"), QStringLiteral("Löschen"));
-    if (LoggedInAsSYSDBA())
-        AdvFunctionPanel->AddLink(12, QStringLiteral("DeleteAll"), QStringLiteral("Liste löschen"));
-    AdvFunctionPanel->AddGroup(QStringLiteral("Optionen"));
-    AdvFunctionPanel->AddLink(13, QStringLiteral("AddressCopy"), QStringLiteral("Adresse kopieren"));
-    if (UserMODKAM)
-        AdvFunctionPanel->AddLink(14, QStringLiteral("AddressToCampaign"), QStringLiteral("In Kampagne einfügen"));
-    if (UserMODARC)
-        AdvFunctionPanel->AddLink(15, QStringLiteral("AddressToFolder"), QStringLiteral("In Sammelmappe einfügen"));
-    AdvFunctionPanel->AddLink(16, QStringLiteral("Extras"), QStringLiteral("Extras"));
-    AdvFunctionPanel->AddGroup(QStringLiteral("Fenster"));
-    if (!SettingAutoUpdateAD_AddressList)
-        AdvFunctionPanel->AddLink(17, QStringLiteral("Update"), QStringLiteral("Aktualisieren"));
-    AdvFunctionPanel->AddLink(18, QStringLiteral("Exit"), QStringLiteral("Schliessen"));
+    AdvFunctionPanel->AddLinks({{"System", 0, "Print", "Drucken", UserRIGEXP},
+                                {"System", 1, "Export", "Exportieren", UserRIGEXP},
+                                {"System", 2, "VCard", "VCard laden"},
+                                {"Ansicht", 3, "EditFields", "Anpassen"},
+                                {"Ansicht", 4, "Report", "Bericht"},
+                                {"Ansicht", 5, "ExpandCollapse", "Auf-/zuklappen"},
+                                {"Ansicht", 6, "Filter", "Filter ein-/ausblenden"},
+                                {"Ansicht", 7, "ShowRecord", "Datensatz zeigen"},
+                                {"Ansicht", 8, "Find", "Suchen"},
+                                {"Bearbeiten", 9, "New", "Neu"},
+                                {"Bearbeiten", 10, "Edit", "Ändern"},
+                                {"Bearbeiten", 11, "Delete", "Löschen"},
+                                {"Bearbeiten", 12, "DeleteAll", "Liste löschen", LoggedInAsSYSDBA()},
+                                {"Optionen", 13, "AddressCopy", "Adresse kopieren"},
+                                {"Optionen", 14, "AddressToCampaign", "In Kampagne einfügen", UserMODKAM},
+                                {"Optionen", 15, "AddressToFolder", "In Sammelmappe einfügen", UserMODARC},
+                                {"Optionen", 16, "Extras", "Extras"},
+                                {"Fenster", 17, "Update", "Aktualisieren", !SettingAutoUpdateAD_AddressList},
+                                {"Fenster", 18, "Exit", "Schliessen"}});
     connect(AdvFunctionPanel, &TtrFunctionPanel::AnchorClick, this,
             Guarded([this](const QString& anchor) { AdvFunctionPanelAnchorClick(anchor); }));
 
@@ -847,13 +837,17 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
         }
     } else if (iItem == QLatin1String("MenuNewPerson")) {
         NewPerson();
+    } else if (iItem == QLatin1String("MenuNewContact")) {
+        if (ShowNewAddressContact(this, T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger())
+            == DialogResult::OK)
+            RefreshList();
     } else if (iItem == QLatin1String("MenuNotes")) {
         ShowInfoWindow(this, QStringLiteral("T_AD00003"), QStringLiteral("T_AD00002"), QStringLiteral("ADRNUM"),
                        T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
     } else {
-        // Attributes, persons, history, contacts, offers
-        // and invoices, turnover, projects, collections and the new contact,
-        // appointment, to-do and document belong to windows still to come.
+        // Attributes, persons, history, contacts, offers and invoices,
+        // turnover, projects, collections and the new appointment, to-do and
+        // document belong to windows still to come.
         ShowNotAvailable();
     }
 }

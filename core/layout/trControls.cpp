@@ -239,6 +239,18 @@ void TtrFunctionPanel::AddLink(int imageIndex, const QString& anchor, const QStr
     UpdateLinks();
 }
 
+void TtrFunctionPanel::AddLinks(const QList<TLink>& links)
+{
+    const char* group = nullptr;
+    for (const TLink& link : links) {
+        if (!group || qstrcmp(group, link.Group) != 0)
+            AddGroup(QString::fromUtf8(link.Group));
+        group = link.Group;
+        if (link.Shown)
+            AddLink(link.ImageIndex, QString::fromUtf8(link.Anchor), QString::fromUtf8(link.Caption));
+    }
+}
+
 void TtrFunctionPanel::ClearLinks()
 {
     m_html.clear();

@@ -91,6 +91,18 @@ public:
     // Appends a group heading, then links below it; captions are translated.
     void AddGroup(const QString& caption);
     void AddLink(int imageIndex, const QString& anchor, const QString& caption);
+    // One link of a window's panel: its group, picture, anchor and caption;
+    // a link not shown is left out (its group's heading stays).
+    struct TLink {
+        const char* Group;
+        int ImageIndex;
+        const char* Anchor;
+        const char* Caption;
+        bool Shown = true;
+    };
+    // Appends the links in order, a group heading wherever the group
+    // changes.
+    void AddLinks(const QList<TLink>& links);
     // The groups "System" (pictures 0 and 1: "Print", "Export"; the group
     // empty without withPrint) and "Ansicht" (pictures 2 to 4: "EditFields",
     // "ShowRecord", "Find") that the list windows begin with.

@@ -1,6 +1,7 @@
 // The address list as the main window opens it, against a real database:
 // the filter text it builds and the rows it shows.
 #include "addresses/support/AddressTestSupport.h"
+#include "addresses/support/ListWindowHost.h"
 #include "support/TestMain.h"
 
 #include "addresses/address/AD_Address.h"
@@ -59,52 +60,27 @@ private:
     QSet<int> Shown(TAD_AddressList_Form* list);
 
     std::unique_ptr<KcTest::AddressDb> m_db;
-    std::unique_ptr<TStart_Form> m_start;
+    std::unique_ptr<KcTest::ListWindowHost> m_host;
 };
 
 void TestAddressList::init()
 {
     TestBase::init();
-    RegistryRoot = QStringLiteral("Software\\kelmar_cm");
-    RegistryFilterRoot = RegistryRoot + QStringLiteral("\\Filter");
-    OpenRegistry()->clear();
     m_db = std::make_unique<KcTest::AddressDb>();
-    SetVisibilityFilters({});
-    m_start = std::make_unique<TStart_Form>();
-    Start_Form = m_start.get();
-    m_start->resize(1000, 700);
     // The program's own registrations: the toolkit keeps the filter items
     // and wires their values into the data services.
-    RegisterToolkitSubsystem();
-    Services::Filters().CreateFilterItems();
-    Global_FilterRegistry_Form = new TGlobal_FilterRegistry_Form();
-    Global_Filter_Form = new TGlobal_Filter_Form();
-    DB_InterbaseLocal_Form = new TDB_InterbaseLocal_Form();
-    RegisterAddressesSubsystem();
+    m_host = std::make_unique<KcTest::ListWindowHost>();
 }
 
 void TestAddressList::cleanup()
 {
-    if (TForm* form = m_start->GetChildForm()) {
-        form->close();
-        QTRY_VERIFY(!m_start->GetChildForm());
-    }
-    RegisterWorkingWindow(QStringLiteral("AD_AddressList"), nullptr);
-    m_start.reset();
-    Start_Form = nullptr;
-    delete DB_InterbaseLocal_Form;
-    DB_InterbaseLocal_Form = nullptr;
-    delete Global_Filter_Form;
-    Global_Filter_Form = nullptr;
-    delete Global_FilterRegistry_Form;
-    Global_FilterRegistry_Form = nullptr;
+    m_host.reset();
     m_db.reset();
 }
 
 TAD_AddressList_Form* TestAddressList::Open()
 {
-    m_start->OpenNavBarItem(QStringLiteral("AD_AddressList"));
-    return qobject_cast<TAD_AddressList_Form*>(m_start->GetChildForm());
+    return m_host->Open<TAD_AddressList_Form>(QStringLiteral("AD_AddressList"));
 }
 
 QSet<int> TestAddressList::Shown(TAD_AddressList_Form* list)

@@ -13,6 +13,7 @@
 #include "platform/ib/IBSQL.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace KcTest {
 
@@ -56,6 +57,27 @@ inline QList<int> ListedAddresses(IBTransaction* tr, const QString& condition)
         numbers << q.Value(0).toInt();
     q.Close();
     return numbers;
+}
+
+// The rows of a select as another connection reads them (what was
+// committed), the columns of a row joined by "|", null as "null".
+inline QStringList CommittedRows(const TestDatabase& iDb, const QString& sql)
+{
+    auto other = iDb.Connect();
+    IBTransaction t;
+    t.SetDefaultDatabase(other.get());
+    IBSQL q(&t);
+    q.SetSQL(sql);
+    q.ExecQuery();
+    QStringList rows;
+    while (q.Next()) {
+        QStringList values;
+        for (const QVariant& v : q.Row())
+            values << (v.isNull() ? QStringLiteral("null") : v.toString());
+        rows << values.join(QLatin1Char('|'));
+    }
+    q.Close();
+    return rows;
 }
 
 } // namespace KcTest

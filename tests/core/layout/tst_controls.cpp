@@ -88,6 +88,12 @@ void TestControls::linksAsHtml()
     QVERIFY(panel.Links()->toPlainText().contains("Schliessen"));
     panel.ClearLinks();
     QVERIFY(panel.Html().isEmpty());
+    // From a table: a heading where the group changes, also over links left out.
+    panel.AddLinks({{"Liste", 3, "Print", "Drucken", false}, {"Liste", 4, "Close", "Schliessen"}, {"Fenster", 5, "Exit", "Ende"}});
+    QCOMPARE(panel.Html(), QString("<BR><B> List</B><HR><BR>"
+                                   " <IMG src=\"idx:4\"> <A href=\"Close\">Schliessen</A><BR>"
+                                   "<BR><B> Fenster</B><HR><BR>"
+                                   " <IMG src=\"idx:5\"> <A href=\"Exit\">Ende</A>"));
 }
 
 void TestControls::linkPictures()

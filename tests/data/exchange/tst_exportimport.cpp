@@ -630,7 +630,7 @@ void TestExportImport::window()
     QVERIFY(DB_Events_Form->IBEvents_->Registered());
 
     // The trigger tool switches inactive triggers on again.
-    Exec(a.Transaction(), "alter trigger TR_KT00001BI inactive");
+    Exec(a.Transaction(), "alter trigger TR_KT00001BIU inactive");
     {
         KcTest::BoxAnswerer boxes;
         w->ButtonStartTrigger->click();

@@ -1,0 +1,71 @@
+#pragma once
+// The contact list ("Kontaktübersicht"): the working window that lists the
+// contacts of the current tenant with the name, postal addresses,
+// telephone and e-mail of each contact's address, narrowed by the filter
+// panel. From it the user opens a contact or its address, deletes contacts
+// and copies addresses; it creates no contacts itself.
+#include "platform/forms/Forms.h"
+
+#include <QList>
+#include <QString>
+
+class IBQuery;
+class QMenu;
+class QWidget;
+class TDataSource;
+class TFilterItem;
+class TGrid;
+class TGridBandedTableView;
+class TtrFunctionPanel;
+struct TFilter;
+
+class TKT_ContactList_Form : public TForm {
+    Q_OBJECT
+public:
+    explicit TKT_ContactList_Form(QWidget* parent = nullptr);
+    ~TKT_ContactList_Form() override;
+
+    // The items of the filter panel, in the panel's order, and in the order
+    // their conditions enter the select.
+    static QList<TFilterItem*> PanelItems();
+    static QList<TFilterItem*> QueryItems();
+
+    QWidget* PanelFilter = nullptr;
+    TGrid* Grid1 = nullptr;
+    TGridBandedTableView* Grid1View = nullptr;
+    IBQuery* Q_KT00001 = nullptr;
+    TDataSource* DataSourceContact = nullptr;
+    TtrFunctionPanel* AdvFunctionPanel = nullptr;
+    QMenu* PopupReport = nullptr;
+    QMenu* PopupExpandCollapse = nullptr;
+    QMenu* PopupFolder = nullptr;
+
+    // The filter conditions of the chosen values (for alias A).
+    QString FilterFragments() const;
+    void LoadContactList();
+    // Loads when the automatic update is on, else closes the list.
+    void ReloadOrCloseList();
+    void AdvFunctionPanelAnchorClick(const QString& iAnchor);
+    // The contact of the focused row in the contact editor.
+    void EditContact();
+    // The address of the focused row in the address editor.
+    void EditAddress();
+    // "Termine und Aufgaben" of the focused contact, on the tab of the
+    // appointments (iAppointments) or the to-dos.
+    void ShowReferences(bool iAppointments);
+
+    void FormClose() override;
+    void FormKeyDown(QKeyEvent* event) override;
+
+private:
+    void BuildColumns();
+    void FillCodeColumns();
+    bool HasCurrent() const;
+    void ReadListSettings();
+    void WriteListSettings();
+    void ShowFind();
+
+    TFilter* iFilter = nullptr;
+    bool m_canDelete = true;
+    bool m_closed = false;
+};
