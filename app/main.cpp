@@ -8,6 +8,8 @@
 #include "sync/SyncRegistration.h"
 #include "toolkit/ToolkitRegistration.h"
 
+#include <QLocale>
+
 int main(int argc, char** argv)
 {
     // The web browser of the HTML views shares its drawing context with the
@@ -17,6 +19,10 @@ int main(int argc, char** argv)
     TApplication::setApplicationName(QStringLiteral("kelmar_cm"));
     TApplication::setApplicationVersion(QStringLiteral(KC_VERSION));
     ReadConnectionMode(TApplication::applicationDirPath());
+    // Dates and numbers follow the desktop's locale; a machine without one
+    // (the C locale) gets the German forms of the program's own language.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
     // Each linked subsystem registers its service modules, windows and hooks.
     RegisterDataSubsystem();

@@ -38,6 +38,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <span>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -88,6 +89,17 @@ const TListColumn OtherColumns[] = {
     {"LIFNUM", "Lieferantennr.", false},
     {"ZUONUM", "Zuordnungsnr.", false},
 };
+
+// The caption of a listed column; the restored grid layout captions its
+// columns by their fields' labels.
+QString ColumnCaption(const char* iField)
+{
+    for (const auto& columns : {std::span<const TListColumn>(FixedColumns), std::span<const TListColumn>(OtherColumns)})
+        for (const TListColumn& column : columns)
+            if (qstrcmp(column.Field, iField) == 0)
+                return QString::fromUtf8(column.Caption);
+    return QLatin1String(iField);
+}
 
 QAction* AddMenuItem(QMenu* iMenu, const char* iName, const char* iCaption)
 {
@@ -140,7 +152,8 @@ TKT_ContactList_Form::TKT_ContactList_Form(QWidget* parent) : TForm(parent)
     for (const auto& [name, size] : {std::pair<const char*, int>{"CALC_Name", 120}, {"CALC_REFTYP", 20},
                                      {"CALC_ANZTER", 15}, {"CALC_ANZAUF", 15}, {"CALC_Address1", 300},
                                      {"CALC_Address2", 300}})
-        Q_KT00001->AddCalculatedField(QLatin1String(name), TFieldType::ftString, size);
+        Q_KT00001->AddCalculatedField(QLatin1String(name), TFieldType::ftString, size)->DisplayLabel =
+            ColumnCaption(name);
     Q_KT00001->OnCalcFields = [](TDataSet* ds) {
         auto set = [ds](const char* field, const QString& value) { ds->FieldByName(QLatin1String(field))->SetValue(value); };
         set("CALC_Name", CalcPersonName(Text(ds, "ANRTXT"), Text(ds, "FIRNAM"), Text(ds, "VORNAM"), Text(ds, "NACNAM"),

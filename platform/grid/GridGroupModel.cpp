@@ -656,7 +656,12 @@ QVariant ColumnCellData(const TGridColumn* c, const QModelIndex& si, int role)
     case GridRole::Value:
         return si.data(Qt::EditRole);
     case Qt::TextAlignmentRole:
-        return c->Alignment ? QVariant::fromValue(c->Alignment) : si.data(role);
+        if (c->Alignment)
+            return QVariant::fromValue(c->Alignment);
+        // A code shown as its text is read as text, whatever its field.
+        if (c->HasOwnDisplayText() && c->Kind != TGridColumnKind::CheckBox)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        return si.data(role);
     case Qt::DecorationRole:
         if (c->Kind == TGridColumnKind::ImageComboBox && c->Images) {
             const QVariant value = si.data(Qt::EditRole);
