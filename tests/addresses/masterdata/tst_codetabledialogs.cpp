@@ -190,6 +190,7 @@ private slots:
     void keyFilters_data();
     void keyFilters();
     void fiscalYearStartMonth();
+    void decimalsAreKept();
     void operationDefaultsAndColour();
     void assessmentAndWaySymbols();
     void categoryColour();
@@ -496,6 +497,29 @@ void TestCodeTableDialogs::fiscalYearStartMonth()
     QCOMPARE(items.first(), january);
     QCOMPARE(shown, january);
     QCOMPARE(Committed(*m_db, "select GSJSTA from T_ST00010 where MANDAT = 1 and GSJAHR = '2026/27'").toInt(), 4);
+}
+
+// A rate and a probability typed with decimals are stored with them.
+void TestCodeTableDialogs::decimalsAreKept()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QVERIFY(WithDialog(
+        [](TST_CodeTable_Form* f) {
+            Retype(Edit(f, "MWSSAT"), "7,5");
+            f->BitBtnOK->click();
+        },
+        [&] { return NewCode("ST_MWSTEU"); }));
+    QCOMPARE(Committed(*m_db, "select MWSSAT from T_ST00550 where MANDAT = 1 and MWSTEU = 8").toDouble(), 7.5);
+    QVERIFY(WithDialog(
+        [](TST_CodeTable_Form* f) {
+            Retype(Edit(f, "VORTXT"), "Angebot");
+            Retype(Edit(f, "ERFWAH"), "12,5");
+            f->BitBtnOK->click();
+        },
+        [&] { return NewCode("ST_VORGAN"); }));
+    QCOMPARE(Committed(*m_db, "select ERFWAH from T_ST00301 where MANDAT = 1 and VORTXT = 'Angebot'").toDouble(),
+             12.5);
+    QLocale::setDefault(QLocale::c());
 }
 
 void TestCodeTableDialogs::operationDefaultsAndColour()
