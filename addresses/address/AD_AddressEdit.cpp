@@ -1,4 +1,5 @@
 #include "addresses/address/AD_AddressEdit.h"
+#include "core/services/DateEditorService.h"
 #include "ui_AD_AddressEdit.h"
 #include "platform/forms/Guard.h"
 
@@ -94,7 +95,6 @@ struct TPendingItem {
 };
 const TPendingItem PendingItems[] = {
     {"Drucken", false, false},
-    {"Neuer Termin", true, true},
     {"Neue Aufgabe", true, true},
     {"Neues Dokument", true, true},
     {"Adresse in Zwischenablage kopieren", false, false},
@@ -362,6 +362,15 @@ void TAD_AddressEdit_Form::CreatePopups()
     for (const TPendingItem& item : PendingItems)
         connect(PopupItem(U(item.Caption)), &QAction::triggered, this,
                 Guarded([this, item] { NotYetAvailable(item.SaveFirst, item.OpensWindow); }));
+    connect(PopupItem(QStringLiteral("Neuer Termin")), &QAction::triggered, this, Guarded([this] {
+        if (!CurrentRow() || !SaveAddress())
+            return;
+        TDateEditRequest request;
+        request.ADRNUM = {FieldText("ADRNUM").toInt()};
+        Services::DateEditor().EditDate(this, request);
+        // The editor's own result is left to its closing.
+        LastDialogResult = DialogResult::Cancelled;
+    }));
     connect(PopupItem(QStringLiteral("Notizen/Bilder")), &QAction::triggered, this, Guarded([this] {
         if (!CurrentRow() || !SaveAddress())
             return;

@@ -1,6 +1,8 @@
 #include "organizer/calendar/CL_Date.h"
 
 #include "core/language/Translation.h"
+#include "data/connection/DB_Interbase.h"
+#include "platform/scheduler/SchedulerEvent.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/SqlText.h"
@@ -264,7 +266,7 @@ QList<TDateParticipant> DateParticipantList(const QList<TDateUserRight>& iRights
 
 // --- the reminders -----------------------------------------------------------------
 
-QString ReminderDueTimeText(const QDateTime& iStart, const QDateTime& iNow)
+QString kc::organizer::ReminderDueTimeText(const QDateTime& iStart, const QDateTime& iNow)
 {
     const auto minuteOf = [](const QDateTime& t) { return t.toSecsSinceEpoch() / 60; };
     const qint64 start = minuteOf(iStart);
@@ -309,15 +311,33 @@ int ParticipantImage(int iOffset, int iPosition)
 
 // --- resources ---------------------------------------------------------------------------
 
-bool GetResourceID(const QVariant& iSource, QVariant& iDest)
+bool GetResourceID(const QVariant& iSource, QVariant& iDest) { return SingleResourceID(iSource, iDest); }
+
+// --- the rights list and the users -------------------------------------------------------
+
+QList<TDateUserRight> ReadDateRights(IBTransaction* iTransaction, int iMANDAT)
 {
-    if (iSource.userType() == QMetaType::QVariantList || iSource.userType() == QMetaType::QStringList) {
-        const QVariantList list = iSource.toList();
-        iDest = list.size() == 1 ? list.first() : iSource;
-        if (list.size() != 1)
-            return false;
-    } else {
-        iDest = iSource;
-    }
-    return iDest.userType() == QMetaType::QString;
+    IBSQL q(iTransaction);
+    q.SetSQL(QStringLiteral("select distinct A.DESUSR, A.FIRNAM, A.LASNAM, A.RIGHTO, A.RIGHFR from P_UR00002A(:M) A "
+                            "where A.RIGHTO in ('Read', 'ReadWrite') or A.RIGHFR = 'ReadWrite' order by A.DESUSR"));
+    q.SetParam(QStringLiteral("M"), iMANDAT);
+    q.ExecQuery();
+    QList<TDateUserRight> rows;
+    while (q.Next())
+        rows << TDateUserRight{q.Value(0).toString().trimmed(), q.Value(3).toString().trimmed(),
+                               q.Value(4).toString().trimmed(), UserDisplayName(q.Value(0), q.Value(1), q.Value(2))};
+    q.Close();
+    return rows;
+}
+
+QList<std::pair<QString, QString>> ReadDateUsers(IBTransaction* iTransaction)
+{
+    IBSQL q(iTransaction);
+    q.SetSQL(QStringLiteral("select SYSUSR, FIRNAM, LASNAM from T_UR00001 order by SYSUSR"));
+    q.ExecQuery();
+    QList<std::pair<QString, QString>> users;
+    while (q.Next())
+        users.append({q.Value(0).toString().trimmed(), UserDisplayName(q.Value(0), q.Value(1), q.Value(2))});
+    q.Close();
+    return users;
 }

@@ -180,9 +180,12 @@ QList<TDateParticipant> DateParticipantList(const QList<TDateUserRight>& iRights
 
 // --- the reminders
 
+namespace kc::organizer {
 // The due-time text of a reminder: "Now" within the start's minute, else
-// count and unit, with "überfällig" behind for a start in the past.
+// count and unit, with "überfällig" behind for a start in the past. The
+// calendar installs it as the reminder window's routine.
 QString ReminderDueTimeText(const QDateTime& iStart, const QDateTime& iNow);
+} // namespace kc::organizer
 
 // --- participant colours
 
@@ -201,3 +204,11 @@ int ParticipantImage(int iOffset, int iPosition);
 // An ID list with one element gives the element, a single value itself;
 // true when the result is a text (several IDs give false).
 bool GetResourceID(const QVariant& iSource, QVariant& iDest);
+
+// --- the rights list and the users
+
+// The rows of the rights list P_UR00002A of the tenant that the calendar
+// reads (RIGHTO "Read" or "ReadWrite", or RIGHFR "ReadWrite"), by user.
+QList<TDateUserRight> ReadDateRights(IBTransaction* iTransaction, int iMANDAT);
+// Every user of the database with his display name, by user.
+QList<std::pair<QString, QString>> ReadDateUsers(IBTransaction* iTransaction);

@@ -247,7 +247,7 @@ private slots:
         QFETCH(int, minutes);
         QFETCH(QString, text);
         const QDateTime now(QDate(2026, 5, 3), QTime(12, 0, 20));
-        QCOMPARE(ReminderDueTimeText(now.addSecs(qint64(minutes) * 60), now), text);
+        QCOMPARE(kc::organizer::ReminderDueTimeText(now.addSecs(qint64(minutes) * 60), now), text);
     }
 
     void coloursAndResources()
