@@ -311,9 +311,13 @@ bool TCL_DateEdit_Form::CreateNewDate(const QString& iSYSUSR, const QString& iCA
     iChanged = true;
     // 3. - 6.
     const int ternum = NextDateNumber(MainConnector.Transaction, CurrentMANDAT);
-    const TDateRange range = NewDateRange(iTERSTR.isValid() ? iTERSTR : QDateTime::currentDateTime(),
-                                          iTEREND.isValid() ? iTEREND : iTERSTR);
+    TDateRange range = NewDateRange(iTERSTR.isValid() ? iTERSTR : QDateTime::currentDateTime(),
+                                    iTEREND.isValid() ? iTEREND : iTERSTR);
     const bool birthday = iSPZTER == DateSpecial::Birthday;
+    // A birthday is its whole day from the start, so that the series and
+    // the row agree on the time of day.
+    if (birthday)
+        range = DateSaveRange(range.Start.date(), QTime(0, 0), range.Start.date(), QTime(0, 0), true);
     const bool reminder = range.Finish > QDateTime::currentDateTime() && SettingDateREMACT;
     T_CL00001->Append();
     const QList<std::pair<const char*, QVariant>> values = {
