@@ -52,6 +52,7 @@ public:
 protected:
     void WriteEvent(TSchedulerEvent& iEvent, bool iNew) override;
     void RemoveEvent(const TSchedulerEvent& iEvent) override;
+    void WriteDone() override;
 
 private:
     void DataSetReset();

@@ -102,6 +102,8 @@ protected:
     // source sets it). The memory storage numbers the events.
     virtual void WriteEvent(TSchedulerEvent& iEvent, bool iNew);
     virtual void RemoveEvent(const TSchedulerEvent& iEvent);
+    // After the writes of one post or delete (a source reads its rows again here).
+    virtual void WriteDone() {}
     // Announces a change now, or at the end of the update.
     void Changed();
     // The occurrence starts of a pattern up to iTo (cached per pattern).
