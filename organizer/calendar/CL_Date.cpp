@@ -150,7 +150,7 @@ void ApplyDatePostDefaults(TDataSet* iRow, bool iInserting, IBTransaction* iTran
             q.SetParam(QStringLiteral("M"), iMANDAT);
             q.SetParam(QStringLiteral("P"), field("TERPAR")->Value());
             q.ExecQuery();
-            if (!q.Eof()) {
+            if (q.Next()) {
                 for (int i = 0; i < 6; ++i)
                     field(Copied[i])->SetValue(q.Value(i));
             }
