@@ -25,6 +25,7 @@
 #include "platform/scheduler/RecurrenceDialog.h"
 #include "platform/scheduler/SchedulerEvent.h"
 #include "toolkit/edit/Global_Color.h"
+#include "toolkit/richtext/Global_RichEdit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -200,7 +201,12 @@ TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
     ConnectChangeTracking();
 
     TranslateForm(this);
+    // The notes' formatting toolbar (its texts are translated as it is made).
+    ui.LayoutNotice->insertWidget(0, CreateRichEditToolBar(EditNOTICE, ui.TabNotice));
     TGlobal_Layout_Form::ReadFormSize(this, QStringLiteral("Forms\\") + FormSection, true);
+    // Each further editor window one caption height lower and further right.
+    const int offset = TGlobal_Layout_Form::SetFormOffset(staticMetaObject);
+    move(pos() + QPoint(offset, offset));
 }
 
 TCL_DateEdit_Form::~TCL_DateEdit_Form() = default;

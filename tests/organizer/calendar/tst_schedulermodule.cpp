@@ -166,6 +166,29 @@ private slots:
         QCOMPARE(show, shown);
     }
 
+    void remindersDue()
+    {
+        // Reminders on for BERT's public appointment (2) and the one of BERT
+        // and ANNA (3), both at 09:00 with 15 minutes' lead.
+        KcTest::ExecCommitted(m_db->Transaction(),
+                              QStringLiteral("update T_CL00001 set OPTINS = 4, REMMIN = 15, "
+                                             "REMDAT = timestamp '2026-05-04 08:45' where TERNUM in (2, 3)"));
+        m_module->OpenScheduler({QStringLiteral("ANNA"), QStringLiteral("BERT")});
+        TSchedulerReminders* reminders = m_module->SchedulerDBStorage->Reminders();
+        reminders->ShowWindow = false;
+        reminders->Clock = [] { return QDateTime(QDate(2026, 5, 4), QTime(8, 50)); };
+        SettingReminderActive = true;
+        Services::Install(std::unique_ptr<SchedulerService>());
+        RegisterOrganizerSubsystem();
+        Services::Scheduler().InitReminder();
+        reminders->CheckReminders();
+        // Only ANNA's own reminder is listed; BERT's raise no alert for her.
+        QStringList due;
+        for (const TSchedulerReminder& r : reminders->Items())
+            due << r.Event->ID.toString() + QLatin1Char('|') + r.ResourceID.toString();
+        QCOMPARE(due, QStringList({"3|ANNA"}));
+    }
+
     void registration()
     {
         // The program's own registration: the tenant opening loads the

@@ -40,20 +40,11 @@ struct CalendarDb : TestDatabase {
         m_user = Connect(iUser);
         m_userTr = std::make_unique<IBTransaction>();
         m_userTr->SetDefaultDatabase(m_user.get());
-        InstallService<TestLogin>(m_userTr.get(), iUser);
-        MainConnector.Database = m_user.get();
-        MainConnector.Transaction = m_userTr.get();
-        MainConnector.User = iUser;
-        CurrentMANDAT = 1;
-        MANDATFilter = QStringLiteral("MANDAT = 1");
-        Global_DBFunctions_Form = new TGlobal_DBFunctions_Form();
+        BindMainConnection(m_user.get(), m_userTr.get(), iUser);
     }
     ~CalendarDb()
     {
-        delete Global_DBFunctions_Form;
-        Global_DBFunctions_Form = nullptr;
-        MainConnector.Database = nullptr;
-        MainConnector.Transaction = nullptr;
+        UnbindMainConnection();
         if (m_userTr && m_userTr->InTransaction())
             m_userTr->Commit();
         m_userTr.reset();
