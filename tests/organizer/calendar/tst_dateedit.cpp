@@ -5,6 +5,7 @@
 // the read-only appointments, and the birthday series.
 #include "organizer/support/CalendarTestSupport.h"
 #include "support/MessageBoxes.h"
+#include "support/ModalWindows.h"
 #include "support/TestMain.h"
 
 #include "core/settings/Global_Settings.h"
@@ -273,6 +274,28 @@ private slots:
         form.BitBtnOK->click();
         // Nothing the participants learn of changed: the acceptances stay.
         QCOMPARE(Row(50, QStringLiteral("ACCUSR")), QStringLiteral("<BERT>;<ANNA>"));
+    }
+
+    void seriesThroughTheDialog()
+    {
+        m_db->InsertDate(QStringLiteral("ANNA"), 60, QStringLiteral("<ANNA>;<BERT>"), QStringLiteral("F"),
+                         QStringLiteral("<ANNA>;<BERT>"));
+        TCL_DateEdit_Form form;
+        QVERIFY(form.LoadTERNUM(60));
+        form.show();
+        QVERIFY(form.ButtonSeries->isEnabled());
+        QVERIFY(!form.ButtonSeries->font().bold());
+        // The series dialog confirmed with its proposal (weekly).
+        KcTest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+        form.ButtonSeries->click();
+        QCOMPARE(Row(60, QStringLiteral("TERTYP")), QStringLiteral("1"));
+        QVERIFY(Row(60, QStringLiteral("RECINF")).contains(QStringLiteral("FREQ=WEEKLY")));
+        // A pattern: its dates belong to the series now.
+        QVERIFY(!form.EditTERSTRDate->isEnabled());
+        QVERIFY(form.ButtonSeries->font().bold());
+        form.BitBtnOK->click();
+        // A run of the series dialog is a change the participants learn of.
+        QCOMPARE(Row(60, QStringLiteral("ACCUSR, TERTYP")), QStringLiteral("<ANNA>|1"));
     }
 
     void birthdaySeries()
