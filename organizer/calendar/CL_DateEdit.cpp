@@ -14,6 +14,7 @@
 #include "data/rights/DB_UserRights.h"
 #include "organizer/calendar/CL_Date.h"
 #include "organizer/calendar/UN_Scheduler.h"
+#include "organizer/OrganizerGlobals.h"
 #include "platform/forms/Guard.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
@@ -790,4 +791,16 @@ int ShowDateEditor(QWidget* iParent, const TDateEditRequest& iRequest)
         form.exec();
     }
     return LastDialogResult;
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(LastTERNUM);
+}
+
+void kc::organizer::ResetDateEditGlobals() { StartValues.Restore(); }
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("organizer", &kc::organizer::ResetDateEditGlobals);
 }
