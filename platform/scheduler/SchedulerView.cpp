@@ -54,6 +54,24 @@ QDate LastDay(const TSchedulerEvent& e)
     return std::max(e.Finish.date(), e.Start.date());
 }
 
+// The in-place editor: Enter and Esc end it and go no further.
+class TInplaceEditor : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        QLineEdit::keyPressEvent(e);
+        if (e->key() == Qt::Key_Escape) {
+            hide();
+            deleteLater();
+        }
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape)
+            e->accept();
+    }
+};
+
 } // namespace
 
 // A column of a day grid (or of a month/timeline block): a day and a resource.
@@ -107,7 +125,7 @@ struct TSchedulerView::TImpl {
     TEventTimes Preview;
     QVariant PreviewResource;
     bool HasPreview = false;
-    QLineEdit* Editor = nullptr;
+    QPointer<QLineEdit> Editor;
 };
 
 TSchedulerView::TSchedulerView(QWidget* parent) : QAbstractScrollArea(parent), d(std::make_unique<TImpl>())
@@ -915,7 +933,7 @@ void TSchedulerView::keyPressEvent(QKeyEvent* e)
     if (AllowInplaceCreate && !ReadOnly && OnInplaceCreate && !SelectedEvent() && !text.isEmpty()
         && text.at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         // An editor over the selected cells; Enter creates the event.
-        auto* editor = new QLineEdit(viewport());
+        auto* editor = new TInplaceEditor(viewport());
         d->Editor = editor;
         QRect r;
         for (const TColumn& col : d->Frame.Columns)
