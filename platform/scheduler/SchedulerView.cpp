@@ -79,6 +79,8 @@ struct TColumn {
     QDate Day;
     int Resource = -1; // storage index; -1 merged
     QRect Rect;        // the cells (day grid: the whole time range)
+    int Slot = 0;      // position of the resource among those shown
+    int DayIndex = 0;  // position of the day among those shown
 };
 
 struct TPlaced {
@@ -330,6 +332,28 @@ void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const 
     const auto resourceAt = [&](int i) { return f.Resources.isEmpty() ? -1 : f.Resources[i]; };
     f.Grid = f.Mode == TSchedulerViewMode::vmDay || f.Mode == TSchedulerViewMode::vmWorkWeek
              || f.Mode == TSchedulerViewMode::vmWeek;
+    // The events of each shown resource, and of each resource and day (in order).
+    std::vector<std::vector<TSchedulerEventPtr>> byResource(static_cast<size_t>(resourceCount));
+    for (const TSchedulerEventPtr& e : events)
+        for (int r = 0; r < resourceCount; ++r)
+            if (inResource(*e, resourceAt(r)))
+                byResource[size_t(r)].push_back(e);
+    const int dayTotal = int(f.Days.size());
+    std::vector<std::vector<TSchedulerEventPtr>> byCell(static_cast<size_t>(resourceCount * qMax(1, dayTotal)));
+    if (dayTotal > 0) {
+        const qint64 firstJulian = f.Days.front().toJulianDay();
+        std::vector<int> dayIndex(static_cast<size_t>(f.Days.back().toJulianDay() - firstJulian + 1), -1);
+        for (int i = 0; i < dayTotal; ++i)
+            dayIndex[size_t(f.Days[size_t(i)].toJulianDay() - firstJulian)] = i;
+        for (int r = 0; r < resourceCount; ++r)
+            for (const TSchedulerEventPtr& e : byResource[size_t(r)]) {
+                const qint64 from = std::max(e->Start.date().toJulianDay(), firstJulian);
+                const qint64 to = std::min(LastDay(*e).toJulianDay(), f.Days.back().toJulianDay());
+                for (qint64 j = from; j <= to; ++j)
+                    if (const int i = dayIndex[size_t(j - firstJulian)]; i >= 0)
+                        byCell[size_t(r * dayTotal + i)].push_back(e);
+            }
+    }
     if (f.Grid) {
         // Columns: by resource, then day (or by day, then resource).
         const int dayCount = int(f.Days.size());
@@ -346,8 +370,8 @@ void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const 
         };
         std::vector<TBand> band;
         for (int r = 0; r < resourceCount; ++r)
-            for (const TSchedulerEventPtr& e : events) {
-                if (!IsWholeDayEvent(*e) || !inResource(*e, resourceAt(r)))
+            for (const TSchedulerEventPtr& e : byResource[size_t(r)]) {
+                if (!IsWholeDayEvent(*e))
                     continue;
                 const QDate from = std::max(e->Start.date(), f.Days.front()), to = std::min(LastDay(*e), f.Days.back());
                 int first = -1, last = -1;
@@ -391,6 +415,8 @@ void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const 
                 TColumn col;
                 col.Day = f.Days[size_t(i)];
                 col.Resource = resourceAt(r);
+                col.Slot = r;
+                col.DayIndex = i;
                 const int x0 = a.left() + kRulerWidth + int(c * width), x1 = a.left() + kRulerWidth + int((c + 1) * width);
                 col.Rect = QRect(x0, f.Top - yShift, x1 - x0, gridHeight);
                 f.Columns.push_back(col);
@@ -419,10 +445,8 @@ void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const 
             const QDateTime dayStart(col.Day, QTime(0, 0));
             std::vector<TSchedulerEventPtr> list;
             std::vector<std::pair<qint64, qint64>> spans;
-            for (const TSchedulerEventPtr& e : events) {
-                if (IsWholeDayEvent(*e) || !inResource(*e, col.Resource))
-                    continue;
-                if (e->Start.date() > col.Day || LastDay(*e) < col.Day)
+            for (const TSchedulerEventPtr& e : byCell[size_t(col.Slot * dayTotal + col.DayIndex)]) {
+                if (IsWholeDayEvent(*e))
                     continue;
                 const qint64 s = std::max<qint64>(0, WallSecsTo(dayStart, e->Start));
                 const qint64 t = std::min<qint64>(86400, WallSecsTo(dayStart, e->Finish));
@@ -458,6 +482,8 @@ void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const 
                 TColumn col;
                 col.Day = f.Days[size_t(i)];
                 col.Resource = resourceAt(r);
+                col.Slot = r;
+                col.DayIndex = i;
                 const int x0 = a.left() + int(r * blockWidth + (i % 7) * cellWidth);
                 const int x1 = a.left() + int(r * blockWidth + (i % 7 + 1) * cellWidth);
                 const int y0 = f.Top + int(i / 7 * cellHeight), y1 = f.Top + int((i / 7 + 1) * cellHeight);
@@ -467,9 +493,7 @@ void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const 
         for (const TColumn& col : f.Columns) {
             int line = 0;
             const int lines = qMax(1, (col.Rect.height() - kMonthLine) / kMonthLine);
-            for (const TSchedulerEventPtr& e : events) {
-                if (!inResource(*e, col.Resource) || e->Start.date() > col.Day || LastDay(*e) < col.Day)
-                    continue;
+            for (const TSchedulerEventPtr& e : byCell[size_t(col.Slot * dayTotal + col.DayIndex)]) {
                 if (line >= lines)
                     break;
                 TPlaced p;
@@ -524,9 +548,7 @@ void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const 
     const qint64 total = qint64(f.Days.size()) * 86400;
     for (int r = 0; r < resourceCount; ++r) {
         std::vector<qint64> rowEnds;
-        for (const TSchedulerEventPtr& e : events) {
-            if (!inResource(*e, resourceAt(r)))
-                continue;
+        for (const TSchedulerEventPtr& e : byResource[size_t(r)]) {
             const qint64 s = std::max<qint64>(0, WallSecsTo(from, e->Start));
             const qint64 t = std::min<qint64>(total, std::max(WallSecsTo(from, e->Finish), s + 1800));
             size_t row = 0;
