@@ -1,10 +1,13 @@
 // The series dialog: every kind of rule shown and read back, the event made a
-// series starting on the rule's first day, and "Serie entfernen".
+// series starting on the rule's first day, and "Serie entfernen"; deleting
+// from a series after the question: one occurrence or the whole series.
 #include "support/ModalWindows.h"
 #include "support/TestMain.h"
 
 #include "platform/scheduler/RecurrenceDialog.h"
+#include "platform/scheduler/SchedulerDialogs.h"
 #include "platform/scheduler/SchedulerEvent.h"
+#include "platform/scheduler/SchedulerStorage.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -23,6 +26,8 @@ private slots:
     void rulesShownAndReadBack_data();
     void rulesShownAndReadBack();
     void eventBecomesSeriesAndBack();
+    void deleteFromSeriesAsks_data();
+    void deleteFromSeriesAsks();
 };
 
 void TestRecurrenceDialog::rulesShownAndReadBack_data()
@@ -103,6 +108,65 @@ void TestRecurrenceDialog::eventBecomesSeriesAndBack()
     QVERIFY(EditEventRecurrence(e));
     QCOMPARE(e.EventType, TEventType::etNone);
     QVERIFY(e.RecurrenceInfo.isEmpty());
+}
+
+void TestRecurrenceDialog::deleteFromSeriesAsks_data()
+{
+    QTest::addColumn<QString>("button"); // empty: a single appointment, nothing asked
+    QTest::addColumn<int>("occurrencesLeft");
+    QTest::addColumn<int>("seriesRows"); // pattern, exception and deleted-occurrence rows
+    QTest::newRow("single") << QString() << 3 << 2;
+    QTest::newRow("one occurrence") << QStringLiteral("Dieses Vorkommen löschen") << 2 << 2;
+    QTest::newRow("the series") << QStringLiteral("Die ganze Serie löschen") << 0 << 0;
+    QTest::newRow("cancelled") << QStringLiteral("Abbrechen") << 3 << 2;
+}
+
+void TestRecurrenceDialog::deleteFromSeriesAsks()
+{
+    QFETCH(QString, button);
+    QFETCH(int, occurrencesLeft);
+    QFETCH(int, seriesRows);
+    TSchedulerStorage storage;
+    TRecurrenceInfo daily;
+    daily.Start = At("2026-03-02 09:00");
+    daily.Kind = TRecurrenceKind::rkDaily;
+    daily.Range = TRecurrenceRange::rrCount;
+    daily.Count = 3;
+    auto pattern = storage.CreateEvent();
+    pattern->Caption = QStringLiteral("Serie");
+    pattern->Start = daily.Start;
+    pattern->Finish = daily.Start.addSecs(3600);
+    pattern->EventType = TEventType::etPattern;
+    pattern->RecurrenceInfo = EncodeRecurrenceInfo(daily);
+    storage.PostEvent(pattern);
+    auto single = storage.CreateEvent();
+    single->Caption = QStringLiteral("Einzeln");
+    single->Start = At("2026-03-05 09:00");
+    single->Finish = At("2026-03-05 10:00");
+    storage.PostEvent(single);
+    // An exception of the series (its first occurrence moved).
+    auto first = storage.GetEvents(At("2026-03-02 00:00"), At("2026-03-03 00:00")).front();
+    first->Start = At("2026-03-02 11:00");
+    first->Finish = At("2026-03-02 12:00");
+    storage.PostEvent(first);
+    QString asked;
+    if (!button.isEmpty())
+        KcTest::OnNextModal([&](QWidget* w) {
+            asked = w->windowTitle();
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->text() == button)
+                    b->click();
+        });
+    const bool deleted = DeleteEventAsked(&storage, button.isEmpty() ? single : first);
+    QCOMPARE(deleted, button != QLatin1String("Abbrechen"));
+    QCOMPARE(asked, button.isEmpty() ? QString() : QStringLiteral("Bestätigung"));
+    int occurrences = 0;
+    for (const auto& e : storage.GetEvents(At("2026-03-01 00:00"), At("2026-04-01 00:00")))
+        occurrences += e->IsRecurring();
+    QCOMPARE(occurrences, occurrencesLeft);
+    const bool singleLeft = storage.FindEvent(single->ID) != nullptr;
+    QCOMPARE(singleLeft, !button.isEmpty());
+    QCOMPARE(storage.EventCount() - (singleLeft ? 1 : 0), seriesRows);
 }
 
 KC_TEST_MAIN(TestRecurrenceDialog)

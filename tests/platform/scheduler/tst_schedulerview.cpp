@@ -3,15 +3,20 @@
 // memory storage: columns per resource or merged, moving and resizing by
 // mouse with the vetoes, keys, in-place creation, the layout control and
 // printing onto a page.
+#include "support/ModalWindows.h"
 #include "support/TestMain.h"
 
 #include "platform/grid/Global_ViewLayout.h"
 #include "platform/scheduler/DateNavigator.h"
 #include "platform/scheduler/Recurrence.h"
+#include "platform/scheduler/SchedulerDialogs.h"
 #include "platform/scheduler/SchedulerGeometry.h"
 #include "platform/scheduler/SchedulerStorage.h"
 #include "platform/scheduler/SchedulerView.h"
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -63,7 +68,7 @@ private slots:
     void dragMovesAndResizesUnlessVetoed();
     void keysAndInplaceCreation();
     void layoutControlAndPrinting();
-    void dateNavigatorBoldDays();
+    void dateNavigatorAndGoTo();
 };
 
 void TestSchedulerView::sideBySide_data()
@@ -363,7 +368,7 @@ void TestSchedulerView::layoutControlAndPrinting()
     }
 }
 
-void TestSchedulerView::dateNavigatorBoldDays()
+void TestSchedulerView::dateNavigatorAndGoTo()
 {
     ViewFixture f;
     f.Add("Termin", "2026-03-05 09:00", "2026-03-05 10:00", QStringLiteral("ANNA"));
@@ -385,6 +390,20 @@ void TestSchedulerView::dateNavigatorBoldDays()
             }
     QTest::mouseClick(&navigator, Qt::LeftButton, {}, at);
     QCOMPARE(f.view.Date(), QDate(2026, 3, 18));
+    // "Gehe zu Datum": preset with the selected day; OK shows the date in the mode chosen.
+    QDate preset;
+    KcTest::OnNextModal([&](QWidget* w) {
+        auto* date = w->findChild<QDateEdit*>(QStringLiteral("EditDate"));
+        preset = date->date();
+        date->setDate(QDate(2026, 7, 9));
+        w->findChild<QComboBox*>(QStringLiteral("ComboViewMode"))->setCurrentIndex(3);
+        static_cast<QDialog*>(w)->accept();
+    });
+    QVERIFY(GoToDateDialog(&f.view));
+    QCOMPARE(preset, QDate(2026, 3, 18));
+    QCOMPARE(f.view.ViewMode(), TSchedulerViewMode::vmMonth);
+    QCOMPARE(f.view.FirstVisibleDay(), QDate(2026, 6, 29));
+    QCOMPARE(navigator.FirstMonth(), QDate(2026, 6, 1));
 }
 
 KC_TEST_MAIN(TestSchedulerView)
