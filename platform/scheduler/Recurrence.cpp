@@ -67,20 +67,32 @@ bool Parse(const QString& text, TParsed& out)
     return out.Rule.freq != ICAL_NO_RECURRENCE;
 }
 
-// Walks the occurrences; the callback returns false to stop.
-template <class F> void Walk(const TParsed& p, F&& f)
+// Walks the occurrences as libical gives them; the callback returns false to stop.
+template <class F> void WalkIcal(const TParsed& p, F&& f)
 {
     icalrecur_iterator* it = icalrecur_iterator_new(p.Rule, p.Start);
     if (!it)
         return;
     int index = 0;
     for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t); t = icalrecur_iterator_next(it)) {
-        if (!f(index++, FromIcal(t)))
+        if (!f(index++, t))
             break;
         if (index > 200000) // a runaway rule
             break;
     }
     icalrecur_iterator_free(it);
+}
+
+template <class F> void Walk(const TParsed& p, F&& f)
+{
+    WalkIcal(p, [&](int index, const icaltimetype& t) { return f(index, FromIcal(t)); });
+}
+
+qint64 WallOf(const icaltimetype& t)
+{
+    static const qint64 epoch = QDate(1970, 1, 1).toJulianDay();
+    const qint64 days = QDate(t.year, t.month, t.day).toJulianDay() - epoch;
+    return days * 86400 + (t.is_date ? 0 : t.hour * 3600 + t.minute * 60 + t.second);
 }
 
 } // namespace
@@ -210,6 +222,22 @@ std::vector<TOccurrenceTime> ExpandRecurrence(const QString& iRecurrenceInfo, qi
         const QDateTime finish = WallAddSecs(start, iDurationSecs);
         if (finish > iFrom || (iDurationSecs == 0 && start >= iFrom))
             result.push_back({index, start});
+        return true;
+    });
+    return result;
+}
+
+std::vector<std::pair<int, qint64>> ExpandRecurrenceWallSecs(const QString& iRecurrenceInfo, qint64 iToWallSecs)
+{
+    std::vector<std::pair<int, qint64>> result;
+    TParsed p;
+    if (!Parse(iRecurrenceInfo, p))
+        return result;
+    WalkIcal(p, [&](int index, const icaltimetype& t) {
+        const qint64 wall = WallOf(t);
+        if (wall >= iToWallSecs)
+            return false;
+        result.emplace_back(index, wall);
         return true;
     });
     return result;

@@ -69,6 +69,11 @@ struct TOccurrenceTime {
 // >= 0 stops after that index. Uses the text form of the rule.
 std::vector<TOccurrenceTime> ExpandRecurrence(const QString& iRecurrenceInfo, qint64 iDurationSecs,
                                               const QDateTime& iFrom, const QDateTime& iTo);
+// The same from the series' start up to (not including) iToWallSecs, as
+// (index, start) pairs with the starts as wall-clock seconds (the local time
+// as written, counted like a UTC time): for caches that make the local times
+// of the few occurrences shown only.
+std::vector<std::pair<int, qint64>> ExpandRecurrenceWallSecs(const QString& iRecurrenceInfo, qint64 iToWallSecs);
 // The start of occurrence iIndex; invalid when the series has no such occurrence.
 QDateTime OccurrenceStart(const QString& iRecurrenceInfo, int iIndex);
 // The start of the last occurrence; invalid for a series without end.

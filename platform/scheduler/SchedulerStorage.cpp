@@ -20,11 +20,17 @@ QString Key(const QVariant& id) { return id.toString(); }
 // Occurrences of a pattern read once from its rule, up to a limit.
 struct TExpansion {
     QString Rule;
-    std::vector<TOccurrenceTime> Starts;
-    std::vector<qint64> Walls; // Starts as wall seconds
+    std::vector<int> Indexes;
+    std::vector<qint64> Walls; // the starts as wall seconds
     QDateTime Limit;           // expanded for starts before this
     bool Complete = false;     // the series ends before the limit
 };
+
+QDateTime FromWall(qint64 wall)
+{
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(wall, Qt::UTC);
+    return QDateTime(utc.date(), utc.time());
+}
 } // namespace
 
 struct TSchedulerStorage::TCache {
@@ -313,10 +319,12 @@ void TSchedulerStorage::AddOccurrences(const TSchedulerEventPtr& iPattern, const
         // Read ahead: a series without end two years beyond what is asked.
         const bool ends = LastOccurrenceStart(x.Rule).isValid();
         x.Limit = ends ? QDateTime(QDate(9999, 1, 1), QTime(0, 0)) : iTo.addYears(2);
-        x.Starts = ExpandRecurrence(x.Rule, 0, QDateTime(QDate(1, 1, 1), QTime(0, 0)), x.Limit);
+        x.Indexes.clear();
         x.Walls.clear();
-        for (const TOccurrenceTime& o : x.Starts)
-            x.Walls.push_back(Wall(o.Start));
+        for (const auto& [index, wall] : ExpandRecurrenceWallSecs(x.Rule, Wall(x.Limit))) {
+            x.Indexes.push_back(index);
+            x.Walls.push_back(wall);
+        }
         x.Complete = ends;
     }
     const qint64 duration = iPattern->DurationSecs();
@@ -327,15 +335,15 @@ void TSchedulerStorage::AddOccurrences(const TSchedulerEventPtr& iPattern, const
         const qint64 s = *it, f = s + duration;
         if (!(f > from || (duration == 0 && s >= from)))
             continue;
-        const TOccurrenceTime& o = x.Starts[size_t(it - x.Walls.begin())];
-        if (replaced.contains(o.Index))
+        const int index = x.Indexes[size_t(it - x.Walls.begin())];
+        if (replaced.contains(index))
             continue;
         auto e = std::make_shared<TSchedulerEvent>(*iPattern);
         e->EventType = TEventType::etOccurrence;
         e->ParentID = iPattern->ID;
-        e->RecurrenceIndex = o.Index;
-        e->Start = o.Start;
-        e->Finish = WallAddSecs(o.Start, duration);
+        e->RecurrenceIndex = index;
+        e->Start = FromWall(s);
+        e->Finish = FromWall(f);
         iResult.push_back(std::move(e));
     }
 }
@@ -361,12 +369,20 @@ std::vector<TSchedulerEventPtr> TSchedulerStorage::GetEvents(const QDateTime& iF
         if (s < to && (f > from || (s == f && s >= from)))
             result.push_back(e);
     }
-    std::stable_sort(result.begin(), result.end(), [](const TSchedulerEventPtr& a, const TSchedulerEventPtr& b) {
-        const qint64 sa = Wall(a->Start), sb = Wall(b->Start);
-        if (sa != sb)
-            return sa < sb;
-        return Wall(a->Finish) > Wall(b->Finish);
-    });
+    // By start, then the longer first (the times read once).
+    std::vector<std::pair<qint64, qint64>> keys;
+    keys.reserve(result.size());
+    for (const TSchedulerEventPtr& e : result)
+        keys.emplace_back(Wall(e->Start), -Wall(e->Finish));
+    std::vector<size_t> order(result.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<TSchedulerEventPtr> sorted;
+    sorted.reserve(result.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(result[i]));
+    result.swap(sorted);
     return result;
 }
 
