@@ -1063,6 +1063,16 @@ void PaintFrame(QPainter& p, const TFrame& f, const TPaintHooks& h)
                                   || h.SelResource.isNull();
         return sameResource && s < h.SelFinish && t > h.SelStart;
     };
+    // A whole day's cell: the weekend darker, the selection marked.
+    const auto dayCell = [&](const TColumn& col) {
+        const QDateTime s(col.Day, QTime(0, 0));
+        QColor fill = col.Day.dayOfWeek() >= 6 ? free : work;
+        if (selected(col, s, s.addDays(1)))
+            fill = selection;
+        p.fillRect(col.Rect, fill);
+        p.setPen(line);
+        p.drawRect(col.Rect);
+    };
     if (f.Grid) {
         const int rows = 24 * 60 / f.Scale;
         p.save();
@@ -1156,13 +1166,7 @@ void PaintFrame(QPainter& p, const TFrame& f, const TPaintHooks& h)
             p.drawText(head, Qt::AlignCenter, de.dayName(s % 7 + 1, QLocale::NarrowFormat));
         }
         for (const TColumn& col : f.Columns) {
-            const QDateTime s(col.Day, QTime(0, 0));
-            QColor fill = col.Day.dayOfWeek() >= 6 ? free : work;
-            if (selected(col, s, s.addDays(1)))
-                fill = selection;
-            p.fillRect(col.Rect, fill);
-            p.setPen(line);
-            p.drawRect(col.Rect);
+            dayCell(col);
             p.setFont(h.Bold && h.Bold(col.Day) ? bold : base);
             p.setPen(Qt::black);
             p.drawText(col.Rect, Qt::AlignCenter, QString::number(col.Day.day()));
@@ -1171,13 +1175,7 @@ void PaintFrame(QPainter& p, const TFrame& f, const TPaintHooks& h)
     } else {
         // Month cells or timeline columns.
         for (const TColumn& col : f.Columns) {
-            const QDateTime s(col.Day, QTime(0, 0));
-            QColor fill = col.Day.dayOfWeek() >= 6 ? free : work;
-            if (selected(col, s, s.addDays(1)))
-                fill = selection;
-            p.fillRect(col.Rect, fill);
-            p.setPen(line);
-            p.drawRect(col.Rect);
+            dayCell(col);
             if (f.Mode == TSchedulerViewMode::vmMonth) {
                 p.setPen(col.Day == QDate::currentDate() ? Qt::red : Qt::black);
                 p.drawText(col.Rect.adjusted(2, 0, -3, 0), Qt::AlignRight | Qt::AlignTop,
@@ -1268,36 +1266,51 @@ void PaintFrame(QPainter& p, const TFrame& f, const TPaintHooks& h)
 
 } // namespace
 
-void TSchedulerView::paintEvent(QPaintEvent*)
+namespace {
+// What every drawing of a view asks the view's hooks.
+TPaintHooks HooksOf(const TSchedulerView* v)
 {
-    QPainter p(viewport());
     TPaintHooks h;
-    h.Text = [this](const TSchedulerEventPtr& e) { return DisplayText(e); };
-    h.Message = [this](const TSchedulerEventPtr& e) {
+    h.Text = [v](const TSchedulerEventPtr& e) {
+        QString text = e->Caption;
+        if (v->OnEventText)
+            v->OnEventText(e, text);
+        return text;
+    };
+    h.Message = [v](const TSchedulerEventPtr& e) {
         QString m = e->Message;
         if (m.startsWith(QLatin1String("{\\rtf")))
             m.clear(); // rich text: the hook gives the plain text
-        if (OnEventMessage)
-            OnEventMessage(e, m);
+        if (v->OnEventMessage)
+            v->OnEventMessage(e, m);
         return m;
     };
-    h.Images = [this](const TSchedulerEventPtr& e) {
+    h.Images = [v](const TSchedulerEventPtr& e) {
         QList<QPixmap> images;
-        if (OnEventImages)
-            OnEventImages(e, images);
+        if (v->OnEventImages)
+            v->OnEventImages(e, images);
         return images;
     };
-    h.TextColor = [this](const TSchedulerEventPtr& e, int resource) {
+    h.TextColor = [v](const TSchedulerEventPtr& e, int resource) {
         QColor c = Qt::black;
-        if (OnEventTextColor)
-            OnEventTextColor(e, resource >= 0 && m_storage ? m_storage->Resource(resource).ID : QVariant(), c);
+        if (v->OnEventTextColor)
+            v->OnEventTextColor(e, resource >= 0 && v->Storage() ? v->Storage()->Resource(resource).ID : QVariant(), c);
         return c;
     };
+    h.Selected = [](const TSchedulerEventPtr&) { return false; };
+    h.ResourceName = [v](int i) { return v->Storage() ? v->Storage()->Resource(i).Name : QString(); };
+    h.ResourceID = [v](int i) { return v->Storage() ? v->Storage()->Resource(i).ID : QVariant(); };
+    h.WorkStart = v->WorkStart();
+    h.WorkFinish = v->WorkFinish();
+    return h;
+}
+} // namespace
+
+void TSchedulerView::paintEvent(QPaintEvent*)
+{
+    QPainter p(viewport());
+    TPaintHooks h = HooksOf(this);
     h.Selected = [this](const TSchedulerEventPtr& e) { return d->SelectedKeys.contains(EventKey(*e)); };
-    h.ResourceName = [this](int i) { return m_storage ? m_storage->Resource(i).Name : QString(); };
-    h.ResourceID = [this](int i) { return m_storage ? m_storage->Resource(i).ID : QVariant(); };
-    h.WorkStart = m_layout.WorkStart;
-    h.WorkFinish = m_layout.WorkEnd;
     h.SelStart = d->SelectedKeys.isEmpty() ? m_selStart : QDateTime();
     h.SelFinish = d->SelectedKeys.isEmpty() ? m_selFinish : QDateTime();
     h.SelResource = m_selResource;
@@ -1368,33 +1381,7 @@ void TSchedulerView::RenderPage(QPainter* iPainter, const QRect& iPage, TSchedul
     BuildFrame(f, events, storage, [merged, storage](const TSchedulerEvent& e, int resource) {
         return merged || !storage || e.IsSharedWithResource(storage->Resource(resource).ID);
     });
-    TPaintHooks h;
-    h.Text = [this](const TSchedulerEventPtr& e) { return DisplayText(e); };
-    h.Message = [this](const TSchedulerEventPtr& e) {
-        QString m;
-        if (OnEventMessage) {
-            m = e->Message;
-            OnEventMessage(e, m);
-        }
-        return m;
-    };
-    h.Images = [this](const TSchedulerEventPtr& e) {
-        QList<QPixmap> images;
-        if (OnEventImages)
-            OnEventImages(e, images);
-        return images;
-    };
-    h.TextColor = [this](const TSchedulerEventPtr& e, int resource) {
-        QColor c = Qt::black;
-        if (OnEventTextColor)
-            OnEventTextColor(e, resource >= 0 && m_storage ? m_storage->Resource(resource).ID : QVariant(), c);
-        return c;
-    };
-    h.Selected = [](const TSchedulerEventPtr&) { return false; };
-    h.ResourceName = [this](int i) { return m_storage ? m_storage->Resource(i).Name : QString(); };
-    h.ResourceID = [this](int i) { return m_storage ? m_storage->Resource(i).ID : QVariant(); };
-    h.WorkStart = m_layout.WorkStart;
-    h.WorkFinish = m_layout.WorkEnd;
+    TPaintHooks h = HooksOf(this);
     h.ShowTimes = true;
     iPainter->save();
     iPainter->setClipRect(iPage);
