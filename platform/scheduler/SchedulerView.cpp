@@ -744,7 +744,10 @@ bool TSchedulerView::MoveEvent(const TSchedulerEventPtr& iEvent, const QDateTime
     const TEventTimes t = MovedTimes({iEvent->Start, iEvent->Finish}, iGrab, iDrop, m_layout.TimeScale, wholeDays);
     if (t.Start == iEvent->Start && (!target.isValid() || iEvent->IsSharedWithResource(target)))
         return false;
-    const QVariant from = d->DragResource;
+    // The column it leaves: where the drag began, else its one resource.
+    QVariant from = d->DragResource;
+    if (!iEvent->IsSharedWithResource(from))
+        from = iEvent->ResourceIDs().size() == 1 ? QVariant(iEvent->ResourceIDs().first()) : QVariant();
     PostChanged(m_storage, iEvent, t, from, target);
     SelectEvent(iEvent);
     if (OnEventChanged)

@@ -272,6 +272,15 @@ void TestSchedulerView::dragMovesAndResizesUnlessVetoed()
     QVERIFY(f.view.MoveEvent(occurrence, occurrence->Start, At("2026-03-02 17:00")));
     QCOMPARE(f.storage.Exceptions(series->ID).size(), size_t(1));
     QCOMPARE(f.storage.Exceptions(series->ID).front()->Start, At("2026-03-02 17:00"));
+    // Into another user's column: only when moving between resources is on
+    // (otherwise the time changes and the resources stay).
+    QVERIFY(f.view.MoveEvent(movable, movable->Start, At("2026-03-02 08:00"), QStringLiteral("BERT")));
+    QCOMPARE(movable->ResourceIDs(), QStringList({"ANNA"}));
+    f.view.AllowMoveBetweenResources = true;
+    QVERIFY(f.view.MoveEvent(movable, movable->Start, movable->Start, QStringLiteral("BERT")));
+    QCOMPARE(movable->ResourceIDs(), QStringList({"BERT"}));
+    QCOMPARE(movable->Start, At("2026-03-02 08:00"));
+    QCOMPARE(asked.last(), QStringLiteral("move Termin BERT"));
     // Read-only views move nothing and ask nothing.
     f.view.ReadOnly = true;
     asked.clear();
