@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     tr.StartTransaction();
     db->DefaultTransaction = &tr;
 
-    Figures load, month, day, week, monthAgain, timeline, nextWeek;
+    Figures load, firstQuery, month, day, week, monthAgain, timeline, nextWeek;
     int shown = 0;
     for (int run = 0; run < runs; ++run) {
         IBTable table;
@@ -160,6 +160,13 @@ int main(int argc, char** argv)
             QPixmap shot = view.grab(); // one paint
             f.Add(s.elapsed());
         };
+        {
+            // The events of the month alone, series read for the first time.
+            QElapsedTimer q;
+            q.start();
+            storage.GetEvents(QDateTime(QDate(2026, 2, 23), QTime(0, 0)), QDateTime(QDate(2026, 4, 6), QTime(0, 0)));
+            firstQuery.Add(q.elapsed());
+        }
         timed(month, [&] {
             view.SetStorage(&storage);
             view.GoToDate(QDate(2026, 3, 2), TSchedulerViewMode::vmMonth);
@@ -178,6 +185,7 @@ int main(int argc, char** argv)
     out << "appointments: " << rows << " of " << kUsers << " users; month of March 2026 shows " << shown
         << " events (occurrences included)\n";
     out << "read from the table:          " << load.Text() << "\n";
+    out << "events of the month (first):  " << firstQuery.Text() << "\n";
     out << "open the month view:          " << month.Text() << "\n";
     out << "switch to the day view:       " << day.Text() << "\n";
     out << "switch to the week view:      " << week.Text() << "\n";

@@ -243,6 +243,39 @@ std::vector<std::pair<int, qint64>> ExpandRecurrenceWallSecs(const QString& iRec
     return result;
 }
 
+struct TRecurrenceWalker::TImpl {
+    icalrecur_iterator* Iterator = nullptr;
+    int Index = 0;
+};
+
+TRecurrenceWalker::TRecurrenceWalker(const QString& iRecurrenceInfo) : d(std::make_unique<TImpl>())
+{
+    TParsed p;
+    if (Parse(iRecurrenceInfo, p))
+        d->Iterator = icalrecur_iterator_new(p.Rule, p.Start);
+}
+
+TRecurrenceWalker::~TRecurrenceWalker()
+{
+    if (d->Iterator)
+        icalrecur_iterator_free(d->Iterator);
+}
+
+bool TRecurrenceWalker::Next(int& iIndex, qint64& iWallSecs)
+{
+    if (!d->Iterator || d->Index > 200000)
+        return false;
+    const icaltimetype t = icalrecur_iterator_next(d->Iterator);
+    if (icaltime_is_null_time(t)) {
+        icalrecur_iterator_free(d->Iterator);
+        d->Iterator = nullptr;
+        return false;
+    }
+    iIndex = d->Index++;
+    iWallSecs = WallOf(t);
+    return true;
+}
+
 QDateTime OccurrenceStart(const QString& iRecurrenceInfo, int iIndex)
 {
     QDateTime found;
