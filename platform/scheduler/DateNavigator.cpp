@@ -26,6 +26,8 @@ void TDateNavigator::SetView(TSchedulerView* iView)
         disconnect(m_view, nullptr, this, nullptr);
     m_view = iView;
     if (iView) {
+        const QDate d = iView->FirstVisibleDay();
+        m_first = QDate(d.year(), d.month(), 1);
         connect(iView, &TSchedulerView::viewChanged, this, [this] {
             const QDate d = m_view->FirstVisibleDay();
             const int months = RowCount * ColCount;

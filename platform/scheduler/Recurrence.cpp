@@ -67,20 +67,32 @@ bool Parse(const QString& text, TParsed& out)
     return out.Rule.freq != ICAL_NO_RECURRENCE;
 }
 
-// Walks the occurrences; the callback returns false to stop.
-template <class F> void Walk(const TParsed& p, F&& f)
+// Walks the occurrences as libical gives them; the callback returns false to stop.
+template <class F> void WalkIcal(const TParsed& p, F&& f)
 {
     icalrecur_iterator* it = icalrecur_iterator_new(p.Rule, p.Start);
     if (!it)
         return;
     int index = 0;
     for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t); t = icalrecur_iterator_next(it)) {
-        if (!f(index++, FromIcal(t)))
+        if (!f(index++, t))
             break;
         if (index > 200000) // a runaway rule
             break;
     }
     icalrecur_iterator_free(it);
+}
+
+template <class F> void Walk(const TParsed& p, F&& f)
+{
+    WalkIcal(p, [&](int index, const icaltimetype& t) { return f(index, FromIcal(t)); });
+}
+
+qint64 WallOf(const icaltimetype& t)
+{
+    static const qint64 epoch = QDate(1970, 1, 1).toJulianDay();
+    const qint64 days = QDate(t.year, t.month, t.day).toJulianDay() - epoch;
+    return days * 86400 + (t.is_date ? 0 : t.hour * 3600 + t.minute * 60 + t.second);
 }
 
 } // namespace
@@ -213,6 +225,55 @@ std::vector<TOccurrenceTime> ExpandRecurrence(const QString& iRecurrenceInfo, qi
         return true;
     });
     return result;
+}
+
+std::vector<std::pair<int, qint64>> ExpandRecurrenceWallSecs(const QString& iRecurrenceInfo, qint64 iToWallSecs)
+{
+    std::vector<std::pair<int, qint64>> result;
+    TParsed p;
+    if (!Parse(iRecurrenceInfo, p))
+        return result;
+    WalkIcal(p, [&](int index, const icaltimetype& t) {
+        const qint64 wall = WallOf(t);
+        if (wall >= iToWallSecs)
+            return false;
+        result.emplace_back(index, wall);
+        return true;
+    });
+    return result;
+}
+
+struct TRecurrenceWalker::TImpl {
+    icalrecur_iterator* Iterator = nullptr;
+    int Index = 0;
+};
+
+TRecurrenceWalker::TRecurrenceWalker(const QString& iRecurrenceInfo) : d(std::make_unique<TImpl>())
+{
+    TParsed p;
+    if (Parse(iRecurrenceInfo, p))
+        d->Iterator = icalrecur_iterator_new(p.Rule, p.Start);
+}
+
+TRecurrenceWalker::~TRecurrenceWalker()
+{
+    if (d->Iterator)
+        icalrecur_iterator_free(d->Iterator);
+}
+
+bool TRecurrenceWalker::Next(int& iIndex, qint64& iWallSecs)
+{
+    if (!d->Iterator || d->Index > 200000)
+        return false;
+    const icaltimetype t = icalrecur_iterator_next(d->Iterator);
+    if (icaltime_is_null_time(t)) {
+        icalrecur_iterator_free(d->Iterator);
+        d->Iterator = nullptr;
+        return false;
+    }
+    iIndex = d->Index++;
+    iWallSecs = WallOf(t);
+    return true;
 }
 
 QDateTime OccurrenceStart(const QString& iRecurrenceInfo, int iIndex)

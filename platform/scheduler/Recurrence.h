@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 enum class TRecurrenceKind { rkDaily, rkWeekly, rkMonthly, rkYearly };
@@ -69,6 +70,26 @@ struct TOccurrenceTime {
 // >= 0 stops after that index. Uses the text form of the rule.
 std::vector<TOccurrenceTime> ExpandRecurrence(const QString& iRecurrenceInfo, qint64 iDurationSecs,
                                               const QDateTime& iFrom, const QDateTime& iTo);
+// The same from the series' start up to (not including) iToWallSecs, as
+// (index, start) pairs with the starts as wall-clock seconds (the local time
+// as written, counted like a UTC time): for caches that make the local times
+// of the few occurrences shown only.
+std::vector<std::pair<int, qint64>> ExpandRecurrenceWallSecs(const QString& iRecurrenceInfo, qint64 iToWallSecs);
+// Walks a series' occurrences in order, one at a time (for caches that read
+// on only as far as they are asked).
+class TRecurrenceWalker {
+public:
+    explicit TRecurrenceWalker(const QString& iRecurrenceInfo);
+    ~TRecurrenceWalker();
+    // The next occurrence: its index and its start as wall-clock seconds;
+    // false after the last one (or for a text that holds no rule).
+    bool Next(int& iIndex, qint64& iWallSecs);
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> d;
+};
+
 // The start of occurrence iIndex; invalid when the series has no such occurrence.
 QDateTime OccurrenceStart(const QString& iRecurrenceInfo, int iIndex);
 // The start of the last occurrence; invalid for a series without end.

@@ -50,7 +50,7 @@ TSchedulerReminderWindow::TSchedulerReminderWindow(TSchedulerReminders* iReminde
     buttons->addWidget(m_open);
     buttons->addWidget(m_dismiss);
     layout->addLayout(buttons);
-    layout->addWidget(new QLabel(PlatformTr(QStringLiteral("Erneut erinnern in:")), this));
+    layout->addWidget(new QLabel(PlatformTr(QStringLiteral("Erneut erinnern in")), this));
     auto* snooze = new QHBoxLayout;
     m_snooze = new QComboBox(this);
     const QList<int> minutes = SnoozeMinutes();

@@ -70,6 +70,22 @@ void TSchedulerDBStorage::DataSetReset()
     FullRefresh();
 }
 
+std::vector<int> TSchedulerDBStorage::Columns() const
+{
+    // The field indexes of the map's columns, then of the custom fields (-1: none).
+    TDataSet* ds = DataSet();
+    std::vector<int> columns;
+    for (const QString* name : Slots(FieldMap)) {
+        TField* f = name->isEmpty() ? nullptr : ds->FindField(*name);
+        columns.push_back(f ? f->Index() : -1);
+    }
+    for (const QString& name : CustomFields) {
+        TField* f = ds->FindField(name);
+        columns.push_back(f ? f->Index() : -1);
+    }
+    return columns;
+}
+
 void TSchedulerDBStorage::ReadRow(int iRow, TSchedulerEvent& e, const std::vector<int>& c) const
 {
     TDataSet* ds = DataSet();
@@ -113,15 +129,7 @@ void TSchedulerDBStorage::FullRefresh()
     TDataSet* ds = DataSet();
     std::vector<TSchedulerEventPtr> events;
     if (ds && ds->Active()) {
-        std::vector<int> columns;
-        for (const QString* name : Slots(FieldMap)) {
-            TField* f = name->isEmpty() ? nullptr : ds->FindField(*name);
-            columns.push_back(f ? f->Index() : -1);
-        }
-        for (const QString& name : CustomFields) {
-            TField* f = ds->FindField(name);
-            columns.push_back(f ? f->Index() : -1);
-        }
+        const std::vector<int> columns = Columns();
         ds->FetchAll();
         // Events already held stay the same objects (views and reminders keep them).
         QHash<QString, TSchedulerEventPtr> held;
@@ -226,15 +234,7 @@ void TSchedulerDBStorage::WriteEvent(TSchedulerEvent& iEvent, bool iNew)
         }
     ds->Post();
     // The row as stored (numbers and defaults set by the handlers).
-    std::vector<int> columns;
-    for (const QString* name : Slots(FieldMap)) {
-        TField* f = name->isEmpty() ? nullptr : ds->FindField(*name);
-        columns.push_back(f ? f->Index() : -1);
-    }
-    for (const QString& name : CustomFields) {
-        TField* f = ds->FindField(name);
-        columns.push_back(f ? f->Index() : -1);
-    }
+    const std::vector<int> columns = Columns();
     if (ds->CurrentRow() >= 0) {
         const TEventType type = iEvent.EventType;
         ReadRow(ds->CurrentRow(), iEvent, columns);

@@ -56,6 +56,7 @@ protected:
 
 private:
     void DataSetReset();
+    std::vector<int> Columns() const;
     void ReadRow(int iRow, TSchedulerEvent& iEvent, const std::vector<int>& iColumns) const;
     void WriteFields(const TSchedulerEvent& iEvent);
 

@@ -215,8 +215,9 @@ void TSchedulerReminders::Check()
         emit itemsChanged();
 }
 
-void TSchedulerReminders::Dismiss(const TSchedulerReminder& iReminder)
+void TSchedulerReminders::SetState(const TSchedulerReminder& iReminder, bool iDismissed, const QDateTime& iSnoozedUntil)
 {
+    // The reminder's line replaces what the event held for its resource.
     std::vector<TReminderState> states = DecodeReminderStates(iReminder.Event->ReminderResourcesData);
     const QString key = StateKey(iReminder);
     states.erase(std::remove_if(states.begin(), states.end(),
@@ -224,7 +225,8 @@ void TSchedulerReminders::Dismiss(const TSchedulerReminder& iReminder)
                  states.end());
     TReminderState s;
     s.ResourceKey = key;
-    s.Dismissed = true;
+    s.Dismissed = iDismissed;
+    s.SnoozedUntil = iSnoozedUntil;
     s.OccurrenceIndex = iReminder.OccurrenceIndex;
     states.push_back(s);
     iReminder.Event->ReminderResourcesData = EncodeReminderStates(states);
@@ -234,6 +236,8 @@ void TSchedulerReminders::Dismiss(const TSchedulerReminder& iReminder)
     m_storage->PostEvent(iReminder.Event);
     emit itemsChanged();
 }
+
+void TSchedulerReminders::Dismiss(const TSchedulerReminder& iReminder) { SetState(iReminder, true, QDateTime()); }
 
 void TSchedulerReminders::DismissAll()
 {
@@ -246,22 +250,7 @@ void TSchedulerReminders::DismissAll()
 
 void TSchedulerReminders::Snooze(const TSchedulerReminder& iReminder, int iMinutes)
 {
-    std::vector<TReminderState> states = DecodeReminderStates(iReminder.Event->ReminderResourcesData);
-    const QString key = StateKey(iReminder);
-    states.erase(std::remove_if(states.begin(), states.end(),
-                                [&](const TReminderState& s) { return s.ResourceKey == key; }),
-                 states.end());
-    TReminderState s;
-    s.ResourceKey = key;
     const QDateTime now = Now();
-    s.SnoozedUntil = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()))
-                         .addSecs(60 * qMax(iMinutes, 0));
-    s.OccurrenceIndex = iReminder.OccurrenceIndex;
-    states.push_back(s);
-    iReminder.Event->ReminderResourcesData = EncodeReminderStates(states);
-    m_items.erase(std::remove_if(m_items.begin(), m_items.end(),
-                                 [&](const TSchedulerReminder& r) { return r.SameAs(iReminder); }),
-                  m_items.end());
-    m_storage->PostEvent(iReminder.Event);
-    emit itemsChanged();
+    const QDateTime whole(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    SetState(iReminder, false, whole.addSecs(60 * qMax(iMinutes, 0)));
 }

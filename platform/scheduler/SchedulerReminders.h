@@ -89,6 +89,8 @@ signals:
 
 private:
     void Check();
+    // Stores a reminder's state in its event, posts it and takes it off the list.
+    void SetState(const TSchedulerReminder& iReminder, bool iDismissed, const QDateTime& iSnoozedUntil);
     TSchedulerStorage* m_storage;
     bool m_active = false;
     QTimer* m_timer;

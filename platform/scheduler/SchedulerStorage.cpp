@@ -4,6 +4,7 @@
 #include "platform/scheduler/SchedulerReminders.h"
 
 #include <QHash>
+#include <unordered_map>
 #include <QTimeZone>
 #include <QSet>
 
@@ -17,14 +18,20 @@ qint64 Wall(const QDateTime& t)
 }
 QString Key(const QVariant& id) { return id.toString(); }
 
-// Occurrences of a pattern read once from its rule, up to a limit.
+// The occurrences of a rule, read on as far as asked. They depend on the
+// rule's text alone (its DTSTART included), so the cache is kept by that text.
 struct TExpansion {
-    QString Rule;
-    std::vector<TOccurrenceTime> Starts;
-    std::vector<qint64> Walls; // Starts as wall seconds
-    QDateTime Limit;           // expanded for starts before this
-    bool Complete = false;     // the series ends before the limit
+    std::unique_ptr<TRecurrenceWalker> Walker;
+    std::vector<int> Indexes;
+    std::vector<qint64> Walls; // the starts as wall seconds
+    bool Complete = false;     // the last occurrence is read
 };
+
+QDateTime FromWall(qint64 wall)
+{
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(wall, Qt::UTC);
+    return QDateTime(utc.date(), utc.time());
+}
 } // namespace
 
 struct TSchedulerStorage::TCache {
@@ -32,7 +39,7 @@ struct TSchedulerStorage::TCache {
     QHash<QString, TSchedulerEventPtr> ByID;
     QHash<QString, QSet<int>> Replaced; // pattern ID -> indexes of exceptions and deleted occurrences
     std::vector<qint64> Starts, Finishes; // wall seconds per stored event
-    QHash<const TSchedulerEvent*, TExpansion> Expansions;
+    std::unordered_map<QString, TExpansion> Expansions;
     qlonglong LastID = 0;
 };
 
@@ -65,8 +72,8 @@ void TSchedulerStorage::Changed()
 
 void TSchedulerStorage::InvalidateOccurrences()
 {
+    // The expansions stay: they belong to the rules' texts, not to the events.
     m_cache->Dirty = true;
-    m_cache->Expansions.clear();
 }
 
 // --- resources
@@ -168,6 +175,16 @@ void TSchedulerStorage::Reindex()
         c.Finishes[i] = e.Finish.isValid() ? Wall(e.Finish) : c.Starts[i];
         if (e.ID.canConvert<qlonglong>())
             c.LastID = std::max(c.LastID, e.ID.toLongLong());
+    }
+    // Rules no longer used leave the cache once it holds many of them.
+    if (c.Expansions.size() > 64) {
+        QSet<QString> used;
+        for (const TSchedulerEventPtr& e : m_events)
+            if (e->IsPattern())
+                used.insert(e->RecurrenceInfo);
+        if (c.Expansions.size() > size_t(used.size()) + 64)
+            for (auto it = c.Expansions.begin(); it != c.Expansions.end();)
+                it = used.contains(it->first) ? std::next(it) : c.Expansions.erase(it);
     }
     c.Dirty = false;
 }
@@ -304,20 +321,21 @@ void TSchedulerStorage::RemoveEvent(const TSchedulerEvent&) {}
 void TSchedulerStorage::AddOccurrences(const TSchedulerEventPtr& iPattern, const QDateTime& iFrom,
                                        const QDateTime& iTo, std::vector<TSchedulerEventPtr>& iResult) const
 {
-    TExpansion& x = m_cache->Expansions[iPattern.get()];
-    if (x.Rule != iPattern->RecurrenceInfo) {
-        x = TExpansion();
-        x.Rule = iPattern->RecurrenceInfo;
-    }
-    if (!x.Complete && (!x.Limit.isValid() || x.Limit < iTo)) {
-        // Read ahead: a series without end two years beyond what is asked.
-        const bool ends = LastOccurrenceStart(x.Rule).isValid();
-        x.Limit = ends ? QDateTime(QDate(9999, 1, 1), QTime(0, 0)) : iTo.addYears(2);
-        x.Starts = ExpandRecurrence(x.Rule, 0, QDateTime(QDate(1, 1, 1), QTime(0, 0)), x.Limit);
-        x.Walls.clear();
-        for (const TOccurrenceTime& o : x.Starts)
-            x.Walls.push_back(Wall(o.Start));
-        x.Complete = ends;
+    TExpansion& x = m_cache->Expansions[iPattern->RecurrenceInfo];
+    if (!x.Walker && !x.Complete)
+        x.Walker = std::make_unique<TRecurrenceWalker>(iPattern->RecurrenceInfo);
+    // Read on until an occurrence starts at or after the end asked for.
+    const qint64 toWall = Wall(iTo);
+    while (!x.Complete && (x.Walls.empty() || x.Walls.back() < toWall)) {
+        int index;
+        qint64 wall;
+        if (!x.Walker->Next(index, wall)) {
+            x.Complete = true;
+            x.Walker.reset();
+            break;
+        }
+        x.Indexes.push_back(index);
+        x.Walls.push_back(wall);
     }
     const qint64 duration = iPattern->DurationSecs();
     const qint64 from = Wall(iFrom), to = Wall(iTo);
@@ -327,15 +345,15 @@ void TSchedulerStorage::AddOccurrences(const TSchedulerEventPtr& iPattern, const
         const qint64 s = *it, f = s + duration;
         if (!(f > from || (duration == 0 && s >= from)))
             continue;
-        const TOccurrenceTime& o = x.Starts[size_t(it - x.Walls.begin())];
-        if (replaced.contains(o.Index))
+        const int index = x.Indexes[size_t(it - x.Walls.begin())];
+        if (replaced.contains(index))
             continue;
         auto e = std::make_shared<TSchedulerEvent>(*iPattern);
         e->EventType = TEventType::etOccurrence;
         e->ParentID = iPattern->ID;
-        e->RecurrenceIndex = o.Index;
-        e->Start = o.Start;
-        e->Finish = WallAddSecs(o.Start, duration);
+        e->RecurrenceIndex = index;
+        e->Start = FromWall(s);
+        e->Finish = FromWall(f);
         iResult.push_back(std::move(e));
     }
 }
@@ -361,12 +379,20 @@ std::vector<TSchedulerEventPtr> TSchedulerStorage::GetEvents(const QDateTime& iF
         if (s < to && (f > from || (s == f && s >= from)))
             result.push_back(e);
     }
-    std::stable_sort(result.begin(), result.end(), [](const TSchedulerEventPtr& a, const TSchedulerEventPtr& b) {
-        const qint64 sa = Wall(a->Start), sb = Wall(b->Start);
-        if (sa != sb)
-            return sa < sb;
-        return Wall(a->Finish) > Wall(b->Finish);
-    });
+    // By start, then the longer first (the times read once).
+    std::vector<std::pair<qint64, qint64>> keys;
+    keys.reserve(result.size());
+    for (const TSchedulerEventPtr& e : result)
+        keys.emplace_back(Wall(e->Start), -Wall(e->Finish));
+    std::vector<size_t> order(result.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<TSchedulerEventPtr> sorted;
+    sorted.reserve(result.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(result[i]));
+    result.swap(sorted);
     return result;
 }
 

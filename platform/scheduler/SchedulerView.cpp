@@ -54,6 +54,24 @@ QDate LastDay(const TSchedulerEvent& e)
     return std::max(e.Finish.date(), e.Start.date());
 }
 
+// The in-place editor: Enter and Esc end it and go no further.
+class TInplaceEditor : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        QLineEdit::keyPressEvent(e);
+        if (e->key() == Qt::Key_Escape) {
+            hide();
+            deleteLater();
+        }
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape)
+            e->accept();
+    }
+};
+
 } // namespace
 
 // A column of a day grid (or of a month/timeline block): a day and a resource.
@@ -61,6 +79,8 @@ struct TColumn {
     QDate Day;
     int Resource = -1; // storage index; -1 merged
     QRect Rect;        // the cells (day grid: the whole time range)
+    int Slot = 0;      // position of the resource among those shown
+    int DayIndex = 0;  // position of the day among those shown
 };
 
 struct TPlaced {
@@ -107,7 +127,7 @@ struct TSchedulerView::TImpl {
     TEventTimes Preview;
     QVariant PreviewResource;
     bool HasPreview = false;
-    QLineEdit* Editor = nullptr;
+    QPointer<QLineEdit> Editor;
 };
 
 TSchedulerView::TSchedulerView(QWidget* parent) : QAbstractScrollArea(parent), d(std::make_unique<TImpl>())
@@ -312,6 +332,28 @@ void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const 
     const auto resourceAt = [&](int i) { return f.Resources.isEmpty() ? -1 : f.Resources[i]; };
     f.Grid = f.Mode == TSchedulerViewMode::vmDay || f.Mode == TSchedulerViewMode::vmWorkWeek
              || f.Mode == TSchedulerViewMode::vmWeek;
+    // The events of each shown resource, and of each resource and day (in order).
+    std::vector<std::vector<TSchedulerEventPtr>> byResource(static_cast<size_t>(resourceCount));
+    for (const TSchedulerEventPtr& e : events)
+        for (int r = 0; r < resourceCount; ++r)
+            if (inResource(*e, resourceAt(r)))
+                byResource[size_t(r)].push_back(e);
+    const int dayTotal = int(f.Days.size());
+    std::vector<std::vector<TSchedulerEventPtr>> byCell(static_cast<size_t>(resourceCount * qMax(1, dayTotal)));
+    if (dayTotal > 0) {
+        const qint64 firstJulian = f.Days.front().toJulianDay();
+        std::vector<int> dayIndex(static_cast<size_t>(f.Days.back().toJulianDay() - firstJulian + 1), -1);
+        for (int i = 0; i < dayTotal; ++i)
+            dayIndex[size_t(f.Days[size_t(i)].toJulianDay() - firstJulian)] = i;
+        for (int r = 0; r < resourceCount; ++r)
+            for (const TSchedulerEventPtr& e : byResource[size_t(r)]) {
+                const qint64 from = std::max(e->Start.date().toJulianDay(), firstJulian);
+                const qint64 to = std::min(LastDay(*e).toJulianDay(), f.Days.back().toJulianDay());
+                for (qint64 j = from; j <= to; ++j)
+                    if (const int i = dayIndex[size_t(j - firstJulian)]; i >= 0)
+                        byCell[size_t(r * dayTotal + i)].push_back(e);
+            }
+    }
     if (f.Grid) {
         // Columns: by resource, then day (or by day, then resource).
         const int dayCount = int(f.Days.size());
@@ -328,8 +370,8 @@ void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const 
         };
         std::vector<TBand> band;
         for (int r = 0; r < resourceCount; ++r)
-            for (const TSchedulerEventPtr& e : events) {
-                if (!IsWholeDayEvent(*e) || !inResource(*e, resourceAt(r)))
+            for (const TSchedulerEventPtr& e : byResource[size_t(r)]) {
+                if (!IsWholeDayEvent(*e))
                     continue;
                 const QDate from = std::max(e->Start.date(), f.Days.front()), to = std::min(LastDay(*e), f.Days.back());
                 int first = -1, last = -1;
@@ -373,6 +415,8 @@ void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const 
                 TColumn col;
                 col.Day = f.Days[size_t(i)];
                 col.Resource = resourceAt(r);
+                col.Slot = r;
+                col.DayIndex = i;
                 const int x0 = a.left() + kRulerWidth + int(c * width), x1 = a.left() + kRulerWidth + int((c + 1) * width);
                 col.Rect = QRect(x0, f.Top - yShift, x1 - x0, gridHeight);
                 f.Columns.push_back(col);
@@ -401,10 +445,8 @@ void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const 
             const QDateTime dayStart(col.Day, QTime(0, 0));
             std::vector<TSchedulerEventPtr> list;
             std::vector<std::pair<qint64, qint64>> spans;
-            for (const TSchedulerEventPtr& e : events) {
-                if (IsWholeDayEvent(*e) || !inResource(*e, col.Resource))
-                    continue;
-                if (e->Start.date() > col.Day || LastDay(*e) < col.Day)
+            for (const TSchedulerEventPtr& e : byCell[size_t(col.Slot * dayTotal + col.DayIndex)]) {
+                if (IsWholeDayEvent(*e))
                     continue;
                 const qint64 s = std::max<qint64>(0, WallSecsTo(dayStart, e->Start));
                 const qint64 t = std::min<qint64>(86400, WallSecsTo(dayStart, e->Finish));
@@ -440,6 +482,8 @@ void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const 
                 TColumn col;
                 col.Day = f.Days[size_t(i)];
                 col.Resource = resourceAt(r);
+                col.Slot = r;
+                col.DayIndex = i;
                 const int x0 = a.left() + int(r * blockWidth + (i % 7) * cellWidth);
                 const int x1 = a.left() + int(r * blockWidth + (i % 7 + 1) * cellWidth);
                 const int y0 = f.Top + int(i / 7 * cellHeight), y1 = f.Top + int((i / 7 + 1) * cellHeight);
@@ -449,9 +493,7 @@ void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const 
         for (const TColumn& col : f.Columns) {
             int line = 0;
             const int lines = qMax(1, (col.Rect.height() - kMonthLine) / kMonthLine);
-            for (const TSchedulerEventPtr& e : events) {
-                if (!inResource(*e, col.Resource) || e->Start.date() > col.Day || LastDay(*e) < col.Day)
-                    continue;
+            for (const TSchedulerEventPtr& e : byCell[size_t(col.Slot * dayTotal + col.DayIndex)]) {
                 if (line >= lines)
                     break;
                 TPlaced p;
@@ -506,9 +548,7 @@ void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const 
     const qint64 total = qint64(f.Days.size()) * 86400;
     for (int r = 0; r < resourceCount; ++r) {
         std::vector<qint64> rowEnds;
-        for (const TSchedulerEventPtr& e : events) {
-            if (!inResource(*e, resourceAt(r)))
-                continue;
+        for (const TSchedulerEventPtr& e : byResource[size_t(r)]) {
             const qint64 s = std::max<qint64>(0, WallSecsTo(from, e->Start));
             const qint64 t = std::min<qint64>(total, std::max(WallSecsTo(from, e->Finish), s + 1800));
             size_t row = 0;
@@ -704,7 +744,10 @@ bool TSchedulerView::MoveEvent(const TSchedulerEventPtr& iEvent, const QDateTime
     const TEventTimes t = MovedTimes({iEvent->Start, iEvent->Finish}, iGrab, iDrop, m_layout.TimeScale, wholeDays);
     if (t.Start == iEvent->Start && (!target.isValid() || iEvent->IsSharedWithResource(target)))
         return false;
-    const QVariant from = d->DragResource;
+    // The column it leaves: where the drag began, else its one resource.
+    QVariant from = d->DragResource;
+    if (!iEvent->IsSharedWithResource(from))
+        from = iEvent->ResourceIDs().size() == 1 ? QVariant(iEvent->ResourceIDs().first()) : QVariant();
     PostChanged(m_storage, iEvent, t, from, target);
     SelectEvent(iEvent);
     if (OnEventChanged)
@@ -915,7 +958,7 @@ void TSchedulerView::keyPressEvent(QKeyEvent* e)
     if (AllowInplaceCreate && !ReadOnly && OnInplaceCreate && !SelectedEvent() && !text.isEmpty()
         && text.at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         // An editor over the selected cells; Enter creates the event.
-        auto* editor = new QLineEdit(viewport());
+        auto* editor = new TInplaceEditor(viewport());
         d->Editor = editor;
         QRect r;
         for (const TColumn& col : d->Frame.Columns)
@@ -1023,6 +1066,16 @@ void PaintFrame(QPainter& p, const TFrame& f, const TPaintHooks& h)
                                   || h.SelResource.isNull();
         return sameResource && s < h.SelFinish && t > h.SelStart;
     };
+    // A whole day's cell: the weekend darker, the selection marked.
+    const auto dayCell = [&](const TColumn& col) {
+        const QDateTime s(col.Day, QTime(0, 0));
+        QColor fill = col.Day.dayOfWeek() >= 6 ? free : work;
+        if (selected(col, s, s.addDays(1)))
+            fill = selection;
+        p.fillRect(col.Rect, fill);
+        p.setPen(line);
+        p.drawRect(col.Rect);
+    };
     if (f.Grid) {
         const int rows = 24 * 60 / f.Scale;
         p.save();
@@ -1116,13 +1169,7 @@ void PaintFrame(QPainter& p, const TFrame& f, const TPaintHooks& h)
             p.drawText(head, Qt::AlignCenter, de.dayName(s % 7 + 1, QLocale::NarrowFormat));
         }
         for (const TColumn& col : f.Columns) {
-            const QDateTime s(col.Day, QTime(0, 0));
-            QColor fill = col.Day.dayOfWeek() >= 6 ? free : work;
-            if (selected(col, s, s.addDays(1)))
-                fill = selection;
-            p.fillRect(col.Rect, fill);
-            p.setPen(line);
-            p.drawRect(col.Rect);
+            dayCell(col);
             p.setFont(h.Bold && h.Bold(col.Day) ? bold : base);
             p.setPen(Qt::black);
             p.drawText(col.Rect, Qt::AlignCenter, QString::number(col.Day.day()));
@@ -1131,13 +1178,7 @@ void PaintFrame(QPainter& p, const TFrame& f, const TPaintHooks& h)
     } else {
         // Month cells or timeline columns.
         for (const TColumn& col : f.Columns) {
-            const QDateTime s(col.Day, QTime(0, 0));
-            QColor fill = col.Day.dayOfWeek() >= 6 ? free : work;
-            if (selected(col, s, s.addDays(1)))
-                fill = selection;
-            p.fillRect(col.Rect, fill);
-            p.setPen(line);
-            p.drawRect(col.Rect);
+            dayCell(col);
             if (f.Mode == TSchedulerViewMode::vmMonth) {
                 p.setPen(col.Day == QDate::currentDate() ? Qt::red : Qt::black);
                 p.drawText(col.Rect.adjusted(2, 0, -3, 0), Qt::AlignRight | Qt::AlignTop,
@@ -1228,36 +1269,51 @@ void PaintFrame(QPainter& p, const TFrame& f, const TPaintHooks& h)
 
 } // namespace
 
-void TSchedulerView::paintEvent(QPaintEvent*)
+namespace {
+// What every drawing of a view asks the view's hooks.
+TPaintHooks HooksOf(const TSchedulerView* v)
 {
-    QPainter p(viewport());
     TPaintHooks h;
-    h.Text = [this](const TSchedulerEventPtr& e) { return DisplayText(e); };
-    h.Message = [this](const TSchedulerEventPtr& e) {
+    h.Text = [v](const TSchedulerEventPtr& e) {
+        QString text = e->Caption;
+        if (v->OnEventText)
+            v->OnEventText(e, text);
+        return text;
+    };
+    h.Message = [v](const TSchedulerEventPtr& e) {
         QString m = e->Message;
         if (m.startsWith(QLatin1String("{\\rtf")))
             m.clear(); // rich text: the hook gives the plain text
-        if (OnEventMessage)
-            OnEventMessage(e, m);
+        if (v->OnEventMessage)
+            v->OnEventMessage(e, m);
         return m;
     };
-    h.Images = [this](const TSchedulerEventPtr& e) {
+    h.Images = [v](const TSchedulerEventPtr& e) {
         QList<QPixmap> images;
-        if (OnEventImages)
-            OnEventImages(e, images);
+        if (v->OnEventImages)
+            v->OnEventImages(e, images);
         return images;
     };
-    h.TextColor = [this](const TSchedulerEventPtr& e, int resource) {
+    h.TextColor = [v](const TSchedulerEventPtr& e, int resource) {
         QColor c = Qt::black;
-        if (OnEventTextColor)
-            OnEventTextColor(e, resource >= 0 && m_storage ? m_storage->Resource(resource).ID : QVariant(), c);
+        if (v->OnEventTextColor)
+            v->OnEventTextColor(e, resource >= 0 && v->Storage() ? v->Storage()->Resource(resource).ID : QVariant(), c);
         return c;
     };
+    h.Selected = [](const TSchedulerEventPtr&) { return false; };
+    h.ResourceName = [v](int i) { return v->Storage() ? v->Storage()->Resource(i).Name : QString(); };
+    h.ResourceID = [v](int i) { return v->Storage() ? v->Storage()->Resource(i).ID : QVariant(); };
+    h.WorkStart = v->WorkStart();
+    h.WorkFinish = v->WorkFinish();
+    return h;
+}
+} // namespace
+
+void TSchedulerView::paintEvent(QPaintEvent*)
+{
+    QPainter p(viewport());
+    TPaintHooks h = HooksOf(this);
     h.Selected = [this](const TSchedulerEventPtr& e) { return d->SelectedKeys.contains(EventKey(*e)); };
-    h.ResourceName = [this](int i) { return m_storage ? m_storage->Resource(i).Name : QString(); };
-    h.ResourceID = [this](int i) { return m_storage ? m_storage->Resource(i).ID : QVariant(); };
-    h.WorkStart = m_layout.WorkStart;
-    h.WorkFinish = m_layout.WorkEnd;
     h.SelStart = d->SelectedKeys.isEmpty() ? m_selStart : QDateTime();
     h.SelFinish = d->SelectedKeys.isEmpty() ? m_selFinish : QDateTime();
     h.SelResource = m_selResource;
@@ -1328,33 +1384,7 @@ void TSchedulerView::RenderPage(QPainter* iPainter, const QRect& iPage, TSchedul
     BuildFrame(f, events, storage, [merged, storage](const TSchedulerEvent& e, int resource) {
         return merged || !storage || e.IsSharedWithResource(storage->Resource(resource).ID);
     });
-    TPaintHooks h;
-    h.Text = [this](const TSchedulerEventPtr& e) { return DisplayText(e); };
-    h.Message = [this](const TSchedulerEventPtr& e) {
-        QString m;
-        if (OnEventMessage) {
-            m = e->Message;
-            OnEventMessage(e, m);
-        }
-        return m;
-    };
-    h.Images = [this](const TSchedulerEventPtr& e) {
-        QList<QPixmap> images;
-        if (OnEventImages)
-            OnEventImages(e, images);
-        return images;
-    };
-    h.TextColor = [this](const TSchedulerEventPtr& e, int resource) {
-        QColor c = Qt::black;
-        if (OnEventTextColor)
-            OnEventTextColor(e, resource >= 0 && m_storage ? m_storage->Resource(resource).ID : QVariant(), c);
-        return c;
-    };
-    h.Selected = [](const TSchedulerEventPtr&) { return false; };
-    h.ResourceName = [this](int i) { return m_storage ? m_storage->Resource(i).Name : QString(); };
-    h.ResourceID = [this](int i) { return m_storage ? m_storage->Resource(i).ID : QVariant(); };
-    h.WorkStart = m_layout.WorkStart;
-    h.WorkFinish = m_layout.WorkEnd;
+    TPaintHooks h = HooksOf(this);
     h.ShowTimes = true;
     iPainter->save();
     iPainter->setClipRect(iPage);
