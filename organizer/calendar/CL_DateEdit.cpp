@@ -174,8 +174,9 @@ TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
     PopupReference = item("PopupReference", "Bezug ändern");
     // Printing, the participants' view, the to-do editor, the collections
     // and the reference chooser are windows still to come.
-    for (QAction* a : {PopupPrint, PopupOtherDays, PopupNewToDo, PopupAddToFolder, PopupReference})
+    for (QAction* a : {PopupPrint, PopupNewToDo, PopupAddToFolder, PopupReference})
         connect(a, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    connect(PopupOtherDays, &QAction::triggered, this, Guarded([this] { OtherDaysClick(); }));
     connect(PopupAccept, &QAction::triggered, this, Guarded([this] { AcceptClick(); }));
     connect(PopupNewDate, &QAction::triggered, this, Guarded([this] { NewDateClick(); }));
     connect(PopupNewAddress, &QAction::triggered, this, Guarded([this] {
@@ -673,6 +674,25 @@ void TCL_DateEdit_Form::SeriesClick()
     m_loading = false;
     ControlRules();
     iChanged = true;
+}
+
+void TCL_DateEdit_Form::OtherDaysClick()
+{
+    bool anyTicked = false;
+    for (int i = 0; i < ListBoxUser->count(); ++i)
+        anyTicked = anyTicked || ListBoxUser->item(i)->checkState() == Qt::Checked;
+    if (!anyTicked) {
+        ShowMessage(TranslateText(QStringLiteral("Keine internen Teilnehmer ausgewählt.")));
+        return;
+    }
+    // Saved before the participants' view opens, whatever the view's end.
+    if (!iReadOnly && HasRow()) {
+        if (!SaveDate())
+            return;
+        iInSave = false;
+    }
+    // The participants' view is a window still to come.
+    ShowNotAvailable();
 }
 
 void TCL_DateEdit_Form::NewDateClick()

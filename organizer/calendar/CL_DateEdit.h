@@ -141,6 +141,8 @@ private:
     QVariant Field(const char* iColumn) const;
     bool CloseDate();
     void NewDateClick();
+    // "Weitere Termine an diesem Tag zeigen": saves, then the participants' view.
+    void OtherDaysClick();
 
     bool m_closed = false;
     bool m_loading = false;

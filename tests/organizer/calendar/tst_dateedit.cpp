@@ -298,6 +298,48 @@ private slots:
         QCOMPARE(Row(60, QStringLiteral("ACCUSR, TERTYP")), QStringLiteral("<ANNA>|1"));
     }
 
+    void otherDaysSavesFirst()
+    {
+        TCL_DateEdit_Form form;
+        const int ternum = LoadNew(form);
+        Item(form, QStringLiteral("ANNA"))->setCheckState(Qt::Unchecked);
+        {
+            KcTest::BoxAnswerer boxes;
+            form.PopupOtherDays->trigger();
+            QCOMPARE(boxes.Texts, QStringList({"Keine internen Teilnehmer ausgewählt."}));
+        }
+        Item(form, QStringLiteral("ANNA"))->setCheckState(Qt::Checked);
+        form.EditCAPTIO->setText(QStringLiteral("Vorher gespeichert"));
+        {
+            KcTest::BoxAnswerer boxes;
+            form.PopupOtherDays->trigger();
+        }
+        QCOMPARE(Row(ternum, QStringLiteral("CAPTIO")), QStringLiteral("Vorher gespeichert"));
+        QVERIFY(form.isVisible());
+    }
+
+    void extrasNewDateTakesReferenceAndAddresses()
+    {
+        KcTest::ExecCommitted(m_db->Transaction(), QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM) "
+                                                                  "values (1, 10, -1, 'Ohm')"));
+        m_db->InsertDate(QStringLiteral("ANNA"), 70, QStringLiteral("<ANNA>"), QStringLiteral("F"));
+        KcTest::ExecCommitted(m_db->Transaction(), QStringLiteral("update T_CL00001 set REFTYP = 'KON', REFNUM = 7 "
+                                                                  "where TERNUM = 70"));
+        KcTest::ExecCommitted(m_db->Transaction(),
+                              QStringLiteral("insert into T_CL00002 (MANDAT, TERNUM, ADRNUM) values (1, 70, 10)"));
+        TCL_DateEdit_Form form;
+        QVERIFY(form.LoadTERNUM(70));
+        form.show();
+        QCOMPARE(form.iExtADRNUM, QList<int>({10}));
+        // The further editor is closed at once (so saved).
+        KcTest::OnNextModal([](QWidget*) {});
+        form.PopupNewDate->trigger();
+        QCOMPARE(Committed(QStringLiteral("select A.REFTYP, A.REFNUM, B.ADRNUM from T_CL00001 A join T_CL00002 B "
+                                          "on B.MANDAT = A.MANDAT and B.TERNUM = A.TERNUM where A.TERNUM <> 70")),
+                 QStringList({"KON|7|10"}));
+        form.BitBtnOK->click();
+    }
+
     void birthdaySeries()
     {
         TCL_DateEdit_Form form;

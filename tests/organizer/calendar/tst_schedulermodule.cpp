@@ -11,7 +11,10 @@
 #include "organizer/calendar/UN_Scheduler.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/scheduler/SchedulerDBStorage.h"
+#include "platform/ib/MemTable.h"
 #include "platform/scheduler/SchedulerReminders.h"
+#include "platform/scheduler/SchedulerView.h"
+#include "support/MessageBoxes.h"
 
 #include <QtTest>
 
@@ -187,6 +190,81 @@ private slots:
         for (const TSchedulerReminder& r : reminders->Items())
             due << r.Event->ID.toString() + QLatin1Char('|') + r.ResourceID.toString();
         QCOMPARE(due, QStringList({"3|ANNA"}));
+    }
+
+    void displayHelpers()
+    {
+        UserACCEPT = true;
+        m_db->InsertDate(QStringLiteral("SYSDBA"), 10, QStringLiteral("<BERT>"), QStringLiteral("F"));
+        KcTest::ExecCommitted(m_db->Transaction(),
+                              QStringLiteral("update T_CL00001 set SPZTER = 'FEI' where TERNUM = 10"));
+        m_module->OpenScheduler({QStringLiteral("ANNA"), QStringLiteral("BERT")});
+        TSchedulerDBStorage* storage = m_module->SchedulerDBStorage;
+        TSchedulerView view;
+        view.SetStorage(storage);
+        const auto event = [storage](int ternum) { return *storage->FindEvent(ternum); };
+        const auto text = [&](int ternum) {
+            QString t = event(ternum).Caption;
+            m_module->SetEventText(&view, event(ternum), t);
+            return t;
+        };
+        const auto colour = [&](int ternum, const QString& column) {
+            QColor c(Qt::black);
+            m_module->SetEventTextColor(&view, event(ternum), column, c);
+            return c == QColor(255, 0, 0) ? QStringLiteral("red") : QStringLiteral("black");
+        };
+
+        // Grouped by user: no prefix, no colour image; red where the
+        // column's user has not accepted.
+        view.SetGrouping(TSchedulerGrouping::sgResource);
+        QVERIFY(m_module->CheckSchedulerView(&view, false));
+        QCOMPARE(text(2), QStringLiteral("Termin"));
+        QCOMPARE(m_module->SetEventColorIcon(&view, event(2), 3), -1);
+        KcTest::ExecCommitted(m_db->Transaction(), QStringLiteral("update T_CL00001 set ACCUSR = '<BERT>' where TERNUM = 3"));
+        m_module->UpdateScheduler();
+        QCOMPARE(colour(3, QStringLiteral("ANNA")), QStringLiteral("red"));
+        QCOMPARE(colour(3, QStringLiteral("BERT")), QStringLiteral("black"));
+        QCOMPARE(colour(10, QStringLiteral("BERT")), QStringLiteral("black"));
+
+        // Merged: the user before the text of one user's appointment, his
+        // colour image (BERT is the second visible user), white for shared
+        // ones; holidays as they are; "Privat" for the private one ANNA made
+        // for BERT.
+        view.SetGrouping(TSchedulerGrouping::sgNone);
+        {
+            KcTest::BoxAnswerer boxes;
+            QVERIFY(!m_module->CheckSchedulerView(&view, true));
+            QCOMPARE(boxes.Texts, QStringList({"In der zusammengefassten Benutzerdarstellung nicht möglich."}));
+        }
+        QCOMPARE(text(2), QStringLiteral("BERT: Termin"));
+        QCOMPARE(text(3), QStringLiteral("Termin"));
+        QCOMPARE(text(6), QStringLiteral("BERT: Privat"));
+        QCOMPARE(text(10), QStringLiteral("Termin"));
+        QCOMPARE(m_module->SetEventColorIcon(&view, event(2), 3), 4);
+        QCOMPARE(m_module->SetEventColorIcon(&view, event(3), 3), 14);
+        QCOMPARE(m_module->SetEventColorIcon(&view, event(10), 3), -1);
+
+        TMemTable legend;
+        legend.AddField(QStringLiteral("SYSNUM"), TFieldType::ftInteger);
+        legend.AddField(QStringLiteral("SYSUSR"), TFieldType::ftString, 100);
+        legend.AddField(QStringLiteral("SYSCOL"), TFieldType::ftInteger);
+        QVERIFY(m_module->SetColorLegend(&view, &legend));
+        QStringList rows;
+        for (legend.First(); !legend.Eof(); legend.Next())
+            rows << legend.FieldByName(QStringLiteral("SYSNUM"))->AsString() + QLatin1Char('|')
+                    + legend.FieldByName(QStringLiteral("SYSUSR"))->AsString() + QLatin1Char('|')
+                    + QString::number(legend.FieldByName(QStringLiteral("SYSCOL"))->AsInteger(), 16).toUpper();
+        QCOMPARE(rows, QStringList({"0|ANNA|F5BFA0", "1|BERT|97D4B3", "2|Mehrere Teilnehmer|FFFFFF"}));
+
+        view.SetViewMode(TSchedulerViewMode::vmYear);
+        view.SetGrouping(TSchedulerGrouping::sgResource);
+        QVERIFY(!m_module->CheckSchedulerView(&view, false));
+
+        QList<QPixmap> images;
+        m_module->AddColorImages(images, 16);
+        QCOMPARE(images.size(), 12);
+        QCOMPARE(images.first().toImage().pixelColor(8, 8), QColor(0xA0, 0xBF, 0xF5));
+        QCOMPARE(images.first().toImage().pixelColor(0, 0), QColor(0xC0, 0xC0, 0xC0));
     }
 
     void registration()
