@@ -2,6 +2,7 @@
 
 #include "core/language/Translation.h"
 #include "data/connection/DB_Interbase.h"
+#include "data/rights/DB_UserRights.h"
 #include "platform/scheduler/SchedulerEvent.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBSQL.h"
@@ -328,6 +329,14 @@ QList<TDateUserRight> ReadDateRights(IBTransaction* iTransaction, int iMANDAT)
                                q.Value(4).toString().trimmed(), UserDisplayName(q.Value(0), q.Value(1), q.Value(2))};
     q.Close();
     return rows;
+}
+
+void SetDateVisibilityFilters(const QList<TDateUserRight>& iRights)
+{
+    QList<TUserRight> readable;
+    for (const TDateUserRight& row : iRights)
+        readable << TUserRight{row.DESUSR, row.RIGHTO};
+    SetVisibilityFilters(readable);
 }
 
 QList<std::pair<QString, QString>> ReadDateUsers(IBTransaction* iTransaction)

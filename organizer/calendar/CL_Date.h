@@ -210,5 +210,8 @@ bool GetResourceID(const QVariant& iSource, QVariant& iDest);
 // The rows of the rights list P_UR00002A of the tenant that the calendar
 // reads (RIGHTO "Read" or "ReadWrite", or RIGHFR "ReadWrite"), by user.
 QList<TDateUserRight> ReadDateRights(IBTransaction* iTransaction, int iMANDAT);
+// The rights conditions of data/rights (CalendarRightsFilter and the others)
+// rebuilt from the rows, as an opening of the rights list does.
+void SetDateVisibilityFilters(const QList<TDateUserRight>& iRights);
 // Every user of the database with his display name, by user.
 QList<std::pair<QString, QString>> ReadDateUsers(IBTransaction* iTransaction);

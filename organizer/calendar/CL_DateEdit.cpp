@@ -261,8 +261,7 @@ bool TCL_DateEdit_Form::LoadTERNUM(const QString& iSYSUSR, int iTERNUM, const QS
     // 1.
     OpenDate(iTERNUM);
     if (HasRow()) {
-        const TDateFacts facts{Field("CREUSR").toString(), Field("SYSUSR").toString(), Field("ACCUSR").toString(),
-                               Field("PRIVAT").toString() == QLatin1String("T")};
+        const TDateFacts facts = Facts();
         if (!MayRead(ReadDateRights(MainConnector.Transaction, CurrentMANDAT), facts)) {
             T_CL00001->Close();
             return false;
@@ -299,6 +298,12 @@ void TCL_DateEdit_Form::OpenDate(int iTERNUM)
 }
 
 bool TCL_DateEdit_Form::HasRow() const { return T_CL00001->Active() && !T_CL00001->IsEmpty(); }
+
+TDateFacts TCL_DateEdit_Form::Facts() const
+{
+    return {Field("CREUSR").toString(), Field("SYSUSR").toString(), Field("ACCUSR").toString(),
+            Field("PRIVAT").toString() == QLatin1String("T")};
+}
 
 QVariant TCL_DateEdit_Form::Field(const char* iColumn) const
 {
@@ -381,8 +386,7 @@ void TCL_DateEdit_Form::PrepareExistingDate()
     setWindowTitle(TranslateText(QStringLiteral("Termin ändern")));
     iState = 1;
     const QList<TDateUserRight> rights = ReadDateRights(MainConnector.Transaction, CurrentMANDAT);
-    const TDateFacts facts{Field("CREUSR").toString(), Field("SYSUSR").toString(), Field("ACCUSR").toString(),
-                           Field("PRIVAT").toString() == QLatin1String("T")};
+    const TDateFacts facts = Facts();
     // 2.
     PopupAccept->setVisible(UserACCEPT);
     PopupAccept->setEnabled(DateAccess(rights, MainConnector.User, UserACCEPT, facts).Accept);
@@ -489,13 +493,9 @@ void TCL_DateEdit_Form::FillParticipants()
     ListBoxUser->clear();
     iDESUSR.clear();
     const QList<TDateUserRight> rights = ReadDateRights(MainConnector.Transaction, CurrentMANDAT);
-    QList<TUserRight> readable;
-    for (const TDateUserRight& row : rights)
-        readable << TUserRight{row.DESUSR, row.RIGHTO};
-    SetVisibilityFilters(readable);
+    SetDateVisibilityFilters(rights);
     // 2. - 4.
-    const TDateFacts facts{Field("CREUSR").toString(), Field("SYSUSR").toString(), Field("ACCUSR").toString(),
-                           Field("PRIVAT").toString() == QLatin1String("T")};
+    const TDateFacts facts = Facts();
     const bool notes = ConnectionMode == QLatin1String("MultiUser") && iState == 1;
     for (const TDateParticipant& p : DateParticipantList(rights, ReadDateUsers(MainConnector.Transaction), facts, notes)) {
         auto* item = new QListWidgetItem(p.Text);

@@ -35,6 +35,7 @@ class QToolBar;
 class QTreeWidget;
 class TDBRichEdit;
 enum class TDateEditValue;
+struct TDateFacts;
 
 // The number of the appointment the editor saved last; -1 when an editor
 // window is created.
@@ -139,6 +140,8 @@ private:
     void Changed(TDateEditValue iValue);
     void ConnectChangeTracking();
     QVariant Field(const char* iColumn) const;
+    // The row's facts that the access rules read.
+    TDateFacts Facts() const;
     bool CloseDate();
     void NewDateClick();
     // "Weitere Termine an diesem Tag zeigen": saves, then the participants' view.

@@ -147,10 +147,7 @@ void TUN_Scheduler_Form::OpenScheduler(const QStringList& iUsers)
     }
     // 3. The rights list is read again; its conditions follow it.
     m_rights = ReadDateRights(MainConnector.Transaction, CurrentMANDAT);
-    QList<TUserRight> readable;
-    for (const TDateUserRight& row : m_rights)
-        readable << TUserRight{row.DESUSR, row.RIGHTO};
-    SetVisibilityFilters(readable);
+    SetDateVisibilityFilters(m_rights);
     for (const QString& user : iUsers) {
         const auto found = std::find_if(m_rights.begin(), m_rights.end(), [&](const TDateUserRight& row) {
             return row.DESUSR == user && (row.RIGHTO == QLatin1String("Read") || row.RIGHTO == QLatin1String("ReadWrite"));
