@@ -6,7 +6,11 @@
 #include "core/settings/Global_Settings.h"
 #include "organizer/calendar/CL_DateEdit.h"
 #include "organizer/calendar/UN_Scheduler.h"
+#include "platform/scheduler/ReminderWindow.h"
+#include "platform/scheduler/SchedulerReminders.h"
 #include "platform/scheduler/SchedulerView.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -48,6 +52,14 @@ void RegisterOrganizerSubsystem()
     RegisterServiceModule(QStringLiteral("TUN_Scheduler_Form"), [] {
         UN_Scheduler_Form = new TUN_Scheduler_Form();
         return UN_Scheduler_Form;
+    });
+    // "Öffnen" in the reminder window: the appointment (a series' pattern).
+    SetReminderOpenHook([](const TSchedulerReminder& iReminder) {
+        if (!iReminder.Event || iReminder.Event->RowID().isNull())
+            return;
+        TDateEditRequest request;
+        request.TERNUM = iReminder.Event->RowID().toInt();
+        ShowDateEditor(QApplication::activeWindow(), request);
     });
     Services::Install(std::make_unique<CalendarScheduler>());
     Services::Install(std::make_unique<CalendarDateEditor>());

@@ -15,7 +15,11 @@
 #include "platform/scheduler/SchedulerReminders.h"
 #include "platform/scheduler/SchedulerView.h"
 #include "support/MessageBoxes.h"
+#include "support/ModalWindows.h"
+#include "platform/forms/Forms.h"
+#include "platform/scheduler/ReminderWindow.h"
 
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -284,6 +288,28 @@ private slots:
         SettingReminderActive = false;
         Services::Scheduler().InitReminder();
         QVERIFY(!m_module->SchedulerDBStorage->Reminders()->Active());
+        // A double click on a reminder in the reminder window opens the
+        // appointment in its editor.
+        KcTest::ExecCommitted(m_db->Transaction(),
+                              QStringLiteral("update T_CL00001 set OPTINS = 4, REMMIN = 15, "
+                                             "REMDAT = timestamp '2026-05-04 08:45' where TERNUM = 5"));
+        m_module->UpdateScheduler();
+        TSchedulerReminders* reminders = m_module->SchedulerDBStorage->Reminders();
+        reminders->ShowWindow = false;
+        reminders->Clock = [] { return QDateTime(QDate(2026, 5, 4), QTime(8, 50)); };
+        reminders->SetActive(true);
+        reminders->CheckReminders();
+        QCOMPARE(int(reminders->Items().size()), 1);
+        TSchedulerReminderWindow* window = ShowReminderWindow(reminders);
+        QCOMPARE(window->List()->topLevelItemCount(), 1);
+        QTreeWidgetItem* item = window->List()->topLevelItem(0);
+        window->List()->setCurrentItem(item);
+        QString opened;
+        KcTest::OnNextModal([&opened](QWidget* w) { opened = w->windowTitle(); });
+        emit window->List()->itemDoubleClicked(item, 0);
+        window->close();
+        QCOMPARE(opened, QStringLiteral("Termin ändern"));
+        QCOMPARE(LastDialogResult, DialogResult::OK);
     }
 
     void dueTimeTextInstalled()
