@@ -8,6 +8,9 @@
 #include "support/TestMain.h"
 
 #include "addresses/address/AD_AddressEdit.h"
+#include "addresses/address/AD_AddressList.h"
+#include "addresses/support/ListWindowHost.h"
+#include "platform/ib/IBQuery.h"
 #include "addresses/contacts/KT_ContactEdit.h"
 #include "core/app/Start.h"
 #include "core/util/Globals.h"
@@ -91,6 +94,25 @@ private slots:
         }
         QVERIFY(boxes.Texts.contains(QStringLiteral("Kein Datum eingegeben.")));
         QCOMPARE(Committed(QStringLiteral("select count(*) from T_CL00001")), QStringList({"0"}));
+    }
+
+    void addressListNewDate()
+    {
+        // The list in the main window as the navigation opens it.
+        m_start.reset();
+        Start_Form = nullptr;
+        KcTest::ListWindowHost host;
+        RegisterOrganizerSubsystem();
+        auto* list = host.Open<TAD_AddressList_Form>(QStringLiteral("AD_AddressList"));
+        QVERIFY(list);
+        list->LoadAddressList();
+        QVERIFY(list->T_AD00001->Locate(QStringLiteral("ADRNUM"), 11));
+        WatchNextEditor();
+        list->ExtrasClick(QStringLiteral("MenuNewDate"));
+        QCOMPARE(m_seen, QStringLiteral("Neuer Termin|1"));
+        QCOMPARE(Committed(QStringLiteral("select A.REFTYP, A.REFNUM, A.SYSUSR, B.ADRNUM from T_CL00001 A join T_CL00002 B "
+                                          "on B.MANDAT = A.MANDAT and B.TERNUM = A.TERNUM")),
+                 QStringList({"ALL|-1|<SYSDBA>|11"}));
     }
 
     void contactNewDate()
