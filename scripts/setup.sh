@@ -18,6 +18,7 @@ PACKAGES=(
   libzip-dev libpugixml-dev libxlsxwriter-dev
   libhunspell-dev hunspell-de-de
   qtkeychain-qt6-dev
+  libical-dev
 )
 TEST_PACKAGES=(
   firebird3.0-server firebird3.0-utils

@@ -1,4 +1,5 @@
 #include "addresses/address/AD_AddressEdit.h"
+#include "core/services/DateEditorService.h"
 #include "ui_AD_AddressEdit.h"
 #include "platform/forms/Guard.h"
 
@@ -94,7 +95,6 @@ struct TPendingItem {
 };
 const TPendingItem PendingItems[] = {
     {"Drucken", false, false},
-    {"Neuer Termin", true, true},
     {"Neue Aufgabe", true, true},
     {"Neues Dokument", true, true},
     {"Adresse in Zwischenablage kopieren", false, false},
@@ -197,6 +197,7 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     ButtonOpenWeb = ui.ButtonOpenWeb;
     ComboBEWERT = ui.EditBEWERT;
     ButtonExtras = ui.ButtonExtras;
+    ButtonGEBTAG = ui.ButtonGEBTAG;
     ButtonLinks = ui.ButtonLinks;
     ButtonOK = ui.ButtonOK;
     ButtonCancel = ui.ButtonCancel;
@@ -362,6 +363,16 @@ void TAD_AddressEdit_Form::CreatePopups()
     for (const TPendingItem& item : PendingItems)
         connect(PopupItem(U(item.Caption)), &QAction::triggered, this,
                 Guarded([this, item] { NotYetAvailable(item.SaveFirst, item.OpensWindow); }));
+    connect(ButtonGEBTAG, &QPushButton::clicked, this, Guarded([this] { BirthdaySeriesClick(); }));
+    connect(PopupItem(QStringLiteral("Neuer Termin")), &QAction::triggered, this, Guarded([this] {
+        if (!CurrentRow() || !SaveAddress())
+            return;
+        TDateEditRequest request;
+        request.ADRNUM = {FieldText("ADRNUM").toInt()};
+        Services::DateEditor().EditDate(this, request);
+        // The editor's own result is left to its closing.
+        LastDialogResult = DialogResult::Cancelled;
+    }));
     connect(PopupItem(QStringLiteral("Notizen/Bilder")), &QAction::triggered, this, Guarded([this] {
         if (!CurrentRow() || !SaveAddress())
             return;
@@ -872,6 +883,28 @@ void TAD_AddressEdit_Form::ShowParentClick()
             company.exec();
     }
     RefreshAddress();
+    LastDialogResult = DialogResult::Cancelled;
+}
+
+void TAD_AddressEdit_Form::BirthdaySeriesClick()
+{
+    if (!CurrentRow() || !SaveAddress())
+        return;
+    const QDate birthday = T_AD00001->FieldByName(QStringLiteral("GEBTAG"))->AsDate();
+    if (!birthday.isValid()) {
+        ShowMessage(TranslateText(QStringLiteral("Kein Datum eingegeben.")));
+        return;
+    }
+    TDateEditRequest request;
+    request.CAPTIO = TranslateFormat(QStringLiteral("Geburtstag %s %s"), {FieldText(QStringLiteral("VORNAM")),
+                                                                         FieldText(QStringLiteral("NACNAM"))});
+    request.TERSTR = request.TEREND = QDateTime(birthday, QTime(0, 0));
+    request.ALLDAY = true;
+    request.PRIVAT = false;
+    request.SPZTER = QStringLiteral("GEB");
+    request.ADRNUM = {FieldText(QStringLiteral("ADRNUM")).toInt()};
+    Services::DateEditor().EditDate(this, request);
+    // The editor's own result is left to its closing.
     LastDialogResult = DialogResult::Cancelled;
 }
 

@@ -90,6 +90,7 @@ public:
     QMenu* MailPopup = nullptr;
     QMenu* WebPopup = nullptr;
     QToolButton* ButtonExtras = nullptr;
+    QPushButton* ButtonGEBTAG = nullptr;
     QToolButton* ButtonLinks = nullptr;
     QMenu* ExtrasPopup = nullptr;
     QMenu* LinksPopup = nullptr;
@@ -146,6 +147,8 @@ private:
     void ChooseCompany();
     void ClearCompany();
     void NotYetAvailable(bool iSaveFirst, bool iOpensWindow);
+    // "Serie anlegen": a yearly all-day appointment on the birthday.
+    void BirthdaySeriesClick();
     int* PhoneChoice(int iLine);
     QString FieldText(const QString& column) const;
 

@@ -1,4 +1,5 @@
 #include "addresses/address/AD_AddressList.h"
+#include "core/services/DateEditorService.h"
 #include "platform/forms/Guard.h"
 
 #include "addresses/address/AD_AddressContacts.h"
@@ -841,13 +842,17 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
         if (ShowNewAddressContact(this, T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger())
             == DialogResult::OK)
             RefreshList();
+    } else if (iItem == QLatin1String("MenuNewDate")) {
+        TDateEditRequest request;
+        request.ADRNUM = {T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger()};
+        Services::DateEditor().EditDate(this, request);
     } else if (iItem == QLatin1String("MenuNotes")) {
         ShowInfoWindow(this, QStringLiteral("T_AD00003"), QStringLiteral("T_AD00002"), QStringLiteral("ADRNUM"),
                        T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
     } else {
         // Attributes, persons, history, contacts, offers and invoices,
-        // turnover, projects, collections and the new appointment, to-do and
-        // document belong to windows still to come.
+        // turnover, projects, collections and the new to-do and document
+        // belong to windows still to come.
         ShowNotAvailable();
     }
 }

@@ -1,4 +1,5 @@
 #include "addresses/contacts/KT_ContactEdit.h"
+#include "core/services/DateEditorService.h"
 #include "ui_KT_ContactEdit.h"
 #include "platform/forms/Guard.h"
 
@@ -229,8 +230,18 @@ void TKT_ContactEdit_Form::CreatePopup()
         RunSubDialog(true, ShowNotAvailable);
         LoadAttributes();
     }));
-    for (QAction* action : {PopupNewDate, PopupNewToDo})
-        connect(action, &QAction::triggered, this, Guarded([this] { ReferenceWindowClick(); }));
+    connect(PopupNewDate, &QAction::triggered, this, Guarded([this] {
+        RunSubDialog(true, [this] {
+            TDateEditRequest request;
+            request.REFTYP = QStringLiteral("KON");
+            request.REFNUM = FieldValue(QStringLiteral("KONNUM")).toInt();
+            request.ADRNUM = {FieldValue(QStringLiteral("ADRNUM")).toInt()};
+            Services::DateEditor().EditDate(this, request);
+        });
+        // The count of its appointments, which the database keeps.
+        ReopenContact();
+    }));
+    connect(PopupNewToDo, &QAction::triggered, this, Guarded([this] { ReferenceWindowClick(); }));
     connect(PopupNewMail, &QAction::triggered, this, Guarded([this] { NewMailClick(); }));
     connect(PopupNewDocument, &QAction::triggered, this, Guarded([this] { RunSubDialog(true, ShowNotAvailable); }));
     connect(PopupAddToFolder, &QAction::triggered, this, Guarded([this] {

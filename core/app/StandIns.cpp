@@ -1,5 +1,6 @@
 // The stand-ins of the subsystems that are not linked yet.
 #include "core/services/AttributeService.h"
+#include "core/services/DateEditorService.h"
 #include "core/services/HelpService.h"
 #include "core/services/HTMLEditorService.h"
 #include "core/services/HourRateService.h"
@@ -87,6 +88,13 @@ bool HTMLEditorStandIn::EditHTML(const QString&, bool, const QString&, const QSt
     LastDialogResult = DialogResult::Cancelled;
     ShowNotAvailable();
     return false;
+}
+
+int DateEditorStandIn::EditDate(QWidget*, const TDateEditRequest&)
+{
+    LastDialogResult = DialogResult::Cancelled;
+    ShowNotAvailable();
+    return LastDialogResult;
 }
 
 void HourRateStandIn::ShowHourRateDialog()

@@ -5,6 +5,7 @@
 #include "core/services/AttributeService.h"
 #include "core/services/CampaignService.h"
 #include "core/services/CatalogueService.h"
+#include "core/services/DateEditorService.h"
 #include "core/services/FilterService.h"
 #include "core/services/HelpService.h"
 #include "core/services/HourRateService.h"
@@ -69,7 +70,8 @@ private:
     X(AttributeService, AttributeStandIn, Attributes)                                                          \
     X(HelpService, CoreHelp, Help)                                                                             \
     X(HTMLEditorService, HTMLEditorStandIn, HTMLEditor)                                                        \
-    X(HourRateService, HourRateStandIn, HourRates)
+    X(HourRateService, HourRateStandIn, HourRates)                                                             \
+    X(DateEditorService, DateEditorStandIn, DateEditor)
 
 #define KC_SERVICE_SLOT(Service, StandIn, Name)                                                                \
     namespace {                                                                                                \

@@ -7,6 +7,7 @@
 #include "core/services/AttributeService.h"
 #include "core/services/CampaignService.h"
 #include "core/services/CatalogueService.h"
+#include "core/services/DateEditorService.h"
 #include "core/services/FilterService.h"
 #include "core/services/HelpService.h"
 #include "core/services/HTMLEditorService.h"

@@ -17,25 +17,30 @@
 
 namespace KcTest {
 
+// The connection as the main connection of the user, tenant 1 open, with the
+// data services module; UnbindMainConnection undoes it.
+inline void BindMainConnection(IBDatabase* iDatabase, IBTransaction* iTransaction, const QString& iUser)
+{
+    InstallService<TestLogin>(iTransaction, iUser == QLatin1String("SYSDBA") ? QString() : iUser);
+    MainConnector.Database = iDatabase;
+    MainConnector.Transaction = iTransaction;
+    MainConnector.User = iUser;
+    CurrentMANDAT = 1;
+    MANDATFilter = QStringLiteral("MANDAT = 1");
+    Global_DBFunctions_Form = new TGlobal_DBFunctions_Form();
+}
+
+inline void UnbindMainConnection()
+{
+    delete Global_DBFunctions_Form;
+    Global_DBFunctions_Form = nullptr;
+    MainConnector.Database = nullptr;
+    MainConnector.Transaction = nullptr;
+}
+
 struct AddressDb : TestDatabase {
-    AddressDb()
-    {
-        IBTransaction* tr = Transaction();
-        InstallService<TestLogin>(tr);
-        MainConnector.Database = Database();
-        MainConnector.Transaction = tr;
-        MainConnector.User = QStringLiteral("SYSDBA");
-        CurrentMANDAT = 1;
-        MANDATFilter = QStringLiteral("MANDAT = 1");
-        Global_DBFunctions_Form = new TGlobal_DBFunctions_Form();
-    }
-    ~AddressDb()
-    {
-        delete Global_DBFunctions_Form;
-        Global_DBFunctions_Form = nullptr;
-        MainConnector.Database = nullptr;
-        MainConnector.Transaction = nullptr;
-    }
+    AddressDb() { BindMainConnection(Database(), Transaction(), QStringLiteral("SYSDBA")); }
+    ~AddressDb() { UnbindMainConnection(); }
 };
 
 // Runs a statement and commits it retaining.

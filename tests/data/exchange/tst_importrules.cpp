@@ -240,15 +240,12 @@ void TestImportRules::checksConvertTheImportedRows()
     IBTransaction* tr = db.Transaction();
     MainConnector.User = "ANNA";
 
-    // The delivered database holds no appointments yet: a table with the
-    // key, its index and the two columns of the participants.
-    if (!TableExists(tr, "T_CL00001"))
-        Exec(tr, "create table T_CL00001 (MANDAT integer not null, TERNUM integer not null, "
-                 "SYSUSR varchar(500), TERUSR varchar(31), "
-                 "constraint PK_CL00001 primary key (MANDAT, TERNUM) using index I_CL00001A)");
+    // Appointments with the participants of older versions (the other
+    // required columns of the delivered table filled alike).
     for (const QString& row : {"1, 1, null, null", "1, 2, '', null", "1, 3, 'BERT', null",
                                "1, 4, '<BERT><CARL>', 'BERT'", "2, 5, '<DORA', null"})
-        Exec(tr, "insert into T_CL00001 (MANDAT, TERNUM, SYSUSR, TERUSR) values (" + row + ")");
+        Exec(tr, "insert into T_CL00001 (MANDAT, TERNUM, SYSUSR, TERUSR, SYSDAT, TERSTR, TEREND, PRIVAT, TERTYP, "
+                 "REFTYP) values (" + row + ", current_timestamp, current_timestamp, current_timestamp, 'F', 0, 'ALL')");
 
     // Definitions: multi-select fields of addresses in tenant 1 (SE_001),
     // tenant 2 (SE_002) and of contacts in tenant 1 (SE_003); a single

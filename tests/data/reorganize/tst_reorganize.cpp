@@ -43,15 +43,11 @@ Keys Remaining(IBTransaction* tr, const QString& sql)
 }
 
 // Contacts and appointments of two tenants around the cut-off date
-// 1 January 2009. The delivered database holds no appointments yet: the
-// fixture makes their table with the columns the reorganisation compares.
+// 1 January 2009.
 struct ReorganizeDb {
     ReorganizeDb()
     {
         IBTransaction* tr = db.Transaction();
-        if (!TableExists(tr, "T_CL00001"))
-            Exec(tr, "create table T_CL00001 (MANDAT integer not null, TERNUM integer not null, TERSTR timestamp, "
-                     "SPZTER varchar(3), TERTYP integer default 0, primary key (MANDAT, TERNUM))");
         // KONNUM: tenant, date.
         for (const QString& row : {"1, 1, '2008-12-31'", "1, 2, '2009-01-01'", "1, 3, '2009-06-01'",
                                    "2, 4, '2008-06-30'", "2, 5, '2009-01-01'"})
@@ -62,7 +58,8 @@ struct ReorganizeDb {
              {"1, 1, '2008-12-31 10:00', null, 0", "1, 2, '2008-05-01 00:00', 'GEB', 0",
               "1, 3, '2008-05-01 00:00', 'AUF', 0", "1, 4, '2008-03-01 09:00', null, 1",
               "1, 5, '2009-01-01 08:00', null, 0", "2, 6, '2008-01-01 00:00', null, 0"})
-            Exec(tr, "insert into T_CL00001 (MANDAT, TERNUM, TERSTR, SPZTER, TERTYP) values (" + row + ")");
+            Exec(tr, "insert into T_CL00001 (MANDAT, TERNUM, TERSTR, SPZTER, TERTYP, TEREND, SYSDAT, PRIVAT, REFTYP) "
+                     "values (" + row + ", current_timestamp, current_timestamp, 'F', 'ALL')");
         MainConnector.Database = db.Database();
         MainConnector.Transaction = tr;
         MainConnector.User = QStringLiteral("SYSDBA");

@@ -1,0 +1,3 @@
+#include "organizer/OrganizerGlobals.h"
+
+void kc::organizer::ResetOrganizerGlobals() { kc::platform::ResetGlobalsOf("organizer"); }

@@ -1,0 +1,66 @@
+#include "organizer/OrganizerRegistration.h"
+
+#include "core/app/ServiceModules.h"
+#include "core/services/DateEditorService.h"
+#include "core/services/SchedulerService.h"
+#include "core/settings/Global_Settings.h"
+#include "organizer/calendar/CL_DateEdit.h"
+#include "organizer/calendar/UN_Scheduler.h"
+#include "platform/scheduler/ReminderWindow.h"
+#include "platform/scheduler/SchedulerReminders.h"
+#include "platform/scheduler/SchedulerView.h"
+
+#include <QApplication>
+
+namespace {
+
+class CalendarScheduler : public SchedulerService {
+public:
+    // The appointments' reminders follow Reminder\Active; the to-do
+    // reminders come with the to-dos.
+    void InitReminder() override
+    {
+        if (UN_Scheduler_Form)
+            UN_Scheduler_Form->SetRemindersActive(SettingReminderActive);
+    }
+    // The to-do reminders' timer tick comes with the to-dos; the
+    // appointments' reminders run on the storage's own timer.
+    void CheckReminder() override {}
+    void OpenScheduler() override
+    {
+        if (UN_Scheduler_Form)
+            UN_Scheduler_Form->OpenScheduler();
+    }
+    void SetResourceWorkTime(TSchedulerLayoutControl* iScheduler) override
+    {
+        ::SetResourceWorkTime(dynamic_cast<TSchedulerView*>(iScheduler));
+    }
+};
+
+class CalendarDateEditor : public DateEditorService {
+public:
+    int EditDate(QWidget* iParent, const TDateEditRequest& iRequest) override
+    {
+        return ShowDateEditor(iParent, iRequest);
+    }
+};
+
+} // namespace
+
+void RegisterOrganizerSubsystem()
+{
+    RegisterServiceModule(QStringLiteral("TUN_Scheduler_Form"), [] {
+        UN_Scheduler_Form = new TUN_Scheduler_Form();
+        return UN_Scheduler_Form;
+    });
+    // "Öffnen" in the reminder window: the appointment (a series' pattern).
+    SetReminderOpenHook([](const TSchedulerReminder& iReminder) {
+        if (!iReminder.Event || iReminder.Event->RowID().isNull())
+            return;
+        TDateEditRequest request;
+        request.TERNUM = iReminder.Event->RowID().toInt();
+        ShowDateEditor(QApplication::activeWindow(), request);
+    });
+    Services::Install(std::make_unique<CalendarScheduler>());
+    Services::Install(std::make_unique<CalendarDateEditor>());
+}

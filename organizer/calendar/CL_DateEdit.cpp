@@ -1,0 +1,826 @@
+#include "organizer/calendar/CL_DateEdit.h"
+#include "ui_CL_DateEdit.h"
+
+#include "addresses/address/AD_AddressEdit.h"
+#include "core/language/Translation.h"
+#include "core/layout/ComboBoxLists.h"
+#include "core/layout/Global_Address.h"
+#include "core/layout/Global_Layout.h"
+#include "core/settings/Global_Settings.h"
+#include "core/util/Globals.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
+#include "data/connection/Global_DBFunctions.h"
+#include "data/rights/DB_UserRights.h"
+#include "organizer/calendar/CL_Date.h"
+#include "organizer/calendar/UN_Scheduler.h"
+#include "organizer/OrganizerGlobals.h"
+#include "platform/forms/Guard.h"
+#include "platform/ib/DataSet.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/ib/binding/DBRichEdit.h"
+#include "platform/scheduler/Recurrence.h"
+#include "platform/scheduler/RecurrenceDialog.h"
+#include "platform/scheduler/SchedulerEvent.h"
+#include "toolkit/edit/Global_Color.h"
+#include "toolkit/richtext/Global_RichEdit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+
+int LastTERNUM = -1;
+
+namespace {
+
+const QString FormSection = QStringLiteral("CL_DateEdit_Form");
+
+// The lead times of the reminder box: text and minutes.
+const std::pair<const char*, int> ReminderTimes[] = {
+    {"5 Minuten", 5},   {"10 Minuten", 10}, {"15 Minuten", 15}, {"30 Minuten", 30},  {"1 Stunde", 60},
+    {"2 Stunden", 120}, {"3 Stunden", 180}, {"4 Stunden", 240}, {"5 Stunden", 300},  {"6 Stunden", 360},
+    {"12 Stunden", 720}, {"1 Tag", 1440},   {"2 Tage", 2880},   {"4 Tage", 5760}};
+const char* const StatusTexts[] = {"Normal", "Vorläufig", "Wichtig", "Ausser Haus"};
+
+bool LockedKind(const QString& iSPZTER)
+{
+    return iSPZTER == DateSpecial::Holiday || iSPZTER == DateSpecial::Birthday || iSPZTER == DateSpecial::ToDo;
+}
+
+// Whether the logged-in user may read the appointment at all: a
+// participant's calendar he may read, and not another user's private one.
+bool MayRead(const QList<TDateUserRight>& iRights, const TDateFacts& iFacts)
+{
+    const QString me = MainConnector.User;
+    if (iFacts.PRIVAT && !HasParticipant(iFacts.SYSUSR, me) && iFacts.CREUSR != me)
+        return false;
+    if (LoggedInAsSYSDBA())
+        return true;
+    for (const TDateUserRight& row : iRights)
+        if ((row.RIGHTO == QLatin1String("Read") || row.RIGHTO == QLatin1String("ReadWrite"))
+            && HasParticipant(iFacts.SYSUSR, row.DESUSR))
+            return true;
+    return iFacts.CREUSR == me;
+}
+
+} // namespace
+
+TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
+{
+    setObjectName(QStringLiteral("CL_DateEdit_Form"));
+    LastTERNUM = -1;
+    T_CL00001 = new IBTable(this);
+    T_CL00001->setObjectName(QStringLiteral("T_CL00001"));
+    T_CL00001->TableName = QStringLiteral("T_CL00001");
+    T_CL00001->Filtered = true;
+
+    Ui::TCL_DateEdit_Form ui;
+    ui.setupUi(this);
+    EditCAPTIO = ui.EditCAPTIO;
+    EditLOCATI = ui.EditLOCATI;
+    EditCOLORS = ui.EditCOLORS;
+    EditSTATUS = ui.EditSTATUS;
+    EditBEWERT = ui.EditBEWERT;
+    EditTERSTRDate = ui.EditTERSTRDate;
+    EditTERSTRTime = ui.EditTERSTRTime;
+    EditTERENDDate = ui.EditTERENDDate;
+    EditTERENDTime = ui.EditTERENDTime;
+    CheckALLDAY = ui.CheckALLDAY;
+    CheckREMACT = ui.CheckREMACT;
+    EditREMMIN = ui.EditREMMIN;
+    CheckPRIVAT = ui.CheckPRIVAT;
+    EditNOTICE = ui.EditNOTICE;
+    ListBoxUser = ui.ListBoxUser;
+    GridAddress = ui.GridAddress;
+    BarAddress = ui.BarAddress;
+    PageControl = ui.PageControl;
+    ButtonSeries = ui.ButtonSeries;
+    BitBtnExtras = ui.BitBtnExtras;
+    BitBtnOK = ui.BitBtnOK;
+    BitBtnCancel = ui.BitBtnCancel;
+    BitBtnOK->setAutoDefault(false);
+    BitBtnCancel->setAutoDefault(false);
+
+    for (const auto& [text, minutes] : ReminderTimes)
+        EditREMMIN->addItem(QString::fromUtf8(text), minutes);
+    for (int i = 0; i < 4; ++i)
+        EditSTATUS->addItem(QString::fromUtf8(StatusTexts[i]), i);
+    const QList<QPixmap>* stars = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
+    for (int i = 0; i <= 5; ++i)
+        EditBEWERT->addItem(stars && i < stars->size() ? QIcon(stars->at(i)) : QIcon(),
+                            stars ? QString() : QString(i, QLatin1Char('*')), i);
+    SetColorBoxComboBox(EditCOLORS, DateColorWhite);
+    auto* completer = new QCompleter(LocationHistory, this);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    EditLOCATI->setCompleter(completer);
+    ListBoxUser->setSortingEnabled(true);
+
+    const auto action = [this](QToolBar* bar, const char* text) {
+        return bar->addAction(TranslateText(QString::fromUtf8(text)));
+    };
+    ActionAddressInsert = action(BarAddress, "Einfügen");
+    ActionAddressDelete = action(BarAddress, "Löschen");
+    ActionAddressEdit = action(BarAddress, "Ändern");
+    ActionAddressMail = action(BarAddress, "Per E-Mail benachrichtigen");
+    // The add-addresses dialog and the notification mail come with the
+    // windows that serve them.
+    connect(ActionAddressInsert, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    connect(ActionAddressMail, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    connect(ActionAddressDelete, &QAction::triggered, this, Guarded([this] { DeleteAddressClick(); }));
+    const auto editAddress = Guarded([this] {
+        QTreeWidgetItem* item = GridAddress->currentItem();
+        if (!item)
+            return;
+        {
+            TAD_AddressEdit_Form address(this);
+            if (address.LoadADRNUM(item->text(0).toInt(), -1, true))
+                address.exec();
+        }
+        LoadAddresses();
+        LastDialogResult = DialogResult::Cancelled;
+    });
+    connect(ActionAddressEdit, &QAction::triggered, this, editAddress);
+    connect(GridAddress, &QTreeWidget::itemDoubleClicked, this, editAddress);
+
+    PopupExtras = new QMenu(this);
+    const auto item = [this](const char* name, const char* text) {
+        QAction* a = PopupExtras->addAction(TranslateText(QString::fromUtf8(text)));
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    PopupPrint = item("PopupPrint", "Drucken");
+    PopupOtherDays = item("PopupOtherDays", "Weitere Termine an diesem Tag zeigen");
+    PopupAccept = item("PopupAccept", "Termin akzeptieren");
+    PopupNewDate = item("PopupNewDate", "Neuer Termin");
+    PopupNewToDo = item("PopupNewToDo", "Neue Aufgabe");
+    PopupNewAddress = item("PopupNewAddress", "Neue Adresse");
+    PopupAddToFolder = item("PopupAddToFolder", "Termin in Sammelmappe einfügen");
+    PopupReference = item("PopupReference", "Bezug ändern");
+    // Printing, the participants' view, the to-do editor, the collections
+    // and the reference chooser are windows still to come.
+    for (QAction* a : {PopupPrint, PopupNewToDo, PopupAddToFolder, PopupReference})
+        connect(a, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    connect(PopupOtherDays, &QAction::triggered, this, Guarded([this] { OtherDaysClick(); }));
+    connect(PopupAccept, &QAction::triggered, this, Guarded([this] { AcceptClick(); }));
+    connect(PopupNewDate, &QAction::triggered, this, Guarded([this] { NewDateClick(); }));
+    connect(PopupNewAddress, &QAction::triggered, this, Guarded([this] {
+        {
+            TAD_AddressEdit_Form address(this);
+            if (address.LoadADRNUM(-1, -1, true))
+                address.exec();
+        }
+        LoadAddresses();
+        LastDialogResult = DialogResult::Cancelled;
+    }));
+    connect(BitBtnExtras, &QPushButton::clicked, this, [this] {
+        PopupExtras->popup(BitBtnExtras->mapToGlobal(QPoint(0, BitBtnExtras->height())));
+    });
+    connect(BitBtnOK, &QPushButton::clicked, this, Guarded([this] { OKClick(); }));
+    connect(BitBtnCancel, &QPushButton::clicked, this, Guarded([this] { CancelClick(); }));
+    connect(ButtonSeries, &QPushButton::clicked, this, Guarded([this] { SeriesClick(); }));
+    connect(CheckREMACT, &QCheckBox::toggled, EditREMMIN, &QWidget::setEnabled);
+    connect(CheckALLDAY, &QCheckBox::toggled, this, Guarded([this] { ControlRules(); }));
+    connect(EditTERSTRDate, &QDateEdit::dateChanged, this, [this](const QDate& date) {
+        if (!m_loading)
+            EditTERENDDate->setDate(date);
+    });
+    ConnectChangeTracking();
+
+    TranslateForm(this);
+    // The notes' formatting toolbar (its texts are translated as it is made).
+    ui.LayoutNotice->insertWidget(0, CreateRichEditToolBar(EditNOTICE, ui.TabNotice));
+    TGlobal_Layout_Form::ReadFormSize(this, QStringLiteral("Forms\\") + FormSection, true);
+    // Each further editor window one caption height lower and further right.
+    const int offset = TGlobal_Layout_Form::SetFormOffset(staticMetaObject);
+    move(pos() + QPoint(offset, offset));
+}
+
+TCL_DateEdit_Form::~TCL_DateEdit_Form() = default;
+
+void TCL_DateEdit_Form::ConnectChangeTracking()
+{
+    const auto track = [this](auto* sender, auto signal, TDateEditValue value) {
+        connect(sender, signal, this, [this, value] { Changed(value); });
+    };
+    track(EditTERSTRDate, &QDateEdit::dateChanged, TDateEditValue::StartDate);
+    track(EditTERSTRTime, &QTimeEdit::timeChanged, TDateEditValue::StartTime);
+    track(EditTERENDDate, &QDateEdit::dateChanged, TDateEditValue::EndDate);
+    track(EditTERENDTime, &QTimeEdit::timeChanged, TDateEditValue::EndTime);
+    track(EditNOTICE, &QTextEdit::textChanged, TDateEditValue::Notes);
+    track(ListBoxUser, &QListWidget::itemChanged, TDateEditValue::Participants);
+    track(EditSTATUS, qOverload<int>(&QComboBox::currentIndexChanged), TDateEditValue::Status);
+    track(EditLOCATI, &QLineEdit::textChanged, TDateEditValue::Location);
+    track(EditCAPTIO, &QLineEdit::textChanged, TDateEditValue::Subject);
+    track(EditBEWERT, qOverload<int>(&QComboBox::currentIndexChanged), TDateEditValue::Rating);
+    track(CheckALLDAY, &QCheckBox::toggled, TDateEditValue::AllDay);
+    track(EditCOLORS, qOverload<int>(&QComboBox::currentIndexChanged), TDateEditValue::Colour);
+    track(CheckPRIVAT, &QCheckBox::toggled, TDateEditValue::Private);
+    track(CheckREMACT, &QCheckBox::toggled, TDateEditValue::Reminder);
+    track(EditREMMIN, qOverload<int>(&QComboBox::currentIndexChanged), TDateEditValue::Reminder);
+}
+
+void TCL_DateEdit_Form::Changed(TDateEditValue iValue)
+{
+    if (isVisible() && !iInSave && !m_loading && ResetsAcceptance(iValue))
+        iChanged = true;
+}
+
+bool TCL_DateEdit_Form::LoadTERNUM(int iTERNUM)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return LoadTERNUM(MainConnector.User, iTERNUM, QString(), now, now, SettingDatePRIVAT, SettingDateALLDAY, {},
+                      DateReference::None, -1, QString());
+}
+
+bool TCL_DateEdit_Form::LoadTERNUM(const QString& iSYSUSR, int iTERNUM, const QString& iCAPTIO,
+                                   const QDateTime& iTERSTR, const QDateTime& iTEREND, bool iPRIVAT, bool iALLDAY,
+                                   const QList<int>& iADRNUM, const QString& iREFTYP, int iREFNUM,
+                                   const QString& iSPZTER)
+{
+    m_loading = true;
+    const struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_loading};
+    // 1.
+    OpenDate(iTERNUM);
+    if (HasRow()) {
+        const TDateFacts facts = Facts();
+        if (!MayRead(ReadDateRights(MainConnector.Transaction, CurrentMANDAT), facts)) {
+            T_CL00001->Close();
+            return false;
+        }
+        PrepareExistingDate();
+    } else if (!CreateNewDate(iSYSUSR.isEmpty() ? MainConnector.User : iSYSUSR, iCAPTIO, iTERSTR, iTEREND, iPRIVAT,
+                              iALLDAY, iREFTYP, iREFNUM, iSPZTER)) {
+        return false;
+    }
+    ShowValues();
+    // 2.
+    ControlRules();
+    // 3., 4.
+    LockSpecialKind();
+    if (iReadOnly)
+        SetReadOnlyMode();
+    // 6.
+    for (int adrnum : iADRNUM)
+        if (adrnum != -1)
+            AddAddress(adrnum);
+    LoadAddresses();
+    // 7.
+    FillParticipants();
+    return true;
+}
+
+void TCL_DateEdit_Form::OpenDate(int iTERNUM)
+{
+    T_CL00001->Close();
+    T_CL00001->Database = MainConnector.Database;
+    T_CL00001->Transaction = MainConnector.Transaction;
+    T_CL00001->Filter = MANDATFilter + QStringLiteral(" and TERNUM = ") + QString::number(iTERNUM);
+    Global_DBFunctions_Form->IBOpenTable(T_CL00001);
+}
+
+bool TCL_DateEdit_Form::HasRow() const { return T_CL00001->Active() && !T_CL00001->IsEmpty(); }
+
+TDateFacts TCL_DateEdit_Form::Facts() const
+{
+    return {Field("CREUSR").toString(), Field("SYSUSR").toString(), Field("ACCUSR").toString(),
+            Field("PRIVAT").toString() == QLatin1String("T")};
+}
+
+QVariant TCL_DateEdit_Form::Field(const char* iColumn) const
+{
+    return HasRow() ? T_CL00001->FieldByName(QLatin1String(iColumn))->Value() : QVariant();
+}
+
+bool TCL_DateEdit_Form::CreateNewDate(const QString& iSYSUSR, const QString& iCAPTIO, const QDateTime& iTERSTR,
+                                      const QDateTime& iTEREND, bool iPRIVAT, bool iALLDAY, const QString& iREFTYP,
+                                      int iREFNUM, const QString& iSPZTER)
+{
+    // 1.
+    if (T_CL00001->ReadOnly)
+        return false;
+    // 2.
+    setWindowTitle(TranslateText(QStringLiteral("Neuer Termin")));
+    PopupAccept->setVisible(false);
+    iState = 0;
+    iChanged = true;
+    // 3. - 6.
+    const int ternum = NextDateNumber(MainConnector.Transaction, CurrentMANDAT);
+    TDateRange range = NewDateRange(iTERSTR.isValid() ? iTERSTR : QDateTime::currentDateTime(),
+                                    iTEREND.isValid() ? iTEREND : iTERSTR);
+    const bool birthday = iSPZTER == DateSpecial::Birthday;
+    // A birthday is its whole day from the start, so that the series and
+    // the row agree on the time of day.
+    if (birthday)
+        range = DateSaveRange(range.Start.date(), QTime(0, 0), range.Start.date(), QTime(0, 0), true);
+    const bool reminder = range.Finish > QDateTime::currentDateTime() && SettingDateREMACT;
+    T_CL00001->Append();
+    const QList<std::pair<const char*, QVariant>> values = {
+        {"MANDAT", CurrentMANDAT},
+        {"TERNUM", ternum},
+        {"SYSUSR", ParticipantToken(iSYSUSR)},
+        {"TERUSR", EncodeResourceID(iSYSUSR)},
+        {"ACCUSR", ParticipantToken(MainConnector.User)},
+        {"SYSDAT", QDateTime::currentDateTime()},
+        {"CAPTIO", iCAPTIO.isEmpty() ? TranslateText(QStringLiteral("Neuer Termin")) : iCAPTIO},
+        {"TERSTR", range.Start},
+        {"TEREND", range.Finish},
+        {"COLORS", birthday ? DateColorBirthday : DateColorWhite},
+        {"STATUS", 0},
+        {"PRIVAT", iPRIVAT ? QStringLiteral("T") : QStringLiteral("F")},
+        {"BEWERT", 0},
+        {"REMMIN", SettingReminderMinutes},
+        {"REFTYP", iREFTYP.isEmpty() ? DateReference::None : iREFTYP},
+        {"REFNUM", iREFNUM},
+        {"SPZTER", iSPZTER.isEmpty() ? QVariant() : QVariant(iSPZTER)},
+        {"TERTYP", int(TEventType::etNone)},
+        {"OPTINS", DateOptions(iALLDAY, reminder)}};
+    for (const auto& [column, value] : values)
+        T_CL00001->FieldByName(QLatin1String(column))->SetValue(value);
+    // 7. From here on the appointment is in the database.
+    T_CL00001->Post();
+    MainConnector.Transaction->CommitRetaining();
+    OpenDate(ternum);
+    // 8. A birthday recurs every year on its day, without end.
+    if (birthday && HasRow()) {
+        TSchedulerEvent event;
+        event.Start = range.Start;
+        event.Finish = range.Finish;
+        event.EventType = TEventType::etPattern;
+        event.RecurrenceInfo = EncodeRecurrenceInfo(YearlyRecurrence(range.Start));
+        event.UpdateActualDates();
+        T_CL00001->Edit();
+        T_CL00001->FieldByName(QStringLiteral("TERTYP"))->SetValue(int(TEventType::etPattern));
+        T_CL00001->FieldByName(QStringLiteral("RECINF"))->SetValue(event.RecurrenceInfo);
+        T_CL00001->FieldByName(QStringLiteral("ACTSTR"))->SetValue(event.ActualStart);
+        T_CL00001->FieldByName(QStringLiteral("ACTFIN"))->SetValue(event.ActualFinish);
+        T_CL00001->Post();
+        MainConnector.Transaction->CommitRetaining();
+    }
+    BitBtnCancel->show();
+    BitBtnOK->show();
+    return HasRow();
+}
+
+void TCL_DateEdit_Form::PrepareExistingDate()
+{
+    // 1.
+    setWindowTitle(TranslateText(QStringLiteral("Termin ändern")));
+    iState = 1;
+    const QList<TDateUserRight> rights = ReadDateRights(MainConnector.Transaction, CurrentMANDAT);
+    const TDateFacts facts = Facts();
+    // 2.
+    PopupAccept->setVisible(UserACCEPT);
+    PopupAccept->setEnabled(DateAccess(rights, MainConnector.User, UserACCEPT, facts).Accept);
+    // 3.
+    const QString creator = facts.CREUSR;
+    if (!creator.isEmpty() && creator != MainConnector.User) {
+        setWindowTitle(windowTitle() + QStringLiteral(" - ")
+                       + TranslateFormat(QStringLiteral("Angelegt von %s"), {creator}));
+        iReadOnly = !MayChangeCreatedBy(rights, MainConnector.User, creator);
+    }
+    // 4.
+    if (T_CL00001->ReadOnly)
+        iReadOnly = true;
+    // 5.
+    BitBtnOK->setVisible(!iReadOnly);
+    BitBtnCancel->setVisible(iReadOnly);
+}
+
+void TCL_DateEdit_Form::ShowValues()
+{
+    const QDateTime start = Field("TERSTR").toDateTime();
+    const QDateTime finish = Field("TEREND").toDateTime();
+    EditTERSTRDate->setDate(start.date());
+    EditTERSTRTime->setTime(start.time());
+    EditTERENDDate->setDate(finish.date());
+    EditTERENDTime->setTime(finish.time());
+    EditCAPTIO->setText(Field("CAPTIO").toString());
+    EditLOCATI->setText(Field("LOCATI").toString());
+    EditSTATUS->setCurrentIndex(qBound(0, Field("STATUS").toInt(), 3));
+    EditBEWERT->setCurrentIndex(qBound(0, Field("BEWERT").toInt(), 5));
+    const QVariant colour = Field("COLORS");
+    ShowColorBox(EditCOLORS, colour.isNull() ? TColor(DateColorWhite) : TColor(colour.toInt()));
+    CheckPRIVAT->setChecked(Field("PRIVAT").toString() == QLatin1String("T"));
+    const int minutes = Field("REMMIN").isNull() ? SettingReminderMinutes : Field("REMMIN").toInt();
+    const int found = EditREMMIN->findData(minutes);
+    if (found < 0)
+        EditREMMIN->addItem(QString::number(minutes), minutes);
+    EditREMMIN->setCurrentIndex(EditREMMIN->findData(minutes));
+    // 5.
+    const int options = Field("OPTINS").toInt();
+    CheckALLDAY->setChecked(options & DateOption::AllDay);
+    CheckREMACT->setChecked(options & DateOption::Reminder);
+    EditREMMIN->setEnabled(CheckREMACT->isChecked());
+    EditNOTICE->SetRtf(Field("NOTICE").toString());
+}
+
+void TCL_DateEdit_Form::ControlRules()
+{
+    const bool pattern = Field("TERTYP").toInt() == int(TEventType::etPattern);
+    const QString kind = Field("SPZTER").toString();
+    const bool datesOpen = !pattern && !LockedKind(kind) && !iReadOnly;
+    for (QWidget* w : std::initializer_list<QWidget*>{EditTERSTRDate, EditTERENDDate, CheckALLDAY})
+        w->setEnabled(datesOpen);
+    const bool timesOpen = !CheckALLDAY->isChecked() && !pattern && !LockedKind(kind) && !iReadOnly;
+    EditTERSTRTime->setEnabled(timesOpen);
+    EditTERENDTime->setEnabled(timesOpen);
+    const bool series = Field("TERPAR").isNull() && !LockedKind(kind) && !iReadOnly;
+    ButtonSeries->setEnabled(series);
+    QFont font = ButtonSeries->font();
+    font.setBold(series && pattern);
+    ButtonSeries->setFont(font);
+}
+
+void TCL_DateEdit_Form::LockSpecialKind()
+{
+    const QString kind = Field("SPZTER").toString();
+    if (kind != DateSpecial::Holiday && kind != DateSpecial::ToDo)
+        return;
+    for (QWidget* w : std::initializer_list<QWidget*>{EditCAPTIO, EditLOCATI, EditTERSTRDate, EditTERSTRTime,
+                                                      EditTERENDDate, EditTERENDTime, CheckALLDAY, ButtonSeries,
+                                                      ListBoxUser, GridAddress, BarAddress})
+        w->setEnabled(false);
+    const bool holiday = kind == DateSpecial::Holiday;
+    setWindowTitle(windowTitle() + QStringLiteral(" (")
+                   + TranslateText(holiday ? QStringLiteral("Feiertag") : QStringLiteral("Aufgabe")) + QLatin1Char(')'));
+    if (!holiday) {
+        CheckPRIVAT->setEnabled(false);
+        CheckREMACT->setEnabled(false);
+    }
+    PopupNewDate->setEnabled(false);
+    PopupNewToDo->setEnabled(false);
+    if (holiday) {
+        PopupAddToFolder->setEnabled(false);
+        PopupReference->setEnabled(false);
+    }
+}
+
+void TCL_DateEdit_Form::SetReadOnlyMode()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             EditCAPTIO, EditLOCATI, EditCOLORS, EditSTATUS, EditBEWERT, EditTERSTRDate, EditTERSTRTime,
+             EditTERENDDate, EditTERENDTime, CheckALLDAY, CheckREMACT, EditREMMIN, CheckPRIVAT, ListBoxUser,
+             ButtonSeries, BarAddress})
+        w->setEnabled(false);
+    EditNOTICE->setReadOnly(true);
+    PopupAddToFolder->setEnabled(false);
+    PopupReference->setEnabled(false);
+}
+
+void TCL_DateEdit_Form::FillParticipants()
+{
+    // 1.
+    const QSignalBlocker block(ListBoxUser);
+    ListBoxUser->clear();
+    iDESUSR.clear();
+    const QList<TDateUserRight> rights = ReadDateRights(MainConnector.Transaction, CurrentMANDAT);
+    SetDateVisibilityFilters(rights);
+    // 2. - 4.
+    const TDateFacts facts = Facts();
+    const bool notes = ConnectionMode == QLatin1String("MultiUser") && iState == 1;
+    for (const TDateParticipant& p : DateParticipantList(rights, ReadDateUsers(MainConnector.Transaction), facts, notes)) {
+        auto* item = new QListWidgetItem(p.Text);
+        item->setData(Qt::UserRole, int(iDESUSR.size()));
+        iDESUSR << p.User;
+        item->setFlags(p.Enabled && !iReadOnly ? (Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable)
+                                               : Qt::ItemIsUserCheckable);
+        item->setCheckState(p.Checked ? Qt::Checked : Qt::Unchecked);
+        ListBoxUser->addItem(item);
+    }
+}
+
+void TCL_DateEdit_Form::LoadAddresses()
+{
+    GridAddress->clear();
+    iExtADRNUM.clear();
+    if (!HasRow())
+        return;
+    IBSQL q(MainConnector.Transaction);
+    q.SetSQL(QStringLiteral("select distinct A.MANDAT, A.TERNUM, A.ADRNUM, B.FIRNAM, B.ANRTXT, B.VORNAM, B.NACNAM, "
+                            "B.NAMTIT, B.STELLE, B.PARNUM, B.HASPAR from T_CL00002 A, T_AD00001 B "
+                            "where A.MANDAT = :M and A.TERNUM = :T and A.MANDAT = B.MANDAT and A.ADRNUM = B.ADRNUM"));
+    q.SetParam(QStringLiteral("M"), CurrentMANDAT);
+    q.SetParam(QStringLiteral("T"), Field("TERNUM"));
+    q.ExecQuery();
+    while (q.Next()) {
+        const auto text = [&q](int i) { return q.Value(i).toString(); };
+        auto* item = new QTreeWidgetItem(GridAddress);
+        item->setText(0, text(2));
+        item->setText(1, text(3));
+        item->setText(2, CalcPersonName(text(4), text(3), text(5), text(6), text(7)));
+        item->setText(3, text(8));
+        item->setCheckState(4, text(10) == QLatin1String("T") ? Qt::Checked : Qt::Unchecked);
+        iExtADRNUM << q.Value(2).toInt();
+    }
+    q.Close();
+}
+
+void TCL_DateEdit_Form::AddAddress(int iADRNUM)
+{
+    if (!HasRow())
+        return;
+    const QVariantMap params{{QStringLiteral("M"), CurrentMANDAT}, {QStringLiteral("T"), Field("TERNUM")},
+                             {QStringLiteral("A"), iADRNUM}};
+    if (IBSQL::SelectValue(MainConnector.Transaction,
+                           QStringLiteral("select count(*) from T_CL00002 where MANDAT = :M and TERNUM = :T "
+                                          "and ADRNUM = :A"),
+                           params)
+            .toInt()
+        > 0)
+        return;
+    IBSQL::Exec(MainConnector.Transaction,
+                QStringLiteral("insert into T_CL00002 (MANDAT, TERNUM, ADRNUM) values (:M, :T, :A)"), params);
+    MainConnector.Transaction->CommitRetaining();
+}
+
+void TCL_DateEdit_Form::DeleteAddressClick()
+{
+    QTreeWidgetItem* item = GridAddress->currentItem();
+    if (!item || iReadOnly || !HasRow())
+        return;
+    IBSQL::Exec(MainConnector.Transaction,
+                QStringLiteral("delete from T_CL00002 where MANDAT = :M and TERNUM = :T and ADRNUM = :A"),
+                {{QStringLiteral("M"), CurrentMANDAT}, {QStringLiteral("T"), Field("TERNUM")},
+                 {QStringLiteral("A"), item->text(0).toInt()}});
+    MainConnector.Transaction->CommitRetaining();
+    LoadAddresses();
+}
+
+bool TCL_DateEdit_Form::SaveDate()
+{
+    // 1.
+    iInSave = true;
+    QStringList ticked;
+    QList<QListWidgetItem*> items;
+    for (int i = 0; i < ListBoxUser->count(); ++i)
+        items << ListBoxUser->item(i);
+    for (QListWidgetItem* item : items)
+        if (item->checkState() == Qt::Checked)
+            ticked << iDESUSR.value(item->data(Qt::UserRole).toInt());
+    if (ticked.isEmpty()) {
+        ShowMessage(TranslateText(QStringLiteral("Es wurde kein interner Teilnehmer ausgewählt.")));
+        iInSave = false;
+        return false;
+    }
+    try {
+        T_CL00001->Edit();
+        const auto set = [this](const char* column, const QVariant& value) {
+            T_CL00001->FieldByName(QLatin1String(column))->SetValue(value);
+        };
+        // 2., 3.
+        set("TERUSR", EncodeResourceID(ticked.size() == 1 ? QVariant(ticked.first()) : QVariant(ticked)));
+        set("SYSUSR", JoinParticipants(ticked));
+        // 4.
+        set("SYSDAT", QDateTime::currentDateTime());
+        set("ACCUSR", AcceptanceAfterSave(iChanged, Field("ACCUSR").toString(), MainConnector.User));
+        // 5.
+        const QVariant colour = EditCOLORS->currentData();
+        set("COLORS", colour.isNull() || colour.toInt() == DateColorWhite ? QVariant() : colour);
+        set("CAPTIO", EditCAPTIO->text());
+        set("LOCATI", EditLOCATI->text());
+        set("STATUS", EditSTATUS->currentIndex());
+        set("BEWERT", EditBEWERT->currentIndex());
+        set("PRIVAT", CheckPRIVAT->isChecked() ? QStringLiteral("T") : QStringLiteral("F"));
+        set("REMMIN", EditREMMIN->currentData());
+        set("NOTICE", EditNOTICE->Rtf());
+        // 6.
+        const bool editableSeries = Field("TERTYP").toInt() == int(TEventType::etPattern) && ButtonSeries->isEnabled();
+        if (!editableSeries) {
+            const TDateRange range = DateSaveRange(EditTERSTRDate->date(), EditTERSTRTime->time(),
+                                                   EditTERENDDate->date(), EditTERENDTime->time(),
+                                                   CheckALLDAY->isChecked());
+            set("TERSTR", range.Start);
+            set("TEREND", range.Finish);
+        }
+        // 7.
+        set("REMDAT", Field("TERSTR").toDateTime().addSecs(-60LL * EditREMMIN->currentData().toInt()));
+        set("OPTINS", DateOptions(CheckALLDAY->isChecked(), CheckREMACT->isChecked()));
+        // 8.
+        T_CL00001->Post();
+        MainConnector.Transaction->CommitRetaining();
+    } catch (const std::exception& e) {
+        if (T_CL00001->Editing())
+            T_CL00001->Cancel();
+        iInSave = false;
+        TApplication::ShowException(e);
+        return false;
+    }
+    LastTERNUM = Field("TERNUM").toInt();
+    iDoUpdate = true;
+    return true;
+}
+
+void TCL_DateEdit_Form::AcceptClick()
+{
+    if (!HasRow() || HasParticipant(Field("ACCUSR").toString(), MainConnector.User))
+        return;
+    T_CL00001->Edit();
+    T_CL00001->FieldByName(QStringLiteral("ACCUSR"))
+        ->SetValue(AddAcceptance(Field("ACCUSR").toString(), MainConnector.User));
+    T_CL00001->Post();
+    MainConnector.Transaction->CommitRetaining();
+    iDoUpdate = true;
+    PopupAccept->setEnabled(false);
+    FillParticipants();
+}
+
+void TCL_DateEdit_Form::SeriesClick()
+{
+    if (!HasRow())
+        return;
+    TSchedulerEvent event;
+    event.Start = QDateTime(EditTERSTRDate->date(), QTime(EditTERSTRTime->time().hour(), EditTERSTRTime->time().minute()));
+    event.Finish = QDateTime(EditTERENDDate->date(), QTime(EditTERENDTime->time().hour(), EditTERENDTime->time().minute()));
+    event.EventType = TEventType(Field("TERTYP").toInt());
+    event.RecurrenceInfo = Field("RECINF").toString();
+    event.Options = DateOptions(CheckALLDAY->isChecked(), CheckREMACT->isChecked());
+    if (!EditEventRecurrence(event, this))
+        return;
+    event.UpdateActualDates();
+    T_CL00001->Edit();
+    T_CL00001->FieldByName(QStringLiteral("TERTYP"))->SetValue(int(event.EventType));
+    T_CL00001->FieldByName(QStringLiteral("RECINF"))
+        ->SetValue(event.RecurrenceInfo.isEmpty() ? QVariant() : QVariant(event.RecurrenceInfo));
+    T_CL00001->FieldByName(QStringLiteral("TERSTR"))->SetValue(event.Start);
+    T_CL00001->FieldByName(QStringLiteral("TEREND"))->SetValue(event.Finish);
+    T_CL00001->FieldByName(QStringLiteral("ACTSTR"))->SetValue(event.ActualStart);
+    T_CL00001->FieldByName(QStringLiteral("ACTFIN"))->SetValue(event.ActualFinish);
+    T_CL00001->Post();
+    MainConnector.Transaction->CommitRetaining();
+    m_loading = true;
+    EditTERSTRDate->setDate(event.Start.date());
+    EditTERSTRTime->setTime(event.Start.time());
+    EditTERENDDate->setDate(event.Finish.date());
+    EditTERENDTime->setTime(event.Finish.time());
+    m_loading = false;
+    ControlRules();
+    iChanged = true;
+}
+
+void TCL_DateEdit_Form::OtherDaysClick()
+{
+    bool anyTicked = false;
+    for (int i = 0; i < ListBoxUser->count(); ++i)
+        anyTicked = anyTicked || ListBoxUser->item(i)->checkState() == Qt::Checked;
+    if (!anyTicked) {
+        ShowMessage(TranslateText(QStringLiteral("Keine internen Teilnehmer ausgewählt.")));
+        return;
+    }
+    // Saved before the participants' view opens, whatever the view's end.
+    if (!iReadOnly && HasRow()) {
+        if (!SaveDate())
+            return;
+        iInSave = false;
+    }
+    // The participants' view is a window still to come.
+    ShowNotAvailable();
+}
+
+void TCL_DateEdit_Form::NewDateClick()
+{
+    if (!HasRow())
+        return;
+    TDateEditRequest request;
+    request.REFTYP = Field("REFTYP").toString();
+    request.REFNUM = Field("REFNUM").toInt();
+    request.ADRNUM = iExtADRNUM;
+    ShowDateEditor(this, request);
+    LoadAddresses();
+    LastDialogResult = DialogResult::Cancelled;
+}
+
+void TCL_DateEdit_Form::OKClick() { CloseDate(); }
+
+void TCL_DateEdit_Form::CancelClick()
+{
+    if (!iReadOnly && HasRow()) {
+        QMessageBox box(QMessageBox::Question, TranslateText(QStringLiteral("Frage")),
+                        TranslateText(QStringLiteral("Termin speichern?")),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+        const int answer = box.exec();
+        if (answer == QMessageBox::Cancel)
+            return;
+        if (answer == QMessageBox::No) {
+            const QVariant ternum = Field("TERNUM");
+            if (T_CL00001->Editing())
+                T_CL00001->Cancel();
+            T_CL00001->Close();
+            IBSQL::Exec(MainConnector.Transaction,
+                        QStringLiteral("delete from T_CL00001 where MANDAT = :M and TERNUM = :T"),
+                        {{QStringLiteral("M"), CurrentMANDAT}, {QStringLiteral("T"), ternum}});
+            MainConnector.Transaction->CommitRetaining();
+        }
+    }
+    CloseDate();
+}
+
+bool TCL_DateEdit_Form::CloseDate()
+{
+    if (m_closed)
+        return true;
+    // 1.
+    if (!iReadOnly) {
+        if (HasRow() && !SaveDate())
+            return false;
+        LastDialogResult = HasRow() ? DialogResult::OK : DialogResult::Cancelled;
+        if (LastDialogResult == DialogResult::OK) {
+            // The notification mail to the participants (UserINFSEN) comes
+            // with the to-do reminders.
+            const QString location = EditLOCATI->text().trimmed();
+            if (!location.isEmpty()) {
+                for (int i = LocationHistory.size() - 1; i >= 0; --i)
+                    if (LocationHistory.at(i).compare(location, Qt::CaseInsensitive) == 0)
+                        LocationHistory.removeAt(i);
+                LocationHistory.prepend(location);
+                while (LocationHistory.size() > 100)
+                    LocationHistory.removeLast();
+            }
+        }
+    }
+    m_closed = true;
+    // 2.
+    hide();
+    if (iDoUpdate && UN_Scheduler_Form)
+        UN_Scheduler_Form->UpdateScheduler();
+    // 3.
+    TGlobal_Layout_Form::WriteFormSize(this, QStringLiteral("Forms\\") + FormSection, true);
+    const int result = LastDialogResult;
+    QDialog::done(result == DialogResult::OK ? QDialog::Accepted : QDialog::Rejected);
+    LastDialogResult = result;
+    return true;
+}
+
+void TCL_DateEdit_Form::reject()
+{
+    // Escape is "Abbrechen" where it is shown.
+    if (!BitBtnCancel->isHidden())
+        BitBtnCancel->click();
+}
+
+void TCL_DateEdit_Form::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F8) {
+        BitBtnOK->click();
+        return;
+    }
+    TDialogForm::keyPressEvent(event);
+}
+
+void TCL_DateEdit_Form::closeEvent(QCloseEvent* event)
+{
+    bool closed = false;
+    RunGuarded([&] { closed = CloseDate(); });
+    if (closed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+int ShowDateEditor(QWidget* iParent, const TDateEditRequest& iRequest)
+{
+    {
+        TCL_DateEdit_Form form(iParent);
+        const QDateTime now = QDateTime::currentDateTime();
+        if (!form.LoadTERNUM(iRequest.SYSUSR.isEmpty() ? MainConnector.User : iRequest.SYSUSR, iRequest.TERNUM,
+                             iRequest.CAPTIO, iRequest.TERSTR.isValid() ? iRequest.TERSTR : now,
+                             iRequest.TEREND.isValid() ? iRequest.TEREND : now, iRequest.PRIVAT, iRequest.ALLDAY,
+                             iRequest.ADRNUM, iRequest.REFTYP, iRequest.REFNUM, iRequest.SPZTER)) {
+            ShowMessage(TranslateText(QStringLiteral("Sie haben keine Berechtigung.")));
+            LastDialogResult = DialogResult::Cancelled;
+            return LastDialogResult;
+        }
+        form.exec();
+    }
+    return LastDialogResult;
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues StartValues(LastTERNUM);
+}
+
+void kc::organizer::ResetDateEditGlobals() { StartValues.Restore(); }
+
+namespace {
+const bool ResetAdded = kc::platform::AddGlobalsReset("organizer", &kc::organizer::ResetDateEditGlobals);
+}

@@ -1,0 +1,156 @@
+#pragma once
+// The appointment editor "Termin": creates and changes one appointment of
+// T_CL00001 with its internal participants (the check list), its external
+// participants (T_CL00002) and its series. A new appointment is inserted and
+// committed as soon as the editor loads it; the editor keeps the changed
+// values in its boxes and writes them into the row when it closes, whichever
+// way (OK, F8, the window's close); "Abbrechen" (a new or a read-only
+// appointment) asks "Termin speichern?" and deletes a new one on No. With no
+// participant ticked the window stays open.
+//
+// Other users' appointments follow the access rules of CL_Date.h: without
+// the creator's write right, or without the update privilege, the
+// appointment is only shown and nothing is saved; a private appointment of
+// others is not opened at all.
+#include "core/services/DateEditorService.h"
+#include "platform/forms/Forms.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class IBTable;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTimeEdit;
+class QToolBar;
+class QTreeWidget;
+class TDBRichEdit;
+enum class TDateEditValue;
+struct TDateFacts;
+
+// The number of the appointment the editor saved last; -1 when an editor
+// window is created.
+extern int LastTERNUM;
+
+class TCL_DateEdit_Form : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TCL_DateEdit_Form(QWidget* parent = nullptr);
+    ~TCL_DateEdit_Form() override;
+
+    // The appointment; a number that does not exist gives a new appointment
+    // of the logged-in user ('ALL' / -1, start and end now, all-day and
+    // private from the settings).
+    bool LoadTERNUM(int iTERNUM);
+    // The appointment iTERNUM, or (-1) a new one in iSYSUSR's calendar with
+    // the presets. False when it may not be shown or made (no insert
+    // privilege, another user's private appointment): the window is then
+    // not to be shown and the caller says so.
+    bool LoadTERNUM(const QString& iSYSUSR, int iTERNUM, const QString& iCAPTIO, const QDateTime& iTERSTR,
+                    const QDateTime& iTEREND, bool iPRIVAT, bool iALLDAY, const QList<int>& iADRNUM,
+                    const QString& iREFTYP, int iREFNUM, const QString& iSPZTER);
+
+    // F8: saves and closes.
+    void OKClick();
+    // "Abbrechen": asks "Termin speichern?" unless read-only.
+    void CancelClick();
+    // "Termin akzeptieren".
+    void AcceptClick();
+    // "Serie": the recurrence dialog for the appointment.
+    void SeriesClick();
+    // Writes the boxes into the row and commits; false (the window stays
+    // open) when no participant is ticked or the database refused.
+    bool SaveDate();
+
+    int iState = 0;
+    bool iReadOnly = false;
+    bool iInSave = false;
+    bool iDoUpdate = false;
+    bool iChanged = false;
+    QStringList iDESUSR;
+    QList<int> iExtADRNUM;
+
+    IBTable* T_CL00001 = nullptr;
+
+    QLineEdit* EditCAPTIO = nullptr;
+    QLineEdit* EditLOCATI = nullptr;
+    QComboBox* EditCOLORS = nullptr;
+    QComboBox* EditSTATUS = nullptr;
+    QComboBox* EditBEWERT = nullptr;
+    QDateEdit* EditTERSTRDate = nullptr;
+    QTimeEdit* EditTERSTRTime = nullptr;
+    QDateEdit* EditTERENDDate = nullptr;
+    QTimeEdit* EditTERENDTime = nullptr;
+    QCheckBox* CheckALLDAY = nullptr;
+    QCheckBox* CheckREMACT = nullptr;
+    QComboBox* EditREMMIN = nullptr;
+    QCheckBox* CheckPRIVAT = nullptr;
+    TDBRichEdit* EditNOTICE = nullptr;
+    QListWidget* ListBoxUser = nullptr;
+    QTreeWidget* GridAddress = nullptr;
+    QToolBar* BarAddress = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QPushButton* ButtonSeries = nullptr;
+    QPushButton* BitBtnExtras = nullptr;
+    QPushButton* BitBtnOK = nullptr;
+    QPushButton* BitBtnCancel = nullptr;
+    QMenu* PopupExtras = nullptr;
+    QAction* PopupPrint = nullptr;
+    QAction* PopupOtherDays = nullptr;
+    QAction* PopupAccept = nullptr;
+    QAction* PopupNewDate = nullptr;
+    QAction* PopupNewToDo = nullptr;
+    QAction* PopupNewAddress = nullptr;
+    QAction* PopupAddToFolder = nullptr;
+    QAction* PopupReference = nullptr;
+    QAction* ActionAddressInsert = nullptr;
+    QAction* ActionAddressDelete = nullptr;
+    QAction* ActionAddressEdit = nullptr;
+    QAction* ActionAddressMail = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void OpenDate(int iTERNUM);
+    bool HasRow() const;
+    bool CreateNewDate(const QString& iSYSUSR, const QString& iCAPTIO, const QDateTime& iTERSTR,
+                       const QDateTime& iTEREND, bool iPRIVAT, bool iALLDAY, const QString& iREFTYP, int iREFNUM,
+                       const QString& iSPZTER);
+    void PrepareExistingDate();
+    void ShowValues();
+    void ControlRules();
+    void LockSpecialKind();
+    void SetReadOnlyMode();
+    void FillParticipants();
+    void LoadAddresses();
+    void AddAddress(int iADRNUM);
+    void DeleteAddressClick();
+    void Changed(TDateEditValue iValue);
+    void ConnectChangeTracking();
+    QVariant Field(const char* iColumn) const;
+    // The row's facts that the access rules read.
+    TDateFacts Facts() const;
+    bool CloseDate();
+    void NewDateClick();
+    // "Weitere Termine an diesem Tag zeigen": saves, then the participants' view.
+    void OtherDaysClick();
+
+    bool m_closed = false;
+    bool m_loading = false;
+};
+
+// The editor shown modally for the request (the caller's protocol in one):
+// a refusal is shown as a message; returns LastDialogResult.
+int ShowDateEditor(QWidget* iParent, const TDateEditRequest& iRequest);

@@ -1,0 +1,139 @@
+// The ways from the address and contact windows into the appointment
+// editor, through the program's own registration: the address editor's
+// birthday series and the contact editor's new appointment, with what they
+// store.
+#include "organizer/support/CalendarTestSupport.h"
+#include "support/MessageBoxes.h"
+#include "support/ModalWindows.h"
+#include "support/TestMain.h"
+
+#include "addresses/address/AD_AddressEdit.h"
+#include "addresses/address/AD_AddressList.h"
+#include "addresses/support/ListWindowHost.h"
+#include "platform/ib/IBQuery.h"
+#include "addresses/contacts/KT_ContactEdit.h"
+#include "core/app/Start.h"
+#include "core/util/Globals.h"
+#include "organizer/OrganizerRegistration.h"
+#include "organizer/calendar/CL_DateEdit.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TestDateEntry : public KcTest::TestBase {
+    Q_OBJECT
+private:
+    std::unique_ptr<KcTest::CalendarDb> m_db;
+    std::unique_ptr<TStart_Form> m_start;
+    QStringList Committed(const QString& sql) const { return KcTest::CommittedRows(*m_db, sql); }
+    // What the editor that opens next shows, before it is closed (and so
+    // saved).
+    QString m_seen;
+    void WatchNextEditor()
+    {
+        m_seen.clear();
+        KcTest::OnNextModal([this](QWidget* w) {
+            auto* editor = qobject_cast<TCL_DateEdit_Form*>(w);
+            m_seen = editor ? editor->windowTitle() + QLatin1Char('|')
+                    + QString::number(editor->EditTERSTRDate->isEnabled())
+                              : QStringLiteral("no editor");
+        });
+    }
+
+private slots:
+    void init()
+    {
+        TestBase::init();
+        m_db = std::make_unique<KcTest::CalendarDb>(QStringLiteral("SYSDBA"));
+        m_start = std::make_unique<TStart_Form>();
+        Start_Form = m_start.get();
+        m_start->InstallMessageHook();
+        RegisterOrganizerSubsystem();
+        KcTest::ExecCommitted(m_db->UserTransaction(),
+                              QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, VORNAM, NACNAM, GEBTAG) "
+                                             "values (1, 10, -1, 'Otto', 'Ohm', date '1980-07-14')"));
+        KcTest::ExecCommitted(m_db->UserTransaction(),
+                              QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM) "
+                                             "values (1, 11, -1, 'Ohne')"));
+    }
+    void cleanup()
+    {
+        m_start.reset();
+        Start_Form = nullptr;
+        m_db.reset();
+    }
+
+    void birthdaySeries()
+    {
+        {
+            TAD_AddressEdit_Form form;
+            QVERIFY(form.LoadADRNUM(10, -1, false));
+            form.show();
+            WatchNextEditor();
+            form.ButtonGEBTAG->click();
+            form.close();
+        }
+        QCOMPARE(m_seen, QStringLiteral("Neuer Termin|0"));
+        QCOMPARE(Committed(QStringLiteral("select A.CAPTIO, A.SPZTER, A.TERTYP, A.OPTINS, A.PRIVAT, A.COLORS, B.ADRNUM, "
+                                          "cast(A.TERSTR as date) from T_CL00001 A join T_CL00002 B "
+                                          "on B.MANDAT = A.MANDAT and B.TERNUM = A.TERNUM")),
+                 QStringList({"Geburtstag Otto Ohm|GEB|1|1|F|6750207|10|1980-07-14"}));
+    }
+
+    void birthdayWithoutDate()
+    {
+        KcTest::BoxAnswerer boxes;
+        {
+            TAD_AddressEdit_Form form;
+            QVERIFY(form.LoadADRNUM(11, -1, false));
+            form.show();
+            form.ButtonGEBTAG->click();
+            form.close();
+        }
+        QVERIFY(boxes.Texts.contains(QStringLiteral("Kein Datum eingegeben.")));
+        QCOMPARE(Committed(QStringLiteral("select count(*) from T_CL00001")), QStringList({"0"}));
+    }
+
+    void addressListNewDate()
+    {
+        // The list in the main window as the navigation opens it.
+        m_start.reset();
+        Start_Form = nullptr;
+        KcTest::ListWindowHost host;
+        RegisterOrganizerSubsystem();
+        auto* list = host.Open<TAD_AddressList_Form>(QStringLiteral("AD_AddressList"));
+        QVERIFY(list);
+        list->LoadAddressList();
+        QVERIFY(list->T_AD00001->Locate(QStringLiteral("ADRNUM"), 11));
+        WatchNextEditor();
+        list->ExtrasClick(QStringLiteral("MenuNewDate"));
+        QCOMPARE(m_seen, QStringLiteral("Neuer Termin|1"));
+        QCOMPARE(Committed(QStringLiteral("select A.REFTYP, A.REFNUM, A.SYSUSR, B.ADRNUM from T_CL00001 A join T_CL00002 B "
+                                          "on B.MANDAT = A.MANDAT and B.TERNUM = A.TERNUM")),
+                 QStringList({"ALL|-1|<SYSDBA>|11"}));
+    }
+
+    void contactNewDate()
+    {
+        KcTest::ExecCommitted(m_db->UserTransaction(),
+                              QStringLiteral("insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) "
+                                             "values (1, 7, 'ALL', 0, 10, current_date)"));
+        TKT_ContactEdit_Form form;
+        QVERIFY(form.LoadKONNUM(7, 10, false));
+        form.show();
+        WatchNextEditor();
+        form.PopupNewDate->trigger();
+        QCOMPARE(m_seen, QStringLiteral("Neuer Termin|1"));
+        QCOMPARE(Committed(QStringLiteral("select A.REFTYP, A.REFNUM, B.ADRNUM from T_CL00001 A join T_CL00002 B "
+                                          "on B.MANDAT = A.MANDAT and B.TERNUM = A.TERNUM")),
+                 QStringList({"KON|7|10"}));
+        // The contact counts it at once.
+        QCOMPARE(form.ButtonTERNUM->text(), QStringLiteral("Termine (1)"));
+        form.OKClick();
+    }
+};
+
+KC_TEST_MAIN(TestDateEntry)
+#include "tst_dateentry.moc"
