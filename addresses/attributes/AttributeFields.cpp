@@ -278,3 +278,24 @@ void DeleteAttributeEntry(IBTransaction* iTransaction, int iMANDAT, const QStrin
 }
 
 } // namespace Attributes
+
+namespace Attributes {
+
+QList<TCard> ReadActiveCards(IBTransaction* iTransaction, int iMANDAT, const QString& iREFTYP)
+{
+    IBSQL q(iTransaction);
+    q.SetSQL(QStringLiteral("select distinct A.REFTYP, A.FORNUM, A.FORTXT, A.FORHIG, A.FORWID, A.FORCOL "
+                            "from T_AT00003 A where A.MANDAT = :M and A.REFTYP = :R and A.ISACTI = 'T' "
+                            "order by A.FORTXT"));
+    q.SetParam(QStringLiteral("M"), iMANDAT);
+    q.SetParam(QStringLiteral("R"), iREFTYP);
+    q.ExecQuery();
+    QList<TCard> cards;
+    while (q.Next())
+        cards.append({q.Value(1).toInt(), q.Value(2).toString(), q.Value(3).toInt(), q.Value(4).toInt(),
+                      q.Value(5).toInt()});
+    q.Close();
+    return cards;
+}
+
+} // namespace Attributes

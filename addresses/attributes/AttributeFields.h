@@ -68,3 +68,16 @@ void RemoveMultipleChoiceItem(IBTransaction* iTransaction, int iMANDAT, const QS
 void DeleteAttributeEntry(IBTransaction* iTransaction, int iMANDAT, const QString& iREFTYP, int iIDENTI);
 
 } // namespace Attributes
+
+namespace Attributes {
+
+// A card of the value editing dialog.
+struct TCard {
+    int FORNUM = 0;
+    QString FORTXT;
+    int FORHIG = 0, FORWID = 0, FORCOL = 0;
+};
+// The active cards of the tenant and kind, by description.
+QList<TCard> ReadActiveCards(IBTransaction* iTransaction, int iMANDAT, const QString& iREFTYP);
+
+} // namespace Attributes

@@ -8,6 +8,7 @@
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/state/GlobalsReset.h"
 
 #include <QDate>
 
@@ -188,3 +189,12 @@ void TDB_InterbaseAttribute_Form::SetAddressDateToday()
     if (IBTransaction* tr = T_AT00001->ActiveTransaction())
         tr->CommitRetaining();
 }
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+// The active set goes back to empty; the data module itself belongs to the
+// service modules.
+void ResetAttributeSet() { ActiveAttribute = TAttribute(); }
+const bool ResetAdded = kc::platform::AddGlobalsReset("addresses", &ResetAttributeSet);
+} // namespace

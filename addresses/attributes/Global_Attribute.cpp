@@ -10,7 +10,9 @@
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/state/GlobalsReset.h"
 #include "platform/ib/IBSQL.h"
+#include "platform/ib/MemTable.h"
 #include "platform/ib/binding/DBBinding.h"
 
 #include <QButtonGroup>
@@ -498,6 +500,7 @@ void TAttributeObject::SetValueByUser(const QString& iValue)
 {
     if (auto* le = qobject_cast<QLineEdit*>(m_control)) {
         le->setText(iValue);
+        le->setModified(true);
         emit le->editingFinished();
     } else if (auto* de = qobject_cast<QDateEdit*>(m_control)) {
         de->setDate(iValue.isEmpty() ? de->minimumDate() : QDate::fromString(iValue, Qt::ISODate));
@@ -826,3 +829,30 @@ void TGlobal_Attribute_Form::GetAttributeInfo(int iREFNUM, bool iDeleteEmpty)
     fields.Close();
     value.Close();
 }
+
+void ShowAttributeOverview(TDataSet* iTable, bool iContacts, int iREFNUM)
+{
+    if (auto* memory = qobject_cast<TMemTable*>(iTable))
+        memory->EmptyTable();
+    if (iContacts)
+        SetAttributeContextContact();
+    else
+        SetAttributeContextAddress();
+    if (!Global_Attribute_Form)
+        return;
+    Global_Attribute_Form->GetAttributeInfo(iREFNUM, true);
+    for (const TAttributeInfo& info : std::as_const(AttributeOverview)) {
+        iTable->Append();
+        iTable->FieldByName(QStringLiteral("Caption"))->SetValue(info.Caption);
+        iTable->FieldByName(QStringLiteral("Value"))->SetValue(info.Value);
+        iTable->Post();
+    }
+    iTable->First();
+}
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+void ResetAttributeOverview() { AttributeOverview.clear(); }
+const bool ResetAdded = kc::platform::AddGlobalsReset("addresses", &ResetAttributeOverview);
+} // namespace

@@ -238,3 +238,9 @@ public:
 };
 
 extern TGlobal_Attribute_Form* Global_Attribute_Form;
+
+class TDataSet;
+// The attribute overview of an editor: switches to the kind, asks
+// GetAttributeInfo without empty values and fills the table's "Caption" and
+// "Value" (a memory table) with its entries.
+void ShowAttributeOverview(TDataSet* iTable, bool iContacts, int iREFNUM);
