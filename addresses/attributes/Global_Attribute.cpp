@@ -33,6 +33,15 @@ QList<TAttributeInfo> AttributeOverview;
 
 namespace {
 
+// The option button of a stored value ("-1" for none), or null.
+QAbstractButton* OptionOf(const QButtonGroup* buttons, const QString& value)
+{
+    for (QAbstractButton* b : buttons->buttons())
+        if (b->property("Value").toString() == value)
+            return b;
+    return nullptr;
+}
+
 const char* const TypeNames[] = {"Label", "Line", "Pict", "Text", "Date", "Radio", "Combo", "Check"};
 
 QString Flag(bool on) { return on ? QStringLiteral("T") : QStringLiteral("F"); }
@@ -233,7 +242,7 @@ TAttributeObject::TAttributeObject(ObjectType iType, bool iForDesigner, QWidget*
         buttons->setSpacing(0);
         auto* exclusive = new QButtonGroup(group);
         exclusive->setObjectName(QStringLiteral("Buttons"));
-        connect(exclusive, &QButtonGroup::idClicked, this, [this](int) {
+        connect(exclusive, &QButtonGroup::buttonClicked, this, [this](QAbstractButton*) {
             if (!m_updating)
                 WriteValue(Value());
         });
@@ -426,12 +435,14 @@ void TAttributeObject::SetItems(const QList<TChoiceItem>& iItems)
             buttons->removeButton(b);
             delete b;
         }
-        const auto add = [&](const QString& caption, int id) {
+        // The value rides on the button (an id of -1 would be renumbered).
+        const auto add = [&](const QString& caption, int value) {
             auto* b = new QRadioButton(caption, group);
+            b->setProperty("Value", QString::number(value));
             if (m_forDesigner)
                 b->setFocusPolicy(Qt::NoFocus);
             group->layout()->addWidget(b);
-            buttons->addButton(b, id);
+            buttons->addButton(b);
         };
         add(TextNone, -1);
         for (const TChoiceItem& item : iItems)
@@ -478,7 +489,7 @@ QString TAttributeObject::Value() const
         return combo->currentIndex() < 0 ? QString() : combo->currentData().toString();
     if (auto* group = qobject_cast<QGroupBox*>(m_control)) {
         auto* buttons = group->findChild<QButtonGroup*>(QStringLiteral("Buttons"));
-        return buttons->checkedButton() ? QString::number(buttons->checkedId()) : QString();
+        return buttons->checkedButton() ? buttons->checkedButton()->property("Value").toString() : QString();
     }
     if (auto* list = qobject_cast<QListWidget*>(m_control)) {
         QString states;
@@ -502,7 +513,7 @@ void TAttributeObject::SetValueByUser(const QString& iValue)
         combo->setCurrentIndex(i);
         emit combo->activated(i);
     } else if (auto* group = qobject_cast<QGroupBox*>(m_control)) {
-        if (QAbstractButton* b = group->findChild<QButtonGroup*>(QStringLiteral("Buttons"))->button(iValue.toInt()))
+        if (QAbstractButton* b = OptionOf(group->findChild<QButtonGroup*>(QStringLiteral("Buttons")), iValue))
             b->click();
     } else if (auto* list = qobject_cast<QListWidget*>(m_control)) {
         m_updating = true;
@@ -539,7 +550,7 @@ void TAttributeObject::UpdateFromField()
     m_updating = true;
     if (auto* group = qobject_cast<QGroupBox*>(m_control)) {
         auto* buttons = group->findChild<QButtonGroup*>(QStringLiteral("Buttons"));
-        QAbstractButton* b = value.isEmpty() ? nullptr : buttons->button(value.toInt());
+        QAbstractButton* b = value.isEmpty() ? nullptr : OptionOf(buttons, value);
         if (b)
             b->setChecked(true);
         else if (QAbstractButton* checked = buttons->checkedButton()) {

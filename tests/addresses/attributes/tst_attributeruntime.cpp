@@ -52,6 +52,8 @@ private slots:
     void initTestCase() { UseGermanLocale(); }
     void statesStringsChooseItemsByPosition_data();
     void statesStringsChooseItemsByPosition();
+    void singleChoicesStoreTheItemOrMinusOne_data();
+    void singleChoicesStoreTheItemOrMinusOne();
     void savedObjectsLoadAsTheyWereSaved_data();
     void savedObjectsLoadAsTheyWereSaved();
     void overviewListsTheFieldsByDescription();
@@ -106,6 +108,47 @@ void TestAttributeRuntime::statesStringsChooseItemsByPosition()
     ActiveAttribute.TabData->Transaction = db.Transaction();
     ActiveAttribute.TabData->Open();
     QCOMPARE(list->Value(), states.leftJustified(items.size(), '0'));
+}
+
+void TestAttributeRuntime::singleChoicesStoreTheItemOrMinusOne_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("chosen"); // index of the entry, 0 "<Ohne>"
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("option group, an item") << int(ObjectType::otRadio) << 2 << "second";
+    QTest::newRow("option group, none") << int(ObjectType::otRadio) << 0 << "-1";
+    QTest::newRow("drop-down list, an item") << int(ObjectType::otCombo) << 2 << "second";
+    QTest::newRow("drop-down list, none") << int(ObjectType::otCombo) << 0 << "-1";
+}
+
+void TestAttributeRuntime::singleChoicesStoreTheItemOrMinusOne()
+{
+    QFETCH(int, kind);
+    QFETCH(int, chosen);
+    QFETCH(QString, stored);
+    AttributeDb db;
+    QString se;
+    const int field = db.Field("ADR", "SelSingle", "Größe", &se);
+    const QList<int> items = db.Items("ADR", se, field, {"klein", "groß"});
+    if (stored == "second")
+        stored = QString::number(items[1]);
+    ExecCommitted(db.Transaction(), "insert into T_AT00001 (MANDAT, ADRNUM, SE_001) values (1, 3, :V)",
+                  {{"V", QString::number(items[0])}});
+    SetAttributeContextAddress();
+    IBTable* values = ActiveAttribute.TabData;
+    values->Database = db.Database();
+    values->Transaction = db.Transaction();
+    values->Filter = "MANDAT = 1 and ADRNUM = 3";
+    values->Filtered = true;
+    values->Open();
+    QWidget card;
+    TAttributeObject* o = Global_Attribute_Form->CreateObject(ObjectType(kind), &card, &card, 0, 0, 150, 100, false,
+                                                              ActiveAttribute.SrcData, se);
+    QCOMPARE(o->ItemCaptions(), (QStringList{"<Ohne>", "klein", "groß"}));
+    QCOMPARE(o->Value(), QString::number(items[0]));
+    o->SetValueByUser(chosen == 0 ? "-1" : QString::number(items[chosen - 1]));
+    QCOMPARE(values->FieldByName(se)->AsString(), stored);
+    QCOMPARE(o->Value(), stored);
 }
 
 void TestAttributeRuntime::savedObjectsLoadAsTheyWereSaved_data()
