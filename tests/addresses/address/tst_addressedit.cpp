@@ -15,9 +15,7 @@
 #include "addresses/address/AD_AddressEdit.h"
 #include "addresses/address/AD_AddressSearch.h"
 #include "addresses/address/AD_AddressSelect.h"
-#include "addresses/attributes/AttributeFields.h"
-#include "addresses/attributes/DB_InterbaseAttribute.h"
-#include "addresses/attributes/Global_Attribute.h"
+#include "addresses/support/AttributeTestSupport.h"
 #include "addresses/attributes/Global_AttributeEdit.h"
 #include "platform/ib/MemTable.h"
 #include "support/ModalWindows.h"
@@ -971,12 +969,7 @@ void TestAddressEdit::pendingItemsSaveFirstAndSaySo()
 
 void TestAddressEdit::attributeCommandEditsTheValuesShownOnTheAttributeTab()
 {
-    const QLocale locale;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    TDB_InterbaseAttribute_Form attributeData;
-    DB_InterbaseAttribute_Form = &attributeData;
-    TGlobal_Attribute_Form runtime;
-    Global_Attribute_Form = &runtime;
+    KcTest::AttributeModules modules;
     IBTransaction* tr = m_db->Transaction();
     Attributes::AddAttributeField(tr, 1, QStringLiteral("ADR"), QStringLiteral("Decimal"), QStringLiteral("Umsatz"), QString());
     Attributes::AddAttributeField(tr, 1, QStringLiteral("ADR"), QStringLiteral("Text"), QStringLiteral("Notiz"), QString());
@@ -1010,7 +1003,6 @@ void TestAddressEdit::attributeCommandEditsTheValuesShownOnTheAttributeTab()
                                 {{QStringLiteral("A"), adrnum}})
                  .toDouble(),
              12.5);
-    QLocale::setDefault(locale);
 }
 
 KC_TEST_MAIN(TestAddressEdit)

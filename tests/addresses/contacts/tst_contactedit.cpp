@@ -14,9 +14,7 @@
 #include "addresses/address/AD_AddressList.h"
 #include "addresses/contacts/KT_Contact.h"
 #include "addresses/contacts/KT_ContactEdit.h"
-#include "addresses/attributes/AttributeFields.h"
-#include "addresses/attributes/DB_InterbaseAttribute.h"
-#include "addresses/attributes/Global_Attribute.h"
+#include "addresses/support/AttributeTestSupport.h"
 #include "addresses/attributes/Global_AttributeEdit.h"
 #include "platform/ib/MemTable.h"
 #include "data/rights/DB_UserRights.h"
@@ -414,12 +412,7 @@ void TestContactEdit::addressWindowsOpenANewContact()
 
 void TestContactEdit::attributeCommandKeepsTheDecimalsOfAContactsNumber()
 {
-    const QLocale locale;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    TDB_InterbaseAttribute_Form attributeData;
-    DB_InterbaseAttribute_Form = &attributeData;
-    TGlobal_Attribute_Form runtime;
-    Global_Attribute_Form = &runtime;
+    KcTest::AttributeModules modules;
     IBTransaction* tr = m_db->Transaction();
     Attributes::AddAttributeField(tr, 1, "KON", "Decimal", "Wert", QString());
     Attributes::AddAttributeField(tr, 1, "ADR", "Decimal", "Umsatz", QString());
@@ -448,7 +441,6 @@ void TestContactEdit::attributeCommandKeepsTheDecimalsOfAContactsNumber()
     }
     QCOMPARE(Committed(QString("select DC_001 from T_AT00020 where MANDAT = 1 and KONNUM = %1").arg(konnum)),
              QStringList{"3.75"});
-    QLocale::setDefault(locale);
 }
 
 KC_TEST_MAIN(TestContactEdit)

@@ -8,19 +8,30 @@
 #include "addresses/attributes/DB_InterbaseAttribute.h"
 #include "addresses/attributes/Global_Attribute.h"
 
+#include <QLocale>
+
 namespace KcTest {
 
+// The attribute data module and runtime as the program makes them, for a
+// test that has its database bound already; numbers as a German user writes
+// them while it lives.
+struct AttributeModules {
+    AttributeModules()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        DB_InterbaseAttribute_Form = &Data;
+        Global_Attribute_Form = &Runtime;
+    }
+    ~AttributeModules() { QLocale::setDefault(Locale); }
+    AttributeModules(const AttributeModules&) = delete;
+    AttributeModules& operator=(const AttributeModules&) = delete;
+    const QLocale Locale;
+    TDB_InterbaseAttribute_Form Data;
+    TGlobal_Attribute_Form Runtime;
+};
+
 struct AttributeDb : AddressDb {
-    AttributeDb()
-    {
-        DB_InterbaseAttribute_Form = new TDB_InterbaseAttribute_Form();
-        Global_Attribute_Form = new TGlobal_Attribute_Form();
-    }
-    ~AttributeDb()
-    {
-        delete Global_Attribute_Form;
-        delete DB_InterbaseAttribute_Form;
-    }
+    AttributeModules Modules;
     // A field of the kind; its IDENTI.
     int Field(const QString& iREFTYP, const QString& iFLDTYP, const QString& iFLDTXT, QString* oColumn = nullptr)
     {
