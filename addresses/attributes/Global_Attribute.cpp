@@ -7,6 +7,7 @@
 #include "core/layout/trControls.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
+#include "platform/forms/Guard.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
@@ -242,10 +243,10 @@ TAttributeObject::TAttributeObject(ObjectType iType, bool iForDesigner, QWidget*
         buttons->setSpacing(0);
         auto* exclusive = new QButtonGroup(group);
         exclusive->setObjectName(QStringLiteral("Buttons"));
-        connect(exclusive, &QButtonGroup::buttonClicked, this, [this](QAbstractButton*) {
+        connect(exclusive, &QButtonGroup::buttonClicked, this, Guarded([this](QAbstractButton*) {
             if (!m_updating)
                 WriteValue(Value());
-        });
+        }));
         m_control = group;
         break;
     }
@@ -258,10 +259,10 @@ TAttributeObject::TAttributeObject(ObjectType iType, bool iForDesigner, QWidget*
     case ObjectType::otCheck: {
         auto* list = new QListWidget(this);
         list->setSortingEnabled(false);
-        connect(list, &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
+        connect(list, &QListWidget::itemChanged, this, Guarded([this](QListWidgetItem*) {
             if (!m_updating)
                 WriteValue(Value());
-        });
+        }));
         m_control = list;
         break;
     }
