@@ -52,6 +52,7 @@ private slots:
     void initTestCase() { UseGermanLocale(); }
     void statesStringsChooseItemsByPosition_data();
     void statesStringsChooseItemsByPosition();
+    void aCheckListShowsTheFirstHundredItems();
     void singleChoicesStoreTheItemOrMinusOne_data();
     void singleChoicesStoreTheItemOrMinusOne();
     void savedObjectsLoadAsTheyWereSaved_data();
@@ -108,6 +109,26 @@ void TestAttributeRuntime::statesStringsChooseItemsByPosition()
     ActiveAttribute.TabData->Transaction = db.Transaction();
     ActiveAttribute.TabData->Open();
     QCOMPARE(list->Value(), states.leftJustified(items.size(), '0'));
+}
+
+void TestAttributeRuntime::aCheckListShowsTheFirstHundredItems()
+{
+    AttributeDb db;
+    ExecCommitted(db.Transaction(), "insert into T_AT00002 (MANDAT, REFTYP, IDENTI, PARENT, FLDNAM, FLDTYP, FLDTXT) "
+                                    "values (1, 'ADR', 1, -1, 'SE_001', 'SelMulti', 'Viele')");
+    // Stored by an older import: more items than a states string holds.
+    for (int identi = 200; identi > 80; --identi)
+        ExecCommitted(db.Transaction(), "insert into T_AT00002 (MANDAT, REFTYP, IDENTI, PARENT, FLDNAM, FLDTYP, FLDTXT) "
+                                        "values (1, 'ADR', :I, 1, 'SE_001', 'Item', :T)",
+                      {{"I", identi}, {"T", QString("I%1").arg(identi)}});
+    SetAttributeContextAddress();
+    QWidget card;
+    TAttributeObject* list = Global_Attribute_Form->CreateObject(ObjectType::otCheck, &card, &card, 0, 0, 110, 70, true,
+                                                                 nullptr, "SE_001");
+    const QStringList captions = list->ItemCaptions();
+    QCOMPARE(captions.size(), MaxCheckItems);
+    QCOMPARE(captions.first(), QString("I81"));
+    QCOMPARE(captions.last(), QString("I180"));
 }
 
 void TestAttributeRuntime::singleChoicesStoreTheItemOrMinusOne_data()
