@@ -1,5 +1,7 @@
 #include "addresses/address/AD_AddressEdit.h"
 #include "core/services/DateEditorService.h"
+#include "addresses/attributes/Global_Attribute.h"
+#include "addresses/attributes/Global_AttributeEdit.h"
 #include "ui_AD_AddressEdit.h"
 #include "platform/forms/Guard.h"
 
@@ -100,7 +102,6 @@ const TPendingItem PendingItems[] = {
     {"Adresse in Zwischenablage kopieren", false, false},
     {"Adresse in Kampagne einfügen", false, false},
     {"Adresse in Sammelmappe einfügen", false, false},
-    {"Attribute", true, true},
     {"Mitarbeiter/Organigramm", true, true},
     {"Historie", true, true},
     {"Kontakte", true, true},
@@ -373,6 +374,14 @@ void TAD_AddressEdit_Form::CreatePopups()
         // The editor's own result is left to its closing.
         LastDialogResult = DialogResult::Cancelled;
     }));
+    connect(PopupItem(QStringLiteral("Attribute")), &QAction::triggered, this, Guarded([this] {
+        if (!CurrentRow() || !SaveAddress())
+            return;
+        EditAttributeValues(this, false, FieldText(QStringLiteral("ADRNUM")).toInt());
+        LoadAttributes();
+        // The attribute dialog's result is not the editor's.
+        LastDialogResult = DialogResult::Cancelled;
+    }));
     connect(PopupItem(QStringLiteral("Notizen/Bilder")), &QAction::triggered, this, Guarded([this] {
         if (!CurrentRow() || !SaveAddress())
             return;
@@ -524,8 +533,7 @@ bool TAD_AddressEdit_Form::LoadADRNUM(int iADRNUM, int iPARNUM, bool iNoContacts
     LoadAddressDisplayChoice();
     ShowSlots();
     ShowCompanyState();
-    // The attribute values come from the attribute service when it is there.
-    dxMemAttribute->EmptyTable();
+    LoadAttributes();
     return true;
 }
 
@@ -906,6 +914,11 @@ void TAD_AddressEdit_Form::BirthdaySeriesClick()
     Services::DateEditor().EditDate(this, request);
     // The editor's own result is left to its closing.
     LastDialogResult = DialogResult::Cancelled;
+}
+
+void TAD_AddressEdit_Form::LoadAttributes()
+{
+    ShowAttributeOverview(dxMemAttribute, false, CurrentRow() ? FieldText(QStringLiteral("ADRNUM")).toInt() : -1);
 }
 
 void TAD_AddressEdit_Form::NotYetAvailable(bool iSaveFirst, bool iOpensWindow)

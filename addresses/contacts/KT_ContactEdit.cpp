@@ -1,5 +1,7 @@
 #include "addresses/contacts/KT_ContactEdit.h"
 #include "core/services/DateEditorService.h"
+#include "addresses/attributes/Global_Attribute.h"
+#include "addresses/attributes/Global_AttributeEdit.h"
 #include "ui_KT_ContactEdit.h"
 #include "platform/forms/Guard.h"
 
@@ -224,10 +226,8 @@ void TKT_ContactEdit_Form::CreatePopup()
                            FieldValue(QStringLiteral("KONNUM")).toInt());
         });
     }));
-    // The attribute dialog, the appointment and to-do editors, the new
-    // document and the collections are windows still to come.
     connect(PopupAttribute, &QAction::triggered, this, Guarded([this] {
-        RunSubDialog(true, ShowNotAvailable);
+        RunSubDialog(true, [this] { EditAttributeValues(this, true, FieldValue(QStringLiteral("KONNUM")).toInt()); });
         LoadAttributes();
     }));
     connect(PopupNewDate, &QAction::triggered, this, Guarded([this] {
@@ -466,9 +466,7 @@ void TKT_ContactEdit_Form::SetButtonCaptions()
 
 void TKT_ContactEdit_Form::LoadAttributes()
 {
-    // The attribute values of contacts come with the attribute runtime;
-    // until then the list stays empty.
-    dxMemAttribute->EmptyTable();
+    ShowAttributeOverview(dxMemAttribute, true, HasRow() ? FieldValue(QStringLiteral("KONNUM")).toInt() : -1);
 }
 
 void TKT_ContactEdit_Form::SetReadOnlyMode()

@@ -14,6 +14,9 @@
 #include "addresses/address/AD_AddressList.h"
 #include "addresses/contacts/KT_Contact.h"
 #include "addresses/contacts/KT_ContactEdit.h"
+#include "addresses/support/AttributeTestSupport.h"
+#include "addresses/attributes/Global_AttributeEdit.h"
+#include "platform/ib/MemTable.h"
 #include "data/rights/DB_UserRights.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBQuery.h"
@@ -98,6 +101,7 @@ private slots:
     void newMailGoesToTheContactsAddress();
     void addressWindowsOpenANewContact_data();
     void addressWindowsOpenANewContact();
+    void attributeCommandKeepsTheDecimalsOfAContactsNumber();
 
 private:
     QStringList Committed(const QString& sql) const;
@@ -404,6 +408,39 @@ void TestContactEdit::addressWindowsOpenANewContact()
     }
     QCOMPARE(driver.Count, 1);
     QCOMPARE(Contacts().size(), confirm ? 1 : 0);
+}
+
+void TestContactEdit::attributeCommandKeepsTheDecimalsOfAContactsNumber()
+{
+    KcTest::AttributeModules modules;
+    IBTransaction* tr = m_db->Transaction();
+    Attributes::AddAttributeField(tr, 1, "KON", "Decimal", "Wert", QString());
+    Attributes::AddAttributeField(tr, 1, "ADR", "Decimal", "Umsatz", QString());
+    KcTest::ExecCommitted(tr, "insert into T_AT00003 (MANDAT, REFTYP, FORNUM, FORTXT, ISACTI) values (1, 'KON', 1, 'K', 'T')");
+    Attributes::WriteLayoutRows(tr, 1, "KON", 1, {Attributes::TLayoutRow{"Text", "DC_001", QString(), 10, 10, 20, 100}});
+    const int konnum = NextContactNumber(tr, 1);
+    KcTest::ExecCommitted(tr, QString("insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) "
+                                      "values (1, %1, 'ALL', 0, 10, '2020-01-02')")
+                                  .arg(konnum));
+    {
+        TKT_ContactEdit_Form form;
+        QVERIFY(form.LoadKONNUM(konnum, 10, false));
+        QVERIFY(form.dxMemAttribute->IsEmpty());
+        KcTest::OnNextModal([](QWidget* w) {
+            auto* dialog = qobject_cast<TGlobal_AttributeEdit_Form*>(w);
+            QVERIFY(dialog);
+            dialog->PageControl->widget(0)->findChild<TAttributeObject*>()->SetValueByUser("3,75");
+            dialog->BitBtnOK->click();
+        });
+        form.PopupAttribute->trigger();
+        QCOMPARE(form.dxMemAttribute->RecordCount(), 1);
+        form.dxMemAttribute->First();
+        QCOMPARE(form.dxMemAttribute->FieldByName("Caption")->AsString(), QString("Wert"));
+        QCOMPARE(form.dxMemAttribute->FieldByName("Value")->AsString(), QString("3,75"));
+        form.BitBtnOK->click();
+    }
+    QCOMPARE(Committed(QString("select DC_001 from T_AT00020 where MANDAT = 1 and KONNUM = %1").arg(konnum)),
+             QStringList{"3.75"});
 }
 
 KC_TEST_MAIN(TestContactEdit)
