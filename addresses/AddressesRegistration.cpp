@@ -1,6 +1,7 @@
 #include "addresses/AddressesRegistration.h"
 
 #include "addresses/address/AD_AddressList.h"
+#include "addresses/attributes/AT_Cards.h"
 #include "addresses/attributes/DB_InterbaseAttribute.h"
 #include "addresses/contacts/KT_ContactList.h"
 #include "addresses/masterdata/AD_MasterData.h"
@@ -37,6 +38,7 @@ void RegisterAddressesSubsystem()
 {
     RegisterWorkingWindow(QStringLiteral("AD_AddressList"), [] { return new TAD_AddressList_Form; });
     RegisterWorkingWindow(QStringLiteral("AD_MasterData"), [] { return new TAD_MasterData_Form; });
+    RegisterWorkingWindow(QStringLiteral("AT_Cards"), [] { return new TAT_Cards_Form; });
     RegisterWorkingWindow(QStringLiteral("KT_ContactList"), [] { return new TKT_ContactList_Form; });
     RegisterServiceModule(QStringLiteral("TDB_InterbaseAttribute_Form"), [] {
         DB_InterbaseAttribute_Form = new TDB_InterbaseAttribute_Form();

@@ -59,7 +59,15 @@ TDesignSurface::TDesignSurface(QWidget* parent) : QWidget(parent), m_color(palet
     }
 }
 
-TDesignSurface::~TDesignSurface() = default;
+TDesignSurface::~TDesignSurface()
+{
+    // The objects go with the widget after this destructor: they must not
+    // reach the lists any more.
+    for (QWidget* object : m_objects) {
+        disconnect(object, nullptr, this, nullptr);
+        object->removeEventFilter(this);
+    }
+}
 
 void TDesignSurface::SetColor(const QColor& iColor)
 {

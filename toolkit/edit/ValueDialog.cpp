@@ -84,11 +84,12 @@ bool TValueDialog::eventFilter(QObject* watched, QEvent* event)
     const auto* widget = qobject_cast<const QWidget*>(watched);
     if (event->type() == QEvent::KeyPress && widget && widget->window() == this) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F8) {
+        if (((key == Qt::Key_Return || key == Qt::Key_Enter) && EnterPressesOK) ||
+            (key == Qt::Key_F8 && F8PressesOK)) {
             BitBtnOK->click();
             return true;
         }
-        if (key == Qt::Key_Escape) {
+        if (key == Qt::Key_Escape || (key == Qt::Key_F8 && !F8PressesOK)) {
             BitBtnCancel->click();
             return true;
         }

@@ -50,6 +50,10 @@ protected:
     void CommitEdits();
     // A key the frame did not handle; true when the dialog used it.
     virtual bool DialogKey(int key);
+    // Dialogs with other keys: Enter presses nothing (the control keeps it),
+    // F8 presses "Abbrechen" in place of "OK".
+    bool EnterPressesOK = true;
+    bool F8PressesOK = true;
 
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

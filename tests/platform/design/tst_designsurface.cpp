@@ -262,8 +262,8 @@ void TestDesignSurface::mouseGesturesOnTheSurface_data()
         << "B";
     QTest::newRow("band over both") << true << QPoint(5, 5) << QList<QPoint>{{120, 101}} << QRect(20, 20, 40, 20)
                                     << QRect(100, 100, 50, 30) << "AB";
-    QTest::newRow("band through the middle of B only")
-        << false << QPoint(110, 105) << QList<QPoint>{{140, 125}} << QRect(20, 20, 40, 20) << QRect(100, 100, 50, 30)
+    QTest::newRow("band across the middle of B only")
+        << false << QPoint(90, 110) << QList<QPoint>{{160, 113}} << QRect(20, 20, 40, 20) << QRect(100, 100, 50, 30)
         << "";
     QTest::newRow("click on an empty spot") << true << QPoint(300, 200) << QList<QPoint>{} << QRect(20, 20, 40, 20)
                                             << QRect(100, 100, 50, 30) << "";
