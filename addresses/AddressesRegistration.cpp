@@ -2,7 +2,9 @@
 
 #include "addresses/address/AD_AddressList.h"
 #include "addresses/attributes/AT_Cards.h"
+#include "addresses/attributes/AT_MasterData.h"
 #include "addresses/attributes/DB_InterbaseAttribute.h"
+#include "addresses/attributes/Global_Attribute.h"
 #include "addresses/contacts/KT_ContactList.h"
 #include "addresses/masterdata/AD_MasterData.h"
 #include "addresses/masterdata/ST_CodeTable.h"
@@ -40,6 +42,11 @@ void RegisterAddressesSubsystem()
     RegisterWorkingWindow(QStringLiteral("AD_MasterData"), [] { return new TAD_MasterData_Form; });
     RegisterWorkingWindow(QStringLiteral("AT_Cards"), [] { return new TAT_Cards_Form; });
     RegisterWorkingWindow(QStringLiteral("KT_ContactList"), [] { return new TKT_ContactList_Form; });
+    RegisterWorkingWindow(QStringLiteral("AT_MasterData"), [] { return new TAT_MasterData_Form; });
+    RegisterServiceModule(QStringLiteral("TGlobal_Attribute_Form"), [] {
+        Global_Attribute_Form = new TGlobal_Attribute_Form();
+        return Global_Attribute_Form;
+    });
     RegisterServiceModule(QStringLiteral("TDB_InterbaseAttribute_Form"), [] {
         DB_InterbaseAttribute_Form = new TDB_InterbaseAttribute_Form();
         return DB_InterbaseAttribute_Form;

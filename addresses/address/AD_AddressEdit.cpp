@@ -1,4 +1,6 @@
 #include "addresses/address/AD_AddressEdit.h"
+#include "addresses/attributes/Global_Attribute.h"
+#include "addresses/attributes/Global_AttributeEdit.h"
 #include "ui_AD_AddressEdit.h"
 #include "platform/forms/Guard.h"
 
@@ -100,7 +102,6 @@ const TPendingItem PendingItems[] = {
     {"Adresse in Zwischenablage kopieren", false, false},
     {"Adresse in Kampagne einfügen", false, false},
     {"Adresse in Sammelmappe einfügen", false, false},
-    {"Attribute", true, true},
     {"Mitarbeiter/Organigramm", true, true},
     {"Historie", true, true},
     {"Kontakte", true, true},
@@ -362,6 +363,14 @@ void TAD_AddressEdit_Form::CreatePopups()
     for (const TPendingItem& item : PendingItems)
         connect(PopupItem(U(item.Caption)), &QAction::triggered, this,
                 Guarded([this, item] { NotYetAvailable(item.SaveFirst, item.OpensWindow); }));
+    connect(PopupItem(QStringLiteral("Attribute")), &QAction::triggered, this, Guarded([this] {
+        if (!CurrentRow() || !SaveAddress())
+            return;
+        EditAttributeValues(this, false, FieldText(QStringLiteral("ADRNUM")).toInt());
+        LoadAttributes();
+        // The attribute dialog's result is not the editor's.
+        LastDialogResult = DialogResult::Cancelled;
+    }));
     connect(PopupItem(QStringLiteral("Notizen/Bilder")), &QAction::triggered, this, Guarded([this] {
         if (!CurrentRow() || !SaveAddress())
             return;
@@ -513,8 +522,7 @@ bool TAD_AddressEdit_Form::LoadADRNUM(int iADRNUM, int iPARNUM, bool iNoContacts
     LoadAddressDisplayChoice();
     ShowSlots();
     ShowCompanyState();
-    // The attribute values come from the attribute service when it is there.
-    dxMemAttribute->EmptyTable();
+    LoadAttributes();
     return true;
 }
 
@@ -873,6 +881,11 @@ void TAD_AddressEdit_Form::ShowParentClick()
     }
     RefreshAddress();
     LastDialogResult = DialogResult::Cancelled;
+}
+
+void TAD_AddressEdit_Form::LoadAttributes()
+{
+    ShowAttributeOverview(dxMemAttribute, false, CurrentRow() ? FieldText(QStringLiteral("ADRNUM")).toInt() : -1);
 }
 
 void TAD_AddressEdit_Form::NotYetAvailable(bool iSaveFirst, bool iOpensWindow)

@@ -122,6 +122,8 @@ protected:
 private:
     void ConnectAddressTab(const Ui::TAD_AddressEdit_Form& ui);
     void CreateAttributeGrid(QBoxLayout* layout);
+    // The attribute overview of the address.
+    void LoadAttributes();
     TGridTableView* CreatePrintGrid(QBoxLayout* layout);
     void CreatePopups();
     void BindField(QWidget* editor, const QString& column);

@@ -1,4 +1,5 @@
 #include "addresses/address/AD_AddressList.h"
+#include "addresses/attributes/Global_AttributeEdit.h"
 #include "platform/forms/Guard.h"
 
 #include "addresses/address/AD_AddressContacts.h"
@@ -844,8 +845,11 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
     } else if (iItem == QLatin1String("MenuNotes")) {
         ShowInfoWindow(this, QStringLiteral("T_AD00003"), QStringLiteral("T_AD00002"), QStringLiteral("ADRNUM"),
                        T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
+    } else if (iItem == QLatin1String("MenuAttribute")) {
+        if (EditAttributeValues(this, false, T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger()))
+            RefreshList();
     } else {
-        // Attributes, persons, history, contacts, offers and invoices,
+        // Persons, history, contacts, offers and invoices,
         // turnover, projects, collections and the new appointment, to-do and
         // document belong to windows still to come.
         ShowNotAvailable();

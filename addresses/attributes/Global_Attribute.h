@@ -6,10 +6,13 @@
 // inputs with the items of their field; shows library pictures; and supplies
 // the attribute overview of one record. Everything works on the active
 // attribute set (DB_InterbaseAttribute.h), which the caller switched before.
+#include "core/util/LayoutColors.h"
+
 #include <QFrame>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 class QColor;
 class IBTransaction;
@@ -32,10 +35,11 @@ namespace Attributes {
 // Colour numbers as stored: red in the lowest byte, then green, then blue,
 // top byte 0; a system colour has the top byte 255 and its index in the
 // lowest byte.
-constexpr int clBlack = 0;
-constexpr int clBtnFace = -16777201; // system colour 15
-constexpr int clWindow = -16777211;  // system colour 5
-constexpr int clWindowText = -16777208;
+// (TColor of core/util/LayoutColors.h as a signed number.)
+constexpr int clBlack = int(::clBlack);
+constexpr int clBtnFace = int(::clBtnFace); // -16777201
+constexpr int clWindow = int(::clWindow);
+constexpr int clWindowText = int(::clWindowText);
 QColor ColorOfNumber(int iNumber);
 int NumberOfColor(const QColor& iColor);
 
@@ -82,6 +86,12 @@ QList<TChoiceItem> ChosenItems(const QString& iStates, const QList<TChoiceItem>&
 // The states string of the chosen item numbers over the items (at most
 // MaxCheckItems characters).
 QString StatesOf(const QList<int>& iChosen, const QList<TChoiceItem>& iItems);
+
+// The overview text of a stored value of a field type: numbers with the
+// locale's decimal separator and no grouping, dates as "dd.MM.yyyy", a
+// single choice by its item's text ("-1" and unknown numbers empty), a
+// multiple choice by the texts of its chosen items joined by "; ".
+QString OverviewValue(const QString& iFLDTYP, const QVariant& iValue, const QList<TChoiceItem>& iItems);
 
 } // namespace Attributes
 
@@ -228,3 +238,9 @@ public:
 };
 
 extern TGlobal_Attribute_Form* Global_Attribute_Form;
+
+class TDataSet;
+// The attribute overview of an editor: switches to the kind, asks
+// GetAttributeInfo without empty values and fills the table's "Caption" and
+// "Value" (a memory table) with its entries.
+void ShowAttributeOverview(TDataSet* iTable, bool iContacts, int iREFNUM);

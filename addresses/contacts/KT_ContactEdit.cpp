@@ -1,4 +1,6 @@
 #include "addresses/contacts/KT_ContactEdit.h"
+#include "addresses/attributes/Global_Attribute.h"
+#include "addresses/attributes/Global_AttributeEdit.h"
 #include "ui_KT_ContactEdit.h"
 #include "platform/forms/Guard.h"
 
@@ -223,12 +225,12 @@ void TKT_ContactEdit_Form::CreatePopup()
                            FieldValue(QStringLiteral("KONNUM")).toInt());
         });
     }));
-    // The attribute dialog, the appointment and to-do editors, the new
-    // document and the collections are windows still to come.
     connect(PopupAttribute, &QAction::triggered, this, Guarded([this] {
-        RunSubDialog(true, ShowNotAvailable);
+        RunSubDialog(true, [this] { EditAttributeValues(this, true, FieldValue(QStringLiteral("KONNUM")).toInt()); });
         LoadAttributes();
     }));
+    // The appointment and to-do editors, the new document and the
+    // collections are windows still to come.
     for (QAction* action : {PopupNewDate, PopupNewToDo})
         connect(action, &QAction::triggered, this, Guarded([this] { ReferenceWindowClick(); }));
     connect(PopupNewMail, &QAction::triggered, this, Guarded([this] { NewMailClick(); }));
@@ -455,9 +457,7 @@ void TKT_ContactEdit_Form::SetButtonCaptions()
 
 void TKT_ContactEdit_Form::LoadAttributes()
 {
-    // The attribute values of contacts come with the attribute runtime;
-    // until then the list stays empty.
-    dxMemAttribute->EmptyTable();
+    ShowAttributeOverview(dxMemAttribute, true, HasRow() ? FieldValue(QStringLiteral("KONNUM")).toInt() : -1);
 }
 
 void TKT_ContactEdit_Form::SetReadOnlyMode()
