@@ -22,6 +22,7 @@
 #include <QActionGroup>
 #include <QDockWidget>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,7 +30,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -146,15 +146,9 @@ TGlobal_AttributeCardEdit_Form::TGlobal_AttributeCardEdit_Form(QWidget* parent) 
     }));
 
     // The window sees its keys before any control.
-    const auto keyMove = [this](int key) {
-        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, key] { PanelCard->KeyMove(key, Qt::ControlModifier); });
-    };
-    for (int key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down})
-        keyMove(key);
-    auto* close = new QShortcut(QKeySequence(Qt::Key_F8), this);
-    connect(close, &QShortcut::activated, this, &QWidget::close);
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
 
     TGlobal_Layout_Form::SetFormStyle(this, {ScrollBox, PanelCard});
     TGlobal_Layout_Form::ReadFormSize(this, true);
@@ -437,6 +431,27 @@ void TGlobal_AttributeCardEdit_Form::DeletePictures()
 {
     Global_DBFunctions_Form->IBDeleteFromGrid(GridPict, true);
     Global_Attribute_Form->CheckImage(iObjects);
+}
+
+bool TGlobal_AttributeCardEdit_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && widget && widget->window() == this) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F8) {
+            close();
+            return true;
+        }
+        if (PanelCard->KeyMove(key->key(), key->modifiers()))
+            return true;
+    }
+    return TDialogForm::eventFilter(watched, event);
+}
+
+void TGlobal_AttributeCardEdit_Form::keyPressEvent(QKeyEvent* event)
+{
+    if (!eventFilter(this, event))
+        TDialogForm::keyPressEvent(event);
 }
 
 void TGlobal_AttributeCardEdit_Form::done(int result)
