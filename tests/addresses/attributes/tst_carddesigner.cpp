@@ -20,6 +20,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -28,8 +29,10 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 using namespace KcTest;
 using namespace Attributes;
@@ -95,6 +98,8 @@ private slots:
     void cardPropertiesFitTheSizeAndResetTheColour();
     void deletedLibraryPictureEmptiesItsObjects();
     void newLibraryPictureWithoutAFileKeepsItsDescription();
+    void pictureEditorLoadsAFileUnlessReadOnly_data();
+    void pictureEditorLoadsAFileUnlessReadOnly();
     void newCardIsListedOnTheTabsKind_data();
     void newCardIsListedOnTheTabsKind();
     void deletingACardRemovesItsObjectsOnly();
@@ -367,6 +372,47 @@ void TestCardDesigner::newLibraryPictureWithoutAFileKeepsItsDescription()
     QVERIFY(editorSeen);
     QCOMPARE(CommittedRows(db, "select PICNUM, PICTXT, PICTUR from T_AT00010 where MANDAT = 1 order by PICNUM"),
              (QStringList{"6|Alt|null", "7|Bild 7|null"}));
+}
+
+void TestCardDesigner::pictureEditorLoadsAFileUnlessReadOnly_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("writable") << false
+                              << QStringList{"Laden", "Speichern", "", "Ausschneiden", "Kopieren", "Einfügen", "Löschen"};
+    QTest::newRow("read-only") << true << QStringList{"Speichern", "", "Kopieren"};
+}
+
+void TestCardDesigner::pictureEditorLoadsAFileUnlessReadOnly()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QStringList, offered);
+    AttributeDb db;
+    SetAttributeContextAddress();
+    ExecCommitted(db.Transaction(), "insert into T_AT00010 (MANDAT, PICNUM, PICTXT) values (1, 3, 'Leer')");
+    ActiveAttribute.TabPict->Refresh();
+    ActiveAttribute.TabPict->ReadOnly = readOnly;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bild.png");
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QVERIFY(image.save(file));
+
+    auto* editor = new TGlobal_PictureEdit_Form;
+    editor->ChooseLoadFile = [&] { return file; };
+    editor->LoadPict(ActiveAttribute.SrcPict, true);
+    QStringList texts;
+    for (QAction* action : editor->PopupExtras->actions())
+        texts << action->text();
+    QCOMPARE(texts, offered);
+    QCOMPARE(editor->EditPICTXT->isEnabled(), !readOnly);
+    QCOMPARE(editor->EditPICNUM->text(), QString("3"));
+    QTest::keyClick(editor, Qt::Key_F8);
+    const QStringList stored = CommittedRows(db, "select PICNUM, PICTUR from T_AT00010");
+    QCOMPARE(stored.size(), 1);
+    const QImage storedImage = QImage::fromData(
+        IBSQL::SelectValue(db.Transaction(), "select PICTUR from T_AT00010 where PICNUM = 3").toByteArray(), "JPG");
+    QCOMPARE(storedImage.size(), readOnly ? QSize(0, 0) : QSize(16, 12));
 }
 
 void TestCardDesigner::newCardIsListedOnTheTabsKind_data()
