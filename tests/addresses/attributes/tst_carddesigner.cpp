@@ -447,6 +447,18 @@ void TestCardDesigner::newCardIsListedOnTheTabsKind()
              QStringList{reftyp + "|1|Neue Karte|300|500|-16777201|T|T"});
     QCOMPARE(ActiveAttribute.TabForms->RecordCount(), 1);
     QCOMPARE(ActiveAttribute.TabForms->FieldByName("FORTXT")->AsString(), QString("Neue Karte"));
+    // "Ändern" opens the designer on it.
+    QString caption;
+    QSize size;
+    OnNextModal([&](QWidget* w) {
+        auto* designer = qobject_cast<TGlobal_AttributeCardEdit_Form*>(w);
+        QVERIFY(designer);
+        caption = designer->windowTitle();
+        size = designer->PanelCard->size();
+    });
+    list->AdvFunctionPanelAnchorClick("Edit");
+    QCOMPARE(caption, QString("Neue Karte"));
+    QCOMPARE(size, QSize(500, 300));
 }
 
 void TestCardDesigner::deletingACardRemovesItsObjectsOnly()
