@@ -190,7 +190,8 @@ void TAT_MasterData_Form::DeleteAttributeEntry()
         return;
     TWaitCursor wait;
     Attributes::DeleteAttributeEntry(MainConnector.Transaction, CurrentMANDAT, ActiveAttribute.RefType, identi);
-    Global_DBFunctions_Form->DBRefreshTable(ActiveAttribute.TabFields);
+    // Read again; the focused row is gone.
+    Global_DBFunctions_Form->IBOpenTable(ActiveAttribute.TabFields);
 }
 
 void TAT_MasterData_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)

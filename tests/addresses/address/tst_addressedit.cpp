@@ -15,6 +15,12 @@
 #include "addresses/address/AD_AddressEdit.h"
 #include "addresses/address/AD_AddressSearch.h"
 #include "addresses/address/AD_AddressSelect.h"
+#include "addresses/attributes/AttributeFields.h"
+#include "addresses/attributes/DB_InterbaseAttribute.h"
+#include "addresses/attributes/Global_Attribute.h"
+#include "addresses/attributes/Global_AttributeEdit.h"
+#include "platform/ib/MemTable.h"
+#include "support/ModalWindows.h"
 #include "core/settings/Global_Settings.h"
 #include "platform/registry/Registry.h"
 #include "core/util/Globals.h"
@@ -133,6 +139,7 @@ private slots:
     void parentAddressOpensAfterSaving();
     void deletedParentAddressIsNotMadeAgain();
     void pendingItemsSaveFirstAndSaySo();
+    void attributeCommandEditsTheValuesShownOnTheAttributeTab();
 
 private:
     // A value of the address, read through a second connection.
@@ -960,6 +967,50 @@ void TestAddressEdit::pendingItemsSaveFirstAndSaySo()
     form.PopupItem(QStringLiteral("Historie"))->trigger();
     QCOMPARE(boxes.Texts, QStringList{QString::fromUtf8("Diese Funktion ist noch nicht verfügbar.")});
     QCOMPARE(Committed(adrnum, QStringLiteral("NACNAM")).toString(), QStringLiteral("Vorher"));
+}
+
+void TestAddressEdit::attributeCommandEditsTheValuesShownOnTheAttributeTab()
+{
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TDB_InterbaseAttribute_Form attributeData;
+    DB_InterbaseAttribute_Form = &attributeData;
+    TGlobal_Attribute_Form runtime;
+    Global_Attribute_Form = &runtime;
+    IBTransaction* tr = m_db->Transaction();
+    Attributes::AddAttributeField(tr, 1, QStringLiteral("ADR"), QStringLiteral("Decimal"), QStringLiteral("Umsatz"), QString());
+    Attributes::AddAttributeField(tr, 1, QStringLiteral("ADR"), QStringLiteral("Text"), QStringLiteral("Notiz"), QString());
+    KcTest::ExecCommitted(tr, QStringLiteral("insert into T_AT00003 (MANDAT, REFTYP, FORNUM, FORTXT, ISACTI) "
+                                             "values (1, 'ADR', 1, 'Karte', 'T')"));
+    Attributes::WriteLayoutRows(tr, 1, QStringLiteral("ADR"), 1,
+                                {Attributes::TLayoutRow{QStringLiteral("Text"), QStringLiteral("DC_001"), QString(), 10,
+                                                        10, 20, 100}});
+    const int adrnum = InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"));
+    {
+        TAD_AddressEdit_Form form;
+        QVERIFY(form.LoadADRNUM(adrnum, -1, false));
+        QVERIFY(form.dxMemAttribute->IsEmpty());
+        KcTest::OnNextModal([](QWidget* w) {
+            auto* dialog = qobject_cast<TGlobal_AttributeEdit_Form*>(w);
+            QVERIFY(dialog);
+            dialog->PageControl->widget(0)->findChild<TAttributeObject*>()->SetValueByUser(QStringLiteral("12,5"));
+            dialog->BitBtnOK->click();
+        });
+        form.PopupItem(QStringLiteral("Attribute"))->trigger();
+        // Only the field with a value is listed.
+        QCOMPARE(form.dxMemAttribute->RecordCount(), 1);
+        form.dxMemAttribute->First();
+        QCOMPARE(form.dxMemAttribute->FieldByName(QStringLiteral("Caption"))->AsString(), QStringLiteral("Umsatz"));
+        QCOMPARE(form.dxMemAttribute->FieldByName(QStringLiteral("Value"))->AsString(), QStringLiteral("12,5"));
+        form.ButtonOK->click();
+    }
+    IBTransaction other;
+    other.SetDefaultDatabase(m_other.get());
+    QCOMPARE(IBSQL::SelectValue(&other, QStringLiteral("select DC_001 from T_AT00001 where MANDAT = 1 and ADRNUM = :A"),
+                                {{QStringLiteral("A"), adrnum}})
+                 .toDouble(),
+             12.5);
+    QLocale::setDefault(locale);
 }
 
 KC_TEST_MAIN(TestAddressEdit)
