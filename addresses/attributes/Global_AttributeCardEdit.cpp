@@ -442,6 +442,15 @@ bool TGlobal_AttributeCardEdit_Form::eventFilter(QObject* watched, QEvent* event
             close();
             return true;
         }
+        // The menu's keys, also while the window is not the active one.
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            DeleteSelected();
+            return true;
+        }
+        if (key->key() == Qt::Key_A && key->modifiers() == Qt::ControlModifier) {
+            SelectAll();
+            return true;
+        }
         if (PanelCard->KeyMove(key->key(), key->modifiers()))
             return true;
     }

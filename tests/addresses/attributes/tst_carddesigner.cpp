@@ -176,6 +176,15 @@ void TestCardDesigner::designedCardIsLoadedAgainAsSaved()
         designer->ActionProperties->trigger();
         QCOMPARE(designer->PanelCard->size(), QSize(600, 400));
 
+        // Ctrl+A selects all; Del deletes the selection, here a fourth object.
+        QTest::keyClick(designer->PanelCard, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(designer->SelectedObjects(), designer->iObjects);
+        TAttributeObject* extra = Place(designer.get(), ObjectType::otCheck, {400, 250});
+        QCOMPARE(designer->iObjects.size(), 4);
+        QCOMPARE(designer->SelectedObjects(), QList<TAttributeObject*>{extra});
+        QTest::keyClick(designer->PanelCard, Qt::Key_Delete);
+        QCOMPARE(designer->iObjects, (QList<TAttributeObject*>{line, group, text}));
+
         designer->ActionSave->trigger();
         QVERIFY(!designer->iRecordChanged);
         saved = RowsOf(designer->iObjects);
