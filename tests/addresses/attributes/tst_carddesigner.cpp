@@ -15,6 +15,7 @@
 #include "addresses/attributes/Global_AttributeCardObject.h"
 #include "addresses/attributes/Global_AttributeCardPicture.h"
 #include "addresses/attributes/Global_AttributeCardProperties.h"
+#include "addresses/attributes/Global_AttributeEdit.h"
 #include "addresses/attributes/Global_PictureEdit.h"
 #include "platform/design/DesignSurface.h"
 #include "platform/grid/Grid.h"
@@ -90,6 +91,7 @@ class TestCardDesigner : public TestBase {
     Q_OBJECT
 private slots:
     void designedCardIsLoadedAgainAsSaved();
+    void designedChoiceEditsTheAddressValue();
     void closingAfterAChangeAsks_data();
     void closingAfterAChangeAsks();
     void objectsOfferOnlyFieldsOfTheirKind_data();
@@ -206,6 +208,44 @@ void TestCardDesigner::designedCardIsLoadedAgainAsSaved()
     QVERIFY(again->iGRACTI);
     QCOMPARE(again->PanelCard->size(), QSize(600, 400));
     QCOMPARE(again->PanelCard->Objects().size(), 3);
+}
+
+void TestCardDesigner::designedChoiceEditsTheAddressValue()
+{
+    AttributeDb db;
+    ExecCommitted(db.Transaction(), "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM) values (1, 21, -1, 'X')");
+    SetAttributeContextAddress();
+    QString branch;
+    const int field = db.Field("ADR", "SelSingle", "Branche (Zusatz)", &branch);
+    const QList<int> items = db.Items("ADR", branch, field, {"Handel", "Handwerk", "Industrie"});
+    NewCard("Branchen");
+    {
+        SelfClosing<TGlobal_AttributeCardEdit_Form> designer;
+        designer->LoadCard();
+        designer->show();
+        Place(designer.get(), ObjectType::otCombo, {10, 10});
+        OnNextModal([&](QWidget* w) {
+            auto* dialog = qobject_cast<TGlobal_AttributeCardObject_Form*>(w);
+            QVERIFY(dialog);
+            QVERIFY(!dialog->EditCAPTIO->isEnabled());
+            dialog->EditFLDNAM->setCurrentIndex(dialog->EditFLDNAM->findText("Branche (Zusatz)"));
+            QTest::keyClick(dialog, Qt::Key_F8);
+        });
+        QTest::mouseDClick(designer->PanelCard, Qt::LeftButton, {}, {20, 15});
+        // The drop-down list stays empty in the designer.
+        QCOMPARE(designer->iObjects.value(0)->ItemCaptions(), QStringList{});
+        designer->SaveCard();
+    }
+    OnNextModal([&](QWidget* w) {
+        const auto objects = w->findChildren<TAttributeObject*>();
+        QCOMPARE(objects.size(), 1);
+        QCOMPARE(objects[0]->ItemCaptions(), (QStringList{"<Ohne>", "Handel", "Handwerk", "Industrie"}));
+        objects[0]->SetValueByUser(QString::number(items[2]));
+        QTest::keyClick(w, Qt::Key_F8);
+    });
+    EditAttributeValues(nullptr, false, 21);
+    QCOMPARE(CommittedRows(db, "select ADRNUM, " + branch + " from T_AT00001"),
+             QStringList{QString("21|%1").arg(items[2])});
 }
 
 void TestCardDesigner::closingAfterAChangeAsks_data()
