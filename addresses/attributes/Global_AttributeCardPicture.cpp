@@ -29,13 +29,8 @@ TGlobal_AttributeCardPicture_Form::TGlobal_AttributeCardPicture_Form(QWidget* pa
         ShowPicture(item ? item->data(Qt::UserRole).toInt() : -1);
     }));
 
-    BitBtnExtras = new QPushButton(QStringLiteral("Extras"), this);
-    BitBtnExtras->setObjectName(QStringLiteral("BitBtnExtras"));
-    BitBtnExtras->setAutoDefault(false);
-    PopupExtras = new QMenu(BitBtnExtras);
+    PopupExtras = AddExtrasButton(&BitBtnExtras);
     PopupExtras->addAction(QStringLiteral("Bild löschen"), this, Guarded(this, &TGlobal_AttributeCardPicture_Form::ClearPicture));
-    BitBtnExtras->setMenu(PopupExtras);
-    ButtonRow()->insertWidget(0, BitBtnExtras);
 
     EnterPressesOK = false;
     resize(480, 320);

@@ -75,15 +75,10 @@ TGlobal_AttributeCardProperties_Form::TGlobal_AttributeCardProperties_Form(TGlob
     lookLayout->addRow(CheckISACTI);
     Body()->addWidget(look);
 
-    BitBtnExtras = new QPushButton(QStringLiteral("Extras"), this);
-    BitBtnExtras->setObjectName(QStringLiteral("BitBtnExtras"));
-    BitBtnExtras->setAutoDefault(false);
-    PopupExtras = new QMenu(BitBtnExtras);
+    PopupExtras = AddExtrasButton(&BitBtnExtras);
     PopupExtras->addAction(QStringLiteral("Grösse optimieren"), this, &TGlobal_AttributeCardProperties_Form::OptimizeSize);
     PopupExtras->addSeparator();
     PopupExtras->addAction(QStringLiteral("Farbe zurücksetzen"), this, &TGlobal_AttributeCardProperties_Form::ResetColor);
-    BitBtnExtras->setMenu(PopupExtras);
-    ButtonRow()->insertWidget(0, BitBtnExtras);
 
     EditFORTXT->setText(m_designer->iFORTXT);
     EditHeight->setValue(m_designer->PanelCard->height());

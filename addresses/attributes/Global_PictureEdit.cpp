@@ -46,10 +46,7 @@ TGlobal_PictureEdit_Form::TGlobal_PictureEdit_Form(QWidget* parent)
     EditPICTUR->setFrameShape(QFrame::StyledPanel);
     Body()->addWidget(EditPICTUR, 1);
 
-    BitBtnExtras = new QPushButton(QStringLiteral("Extras"), this);
-    BitBtnExtras->setObjectName(QStringLiteral("BitBtnExtras"));
-    BitBtnExtras->setAutoDefault(false);
-    PopupExtras = new QMenu(BitBtnExtras);
+    PopupExtras = AddExtrasButton(&BitBtnExtras);
     ActionLoad = PopupExtras->addAction(QStringLiteral("Laden"), this, Guarded(this, &TGlobal_PictureEdit_Form::LoadFromFile));
     ActionSave = PopupExtras->addAction(QStringLiteral("Speichern"), this, Guarded(this, &TGlobal_PictureEdit_Form::SaveToFile));
     PopupExtras->addSeparator();
@@ -57,8 +54,6 @@ TGlobal_PictureEdit_Form::TGlobal_PictureEdit_Form(QWidget* parent)
     ActionCopy = PopupExtras->addAction(QStringLiteral("Kopieren"), this, Guarded(this, &TGlobal_PictureEdit_Form::CopyPicture));
     ActionPaste = PopupExtras->addAction(QStringLiteral("Einfügen"), this, Guarded(this, &TGlobal_PictureEdit_Form::PastePicture));
     ActionDelete = PopupExtras->addAction(QStringLiteral("Löschen"), this, Guarded(this, &TGlobal_PictureEdit_Form::DeletePicture));
-    BitBtnExtras->setMenu(PopupExtras);
-    ButtonRow()->insertWidget(0, BitBtnExtras);
 
     ChooseLoadFile = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QString(), PictureFilter, nullptr,

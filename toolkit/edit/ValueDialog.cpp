@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -47,6 +48,20 @@ void TValueDialog::FixSize(int iMinWidth)
 {
     adjustSize();
     setFixedSize(sizeHint().expandedTo(QSize(iMinWidth, 0)));
+}
+
+QMenu* TValueDialog::AddExtrasButton(QPushButton** oButton)
+{
+    auto* button = new QPushButton(QStringLiteral("Extras"), this);
+    button->setObjectName(QStringLiteral("BitBtnExtras"));
+    button->setAutoDefault(false);
+    auto* menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("PopupExtras"));
+    button->setMenu(menu);
+    m_buttons->insertWidget(0, button);
+    if (oButton)
+        *oButton = button;
+    return menu;
 }
 
 void TValueDialog::CentreOnScreen()

@@ -13,6 +13,7 @@
 #include <QList>
 
 class QBoxLayout;
+class QMenu;
 class QPushButton;
 class QVBoxLayout;
 
@@ -37,6 +38,9 @@ protected:
     // A dialog of fixed size: the size its controls ask for, at least
     // iMinWidth wide.
     void FixSize(int iMinWidth);
+    // An "Extras" button ("BitBtnExtras") at the left end of the button row
+    // with its menu ("PopupExtras"); returns the menu.
+    QMenu* AddExtrasButton(QPushButton** oButton);
     // Places the dialog in the middle of the screen.
     void CentreOnScreen();
     // The caption when one is given; an empty one keeps the dialog's own.
