@@ -28,9 +28,12 @@ TAT_Cards_Form::TAT_Cards_Form(QWidget* parent)
         auto* view = new TGridTableView;
         view->setObjectName(QStringLiteral("Grid1View"));
         view->KeyFieldNames = QStringLiteral("MANDAT;REFTYP;FORNUM");
-        view->SetMultiSelect(true);
-        view->SetColumnAutoWidth(true);
-        view->SetGroupByBox(false);
+        TGridViewOptions options = view->Options();
+        options.MultiSelect = true;
+        options.ColumnAutoWidth = true;
+        options.GroupByBox = false;
+        options.Indicator = true;
+        view->SetOptions(options);
         view->SetDataSource(DB_InterbaseAttribute_Form->T_AT00003_Data);
         view->BeginUpdate();
         view->CreateColumn(QStringLiteral("Grid1ViewFORNUM"), QStringLiteral("FORNUM"))->Visible = false;

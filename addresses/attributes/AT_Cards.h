@@ -17,6 +17,8 @@ public:
     void PageControlChange();
 
 protected:
+    // The window's caption.
+    QString ExportFileName() const override { return windowTitle(); }
     void FindRecord() override;
     void NewRecord() override;
     void EditRecord() override;

@@ -105,6 +105,7 @@ private slots:
     void newCardIsListedOnTheTabsKind_data();
     void newCardIsListedOnTheTabsKind();
     void deletingACardRemovesItsObjectsOnly();
+    void listToolsWorkOnTheKindShown();
 };
 
 void TestCardDesigner::designedCardIsLoadedAgainAsSaved()
@@ -533,6 +534,24 @@ void TestCardDesigner::deletingACardRemovesItsObjectsOnly()
     QVERIFY(std::none_of(windows.begin(), windows.end(), [](QWidget* w) {
         return qobject_cast<TGlobal_AttributeCardEdit_Form*>(w) != nullptr;
     }));
+}
+
+void TestCardDesigner::listToolsWorkOnTheKindShown()
+{
+    AttributeDb db;
+    auto& tools = InstallService<TestViewTools>();
+    SelfClosing<TAT_Cards_Form> list;
+    // Landscape.
+    QCOMPARE(tools.Calls, QStringList{"Layout 1"});
+    tools.Calls.clear();
+    list->Grid1->SetActiveLevel(1);
+    QCOMPARE(ActiveAttribute.RefType, QString("KON"));
+    for (const char* anchor : {"Print", "Export", "EditFields", "ShowRecord", "Find"})
+        list->AdvFunctionPanelAnchorClick(anchor);
+    QCOMPARE(tools.Calls, QStringList({"Print Grid1 Karten Kontakte", "Export Grid1 Karten", "EditFields Grid1View",
+                                       "ShowRecord Grid1View", "Find T_AT00003 <<all>> <<all>>"}));
+    list->Grid1->SetActiveLevel(0);
+    QCOMPARE(ActiveAttribute.RefType, QString("ADR"));
 }
 
 KC_TEST_MAIN(TestCardDesigner)
