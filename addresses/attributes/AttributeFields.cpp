@@ -62,15 +62,12 @@ QString KeyFieldOf(const QString& iREFTYP)
 
 QStringList CatalogueColumns(IBTransaction* iTransaction, const QString& iTable)
 {
-    IBSQL q(iTransaction);
-    q.SetSQL(QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
-                            "where RDB$RELATION_NAME = :T order by RDB$FIELD_POSITION"));
-    q.SetParam(QStringLiteral("T"), iTable);
-    q.ExecQuery();
     QStringList columns;
-    while (q.Next())
-        columns.append(q.Value(0).toString());
-    q.Close();
+    for (const QVariantList& row : IBSQL::SelectRows(iTransaction,
+                                                     QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
+                                                                    "where RDB$RELATION_NAME = :T order by RDB$FIELD_POSITION"),
+                                                     {{QStringLiteral("T"), iTable}}))
+        columns.append(row.at(0).toString());
     return columns;
 }
 
@@ -78,15 +75,12 @@ QString FreeValueColumn(IBTransaction* iTransaction, int iMANDAT, const QString&
 {
     if (iPrefix.isEmpty())
         return QString();
-    IBSQL q(iTransaction);
-    q.SetSQL(QStringLiteral("select distinct FLDNAM from T_AT00002 where MANDAT = :M and REFTYP = :R"));
-    q.SetParam(QStringLiteral("M"), iMANDAT);
-    q.SetParam(QStringLiteral("R"), iREFTYP);
-    q.ExecQuery();
     QSet<QString> occupied;
-    while (q.Next())
-        occupied.insert(q.Value(0).toString().trimmed());
-    q.Close();
+    for (const QVariantList& row :
+         IBSQL::SelectRows(iTransaction,
+                           QStringLiteral("select distinct FLDNAM from T_AT00002 where MANDAT = :M and REFTYP = :R"),
+                           {{QStringLiteral("M"), iMANDAT}, {QStringLiteral("R"), iREFTYP}}))
+        occupied.insert(row.at(0).toString().trimmed());
     for (const QString& column : CatalogueColumns(iTransaction, ValueTableOf(iREFTYP)))
         if (column.startsWith(iPrefix + QLatin1Char('_')) && IsValueColumnName(column) && !occupied.contains(column))
             return column;
@@ -199,20 +193,15 @@ void ClearSingleChoiceItem(IBTransaction* iTransaction, int iMANDAT, const QStri
 void RemoveMultipleChoiceItem(IBTransaction* iTransaction, int iMANDAT, const QString& iREFTYP,
                               const QString& iValueTable, const QString& iFLDNAM, int iParent, int iIDENTI)
 {
-    IBSQL q(iTransaction);
-    q.SetSQL(QStringLiteral("select IDENTI from T_AT00002 where MANDAT = :M and PARENT = :P and REFTYP = :R "
-                            "order by IDENTI"));
-    q.SetParam(QStringLiteral("M"), iMANDAT);
-    q.SetParam(QStringLiteral("P"), iParent);
-    q.SetParam(QStringLiteral("R"), iREFTYP);
-    q.ExecQuery();
+    const QList<QVariantList> items =
+        IBSQL::SelectRows(iTransaction,
+                          QStringLiteral("select IDENTI from T_AT00002 where MANDAT = :M and PARENT = :P and "
+                                         "REFTYP = :R order by IDENTI"),
+                          {{QStringLiteral("M"), iMANDAT}, {QStringLiteral("P"), iParent}, {QStringLiteral("R"), iREFTYP}});
     int f = 0;
-    for (int pos = 1; q.Next(); ++pos)
-        if (q.Value(0).toInt() == iIDENTI) {
+    for (int pos = 1; pos <= items.size() && f == 0; ++pos)
+        if (items.at(pos - 1).at(0).toInt() == iIDENTI)
             f = pos;
-            break;
-        }
-    q.Close();
     if (f == 0) {
         ClearAttributeSlot(iTransaction, iMANDAT, iValueTable, iFLDNAM);
         return;
@@ -242,19 +231,15 @@ void RemoveMultipleChoiceItem(IBTransaction* iTransaction, int iMANDAT, const QS
 void DeleteAttributeEntry(IBTransaction* iTransaction, int iMANDAT, const QString& iREFTYP, int iIDENTI)
 {
     const QVariantMap key{{QStringLiteral("M"), iMANDAT}, {QStringLiteral("R"), iREFTYP}, {QStringLiteral("I"), iIDENTI}};
-    IBSQL q(iTransaction);
-    q.SetSQL(QStringLiteral("select PARENT, FLDNAM, FLDTYP from T_AT00002 where MANDAT = :M and REFTYP = :R and "
-                            "IDENTI = :I"));
-    q.SetParam(QStringLiteral("M"), iMANDAT);
-    q.SetParam(QStringLiteral("R"), iREFTYP);
-    q.SetParam(QStringLiteral("I"), iIDENTI);
-    q.ExecQuery();
-    if (!q.Next())
+    const QList<QVariantList> rows = IBSQL::SelectRows(
+        iTransaction,
+        QStringLiteral("select PARENT, FLDNAM, FLDTYP from T_AT00002 where MANDAT = :M and REFTYP = :R and IDENTI = :I"),
+        key);
+    if (rows.isEmpty())
         return;
-    const int parent = q.Value(0).toInt();
-    const QString column = q.Value(1).toString().trimmed();
-    const QString type = q.Value(2).toString().trimmed();
-    q.Close();
+    const int parent = rows[0].at(0).toInt();
+    const QString column = rows[0].at(1).toString().trimmed();
+    const QString type = rows[0].at(2).toString().trimmed();
     const QString table = ValueTableOf(iREFTYP);
     if (type != QLatin1String("Item")) {
         ClearAttributeSlot(iTransaction, iMANDAT, table, column);
@@ -283,18 +268,14 @@ namespace Attributes {
 
 QList<TCard> ReadActiveCards(IBTransaction* iTransaction, int iMANDAT, const QString& iREFTYP)
 {
-    IBSQL q(iTransaction);
-    q.SetSQL(QStringLiteral("select distinct A.REFTYP, A.FORNUM, A.FORTXT, A.FORHIG, A.FORWID, A.FORCOL "
-                            "from T_AT00003 A where A.MANDAT = :M and A.REFTYP = :R and A.ISACTI = 'T' "
-                            "order by A.FORTXT"));
-    q.SetParam(QStringLiteral("M"), iMANDAT);
-    q.SetParam(QStringLiteral("R"), iREFTYP);
-    q.ExecQuery();
     QList<TCard> cards;
-    while (q.Next())
-        cards.append({q.Value(1).toInt(), q.Value(2).toString(), q.Value(3).toInt(), q.Value(4).toInt(),
-                      q.Value(5).toInt()});
-    q.Close();
+    for (const QVariantList& r :
+         IBSQL::SelectRows(iTransaction,
+                           QStringLiteral("select distinct A.REFTYP, A.FORNUM, A.FORTXT, A.FORHIG, A.FORWID, A.FORCOL "
+                                          "from T_AT00003 A where A.MANDAT = :M and A.REFTYP = :R and A.ISACTI = 'T' "
+                                          "order by A.FORTXT"),
+                           {{QStringLiteral("M"), iMANDAT}, {QStringLiteral("R"), iREFTYP}}))
+        cards.append({r.at(1).toInt(), r.at(2).toString(), r.at(3).toInt(), r.at(4).toInt(), r.at(5).toInt()});
     return cards;
 }
 

@@ -71,34 +71,31 @@ int NumberOfColor(const QColor& iColor) { return int(ColorFromQColor(iColor)); }
 
 QList<TLayoutRow> ReadLayoutRows(IBTransaction* iTransaction, int iMANDAT, const QString& iREFTYP, int iFORNUM)
 {
-    IBSQL q(iTransaction);
-    q.SetSQL(QStringLiteral("select FLDTYP, FLDNAM, CAPTIO, OBJTOP, OBJLFT, OBJHEI, OBJWID, OBJCOL, FNTNAM, FNTSIZ, "
-                            "FNTBLD, FNTUNL, FNTCOL, PICNUM from T_AT00004 "
-                            "where MANDAT = :M and REFTYP = :R and FORNUM = :F order by OBJORD"));
-    q.SetParam(QStringLiteral("M"), iMANDAT);
-    q.SetParam(QStringLiteral("R"), iREFTYP);
-    q.SetParam(QStringLiteral("F"), iFORNUM);
-    q.ExecQuery();
     QList<TLayoutRow> rows;
-    while (q.Next()) {
+    for (const QVariantList& v : IBSQL::SelectRows(
+             iTransaction,
+             QStringLiteral("select FLDTYP, FLDNAM, CAPTIO, OBJTOP, OBJLFT, OBJHEI, OBJWID, OBJCOL, FNTNAM, FNTSIZ, "
+                            "FNTBLD, FNTUNL, FNTCOL, PICNUM from T_AT00004 "
+                            "where MANDAT = :M and REFTYP = :R and FORNUM = :F order by OBJORD"),
+             {{QStringLiteral("M"), iMANDAT}, {QStringLiteral("R"), iREFTYP}, {QStringLiteral("F"), iFORNUM}})) {
+        // A null integer counts as 0, a null text as empty.
         TLayoutRow r;
-        r.FLDTYP = q.Value(0).toString().trimmed();
-        r.FLDNAM = q.Value(1).toString().trimmed();
-        r.CAPTIO = q.Value(2).toString();
-        r.OBJTOP = q.Value(3).toInt();
-        r.OBJLFT = q.Value(4).toInt();
-        r.OBJHEI = q.Value(5).toInt();
-        r.OBJWID = q.Value(6).toInt();
-        r.OBJCOL = q.Value(7).toInt();
-        r.FNTNAM = q.Value(8).toString();
-        r.FNTSIZ = q.Value(9).toInt();
-        r.FNTBLD = q.Value(10).toString() == QLatin1String("T");
-        r.FNTUNL = q.Value(11).toString() == QLatin1String("T");
-        r.FNTCOL = q.Value(12).toInt();
-        r.PICNUM = q.Value(13).isNull() ? 0 : q.Value(13).toInt();
+        r.FLDTYP = v.at(0).toString().trimmed();
+        r.FLDNAM = v.at(1).toString().trimmed();
+        r.CAPTIO = v.at(2).toString();
+        r.OBJTOP = v.at(3).toInt();
+        r.OBJLFT = v.at(4).toInt();
+        r.OBJHEI = v.at(5).toInt();
+        r.OBJWID = v.at(6).toInt();
+        r.OBJCOL = v.at(7).toInt();
+        r.FNTNAM = v.at(8).toString();
+        r.FNTSIZ = v.at(9).toInt();
+        r.FNTBLD = v.at(10).toString() == QLatin1String("T");
+        r.FNTUNL = v.at(11).toString() == QLatin1String("T");
+        r.FNTCOL = v.at(12).toInt();
+        r.PICNUM = v.at(13).toInt();
         rows.append(r);
     }
-    q.Close();
     return rows;
 }
 
@@ -160,17 +157,13 @@ void WriteLayoutRows(IBTransaction* iTransaction, int iMANDAT, const QString& iR
 QList<TChoiceItem> ReadChoiceItems(IBTransaction* iTransaction, int iMANDAT, const QString& iREFTYP,
                                    const QString& iFLDNAM)
 {
-    IBSQL q(iTransaction);
-    q.SetSQL(QStringLiteral("select IDENTI, FLDTXT from T_AT00002 where MANDAT = :M and REFTYP = :R "
-                            "and FLDNAM = :N and FLDTYP = 'Item' order by IDENTI"));
-    q.SetParam(QStringLiteral("M"), iMANDAT);
-    q.SetParam(QStringLiteral("R"), iREFTYP);
-    q.SetParam(QStringLiteral("N"), iFLDNAM);
-    q.ExecQuery();
     QList<TChoiceItem> items;
-    while (q.Next())
-        items.append({q.Value(0).toInt(), q.Value(1).toString()});
-    q.Close();
+    for (const QVariantList& r :
+         IBSQL::SelectRows(iTransaction,
+                           QStringLiteral("select IDENTI, FLDTXT from T_AT00002 where MANDAT = :M and REFTYP = :R "
+                                          "and FLDNAM = :N and FLDTYP = 'Item' order by IDENTI"),
+                           {{QStringLiteral("M"), iMANDAT}, {QStringLiteral("R"), iREFTYP}, {QStringLiteral("N"), iFLDNAM}}))
+        items.append({r.at(0).toInt(), r.at(1).toString()});
     return items;
 }
 

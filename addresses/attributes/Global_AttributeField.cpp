@@ -51,6 +51,24 @@ QPushButton* AddButtons(QDialog* dialog, QVBoxLayout* layout, QPushButton** canc
     return ok;
 }
 
+// The dialog's name and caption and its text boxes "Bezeichnung" and (when
+// asked for) "Gruppe"; the layout for what follows.
+QVBoxLayout* TextBoxes(QDialog* dialog, const char* name, const char* caption, QLineEdit** fldtxt, QLineEdit** fldgrp)
+{
+    dialog->setObjectName(QLatin1String(name));
+    dialog->setWindowTitle(QString::fromUtf8(caption));
+    auto* layout = new QVBoxLayout(dialog);
+    auto* form = new QFormLayout;
+    *fldtxt = MakeEdit(dialog, "EditFLDTXT");
+    form->addRow(QStringLiteral("Bezeichnung"), *fldtxt);
+    if (fldgrp) {
+        *fldgrp = MakeEdit(dialog, "EditFLDGRP");
+        form->addRow(QStringLiteral("Gruppe"), *fldgrp);
+    }
+    layout->addLayout(form);
+    return layout;
+}
+
 void Finish(QDialog* dialog)
 {
     TGlobal_Layout_Form::SetFormStyle(dialog);
@@ -67,16 +85,15 @@ void RefreshOn(int iIDENTI)
     fields->Locate(QStringLiteral("IDENTI"), iIDENTI);
 }
 
-bool EnterOrF8(QDialog* dialog, QPushButton* ok, QKeyEvent* event, bool enterToo)
+// Enter and F8 move the focus to OK and press it.
+bool PressOK(QPushButton* ok, QKeyEvent* event)
 {
     const int key = event->key();
-    if (key == Qt::Key_F8 || (enterToo && (key == Qt::Key_Return || key == Qt::Key_Enter))) {
-        ok->setFocus();
-        ok->click();
-        return true;
-    }
-    Q_UNUSED(dialog);
-    return false;
+    if (key != Qt::Key_F8 && key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    ok->setFocus();
+    ok->click();
+    return true;
 }
 
 } // namespace
@@ -85,15 +102,7 @@ bool EnterOrF8(QDialog* dialog, QPushButton* ok, QKeyEvent* event, bool enterToo
 
 TGlobal_AttributeFieldAdd_Form::TGlobal_AttributeFieldAdd_Form(QWidget* parent) : TDialogForm(parent)
 {
-    setObjectName(QStringLiteral("Global_AttributeFieldAdd_Form"));
-    setWindowTitle(QStringLiteral("Neues Feld"));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    EditFLDTXT = MakeEdit(this, "EditFLDTXT");
-    EditFLDGRP = MakeEdit(this, "EditFLDGRP");
-    form->addRow(QStringLiteral("Bezeichnung"), EditFLDTXT);
-    form->addRow(QStringLiteral("Gruppe"), EditFLDGRP);
-    layout->addLayout(form);
+    QVBoxLayout* layout = TextBoxes(this, "Global_AttributeFieldAdd_Form", "Neues Feld", &EditFLDTXT, &EditFLDGRP);
     auto* types = new QGroupBox(QStringLiteral("Typ"), this);
     auto* typeLayout = new QVBoxLayout(types);
     const auto option = [&](const char* name, const char* caption) {
@@ -154,7 +163,7 @@ void TGlobal_AttributeFieldAdd_Form::keyPressEvent(QKeyEvent* event)
         reject();
         return;
     }
-    if (!EnterOrF8(this, BitBtnOK, event, true))
+    if (!PressOK(BitBtnOK, event))
         TDialogForm::keyPressEvent(event);
 }
 
@@ -162,16 +171,7 @@ void TGlobal_AttributeFieldAdd_Form::keyPressEvent(QKeyEvent* event)
 
 TGlobal_AttributeFieldEdit_Form::TGlobal_AttributeFieldEdit_Form(QWidget* parent) : TDialogForm(parent)
 {
-    setObjectName(QStringLiteral("Global_AttributeFieldEdit_Form"));
-    setWindowTitle(QStringLiteral("Ändern"));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    EditFLDTXT = MakeEdit(this, "EditFLDTXT");
-    EditFLDGRP = MakeEdit(this, "EditFLDGRP");
-    form->addRow(QStringLiteral("Bezeichnung"), EditFLDTXT);
-    form->addRow(QStringLiteral("Gruppe"), EditFLDGRP);
-    layout->addLayout(form);
-    BitBtnOK = AddButtons(this, layout);
+    BitBtnOK = AddButtons(this, TextBoxes(this, "Global_AttributeFieldEdit_Form", "Ändern", &EditFLDTXT, &EditFLDGRP));
     connect(BitBtnOK, &QPushButton::clicked, this, Guarded([this] { BitBtnOKClick(); }));
     Finish(this);
 }
@@ -217,7 +217,7 @@ void TGlobal_AttributeFieldEdit_Form::BitBtnOKClick()
 
 void TGlobal_AttributeFieldEdit_Form::keyPressEvent(QKeyEvent* event)
 {
-    if (!EnterOrF8(this, BitBtnOK, event, true))
+    if (!PressOK(BitBtnOK, event))
         TDialogForm::keyPressEvent(event);
 }
 
@@ -225,14 +225,7 @@ void TGlobal_AttributeFieldEdit_Form::keyPressEvent(QKeyEvent* event)
 
 TGlobal_AttributeFieldAddItem_Form::TGlobal_AttributeFieldAddItem_Form(QWidget* parent) : TDialogForm(parent)
 {
-    setObjectName(QStringLiteral("Global_AttributeFieldAddItem_Form"));
-    setWindowTitle(QStringLiteral("Neues Element"));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    EditFLDTXT = MakeEdit(this, "EditFLDTXT");
-    form->addRow(QStringLiteral("Bezeichnung"), EditFLDTXT);
-    layout->addLayout(form);
-    BitBtnOK = AddButtons(this, layout);
+    BitBtnOK = AddButtons(this, TextBoxes(this, "Global_AttributeFieldAddItem_Form", "Neues Element", &EditFLDTXT, nullptr));
     connect(BitBtnOK, &QPushButton::clicked, this, Guarded([this] { AddAttributeItem(); }));
     Finish(this);
 }
@@ -265,6 +258,6 @@ void TGlobal_AttributeFieldAddItem_Form::AddAttributeItem()
 
 void TGlobal_AttributeFieldAddItem_Form::keyPressEvent(QKeyEvent* event)
 {
-    if (!EnterOrF8(this, BitBtnOK, event, true))
+    if (!PressOK(BitBtnOK, event))
         TDialogForm::keyPressEvent(event);
 }

@@ -41,15 +41,7 @@ bool IsNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 QList<QVariantList> SelectRows(IBTransaction* tr, const QString& sql, const QVariantMap& params)
 {
-    IBSQL q(tr);
-    q.SetSQL(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.SetParam(it.key(), it.value());
-    q.ExecQuery();
-    QList<QVariantList> rows;
-    while (q.Next())
-        rows << q.Row();
-    return rows;
+    return IBSQL::SelectRows(tr, sql, params);
 }
 
 QStringList FirstColumn(const QList<QVariantList>& rows)

@@ -799,6 +799,20 @@ void IBSQL::Exec(IBTransaction* tr, const QString& sql, const QVariantMap& param
     q.Close();
 }
 
+QList<QVariantList> IBSQL::SelectRows(IBTransaction* tr, const QString& sql, const QVariantMap& params)
+{
+    IBSQL q(tr);
+    q.SetSQL(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.SetParam(it.key(), it.value());
+    q.ExecQuery();
+    QList<QVariantList> rows;
+    while (q.Next())
+        rows << q.Row();
+    q.Close();
+    return rows;
+}
+
 QVariant IBSQL::SelectValue(IBTransaction* tr, const QString& sql, const QVariantMap& params)
 {
     IBSQL q(tr);

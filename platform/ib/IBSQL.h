@@ -82,6 +82,8 @@ public:
     static void Exec(IBTransaction* tr, const QString& sql, const QVariantMap& params = {});
     // Convenience: first column of the first row, or an invalid QVariant.
     static QVariant SelectValue(IBTransaction* tr, const QString& sql, const QVariantMap& params = {});
+    // Convenience: every row of a select.
+    static QList<QVariantList> SelectRows(IBTransaction* tr, const QString& sql, const QVariantMap& params = {});
 
 private:
     struct Impl;

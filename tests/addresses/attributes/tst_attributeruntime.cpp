@@ -56,7 +56,8 @@ private slots:
     void savedObjectsLoadAsTheyWereSaved();
     void overviewListsTheFieldsByDescription();
     void aValueTypedInTheDialogIsFoundByTheAttributeFilter();
-    void cancellingTheDialogLeavesTheStoredRow();
+    void theDialogStoresOnlyOnOk_data();
+    void theDialogStoresOnlyOnOk();
 };
 
 void TestAttributeRuntime::statesStringsChooseItemsByPosition_data()
@@ -278,23 +279,38 @@ void TestAttributeRuntime::aValueTypedInTheDialogIsFoundByTheAttributeFilter()
     QCOMPARE(ListedAddresses(db.Transaction(), "MANDAT = 1" + filter.Query), QList<int>{11});
 }
 
-void TestAttributeRuntime::cancellingTheDialogLeavesTheStoredRow()
+void TestAttributeRuntime::theDialogStoresOnlyOnOk_data()
 {
+    QTest::addColumn<bool>("card");
+    QTest::addColumn<int>("adrnum");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("cancel on a stored row") << true << 4 << false << QStringList{"4|alt"};
+    QTest::newRow("cancel without a row") << true << 5 << false << QStringList{"4|alt"};
+    QTest::newRow("ok without any card") << false << 5 << true << QStringList{"4|alt", "5|null"};
+}
+
+void TestAttributeRuntime::theDialogStoresOnlyOnOk()
+{
+    QFETCH(bool, card);
+    QFETCH(int, adrnum);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, stored);
     AttributeDb db;
     db.Field("ADR", "Text", "Notiz");
     SetAttributeContextAddress();
-    MakeCard(db, "ADR", 1, "Karte");
+    MakeCard(db, "ADR", 1, "Karte", card);
     WriteLayoutRows(db.Transaction(), 1, "ADR", 1, {TLayoutRow{"Text", "TX_001", "", 10, 10, 20, 120}});
     ExecCommitted(db.Transaction(), "insert into T_AT00001 (MANDAT, ADRNUM, TX_001) values (1, 4, 'alt')");
-    for (int adrnum : {4, 5}) {
-        OnNextModal([](QWidget* w) {
-            auto* dialog = qobject_cast<TGlobal_AttributeEdit_Form*>(w);
+    OnNextModal([card, ok](QWidget* w) {
+        auto* dialog = qobject_cast<TGlobal_AttributeEdit_Form*>(w);
+        QCOMPARE(dialog->PageControl->count(), card ? 1 : 0);
+        if (card)
             dialog->PageControl->widget(0)->findChild<TAttributeObject*>()->SetValueByUser("neu");
-            dialog->BitBtnCancel->click();
-        });
-        QVERIFY(!EditAttributeValues(nullptr, false, adrnum));
-    }
-    QCOMPARE(CommittedRows(db, "select ADRNUM, TX_001 from T_AT00001"), QStringList{"4|alt"});
+        (ok ? dialog->BitBtnOK : dialog->BitBtnCancel)->click();
+    });
+    QCOMPARE(EditAttributeValues(nullptr, false, adrnum), ok);
+    QCOMPARE(CommittedRows(db, "select ADRNUM, TX_001 from T_AT00001 order by ADRNUM"), stored);
 }
 
 KC_TEST_MAIN(TestAttributeRuntime)
