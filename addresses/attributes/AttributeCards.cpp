@@ -80,14 +80,13 @@ int AddLibraryPicture(IBTable* iPict, int iMANDAT)
 
 QList<TPictureChoice> LibraryPictures(IBTransaction* iTransaction, int iMANDAT)
 {
-    IBSQL q(iTransaction);
-    q.SetSQL(QStringLiteral("select PICNUM, PICTXT from T_AT00010 where MANDAT = :MANDAT order by PICTXT, PICNUM"));
-    q.SetParam(QStringLiteral("MANDAT"), iMANDAT);
-    q.ExecQuery();
     QList<TPictureChoice> pictures;
-    while (q.Next())
-        pictures << TPictureChoice{q.Value(0).toInt(), q.Value(1).toString()};
-    q.Close();
+    for (const QVariantList& row :
+         IBSQL::SelectRows(iTransaction,
+                           QStringLiteral("select PICNUM, PICTXT from T_AT00010 where MANDAT = :MANDAT "
+                                          "order by PICTXT, PICNUM"),
+                           {{QStringLiteral("MANDAT"), iMANDAT}}))
+        pictures << TPictureChoice{row.at(0).toInt(), row.at(1).toString()};
     return pictures;
 }
 
@@ -112,19 +111,16 @@ QList<TFieldChoice> FieldsForObject(IBTransaction* iTransaction, int iMANDAT, co
     const QString condition = FieldCondition(iType);
     if (condition.isEmpty())
         return {};
-    IBSQL q(iTransaction);
-    q.SetSQL(QStringList{QStringLiteral("select distinct  "), QStringLiteral("  A.FLDNAM ,     "),
-                         QStringLiteral("  A.FLDTXT ,     "), QStringLiteral("  A.FLDGRP       "),
-                         QStringLiteral("from T_AT00002 A"), QStringLiteral("where A.MANDAT = :MANDAT"),
-                         QStringLiteral("and   A.REFTYP = :REFTYP"), condition, QStringLiteral("order by A.FLDTXT")}
-                 .join(QLatin1Char('\n')));
-    q.SetParam(QStringLiteral("MANDAT"), iMANDAT);
-    q.SetParam(QStringLiteral("REFTYP"), iREFTYP);
-    q.ExecQuery();
+    const QString sql =
+        QStringList{QStringLiteral("select distinct  "), QStringLiteral("  A.FLDNAM ,     "),
+                    QStringLiteral("  A.FLDTXT ,     "), QStringLiteral("  A.FLDGRP       "),
+                    QStringLiteral("from T_AT00002 A"), QStringLiteral("where A.MANDAT = :MANDAT"),
+                    QStringLiteral("and   A.REFTYP = :REFTYP"), condition, QStringLiteral("order by A.FLDTXT")}
+            .join(QLatin1Char('\n'));
     QList<TFieldChoice> fields;
-    while (q.Next())
-        fields << TFieldChoice{q.Value(0).toString(), q.Value(1).toString(), q.Value(2).toString()};
-    q.Close();
+    for (const QVariantList& row : IBSQL::SelectRows(
+             iTransaction, sql, {{QStringLiteral("MANDAT"), iMANDAT}, {QStringLiteral("REFTYP"), iREFTYP}}))
+        fields << TFieldChoice{row.at(0).toString(), row.at(1).toString(), row.at(2).toString()};
     return fields;
 }
 
