@@ -1,6 +1,7 @@
 #include "addresses/AddressesRegistration.h"
 
 #include "addresses/address/AD_AddressList.h"
+#include "addresses/attributes/AT_Cards.h"
 #include "addresses/attributes/AT_MasterData.h"
 #include "addresses/attributes/DB_InterbaseAttribute.h"
 #include "addresses/attributes/Global_Attribute.h"
@@ -39,6 +40,7 @@ void RegisterAddressesSubsystem()
 {
     RegisterWorkingWindow(QStringLiteral("AD_AddressList"), [] { return new TAD_AddressList_Form; });
     RegisterWorkingWindow(QStringLiteral("AD_MasterData"), [] { return new TAD_MasterData_Form; });
+    RegisterWorkingWindow(QStringLiteral("AT_Cards"), [] { return new TAT_Cards_Form; });
     RegisterWorkingWindow(QStringLiteral("KT_ContactList"), [] { return new TKT_ContactList_Form; });
     RegisterWorkingWindow(QStringLiteral("AT_MasterData"), [] { return new TAT_MasterData_Form; });
     RegisterServiceModule(QStringLiteral("TGlobal_Attribute_Form"), [] {

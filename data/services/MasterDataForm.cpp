@@ -93,7 +93,7 @@ void TMasterDataForm::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     if (iAnchor == QLatin1String("Print"))
         Services::ViewTools().PrintGridTitled(Grid1, ActivePageCaption());
     else if (iAnchor == QLatin1String("Export"))
-        Services::ViewTools().ExportGrid(Grid1, ActivePageCaption());
+        Services::ViewTools().ExportGrid(Grid1, ExportFileName());
     else if (iAnchor == QLatin1String("EditFields"))
         Services::ViewTools().EditGridViewFields(Grid1->ActiveView());
     else if (iAnchor == QLatin1String("ShowRecord"))

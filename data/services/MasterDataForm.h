@@ -48,6 +48,9 @@ protected:
     QString ActivePageCaption() const;
     TGridTableView* ActiveTableView() const;
 
+    // The file name "Exportieren" suggests: the caption of the tab shown.
+    virtual QString ExportFileName() const { return ActivePageCaption(); }
+
     virtual void FindRecord() = 0;
     virtual void NewRecord() = 0;
     virtual void EditRecord() = 0;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -49,6 +50,20 @@ void TValueDialog::FixSize(int iMinWidth)
     setFixedSize(sizeHint().expandedTo(QSize(iMinWidth, 0)));
 }
 
+QMenu* TValueDialog::AddExtrasButton(QPushButton** oButton)
+{
+    auto* button = new QPushButton(QStringLiteral("Extras"), this);
+    button->setObjectName(QStringLiteral("BitBtnExtras"));
+    button->setAutoDefault(false);
+    auto* menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("PopupExtras"));
+    button->setMenu(menu);
+    m_buttons->insertWidget(0, button);
+    if (oButton)
+        *oButton = button;
+    return menu;
+}
+
 void TValueDialog::CentreOnScreen()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -84,11 +99,12 @@ bool TValueDialog::eventFilter(QObject* watched, QEvent* event)
     const auto* widget = qobject_cast<const QWidget*>(watched);
     if (event->type() == QEvent::KeyPress && widget && widget->window() == this) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F8) {
+        if (((key == Qt::Key_Return || key == Qt::Key_Enter) && EnterPressesOK) ||
+            (key == Qt::Key_F8 && F8PressesOK)) {
             BitBtnOK->click();
             return true;
         }
-        if (key == Qt::Key_Escape) {
+        if (key == Qt::Key_Escape || (key == Qt::Key_F8 && !F8PressesOK)) {
             BitBtnCancel->click();
             return true;
         }

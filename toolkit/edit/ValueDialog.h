@@ -13,6 +13,7 @@
 #include <QList>
 
 class QBoxLayout;
+class QMenu;
 class QPushButton;
 class QVBoxLayout;
 
@@ -37,6 +38,9 @@ protected:
     // A dialog of fixed size: the size its controls ask for, at least
     // iMinWidth wide.
     void FixSize(int iMinWidth);
+    // An "Extras" button ("BitBtnExtras") at the left end of the button row
+    // with its menu ("PopupExtras"); returns the menu.
+    QMenu* AddExtrasButton(QPushButton** oButton);
     // Places the dialog in the middle of the screen.
     void CentreOnScreen();
     // The caption when one is given; an empty one keeps the dialog's own.
@@ -50,6 +54,10 @@ protected:
     void CommitEdits();
     // A key the frame did not handle; true when the dialog used it.
     virtual bool DialogKey(int key);
+    // Dialogs with other keys: Enter presses nothing (the control keeps it),
+    // F8 presses "Abbrechen" in place of "OK".
+    bool EnterPressesOK = true;
+    bool F8PressesOK = true;
 
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
