@@ -52,23 +52,30 @@ QDateTime MailIndexDateValue(const QString& iText)
     const QString text = iText.trimmed();
     if (text.isEmpty())
         return QDateTime();
-    const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    const QString datePart = blank < 0 ? text : text.left(blank);
-    const QString timePart = blank < 0 ? QString() : text.mid(blank + 1).trimmed();
-    QDate date = QLocale().toDate(datePart, DateFormat());
-    if (!date.isValid())
-        date = TextToDate(datePart);
-    if (!date.isValid())
-        return QDateTime();
-    QTime time(0, 0);
-    if (!timePart.isEmpty()) {
-        time = QTime::fromString(timePart, QStringLiteral("H:mm:ss"));
-        if (!time.isValid())
-            time = QTime::fromString(timePart, QStringLiteral("H:mm"));
-        if (!time.isValid())
-            return QDateTime();
+    const QLocale locale;
+    const QString format = DateFormat();
+    for (const char* time : {" HH:mm:ss", " H:mm:ss", " HH:mm", " H:mm"}) {
+        const QDateTime value = locale.toDateTime(text, format + QLatin1String(time));
+        if (value.isValid())
+            return value;
     }
-    return QDateTime(date, time);
+    const QDate date = locale.toDate(text, format);
+    if (date.isValid())
+        return QDateTime(date, QTime(0, 0));
+    // Another short form of the same order: the date part by the locale's
+    // order and separator, the time after the last blank.
+    const qsizetype blank = text.lastIndexOf(QLatin1Char(' '));
+    if (TextToDate(text).isValid())
+        return QDateTime(TextToDate(text), QTime(0, 0));
+    if (blank > 0) {
+        const QDate d = TextToDate(text.left(blank).trimmed());
+        QTime t = QTime::fromString(text.mid(blank + 1), QStringLiteral("H:mm:ss"));
+        if (!t.isValid())
+            t = QTime::fromString(text.mid(blank + 1), QStringLiteral("H:mm"));
+        if (d.isValid() && t.isValid())
+            return QDateTime(d, t);
+    }
+    return QDateTime();
 }
 
 TMailIndexContent ParseMailIndexLines(const QStringList& iLines)
