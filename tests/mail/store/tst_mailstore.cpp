@@ -4,14 +4,20 @@
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
+#include "core/services/MailService.h"
+#include "core/settings/Global_Settings.h"
 #include "core/util/Globals.h"
+#include "data/users/UserEditStore.h"
+#include "mail/MailRegistration.h"
 #include "mail/store/MailFiles.h"
 #include "mail/store/MailIndexFile.h"
 #include "mail/store/MailMessage.h"
 #include "mail/store/UN_MailLocal.h"
 #include "platform/ib/MemTable.h"
 
+#include <QDesktopServices>
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -49,6 +55,17 @@ void WriteIndex(const QStringList& folderLines, const QStringList& mailLines)
     WriteFile(TUN_MailLocal_Form::IndexFileName(), bytes);
 }
 
+// Takes the local files handed to the desktop while it lives.
+class FileCatcher : public QObject {
+    Q_OBJECT
+public:
+    FileCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~FileCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QStringList Files;
+public slots:
+    void open(const QUrl& url) { Files << url.toLocalFile(); }
+};
+
 } // namespace
 
 class TestMailStore : public KcTest::TestBase {
@@ -80,6 +97,143 @@ private slots:
     {
         m_store.reset();
         m_dir.reset();
+    }
+
+    void mailParams_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QStringList>("names"); // first, middle, last
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QString>("expectedFolder");
+        const QString docs = "DOCS";
+        QTest::newRow("names without blanks") << "HANS" << QStringList{"Hans Peter", "", "von Berg"} << "" << "HansPeter vonBerg"
+                                              << "DOCS/kelmar_cm/EMail";
+        QTest::newRow("first name only") << "HANS" << QStringList{"Hans", "", ""} << "" << "Hans " << "DOCS/kelmar_cm/EMail";
+        QTest::newRow("no names") << "HANS" << QStringList{"", "", ""} << "" << "" << "DOCS/kelmar_cm/EMail";
+        QTest::newRow("administrator's row") << "sysdba" << QStringList{" sql", "Server", "ADMINISTRATOR "} << "" << ""
+                                             << "DOCS/kelmar_cm/EMail";
+        QTest::newRow("same names, other user") << "HANS" << QStringList{"SQL", "SERVER", "ADMINISTRATOR"} << ""
+                                                << "SQL ADMINISTRATOR" << "DOCS/kelmar_cm/EMail";
+        QTest::newRow("personal placeholder") << "HANS" << QStringList{} << "<<personal>>/Post" << "" << "DOCS/Post";
+        QTest::newRow("start placeholder") << "HANS" << QStringList{} << "<<Start>>/Post" << "" << "PROG/Post";
+        QTest::newRow("missing folder") << "HANS" << QStringList{} << "<<Start>>/Fehlt" << "" << "DOCS/kelmar_cm/EMail";
+    }
+    void mailParams()
+    {
+        QFETCH(QString, user);
+        QFETCH(QStringList, names);
+        QFETCH(QString, folder);
+        QFETCH(QString, sender);
+        QFETCH(QString, expectedFolder);
+        DocumentsFolder = m_dir->filePath("docs");
+        ProgramFolder = m_dir->filePath("prog");
+        QDir().mkpath(DocumentsFolder + "/Post");
+        QDir().mkpath(ProgramFolder + "/Post");
+        kc::data::TUserRow row;
+        if (names.size() == 3) {
+            row.FirstName = names[0];
+            row.MiddleName = names[1];
+            row.LastName = names[2];
+        }
+        row.EMADIR = folder;
+        row.EMASTX = "Gruss";
+        const TMailParams p = CalcMailParams(user, row);
+        QCOMPARE(p.SenderName, sender);
+        expectedFolder.replace("DOCS", DocumentsFolder).replace("PROG", ProgramFolder);
+        QCOMPARE(p.Folder, expectedFolder);
+        QCOMPARE(p.SignatureText, QStringLiteral("Gruss"));
+        CreateMailFolders(p.Folder);
+        if (p.Folder.startsWith(DocumentsFolder + "/kelmar_cm/"))
+            QVERIFY(!QFileInfo::exists(p.Folder)); // one level each: the parent is made at start-up
+        else
+            QVERIFY(QFileInfo::exists(p.Folder + "/Database") && QFileInfo::exists(p.Folder + "/Log")
+                    && QFileInfo::exists(p.Folder + "/Text"));
+    }
+
+    void dateTexts_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("German") << "de_DE";
+        QTest::newRow("American") << "en_US";
+        QTest::newRow("C") << "C";
+    }
+    void dateTexts()
+    {
+        QFETCH(QString, locale);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const QDateTime withTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+        const QDateTime midnight(QDate(1999, 12, 31), QTime(0, 0));
+        const QDateTime readTime = MailIndexDateValue(MailIndexDateText(withTime));
+        const QDateTime readMidnight = MailIndexDateValue(MailIndexDateText(midnight));
+        const QString midnightText = MailIndexDateText(midnight);
+        const bool garbage = MailIndexDateValue("31.31.99 ab").isValid();
+        QLocale::setDefault(before);
+        QCOMPARE(readTime, withTime);
+        QCOMPARE(readMidnight, midnight);
+        QVERIFY(midnightText.contains("1999"));
+        QVERIFY(!garbage);
+    }
+
+    void openAttachment()
+    {
+        TMailMessage message;
+        message.LoadFromBytes(
+            "Content-Type: multipart/mixed; boundary=B\r\n\r\n--B\r\nContent-Type: text/plain\r\n\r\nText\r\n"
+            "--B\r\nContent-Type: application/x-sh\r\nContent-Disposition: attachment; filename=run.sh\r\n\r\necho\r\n"
+            "--B\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; filename=a.pdf\r\n\r\nPDF\r\n"
+            "--B--\r\n");
+        FileCatcher opened;
+        TempFolder = m_dir->filePath("missing-temp");
+        {
+            KcTest::BoxAnswerer boxes;
+            m_store->OpenAttachment(message, nullptr, 2, "a.pdf");
+            QCOMPARE(boxes.Texts.size(), 1);
+            QVERIFY(boxes.Texts.first().contains("missing-temp"));
+        }
+        TempFolder = m_dir->filePath("temp");
+        QDir().mkpath(TempFolder);
+        {
+            KcTest::BoxAnswerer boxes({QMessageBox::No});
+            m_store->OpenAttachment(message, nullptr, 1, "../run.sh");
+            QCOMPARE(boxes.Texts.size(), 1);
+            QVERIFY(opened.Files.isEmpty());
+            QVERIFY(QDir(TempFolder).isEmpty());
+        }
+        {
+            KcTest::BoxAnswerer boxes({QMessageBox::Yes});
+            m_store->OpenAttachment(message, nullptr, 1, "../run.sh");
+            QCOMPARE(opened.Files.size(), 1);
+            QVERIFY(opened.Files.last().startsWith(TempFolder + "/{"));
+            QVERIFY(opened.Files.last().endsWith("}.sh"));
+            QCOMPARE(ReadFile(opened.Files.last()), QByteArray("echo"));
+        }
+        {
+            KcTest::BoxAnswerer boxes;
+            m_store->OpenAttachment(message, nullptr, 2, "a.pdf");
+            m_store->OpenAttachment(message, nullptr, 7, "b.pdf"); // no such part
+            m_store->OpenAttachment(message, nullptr, 2, "");      // no name
+            QVERIFY(boxes.Texts.isEmpty());
+            QCOMPARE(opened.Files.size(), 2);
+            QCOMPARE(ReadFile(opened.Files.last()), QByteArray("PDF"));
+        }
+    }
+
+    void registeredService()
+    {
+        RegisterMailSubsystem();
+        MailFolder.clear();
+        QVERIFY(!Services::Mail().ValidateMails("T"));
+        MailFolder = m_dir->path();
+        WriteFile(MailFolder + "/a.eml", Mail("x"));
+        QVERIFY(!Services::Mail().MailOutboxHasMails());
+        QVERIFY(Services::Mail().ValidateMails("F"));
+        QCOMPARE(MailValue("a.eml", "EMAUNR").toString(), QStringLiteral("F"));
+        QVERIFY(QFile::exists(TUN_MailLocal_Form::IndexFileName()));
+        WriteIndex({}, {"a.eml\t3\tF"});
+        Services::Mail().LoadMailDatabase();
+        QVERIFY(Services::Mail().MailOutboxHasMails());
     }
 
     void folderLines_data()
