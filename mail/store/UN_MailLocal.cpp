@@ -643,6 +643,9 @@ void TUN_MailLocal_Form::SetMailRead(const QString& iEMAFIL, const TMailMessage&
             dxMemFolder->Post();
         }
     }
+    // A read mail that turned unread again after a crash would be noticed:
+    // the index is written at once.
+    SaveMailDatabase();
     AskReturnReceipt(iMessage);
 }
 

@@ -504,6 +504,7 @@ private slots:
         QCOMPARE(MailValue("r.eml", "EMAUNR").toString(), QStringLiteral("F"));
         QCOMPARE(FolderValue(2, "FOLUNR"), 0);
         QCOMPARE(boxes.Texts.size(), 1);
+        QVERIFY(ReadFile(TUN_MailLocal_Form::IndexFileName()).contains("r.eml\t2\tF\t"));
         m_store->SetMailRead("r.eml", message);
         QCOMPARE(FolderValue(2, "FOLUNR"), 0);
         QCOMPARE(boxes.Texts.size(), 1);
