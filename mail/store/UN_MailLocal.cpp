@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QSet>
 #include <QMessageBox>
 #include <QUrl>
 #include <QWidget>
@@ -476,9 +477,14 @@ void TUN_MailLocal_Form::ValidateMails(const QString& iEMAUNR)
     TControlsOff filesOff(dxMemFile);
     const QStringList files =
         QDir(MailFolder).entryList({QStringLiteral("*.eml")}, QDir::Files | QDir::Hidden, QDir::Name);
+    QSet<QString> indexed;
+    const int nameColumn = dxMemFile->FieldByName(QStringLiteral("EMAFIL"))->Index();
+    for (int r = 0; r < dxMemFile->RecordCount(); ++r)
+        indexed.insert(dxMemFile->RowValue(r, nameColumn).toString());
     for (const QString& file : files) {
         const QString path = MailFilePath(file);
-        if (!dxMemFile->Locate(QStringLiteral("EMAFIL"), file)) {
+        if (!indexed.contains(file)) {
+            indexed.insert(file);
             TMailIndexRow row;
             row.EMAFIL = file;
             row.EMAFOL = MailFolderNo::Inbox;

@@ -1,18 +1,23 @@
-// Looking up the addresses of the current tenant by an e-mail address,
-// against a real database.
+// What the mail store reads from the database: the user's mail parameters
+// and the addresses of the current tenant by an e-mail address.
 #include "support/DbFixture.h"
 #include "support/TestMain.h"
 
+#include "core/util/Globals.h"
 #include "core/util/IBConnector.h"
+#include "mail/store/MailIndexFile.h"
+#include "mail/store/UN_MailLocal.h"
 #include "core/util/Tenant.h"
 #include "mail/store/EM_AddressLookup.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
-class TestAddressLookup : public KcTest::TestBase {
+class TestStoreDatabase : public KcTest::TestBase {
     Q_OBJECT
     std::unique_ptr<KcTest::TestDatabase> m_db;
 
@@ -31,7 +36,9 @@ private slots:
               "insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, NACNAM, EMA_02) values "
               "(2, 13, 'Other', 'Tenant', 'hans.mueller@example.de')",
               "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM, EMA_02) values "
-              "(1, 14, 'Quote', 'o''brien@x.de')"})
+              "(1, 14, 'Quote', 'o''brien@x.de')",
+              "insert into T_UR00001 (SYSUSR, FIRNAM, MIDNAM, LASNAM, EMADIR, EMASTX, EMASHT) values "
+              "('HANS', 'Hans Peter', 'X', 'Müller', '<<PERSONAL>>/Post', 'Gruss', '<p>Gruss</p>')"})
             IBSQL::Exec(tr, QString::fromUtf8(sql), {});
         tr->CommitRetaining();
     }
@@ -43,6 +50,30 @@ private slots:
         CurrentMANDAT = 1;
     }
     void cleanupTestCase() { m_db.reset(); }
+
+    void mailParams()
+    {
+        QTemporaryDir docs;
+        DocumentsFolder = docs.path();
+        QVERIFY(QDir().mkpath(DocumentsFolder + "/Post"));
+        MainConnector.User = "HANS";
+        TUN_MailLocal_Form store;
+        store.LoadMailParams();
+        QCOMPARE(MailSenderName, QStringLiteral("HansPeter Müller"));
+        QCOMPARE(MailFolder, DocumentsFolder + "/Post");
+        QCOMPARE(MailSignatureText, QStringLiteral("Gruss"));
+        QCOMPARE(MailSignatureHTML, QStringLiteral("<p>Gruss</p>"));
+        for (const char* sub : {"Database", "Text", "Log"})
+            QVERIFY2(QFileInfo(MailFolder + "/" + sub).isDir(), sub);
+        // a user without a row: empty values, the default folder
+        MainConnector.User = "NOBODY";
+        QVERIFY(QDir().mkpath(DocumentsFolder + "/kelmar_cm"));
+        store.LoadMailParams();
+        QCOMPARE(MailSenderName, QString());
+        QCOMPARE(MailSignatureText, QString());
+        QCOMPARE(MailFolder, DocumentsFolder + "/kelmar_cm/EMail");
+        QVERIFY(QFileInfo(MailFolder + "/Database").isDir());
+    }
 
     void lookup_data()
     {
@@ -89,5 +120,5 @@ private slots:
     }
 };
 
-KC_TEST_MAIN(TestAddressLookup)
-#include "tst_addresslookup.moc"
+KC_TEST_MAIN(TestStoreDatabase)
+#include "tst_storedatabase.moc"
