@@ -32,6 +32,8 @@
 
 TUN_MailLocal_Form* UN_MailLocal_Form = nullptr;
 TIncomingMailRule ApplyIncomingMailRules;
+std::function<void(const TMailMessage&, QObject*)> ShowAttachmentPictures;
+std::function<void(const QString&)> OpenMailFileInComposer;
 
 namespace {
 
@@ -470,10 +472,11 @@ bool TUN_MailLocal_Form::RefreshRowFromFile()
 
 void TUN_MailLocal_Form::ValidateMails(const QString& iEMAUNR)
 {
-    if (!QFileInfo::exists(IndexFileName()) && QFileInfo::exists(IndexBackupFileName())) {
-        CopyFileReplace(IndexBackupFileName(), IndexFileName());
+    // The backup is loaded only when it could be restored: loading without
+    // an index file would rebuild it and come back here.
+    if (!QFileInfo::exists(IndexFileName()) && QFileInfo::exists(IndexBackupFileName())
+        && CopyFileReplace(IndexBackupFileName(), IndexFileName()))
         LoadMailDatabase();
-    }
     TControlsOff filesOff(dxMemFile);
     const QStringList files =
         QDir(MailFolder).entryList({QStringLiteral("*.eml")}, QDir::Files | QDir::Hidden, QDir::Name);
@@ -728,7 +731,6 @@ bool TUN_MailLocal_Form::SaveAttachment(const TMailMessage& iMessage, int iIndex
 void TUN_MailLocal_Form::OpenAttachment(const TMailMessage& iMessage, QObject* iGridView, int iIndex,
                                         const QString& iName)
 {
-    Q_UNUSED(iGridView);
     if (!QFileInfo(TempFolder).isDir()) {
         ShowMessage(TranslateFormatValue(QStringLiteral("Das Temp Verzeichnis \"%s\" ist nicht vorhanden."),
                                          TempFolder));
@@ -739,10 +741,17 @@ void TUN_MailLocal_Form::OpenAttachment(const TMailMessage& iMessage, QObject* i
     const QString name = SafeAttachmentFileName(iName);
     const QString suffix = QFileInfo(name).suffix();
     const QString upper = suffix.toUpper();
-    if (upper == QLatin1String("JPG") || upper == QLatin1String("JPEG") || upper == QLatin1String("BMP")
-        || upper == QLatin1String("PNG") || upper == QLatin1String("EML")) {
-        // The picture viewer and the composer open these; until they are
-        // there, the desktop shows them like any other file.
+    const bool picture = upper == QLatin1String("JPG") || upper == QLatin1String("JPEG")
+                         || upper == QLatin1String("BMP") || upper == QLatin1String("PNG");
+    if (picture && ShowAttachmentPictures) {
+        ShowAttachmentPictures(iMessage, iGridView);
+        return;
+    }
+    if (upper == QLatin1String("EML") && OpenMailFileInComposer) {
+        const QString target = TempFolder + QLatin1Char('/') + CreateGUIDString() + QLatin1Char('.') + suffix;
+        SaveAttachment(iMessage, iIndex, target);
+        OpenMailFileInComposer(target);
+        return;
     }
     if (IsExecutableAttachment(name)
         && !AskYesNo(TranslateFormatValue(QStringLiteral("Die Anlage \"%s\" kann ein Programm starten. Wirklich öffnen?"),
@@ -819,6 +828,8 @@ void ResetMailRules()
 {
     UN_MailLocal_Form = nullptr;
     ApplyIncomingMailRules = nullptr;
+    ShowAttachmentPictures = nullptr;
+    OpenMailFileInComposer = nullptr;
 }
 const bool ResetAdded = kc::platform::AddGlobalsReset("mail", &ResetMailRules);
 }

@@ -140,7 +140,9 @@ public:
     static QString ReturnReceiptText(const TMailMessage& iMessage);
 
     // Whether a composer already shows the mail; it is then brought to the
-    // front.
+    // front. The composers (Services::Mail().MailComposers()) carry the mail
+    // they show as the properties "iActiveFileName", "iActiveNumber" and
+    // "iActivePath".
     bool CheckMailAlreadyOpen(const QString& iFileName);
     bool CheckMailAlreadyOpen(const QString& iFileName, int iNumber, const QString& iPath);
     bool CheckMailAlreadyOpen(const QString& iType, const QString& iFileName, int iNumber, const QString& iPath);
@@ -183,3 +185,10 @@ extern TUN_MailLocal_Form* UN_MailLocal_Form;
 // default folder. The rules install it; without them the default folder.
 using TIncomingMailRule = std::function<int(const QString& iAddress, const QString& iSubject, int iDefault)>;
 extern TIncomingMailRule ApplyIncomingMailRules;
+
+// The windows that open attachments, installed by the mail window and the
+// composer: the picture viewer over the message's pictures (modal; the grid
+// view of the caller's attachment list), and a message file opened in a new
+// composer (not modal). Without them the desktop opens the file.
+extern std::function<void(const TMailMessage& iMessage, QObject* iGridView)> ShowAttachmentPictures;
+extern std::function<void(const QString& iFileName)> OpenMailFileInComposer;

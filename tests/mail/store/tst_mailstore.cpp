@@ -218,6 +218,17 @@ private slots:
             QCOMPARE(opened.Files.size(), 2);
             QCOMPARE(ReadFile(opened.Files.last()), QByteArray("PDF"));
         }
+        // pictures go to the viewer, attached mails to a composer, when they are there
+        int pictures = 0;
+        QString composed;
+        ShowAttachmentPictures = [&](const TMailMessage& m, QObject*) { pictures += m.PartCount(); };
+        OpenMailFileInComposer = [&](const QString& file) { composed = file; };
+        m_store->OpenAttachment(message, nullptr, 2, "Foto.JPG");
+        m_store->OpenAttachment(message, nullptr, 2, "weiter.eml");
+        QCOMPARE(pictures, 3);
+        QVERIFY(composed.startsWith(TempFolder + "/{") && composed.endsWith("}.eml"));
+        QCOMPARE(ReadFile(composed), QByteArray("PDF"));
+        QCOMPARE(opened.Files.size(), 2);
     }
 
     void registeredService()
