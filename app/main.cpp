@@ -4,6 +4,7 @@
 #include "core/util/Globals.h"
 #include "core/app/Start.h"
 #include "data/DataRegistration.h"
+#include "mail/MailRegistration.h"
 #include "organizer/OrganizerRegistration.h"
 #include "platform/forms/Forms.h"
 #include "sync/SyncRegistration.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     RegisterToolkitSubsystem();
     RegisterAddressesSubsystem();
     RegisterOrganizerSubsystem();
+    RegisterMailSubsystem();
     RegisterSyncSubsystem();
 
     return RunMainWindow();
