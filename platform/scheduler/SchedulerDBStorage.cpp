@@ -154,12 +154,11 @@ void TSchedulerDBStorage::FullRefresh()
 
 void TSchedulerDBStorage::Refresh()
 {
-    BeginUpdate();
+    const TSchedulerUpdate update(this);
     if (TDataSet* ds = DataSet(); ds && ds->Active())
         ds->Refresh(); // its dataReset reads the events
     else
         FullRefresh();
-    EndUpdate();
 }
 
 bool TSchedulerDBStorage::LocateEvent(const TSchedulerEvent& iEvent) const
@@ -221,6 +220,19 @@ void TSchedulerDBStorage::WriteEvent(TSchedulerEvent& iEvent, bool iNew)
                 PlatformTr(QStringLiteral("Der Termin wurde nicht gefunden.")).toStdString());
         ds->Edit();
     }
+    try {
+        WriteRow(iEvent, iNew);
+    } catch (...) {
+        // Nothing half written stays in the dataset.
+        if (ds->Editing())
+            ds->Cancel();
+        throw;
+    }
+}
+
+void TSchedulerDBStorage::WriteRow(TSchedulerEvent& iEvent, bool iNew)
+{
+    TDataSet* ds = DataSet();
     WriteFields(iEvent);
     // The custom fields: a new exception takes its values from the dataset's
     // handlers (the series' values); otherwise what the event holds.

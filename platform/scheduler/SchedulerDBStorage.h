@@ -59,6 +59,8 @@ private:
     std::vector<int> Columns() const;
     void ReadRow(int iRow, TSchedulerEvent& iEvent, const std::vector<int>& iColumns) const;
     void WriteFields(const TSchedulerEvent& iEvent);
+    // Sets the row's values, posts and reads the row back.
+    void WriteRow(TSchedulerEvent& iEvent, bool iNew);
 
     QPointer<TDataSource> m_source;
     QMetaObject::Connection m_resetConnection, m_sourceConnection;
