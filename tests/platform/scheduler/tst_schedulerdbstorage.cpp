@@ -218,6 +218,20 @@ void TestSchedulerDBStorage::refreshKeepsTheEventsAndUpdatesSignalOnce()
     QCOMPARE(first->Caption, QStringLiteral("geändert"));
     QVERIFY(db.storage.FindEvent(10)->AllDay());
     QCOMPARE(db.table.FieldByName("ID")->AsInteger(), 2); // the table kept its row
+
+    // Rows that other code posts or deletes through the table are taken over at once.
+    changed.clear();
+    QVERIFY(db.table.Locate(QStringLiteral("ID"), 1));
+    db.table.Edit();
+    db.table.FieldByName("CAPTIO")->SetValue(QStringLiteral("akzeptiert"));
+    db.table.Post();
+    QCOMPARE(first->Caption, QStringLiteral("akzeptiert"));
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(db.table.Locate(QStringLiteral("ID"), 10));
+    db.table.Delete();
+    QVERIFY(!db.storage.FindEvent(10));
+    QCOMPARE(db.storage.EventCount(), 3);
+    QCOMPARE(db.storage.FindEvent(1), first);
 }
 
 void TestSchedulerDBStorage::failedWriteLeavesNothingHalfDone()
