@@ -53,6 +53,15 @@ std::unique_ptr<IBDatabase> BenchConnect(const QString& file)
     return db;
 }
 
+BenchSession::BenchSession(const QString& file) : Db(BenchConnect(file)), Tr(std::make_unique<IBTransaction>())
+{
+    Tr->SetDefaultDatabase(Db.get());
+    Tr->StartTransaction();
+    Db->DefaultTransaction = Tr.get();
+}
+
+BenchSession::~BenchSession() = default;
+
 QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out)
 {
     const QString file = dir.filePath(QStringLiteral("bench.FB"));

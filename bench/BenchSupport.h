@@ -16,6 +16,15 @@ class QTextStream;
 
 std::unique_ptr<IBDatabase> BenchConnect(const QString& file);
 
+// A connection (BenchConnect) with its transaction started, the database's
+// default transaction.
+struct BenchSession {
+    explicit BenchSession(const QString& file);
+    ~BenchSession();
+    std::unique_ptr<IBDatabase> Db;
+    std::unique_ptr<IBTransaction> Tr;
+};
+
 // Copies the template database into dir and runs this program again with
 // "--generate <file> <rows>" to fill it; reports the time on out. Returns
 // the file, or an empty text (after a message on out) when either failed.

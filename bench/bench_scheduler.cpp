@@ -37,10 +37,8 @@ QString User(int i) { return QStringLiteral("USER%1").arg(i % kUsers + 1, 2, 10,
 
 int Generate(const QString& file, int rows)
 {
-    auto db = BenchConnect(file);
-    IBTransaction tr;
-    tr.SetDefaultDatabase(db.get());
-    tr.StartTransaction();
+    BenchSession session(file);
+    IBTransaction& tr = *session.Tr;
     IBSQL::Exec(&tr, "create table T_BENCH_SCH (ID integer not null primary key, CAPTIO varchar(100), "
                      "TERSTR timestamp, TEREND timestamp, TERTYP integer, COLORS integer, LOCATI varchar(100), "
                      "NOTICE blob sub_type text, OPTINS integer, TERPAR integer, RECINX integer, "
@@ -122,17 +120,14 @@ int main(int argc, char** argv)
     const QString file = BenchDatabase(dir, rows, out);
     if (file.isEmpty())
         return 1;
-    auto db = BenchConnect(file);
-    IBTransaction tr;
-    tr.SetDefaultDatabase(db.get());
-    tr.StartTransaction();
-    db->DefaultTransaction = &tr;
+    BenchSession session(file);
+    IBDatabase* db = session.Db.get();
 
     Figures load, firstQuery, month, day, week, monthAgain, timeline, nextWeek;
     int shown = 0;
     for (int run = 0; run < runs; ++run) {
         IBTable table;
-        table.Database = db.get();
+        table.Database = db;
         table.TableName = QStringLiteral("T_BENCH_SCH");
         TDataSource source(&table);
         TSchedulerDBStorage storage;

@@ -46,15 +46,27 @@ TDataSet* TSchedulerDBStorage::DataSet() const { return m_source ? m_source->Dat
 
 void TSchedulerDBStorage::SetDataSource(TDataSource* iSource)
 {
-    disconnect(m_resetConnection);
+    const auto disconnectDataSet = [this] {
+        disconnect(m_resetConnection);
+        disconnect(m_rowConnection);
+        disconnect(m_removeConnection);
+    };
+    disconnectDataSet();
     disconnect(m_sourceConnection);
     m_source = iSource;
     if (!iSource)
         return;
-    const auto connectDataSet = [this] {
-        disconnect(m_resetConnection);
-        if (TDataSet* ds = DataSet())
+    const auto connectDataSet = [this, disconnectDataSet] {
+        disconnectDataSet();
+        if (TDataSet* ds = DataSet()) {
             m_resetConnection = connect(ds, &TDataSet::dataReset, this, [this] { DataSetReset(); });
+            m_rowConnection = connect(ds, &TDataSet::rowChanged, this, [this](int row) { RowChanged(row); });
+            // Its own deletes the storage knows already.
+            m_removeConnection = connect(ds, &TDataSet::rowRemoved, this, [this] {
+                if (!m_writing)
+                    DataSetReset();
+            });
+        }
         DataSetReset();
     };
     m_sourceConnection = connect(iSource, &TDataSource::dataSetChanged, this, connectDataSet);
@@ -84,6 +96,21 @@ std::vector<int> TSchedulerDBStorage::Columns() const
         columns.push_back(f ? f->Index() : -1);
     }
     return columns;
+}
+
+void TSchedulerDBStorage::RowChanged(int iRow)
+{
+    TDataSet* ds = DataSet();
+    if (m_writing || !ds || ds->State() != TDataSetState::dsBrowse || iRow < 0 || iRow >= ds->RecordCount())
+        return;
+    TSchedulerEvent row;
+    ReadRow(iRow, row, Columns());
+    if (TSchedulerEventPtr held = FindEvent(row.ID)) {
+        *held = row;
+        Changed();
+    } else {
+        FullRefresh(); // a row new to the storage
+    }
 }
 
 void TSchedulerDBStorage::ReadRow(int iRow, TSchedulerEvent& e, const std::vector<int>& c) const
@@ -154,12 +181,11 @@ void TSchedulerDBStorage::FullRefresh()
 
 void TSchedulerDBStorage::Refresh()
 {
-    BeginUpdate();
+    const TSchedulerUpdate update(this);
     if (TDataSet* ds = DataSet(); ds && ds->Active())
         ds->Refresh(); // its dataReset reads the events
     else
         FullRefresh();
-    EndUpdate();
 }
 
 bool TSchedulerDBStorage::LocateEvent(const TSchedulerEvent& iEvent) const
@@ -221,6 +247,19 @@ void TSchedulerDBStorage::WriteEvent(TSchedulerEvent& iEvent, bool iNew)
                 PlatformTr(QStringLiteral("Der Termin wurde nicht gefunden.")).toStdString());
         ds->Edit();
     }
+    try {
+        WriteRow(iEvent, iNew);
+    } catch (...) {
+        // Nothing half written stays in the dataset.
+        if (ds->Editing())
+            ds->Cancel();
+        throw;
+    }
+}
+
+void TSchedulerDBStorage::WriteRow(TSchedulerEvent& iEvent, bool iNew)
+{
+    TDataSet* ds = DataSet();
     WriteFields(iEvent);
     // The custom fields: a new exception takes its values from the dataset's
     // handlers (the series' values); otherwise what the event holds.

@@ -7,7 +7,8 @@
 // their defaults. A changed occurrence is appended as an exception row.
 //
 // The events are read again when the dataset is opened or refreshed (its
-// dataReset); inside an update of the storage that waits until EndUpdate.
+// dataReset); a row that other code posts or deletes through the dataset
+// is taken over at once.
 // A refresh keeps the dataset's current row (the dataset's Refresh).
 // Column values: ResourceID through EncodeResourceID, Options, State,
 // LabelColor, RecurrenceIndex, ActualStart/Finish as integers; texts of
@@ -56,12 +57,16 @@ protected:
 
 private:
     void DataSetReset();
+    // A row posted by other code: its event takes the row's values.
+    void RowChanged(int iRow);
     std::vector<int> Columns() const;
     void ReadRow(int iRow, TSchedulerEvent& iEvent, const std::vector<int>& iColumns) const;
     void WriteFields(const TSchedulerEvent& iEvent);
+    // Sets the row's values, posts and reads the row back.
+    void WriteRow(TSchedulerEvent& iEvent, bool iNew);
 
     QPointer<TDataSource> m_source;
-    QMetaObject::Connection m_resetConnection, m_sourceConnection;
+    QMetaObject::Connection m_resetConnection, m_rowConnection, m_removeConnection, m_sourceConnection;
     bool m_writing = false;
     bool m_readPending = false;
 };

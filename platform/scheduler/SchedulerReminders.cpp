@@ -241,11 +241,10 @@ void TSchedulerReminders::Dismiss(const TSchedulerReminder& iReminder) { SetStat
 
 void TSchedulerReminders::DismissAll()
 {
-    m_storage->BeginUpdate();
+    const TSchedulerUpdate update(m_storage);
     const std::vector<TSchedulerReminder> items = m_items;
     for (const TSchedulerReminder& r : items)
         Dismiss(r);
-    m_storage->EndUpdate();
 }
 
 void TSchedulerReminders::Snooze(const TSchedulerReminder& iReminder, int iMinutes)

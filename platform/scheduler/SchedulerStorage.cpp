@@ -50,6 +50,10 @@ TSchedulerStorage::TSchedulerStorage(QObject* parent)
 
 TSchedulerStorage::~TSchedulerStorage() = default;
 
+TSchedulerUpdate::TSchedulerUpdate(TSchedulerStorage* iStorage) : m_storage(iStorage) { m_storage->BeginUpdate(); }
+
+TSchedulerUpdate::~TSchedulerUpdate() { m_storage->EndUpdate(); }
+
 void TSchedulerStorage::BeginUpdate() { ++m_updateCount; }
 
 void TSchedulerStorage::EndUpdate()
@@ -233,7 +237,7 @@ void TSchedulerStorage::PostEvent(const TSchedulerEventPtr& iEvent)
     }
     const bool isNew = iEvent->ID.isNull() || !iEvent->ID.isValid();
     iEvent->UpdateActualDates();
-    BeginUpdate();
+    const TSchedulerUpdate update(this);
     WriteEvent(*iEvent, isNew);
     WriteDone();
     if (std::find(m_events.begin(), m_events.end(), iEvent) == m_events.end()) {
@@ -248,12 +252,11 @@ void TSchedulerStorage::PostEvent(const TSchedulerEventPtr& iEvent)
             m_events.push_back(iEvent);
     }
     Changed();
-    EndUpdate();
 }
 
 void TSchedulerStorage::DeleteEvent(const TSchedulerEventPtr& iEvent)
 {
-    BeginUpdate();
+    const TSchedulerUpdate update(this);
     const auto erase = [this](const TSchedulerEventPtr& e) {
         RemoveEvent(*e);
         m_events.erase(std::remove(m_events.begin(), m_events.end(), e), m_events.end());
@@ -276,14 +279,13 @@ void TSchedulerStorage::DeleteEvent(const TSchedulerEventPtr& iEvent)
     }
     WriteDone();
     Changed();
-    EndUpdate();
 }
 
 void TSchedulerStorage::RemoveRecurrence(const TSchedulerEventPtr& iPattern)
 {
     if (!iPattern->IsPattern())
         return;
-    BeginUpdate();
+    const TSchedulerUpdate update(this);
     for (const TSchedulerEventPtr& x : Exceptions(iPattern->ID)) {
         RemoveEvent(*x);
         m_events.erase(std::remove(m_events.begin(), m_events.end(), x), m_events.end());
@@ -291,7 +293,6 @@ void TSchedulerStorage::RemoveRecurrence(const TSchedulerEventPtr& iPattern)
     iPattern->EventType = TEventType::etNone;
     iPattern->RecurrenceInfo.clear();
     PostEvent(iPattern);
-    EndUpdate();
 }
 
 void TSchedulerStorage::SetEvents(std::vector<TSchedulerEventPtr> iEvents)

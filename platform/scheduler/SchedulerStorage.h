@@ -16,6 +16,19 @@
 #include <vector>
 
 class TSchedulerReminders;
+class TSchedulerStorage;
+
+// An update of a storage for a block: ended however the block is left.
+class TSchedulerUpdate {
+public:
+    explicit TSchedulerUpdate(TSchedulerStorage* iStorage);
+    ~TSchedulerUpdate();
+    TSchedulerUpdate(const TSchedulerUpdate&) = delete;
+    TSchedulerUpdate& operator=(const TSchedulerUpdate&) = delete;
+
+private:
+    TSchedulerStorage* m_storage;
+};
 
 struct TSchedulerResource {
     QVariant ID;

@@ -81,6 +81,7 @@ struct TColumn {
     QRect Rect;        // the cells (day grid: the whole time range)
     int Slot = 0;      // position of the resource among those shown
     int DayIndex = 0;  // position of the day among those shown
+    int Hidden = 0;    // month: events of the day that do not fit
 };
 
 struct TPlaced {
@@ -490,10 +491,12 @@ void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const 
                 col.Rect = QRect(x0, y0, x1 - x0, y1 - y0);
                 f.Columns.push_back(col);
             }
-        for (const TColumn& col : f.Columns) {
+        for (TColumn& col : f.Columns) {
             int line = 0;
             const int lines = qMax(1, (col.Rect.height() - kMonthLine) / kMonthLine);
-            for (const TSchedulerEventPtr& e : byCell[size_t(col.Slot * dayTotal + col.DayIndex)]) {
+            const std::vector<TSchedulerEventPtr>& cell = byCell[size_t(col.Slot * dayTotal + col.DayIndex)];
+            col.Hidden = qMax(0, int(cell.size()) - lines);
+            for (const TSchedulerEventPtr& e : cell) {
                 if (line >= lines)
                     break;
                 TPlaced p;
@@ -1179,6 +1182,12 @@ void PaintFrame(QPainter& p, const TFrame& f, const TPaintHooks& h)
         // Month cells or timeline columns.
         for (const TColumn& col : f.Columns) {
             dayCell(col);
+            if (f.Mode == TSchedulerViewMode::vmMonth && col.Hidden > 0) {
+                // How many more the day holds than it shows.
+                p.setPen(Qt::darkGray);
+                p.drawText(col.Rect.adjusted(2, 0, -3, 0), Qt::AlignLeft | Qt::AlignTop,
+                           QStringLiteral("+%1").arg(col.Hidden));
+            }
             if (f.Mode == TSchedulerViewMode::vmMonth) {
                 p.setPen(col.Day == QDate::currentDate() ? Qt::red : Qt::black);
                 p.drawText(col.Rect.adjusted(2, 0, -3, 0), Qt::AlignRight | Qt::AlignTop,

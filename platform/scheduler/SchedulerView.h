@@ -1,6 +1,7 @@
 #pragma once
-// The scheduler view over a storage: day, working week, week, month, year and
-// time-grid (timeline) views; a time scale with the working hours shaded and
+// The scheduler view over a storage: day, working week, week (the three as
+// columns of days on a time scale), month, year and time-grid (timeline: a row
+// per resource, a column per day) views; a time scale with the working hours shaded and
 // an all-day band; one column per visible resource (grouped) or one column
 // for all (merged); overlapping events side by side; a selection of cells and
 // events; navigation; in-place creation; moving and resizing by mouse with

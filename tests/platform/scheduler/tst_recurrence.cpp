@@ -22,6 +22,20 @@ TRecurrenceInfo Rule(const char* start, TRecurrenceKind kind, int period = 1)
     return r;
 }
 
+// A series stored in the storage: the rule's start, the given length.
+TSchedulerEventPtr PostSeries(TSchedulerStorage& storage, const char* caption, const TRecurrenceInfo& rule, int minutes)
+{
+    auto pattern = storage.CreateEvent();
+    pattern->Caption = QString::fromUtf8(caption);
+    pattern->Start = rule.Start;
+    pattern->Finish = rule.Start.addSecs(60 * minutes);
+    pattern->EventType = TEventType::etPattern;
+    pattern->RecurrenceInfo = EncodeRecurrenceInfo(rule);
+    pattern->ResourceID = QStringLiteral("ANNA");
+    storage.PostEvent(pattern);
+    return pattern;
+}
+
 QStringList Listed(const std::vector<TOccurrenceTime>& list)
 {
     QStringList out;
@@ -151,13 +165,7 @@ void TestRecurrence::localTimeStaysAcrossDaylightSaving()
     TRecurrenceInfo weekly = Rule("2026-03-16 09:00", TRecurrenceKind::rkWeekly);
     weekly.WeekDays = wdMonday;
     TSchedulerStorage storage;
-    auto pattern = storage.CreateEvent();
-    pattern->Caption = QStringLiteral("Wochenbesprechung");
-    pattern->Start = At("2026-03-16 09:00");
-    pattern->Finish = At("2026-03-16 10:30");
-    pattern->EventType = TEventType::etPattern;
-    pattern->RecurrenceInfo = EncodeRecurrenceInfo(weekly);
-    storage.PostEvent(pattern);
+    PostSeries(storage, "Wochenbesprechung", weekly, 90);
     QStringList seen;
     for (const auto& e : storage.GetEvents(At("2026-03-20 00:00"), At("2026-04-07 00:00")))
         seen << e->Start.toString(QStringLiteral("dd.MM. HH:mm-")) + e->Finish.toString(QStringLiteral("HH:mm"))
@@ -178,14 +186,7 @@ void TestRecurrence::exceptionsReplaceTheirOccurrences()
     weekly.Count = 4;
     TSchedulerStorage storage;
     QSignalSpy changed(&storage, &TSchedulerStorage::changed);
-    auto pattern = storage.CreateEvent();
-    pattern->Caption = QStringLiteral("Jour fixe");
-    pattern->Start = At("2026-01-05 09:00");
-    pattern->Finish = At("2026-01-05 10:00");
-    pattern->EventType = TEventType::etPattern;
-    pattern->RecurrenceInfo = EncodeRecurrenceInfo(weekly);
-    pattern->ResourceID = QStringLiteral("ANNA");
-    storage.PostEvent(pattern);
+    auto pattern = PostSeries(storage, "Jour fixe", weekly, 60);
     QCOMPARE(pattern->ActualStart.toLongLong(), QDate(2026, 1, 5).toJulianDay());
     QCOMPARE(pattern->ActualFinish.toLongLong(), QDate(2026, 1, 26).toJulianDay());
     const QDateTime from = At("2026-01-01 00:00"), to = At("2026-02-01 00:00");

@@ -114,11 +114,15 @@ void TestReminders::dueDismissSnooze()
     QCOMPARE(f.Items(), QStringList());
     QCOMPARE(late->ReminderResourcesData, QStringLiteral("*\t-\t-1"));
 
-    // Inactive reminders are not checked.
+    // The timer checks by itself while active; inactive reminders are not checked.
     f.Add("Neu", "2026-01-06 12:00", 15, {"ANNA"});
+    f.reminders->SetCheckInterval(10);
+    QTRY_COMPARE(f.Items(), QStringList({"Neu/"}));
     f.reminders->SetActive(false);
+    f.Add("Später", "2026-01-06 12:00", 15, {"ANNA"});
     f.reminders->CheckReminders();
-    QCOMPARE(f.Items(), QStringList());
+    QTest::qWait(50);
+    QCOMPARE(f.Items(), QStringList({"Neu/"}));
 }
 
 void TestReminders::byResourceAndSuppressed()

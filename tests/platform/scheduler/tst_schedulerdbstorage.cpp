@@ -81,6 +81,7 @@ private slots:
     void eventsRoundTripThroughTheTable();
     void occurrencesBecomeRowsOfTheirSeries();
     void refreshKeepsTheEventsAndUpdatesSignalOnce();
+    void failedWriteLeavesNothingHalfDone();
     void resourceColumnText_data();
     void resourceColumnText();
 };
@@ -217,6 +218,45 @@ void TestSchedulerDBStorage::refreshKeepsTheEventsAndUpdatesSignalOnce()
     QCOMPARE(first->Caption, QStringLiteral("geändert"));
     QVERIFY(db.storage.FindEvent(10)->AllDay());
     QCOMPARE(db.table.FieldByName("ID")->AsInteger(), 2); // the table kept its row
+
+    // Rows that other code posts or deletes through the table are taken over at once.
+    changed.clear();
+    QVERIFY(db.table.Locate(QStringLiteral("ID"), 1));
+    db.table.Edit();
+    db.table.FieldByName("CAPTIO")->SetValue(QStringLiteral("akzeptiert"));
+    db.table.Post();
+    QCOMPARE(first->Caption, QStringLiteral("akzeptiert"));
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(db.table.Locate(QStringLiteral("ID"), 10));
+    db.table.Delete();
+    QVERIFY(!db.storage.FindEvent(10));
+    QCOMPARE(db.storage.EventCount(), 3);
+    QCOMPARE(db.storage.FindEvent(1), first);
+}
+
+void TestSchedulerDBStorage::failedWriteLeavesNothingHalfDone()
+{
+    StorageDb db;
+    auto e = db.storage.CreateEvent();
+    e->Caption = QString(150, QLatin1Char('x')); // longer than the column
+    e->Start = At("2026-03-02 10:00");
+    e->Finish = At("2026-03-02 11:00");
+    bool failed = false;
+    try {
+        db.storage.PostEvent(e);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    QVERIFY(!db.storage.IsUpdating());
+    QCOMPARE(db.table.State(), TDataSetState::dsBrowse);
+    QCOMPARE(db.storage.EventCount(), 0);
+    QCOMPARE(db.Rows(), 0);
+    // The next write goes through as usual.
+    e->Caption = QStringLiteral("kurz");
+    db.storage.PostEvent(e);
+    QCOMPARE(db.storage.EventCount(), 1);
+    QCOMPARE(db.Rows(), 1);
 }
 
 void TestSchedulerDBStorage::resourceColumnText_data()
