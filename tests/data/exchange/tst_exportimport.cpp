@@ -481,6 +481,7 @@ void TestExportImport::usersThroughTheServer()
     QTemporaryDir dir;
     TExportOptions options;
     options.NoExport = NoExportTables;
+    options.DatabaseVersion = "1.6.0"; // a set without a version is converted from the oldest
     options.Users = true;
     options.Security = &security;
     QCOMPARE(ExportDatabase(db.get(), dir.filePath("kelmar_cm.txt"), options), QString());
