@@ -74,7 +74,7 @@ TSchedulerReminderWindow::TSchedulerReminderWindow(TSchedulerReminders* iReminde
     snooze->addWidget(m_snooze, 1);
     snooze->addWidget(m_snoozeButton);
     layout->addLayout(snooze);
-    resize(480, 300);
+    resize(560, 300);
 
     const auto selected = [this]() -> const TSchedulerReminder* {
         const int i = SelectedIndex();
@@ -122,6 +122,9 @@ void TSchedulerReminderWindow::Fill()
         item->setText(1, de.toString(r.Start, QStringLiteral("dd.MM.yyyy HH:mm")));
         item->setText(2, ReminderDueTimeText(r.Start, now));
     }
+    // Subject and start are read whole.
+    m_list->resizeColumnToContents(0);
+    m_list->resizeColumnToContents(1);
     if (m_list->topLevelItemCount() > 0)
         m_list->setCurrentItem(m_list->topLevelItem(qMin(keep, m_list->topLevelItemCount() - 1)));
     const bool any = m_list->topLevelItemCount() > 0;
