@@ -1,0 +1,109 @@
+#pragma once
+// A scripted mail peer behind the transport's socket seam. The script is a
+// dialogue, one line each:
+//   "S: text"  a line the server sends (CR LF added)
+//   "C: text"  a line the client must send, byte for byte (CR LF added)
+//   "TLS"      the client secures the connection here
+//   "DROP"     the server drops the connection here
+// The client's writes are checked against the "C:" lines when it next
+// waits for the server; the first difference ends the dialogue with an
+// error that names both texts (Mismatch()).
+#include "mail/transport/MailSocket.h"
+
+#include <QByteArrayList>
+#include <QStringList>
+
+namespace KcTest {
+
+class FakeMailPeer : public Mail::MailSocket {
+public:
+    explicit FakeMailPeer(const QString& iScript)
+    {
+        for (const QString& l : iScript.split(QLatin1Char('\n'))) {
+            const QString line = l.startsWith(QLatin1Char(' ')) ? l.trimmed() : l;
+            if (line.isEmpty())
+                continue;
+            m_script << line.toUtf8();
+        }
+    }
+
+    void Connect(const QString&, quint16 iPort, bool iTls, int) override
+    {
+        m_connected = true;
+        m_encrypted = iTls;
+        m_port = iPort;
+        Advance();
+    }
+    void StartTls() override
+    {
+        if (m_pos >= m_script.size() || m_script.at(m_pos) != "TLS")
+            Mismatched("TLS", "(STARTTLS not in the script)");
+        ++m_pos;
+        m_encrypted = true;
+    }
+    QByteArray ReadLine() override
+    {
+        if (m_incoming.isEmpty())
+            Advance();
+        if (m_incoming.isEmpty()) {
+            m_connected = false;
+            throw Mail::MailError(QStringLiteral("Verbindung zu fake fehlgeschlagen: Der Server hat die Verbindung beendet."));
+        }
+        return m_incoming.takeFirst();
+    }
+    void Write(const QByteArray& iData) override
+    {
+        if (!m_connected)
+            throw Mail::MailError(QStringLiteral("Verbindung zu fake fehlgeschlagen: Der Server hat die Verbindung beendet."));
+        m_written += iData;
+        m_allWritten += iData;
+    }
+    void Close() override { m_connected = false; }
+    bool IsConnected() const override { return m_connected; }
+    bool IsEncrypted() const override { return m_encrypted; }
+
+    // Everything the client wrote.
+    QByteArray Written() const { return m_allWritten; }
+    // The first difference between the script and the client, or empty.
+    QString Mismatch() const { return m_mismatch; }
+    // Whether the whole script was played.
+    bool Finished() const { return m_pos >= m_script.size() && m_written.isEmpty(); }
+    quint16 Port() const { return m_port; }
+
+private:
+    // Checks the client's lines up to the next server lines, then queues them.
+    void Advance()
+    {
+        QByteArray expected;
+        while (m_pos < m_script.size() && m_script.at(m_pos).startsWith("C: "))
+            expected += m_script.at(m_pos++).mid(3) + "\r\n";
+        if (m_written != expected)
+            Mismatched(expected, m_written);
+        m_written.clear();
+        if (m_pos < m_script.size() && m_script.at(m_pos) == "DROP") {
+            ++m_pos;
+            m_connected = false;
+            return;
+        }
+        while (m_pos < m_script.size() && m_script.at(m_pos).startsWith("S: "))
+            m_incoming << m_script.at(m_pos++).mid(3);
+    }
+    [[noreturn]] void Mismatched(const QByteArray& iExpected, const QByteArray& iGot)
+    {
+        m_mismatch = QStringLiteral("expected <%1> got <%2>").arg(QString::fromUtf8(iExpected), QString::fromUtf8(iGot));
+        m_connected = false;
+        throw Mail::MailError(m_mismatch);
+    }
+
+    QByteArrayList m_script;
+    int m_pos = 0;
+    QByteArrayList m_incoming;
+    QByteArray m_written;
+    QByteArray m_allWritten;
+    QString m_mismatch;
+    bool m_connected = false;
+    bool m_encrypted = false;
+    quint16 m_port = 0;
+};
+
+} // namespace KcTest
