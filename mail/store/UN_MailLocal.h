@@ -1,0 +1,181 @@
+#pragma once
+// The local mail store of the logged-in user: the folder table and the mail
+// index (two memory tables), the index file "Database\Files.txt" in the mail
+// folder with its backup, the rebuilding of the index from the message files
+// and the operations on folders, mails, message files and attachments that the
+// whole mail subsystem shares. One instance, UN_MailLocal_Form, lives from
+// start-up to the end of the run.
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TDataSet;
+class TDataSource;
+class TField;
+class TMemTable;
+class TMailMessage;
+
+// The values of one index row, as the run, the archive and the composer hand
+// them to the store (AppendMailIndexRow) and as the index file holds them.
+struct TMailIndexRow {
+    QString EMAFIL;             // message file name in MailFolder, without folder
+    int EMAFOL = 2;             // folder number
+    QString EMAUNR = QStringLiteral("F"); // "T" unread
+    QString EMASUB;             // decoded subject
+    QString EMAFRO;             // sender text
+    QString EMAREC;             // To, CC, BCC: decoded lists joined by ", "
+    QString EMACC;
+    QString EMABCC;
+    QDateTime EMADAT;           // invalid: today (date without time)
+    int EMASIZ = 0;             // file size in KB (rounded down)
+    int EMAATT = 0;             // attachment parts
+    int EMACOL = 0;             // colour label, 0 none
+    int EMAPRI = 2;             // 0 highest .. 4 lowest
+    int EMABEW = 0;             // rating, 0 none
+    QString EMAANT = QStringLiteral("F"); // answered
+    QString EMAWEI = QStringLiteral("F"); // forwarded
+    int EMAARC = -1;            // folder archived from, -1 not archived
+};
+
+// The system folders.
+namespace MailFolderNo {
+constexpr int Local = 1;
+constexpr int Inbox = 2;
+constexpr int Outbox = 3;
+constexpr int Sent = 4;
+constexpr int Drafts = 5;
+constexpr int Deleted = 6;
+constexpr int Archive = 7;
+constexpr int FirstUser = 101;
+constexpr int ImapBase = 10000; // account number x 10000: an IMAP account node
+}
+
+class TUN_MailLocal_Form : public QObject {
+    Q_OBJECT
+public:
+    explicit TUN_MailLocal_Form(QObject* parent = nullptr);
+    ~TUN_MailLocal_Form() override;
+
+    // --- the two tables and their sources (the mail window binds to them)
+    TMemTable* dxMemFolder = nullptr;
+    TMemTable* dxMemFile = nullptr;
+    TDataSource* dxMemFolder_Data = nullptr;
+    TDataSource* dxMemFile_Data = nullptr;
+
+    // --- mail parameters, folders and the index file
+    // Loads the user's mail parameters (MailSenderName, MailFolder and the
+    // signatures) from T_UR00001 and creates the mail folder and its
+    // subfolders "Database", "Text" and "Log" when missing.
+    void LoadMailParams();
+    // Empties both tables, inserts the system folders and reads the index
+    // file; without one the user is told and the index is built from the
+    // message files. Folder 2 is the current folder row afterwards.
+    void LoadMailDatabase();
+    // Writes the index file (atomically) after copying the old one to the
+    // backup; both tables stay on their current rows. Raises an error when
+    // the file cannot be written.
+    void SaveMailDatabase();
+    // Inserts one index row from the fields of one mail line (the message
+    // file must exist); false when the line was dropped.
+    bool LoadMailFile(const QStringList& iFields);
+    // Appends the current index row, as one mail line, to iFields.
+    void SaveMailFile(QStringList& iFields);
+    // Inserts and posts one index row with the values given; the index file
+    // is not written. Adds 1 to the folder's unread count for an unread row.
+    void AppendMailIndexRow(const TMailIndexRow& iRow);
+    // The values of the current index row.
+    TMailIndexRow CurrentMailIndexRow() const;
+
+    // --- folders
+    void InsertFolder(int iEMANUM, int iIDENTI, int iPARENT, const QString& iFOLCAP, int iFOLICN);
+    void InsertFolder(int iEMANUM, int iIDENTI, int iPARENT, const QString& iFOLCAP, int iFOLICN,
+                      const QString& iFOLPAT);
+    void InsertFolder(int iEMANUM, int iIDENTI, int iPARENT, const QString& iFOLCAP, int iFOLICN,
+                      const QString& iFOLPAT, int iFOLUNR);
+    void IncFolderUnread(int iEMAFOL);
+    // Recounts the unread mails of a local folder (nothing for -1 and numbers
+    // of 10000 and more).
+    void UpdateFolderUnread(int iEMAFOL);
+    void UpdateFolderUnread(const QStringList& iFolderList);
+    // Adds the folder number as text unless it is -1 or listed already.
+    static void AddFolderToList(QStringList& iList, int iEMAFOL);
+    int GetParentFolder(int iEMAFOL);
+    int GetNextUserIDENTI();
+    bool CheckFolderEmpty(int iEMAFOL);
+
+    // --- mails
+    // Moves the mail to "Gelöscht", or deletes it from there with its file;
+    // false when it has no row or no file.
+    bool DeleteMail(const QString& iEMAFIL);
+    // Rebuilds the index from the message files: new files become rows of the
+    // inbox with the unread flag iEMAUNR, rows without a file go, every row's
+    // values are read again from its file; then the index is saved.
+    void ValidateMails(const QString& iEMAUNR);
+
+    // --- message files
+    // Stores a message as it came from the server (raw bytes, unchanged but
+    // for the removed BCC and serial-mail headers) as a new message file
+    // with an unread index row in the folder the incoming rules choose, and
+    // saves the index. Returns the file name; oEMAFOL gets the folder.
+    QString SaveMailToFile(const QByteArray& iRawMessage, bool iDoCheck, bool iDoDeleteBCC,
+                           bool iDoDeleteSerialMail, int* oEMAFOL = nullptr);
+    // Inserts and posts one index row for the message file iFileName (whose
+    // parsed message is iMessage); the index file is not written.
+    void SaveMailToDatabase(const TMailMessage& iMessage, const QString& iFileName, const QString& iEMAFIL,
+                            int iEMAFOL, const QString& iEMAUNR, int iEMACOL, int iEMABEW,
+                            const QString& iEMAANT, const QString& iEMAWEI, int iEMAARC);
+    // Attachment parts of a message file (0 when it is missing) or a message.
+    static int CountAttachments(const QString& iFileName);
+    static int CountAttachments(const TMailMessage& iMessage);
+    // Sets the mail to read (the folder's unread count follows) and offers a
+    // return receipt; a mail without index row only offers the receipt.
+    void SetMailRead(const QString& iEMAFIL, const TMailMessage& iMessage);
+    // Asks whether to answer the message's receipt request and opens the
+    // receipt in a new mail.
+    void AskReturnReceipt(const TMailMessage& iMessage);
+    // The text of the receipt for the message (lines ended by CR LF).
+    static QString ReturnReceiptText(const TMailMessage& iMessage);
+
+    // Whether a composer already shows the mail; it is then brought to the
+    // front.
+    bool CheckMailAlreadyOpen(const QString& iFileName);
+    bool CheckMailAlreadyOpen(const QString& iFileName, int iNumber, const QString& iPath);
+    bool CheckMailAlreadyOpen(const QString& iType, const QString& iFileName, int iNumber, const QString& iPath);
+    // True when the file exists and no composer has it open.
+    bool CanSendMailFile(const QString& iFilePath);
+
+    // --- attachments (iIndex: the part number of TMailMessage)
+    void OpenAttachment(const TMailMessage& iMessage, QObject* iGridView, int iIndex, const QString& iName);
+    // Writes part iIndex to the file (replacing it); false for an invalid
+    // part number or an empty file name.
+    static bool SaveAttachment(const TMailMessage& iMessage, int iIndex, const QString& iFileName);
+    void SaveAttachmentDialog(const TMailMessage& iMessage, int iIndex, const QString& iName);
+    // Saves every attachment listed in iDataSet (fields ATTIND, ATTNAM) into
+    // one folder the user chooses.
+    void SaveAllAttachments(const TMailMessage& iMessage, TDataSet* iDataSet);
+
+    // --- paths
+    static QString IndexFileName();        // MailFolder/Database/Files.txt
+    static QString IndexBackupFileName();  // MailFolder/Database/Files_Backup.txt
+    static QString MailFilePath(const QString& iEMAFIL);
+
+private:
+    void CreateTables();
+    void dxMemFolderCalcFields(TDataSet* dataSet);
+    void InsertSystemFolders();
+    void ReadIndexFile(const QString& iFileName);
+    bool LoadFolderLine(const QStringList& iFields);
+    // Reads the values of the current index row from its file; false when
+    // the file cannot be read (the row stays as it was).
+    bool RefreshRowFromFile();
+};
+
+extern TUN_MailLocal_Form* UN_MailLocal_Form;
+
+// The folder the incoming mail rules choose for a received mail, from the
+// decoded address of the first From entry, the decoded subject and the
+// default folder. The rules install it; without them the default folder.
+using TIncomingMailRule = std::function<int(const QString& iAddress, const QString& iSubject, int iDefault)>;
+extern TIncomingMailRule ApplyIncomingMailRules;
