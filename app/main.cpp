@@ -4,6 +4,7 @@
 #include "core/util/Globals.h"
 #include "core/app/Start.h"
 #include "data/DataRegistration.h"
+#include "mail/MailRegistration.h"
 #include "platform/forms/Forms.h"
 #include "sync/SyncRegistration.h"
 #include "toolkit/ToolkitRegistration.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     RegisterDataSubsystem();
     RegisterToolkitSubsystem();
     RegisterAddressesSubsystem();
+    RegisterMailSubsystem();
     RegisterSyncSubsystem();
 
     return RunMainWindow();

@@ -13,6 +13,10 @@ class TMailMessage;
 // stays as it is; malformed words that mailers send (blanks inside a Q word,
 // words glued to text, unknown charsets) are read as far as they can be.
 QString DecodeMailHeader(const QString& iText);
+// Bytes of a header value or text part in the named charset as text; an
+// unknown or missing charset reads UTF-8 when the bytes are valid UTF-8, else
+// Windows-1252.
+QString DecodeCharset(const QByteArray& iBytes, const QString& iCharset);
 // The sender text: the decoded first From entry; without "@" the decoded
 // Sender when it is not blank; still without "@" the Reply-To entries joined
 // by ", " (not decoded).
@@ -28,10 +32,6 @@ QByteArray ProtectLoneDotsInBytes(const QByteArray& iBytes, bool* oChanged = nul
 // Reduces the message's content type to its type before it is written again:
 // a fresh boundary for a multipart, the charset kept for a single part.
 void StripContentTypeParameters(TMailMessage& iMessage);
-// "Name <address>" (name = first name and last name without quotes, "<",
-// ">", ".", "," and ";"), the address alone without a name, empty without an
-// address.
-QString CalcMailAddressWithName(const QString& iEMAADR, const QString& iVORNAM, const QString& iNACNAM);
 // A new message file name: the braced GUID text + ".eml".
 QString NewMailFileName();
 // The message bytes with every header field of that name (with its

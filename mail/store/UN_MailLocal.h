@@ -155,6 +155,9 @@ public:
     // Saves every attachment listed in iDataSet (fields ATTIND, ATTNAM) into
     // one folder the user chooses.
     void SaveAllAttachments(const TMailMessage& iMessage, TDataSet* iDataSet);
+    // The same into a folder given: existing files are replaced after a
+    // Yes/No/Cancel question (Cancel ends the loop). Returns the files saved.
+    int SaveAllAttachmentsTo(const TMailMessage& iMessage, TDataSet* iDataSet, const QString& iFolder);
 
     // --- paths
     static QString IndexFileName();        // MailFolder/Database/Files.txt

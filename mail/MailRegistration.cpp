@@ -1,0 +1,52 @@
+#include "mail/MailRegistration.h"
+
+#include "core/app/ServiceModules.h"
+#include "core/services/MailService.h"
+#include "core/util/Globals.h"
+#include "mail/store/UN_MailLocal.h"
+#include "platform/ib/MemTable.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The mail service as far as the local store serves it; the run and the
+// composers keep the stand-in's answers until they are linked.
+class LocalMailService : public MailStandIn {
+public:
+    void LoadMailParams() override
+    {
+        if (UN_MailLocal_Form)
+            UN_MailLocal_Form->LoadMailParams();
+    }
+    void LoadMailDatabase() override
+    {
+        if (UN_MailLocal_Form)
+            UN_MailLocal_Form->LoadMailDatabase();
+    }
+    bool ValidateMails(const QString& iEMAUNR) override
+    {
+        if (!UN_MailLocal_Form || MailFolder.isEmpty() || !QFileInfo(MailFolder).isDir())
+            return false;
+        UN_MailLocal_Form->ValidateMails(iEMAUNR);
+        return true;
+    }
+    bool MailOutboxHasMails() override
+    {
+        if (!UN_MailLocal_Form)
+            return false;
+        TDataSet* index = UN_MailLocal_Form->dxMemFile;
+        return index->Lookup(QStringLiteral("EMAFOL"), MailFolderNo::Outbox, QStringLiteral("EMAFIL")).isValid();
+    }
+};
+
+} // namespace
+
+void RegisterMailSubsystem()
+{
+    RegisterServiceModule(QStringLiteral("TUN_MailLocal_Form"), [] {
+        UN_MailLocal_Form = new TUN_MailLocal_Form();
+        return UN_MailLocal_Form;
+    });
+    Services::Install(std::make_unique<LocalMailService>());
+}

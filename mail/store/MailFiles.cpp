@@ -1,0 +1,367 @@
+#include "mail/store/MailFiles.h"
+
+#include "core/util/FileHelpers.h"
+#include "core/util/Global_Functions.h"
+#include "mail/store/MailMessage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+// The C libraries name members "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <glib.h>
+#pragma pop_macro("signals")
+
+// --- charsets ------------------------------------------------------------------
+
+QString DecodeCharset(const QByteArray& iBytes, const QString& iCharset)
+{
+    QString cs = iCharset.trimmed().toLower();
+    const qsizetype star = cs.indexOf(QLatin1Char('*')); // RFC 2231 language suffix
+    if (star >= 0)
+        cs.truncate(star);
+    if (cs == QLatin1String("utf-8") || cs == QLatin1String("utf8") || cs == QLatin1String("us-ascii")
+        || cs == QLatin1String("ascii")) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8(iBytes);
+        if (!utf8.hasError())
+            return text;
+        return DecodeText(iBytes, TTextEncoding::Ansi);
+    }
+    if (cs == QLatin1String("iso-8859-1") || cs == QLatin1String("latin1"))
+        return QString::fromLatin1(iBytes);
+    if (!cs.isEmpty()) {
+        gsize written = 0;
+        GError* error = nullptr;
+        const QByteArray name = cs.toLatin1();
+        gchar* out = g_convert(iBytes.constData(), iBytes.size(), "UTF-8", name.constData(), nullptr, &written,
+                               &error);
+        if (out) {
+            const QString text = QString::fromUtf8(out, qsizetype(written));
+            g_free(out);
+            return text;
+        }
+        if (error)
+            g_error_free(error);
+    }
+    return DecodeText(iBytes, TTextEncoding::Ansi);
+}
+
+// --- header values (RFC 2047) ---------------------------------------------------
+
+namespace {
+
+struct EncodedWord {
+    qsizetype end = -1;  // position after "?="
+    QString charset;
+    QByteArray bytes;
+};
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+QByteArray DecodeQ(const QString& text)
+{
+    const QByteArray in = text.toUtf8();
+    QByteArray out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c == '_') {
+            out += ' ';
+        } else if (c == '=' && i + 2 < in.size() + 0 && HexValue(in[i + 1]) >= 0 && HexValue(in[i + 2]) >= 0) {
+            out += char(HexValue(in[i + 1]) * 16 + HexValue(in[i + 2]));
+            i += 2;
+        } else {
+            out += c; // a blank or a stray "=" that mailers leave in
+        }
+    }
+    return out;
+}
+
+// The encoded word starting at pos ("=?charset?enc?text?="), when it is one.
+EncodedWord ParseEncodedWord(const QString& s, qsizetype pos)
+{
+    EncodedWord w;
+    if (s.mid(pos, 2) != QLatin1String("=?"))
+        return w;
+    const qsizetype q1 = s.indexOf(QLatin1Char('?'), pos + 2);
+    if (q1 < 0 || q1 == pos + 2)
+        return w;
+    const QString charset = s.mid(pos + 2, q1 - pos - 2);
+    for (QChar c : charset)
+        if (c.isSpace() || c == QLatin1Char('='))
+            return w;
+    if (q1 + 2 >= s.size() || s[q1 + 2] != QLatin1Char('?'))
+        return w;
+    const QChar enc = s[q1 + 1].toUpper();
+    if (enc != QLatin1Char('B') && enc != QLatin1Char('Q'))
+        return w;
+    const qsizetype textStart = q1 + 3;
+    const qsizetype close = s.indexOf(QLatin1String("?="), textStart);
+    if (close < 0)
+        return w;
+    const QString text = s.mid(textStart, close - textStart);
+    if (enc == QLatin1Char('B')) {
+        QString b64 = text;
+        b64.remove(QLatin1Char(' '));
+        w.bytes = QByteArray::fromBase64(b64.toLatin1());
+    } else {
+        w.bytes = DecodeQ(text);
+    }
+    w.charset = charset;
+    w.end = close + 2;
+    return w;
+}
+
+bool OnlyWhitespace(const QString& s, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i)
+        if (!s[i].isSpace())
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString DecodeMailHeader(const QString& iText)
+{
+    if (!iText.contains(QLatin1String("=?")))
+        return iText;
+    QString result;
+    QByteArray pending;        // bytes of adjacent words in one charset
+    QString pendingCharset;
+    auto flush = [&] {
+        if (!pending.isEmpty() || !pendingCharset.isEmpty())
+            result += DecodeCharset(pending, pendingCharset);
+        pending.clear();
+        pendingCharset.clear();
+    };
+    qsizetype pos = 0;
+    qsizetype lastWordEnd = -1;
+    while (pos < iText.size()) {
+        const qsizetype start = iText.indexOf(QLatin1String("=?"), pos);
+        if (start < 0)
+            break;
+        const EncodedWord w = ParseEncodedWord(iText, start);
+        if (w.end < 0) {
+            // Not a word: the text up to and including "=?" stays as it is.
+            flush();
+            result += iText.mid(pos, start + 2 - pos);
+            pos = start + 2;
+            lastWordEnd = -1;
+            continue;
+        }
+        const bool adjacent = lastWordEnd >= 0 && OnlyWhitespace(iText, pos, start);
+        if (!adjacent) {
+            flush();
+            result += iText.mid(pos, start - pos);
+        }
+        if (!pendingCharset.isEmpty() && pendingCharset.compare(w.charset, Qt::CaseInsensitive) != 0)
+            flush();
+        pendingCharset = w.charset;
+        pending += w.bytes;
+        pos = w.end;
+        lastWordEnd = w.end;
+    }
+    flush();
+    result += iText.mid(pos);
+    return result;
+}
+
+QString GetMailFrom(const TMailMessage& iMessage)
+{
+    const QStringList from = iMessage.AddressList(QStringLiteral("From"));
+    QString result = from.isEmpty() ? QString() : DecodeMailHeader(from.first());
+    if (!result.contains(QLatin1Char('@'))) {
+        const QString sender = DecodeMailHeader(iMessage.AddressListText(QStringLiteral("Sender")));
+        if (!sender.trimmed().isEmpty())
+            result = sender;
+    }
+    if (!result.contains(QLatin1Char('@')))
+        result = iMessage.AddressListText(QStringLiteral("Reply-To"));
+    return result;
+}
+
+QString GetPartContentType(const TMailMessage& iMessage, int iIndex)
+{
+    if (!iMessage.IsTextPart(iIndex))
+        return QString();
+    return iMessage.PartContentTypeHeader(iIndex).toLower();
+}
+
+// --- lone dots ---------------------------------------------------------------------
+
+QByteArray ProtectLoneDotsInBytes(const QByteArray& iBytes, bool* oChanged)
+{
+    if (oChanged)
+        *oChanged = false;
+    // Lines with their ends; a last empty line (after the final break) is no line.
+    struct Line {
+        qsizetype start;
+        qsizetype contentEnd;
+    };
+    QList<Line> lines;
+    qsizetype pos = 0;
+    while (pos < iBytes.size()) {
+        qsizetype nl = iBytes.indexOf('\n', pos);
+        const qsizetype next = nl < 0 ? iBytes.size() : nl + 1;
+        qsizetype end = nl < 0 ? iBytes.size() : nl;
+        if (end > pos && iBytes[end - 1] == '\r')
+            --end;
+        lines.append({pos, end});
+        pos = next;
+    }
+    if (lines.size() <= 2)
+        return iBytes;
+    QByteArray out;
+    out.reserve(iBytes.size() + 16);
+    QByteArray contentType;
+    qsizetype copied = 0;
+    bool changed = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = iBytes.mid(lines[i].start, lines[i].contentEnd - lines[i].start);
+        if (line.toLower().startsWith("content-type:"))
+            contentType = line.toLower();
+        if (line == "." && i > 0 && i < lines.size() - 2 && contentType.contains("text/")) {
+            out += iBytes.mid(copied, lines[i].contentEnd - copied);
+            out += ' ';
+            copied = lines[i].contentEnd;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return iBytes;
+    out += iBytes.mid(copied);
+    if (oChanged)
+        *oChanged = true;
+    return out;
+}
+
+bool ProtectLoneDots(const QString& iFileName)
+{
+    QFile in(iFileName);
+    if (!in.exists() || !in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    in.close();
+    bool changed = false;
+    const QByteArray out = ProtectLoneDotsInBytes(bytes, &changed);
+    if (!changed)
+        return false;
+    QSaveFile file(iFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+        return false;
+    return true;
+}
+
+// --- content type ------------------------------------------------------------------
+
+void StripContentTypeParameters(TMailMessage& iMessage)
+{
+    const QString type = iMessage.ContentType();
+    const qsizetype semi = type.indexOf(QLatin1Char(';'));
+    if (semi < 0)
+        return;
+    QString bare = type.left(semi).trimmed();
+    // A single part keeps its charset; a multipart gets a fresh boundary.
+    if (!bare.startsWith(QLatin1String("multipart/"), Qt::CaseInsensitive) && !iMessage.CharSet().isEmpty())
+        bare += QStringLiteral("; charset=") + iMessage.CharSet();
+    iMessage.SetContentType(bare);
+}
+
+// --- file names ----------------------------------------------------------------------
+
+QString NewMailFileName() { return CreateGUIDString() + QStringLiteral(".eml"); }
+
+QString SerialMailHeaderName() { return QStringLiteral("kelmar-SerialMail"); }
+
+QByteArray RemoveRawHeaderField(const QByteArray& iMessage, const QByteArray& iName)
+{
+    const QByteArray wanted = iName.toLower() + ':';
+    QByteArray out;
+    out.reserve(iMessage.size());
+    qsizetype pos = 0;
+    bool skipping = false;
+    while (pos < iMessage.size()) {
+        const qsizetype nl = iMessage.indexOf('\n', pos);
+        const qsizetype next = nl < 0 ? iMessage.size() : nl + 1;
+        const QByteArray line = iMessage.mid(pos, next - pos);
+        if (line == "\r\n" || line == "\n" || line.isEmpty()) {
+            out += iMessage.mid(pos); // end of the header block: the rest as it is
+            return out;
+        }
+        const bool continuation = line.startsWith(' ') || line.startsWith('\t');
+        if (!continuation) {
+            QByteArray head = line.left(line.indexOf(':') + 1).toLower();
+            // "Name :" is tolerated as the same field
+            head.replace(" :", ":");
+            skipping = line.indexOf(':') > 0 && head.trimmed() == wanted;
+        }
+        if (!skipping)
+            out += line;
+        pos = next;
+    }
+    return out;
+}
+
+QString SafeAttachmentFileName(const QString& iName)
+{
+    QString name = iName;
+    const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    if (cut >= 0)
+        name = name.mid(cut + 1);
+    QString clean;
+    for (QChar c : name)
+        if (c.unicode() >= 32 && c.unicode() != 127)
+            clean += c;
+    clean = ValidFileName(clean);
+    // Trailing dots and blanks are dropped by other systems' file names.
+    while (clean.endsWith(QLatin1Char('.')) || clean.endsWith(QLatin1Char(' ')))
+        clean.chop(1);
+    while (clean.startsWith(QLatin1Char('.')))
+        clean.remove(0, 1);
+    const QString stem = clean.section(QLatin1Char('.'), 0, 0).trimmed().toUpper();
+    static const QStringList reserved = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                         QStringLiteral("NUL")};
+    bool isReserved = reserved.contains(stem);
+    if ((stem.size() == 4) && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT")))
+        && stem[3] >= QLatin1Char('1') && stem[3] <= QLatin1Char('9'))
+        isReserved = true;
+    if (isReserved)
+        clean.prepend(QLatin1Char('_'));
+    if (clean.isEmpty())
+        clean = QStringLiteral("Anlage");
+    return clean;
+}
+
+bool IsExecutableAttachment(const QString& iName)
+{
+    static const QStringList kinds = {
+        QStringLiteral("exe"), QStringLiteral("com"), QStringLiteral("bat"), QStringLiteral("cmd"),
+        QStringLiteral("scr"), QStringLiteral("pif"), QStringLiteral("msi"), QStringLiteral("msp"),
+        QStringLiteral("js"), QStringLiteral("jse"), QStringLiteral("vbs"), QStringLiteral("vbe"),
+        QStringLiteral("wsf"), QStringLiteral("wsh"), QStringLiteral("ps1"), QStringLiteral("psm1"),
+        QStringLiteral("hta"), QStringLiteral("cpl"), QStringLiteral("lnk"), QStringLiteral("reg"),
+        QStringLiteral("jar"), QStringLiteral("sh"), QStringLiteral("bash"), QStringLiteral("csh"),
+        QStringLiteral("ksh"), QStringLiteral("zsh"), QStringLiteral("run"), QStringLiteral("bin"),
+        QStringLiteral("appimage"), QStringLiteral("desktop"), QStringLiteral("py"), QStringLiteral("pyw"),
+        QStringLiteral("pl"), QStringLiteral("rb"), QStringLiteral("php"), QStringLiteral("deb"),
+        QStringLiteral("rpm"), QStringLiteral("dll"), QStringLiteral("so"), QStringLiteral("elf"),
+        QStringLiteral("docm"), QStringLiteral("xlsm"), QStringLiteral("pptm"), QStringLiteral("dotm"),
+        QStringLiteral("xltm"), QStringLiteral("application"), QStringLiteral("gadget"), QStringLiteral("scf"),
+        QStringLiteral("url"), QStringLiteral("iso"), QStringLiteral("img")};
+    const QString suffix = QFileInfo(iName).suffix().toLower();
+    return suffix.isEmpty() || kinds.contains(suffix);
+}

@@ -1,0 +1,392 @@
+#include "mail/store/MailMessage.h"
+
+#include "core/language/Global_Language.h"
+#include "mail/store/MailFiles.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <stdexcept>
+
+// The C libraries name members "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gmime/gmime.h>
+#pragma pop_macro("signals")
+
+namespace {
+
+void InitMimeLibrary()
+{
+    static const bool done = [] {
+        g_mime_init();
+        return true;
+    }();
+    (void)done;
+}
+
+QString FromHeaderBytes(const char* raw)
+{
+    if (!raw)
+        return QString();
+    return DecodeCharset(QByteArray(raw), QStringLiteral("utf-8"));
+}
+
+// A raw header value without its folding, trimmed.
+QString Unfold(const char* raw)
+{
+    QString value = FromHeaderBytes(raw);
+    value.remove(QLatin1Char('\r'));
+    value.remove(QLatin1Char('\n'));
+    return value.trimmed();
+}
+
+// The entries of an address list: split at the commas outside quotes,
+// comments and angle brackets.
+QStringList SplitAddressList(const QString& value)
+{
+    QStringList list;
+    QString current;
+    bool quoted = false;
+    int angle = 0;
+    int comment = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (quoted) {
+            if (c == QLatin1Char('\\') && i + 1 < value.size()) {
+                current += c;
+                current += value[++i];
+                continue;
+            }
+            if (c == QLatin1Char('"'))
+                quoted = false;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('<')) {
+            ++angle;
+        } else if (c == QLatin1Char('>') && angle > 0) {
+            --angle;
+        } else if (c == QLatin1Char('(')) {
+            ++comment;
+        } else if (c == QLatin1Char(')') && comment > 0) {
+            --comment;
+        } else if (c == QLatin1Char(',') && angle == 0 && comment == 0) {
+            if (!current.trimmed().isEmpty())
+                list << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.trimmed().isEmpty())
+        list << current.trimmed();
+    return list;
+}
+
+QString ContentTypeText(GMimeContentType* ct)
+{
+    if (!ct)
+        return QString();
+    gchar* mime = g_mime_content_type_get_mime_type(ct);
+    QString text = QString::fromUtf8(mime);
+    g_free(mime);
+    GMimeParamList* params = g_mime_content_type_get_parameters(ct);
+    const int n = params ? g_mime_param_list_length(params) : 0;
+    for (int i = 0; i < n; ++i) {
+        GMimeParam* p = g_mime_param_list_get_parameter_at(params, i);
+        text += QStringLiteral("; ") + QString::fromUtf8(g_mime_param_get_name(p)) + QLatin1Char('=')
+                + QString::fromUtf8(g_mime_param_get_value(p));
+    }
+    return text;
+}
+
+} // namespace
+
+struct TMailMessage::Impl {
+    GMimeMessage* message = nullptr;
+    QList<GMimeObject*> parts; // leaves of the tree, not owned
+    QString charset;
+
+    ~Impl() { Clear(); }
+    void Clear()
+    {
+        parts.clear();
+        if (message)
+            g_object_unref(message);
+        message = nullptr;
+        charset.clear();
+    }
+    GMimeObject* Root() const { return message ? g_mime_message_get_mime_part(message) : nullptr; }
+    void Collect(GMimeObject* object)
+    {
+        if (!object)
+            return;
+        if (GMIME_IS_MULTIPART(object)) {
+            GMimeMultipart* mp = GMIME_MULTIPART(object);
+            const int n = g_mime_multipart_get_count(mp);
+            for (int i = 0; i < n; ++i)
+                Collect(g_mime_multipart_get_part(mp, i));
+        } else {
+            parts << object;
+        }
+    }
+    void Index()
+    {
+        parts.clear();
+        Collect(Root());
+        GMimeObject* root = Root();
+        charset = root ? QString::fromUtf8(g_mime_object_get_content_type_parameter(root, "charset")) : QString();
+    }
+    GMimeObject* Part(int i) const { return i >= 0 && i < parts.size() ? parts[i] : nullptr; }
+};
+
+TMailMessage::TMailMessage() : d(std::make_unique<Impl>()) { InitMimeLibrary(); }
+TMailMessage::~TMailMessage() = default;
+TMailMessage::TMailMessage(TMailMessage&&) noexcept = default;
+TMailMessage& TMailMessage::operator=(TMailMessage&&) noexcept = default;
+
+void TMailMessage::LoadFromFile(const QString& iFileName, bool iHeadersOnly)
+{
+    QFile file(iFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            TranslateFormatValue(QStringLiteral("Die Datei \"%s\" kann nicht gelesen werden."), iFileName)
+                .toStdString());
+    QByteArray bytes = file.readAll();
+    if (iHeadersOnly) {
+        qsizetype end = bytes.indexOf("\r\n\r\n");
+        const qsizetype lf = bytes.indexOf("\n\n");
+        if (end < 0 || (lf >= 0 && lf < end))
+            end = lf;
+        if (end >= 0)
+            bytes.truncate(end + 2);
+    }
+    LoadFromBytes(bytes);
+}
+
+void TMailMessage::LoadFromBytes(const QByteArray& iBytes)
+{
+    d->Clear();
+    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(iBytes.constData(), size_t(iBytes.size()));
+    GMimeParser* parser = g_mime_parser_new_with_stream(stream);
+    d->message = g_mime_parser_construct_message(parser, nullptr);
+    g_object_unref(parser);
+    g_object_unref(stream);
+    if (!d->message)
+        d->message = g_mime_message_new(TRUE);
+    d->Index();
+}
+
+bool TMailMessage::IsEmpty() const { return !d->message; }
+
+QByteArray TMailMessage::ToBytes() const
+{
+    if (!d->message)
+        return QByteArray();
+    GMimeFormatOptions* options = g_mime_format_options_new();
+    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
+    GMimeStream* stream = g_mime_stream_mem_new();
+    g_mime_object_write_to_stream(GMIME_OBJECT(d->message), options, stream);
+    GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream));
+    QByteArray bytes(reinterpret_cast<const char*>(array->data), qsizetype(array->len));
+    g_object_unref(stream);
+    g_mime_format_options_free(options);
+    return bytes;
+}
+
+void TMailMessage::SaveToFile(const QString& iFileName) const
+{
+    const QByteArray bytes = ToBytes();
+    QSaveFile file(iFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(
+            TranslateFormatValue(QStringLiteral("Die Datei \"%s\" kann nicht geschrieben werden."), iFileName)
+                .toStdString());
+}
+
+QString TMailMessage::RawHeader(const QString& iName) const
+{
+    if (!d->message)
+        return QString();
+    GMimeHeaderList* list = g_mime_object_get_header_list(GMIME_OBJECT(d->message));
+    const QByteArray name = iName.toUtf8();
+    GMimeHeader* header = g_mime_header_list_get_header(list, name.constData());
+    return header ? Unfold(g_mime_header_get_raw_value(header)) : QString();
+}
+
+void TMailMessage::SetRawHeader(const QString& iName, const QString& iValue)
+{
+    if (!d->message)
+        LoadFromBytes(QByteArray());
+    const QByteArray name = iName.toUtf8();
+    const QByteArray value = iValue.toUtf8();
+    g_mime_object_set_header(GMIME_OBJECT(d->message), name.constData(), value.constData(), "utf-8");
+}
+
+void TMailMessage::RemoveHeader(const QString& iName)
+{
+    if (!d->message)
+        return;
+    const QByteArray name = iName.toUtf8();
+    while (g_mime_object_remove_header(GMIME_OBJECT(d->message), name.constData())) {
+    }
+}
+
+QString TMailMessage::Subject() const { return RawHeader(QStringLiteral("Subject")); }
+
+QStringList TMailMessage::AddressList(const QString& iName) const
+{
+    QStringList list;
+    if (!d->message)
+        return list;
+    GMimeHeaderList* headers = g_mime_object_get_header_list(GMIME_OBJECT(d->message));
+    const int n = g_mime_header_list_get_count(headers);
+    for (int i = 0; i < n; ++i) {
+        GMimeHeader* h = g_mime_header_list_get_header_at(headers, i);
+        if (QString::fromUtf8(g_mime_header_get_name(h)).compare(iName, Qt::CaseInsensitive) == 0)
+            list << SplitAddressList(Unfold(g_mime_header_get_raw_value(h)));
+    }
+    return list;
+}
+
+QString TMailMessage::AddressListText(const QString& iName) const
+{
+    return AddressList(iName).join(QStringLiteral(", "));
+}
+
+QDateTime TMailMessage::Date() const
+{
+    if (!d->message)
+        return QDateTime();
+    GDateTime* date = g_mime_message_get_date(d->message);
+    if (!date)
+        return QDateTime();
+    return QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(date)).toLocalTime();
+}
+
+int TMailMessage::Priority() const
+{
+    const QString x = RawHeader(QStringLiteral("X-Priority")).trimmed();
+    if (!x.isEmpty() && x[0] >= QLatin1Char('1') && x[0] <= QLatin1Char('5'))
+        return x[0].unicode() - '1';
+    const QString importance = RawHeader(QStringLiteral("Importance")).trimmed().toLower();
+    if (importance == QLatin1String("high"))
+        return 1;
+    if (importance == QLatin1String("low"))
+        return 3;
+    const QString priority = RawHeader(QStringLiteral("Priority")).trimmed().toLower();
+    if (priority == QLatin1String("urgent"))
+        return 1;
+    if (priority == QLatin1String("non-urgent"))
+        return 3;
+    return 2;
+}
+
+QString TMailMessage::ReceiptRecipient() const { return RawHeader(QStringLiteral("Disposition-Notification-To")); }
+
+QString TMailMessage::ContentType() const
+{
+    GMimeObject* root = d->Root();
+    return root ? ContentTypeText(g_mime_object_get_content_type(root)) : QString();
+}
+
+QString TMailMessage::CharSet() const { return d->charset; }
+
+void TMailMessage::SetContentType(const QString& iContentType)
+{
+    GMimeObject* root = d->Root();
+    if (!root)
+        return;
+    const QByteArray text = iContentType.toUtf8();
+    GMimeContentType* ct = g_mime_content_type_parse(nullptr, text.constData());
+    if (!ct)
+        return;
+    const char* charset = g_mime_content_type_get_parameter(ct, "charset");
+    if (charset)
+        d->charset = QString::fromUtf8(charset);
+    g_mime_object_set_content_type(root, ct);
+    g_object_unref(ct);
+    if (GMIME_IS_MULTIPART(root) && !g_mime_content_type_get_parameter(g_mime_object_get_content_type(root), "boundary"))
+        g_mime_multipart_set_boundary(GMIME_MULTIPART(root), nullptr);
+}
+
+int TMailMessage::PartCount() const { return int(d->parts.size()); }
+
+bool TMailMessage::IsAttachment(int iIndex) const
+{
+    GMimeObject* part = d->Part(iIndex);
+    if (!part)
+        return false;
+    if (GMIME_IS_MESSAGE_PART(part))
+        return true;
+    if (!GMIME_IS_PART(part))
+        return false;
+    return g_mime_part_is_attachment(GMIME_PART(part)) || g_mime_part_get_filename(GMIME_PART(part)) != nullptr;
+}
+
+bool TMailMessage::IsTextPart(int iIndex) const
+{
+    GMimeObject* part = d->Part(iIndex);
+    return part && GMIME_IS_PART(part) && !IsAttachment(iIndex);
+}
+
+QString TMailMessage::PartMimeType(int iIndex) const
+{
+    GMimeObject* part = d->Part(iIndex);
+    if (!part)
+        return QString();
+    gchar* mime = g_mime_content_type_get_mime_type(g_mime_object_get_content_type(part));
+    const QString text = QString::fromUtf8(mime).toLower();
+    g_free(mime);
+    return text;
+}
+
+QString TMailMessage::PartContentTypeHeader(int iIndex) const
+{
+    GMimeObject* part = d->Part(iIndex);
+    if (!part)
+        return QString();
+    const char* raw = g_mime_object_get_header(part, "Content-Type");
+    return raw ? Unfold(raw) : ContentTypeText(g_mime_object_get_content_type(part));
+}
+
+QString TMailMessage::PartFileName(int iIndex) const
+{
+    GMimeObject* part = d->Part(iIndex);
+    if (!part)
+        return QString();
+    if (GMIME_IS_PART(part))
+        return QString::fromUtf8(g_mime_part_get_filename(GMIME_PART(part)));
+    const char* name = g_mime_object_get_content_disposition_parameter(part, "filename");
+    if (!name)
+        name = g_mime_object_get_content_type_parameter(part, "name");
+    return QString::fromUtf8(name);
+}
+
+QByteArray TMailMessage::PartData(int iIndex) const
+{
+    GMimeObject* part = d->Part(iIndex);
+    if (!part)
+        return QByteArray();
+    GMimeStream* stream = g_mime_stream_mem_new();
+    if (GMIME_IS_MESSAGE_PART(part)) {
+        GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(part));
+        if (inner)
+            g_mime_object_write_to_stream(GMIME_OBJECT(inner), nullptr, stream);
+    } else if (GMIME_IS_PART(part)) {
+        GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(part));
+        if (content)
+            g_mime_data_wrapper_write_to_stream(content, stream);
+    }
+    GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream));
+    QByteArray bytes(reinterpret_cast<const char*>(array->data), qsizetype(array->len));
+    g_object_unref(stream);
+    return bytes;
+}
+
+QString TMailMessage::PartText(int iIndex) const
+{
+    GMimeObject* part = d->Part(iIndex);
+    if (!part)
+        return QString();
+    return DecodeCharset(PartData(iIndex), QString::fromUtf8(g_mime_object_get_content_type_parameter(part, "charset")));
+}

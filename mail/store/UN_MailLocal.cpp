@@ -1,0 +1,844 @@
+#include "mail/store/UN_MailLocal.h"
+
+#include "core/language/Global_Language.h"
+#include "core/language/Translation.h"
+#include "core/layout/Global_Layout.h"
+#include "core/services/MailService.h"
+#include "core/settings/Global_Settings.h"
+#include "core/util/FileHelpers.h"
+#include "core/util/Global_Functions.h"
+#include "core/util/Globals.h"
+#include "core/util/IBConnector.h"
+#include "data/users/UserEditStore.h"
+#include "mail/store/MailFiles.h"
+#include "mail/store/MailIndexFile.h"
+#include "mail/store/MailMessage.h"
+#include "platform/forms/Forms.h"
+#include "platform/ib/MemTable.h"
+#include "platform/state/GlobalsReset.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QMessageBox>
+#include <QUrl>
+#include <QWidget>
+
+TUN_MailLocal_Form* UN_MailLocal_Form = nullptr;
+TIncomingMailRule ApplyIncomingMailRules;
+
+namespace {
+
+constexpr int MaxPartNumber = 255;
+
+// The folder table's current row kept while a method walks it.
+class TKeepRow {
+public:
+    explicit TKeepRow(TDataSet* dataSet) : m_dataSet(dataSet), m_row(dataSet->CurrentRow())
+    {
+        m_dataSet->DisableControls();
+    }
+    ~TKeepRow()
+    {
+        if (m_row >= 0 && m_row < m_dataSet->RecordCount())
+            m_dataSet->SetCurrentRow(m_row);
+        m_dataSet->EnableControls();
+    }
+    TKeepRow(const TKeepRow&) = delete;
+    TKeepRow& operator=(const TKeepRow&) = delete;
+
+private:
+    TDataSet* m_dataSet;
+    int m_row;
+};
+
+QString SubFolder(const QString& name) { return MailFolder + QLatin1Char('/') + name; }
+
+int FileSizeKB(const QString& path) { return int(QFileInfo(path).size() / 1024); }
+
+bool ValidPart(const TMailMessage& message, int index)
+{
+    return index >= 0 && index < message.PartCount() && index <= MaxPartNumber;
+}
+
+} // namespace
+
+TUN_MailLocal_Form::TUN_MailLocal_Form(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("UN_MailLocal_Form"));
+    CreateTables();
+}
+
+TUN_MailLocal_Form::~TUN_MailLocal_Form()
+{
+    if (UN_MailLocal_Form == this)
+        UN_MailLocal_Form = nullptr;
+}
+
+void TUN_MailLocal_Form::CreateTables()
+{
+    dxMemFolder = new TMemTable(this);
+    dxMemFolder->setObjectName(QStringLiteral("dxMemFolder"));
+    dxMemFolder->AddField(QStringLiteral("EMANUM"), TFieldType::ftInteger);
+    dxMemFolder->AddField(QStringLiteral("IDENTI"), TFieldType::ftInteger);
+    dxMemFolder->AddField(QStringLiteral("PARENT"), TFieldType::ftInteger);
+    dxMemFolder->AddField(QStringLiteral("FOLCAP"), TFieldType::ftString, 100);
+    dxMemFolder->AddField(QStringLiteral("FOLICN"), TFieldType::ftInteger);
+    dxMemFolder->AddField(QStringLiteral("FOLUNR"), TFieldType::ftInteger);
+    dxMemFolder->AddField(QStringLiteral("FOLPAT"), TFieldType::ftString, 1000);
+    dxMemFolder->AddCalculatedField(QStringLiteral("CAPTIO"), TFieldType::ftString, 120)->DisplayLabel =
+        QStringLiteral("Ordner");
+    dxMemFolder->AddCalculatedField(QStringLiteral("FOLSOR"), TFieldType::ftString, 120);
+    dxMemFolder->KeyFields = {QStringLiteral("IDENTI")};
+    dxMemFolder->OnCalcFields = [this](TDataSet* ds) { dxMemFolderCalcFields(ds); };
+
+    dxMemFile = new TMemTable(this);
+    dxMemFile->setObjectName(QStringLiteral("dxMemFile"));
+    struct Def {
+        const char* name;
+        TFieldType type;
+        int size;
+        const char* label;
+    };
+    const Def defs[] = {{"EMAFIL", TFieldType::ftString, 300, nullptr},
+                        {"EMAFOL", TFieldType::ftInteger, 0, nullptr},
+                        {"EMAUNR", TFieldType::ftString, 1, nullptr},
+                        {"EMASUB", TFieldType::ftString, 300, "Betreff"},
+                        {"EMAFRO", TFieldType::ftMemo, 0, "Von"},
+                        {"EMAREC", TFieldType::ftMemo, 0, "An"},
+                        {"EMACC", TFieldType::ftMemo, 0, "CC"},
+                        {"EMABCC", TFieldType::ftMemo, 0, "BCC"},
+                        {"EMADAT", TFieldType::ftDateTime, 0, "Datum/Uhrzeit"},
+                        {"EMASIZ", TFieldType::ftInteger, 0, "Grösse"},
+                        {"EMAATT", TFieldType::ftInteger, 0, "Anlagen"},
+                        {"EMACOL", TFieldType::ftInteger, 0, nullptr},
+                        {"EMAPRI", TFieldType::ftInteger, 0, "Priorität"},
+                        {"EMABEW", TFieldType::ftInteger, 0, "Bewertung"},
+                        {"EMAANT", TFieldType::ftString, 1, "Beantwortet"},
+                        {"EMAWEI", TFieldType::ftString, 1, "Weitergeleitet"},
+                        {"EMAARC", TFieldType::ftInteger, 0, nullptr}};
+    for (const Def& def : defs) {
+        TField* f = dxMemFile->AddField(QString::fromLatin1(def.name), def.type, def.size);
+        if (def.label)
+            f->DisplayLabel = QString::fromUtf8(def.label);
+    }
+    dxMemFile->KeyFields = {QStringLiteral("EMAFIL")};
+
+    dxMemFolder_Data = new TDataSource(dxMemFolder, this);
+    dxMemFolder_Data->Name = QStringLiteral("dxMemFolder_Data");
+    dxMemFile_Data = new TDataSource(dxMemFile, this);
+    dxMemFile_Data->Name = QStringLiteral("dxMemFile_Data");
+    dxMemFolder->Open();
+    dxMemFile->Open();
+}
+
+void TUN_MailLocal_Form::dxMemFolderCalcFields(TDataSet* ds)
+{
+    const QString caption = ds->FieldByName(QStringLiteral("FOLCAP"))->AsString();
+    const int unread = ds->FieldByName(QStringLiteral("FOLUNR"))->AsInteger();
+    const int account = ds->FieldByName(QStringLiteral("EMANUM"))->AsInteger();
+    const int identi = ds->FieldByName(QStringLiteral("IDENTI"))->AsInteger();
+    ds->FieldByName(QStringLiteral("CAPTIO"))
+        ->SetValue(unread != 0 && account != -1 ? caption + QStringLiteral(" (") + QString::number(unread)
+                                                      + QLatin1Char(')')
+                                                : caption);
+    ds->FieldByName(QStringLiteral("FOLSOR"))
+        ->SetValue(identi < 100 ? QStringLiteral("System_") + QString::number(identi)
+                                : QStringLiteral("User_") + caption.toLower());
+}
+
+// --- paths ---------------------------------------------------------------------------
+
+QString TUN_MailLocal_Form::IndexFileName() { return SubFolder(QStringLiteral("Database/Files.txt")); }
+QString TUN_MailLocal_Form::IndexBackupFileName() { return SubFolder(QStringLiteral("Database/Files_Backup.txt")); }
+QString TUN_MailLocal_Form::MailFilePath(const QString& iEMAFIL) { return MailFolder + QLatin1Char('/') + iEMAFIL; }
+
+// --- parameters --------------------------------------------------------------------
+
+void TUN_MailLocal_Form::LoadMailParams()
+{
+    kc::data::TUserRow row;
+    if (MainConnector.Transaction) {
+        if (auto found = kc::data::ReadUserRow(MainConnector.Transaction, QStringLiteral("T_UR00001"), MainConnector.User))
+            row = *found;
+    }
+    const TMailParams params = CalcMailParams(MainConnector.User, row);
+    MailSenderName = params.SenderName;
+    MailSignatureText = params.SignatureText;
+    MailSignatureHTML = params.SignatureHTML;
+    MailFolder = params.Folder;
+    CreateMailFolders(MailFolder);
+}
+
+// --- loading and saving ------------------------------------------------------------
+
+void TUN_MailLocal_Form::InsertSystemFolders()
+{
+    static const char* const captions[] = {"Lokal", "Eingang", "Ausgang", "Gesendet", "Entwürfe", "Gelöscht",
+                                           "Archiv"};
+    for (int i = 0; i < 7; ++i)
+        InsertFolder(0, i + 1, i == 0 ? -1 : 1, TranslateText(QString::fromUtf8(captions[i])), i);
+}
+
+void TUN_MailLocal_Form::LoadMailDatabase()
+{
+    dxMemFolder->DisableControls();
+    dxMemFile->DisableControls();
+    dxMemFolder->EmptyTable();
+    dxMemFile->EmptyTable();
+    InsertSystemFolders();
+    if (QFileInfo::exists(IndexFileName())) {
+        ReadIndexFile(IndexFileName());
+    } else {
+        ShowMessage(TranslateText(QStringLiteral("Es wurde keine E-Mail Datenbank gefunden. Sie wird jetzt angelegt."))
+                    + QStringLiteral("\r\n")
+                    + TranslateText(QStringLiteral("Dies hat keinen Einfluss auf andere E-Mail Programme.")));
+        TWaitCursor wait;
+        ValidateMails(QStringLiteral("T"));
+    }
+    dxMemFolder->Locate(QStringLiteral("IDENTI"), MailFolderNo::Inbox);
+    dxMemFile->EnableControls();
+    dxMemFolder->EnableControls();
+}
+
+void TUN_MailLocal_Form::ReadIndexFile(const QString& iFileName)
+{
+    TMailIndexContent content = ReadMailIndexFile(iFileName);
+    for (const QStringList& fields : content.Folders)
+        LoadFolderLine(fields);
+    for (const QStringList& fields : content.Mails)
+        LoadMailFile(fields);
+}
+
+bool TUN_MailLocal_Form::LoadFolderLine(const QStringList& iFields)
+{
+    TMailFolderLine line;
+    if (!ParseMailFolderLine(iFields, line))
+        return false;
+    InsertFolder(line.EMANUM, line.IDENTI, line.PARENT, line.FOLCAP, line.FOLICN, line.FOLPAT, 0);
+    return true;
+}
+
+bool TUN_MailLocal_Form::LoadMailFile(const QStringList& iFields)
+{
+    if (iFields.isEmpty() || iFields[0].isEmpty())
+        return false;
+    const QString path = MailFilePath(iFields[0]);
+    if (!QFileInfo(path).isFile())
+        return false;
+    AppendMailIndexRow(ParseMailIndexLine(iFields, QFileInfo(path).lastModified()));
+    return true;
+}
+
+void TUN_MailLocal_Form::AppendMailIndexRow(const TMailIndexRow& iRow)
+{
+    dxMemFile->Append();
+    auto set = [this](const char* name, const QVariant& v) {
+        dxMemFile->FieldByName(QString::fromLatin1(name))->SetValue(v);
+    };
+    set("EMAFIL", iRow.EMAFIL);
+    set("EMAFOL", iRow.EMAFOL);
+    set("EMAUNR", iRow.EMAUNR);
+    set("EMASUB", iRow.EMASUB);
+    set("EMAFRO", iRow.EMAFRO);
+    set("EMAREC", iRow.EMAREC);
+    set("EMACC", iRow.EMACC);
+    set("EMABCC", iRow.EMABCC);
+    set("EMADAT", iRow.EMADAT.isValid() ? iRow.EMADAT : QDateTime(QDate::currentDate(), QTime(0, 0)));
+    set("EMASIZ", iRow.EMASIZ);
+    set("EMAATT", iRow.EMAATT);
+    set("EMACOL", iRow.EMACOL);
+    set("EMAPRI", iRow.EMAPRI);
+    set("EMABEW", iRow.EMABEW);
+    set("EMAANT", iRow.EMAANT);
+    set("EMAWEI", iRow.EMAWEI);
+    set("EMAARC", iRow.EMAARC);
+    dxMemFile->Post();
+    if (iRow.EMAUNR == QLatin1String("T"))
+        IncFolderUnread(iRow.EMAFOL);
+}
+
+TMailIndexRow TUN_MailLocal_Form::CurrentMailIndexRow() const
+{
+    TMailIndexRow row;
+    if (dxMemFile->IsEmpty())
+        return row;
+    auto f = [this](const char* name) { return dxMemFile->FieldByName(QString::fromLatin1(name)); };
+    row.EMAFIL = f("EMAFIL")->AsString();
+    row.EMAFOL = f("EMAFOL")->AsInteger();
+    row.EMAUNR = f("EMAUNR")->AsString();
+    row.EMASUB = f("EMASUB")->AsString();
+    row.EMAFRO = f("EMAFRO")->AsString();
+    row.EMAREC = f("EMAREC")->AsString();
+    row.EMACC = f("EMACC")->AsString();
+    row.EMABCC = f("EMABCC")->AsString();
+    row.EMADAT = f("EMADAT")->AsDateTime();
+    row.EMASIZ = f("EMASIZ")->AsInteger();
+    row.EMAATT = f("EMAATT")->AsInteger();
+    row.EMACOL = f("EMACOL")->AsInteger();
+    row.EMAPRI = f("EMAPRI")->AsInteger();
+    row.EMABEW = f("EMABEW")->AsInteger();
+    row.EMAANT = f("EMAANT")->AsString();
+    row.EMAWEI = f("EMAWEI")->AsString();
+    row.EMAARC = f("EMAARC")->AsInteger();
+    return row;
+}
+
+void TUN_MailLocal_Form::SaveMailFile(QStringList& iFields)
+{
+    iFields << MailIndexLine(CurrentMailIndexRow());
+}
+
+void TUN_MailLocal_Form::SaveMailDatabase()
+{
+    TMailIndexContent content;
+    {
+        TKeepRow keepFolder(dxMemFolder);
+        for (int r = 0; r < dxMemFolder->RecordCount(); ++r) {
+            dxMemFolder->SetCurrentRow(r);
+            if (dxMemFolder->FieldByName(QStringLiteral("IDENTI"))->AsInteger() <= 99)
+                continue;
+            TMailFolderLine line;
+            line.IDENTI = dxMemFolder->FieldByName(QStringLiteral("IDENTI"))->AsInteger();
+            line.PARENT = dxMemFolder->FieldByName(QStringLiteral("PARENT"))->AsInteger();
+            line.FOLCAP = dxMemFolder->FieldByName(QStringLiteral("FOLCAP"))->AsString();
+            line.EMANUM = dxMemFolder->FieldByName(QStringLiteral("EMANUM"))->AsInteger();
+            line.FOLPAT = dxMemFolder->FieldByName(QStringLiteral("FOLPAT"))->AsString();
+            content.FolderLines << MailFolderLineText(line);
+        }
+    }
+    {
+        TKeepRow keepFile(dxMemFile);
+        for (int r = 0; r < dxMemFile->RecordCount(); ++r) {
+            dxMemFile->SetCurrentRow(r);
+            SaveMailFile(content.MailLines);
+        }
+    }
+    WriteMailIndexFile(IndexFileName(), IndexBackupFileName(), content);
+}
+
+// --- folders ---------------------------------------------------------------------
+
+void TUN_MailLocal_Form::InsertFolder(int iEMANUM, int iIDENTI, int iPARENT, const QString& iFOLCAP, int iFOLICN)
+{
+    InsertFolder(iEMANUM, iIDENTI, iPARENT, iFOLCAP, iFOLICN, QString(), 0);
+}
+
+void TUN_MailLocal_Form::InsertFolder(int iEMANUM, int iIDENTI, int iPARENT, const QString& iFOLCAP, int iFOLICN,
+                                      const QString& iFOLPAT)
+{
+    InsertFolder(iEMANUM, iIDENTI, iPARENT, iFOLCAP, iFOLICN, iFOLPAT, 0);
+}
+
+void TUN_MailLocal_Form::InsertFolder(int iEMANUM, int iIDENTI, int iPARENT, const QString& iFOLCAP, int iFOLICN,
+                                      const QString& iFOLPAT, int iFOLUNR)
+{
+    QString caption = iFOLCAP;
+    if (iEMANUM > 0 && caption.compare(QLatin1String("INBOX"), Qt::CaseInsensitive) == 0)
+        caption = TranslateText(QStringLiteral("Eingang (INBOX)"));
+    dxMemFolder->Append();
+    dxMemFolder->FieldByName(QStringLiteral("EMANUM"))->SetValue(iEMANUM);
+    dxMemFolder->FieldByName(QStringLiteral("IDENTI"))->SetValue(iIDENTI);
+    dxMemFolder->FieldByName(QStringLiteral("PARENT"))->SetValue(iPARENT);
+    dxMemFolder->FieldByName(QStringLiteral("FOLCAP"))->SetValue(caption);
+    dxMemFolder->FieldByName(QStringLiteral("FOLICN"))->SetValue(iFOLICN);
+    dxMemFolder->FieldByName(QStringLiteral("FOLPAT"))->SetValue(iFOLPAT);
+    dxMemFolder->FieldByName(QStringLiteral("FOLUNR"))->SetValue(iFOLUNR);
+    dxMemFolder->Post();
+}
+
+void TUN_MailLocal_Form::IncFolderUnread(int iEMAFOL)
+{
+    TKeepRow keep(dxMemFolder);
+    if (!dxMemFolder->Locate(QStringLiteral("IDENTI"), iEMAFOL))
+        return;
+    dxMemFolder->Edit();
+    TField* f = dxMemFolder->FieldByName(QStringLiteral("FOLUNR"));
+    f->SetValue(f->AsInteger() + 1);
+    dxMemFolder->Post();
+}
+
+void TUN_MailLocal_Form::UpdateFolderUnread(int iEMAFOL)
+{
+    if (iEMAFOL == -1 || iEMAFOL >= MailFolderNo::ImapBase)
+        return;
+    int count = 0;
+    {
+        dxMemFile->DisableControls();
+        TField* folder = dxMemFile->FieldByName(QStringLiteral("EMAFOL"));
+        TField* unread = dxMemFile->FieldByName(QStringLiteral("EMAUNR"));
+        for (int r = 0; r < dxMemFile->RecordCount(); ++r) {
+            if (dxMemFile->RowValue(r, folder->Index()).toInt() == iEMAFOL
+                && dxMemFile->RowValue(r, unread->Index()).toString() == QLatin1String("T"))
+                ++count;
+        }
+        dxMemFile->Last();
+        dxMemFile->EnableControls();
+    }
+    TKeepRow keep(dxMemFolder);
+    if (!dxMemFolder->Locate(QStringLiteral("IDENTI"), iEMAFOL))
+        return;
+    dxMemFolder->Edit();
+    dxMemFolder->FieldByName(QStringLiteral("FOLUNR"))->SetValue(count);
+    dxMemFolder->Post();
+}
+
+void TUN_MailLocal_Form::UpdateFolderUnread(const QStringList& iFolderList)
+{
+    for (const QString& folder : iFolderList)
+        if (IsNumeric(folder))
+            UpdateFolderUnread(folder.toInt());
+}
+
+void TUN_MailLocal_Form::AddFolderToList(QStringList& iList, int iEMAFOL)
+{
+    const QString text = QString::number(iEMAFOL);
+    if (iEMAFOL != -1 && !iList.contains(text))
+        iList << text;
+}
+
+int TUN_MailLocal_Form::GetParentFolder(int iEMAFOL)
+{
+    TKeepRow keep(dxMemFolder);
+    const QVariant parent = dxMemFolder->Lookup(QStringLiteral("IDENTI"), iEMAFOL, QStringLiteral("PARENT"));
+    if (!parent.isValid() || parent.isNull() || parent.toInt() == -1)
+        return -1;
+    int current = iEMAFOL;
+    for (int guard = 0; guard < 10000; ++guard) {
+        const QVariant up = dxMemFolder->Lookup(QStringLiteral("IDENTI"), current, QStringLiteral("PARENT"));
+        if (!up.isValid() || up.isNull())
+            return -1;
+        const QVariant upParent = dxMemFolder->Lookup(QStringLiteral("IDENTI"), up.toInt(), QStringLiteral("PARENT"));
+        if (!upParent.isValid() || upParent.isNull() || upParent.toInt() == -1)
+            return current;
+        current = up.toInt();
+    }
+    return -1;
+}
+
+int TUN_MailLocal_Form::GetNextUserIDENTI()
+{
+    int highest = 100;
+    const int field = dxMemFolder->FieldByName(QStringLiteral("IDENTI"))->Index();
+    for (int r = 0; r < dxMemFolder->RecordCount(); ++r) {
+        const int id = dxMemFolder->RowValue(r, field).toInt();
+        if (id < MailFolderNo::ImapBase && id > highest)
+            highest = id;
+    }
+    return highest + 1;
+}
+
+bool TUN_MailLocal_Form::CheckFolderEmpty(int iEMAFOL)
+{
+    const int parent = dxMemFolder->FieldByName(QStringLiteral("PARENT"))->Index();
+    for (int r = 0; r < dxMemFolder->RecordCount(); ++r)
+        if (dxMemFolder->RowValue(r, parent).toInt() == iEMAFOL)
+            return false;
+    const int folder = dxMemFile->FieldByName(QStringLiteral("EMAFOL"))->Index();
+    for (int r = 0; r < dxMemFile->RecordCount(); ++r)
+        if (dxMemFile->RowValue(r, folder).toInt() == iEMAFOL)
+            return false;
+    return true;
+}
+
+// --- mails -------------------------------------------------------------------------
+
+bool TUN_MailLocal_Form::DeleteMail(const QString& iEMAFIL)
+{
+    if (iEMAFIL.isEmpty() || !dxMemFile->Locate(QStringLiteral("EMAFIL"), iEMAFIL))
+        return false;
+    const QString path = MailFilePath(iEMAFIL);
+    if (!QFileInfo(path).isFile())
+        return false;
+    if (dxMemFile->FieldByName(QStringLiteral("EMAFOL"))->AsInteger() == MailFolderNo::Deleted) {
+        QFile::remove(path);
+        dxMemFile->Delete();
+    } else {
+        dxMemFile->Edit();
+        dxMemFile->FieldByName(QStringLiteral("EMAFOL"))->SetValue(MailFolderNo::Deleted);
+        dxMemFile->Post();
+    }
+    return true;
+}
+
+bool TUN_MailLocal_Form::RefreshRowFromFile()
+{
+    const QString name = dxMemFile->FieldByName(QStringLiteral("EMAFIL"))->AsString();
+    const QString path = MailFilePath(name);
+    try {
+        TMailMessage message;
+        message.LoadFromFile(path);
+        dxMemFile->Edit();
+        auto set = [this](const char* field, const QVariant& v) {
+            dxMemFile->FieldByName(QString::fromLatin1(field))->SetValue(v);
+        };
+        set("EMASUB", DecodeMailHeader(message.Subject()));
+        set("EMAFRO", GetMailFrom(message));
+        set("EMAREC", DecodeMailHeader(message.AddressListText(QStringLiteral("To"))));
+        set("EMACC", DecodeMailHeader(message.AddressListText(QStringLiteral("Cc"))));
+        set("EMABCC", DecodeMailHeader(message.AddressListText(QStringLiteral("Bcc"))));
+        const QDateTime date = message.Date();
+        set("EMADAT", date.isValid() ? date : QFileInfo(path).lastModified());
+        set("EMASIZ", FileSizeKB(path));
+        set("EMAATT", CountAttachments(message));
+        set("EMAPRI", message.Priority());
+        dxMemFile->Post();
+        return true;
+    } catch (const std::exception&) {
+        if (dxMemFile->Editing())
+            dxMemFile->Cancel();
+        return false;
+    }
+}
+
+void TUN_MailLocal_Form::ValidateMails(const QString& iEMAUNR)
+{
+    if (!QFileInfo::exists(IndexFileName()) && QFileInfo::exists(IndexBackupFileName())) {
+        CopyFileReplace(IndexBackupFileName(), IndexFileName());
+        LoadMailDatabase();
+    }
+    TControlsOff filesOff(dxMemFile);
+    const QStringList files =
+        QDir(MailFolder).entryList({QStringLiteral("*.eml")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& file : files) {
+        const QString path = MailFilePath(file);
+        if (!dxMemFile->Locate(QStringLiteral("EMAFIL"), file)) {
+            TMailIndexRow row;
+            row.EMAFIL = file;
+            row.EMAFOL = MailFolderNo::Inbox;
+            row.EMAUNR = iEMAUNR;
+            row.EMADAT = QDateTime(QDate::currentDate(), QTime(0, 0));
+            row.EMASIZ = FileSizeKB(path);
+            AppendMailIndexRow(row);
+        }
+        ProtectLoneDots(path);
+    }
+    const int nameField = dxMemFile->FieldByName(QStringLiteral("EMAFIL"))->Index();
+    for (int r = dxMemFile->RecordCount() - 1; r >= 0; --r) {
+        if (!QFileInfo(MailFilePath(dxMemFile->RowValue(r, nameField).toString())).isFile()) {
+            dxMemFile->SetCurrentRow(r);
+            dxMemFile->Delete();
+        }
+    }
+    for (int r = 0; r < dxMemFile->RecordCount(); ++r) {
+        dxMemFile->SetCurrentRow(r);
+        RefreshRowFromFile();
+    }
+    UpdateFolderUnread(MailFolderNo::Inbox);
+    SaveMailDatabase();
+}
+
+// --- message files ---------------------------------------------------------------
+
+QString TUN_MailLocal_Form::SaveMailToFile(const QByteArray& iRawMessage, bool iDoCheck, bool iDoDeleteBCC,
+                                           bool iDoDeleteSerialMail, int* oEMAFOL)
+{
+    Q_UNUSED(iDoCheck);
+    QByteArray bytes = iRawMessage;
+    if (iDoDeleteBCC)
+        bytes = RemoveRawHeaderField(bytes, "Bcc");
+    if (iDoDeleteSerialMail)
+        bytes = RemoveRawHeaderField(bytes, SerialMailHeaderName().toLatin1());
+    const QString name = NewMailFileName();
+    const QString path = MailFilePath(name);
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            throw std::runtime_error(
+                TranslateFormatValue(QStringLiteral("Die Datei \"%s\" kann nicht geschrieben werden."), path)
+                    .toStdString());
+    }
+    TMailMessage message;
+    message.LoadFromBytes(bytes);
+    QString fromAddress;
+    const QStringList from = message.AddressList(QStringLiteral("From"));
+    if (!from.isEmpty()) {
+        fromAddress = DecodeMailHeader(from.first());
+        const qsizetype lt = fromAddress.lastIndexOf(QLatin1Char('<'));
+        const qsizetype gt = fromAddress.lastIndexOf(QLatin1Char('>'));
+        if (lt >= 0 && gt > lt)
+            fromAddress = fromAddress.mid(lt + 1, gt - lt - 1).trimmed();
+    }
+    int folder = MailFolderNo::Inbox;
+    if (ApplyIncomingMailRules)
+        folder = ApplyIncomingMailRules(fromAddress, DecodeMailHeader(message.Subject()), MailFolderNo::Inbox);
+    SaveMailToDatabase(message, path, name, folder, QStringLiteral("T"), 0, 0, QStringLiteral("F"),
+                       QStringLiteral("F"), -1);
+    if (oEMAFOL)
+        *oEMAFOL = folder;
+    ProtectLoneDots(path);
+    SaveMailDatabase();
+    return name;
+}
+
+void TUN_MailLocal_Form::SaveMailToDatabase(const TMailMessage& iMessage, const QString& iFileName,
+                                            const QString& iEMAFIL, int iEMAFOL, const QString& iEMAUNR,
+                                            int iEMACOL, int iEMABEW, const QString& iEMAANT,
+                                            const QString& iEMAWEI, int iEMAARC)
+{
+    TMailIndexRow row;
+    row.EMAFIL = iEMAFIL;
+    row.EMAFOL = iEMAFOL;
+    row.EMAUNR = iEMAUNR;
+    row.EMACOL = iEMACOL;
+    row.EMASUB = DecodeMailHeader(iMessage.Subject());
+    row.EMAFRO = GetMailFrom(iMessage);
+    row.EMAREC = DecodeMailHeader(iMessage.AddressListText(QStringLiteral("To")));
+    row.EMACC = DecodeMailHeader(iMessage.AddressListText(QStringLiteral("Cc")));
+    row.EMABCC = DecodeMailHeader(iMessage.AddressListText(QStringLiteral("Bcc")));
+    row.EMADAT = iMessage.Date();
+    if (!row.EMADAT.isValid())
+        row.EMADAT = QFileInfo(iFileName).lastModified();
+    row.EMASIZ = FileSizeKB(iFileName);
+    row.EMAATT = CountAttachments(iMessage);
+    row.EMABEW = iEMABEW;
+    row.EMAANT = iEMAANT;
+    row.EMAWEI = iEMAWEI;
+    row.EMAARC = iEMAARC;
+    row.EMAPRI = iMessage.Priority();
+    AppendMailIndexRow(row);
+}
+
+int TUN_MailLocal_Form::CountAttachments(const QString& iFileName)
+{
+    if (!QFileInfo(iFileName).isFile())
+        return 0;
+    TMailMessage message;
+    message.LoadFromFile(iFileName);
+    return CountAttachments(message);
+}
+
+int TUN_MailLocal_Form::CountAttachments(const TMailMessage& iMessage)
+{
+    int count = 0;
+    for (int i = 0; i < iMessage.PartCount(); ++i)
+        if (iMessage.IsAttachment(i))
+            ++count;
+    return count;
+}
+
+void TUN_MailLocal_Form::SetMailRead(const QString& iEMAFIL, const TMailMessage& iMessage)
+{
+    if (iEMAFIL.isEmpty() || !dxMemFile->Locate(QStringLiteral("EMAFIL"), iEMAFIL)) {
+        AskReturnReceipt(iMessage);
+        return;
+    }
+    if (dxMemFile->FieldByName(QStringLiteral("EMAUNR"))->AsString() == QLatin1String("F"))
+        return;
+    dxMemFile->Edit();
+    dxMemFile->FieldByName(QStringLiteral("EMAUNR"))->SetValue(QStringLiteral("F"));
+    dxMemFile->Post();
+    const int folder = dxMemFile->FieldByName(QStringLiteral("EMAFOL"))->AsInteger();
+    {
+        TKeepRow keep(dxMemFolder);
+        if (dxMemFolder->Locate(QStringLiteral("IDENTI"), folder)) {
+            dxMemFolder->Edit();
+            TField* f = dxMemFolder->FieldByName(QStringLiteral("FOLUNR"));
+            f->SetValue(std::max(0, f->AsInteger() - 1));
+            dxMemFolder->Post();
+        }
+    }
+    AskReturnReceipt(iMessage);
+}
+
+QString TUN_MailLocal_Form::ReturnReceiptText(const TMailMessage& iMessage)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString h = TranslateText(QStringLiteral("Empfangsbestätigung"));
+    const QString line = QString(h.size(), QLatin1Char('-'));
+    QStringList lines;
+    lines << h << line
+          << TranslateText(QStringLiteral(
+                 "Mit dieser Empfangsbestätigung wird bestätigt,\r\ndass die Nachricht beim Empfängers angezeigt "
+                 "wurde.\r\nEs gibt keine Garantie dafür, dass der Empfänger die Nachricht\r\nselbst gelesen bzw. "
+                 "deren Inhalt verstanden hat."))
+          << QString() << line << QString()
+          << TranslateText(QStringLiteral("Betreff")) + QStringLiteral(": ") + DecodeMailHeader(iMessage.Subject())
+          << TranslateText(QStringLiteral("Von")) + QStringLiteral(": ") + GetMailFrom(iMessage)
+          << TranslateText(QStringLiteral("An")) + QStringLiteral(": ")
+                 + DecodeMailHeader(iMessage.AddressListText(QStringLiteral("To")))
+          << TranslateText(QStringLiteral("Datum")) + QStringLiteral(": ")
+                 + QLocale().toString(iMessage.Date(), QLocale::ShortFormat)
+          << QString() << line;
+    return lines.join(crlf) + crlf;
+}
+
+void TUN_MailLocal_Form::AskReturnReceipt(const TMailMessage& iMessage)
+{
+    if (SettingMailIgnoreConfirm)
+        return;
+    const QString recipient = DecodeMailHeader(iMessage.ReceiptRecipient()).trimmed();
+    if (recipient.isEmpty())
+        return;
+    if (!AskYesNo(TranslateText(QStringLiteral("Der Absender erwartet eine Empfangsbestätigung.")) + QStringLiteral("\r\n")
+                      + TranslateText(QStringLiteral("Wollen Sie eine verfassen?")),
+                  TranslateText(QStringLiteral("Empfangsbestätigung"))))
+        return;
+    const QString subject = TranslateText(QStringLiteral("Empfangsbestätigung")) + QStringLiteral(": ")
+                            + DecodeMailHeader(iMessage.Subject());
+    Services::Mail().ShowNewMail(recipient, QString(), QString(), subject, ReturnReceiptText(iMessage), true);
+}
+
+// --- open mails ----------------------------------------------------------------------
+
+bool TUN_MailLocal_Form::CheckMailAlreadyOpen(const QString& iFileName)
+{
+    return CheckMailAlreadyOpen(QStringLiteral("Local"), iFileName, -1, QString());
+}
+
+bool TUN_MailLocal_Form::CheckMailAlreadyOpen(const QString& iFileName, int iNumber, const QString& iPath)
+{
+    return CheckMailAlreadyOpen(QStringLiteral("IMAP"), iFileName, iNumber, iPath);
+}
+
+bool TUN_MailLocal_Form::CheckMailAlreadyOpen(const QString& iType, const QString& iFileName, int iNumber,
+                                              const QString& iPath)
+{
+    // The composers carry the mail they show as the properties
+    // "iActiveFileName", "iActiveNumber" and "iActivePath".
+    for (TForm* composer : Services::Mail().MailComposers()) {
+        if (!composer)
+            continue;
+        const QString file = composer->property("iActiveFileName").toString();
+        if (file.isEmpty() || file != iFileName)
+            continue;
+        if (iType == QLatin1String("IMAP")
+            && (composer->property("iActiveNumber").toInt() != iNumber
+                || composer->property("iActivePath").toString() != iPath))
+            continue;
+        if (composer->isMinimized())
+            composer->showNormal();
+        composer->raise();
+        composer->activateWindow();
+        return true;
+    }
+    return false;
+}
+
+bool TUN_MailLocal_Form::CanSendMailFile(const QString& iFilePath)
+{
+    if (!QFileInfo(iFilePath).isFile())
+        return false;
+    for (TForm* composer : Services::Mail().MailComposers())
+        if (composer && composer->property("iActiveFileName").toString() == iFilePath)
+            return false;
+    return true;
+}
+
+// --- attachments -----------------------------------------------------------------
+
+bool TUN_MailLocal_Form::SaveAttachment(const TMailMessage& iMessage, int iIndex, const QString& iFileName)
+{
+    if (!ValidPart(iMessage, iIndex) || iFileName.isEmpty())
+        return false;
+    const QByteArray data = iMessage.PartData(iIndex);
+    QSaveFile file(iFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw std::runtime_error(
+            TranslateFormatValue(QStringLiteral("Die Datei \"%s\" kann nicht geschrieben werden."), iFileName)
+                .toStdString());
+    return true;
+}
+
+void TUN_MailLocal_Form::OpenAttachment(const TMailMessage& iMessage, QObject* iGridView, int iIndex,
+                                        const QString& iName)
+{
+    Q_UNUSED(iGridView);
+    if (!QFileInfo(TempFolder).isDir()) {
+        ShowMessage(TranslateFormatValue(QStringLiteral("Das Temp Verzeichnis \"%s\" ist nicht vorhanden."),
+                                         TempFolder));
+        return;
+    }
+    if (!ValidPart(iMessage, iIndex) || iName.isEmpty())
+        return;
+    const QString name = SafeAttachmentFileName(iName);
+    const QString suffix = QFileInfo(name).suffix();
+    const QString upper = suffix.toUpper();
+    if (upper == QLatin1String("JPG") || upper == QLatin1String("JPEG") || upper == QLatin1String("BMP")
+        || upper == QLatin1String("PNG") || upper == QLatin1String("EML")) {
+        // The picture viewer and the composer open these; until they are
+        // there, the desktop shows them like any other file.
+    }
+    if (IsExecutableAttachment(name)
+        && !AskYesNo(TranslateFormatValue(QStringLiteral("Die Anlage \"%s\" kann ein Programm starten. Wirklich öffnen?"),
+                                          name),
+                     TranslateText(QStringLiteral("Frage"))))
+        return;
+    const QString target =
+        TempFolder + QLatin1Char('/') + CreateGUIDString() + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    SaveAttachment(iMessage, iIndex, target);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+}
+
+void TUN_MailLocal_Form::SaveAttachmentDialog(const TMailMessage& iMessage, int iIndex, const QString& iName)
+{
+    if (!ValidPart(iMessage, iIndex))
+        return;
+    QFileDialog dialog(QApplication::activeWindow(), TGlobal_Layout_Form::SaveDialogTitle());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(TranslateText(QStringLiteral("Alle Dateien")) + QStringLiteral(" (*)"));
+    dialog.selectFile(SafeAttachmentFileName(iName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    SaveAttachment(iMessage, iIndex, dialog.selectedFiles().first());
+}
+
+void TUN_MailLocal_Form::SaveAllAttachments(const TMailMessage& iMessage, TDataSet* iDataSet)
+{
+    if (!iDataSet || !iDataSet->Active() || iDataSet->IsEmpty())
+        return;
+    QString folder;
+    if (!SelectFolder(TranslateText(QStringLiteral("Verzeichnis")), folder))
+        return;
+    SaveAllAttachmentsTo(iMessage, iDataSet, folder);
+}
+
+int TUN_MailLocal_Form::SaveAllAttachmentsTo(const TMailMessage& iMessage, TDataSet* iDataSet, const QString& iFolder)
+{
+    if (!iDataSet || !iDataSet->Active() || iDataSet->IsEmpty())
+        return 0;
+    TWaitCursor wait;
+    TKeepRow keep(iDataSet);
+    int saved = 0;
+    TField* indexField = iDataSet->FieldByName(QStringLiteral("ATTIND"));
+    TField* nameField = iDataSet->FieldByName(QStringLiteral("ATTNAM"));
+    for (int r = 0; r < iDataSet->RecordCount(); ++r) {
+        iDataSet->SetCurrentRow(r);
+        const int index = indexField->AsInteger();
+        const QString rawName = nameField->AsString();
+        if (!ValidPart(iMessage, index) || rawName.trimmed().isEmpty())
+            continue;
+        const QString name = SafeAttachmentFileName(rawName);
+        const QString target = iFolder + QLatin1Char('/') + name;
+        if (QFileInfo::exists(target)) {
+            wait.Release();
+            const auto answer = QMessageBox::question(
+                QApplication::activeWindow(), TranslateText(QStringLiteral("Frage")),
+                TranslateFormatValue(QStringLiteral("Die Datei \"%s\" existiert bereits. Soll diese ersetzt werden?"),
+                                     name),
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            if (answer == QMessageBox::Cancel)
+                break;
+            if (answer != QMessageBox::Yes)
+                continue;
+        }
+        if (SaveAttachment(iMessage, index, target))
+            ++saved;
+    }
+    return saved;
+}
+
+namespace {
+// The store itself belongs to the service modules (or to a test).
+void ResetMailRules()
+{
+    UN_MailLocal_Form = nullptr;
+    ApplyIncomingMailRules = nullptr;
+}
+const bool ResetAdded = kc::platform::AddGlobalsReset("mail", &ResetMailRules);
+}
