@@ -107,3 +107,24 @@ private:
 };
 
 } // namespace KcTest
+
+namespace KcTest {
+
+// A socket for code that takes ownership of its socket: every call goes to
+// a peer that the test keeps (and inspects afterwards).
+class PeerSocket : public Mail::MailSocket {
+public:
+    explicit PeerSocket(Mail::MailSocket& iPeer) : m_peer(iPeer) {}
+    void Connect(const QString& h, quint16 p, bool t, int ms) override { m_peer.Connect(h, p, t, ms); }
+    void StartTls() override { m_peer.StartTls(); }
+    QByteArray ReadLine() override { return m_peer.ReadLine(); }
+    void Write(const QByteArray& d) override { m_peer.Write(d); }
+    void Close() override { m_peer.Close(); }
+    bool IsConnected() const override { return m_peer.IsConnected(); }
+    bool IsEncrypted() const override { return m_peer.IsEncrypted(); }
+
+private:
+    Mail::MailSocket& m_peer;
+};
+
+} // namespace KcTest
