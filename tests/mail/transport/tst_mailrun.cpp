@@ -39,7 +39,7 @@ private slots:
 
 private:
     void InsertAccount(int number, const QString& address, const QString& popTls, int popPort, const QString& smtpTls,
-                       int smtpPort, const QString& host = QStringLiteral("localhost"));
+                       int smtpPort, const QString& host, const QString& user = QStringLiteral("anna"));
     QString WriteOutboxMail(const QByteArray& bytes, const QString& from);
     int IndexRows(int folder) const;
     QStringList IndexFiles(int folder) const;
@@ -83,7 +83,7 @@ void TestMailRun::cleanup()
 }
 
 void TestMailRun::InsertAccount(int number, const QString& address, const QString& popTls, int popPort,
-                                const QString& smtpTls, int smtpPort, const QString& host)
+                                const QString& smtpTls, int smtpPort, const QString& host, const QString& user)
 {
     IBSQL q(m_db->Transaction());
     q.SetSQL("insert into T_UR00004 (EMANUM, SYSUSR, ISACTI, CAPTIO, ADDRES, USRNAM, SAVPAS, NEDPAS, SENTYP, "
@@ -92,7 +92,7 @@ void TestMailRun::InsertAccount(int number, const QString& address, const QStrin
     q.SetParam("N", number);
     q.SetParam("C", QStringLiteral("Konto %1").arg(number));
     q.SetParam("A", address);
-    q.SetParam("U", qEnvironmentVariable("KC_MAIL_USER", "anna"));
+    q.SetParam("U", user);
     q.SetParam("H", host);
     q.SetParam("PP", popPort);
     q.SetParam("PT", popTls);
@@ -212,7 +212,7 @@ void TestMailRun::sendAndReceiveThroughLocalServers()
     // Sending with STARTTLS (required) and a login, receiving over TLS from
     // the first byte; an account of another address keeps its mail.
     InsertAccount(1, address, "Implicit", qEnvironmentVariableIntValue("KC_MAIL_POP3S_PORT"), "Require",
-                  qEnvironmentVariableIntValue("KC_MAIL_SMTP_PORT"), host);
+                  qEnvironmentVariableIntValue("KC_MAIL_SMTP_PORT"), host, qEnvironmentVariable("KC_MAIL_USER"));
     MailRun::SetPasswordSource([&](const TMailAccount&) { return std::optional<QString>(password); });
 
     // The mailbox starts empty: the deleting run clears it.
