@@ -89,6 +89,9 @@ public:
         });
         if (!ok)
             Fail(iTimeoutMs);
+        // Commands and replies are short: without this every exchange
+        // waits for the peer's delayed acknowledgement.
+        m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     }
 
     void StartTls() override
@@ -104,7 +107,17 @@ public:
     {
         if (!m_socket.canReadLine() && !Wait(ReadTimeout(), [&] { return m_socket.canReadLine(); }))
             Fail(ReadTimeout());
-        QByteArray line = m_socket.readLine();
+        // Through one buffer of the socket's own, so that a line costs no
+        // allocation of a buffer's size.
+        QByteArray line;
+        for (;;) {
+            const qint64 n = m_socket.readLine(m_buffer, sizeof m_buffer);
+            if (n <= 0)
+                break;
+            line.append(m_buffer, n);
+            if (m_buffer[n - 1] == '\n')
+                break;
+        }
         if (line.endsWith('\n'))
             line.chop(1);
         if (line.endsWith('\r'))
@@ -190,6 +203,7 @@ private:
     }
 
     QSslSocket m_socket;
+    char m_buffer[8192];
     QString m_host;
     QStringList m_certificateReasons;
     bool m_timedOut = false;

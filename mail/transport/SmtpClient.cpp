@@ -131,37 +131,45 @@ void SmtpClient::Send(const QString& iFrom, const QStringList& iRecipients, QIOD
         }
     }
     Expect(Command("DATA"), 3, what);
-    // The stored bytes line by line: CR LF line ends, a dot at a line's
-    // start doubled; written in blocks so that a large mail is never held
-    // twice.
-    QByteArray block;
-    block.reserve(1 << 16);
-    bool endsWithBreak = true;
+    // The stored bytes in blocks: CR LF line ends, a dot at a line's start
+    // doubled; a large mail is never held twice.
+    QByteArray out;
+    out.reserve((1 << 16) + 1024);
+    bool lineStart = true;
+    char previous = '\n';
     while (!iMessage.atEnd()) {
-        QByteArray line = iMessage.readLine(1 << 20);
-        if (line.isEmpty())
+        const QByteArray chunk = iMessage.read(1 << 16);
+        if (chunk.isEmpty())
             break;
-        const bool hasBreak = line.endsWith('\n');
-        if (hasBreak) {
-            line.chop(1);
-            if (line.endsWith('\r'))
-                line.chop(1);
+        qsizetype from = 0;
+        while (from < chunk.size()) {
+            if (lineStart && chunk.at(from) == '.')
+                out += '.';
+            const qsizetype lf = chunk.indexOf('\n', from);
+            const qsizetype end = lf < 0 ? chunk.size() : lf;
+            out.append(chunk.constData() + from, end - from);
+            if (end > from)
+                previous = chunk.at(end - 1);
+            if (lf < 0) {
+                lineStart = false;
+                break;
+            }
+            if (previous != '\r')
+                out += '\r';
+            out += '\n';
+            previous = '\n';
+            lineStart = true;
+            from = lf + 1;
         }
-        if (line.startsWith('.') && endsWithBreak)
-            block += '.';
-        block += line;
-        if (hasBreak)
-            block += "\r\n";
-        endsWithBreak = hasBreak;
-        if (block.size() >= (1 << 16)) {
-            m_socket.Write(block);
-            block.clear();
+        if (out.size() >= (1 << 16)) {
+            m_socket.Write(out);
+            out.clear();
         }
     }
-    if (!endsWithBreak)
-        block += "\r\n";
-    block += ".\r\n";
-    m_socket.Write(block);
+    if (!lineStart)
+        out += "\r\n";
+    out += ".\r\n";
+    m_socket.Write(out);
     Expect(ReadReply(), 2, what);
 }
 
