@@ -52,14 +52,15 @@ path = $WORK/maildir/
 [options]
 delete = true
 read_all = true
-verbose = 0
+verbose = 1
 message_log_syslog = false
 RC
 # getmail6 refuses to deliver as root: it runs as the servers' user.
 chown -R kc-mail "$WORK/getmail" "$WORK/maildir"
 start=$(date +%s.%N)
 /usr/bin/time -f "%M" -o "$WORK/getmail.mem" \
-  setpriv --reuid=kc-mail --regid=kc-mail --init-groups getmail --getmaildir="$WORK/getmail" --rcfile=rc
+  setpriv --reuid=kc-mail --regid=kc-mail --init-groups getmail --getmaildir="$WORK/getmail" --rcfile=rc \
+  >"$WORK/getmail.log" 2>&1 || { tail -5 "$WORK/getmail.log" >&2; exit 1; }
 end=$(date +%s.%N)
 theirs=$(echo "$end - $start" | bc)
 got=$(ls "$WORK/maildir/new" | wc -l)

@@ -8,6 +8,10 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace Mail {
 
 TlsMode TlsModeFromText(const QString& iValue)
@@ -161,6 +165,7 @@ private:
                 m_timedOut = true;
                 return false;
             }
+            QuickAck();
             QEventLoop loop;
             QTimer timer;
             timer.setSingleShot(true);
@@ -176,6 +181,20 @@ private:
             loop.exec();
         }
         return true;
+    }
+
+    // Acknowledges what arrives at once rather than after the delay the
+    // system keeps by default: a server that holds back the end of a reply
+    // until the reply's start is acknowledged would otherwise wait for it
+    // at every message. Linux resets the switch now and then: set before
+    // each wait.
+    void QuickAck()
+    {
+        const qintptr fd = m_socket.socketDescriptor();
+        if (fd < 0)
+            return;
+        const int on = 1;
+        ::setsockopt(int(fd), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
     }
 
     [[noreturn]] void Fail(int iTimeoutMs)
