@@ -107,10 +107,13 @@ int Seed(const QString& maildir, int count)
 {
     std::mt19937 rnd(4711);
     qint64 total = 0;
+    // New names at every seeding: the server remembers the names it has
+    // seen deleted.
+    const qint64 stamp = QDateTime::currentSecsSinceEpoch();
     for (int n = 1; n <= count; ++n) {
         const QByteArray m = MixedMessage(rnd, n);
         total += m.size();
-        QFile f(QDir(maildir).filePath(QStringLiteral("new/%1.bench%2.localhost").arg(1800000000 + n).arg(n)));
+        QFile f(QDir(maildir).filePath(QStringLiteral("new/%1.bench%2.localhost").arg(stamp).arg(n)));
         if (!f.open(QIODevice::WriteOnly) || f.write(m) != m.size())
             return 1;
     }

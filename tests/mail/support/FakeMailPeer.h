@@ -3,6 +3,7 @@
 // dialogue, one line each:
 //   "S: text"  a line the server sends (CR LF added)
 //   "C: text"  a line the client must send, byte for byte (CR LF added)
+//   "C~ text"  a line the client must send that begins with the text
 //   "TLS"      the client secures the connection here
 //   "DROP"     the server drops the connection here
 // The client's writes are checked against the "C:" lines when it next
@@ -75,10 +76,23 @@ private:
     void Advance()
     {
         QByteArray expected;
-        while (m_pos < m_script.size() && m_script.at(m_pos).startsWith("C: "))
-            expected += m_script.at(m_pos++).mid(3) + "\r\n";
-        if (m_written != expected)
-            Mismatched(expected, m_written);
+        QByteArray got = m_written;
+        while (m_pos < m_script.size() && (m_script.at(m_pos).startsWith("C: ") || m_script.at(m_pos).startsWith("C~ "))) {
+            const QByteArray& line = m_script.at(m_pos++);
+            if (line.startsWith("C~ ")) {
+                // Any line with that beginning stands for itself.
+                const qsizetype end = got.indexOf("\r\n", expected.size());
+                if (got.mid(expected.size()).startsWith(line.mid(3)) && end >= 0) {
+                    expected += got.mid(expected.size(), end + 2 - expected.size());
+                    continue;
+                }
+                expected += line.mid(3) + "...\r\n";
+                continue;
+            }
+            expected += line.mid(3) + "\r\n";
+        }
+        if (got != expected)
+            Mismatched(expected, got);
         m_written.clear();
         if (m_pos < m_script.size() && m_script.at(m_pos) == "DROP") {
             ++m_pos;

@@ -5,13 +5,18 @@
 // byte for byte; the deleting run; the run's guard and log.
 #include "support/DbFixture.h"
 #include "support/MessageBoxes.h"
+#include "support/ModalWindows.h"
 #include "support/ServiceDoubles.h"
 #include "support/TestMain.h"
 
 #include "core/settings/Global_Settings.h"
 #include "core/util/Globals.h"
+#include "data/connection/Global_IBSettings.h"
 #include "mail/run/MailRun.h"
+#include "mail/run/EM_MailLog.h"
+#include "mail/run/EM_MailPass.h"
 #include "mail/run/MailRunLog.h"
+#include "platform/forms/Forms.h"
 #include "mail/store/MailIndexFile.h"
 #include "mail/store/UN_MailLocal.h"
 #include "mail/support/FakeMailPeer.h"
@@ -19,8 +24,13 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 
@@ -36,6 +46,10 @@ private slots:
     void secondRunReturnsAtOnce();
     void droppedConnectionFetchesAgainWithoutDoubles();
     void sendAndReceiveThroughLocalServers();
+    void outboxErrorsAreLoggedAndTheMailsStay();
+    void statusWindowStaysOnErrors();
+    void passwordPrompt_data();
+    void passwordPrompt();
 
 private:
     void InsertAccount(int number, const QString& address, const QString& popTls, int popPort, const QString& smtpTls,
@@ -281,6 +295,121 @@ void TestMailRun::sendAndReceiveThroughLocalServers()
     MailRun::ReceiveAndSendMails();
     QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
     QCOMPARE(IndexRows(MailFolderNo::Inbox), 3);
+}
+
+void TestMailRun::outboxErrorsAreLoggedAndTheMailsStay()
+{
+    InsertAccount(1, "anna@example.org", "No", 110, "No", 25, "fake");
+    {
+        // Only IMAP: the run sends and receives nothing over POP3.
+        IBSQL q(m_db->Transaction());
+        q.SetSQL("update T_UR00004 set SENTYP = 'IMAP'");
+        q.ExecQuery();
+    }
+    WriteOutboxMail("From: Anna <anna@example.org>\r\nSubject: Niemand\r\n\r\nx\r\n", "Anna <anna@example.org>");
+    WriteOutboxMail("From: Anna <anna@example.org>\r\nTo: Bert ohne Adresse\r\nSubject: Nur Name\r\n\r\nx\r\n",
+                    "anna@example.org");
+    const QString token = QString::fromLatin1(QByteArray("\0anna\0pw", 8).toBase64());
+    FakeMailPeer refused("S: 220 fake\nC~ EHLO \nS: 250-fake\nS: 250 AUTH PLAIN\nC: AUTH PLAIN " + token
+                         + "\nS: 535 5.7.8 Authentication failed\n");
+    FakeMailPeer accepted("S: 220 fake\nC~ EHLO \nS: 250-fake\nS: 250 AUTH PLAIN\nC: AUTH PLAIN " + token
+                          + "\nS: 235 ok\nC: QUIT\nS: 221 bye\n");
+    FakeMailPeer* peer = &refused;
+    MailRun::SetSocketFactory([&] { return std::make_unique<KcTest::PeerSocket>(*peer); });
+    MailRun::SetPasswordSource([](const TMailAccount&) { return std::optional<QString>("pw"); });
+
+    MailRun::ReceiveAndSendMails();
+    QVERIFY2(refused.Mismatch().isEmpty(), qPrintable(refused.Mismatch()));
+    QCOMPARE(MailErrorLines, QStringList({"Fehler bei der Anmeldung (Postausgang)", QString(38, '-'), "Konto: Konto 1",
+                                          "Text: Anmeldung: der Server fake antwortet \"535 5.7.8 Authentication failed\"",
+                                          QString()}));
+    QVERIFY(MailLogLines.contains("- Postausgang"));
+    QCOMPARE(IndexRows(MailFolderNo::Outbox), 2);
+
+    peer = &accepted;
+    MailRun::ReceiveAndSendMails();
+    QVERIFY2(accepted.Mismatch().isEmpty(), qPrintable(accepted.Mismatch()));
+    QVERIFY(accepted.Finished());
+    QCOMPARE(MailErrorLines, QStringList({"Fehler beim Postausgang: Keine Zieladresse",
+                                          "Fehler beim Postausgang: Keine Zieladresse"}));
+    QCOMPARE(IndexRows(MailFolderNo::Outbox), 2);
+    QVERIFY(!MailRunActive);
+}
+
+void TestMailRun::statusWindowStaysOnErrors()
+{
+    // A run without errors closes the window it opened.
+    MailRun::ReceiveAndSendMailsForm();
+    QVERIFY(!MailLogWindowOpen);
+    QVERIFY(!EM_MailLog_Form);
+
+    InsertAccount(1, "anna@example.org", "No", 110, "No", 25, "fake");
+    FakeMailPeer refused("S: -ERR go away\n");
+    MailRun::SetSocketFactory([&] { return std::make_unique<KcTest::PeerSocket>(refused); });
+    MailRun::SetPasswordSource([](const TMailAccount&) { return std::optional<QString>("pw"); });
+    MailRun::ReceiveAndSendMailsForm();
+    QVERIFY(MailLogWindowOpen);
+    QVERIFY(EM_MailLog_Form);
+    TEM_MailLog_Form* form = EM_MailLog_Form;
+    QCOMPARE(form->PageControl->currentWidget(), form->TabError);
+    QVERIFY(form->MemoError->toPlainText().startsWith("Fehler bei der Anmeldung (Posteingang)"));
+    QVERIFY(form->MemoInfo->toPlainText().contains("Konto 1 <anna@example.org>"));
+    form->ButtonStop->click();
+    QVERIFY(MailRunStop);
+    QTest::keyClick(form, Qt::Key_F8); // "Ausblenden"
+    QVERIFY(!MailLogWindowOpen);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!EM_MailLog_Form);
+}
+
+void TestMailRun::passwordPrompt_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("save");
+    QTest::newRow("OK") << true << false;
+    QTest::newRow("Abbrechen") << false << false;
+    QTest::newRow("OK, saved in the secret store") << true << true;
+}
+
+void TestMailRun::passwordPrompt()
+{
+    QFETCH(bool, ok);
+    QFETCH(bool, save);
+    if (save && qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        QSKIP("no desktop session with a secret store (run through the test command)");
+    TMailAccount account;
+    account.CAPTIO = "Büro";
+    account.SYSUSR = "SYSDBA";
+    account.EMANUM = 4711;
+    QString caption;
+    KcTest::OnNextModal([&](QWidget* w) {
+        auto* form = qobject_cast<TEM_MailPass_Form*>(w);
+        QVERIFY(form);
+        caption = form->EditCAPTIO->text();
+        QCOMPARE(form->EditPASWRD->echoMode(), QLineEdit::Password);
+        QVERIFY(!form->EditCAPTIO->isEnabled());
+        QTest::keyClicks(form->EditPASWRD, "Geheim 42");
+        form->CheckSave->setChecked(save);
+        if (ok)
+            QTest::keyClick(form->EditPASWRD, Qt::Key_Return);
+        else
+            QTest::keyClick(form->EditPASWRD, Qt::Key_Escape);
+    });
+    const std::optional<QString> typed = MailRun::AskMailPassword(account);
+    QCOMPARE(caption, QString("Büro"));
+    QCOMPARE(typed.has_value(), ok);
+    if (ok)
+        QCOMPARE(*typed, QString("Geheim 42"));
+    if (save) {
+        // The next run takes it without asking.
+        IBSQL q(m_db->Transaction());
+        q.SetSQL("insert into T_UR00004 (EMANUM, SYSUSR, ISACTI, CAPTIO, SAVPAS) values (4711, 'SYSDBA', 'T', 'Büro', 'F')");
+        q.ExecQuery();
+        const auto accounts = MailRun::LoadMailAccounts(m_db->Transaction(), "SYSDBA");
+        QCOMPARE(accounts.size(), size_t(1));
+        QCOMPARE(accounts.front().PASWRD, QString("Geheim 42"));
+        QVERIFY(RemoveMailAccountPassword("SYSDBA", 4711));
+    }
 }
 
 KC_TEST_MAIN(TestMailRun)
