@@ -183,20 +183,27 @@ int CountRows(int folder)
     return n;
 }
 
-int Receive()
+// One run, timed; prints the mails that landed in iFolder and the peak
+// memory; 0 when the run logged no error.
+int TimedRun(const char* iWhat, int iFolder)
 {
-    Fixture f;
-    if (!f.Open(QStringLiteral("POP3")))
-        return 1;
     QElapsedTimer clock;
     clock.start();
     MailRun::ReceiveAndSendMails();
     const double seconds = clock.elapsed() / 1000.0;
     for (const QString& e : MailErrorLines)
         QTextStream(stderr) << e << "\n";
-    QTextStream(stdout) << "receive: " << CountRows(MailFolderNo::Inbox) << " messages in " << QString::number(seconds, 'f', 2)
+    QTextStream(stdout) << iWhat << ": " << CountRows(iFolder) << " messages in " << QString::number(seconds, 'f', 2)
                         << " s, peak memory " << PeakKB() / 1024 << " MB\n";
     return MailErrorLines.isEmpty() ? 0 : 1;
+}
+
+int Receive()
+{
+    Fixture f;
+    if (!f.Open(QStringLiteral("POP3")))
+        return 1;
+    return TimedRun("receive", MailFolderNo::Inbox);
 }
 
 int Send(int count)
@@ -220,15 +227,7 @@ int Send(int count)
         UN_MailLocal_Form->AppendMailIndexRow(row);
     }
     UN_MailLocal_Form->SaveMailDatabase();
-    QElapsedTimer clock;
-    clock.start();
-    MailRun::ReceiveAndSendMails();
-    const double seconds = clock.elapsed() / 1000.0;
-    for (const QString& e : MailErrorLines)
-        QTextStream(stderr) << e << "\n";
-    QTextStream(stdout) << "send: " << CountRows(MailFolderNo::Sent) << " messages in " << QString::number(seconds, 'f', 2)
-                        << " s, peak memory " << PeakKB() / 1024 << " MB\n";
-    return MailErrorLines.isEmpty() ? 0 : 1;
+    return TimedRun("send", MailFolderNo::Sent);
 }
 
 } // namespace

@@ -40,6 +40,7 @@ mailpeers_start() {
   id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
   mkdir -p "$dir"
   dir=$(cd "$dir" && pwd)
+  MAILPEERS_DIR=$dir # from here on mailpeers_stop cleans up, whatever fails
   local ssl=$dir/ssl
   mkdir -p "$ssl" "$dir/run" "$dir/mail/Maildir"/{cur,new,tmp}
 
@@ -138,7 +139,6 @@ EOF
   echo $! >"$dir/smtp_sink.pid"
   mailpeers_wait_port "$KC_MAIL_SMTP_PORT" || { echo "mail peers: the SMTP sink does not listen (see $dir/smtp_sink.log)" >&2; return 1; }
 
-  MAILPEERS_DIR=$dir
   KC_MAIL_HOST=localhost
   KC_MAIL_CA=$ssl/ca.pem
   KC_MAIL_MAILDIR=$dir/mail/Maildir
@@ -151,7 +151,7 @@ mailpeers_stop() {
   if [ -f "$MAILPEERS_DIR/smtp_sink.pid" ]; then
     kill "$(cat "$MAILPEERS_DIR/smtp_sink.pid")" 2>/dev/null || true
   fi
-  /usr/sbin/dovecot -c "$MAILPEERS_DIR/dovecot.conf" stop 2>/dev/null || true
+  [ -f "$MAILPEERS_DIR/dovecot.conf" ] && { /usr/sbin/dovecot -c "$MAILPEERS_DIR/dovecot.conf" stop 2>/dev/null || true; }
   rm -rf "$MAILPEERS_DIR"
   MAILPEERS_DIR=
 }

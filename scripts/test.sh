@@ -43,8 +43,8 @@ export KC_FB_SERVER=localhost KC_FB_PASSWORD
 # The local mail peers (Dovecot and the SMTP sink) on loopback, with a test
 # authority that only the test processes trust (KC_MAIL_* variables).
 source scripts/mailpeers.sh
-mailpeers_start "$(mktemp -d)"
 started+=(mailpeers)
+mailpeers_start "$(mktemp -d)"
 
 # The tests run in a desktop session of their own with an unlocked secret
 # store (gnome-keyring), whose files live in a temporary folder.

@@ -18,6 +18,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBSQL.h"
+#include "platform/ib/IBSecurityService.h"
 #include "platform/ib/MemTable.h"
 #include "platform/shell/Sound.h"
 #include "platform/state/GlobalsReset.h"
@@ -242,7 +243,7 @@ std::vector<TMailAccount> LoadMailAccounts(IBTransaction* iTransaction, const QS
                             "POPSER, POPPOR, POPTLS, IMASER, IMAPOR, IMATLS, IMASEN, IMAPAT, SMTSER, SMTPOR, SMTTLS "
                             "from T_UR00004 where SYSUSR = :SYSUSR and ISACTI = 'T'")
              + (iPOP3Only ? QStringLiteral(" and SENTYP = 'POP3'") : QString()) + QStringLiteral(" order by EMANUM"));
-    q.SetParam(QStringLiteral("SYSUSR"), iUser.toUpper());
+    q.SetParam(QStringLiteral("SYSUSR"), IBAccountName(iUser));
     q.ExecQuery();
     while (q.Next()) {
         TMailAccount a;

@@ -158,7 +158,8 @@ private:
         QElapsedTimer clock;
         clock.start();
         while (!iDone()) {
-            if (m_socket.state() == QAbstractSocket::UnconnectedState && m_socket.bytesAvailable() == 0)
+            // Closed: what is buffered was judged by iDone, nothing more comes.
+            if (m_socket.state() == QAbstractSocket::UnconnectedState)
                 return false;
             const qint64 left = iTimeoutMs - clock.elapsed();
             if (left <= 0) {

@@ -49,12 +49,15 @@ SmtpClient::Reply SmtpClient::Command(const QByteArray& iLine)
     return ReadReply();
 }
 
-void SmtpClient::Expect(const Reply& iReply, int iFirstDigit, const QString& iWhat)
+void SmtpClient::Expect(const Reply& iReply, int iFirstDigit, const QString& iWhat, bool iClose)
 {
     if (iReply.Code / 100 == iFirstDigit)
         return;
-    Fail(TranslateFormat(QStringLiteral("%s: der Server %s antwortet \"%s %s\""),
-                         {iWhat, m_account.Host, iReply.Code, iReply.Text()}));
+    const QString text = TranslateFormat(QStringLiteral("%s: der Server %s antwortet \"%s %s\""),
+                                         {iWhat, m_account.Host, iReply.Code, iReply.Text()});
+    if (iClose)
+        Fail(text);
+    throw MailError(text);
 }
 
 void SmtpClient::Ehlo()
@@ -122,15 +125,19 @@ void SmtpClient::Authenticate()
 void SmtpClient::Send(const QString& iFrom, const QStringList& iRecipients, QIODevice& iMessage)
 {
     const QString what = TranslateText(QStringLiteral("Senden"));
-    Expect(Command("MAIL FROM:<" + EnvelopeAddress(iFrom).toUtf8() + ">"), 2, what);
-    for (const QString& to : iRecipients) {
-        const Reply r = Command("RCPT TO:<" + EnvelopeAddress(to).toUtf8() + ">");
-        if (r.Code / 100 != 2) {
-            Command("RSET");
-            Expect(r, 2, TranslateFormat(QStringLiteral("Empfänger %s"), {EnvelopeAddress(to)}));
-        }
-    }
-    Expect(Command("DATA"), 3, what);
+    // A mail the server refuses ends with RSET; the session goes on with
+    // the next mail.
+    const auto refuse = [&](const Reply& r, int firstDigit, const QString& whatFailed) {
+        if (r.Code / 100 == firstDigit)
+            return;
+        Command("RSET");
+        Expect(r, firstDigit, whatFailed, false);
+    };
+    refuse(Command("MAIL FROM:<" + EnvelopeAddress(iFrom).toUtf8() + ">"), 2, what);
+    for (const QString& to : iRecipients)
+        refuse(Command("RCPT TO:<" + EnvelopeAddress(to).toUtf8() + ">"), 2,
+               TranslateFormat(QStringLiteral("Empfänger %s"), {EnvelopeAddress(to)}));
+    refuse(Command("DATA"), 3, what);
     // The stored bytes in blocks: CR LF line ends, a dot at a line's start
     // doubled; a large mail is never held twice.
     QByteArray out;
@@ -170,7 +177,7 @@ void SmtpClient::Send(const QString& iFrom, const QStringList& iRecipients, QIOD
         out += "\r\n";
     out += ".\r\n";
     m_socket.Write(out);
-    Expect(ReadReply(), 2, what);
+    Expect(ReadReply(), 2, what, false);
 }
 
 void SmtpClient::Quit()

@@ -48,7 +48,9 @@ private:
     };
     Reply ReadReply();
     Reply Command(const QByteArray& iLine);
-    void Expect(const Reply& iReply, int iFirstDigit, const QString& iWhat);
+    // A reply of another kind than iFirstDigit ends the session (iClose) or
+    // only the current mail; either way with the server's text.
+    void Expect(const Reply& iReply, int iFirstDigit, const QString& iWhat, bool iClose = true);
     void Ehlo();
     void Authenticate();
     [[noreturn]] void Fail(const QString& iText);

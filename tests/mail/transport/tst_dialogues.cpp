@@ -19,6 +19,7 @@ private slots:
     void smtpOpen();
     void smtpSendDoublesLeadingDots_data();
     void smtpSendDoublesLeadingDots();
+    void smtpRefusedMailKeepsTheSession();
     void pop3Open_data();
     void pop3Open();
     void pop3RetrieveUndoesDots();
@@ -150,6 +151,37 @@ void TestDialogues::smtpSendDoublesLeadingDots()
     }
     QVERIFY2(peer.Mismatch().isEmpty(), qPrintable(peer.Mismatch()));
     QVERIFY(peer.Finished());
+}
+
+void TestDialogues::smtpRefusedMailKeepsTheSession()
+{
+    FakeMailPeer peer("S: 220 fake\nC: EHLO client.test\nS: 250 fake\n"
+                      "C: MAIL FROM:<anna@example.org>\nS: 250 ok\nC: RCPT TO:<niemand@example.org>\n"
+                      "S: 550 5.1.1 no such user\nC: RSET\nS: 250 ok\n"
+                      "C: MAIL FROM:<anna@example.org>\nS: 250 ok\nC: RCPT TO:<bert@example.org>\nS: 250 ok\n"
+                      "C: DATA\nS: 354 go\nC: Subject: zwei\nC: \nC: x\nC: .\nS: 250 queued\nC: QUIT\nS: 221 bye\n");
+    Mail::SmtpClient client(peer);
+    QByteArray first("Subject: eins\r\n\r\nx\r\n"), second("Subject: zwei\r\n\r\nx\r\n");
+    QBuffer b1(&first), b2(&second);
+    b1.open(QIODevice::ReadOnly);
+    b2.open(QIODevice::ReadOnly);
+    QString error;
+    try {
+        client.Open(Smtp(TlsMode::None, false));
+        try {
+            client.Send("anna@example.org", {"niemand@example.org"}, b1);
+        } catch (const Mail::MailError& e) {
+            error = e.Text();
+        }
+        QVERIFY(peer.IsConnected());
+        client.Send("anna@example.org", {"bert@example.org"}, b2);
+        client.Quit();
+    } catch (const Mail::MailError& e) {
+        QFAIL(qPrintable(e.Text()));
+    }
+    QVERIFY2(peer.Mismatch().isEmpty(), qPrintable(peer.Mismatch()));
+    QVERIFY(peer.Finished());
+    QCOMPARE(error, QString("Empfänger niemand@example.org: der Server fake antwortet \"550 5.1.1 no such user\""));
 }
 
 void TestDialogues::pop3Open_data()

@@ -9,10 +9,12 @@
 #include "support/ServiceDoubles.h"
 #include "support/TestMain.h"
 
+#include "core/app/Start.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/Globals.h"
 #include "data/connection/Global_IBSettings.h"
 #include "mail/run/MailRun.h"
+#include "mail/MailRegistration.h"
 #include "mail/run/EM_MailLog.h"
 #include "mail/run/EM_MailPass.h"
 #include "mail/run/MailRunLog.h"
@@ -30,6 +32,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTimer>
 #include <QTabWidget>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -50,6 +54,8 @@ private slots:
     void statusWindowStaysOnErrors();
     void passwordPrompt_data();
     void passwordPrompt();
+    void mailTimer_data();
+    void mailTimer();
 
 private:
     void InsertAccount(int number, const QString& address, const QString& popTls, int popPort, const QString& smtpTls,
@@ -187,8 +193,13 @@ void TestMailRun::droppedConnectionFetchesAgainWithoutDoubles()
     FakeMailPeer* peer = &run1;
     MailRun::SetSocketFactory([&] { return std::make_unique<KcTest::PeerSocket>(*peer); });
     MailRun::SetPasswordSource([](const TMailAccount&) { return std::optional<QString>("pw"); });
+    std::unique_ptr<TStart_Form> main(new TStart_Form);
+    Start_Form = main.get();
+    MailRun::InitMailIcon();
+    QVERIFY(!Start_Form->TrayIcon->isVisible());
 
     MailRun::ReceiveAndSendMails();
+    QVERIFY(Start_Form->TrayIcon->isVisible()); // mail was fetched
     QVERIFY2(run1.Mismatch().isEmpty(), qPrintable(run1.Mismatch()));
     QVERIFY(run1.Finished());
     QCOMPARE(IndexRows(MailFolderNo::Inbox), 1);
@@ -410,6 +421,29 @@ void TestMailRun::passwordPrompt()
         QCOMPARE(accounts.front().PASWRD, QString("Geheim 42"));
         QVERIFY(RemoveMailAccountPassword("SYSDBA", 4711));
     }
+}
+
+void TestMailRun::mailTimer_data()
+{
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("on, 2 minutes") << true << 120;
+    QTest::newRow("off") << false << 600;
+}
+
+void TestMailRun::mailTimer()
+{
+    QFETCH(bool, active);
+    QFETCH(int, seconds);
+    std::unique_ptr<TStart_Form> main(new TStart_Form);
+    Start_Form = main.get();
+    Start_Form->TimerMail->start(5);
+    SettingMailAlarmActive = active;
+    SettingMailInterval = seconds;
+    RegisterMailSubsystem();
+    Services::Mail().InitMailAlarm(); // through the program's own mail service
+    QCOMPARE(Start_Form->TimerMail->isActive(), active);
+    QCOMPARE(Start_Form->TimerMail->interval(), seconds * 1000);
 }
 
 KC_TEST_MAIN(TestMailRun)
