@@ -7,9 +7,9 @@
 
 QString PrepareLookupAddress(const QString& iEMAADR)
 {
-    QString address = iEMAADR;
-    address.remove(QLatin1Char('\''));
-    address = address.toUpper().trimmed();
+    // The address goes to the database as a parameter: an apostrophe, which
+    // addresses may hold, stays.
+    QString address = iEMAADR.toUpper().trimmed();
     const qsizetype lt = address.lastIndexOf(QLatin1Char('<'));
     const qsizetype gt = address.lastIndexOf(QLatin1Char('>'));
     if (lt >= 0 && gt > lt + 2)

@@ -11,8 +11,7 @@ struct TAddressByMail {
     QString NAM_01, NAM_02, NAM_03;
 };
 
-// The address text prepared for the look-up: apostrophes removed, upper case,
-// trimmed; of "Name <address>" the address alone.
+// The address text prepared for the look-up: upper case, trimmed; of "Name <address>" the address alone.
 QString PrepareLookupAddress(const QString& iEMAADR);
 
 // Finds the addresses of CurrentMANDAT whose e-mail fields EMA_01 .. EMA_04

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <stdexcept>
+#include <variant>
 
 QString MailSenderName;
 QString MailSignatureText;
@@ -36,6 +37,27 @@ QString DateFormat()
     return format;
 }
 
+using TextMember = QString TMailIndexRow::*;
+using NumberMember = int TMailIndexRow::*;
+using DateMember = QDateTime TMailIndexRow::*;
+template <class... F> struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
+
+// The fields of a mail line, in the order of the index file.
+struct IndexField {
+    const char* name;
+    std::variant<TextMember, NumberMember, DateMember> member;
+};
+const IndexField IndexFields[] = {
+    {"EMAFIL", &TMailIndexRow::EMAFIL}, {"EMAFOL", &TMailIndexRow::EMAFOL}, {"EMAUNR", &TMailIndexRow::EMAUNR},
+    {"EMASUB", &TMailIndexRow::EMASUB}, {"EMAFRO", &TMailIndexRow::EMAFRO}, {"EMAREC", &TMailIndexRow::EMAREC},
+    {"EMACC", &TMailIndexRow::EMACC},   {"EMABCC", &TMailIndexRow::EMABCC}, {"EMADAT", &TMailIndexRow::EMADAT},
+    {"EMASIZ", &TMailIndexRow::EMASIZ}, {"EMAATT", &TMailIndexRow::EMAATT}, {"EMACOL", &TMailIndexRow::EMACOL},
+    {"EMAPRI", &TMailIndexRow::EMAPRI}, {"EMABEW", &TMailIndexRow::EMABEW}, {"EMAANT", &TMailIndexRow::EMAANT},
+    {"EMAWEI", &TMailIndexRow::EMAWEI}, {"EMAARC", &TMailIndexRow::EMAARC}};
+
 } // namespace
 
 QString MailIndexDateText(const QDateTime& iValue)
@@ -52,23 +74,30 @@ QDateTime MailIndexDateValue(const QString& iText)
     const QString text = iText.trimmed();
     if (text.isEmpty())
         return QDateTime();
-    const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    const QString datePart = blank < 0 ? text : text.left(blank);
-    const QString timePart = blank < 0 ? QString() : text.mid(blank + 1).trimmed();
-    QDate date = QLocale().toDate(datePart, DateFormat());
-    if (!date.isValid())
-        date = TextToDate(datePart);
-    if (!date.isValid())
-        return QDateTime();
-    QTime time(0, 0);
-    if (!timePart.isEmpty()) {
-        time = QTime::fromString(timePart, QStringLiteral("H:mm:ss"));
-        if (!time.isValid())
-            time = QTime::fromString(timePart, QStringLiteral("H:mm"));
-        if (!time.isValid())
-            return QDateTime();
+    const QLocale locale;
+    const QString format = DateFormat();
+    for (const char* time : {" HH:mm:ss", " H:mm:ss", " HH:mm", " H:mm"}) {
+        const QDateTime value = locale.toDateTime(text, format + QLatin1String(time));
+        if (value.isValid())
+            return value;
     }
-    return QDateTime(date, time);
+    const QDate date = locale.toDate(text, format);
+    if (date.isValid())
+        return QDateTime(date, QTime(0, 0));
+    // Another short form of the same order: the date part by the locale's
+    // order and separator, the time after the last blank.
+    const qsizetype blank = text.lastIndexOf(QLatin1Char(' '));
+    if (TextToDate(text).isValid())
+        return QDateTime(TextToDate(text), QTime(0, 0));
+    if (blank > 0) {
+        const QDate d = TextToDate(text.left(blank).trimmed());
+        QTime t = QTime::fromString(text.mid(blank + 1), QStringLiteral("H:mm:ss"));
+        if (!t.isValid())
+            t = QTime::fromString(text.mid(blank + 1), QStringLiteral("H:mm"));
+        if (d.isValid() && t.isValid())
+            return QDateTime(d, t);
+    }
+    return QDateTime();
 }
 
 TMailIndexContent ParseMailIndexLines(const QStringList& iLines)
@@ -121,46 +150,66 @@ QString MailFolderLineText(const TMailFolderLine& iLine)
 TMailIndexRow ParseMailIndexLine(const QStringList& iFields, const QDateTime& iFileTime)
 {
     TMailIndexRow row;
-    auto text = [&](int i, QString& target) {
-        if (i < iFields.size())
-            target = iFields[i];
-    };
-    auto number = [&](int i, int& target) {
-        if (i < iFields.size() && IsNumeric(iFields[i]))
-            target = iFields[i].toInt();
-    };
-    text(0, row.EMAFIL);
-    number(1, row.EMAFOL);
-    text(2, row.EMAUNR);
-    text(3, row.EMASUB);
-    text(4, row.EMAFRO);
-    text(5, row.EMAREC);
-    text(6, row.EMACC);
-    text(7, row.EMABCC);
     row.EMADAT = QDateTime(QDate::currentDate(), QTime(0, 0));
-    if (iFields.size() > 8) {
-        const QDateTime date = MailIndexDateValue(iFields[8]);
-        row.EMADAT = date.isValid() ? date : iFileTime;
+    const qsizetype n = std::min(qsizetype(std::size(IndexFields)), iFields.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString& field = iFields[i];
+        std::visit(Overloaded{[&](TextMember m) { row.*m = field; },
+                              [&](NumberMember m) {
+                                  if (IsNumeric(field))
+                                      row.*m = field.toInt();
+                              },
+                              [&](DateMember m) {
+                                  const QDateTime date = MailIndexDateValue(field);
+                                  row.*m = date.isValid() ? date : iFileTime;
+                              }},
+                   IndexFields[i].member);
     }
-    number(9, row.EMASIZ);
-    number(10, row.EMAATT);
-    number(11, row.EMACOL);
-    number(12, row.EMAPRI);
-    number(13, row.EMABEW);
-    text(14, row.EMAANT);
-    text(15, row.EMAWEI);
-    number(16, row.EMAARC);
     return row;
 }
 
 QString MailIndexLine(const TMailIndexRow& iRow)
 {
-    return JoinTabString({FieldText(iRow.EMAFIL), QString::number(iRow.EMAFOL), FieldText(iRow.EMAUNR),
-                          FieldText(iRow.EMASUB), FieldText(iRow.EMAFRO), FieldText(iRow.EMAREC),
-                          FieldText(iRow.EMACC), FieldText(iRow.EMABCC), MailIndexDateText(iRow.EMADAT),
-                          QString::number(iRow.EMASIZ), QString::number(iRow.EMAATT), QString::number(iRow.EMACOL),
-                          QString::number(iRow.EMAPRI), QString::number(iRow.EMABEW), FieldText(iRow.EMAANT),
-                          FieldText(iRow.EMAWEI), QString::number(iRow.EMAARC)});
+    QStringList fields;
+    for (const IndexField& f : IndexFields)
+        fields << std::visit(Overloaded{[&](TextMember m) { return FieldText(iRow.*m); },
+                                        [&](NumberMember m) { return QString::number(iRow.*m); },
+                                        [&](DateMember m) { return MailIndexDateText(iRow.*m); }},
+                             f.member);
+    return JoinTabString(fields);
+}
+
+const QStringList& MailIndexFieldNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const IndexField& f : IndexFields)
+            list << QString::fromLatin1(f.name);
+        return list;
+    }();
+    return names;
+}
+
+QVariantList MailIndexRowValues(const TMailIndexRow& iRow)
+{
+    QVariantList values;
+    for (const IndexField& f : IndexFields)
+        values << std::visit([&](auto m) { return QVariant(iRow.*m); }, f.member);
+    return values;
+}
+
+TMailIndexRow MailIndexRowFromValues(const QVariantList& iValues)
+{
+    TMailIndexRow row;
+    const qsizetype n = std::min(qsizetype(std::size(IndexFields)), iValues.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const QVariant& v = iValues[i];
+        std::visit(Overloaded{[&](TextMember m) { row.*m = v.toString(); },
+                              [&](NumberMember m) { row.*m = v.toInt(); },
+                              [&](DateMember m) { row.*m = v.toDateTime(); }},
+                   IndexFields[i].member);
+    }
+    return row;
 }
 
 void WriteMailIndexFile(const QString& iFileName, const QString& iBackupFileName, const TMailIndexContent& iContent)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace kc::data {
 struct TUserRow;
@@ -52,6 +53,12 @@ QString MailFolderLineText(const TMailFolderLine& iLine);
 // numbers keep their defaults; a date that does not read keeps iFileTime.
 TMailIndexRow ParseMailIndexLine(const QStringList& iFields, const QDateTime& iFileTime);
 QString MailIndexLine(const TMailIndexRow& iRow);
+
+// The 17 fields of a mail line in the order of the index file (the field
+// names of the mail index), and a row's values in that order.
+const QStringList& MailIndexFieldNames();
+QVariantList MailIndexRowValues(const TMailIndexRow& iRow);
+TMailIndexRow MailIndexRowFromValues(const QVariantList& iValues);
 
 // The date and time as the index holds them: the short date with a four-digit
 // year, a blank and the time to the second; the time left out at midnight.

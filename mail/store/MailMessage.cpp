@@ -99,6 +99,15 @@ QString ContentTypeText(GMimeContentType* ct)
     return text;
 }
 
+// The bytes a memory stream holds; the stream is released.
+QByteArray TakeStreamBytes(GMimeStream* stream)
+{
+    GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream));
+    QByteArray bytes(reinterpret_cast<const char*>(array->data), qsizetype(array->len));
+    g_object_unref(stream);
+    return bytes;
+}
+
 } // namespace
 
 struct TMailMessage::Impl {
@@ -186,11 +195,8 @@ QByteArray TMailMessage::ToBytes() const
     g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
     GMimeStream* stream = g_mime_stream_mem_new();
     g_mime_object_write_to_stream(GMIME_OBJECT(d->message), options, stream);
-    GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream));
-    QByteArray bytes(reinterpret_cast<const char*>(array->data), qsizetype(array->len));
-    g_object_unref(stream);
     g_mime_format_options_free(options);
-    return bytes;
+    return TakeStreamBytes(stream);
 }
 
 void TMailMessage::SaveToFile(const QString& iFileName) const
@@ -377,10 +383,7 @@ QByteArray TMailMessage::PartData(int iIndex) const
         if (content)
             g_mime_data_wrapper_write_to_stream(content, stream);
     }
-    GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream));
-    QByteArray bytes(reinterpret_cast<const char*>(array->data), qsizetype(array->len));
-    g_object_unref(stream);
-    return bytes;
+    return TakeStreamBytes(stream);
 }
 
 QString TMailMessage::PartText(int iIndex) const

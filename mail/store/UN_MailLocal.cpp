@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QSet>
 #include <QMessageBox>
 #include <QUrl>
 #include <QWidget>
@@ -237,56 +238,27 @@ bool TUN_MailLocal_Form::LoadMailFile(const QStringList& iFields)
 
 void TUN_MailLocal_Form::AppendMailIndexRow(const TMailIndexRow& iRow)
 {
+    TMailIndexRow row = iRow;
+    if (!row.EMADAT.isValid())
+        row.EMADAT = QDateTime(QDate::currentDate(), QTime(0, 0));
+    const QVariantList values = MailIndexRowValues(row);
+    const QStringList& names = MailIndexFieldNames();
     dxMemFile->Append();
-    auto set = [this](const char* name, const QVariant& v) {
-        dxMemFile->FieldByName(QString::fromLatin1(name))->SetValue(v);
-    };
-    set("EMAFIL", iRow.EMAFIL);
-    set("EMAFOL", iRow.EMAFOL);
-    set("EMAUNR", iRow.EMAUNR);
-    set("EMASUB", iRow.EMASUB);
-    set("EMAFRO", iRow.EMAFRO);
-    set("EMAREC", iRow.EMAREC);
-    set("EMACC", iRow.EMACC);
-    set("EMABCC", iRow.EMABCC);
-    set("EMADAT", iRow.EMADAT.isValid() ? iRow.EMADAT : QDateTime(QDate::currentDate(), QTime(0, 0)));
-    set("EMASIZ", iRow.EMASIZ);
-    set("EMAATT", iRow.EMAATT);
-    set("EMACOL", iRow.EMACOL);
-    set("EMAPRI", iRow.EMAPRI);
-    set("EMABEW", iRow.EMABEW);
-    set("EMAANT", iRow.EMAANT);
-    set("EMAWEI", iRow.EMAWEI);
-    set("EMAARC", iRow.EMAARC);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        dxMemFile->FieldByName(names[i])->SetValue(values[i]);
     dxMemFile->Post();
-    if (iRow.EMAUNR == QLatin1String("T"))
-        IncFolderUnread(iRow.EMAFOL);
+    if (row.EMAUNR == QLatin1String("T"))
+        IncFolderUnread(row.EMAFOL);
 }
 
 TMailIndexRow TUN_MailLocal_Form::CurrentMailIndexRow() const
 {
-    TMailIndexRow row;
     if (dxMemFile->IsEmpty())
-        return row;
-    auto f = [this](const char* name) { return dxMemFile->FieldByName(QString::fromLatin1(name)); };
-    row.EMAFIL = f("EMAFIL")->AsString();
-    row.EMAFOL = f("EMAFOL")->AsInteger();
-    row.EMAUNR = f("EMAUNR")->AsString();
-    row.EMASUB = f("EMASUB")->AsString();
-    row.EMAFRO = f("EMAFRO")->AsString();
-    row.EMAREC = f("EMAREC")->AsString();
-    row.EMACC = f("EMACC")->AsString();
-    row.EMABCC = f("EMABCC")->AsString();
-    row.EMADAT = f("EMADAT")->AsDateTime();
-    row.EMASIZ = f("EMASIZ")->AsInteger();
-    row.EMAATT = f("EMAATT")->AsInteger();
-    row.EMACOL = f("EMACOL")->AsInteger();
-    row.EMAPRI = f("EMAPRI")->AsInteger();
-    row.EMABEW = f("EMABEW")->AsInteger();
-    row.EMAANT = f("EMAANT")->AsString();
-    row.EMAWEI = f("EMAWEI")->AsString();
-    row.EMAARC = f("EMAARC")->AsInteger();
-    return row;
+        return TMailIndexRow();
+    QVariantList values;
+    for (const QString& name : MailIndexFieldNames())
+        values << dxMemFile->FieldByName(name)->Value();
+    return MailIndexRowFromValues(values);
 }
 
 void TUN_MailLocal_Form::SaveMailFile(QStringList& iFields)
@@ -505,9 +477,14 @@ void TUN_MailLocal_Form::ValidateMails(const QString& iEMAUNR)
     TControlsOff filesOff(dxMemFile);
     const QStringList files =
         QDir(MailFolder).entryList({QStringLiteral("*.eml")}, QDir::Files | QDir::Hidden, QDir::Name);
+    QSet<QString> indexed;
+    const int nameColumn = dxMemFile->FieldByName(QStringLiteral("EMAFIL"))->Index();
+    for (int r = 0; r < dxMemFile->RecordCount(); ++r)
+        indexed.insert(dxMemFile->RowValue(r, nameColumn).toString());
     for (const QString& file : files) {
         const QString path = MailFilePath(file);
-        if (!dxMemFile->Locate(QStringLiteral("EMAFIL"), file)) {
+        if (!indexed.contains(file)) {
+            indexed.insert(file);
             TMailIndexRow row;
             row.EMAFIL = file;
             row.EMAFOL = MailFolderNo::Inbox;
@@ -643,6 +620,9 @@ void TUN_MailLocal_Form::SetMailRead(const QString& iEMAFIL, const TMailMessage&
             dxMemFolder->Post();
         }
     }
+    // A read mail that turned unread again after a crash would be noticed:
+    // the index is written at once.
+    SaveMailDatabase();
     AskReturnReceipt(iMessage);
 }
 

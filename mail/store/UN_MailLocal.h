@@ -129,8 +129,9 @@ public:
     // Attachment parts of a message file (0 when it is missing) or a message.
     static int CountAttachments(const QString& iFileName);
     static int CountAttachments(const TMailMessage& iMessage);
-    // Sets the mail to read (the folder's unread count follows) and offers a
-    // return receipt; a mail without index row only offers the receipt.
+    // Sets the mail to read (the folder's unread count follows), writes the
+    // index and offers a return receipt; a mail without index row only offers
+    // the receipt.
     void SetMailRead(const QString& iEMAFIL, const TMailMessage& iMessage);
     // Asks whether to answer the message's receipt request and opens the
     // receipt in a new mail.
