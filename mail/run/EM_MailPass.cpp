@@ -5,10 +5,10 @@
 #include "core/layout/Global_Layout.h"
 #include "data/connection/Global_IBSettings.h"
 #include "mail/run/MailRunLog.h"
+#include "platform/forms/DialogKeys.h"
 #include "platform/forms/Guard.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,7 +36,6 @@ TEM_MailPass_Form::TEM_MailPass_Form(QWidget* parent) : TDialogForm(parent)
     EditPASWRD->setObjectName(QStringLiteral("EditPASWRD"));
     EditPASWRD->setGeometry(88, 36, 204, 21);
     EditPASWRD->setEchoMode(QLineEdit::Password);
-    EditPASWRD->installEventFilter(this);
     CheckSave = new QCheckBox(QStringLiteral("Passwort speichern"), this);
     CheckSave->setObjectName(QStringLiteral("CheckSave"));
     CheckSave->setGeometry(88, 64, 204, 21);
@@ -47,8 +46,7 @@ TEM_MailPass_Form::TEM_MailPass_Form(QWidget* parent) : TDialogForm(parent)
     BitBtnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
     BitBtnCancel->setGeometry(203, 96, 89, 25);
-    for (QPushButton* b : {BitBtnOK, BitBtnCancel})
-        b->setAutoDefault(false);
+    InstallDialogKeys(this, BitBtnOK, BitBtnCancel);
     connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TEM_MailPass_Form::BitBtnOKClick));
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -81,33 +79,4 @@ void TEM_MailPass_Form::BitBtnOKClick()
             ShowMessage(TranslateFormat(QStringLiteral("Das Passwort konnte nicht gespeichert werden: %s"), {error}));
     }
     ModalOK();
-}
-
-bool TEM_MailPass_Form::HandleKey(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_F8:
-        BitBtnOK->click();
-        return true;
-    case Qt::Key_Escape:
-        BitBtnCancel->click();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TEM_MailPass_Form::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event)))
-        return true;
-    return TDialogForm::eventFilter(watched, event);
-}
-
-void TEM_MailPass_Form::keyPressEvent(QKeyEvent* event)
-{
-    if (!HandleKey(event))
-        TDialogForm::keyPressEvent(event);
 }

@@ -32,12 +32,7 @@ public:
     // number); without one the box is hidden.
     void SetSecretAccount(const QString& iSYSUSR, int iEMANUM);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    bool HandleKey(QKeyEvent* event);
     void BitBtnOKClick();
     QString m_SYSUSR;
     int m_EMANUM = -1;
