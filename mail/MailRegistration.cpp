@@ -3,6 +3,7 @@
 #include "core/app/ServiceModules.h"
 #include "core/services/MailService.h"
 #include "core/util/Globals.h"
+#include "mail/run/MailRun.h"
 #include "mail/store/UN_MailLocal.h"
 #include "platform/ib/MemTable.h"
 
@@ -10,8 +11,8 @@
 
 namespace {
 
-// The mail service as far as the local store serves it; the run and the
-// composers keep the stand-in's answers until they are linked.
+// The mail service as far as the local store and the send and receive run
+// serve it; the composers keep the stand-in's answers until they are linked.
 class LocalMailService : public MailStandIn {
 public:
     void LoadMailParams() override
@@ -31,6 +32,11 @@ public:
         UN_MailLocal_Form->ValidateMails(iEMAUNR);
         return true;
     }
+    // The send and receive run.
+    void InitMailIcon() override { MailRun::InitMailIcon(); }
+    void ReceiveAndSendMails() override { MailRun::ReceiveAndSendMails(); }
+    void ReceiveAndSendMailsForm() override { MailRun::ReceiveAndSendMailsForm(); }
+    void InitMailAlarm() override { MailRun::InitMailAlarm(); }
     bool MailOutboxHasMails() override
     {
         if (!UN_MailLocal_Form)

@@ -5,7 +5,8 @@
 #   bash scripts/setup.sh --test   and the peers of the tests: the Firebird
 #                                  server with its tools, the mail server, the
 #                                  SMTP sink, the secret store and the
-#                                  virtual screen (the test command)
+#                                  virtual screen (the test command), and the
+#                                  reference mail client of the mail benchmark
 set -euo pipefail
 
 PACKAGES=(
@@ -24,6 +25,7 @@ TEST_PACKAGES=(
   firebird3.0-server firebird3.0-utils
   gnome-keyring dbus
   dovecot-imapd dovecot-pop3d python3-aiosmtpd
+  openssl getmail6 bc time
   xvfb xauth
   locales
 )

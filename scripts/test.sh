@@ -23,6 +23,7 @@ cleanup() {
     case "$s" in
       firebird) /etc/init.d/firebird3.0 stop >/dev/null 2>&1 || true ;;
       keyring:*) rm -rf "${s#keyring:}" ;;
+      mailpeers) mailpeers_stop ;;
     esac
   done
 }
@@ -38,6 +39,12 @@ if ! fb_up; then
 fi
 KC_FB_PASSWORD=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/firebird/3.0/SYSDBA.password)
 export KC_FB_SERVER=localhost KC_FB_PASSWORD
+
+# The local mail peers (Dovecot and the SMTP sink) on loopback, with a test
+# authority that only the test processes trust (KC_MAIL_* variables).
+source scripts/mailpeers.sh
+started+=(mailpeers)
+mailpeers_start "$(mktemp -d)"
 
 # The tests run in a desktop session of their own with an unlocked secret
 # store (gnome-keyring), whose files live in a temporary folder.

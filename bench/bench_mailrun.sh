@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The send and receive run against the local mail servers, beside a Debian
+# reference client on the same messages:
+#   1. 1 000 messages of mixed size seeded into the Dovecot mailbox, then one
+#      run of our POP3 receive (TLS from the first byte, deleting) into a
+#      fresh mail store;
+#   2. the same 1 000 messages seeded again and fetched by getmail6 over
+#      POP3 with TLS into a maildir (deleting);
+#   3. our receive of 250 messages, for the peak memory beside step 1;
+#   4. 200 outbox mails sent through the SMTP sink (STARTTLS, login).
+# Prints each time, the ratio of ours to getmail6's and the peak memory.
+#   bash bench/bench_mailrun.sh [build folder]   (default: build)
+# The build folder needs the target bench_mailrun (configure with
+# -DKC_BUILD_BENCH=ON). getmail6 is installed when it is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${1:-build}
+BENCH=$BUILD/bench/bench_mailrun
+[ -x "$BENCH" ] || { echo "build $BENCH first (ninja -C $BUILD bench_mailrun)" >&2; exit 1; }
+command -v getmail >/dev/null || apt-get install -y -qq --no-install-recommends getmail6 >/dev/null
+
+source scripts/mailpeers.sh
+WORK=$(mktemp -d)
+chmod 755 "$WORK" # the servers run as kc-mail
+trap 'mailpeers_stop; rm -rf "$WORK"' EXIT
+mailpeers_start "$WORK/peers"
+
+seed() {
+  # Every step starts from an empty mailbox.
+  rm -f "$KC_MAIL_MAILDIR"/new/* "$KC_MAIL_MAILDIR"/cur/*
+  "$BENCH" seed "$KC_MAIL_MAILDIR" "$1"
+  chown -R kc-mail "$KC_MAIL_MAILDIR"
+}
+
+seed 1000
+ours=$("$BENCH" receive)
+echo "$ours"
+
+seed 1000
+mkdir -p "$WORK/getmail" "$WORK/maildir"/{cur,new,tmp}
+cat >"$WORK/getmail/rc" <<RC
+[retriever]
+type = SimplePOP3SSLRetriever
+server = $KC_MAIL_HOST
+port = $KC_MAIL_POP3S_PORT
+username = $KC_MAIL_USER
+password = $KC_MAIL_PASSWORD
+ca_certs = $KC_MAIL_CA
+[destination]
+type = Maildir
+path = $WORK/maildir/
+[options]
+delete = true
+read_all = true
+verbose = 1
+message_log_syslog = false
+RC
+# getmail6 refuses to deliver as root: it runs as the servers' user.
+chown -R kc-mail "$WORK/getmail" "$WORK/maildir"
+start=$(date +%s.%N)
+/usr/bin/time -f "%M" -o "$WORK/getmail.mem" \
+  setpriv --reuid=kc-mail --regid=kc-mail --init-groups getmail --getmaildir="$WORK/getmail" --rcfile=rc \
+  >"$WORK/getmail.log" 2>&1 || { tail -5 "$WORK/getmail.log" >&2; exit 1; }
+end=$(date +%s.%N)
+theirs=$(echo "$end - $start" | bc)
+got=$(ls "$WORK/maildir/new" | wc -l)
+echo "getmail6: $got messages in $(printf '%.2f' "$theirs") s, peak memory $(( $(cat "$WORK/getmail.mem") / 1024 )) MB"
+ourtime=$(echo "$ours" | sed -n 's/.* in \([0-9.]*\) s.*/\1/p')
+echo "ratio (ours / getmail6): $(echo "scale=2; $ourtime / $theirs" | bc)"
+
+seed 250
+"$BENCH" receive
+
+"$BENCH" send 200

@@ -1,0 +1,479 @@
+#include "mail/run/MailRun.h"
+
+#include "core/app/Start.h"
+#include "core/language/Global_Language.h"
+#include "core/services/LoginService.h"
+#include "core/settings/Global_Settings.h"
+#include "core/util/Globals.h"
+#include "data/connection/Global_IBSettings.h"
+#include "mail/run/EM_MailLog.h"
+#include "mail/run/EM_MailPass.h"
+#include "mail/run/MailRunLog.h"
+#include "mail/store/MailFiles.h"
+#include "mail/store/MailMessage.h"
+#include "mail/store/UN_MailLocal.h"
+#include "mail/transport/Pop3Client.h"
+#include "mail/transport/Pop3Receive.h"
+#include "mail/transport/SmtpClient.h"
+#include "platform/forms/Forms.h"
+#include "platform/ib/DataSet.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/ib/IBSecurityService.h"
+#include "platform/ib/MemTable.h"
+#include "platform/shell/Sound.h"
+#include "platform/state/GlobalsReset.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+TMailAccount CurrentMailAccount;
+
+namespace MailRun {
+
+namespace {
+
+TPasswordSource PasswordSource;
+TSocketFactory SocketFactory;
+
+constexpr int ConnectTimeoutMs = 10000;
+
+std::unique_ptr<Mail::MailSocket> NewSocket() { return SocketFactory ? SocketFactory() : Mail::MakeNetworkSocket(); }
+
+bool IsT(const QString& v) { return v.trimmed() == QLatin1String("T"); }
+
+void LogLine(const QString& line) { AddMailLogLine(line); }
+void LogError(const QString& line) { AddMailLogLine(line, true); }
+
+QString Trimmed(const QVariant& v) { return v.toString().trimmed(); }
+
+// The run's guard: set for the whole run, cleared whatever happens.
+class TRunGuard {
+public:
+    TRunGuard()
+    {
+        MailRunActive = true;
+        MailRunStop = false;
+    }
+    ~TRunGuard() { MailRunActive = false; }
+    TRunGuard(const TRunGuard&) = delete;
+    TRunGuard& operator=(const TRunGuard&) = delete;
+};
+
+void LogStartLine()
+{
+    LogLine(QStringLiteral("*** ") + TranslateFormat(QStringLiteral("Start: %s"), {NowText()}) + QStringLiteral(" ***"));
+}
+
+void LogEndLine()
+{
+    AddMailLogLines({QString(), QStringLiteral("*** ")
+                                    + TranslateFormat(MailRunStop ? QStringLiteral("Abgebrochen: %s") : QStringLiteral("Ende: %s"),
+                                                      {NowText()})
+                                    + QStringLiteral(" ***")});
+}
+
+void LogAccountLines(const TMailAccount& a)
+{
+    AddMailLogLines({QString(), a.CAPTIO + QStringLiteral(" <") + a.ADDRES + QStringLiteral(">")});
+}
+
+// The RFC 5322 date of a moment, in English as the header wants it.
+QString MailDateText(const QDateTime& iTime)
+{
+    const int offset = iTime.offsetFromUtc() / 60;
+    const QString zone = QStringLiteral("%1%2%3")
+                             .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                             .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
+                             .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+    return QLocale::c().toString(iTime, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")) + zone;
+}
+
+QStringList EnvelopeRecipients(const TMailMessage& iMessage)
+{
+    QStringList result;
+    for (const char* list : {"To", "Cc", "Bcc"})
+        for (const QString& entry : iMessage.AddressList(QString::fromLatin1(list))) {
+            const QString address = Mail::EnvelopeAddress(entry);
+            if (address.contains(QLatin1Char('@')))
+                result << address;
+        }
+    return result;
+}
+
+Mail::SmtpAccount SmtpOf(const TMailAccount& a)
+{
+    Mail::SmtpAccount s;
+    s.Host = a.SMTSER;
+    s.Port = quint16(a.SMTPOR);
+    s.Tls = Mail::TlsModeFromText(a.SMTTLS);
+    s.Login = IsT(a.NEDPAS);
+    s.User = a.USRNAM;
+    s.Password = a.PASWRD;
+    s.ConnectTimeoutMs = ConnectTimeoutMs;
+    return s;
+}
+
+Mail::Pop3Account Pop3Of(const TMailAccount& a)
+{
+    Mail::Pop3Account p;
+    p.Host = a.POPSER;
+    p.Port = quint16(a.POPPOR);
+    p.Tls = Mail::TlsModeFromText(a.POPTLS);
+    p.User = a.USRNAM;
+    p.Password = a.PASWRD;
+    p.ConnectTimeoutMs = ConnectTimeoutMs;
+    return p;
+}
+
+// The index rows of the outbox whose sender is the account's address.
+QStringList OutboxFilesOf(const QString& iAddress)
+{
+    QStringList files;
+    TMemTable* index = UN_MailLocal_Form ? UN_MailLocal_Form->dxMemFile : nullptr;
+    if (!index || !index->Active())
+        return files;
+    for (index->First(); !index->Eof(); index->Next())
+        if (index->FieldByName(QStringLiteral("EMAFOL"))->AsInteger() == MailFolderNo::Outbox &&
+            SenderAddress(index->FieldByName(QStringLiteral("EMAFRO"))->AsString()) == iAddress)
+            files << index->FieldByName(QStringLiteral("EMAFIL"))->AsString();
+    return files;
+}
+
+// Sends one outbox mail; false when it was skipped.
+bool SendOneMail(Mail::SmtpClient& iClient, const QString& iEMAFIL, QStringList& ioFolderList)
+{
+    const QString path = TUN_MailLocal_Form::MailFilePath(iEMAFIL);
+    if (!UN_MailLocal_Form->CanSendMailFile(path))
+        return false;
+    TMailMessage message;
+    message.LoadFromFile(path, true);
+    const QStringList from = message.AddressList(QStringLiteral("From"));
+    if (from.isEmpty() || SenderAddress(from.first()) != CurrentMailAccount.ADDRES.toLower())
+        return false; // the mail of another account
+    message.LoadFromFile(path);
+    const QStringList recipients = EnvelopeRecipients(message);
+    if (recipients.isEmpty()) {
+        LogError(TranslateText(QStringLiteral("Fehler beim Postausgang: Keine Zieladresse")));
+        return false;
+    }
+    StripContentTypeParameters(message);
+    message.SetRawHeader(QStringLiteral("Date"), MailDateText(QDateTime::currentDateTime()));
+    message.SaveToFile(path);
+    if (message.RawHeader(SerialMailHeaderName()).trimmed().compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+        throw Mail::MailError(TranslateText(QStringLiteral("Serien-E-Mails können noch nicht gesendet werden; "
+                                                           "die E-Mail bleibt im Postausgang.")));
+    // The stored bytes go out without their blind-copy list.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Mail::MailError(file.errorString());
+    QByteArray bytes = RemoveRawHeaderField(file.readAll(), "Bcc");
+    file.close();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    iClient.Send(CurrentMailAccount.ADDRES, recipients, buffer);
+
+    // Outgoing rules choose the folder once they exist: "Gesendet" until then.
+    const int folder = MailFolderNo::Sent;
+    TMemTable* index = UN_MailLocal_Form->dxMemFile;
+    if (index->Locate(QStringLiteral("EMAFIL"), iEMAFIL)) {
+        index->Edit();
+        index->FieldByName(QStringLiteral("EMAFOL"))->SetAsInteger(folder);
+        index->FieldByName(QStringLiteral("EMASUB"))->SetAsString(DecodeMailHeader(message.Subject()));
+        index->FieldByName(QStringLiteral("EMAFRO"))->SetAsString(GetMailFrom(message));
+        index->FieldByName(QStringLiteral("EMAREC"))->SetAsString(DecodeMailHeader(message.AddressListText(QStringLiteral("To"))));
+        index->FieldByName(QStringLiteral("EMACC"))->SetAsString(DecodeMailHeader(message.AddressListText(QStringLiteral("Cc"))));
+        index->FieldByName(QStringLiteral("EMABCC"))->SetAsString(DecodeMailHeader(message.AddressListText(QStringLiteral("Bcc"))));
+        index->FieldByName(QStringLiteral("EMADAT"))->SetAsDateTime(message.Date());
+        index->Post();
+    }
+    TUN_MailLocal_Form::AddFolderToList(ioFolderList, MailFolderNo::Outbox);
+    TUN_MailLocal_Form::AddFolderToList(ioFolderList, folder);
+    UN_MailLocal_Form->SaveMailDatabase();
+    return true;
+}
+
+// A run on the account list with its guard, log start and end.
+void RunOverAccounts(bool iPOP3Only, const std::function<void(TMailAccount&)>& iStep,
+                     const std::function<void()>& iAfterAccounts)
+{
+    LogStartLine();
+    IBTransaction* tr = Services::Login().MainTransaction();
+    std::vector<TMailAccount> accounts;
+    if (tr)
+        accounts = LoadMailAccounts(tr, Services::Login().UserName(), iPOP3Only);
+    for (TMailAccount& account : accounts) {
+        CurrentMailAccount = account;
+        LogAccountLines(account);
+        if (!IsT(account.SAVPAS) || account.PASWRD.isEmpty()) {
+            const std::optional<QString> typed = PasswordSource ? PasswordSource(account) : AskMailPassword(account);
+            if (!typed)
+                continue; // "Abbrechen": the account is skipped
+            CurrentMailAccount.PASWRD = *typed;
+        }
+        try {
+            iStep(CurrentMailAccount);
+        } catch (const std::exception& e) {
+            // What the steps did not handle themselves: logged, next account.
+            LogError(TranslateFormat(QStringLiteral("Fehler: %s"), {QString::fromUtf8(e.what())}));
+        }
+        if (MailRunStop)
+            break;
+    }
+    if (iAfterAccounts)
+        iAfterAccounts();
+    LogEndLine();
+}
+
+} // namespace
+
+QString SenderAddress(const QString& iText) { return Mail::EnvelopeAddress(iText).toLower(); }
+
+std::vector<TMailAccount> LoadMailAccounts(IBTransaction* iTransaction, const QString& iUser, bool iPOP3Only)
+{
+    std::vector<TMailAccount> result;
+    IBSQL q(iTransaction);
+    q.SetSQL(QStringLiteral("select EMANUM, SYSUSR, ISACTI, CAPTIO, ADDRES, USRNAM, PASWRD, SAVPAS, NEDPAS, SENTYP, "
+                            "POPSER, POPPOR, POPTLS, IMASER, IMAPOR, IMATLS, IMASEN, IMAPAT, SMTSER, SMTPOR, SMTTLS "
+                            "from T_UR00004 where SYSUSR = :SYSUSR and ISACTI = 'T'")
+             + (iPOP3Only ? QStringLiteral(" and SENTYP = 'POP3'") : QString()) + QStringLiteral(" order by EMANUM"));
+    q.SetParam(QStringLiteral("SYSUSR"), IBAccountName(iUser));
+    q.ExecQuery();
+    while (q.Next()) {
+        TMailAccount a;
+        a.EMANUM = q.ByName(QStringLiteral("EMANUM")).toInt();
+        a.SYSUSR = Trimmed(q.ByName(QStringLiteral("SYSUSR")));
+        a.ISACTI = q.ByName(QStringLiteral("ISACTI")).toString();
+        a.CAPTIO = q.ByName(QStringLiteral("CAPTIO")).toString();
+        a.ADDRES = Trimmed(q.ByName(QStringLiteral("ADDRES")));
+        a.USRNAM = Trimmed(q.ByName(QStringLiteral("USRNAM")));
+        a.SAVPAS = q.ByName(QStringLiteral("SAVPAS")).toString();
+        a.NEDPAS = q.ByName(QStringLiteral("NEDPAS")).toString();
+        a.SENTYP = Trimmed(q.ByName(QStringLiteral("SENTYP")));
+        a.POPSER = Trimmed(q.ByName(QStringLiteral("POPSER")));
+        a.POPPOR = q.ByName(QStringLiteral("POPPOR")).toInt();
+        a.POPTLS = Trimmed(q.ByName(QStringLiteral("POPTLS")));
+        a.IMASER = Trimmed(q.ByName(QStringLiteral("IMASER")));
+        a.IMAPOR = q.ByName(QStringLiteral("IMAPOR")).toInt();
+        a.IMATLS = Trimmed(q.ByName(QStringLiteral("IMATLS")));
+        a.IMASEN = Trimmed(q.ByName(QStringLiteral("IMASEN")));
+        a.IMAPAT = Trimmed(q.ByName(QStringLiteral("IMAPAT")));
+        a.SMTSER = Trimmed(q.ByName(QStringLiteral("SMTSER")));
+        a.SMTPOR = q.ByName(QStringLiteral("SMTPOR")).toInt();
+        a.SMTTLS = Trimmed(q.ByName(QStringLiteral("SMTTLS")));
+        if (IsT(a.SAVPAS)) {
+            if (const std::optional<QString> secret = ReadMailAccountPassword(a.SYSUSR, a.EMANUM))
+                a.PASWRD = *secret;
+            else if (!q.ByName(QStringLiteral("PASWRD")).toString().isEmpty())
+                a.PASWRD = DecodePassword(q.ByName(QStringLiteral("PASWRD")).toString());
+        } else if (const std::optional<QString> secret = ReadMailAccountPassword(a.SYSUSR, a.EMANUM)) {
+            // Saved from the prompt of an earlier run.
+            a.PASWRD = *secret;
+            a.SAVPAS = QStringLiteral("T");
+        }
+        result.push_back(a);
+    }
+    q.Close();
+    return result;
+}
+
+std::optional<QString> AskMailPassword(const TMailAccount& iAccount)
+{
+    auto* form = new TEM_MailPass_Form(QApplication::activeWindow());
+    form->LoadAccount(iAccount.CAPTIO);
+    form->SetSecretAccount(iAccount.SYSUSR, iAccount.EMANUM);
+    TypedMailPassword.clear();
+    form->exec();
+    if (LastDialogResult == 0)
+        return TypedMailPassword;
+    return std::nullopt;
+}
+
+void SetPasswordSource(TPasswordSource iSource) { PasswordSource = std::move(iSource); }
+void SetSocketFactory(TSocketFactory iFactory) { SocketFactory = std::move(iFactory); }
+
+QString Pop3SeenFileName(int iEMANUM)
+{
+    return QDir(MailFolder).filePath(QStringLiteral("Database/Pop3_%1.txt").arg(iEMANUM));
+}
+
+void SendOutbox(QStringList& ioFolderList)
+{
+    if (MailRunStop || !UN_MailLocal_Form)
+        return;
+    const TMailAccount& a = CurrentMailAccount;
+    const QStringList files = OutboxFilesOf(a.ADDRES.toLower());
+    if (files.isEmpty())
+        return; // no connection is made
+    LogLine(QStringLiteral("- ") + TranslateText(QStringLiteral("Postausgang")));
+    std::unique_ptr<Mail::MailSocket> socket = NewSocket();
+    Mail::SmtpClient client(*socket);
+    try {
+        client.Open(SmtpOf(a));
+    } catch (const Mail::MailError& e) {
+        AddMailLogLines(ConnectionErrorLines(QStringLiteral("Fehler bei der Anmeldung (Postausgang)"), 38, a.CAPTIO, e.Text()),
+                        true);
+        return;
+    }
+    for (const QString& file : files) {
+        try {
+            SendOneMail(client, file, ioFolderList);
+        } catch (const std::exception& e) {
+            QString text = QString::fromUtf8(e.what());
+            while (text.startsWith(QLatin1Char(' ')))
+                text.remove(0, 1);
+            LogError(TranslateFormat(QStringLiteral("Fehler beim Postausgang: %s"), {text}));
+            if (!socket->IsConnected())
+                break; // the connection is gone: the rest waits for the next run
+        }
+    }
+    client.Quit();
+}
+
+bool ReceivePOP3(QStringList& ioFolderList)
+{
+    const TMailAccount& a = CurrentMailAccount;
+    if (a.SENTYP.compare(QLatin1String("POP3"), Qt::CaseInsensitive) != 0 || MailRunStop || !UN_MailLocal_Form)
+        return false;
+    std::unique_ptr<Mail::MailSocket> socket = NewSocket();
+    Mail::Pop3Client client(*socket);
+    try {
+        client.Open(Pop3Of(a));
+    } catch (const Mail::MailError& e) {
+        AddMailLogLines(ConnectionErrorLines(QStringLiteral("Fehler bei der Anmeldung (Posteingang)"), 38, a.CAPTIO, e.Text()),
+                        true);
+        return false;
+    }
+    Mail::TPop3SeenList seen(Pop3SeenFileName(a.EMANUM));
+    bool fetched = false;
+    try {
+        Mail::ReceiveNewMessages(
+            client, seen, SettingMailDeleteAfterLoad,
+            [&](const QByteArray& bytes) {
+                int folder = MailFolderNo::Inbox;
+                UN_MailLocal_Form->SaveMailToFile(bytes, true, true, true, &folder);
+                TUN_MailLocal_Form::AddFolderToList(ioFolderList, folder);
+                fetched = true;
+            },
+            [] { return MailRunStop; },
+            [](int count) {
+                if (count > 0)
+                    LogLine(QStringLiteral("- ") + TranslateFormat(QStringLiteral("Posteingang, %s E-Mail(s) abrufen"), {count}));
+            });
+        client.Quit();
+    } catch (const std::exception& e) {
+        client.Abort();
+        LogError(TranslateFormat(QStringLiteral("Fehler beim Posteingang: %s"), {QString::fromUtf8(e.what())}));
+    }
+    return fetched;
+}
+
+void ReceiveAndSendMails()
+{
+    if (MailRunActive)
+        return;
+    TRunGuard guard;
+    QStringList folderList;
+    bool newMail = false;
+    StartMailLog();
+    RunOverAccounts(
+        false,
+        [&](TMailAccount&) {
+            SendOutbox(folderList);
+            if (ReceivePOP3(folderList))
+                newMail = true;
+        },
+        [] {
+            // IMAP mailboxes keep their mail on the server; their unread
+            // counts follow once the IMAP module exists.
+            AddMailLogLines({QString(), TranslateText(QStringLiteral("Ungelesene IMAP Mails"))});
+        });
+    if (MailLogWindowOpen && EM_MailLog_Form && !MailErrorLines.isEmpty())
+        EM_MailLog_Form->ShowErrorPage();
+    if (newMail) {
+        if (Start_Form && Start_Form->TrayIcon)
+            Start_Form->TrayIcon->show();
+        if (!SettingMailSoundFile.isEmpty() && QFileInfo::exists(SettingMailSoundFile))
+            PlayWaveFile(SettingMailSoundFile);
+    }
+    if (UN_MailLocal_Form)
+        UN_MailLocal_Form->UpdateFolderUnread(folderList);
+}
+
+void ReceiveAndSendMailsForm()
+{
+    if (!MailLogWindowOpen) {
+        auto* form = new TEM_MailLog_Form(Start_Form);
+        form->show();
+    }
+    ReceiveAndSendMails();
+    if (MailLogWindowOpen && EM_MailLog_Form && EM_MailLog_Form->MemoError->document()->isEmpty())
+        EM_MailLog_Form->close();
+}
+
+void DeleteFromServer()
+{
+    if (MailRunActive)
+        return;
+    TRunGuard guard;
+    StartMailLog();
+    RunOverAccounts(
+        true,
+        [](TMailAccount& a) {
+            if (MailRunStop)
+                return;
+            LogLine(QStringLiteral("- ") + TranslateText(QStringLiteral("Anmelden")));
+            std::unique_ptr<Mail::MailSocket> socket = NewSocket();
+            Mail::Pop3Client client(*socket);
+            try {
+                // The account's own TLS mode and the usual time-out.
+                client.Open(Pop3Of(a));
+                const int count = client.Stat();
+                LogLine(QStringLiteral("- ") + TranslateFormat(QStringLiteral("%s E-Mail(s) löschen"), {count}));
+                for (int n = 1; n <= count && !MailRunStop; ++n)
+                    client.Delete(n);
+                client.Quit();
+            } catch (const Mail::MailError& e) {
+                client.Abort();
+                AddMailLogLines(ConnectionErrorLines(QStringLiteral("Fehler beim Löschen"), 19, a.CAPTIO, e.Text()), true);
+            }
+        },
+        {});
+}
+
+void InitMailAlarm()
+{
+    if (!Start_Form || !Start_Form->TimerMail)
+        return;
+    Start_Form->TimerMail->stop();
+    Start_Form->TimerMail->setInterval(SettingMailInterval * 1000);
+    if (SettingMailAlarmActive)
+        Start_Form->TimerMail->start();
+}
+
+void InitMailIcon()
+{
+    if (!Start_Form || !Start_Form->TrayIcon)
+        return;
+    Start_Form->TrayIcon->setIcon(QApplication::windowIcon());
+    Start_Form->TrayIcon->setToolTip(QApplication::applicationDisplayName());
+}
+
+} // namespace MailRun
+
+namespace {
+const kc::platform::TStartValues StartValues(CurrentMailAccount);
+void ResetMailRunGlobals()
+{
+    StartValues.Restore();
+    MailRun::SetPasswordSource({});
+    MailRun::SetSocketFactory({});
+}
+const bool ResetAdded = kc::platform::AddGlobalsReset("mail", &ResetMailRunGlobals);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The send and receive run: for each active account of the logged-in user
+// the outbox over SMTP, then the new messages over POP3 into the local
+// store; the deleting run that empties the POP3 mailboxes; the mail timer
+// and the tray notice. Every step reports into the run's log (MailRunLog.h)
+// and never in a message box; an error inside a step ends that step, is
+// logged, and the run goes on; the run's guard is always cleared.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <memory>
+#include <vector>
+
+class IBTransaction;
+namespace Mail {
+class MailSocket;
+}
+
+// One row of T_UR00004 as the run reads it (trimmed as the run needs it).
+struct TMailAccount {
+    int EMANUM = 0;
+    QString SYSUSR;
+    QString ISACTI;
+    QString CAPTIO;
+    QString ADDRES;
+    QString USRNAM;
+    QString PASWRD; // the password to use (from the secret store or typed)
+    QString SAVPAS;
+    QString NEDPAS;
+    QString SENTYP;
+    QString POPSER;
+    int POPPOR = 110;
+    QString POPTLS;
+    QString IMASER;
+    int IMAPOR = 143;
+    QString IMATLS;
+    QString IMASEN;
+    QString IMAPAT;
+    QString SMTSER;
+    int SMTPOR = 25;
+    QString SMTTLS;
+};
+
+// The values of the account the run works on.
+extern TMailAccount CurrentMailAccount;
+
+namespace MailRun {
+
+// The active accounts of the user in the table's order (iPOP3Only: only
+// those that receive over POP3). A saved password comes from the secret
+// store (or, kept by an older version, from the scrambled column).
+std::vector<TMailAccount> LoadMailAccounts(IBTransaction* iTransaction, const QString& iUser, bool iPOP3Only = false);
+
+// The address of a sender text ("Name <a@b>" or "a@b"), lower case: the
+// outbox goes to the account whose address equals it.
+QString SenderAddress(const QString& iText);
+
+// The password of the account for this run: the saved one, else the prompt
+// (nothing on "Abbrechen"). Replaceable for tests of the run.
+using TPasswordSource = std::function<std::optional<QString>(const TMailAccount&)>;
+std::optional<QString> AskMailPassword(const TMailAccount& iAccount);
+void SetPasswordSource(TPasswordSource iSource); // empty: the prompt
+
+// Where the run's connections come from (the network by default).
+using TSocketFactory = std::function<std::unique_ptr<Mail::MailSocket>()>;
+void SetSocketFactory(TSocketFactory iFactory); // empty: the network
+
+// The steps of one account.
+void SendOutbox(QStringList& ioFolderList);
+// Returns whether mail was fetched.
+bool ReceivePOP3(QStringList& ioFolderList);
+// The file of the POP3 ids already fetched for an account.
+QString Pop3SeenFileName(int iEMANUM);
+
+void ReceiveAndSendMails();
+void ReceiveAndSendMailsForm();
+void DeleteFromServer();
+void InitMailAlarm();
+void InitMailIcon();
+
+} // namespace MailRun

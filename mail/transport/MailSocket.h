@@ -1,0 +1,62 @@
+#pragma once
+// The line connection under the mail protocol clients: one seam, so that a
+// dialogue runs byte for byte against a scripted peer in the tests and
+// against a real server through TLS in the program.
+//
+// Every failure throws Mail::MailError with a German text for the log.
+// Secure channels verify the server's certificate and its host name and
+// speak TLS 1.2 or later; nothing falls back to plain text.
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+class QIODevice;
+
+namespace Mail {
+
+// How a client secures its connection (the values of POPTLS, IMATLS,
+// SMTTLS: "No", "Explicit", "Implicit", "Require").
+enum class TlsMode { None, Explicit, Implicit, Require };
+// "No" (and an empty value) gives None; an unknown value gives Require, so
+// that an account with a damaged setting never sends its password in clear.
+TlsMode TlsModeFromText(const QString& iValue);
+
+class MailError : public std::runtime_error {
+public:
+    explicit MailError(const QString& text);
+    QString Text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+class MailSocket {
+public:
+    virtual ~MailSocket() = default;
+    // Connects; with iTls the channel is secured before the first byte.
+    virtual void Connect(const QString& iHost, quint16 iPort, bool iTls, int iTimeoutMs) = 0;
+    // Secures the open plain connection (after STARTTLS or STLS).
+    virtual void StartTls() = 0;
+    // The next line without its line end.
+    virtual QByteArray ReadLine() = 0;
+    virtual void Write(const QByteArray& iData) = 0;
+    virtual void Close() = 0;
+    virtual bool IsConnected() const = 0;
+    virtual bool IsEncrypted() const = 0;
+    // Time-out of every wait for the peer after the connection.
+    void SetReadTimeout(int iMs) { m_readTimeoutMs = iMs; }
+    int ReadTimeout() const { return m_readTimeoutMs; }
+
+private:
+    int m_readTimeoutMs = 60000;
+};
+
+// The real connection: QSslSocket. While it waits, the application goes on
+// processing its events (windows stay painted and "Stoppen" reaches the run).
+std::unique_ptr<MailSocket> MakeNetworkSocket();
+
+// The German reason why a connection to iHost failed, for the error texts.
+QString ConnectErrorText(const QString& iHost, const QString& iReason);
+
+} // namespace Mail

@@ -1,0 +1,116 @@
+#include "mail/transport/Pop3Client.h"
+
+#include "core/language/Global_Language.h"
+
+#include <QIODevice>
+
+namespace Mail {
+
+void Pop3Client::Fail(const QString& iText)
+{
+    m_socket.Close();
+    throw MailError(iText);
+}
+
+QByteArray Pop3Client::Command(const QByteArray& iLine, const QString& iWhat)
+{
+    if (!iLine.isEmpty())
+        m_socket.Write(iLine + "\r\n");
+    const QByteArray reply = m_socket.ReadLine();
+    if (!reply.startsWith("+OK"))
+        Fail(TranslateFormat(QStringLiteral("%s: der Server %s antwortet \"%s\""),
+                             {iWhat, m_account.Host, QString::fromUtf8(reply.left(300))}));
+    return reply;
+}
+
+void Pop3Client::Open(const Pop3Account& iAccount)
+{
+    m_account = iAccount;
+    m_socket.Connect(iAccount.Host, iAccount.Port, iAccount.Tls == TlsMode::Implicit, iAccount.ConnectTimeoutMs);
+    Command({}, TranslateText(QStringLiteral("Verbindungsaufbau")));
+    if (iAccount.Tls == TlsMode::Explicit || iAccount.Tls == TlsMode::Require) {
+        m_socket.Write("STLS\r\n");
+        const QByteArray reply = m_socket.ReadLine();
+        if (!reply.startsWith("+OK"))
+            Fail(TranslateFormat(QStringLiteral("Der Server %s bietet keine verschlüsselte Verbindung (STLS) an; "
+                                                "ohne sie werden Benutzer und Passwort nicht gesendet."),
+                                 {iAccount.Host}));
+        m_socket.StartTls();
+    }
+    const QString what = TranslateText(QStringLiteral("Anmeldung"));
+    Command("USER " + iAccount.User.toUtf8(), what);
+    Command("PASS " + iAccount.Password.toUtf8(), what);
+}
+
+int Pop3Client::Stat(qint64* oSize)
+{
+    const QList<QByteArray> words = Command("STAT", QStringLiteral("STAT")).split(' ');
+    if (oSize)
+        *oSize = words.value(2).toLongLong();
+    return words.value(1).toInt();
+}
+
+QList<QByteArray> Pop3Client::ReadMultiLine()
+{
+    QList<QByteArray> lines;
+    for (;;) {
+        QByteArray line = m_socket.ReadLine();
+        if (line == ".")
+            return lines;
+        if (line.startsWith('.'))
+            line.remove(0, 1);
+        lines << line;
+    }
+}
+
+QList<Pop3Entry> Pop3Client::Uidl()
+{
+    Command("UIDL", QStringLiteral("UIDL"));
+    QList<Pop3Entry> entries;
+    for (const QByteArray& line : ReadMultiLine()) {
+        const QList<QByteArray> w = line.simplified().split(' ');
+        if (w.size() >= 2)
+            entries.append({w.at(0).toInt(), QString::fromLatin1(w.at(1)), 0});
+    }
+    return entries;
+}
+
+QList<Pop3Entry> Pop3Client::List()
+{
+    Command("LIST", QStringLiteral("LIST"));
+    QList<Pop3Entry> entries;
+    for (const QByteArray& line : ReadMultiLine()) {
+        const QList<QByteArray> w = line.simplified().split(' ');
+        if (w.size() >= 2)
+            entries.append({w.at(0).toInt(), QString(), w.at(1).toLongLong()});
+    }
+    return entries;
+}
+
+void Pop3Client::Retrieve(int iNumber, QIODevice& iOut)
+{
+    Command("RETR " + QByteArray::number(iNumber), QStringLiteral("RETR"));
+    for (;;) {
+        QByteArray line = m_socket.ReadLine();
+        if (line == ".")
+            return;
+        if (line.startsWith('.'))
+            line.remove(0, 1);
+        line += "\r\n";
+        if (iOut.write(line) != line.size())
+            Fail(TranslateFormat(QStringLiteral("Die Nachricht konnte nicht gespeichert werden: %s"),
+                                 {iOut.errorString()}));
+    }
+}
+
+void Pop3Client::Delete(int iNumber) { Command("DELE " + QByteArray::number(iNumber), QStringLiteral("DELE")); }
+
+void Pop3Client::Quit()
+{
+    Command("QUIT", QStringLiteral("QUIT"));
+    m_socket.Close();
+}
+
+void Pop3Client::Abort() { m_socket.Close(); }
+
+} // namespace Mail

@@ -1,0 +1,9 @@
+#pragma once
+// The keys of a small dialog: Enter and F8 press its OK button, Escape its
+// Cancel button, wherever the focus is inside the dialog.
+class QAbstractButton;
+class QWidget;
+
+// Watches the dialog and every widget it holds now; the buttons keep no
+// automatic default (the keys are the dialog's own).
+void InstallDialogKeys(QWidget* iDialog, QAbstractButton* iOK, QAbstractButton* iCancel);

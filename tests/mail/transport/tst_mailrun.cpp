@@ -1,0 +1,450 @@
+// The send and receive run over a real database, a real mail store and
+// either a scripted peer (a connection that drops in the middle of a
+// message) or the local servers of the test command (Dovecot and the SMTP
+// sink): outbox to the sink, the sink's delivery back over POP3 with TLS,
+// byte for byte; the deleting run; the run's guard and log.
+#include "support/DbFixture.h"
+#include "support/MessageBoxes.h"
+#include "support/ModalWindows.h"
+#include "support/ServiceDoubles.h"
+#include "support/TestMain.h"
+
+#include "core/app/Start.h"
+#include "core/settings/Global_Settings.h"
+#include "core/util/Globals.h"
+#include "data/connection/Global_IBSettings.h"
+#include "mail/run/MailRun.h"
+#include "mail/MailRegistration.h"
+#include "mail/run/EM_MailLog.h"
+#include "mail/run/EM_MailPass.h"
+#include "mail/run/MailRunLog.h"
+#include "platform/forms/Forms.h"
+#include "mail/store/MailIndexFile.h"
+#include "mail/store/UN_MailLocal.h"
+#include "mail/support/FakeMailPeer.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/ib/MemTable.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QTabWidget>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+
+using KcTest::FakeMailPeer;
+
+class TestMailRun : public KcTest::TestBase {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void runWithoutAccountsWritesStartImapAndEnd();
+    void secondRunReturnsAtOnce();
+    void droppedConnectionFetchesAgainWithoutDoubles();
+    void sendAndReceiveThroughLocalServers();
+    void outboxErrorsAreLoggedAndTheMailsStay();
+    void statusWindowStaysOnErrors();
+    void passwordPrompt_data();
+    void passwordPrompt();
+    void mailTimer_data();
+    void mailTimer();
+
+private:
+    void InsertAccount(int number, const QString& address, const QString& popTls, int popPort, const QString& smtpTls,
+                       int smtpPort, const QString& host, const QString& user = QStringLiteral("anna"));
+    QString WriteOutboxMail(const QByteArray& bytes, const QString& from);
+    int IndexRows(int folder) const;
+    QStringList IndexFiles(int folder) const;
+
+    std::unique_ptr<KcTest::TestDatabase> m_db;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<KcTest::BoxAnswerer> m_boxes;
+};
+
+void TestMailRun::initTestCase()
+{
+    // The test authority of the local servers is trusted by this process only.
+    if (!qEnvironmentVariableIsEmpty("KC_MAIL_CA")) {
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.addCaCertificates(qEnvironmentVariable("KC_MAIL_CA"));
+        QSslConfiguration::setDefaultConfiguration(conf);
+    }
+}
+
+void TestMailRun::init()
+{
+    KcTest::TestBase::init();
+    m_db = std::make_unique<KcTest::TestDatabase>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    KcTest::InstallService<KcTest::TestLogin>(m_db->Transaction(), QStringLiteral("SYSDBA"));
+    MailFolder = m_dir->filePath(QStringLiteral("Mail"));
+    CreateMailFolders(MailFolder);
+    m_boxes = std::make_unique<KcTest::BoxAnswerer>();
+    UN_MailLocal_Form = new TUN_MailLocal_Form();
+    UN_MailLocal_Form->LoadMailDatabase(); // no index yet: made empty
+    MailRun::SetPasswordSource([](const TMailAccount&) { return std::optional<QString>(); });
+}
+
+void TestMailRun::cleanup()
+{
+    delete UN_MailLocal_Form;
+    UN_MailLocal_Form = nullptr;
+    m_boxes.reset();
+    m_db.reset();
+    m_dir.reset();
+}
+
+void TestMailRun::InsertAccount(int number, const QString& address, const QString& popTls, int popPort,
+                                const QString& smtpTls, int smtpPort, const QString& host, const QString& user)
+{
+    IBSQL q(m_db->Transaction());
+    q.SetSQL("insert into T_UR00004 (EMANUM, SYSUSR, ISACTI, CAPTIO, ADDRES, USRNAM, SAVPAS, NEDPAS, SENTYP, "
+             "POPSER, POPPOR, POPTLS, SMTSER, SMTPOR, SMTTLS) values (:N, 'SYSDBA', 'T', :C, :A, :U, 'F', 'T', 'POP3', "
+             ":H, :PP, :PT, :H2, :SP, :ST)");
+    q.SetParam("N", number);
+    q.SetParam("C", QStringLiteral("Konto %1").arg(number));
+    q.SetParam("A", address);
+    q.SetParam("U", user);
+    q.SetParam("H", host);
+    q.SetParam("PP", popPort);
+    q.SetParam("PT", popTls);
+    q.SetParam("H2", host);
+    q.SetParam("SP", smtpPort);
+    q.SetParam("ST", smtpTls);
+    q.ExecQuery();
+    m_db->Transaction()->CommitRetaining();
+}
+
+QString TestMailRun::WriteOutboxMail(const QByteArray& bytes, const QString& from)
+{
+    const QString name = QStringLiteral("out%1.eml").arg(IndexRows(MailFolderNo::Outbox) + 1);
+    QFile f(TUN_MailLocal_Form::MailFilePath(name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return {};
+    f.close();
+    TMailIndexRow row;
+    row.EMAFIL = name;
+    row.EMAFOL = MailFolderNo::Outbox;
+    row.EMAFRO = from;
+    UN_MailLocal_Form->AppendMailIndexRow(row);
+    UN_MailLocal_Form->SaveMailDatabase();
+    return name;
+}
+
+QStringList TestMailRun::IndexFiles(int folder) const
+{
+    QStringList files;
+    TMemTable* index = UN_MailLocal_Form->dxMemFile;
+    for (index->First(); !index->Eof(); index->Next())
+        if (index->FieldByName("EMAFOL")->AsInteger() == folder)
+            files << index->FieldByName("EMAFIL")->AsString();
+    return files;
+}
+
+int TestMailRun::IndexRows(int folder) const { return int(IndexFiles(folder).size()); }
+
+void TestMailRun::runWithoutAccountsWritesStartImapAndEnd()
+{
+    MailRun::ReceiveAndSendMails();
+    QCOMPARE(MailLogLines.size(), 5);
+    QVERIFY(MailLogLines.at(0).startsWith("*** Start: "));
+    QCOMPARE(MailLogLines.at(2), QString("Ungelesene IMAP Mails"));
+    QVERIFY(MailLogLines.at(4).startsWith("*** Ende: "));
+    QVERIFY(MailErrorLines.isEmpty());
+    QVERIFY(!MailRunActive);
+    // The run's information file, UTF-8 with its mark; no error file.
+    QFile info(MailRun::InfoFileName());
+    QVERIFY(info.open(QIODevice::ReadOnly));
+    QVERIFY(info.readAll().startsWith("\xEF\xBB\xBF*** Start: "));
+    QVERIFY(!QFile::exists(MailRun::ErrorFileName()));
+}
+
+void TestMailRun::secondRunReturnsAtOnce()
+{
+    MailRunActive = true;
+    MailRun::ReceiveAndSendMails();
+    MailRun::DeleteFromServer();
+    QVERIFY(MailLogLines.isEmpty());
+    QVERIFY(MailRunActive); // the running one keeps its guard
+}
+
+void TestMailRun::droppedConnectionFetchesAgainWithoutDoubles()
+{
+    SettingMailDeleteAfterLoad = true;
+    InsertAccount(1, "anna@example.org", "No", 110, "No", 25, "fake");
+    const QString login = "S: +OK ready\nC: USER anna\nS: +OK\nC: PASS pw\nS: +OK\n";
+    const QString list = "C: STAT\nS: +OK 2 200\nC: UIDL\nS: +OK\nS: 1 uid-a\nS: 2 uid-b\nS: .\n";
+    const QString first = "S: From: bert@example.org\nS: Subject: Eins\nS: \nS: erste\nS: .\n";
+    // The second message breaks off after its first lines; DELE 1 was not
+    // committed (no QUIT), so the server still holds both.
+    FakeMailPeer run1(login + list + "C: RETR 1\nS: +OK\n" + first + "C: DELE 1\nS: +OK\n"
+                      + "C: RETR 2\nS: +OK\nS: From: carl@example.org\nS: Subject: Zwei\nDROP\n");
+    FakeMailPeer run2(login + list + "C: DELE 1\nS: +OK\nC: RETR 2\nS: +OK\n"
+                      + "S: From: carl@example.org\nS: Subject: Zwei\nS: \nS: zweite\nS: .\nC: DELE 2\nS: +OK\n"
+                      + "C: QUIT\nS: +OK bye\n");
+    FakeMailPeer* peer = &run1;
+    MailRun::SetSocketFactory([&] { return std::make_unique<KcTest::PeerSocket>(*peer); });
+    MailRun::SetPasswordSource([](const TMailAccount&) { return std::optional<QString>("pw"); });
+    std::unique_ptr<TStart_Form> main(new TStart_Form);
+    Start_Form = main.get();
+    MailRun::InitMailIcon();
+    QVERIFY(!Start_Form->TrayIcon->isVisible());
+
+    MailRun::ReceiveAndSendMails();
+    QVERIFY(Start_Form->TrayIcon->isVisible()); // mail was fetched
+    QVERIFY2(run1.Mismatch().isEmpty(), qPrintable(run1.Mismatch()));
+    QVERIFY(run1.Finished());
+    QCOMPARE(IndexRows(MailFolderNo::Inbox), 1);
+    QCOMPARE(MailErrorLines.size(), 1);
+    QVERIFY2(MailErrorLines.at(0).startsWith("Fehler beim Posteingang: "), qPrintable(MailErrorLines.at(0)));
+    QVERIFY(MailLogLines.contains("- Posteingang, 2 E-Mail(s) abrufen"));
+    QVERIFY(!MailRunActive);
+    QVERIFY(QFile::exists(MailRun::ErrorFileName()));
+
+    peer = &run2;
+    MailRun::ReceiveAndSendMails();
+    QVERIFY2(run2.Mismatch().isEmpty(), qPrintable(run2.Mismatch()));
+    QVERIFY(run2.Finished());
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    QCOMPARE(IndexRows(MailFolderNo::Inbox), 2);
+    // The index file holds the same two mails.
+    UN_MailLocal_Form->LoadMailDatabase();
+    QCOMPARE(IndexRows(MailFolderNo::Inbox), 2);
+    QStringList subjects;
+    TMemTable* index = UN_MailLocal_Form->dxMemFile;
+    for (index->First(); !index->Eof(); index->Next())
+        subjects << index->FieldByName("EMASUB")->AsString();
+    subjects.sort();
+    QCOMPARE(subjects, QStringList({"Eins", "Zwei"}));
+}
+
+void TestMailRun::sendAndReceiveThroughLocalServers()
+{
+    if (qEnvironmentVariableIsEmpty("KC_MAIL_HOST"))
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    const QString host = qEnvironmentVariable("KC_MAIL_HOST");
+    const QString password = qEnvironmentVariable("KC_MAIL_PASSWORD");
+    const QString address = "kctest@localhost";
+    SettingMailDeleteAfterLoad = true;
+    // Sending with STARTTLS (required) and a login, receiving over TLS from
+    // the first byte; an account of another address keeps its mail.
+    InsertAccount(1, address, "Implicit", qEnvironmentVariableIntValue("KC_MAIL_POP3S_PORT"), "Require",
+                  qEnvironmentVariableIntValue("KC_MAIL_SMTP_PORT"), host, qEnvironmentVariable("KC_MAIL_USER"));
+    MailRun::SetPasswordSource([&](const TMailAccount&) { return std::optional<QString>(password); });
+
+    // The mailbox starts empty: the deleting run clears it.
+    MailRun::DeleteFromServer();
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    QVERIFY(MailLogLines.contains("- Anmelden"));
+
+    const QByteArray plain = "From: Anna <kctest@localhost>\r\nTo: Bert <bert@example.org>\r\n"
+                             "Bcc: geheim@example.org\r\nSubject: Eins\r\nMIME-Version: 1.0\r\n"
+                             "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
+                             "Erste Zeile\r\n.Punkt am Anfang\r\n";
+    const QByteArray umlauts = "From: Anna <kctest@localhost>\r\nTo: =?UTF-8?Q?J=C3=BCrgen?= <juergen@example.org>\r\n"
+                               "Subject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe_aus_K=C3=B6ln?=\r\nMIME-Version: 1.0\r\n"
+                               "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"
+                               "Sch=C3=B6ne Gr=C3=BC=C3=9Fe\r\n";
+    QByteArray attachment = "From: Anna <kctest@localhost>\r\nTo: carl@example.org\r\nSubject: Anlage\r\n"
+                            "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
+                            "--b1\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
+                            "Anbei die Übersicht.\r\n--b1\r\nContent-Type: application/octet-stream; name=\"Übersicht.bin\"\r\n"
+                            "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"Übersicht.bin\"\r\n\r\n";
+    QByteArray blob;
+    for (int i = 0; i < 200000; ++i)
+        blob += char(i * 7 % 256);
+    const QByteArray b64 = blob.toBase64();
+    for (int i = 0; i < b64.size(); i += 76)
+        attachment += b64.mid(i, 76) + "\r\n";
+    attachment += "--b1--\r\n";
+    WriteOutboxMail(plain, "Anna <kctest@localhost>");
+    WriteOutboxMail(umlauts, "Anna <kctest@localhost>");
+    WriteOutboxMail(attachment, "Anna <kctest@localhost>");
+    // Its sender contains the account's address but is another one.
+    WriteOutboxMail("From: xkctest@localhost.org\r\nTo: bert@example.org\r\nSubject: Fremd\r\n\r\nx\r\n",
+                    "xkctest@localhost.org");
+
+    MailRun::ReceiveAndSendMails();
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    QVERIFY(MailLogLines.contains("- Postausgang"));
+    QVERIFY(MailLogLines.contains("- Posteingang, 3 E-Mail(s) abrufen"));
+    QCOMPARE(IndexRows(MailFolderNo::Outbox), 1); // the other address's mail stays
+    const QStringList sent = IndexFiles(MailFolderNo::Sent);
+    const QStringList received = IndexFiles(MailFolderNo::Inbox);
+    QCOMPARE(sent.size(), 3);
+    QCOMPARE(received.size(), 3);
+
+    // Each sent file (as the run wrote it before sending), less its blind
+    // copies, came back byte for byte.
+    QSet<QByteArray> sentBytes;
+    for (const QString& name : sent) {
+        QFile f(TUN_MailLocal_Form::MailFilePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        QVERIFY(!bytes.isEmpty());
+        const int bcc = bytes.indexOf("\r\nBcc: ");
+        if (bcc >= 0)
+            bytes.remove(bcc + 2, bytes.indexOf("\r\n", bcc + 2) - bcc);
+        sentBytes.insert(bytes);
+    }
+    for (const QString& name : received) {
+        QFile f(TUN_MailLocal_Form::MailFilePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY2(sentBytes.contains(bytes), qPrintable(QString::fromUtf8(bytes.left(400))));
+        QVERIFY(!bytes.contains("geheim@example.org"));
+    }
+    // Everything was fetched and deleted: a second run finds nothing.
+    MailRun::ReceiveAndSendMails();
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    QCOMPARE(IndexRows(MailFolderNo::Inbox), 3);
+}
+
+void TestMailRun::outboxErrorsAreLoggedAndTheMailsStay()
+{
+    InsertAccount(1, "anna@example.org", "No", 110, "No", 25, "fake");
+    {
+        // Only IMAP: the run sends and receives nothing over POP3.
+        IBSQL q(m_db->Transaction());
+        q.SetSQL("update T_UR00004 set SENTYP = 'IMAP'");
+        q.ExecQuery();
+    }
+    WriteOutboxMail("From: Anna <anna@example.org>\r\nSubject: Niemand\r\n\r\nx\r\n", "Anna <anna@example.org>");
+    WriteOutboxMail("From: Anna <anna@example.org>\r\nTo: Bert ohne Adresse\r\nSubject: Nur Name\r\n\r\nx\r\n",
+                    "anna@example.org");
+    const QString token = QString::fromLatin1(QByteArray("\0anna\0pw", 8).toBase64());
+    FakeMailPeer refused("S: 220 fake\nC~ EHLO \nS: 250-fake\nS: 250 AUTH PLAIN\nC: AUTH PLAIN " + token
+                         + "\nS: 535 5.7.8 Authentication failed\n");
+    FakeMailPeer accepted("S: 220 fake\nC~ EHLO \nS: 250-fake\nS: 250 AUTH PLAIN\nC: AUTH PLAIN " + token
+                          + "\nS: 235 ok\nC: QUIT\nS: 221 bye\n");
+    FakeMailPeer* peer = &refused;
+    MailRun::SetSocketFactory([&] { return std::make_unique<KcTest::PeerSocket>(*peer); });
+    MailRun::SetPasswordSource([](const TMailAccount&) { return std::optional<QString>("pw"); });
+
+    MailRun::ReceiveAndSendMails();
+    QVERIFY2(refused.Mismatch().isEmpty(), qPrintable(refused.Mismatch()));
+    QCOMPARE(MailErrorLines, QStringList({"Fehler bei der Anmeldung (Postausgang)", QString(38, '-'), "Konto: Konto 1",
+                                          "Text: Anmeldung: der Server fake antwortet \"535 5.7.8 Authentication failed\"",
+                                          QString()}));
+    QVERIFY(MailLogLines.contains("- Postausgang"));
+    QCOMPARE(IndexRows(MailFolderNo::Outbox), 2);
+
+    peer = &accepted;
+    MailRun::ReceiveAndSendMails();
+    QVERIFY2(accepted.Mismatch().isEmpty(), qPrintable(accepted.Mismatch()));
+    QVERIFY(accepted.Finished());
+    QCOMPARE(MailErrorLines, QStringList({"Fehler beim Postausgang: Keine Zieladresse",
+                                          "Fehler beim Postausgang: Keine Zieladresse"}));
+    QCOMPARE(IndexRows(MailFolderNo::Outbox), 2);
+    QVERIFY(!MailRunActive);
+}
+
+void TestMailRun::statusWindowStaysOnErrors()
+{
+    // A run without errors closes the window it opened.
+    MailRun::ReceiveAndSendMailsForm();
+    QVERIFY(!MailLogWindowOpen);
+    QVERIFY(!EM_MailLog_Form);
+
+    InsertAccount(1, "anna@example.org", "No", 110, "No", 25, "fake");
+    FakeMailPeer refused("S: -ERR go away\n");
+    MailRun::SetSocketFactory([&] { return std::make_unique<KcTest::PeerSocket>(refused); });
+    MailRun::SetPasswordSource([](const TMailAccount&) { return std::optional<QString>("pw"); });
+    MailRun::ReceiveAndSendMailsForm();
+    QVERIFY(MailLogWindowOpen);
+    QVERIFY(EM_MailLog_Form);
+    TEM_MailLog_Form* form = EM_MailLog_Form;
+    QCOMPARE(form->PageControl->currentWidget(), form->TabError);
+    QVERIFY(form->MemoError->toPlainText().startsWith("Fehler bei der Anmeldung (Posteingang)"));
+    QVERIFY(form->MemoInfo->toPlainText().contains("Konto 1 <anna@example.org>"));
+    form->ButtonStop->click();
+    QVERIFY(MailRunStop);
+    QTest::keyClick(form, Qt::Key_F8); // "Ausblenden"
+    QVERIFY(!MailLogWindowOpen);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!EM_MailLog_Form);
+}
+
+void TestMailRun::passwordPrompt_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("save");
+    QTest::newRow("OK") << true << false;
+    QTest::newRow("Abbrechen") << false << false;
+    QTest::newRow("OK, saved in the secret store") << true << true;
+}
+
+void TestMailRun::passwordPrompt()
+{
+    QFETCH(bool, ok);
+    QFETCH(bool, save);
+    if (save && qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        QSKIP("no desktop session with a secret store (run through the test command)");
+    TMailAccount account;
+    account.CAPTIO = "Büro";
+    account.SYSUSR = "SYSDBA";
+    account.EMANUM = 4711;
+    QString caption;
+    KcTest::OnNextModal([&](QWidget* w) {
+        auto* form = qobject_cast<TEM_MailPass_Form*>(w);
+        QVERIFY(form);
+        caption = form->EditCAPTIO->text();
+        QCOMPARE(form->EditPASWRD->echoMode(), QLineEdit::Password);
+        QVERIFY(!form->EditCAPTIO->isEnabled());
+        QTest::keyClicks(form->EditPASWRD, "Geheim 42");
+        form->CheckSave->setChecked(save);
+        if (ok)
+            QTest::keyClick(form->EditPASWRD, Qt::Key_Return);
+        else
+            QTest::keyClick(form->EditPASWRD, Qt::Key_Escape);
+    });
+    const std::optional<QString> typed = MailRun::AskMailPassword(account);
+    QCOMPARE(caption, QString("Büro"));
+    QCOMPARE(typed.has_value(), ok);
+    if (ok)
+        QCOMPARE(*typed, QString("Geheim 42"));
+    if (save) {
+        // The next run takes it without asking.
+        IBSQL q(m_db->Transaction());
+        q.SetSQL("insert into T_UR00004 (EMANUM, SYSUSR, ISACTI, CAPTIO, SAVPAS) values (4711, 'SYSDBA', 'T', 'Büro', 'F')");
+        q.ExecQuery();
+        const auto accounts = MailRun::LoadMailAccounts(m_db->Transaction(), "SYSDBA");
+        QCOMPARE(accounts.size(), size_t(1));
+        QCOMPARE(accounts.front().PASWRD, QString("Geheim 42"));
+        QVERIFY(RemoveMailAccountPassword("SYSDBA", 4711));
+    }
+}
+
+void TestMailRun::mailTimer_data()
+{
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("on, 2 minutes") << true << 120;
+    QTest::newRow("off") << false << 600;
+}
+
+void TestMailRun::mailTimer()
+{
+    QFETCH(bool, active);
+    QFETCH(int, seconds);
+    std::unique_ptr<TStart_Form> main(new TStart_Form);
+    Start_Form = main.get();
+    Start_Form->TimerMail->start(5);
+    SettingMailAlarmActive = active;
+    SettingMailInterval = seconds;
+    RegisterMailSubsystem();
+    Services::Mail().InitMailAlarm(); // through the program's own mail service
+    QCOMPARE(Start_Form->TimerMail->isActive(), active);
+    QCOMPARE(Start_Form->TimerMail->interval(), seconds * 1000);
+}
+
+KC_TEST_MAIN(TestMailRun)
+#include "tst_mailrun.moc"
