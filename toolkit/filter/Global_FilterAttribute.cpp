@@ -292,6 +292,14 @@ void TGlobal_FilterFieldGrid_Form::FinishGrid()
     TGlobal_Layout_Form::SetColumnCaption(Grid1View);
     TranslateComponent(Grid1View);
     Grid1->resizeColumnsToContents();
+    // The value column shows its choices in an editor as wide as itself:
+    // room enough to read them.
+    for (int c = Grid1View->columnCount() - 1; c >= 0; --c) {
+        if (Grid1->isColumnHidden(c))
+            continue;
+        Grid1->setColumnWidth(c, qMax(Grid1->columnWidth(c), 200));
+        break;
+    }
     Grid1->resizeRowsToContents();
 }
 
