@@ -17,6 +17,10 @@ int main(int argc, char** argv)
     // The web browser of the HTML views shares its drawing context with the
     // windows: to be said before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Without TZ the C library reads the zone file again for every local
+    // time it converts (the calendar converts many); the same zone, read once.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     TApplication app(argc, argv);
     TApplication::setApplicationName(QStringLiteral("kelmar_cm"));
     TApplication::setApplicationVersion(QStringLiteral(KC_VERSION));
