@@ -1,6 +1,8 @@
 #include "mail/run/MailRun.h"
 
 #include "core/app/Start.h"
+#include "core/layout/Icons.h"
+#include "core/layout/WindowHelpers.h"
 #include "core/language/Global_Language.h"
 #include "core/services/LoginService.h"
 #include "core/settings/Global_Settings.h"
@@ -28,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QSystemTrayIcon>
@@ -410,6 +413,7 @@ void ReceiveAndSendMailsForm()
 {
     if (!MailLogWindowOpen) {
         auto* form = new TEM_MailLog_Form(Start_Form);
+        Layout::CentreOnScreen(form);
         form->show();
     }
     ReceiveAndSendMails();
@@ -461,7 +465,11 @@ void InitMailIcon()
 {
     if (!Start_Form || !Start_Form->TrayIcon)
         return;
-    Start_Form->TrayIcon->setIcon(QApplication::windowIcon());
+    // The program's icon; without one the tray would show an empty square.
+    QIcon icon = QApplication::windowIcon();
+    if (icon.isNull())
+        icon = ProgramIcon(QStringLiteral("mail-message"));
+    Start_Form->TrayIcon->setIcon(icon);
     Start_Form->TrayIcon->setToolTip(QApplication::applicationDisplayName());
 }
 
