@@ -4,6 +4,9 @@
 -- of the date, the booked amounts (the entered ones; lists and charts add
 -- them up), the texts beside the business area, the address and the
 -- project, and the counts of appointments and to-dos (0 for a new record).
+-- Type, kind and status are not limited to the program's codes (the windows
+-- show other values of imported records as they are); a record inserted
+-- without a status is open ("ANG_OFF", "REC_OFF").
 CREATE TABLE T_FK00010 (
   MANDAT INTEGER NOT NULL,
   FAKNUM INTEGER NOT NULL,
@@ -34,11 +37,7 @@ CREATE TABLE T_FK00010 (
   ANZTER INTEGER DEFAULT 0 NOT NULL,
   ANZAUF INTEGER DEFAULT 0 NOT NULL,
   BEWERT INTEGER DEFAULT 0,
-  FAKINF BLOB SUB_TYPE TEXT,
-  CONSTRAINT C_FK00010_FAKTYP CHECK (FAKTYP IN ('ANG', 'REC')),
-  CONSTRAINT C_FK00010_FAKART CHECK (FAKART IN ('VER', 'EIN')),
-  CONSTRAINT C_FK00010_FAKSTA CHECK (FAKSTA IN ('ANG_OFF', 'ANG_ABG', 'ANG_GEA', 'ANG_ANG', 'ANG_GEL', 'ANG_BER',
-                                                'REC_OFF', 'REC_BEZ'))
+  FAKINF BLOB SUB_TYPE TEXT
 );
 ALTER TABLE T_FK00010 ADD CONSTRAINT PK_FK00010 PRIMARY KEY (MANDAT, FAKNUM) USING INDEX I_FK00010A;
 -- The documents of an address, of a project, of a month.
@@ -99,6 +98,7 @@ BEGIN
   NEW.ADRNUM = COALESCE(NEW.ADRNUM, -1);
   NEW.PRJNUM = COALESCE(NEW.PRJNUM, -1);
   NEW.BEWERT = COALESCE(NEW.BEWERT, 0);
+  NEW.FAKSTA = COALESCE(NEW.FAKSTA, NEW.FAKTYP || '_OFF');
 
   SELECT WEK, MON, QUA, YEA FROM P_SY00010P(NEW.FAKDAT)
     INTO NEW.FAKWEK, NEW.FAKMON, NEW.FAKQUA, NEW.FAKYEA;
