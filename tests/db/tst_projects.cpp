@@ -29,6 +29,8 @@ private slots:
     void keptTexts();
     void projectTextReachesContactsItemsAndInvoices();
     void deletingCascades();
+    void appointmentCounts_data();
+    void appointmentCounts();
 };
 
 namespace {
@@ -437,6 +439,39 @@ void TestProjects::deletingCascades()
                            "(select PRJNUM from T_FK00010 where FAKNUM = 1), "
                            "(select coalesce(PRJTXT, '-') from T_FK00010 where FAKNUM = 1) from RDB$DATABASE";
     QCOMPARE(IBSQL::SelectRows(tr, counts)[0], (QVariantList{0, 1, 0, 1, -1, "-"}));
+}
+
+void TestProjects::appointmentCounts_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("count"); // of record 3
+    QTest::newRow("project item") << "PRJ" << "select ANZTER from T_PJ00003 where MANDAT = 1 and PITNUM = 3";
+    QTest::newRow("offer or invoice") << "FAK" << "select ANZTER from T_FK00010 where MANDAT = 1 and FAKNUM = 3";
+}
+
+// The count follows the appointments that refer to the record: added,
+// pointed elsewhere, deleted.
+void TestProjects::appointmentCounts()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, count);
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    AddProject(tr);
+    Exec(tr, "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKDAT) values (1, 3, 'REC', 'VER', current_date)");
+    const QString appointment = "insert into T_CL00001 (MANDAT, TERNUM, SYSDAT, TERSTR, TEREND, PRIVAT, TERTYP, "
+                                "REFTYP, REFNUM) values (1, :N, current_timestamp, current_timestamp, "
+                                "current_timestamp, 'F', 0, :T, :R)";
+    for (int n = 1; n <= 3; ++n)
+        Exec(tr, appointment, {{"N", n}, {"T", kind}, {"R", 3}});
+    Exec(tr, appointment, {{"N", 4}, {"T", kind}, {"R", 4}});
+    Exec(tr, appointment, {{"N", 5}, {"T", "ALL"}, {"R", 3}});
+    QCOMPARE(Value(tr, count).toInt(), 3);
+    Exec(tr, "update T_CL00001 set REFNUM = 4 where TERNUM = 1");
+    Exec(tr, "update T_CL00001 set REFTYP = :T where TERNUM = 5", {{"T", kind}});
+    QCOMPARE(Value(tr, count).toInt(), 3);
+    Exec(tr, "delete from T_CL00001 where TERNUM in (2, 3)");
+    QCOMPARE(Value(tr, count).toInt(), 1);
 }
 
 KC_TEST_MAIN(TestProjects)
