@@ -11,6 +11,7 @@
 #include "addresses/references/CL_AddAddress.h"
 #include "addresses/references/CL_AddAddressQueries.h"
 #include "core/settings/Global_Settings.h"
+#include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"
@@ -84,12 +85,17 @@ void TestAddAddress::cleanup()
 void TestAddAddress::Select(TCL_AddAddress_Form* iDialog, const QList<int>& iADRNUM)
 {
     TGridTableView* view = iDialog->Grid1View;
+    TDataSet* ds = iDialog->T_AD00001;
+    const int adrnum = ds->FieldByName(QStringLiteral("ADRNUM"))->Index();
+    QAbstractItemModel* model = view->model();
     view->clearSelection();
-    for (const int adrnum : iADRNUM) {
-        QVERIFY(iDialog->T_AD00001->Locate(QStringLiteral("ADRNUM"), adrnum));
-        view->selectionModel()->select(view->currentIndex(),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
+    for (const int wanted : iADRNUM)
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (ds->RowValue(index.data(GridRole::DataSetRow).toInt(), adrnum).toInt() == wanted)
+                view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    QCOMPARE(view->SelectedDataSetRows().size(), iADRNUM.size());
 }
 
 void TestAddAddress::addsToTarget_data()
