@@ -259,10 +259,11 @@ QString TCL_AddAddress_Form::BuildFilter() const
 void TCL_AddAddress_Form::LoadAddressList()
 {
     Grid1->setEnabled(false);
-    T_AD00001->ReadOnly = true;
     OpenChooserAddressTable(T_AD00001, Grid1View, ReadColumns(Grid1View), BuildFilter(),
                             AddressSearchJoin(MainConnector.Transaction, CurrentMANDAT,
                                               AddressSearchWhole(EditNameFilter->text()), SearchOptions));
+    // The dialog changes no address.
+    T_AD00001->ReadOnly = true;
     Grid1->setEnabled(true);
 }
 

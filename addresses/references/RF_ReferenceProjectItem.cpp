@@ -34,6 +34,8 @@ TRF_ReferenceProjectItem_Form::TRF_ReferenceProjectItem_Form(QWidget* parent) : 
     T_PJ00003 = new IBTable(this);
     T_PJ00003->setObjectName(QStringLiteral("T_PJ00003"));
     T_PJ00003->TableName = QStringLiteral("T_PJ00003");
+    // The pickers change no data.
+    T_PJ00003->ReadOnly = true;
     T_PJ00003->IndexFieldNames = QStringLiteral("REFSOR");
     T_PJ00003->AddCalculatedField(QStringLiteral("CALC_ISERLE"), TFieldType::ftString, 10);
     T_PJ00003->OnCalcFields = [](TDataSet* ds) {
@@ -118,8 +120,9 @@ void TRF_ReferenceProjectItem_Form::LoadPRJNUM(int iPRJNUM)
     T_PJ00003->Transaction = MainConnector.Transaction;
     T_PJ00003->Filter = ReferenceProjectItemFilter(iPRJNUM);
     T_PJ00003->Filtered = true;
-    T_PJ00003->ReadOnly = true;
     Global_DBFunctions_Form->IBOpenTable(T_PJ00003);
+    // Opening sets the switch by the user's rights; the picker reads only.
+    T_PJ00003->ReadOnly = true;
     if (SelectedRefType == ReferenceKind::Project)
         T_PJ00003->Locate(QStringLiteral("PITNUM"), SelectedRefNumber);
     // The stored layout's full-expand option.
