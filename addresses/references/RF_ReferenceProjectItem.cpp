@@ -1,6 +1,7 @@
 #include "addresses/references/RF_ReferenceProjectItem.h"
 #include "platform/forms/Guard.h"
 
+#include "addresses/references/RF_ReferenceList.h"
 #include "addresses/references/RF_ReferenceQueries.h"
 #include "addresses/references/RF_ReferenceSelect.h"
 #include "core/language/Translation.h"
@@ -71,20 +72,7 @@ TRF_ReferenceProjectItem_Form::TRF_ReferenceProjectItem_Form(QWidget* parent) : 
     TreeList->EndUpdate();
     main->addWidget(TreeList, 1);
 
-    auto* buttonRow = new QHBoxLayout;
-    ButtonExtras = new QPushButton(QStringLiteral("Extras"), this);
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    ButtonExtras->setObjectName(QStringLiteral("ButtonExtras"));
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    for (QPushButton* b : {ButtonExtras, ButtonOK, ButtonCancel})
-        b->setAutoDefault(false);
-    buttonRow->addWidget(ButtonExtras);
-    buttonRow->addStretch(1);
-    buttonRow->addWidget(ButtonOK);
-    buttonRow->addWidget(ButtonCancel);
-    main->addLayout(buttonRow);
+    main->addLayout(CreatePickerButtons(this, ButtonExtras, ButtonOK, ButtonCancel));
 
     PopupExtras = new QMenu(this);
     PopupExtras->setObjectName(QStringLiteral("PopupExtras"));
@@ -104,7 +92,6 @@ TRF_ReferenceProjectItem_Form::TRF_ReferenceProjectItem_Form(QWidget* parent) : 
 
     connect(ButtonExtras, &QPushButton::clicked, this, Guarded([this] { PopupExtras->popup(QCursor::pos()); }));
     connect(ButtonOK, &QPushButton::clicked, this, Guarded([this] { ButtonOKClick(); }));
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(TreeList, &QAbstractItemView::doubleClicked, this, Guarded([this] { ButtonOKClick(); }));
 
     TGlobal_Layout_Form::SetFormStyle(this);
