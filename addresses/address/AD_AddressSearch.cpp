@@ -7,9 +7,14 @@
 #include "platform/ib/IBLongWork.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/SqlText.h"
+#include "platform/registry/Registry.h"
 #include "platform/richtext/RichText.h"
 
+#include <QBoxLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QMenu>
 #include <QStringList>
 #include <QVariant>
@@ -46,6 +51,20 @@ QString NameLike(const QString& iColumn, const QString& iPattern)
     return QStringLiteral("(upper(") + iColumn + QStringLiteral(") like upper(") + iPattern + QStringLiteral(")) ");
 }
 
+// " and (  (upper(C1) like upper('%text%'))      or (upper(C2) ...) ", the
+// group left open for further alternatives.
+QString NameLikeAny(const QString& iText, const QStringList& iColumns)
+{
+    const QString pattern = IBQuotedStr(QLatin1Char('%') + iText + QLatin1Char('%'));
+    QString group = QStringLiteral(" and (  ");
+    for (qsizetype i = 0; i < iColumns.size(); ++i) {
+        if (i > 0)
+            group += QStringLiteral("     or ");
+        group += NameLike(iColumns[i], pattern);
+    }
+    return group;
+}
+
 } // namespace
 
 static_assert(AddressSearchMaxChars + 2 == IBMaxLiteralChars, "the search text and its two % signs fill one literal");
@@ -57,11 +76,8 @@ QString EmptyNameFilter()
 
 QString AddressSearchGroup(const QString& iText, const TAddressSearchOptions& iOptions)
 {
-    const QString pattern = IBQuotedStr(QLatin1Char('%') + iText + QLatin1Char('%'));
     const QString quoted = IBQuotedStr(iText);
-    QString group = QStringLiteral(" and (  ") + NameLike(QStringLiteral("VORNAM"), pattern)
-                    + QStringLiteral("     or ") + NameLike(QStringLiteral("NACNAM"), pattern)
-                    + QStringLiteral("     or ") + NameLike(QStringLiteral("FIRNAM"), pattern);
+    QString group = NameLikeAny(iText, {QStringLiteral("VORNAM"), QStringLiteral("NACNAM"), QStringLiteral("FIRNAM")});
     if (iOptions.STELLE)
         group += Containing(QStringLiteral("STELLE"), quoted);
     if (iOptions.NOTICE)
@@ -75,6 +91,11 @@ QString AddressSearchGroup(const QString& iText, const TAddressSearchOptions& iO
     if (iOptions.ADRNUM)
         group += QStringLiteral(" or (cast(ADRNUM as varchar(20)) = ") + quoted + QStringLiteral(")");
     return group + QStringLiteral(")");
+}
+
+QString NameSearchFilter(const QString& iText, const QStringList& iColumns)
+{
+    return iText.isEmpty() ? EmptyNameFilter() : NameLikeAny(iText, iColumns) + QStringLiteral(")");
 }
 
 QStringList AddressSearchWords(const QString& iText)
@@ -356,6 +377,44 @@ void PrepareAddressSearchEdit(QLineEdit* iEdit)
     iEdit->setMaxLength(AddressSearchMaxChars);
 }
 
+TSearchRow CreateSearchRow(QWidget* iParent, QBoxLayout* iLayout, const QString& iLabel, bool iOptions)
+{
+    TSearchRow row;
+    auto* layout = new QHBoxLayout;
+    row.Label = new QLabel(iLabel, iParent);
+    row.Edit = new QLineEdit(iParent);
+    row.Edit->setObjectName(QStringLiteral("EditNameFilter"));
+    PrepareAddressSearchEdit(row.Edit);
+    row.Label->setBuddy(row.Edit);
+    QStyle* style = iParent->style();
+    const auto button = [&row, style](QStyle::StandardPixmap icon, const char* name) {
+        QAction* action = row.Edit->addAction(style->standardIcon(icon), QLineEdit::TrailingPosition);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    row.Search = button(QStyle::SP_FileDialogContentsView, "ButtonSearch");
+    row.Clear = button(QStyle::SP_LineEditClearButton, "ButtonClear");
+    if (iOptions)
+        row.Options = button(QStyle::SP_ArrowDown, "ButtonOptions");
+    layout->addWidget(row.Label);
+    layout->addWidget(row.Edit, 1);
+    iLayout->addLayout(layout);
+    return row;
+}
+
+bool SearchEditKey(int iKey, const std::function<void()>& iSearch, const std::function<void()>& iClear)
+{
+    if (iKey == Qt::Key_Return || iKey == Qt::Key_Enter || iKey == Qt::Key_F6) {
+        iSearch();
+        return true;
+    }
+    if (iKey == Qt::Key_Delete || iKey == Qt::Key_F7) {
+        iClear();
+        return true;
+    }
+    return false;
+}
+
 namespace {
 
 struct TSearchOptionItem {
@@ -399,4 +458,27 @@ void ShowAddressSearchOptions(QMenu* iPopup, const TAddressSearchOptions& iOptio
     for (const TSearchOptionItem& item : SearchOptionItems)
         if (auto* action = iPopup->findChild<QAction*>(QString::fromLatin1(item.Name)))
             action->setChecked(iOptions.*item.Flag);
+}
+
+namespace {
+
+const struct {
+    const char* Name;
+    bool TAddressSearchOptions::*Flag;
+} StoredOptions[] = {{"FilterSTELLE", &TAddressSearchOptions::STELLE}, {"FilterNOTICE", &TAddressSearchOptions::NOTICE},
+                     {"FilterTAPNUM", &TAddressSearchOptions::TAPNUM}, {"FilterORTTXT", &TAddressSearchOptions::ORTTXT},
+                     {"FilterPLZNUM", &TAddressSearchOptions::PLZNUM}, {"FilterADRNUM", &TAddressSearchOptions::ADRNUM}};
+
+} // namespace
+
+void ReadAddressSearchOptions(QSettings& iReg, const QString& iSection, TAddressSearchOptions& oOptions)
+{
+    for (const auto& option : StoredOptions)
+        oOptions.*option.Flag = ReadRegBool(iReg, iSection, QString::fromLatin1(option.Name), false);
+}
+
+void WriteAddressSearchOptions(QSettings& iReg, const QString& iSection, const TAddressSearchOptions& iOptions)
+{
+    for (const auto& option : StoredOptions)
+        WriteRegBool(iReg, iSection, QString::fromLatin1(option.Name), iOptions.*option.Flag);
 }

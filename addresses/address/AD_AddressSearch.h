@@ -4,10 +4,15 @@
 // filter text.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class IBTransaction;
+class QAction;
+class QBoxLayout;
+class QLabel;
 class QLineEdit;
 class QMenu;
+class QSettings;
 class QWidget;
 
 // The longest search text: each searched text stands between "%" signs in
@@ -32,6 +37,12 @@ QString EmptyNameFilter();
 // iText ignoring case, or one of the chosen columns does. iText enters the
 // SQL only quoted.
 QString AddressSearchGroup(const QString& iText, const TAddressSearchOptions& iOptions);
+
+// The name search of the reference pickers: one " and (...)" group true when
+// one of iColumns (written with their table alias where the select needs
+// one) contains the whole of iText ignoring case; an empty text gives the
+// empty search. iText enters the SQL only quoted.
+QString NameSearchFilter(const QString& iText, const QStringList& iColumns);
 
 // The searched items of the address list's form: the text trimmed, ";"
 // counted as ",", each item trimmed (empty items included); none for an
@@ -67,9 +78,30 @@ QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStrin
 // is held to AddressSearchMaxChars.
 void PrepareAddressSearchEdit(QLineEdit* iEdit);
 
+// A search row: the label (iLabel, e.g. "Name/Firma suchen") and the search
+// edit (PrepareAddressSearchEdit) with its buttons inside, "ButtonSearch",
+// "ButtonClear" and, with iOptions, "ButtonOptions"; added to iLayout.
+struct TSearchRow {
+    QLabel* Label = nullptr;
+    QLineEdit* Edit = nullptr;
+    QAction* Search = nullptr;
+    QAction* Clear = nullptr;
+    QAction* Options = nullptr;
+};
+TSearchRow CreateSearchRow(QWidget* iParent, QBoxLayout* iLayout, const QString& iLabel, bool iOptions);
+// The keys of a search edit: Enter and F6 search, Delete and F7 clear.
+// True when the key was one of them.
+bool SearchEditKey(int iKey, const std::function<void()>& iSearch, const std::function<void()>& iClear);
+
 // The search option popup: six check items (PopupSTELLE .. PopupADRNUM) in
 // three blocks separated by lines, ticked as ioOptions says; a click toggles
 // the item and its flag in ioOptions, which must outlive the menu.
 QMenu* CreateAddressSearchPopup(QWidget* iParent, TAddressSearchOptions* ioOptions);
 // Ticks the items of such a popup as the options say.
 void ShowAddressSearchOptions(QMenu* iPopup, const TAddressSearchOptions& iOptions);
+
+// The search options a window keeps per user in its settings section
+// ("FilterSTELLE", "FilterNOTICE", "FilterTAPNUM", "FilterORTTXT",
+// "FilterPLZNUM", "FilterADRNUM"; off when not stored).
+void ReadAddressSearchOptions(QSettings& iReg, const QString& iSection, TAddressSearchOptions& oOptions);
+void WriteAddressSearchOptions(QSettings& iReg, const QString& iSection, const TAddressSearchOptions& iOptions);
