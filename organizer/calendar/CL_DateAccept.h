@@ -40,6 +40,10 @@ public:
     IBTable* T_CL00001 = nullptr;
     TDataSource* T_CL00001_Data = nullptr;
 
+protected:
+    void done(int r) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     TSchedulerView* iActiveScheduler = nullptr;
 };

@@ -7,6 +7,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
+#include <QPixmap>
 #include <QStringList>
 
 class IBTable;
@@ -39,4 +41,15 @@ public:
     QToolBar* BarCalendar = nullptr;
     QPushButton* ButtonTakeOver = nullptr;
     QPushButton* ButtonClose = nullptr;
+
+protected:
+    void done(int r) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // "Vorherige Woche" (-1), "Nächste Woche" (1).
+    void StepWeek(int iStep);
+
+    QStringList m_users;
+    QList<QPixmap> m_images;
 };
