@@ -8,6 +8,7 @@
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/SqlText.h"
+#include "platform/scheduler/SchedulerEvent.h"
 #include "platform/scheduler/SchedulerView.h"
 
 #include <QApplication>
@@ -67,10 +68,19 @@ QString DateFindTextCondition(const QString& iText, bool iNotes)
     return condition;
 }
 
+namespace {
+// The rows that stand for a deleted occurrence of a series are no
+// appointments of their own.
+QString ListedRowsCondition()
+{
+    return QStringLiteral(" and (TERTYP <> %1)").arg(int(TEventType::etDeletedOccurrence));
+}
+} // namespace
+
 QString DateFindFilter(const QString& iMANDATFilter, const QString& iText, bool iNotes, const QString& iQueryUser)
 {
     return iMANDATFilter + QStringLiteral(" and (") + DateFindTextCondition(iText, iNotes) + QStringLiteral(") and (")
-        + iQueryUser + QLatin1Char(')');
+        + iQueryUser + QLatin1Char(')') + ListedRowsCondition();
 }
 
 QString DateAcceptFilter(const QString& iMANDATFilter, const QString& iUser)
@@ -78,7 +88,7 @@ QString DateAcceptFilter(const QString& iMANDATFilter, const QString& iUser)
     const QString token = IBQuotedStr(ParticipantToken(iUser));
     return iMANDATFilter + QStringLiteral(" and (SYSUSR containing ") + token + QStringLiteral(")")
         + QStringLiteral(" and (ACCUSR not containing ") + token + QStringLiteral(")")
-        + QStringLiteral(" and ((SPZTER is null) or (SPZTER <> 'FEI'))");
+        + QStringLiteral(" and ((SPZTER is null) or (SPZTER <> 'FEI'))") + ListedRowsCondition();
 }
 
 void AddDateListCalcFields(TDataSet* iDataSet, bool iAccept)

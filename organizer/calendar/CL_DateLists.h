@@ -25,6 +25,7 @@ QString DateFindUserCondition(const QStringList& iVisibleUsers, const QString& i
 // the text (quoted as a literal).
 QString DateFindTextCondition(const QString& iText, bool iNotes);
 // The search's filter: the tenant's condition, the text and the users.
+// Neither list shows the rows of deleted occurrences of a series.
 QString DateFindFilter(const QString& iMANDATFilter, const QString& iText, bool iNotes, const QString& iQueryUser);
 
 // The list of not accepted appointments: those of the tenant in which the

@@ -260,6 +260,22 @@ private slots:
         QCOMPARE(Row(1, QStringLiteral("ACCUSR")), QStringLiteral("<BERT>"));
     }
 
+    void deletedOccurrencesNeverListed()
+    {
+        // The row that stands for a deleted occurrence of ANNA's and BERT's series.
+        m_db->InsertDate(QStringLiteral("BERT"), 1, QStringLiteral("<BERT>;<ANNA>"), QStringLiteral("F"),
+                         QStringLiteral("<BERT>"));
+        Exec(QStringLiteral("update T_CL00001 set TERTYP = 4 where TERNUM = 1"));
+        KcTest::SelfClosing<TCL_DateFind_Form> find;
+        find->LoadScheduler(nullptr);
+        find->EditCAPTIO->setText(QStringLiteral("Termin"));
+        find->SearchClick();
+        QCOMPARE(Numbers(find->T_CL00001), QList<int>());
+        KcTest::SelfClosing<TCL_DateAccept_Form> accept;
+        accept->LoadScheduler(nullptr);
+        QCOMPARE(Numbers(accept->T_CL00001), QList<int>());
+    }
+
     // --- the participants' view
 
     void viewShowsOnlyReadableUsers()
