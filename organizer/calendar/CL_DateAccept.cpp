@@ -18,7 +18,7 @@
 
 #include <QCursor>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QShortcut>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -96,6 +96,8 @@ TCL_DateAccept_Form::TCL_DateAccept_Form(QWidget* parent) : TDialogForm(parent)
     TGlobal_Layout_Form::SetFormStyle(this);
     TGlobal_Layout_Form::ReadFormSize(this, true);
     RestoreGridViewLayout(GridView, objectName());
+    // F8 closes, as Escape does.
+    new QShortcut(QKeySequence(Qt::Key_F8), this, this, &QWidget::close);
     TranslateForm(this);
 }
 
@@ -155,13 +157,4 @@ void TCL_DateAccept_Form::done(int r)
     TGlobal_Layout_Form::WriteFormSize(this, false);
     StoreGridViewLayout(GridView, objectName());
     TDialogForm::done(r);
-}
-
-void TCL_DateAccept_Form::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F8) {
-        close();
-        return;
-    }
-    TDialogForm::keyPressEvent(event);
 }

@@ -17,7 +17,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QShortcut>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +95,8 @@ TCL_DateFind_Form::TCL_DateFind_Form(QWidget* parent) : TDialogForm(parent)
         EditCAPTIO->setText(ReadRegString(*reg, section, ValueCAPTIO));
         CheckNOTICE->setChecked(ReadRegBool(*reg, section, ValueNOTICE, false));
     }
+    // F8 closes, as Escape does.
+    new QShortcut(QKeySequence(Qt::Key_F8), this, this, &QWidget::close);
     TranslateForm(this);
     EditCAPTIO->setFocus();
 }
@@ -149,13 +151,4 @@ void TCL_DateFind_Form::done(int r)
     TGlobal_Layout_Form::WriteFormSize(this, false);
     StoreGridViewLayout(GridView, objectName());
     TDialogForm::done(r);
-}
-
-void TCL_DateFind_Form::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F8) {
-        close();
-        return;
-    }
-    TDialogForm::keyPressEvent(event);
 }

@@ -302,6 +302,40 @@ private slots:
         QCOMPARE(form->Scheduler->Date(), QDate(2026, 5, 4));
     }
 
+    void f8ClosesWithoutResult_data()
+    {
+        QTest::addColumn<int>("dialog");
+        QTest::newRow("participants' view") << 0;
+        QTest::newRow("search") << 1;
+        QTest::newRow("not accepted") << 2;
+    }
+    void f8ClosesWithoutResult()
+    {
+        QFETCH(int, dialog);
+        QPointer<QDialog> form;
+        if (dialog == 0) {
+            auto* view = new TCL_DateView_Form;
+            view->LoadDate({QStringLiteral("ANNA")}, true, QDate(2026, 5, 4));
+            form = view;
+        } else if (dialog == 1) {
+            form = new TCL_DateFind_Form;
+        } else {
+            auto* accept = new TCL_DateAccept_Form;
+            accept->LoadScheduler(nullptr);
+            form = accept;
+        }
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTest::keyClick(form, Qt::Key_F8);
+        QVERIFY(!form || !form->isVisible());
+        QCOMPARE(LastDialogResult, DialogResult::Cancelled);
+        if (form)
+            form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void editorTakesTheTimesOver_data()
     {
         QTest::addColumn<QTime>("selStart");
