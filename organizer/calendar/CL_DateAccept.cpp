@@ -32,16 +32,8 @@ TCL_DateAccept_Form::TCL_DateAccept_Form(QWidget* parent) : TDialogForm(parent)
     T_CL00001_Data = new TDataSource(T_CL00001, this);
 
     auto* main = new QVBoxLayout(this);
-    Grid = new TGrid(this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    GridView = new TGridTableView;
-    GridView->setObjectName(QStringLiteral("GridView"));
-    GridView->KeyFieldNames = QStringLiteral("MANDAT;TERNUM");
-    GridView->SetEditing(false);
+    Grid = MakeDateListGrid(this, T_CL00001_Data, true, GridView);
     GridView->SetMultiSelect(true);
-    GridView->SetGroupByBox(false);
-    GridView->SetDataSource(T_CL00001_Data);
-    CreateDateListColumns(GridView, true);
     // Not accepted rows in the red style.
     GridView->OnGetContentStyle = [this](int iRow, const TGridColumn*, TGridContentStyle& oStyle) {
         const TField* accept = T_CL00001->FindField(QStringLiteral("CALC_ACCEPT"));
@@ -56,7 +48,6 @@ TCL_DateAccept_Form::TCL_DateAccept_Form(QWidget* parent) : TDialogForm(parent)
             oStyle.Bold = red.Bold;
         }
     };
-    Grid->AddLevel(GridView, QStringLiteral("Termine"));
     main->addWidget(Grid, 1);
 
     PopupGrid = new QMenu(this);

@@ -55,16 +55,7 @@ TCL_DateFind_Form::TCL_DateFind_Form(QWidget* parent) : TDialogForm(parent)
     main->addLayout(searchRow);
 
     main->addWidget(new QLabel(QStringLiteral("Suchergebnis"), this));
-    Grid = new TGrid(this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    GridView = new TGridTableView;
-    GridView->setObjectName(QStringLiteral("GridView"));
-    GridView->KeyFieldNames = QStringLiteral("MANDAT;TERNUM");
-    GridView->SetEditing(false);
-    GridView->SetGroupByBox(false);
-    GridView->SetDataSource(T_CL00001_Data);
-    CreateDateListColumns(GridView, false);
-    Grid->AddLevel(GridView, QStringLiteral("Termine"));
+    Grid = MakeDateListGrid(this, T_CL00001_Data, false, GridView);
     main->addWidget(Grid, 1);
 
     auto* buttonRow = new QHBoxLayout;

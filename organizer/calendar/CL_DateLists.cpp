@@ -3,6 +3,7 @@
 #include "addresses/address/AD_AddressGrid.h"
 #include "core/layout/Global_Layout.h"
 #include "core/util/IBConnector.h"
+#include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
@@ -233,6 +234,21 @@ void CreateDateListColumns(TGridTableView* iView, bool iAccept)
     }
     iView->SetSortOrder(iView->ColumnByFieldName(QStringLiteral("CALC_TERSTR")), TGridSortOrder::Ascending);
     iView->EndUpdate();
+}
+
+TGrid* MakeDateListGrid(QWidget* iParent, TDataSource* iSource, bool iAccept, TGridTableView*& oView)
+{
+    auto* grid = new TGrid(iParent);
+    grid->setObjectName(QStringLiteral("Grid"));
+    oView = new TGridTableView;
+    oView->setObjectName(QStringLiteral("GridView"));
+    oView->KeyFieldNames = QStringLiteral("MANDAT;TERNUM");
+    oView->SetEditing(false);
+    oView->SetGroupByBox(false);
+    oView->SetDataSource(iSource);
+    CreateDateListColumns(oView, iAccept);
+    grid->AddLevel(oView, QStringLiteral("Termine"));
+    return grid;
 }
 
 bool ShowDateDay(TSchedulerView* iScheduler, IBTable* iTable)
