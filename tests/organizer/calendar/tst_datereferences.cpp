@@ -1,0 +1,253 @@
+// The appointment editor's reference pages, "Bezug ändern" and the
+// notification mail to its external participants, against a real database
+// as ANNA; what the mail service is handed is caught by its test double.
+#include "organizer/support/CalendarTestSupport.h"
+#include "support/MessageBoxes.h"
+#include "support/ModalWindows.h"
+#include "support/ServiceDoubles.h"
+#include "support/TestMain.h"
+
+#include "addresses/references/RF_ReferenceSelect.h"
+#include "organizer/calendar/CL_DateEdit.h"
+#include "organizer/references/ReferencePanel.h"
+#include "organizer/references/ReferenceTexts.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/binding/DBRichEdit.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+class TestDateReferences : public KcTest::TestBase {
+    Q_OBJECT
+private:
+    std::unique_ptr<KcTest::CalendarDb> m_db;
+    void Exec(const QString& sql) { KcTest::ExecCommitted(m_db->Transaction(), sql); }
+    QStringList Committed(const QString& sql) const { return KcTest::CommittedRows(*m_db, sql); }
+    static QStringList Texts(const QList<QLabel*>& labels)
+    {
+        QStringList texts;
+        for (const QLabel* l : labels)
+            texts << l->text();
+        return texts;
+    }
+    static bool Shown(const TCL_DateEdit_Form& form, QWidget* page)
+    {
+        const QTabWidget* pages = form.PageControl;
+        return pages->isTabVisible(pages->indexOf(page));
+    }
+    // Appointment 70 of ANNA's with the external participants given.
+    void DateWithAddresses(const QList<int>& adrnums)
+    {
+        m_db->InsertDate(QStringLiteral("ANNA"), 70, QStringLiteral("<ANNA>"), QStringLiteral("F"), QString(),
+                         QStringLiteral("Abnahme"));
+        for (int adrnum : adrnums)
+            Exec(QStringLiteral("insert into T_CL00002 (MANDAT, TERNUM, ADRNUM) values (1, 70, %1)").arg(adrnum));
+    }
+    void Address(int adrnum, const QString& values)
+    {
+        Exec(QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, SYSUSR, PRIVAT, VORNAM, NACNAM, ELY_01, "
+                            "EMA_01, EMA_02) values (1, %1, -1, %2)")
+                 .arg(adrnum)
+                 .arg(values));
+    }
+
+private slots:
+    // Amounts and dates as the program shows them to German users.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void init()
+    {
+        TestBase::init();
+        m_db = std::make_unique<KcTest::CalendarDb>();
+    }
+    void cleanup() { m_db.reset(); }
+
+    void referenceTexts_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariantMap>("row");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<int>("adrnum");
+        const QVariantMap person{{"ADRNUM", 10}, {"FIRNAM", "Ohm GmbH"}, {"VORNAM", "Otto"}, {"NACNAM", "Ohm"}};
+        const auto with = [](QVariantMap row, const QVariantMap& more) {
+            row.insert(more);
+            return row;
+        };
+        const QString name = QStringLiteral("Otto Ohm (Ohm GmbH)");
+        QTest::newRow("contact with campaign") << "KON" << with(person, {{"KAMTXT", "Messe"}})
+                                               << QStringList{"Messe", name} << 10;
+        QTest::newRow("contact without campaign") << "KON" << with(person, {{"KAMTXT", ""}}) << QStringList{"", name}
+                                                  << 10;
+        const QVariantMap item{{"PRJTXT", "Neubau"}, {"VORTXT", "Rohbau"}, {"TAETXT", "Planung"}};
+        QTest::newRow("project item open") << "PRJ" << with(item, {{"ERLDAT", QVariant()}})
+                                           << QStringList{"Neubau", "Rohbau", "Planung"} << -1;
+        const QDate done(2026, 5, 4);
+        QTest::newRow("project item done")
+            << "PRJ" << with(item, {{"ERLDAT", done}})
+            << QStringList{"Neubau", "Rohbau (Erledigt bis " + QLocale().toString(done, QLocale::ShortFormat) + ")",
+                           "Planung"}
+            << -1;
+        const auto invoice = [&](const char* typ, const char* art, const char* sta) {
+            return with(person, {{"FAKTYP", typ}, {"FAKART", art}, {"FAKSTA", sta}, {"ZUONUM", "A-17"},
+                                 {"EINNET", 1234.5}});
+        };
+        const auto shown = [&](const char* kindText) { return QStringList{kindText, "A-17", "1.234,50", name}; };
+        QTest::newRow("offer, sale, open") << "FAK" << invoice("ANG", "VER", "OFF") << shown("Angebot/Verkauf/Offen") << 10;
+        QTest::newRow("offer, purchase, declined")
+            << "FAK" << invoice("ANG", "EIN", "ABG") << shown("Angebot/Einkauf/Abgelehnt") << 10;
+        QTest::newRow("offer, changed") << "FAK" << invoice("ANG", "VER", "GEA") << shown("Angebot/Verkauf/Geändert") << 10;
+        QTest::newRow("offer, accepted") << "FAK" << invoice("ANG", "VER", "ANG") << shown("Angebot/Verkauf/Angenommen")
+                                         << 10;
+        QTest::newRow("offer, delivered")
+            << "FAK" << invoice("ANG", "EIN", "GEL") << shown("Angebot/Einkauf/Angenommen und geliefert") << 10;
+        QTest::newRow("offer, invoiced")
+            << "FAK" << invoice("ANG", "VER", "BER") << shown("Angebot/Verkauf/Angenommen, geliefert und berechnet")
+            << 10;
+        QTest::newRow("invoice, sale, open") << "FAK" << invoice("REC", "VER", "OFF") << shown("Rechnung/Verkauf/Offen")
+                                             << 10;
+        QTest::newRow("invoice, purchase, paid")
+            << "FAK" << invoice("REC", "EIN", "BEZ") << shown("Rechnung/Einkauf/Bezahlt") << 10;
+        QTest::newRow("invoice with an offer's status")
+            << "FAK" << invoice("REC", "VER", "GEL") << shown("Rechnung/Verkauf/") << 10;
+        QTest::newRow("invoice without address")
+            << "FAK" << with(invoice("REC", "VER", "OFF"), {{"ADRNUM", -1}})
+            << QStringList{"Rechnung/Verkauf/Offen", "A-17", "1.234,50", "--"} << -1;
+    }
+    void referenceTexts()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QVariantMap, row);
+        QFETCH(QStringList, values);
+        QFETCH(int, adrnum);
+        const TReferenceView view = ReferenceViewOf(kind, 5, row);
+        QCOMPARE(view.Kind, kind);
+        QCOMPARE(view.Values, values);
+        QCOMPARE(view.ADRNUM, adrnum);
+    }
+
+    // The contact page as the editor shows it, read through the contact
+    // procedure; an appointment without reference shows no page.
+    void contactPageInTheEditor()
+    {
+        Address(10, QStringLiteral("'ANNA', 'F', 'Otto', 'Ohm', 0, 'o@ohm.de', null"));
+        Exec(QStringLiteral("insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT) values (1, 3, 'Messe')"));
+        Exec(QStringLiteral("insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) "
+                            "values (1, 7, 'KAM', 3, 10, current_date)"));
+        DateWithAddresses({});
+        Exec(QStringLiteral("update T_CL00001 set REFTYP = 'KON', REFNUM = 7 where TERNUM = 70"));
+        m_db->InsertDate(QStringLiteral("ANNA"), 71, QStringLiteral("<ANNA>"), QStringLiteral("F"));
+        {
+            TCL_DateEdit_Form form;
+            QVERIFY(form.LoadTERNUM(70));
+            QVERIFY(Shown(form, form.References->TabContact));
+            QVERIFY(!Shown(form, form.References->TabProject) && !Shown(form, form.References->TabInvoice));
+            QCOMPARE(Texts(form.References->ContactValues), QStringList({"Messe", "Otto Ohm"}));
+            QCOMPARE(form.References->iKONNUM, 7);
+            QCOMPARE(form.References->iADRNUM, 10);
+        }
+        TCL_DateEdit_Form form;
+        QVERIFY(form.LoadTERNUM(71));
+        for (QWidget* page : {form.References->TabContact, form.References->TabProject, form.References->TabInvoice})
+            QVERIFY(!Shown(form, page));
+    }
+
+    // "Bezug ändern": the row holds the chosen reference at once (the
+    // contact page goes), the database after OK.
+    void changedReferenceSavedOnOK()
+    {
+        Address(10, QStringLiteral("'ANNA', 'F', 'Otto', 'Ohm', 0, null, null"));
+        Exec(QStringLiteral("insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) "
+                            "values (1, 7, 'ALL', -1, 10, current_date)"));
+        DateWithAddresses({});
+        Exec(QStringLiteral("update T_CL00001 set REFTYP = 'KON', REFNUM = 7 where TERNUM = 70"));
+        TCL_DateEdit_Form form;
+        QVERIFY(form.LoadTERNUM(70));
+        form.show();
+        QVERIFY(Shown(form, form.References->TabContact));
+        KcTest::OnNextModal([](QWidget* w) {
+            auto* chooser = qobject_cast<TRF_ReferenceSelect_Form*>(w);
+            QVERIFY(chooser);
+            QCOMPARE(SelectedRefType, QStringLiteral("KON"));
+            QCOMPARE(SelectedRefNumber, 7);
+            chooser->RadioNone->setChecked(true);
+            chooser->ButtonOKClick();
+        });
+        form.PopupReference->trigger();
+        QCOMPARE(LastDialogResult, DialogResult::Cancelled);
+        QCOMPARE(form.T_CL00001->FieldByName(QStringLiteral("REFTYP"))->AsString(), QStringLiteral("ALL"));
+        QCOMPARE(form.T_CL00001->FieldByName(QStringLiteral("REFNUM"))->AsInteger(), -1);
+        QVERIFY(!Shown(form, form.References->TabContact));
+        form.EditCAPTIO->setText(QStringLiteral("Ohne Bezug"));
+        form.BitBtnOK->click();
+        QCOMPARE(Committed(QStringLiteral("select CAPTIO, REFTYP, REFNUM from T_CL00001 where TERNUM = 70")),
+                 QStringList({"Ohne Bezug|ALL|-1"}));
+    }
+
+    // Slot 1 for ELY_01 0 and empty, the slot named otherwise, an address
+    // without mail left out, another user's private address left out; one
+    // ";" between the recipients.
+    void notificationMail()
+    {
+        Address(10, QStringLiteral("'ANNA', 'F', 'Otto', 'Ohm', 0, 'o@ohm.de', 'zwei@ohm.de'"));
+        Address(11, QStringLiteral("'ANNA', 'F', 'Paul', 'Pohl', null, 'p@pohl.de', 'zwei@pohl.de'"));
+        Address(12, QStringLiteral("'BERT', 'F', 'Rita', 'Rau', 2, 'r@rau.de', 'zwei@rau.de'"));
+        Address(13, QStringLiteral("'BERT', 'T', 'Sven', 'Senf', 1, 's@senf.de', null"));
+        Address(14, QStringLiteral("'ANNA', 'F', 'Tom', 'Tau', 1, null, null"));
+        DateWithAddresses({10, 11, 12, 13, 14});
+        Exec(QStringLiteral("update T_CL00001 set LOCATI = 'Halle 3' where TERNUM = 70"));
+        auto& mail = KcTest::InstallService<KcTest::TestMail>();
+        TCL_DateEdit_Form form;
+        QVERIFY(form.LoadTERNUM(70));
+        form.show();
+        QCOMPARE(form.iExtADRNUM.size(), 5);
+        form.EditNOTICE->setPlainText(QStringLiteral("Bitte Helm mitbringen."));
+        form.References->ActionAddressMail->trigger();
+        QCOMPARE(mail.NewMails, 1);
+        QVERIFY(mail.Modal);
+        QCOMPARE(mail.To.split(QLatin1Char(';')),
+                 QStringList({"Otto Ohm <o@ohm.de>", "Paul Pohl <p@pohl.de>", "Rita Rau <zwei@rau.de>"}));
+        QCOMPARE(mail.Subject, QStringLiteral("Terminbestätigung"));
+        const QString start = form.EditTERSTRDate->text() + QLatin1Char(' ') + form.EditTERSTRTime->text();
+        const QString end = form.EditTERENDDate->text() + QLatin1Char(' ') + form.EditTERENDTime->text();
+        QCOMPARE(mail.Text, "Betreff: Abnahme\r\nOrt: Halle 3\r\nStart/Ende: " + start + " Uhr bis " + end
+                                + " Uhr\r\n\r\nBitte Helm mitbringen.\r\n");
+        form.BitBtnOK->click();
+    }
+
+    void notificationMailRefused_data()
+    {
+        QTest::addColumn<QList<int>>("addresses");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no participants") << QList<int>{} << "Keine externen Teilnehmer vorhanden.";
+        QTest::newRow("no mail address") << QList<int>{14, 13} << "Keine E-Mail Adressen gefunden.";
+    }
+    void notificationMailRefused()
+    {
+        QFETCH(QList<int>, addresses);
+        QFETCH(QString, message);
+        Address(13, QStringLiteral("'BERT', 'T', 'Sven', 'Senf', 1, 's@senf.de', null"));
+        Address(14, QStringLiteral("'ANNA', 'F', 'Tom', 'Tau', 1, null, null"));
+        DateWithAddresses(addresses);
+        auto& mail = KcTest::InstallService<KcTest::TestMail>();
+        TCL_DateEdit_Form form;
+        QVERIFY(form.LoadTERNUM(70));
+        form.show();
+        {
+            KcTest::BoxAnswerer boxes;
+            form.References->ActionAddressMail->trigger();
+            QCOMPARE(boxes.Texts, QStringList{message});
+        }
+        QCOMPARE(mail.NewMails, 0);
+        form.BitBtnOK->click();
+    }
+};
+
+KC_TEST_MAIN(TestDateReferences)
+#include "tst_datereferences.moc"
