@@ -145,14 +145,6 @@ const TMenuItem ExtrasItems[] = {
     {"MenuCopyAddress", "Adresse in Zwischenablage kopieren"},
 };
 
-// The search options as the settings keep them.
-const struct {
-    const char* Name;
-    bool TAddressSearchOptions::*Flag;
-} StoredOptions[] = {{"FilterSTELLE", &TAddressSearchOptions::STELLE}, {"FilterNOTICE", &TAddressSearchOptions::NOTICE},
-                     {"FilterTAPNUM", &TAddressSearchOptions::TAPNUM}, {"FilterORTTXT", &TAddressSearchOptions::ORTTXT},
-                     {"FilterPLZNUM", &TAddressSearchOptions::PLZNUM}, {"FilterADRNUM", &TAddressSearchOptions::ADRNUM}};
-
 // A new item of a menu, named for the menu's callers.
 QAction* AddMenuItem(QMenu* iMenu, const QString& iName, const QString& iCaption)
 {
@@ -451,8 +443,7 @@ void TAD_AddressList_Form::ReadListSettings()
     const QString section = WindowSection();
     PanelFilter->setVisible(ReadRegBool(*reg, section, QStringLiteral("FilterVisible"), true));
     PanelFilter->setFixedHeight(qMax(60, ReadRegInteger(*reg, section, QStringLiteral("FilterHeight"), 147)));
-    for (const auto& option : StoredOptions)
-        SearchOptions.*option.Flag = ReadRegBool(*reg, section, QString::fromLatin1(option.Name), false);
+    ReadAddressSearchOptions(*reg, section, SearchOptions);
     ShowAddressSearchOptions(PopupFilter, SearchOptions);
     const int tab = ReadRegInteger(*reg, section, QStringLiteral("ActiveTab"), 0);
     Grid1->SetActiveLevel(tab == 1 ? 1 : 0);
@@ -464,8 +455,7 @@ void TAD_AddressList_Form::WriteListSettings()
     const QString section = WindowSection();
     WriteRegBool(*reg, section, QStringLiteral("FilterVisible"), !PanelFilter->isHidden());
     WriteRegInteger(*reg, section, QStringLiteral("FilterHeight"), PanelFilter->height());
-    for (const auto& option : StoredOptions)
-        WriteRegBool(*reg, section, QString::fromLatin1(option.Name), SearchOptions.*option.Flag);
+    WriteAddressSearchOptions(*reg, section, SearchOptions);
     WriteRegInteger(*reg, section, QStringLiteral("ActiveTab"), Grid1->ActiveLevel());
 }
 

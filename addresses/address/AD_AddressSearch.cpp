@@ -7,6 +7,7 @@
 #include "platform/ib/IBLongWork.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/SqlText.h"
+#include "platform/registry/Registry.h"
 #include "platform/richtext/RichText.h"
 
 #include <QLineEdit>
@@ -46,6 +47,20 @@ QString NameLike(const QString& iColumn, const QString& iPattern)
     return QStringLiteral("(upper(") + iColumn + QStringLiteral(") like upper(") + iPattern + QStringLiteral(")) ");
 }
 
+// " and (  (upper(C1) like upper('%text%'))      or (upper(C2) ...) ", the
+// group left open for further alternatives.
+QString NameLikeAny(const QString& iText, const QStringList& iColumns)
+{
+    const QString pattern = IBQuotedStr(QLatin1Char('%') + iText + QLatin1Char('%'));
+    QString group = QStringLiteral(" and (  ");
+    for (qsizetype i = 0; i < iColumns.size(); ++i) {
+        if (i > 0)
+            group += QStringLiteral("     or ");
+        group += NameLike(iColumns[i], pattern);
+    }
+    return group;
+}
+
 } // namespace
 
 static_assert(AddressSearchMaxChars + 2 == IBMaxLiteralChars, "the search text and its two % signs fill one literal");
@@ -57,11 +72,8 @@ QString EmptyNameFilter()
 
 QString AddressSearchGroup(const QString& iText, const TAddressSearchOptions& iOptions)
 {
-    const QString pattern = IBQuotedStr(QLatin1Char('%') + iText + QLatin1Char('%'));
     const QString quoted = IBQuotedStr(iText);
-    QString group = QStringLiteral(" and (  ") + NameLike(QStringLiteral("VORNAM"), pattern)
-                    + QStringLiteral("     or ") + NameLike(QStringLiteral("NACNAM"), pattern)
-                    + QStringLiteral("     or ") + NameLike(QStringLiteral("FIRNAM"), pattern);
+    QString group = NameLikeAny(iText, {QStringLiteral("VORNAM"), QStringLiteral("NACNAM"), QStringLiteral("FIRNAM")});
     if (iOptions.STELLE)
         group += Containing(QStringLiteral("STELLE"), quoted);
     if (iOptions.NOTICE)
@@ -75,6 +87,11 @@ QString AddressSearchGroup(const QString& iText, const TAddressSearchOptions& iO
     if (iOptions.ADRNUM)
         group += QStringLiteral(" or (cast(ADRNUM as varchar(20)) = ") + quoted + QStringLiteral(")");
     return group + QStringLiteral(")");
+}
+
+QString NameSearchFilter(const QString& iText, const QStringList& iColumns)
+{
+    return iText.isEmpty() ? EmptyNameFilter() : NameLikeAny(iText, iColumns) + QStringLiteral(")");
 }
 
 QStringList AddressSearchWords(const QString& iText)
@@ -399,4 +416,27 @@ void ShowAddressSearchOptions(QMenu* iPopup, const TAddressSearchOptions& iOptio
     for (const TSearchOptionItem& item : SearchOptionItems)
         if (auto* action = iPopup->findChild<QAction*>(QString::fromLatin1(item.Name)))
             action->setChecked(iOptions.*item.Flag);
+}
+
+namespace {
+
+const struct {
+    const char* Name;
+    bool TAddressSearchOptions::*Flag;
+} StoredOptions[] = {{"FilterSTELLE", &TAddressSearchOptions::STELLE}, {"FilterNOTICE", &TAddressSearchOptions::NOTICE},
+                     {"FilterTAPNUM", &TAddressSearchOptions::TAPNUM}, {"FilterORTTXT", &TAddressSearchOptions::ORTTXT},
+                     {"FilterPLZNUM", &TAddressSearchOptions::PLZNUM}, {"FilterADRNUM", &TAddressSearchOptions::ADRNUM}};
+
+} // namespace
+
+void ReadAddressSearchOptions(QSettings& iReg, const QString& iSection, TAddressSearchOptions& oOptions)
+{
+    for (const auto& option : StoredOptions)
+        oOptions.*option.Flag = ReadRegBool(iReg, iSection, QString::fromLatin1(option.Name), false);
+}
+
+void WriteAddressSearchOptions(QSettings& iReg, const QString& iSection, const TAddressSearchOptions& iOptions)
+{
+    for (const auto& option : StoredOptions)
+        WriteRegBool(iReg, iSection, QString::fromLatin1(option.Name), iOptions.*option.Flag);
 }

@@ -8,6 +8,7 @@
 class IBTransaction;
 class QLineEdit;
 class QMenu;
+class QSettings;
 class QWidget;
 
 // The longest search text: each searched text stands between "%" signs in
@@ -32,6 +33,12 @@ QString EmptyNameFilter();
 // iText ignoring case, or one of the chosen columns does. iText enters the
 // SQL only quoted.
 QString AddressSearchGroup(const QString& iText, const TAddressSearchOptions& iOptions);
+
+// The name search of the reference pickers: one " and (...)" group true when
+// one of iColumns (written with their table alias where the select needs
+// one) contains the whole of iText ignoring case; an empty text gives the
+// empty search. iText enters the SQL only quoted.
+QString NameSearchFilter(const QString& iText, const QStringList& iColumns);
 
 // The searched items of the address list's form: the text trimmed, ";"
 // counted as ",", each item trimmed (empty items included); none for an
@@ -73,3 +80,9 @@ void PrepareAddressSearchEdit(QLineEdit* iEdit);
 QMenu* CreateAddressSearchPopup(QWidget* iParent, TAddressSearchOptions* ioOptions);
 // Ticks the items of such a popup as the options say.
 void ShowAddressSearchOptions(QMenu* iPopup, const TAddressSearchOptions& iOptions);
+
+// The search options a window keeps per user in its settings section
+// ("FilterSTELLE", "FilterNOTICE", "FilterTAPNUM", "FilterORTTXT",
+// "FilterPLZNUM", "FilterADRNUM"; off when not stored).
+void ReadAddressSearchOptions(QSettings& iReg, const QString& iSection, TAddressSearchOptions& oOptions);
+void WriteAddressSearchOptions(QSettings& iReg, const QString& iSection, const TAddressSearchOptions& iOptions);

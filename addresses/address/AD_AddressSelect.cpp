@@ -32,38 +32,17 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-
-// The columns the dialog reads: the key, the business area it hands back
-// and those the grid needs.
-QStringList SelectionColumns(const TCustomGridView* iView)
+IBTable* CreateChooserAddressTable(QObject* iOwner)
 {
-    QStringList columns = {QStringLiteral("MANDAT"), QStringLiteral("ADRNUM"), QStringLiteral("GESBER")};
-    const QHash<QString, QStringList> own = {
-        {QStringLiteral("CALC_Address1"), AddressCalcFieldColumns(QStringLiteral("CALC_Address1Horz"))}};
-    for (const QString& c : AddressViewColumns(iView, own))
-        if (!columns.contains(c, Qt::CaseInsensitive))
-            columns << c;
-    return columns;
-}
-
-} // namespace
-
-TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(parent)
-{
-    setObjectName(QStringLiteral("AD_AddressSelect_Form"));
-    setWindowTitle(QStringLiteral("Adresse suchen"));
-    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-
-    T_AD00001 = new IBTable(this);
-    T_AD00001->setObjectName(QStringLiteral("T_AD00001"));
-    T_AD00001->TableName = QStringLiteral("T_AD00001");
-    T_AD00001->IndexFieldNames = QStringLiteral("MANDAT;ADRNUM");
+    auto* table = new IBTable(iOwner);
+    table->setObjectName(QStringLiteral("T_AD00001"));
+    table->TableName = QStringLiteral("T_AD00001");
+    table->IndexFieldNames = QStringLiteral("MANDAT;ADRNUM");
     // The name by the name layout and the business address on one line.
-    AddAddressCalcFields(T_AD00001, acNameLayout);
-    T_AD00001->AddCalculatedField(QStringLiteral("CALC_Address1"), TFieldType::ftString, 300)->DisplayLabel =
+    AddAddressCalcFields(table, acNameLayout);
+    table->AddCalculatedField(QStringLiteral("CALC_Address1"), TFieldType::ftString, 300)->DisplayLabel =
         QStringLiteral("Adresse Ges.");
-    T_AD00001->OnCalcFields = [](TDataSet* ds) {
+    table->OnCalcFields = [](TDataSet* ds) {
         CalcAddressFields(ds);
         // A column not read counts as empty.
         const auto text = [ds](const char* field) {
@@ -74,6 +53,75 @@ TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(pa
             ->SetValue(CalcAddressText(text("ADA_01"), text("ADB_01"), text("PLZ_01"), text("ORT_01"),
                                        text("REG_01"), text("LNT_01"), 0));
     };
+    return table;
+}
+
+QStringList ChooserAddressColumns(const TCustomGridView* iView, const QStringList& iAlways)
+{
+    QStringList columns = {QStringLiteral("MANDAT"), QStringLiteral("ADRNUM")};
+    for (const QString& c : iAlways)
+        if (!columns.contains(c, Qt::CaseInsensitive))
+            columns << c;
+    const QHash<QString, QStringList> own = {
+        {QStringLiteral("CALC_Address1"), AddressCalcFieldColumns(QStringLiteral("CALC_Address1Horz"))}};
+    for (const QString& c : AddressViewColumns(iView, own))
+        if (!columns.contains(c, Qt::CaseInsensitive))
+            columns << c;
+    return columns;
+}
+
+void CreateChooserAddressColumns(TGridTableView* iView, const QStringList& iFields, const QStringList& iShown)
+{
+    iView->BeginUpdate();
+    for (const QString& field : iFields) {
+        TGridColumn* column = iView->CreateColumn(iView->objectName() + field, field);
+        column->Visible = iShown.contains(field);
+    }
+    iView->SetSortOrder(iView->ColumnByFieldName(QStringLiteral("CALC_NameLayout")), TGridSortOrder::Ascending);
+    iView->EndUpdate();
+}
+
+void OpenChooserAddressTable(IBTable* iTable, TGridTableView* iView, const QStringList& iColumns,
+                             const QString& iFilter, const QString& iJoin)
+{
+    // The grid waits in grid mode until the rows are counted: sorting
+    // (by the name) would otherwise fetch every row of a large result
+    // as soon as the table opens.
+    iView->SetGridMode(true, MainConnector.MaxRecords);
+    iTable->Close();
+    iTable->Database = MainConnector.Database;
+    iTable->Transaction = MainConnector.Transaction;
+    iTable->SelectColumns = iColumns;
+    iTable->Filtered = false;
+    iTable->Filter = iFilter;
+    iTable->Join = iJoin;
+    iTable->Filtered = true;
+    if (Global_DBFunctions_Form)
+        Global_DBFunctions_Form->IBOpenTable(iTable);
+    SetAddressDisplayLabels(iTable);
+    SetColumnCaptions(iView);
+    TGlobal_Layout_Form::SetGridMode(iView);
+    iTable->First();
+}
+
+namespace {
+
+// The columns the dialog reads: the key, the business area it hands back
+// and those the grid needs.
+QStringList SelectionColumns(const TCustomGridView* iView)
+{
+    return ChooserAddressColumns(iView, {QStringLiteral("GESBER")});
+}
+
+} // namespace
+
+TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(parent)
+{
+    setObjectName(QStringLiteral("AD_AddressSelect_Form"));
+    setWindowTitle(QStringLiteral("Adresse suchen"));
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+
+    T_AD00001 = CreateChooserAddressTable(this);
     DataSourceAddress = new TDataSource(T_AD00001, this);
 
     auto* main = new QVBoxLayout(this);
@@ -171,20 +219,11 @@ void TAD_AddressSelect_Form::CreateColumns()
 {
     // Every column the user can show; the name, the company and the job
     // title are shown until the user arranges the grid.
-    static const char* const fields[] = {"ADRNUM", "CALC_NameLayout", "ANREDE", "ANRTXT", "FIRNAM",
-                                         "VORNAM", "NACNAM",          "NAMTIT", "STELLE", "CALC_Address1",
-                                         "EMA_01", "EMA_02",          "EMA_03", "EMA_04", "HASPAR",
-                                         "KATCOL", "BEWERT"};
-    const QStringList shown = {QStringLiteral("CALC_NameLayout"), QStringLiteral("FIRNAM"), QStringLiteral("STELLE")};
-    Grid1View->BeginUpdate();
-    for (const char* f : fields) {
-        const QString field = QLatin1String(f);
-        TGridColumn* column = Grid1View->CreateColumn(QStringLiteral("Grid1View") + field, field);
-        column->Visible = shown.contains(field);
-    }
-    Grid1View->SetSortOrder(Grid1View->ColumnByFieldName(QStringLiteral("CALC_NameLayout")),
-                            TGridSortOrder::Ascending);
-    Grid1View->EndUpdate();
+    CreateChooserAddressColumns(Grid1View,
+                                {"ADRNUM", "CALC_NameLayout", "ANREDE", "ANRTXT", "FIRNAM", "VORNAM", "NACNAM",
+                                 "NAMTIT", "STELLE", "CALC_Address1", "EMA_01", "EMA_02", "EMA_03", "EMA_04",
+                                 "HASPAR", "KATCOL", "BEWERT"},
+                                {"CALC_NameLayout", "FIRNAM", "STELLE"});
 }
 
 void TAD_AddressSelect_Form::LoadADRNUM(int iADRNUM)
@@ -208,25 +247,11 @@ void TAD_AddressSelect_Form::LoadADRNUM(int iADRNUM, bool iNoSelection, bool iPa
 void TAD_AddressSelect_Form::LoadAddressSelection()
 {
     Grid1->setEnabled(false);
-    // The grid waits in grid mode until the rows are counted: sorting
-    // (by the name) would otherwise fetch every row of a large result
-    // as soon as the table opens.
-    Grid1View->SetGridMode(true, MainConnector.MaxRecords);
-    T_AD00001->Close();
-    T_AD00001->Database = MainConnector.Database;
-    T_AD00001->Transaction = MainConnector.Transaction;
-    T_AD00001->SelectColumns = SelectionColumns(Grid1View);
-    T_AD00001->Filtered = false;
-    T_AD00001->Filter = AddressSelectFilter(EditNameFilter->text(), SearchOptions, iActiveParent, iActiveNoAddress);
-    T_AD00001->Join = AddressSearchJoin(MainConnector.Transaction, CurrentMANDAT,
-                                        AddressSearchWhole(EditNameFilter->text()), SearchOptions);
-    T_AD00001->Filtered = true;
-    if (Global_DBFunctions_Form)
-        Global_DBFunctions_Form->IBOpenTable(T_AD00001);
-    SetAddressDisplayLabels(T_AD00001);
-    SetColumnCaptions(Grid1View);
-    TGlobal_Layout_Form::SetGridMode(Grid1View);
-    T_AD00001->First();
+    OpenChooserAddressTable(
+        T_AD00001, Grid1View, SelectionColumns(Grid1View),
+        AddressSelectFilter(EditNameFilter->text(), SearchOptions, iActiveParent, iActiveNoAddress),
+        AddressSearchJoin(MainConnector.Transaction, CurrentMANDAT, AddressSearchWhole(EditNameFilter->text()),
+                          SearchOptions));
     Grid1->setEnabled(true);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/forms/Forms.h"
 
 #include <QString>
+#include <QStringList>
 
 class IBTable;
 class QLineEdit;
@@ -13,6 +14,24 @@ class QPushButton;
 class TDataSource;
 class TGrid;
 class TGridTableView;
+class TCustomGridView;
+
+// What the address choosers share (this dialog and the dialog that adds
+// addresses to an appointment, a to-do or a mail rule):
+// The read-only address table with the name by the name layout
+// (CALC_NameLayout) and the business address on one line (CALC_Address1,
+// "Adresse Ges.").
+IBTable* CreateChooserAddressTable(QObject* iOwner);
+// The columns such a table reads: the key, iAlways, and what the view
+// shows, groups or sorts by.
+QStringList ChooserAddressColumns(const TCustomGridView* iView, const QStringList& iAlways);
+// The view's columns for the fields, those of iShown visible, sorted by the
+// name.
+void CreateChooserAddressColumns(TGridTableView* iView, const QStringList& iFields, const QStringList& iShown);
+// Opens the table with the filter text and the narrowing join,
+// reading iColumns, and puts the view on its first row.
+void OpenChooserAddressTable(IBTable* iTable, TGridTableView* iView, const QStringList& iColumns,
+                             const QString& iFilter, const QString& iJoin);
 
 
 class TAD_AddressSelect_Form : public TDialogForm {

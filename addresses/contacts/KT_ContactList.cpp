@@ -320,6 +320,11 @@ void TKT_ContactList_Form::BuildColumns()
 
 void TKT_ContactList_Form::FillCodeColumns()
 {
+    FillContactCodeColumns(Grid1View);
+}
+
+void FillContactCodeColumns(TCustomGridView* iView)
+{
     if (!MainConnector.Transaction)
         return;
     IBTransaction* tr = MainConnector.Transaction;
@@ -334,15 +339,17 @@ void TKT_ContactList_Form::FillCodeColumns()
         {"ERGWEG", ContactWays(tr, CurrentMANDAT), Global_Layout_Form ? &Global_Layout_Form->ImageListWay : nullptr},
         {"ERGTHE", ContactTopics(tr, CurrentMANDAT, ContactKind::General, 0), nullptr},
     };
-    Grid1View->BeginUpdate();
+    iView->BeginUpdate();
     for (const auto& code : codeColumns) {
-        TGridColumn* c = Grid1View->ColumnByFieldName(QLatin1String(code.Field));
+        TGridColumn* c = iView->ColumnByFieldName(QLatin1String(code.Field));
+        if (!c)
+            continue;
         c->Kind = TGridColumnKind::ImageComboBox;
         c->Items = ImageItems(code.Codes);
         c->Images = code.Images;
         c->Changed();
     }
-    Grid1View->EndUpdate();
+    iView->EndUpdate();
 }
 
 void TKT_ContactList_Form::ReadListSettings()

@@ -15,9 +15,15 @@ class QWidget;
 class TDataSource;
 class TFilterItem;
 class TGrid;
+class TCustomGridView;
 class TGridBandedTableView;
 class TtrFunctionPanel;
 struct TFilter;
+
+// The picture boxes of a contact grid's coded columns: result (ERGEBN, with
+// "Keine Antwort" first), way (ERGWEG) and topic (ERGTHE) of the open tenant;
+// a column the view does not have is left out.
+void FillContactCodeColumns(TCustomGridView* iView);
 
 class TKT_ContactList_Form : public TForm {
     Q_OBJECT

@@ -1,0 +1,249 @@
+#include "addresses/references/RF_ReferenceList.h"
+#include "platform/forms/Guard.h"
+
+#include "addresses/address/AD_AddressSearch.h"
+#include "core/language/Translation.h"
+#include "core/layout/Global_Layout.h"
+#include "core/settings/Global_Settings.h"
+#include "platform/grid/Global_ViewLayout.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/ib/DataSet.h"
+#include "platform/ib/MemTable.h"
+#include "platform/registry/Registry.h"
+#include "toolkit/edit/Global_EditFields.h"
+#include "toolkit/edit/Global_EditRecord.h"
+#include "toolkit/filter/Global_Filter.h"
+
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int DefaultFilterHeight = 120;
+
+} // namespace
+
+TRF_ReferenceList_Form::TRF_ReferenceList_Form(QWidget* parent, const QString& iName, const QString& iCaption,
+                                               const QString& iSearchLabel)
+    : TDialogForm(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(iName);
+    setWindowTitle(iCaption);
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    setMinimumSize(500, 250);
+    resize(640, 480);
+
+    auto* main = new QVBoxLayout(this);
+    Splitter = new QSplitter(Qt::Vertical, this);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setChildrenCollapsible(false);
+    main->addWidget(Splitter, 1);
+
+    PanelFilter = new QWidget(Splitter);
+    PanelFilter->setObjectName(QStringLiteral("PanelFilter"));
+    PanelFilter->setMinimumHeight(40);
+    new QVBoxLayout(PanelFilter);
+    PanelFilter->layout()->setContentsMargins(0, 0, 0, 0);
+
+    auto* lower = new QWidget(Splitter);
+    GridArea = new QVBoxLayout(lower);
+    GridArea->setContentsMargins(0, 0, 0, 0);
+    auto* searchRow = new QHBoxLayout;
+    LabelNameFilter = new QLabel(iSearchLabel, lower);
+    EditNameFilter = new QLineEdit(lower);
+    EditNameFilter->setObjectName(QStringLiteral("EditNameFilter"));
+    // Typed double quotes are dropped; the text enters the SQL quoted.
+    PrepareAddressSearchEdit(EditNameFilter);
+    EditNameFilter->installEventFilter(this);
+    LabelNameFilter->setBuddy(EditNameFilter);
+    ButtonSearch = EditNameFilter->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                             QLineEdit::TrailingPosition);
+    ButtonSearch->setObjectName(QStringLiteral("ButtonSearch"));
+    ButtonClear = EditNameFilter->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton),
+                                            QLineEdit::TrailingPosition);
+    ButtonClear->setObjectName(QStringLiteral("ButtonClear"));
+    searchRow->addWidget(LabelNameFilter);
+    searchRow->addWidget(EditNameFilter, 1);
+    GridArea->addLayout(searchRow);
+
+    DataSourceList = new TDataSource(nullptr, this);
+    Grid1 = new TGrid(lower);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1View = new TGridTableView;
+    Grid1View->setObjectName(QStringLiteral("Grid1View"));
+    Grid1View->SetEditing(false);
+    Grid1View->SetMultiSelect(false);
+    Grid1View->SetGroupByBox(false);
+    Grid1View->SetDataSource(DataSourceList);
+    Grid1View->installEventFilter(this);
+    GridArea->addWidget(Grid1, 1);
+    Splitter->setStretchFactor(1, 1);
+
+    auto* buttonRow = new QHBoxLayout;
+    ButtonExtras = new QPushButton(QStringLiteral("Extras"), this);
+    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
+    ButtonCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    ButtonExtras->setObjectName(QStringLiteral("ButtonExtras"));
+    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    for (QPushButton* b : {ButtonExtras, ButtonOK, ButtonCancel})
+        b->setAutoDefault(false);
+    buttonRow->addWidget(ButtonExtras);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(ButtonOK);
+    buttonRow->addWidget(ButtonCancel);
+    main->addLayout(buttonRow);
+
+    PopupExtras = new QMenu(this);
+    PopupExtras->setObjectName(QStringLiteral("PopupExtras"));
+    MenuEditFields = PopupExtras->addAction(QStringLiteral("Ansicht anpassen"));
+    MenuEditFields->setObjectName(QStringLiteral("MenuEditFields"));
+    MenuEditRecord = PopupExtras->addAction(QStringLiteral("Datensatz zeigen"));
+    MenuEditRecord->setObjectName(QStringLiteral("MenuEditRecord"));
+
+    connect(ButtonSearch, &QAction::triggered, this, Guarded([this] { LoadList(); }));
+    connect(ButtonClear, &QAction::triggered, this, Guarded([this] { ClearSearch(); }));
+    connect(MenuEditFields, &QAction::triggered, this, Guarded([this] { EditFieldsClick(); }));
+    connect(MenuEditRecord, &QAction::triggered, this, Guarded([this] { EditRecordClick(); }));
+    connect(ButtonExtras, &QPushButton::clicked, this, Guarded([this] { PopupExtras->popup(QCursor::pos()); }));
+    connect(ButtonOK, &QPushButton::clicked, this, Guarded([this] { ButtonOKClick(); }));
+    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Grid1View, &QAbstractItemView::doubleClicked, this, Guarded([this](const QModelIndex& index) {
+        if (index.isValid())
+            ButtonOKClick();
+    }));
+}
+
+TRF_ReferenceList_Form::~TRF_ReferenceList_Form()
+{
+    if (iFilter && Global_Filter_Form)
+        Global_Filter_Form->DestroyFilter(iFilter);
+}
+
+QString TRF_ReferenceList_Form::Section() const
+{
+    return QStringLiteral("Forms\\") + objectName();
+}
+
+TGridColumn* TRF_ReferenceList_Form::AddColumn(const QString& iField, const QString& iCaption, bool iVisible)
+{
+    TGridColumn* column = Grid1View->CreateColumn(Grid1View->objectName() + iField, iField);
+    column->Caption = iCaption;
+    column->Visible = iVisible;
+    column->Editing = false;
+    return column;
+}
+
+void TRF_ReferenceList_Form::Prepare(const QList<TFilterItem*>& iItems)
+{
+    DataSourceList->SetDataSet(ListDataSet());
+    TGlobal_Layout_Form::SetFormStyle(this);
+    // A posted filter value reloads the list.
+    if (Global_Filter_Form) {
+        QList<TFilterItem*> items = iItems;
+        items.removeAll(nullptr);
+        Global_Filter_Form->CreateFilter(iFilter, PanelFilter, items);
+        if (iFilter && iFilter->dxMemData)
+            iFilter->dxMemData->AfterPost = [this](TDataSet*) { RunGuarded([this] { LoadList(); }); };
+    }
+    TGlobal_Layout_Form::ReadFormSize(this, true);
+    {
+        const auto reg = OpenRegistry();
+        const int height = qMax(40, ReadRegInteger(*reg, Section(), QStringLiteral("FilterHeight"), DefaultFilterHeight));
+        Splitter->setSizes({height, qMax(100, this->height() - height)});
+    }
+    RestoreGridViewLayout(Grid1View, objectName());
+    TranslateForm(this);
+    EditNameFilter->setFocus();
+    if (SettingAutoUpdateSelection)
+        LoadList();
+}
+
+void TRF_ReferenceList_Form::ButtonOKClick()
+{
+    TDataSet* data = ListDataSet();
+    if (!data->Active() || data->IsEmpty()) {
+        ShowMessage(TranslateText(QStringLiteral("Nichts ausgewählt.")));
+        return;
+    }
+    SelectCurrent();
+}
+
+void TRF_ReferenceList_Form::ClearSearch()
+{
+    EditNameFilter->clear();
+    LoadList();
+}
+
+bool TRF_ReferenceList_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (watched == EditNameFilter) {
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F6) {
+                RunGuarded([this] { LoadList(); });
+                return true;
+            }
+            if (key == Qt::Key_Delete || key == Qt::Key_F7) {
+                RunGuarded([this] { ClearSearch(); });
+                return true;
+            }
+        } else if (watched == Grid1View && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            RunGuarded([this] { ButtonOKClick(); });
+            return true;
+        }
+    }
+    return TDialogForm::eventFilter(watched, event);
+}
+
+void TRF_ReferenceList_Form::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F8) {
+        RunGuarded([this] { ButtonOKClick(); });
+        return;
+    }
+    if (event->key() == Qt::Key_F9) {
+        RunGuarded([this] { EditRecordClick(); });
+        return;
+    }
+    // Escape rejects; LastDialogResult stays 1.
+    TDialogForm::keyPressEvent(event);
+}
+
+void TRF_ReferenceList_Form::EditFieldsClick()
+{
+    Global_EditFields_Form = new TGlobal_EditFields_Form(this);
+    Global_EditFields_Form->LoadGridView(Grid1View);
+    Global_EditFields_Form->exec();
+}
+
+void TRF_ReferenceList_Form::EditRecordClick()
+{
+    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
+    Global_EditRecord_Form->LoadGridView(Grid1View);
+    Global_EditRecord_Form->exec();
+}
+
+void TRF_ReferenceList_Form::done(int r)
+{
+    TGlobal_Layout_Form::WriteFormSize(this, false);
+    {
+        const auto reg = OpenRegistry();
+        WriteRegInteger(*reg, Section(), QStringLiteral("FilterHeight"), PanelFilter->height());
+    }
+    StoreGridViewLayout(Grid1View, objectName());
+    StoreSettings();
+    TDialogForm::done(r);
+}

@@ -1,0 +1,478 @@
+// The project tables of the delivered database: the item lookup, the
+// numbering, making and moving items, and what the database keeps by itself
+// (creator, texts beside codes, addresses and projects, sums, done state,
+// start date and periods, the rows that go with a deleted project or
+// operation).
+#include "support/DbFixture.h"
+#include "support/TestMain.h"
+
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBSQL.h"
+
+#include <QtTest>
+
+class TestProjects : public KcTest::TestBase {
+    Q_OBJECT
+private slots:
+    void itemLookup_data();
+    void itemLookup();
+    void numbering_data();
+    void numbering();
+    void makeItemsFromStandards();
+    void moveItems_data();
+    void moveItems();
+    void sumsAndDoneState();
+    void mayBeSetDone_data();
+    void mayBeSetDone();
+    void startDateAndPeriods_data();
+    void startDateAndPeriods();
+    void keptTexts();
+    void projectTextReachesContactsItemsAndInvoices();
+    void deletingCascades();
+    void appointmentCounts_data();
+    void appointmentCounts();
+};
+
+namespace {
+
+void Exec(IBTransaction* tr, const QString& sql, const QVariantMap& params = {})
+{
+    IBSQL::Exec(tr, sql, params);
+}
+
+QVariant Value(IBTransaction* tr, const QString& sql, const QVariantMap& params = {})
+{
+    return IBSQL::SelectValue(tr, sql, params);
+}
+
+// Project 1 "Umbau" of tenant 1 with the operations 1 "Planung" (due
+// 18.12.2026) and 2 "Bau", the activities 3 "Konzept" and 4 "Review" under
+// operation 1 and 5 "Abnahme" under operation 2; project 2 "Andere" of
+// tenant 2 with the operation 6.
+void AddProject(IBTransaction* tr)
+{
+    for (const char* sql : {
+             "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI) values (1, 1, 'Umbau', 'T')",
+             "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI) values (2, 2, 'Andere', 'T')",
+             "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, ERLDAT) "
+             "values (1, 1, 1, 10, 'Planung', -1, 1, date '2026-12-18')",
+             "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
+             "values (1, 2, 1, 11, 'Bau', -1, 2)",
+             "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, ERLDAT) "
+             "values (1, 3, 1, 20, 'Konzept', 1, 3, date '2026-12-01')",
+             "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
+             "values (1, 4, 1, 21, 'Review', 1, 4)",
+             "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
+             "values (1, 5, 1, 22, 'Abnahme', 2, 5)",
+             "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
+             "values (2, 6, 2, 10, 'Fremd', -1, 1)",
+         })
+        Exec(tr, sql);
+}
+
+} // namespace
+
+void TestProjects::itemLookup_data()
+{
+    QTest::addColumn<int>("tenant");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QVariantList>("row"); // PRJNUM, PRJTXT, VORTXT, TAETXT, ERLDAT; empty = no row
+    const QDate due(2026, 12, 18);
+    QTest::newRow("activity under an operation: the operation's text and due date")
+        << 1 << 3 << QVariantList{1, "Umbau", "Planung", "Konzept", due};
+    QTest::newRow("operation at the top level: no activity")
+        << 1 << 1 << QVariantList{1, "Umbau", "Planung", QVariant(), due};
+    QTest::newRow("operation without a due date") << 1 << 2 << QVariantList{1, "Umbau", "Bau", QVariant(), QVariant()};
+    QTest::newRow("unknown item") << 1 << 99 << QVariantList{};
+    QTest::newRow("item of another tenant") << 1 << 6 << QVariantList{};
+}
+
+void TestProjects::itemLookup()
+{
+    QFETCH(int, tenant);
+    QFETCH(int, item);
+    QFETCH(QVariantList, row);
+    KcTest::TestDatabase db;
+    AddProject(db.Transaction());
+    const auto rows = IBSQL::SelectRows(db.Transaction(),
+                                        "select A.PRJNUM, A.PRJTXT, A.VORTXT, A.TAETXT, A.ERLDAT "
+                                        "from P_PJ00003G(:M, :P) A",
+                                        {{"M", tenant}, {"P", item}});
+    if (row.isEmpty()) {
+        QCOMPARE(rows.size(), 0);
+        return;
+    }
+    QCOMPARE(rows.size(), 1);
+    for (int i = 0; i < row.size(); ++i) {
+        QCOMPARE(rows[0][i].isNull(), row[i].isNull());
+        if (!row[i].isNull())
+            QCOMPARE(rows[0][i].toString(), row[i].toString());
+    }
+}
+
+void TestProjects::numbering_data()
+{
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("insert"); // a row of tenant 1 with the number :N
+    QTest::newRow("projects") << "P_PJ00001N"
+                              << "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, :N, 'x')";
+    QTest::newRow("project items") << "P_PJ00003N"
+                                   << "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR) "
+                                      "values (1, :N, 1, 1, -1, 1)";
+    QTest::newRow("offers and invoices") << "P_FK00010N"
+                                         << "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKDAT) "
+                                            "values (1, :N, 'REC', 'VER', current_date)";
+}
+
+// A new number lies above the tenant's highest, never repeats, and a tenant
+// without rows starts low without reaching back below the others' numbers.
+void TestProjects::numbering()
+{
+    QFETCH(QString, procedure);
+    QFETCH(QString, insert);
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    const QString next = QString("select * from %1(:M)").arg(procedure);
+    const int first = Value(tr, next, {{"M", 1}}).toInt();
+    QVERIFY(first >= 1);
+    Exec(tr, insert, {{"N", 41}});
+    const int afterRow = Value(tr, next, {{"M", 1}}).toInt();
+    QCOMPARE(afterRow, 42);
+    QCOMPARE(Value(tr, next, {{"M", 1}}).toInt(), 43);
+    // Another tenant shares the sequence: its numbers stay unique as well.
+    QCOMPARE(Value(tr, next, {{"M", 2}}).toInt(), 44);
+}
+
+void TestProjects::makeItemsFromStandards()
+{
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    for (const char* sql : {
+             "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 1, 'Umbau')",
+             "insert into T_ST00301 (MANDAT, VORGAN, VORTXT, ERFWAH, DAUTAG, VORWAR, VORERL, TAEVER, ONLWOR, COLORS) "
+             "values (1, 10, 'Planung', 25, 5, 3, 'T', 'T', 'T', 255)",
+             "insert into T_ST00301 (MANDAT, VORGAN, VORTXT, TAEVER) values (1, 11, 'Bau', 'F')",
+             "insert into T_ST00302 (MANDAT, TAETIG, TAETXT, ZEISTD, LFDKOS) values (1, 20, 'Konzept', 8, 100)",
+         })
+        Exec(tr, sql);
+    const auto make = [&](int code, int parent) {
+        return Value(tr, "select A.PITNUM from P_PJ00003A(1, 1, :C, :P) A", {{"C", code}, {"P", parent}}).toInt();
+    };
+    const int planning = make(10, -1);
+    QVERIFY(planning > 0);
+    QCOMPARE(make(10, -1), -1); // the project holds that operation
+    const int building = make(11, -1);
+    QVERIFY(building > planning);
+    const int draft = make(20, planning);
+    QVERIFY(draft > building);
+    QCOMPARE(make(20, planning), -1);     // the operation holds that activity
+    QVERIFY(make(20, building) > draft); // another operation may hold it too
+    QCOMPARE(make(20, draft), -1);       // an activity is no parent
+    QCOMPARE(make(99, -1), -1);            // no such standard operation
+    QCOMPARE(make(99, planning), -1);      // no such standard activity
+
+    const auto op = IBSQL::SelectRows(tr,
+                                      "select REFNUM, REFTXT, ERFWAH, DAUTAG, VORWAR, VORERL, TAEVER, ONLWOR, COLORS, "
+                                      "ISERLE, PRJTXT, CREUSR, ANZTER, ANZAUF from T_PJ00003 where PITNUM = :P",
+                                      {{"P", planning}});
+    QCOMPARE(op.size(), 1);
+    QCOMPARE(op[0], (QVariantList{10, "Planung", 25.0, 5, 3, "T", "T", "T", 255, "F", "Umbau", "SYSDBA", 0, 0}));
+    const auto act = IBSQL::SelectRows(tr,
+                                       "select REFNUM, REFTXT, REFPAR, PLN_ZEISTD, PLN_LFDKOS, ISERLE from T_PJ00003 "
+                                       "where PITNUM = :P",
+                                       {{"P", draft}});
+    QCOMPARE(act[0], (QVariantList{20, "Konzept", planning, 8.0, 100.0, "F"}));
+    // Each item comes last among its siblings.
+    const auto order = IBSQL::SelectRows(tr, "select PITNUM from T_PJ00003 where REFPAR = -1 order by REFSOR");
+    QCOMPARE(order, (QList<QVariantList>{{planning}, {building}}));
+}
+
+void TestProjects::moveItems_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QList<int>>("operations"); // in order afterwards
+    QTest::addColumn<QList<int>>("activities"); // of operation 1, in order afterwards
+    QTest::newRow("second operation up") << 2 << -1 << QList<int>{2, 1} << QList<int>{3, 4};
+    QTest::newRow("first operation down") << 1 << 1 << QList<int>{2, 1} << QList<int>{3, 4};
+    QTest::newRow("first operation up stays first") << 1 << -1 << QList<int>{1, 2} << QList<int>{3, 4};
+    QTest::newRow("last operation down stays last") << 2 << 1 << QList<int>{1, 2} << QList<int>{3, 4};
+    QTest::newRow("activity up among its siblings") << 4 << -1 << QList<int>{1, 2} << QList<int>{4, 3};
+    QTest::newRow("last activity down stays last") << 4 << 1 << QList<int>{1, 2} << QList<int>{3, 4};
+}
+
+void TestProjects::moveItems()
+{
+    QFETCH(int, item);
+    QFETCH(int, direction);
+    QFETCH(QList<int>, operations);
+    QFETCH(QList<int>, activities);
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    AddProject(tr);
+    Exec(tr, "execute procedure P_PJ00003B(1, :P, :D)", {{"P", item}, {"D", direction}});
+    const auto ordered = [&](int parent) {
+        QList<int> out;
+        for (const QVariantList& r :
+             IBSQL::SelectRows(tr, "select PITNUM from T_PJ00003 where MANDAT = 1 and REFPAR = :P order by REFSOR",
+                               {{"P", parent}}))
+            out << r[0].toInt();
+        return out;
+    };
+    QCOMPARE(ordered(-1), operations);
+    QCOMPARE(ordered(1), activities);
+}
+
+// An activity's done hours are its hours when it is done; an operation sums
+// its activities and is done when all of them are; the project sums its
+// operations, effort and revenue their parts.
+void TestProjects::sumsAndDoneState()
+{
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    AddProject(tr);
+    Exec(tr, "update T_PJ00003 set PLN_ZEISTD = 8, IST_ZEISTD = 10, PLN_LFDKOS = 100, IST_LFDKOS = 40 "
+             "where PITNUM = 3");
+    Exec(tr, "update T_PJ00003 set PLN_ZEISTD = 2, IST_ZEISTD = 1, ISERLE = 'T' where PITNUM = 4");
+    Exec(tr, "update T_PJ00003 set PLN_ZEISTD = 5 where PITNUM = 5");
+    Exec(tr, "update T_PJ00001 set PLN_STSINT = 7, PLN_STSEXT = 9, PLN_EINNET = 11, PLN_VERNET = 13 where PRJNUM = 1");
+    // Written sums of an operation or project are replaced by the database's.
+    Exec(tr, "update T_PJ00003 set PLN_ZEISTD = 1000 where PITNUM = 1");
+    Exec(tr, "update T_PJ00001 set PLN_ZEISTD = 1000, PLN_GESINT = 1 where PRJNUM = 1");
+    const QString item = "select ISERLE, PLN_ZEISTD, IST_ZEISTD, PLN_ZEIERL, IST_ZEIERL, PLN_LFDKOS, IST_LFDKOS "
+                         "from T_PJ00003 where MANDAT = 1 and PITNUM = :P";
+    QCOMPARE(IBSQL::SelectRows(tr, item, {{"P", 4}})[0], (QVariantList{"T", 2.0, 1.0, 2.0, 1.0, 0.0, 0.0}));
+    QCOMPARE(IBSQL::SelectRows(tr, item, {{"P", 1}})[0], (QVariantList{"F", 10.0, 11.0, 2.0, 1.0, 100.0, 40.0}));
+    const QString project = "select PLN_ZEISTD, IST_ZEISTD, PLN_ZEIERL, PLN_LFDKOS, PLN_GESINT, PLN_GESEXT "
+                            "from T_PJ00001 where MANDAT = 1 and PRJNUM = 1";
+    QCOMPARE(IBSQL::SelectRows(tr, project)[0], (QVariantList{15.0, 11.0, 2.0, 100.0, 118.0, 122.0}));
+
+    // All activities done: the operation is done; one reopened: open again.
+    Exec(tr, "update T_PJ00003 set ISERLE = 'T' where PITNUM = 3");
+    QCOMPARE(Value(tr, "select ISERLE || PLN_ZEIERL from T_PJ00003 where PITNUM = 1").toString(), QString("T10.00"));
+    QCOMPARE(Value(tr, "select PLN_ZEIERL from T_PJ00001 where PRJNUM = 1").toDouble(), 10.0);
+    Exec(tr, "update T_PJ00003 set ISERLE = 'F' where PITNUM = 4");
+    QCOMPARE(Value(tr, "select ISERLE from T_PJ00003 where PITNUM = 1").toString(), QString("F"));
+    // An operation without activities is open; it cannot be set done itself.
+    Exec(tr, "update T_PJ00003 set ISERLE = 'T' where PITNUM = 2");
+    Exec(tr, "delete from T_PJ00003 where PITNUM = 5");
+    QCOMPARE(Value(tr, "select ISERLE || PLN_ZEISTD from T_PJ00003 where PITNUM = 2").toString(), QString("F0.00"));
+    QCOMPARE(Value(tr, "select PLN_ZEISTD from T_PJ00001 where PRJNUM = 1").toDouble(), 10.0);
+    // An activity moved to another operation leaves the first one's sums.
+    Exec(tr, "update T_PJ00003 set REFPAR = 2 where PITNUM = 3");
+    QCOMPARE(Value(tr, "select PLN_ZEISTD from T_PJ00003 where PITNUM = 1").toDouble(), 2.0);
+    QCOMPARE(Value(tr, "select PLN_ZEISTD from T_PJ00003 where PITNUM = 2").toDouble(), 8.0);
+    QCOMPARE(Value(tr, "select PLN_ZEISTD from T_PJ00001 where PRJNUM = 1").toDouble(), 10.0);
+}
+
+void TestProjects::mayBeSetDone_data()
+{
+    QTest::addColumn<QString>("mustBeDone"); // VORERL of operation 2
+    QTest::addColumn<int>("predecessor");    // VORPIT of operation 2
+    QTest::addColumn<bool>("predecessorDone");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("doEdit");
+    QTest::newRow("predecessor open and must be done") << "T" << 1 << false << 5 << "F";
+    QTest::newRow("predecessor done") << "T" << 1 << true << 5 << "T";
+    QTest::newRow("predecessor open, need not be done") << "F" << 1 << false << 5 << "T";
+    QTest::newRow("no predecessor") << "T" << -1 << false << 5 << "T";
+    QTest::newRow("activity of the predecessor itself") << "T" << 1 << false << 3 << "T";
+    QTest::newRow("operation") << "T" << 1 << false << 2 << "T";
+}
+
+void TestProjects::mayBeSetDone()
+{
+    QFETCH(QString, mustBeDone);
+    QFETCH(int, predecessor);
+    QFETCH(bool, predecessorDone);
+    QFETCH(int, item);
+    QFETCH(QString, doEdit);
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    AddProject(tr);
+    Exec(tr, "update T_PJ00003 set VORERL = :E, VORPIT = :V where PITNUM = 2", {{"E", mustBeDone}, {"V", predecessor}});
+    if (predecessorDone)
+        Exec(tr, "update T_PJ00003 set ISERLE = 'T' where REFPAR = 1");
+    QCOMPARE(Value(tr, "select A.DOEDIT from P_PJ00003E(1, :P) A", {{"P", item}}).toString(), doEdit);
+}
+
+void TestProjects::startDateAndPeriods_data()
+{
+    QTest::addColumn<QDate>("due");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("workingDaysOnly");
+    QTest::addColumn<QString>("week"); // WOR_MO ... WOR_SO
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QVariantList>("periods"); // ERLWEK, ERLMON, ERLQUA, ERLYEA
+    const QVariantList dec2026{202651, 202612, 20264, 2026};
+    // 18.12.2026 is a Friday.
+    QTest::newRow("calendar days") << QDate(2026, 12, 18) << 5 << "F" << "TTTTTFF" << QDate(2026, 12, 14) << dec2026;
+    QTest::newRow("one day starts on the due day")
+        << QDate(2026, 12, 18) << 1 << "F" << "TTTTTFF" << QDate(2026, 12, 18) << dec2026;
+    QTest::newRow("working days skip the weekend")
+        << QDate(2026, 12, 18) << 7 << "T" << "TTTTTFF" << QDate(2026, 12, 10) << dec2026;
+    QTest::newRow("the project's working week")
+        << QDate(2026, 12, 18) << 3 << "T" << "TFTFTFF" << QDate(2026, 12, 14) << dec2026;
+    QTest::newRow("no working day at all counts calendar days")
+        << QDate(2026, 12, 18) << 3 << "T" << "FFFFFFF" << QDate(2026, 12, 16) << dec2026;
+    QTest::newRow("no duration") << QDate(2026, 12, 18) << -1 << "F" << "TTTTTFF" << QDate() << dec2026;
+    QTest::newRow("week of the next year") << QDate(2024, 12, 30) << 1 << "F" << "TTTTTFF" << QDate(2024, 12, 30)
+                                           << QVariantList{202501, 202412, 20244, 2024};
+    QTest::newRow("week of the last year") << QDate(2027, 1, 1) << 1 << "F" << "TTTTTFF" << QDate(2027, 1, 1)
+                                           << QVariantList{202653, 202701, 20271, 2027};
+    QTest::newRow("no due date") << QDate() << 5 << "F" << "TTTTTFF" << QDate()
+                                 << QVariantList{QVariant(), QVariant(), QVariant(), QVariant()};
+}
+
+void TestProjects::startDateAndPeriods()
+{
+    QFETCH(QDate, due);
+    QFETCH(int, days);
+    QFETCH(QString, workingDaysOnly);
+    QFETCH(QString, week);
+    QFETCH(QDate, start);
+    QFETCH(QVariantList, periods);
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    AddProject(tr);
+    QVariantMap w;
+    const QStringList days7{"MO", "DI", "MI", "DO", "FR", "SA", "SO"};
+    for (int i = 0; i < 7; ++i)
+        w.insert(days7[i], week.mid(i, 1));
+    Exec(tr, "update T_PJ00001 set WOR_MO = :MO, WOR_DI = :DI, WOR_MI = :MI, WOR_DO = :DO, WOR_FR = :FR, "
+             "WOR_SA = :SA, WOR_SO = :SO where PRJNUM = 1",
+         w);
+    Exec(tr, "update T_PJ00003 set ERLDAT = :E, DAUTAG = :D, ONLWOR = :W where PITNUM = 1",
+         {{"E", due.isValid() ? QVariant(due) : QVariant()},
+          {"D", days < 0 ? QVariant() : QVariant(days)},
+          {"W", workingDaysOnly}});
+    const auto row =
+        IBSQL::SelectRows(tr, "select STRDAT, ERLWEK, ERLMON, ERLQUA, ERLYEA from T_PJ00003 where PITNUM = 1")[0];
+    QCOMPARE(row[0].toDate(), start);
+    QCOMPARE(row.mid(1), periods);
+    // Activities have no start date of their own.
+    Exec(tr, "update T_PJ00003 set DAUTAG = 3 where PITNUM = 3");
+    QVERIFY(Value(tr, "select STRDAT from T_PJ00003 where PITNUM = 3").isNull());
+}
+
+// The creator, the texts of group and business area and the name parts of
+// the address are the database's, and follow changes of their sources.
+void TestProjects::keptTexts()
+{
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    for (const char* sql : {
+             "insert into T_ST00300 (MANDAT, PRJGRP, PJGTXT) values (1, 3, 'Intern')",
+             "insert into T_ST00011 (MANDAT, GESBER, GESTXT) values (1, 4, 'Beratung')",
+             "insert into T_ST00100 (MANDAT, ANREDE, ANRTXT) values (1, 1, 'Frau')",
+             "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, ANREDE, VORNAM, NACNAM, FIRNAM, NAMTIT) "
+             "values (1, 10, -1, 1, 'Anna', 'Abel', 'Abel & Co', 'Dr.')",
+             "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, PRJGRP, GESBER, ADRNUM, CREUSR, PJGTXT, FIRNAM) "
+             "values (1, 1, 'Umbau', 3, 4, 10, 'ANNA', 'x', 'y')",
+             "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 2, 'Leer')",
+         })
+        Exec(tr, sql);
+    const QString row = "select CREUSR, PJGTXT, GESTXT, ANRTXT, FIRNAM, VORNAM, NACNAM, NAMTIT, ADRNUM, BEWERT "
+                        "from T_PJ00001 where PRJNUM = :P";
+    QCOMPARE(IBSQL::SelectRows(tr, row, {{"P", 1}})[0],
+             (QVariantList{"SYSDBA", "Intern", "Beratung", "Frau", "Abel & Co", "Anna", "Abel", "Dr.", 10, 0}));
+    // Without codes and address: no texts, address -1.
+    QCOMPARE(IBSQL::SelectRows(tr, row, {{"P", 2}})[0],
+             (QVariantList{"SYSDBA", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                           QVariant(), -1, 0}));
+
+    Exec(tr, "update T_ST00300 set PJGTXT = 'Extern' where PRJGRP = 3");
+    Exec(tr, "update T_ST00011 set GESTXT = 'Service' where GESBER = 4");
+    Exec(tr, "update T_AD00001 set FIRNAM = 'Abel AG', NACNAM = 'Abel-Berg' where ADRNUM = 10");
+    Exec(tr, "update T_PJ00001 set CREUSR = 'BERND' where PRJNUM = 1");
+    QCOMPARE(IBSQL::SelectRows(tr, row, {{"P", 1}})[0],
+             (QVariantList{"SYSDBA", "Extern", "Service", "Frau", "Abel AG", "Anna", "Abel-Berg", "Dr.", 10, 0}));
+    // No address and no group any more: the copies go.
+    Exec(tr, "update T_PJ00001 set ADRNUM = -1, PRJGRP = null where PRJNUM = 1");
+    QCOMPARE(IBSQL::SelectRows(tr, "select PJGTXT, FIRNAM, NACNAM from T_PJ00001 where PRJNUM = 1")[0],
+             (QVariantList{QVariant(), QVariant(), QVariant()}));
+}
+
+void TestProjects::projectTextReachesContactsItemsAndInvoices()
+{
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    AddProject(tr);
+    Exec(tr, "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) "
+             "values (1, 1, 'PRJ', 1, 10, current_date)");
+    Exec(tr, "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKDAT, PRJNUM) "
+             "values (1, 1, 'REC', 'VER', current_date, 1)");
+    const QString texts = "select (select REFTXT from T_KT00001 where KONNUM = 1), "
+                          "(select max(PRJTXT) || count(*) from T_PJ00003 where PRJNUM = 1), "
+                          "(select PRJTXT from T_FK00010 where FAKNUM = 1) from RDB$DATABASE";
+    QCOMPARE(IBSQL::SelectRows(tr, texts)[0], (QVariantList{"Umbau", "Umbau5", "Umbau"}));
+    Exec(tr, "update T_PJ00001 set PRJTXT = 'Neubau' where PRJNUM = 1");
+    QCOMPARE(IBSQL::SelectRows(tr, texts)[0], (QVariantList{"Neubau", "Neubau5", "Neubau"}));
+    // The other tenant's items are untouched.
+    QCOMPARE(Value(tr, "select PRJTXT from T_PJ00003 where PITNUM = 6").toString(), QString("Andere"));
+}
+
+void TestProjects::deletingCascades()
+{
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    AddProject(tr);
+    Exec(tr, "update T_PJ00003 set VORPIT = 1 where PITNUM = 2");
+    Exec(tr, "update T_PJ00003 set PLN_ZEISTD = 4 where PITNUM in (3, 5)");
+    // An operation goes with its activities; its successor has no predecessor.
+    Exec(tr, "delete from T_PJ00003 where PITNUM = 1");
+    QCOMPARE(IBSQL::SelectRows(tr, "select PITNUM, VORPIT from T_PJ00003 where MANDAT = 1 order by PITNUM"),
+             (QList<QVariantList>{{2, -1}, {5, -1}}));
+    QCOMPARE(Value(tr, "select PLN_ZEISTD from T_PJ00001 where PRJNUM = 1").toDouble(), 4.0);
+
+    // A project goes with its items, pictures and notes; its invoices stay
+    // without a project; the other tenant's rows stay.
+    Exec(tr, "insert into T_PJ00050 (MANDAT, PRJNUM, PICNUM) values (1, 1, 1)");
+    Exec(tr, "insert into T_PJ00051 (MANDAT, PRJNUM, MEMNUM) values (1, 1, 1)");
+    Exec(tr, "insert into T_PJ00051 (MANDAT, PRJNUM, MEMNUM) values (2, 1, 1)");
+    Exec(tr, "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKDAT, PRJNUM) "
+             "values (1, 1, 'REC', 'VER', current_date, 1)");
+    Exec(tr, "delete from T_PJ00001 where MANDAT = 1 and PRJNUM = 1");
+    const QString counts = "select (select count(*) from T_PJ00003 where MANDAT = 1), "
+                           "(select count(*) from T_PJ00003 where MANDAT = 2), "
+                           "(select count(*) from T_PJ00050), (select count(*) from T_PJ00051), "
+                           "(select PRJNUM from T_FK00010 where FAKNUM = 1), "
+                           "(select coalesce(PRJTXT, '-') from T_FK00010 where FAKNUM = 1) from RDB$DATABASE";
+    QCOMPARE(IBSQL::SelectRows(tr, counts)[0], (QVariantList{0, 1, 0, 1, -1, "-"}));
+}
+
+void TestProjects::appointmentCounts_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("count"); // of record 3
+    QTest::newRow("project item") << "PRJ" << "select ANZTER from T_PJ00003 where MANDAT = 1 and PITNUM = 3";
+    QTest::newRow("offer or invoice") << "FAK" << "select ANZTER from T_FK00010 where MANDAT = 1 and FAKNUM = 3";
+}
+
+// The count follows the appointments that refer to the record: added,
+// pointed elsewhere, deleted.
+void TestProjects::appointmentCounts()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, count);
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    AddProject(tr);
+    Exec(tr, "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKDAT) values (1, 3, 'REC', 'VER', current_date)");
+    const QString appointment = "insert into T_CL00001 (MANDAT, TERNUM, SYSDAT, TERSTR, TEREND, PRIVAT, TERTYP, "
+                                "REFTYP, REFNUM) values (1, :N, current_timestamp, current_timestamp, "
+                                "current_timestamp, 'F', 0, :T, :R)";
+    for (int n = 1; n <= 3; ++n)
+        Exec(tr, appointment, {{"N", n}, {"T", kind}, {"R", 3}});
+    Exec(tr, appointment, {{"N", 4}, {"T", kind}, {"R", 4}});
+    Exec(tr, appointment, {{"N", 5}, {"T", "ALL"}, {"R", 3}});
+    QCOMPARE(Value(tr, count).toInt(), 3);
+    Exec(tr, "update T_CL00001 set REFNUM = 4 where TERNUM = 1");
+    Exec(tr, "update T_CL00001 set REFTYP = :T where TERNUM = 5", {{"T", kind}});
+    QCOMPARE(Value(tr, count).toInt(), 3);
+    Exec(tr, "delete from T_CL00001 where TERNUM in (2, 3)");
+    QCOMPARE(Value(tr, count).toInt(), 1);
+}
+
+KC_TEST_MAIN(TestProjects)
+#include "tst_projects.moc"
