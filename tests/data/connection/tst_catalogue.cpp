@@ -168,9 +168,10 @@ void TestCatalogue::catalogueObjectsExistInTheDatabase()
             missing << i.Name;
         }
     }
-    // The objects of the built subsystems, among them the address search's.
+    // The objects of the built subsystems, among them the address search's
+    // and the project and invoice tables that other windows read.
     for (const char* name : {"T_SY10000", "T_AD00001", "T_ST00001", "T_UR00001", "T_AD00090", "T_AD00091",
-                             "P_AD00090C", "P_UR00002A"})
+                             "P_AD00090C", "P_UR00002A", "T_PJ00001", "T_PJ00003", "P_PJ00003G", "T_FK00010"})
         QVERIFY2(present.contains(name), name);
     qInfo("%d of %lld catalogue objects are in the delivered database; not yet: %s", int(present.size()),
           static_cast<long long>(MainConnector.Infos.size()), qPrintable(missing.join(' ')));
