@@ -158,6 +158,48 @@ private slots:
             QVERIFY(!Shown(form, page));
     }
 
+    // The project and invoice pages read through the project item procedure
+    // and the offer/invoice table: an activity below a done operation, an
+    // invoice without address ("Adresse zeigen" has nothing to open).
+    void projectAndInvoicePages_data()
+    {
+        QTest::addColumn<QString>("reftyp");
+        QTest::addColumn<int>("refnum");
+        QTest::addColumn<QStringList>("values");
+        const QString done = QLocale().toString(QDate(2026, 5, 4), QLocale::ShortFormat);
+        QTest::newRow("activity") << "PRJ" << 22
+                                  << QStringList{"Neubau", "Rohbau (Erledigt bis " + done + ")", "Planung"};
+        QTest::newRow("invoice without address")
+            << "FAK" << 5 << QStringList{"Rechnung/Verkauf/Bezahlt", "R-5", "1.234,50", "--"};
+    }
+    void projectAndInvoicePages()
+    {
+        QFETCH(QString, reftyp);
+        QFETCH(int, refnum);
+        QFETCH(QStringList, values);
+        Exec(QStringLiteral("insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 2, 'Neubau')"));
+        Exec(QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, ERLDAT) "
+                            "values (1, 21, 2, 1, 'Rohbau', -1, 1, date '2026-05-04')"));
+        Exec(QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
+                            "values (1, 22, 2, 2, 'Planung', 21, 1)"));
+        Exec(QStringLiteral("insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, ZUONUM, EINNET, "
+                            "ADRNUM) values (1, 5, 'REC', 'VER', 'BEZ', current_date, 'R-5', 1234.5, -1)"));
+        DateWithAddresses({});
+        Exec(QStringLiteral("update T_CL00001 set REFTYP = '%1', REFNUM = %2 where TERNUM = 70").arg(reftyp).arg(refnum));
+        TCL_DateEdit_Form form;
+        QVERIFY(form.LoadTERNUM(70));
+        TReferencePanel* panel = form.References;
+        const bool project = reftyp == QLatin1String("PRJ");
+        QCOMPARE(Shown(form, panel->TabProject), project);
+        QCOMPARE(Shown(form, panel->TabInvoice), !project);
+        QVERIFY(!Shown(form, panel->TabContact));
+        QCOMPARE(Texts(project ? panel->ProjectValues : panel->InvoiceValues), values);
+        QCOMPARE(project ? panel->iPITNUM : panel->iFAKNUM, refnum);
+        QCOMPARE(panel->iADRNUM, -1);
+        if (!project)
+            QVERIFY(!panel->ButtonInvoiceAddress->isEnabled());
+    }
+
     // "Bezug ändern": the row holds the chosen reference at once (the
     // contact page goes), the database after OK.
     void changedReferenceSavedOnOK()
