@@ -3,6 +3,7 @@
 #include "addresses/address/AD_AddressEdit.h"
 #include "addresses/address/AD_AddressGrid.h"
 #include "addresses/contacts/KT_ContactEdit.h"
+#include "addresses/references/RF_ReferenceQueries.h"
 #include "addresses/references/RF_ReferenceSelect.h"
 #include "core/language/Translation.h"
 #include "core/services/MailService.h"
@@ -192,7 +193,7 @@ void TReferencePanel::LoadReference()
     if (view.Kind == ReferenceKind::Contact) {
         page = TabContact;
         labels = &ContactValues;
-    } else if (view.Kind == ReferenceKind::ProjectItem) {
+    } else if (view.Kind == ReferenceKind::Project) {
         page = TabProject;
         labels = &ProjectValues;
     } else if (view.Kind == ReferenceKind::Invoice) {

@@ -1,6 +1,7 @@
 #include "organizer/references/ReferenceTexts.h"
 
 #include "addresses/address/AD_AddressMail.h"
+#include "addresses/references/RF_ReferenceQueries.h"
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Address.h"
@@ -55,15 +56,11 @@ QString InvoiceKindText(const QString& iFAKTYP, const QString& iFAKART, const QS
 {
     const QString type = Translated({{"ANG", "Angebot"}, {"REC", "Rechnung"}}, iFAKTYP);
     const QString kind = Translated({{"EIN", "Einkauf"}, {"VER", "Verkauf"}}, iFAKART);
-    const QString status = Translated({{"ANG_OFF", "Offen"},
-                                       {"ANG_ABG", "Abgelehnt"},
-                                       {"ANG_GEA", "Geändert"},
-                                       {"ANG_ANG", "Angenommen"},
-                                       {"ANG_GEL", "Angenommen und geliefert"},
-                                       {"ANG_BER", "Angenommen, geliefert und berechnet"},
-                                       {"REC_OFF", "Offen"},
-                                       {"REC_BEZ", "Bezahlt"}},
-                                      iFAKTYP + QLatin1Char('_') + iFAKSTA);
+    const QString code = iFAKTYP + QLatin1Char('_') + iFAKSTA;
+    QString status;
+    for (const TInvoiceStatus& s : InvoiceStatuses())
+        if (s.Code == code)
+            status = TranslateText(s.Text);
     return type + QLatin1Char('/') + kind + QLatin1Char('/') + status;
 }
 
@@ -84,7 +81,7 @@ TReferenceView ReferenceViewOf(const QString& iREFTYP, int iREFNUM, const QVaria
         view.KONNUM = iREFNUM;
         view.ADRNUM = Number(iRow, "ADRNUM");
         view.Values = {Text(iRow, "KAMTXT"), found ? AddressName(iRow) : QString()};
-    } else if (iREFTYP == ReferenceKind::ProjectItem) {
+    } else if (iREFTYP == ReferenceKind::Project) {
         view.Kind = iREFTYP;
         view.PITNUM = iREFNUM;
         view.Values = {Text(iRow, "PRJTXT"), OperationText(Text(iRow, "VORTXT"), iRow.value(QStringLiteral("ERLDAT"))),
@@ -113,7 +110,7 @@ TReferenceView ReadReferenceView(IBTransaction* iTransaction, int iMANDAT, const
     if (iREFTYP == ReferenceKind::Contact)
         sql = QStringLiteral("select A.KAMTXT, A.ADRNUM, A.ANRTXT, A.FIRNAM, A.VORNAM, A.NACNAM, A.NAMTIT "
                              "from P_KT00001D(:M, :N) A");
-    else if (iREFTYP == ReferenceKind::ProjectItem)
+    else if (iREFTYP == ReferenceKind::Project)
         sql = QStringLiteral("select A.PRJTXT, A.VORTXT, A.TAETXT, A.ERLDAT from P_PJ00003G(:M, :N) A");
     else if (iREFTYP == ReferenceKind::Invoice)
         sql = QStringLiteral("select A.FAKTYP, A.FAKART, A.FAKSTA, A.ZUONUM, A.EINNET, A.ADRNUM, A.ANRTXT, "

@@ -10,13 +10,6 @@
 
 class IBTransaction;
 
-// The reference kinds of REFTYP.
-namespace ReferenceKind {
-inline const QString Contact = QStringLiteral("KON");
-inline const QString ProjectItem = QStringLiteral("PRJ");
-inline const QString Invoice = QStringLiteral("FAK");
-}
-
 // The values of one reference page, in the order of its labels:
 //   KON  "Kampagne:", "Adresse:"
 //   PRJ  "Projekt:", "Vorgang:", "Tätigkeit:"
@@ -32,7 +25,8 @@ struct TReferenceView {
 };
 
 // "Angebot/Verkauf/Offen": type, kind and status of an offer or invoice,
-// each translated; a code without a text gives an empty part.
+// each translated (the status words of InvoiceStatuses); a code without a
+// text gives an empty part.
 QString InvoiceKindText(const QString& iFAKTYP, const QString& iFAKART, const QString& iFAKSTA);
 // The operation's line: its text, with " (Erledigt bis <date>)" when the
 // item has a done date.
