@@ -15,6 +15,7 @@
 #include "data/connection/Global_DBFunctions.h"
 #include "data/rights/DB_UserRights.h"
 #include "organizer/calendar/CL_Date.h"
+#include "organizer/calendar/CL_DateMail.h"
 #include "organizer/calendar/UN_Scheduler.h"
 #include "organizer/OrganizerGlobals.h"
 #include "organizer/references/ReferencePanel.h"
@@ -541,6 +542,21 @@ QString TCL_DateEdit_Form::NotificationMailText() const
     return NotificationText(SummaryLines(), EditNOTICE->toPlainText());
 }
 
+TDateMailFacts TCL_DateEdit_Form::MailFacts() const
+{
+    TDateMailFacts facts;
+    facts.New = iState == 0;
+    facts.Caption = Field("CAPTIO").toString();
+    facts.Location = Field("LOCATI").toString();
+    facts.Start = Field("TERSTR").toDateTime();
+    facts.Finish = Field("TEREND").toDateTime();
+    facts.AllDay = CheckALLDAY->isChecked();
+    facts.Series = Field("TERTYP").toInt() == int(TEventType::etPattern);
+    facts.Participants = ParticipantUsers(Field("SYSUSR").toString());
+    facts.Notes = EditNOTICE->toPlainText();
+    return facts;
+}
+
 void TCL_DateEdit_Form::PrintClick()
 {
     if (!Global_Print_Form)
@@ -729,8 +745,8 @@ bool TCL_DateEdit_Form::CloseDate()
             return false;
         LastDialogResult = HasRow() ? DialogResult::OK : DialogResult::Cancelled;
         if (LastDialogResult == DialogResult::OK) {
-            // The notification mail to the participants (UserINFSEN) comes
-            // with the to-do reminders.
+            if (UserINFSEN && iChanged)
+                SendDateMail(DateMail(MailFacts(), ReadDateMailUsers(MainConnector.Transaction), MainConnector.User));
             const QString location = EditLOCATI->text().trimmed();
             if (!location.isEmpty()) {
                 for (int i = LocationHistory.size() - 1; i >= 0; --i)

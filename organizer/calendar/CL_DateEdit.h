@@ -35,6 +35,7 @@ class TDBRichEdit;
 class TReferencePanel;
 enum class TDateEditValue;
 struct TDateFacts;
+struct TDateMailFacts;
 
 // The number of the appointment the editor saved last; -1 when an editor
 // window is created.
@@ -136,6 +137,8 @@ private:
     // The subject and text of the notification mail to external participants.
     QStringList SummaryLines() const;
     QString NotificationMailText() const;
+    // What the notification mail to the other participants says.
+    TDateMailFacts MailFacts() const;
     void Changed(TDateEditValue iValue);
     void ConnectChangeTracking();
     QVariant Field(const char* iColumn) const;

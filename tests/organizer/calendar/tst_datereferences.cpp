@@ -1,6 +1,7 @@
-// The appointment editor's reference pages, "Bezug ändern" and the
-// notification mail to its external participants, against a real database
-// as ANNA; what the mail service is handed is caught by its test double.
+// The appointment editor's reference pages, "Bezug ändern", the
+// notification mail to its external participants and the one to the other
+// internal participants, against a real database as ANNA; what the mail
+// service is handed is caught by its test double.
 #include "organizer/support/CalendarTestSupport.h"
 #include "support/MessageBoxes.h"
 #include "support/ModalWindows.h"
@@ -8,7 +9,10 @@
 #include "support/TestMain.h"
 
 #include "addresses/references/RF_ReferenceSelect.h"
+#include "core/settings/Global_Settings.h"
+#include "data/rights/DB_UserRights.h"
 #include "organizer/calendar/CL_DateEdit.h"
+#include "organizer/calendar/CL_DateMail.h"
 #include "organizer/references/ReferencePanel.h"
 #include "organizer/references/ReferenceTexts.h"
 #include "platform/ib/IBQuery.h"
@@ -19,6 +23,7 @@
 #include <QTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
@@ -288,6 +293,90 @@ private slots:
         }
         QCOMPARE(mail.NewMails, 0);
         form.BitBtnOK->click();
+    }
+
+    // The text of the mail to the other participants for a timed, an
+    // all-day and a recurring appointment.
+    void dateMailText_data()
+    {
+        QTest::addColumn<bool>("allDay");
+        QTest::addColumn<bool>("series");
+        QTest::addColumn<QString>("dates");
+        const QString day = QLocale().toString(QDate(2026, 5, 4), QLocale::ShortFormat);
+        const QString next = QLocale().toString(QDate(2026, 5, 5), QLocale::ShortFormat);
+        QTest::newRow("timed") << false << false
+                               << "Start: " + day + " 09:00\r\nEnde: " + day + " 10:30\r\n\r\n";
+        QTest::newRow("all-day") << true << false << "Start: " + day + "\r\nEnde: " + next + "\r\n\r\n";
+        QTest::newRow("series") << false << true << "Serie\r\nStart: " + day + "\r\n\r\n";
+    }
+    void dateMailText()
+    {
+        QFETCH(bool, allDay);
+        QFETCH(bool, series);
+        QFETCH(QString, dates);
+        TDateMailFacts facts;
+        facts.Caption = QStringLiteral("Abnahme");
+        facts.Location = QStringLiteral("Halle 3");
+        facts.Start = QDateTime(QDate(2026, 5, 4), allDay ? QTime(0, 0) : QTime(9, 0));
+        facts.Finish = allDay ? QDateTime(QDate(2026, 5, 5), QTime(0, 0)) : QDateTime(QDate(2026, 5, 4), QTime(10, 30));
+        facts.AllDay = allDay;
+        facts.Series = series;
+        facts.Participants = {QStringLiteral("ANNA"), QStringLiteral("BERT"), QStringLiteral("CARL")};
+        facts.Notes = QStringLiteral("Helm mitbringen.");
+        const QList<TDateMailUser> users = {{"ANNA", "anna@firma.de", true},
+                                            {"BERT", "bert@firma.de", true},
+                                            {"CARL", "carl@firma.de", false},
+                                            {"DORA", "dora@firma.de", true},
+                                            {"EMIL", "emil", true}};
+        const TDateMail mail = DateMail(facts, users, QStringLiteral("ANNA"));
+        QCOMPARE(mail.To, QStringLiteral("bert@firma.de"));
+        QCOMPARE(mail.Subject, QStringLiteral("Neuer Termin"));
+        QCOMPARE(mail.Text, "Erstellt von: ANNA\r\n\r\nBetreff: Abnahme\r\nOrt: Halle 3\r\n\r\n" + dates
+                                + "Interne Teilnehmer: ANNA,BERT,CARL\r\nInfo: \r\nHelm mitbringen.");
+    }
+
+    // When the editor's OK sends the mail to the other participants: after
+    // a change (a new appointment counts as one) and with the right.
+    void dateMailOnOK_data()
+    {
+        QTest::addColumn<bool>("isNew");
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<QString>("subject");
+        QTest::newRow("new") << true << false << true << "Neuer Termin";
+        QTest::newRow("changed") << false << true << true << "Termin geändert";
+        QTest::newRow("unchanged") << false << false << true << "";
+        QTest::newRow("without the right") << true << true << false << "";
+    }
+    void dateMailOnOK()
+    {
+        QFETCH(bool, isNew);
+        QFETCH(bool, change);
+        QFETCH(bool, right);
+        QFETCH(QString, subject);
+        Exec(QStringLiteral("update T_UR00001 set EMAADR = lower(SYSUSR) || '@firma.de', INFREC = 'T'"));
+        m_db->InsertDate(QStringLiteral("ANNA"), 70, QStringLiteral("<ANNA>;<BERT>"), QStringLiteral("F"));
+        auto& mail = KcTest::InstallService<KcTest::TestMail>();
+        SettingMailUseInternal = true;
+        UserINFSEN = right;
+        TCL_DateEdit_Form form;
+        QVERIFY(form.LoadTERNUM(isNew ? -1 : 70));
+        form.show();
+        if (isNew) {
+            for (int i = 0; i < form.ListBoxUser->count(); ++i)
+                if (form.iDESUSR.value(form.ListBoxUser->item(i)->data(Qt::UserRole).toInt()) == QLatin1String("BERT"))
+                    form.ListBoxUser->item(i)->setCheckState(Qt::Checked);
+        }
+        if (change)
+            form.EditCAPTIO->setText(QStringLiteral("Verschoben"));
+        form.BitBtnOK->click();
+        QCOMPARE(LastDialogResult, DialogResult::OK);
+        QCOMPARE(mail.NewMails, subject.isEmpty() ? 0 : 1);
+        if (!subject.isEmpty()) {
+            QCOMPARE(mail.Subject, subject);
+            QCOMPARE(mail.To, QStringLiteral("bert@firma.de"));
+            QVERIFY(mail.Modal);
+        }
     }
 };
 
