@@ -150,6 +150,8 @@ TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
     setup.MailSubject = [] { return TranslateText(QStringLiteral("Terminbestätigung")); };
     setup.MailText = [this] { return NotificationMailText(); };
     References = new TReferencePanel(this, ui.PageControl, ui.TabAddress, setup);
+    connect(References, &TReferencePanel::AddressesLoaded, this,
+            [this] { iExtADRNUM = References->AddressNumbers(); });
 
     PopupExtras = new QMenu(this);
     const auto item = [this](const char* name, const char* text) {
@@ -507,11 +509,7 @@ void TCL_DateEdit_Form::FillParticipants()
     }
 }
 
-void TCL_DateEdit_Form::LoadAddresses()
-{
-    References->LoadAddresses();
-    iExtADRNUM = References->AddressNumbers();
-}
+void TCL_DateEdit_Form::LoadAddresses() { References->LoadAddresses(); }
 
 void TCL_DateEdit_Form::AddAddress(int iADRNUM)
 {

@@ -257,8 +257,10 @@ void TReferencePanel::LoadAddresses()
         Addresses->Active() && !Addresses->IsEmpty() ? Addresses->FieldByName(QStringLiteral("ADRNUM"))->Value()
                                                      : QVariant();
     Addresses->Close();
-    if (!HasRecord())
+    if (!HasRecord()) {
+        emit AddressesLoaded();
         return;
+    }
     Addresses->Database = MainConnector.Database;
     Addresses->Transaction = MainConnector.Transaction;
     // The table and the key column are the editor's constants.
@@ -274,6 +276,7 @@ void TReferencePanel::LoadAddresses()
     SetAddressDisplayLabels(Addresses);
     if (!focused.isNull())
         Addresses->Locate(QStringLiteral("ADRNUM"), focused);
+    emit AddressesLoaded();
 }
 
 QList<int> TReferencePanel::AddressNumbers() const

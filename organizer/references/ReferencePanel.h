@@ -72,6 +72,12 @@ public:
     // The value labels of the reference pages (not translated).
     QList<const QObject*> ValueLabels() const;
 
+signals:
+    // After each (re)load of the address rows.
+    void AddressesLoaded();
+
+public:
+
     int iKONNUM = -1;
     int iADRNUM = -1;
     int iPITNUM = -1;

@@ -8,6 +8,7 @@
 #include "support/ServiceDoubles.h"
 #include "support/TestMain.h"
 
+#include "addresses/references/CL_AddAddress.h"
 #include "addresses/references/RF_ReferenceSelect.h"
 #include "core/settings/Global_Settings.h"
 #include "data/rights/DB_UserRights.h"
@@ -15,6 +16,7 @@
 #include "organizer/calendar/CL_DateMail.h"
 #include "organizer/references/ReferencePanel.h"
 #include "organizer/references/ReferenceTexts.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/binding/DBRichEdit.h"
 
@@ -235,6 +237,37 @@ private slots:
         form.BitBtnOK->click();
         QCOMPARE(Committed(QStringLiteral("select CAPTIO, REFTYP, REFNUM from T_CL00001 where TERNUM = 70")),
                  QStringList({"Ohne Bezug|ALL|-1"}));
+    }
+
+    // "Einfügen" shows the add-addresses dialog for the appointment and
+    // lists what it added; "Löschen" deletes the focused row without a
+    // question.
+    void addressToolbar()
+    {
+        Address(10, QStringLiteral("'ANNA', 'F', 'Otto', 'Ohm', 0, null, null"));
+        Address(11, QStringLiteral("'ANNA', 'F', 'Paul', 'Pohl', 0, null, null"));
+        DateWithAddresses({10});
+        TCL_DateEdit_Form form;
+        QVERIFY(form.LoadTERNUM(70));
+        form.show();
+        TReferencePanel* panel = form.References;
+        QCOMPARE(panel->AddressNumbers(), QList<int>({10}));
+        KcTest::OnNextModal([this](QWidget* w) {
+            QVERIFY(qobject_cast<TCL_AddAddress_Form*>(w));
+            Exec(QStringLiteral("insert into T_CL00002 (MANDAT, TERNUM, ADRNUM) values (1, 70, 11)"));
+        });
+        panel->ActionAddressInsert->trigger();
+        QCOMPARE(panel->AddressNumbers(), QList<int>({10, 11}));
+        QVERIFY(panel->Addresses->Locate(QStringLiteral("ADRNUM"), 10));
+        {
+            KcTest::BoxAnswerer boxes;
+            panel->ActionAddressDelete->trigger();
+            QVERIFY(boxes.Texts.isEmpty());
+        }
+        QCOMPARE(panel->AddressNumbers(), QList<int>({11}));
+        QCOMPARE(Committed(QStringLiteral("select ADRNUM from T_CL00002 where TERNUM = 70")), QStringList({"11"}));
+        form.BitBtnOK->click();
+        QCOMPARE(form.iExtADRNUM, QList<int>({11}));
     }
 
     // Slot 1 for ELY_01 0 and empty, the slot named otherwise, an address
