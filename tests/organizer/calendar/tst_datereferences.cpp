@@ -17,6 +17,7 @@
 #include "organizer/references/ReferencePanel.h"
 #include "organizer/references/ReferenceTexts.h"
 #include "platform/grid/GridTableView.h"
+#include "toolkit/print/Global_Print.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/binding/DBRichEdit.h"
 
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -268,6 +270,32 @@ private slots:
         QCOMPARE(Committed(QStringLiteral("select ADRNUM from T_CL00002 where TERNUM = 70")), QStringList({"11"}));
         form.BitBtnOK->click();
         QCOMPARE(form.iExtADRNUM, QList<int>({11}));
+    }
+
+    // "Drucken": the notes through the preview, the appointment's three
+    // summary lines as page header.
+    void printNotes()
+    {
+        TGlobal_Print_Form print;
+        Global_Print_Form = &print;
+        DateWithAddresses({});
+        TCL_DateEdit_Form form;
+        QVERIFY(form.LoadTERNUM(70));
+        form.show();
+        form.EditLOCATI->setText(QStringLiteral("Halle 3"));
+        bool preview = false;
+        KcTest::OnNextModal([&preview](QWidget* w) { preview = qobject_cast<QPrintPreviewDialog*>(w) != nullptr; });
+        form.PopupPrint->trigger();
+        Global_Print_Form = nullptr;
+        QVERIFY(preview);
+        TReportLink* link = print.cpDBRichEdit;
+        QCOMPARE(link->Component(), static_cast<QObject*>(form.EditNOTICE));
+        const QStringList header = link->PrinterPage.LeftTitle;
+        QCOMPARE(header.mid(0, 2), QStringList({"Betreff: Abnahme", "Ort: Halle 3"}));
+        QCOMPARE(header.value(2), "Start/Ende: " + form.EditTERSTRDate->text() + " " + form.EditTERSTRTime->text()
+                                      + " Uhr bis " + form.EditTERENDDate->text() + " " + form.EditTERENDTime->text()
+                                      + " Uhr");
+        form.BitBtnOK->click();
     }
 
     // Slot 1 for ELY_01 0 and empty, the slot named otherwise, an address
