@@ -216,24 +216,11 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
     main->addWidget(PanelFilter);
 
     // The search edit with its buttons: search, clear, options.
-    auto* searchRow = new QHBoxLayout;
-    auto* searchLabel = new QLabel(QStringLiteral("Name/Firma suchen"), this);
-    EditNameFilter = new QLineEdit(this);
-    EditNameFilter->setObjectName(QStringLiteral("EditNameFilter"));
-    PrepareAddressSearchEdit(EditNameFilter);
-    searchLabel->setBuddy(EditNameFilter);
-    ButtonSearch = EditNameFilter->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                             QLineEdit::TrailingPosition);
-    ButtonSearch->setObjectName(QStringLiteral("ButtonSearch"));
-    ButtonClear = EditNameFilter->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton),
-                                            QLineEdit::TrailingPosition);
-    ButtonClear->setObjectName(QStringLiteral("ButtonClear"));
-    ButtonOptions = EditNameFilter->addAction(style()->standardIcon(QStyle::SP_ArrowDown),
-                                              QLineEdit::TrailingPosition);
-    ButtonOptions->setObjectName(QStringLiteral("ButtonOptions"));
-    searchRow->addWidget(searchLabel);
-    searchRow->addWidget(EditNameFilter, 1);
-    main->addLayout(searchRow);
+    const TSearchRow search = CreateSearchRow(this, main, QStringLiteral("Name/Firma suchen"), true);
+    EditNameFilter = search.Edit;
+    ButtonSearch = search.Search;
+    ButtonClear = search.Clear;
+    ButtonOptions = search.Options;
     PopupFilter = CreateAddressSearchPopup(this, &SearchOptions);
     connect(ButtonSearch, &QAction::triggered, this, Guarded([this] { LoadAddressList(); }));
     connect(ButtonClear, &QAction::triggered, this, Guarded([this] { ClearSearch(); }));

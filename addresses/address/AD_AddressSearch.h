@@ -4,8 +4,12 @@
 // filter text.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class IBTransaction;
+class QAction;
+class QBoxLayout;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QSettings;
@@ -73,6 +77,21 @@ QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStrin
 // A search edit "Name/Firma suchen": typed quotes are refused and the text
 // is held to AddressSearchMaxChars.
 void PrepareAddressSearchEdit(QLineEdit* iEdit);
+
+// A search row: the label (iLabel, e.g. "Name/Firma suchen") and the search
+// edit (PrepareAddressSearchEdit) with its buttons inside, "ButtonSearch",
+// "ButtonClear" and, with iOptions, "ButtonOptions"; added to iLayout.
+struct TSearchRow {
+    QLabel* Label = nullptr;
+    QLineEdit* Edit = nullptr;
+    QAction* Search = nullptr;
+    QAction* Clear = nullptr;
+    QAction* Options = nullptr;
+};
+TSearchRow CreateSearchRow(QWidget* iParent, QBoxLayout* iLayout, const QString& iLabel, bool iOptions);
+// The keys of a search edit: Enter and F6 search, Delete and F7 clear.
+// True when the key was one of them.
+bool SearchEditKey(int iKey, const std::function<void()>& iSearch, const std::function<void()>& iClear);
 
 // The search option popup: six check items (PopupSTELLE .. PopupADRNUM) in
 // three blocks separated by lines, ticked as ioOptions says; a click toggles

@@ -70,6 +70,19 @@ QStringList ChooserAddressColumns(const TCustomGridView* iView, const QStringLis
     return columns;
 }
 
+TGridTableView* CreateChooserAddressView(TDataSource* iSource)
+{
+    auto* view = new TGridTableView;
+    view->setObjectName(QStringLiteral("Grid1View"));
+    view->KeyFieldNames = QStringLiteral("MANDAT;ADRNUM");
+    view->SetEditing(false);
+    view->SetMultiSelect(true);
+    view->SetColumnAutoWidth(true);
+    view->SetGroupByBox(false);
+    view->SetDataSource(iSource);
+    return view;
+}
+
 void CreateChooserAddressColumns(TGridTableView* iView, const QStringList& iFields, const QStringList& iShown)
 {
     iView->BeginUpdate();
@@ -148,14 +161,7 @@ TAD_AddressSelect_Form::TAD_AddressSelect_Form(QWidget* parent) : TDialogForm(pa
 
     Grid1 = new TGrid(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1View = new TGridTableView;
-    Grid1View->setObjectName(QStringLiteral("Grid1View"));
-    Grid1View->KeyFieldNames = QStringLiteral("MANDAT;ADRNUM");
-    Grid1View->SetEditing(false);
-    Grid1View->SetMultiSelect(true);
-    Grid1View->SetColumnAutoWidth(true);
-    Grid1View->SetGroupByBox(false);
-    Grid1View->SetDataSource(DataSourceAddress);
+    Grid1View = CreateChooserAddressView(DataSourceAddress);
     CreateColumns();
     Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
     Grid1View->installEventFilter(this);
@@ -280,14 +286,8 @@ bool TAD_AddressSelect_Form::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (watched == EditNameFilter) {
-            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F6) {
-                LoadAddressSelection();
+            if (SearchEditKey(key, [this] { LoadAddressSelection(); }, [this] { ClearSearch(); }))
                 return true;
-            }
-            if (key == Qt::Key_Delete || key == Qt::Key_F7) {
-                ClearSearch();
-                return true;
-            }
         } else if (watched == Grid1View && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             SelectCurrent();
             return true;

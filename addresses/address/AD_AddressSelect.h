@@ -25,6 +25,9 @@ IBTable* CreateChooserAddressTable(QObject* iOwner);
 // The columns such a table reads: the key, iAlways, and what the view
 // shows, groups or sorts by.
 QStringList ChooserAddressColumns(const TCustomGridView* iView, const QStringList& iAlways);
+// The read-only table view "Grid1View" over the source, several rows
+// selectable, keyed by tenant and address.
+TGridTableView* CreateChooserAddressView(TDataSource* iSource);
 // The view's columns for the fields, those of iShown visible, sorted by the
 // name.
 void CreateChooserAddressColumns(TGridTableView* iView, const QStringList& iFields, const QStringList& iShown);

@@ -83,38 +83,19 @@ TCL_AddAddress_Form::TCL_AddAddress_Form(QWidget* parent) : TDialogForm(parent)
     DataSourceAddress = new TDataSource(T_AD00001, this);
 
     auto* main = new QVBoxLayout(this);
-    auto* searchRow = new QHBoxLayout;
-    auto* searchLabel = new QLabel(QStringLiteral("Name/Firma suchen"), this);
-    EditNameFilter = new QLineEdit(this);
-    EditNameFilter->setObjectName(QStringLiteral("EditNameFilter"));
-    PrepareAddressSearchEdit(EditNameFilter);
+    const TSearchRow search = CreateSearchRow(this, main, QStringLiteral("Name/Firma suchen"), true);
+    EditNameFilter = search.Edit;
+    ButtonSearch = search.Search;
+    ButtonClear = search.Clear;
+    ButtonOptions = search.Options;
     EditNameFilter->installEventFilter(this);
-    searchLabel->setBuddy(EditNameFilter);
-    ButtonSearch = EditNameFilter->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                             QLineEdit::TrailingPosition);
-    ButtonSearch->setObjectName(QStringLiteral("ButtonSearch"));
-    ButtonClear = EditNameFilter->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton),
-                                            QLineEdit::TrailingPosition);
-    ButtonClear->setObjectName(QStringLiteral("ButtonClear"));
-    ButtonOptions = EditNameFilter->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
-    ButtonOptions->setObjectName(QStringLiteral("ButtonOptions"));
-    searchRow->addWidget(searchLabel);
-    searchRow->addWidget(EditNameFilter, 1);
-    main->addLayout(searchRow);
     PopupFilter = CreateAddressSearchPopup(this, &SearchOptions);
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     Grid1 = new TGrid;
     Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1View = new TGridTableView;
-    Grid1View->setObjectName(QStringLiteral("Grid1View"));
-    Grid1View->KeyFieldNames = QStringLiteral("MANDAT;ADRNUM");
-    Grid1View->SetEditing(false);
-    Grid1View->SetMultiSelect(true);
-    Grid1View->SetColumnAutoWidth(true);
-    Grid1View->SetGroupByBox(false);
-    Grid1View->SetDataSource(DataSourceAddress);
+    Grid1View = CreateChooserAddressView(DataSourceAddress);
     // Every column of the table is there; the name, the company and the
     // rating are shown until the user arranges the grid.
     CreateChooserAddressColumns(
@@ -259,10 +240,11 @@ QString TCL_AddAddress_Form::BuildFilter() const
 void TCL_AddAddress_Form::LoadAddressList()
 {
     Grid1->setEnabled(false);
-    T_AD00001->ReadOnly = true;
     OpenChooserAddressTable(T_AD00001, Grid1View, ReadColumns(Grid1View), BuildFilter(),
                             AddressSearchJoin(MainConnector.Transaction, CurrentMANDAT,
                                               AddressSearchWhole(EditNameFilter->text()), SearchOptions));
+    // The dialog changes no address.
+    T_AD00001->ReadOnly = true;
     Grid1->setEnabled(true);
 }
 

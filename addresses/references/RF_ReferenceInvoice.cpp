@@ -33,6 +33,8 @@ TRF_ReferenceInvoice_Form::TRF_ReferenceInvoice_Form(QWidget* parent)
     T_FK00010 = new IBTable(this);
     T_FK00010->setObjectName(QStringLiteral("T_FK00010"));
     T_FK00010->TableName = QStringLiteral("T_FK00010");
+    // The pickers change no data.
+    T_FK00010->ReadOnly = true;
     T_FK00010->IndexFieldNames = QStringLiteral("MANDAT;FAKNUM");
     for (const auto& [name, size] : {std::pair<const char*, int>{"CALC_GESBER", 50}, {"CALC_Name", 250},
                                      {"CALC_Project", 50}})
@@ -116,8 +118,9 @@ void TRF_ReferenceInvoice_Form::LoadList()
     T_FK00010->Filter = ReferenceInvoiceFilter(ReferenceInvoiceKind(TabControl->currentIndex()),
                                                EditNameFilter->text(), FilterItems());
     T_FK00010->Filtered = true;
-    T_FK00010->ReadOnly = true;
     Global_DBFunctions_Form->IBOpenTable(T_FK00010);
+    // Opening sets the switch by the user's rights; the picker reads only.
+    T_FK00010->ReadOnly = true;
     TGlobal_Layout_Form::SetGridMode(Grid1View);
     T_FK00010->First();
 }

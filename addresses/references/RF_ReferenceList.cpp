@@ -60,23 +60,12 @@ TRF_ReferenceList_Form::TRF_ReferenceList_Form(QWidget* parent, const QString& i
     auto* lower = new QWidget(Splitter);
     GridArea = new QVBoxLayout(lower);
     GridArea->setContentsMargins(0, 0, 0, 0);
-    auto* searchRow = new QHBoxLayout;
-    LabelNameFilter = new QLabel(iSearchLabel, lower);
-    EditNameFilter = new QLineEdit(lower);
-    EditNameFilter->setObjectName(QStringLiteral("EditNameFilter"));
-    // Typed double quotes are dropped; the text enters the SQL quoted.
-    PrepareAddressSearchEdit(EditNameFilter);
+    const TSearchRow search = CreateSearchRow(lower, GridArea, iSearchLabel, false);
+    LabelNameFilter = search.Label;
+    EditNameFilter = search.Edit;
+    ButtonSearch = search.Search;
+    ButtonClear = search.Clear;
     EditNameFilter->installEventFilter(this);
-    LabelNameFilter->setBuddy(EditNameFilter);
-    ButtonSearch = EditNameFilter->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                             QLineEdit::TrailingPosition);
-    ButtonSearch->setObjectName(QStringLiteral("ButtonSearch"));
-    ButtonClear = EditNameFilter->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton),
-                                            QLineEdit::TrailingPosition);
-    ButtonClear->setObjectName(QStringLiteral("ButtonClear"));
-    searchRow->addWidget(LabelNameFilter);
-    searchRow->addWidget(EditNameFilter, 1);
-    GridArea->addLayout(searchRow);
 
     DataSourceList = new TDataSource(nullptr, this);
     Grid1 = new TGrid(lower);
@@ -91,20 +80,7 @@ TRF_ReferenceList_Form::TRF_ReferenceList_Form(QWidget* parent, const QString& i
     GridArea->addWidget(Grid1, 1);
     Splitter->setStretchFactor(1, 1);
 
-    auto* buttonRow = new QHBoxLayout;
-    ButtonExtras = new QPushButton(QStringLiteral("Extras"), this);
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    ButtonExtras->setObjectName(QStringLiteral("ButtonExtras"));
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    for (QPushButton* b : {ButtonExtras, ButtonOK, ButtonCancel})
-        b->setAutoDefault(false);
-    buttonRow->addWidget(ButtonExtras);
-    buttonRow->addStretch(1);
-    buttonRow->addWidget(ButtonOK);
-    buttonRow->addWidget(ButtonCancel);
-    main->addLayout(buttonRow);
+    main->addLayout(CreatePickerButtons(this, ButtonExtras, ButtonOK, ButtonCancel));
 
     PopupExtras = new QMenu(this);
     PopupExtras->setObjectName(QStringLiteral("PopupExtras"));
@@ -119,11 +95,29 @@ TRF_ReferenceList_Form::TRF_ReferenceList_Form(QWidget* parent, const QString& i
     connect(MenuEditRecord, &QAction::triggered, this, Guarded([this] { EditRecordClick(); }));
     connect(ButtonExtras, &QPushButton::clicked, this, Guarded([this] { PopupExtras->popup(QCursor::pos()); }));
     connect(ButtonOK, &QPushButton::clicked, this, Guarded([this] { ButtonOKClick(); }));
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Grid1View, &QAbstractItemView::doubleClicked, this, Guarded([this](const QModelIndex& index) {
         if (index.isValid())
             ButtonOKClick();
     }));
+}
+
+QHBoxLayout* CreatePickerButtons(QDialog* iDialog, QPushButton*& oExtras, QPushButton*& oOK, QPushButton*& oCancel)
+{
+    auto* row = new QHBoxLayout;
+    oExtras = new QPushButton(QStringLiteral("Extras"), iDialog);
+    oOK = new QPushButton(QStringLiteral("OK"), iDialog);
+    oCancel = new QPushButton(QStringLiteral("Abbrechen"), iDialog);
+    oExtras->setObjectName(QStringLiteral("ButtonExtras"));
+    oOK->setObjectName(QStringLiteral("ButtonOK"));
+    oCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    for (QPushButton* b : {oExtras, oOK, oCancel})
+        b->setAutoDefault(false);
+    row->addWidget(oExtras);
+    row->addStretch(1);
+    row->addWidget(oOK);
+    row->addWidget(oCancel);
+    QObject::connect(oCancel, &QPushButton::clicked, iDialog, &QDialog::reject);
+    return row;
 }
 
 TRF_ReferenceList_Form::~TRF_ReferenceList_Form()
@@ -192,14 +186,10 @@ bool TRF_ReferenceList_Form::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (watched == EditNameFilter) {
-            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F6) {
-                RunGuarded([this] { LoadList(); });
+            bool handled = false;
+            RunGuarded([&] { handled = SearchEditKey(key, [this] { LoadList(); }, [this] { ClearSearch(); }); });
+            if (handled)
                 return true;
-            }
-            if (key == Qt::Key_Delete || key == Qt::Key_F7) {
-                RunGuarded([this] { ClearSearch(); });
-                return true;
-            }
         } else if (watched == Grid1View && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             RunGuarded([this] { ButtonOKClick(); });
             return true;

@@ -11,6 +11,8 @@
 #include <QString>
 
 class QAction;
+class QDialog;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -24,6 +26,10 @@ class TGrid;
 class TGridColumn;
 class TGridTableView;
 struct TFilter;
+
+// The pickers' button row: "Extras", a gap, "OK" and "Abbrechen" (which
+// rejects the dialog).
+QHBoxLayout* CreatePickerButtons(QDialog* iDialog, QPushButton*& oExtras, QPushButton*& oOK, QPushButton*& oCancel);
 
 class TRF_ReferenceList_Form : public TDialogForm {
     Q_OBJECT

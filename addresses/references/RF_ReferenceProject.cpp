@@ -30,6 +30,8 @@ TRF_ReferenceProject_Form::TRF_ReferenceProject_Form(QWidget* parent)
     T_PJ00001 = new IBTable(this);
     T_PJ00001->setObjectName(QStringLiteral("T_PJ00001"));
     T_PJ00001->TableName = QStringLiteral("T_PJ00001");
+    // The pickers change no data.
+    T_PJ00001->ReadOnly = true;
     T_PJ00001->IndexFieldNames = QStringLiteral("MANDAT;PRJNUM");
     T_PJ00001->AddCalculatedField(QStringLiteral("CALC_Name"), TFieldType::ftString, 250);
     T_PJ00001->OnCalcFields = [](TDataSet* ds) {
@@ -72,8 +74,9 @@ void TRF_ReferenceProject_Form::LoadList()
     T_PJ00001->Transaction = MainConnector.Transaction;
     T_PJ00001->Filter = ReferenceProjectFilter(EditNameFilter->text(), FilterItems());
     T_PJ00001->Filtered = true;
-    T_PJ00001->ReadOnly = true;
     Global_DBFunctions_Form->IBOpenTable(T_PJ00001);
+    // Opening sets the switch by the user's rights; the picker reads only.
+    T_PJ00001->ReadOnly = true;
     TGlobal_Layout_Form::SetGridMode(Grid1View);
     T_PJ00001->First();
 }

@@ -1,6 +1,7 @@
 #include "addresses/references/RF_ReferenceProjectItem.h"
 #include "platform/forms/Guard.h"
 
+#include "addresses/references/RF_ReferenceList.h"
 #include "addresses/references/RF_ReferenceQueries.h"
 #include "addresses/references/RF_ReferenceSelect.h"
 #include "core/language/Translation.h"
@@ -34,6 +35,8 @@ TRF_ReferenceProjectItem_Form::TRF_ReferenceProjectItem_Form(QWidget* parent) : 
     T_PJ00003 = new IBTable(this);
     T_PJ00003->setObjectName(QStringLiteral("T_PJ00003"));
     T_PJ00003->TableName = QStringLiteral("T_PJ00003");
+    // The pickers change no data.
+    T_PJ00003->ReadOnly = true;
     T_PJ00003->IndexFieldNames = QStringLiteral("REFSOR");
     T_PJ00003->AddCalculatedField(QStringLiteral("CALC_ISERLE"), TFieldType::ftString, 10);
     T_PJ00003->OnCalcFields = [](TDataSet* ds) {
@@ -69,20 +72,7 @@ TRF_ReferenceProjectItem_Form::TRF_ReferenceProjectItem_Form(QWidget* parent) : 
     TreeList->EndUpdate();
     main->addWidget(TreeList, 1);
 
-    auto* buttonRow = new QHBoxLayout;
-    ButtonExtras = new QPushButton(QStringLiteral("Extras"), this);
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    ButtonExtras->setObjectName(QStringLiteral("ButtonExtras"));
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    for (QPushButton* b : {ButtonExtras, ButtonOK, ButtonCancel})
-        b->setAutoDefault(false);
-    buttonRow->addWidget(ButtonExtras);
-    buttonRow->addStretch(1);
-    buttonRow->addWidget(ButtonOK);
-    buttonRow->addWidget(ButtonCancel);
-    main->addLayout(buttonRow);
+    main->addLayout(CreatePickerButtons(this, ButtonExtras, ButtonOK, ButtonCancel));
 
     PopupExtras = new QMenu(this);
     PopupExtras->setObjectName(QStringLiteral("PopupExtras"));
@@ -102,7 +92,6 @@ TRF_ReferenceProjectItem_Form::TRF_ReferenceProjectItem_Form(QWidget* parent) : 
 
     connect(ButtonExtras, &QPushButton::clicked, this, Guarded([this] { PopupExtras->popup(QCursor::pos()); }));
     connect(ButtonOK, &QPushButton::clicked, this, Guarded([this] { ButtonOKClick(); }));
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(TreeList, &QAbstractItemView::doubleClicked, this, Guarded([this] { ButtonOKClick(); }));
 
     TGlobal_Layout_Form::SetFormStyle(this);
@@ -118,8 +107,9 @@ void TRF_ReferenceProjectItem_Form::LoadPRJNUM(int iPRJNUM)
     T_PJ00003->Transaction = MainConnector.Transaction;
     T_PJ00003->Filter = ReferenceProjectItemFilter(iPRJNUM);
     T_PJ00003->Filtered = true;
-    T_PJ00003->ReadOnly = true;
     Global_DBFunctions_Form->IBOpenTable(T_PJ00003);
+    // Opening sets the switch by the user's rights; the picker reads only.
+    T_PJ00003->ReadOnly = true;
     if (SelectedRefType == ReferenceKind::Project)
         T_PJ00003->Locate(QStringLiteral("PITNUM"), SelectedRefNumber);
     // The stored layout's full-expand option.

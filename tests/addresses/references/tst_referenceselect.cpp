@@ -9,17 +9,24 @@
 #include "support/TestMain.h"
 
 #include "addresses/references/RF_ReferenceContact.h"
+#include "addresses/references/RF_ReferenceInvoice.h"
+#include "addresses/references/RF_ReferenceProject.h"
+#include "addresses/references/RF_ReferenceProjectItem.h"
 #include "addresses/references/RF_ReferenceSelect.h"
 #include "core/settings/Global_Settings.h"
 #include "data/rights/DB_UserRights.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/registry/Registry.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
+#include <QTabBar>
 #include <QtTest>
+#include <span>
 
 namespace {
 
@@ -37,6 +44,30 @@ const char* const Rows[] = {
     "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) values (1, 3, 'ALL', 0, 12, '2024-03-03')",
     "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) values (1, 4, 'ALL', 0, 13, '2024-03-04')",
     "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) values (2, 1, 'ALL', 0, 10, '2024-03-01')",
+};
+
+// The projects 5 "Umbau" of Hans Meier and 6 "Neubau" without an address;
+// project 5 has the operation 100 with the activities 101 and 102.
+const char* const ProjectRows[] = {
+    "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI, ADRNUM) values (1, 5, 'Umbau', 'T', 10)",
+    "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI) values (1, 6, 'Neubau', 'T')",
+    "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI) values (2, 5, 'Fremd', 'T')",
+    "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) values (1, 100, 5, 100, 'Planung', -1, 1)",
+    "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) values (1, 101, 5, 101, 'Entwurf', 100, 2)",
+    "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) values (1, 102, 5, 102, 'Statik', 100, 3)",
+};
+
+// The offer 1 and the invoices 2 and 3 of today (the date item's range
+// starts on the current year); tenant 2 has an invoice of its own.
+const char* const InvoiceRows[] = {
+    "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, ZUONUM, FAKDAT, ADRNUM) "
+    "values (1, 1, 'ANG', 'VER', 'ANG_OFF', 'A-1', CURRENT_DATE, 10)",
+    "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, ZUONUM, FAKDAT, ADRNUM) "
+    "values (1, 2, 'REC', 'VER', 'REC_OFF', 'R-2024-1', CURRENT_DATE, 11)",
+    "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, ZUONUM, FAKDAT) "
+    "values (1, 3, 'REC', 'EIN', 'REC_BEZ', 'R-2024-2', CURRENT_DATE)",
+    "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, ZUONUM, FAKDAT) "
+    "values (2, 4, 'REC', 'VER', 'REC_OFF', 'R-9', CURRENT_DATE)",
 };
 
 // The numbers of the rows a picker lists, ascending.
@@ -66,6 +97,12 @@ private slots:
     void contactSearch_data();
     void contactSearch();
     void okWithoutRowSaysNothingChosen();
+    void projectThenActivity_data();
+    void projectThenActivity();
+    void projectSearch_data();
+    void projectSearch();
+    void invoiceTabsByKind_data();
+    void invoiceTabsByKind();
 
 private:
     std::unique_ptr<KcTest::AddressDb> m_db;
@@ -76,8 +113,10 @@ void TestReferenceSelect::init()
 {
     TestBase::init();
     m_db = std::make_unique<KcTest::AddressDb>();
-    for (const char* row : Rows)
-        KcTest::ExecCommitted(m_db->Transaction(), QString::fromUtf8(row));
+    for (const auto& rows : {std::span<const char* const>(Rows), std::span<const char* const>(ProjectRows),
+                             std::span<const char* const>(InvoiceRows)})
+        for (const char* row : rows)
+            KcTest::ExecCommitted(m_db->Transaction(), QString::fromUtf8(row));
     m_host = std::make_unique<KcTest::ListWindowHost>();
     UserMODPRJ = true;
     UserMODFAK = true;
@@ -233,6 +272,136 @@ void TestReferenceSelect::okWithoutRowSaysNothingChosen()
     QCOMPARE(boxes.Texts, QStringList({"Nichts ausgewählt."}));
     QVERIFY(picker->isVisible());
     QCOMPARE(LastDialogResult, 1);
+}
+
+void TestReferenceSelect::projectThenActivity_data()
+{
+    QTest::addColumn<QString>("offeredKind");
+    QTest::addColumn<int>("offeredNumber");
+    QTest::addColumn<int>("focused");
+    QTest::newRow("offered a contact") << "KON" << 3 << 100;
+    QTest::newRow("offered an activity") << "PRJ" << 102 << 102;
+}
+
+void TestReferenceSelect::projectThenActivity()
+{
+    QFETCH(QString, offeredKind);
+    QFETCH(int, offeredNumber);
+    QFETCH(int, focused);
+    QString kind = offeredKind;
+    int number = offeredNumber;
+    QStringList messages;
+    int focusedOnOpen = -1;
+    bool projectStayed = false;
+    KcTest::OnNextModal([&](QWidget* w) {
+        auto* chooser = qobject_cast<TRF_ReferenceSelect_Form*>(w);
+        QVERIFY(chooser);
+        chooser->RadioProject->setChecked(true);
+        KcTest::OnNextModal([&](QWidget* p) {
+            auto* projects = qobject_cast<TRF_ReferenceProject_Form*>(p);
+            QVERIFY(projects);
+            QCOMPARE(Listed(projects->T_PJ00001, "PRJNUM"), QList<int>({5, 6}));
+            QVERIFY(projects->T_PJ00001->Locate(QStringLiteral("PRJNUM"), 5));
+            // The activity picker cancelled: the project picker stays.
+            KcTest::OnNextModal([](QWidget* a) { QVERIFY(qobject_cast<TRF_ReferenceProjectItem_Form*>(a)); });
+            projects->ButtonOK->click();
+            projectStayed = projects->isVisible() && LastDialogResult == 1;
+            KcTest::OnNextModal([&](QWidget* a) {
+                auto* items = qobject_cast<TRF_ReferenceProjectItem_Form*>(a);
+                QVERIFY(items);
+                focusedOnOpen = items->T_PJ00003->FieldByName(QStringLiteral("PITNUM"))->AsInteger();
+                QCOMPARE(Listed(items->T_PJ00003, "PITNUM"), QList<int>({100, 101, 102}));
+                // An operation is no activity.
+                QVERIFY(items->T_PJ00003->Locate(QStringLiteral("PITNUM"), 100));
+                {
+                    KcTest::BoxAnswerer boxes;
+                    items->ButtonOK->click();
+                    messages = boxes.Texts;
+                }
+                QVERIFY(items->isVisible());
+                QVERIFY(items->T_PJ00003->Locate(QStringLiteral("PITNUM"), 101));
+                items->ButtonOK->click();
+            });
+            projects->ButtonOK->click();
+        });
+        chooser->ButtonOK->click();
+    });
+    QVERIFY(SelectReference(nullptr, kind, number));
+    QVERIFY(projectStayed);
+    QCOMPARE(focusedOnOpen, focused);
+    QCOMPARE(messages, QStringList({"Keine Tätigkeit ausgewählt."}));
+    QCOMPARE(kind, QStringLiteral("PRJ"));
+    QCOMPARE(number, 101);
+}
+
+void TestReferenceSelect::projectSearch_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("listed");
+    QTest::newRow("address name") << "meier" << QList<int>{5};
+    QTest::newRow("project text") << "NEU" << QList<int>{6};
+    QTest::newRow("apostrophe") << "'" << QList<int>{};
+}
+
+void TestReferenceSelect::projectSearch()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<int>, listed);
+    KcTest::SelfClosing<TRF_ReferenceProject_Form> picker;
+    QVERIFY(picker->T_PJ00001->ReadOnly);
+    picker->EditNameFilter->setText(text);
+    picker->ButtonSearch->trigger();
+    QCOMPARE(Listed(picker->T_PJ00001, "PRJNUM"), listed);
+    // The address column: the name, or "<Ohne>" without an address.
+    if (picker->T_PJ00001->Locate(QStringLiteral("PRJNUM"), 6))
+        QCOMPARE(picker->T_PJ00001->FieldByName(QStringLiteral("CALC_Name"))->AsString(), QStringLiteral("<Ohne>"));
+}
+
+void TestReferenceSelect::invoiceTabsByKind_data()
+{
+    QTest::addColumn<int>("storedTab");
+    QTest::addColumn<QList<int>>("listed");
+    QTest::addColumn<QList<int>>("otherTab");
+    QTest::newRow("offers") << 0 << QList<int>{1} << QList<int>{2, 3};
+    QTest::newRow("invoices") << 1 << QList<int>{2, 3} << QList<int>{1};
+    QTest::newRow("outside the tabs") << 7 << QList<int>{1} << QList<int>{2, 3};
+}
+
+void TestReferenceSelect::invoiceTabsByKind()
+{
+    QFETCH(int, storedTab);
+    QFETCH(QList<int>, listed);
+    QFETCH(QList<int>, otherTab);
+    WriteRegInteger(*OpenRegistry(), QStringLiteral("Forms\\RF_ReferenceInvoice_Form"), QStringLiteral("ActiveTab"),
+                    storedTab);
+    QString kind = QStringLiteral("ALL");
+    int number = -1;
+    KcTest::OnNextModal([&](QWidget* w) {
+        auto* chooser = qobject_cast<TRF_ReferenceSelect_Form*>(w);
+        QVERIFY(chooser);
+        chooser->RadioInvoice->setChecked(true);
+        KcTest::OnNextModal([&](QWidget* p) {
+            auto* invoices = qobject_cast<TRF_ReferenceInvoice_Form*>(p);
+            QVERIFY(invoices);
+            QCOMPARE(Listed(invoices->T_FK00010, "FAKNUM"), listed);
+            // Another tab lists the other kind at once.
+            invoices->TabControl->setCurrentIndex(1 - invoices->TabControl->currentIndex());
+            QCOMPARE(Listed(invoices->T_FK00010, "FAKNUM"), otherTab);
+            invoices->EditNameFilter->setText(QStringLiteral("r-2024-2"));
+            invoices->ButtonSearch->trigger();
+            invoices->TabControl->setCurrentIndex(1);
+            QCOMPARE(Listed(invoices->T_FK00010, "FAKNUM"), QList<int>({3}));
+            invoices->ButtonOK->click();
+        });
+        chooser->ButtonOK->click();
+    });
+    QVERIFY(SelectReference(nullptr, kind, number));
+    QCOMPARE(kind, QStringLiteral("FAK"));
+    QCOMPARE(number, 3);
+    // The tab is kept.
+    QCOMPARE(ReadRegInteger(*OpenRegistry(), QStringLiteral("Forms\\RF_ReferenceInvoice_Form"),
+                            QStringLiteral("ActiveTab"), -1),
+             1);
 }
 
 KC_TEST_MAIN(TestReferenceSelect)
