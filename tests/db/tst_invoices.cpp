@@ -81,6 +81,12 @@ void TestInvoices::keptTexts()
     IBSQL::Exec(tr, "update T_PJ00001 set PRJTXT = 'Neubau'");
     QCOMPARE(IBSQL::SelectRows(tr, row)[0],
              (QVariantList{"Service", "Frau", "Abel & Co", "Anne", "Abel", QVariant(), "Neubau"}));
+    // A deleted address and business area leave their copies as they were.
+    IBSQL::Exec(tr, "delete from T_AD00001");
+    IBSQL::Exec(tr, "delete from T_ST00011");
+    IBSQL::Exec(tr, "update T_FK00010 set ZUONUM = 'A-1'");
+    QCOMPARE(IBSQL::SelectRows(tr, row)[0],
+             (QVariantList{"Service", "Frau", "Abel & Co", "Anne", "Abel", QVariant(), "Neubau"}));
     // The pickers' "none": the copies go.
     IBSQL::Exec(tr, "update T_FK00010 set GESBER = -1, ADRNUM = -1, PRJNUM = -1");
     QCOMPARE(IBSQL::SelectRows(tr, row)[0],
