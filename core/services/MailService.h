@@ -24,7 +24,9 @@ public:
     // Whether the outbox holds a mail.
     virtual bool MailOutboxHasMails() = 0;
     // A new mail in the composer with the recipient lists (entries separated
-    // by ","), subject and plain text; modal or not.
+    // by ";", the one separator of every list handed to the composer; an
+    // entry may carry a name: "Name <address>"), subject and plain text;
+    // modal or not.
     virtual void ShowNewMail(const QString& to, const QString& cc, const QString& bcc, const QString& subject,
                              const QString& text, bool modal) = 0;
 };

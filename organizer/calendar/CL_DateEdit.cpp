@@ -2,10 +2,12 @@
 #include "ui_CL_DateEdit.h"
 
 #include "addresses/address/AD_AddressEdit.h"
+#include "addresses/references/CL_AddAddress.h"
 #include "core/language/Translation.h"
 #include "core/layout/ComboBoxLists.h"
 #include "core/layout/Global_Address.h"
 #include "core/layout/Global_Layout.h"
+#include "core/services/RightsService.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/Globals.h"
 #include "core/util/IBConnector.h"
@@ -13,10 +15,14 @@
 #include "data/connection/Global_DBFunctions.h"
 #include "data/rights/DB_UserRights.h"
 #include "organizer/calendar/CL_Date.h"
+#include "organizer/calendar/CL_DateMail.h"
 #include "organizer/calendar/CL_DateView.h"
 #include "organizer/calendar/UN_Scheduler.h"
 #include "organizer/OrganizerGlobals.h"
+#include "organizer/references/ReferencePanel.h"
+#include "organizer/references/ReferenceTexts.h"
 #include "platform/forms/Guard.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
@@ -27,6 +33,7 @@
 #include "platform/scheduler/RecurrenceDialog.h"
 #include "platform/scheduler/SchedulerEvent.h"
 #include "toolkit/edit/Global_Color.h"
+#include "toolkit/print/Global_Print.h"
 #include "toolkit/richtext/Global_RichEdit.h"
 
 #include <QAction>
@@ -40,11 +47,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QToolBar>
-#include <QTreeWidget>
 
 int LastTERNUM = -1;
 
@@ -108,8 +115,6 @@ TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
     CheckPRIVAT = ui.CheckPRIVAT;
     EditNOTICE = ui.EditNOTICE;
     ListBoxUser = ui.ListBoxUser;
-    GridAddress = ui.GridAddress;
-    BarAddress = ui.BarAddress;
     PageControl = ui.PageControl;
     ButtonSeries = ui.ButtonSeries;
     BitBtnExtras = ui.BitBtnExtras;
@@ -132,32 +137,22 @@ TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
     EditLOCATI->setCompleter(completer);
     ListBoxUser->setSortingEnabled(true);
 
-    const auto action = [this](QToolBar* bar, const char* text) {
-        return bar->addAction(TranslateText(QString::fromUtf8(text)));
+    TReferencePanelSetup setup;
+    setup.Record = T_CL00001;
+    setup.AddressTable = QStringLiteral("T_CL00002");
+    setup.KeyColumn = QStringLiteral("TERNUM");
+    setup.InsertAddresses = [this](int iTERNUM) {
+        QPointer<TCL_AddAddress_Form> dialog = new TCL_AddAddress_Form(this);
+        dialog->LoadAddressDate(iTERNUM);
+        dialog->exec();
+        if (dialog)
+            dialog->deleteLater();
     };
-    ActionAddressInsert = action(BarAddress, "Einfügen");
-    ActionAddressDelete = action(BarAddress, "Löschen");
-    ActionAddressEdit = action(BarAddress, "Ändern");
-    ActionAddressMail = action(BarAddress, "Per E-Mail benachrichtigen");
-    // The add-addresses dialog and the notification mail come with the
-    // windows that serve them.
-    connect(ActionAddressInsert, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
-    connect(ActionAddressMail, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
-    connect(ActionAddressDelete, &QAction::triggered, this, Guarded([this] { DeleteAddressClick(); }));
-    const auto editAddress = Guarded([this] {
-        QTreeWidgetItem* item = GridAddress->currentItem();
-        if (!item)
-            return;
-        {
-            TAD_AddressEdit_Form address(this);
-            if (address.LoadADRNUM(item->text(0).toInt(), -1, true))
-                address.exec();
-        }
-        LoadAddresses();
-        LastDialogResult = DialogResult::Cancelled;
-    });
-    connect(ActionAddressEdit, &QAction::triggered, this, editAddress);
-    connect(GridAddress, &QTreeWidget::itemDoubleClicked, this, editAddress);
+    setup.MailSubject = [] { return TranslateText(QStringLiteral("Terminbestätigung")); };
+    setup.MailText = [this] { return NotificationMailText(); };
+    References = new TReferencePanel(this, ui.PageControl, ui.TabAddress, setup);
+    connect(References, &TReferencePanel::AddressesLoaded, this,
+            [this] { iExtADRNUM = References->AddressNumbers(); });
 
     PopupExtras = new QMenu(this);
     const auto item = [this](const char* name, const char* text) {
@@ -173,10 +168,12 @@ TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
     PopupNewAddress = item("PopupNewAddress", "Neue Adresse");
     PopupAddToFolder = item("PopupAddToFolder", "Termin in Sammelmappe einfügen");
     PopupReference = item("PopupReference", "Bezug ändern");
-    // Printing, the participants' view, the to-do editor, the collections
-    // and the reference chooser are windows still to come.
-    for (QAction* a : {PopupPrint, PopupNewToDo, PopupAddToFolder, PopupReference})
+    // The to-do editor and the collections are windows still to come.
+    for (QAction* a : {PopupNewToDo, PopupAddToFolder})
         connect(a, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    PopupAddToFolder->setEnabled(Services::Rights().UserMODARC());
+    connect(PopupPrint, &QAction::triggered, this, Guarded([this] { PrintClick(); }));
+    connect(PopupReference, &QAction::triggered, this, Guarded([this] { References->ChangeReference(); }));
     connect(PopupOtherDays, &QAction::triggered, this, Guarded([this] { OtherDaysClick(); }));
     connect(PopupAccept, &QAction::triggered, this, Guarded([this] { AcceptClick(); }));
     connect(PopupNewDate, &QAction::triggered, this, Guarded([this] { NewDateClick(); }));
@@ -203,7 +200,8 @@ TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
     });
     ConnectChangeTracking();
 
-    TranslateForm(this);
+    // The reference pages' values stay as the database gives them.
+    TranslateFormExcept(this, References->ValueLabels());
     // The notes' formatting toolbar (its texts are translated as it is made).
     ui.LayoutNotice->insertWidget(0, CreateRichEditToolBar(EditNOTICE, ui.TabNotice));
     TGlobal_Layout_Form::ReadFormSize(this, QStringLiteral("Forms\\") + FormSection, true);
@@ -273,6 +271,7 @@ bool TCL_DateEdit_Form::LoadTERNUM(const QString& iSYSUSR, int iTERNUM, const QS
         return false;
     }
     ShowValues();
+    References->LoadReference();
     // 2.
     ControlRules();
     // 3., 4.
@@ -458,7 +457,8 @@ void TCL_DateEdit_Form::LockSpecialKind()
         return;
     for (QWidget* w : std::initializer_list<QWidget*>{EditCAPTIO, EditLOCATI, EditTERSTRDate, EditTERSTRTime,
                                                       EditTERENDDate, EditTERENDTime, CheckALLDAY, ButtonSeries,
-                                                      ListBoxUser, GridAddress, BarAddress})
+                                                      ListBoxUser, References->GridAddressView,
+                                                      References->BarAddress})
         w->setEnabled(false);
     const bool holiday = kind == DateSpecial::Holiday;
     setWindowTitle(windowTitle() + QStringLiteral(" (")
@@ -480,8 +480,9 @@ void TCL_DateEdit_Form::SetReadOnlyMode()
     for (QWidget* w : std::initializer_list<QWidget*>{
              EditCAPTIO, EditLOCATI, EditCOLORS, EditSTATUS, EditBEWERT, EditTERSTRDate, EditTERSTRTime,
              EditTERENDDate, EditTERENDTime, CheckALLDAY, CheckREMACT, EditREMMIN, CheckPRIVAT, ListBoxUser,
-             ButtonSeries, BarAddress})
+             ButtonSeries})
         w->setEnabled(false);
+    References->SetReadOnly(true);
     EditNOTICE->setReadOnly(true);
     PopupAddToFolder->setEnabled(false);
     PopupReference->setEnabled(false);
@@ -509,31 +510,7 @@ void TCL_DateEdit_Form::FillParticipants()
     }
 }
 
-void TCL_DateEdit_Form::LoadAddresses()
-{
-    GridAddress->clear();
-    iExtADRNUM.clear();
-    if (!HasRow())
-        return;
-    IBSQL q(MainConnector.Transaction);
-    q.SetSQL(QStringLiteral("select distinct A.MANDAT, A.TERNUM, A.ADRNUM, B.FIRNAM, B.ANRTXT, B.VORNAM, B.NACNAM, "
-                            "B.NAMTIT, B.STELLE, B.PARNUM, B.HASPAR from T_CL00002 A, T_AD00001 B "
-                            "where A.MANDAT = :M and A.TERNUM = :T and A.MANDAT = B.MANDAT and A.ADRNUM = B.ADRNUM"));
-    q.SetParam(QStringLiteral("M"), CurrentMANDAT);
-    q.SetParam(QStringLiteral("T"), Field("TERNUM"));
-    q.ExecQuery();
-    while (q.Next()) {
-        const auto text = [&q](int i) { return q.Value(i).toString(); };
-        auto* item = new QTreeWidgetItem(GridAddress);
-        item->setText(0, text(2));
-        item->setText(1, text(3));
-        item->setText(2, CalcPersonName(text(4), text(3), text(5), text(6), text(7)));
-        item->setText(3, text(8));
-        item->setCheckState(4, text(10) == QLatin1String("T") ? Qt::Checked : Qt::Unchecked);
-        iExtADRNUM << q.Value(2).toInt();
-    }
-    q.Close();
-}
+void TCL_DateEdit_Form::LoadAddresses() { References->LoadAddresses(); }
 
 void TCL_DateEdit_Form::AddAddress(int iADRNUM)
 {
@@ -553,17 +530,40 @@ void TCL_DateEdit_Form::AddAddress(int iADRNUM)
     MainConnector.Transaction->CommitRetaining();
 }
 
-void TCL_DateEdit_Form::DeleteAddressClick()
+QStringList TCL_DateEdit_Form::SummaryLines() const
 {
-    QTreeWidgetItem* item = GridAddress->currentItem();
-    if (!item || iReadOnly || !HasRow())
+    return DateSummaryLines(EditCAPTIO->text(), EditLOCATI->text(), EditTERSTRDate->text(), EditTERSTRTime->text(),
+                            EditTERENDDate->text(), EditTERENDTime->text());
+}
+
+QString TCL_DateEdit_Form::NotificationMailText() const
+{
+    return NotificationText(SummaryLines(), EditNOTICE->toPlainText());
+}
+
+TDateMailFacts TCL_DateEdit_Form::MailFacts() const
+{
+    TDateMailFacts facts;
+    facts.New = iState == 0;
+    facts.Caption = Field("CAPTIO").toString();
+    facts.Location = Field("LOCATI").toString();
+    facts.Start = Field("TERSTR").toDateTime();
+    facts.Finish = Field("TEREND").toDateTime();
+    facts.AllDay = CheckALLDAY->isChecked();
+    facts.Series = Field("TERTYP").toInt() == int(TEventType::etPattern);
+    facts.Participants = ParticipantUsers(Field("SYSUSR").toString());
+    facts.Notes = EditNOTICE->toPlainText();
+    return facts;
+}
+
+void TCL_DateEdit_Form::PrintClick()
+{
+    if (!Global_Print_Form)
         return;
-    IBSQL::Exec(MainConnector.Transaction,
-                QStringLiteral("delete from T_CL00002 where MANDAT = :M and TERNUM = :T and ADRNUM = :A"),
-                {{QStringLiteral("M"), CurrentMANDAT}, {QStringLiteral("T"), Field("TERNUM")},
-                 {QStringLiteral("A"), item->text(0).toInt()}});
-    MainConnector.Transaction->CommitRetaining();
-    LoadAddresses();
+    TReportLink* link = Global_Print_Form->cpDBRichEdit;
+    link->SetComponent(EditNOTICE);
+    link->PrinterPage.LeftTitle = SummaryLines();
+    Global_Print_Form->ComponentPrinter->Print(true, link);
 }
 
 bool TCL_DateEdit_Form::SaveDate()
@@ -753,8 +753,8 @@ bool TCL_DateEdit_Form::CloseDate()
             return false;
         LastDialogResult = HasRow() ? DialogResult::OK : DialogResult::Cancelled;
         if (LastDialogResult == DialogResult::OK) {
-            // The notification mail to the participants (UserINFSEN) comes
-            // with the to-do reminders.
+            if (UserINFSEN && iChanged)
+                SendDateMail(DateMail(MailFacts(), ReadDateMailUsers(MainConnector.Transaction), MainConnector.User));
             const QString location = EditLOCATI->text().trimmed();
             if (!location.isEmpty()) {
                 for (int i = LocationHistory.size() - 1; i >= 0; --i)

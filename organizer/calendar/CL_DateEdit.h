@@ -31,11 +31,11 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTimeEdit;
-class QToolBar;
-class QTreeWidget;
 class TDBRichEdit;
+class TReferencePanel;
 enum class TDateEditValue;
 struct TDateFacts;
+struct TDateMailFacts;
 
 // The number of the appointment the editor saved last; -1 when an editor
 // window is created.
@@ -96,8 +96,8 @@ public:
     QCheckBox* CheckPRIVAT = nullptr;
     TDBRichEdit* EditNOTICE = nullptr;
     QListWidget* ListBoxUser = nullptr;
-    QTreeWidget* GridAddress = nullptr;
-    QToolBar* BarAddress = nullptr;
+    // The reference pages and the external participants.
+    TReferencePanel* References = nullptr;
     QTabWidget* PageControl = nullptr;
     QPushButton* ButtonSeries = nullptr;
     QPushButton* BitBtnExtras = nullptr;
@@ -112,10 +112,6 @@ public:
     QAction* PopupNewAddress = nullptr;
     QAction* PopupAddToFolder = nullptr;
     QAction* PopupReference = nullptr;
-    QAction* ActionAddressInsert = nullptr;
-    QAction* ActionAddressDelete = nullptr;
-    QAction* ActionAddressEdit = nullptr;
-    QAction* ActionAddressMail = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -136,7 +132,13 @@ private:
     void FillParticipants();
     void LoadAddresses();
     void AddAddress(int iADRNUM);
-    void DeleteAddressClick();
+    // "Drucken": the notes with the appointment's summary as page header.
+    void PrintClick();
+    // The subject and text of the notification mail to external participants.
+    QStringList SummaryLines() const;
+    QString NotificationMailText() const;
+    // What the notification mail to the other participants says.
+    TDateMailFacts MailFacts() const;
     void Changed(TDateEditValue iValue);
     void ConnectChangeTracking();
     QVariant Field(const char* iColumn) const;

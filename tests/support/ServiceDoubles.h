@@ -79,11 +79,13 @@ struct TestMail : MailStandIn {
         return OutboxHasMails;
     }
     void ReceiveAndSendMails() override { ++Runs; }
-    void ShowNewMail(const QString& to, const QString&, const QString&, const QString&, const QString&,
-                     bool modal) override
+    void ShowNewMail(const QString& to, const QString&, const QString&, const QString& subject,
+                     const QString& text, bool modal) override
     {
         ++NewMails;
         To = to;
+        Subject = subject;
+        Text = text;
         Modal = modal;
     }
     QList<TForm*> Composers;
@@ -92,6 +94,8 @@ struct TestMail : MailStandIn {
     int Runs = 0;
     int NewMails = 0;
     QString To;
+    QString Subject;
+    QString Text;
     bool Modal = false;
 };
 
