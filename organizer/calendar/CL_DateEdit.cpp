@@ -13,6 +13,7 @@
 #include "data/connection/Global_DBFunctions.h"
 #include "data/rights/DB_UserRights.h"
 #include "organizer/calendar/CL_Date.h"
+#include "organizer/calendar/CL_DateView.h"
 #include "organizer/calendar/UN_Scheduler.h"
 #include "organizer/OrganizerGlobals.h"
 #include "platform/forms/Guard.h"
@@ -678,10 +679,11 @@ void TCL_DateEdit_Form::SeriesClick()
 
 void TCL_DateEdit_Form::OtherDaysClick()
 {
-    bool anyTicked = false;
+    QStringList ticked;
     for (int i = 0; i < ListBoxUser->count(); ++i)
-        anyTicked = anyTicked || ListBoxUser->item(i)->checkState() == Qt::Checked;
-    if (!anyTicked) {
+        if (ListBoxUser->item(i)->checkState() == Qt::Checked)
+            ticked << iDESUSR.value(ListBoxUser->item(i)->data(Qt::UserRole).toInt());
+    if (ticked.isEmpty()) {
         ShowMessage(TranslateText(QStringLiteral("Keine internen Teilnehmer ausgewählt.")));
         return;
     }
@@ -691,8 +693,16 @@ void TCL_DateEdit_Form::OtherDaysClick()
             return;
         iInSave = false;
     }
-    // The participants' view is a window still to come.
-    ShowNotAvailable();
+    auto* view = new TCL_DateView_Form(this);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->LoadDate(ticked, EditTERSTRDate->isEnabled(), EditTERSTRDate->date());
+    view->exec();
+    if (LastDialogResult == DialogResult::OK) {
+        EditTERSTRDate->setDate(DateViewStart.date());
+        EditTERSTRTime->setTime(DateViewStart.time());
+        EditTERENDDate->setDate(DateViewFinish.date());
+        EditTERENDTime->setTime(DateViewFinish.time());
+    }
 }
 
 void TCL_DateEdit_Form::NewDateClick()

@@ -59,6 +59,8 @@ const bool DueTimeTextInstalled = [] {
 
 } // namespace
 
+const QStringList& DateCustomFields() { return CustomColumns; }
+
 void SetDateFieldMap(TSchedulerDBStorage* iStorage)
 {
     TSchedulerFieldMap& map = iStorage->FieldMap;

@@ -98,3 +98,5 @@ void SetResourceWorkTime(const TSchedulerView* iScheduler);
 
 // The field map of the calendar's storages.
 void SetDateFieldMap(TSchedulerDBStorage* iStorage);
+// The columns of T_CL00001 the calendar's storage carries as custom fields.
+const QStringList& DateCustomFields();
