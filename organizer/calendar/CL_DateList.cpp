@@ -13,7 +13,9 @@
 #include "core/util/Tenant.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "data/rights/DB_UserRights.h"
+#include "organizer/calendar/CL_DateAccept.h"
 #include "organizer/calendar/CL_DateEdit.h"
+#include "organizer/calendar/CL_DateFind.h"
 #include "organizer/calendar/UN_Scheduler.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/Global_ViewLayout.h"
@@ -855,8 +857,9 @@ void TCL_DateList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (iAnchor == QLatin1String("GoTo")) {
         GoTo();
     } else if (iAnchor == QLatin1String("FindDate")) {
-        // The search comes with the participants' view.
-        ShowNotAvailable();
+        TCL_DateFind_Form find(this);
+        find.LoadScheduler(Scheduler);
+        find.exec();
     } else if (iAnchor == QLatin1String("DateNew")) {
         DateNew();
     } else if (iAnchor == QLatin1String("DateEdit")) {
@@ -879,8 +882,9 @@ void TCL_DateList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         if (LastDialogResult == DialogResult::OK)
             LoadUsers();
     } else if (iAnchor == QLatin1String("AcceptList")) {
-        // The list of not accepted appointments comes with the search.
-        ShowNotAvailable();
+        TCL_DateAccept_Form accept(this);
+        accept.LoadScheduler(Scheduler);
+        accept.exec();
     } else if (iAnchor == QLatin1String("Update")) {
         UpdateAll();
     } else if (iAnchor == QLatin1String("Exit")) {

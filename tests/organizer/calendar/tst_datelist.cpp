@@ -261,6 +261,24 @@ private slots:
                  QStringLiteral("<BERT>;<ANNA>"));
     }
 
+    void searchAndAcceptListOpen_data()
+    {
+        QTest::addColumn<QString>("anchor");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("FindDate") << "FindDate" << "TCL_DateFind_Form";
+        QTest::newRow("AcceptList") << "AcceptList" << "TCL_DateAccept_Form";
+    }
+    void searchAndAcceptListOpen()
+    {
+        QFETCH(QString, anchor);
+        QFETCH(QString, dialog);
+        Window w;
+        QString seen;
+        KcTest::OnNextModal([&seen](QWidget* d) { seen = QLatin1String(d->metaObject()->className()); });
+        w->AdvFunctionPanelAnchorClick(anchor);
+        QCOMPARE(seen, dialog);
+    }
+
     void panelLinksFollowRights_data()
     {
         QTest::addColumn<bool>("on");
