@@ -15,13 +15,17 @@
 #include "organizer/calendar/CL_DateEdit.h"
 #include "organizer/calendar/CL_DateList.h"
 #include "organizer/calendar/UN_Scheduler.h"
+#include "platform/grid/Grid.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/ib/MemTable.h"
 #include "platform/scheduler/SchedulerDBStorage.h"
 #include "platform/scheduler/SchedulerView.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
+#include "toolkit/print/Global_Print.h"
 
 #include <QDateEdit>
+#include <QPrintPreviewWidget>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -202,29 +206,81 @@ private slots:
                  QStringList{"<BERT>|2026-05-06T07:00:00.000"});
     }
 
-    void specialKindsStay_data()
+    void moveAndResizeVetoes_data()
     {
+        QTest::addColumn<int>("ternum");
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("changes");
-        QTest::newRow("ordinary") << QString() << true;
-        QTest::newRow("holiday") << "FEI" << false;
-        QTest::newRow("birthday") << "GEB" << false;
-        QTest::newRow("to-do") << "AUF" << false;
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("resizes");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("ordinary") << 1 << QString() << "ANNA" << true << true;
+        QTest::newRow("holiday") << 1 << "FEI" << "ANNA" << false << false;
+        QTest::newRow("birthday") << 1 << "GEB" << "ANNA" << false << false;
+        QTest::newRow("to-do") << 1 << "AUF" << "ANNA" << false << false;
+        QTest::newRow("onto a read-only column") << 1 << QString() << "CARL" << true << false;
+        QTest::newRow("private of others") << 3 << QString() << "BERT" << false << false;
+        QTest::newRow("creator without write right") << 5 << QString() << "BERT" << false << false;
     }
-    void specialKindsStay()
+    void moveAndResizeVetoes()
     {
+        QFETCH(int, ternum);
         QFETCH(QString, kind);
-        QFETCH(bool, changes);
-        SetKind(1, kind);
+        QFETCH(QString, target);
+        QFETCH(bool, resizes);
+        QFETCH(bool, moves);
+        m_db->InsertDate(QStringLiteral("CARL"), 5, QStringLiteral("<BERT>"), QStringLiteral("F"));
+        SetKind(ternum, kind);
+        Choose({"ANNA", "BERT", "CARL"});
         Window w;
+        w->Scheduler->SetGrouping(TSchedulerGrouping::sgResource);
         w->Scheduler->GoToDate(QDate(2026, 5, 4), TSchedulerViewMode::vmDay);
-        const TSchedulerEventPtr event = UN_Scheduler_Form->SchedulerDBStorage->FindEvent(1);
+        const TSchedulerEventPtr event = UN_Scheduler_Form->SchedulerDBStorage->FindEvent(ternum);
         QVERIFY(event);
         const QDateTime start = event->Start;
-        QCOMPARE(w->Scheduler->ResizeEvent(event, TResizeEdge::reFinish, start.addSecs(2 * 3600)), changes);
-        QCOMPARE(w->Scheduler->MoveEvent(event, start, start.addSecs(3600), QStringLiteral("ANNA")), changes);
-        QCOMPARE(Row(1, QStringLiteral("TERSTR")),
-                 (changes ? start.addSecs(3600) : start).toString("yyyy-MM-ddTHH:mm:ss.zzz"));
+        QCOMPARE(w->Scheduler->ResizeEvent(event, TResizeEdge::reFinish, start.addSecs(2 * 3600)), resizes);
+        QCOMPARE(w->Scheduler->MoveEvent(event, start, start.addSecs(3600), target), moves);
+        QCOMPARE(Row(ternum, QStringLiteral("TERSTR")),
+                 (moves ? start.addSecs(3600) : start).toString("yyyy-MM-ddTHH:mm:ss.zzz"));
+    }
+
+    // Ändern (F6) and Löschen (Delete) on appointments ANNA may not change:
+    // CARL's calendar is read-only for her; CARL made 6 for BERT, and ANNA
+    // may not change what CARL makes. BERT's own one goes after the question.
+    void refusals_data()
+    {
+        QTest::addColumn<int>("ternum");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("change in a read-only calendar")
+            << 5 << int(Qt::Key_F6) << QStringList{"Sie haben keine Schreibrechte für diesen Benutzer."} << "1";
+        QTest::newRow("delete in a read-only calendar")
+            << 5 << int(Qt::Key_Delete) << QStringList{"Sie haben keine Schreibrechte für diesen Benutzer."} << "1";
+        QTest::newRow("delete what the creator may keep")
+            << 6 << int(Qt::Key_F7)
+            << QStringList{"Dieser Termin wurde von einem Benutzer angelegt, für den Sie keine Schreibrechte haben."}
+            << "1";
+        QTest::newRow("delete after the question") << 2 << int(Qt::Key_Delete) << QStringList{"Wirklich löschen?"}
+                                                   << "0";
+    }
+    void refusals()
+    {
+        QFETCH(int, ternum);
+        QFETCH(int, key);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, left);
+        m_db->InsertDate(QStringLiteral("CARL"), 5, QStringLiteral("<CARL>"), QStringLiteral("F"));
+        m_db->InsertDate(QStringLiteral("CARL"), 6, QStringLiteral("<BERT>"), QStringLiteral("F"));
+        Choose({"BERT", "CARL"});
+        Window w;
+        QVERIFY(Select(w.get(), ternum));
+        {
+            KcTest::BoxAnswerer boxes({QMessageBox::Yes});
+            Key(w.get(), key);
+            QCOMPARE(boxes.Texts, texts);
+        }
+        QCOMPARE(KcTest::CommittedRows(*m_db, QStringLiteral("select count(*) from T_CL00001 where TERNUM = %1").arg(ternum)),
+                 QStringList{left});
     }
 
     // ANNA made a private appointment for BERT alone: she may open it, not
@@ -277,6 +333,84 @@ private slots:
         KcTest::OnNextModal([&seen](QWidget* d) { seen = QLatin1String(d->metaObject()->className()); });
         w->AdvFunctionPanelAnchorClick(anchor);
         QCOMPARE(seen, dialog);
+    }
+
+    // In the merged display the legend lists the shown users and "Mehrere
+    // Teilnehmer" and becomes the active level; grouped, the to-dos alone.
+    void colourLegend()
+    {
+        Choose({"ANNA", "BERT"});
+        Window w;
+        w->Scheduler->SetGrouping(TSchedulerGrouping::sgNone);
+        w->Scheduler->SetViewMode(TSchedulerViewMode::vmDay);
+        QVERIFY(w->Grid1->TabsOnTop());
+        QVERIFY(w->Grid1->LevelVisible(1));
+        QCOMPARE(w->Grid1->ActiveLevel(), 1);
+        QStringList users;
+        for (w->dxMemColors->First(); !w->dxMemColors->Eof(); w->dxMemColors->Next())
+            users << w->dxMemColors->FieldByName("SYSUSR")->AsString();
+        QCOMPARE(users, QStringList({"ANNA", "BERT", "Mehrere Teilnehmer"}));
+        w->Scheduler->SetGrouping(TSchedulerGrouping::sgResource);
+        QVERIFY(!w->Grid1->LevelVisible(1));
+        QCOMPARE(w->Grid1->ActiveLevel(), 0);
+    }
+
+    // The print shows the scheduler's page and the to-do pad's page; the
+    // export lists the shown appointments, another's private one as "Privat".
+    void printAndExport()
+    {
+        Global_Print_Form = new TGlobal_Print_Form(this);
+        UserRIGEXP = true;
+        Choose({"BERT"});
+        Window w;
+        w->Scheduler->SetGrouping(TSchedulerGrouping::sgResource);
+        w->Scheduler->GoToDate(QDate(2026, 5, 4), TSchedulerViewMode::vmDay);
+        int pages = -1;
+        KcTest::OnNextModal([&pages](QWidget* d) {
+            if (auto* preview = d->findChild<QPrintPreviewWidget*>()) {
+                preview->updatePreview();
+                pages = preview->pageCount();
+            }
+        });
+        w->AdvFunctionPanelAnchorClick(QStringLiteral("Print"));
+        QCOMPARE(pages, 2);
+        QVERIFY(!Global_Print_Form->cpScheduler->TaskPad);
+        delete Global_Print_Form;
+        Global_Print_Form = nullptr;
+
+        std::unique_ptr<QAbstractItemModel> model(SchedulerExportModel(w->Scheduler, nullptr));
+        QStringList rows;
+        for (int r = 0; r < model->rowCount(); ++r)
+            rows << model->index(r, 0).data().toString() + "|" + model->index(r, 4).data().toString();
+        rows.sort();
+        QCOMPARE(rows, QStringList({"Privat|BERT", "Termin|BERT", "Termin|BERT, ANNA"}));
+    }
+
+    void settingsKept()
+    {
+        {
+            Window w;
+            w->Scheduler->SetResourcesPerPage(2);
+            w->Scheduler->SetViewMode(TSchedulerViewMode::vmWeek);
+        }
+        Window w;
+        QCOMPARE(w->Scheduler->ResourcesPerPage(), 2);
+        QCOMPARE(w->Scheduler->ViewMode(), TSchedulerViewMode::vmWeek);
+    }
+
+    void weekStep_data()
+    {
+        QTest::addColumn<bool>("next");
+        QTest::addColumn<QDate>("monday");
+        QTest::newRow("previous: the week before the earliest") << false << QDate(2026, 4, 27);
+        QTest::newRow("next: the week after the latest") << true << QDate(2026, 5, 18);
+    }
+    void weekStep()
+    {
+        QFETCH(bool, next);
+        QFETCH(QDate, monday);
+        // Selected: Wednesday 6 to Monday 11 May 2026.
+        QCOMPARE(WeekStepStart(QDate(2026, 5, 6), QDate(2026, 5, 11), next), monday);
     }
 
     void panelLinksFollowRights_data()
