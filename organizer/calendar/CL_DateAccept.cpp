@@ -18,7 +18,7 @@
 
 #include <QCursor>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QShortcut>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -32,16 +32,8 @@ TCL_DateAccept_Form::TCL_DateAccept_Form(QWidget* parent) : TDialogForm(parent)
     T_CL00001_Data = new TDataSource(T_CL00001, this);
 
     auto* main = new QVBoxLayout(this);
-    Grid = new TGrid(this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    GridView = new TGridTableView;
-    GridView->setObjectName(QStringLiteral("GridView"));
-    GridView->KeyFieldNames = QStringLiteral("MANDAT;TERNUM");
-    GridView->SetEditing(false);
+    Grid = MakeDateListGrid(this, T_CL00001_Data, true, GridView);
     GridView->SetMultiSelect(true);
-    GridView->SetGroupByBox(false);
-    GridView->SetDataSource(T_CL00001_Data);
-    CreateDateListColumns(GridView, true);
     // Not accepted rows in the red style.
     GridView->OnGetContentStyle = [this](int iRow, const TGridColumn*, TGridContentStyle& oStyle) {
         const TField* accept = T_CL00001->FindField(QStringLiteral("CALC_ACCEPT"));
@@ -56,7 +48,6 @@ TCL_DateAccept_Form::TCL_DateAccept_Form(QWidget* parent) : TDialogForm(parent)
             oStyle.Bold = red.Bold;
         }
     };
-    Grid->AddLevel(GridView, QStringLiteral("Termine"));
     main->addWidget(Grid, 1);
 
     PopupGrid = new QMenu(this);
@@ -96,6 +87,8 @@ TCL_DateAccept_Form::TCL_DateAccept_Form(QWidget* parent) : TDialogForm(parent)
     TGlobal_Layout_Form::SetFormStyle(this);
     TGlobal_Layout_Form::ReadFormSize(this, true);
     RestoreGridViewLayout(GridView, objectName());
+    // F8 closes, as Escape does.
+    new QShortcut(QKeySequence(Qt::Key_F8), this, this, &QWidget::close);
     TranslateForm(this);
 }
 
@@ -155,13 +148,4 @@ void TCL_DateAccept_Form::done(int r)
     TGlobal_Layout_Form::WriteFormSize(this, false);
     StoreGridViewLayout(GridView, objectName());
     TDialogForm::done(r);
-}
-
-void TCL_DateAccept_Form::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F8) {
-        close();
-        return;
-    }
-    TDialogForm::keyPressEvent(event);
 }

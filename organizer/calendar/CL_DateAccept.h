@@ -42,7 +42,6 @@ public:
 
 protected:
     void done(int r) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TSchedulerView* iActiveScheduler = nullptr;

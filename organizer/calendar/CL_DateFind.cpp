@@ -17,7 +17,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QShortcut>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,16 +55,7 @@ TCL_DateFind_Form::TCL_DateFind_Form(QWidget* parent) : TDialogForm(parent)
     main->addLayout(searchRow);
 
     main->addWidget(new QLabel(QStringLiteral("Suchergebnis"), this));
-    Grid = new TGrid(this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    GridView = new TGridTableView;
-    GridView->setObjectName(QStringLiteral("GridView"));
-    GridView->KeyFieldNames = QStringLiteral("MANDAT;TERNUM");
-    GridView->SetEditing(false);
-    GridView->SetGroupByBox(false);
-    GridView->SetDataSource(T_CL00001_Data);
-    CreateDateListColumns(GridView, false);
-    Grid->AddLevel(GridView, QStringLiteral("Termine"));
+    Grid = MakeDateListGrid(this, T_CL00001_Data, false, GridView);
     main->addWidget(Grid, 1);
 
     auto* buttonRow = new QHBoxLayout;
@@ -95,6 +86,8 @@ TCL_DateFind_Form::TCL_DateFind_Form(QWidget* parent) : TDialogForm(parent)
         EditCAPTIO->setText(ReadRegString(*reg, section, ValueCAPTIO));
         CheckNOTICE->setChecked(ReadRegBool(*reg, section, ValueNOTICE, false));
     }
+    // F8 closes, as Escape does.
+    new QShortcut(QKeySequence(Qt::Key_F8), this, this, &QWidget::close);
     TranslateForm(this);
     EditCAPTIO->setFocus();
 }
@@ -149,13 +142,4 @@ void TCL_DateFind_Form::done(int r)
     TGlobal_Layout_Form::WriteFormSize(this, false);
     StoreGridViewLayout(GridView, objectName());
     TDialogForm::done(r);
-}
-
-void TCL_DateFind_Form::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F8) {
-        close();
-        return;
-    }
-    TDialogForm::keyPressEvent(event);
 }

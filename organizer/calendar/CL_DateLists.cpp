@@ -3,11 +3,13 @@
 #include "addresses/address/AD_AddressGrid.h"
 #include "core/layout/Global_Layout.h"
 #include "core/util/IBConnector.h"
+#include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/SqlText.h"
+#include "platform/scheduler/SchedulerEvent.h"
 #include "platform/scheduler/SchedulerView.h"
 
 #include <QApplication>
@@ -67,10 +69,19 @@ QString DateFindTextCondition(const QString& iText, bool iNotes)
     return condition;
 }
 
+namespace {
+// The rows that stand for a deleted occurrence of a series are no
+// appointments of their own.
+QString ListedRowsCondition()
+{
+    return QStringLiteral(" and (TERTYP <> %1)").arg(int(TEventType::etDeletedOccurrence));
+}
+} // namespace
+
 QString DateFindFilter(const QString& iMANDATFilter, const QString& iText, bool iNotes, const QString& iQueryUser)
 {
     return iMANDATFilter + QStringLiteral(" and (") + DateFindTextCondition(iText, iNotes) + QStringLiteral(") and (")
-        + iQueryUser + QLatin1Char(')');
+        + iQueryUser + QLatin1Char(')') + ListedRowsCondition();
 }
 
 QString DateAcceptFilter(const QString& iMANDATFilter, const QString& iUser)
@@ -78,7 +89,7 @@ QString DateAcceptFilter(const QString& iMANDATFilter, const QString& iUser)
     const QString token = IBQuotedStr(ParticipantToken(iUser));
     return iMANDATFilter + QStringLiteral(" and (SYSUSR containing ") + token + QStringLiteral(")")
         + QStringLiteral(" and (ACCUSR not containing ") + token + QStringLiteral(")")
-        + QStringLiteral(" and ((SPZTER is null) or (SPZTER <> 'FEI'))");
+        + QStringLiteral(" and ((SPZTER is null) or (SPZTER <> 'FEI'))") + ListedRowsCondition();
 }
 
 void AddDateListCalcFields(TDataSet* iDataSet, bool iAccept)
@@ -223,6 +234,21 @@ void CreateDateListColumns(TGridTableView* iView, bool iAccept)
     }
     iView->SetSortOrder(iView->ColumnByFieldName(QStringLiteral("CALC_TERSTR")), TGridSortOrder::Ascending);
     iView->EndUpdate();
+}
+
+TGrid* MakeDateListGrid(QWidget* iParent, TDataSource* iSource, bool iAccept, TGridTableView*& oView)
+{
+    auto* grid = new TGrid(iParent);
+    grid->setObjectName(QStringLiteral("Grid"));
+    oView = new TGridTableView;
+    oView->setObjectName(QStringLiteral("GridView"));
+    oView->KeyFieldNames = QStringLiteral("MANDAT;TERNUM");
+    oView->SetEditing(false);
+    oView->SetGroupByBox(false);
+    oView->SetDataSource(iSource);
+    CreateDateListColumns(oView, iAccept);
+    grid->AddLevel(oView, QStringLiteral("Termine"));
+    return grid;
 }
 
 bool ShowDateDay(TSchedulerView* iScheduler, IBTable* iTable)

@@ -25,6 +25,7 @@ QString DateFindUserCondition(const QStringList& iVisibleUsers, const QString& i
 // the text (quoted as a literal).
 QString DateFindTextCondition(const QString& iText, bool iNotes);
 // The search's filter: the tenant's condition, the text and the users.
+// Neither list shows the rows of deleted occurrences of a series.
 QString DateFindFilter(const QString& iMANDATFilter, const QString& iText, bool iNotes, const QString& iQueryUser);
 
 // The list of not accepted appointments: those of the tenant in which the
@@ -59,6 +60,9 @@ bool AcceptDateRow(TDataSet* iDataSet, const QString& iUser);
 
 class IBTable;
 class QObject;
+class QWidget;
+class TDataSource;
+class TGrid;
 class TGridTableView;
 class TSchedulerView;
 
@@ -69,6 +73,9 @@ IBTable* MakeDateListTable(QObject* iParent, const QString& iName, bool iAccept)
 // von"; the number, subject, place, private, start, end, participants,
 // series and rating.
 void CreateDateListColumns(TGridTableView* iView, bool iAccept);
+// The grid "Grid" of a list with its table view "GridView" (level
+// "Termine", not editable, keyed by MANDAT and TERNUM) and the columns.
+TGrid* MakeDateListGrid(QWidget* iParent, TDataSource* iSource, bool iAccept, TGridTableView*& oView);
 // "Tag zeigen": the calendar shows the start day of the table's current
 // row in the day view; false when the table has no row.
 bool ShowDateDay(TSchedulerView* iScheduler, IBTable* iTable);

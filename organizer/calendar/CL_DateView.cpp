@@ -23,7 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QShortcut>
 #include <QPushButton>
 #include <QSettings>
 #include <QStyle>
@@ -169,6 +169,8 @@ TCL_DateView_Form::TCL_DateView_Form(QWidget* parent) : TDialogForm(parent)
         Scheduler->SetResourcesPerPage(ReadRegInteger(*reg, QStringLiteral("Forms\\") + objectName(),
                                                       ValueResourcesPerPage, DesignedResourcesPerPage));
     }
+    // F8 closes, as Escape does.
+    new QShortcut(QKeySequence(Qt::Key_F8), this, this, &QWidget::close);
     TranslateForm(this);
 }
 
@@ -227,13 +229,4 @@ void TCL_DateView_Form::done(int r)
         CloseRegistry(*reg);
     }
     TDialogForm::done(r);
-}
-
-void TCL_DateView_Form::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F8) {
-        close();
-        return;
-    }
-    TDialogForm::keyPressEvent(event);
 }

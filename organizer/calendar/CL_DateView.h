@@ -44,7 +44,6 @@ public:
 
 protected:
     void done(int r) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // "Vorherige Woche" (-1), "Nächste Woche" (1).

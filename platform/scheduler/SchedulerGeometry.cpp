@@ -151,3 +151,62 @@ QDate StepViewDate(TSchedulerViewMode iMode, const QDate& iDate, int iDayCount, 
     }
     return iDate;
 }
+
+TMonthCell MonthCell(int iDayIndex, int iSlot, int iSlots, bool iByDate, bool iCompressWeekend)
+{
+    const int slotCount = qMax(1, iSlots);
+    const int weekday = iDayIndex % 7;
+    const int perWeek = iCompressWeekend ? 6 : 7;
+    TMonthCell cell;
+    cell.Row = iDayIndex / 7;
+    const int dayColumn = iCompressWeekend ? qMin(weekday, 5) : weekday;
+    cell.Half = iCompressWeekend && weekday >= 5 ? weekday - 4 : 0;
+    cell.Columns = perWeek * slotCount;
+    cell.Column = iByDate ? dayColumn * slotCount + iSlot : iSlot * perWeek + dayColumn;
+    return cell;
+}
+
+std::vector<std::pair<int, int>> MonthBarPieces(int iFirst, int iLast, bool iByDate, bool iCompressWeekend)
+{
+    std::vector<std::pair<int, int>> pieces;
+    for (int day = iFirst; day <= iLast;) {
+        int last = day;
+        if (!iByDate) {
+            // Side by side up to Friday with the weekend compressed, else to the run's end.
+            const int lineEnd = iCompressWeekend && day <= 4 ? 4 : iCompressWeekend ? day : 6;
+            last = qMin(iLast, lineEnd);
+        }
+        pieces.emplace_back(day, last);
+        day = last + 1;
+    }
+    return pieces;
+}
+
+std::vector<int> StackInLanes(const std::vector<std::pair<int, int>>& iRuns)
+{
+    std::vector<int> lanes;
+    std::vector<std::vector<int>> used; // per lane: the cells taken
+    for (const auto& [first, last] : iRuns) {
+        int lane = 0;
+        for (;; ++lane) {
+            if (lane == int(used.size()))
+                used.emplace_back();
+            const std::vector<int>& cells = used[size_t(lane)];
+            const bool free = std::none_of(cells.begin(), cells.end(), [&](int c) { return c >= first && c <= last; });
+            if (free)
+                break;
+        }
+        for (int c = first; c <= last; ++c)
+            used[size_t(lane)].push_back(c);
+        lanes.push_back(lane);
+    }
+    return lanes;
+}
+
+int TimelineHourStep(double iDayWidth, int iMinGap)
+{
+    for (int step : {1, 2, 3, 4, 6, 12})
+        if (iDayWidth * step / 24 >= iMinGap)
+            return step;
+    return 24;
+}

@@ -49,3 +49,38 @@ std::vector<QDate> ViewDays(TSchedulerViewMode iMode, const QDate& iDate, int iD
                             const std::array<bool, 7>& iWorkDays);
 // The date the view moves to for "next" (iStep 1) or "previous" (-1).
 QDate StepViewDate(TSchedulerViewMode iMode, const QDate& iDate, int iDayCount, int iStep);
+
+// --- the month view
+
+// Where a day of the month view sits. iDayIndex counts the shown days from
+// the first Monday; iSlot is the resource's place among the iSlots shown.
+// Grouped by resource (iByDate false) each resource has a block of the
+// week's columns; by date each day's column holds a narrower column per
+// resource. With the weekend compressed Saturday and Sunday share the
+// sixth column, Saturday in its upper half and Sunday in its lower.
+struct TMonthCell {
+    int Row = 0;     // the week
+    int Column = 0;  // from the left, among Columns
+    int Columns = 7;
+    int Half = 0;    // 0 the whole cell, 1 the upper half, 2 the lower half
+    bool operator==(const TMonthCell&) const = default;
+};
+TMonthCell MonthCell(int iDayIndex, int iSlot, int iSlots, bool iByDate, bool iCompressWeekend);
+
+// The pieces of a bar over the days iFirst..iLast of one week (0 Monday to
+// 6 Sunday): runs of days whose cells lie side by side in one line (by date
+// every day is a piece of its own; with the weekend compressed Saturday and
+// Sunday are pieces of their own).
+std::vector<std::pair<int, int>> MonthBarPieces(int iFirst, int iLast, bool iByDate, bool iCompressWeekend);
+
+// Lanes for runs of cells [first, last] (inclusive), in input order: each
+// run takes the lowest lane that is free on all its cells.
+std::vector<int> StackInLanes(const std::vector<std::pair<int, int>>& iRuns);
+
+// --- the timeline
+
+// The hours between the marks of the timeline's hour scale on a day
+// iDayWidth pixels wide: the smallest of 1, 2, 3, 4, 6 and 12 whose marks
+// lie at least iMinGap pixels apart; 24 (no marks inside the day) when even
+// 12 hours are closer.
+int TimelineHourStep(double iDayWidth, int iMinGap);

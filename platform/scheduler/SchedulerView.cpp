@@ -24,6 +24,7 @@ const int kAllDayRow = 18;
 const int kRowHeight = 20;
 const int kEdge = 4; // pixels of a resize edge
 const int kMonthLine = 16;
+const int kHourLabelGap = 24; // pixels at least between two marks of the timeline's hour scale
 
 QColor WindowsColor(const QVariant& v, const QColor& fallback)
 {
@@ -108,7 +109,9 @@ struct TFrame {
     std::vector<TColumn> Columns;
     // month: rows of weeks; year: rows of months; timeline: rows of resources
     int RowsCount = 0;
-    bool ByDate = false;  // day grid: columns by day, then resource
+    bool ByDate = false;  // day grid and month: columns by day, then resource
+    bool Compress = false; // month: Saturday and Sunday share one column
+    int HourStep = 24;     // timeline: hours between the marks of the hour scale
     std::vector<TPlaced> Placed;
 };
 
@@ -322,6 +325,24 @@ TSchedulerEventPtr TSchedulerView::ResolveEvent(const TSchedulerEventPtr& iEvent
 
 namespace {
 
+// The rectangle of a day's cell of the month view (see MonthCell) for the
+// resource at a slot; the weeks fill the area below the headers.
+QRect MonthCellRect(const TFrame& f, int iDayIndex, int iSlot)
+{
+    const int slotCount = qMax(1, int(f.Resources.size()));
+    const TMonthCell cell = MonthCell(iDayIndex, iSlot, slotCount, f.ByDate, f.Compress);
+    const int weeks = qMax(1, int(f.Days.size()) / 7);
+    const QRect a = f.Area;
+    const double width = double(a.width()) / cell.Columns, height = double(a.bottom() - f.Top) / weeks;
+    const int x0 = a.left() + int(cell.Column * width), x1 = a.left() + int((cell.Column + 1) * width);
+    int y0 = f.Top + int(cell.Row * height), y1 = f.Top + int((cell.Row + 1) * height);
+    if (cell.Half == 1)
+        y1 = (y0 + y1) / 2;
+    else if (cell.Half == 2)
+        y0 = (y0 + y1) / 2;
+    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
 // Builds the frame of a view: columns, rows and the events' rectangles.
 void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const TSchedulerStorage* storage,
                 const std::function<bool(const TSchedulerEvent&, int)>& inResource)
@@ -475,9 +496,6 @@ void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const 
     if (f.Mode == TSchedulerViewMode::vmMonth) {
         const int weeks = int(f.Days.size()) / 7;
         f.RowsCount = weeks;
-        const double blockWidth = double(a.width()) / resourceCount;
-        const double cellWidth = blockWidth / 7;
-        const double cellHeight = double(a.bottom() - f.Top) / qMax(1, weeks);
         for (int r = 0; r < resourceCount; ++r)
             for (int i = 0; i < int(f.Days.size()); ++i) {
                 TColumn col;
@@ -485,29 +503,52 @@ void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const 
                 col.Resource = resourceAt(r);
                 col.Slot = r;
                 col.DayIndex = i;
-                const int x0 = a.left() + int(r * blockWidth + (i % 7) * cellWidth);
-                const int x1 = a.left() + int(r * blockWidth + (i % 7 + 1) * cellWidth);
-                const int y0 = f.Top + int(i / 7 * cellHeight), y1 = f.Top + int((i / 7 + 1) * cellHeight);
-                col.Rect = QRect(x0, y0, x1 - x0, y1 - y0);
+                col.Rect = MonthCellRect(f, i, r);
                 f.Columns.push_back(col);
             }
-        for (TColumn& col : f.Columns) {
-            int line = 0;
-            const int lines = qMax(1, (col.Rect.height() - kMonthLine) / kMonthLine);
-            const std::vector<TSchedulerEventPtr>& cell = byCell[size_t(col.Slot * dayTotal + col.DayIndex)];
-            col.Hidden = qMax(0, int(cell.size()) - lines);
-            for (const TSchedulerEventPtr& e : cell) {
-                if (line >= lines)
-                    break;
-                TPlaced p;
-                p.Event = e;
-                p.Resource = col.Resource;
-                p.AllDay = true;
-                p.First = e->Start.date() == col.Day || col.Day.dayOfWeek() == 1;
-                p.Rect = QRect(col.Rect.left() + 2, col.Rect.top() + kMonthLine * (line + 1), col.Rect.width() - 4,
-                               kMonthLine - 2);
-                f.Placed.push_back(p);
-                ++line;
+        // Per resource and week: each event a bar across its days of the
+        // week, in the lowest lane free on them (earlier and longer first).
+        for (int r = 0; r < resourceCount; ++r) {
+            std::vector<TSchedulerEventPtr> list = byResource[size_t(r)];
+            std::stable_sort(list.begin(), list.end(), [](const TSchedulerEventPtr& x, const TSchedulerEventPtr& y) {
+                if (x->Start.date() != y->Start.date())
+                    return x->Start.date() < y->Start.date();
+                const qint64 lx = LastDay(*x).toJulianDay(), ly = LastDay(*y).toJulianDay();
+                if (lx != ly)
+                    return lx > ly;
+                return x->Start < y->Start;
+            });
+            for (int w = 0; w < weeks; ++w) {
+                const QDate monday = f.Days[size_t(w * 7)], sunday = monday.addDays(6);
+                std::vector<TSchedulerEventPtr> week;
+                std::vector<std::pair<int, int>> runs;
+                for (const TSchedulerEventPtr& e : list) {
+                    const QDate from = std::max(e->Start.date(), monday), to = std::min(LastDay(*e), sunday);
+                    if (from > to)
+                        continue;
+                    week.push_back(e);
+                    runs.emplace_back(int(monday.daysTo(from)), int(monday.daysTo(to)));
+                }
+                const std::vector<int> lanes = StackInLanes(runs);
+                for (size_t k = 0; k < week.size(); ++k)
+                    for (const auto& [first, last] : MonthBarPieces(runs[k].first, runs[k].second, f.ByDate, f.Compress)) {
+                        TColumn& c0 = f.Columns[size_t(r * dayTotal + w * 7 + first)];
+                        const TColumn& c1 = f.Columns[size_t(r * dayTotal + w * 7 + last)];
+                        const int top = c0.Rect.top() + kMonthLine * (lanes[k] + 1);
+                        if (top + kMonthLine > c0.Rect.bottom() + 1) {
+                            // No room left: counted in each day's cell.
+                            for (int day = first; day <= last; ++day)
+                                ++f.Columns[size_t(r * dayTotal + w * 7 + day)].Hidden;
+                            continue;
+                        }
+                        TPlaced p;
+                        p.Event = week[k];
+                        p.Resource = c0.Resource;
+                        p.AllDay = true;
+                        p.First = week[k]->Start.date() == c0.Day;
+                        p.Rect = QRect(c0.Rect.left() + 2, top, c1.Rect.right() - c0.Rect.left() - 3, kMonthLine - 2);
+                        f.Placed.push_back(p);
+                    }
             }
         }
         return;
@@ -529,14 +570,57 @@ void BuildFrame(TFrame& f, const std::vector<TSchedulerEventPtr>& events, const 
             col.Rect = QRect(x0, y0, x1 - x0, y1 - y0);
             f.Columns.push_back(col);
         }
+        // Events as bars under the day numbers, per month in the lowest
+        // lane free on their days; what does not fit is left out.
+        if (f.Days.empty())
+            return;
+        const int numberHeight = qMin(14, int(h) / 2);
+        const int barHeight = qBound(3, (int(h) - numberHeight - 1) / 3, kMonthLine - 2);
+        const int lanesFit = qMax(0, (int(h) - numberHeight - 1) / barHeight);
+        const QDate yearFirst = f.Days.front();
+        for (int m = 1; m <= 12; ++m) {
+            const QDate monthFirst(yearFirst.year(), m, 1), monthLast = monthFirst.addMonths(1).addDays(-1);
+            if (monthFirst < f.Days.front() || monthLast > f.Days.back())
+                continue;
+            std::vector<TSchedulerEventPtr> month;
+            std::vector<std::pair<int, int>> runs;
+            std::vector<TSchedulerEventPtr> list = byResource[0];
+            std::stable_sort(list.begin(), list.end(), [](const TSchedulerEventPtr& x, const TSchedulerEventPtr& y) {
+                return x->Start < y->Start;
+            });
+            for (const TSchedulerEventPtr& e : list) {
+                const QDate from = std::max(e->Start.date(), monthFirst), to = std::min(LastDay(*e), monthLast);
+                if (from > to)
+                    continue;
+                month.push_back(e);
+                runs.emplace_back(from.day() - 1, to.day() - 1);
+            }
+            const std::vector<int> lanes = StackInLanes(runs);
+            const int offset = int(yearFirst.daysTo(monthFirst));
+            for (size_t k = 0; k < month.size(); ++k) {
+                if (lanes[k] >= lanesFit)
+                    continue;
+                const TColumn& c0 = f.Columns[size_t(offset + runs[k].first)];
+                const TColumn& c1 = f.Columns[size_t(offset + runs[k].second)];
+                TPlaced p;
+                p.Event = month[k];
+                p.AllDay = true;
+                p.First = month[k]->Start.date() == c0.Day;
+                p.Rect = QRect(c0.Rect.left() + 1, c0.Rect.top() + numberHeight + lanes[k] * barHeight,
+                               c1.Rect.right() - c0.Rect.left() - 1, barHeight - 1);
+                f.Placed.push_back(p);
+            }
+        }
         return;
     }
-    // Timeline: a row per resource, a column per day; events as bars.
-    f.HeaderHeight = kDayHeader;
-    f.Top = a.top() + f.HeaderHeight;
+    // Timeline: a row per resource, a column per day with its hour scale;
+    // events as bars at their times.
     f.RowsCount = resourceCount;
     const int left = a.left() + (f.Resources.isEmpty() ? 0 : 100);
     const double w = double(a.right() - left) / qMax<size_t>(1, f.Days.size());
+    f.HourStep = TimelineHourStep(w, kHourLabelGap);
+    f.HeaderHeight = kDayHeader + (f.HourStep < 24 ? kDayHeader : 0);
+    f.Top = a.top() + f.HeaderHeight;
     const double h = double(a.bottom() - f.Top) / resourceCount;
     for (int r = 0; r < resourceCount; ++r)
         for (int i = 0; i < int(f.Days.size()); ++i) {
@@ -606,6 +690,7 @@ void TSchedulerView::Relayout()
     f.Resources = m_mode == TSchedulerViewMode::vmYear ? QList<int>() : ShownResources();
     f.Scale = m_layout.TimeScale;
     f.ByDate = m_grouping == TSchedulerGrouping::sgDate;
+    f.Compress = m_layout.Compress;
     // Scroll bars: minutes in the day grid, resource pages across.
     const bool grid = m_mode == TSchedulerViewMode::vmDay || m_mode == TSchedulerViewMode::vmWorkWeek
                       || m_mode == TSchedulerViewMode::vmWeek;
@@ -1175,7 +1260,9 @@ void PaintFrame(QPainter& p, const TFrame& f, const TPaintHooks& h)
             dayCell(col);
             p.setFont(h.Bold && h.Bold(col.Day) ? bold : base);
             p.setPen(Qt::black);
-            p.drawText(col.Rect, Qt::AlignCenter, QString::number(col.Day.day()));
+            // The number at the top, the events' bars below it.
+            p.drawText(QRect(col.Rect.left(), col.Rect.top(), col.Rect.width(), qMin(14, col.Rect.height() / 2)),
+                       Qt::AlignCenter, QString::number(col.Day.day()));
         }
         p.setFont(base);
     } else {
@@ -1196,26 +1283,51 @@ void PaintFrame(QPainter& p, const TFrame& f, const TPaintHooks& h)
         }
         // Column headers.
         if (f.Mode == TSchedulerViewMode::vmMonth) {
-            const int blocks = qMax(1, int(f.Resources.size()));
-            const int perBlock = int(f.Columns.size()) / blocks;
-            for (int b = 0; b < blocks; ++b) {
-                for (int i = 0; i < 7; ++i) {
-                    const QRect c = f.Columns[size_t(b * perBlock + i)].Rect;
-                    const QRect head(c.left(), f.Area.top() + (f.Resources.isEmpty() ? 0 : kResourceHeader), c.width(), kDayHeader);
-                    p.fillRect(head, header);
-                    p.setPen(line);
-                    p.drawRect(head);
-                    p.setPen(Qt::black);
-                    p.drawText(head, Qt::AlignCenter, de.dayName(i + 1, QLocale::ShortFormat));
+            // The week days' names over their columns and the resources'
+            // names: grouped by resource a resource over its block of days,
+            // by date a day over its resources' columns.
+            const int slotCount = qMax(1, int(f.Resources.size()));
+            const bool named = !f.Resources.isEmpty();
+            const int days = f.Compress ? 6 : 7;
+            const auto span = [&](int day, int firstSlot, int lastSlot) {
+                const QRect l = MonthCellRect(f, day, firstSlot), r = MonthCellRect(f, day, lastSlot);
+                return std::pair<int, int>(l.left(), r.right());
+            };
+            const auto headCell = [&](const QRect& head, const QString& text, const QColor& fill) {
+                p.fillRect(head, fill);
+                p.setPen(line);
+                p.drawRect(head);
+                p.setPen(Qt::black);
+                p.drawText(head, Qt::AlignCenter, p.fontMetrics().elidedText(text, Qt::ElideRight, head.width() - 2));
+            };
+            const auto dayName = [&](int day) {
+                return f.Compress && day == 5 ? de.dayName(6, QLocale::ShortFormat) + QLatin1Char('/')
+                                                    + de.dayName(7, QLocale::ShortFormat)
+                                              : de.dayName(day + 1, QLocale::ShortFormat);
+            };
+            const int upper = f.Area.top(), lower = f.Area.top() + (named ? kResourceHeader : 0);
+            for (int day = 0; day < days; ++day)
+                for (int b = 0; b < slotCount; ++b) {
+                    if (f.ByDate) {
+                        if (b == 0) {
+                            const auto [x0, x1] = span(day, 0, slotCount - 1);
+                            headCell(QRect(x0, upper, x1 - x0 + 1, kDayHeader), dayName(day), header);
+                        }
+                        if (named) {
+                            const auto [x0, x1] = span(day, b, b);
+                            headCell(QRect(x0, upper + kDayHeader, x1 - x0 + 1, kResourceHeader),
+                                     h.ResourceName(f.Resources[b]), header.darker(105));
+                        }
+                    } else {
+                        const auto [x0, x1] = span(day, b, b);
+                        headCell(QRect(x0, lower, x1 - x0 + 1, kDayHeader), dayName(day), header);
+                        if (named && day == 0) {
+                            const int right = span(days - 1, b, b).second;
+                            headCell(QRect(x0, upper, right - x0 + 1, kResourceHeader), h.ResourceName(f.Resources[b]),
+                                     header.darker(105));
+                        }
+                    }
                 }
-                if (!f.Resources.isEmpty()) {
-                    const QRect a = f.Columns[size_t(b * perBlock)].Rect, z = f.Columns[size_t(b * perBlock + 6)].Rect;
-                    const QRect head(a.left(), f.Area.top(), z.right() - a.left(), kResourceHeader);
-                    p.fillRect(head, header.darker(105));
-                    p.setPen(Qt::black);
-                    p.drawText(head, Qt::AlignCenter, h.ResourceName(f.Resources[b]));
-                }
-            }
         } else {
             const int perRow = int(f.Days.size());
             for (int i = 0; i < perRow && i < int(f.Columns.size()); ++i) {
@@ -1226,6 +1338,26 @@ void PaintFrame(QPainter& p, const TFrame& f, const TPaintHooks& h)
                 p.drawRect(head);
                 p.setPen(Qt::black);
                 p.drawText(head, Qt::AlignCenter, de.toString(f.Days[size_t(i)], QStringLiteral("ddd dd.MM.")));
+                if (f.HourStep >= 24)
+                    continue;
+                // The hour scale under the day, its marks through the rows.
+                const QRect hours(c.left(), f.Area.top() + kDayHeader, c.width(), kDayHeader);
+                p.fillRect(hours, header.lighter(103));
+                p.setPen(line);
+                p.drawRect(hours);
+                for (int hour = 0; hour < 24; hour += f.HourStep) {
+                    const int x = c.left() + c.width() * hour / 24;
+                    const int next = c.left() + c.width() * (hour + f.HourStep) / 24;
+                    if (hour > 0) {
+                        p.setPen(QColor(225, 225, 225));
+                        p.drawLine(x, f.Top, x, f.Area.bottom());
+                        p.setPen(line);
+                        p.drawLine(x, hours.top() + kDayHeader / 2, x, hours.bottom());
+                    }
+                    p.setPen(Qt::darkGray);
+                    p.drawText(QRect(x + 1, hours.top(), next - x - 1, kDayHeader), Qt::AlignLeft | Qt::AlignVCenter,
+                               QString::number(hour));
+                }
             }
             for (int r = 0; r < f.Resources.size(); ++r) {
                 const QRect c = f.Columns[size_t(r * perRow)].Rect;
@@ -1250,6 +1382,9 @@ void PaintFrame(QPainter& p, const TFrame& f, const TPaintHooks& h)
         const bool isSelected = h.Selected(e);
         p.setPen(isSelected ? QPen(Qt::black, 2) : QPen(QColor(90, 90, 140)));
         p.drawRect(pl.Rect.adjusted(0, 0, -1, -1));
+        // A bar too low for a line of text (the year view) stays a bar.
+        if (pl.Rect.height() < p.fontMetrics().height() - 4)
+            continue;
         QRect r = pl.Rect.adjusted(3, 1, -2, -1);
         for (const QPixmap& px : h.Images(e)) {
             const int size = qMin(r.height(), 16);
@@ -1378,6 +1513,8 @@ void TSchedulerView::RenderPage(QPainter* iPainter, const QRect& iPage, TSchedul
             f.Days.push_back(f.Days.back().addDays(1));
     }
     f.Resources = iMode == TSchedulerViewMode::vmYear ? QList<int>() : ShownResources();
+    f.ByDate = m_grouping == TSchedulerGrouping::sgDate;
+    f.Compress = m_layout.Compress;
     // The page shows the working hours, an hour more on either side, in rows that fit.
     f.Scale = m_layout.TimeScale;
     const int fromMinute = qMax(0, m_layout.WorkStart.hour() - 1) * 60;

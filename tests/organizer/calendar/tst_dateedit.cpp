@@ -10,6 +10,7 @@
 
 #include "core/settings/Global_Settings.h"
 #include "organizer/calendar/CL_DateEdit.h"
+#include "organizer/calendar/CL_DateView.h"
 #include "platform/ib/IBQuery.h"
 
 #include <QCheckBox>
@@ -310,10 +311,12 @@ private slots:
         }
         Item(form, QStringLiteral("ANNA"))->setCheckState(Qt::Checked);
         form.EditCAPTIO->setText(QStringLiteral("Vorher gespeichert"));
-        {
-            KcTest::BoxAnswerer boxes;
-            form.PopupOtherDays->trigger();
-        }
+        // The participants' view opens after the save; closed without a result.
+        bool viewOpened = false;
+        KcTest::OnNextModal([&](QWidget* w) { viewOpened = qobject_cast<TCL_DateView_Form*>(w) != nullptr; });
+        form.PopupOtherDays->trigger();
+        QVERIFY(viewOpened);
+        QCOMPARE(LastDialogResult, DialogResult::Cancelled);
         QCOMPARE(Row(ternum, QStringLiteral("CAPTIO")), QStringLiteral("Vorher gespeichert"));
         QVERIFY(form.isVisible());
     }

@@ -64,6 +64,16 @@ private slots:
     void movedAndResizedTimes();
     void viewDays_data();
     void viewDays();
+    void monthCell_data();
+    void monthCell();
+    void monthBarPieces_data();
+    void monthBarPieces();
+    void stackInLanes_data();
+    void stackInLanes();
+    void timelineHourStep_data();
+    void timelineHourStep();
+    void monthBarsGroupingAndWeekend();
+    void yearBars();
     void columnsPerResourceOrMerged();
     void dragMovesAndResizesUnlessVetoed();
     void keysAndInplaceCreation();
@@ -166,6 +176,144 @@ void TestSchedulerView::viewDays()
                  .arg(list.size()),
              days);
     QCOMPARE(StepViewDate(mode, d, 1, 1).toString(Qt::ISODate), next);
+}
+
+void TestSchedulerView::monthCell_data()
+{
+    QTest::addColumn<int>("day");     // from the first Monday
+    QTest::addColumn<int>("slot");    // of 2 resources
+    QTest::addColumn<bool>("byDate");
+    QTest::addColumn<bool>("compress");
+    QTest::addColumn<QString>("cell"); // row column/columns half
+    QTest::newRow("by resource, second block") << 2 << 1 << false << false << "0 9/14 0";
+    QTest::newRow("by date, inside the day") << 2 << 1 << true << false << "0 5/14 0";
+    QTest::newRow("second week Sunday") << 13 << 0 << false << false << "1 6/14 0";
+    QTest::newRow("Saturday compressed: upper half") << 5 << 0 << false << true << "0 5/12 1";
+    QTest::newRow("Sunday compressed: lower half") << 6 << 0 << false << true << "0 5/12 2";
+    QTest::newRow("Sunday compressed by date") << 6 << 1 << true << true << "0 11/12 2";
+    QTest::newRow("second resource's Monday compressed") << 0 << 1 << false << true << "0 6/12 0";
+}
+
+void TestSchedulerView::monthCell()
+{
+    QFETCH(int, day);
+    QFETCH(int, slot);
+    QFETCH(bool, byDate);
+    QFETCH(bool, compress);
+    QFETCH(QString, cell);
+    const TMonthCell c = MonthCell(day, slot, 2, byDate, compress);
+    QCOMPARE(QStringLiteral("%1 %2/%3 %4").arg(c.Row).arg(c.Column).arg(c.Columns).arg(c.Half), cell);
+}
+
+void TestSchedulerView::monthBarPieces_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<bool>("byDate");
+    QTest::addColumn<bool>("compress");
+    QTest::addColumn<QString>("pieces");
+    QTest::newRow("one run") << 1 << 6 << false << false << "1-6";
+    QTest::newRow("weekend compressed apart") << 3 << 6 << false << true << "3-4 5-5 6-6";
+    QTest::newRow("weekdays only, compressed") << 0 << 4 << false << true << "0-4";
+    QTest::newRow("by date every day") << 2 << 4 << true << false << "2-2 3-3 4-4";
+}
+
+void TestSchedulerView::monthBarPieces()
+{
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(bool, byDate);
+    QFETCH(bool, compress);
+    QFETCH(QString, pieces);
+    QStringList out;
+    for (const auto& [a, b] : MonthBarPieces(first, last, byDate, compress))
+        out << QStringLiteral("%1-%2").arg(a).arg(b);
+    QCOMPARE(out.join(QLatin1Char(' ')), pieces);
+}
+
+void TestSchedulerView::stackInLanes_data()
+{
+    QTest::addColumn<QList<int>>("runs"); // first, last pairs
+    QTest::addColumn<QString>("lanes");
+    QTest::newRow("apart share a lane") << QList<int>{0, 1, 2, 3} << "0 0";
+    QTest::newRow("overlap goes below") << QList<int>{0, 3, 2, 5, 4, 6} << "0 1 0";
+    QTest::newRow("a gap below is taken") << QList<int>{0, 6, 0, 1, 3, 4, 1, 2} << "0 1 1 2";
+}
+
+void TestSchedulerView::stackInLanes()
+{
+    QFETCH(QList<int>, runs);
+    QFETCH(QString, lanes);
+    std::vector<std::pair<int, int>> spans;
+    for (int i = 0; i < runs.size(); i += 2)
+        spans.emplace_back(runs[i], runs[i + 1]);
+    QStringList out;
+    for (int lane : StackInLanes(spans))
+        out << QString::number(lane);
+    QCOMPARE(out.join(QLatin1Char(' ')), lanes);
+}
+
+void TestSchedulerView::timelineHourStep_data()
+{
+    QTest::addColumn<double>("dayWidth");
+    QTest::addColumn<int>("step");
+    QTest::newRow("wide: every hour") << 960.0 << 1;
+    QTest::newRow("every third hour") << 200.0 << 3;
+    QTest::newRow("twice a day") << 50.0 << 12;
+    QTest::newRow("too narrow: none") << 40.0 << 24;
+}
+
+void TestSchedulerView::timelineHourStep()
+{
+    QFETCH(double, dayWidth);
+    QFETCH(int, step);
+    QCOMPARE(TimelineHourStep(dayWidth, 24), step);
+}
+
+void TestSchedulerView::monthBarsGroupingAndWeekend()
+{
+    ViewFixture f;
+    auto holiday = f.Add("Urlaub", "2026-03-03 00:00", "2026-03-07 00:00", QStringLiteral("ANNA"), true);
+    auto anna = f.Add("Anna", "2026-03-12 09:00", "2026-03-12 10:00", QStringLiteral("ANNA"));
+    auto bert = f.Add("Bert", "2026-03-12 09:00", "2026-03-12 10:00", QStringLiteral("BERT"));
+    auto saturday = f.Add("Samstag", "2026-03-14 09:00", "2026-03-14 10:00", QStringLiteral("ANNA"));
+    auto sunday = f.Add("Sonntag", "2026-03-15 09:00", "2026-03-15 10:00", QStringLiteral("ANNA"));
+    TSchedulerLayout layout = f.view.SchedulerLayout();
+    layout.Compress = false;
+    f.view.SetSchedulerLayout(layout);
+    f.view.GoToDate(QDate(2026, 3, 2), TSchedulerViewMode::vmMonth);
+    // A bar across its days (Tuesday to Friday) in one piece.
+    const QRect bar = f.view.EventRect(holiday);
+    QCOMPARE(f.view.HitTest(bar.topLeft() + QPoint(1, 1)).Start.date(), QDate(2026, 3, 3));
+    QCOMPARE(f.view.HitTest(bar.topRight() + QPoint(-1, 1)).Start.date(), QDate(2026, 3, 6));
+    QCOMPARE(f.view.HitTest(bar.center()).Event, holiday);
+    // Side by side: each resource its block of the week; by date: both in the day's cell.
+    const int dayWidth = f.view.viewport()->width() / 7;
+    QVERIFY(f.view.EventRect(bert).left() - f.view.EventRect(anna).left() > 2 * dayWidth);
+    f.view.SetGrouping(TSchedulerGrouping::sgDate);
+    QVERIFY(f.view.EventRect(bert).left() > f.view.EventRect(anna).left());
+    QVERIFY(f.view.EventRect(bert).left() - f.view.EventRect(anna).left() < dayWidth);
+    QCOMPARE(f.view.HitTest(f.view.EventRect(bert).center()).Resource.toString(), QStringLiteral("BERT"));
+    // The weekend apart, then in one column: Saturday above Sunday.
+    QVERIFY(f.view.EventRect(sunday).left() > f.view.EventRect(saturday).left());
+    layout = f.view.SchedulerLayout();
+    layout.Compress = true;
+    f.view.SetSchedulerLayout(layout);
+    QCOMPARE(f.view.EventRect(sunday).left(), f.view.EventRect(saturday).left());
+    QVERIFY(f.view.EventRect(sunday).top() > f.view.EventRect(saturday).bottom());
+    QCOMPARE(f.view.HitTest(f.view.EventRect(sunday).center()).Start.date(), QDate(2026, 3, 15));
+}
+
+void TestSchedulerView::yearBars()
+{
+    ViewFixture f;
+    auto trip = f.Add("Reise", "2026-03-10 00:00", "2026-03-13 00:00", QStringLiteral("ANNA"), true);
+    f.view.GoToDate(QDate(2026, 3, 2), TSchedulerViewMode::vmYear);
+    // A bar over the three days, under their numbers.
+    const QRect bar = f.view.EventRect(trip);
+    QVERIFY(!bar.isEmpty());
+    QCOMPARE(f.view.HitTest(bar.topLeft() + QPoint(1, 0)).Start.date(), QDate(2026, 3, 10));
+    QCOMPARE(f.view.HitTest(bar.topRight() + QPoint(-1, 0)).Start.date(), QDate(2026, 3, 12));
 }
 
 void TestSchedulerView::columnsPerResourceOrMerged()
