@@ -377,16 +377,11 @@ TCL_DateList_Form::TCL_DateList_Form(QWidget* parent) : TForm(parent)
     Scheduler->GoToDate(QDate::currentDate(), Scheduler->ViewMode());
     // 5. Translation.
     TranslateForm(this);
-    // 6. The print layout.
-    CurrentPrintLayout.Header.clear();
+    // 6. The print layout: the standard one without header, portrait, the
+    // top margin as the others.
+    SetStandardPrintLayout(QString());
     CurrentPrintLayout.Orientation = 0;
-    CurrentPrintLayout.ScaleMode = 0;
     CurrentPrintLayout.MarginsTop = 12700;
-    CurrentPrintLayout.MarginsLeft = 25000;
-    CurrentPrintLayout.MarginsBottom = 12700;
-    CurrentPrintLayout.MarginsRight = 12700;
-    CurrentPrintLayout.MarginsHeader = 6350;
-    CurrentPrintLayout.MarginsFooter = 6350;
     // 7. The users and the to-do pane.
     LoadUsers();
     LoadToDo();

@@ -365,6 +365,11 @@ private slots:
         Window w;
         w->Scheduler->SetGrouping(TSchedulerGrouping::sgResource);
         w->Scheduler->GoToDate(QDate(2026, 5, 4), TSchedulerViewMode::vmDay);
+        // The window's own page: portrait, no header, 12.7 mm at the top.
+        QCOMPARE(CurrentPrintLayout.Header, QString());
+        QCOMPARE(int(CurrentPrintLayout.Orientation), 0);
+        QCOMPARE(CurrentPrintLayout.MarginsTop, 12700);
+        QCOMPARE(CurrentPrintLayout.MarginsLeft, 25000);
         int pages = -1;
         KcTest::OnNextModal([&pages](QWidget* d) {
             if (auto* preview = d->findChild<QPrintPreviewWidget*>()) {
