@@ -1,10 +1,12 @@
 #include "organizer/OrganizerRegistration.h"
 
 #include "core/app/ServiceModules.h"
+#include "core/app/WorkingWindows.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/SchedulerService.h"
 #include "core/settings/Global_Settings.h"
 #include "organizer/calendar/CL_DateEdit.h"
+#include "organizer/calendar/CL_DateList.h"
 #include "organizer/calendar/UN_Scheduler.h"
 #include "platform/scheduler/ReminderWindow.h"
 #include "platform/scheduler/SchedulerReminders.h"
@@ -49,6 +51,7 @@ public:
 
 void RegisterOrganizerSubsystem()
 {
+    RegisterWorkingWindow(QStringLiteral("CL_DateList"), [] { return new TCL_DateList_Form; });
     RegisterServiceModule(QStringLiteral("TUN_Scheduler_Form"), [] {
         UN_Scheduler_Form = new TUN_Scheduler_Form();
         return UN_Scheduler_Form;
