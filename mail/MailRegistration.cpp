@@ -5,6 +5,7 @@
 #include "core/util/Globals.h"
 #include "mail/run/MailRun.h"
 #include "mail/store/UN_MailLocal.h"
+#include "mail/window/EM_MailPicture.h"
 #include "platform/ib/MemTable.h"
 
 #include <QFileInfo>
@@ -55,4 +56,5 @@ void RegisterMailSubsystem()
         return UN_MailLocal_Form;
     });
     Services::Install(std::make_unique<LocalMailService>());
+    InstallMailPictureViewer();
 }

@@ -111,7 +111,7 @@ void StoreMailAsDocument(const QString& iEMAFIL);
 // folder number; dropped onto "Archiv" it keeps its former folder in EMAARC;
 // a mail already in the target stays untouched. oFolderList gets the source,
 // the target and every mail's former folder; their unread counts are
-// recounted and the index is saved. True when the index was saved (the
-// window then reloads its grid when the drag ends).
+// recounted and the index is saved. True when a mail moved and the index was
+// saved (the window then reloads its grid when the drag ends).
 bool DropMailsOnFolder(const TMailListArray& iMailList, const TMailFolderInfo& iSource,
                        const TMailFolderInfo& iTarget, bool iFindMode, QStringList& oFolderList);
