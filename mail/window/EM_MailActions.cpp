@@ -134,7 +134,7 @@ TMailListArray LocalMails(const TMailListArray& iMailList)
     TMailListArray local;
     for (const TMailList& mail : iMailList)
         if (IsLocalMail(mail))
-            local << mail;
+            local.push_back(mail);
     return local;
 }
 
@@ -189,9 +189,9 @@ TMailListArray CollectSelectedMails(TGridTableView* iView, bool iAll)
         if (rows.isEmpty() && iView->FocusedDataSetRow() >= 0)
             rows << iView->FocusedDataSetRow();
     }
-    mails.reserve(rows.size());
+    mails.reserve(size_t(rows.size()));
     for (int row : rows)
-        mails << MailOfRow(ds, row);
+        mails.push_back(MailOfRow(ds, row));
     return mails;
 }
 

@@ -9,9 +9,9 @@
 //
 // Only local folders are handled here; the mailboxes of IMAP accounts have
 // their own moves, deletion flags and purge.
-#include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class TDataSet;
 class TGridTableView;
@@ -21,7 +21,7 @@ struct TMailList {
     QString EMAFIL;  // the message file name (an IMAP mail: its UID)
     int EMAFOL = -1; // the folder number; -1 for an IMAP mail
 };
-using TMailListArray = QList<TMailList>;
+using TMailListArray = std::vector<TMailList>;
 
 // A folder of the tree as the actions need it (a row of the store's folder
 // table dxMemFolder).
