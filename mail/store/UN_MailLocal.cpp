@@ -79,6 +79,7 @@ TUN_MailLocal_Form::TUN_MailLocal_Form(QObject* parent) : QObject(parent)
 
 TUN_MailLocal_Form::~TUN_MailLocal_Form()
 {
+    RemoveAttachmentTempFolder();
     if (UN_MailLocal_Form == this)
         UN_MailLocal_Form = nullptr;
 }
@@ -748,8 +749,10 @@ void TUN_MailLocal_Form::OpenAttachment(const TMailMessage& iMessage, QObject* i
         return;
     }
     if (upper == QLatin1String("EML") && OpenMailFileInComposer) {
-        const QString target = TempFolder + QLatin1Char('/') + CreateGUIDString() + QLatin1Char('.') + suffix;
-        SaveAttachment(iMessage, iIndex, target);
+        const QString target = AttachmentTempFile(suffix);
+        if (target.isEmpty() || !SaveAttachment(iMessage, iIndex, target))
+            return;
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         OpenMailFileInComposer(target);
         return;
     }
@@ -758,10 +761,37 @@ void TUN_MailLocal_Form::OpenAttachment(const TMailMessage& iMessage, QObject* i
                                           name),
                      TranslateText(QStringLiteral("Frage"))))
         return;
-    const QString target =
-        TempFolder + QLatin1Char('/') + CreateGUIDString() + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-    SaveAttachment(iMessage, iIndex, target);
+    const QString target = AttachmentTempFile(suffix);
+    if (target.isEmpty() || !SaveAttachment(iMessage, iIndex, target))
+        return;
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+}
+
+QString TUN_MailLocal_Form::AttachmentTempFolder()
+{
+    return TempFolder + QStringLiteral("/MailAttachments-") + QString::number(QCoreApplication::applicationPid());
+}
+
+QString TUN_MailLocal_Form::AttachmentTempFile(const QString& iSuffix)
+{
+    const QString folder = AttachmentTempFolder();
+    if (!QDir().mkpath(folder))
+        return QString();
+    // Readable by the user alone, whatever the umask made of it.
+    if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return QString();
+    if (!m_tempCleanup && qApp) {
+        m_tempCleanup = true;
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [] { RemoveAttachmentTempFolder(); });
+    }
+    return folder + QLatin1Char('/') + CreateGUIDString() + (iSuffix.isEmpty() ? QString() : QLatin1Char('.') + iSuffix);
+}
+
+void TUN_MailLocal_Form::RemoveAttachmentTempFolder()
+{
+    if (!TempFolder.isEmpty())
+        QDir(AttachmentTempFolder()).removeRecursively();
 }
 
 void TUN_MailLocal_Form::SaveAttachmentDialog(const TMailMessage& iMessage, int iIndex, const QString& iName)

@@ -162,12 +162,21 @@ public:
     // Yes/No/Cancel question (Cancel ends the loop). Returns the files saved.
     int SaveAllAttachmentsTo(const TMailMessage& iMessage, TDataSet* iDataSet, const QString& iFolder);
 
+    // The opened attachments' files: a folder of this run readable by the
+    // user alone (0700) below TempFolder, removed with the store and when
+    // the program quits; a new file name in it (empty when the folder cannot
+    // be made private).
+    static QString AttachmentTempFolder();
+    QString AttachmentTempFile(const QString& iSuffix);
+    static void RemoveAttachmentTempFolder();
+
     // --- paths
     static QString IndexFileName();        // MailFolder/Database/Files.txt
     static QString IndexBackupFileName();  // MailFolder/Database/Files_Backup.txt
     static QString MailFilePath(const QString& iEMAFIL);
 
 private:
+    bool m_tempCleanup = false;
     void CreateTables();
     void dxMemFolderCalcFields(TDataSet* dataSet);
     void InsertSystemFolders();

@@ -205,9 +205,18 @@ private slots:
             KcTest::BoxAnswerer boxes({QMessageBox::Yes});
             m_store->OpenAttachment(message, nullptr, 1, "../run.sh");
             QCOMPARE(opened.Files.size(), 1);
-            QVERIFY(opened.Files.last().startsWith(TempFolder + "/{"));
+            QVERIFY(opened.Files.last().startsWith(TUN_MailLocal_Form::AttachmentTempFolder() + "/{"));
             QVERIFY(opened.Files.last().endsWith("}.sh"));
             QCOMPARE(ReadFile(opened.Files.last()), QByteArray("echo"));
+            // Private to the user: the file 0600 in a folder 0700.
+            const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+            const QFileDevice::Permissions file = QFileInfo(opened.Files.last()).permissions();
+            const QFileDevice::Permissions folder =
+                QFileInfo(TUN_MailLocal_Form::AttachmentTempFolder()).permissions();
+            QVERIFY(!(file & others) && !(file & QFileDevice::ExeOwner));
+            QVERIFY((file & QFileDevice::ReadOwner) && (file & QFileDevice::WriteOwner));
+            QVERIFY(!(folder & others) && (folder & QFileDevice::ExeOwner));
         }
         {
             KcTest::BoxAnswerer boxes;
@@ -226,9 +235,13 @@ private slots:
         m_store->OpenAttachment(message, nullptr, 2, "Foto.JPG");
         m_store->OpenAttachment(message, nullptr, 2, "weiter.eml");
         QCOMPARE(pictures, 3);
-        QVERIFY(composed.startsWith(TempFolder + "/{") && composed.endsWith("}.eml"));
+        QVERIFY(composed.startsWith(TUN_MailLocal_Form::AttachmentTempFolder() + "/{") && composed.endsWith("}.eml"));
         QCOMPARE(ReadFile(composed), QByteArray("PDF"));
         QCOMPARE(opened.Files.size(), 2);
+        // The store takes its opened attachments with it.
+        m_store.reset();
+        QVERIFY(!QFileInfo::exists(composed));
+        QVERIFY(!QFileInfo::exists(TUN_MailLocal_Form::AttachmentTempFolder()));
     }
 
     void registeredService()
