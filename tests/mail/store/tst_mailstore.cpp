@@ -1,6 +1,7 @@
 // The local mail store: the index file's folder and mail lines, saving with
 // the backup, rebuilding from the message files, folder numbers, deleting,
 // storing a received message and the read flag.
+#include "mail/support/MailTestFiles.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
@@ -25,18 +26,8 @@
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using KcTest::ReadFile;
+using KcTest::WriteFile;
 
 QByteArray Mail(const char* subject, const char* extraHeaders = "")
 {

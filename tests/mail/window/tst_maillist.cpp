@@ -2,6 +2,7 @@
 // styles, the search over the local index, the folder rules of the tree,
 // the unread counts after reading and an HTML mail that must load nothing
 // from outside.
+#include "mail/support/MailTestFiles.h"
 #include "support/MessageBoxes.h"
 #include "support/ModalWindows.h"
 #include "support/TestMain.h"
@@ -29,12 +30,8 @@
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using KcTest::ReadFile;
+using KcTest::WriteFile;
 
 QByteArray PlainMail(const QByteArray& subject)
 {
