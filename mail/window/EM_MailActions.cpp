@@ -211,18 +211,14 @@ bool ConfirmDeleteMails(int iCurrentFolder, bool iFindMode, bool iAll)
 int DeleteLocalMails(const TMailListArray& iMailList, int iCurrentFolder, bool iFindMode, QStringList& oFolderList)
 {
     oFolderList.clear();
-    TDataSet* index = UN_MailLocal_Form->dxMemFile;
-    int deleted = 0;
-    {
-        const TControlsOff off(index);
-        for (const TMailList& mail : iMailList) {
-            if (!IsLocalMail(mail))
-                continue;
-            TUN_MailLocal_Form::AddFolderToList(oFolderList, mail.EMAFOL);
-            if (UN_MailLocal_Form->DeleteMail(mail.EMAFIL))
-                ++deleted;
-        }
+    QStringList files;
+    for (const TMailList& mail : iMailList) {
+        if (!IsLocalMail(mail))
+            continue;
+        TUN_MailLocal_Form::AddFolderToList(oFolderList, mail.EMAFOL);
+        files << mail.EMAFIL;
     }
+    const int deleted = UN_MailLocal_Form->DeleteMails(files);
     TUN_MailLocal_Form::AddFolderToList(oFolderList, MailFolderNo::Deleted);
     // Deleted for good: the index must not name the removed files any longer.
     if (!iFindMode && iCurrentFolder == MailFolderNo::Deleted)

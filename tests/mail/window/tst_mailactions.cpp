@@ -147,6 +147,7 @@ private slots:
 
     void deleteRules_data();
     void deleteRules();
+    void aMailNamedTwiceIsOnlyMoved();
     void unreadRaisesTheCountOnce();
     void marksGoIntoTheIndexAndItsFile_data();
     void marksGoIntoTheIndexAndItsFile();
@@ -225,6 +226,18 @@ void TestMailActions::deleteRules()
     if (folder != 6)
         QCOMPARE(Unread(folder), aAfter == folder ? 1 : 0);
     QCOMPARE(Unread(4), 1);
+}
+
+void TestMailActions::aMailNamedTwiceIsOnlyMoved()
+{
+    Store({"a.eml\t2\tF", "b.eml\t6\tF"});
+    QStringList folders;
+    QCOMPARE(DeleteLocalMails({{"a.eml", 2}, {"a.eml", 2}, {"b.eml", 6}, {"missing.eml", 2}}, 2, false, folders), 2);
+    QCOMPARE(MailValue("a.eml", "EMAFOL").toInt(), 6);
+    QVERIFY(QFile::exists(MailFolder + "/a.eml"));
+    QVERIFY(!MailValue("b.eml", "EMAFIL").isValid());
+    QVERIFY(!QFile::exists(MailFolder + "/b.eml"));
+    QCOMPARE(folders, QStringList({"2", "6"}));
 }
 
 void TestMailActions::unreadRaisesTheCountOnce()
