@@ -296,30 +296,40 @@ int ResetMailsAnsweredForwarded(const TMailListArray& iMailList, TDataSet* iGrid
                          {{QStringLiteral("EMAANT"), QStringLiteral("F")}, {QStringLiteral("EMAWEI"), QStringLiteral("F")}});
 }
 
-bool ChangeSelectedMailsColor(TGridTableView* iView)
+namespace {
+
+// A mark of the selected local mails: nothing without a focused local mail
+// or when the question is not confirmed; then the mark is set.
+template <class Ask, class Set>
+bool ChangeSelectedMails(TGridTableView* iView, Ask iAsk, Set iSet)
 {
     TMailList focused;
-    int color = 0;
-    if (!FocusedLocalMail(iView, focused) || !AskMailColor(FocusedValue(iView, QStringLiteral("EMACOL")), color))
+    if (!FocusedLocalMail(iView, focused) || !iAsk())
         return false;
-    return SetMailsColor(CollectSelectedMails(iView, false), color, ViewDataSet(iView)) > 0;
+    return iSet(CollectSelectedMails(iView, false), ViewDataSet(iView)) > 0;
+}
+
+} // namespace
+
+bool ChangeSelectedMailsColor(TGridTableView* iView)
+{
+    int color = 0;
+    return ChangeSelectedMails(
+        iView, [&] { return AskMailColor(FocusedValue(iView, QStringLiteral("EMACOL")), color); },
+        [&](const TMailListArray& mails, TDataSet* grid) { return SetMailsColor(mails, color, grid); });
 }
 
 bool ChangeSelectedMailsRating(TGridTableView* iView)
 {
-    TMailList focused;
     int stars = 0;
-    if (!FocusedLocalMail(iView, focused) || !AskMailRating(FocusedValue(iView, QStringLiteral("EMABEW")), stars))
-        return false;
-    return SetMailsRating(CollectSelectedMails(iView, false), stars, ViewDataSet(iView)) > 0;
+    return ChangeSelectedMails(
+        iView, [&] { return AskMailRating(FocusedValue(iView, QStringLiteral("EMABEW")), stars); },
+        [&](const TMailListArray& mails, TDataSet* grid) { return SetMailsRating(mails, stars, grid); });
 }
 
 bool ResetSelectedMailsAnsweredForwarded(TGridTableView* iView)
 {
-    TMailList focused;
-    if (!FocusedLocalMail(iView, focused) || !AskResetAnsweredForwarded())
-        return false;
-    return ResetMailsAnsweredForwarded(CollectSelectedMails(iView, false), ViewDataSet(iView)) > 0;
+    return ChangeSelectedMails(iView, [] { return AskResetAnsweredForwarded(); }, &ResetMailsAnsweredForwarded);
 }
 
 // --- files and documents ----------------------------------------------------

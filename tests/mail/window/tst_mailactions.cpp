@@ -1,13 +1,11 @@
 // The actions on selected mails: deleting by folder, "Alles löschen", unread,
 // colour, rating and answered marks in the index and its file, saving a mail
 // to a file, dropping mails onto folders and the move-or-copy question.
+#include "support/MailStoreFiles.h"
 #include "support/MessageBoxes.h"
 #include "support/ModalWindows.h"
 #include "support/TestMain.h"
 
-#include "core/util/Globals.h"
-#include "mail/store/MailIndexFile.h"
-#include "mail/store/UN_MailLocal.h"
 #include "mail/window/EM_MailActions.h"
 #include "mail/window/EM_MoveType.h"
 #include "platform/grid/GridTableView.h"
@@ -25,18 +23,8 @@
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using KcTest::ReadFile;
+using KcTest::WriteFile;
 
 QByteArray Mail(const QByteArray& subject)
 {
@@ -44,24 +32,13 @@ QByteArray Mail(const QByteArray& subject)
            + "\r\nDate: Tue, 01 Dec 2026 10:30:00 +0000\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nHallo\r\n";
 }
 
-// The index file with the folder and mail lines given (TAB-separated fields).
-void WriteIndex(const QStringList& folderLines, const QStringList& mailLines)
-{
-    QByteArray bytes("\xEF\xBB\xBF");
-    QStringList lines;
-    lines << MailIndexFolderSection() << folderLines << MailIndexFileSection() << mailLines << MailIndexEndSection();
-    for (const QString& l : lines)
-        bytes += l.toUtf8() + "\r\n";
-    WriteFile(TUN_MailLocal_Form::IndexFileName(), bytes);
-}
-
 } // namespace
 
 class TestMailActions : public KcTest::TestBase {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TUN_MailLocal_Form> m_store;
+    std::unique_ptr<KcTest::LocalMailStore> m_mail;
+    TUN_MailLocal_Form* m_store = nullptr;
     // The mail grid: a table of the rows shown (as the mail window fills it)
     // and its view.
     std::unique_ptr<TMemTable> m_grid;
@@ -73,7 +50,7 @@ class TestMailActions : public KcTest::TestBase {
     {
         for (const QString& line : mailLines)
             WriteFile(MailFolder + "/" + line.section('\t', 0, 0), Mail(line.section('\t', 0, 0).toUtf8()));
-        WriteIndex(folderLines, mailLines);
+        KcTest::WriteMailIndex(folderLines, mailLines);
         m_store->LoadMailDatabase();
     }
     // The grid over the mails of one folder; the first row focused.
@@ -130,19 +107,15 @@ private slots:
     void init()
     {
         TestBase::init();
-        m_dir = std::make_unique<QTemporaryDir>();
-        MailFolder = m_dir->path();
-        CreateMailFolders(MailFolder);
-        m_store = std::make_unique<TUN_MailLocal_Form>();
-        UN_MailLocal_Form = m_store.get();
+        m_mail = std::make_unique<KcTest::LocalMailStore>();
+        m_store = m_mail->Store.get();
     }
     void cleanup()
     {
         m_view.reset();
         m_gridSource.reset();
         m_grid.reset();
-        m_store.reset();
-        m_dir.reset();
+        m_mail.reset();
     }
 
     void deleteRules_data();
