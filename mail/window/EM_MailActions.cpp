@@ -108,15 +108,14 @@ int SetMailValues(const TMailListArray& iMailList, TDataSet* iGridTable,
 
 bool IsLocalMail(const TMailList& iMail) { return iMail.EMAFOL != -1; }
 
-// The focused mail of the view; false (and "Bei IMAP nicht möglich." for an
-// IMAP mail) when the marks cannot be changed.
-bool FocusedLocalMail(TGridTableView* iView, TMailList& oMail)
+// Whether the view has a focused local mail; "Bei IMAP nicht möglich." for
+// a focused IMAP mail.
+bool FocusedMailIsLocal(TGridTableView* iView)
 {
     const TDataSet* ds = ViewDataSet(iView);
     if (!ds || iView->FocusedDataSetRow() < 0)
         return false;
-    oMail = MailOfRow(ds, iView->FocusedDataSetRow());
-    if (!IsLocalMail(oMail)) {
+    if (!IsLocalMail(MailOfRow(ds, iView->FocusedDataSetRow()))) {
         ShowMessage(TranslateText(QStringLiteral("Bei IMAP nicht möglich.")));
         return false;
     }
@@ -303,8 +302,7 @@ namespace {
 template <class Ask, class Set>
 bool ChangeSelectedMails(TGridTableView* iView, Ask iAsk, Set iSet)
 {
-    TMailList focused;
-    if (!FocusedLocalMail(iView, focused) || !iAsk())
+    if (!FocusedMailIsLocal(iView) || !iAsk())
         return false;
     return iSet(CollectSelectedMails(iView, false), ViewDataSet(iView)) > 0;
 }
