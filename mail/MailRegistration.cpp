@@ -1,10 +1,13 @@
 #include "mail/MailRegistration.h"
 
 #include "core/app/ServiceModules.h"
+#include "core/app/Start.h"
+#include "core/app/WorkingWindows.h"
 #include "core/services/MailService.h"
 #include "core/util/Globals.h"
 #include "mail/run/MailRun.h"
 #include "mail/store/UN_MailLocal.h"
+#include "mail/window/EM_MailList.h"
 #include "mail/window/EM_MailPicture.h"
 #include "platform/ib/MemTable.h"
 

@@ -4,17 +4,23 @@
 // focused mail and the side panel of links. The window is thin: filling the
 // grid's table, the age groups, the row styles, the search and the composer
 // mode are plain functions below that the tests call directly.
+#include "mail/window/EM_MailActions.h"
+#include "mail/window/EM_MailListData.h"
 #include "platform/forms/Forms.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QAction;
 class QCheckBox;
+class QKeyEvent;
+class QUrl;
 class QColor;
 class QLabel;
 class QLineEdit;
@@ -34,63 +40,23 @@ class TWebBrowser;
 class TMemTable;
 class TTreeList;
 class TtrFunctionPanel;
-struct TMailList; // mail/window/EM_MailActions.h
+struct TGridContentStyle;
 
-// The modes a composer opens a mail in.
-enum class TMailType { mtNew, mtView, mtEditOut, mtEditDraft, mtAnswer, mtAnswerAll, mtRelay, mtCopy, mtOpen, mtConfirm };
+// Opens a stored mail (its message file) in a new composer in the mode
+// given; the composer installs it. Without it the mail window says that the
+// composer is not there yet.
+extern std::function<void(TMailType iMode, const QString& iFileName)> OpenStoredMailInComposer;
 
-// The mode "Anzeigen/ändern" opens a mail in: by the top-level folder above
-// the mail's folder (GetParentFolder) for a local mail ("Ausgang" edits the
-// outgoing mail, "Entwürfe" the draft, anything else views); an IMAP mail
-// (iEMANUM above 0) is always viewed.
-TMailType MailEditMode(int iTopFolder, int iEMANUM = 0);
-
-// The age group of a mail dated iMailDate seen on iToday: the two-digit group
-// code, a blank and the translated name ("01 Heute" .. "07 Älter"). Only the
-// days count; a date in the future is grouped by its distance.
-QString MailAgeGroup(const QDateTime& iMailDate, const QDate& iToday);
-// The text shown for an age value: without the code and its blank.
-QString MailAgeDisplayText(const QString& iValue);
-
-// How a grid row is drawn.
-enum class TMailRowStyle { Default, Bold, StrikeOut, BoldStrikeOut };
-// Unread = EMAUNR "T"; deleted = for an IMAP row (iEMANUM not 0) EMADEL "T",
-// for a local row EMAFOL 6.
-TMailRowStyle MailRowStyle(const QString& iEMAUNR, int iEMANUM, const QString& iEMADEL, int iEMAFOL);
-// The font colour a row's EMACOL gives; invalid (the default colour) for
-// null, 0 and white.
-QColor MailRowColor(const QVariant& iEMACOL);
-
-// The grid's table (fields of the mail list) and its filling.
-void CreateMailListFields(TMemTable* iTable);
-// Copies the current row of the mail index into the grid's table (appended
-// and posted); the computed values follow.
-void CopyIndexRowToMailList(TDataSet* iIndex, TMemTable* iTable);
-// Fills iTable with every index row of folder iIDENTI (the table is emptied
-// first); one pass over the index.
-void FillLocalMailFolder(TDataSet* iIndex, TMemTable* iTable, int iIDENTI);
-
-// What to search in and where.
-struct TMailFindOptions {
-    bool EMASUB = true;
-    bool EMAREC = false;
-    bool EMAFRO = false;
-    bool EMACC = false;
-    bool EMABCC = false;
-    bool EMAFOL = false; // only in the current folder
-};
-// The rows of the local index that match the find text (case-insensitive
-// substring in any chosen field), each once, in index order, appended to
-// iTable (emptied first). iCurrentFolder/iCurrentEMANUM: the current folder.
-void FindLocalMails(TDataSet* iIndex, TMemTable* iTable, const QString& iText, const TMailFindOptions& iOptions,
-                    int iCurrentFolder, int iCurrentEMANUM);
-
-// Folder rules of the folder tree.
-// Whether a local folder may hold subfolders ("Ausgang", "Gelöscht" and
-// "Archiv" may not).
-bool FolderAcceptsSubfolders(int iIDENTI);
-// A user folder (number from 101 on, below the IMAP numbers).
-bool IsUserFolder(int iIDENTI);
+// The page header of a printed text mail: the tab's caption, "Benutzer: ..",
+// an empty line, subject, sender, recipients, copy and the date.
+QStringList MailTextPrintTitle(const QString& iTabCaption, const QString& iUser, const QString& iSubject,
+                               const QString& iFrom, const QString& iTo, const QString& iCC, const QDateTime& iDate);
+// The HTML of a mail with its "cid:" pictures as data: addresses of the
+// message's own parts (the preview loads nothing else).
+QString InlineMailImages(const QString& iHTML, const TMailMessage& iMessage);
+// Whether a clicked link goes to the desktop's browser or mail program
+// (http, https, mailto).
+bool OpensInDesktopBrowser(const QUrl& iUrl);
 
 class TEM_MailList_Form : public TForm {
     Q_OBJECT
@@ -161,6 +127,10 @@ public:
     QAction* PopupExtrasRelay = nullptr;
     QAction* PopupExtrasCopy = nullptr;
     QAction* PopupExtrasDelete = nullptr;
+    QAction* PopupExtrasSeparator = nullptr;
+    QAction* PopupPrintHTML = nullptr;
+    QAction* PopupPrintText = nullptr;
+    QAction* PopupPrintAttachment = nullptr;
 
     // --- state (shared with the actions on selected mails)
     bool iInLoadMail = false;
@@ -170,7 +140,7 @@ public:
     bool iDragUpdate = false;
     TMemTable* iMemFolder = nullptr; // the store's folder table; current row = current folder
     TMemTable* iMemFile = nullptr;   // the store's mail index
-    std::vector<TMailList> iMailList;
+    TMailListArray iMailList;
     QStringList iFolderList;
     int iPreviewHeight = 0;
     int iPreviewWidth = 0;
@@ -197,9 +167,81 @@ public:
     void EditFolder();
     void DeleteFolder();
 
+    // --- actions on the selected mails
+    void DeleteSelectedMails(bool iAll);
+    void SetSelectedUnread();
+    // Drops the grid's selected mails onto the folder (the tree's drop).
+    void DropMailsOnFolder(int iIDENTI);
+    void ChangeRating();
+
+    // --- preview position
+    enum class TPreviewPosition { None, Bottom, Right };
+    TPreviewPosition PreviewPosition() const { return m_preview; }
+    void SetPreview(TPreviewPosition iPosition);
+    void GroupByAge(bool iOn);
+    void ToggleFindPanel();
+    // The attachment list's actions: 0 open, 1 save, 2 save all.
+    void AttachmentAction(int iAction);
+    void PrintList();
+    void PrintText();
+    void PrintHTML();
+    void PrintAttachments();
+    // The current folder row's value (null without one).
+    QVariant CurrentFolderValue(const char* iField) const;
+    bool LocateFolder(int iIDENTI);
+    // The focused mail's value (null without one).
+    QVariant MailValue(const char* iField) const;
+    bool HasFocusedMail() const;
+
     void FormClose() override;
     void FormKeyDown(QKeyEvent* event) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Sets a flag for its lifetime and gives back the value it had.
+    class TFlagGuard {
+    public:
+        explicit TFlagGuard(bool& iFlag) : m_flag(iFlag), m_old(iFlag) { m_flag = true; }
+        ~TFlagGuard() { m_flag = m_old; }
+        TFlagGuard(const TFlagGuard&) = delete;
+        TFlagGuard& operator=(const TFlagGuard&) = delete;
+
+    private:
+        bool& m_flag;
+        bool m_old;
+    };
+
+    void BuildControls();
+    void BuildFindPanel();
+    void BuildPreview();
+    void BuildMenus();
+    void BuildColumns();
+    void BuildFunctionPanel();
+    void ReadSettings();
+    void WriteSettings();
+    bool HasCurrentFolder() const;
+    TMailFindOptions FindOptions() const;
+    bool FocusGridRow(int iPosition);
+    int MailRowCount() const;
+    void PositionAfterLoad(const QString& iFocused, bool iGotoFirst, int iIndex);
+    void FolderChanged();
+    void MailFocusChanged();
+    void MailCellStyle(int iRow, TGridContentStyle& oStyle) const;
+    void SetTabShown(QWidget* iTab, bool iShown);
+    void ScrollPreview(QKeyEvent* event);
+    void ReloadAfterAction(bool iGotoFirst, bool iLoadMail, int iIndex);
+    // The focused mail's position among the grid's record rows (-1 none).
+    int FocusedGridPosition() const;
+    void StartDrag();
+
+    TPreviewPosition m_preview = TPreviewPosition::Bottom;
+    int m_lastFolder = 2;
+    int m_loadedFolder = -2;
+    bool m_htmlShown = false;
+    bool m_closed = false;
+    QPoint m_dragStart;
+    QPlainTextEdit* m_printMemo = nullptr;
 };
