@@ -7,7 +7,9 @@
 #include "support/TestMain.h"
 
 #include "mail/window/EM_MailActions.h"
+#include "mail/window/EM_MailList.h"
 #include "mail/window/EM_MoveType.h"
+#include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/MemTable.h"
 #include "toolkit/edit/Global_Color.h"
@@ -130,6 +132,7 @@ private slots:
     void dropOntoFolders_data();
     void dropOntoFolders();
     void moveTypeRemembersTheChoice();
+    void throughTheMailWindow();
 };
 
 void TestMailActions::deleteRules_data()
@@ -411,6 +414,54 @@ void TestMailActions::moveTypeRemembersTheChoice()
     EM_MoveType_Form->exec();
     QCOMPARE(LastDialogResult, int(DialogResult::OK));
     QCOMPARE(SelectedMoveType, 0);
+}
+
+void TestMailActions::throughTheMailWindow()
+{
+    Store({"a.eml\t2\tT", "b.eml\t2\tF", "c.eml\t2\tF"});
+    KcTest::SelfClosing<TEM_MailList_Form> window;
+    window->resize(1000, 700);
+    window->show();
+    QVERIFY(window->LocateFolder(MailFolderNo::Inbox));
+    window->LoadMailFolder(true, true);
+    auto focus = [&](const QString& file) {
+        QVERIFY(window->dxMemMail->Locate("EMAFIL", file));
+        QCOMPARE(window->dxMemMail->FieldByName("EMAFIL")->AsString(), file);
+    };
+
+    // b focused (so read by the preview), the unread a selected with it,
+    // dropped onto "Archiv": the former folder kept, both counts recounted,
+    // the index saved, the grid reloaded when the drag ends.
+    focus("b.eml");
+    QItemSelectionModel* selection = window->GridMailView->selectionModel();
+    selection->select(window->GridMailView->currentIndex(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const int field = window->dxMemMail->FieldByName("EMAFIL")->Index();
+    for (int r = 0; r < window->dxMemMail->RecordCount(); ++r)
+        if (window->dxMemMail->RowValue(r, field).toString() == "a.eml")
+            selection->select(window->GridMailView->model()->index(window->GridMailView->ViewModel()->RowOfDataSetRow(r), 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // (Opening the window showed the first mail: a is unread again.)
+    SetLocalMailsUnread({{"a.eml", MailFolderNo::Inbox}});
+    QCOMPARE(Unread(MailFolderNo::Inbox), 1);
+    window->DropMailsOnFolder(MailFolderNo::Archive);
+    QVERIFY(window->iDragUpdate);
+    for (const QString file : {"a.eml", "b.eml"}) {
+        QCOMPARE(MailValue(file, "EMAFOL").toInt(), int(MailFolderNo::Archive));
+        QCOMPARE(MailValue(file, "EMAARC").toInt(), int(MailFolderNo::Inbox));
+        QCOMPARE(SavedValue(file, "EMAARC").toInt(), int(MailFolderNo::Inbox));
+    }
+    QCOMPARE(Unread(MailFolderNo::Inbox), 0);
+    QCOMPARE(Unread(MailFolderNo::Archive), 1);
+    QCOMPARE(MailValue("c.eml", "EMAFOL").toInt(), int(MailFolderNo::Inbox));
+
+    // "Löschen" in "Eingang": into "Gelöscht" without a question.
+    window->LoadMailFolder(true, true);
+    focus("c.eml");
+    KcTest::BoxAnswerer boxes;
+    window->DeleteSelectedMails(false);
+    QCOMPARE(boxes.Texts, QStringList());
+    QCOMPARE(MailValue("c.eml", "EMAFOL").toInt(), int(MailFolderNo::Deleted));
+    QCOMPARE(window->dxMemMail->RecordCount(), 0);
 }
 
 KC_TEST_MAIN(TestMailActions)
