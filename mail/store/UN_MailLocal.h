@@ -109,6 +109,9 @@ public:
     // Moves the mail to "Gelöscht", or deletes it from there with its file;
     // false when it has no row or no file.
     bool DeleteMail(const QString& iEMAFIL);
+    // The same for many mails in one pass over the index (each mail once);
+    // returns the mails moved or deleted.
+    int DeleteMails(const QStringList& iEMAFILs);
     // Rebuilds the index from the message files: new files become rows of the
     // inbox with the unread flag iEMAUNR, rows without a file go, every row's
     // values are read again from its file; then the index is saved.

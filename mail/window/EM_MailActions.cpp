@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <functional>
+
 namespace {
 
 const QString EMAFIL = QStringLiteral("EMAFIL");
@@ -71,9 +73,11 @@ private:
     int m_row;
 };
 
-// Sets field values in the rows of the mails in one dataset; the current row
-// stays. Returns the rows changed.
-int SetRowValues(TDataSet* iDataSet, const TMailListArray& iMailList, const QList<QPair<QString, QVariant>>& iValues)
+// Runs iChange on the row of each mail found in the dataset (as current row,
+// in one pass over the dataset, controls off); the current row stays.
+// Returns how many times iChange said it changed the row.
+int ForEachMailRow(TDataSet* iDataSet, const TMailListArray& iMailList,
+                   const std::function<bool(const TMailList&)>& iChange)
 {
     if (!iDataSet || !iDataSet->Active())
         return 0;
@@ -87,13 +91,22 @@ int SetRowValues(TDataSet* iDataSet, const TMailListArray& iMailList, const QLis
         if (it == rows.constEnd())
             continue;
         iDataSet->SetCurrentRow(*it);
+        if (iChange(mail))
+            ++changed;
+    }
+    return changed;
+}
+
+// Sets field values in the rows of the mails in one dataset.
+int SetRowValues(TDataSet* iDataSet, const TMailListArray& iMailList, const QList<QPair<QString, QVariant>>& iValues)
+{
+    return ForEachMailRow(iDataSet, iMailList, [&](const TMailList&) {
         iDataSet->Edit();
         for (const auto& value : iValues)
             iDataSet->FieldByName(value.first)->SetValue(value.second);
         iDataSet->Post();
-        ++changed;
-    }
-    return changed;
+        return true;
+    });
 }
 
 // The index and, when it is another table, the grid's table.
@@ -108,15 +121,14 @@ int SetMailValues(const TMailListArray& iMailList, TDataSet* iGridTable,
 
 bool IsLocalMail(const TMailList& iMail) { return iMail.EMAFOL != -1; }
 
-// The focused mail of the view; false (and "Bei IMAP nicht möglich." for an
-// IMAP mail) when the marks cannot be changed.
-bool FocusedLocalMail(TGridTableView* iView, TMailList& oMail)
+// Whether the view has a focused local mail; "Bei IMAP nicht möglich." for
+// a focused IMAP mail.
+bool FocusedMailIsLocal(TGridTableView* iView)
 {
     const TDataSet* ds = ViewDataSet(iView);
     if (!ds || iView->FocusedDataSetRow() < 0)
         return false;
-    oMail = MailOfRow(ds, iView->FocusedDataSetRow());
-    if (!IsLocalMail(oMail)) {
+    if (!IsLocalMail(MailOfRow(ds, iView->FocusedDataSetRow()))) {
         ShowMessage(TranslateText(QStringLiteral("Bei IMAP nicht möglich.")));
         return false;
     }
@@ -211,18 +223,14 @@ bool ConfirmDeleteMails(int iCurrentFolder, bool iFindMode, bool iAll)
 int DeleteLocalMails(const TMailListArray& iMailList, int iCurrentFolder, bool iFindMode, QStringList& oFolderList)
 {
     oFolderList.clear();
-    TDataSet* index = UN_MailLocal_Form->dxMemFile;
-    int deleted = 0;
-    {
-        const TControlsOff off(index);
-        for (const TMailList& mail : iMailList) {
-            if (!IsLocalMail(mail))
-                continue;
-            TUN_MailLocal_Form::AddFolderToList(oFolderList, mail.EMAFOL);
-            if (UN_MailLocal_Form->DeleteMail(mail.EMAFIL))
-                ++deleted;
-        }
+    QStringList files;
+    for (const TMailList& mail : iMailList) {
+        if (!IsLocalMail(mail))
+            continue;
+        TUN_MailLocal_Form::AddFolderToList(oFolderList, mail.EMAFOL);
+        files << mail.EMAFIL;
     }
+    const int deleted = UN_MailLocal_Form->DeleteMails(files);
     TUN_MailLocal_Form::AddFolderToList(oFolderList, MailFolderNo::Deleted);
     // Deleted for good: the index must not name the removed files any longer.
     if (!iFindMode && iCurrentFolder == MailFolderNo::Deleted)
@@ -236,25 +244,16 @@ int DeleteLocalMails(const TMailListArray& iMailList, int iCurrentFolder, bool i
 int SetLocalMailsUnread(const TMailListArray& iMailList)
 {
     TDataSet* index = UN_MailLocal_Form->dxMemFile;
-    index->CheckBrowseMode();
-    const TControlsOff off(index);
-    const TKeepCurrentRow keep(index);
-    const QHash<QString, int> rows = RowsByFile(index);
-    int changed = 0;
-    for (const TMailList& mail : iMailList) {
-        const auto it = rows.constFind(mail.EMAFIL);
-        if (!IsLocalMail(mail) || it == rows.constEnd())
-            continue;
-        index->SetCurrentRow(*it);
-        if (index->FieldByName(EMAUNR)->AsString() != QLatin1String("F"))
-            continue;
+    TField* unread = index->FieldByName(EMAUNR);
+    return ForEachMailRow(index, LocalMails(iMailList), [&](const TMailList& mail) {
+        if (unread->AsString() != QLatin1String("F"))
+            return false;
         index->Edit();
-        index->FieldByName(EMAUNR)->SetAsString(QStringLiteral("T"));
+        unread->SetAsString(QStringLiteral("T"));
         index->Post();
         UN_MailLocal_Form->IncFolderUnread(mail.EMAFOL);
-        ++changed;
-    }
-    return changed;
+        return true;
+    });
 }
 
 bool AskMailColor(int iEMACOL, int& oColor)
@@ -300,30 +299,39 @@ int ResetMailsAnsweredForwarded(const TMailListArray& iMailList, TDataSet* iGrid
                          {{QStringLiteral("EMAANT"), QStringLiteral("F")}, {QStringLiteral("EMAWEI"), QStringLiteral("F")}});
 }
 
+namespace {
+
+// A mark of the selected local mails: nothing without a focused local mail
+// or when the question is not confirmed; then the mark is set.
+template <class Ask, class Set>
+bool ChangeSelectedMails(TGridTableView* iView, Ask iAsk, Set iSet)
+{
+    if (!FocusedMailIsLocal(iView) || !iAsk())
+        return false;
+    return iSet(CollectSelectedMails(iView, false), ViewDataSet(iView)) > 0;
+}
+
+} // namespace
+
 bool ChangeSelectedMailsColor(TGridTableView* iView)
 {
-    TMailList focused;
     int color = 0;
-    if (!FocusedLocalMail(iView, focused) || !AskMailColor(FocusedValue(iView, QStringLiteral("EMACOL")), color))
-        return false;
-    return SetMailsColor(CollectSelectedMails(iView, false), color, ViewDataSet(iView)) > 0;
+    return ChangeSelectedMails(
+        iView, [&] { return AskMailColor(FocusedValue(iView, QStringLiteral("EMACOL")), color); },
+        [&](const TMailListArray& mails, TDataSet* grid) { return SetMailsColor(mails, color, grid); });
 }
 
 bool ChangeSelectedMailsRating(TGridTableView* iView)
 {
-    TMailList focused;
     int stars = 0;
-    if (!FocusedLocalMail(iView, focused) || !AskMailRating(FocusedValue(iView, QStringLiteral("EMABEW")), stars))
-        return false;
-    return SetMailsRating(CollectSelectedMails(iView, false), stars, ViewDataSet(iView)) > 0;
+    return ChangeSelectedMails(
+        iView, [&] { return AskMailRating(FocusedValue(iView, QStringLiteral("EMABEW")), stars); },
+        [&](const TMailListArray& mails, TDataSet* grid) { return SetMailsRating(mails, stars, grid); });
 }
 
 bool ResetSelectedMailsAnsweredForwarded(TGridTableView* iView)
 {
-    TMailList focused;
-    if (!FocusedLocalMail(iView, focused) || !AskResetAnsweredForwarded())
-        return false;
-    return ResetMailsAnsweredForwarded(CollectSelectedMails(iView, false), ViewDataSet(iView)) > 0;
+    return ChangeSelectedMails(iView, [] { return AskResetAnsweredForwarded(); }, &ResetMailsAnsweredForwarded);
 }
 
 // --- files and documents ----------------------------------------------------
@@ -398,33 +406,22 @@ bool DropMailsOnFolder(const TMailListArray& iMailList, const TMailFolderInfo& i
         return false;
     const TWaitCursor wait;
     TDataSet* index = UN_MailLocal_Form->dxMemFile;
-    index->CheckBrowseMode();
-    int moved = 0;
-    {
-        const TControlsOff off(index);
-        const TKeepCurrentRow keep(index);
-        const QHash<QString, int> rows = RowsByFile(index);
-        TField* folder = index->FieldByName(EMAFOL);
-        TField* archivedFrom = index->FieldByName(QStringLiteral("EMAARC"));
-        for (const TMailList& mail : iMailList) {
-            const auto it = rows.constFind(mail.EMAFIL);
-            if (!IsLocalMail(mail) || it == rows.constEnd())
-                continue;
-            index->SetCurrentRow(*it);
-            const int from = folder->AsInteger();
-            TUN_MailLocal_Form::AddFolderToList(oFolderList, from);
-            // A mail dropped onto its own folder stays as it is (in the
-            // archive it keeps the folder it came from).
-            if (from == iTarget.IDENTI)
-                continue;
-            index->Edit();
-            if (iTarget.IDENTI == MailFolderNo::Archive)
-                archivedFrom->SetValue(from);
-            folder->SetValue(iTarget.IDENTI);
-            index->Post();
-            ++moved;
-        }
-    }
+    TField* folder = index->FieldByName(EMAFOL);
+    TField* archivedFrom = index->FieldByName(QStringLiteral("EMAARC"));
+    const int moved = ForEachMailRow(index, LocalMails(iMailList), [&](const TMailList&) {
+        const int from = folder->AsInteger();
+        TUN_MailLocal_Form::AddFolderToList(oFolderList, from);
+        // A mail dropped onto its own folder stays as it is (in the archive
+        // it keeps the folder it came from).
+        if (from == iTarget.IDENTI)
+            return false;
+        index->Edit();
+        if (iTarget.IDENTI == MailFolderNo::Archive)
+            archivedFrom->SetValue(from);
+        folder->SetValue(iTarget.IDENTI);
+        index->Post();
+        return true;
+    });
     if (moved == 0)
         return false;
     UN_MailLocal_Form->UpdateFolderUnread(oFolderList);

@@ -1,7 +1,7 @@
 // The local mail store: the index file's folder and mail lines, saving with
 // the backup, rebuilding from the message files, folder numbers, deleting,
 // storing a received message and the read flag.
-#include "mail/support/MailTestFiles.h"
+#include "support/MailStoreFiles.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
@@ -28,22 +28,13 @@ namespace {
 
 using KcTest::ReadFile;
 using KcTest::WriteFile;
+const auto WriteIndex = KcTest::WriteMailIndex;
 
 QByteArray Mail(const char* subject, const char* extraHeaders = "")
 {
     return QByteArray("From: =?UTF-8?Q?J=C3=BCrgen?= <j@x.de>\r\nTo: a@x.de, \"B, C\" <b@x.de>\r\nSubject: ") + subject
            + "\r\nDate: Tue, 01 Dec 2026 10:30:00 +0000\r\nX-Priority: 1\r\n" + extraHeaders
            + "Content-Type: text/plain; charset=utf-8\r\n\r\nHallo\r\n";
-}
-
-void WriteIndex(const QStringList& folderLines, const QStringList& mailLines)
-{
-    QByteArray bytes("\xEF\xBB\xBF");
-    QStringList lines;
-    lines << MailIndexFolderSection() << folderLines << MailIndexFileSection() << mailLines << MailIndexEndSection();
-    for (const QString& l : lines)
-        bytes += l.toUtf8() + "\r\n";
-    WriteFile(TUN_MailLocal_Form::IndexFileName(), bytes);
 }
 
 // Takes the local files handed to the desktop while it lives.

@@ -2,7 +2,7 @@
 // styles, the search over the local index, the folder rules of the tree,
 // the unread counts after reading and an HTML mail that must load nothing
 // from outside.
-#include "mail/support/MailTestFiles.h"
+#include "support/MailStoreFiles.h"
 #include "support/MessageBoxes.h"
 #include "support/ModalWindows.h"
 #include "support/TestMain.h"
@@ -30,7 +30,6 @@
 
 namespace {
 
-using KcTest::ReadFile;
 using KcTest::WriteFile;
 
 QByteArray PlainMail(const QByteArray& subject)
