@@ -1,10 +1,14 @@
 #include "mail/MailRegistration.h"
 
 #include "core/app/ServiceModules.h"
+#include "core/app/Start.h"
+#include "core/app/WorkingWindows.h"
 #include "core/services/MailService.h"
 #include "core/util/Globals.h"
 #include "mail/run/MailRun.h"
 #include "mail/store/UN_MailLocal.h"
+#include "mail/window/EM_MailList.h"
+#include "mail/window/EM_MailPicture.h"
 #include "platform/ib/MemTable.h"
 
 #include <QFileInfo>
@@ -55,4 +59,5 @@ void RegisterMailSubsystem()
         return UN_MailLocal_Form;
     });
     Services::Install(std::make_unique<LocalMailService>());
+    InstallMailPictureViewer();
 }

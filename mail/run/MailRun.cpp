@@ -377,6 +377,8 @@ bool ReceivePOP3(QStringList& ioFolderList)
     return fetched;
 }
 
+std::function<void()> AfterMailRun;
+
 void ReceiveAndSendMails()
 {
     if (MailRunActive)
@@ -407,6 +409,8 @@ void ReceiveAndSendMails()
     }
     if (UN_MailLocal_Form)
         UN_MailLocal_Form->UpdateFolderUnread(folderList);
+    if (AfterMailRun)
+        AfterMailRun();
 }
 
 void ReceiveAndSendMailsForm()

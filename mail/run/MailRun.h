@@ -74,6 +74,9 @@ bool ReceivePOP3(QStringList& ioFolderList);
 QString Pop3SeenFileName(int iEMANUM);
 
 void ReceiveAndSendMails();
+// Called at the end of every send and receive run (the mail window reloads
+// its list); none when empty.
+extern std::function<void()> AfterMailRun;
 void ReceiveAndSendMailsForm();
 void DeleteFromServer();
 void InitMailAlarm();

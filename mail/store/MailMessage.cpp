@@ -368,6 +368,12 @@ QString TMailMessage::PartFileName(int iIndex) const
     return QString::fromUtf8(name);
 }
 
+QString TMailMessage::PartContentId(int iIndex) const
+{
+    GMimeObject* part = d->Part(iIndex);
+    return part ? QString::fromUtf8(g_mime_object_get_content_id(part)) : QString();
+}
+
 QByteArray TMailMessage::PartData(int iIndex) const
 {
     GMimeObject* part = d->Part(iIndex);

@@ -64,6 +64,8 @@ public:
     QString PartContentTypeHeader(int iIndex) const;
     // The file name the part names (decoded), as the sender wrote it.
     QString PartFileName(int iIndex) const;
+    // The part's Content-ID without its angle brackets (empty when none).
+    QString PartContentId(int iIndex) const;
     // The part's content, transfer encoding removed; an attached message as
     // its bytes.
     QByteArray PartData(int iIndex) const;

@@ -23,12 +23,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QSaveFile>
 #include <QSet>
 #include <QMessageBox>
 #include <QUrl>
 #include <QWidget>
+
+#include <algorithm>
+#include <functional>
 
 TUN_MailLocal_Form* UN_MailLocal_Form = nullptr;
 TIncomingMailRule ApplyIncomingMailRules;
@@ -79,6 +83,7 @@ TUN_MailLocal_Form::TUN_MailLocal_Form(QObject* parent) : QObject(parent)
 
 TUN_MailLocal_Form::~TUN_MailLocal_Form()
 {
+    RemoveAttachmentTempFolder();
     if (UN_MailLocal_Form == this)
         UN_MailLocal_Form = nullptr;
 }
@@ -422,22 +427,53 @@ bool TUN_MailLocal_Form::CheckFolderEmpty(int iEMAFOL)
 
 // --- mails -------------------------------------------------------------------------
 
-bool TUN_MailLocal_Form::DeleteMail(const QString& iEMAFIL)
+bool TUN_MailLocal_Form::DeleteMail(const QString& iEMAFIL) { return DeleteMails({iEMAFIL}) == 1; }
+
+int TUN_MailLocal_Form::DeleteMails(const QStringList& iEMAFILs)
 {
-    if (iEMAFIL.isEmpty() || !dxMemFile->Locate(QStringLiteral("EMAFIL"), iEMAFIL))
-        return false;
-    const QString path = MailFilePath(iEMAFIL);
-    if (!QFileInfo(path).isFile())
-        return false;
-    if (dxMemFile->FieldByName(QStringLiteral("EMAFOL"))->AsInteger() == MailFolderNo::Deleted) {
-        QFile::remove(path);
-        dxMemFile->Delete();
-    } else {
-        dxMemFile->Edit();
-        dxMemFile->FieldByName(QStringLiteral("EMAFOL"))->SetValue(MailFolderNo::Deleted);
-        dxMemFile->Post();
+    if (iEMAFILs.isEmpty())
+        return 0;
+    dxMemFile->CheckBrowseMode();
+    // One pass finds every row: a look-up per mail would make deleting a
+    // large folder quadratic.
+    QHash<QString, int> rows;
+    const int nameField = dxMemFile->FieldByName(QStringLiteral("EMAFIL"))->Index();
+    rows.reserve(dxMemFile->RecordCount());
+    for (int r = 0; r < dxMemFile->RecordCount(); ++r)
+        rows.insert(dxMemFile->RowValue(r, nameField).toString(), r);
+    TField* folder = dxMemFile->FieldByName(QStringLiteral("EMAFOL"));
+    std::vector<int> removed;
+    int done = 0;
+    const TControlsOff off(dxMemFile);
+    for (const QString& name : iEMAFILs) {
+        // Each mail once: a second mention must not delete for good what
+        // the first one moved.
+        const auto it = rows.constFind(name);
+        if (name.isEmpty() || it == rows.constEnd())
+            continue;
+        const int row = *it;
+        rows.erase(it);
+        const QString path = MailFilePath(name);
+        if (!QFileInfo(path).isFile())
+            continue;
+        dxMemFile->SetCurrentRow(row);
+        if (folder->AsInteger() == MailFolderNo::Deleted) {
+            QFile::remove(path);
+            removed.push_back(row);
+        } else {
+            dxMemFile->Edit();
+            folder->SetValue(MailFolderNo::Deleted);
+            dxMemFile->Post();
+        }
+        ++done;
     }
-    return true;
+    // From the last row up, so that the rows still to go keep their numbers.
+    std::sort(removed.begin(), removed.end(), std::greater<int>());
+    for (int row : removed) {
+        dxMemFile->SetCurrentRow(row);
+        dxMemFile->Delete();
+    }
+    return done;
 }
 
 bool TUN_MailLocal_Form::RefreshRowFromFile()
@@ -748,8 +784,10 @@ void TUN_MailLocal_Form::OpenAttachment(const TMailMessage& iMessage, QObject* i
         return;
     }
     if (upper == QLatin1String("EML") && OpenMailFileInComposer) {
-        const QString target = TempFolder + QLatin1Char('/') + CreateGUIDString() + QLatin1Char('.') + suffix;
-        SaveAttachment(iMessage, iIndex, target);
+        const QString target = AttachmentTempFile(suffix);
+        if (target.isEmpty() || !SaveAttachment(iMessage, iIndex, target))
+            return;
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         OpenMailFileInComposer(target);
         return;
     }
@@ -758,10 +796,37 @@ void TUN_MailLocal_Form::OpenAttachment(const TMailMessage& iMessage, QObject* i
                                           name),
                      TranslateText(QStringLiteral("Frage"))))
         return;
-    const QString target =
-        TempFolder + QLatin1Char('/') + CreateGUIDString() + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-    SaveAttachment(iMessage, iIndex, target);
+    const QString target = AttachmentTempFile(suffix);
+    if (target.isEmpty() || !SaveAttachment(iMessage, iIndex, target))
+        return;
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+}
+
+QString TUN_MailLocal_Form::AttachmentTempFolder()
+{
+    return TempFolder + QStringLiteral("/MailAttachments-") + QString::number(QCoreApplication::applicationPid());
+}
+
+QString TUN_MailLocal_Form::AttachmentTempFile(const QString& iSuffix)
+{
+    const QString folder = AttachmentTempFolder();
+    if (!QDir().mkpath(folder))
+        return QString();
+    // Readable by the user alone, whatever the umask made of it.
+    if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return QString();
+    if (!m_tempCleanup && qApp) {
+        m_tempCleanup = true;
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [] { RemoveAttachmentTempFolder(); });
+    }
+    return folder + QLatin1Char('/') + CreateGUIDString() + (iSuffix.isEmpty() ? QString() : QLatin1Char('.') + iSuffix);
+}
+
+void TUN_MailLocal_Form::RemoveAttachmentTempFolder()
+{
+    if (!TempFolder.isEmpty())
+        QDir(AttachmentTempFolder()).removeRecursively();
 }
 
 void TUN_MailLocal_Form::SaveAttachmentDialog(const TMailMessage& iMessage, int iIndex, const QString& iName)

@@ -109,6 +109,9 @@ public:
     // Moves the mail to "Gelöscht", or deletes it from there with its file;
     // false when it has no row or no file.
     bool DeleteMail(const QString& iEMAFIL);
+    // The same for many mails in one pass over the index (each mail once);
+    // returns the mails moved or deleted.
+    int DeleteMails(const QStringList& iEMAFILs);
     // Rebuilds the index from the message files: new files become rows of the
     // inbox with the unread flag iEMAUNR, rows without a file go, every row's
     // values are read again from its file; then the index is saved.
@@ -162,12 +165,21 @@ public:
     // Yes/No/Cancel question (Cancel ends the loop). Returns the files saved.
     int SaveAllAttachmentsTo(const TMailMessage& iMessage, TDataSet* iDataSet, const QString& iFolder);
 
+    // The opened attachments' files: a folder of this run readable by the
+    // user alone (0700) below TempFolder, removed with the store and when
+    // the program quits; a new file name in it (empty when the folder cannot
+    // be made private).
+    static QString AttachmentTempFolder();
+    QString AttachmentTempFile(const QString& iSuffix);
+    static void RemoveAttachmentTempFolder();
+
     // --- paths
     static QString IndexFileName();        // MailFolder/Database/Files.txt
     static QString IndexBackupFileName();  // MailFolder/Database/Files_Backup.txt
     static QString MailFilePath(const QString& iEMAFIL);
 
 private:
+    bool m_tempCleanup = false;
     void CreateTables();
     void dxMemFolderCalcFields(TDataSet* dataSet);
     void InsertSystemFolders();

@@ -6,7 +6,9 @@
 #include "platform/grid/GridGroupModel.h"
 #include "platform/ib/DataSet.h"
 
+#include <QApplication>
 #include <QCollator>
+#include <QFont>
 #include <algorithm>
 #include <climits>
 
@@ -370,4 +372,22 @@ QString SummaryText(const TGridSummaryItem& item, double value, bool moreThan)
 {
     const QString before = moreThan ? QStringLiteral("> ") : QString();
     return item.Format.isEmpty() ? before + QString::number(value) : FormatFloat(value, item.Format, before);
+}
+
+QVariant ContentStyleData(const TGridColumnsHost* iHost, int iDataSetRow, const TGridColumn* iColumn, int iRole)
+{
+    if (!iHost->OnGetContentStyle || iDataSetRow < 0)
+        return {};
+    TGridContentStyle style;
+    iHost->OnGetContentStyle(iDataSetRow, iColumn, style);
+    if (iRole == Qt::BackgroundRole)
+        return style.Color.isValid() ? QVariant(style.Color) : QVariant();
+    if (iRole == Qt::ForegroundRole)
+        return style.TextColor.isValid() ? QVariant(style.TextColor) : QVariant();
+    if (iRole != Qt::FontRole || (!style.Bold && !style.StrikeOut))
+        return {};
+    QFont f = QApplication::font();
+    f.setBold(style.Bold);
+    f.setStrikeOut(style.StrikeOut);
+    return f;
 }

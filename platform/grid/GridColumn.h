@@ -166,9 +166,14 @@ struct TGridContentStyle {
     QColor Color;
     QColor TextColor;
     bool Bold = false;
+    bool StrikeOut = false;
 };
 using TGridContentStyleEvent =
     std::function<void(int iDataSetRow, const TGridColumn* iColumn, TGridContentStyle& oStyle)>;
+
+// The background, text colour or font (role) of a data cell as the host's
+// OnGetContentStyle gives it; none without a handler or a style for the role.
+QVariant ContentStyleData(const TGridColumnsHost* iHost, int iDataSetRow, const TGridColumn* iColumn, int iRole);
 
 class TGridColumnsHost {
 public:

@@ -621,21 +621,8 @@ QVariant TGridGroupModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::BackgroundRole:
     case Qt::ForegroundRole:
-    case Qt::FontRole: {
-        if (!m_host->OnGetContentStyle)
-            return {};
-        TGridContentStyle style;
-        m_host->OnGetContentStyle(DataSetRow(row), c, style);
-        if (role == Qt::BackgroundRole)
-            return style.Color.isValid() ? QVariant(style.Color) : QVariant();
-        if (role == Qt::ForegroundRole)
-            return style.TextColor.isValid() ? QVariant(style.TextColor) : QVariant();
-        if (!style.Bold)
-            return {};
-        QFont f = QApplication::font();
-        f.setBold(true);
-        return f;
-    }
+    case Qt::FontRole:
+        return ContentStyleData(m_host, DataSetRow(row), c, role);
     default:
         return ColumnCellData(c, sourceModel()->index(DataSetRow(row), source), role);
     }

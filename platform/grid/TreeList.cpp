@@ -290,6 +290,8 @@ QVariant TTreeListModel::data(const QModelIndex& index, int role) const
         return role == GridRole::DataSetRow && row >= 0 ? QVariant(row) : QVariant();
     if (role == GridRole::DataSetRow)
         return row;
+    if (role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::FontRole)
+        return ContentStyleData(m_host, row, c, role);
     return ColumnCellData(c, sourceModel()->index(row, source), role);
 }
 

@@ -22,6 +22,13 @@ void TMemTable::EmptyTable()
     DropRows();
 }
 
+void TMemTable::LoadRows(std::vector<QVariantList> rows)
+{
+    m_store = std::move(rows);
+    m_fetchPos = 0;
+    DropRows();
+}
+
 void TMemTable::InternalOpen()
 {
     if (m_defs.isEmpty())

@@ -12,6 +12,10 @@ public:
     TField* AddField(const QString& name, TFieldType type, int size = 0);
     // Removes every row (the dataset stays open).
     void EmptyTable();
+    // Replaces every row by the rows given (values of the data fields in
+    // their order), in one reset of the views; the dataset stays open and
+    // its cursor goes to the first row.
+    void LoadRows(std::vector<QVariantList> rows);
     // Key used by Refresh to keep the current row; optional.
     using TDataSet::KeyFields;
 

@@ -1,6 +1,7 @@
 // The local mail store: the index file's folder and mail lines, saving with
 // the backup, rebuilding from the message files, folder numbers, deleting,
 // storing a received message and the read flag.
+#include "support/MailStoreFiles.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
@@ -25,34 +26,15 @@
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using KcTest::ReadFile;
+using KcTest::WriteFile;
+const auto WriteIndex = KcTest::WriteMailIndex;
 
 QByteArray Mail(const char* subject, const char* extraHeaders = "")
 {
     return QByteArray("From: =?UTF-8?Q?J=C3=BCrgen?= <j@x.de>\r\nTo: a@x.de, \"B, C\" <b@x.de>\r\nSubject: ") + subject
            + "\r\nDate: Tue, 01 Dec 2026 10:30:00 +0000\r\nX-Priority: 1\r\n" + extraHeaders
            + "Content-Type: text/plain; charset=utf-8\r\n\r\nHallo\r\n";
-}
-
-void WriteIndex(const QStringList& folderLines, const QStringList& mailLines)
-{
-    QByteArray bytes("\xEF\xBB\xBF");
-    QStringList lines;
-    lines << MailIndexFolderSection() << folderLines << MailIndexFileSection() << mailLines << MailIndexEndSection();
-    for (const QString& l : lines)
-        bytes += l.toUtf8() + "\r\n";
-    WriteFile(TUN_MailLocal_Form::IndexFileName(), bytes);
 }
 
 // Takes the local files handed to the desktop while it lives.
@@ -205,9 +187,18 @@ private slots:
             KcTest::BoxAnswerer boxes({QMessageBox::Yes});
             m_store->OpenAttachment(message, nullptr, 1, "../run.sh");
             QCOMPARE(opened.Files.size(), 1);
-            QVERIFY(opened.Files.last().startsWith(TempFolder + "/{"));
+            QVERIFY(opened.Files.last().startsWith(TUN_MailLocal_Form::AttachmentTempFolder() + "/{"));
             QVERIFY(opened.Files.last().endsWith("}.sh"));
             QCOMPARE(ReadFile(opened.Files.last()), QByteArray("echo"));
+            // Private to the user: the file 0600 in a folder 0700.
+            const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+            const QFileDevice::Permissions file = QFileInfo(opened.Files.last()).permissions();
+            const QFileDevice::Permissions folder =
+                QFileInfo(TUN_MailLocal_Form::AttachmentTempFolder()).permissions();
+            QVERIFY(!(file & others) && !(file & QFileDevice::ExeOwner));
+            QVERIFY((file & QFileDevice::ReadOwner) && (file & QFileDevice::WriteOwner));
+            QVERIFY(!(folder & others) && (folder & QFileDevice::ExeOwner));
         }
         {
             KcTest::BoxAnswerer boxes;
@@ -226,9 +217,13 @@ private slots:
         m_store->OpenAttachment(message, nullptr, 2, "Foto.JPG");
         m_store->OpenAttachment(message, nullptr, 2, "weiter.eml");
         QCOMPARE(pictures, 3);
-        QVERIFY(composed.startsWith(TempFolder + "/{") && composed.endsWith("}.eml"));
+        QVERIFY(composed.startsWith(TUN_MailLocal_Form::AttachmentTempFolder() + "/{") && composed.endsWith("}.eml"));
         QCOMPARE(ReadFile(composed), QByteArray("PDF"));
         QCOMPARE(opened.Files.size(), 2);
+        // The store takes its opened attachments with it.
+        m_store.reset();
+        QVERIFY(!QFileInfo::exists(composed));
+        QVERIFY(!QFileInfo::exists(TUN_MailLocal_Form::AttachmentTempFolder()));
     }
 
     void registeredService()

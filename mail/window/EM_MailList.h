@@ -1,0 +1,247 @@
+#pragma once
+// The mail window "E-Mail": the folder tree of the local mail store, the mail
+// grid over the current folder (or the hits of a search), the preview of the
+// focused mail and the side panel of links. The window is thin: filling the
+// grid's table, the age groups, the row styles, the search and the composer
+// mode are plain functions below that the tests call directly.
+#include "mail/window/EM_MailActions.h"
+#include "mail/window/EM_MailListData.h"
+#include "platform/forms/Forms.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QKeyEvent;
+class QUrl;
+class QColor;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QVariant;
+class QWidget;
+class TDataSet;
+class TDataSource;
+class TGrid;
+class TGridTableView;
+class TMailMessage;
+class TWebBrowser;
+class TMemTable;
+class TTreeList;
+class TtrFunctionPanel;
+struct TGridContentStyle;
+
+// Opens a stored mail (its message file) in a new composer in the mode
+// given; the composer installs it. Without it the mail window says that the
+// composer is not there yet.
+extern std::function<void(TMailType iMode, const QString& iFileName)> OpenStoredMailInComposer;
+
+// The page header of a printed text mail: the tab's caption, "Benutzer: ..",
+// an empty line, subject, sender, recipients, copy and the date.
+QStringList MailTextPrintTitle(const QString& iTabCaption, const QString& iUser, const QString& iSubject,
+                               const QString& iFrom, const QString& iTo, const QString& iCC, const QDateTime& iDate);
+// The HTML of a mail with its "cid:" pictures as data: addresses of the
+// message's own parts (the preview loads nothing else).
+QString InlineMailImages(const QString& iHTML, const TMailMessage& iMessage);
+// Whether a clicked link goes to the desktop's browser or mail program
+// (http, https, mailto).
+bool OpensInDesktopBrowser(const QUrl& iUrl);
+
+class TEM_MailList_Form : public TForm {
+    Q_OBJECT
+public:
+    explicit TEM_MailList_Form(QWidget* parent = nullptr);
+    ~TEM_MailList_Form() override;
+
+    // --- the folder tree
+    QWidget* PanelLeft = nullptr;
+    TTreeList* TreeListFolder = nullptr;
+    QSplitter* SplitterLeft = nullptr;
+    // --- the find panel and the grid
+    QWidget* PanelData = nullptr;
+    QWidget* PanelFind = nullptr;
+    QLineEdit* EditFind = nullptr;
+    QCheckBox* CheckFindEMASUB = nullptr;
+    QCheckBox* CheckFindEMAREC = nullptr;
+    QCheckBox* CheckFindEMAFRO = nullptr;
+    QCheckBox* CheckFindEMACC = nullptr;
+    QCheckBox* CheckFindEMABCC = nullptr;
+    QCheckBox* CheckFindEMAFOL = nullptr;
+    QPushButton* ButtonFindShow = nullptr;  // "E-Mail zeigen"
+    QPushButton* ButtonFind = nullptr;      // "Suchen"
+    QPushButton* ButtonFindClose = nullptr; // "Schliessen"
+    TGrid* GridMail = nullptr;
+    TGridTableView* GridMailView = nullptr;
+    TMemTable* dxMemMail = nullptr;
+    TDataSource* dxMemMail_Data = nullptr;
+    QSplitter* Splitter = nullptr;
+    // --- the preview
+    QWidget* PanelPreview = nullptr;
+    QWidget* PanelInfo = nullptr;
+    QLabel* MessageSubject = nullptr;
+    QLabel* MessageFrom = nullptr;
+    QLabel* MessageTo = nullptr;
+    QLabel* MessageCC = nullptr;
+    QLabel* MessageAttachment = nullptr;
+    QTabWidget* PageControlMail = nullptr;
+    QWidget* TabHTML = nullptr;
+    QWidget* TabText = nullptr;
+    QWidget* TabAttachment = nullptr;
+    QWidget* TabEmpty = nullptr;
+    TWebBrowser* WebBrowser = nullptr;
+    QPlainTextEdit* MemoText = nullptr;
+    TGrid* GridAttachment = nullptr;
+    TGridTableView* GridAttachmentView = nullptr;
+    TMemTable* dxMemAttachment = nullptr;
+    TDataSource* dxMemAttachment_Data = nullptr;
+    // --- the side panel
+    TtrFunctionPanel* AdvFunctionPanel = nullptr;
+    // --- the mail shown in the preview (null before the first)
+    std::unique_ptr<TMailMessage> IdMessage;
+
+    // --- menus
+    QMenu* PopupPrint = nullptr;
+    QMenu* PopupReport = nullptr;
+    QMenu* PopupExpandCollapse = nullptr;
+    QMenu* PopupGroup = nullptr;
+    QMenu* PopupPreview = nullptr;
+    QMenu* PopupFolder = nullptr;
+    QMenu* PopupAttachment = nullptr;
+    QMenu* PopupExtras = nullptr;
+    QAction* PopupPreviewNone = nullptr;
+    QAction* PopupPreviewBottom = nullptr;
+    QAction* PopupPreviewRight = nullptr;
+    QAction* PopupExtrasAnswer = nullptr;
+    QAction* PopupExtrasAnswerAll = nullptr;
+    QAction* PopupExtrasRelay = nullptr;
+    QAction* PopupExtrasCopy = nullptr;
+    QAction* PopupExtrasDelete = nullptr;
+    QAction* PopupExtrasSeparator = nullptr;
+    QAction* PopupPrintHTML = nullptr;
+    QAction* PopupPrintText = nullptr;
+    QAction* PopupPrintAttachment = nullptr;
+
+    // --- state (shared with the actions on selected mails)
+    bool iInLoadMail = false;
+    bool iInUpdate = false;
+    bool iInFind = false;
+    bool iInScrollKey = false;
+    bool iDragUpdate = false;
+    TMemTable* iMemFolder = nullptr; // the store's folder table; current row = current folder
+    TMemTable* iMemFile = nullptr;   // the store's mail index
+    TMailListArray iMailList;
+    QStringList iFolderList;
+    int iPreviewHeight = 0;
+    int iPreviewWidth = 0;
+
+    // --- the grid, the preview and the search
+    void LoadMailFolder(bool iGotoFirst, bool iLoadMail);
+    void LoadMailFolder(bool iGotoFirst, bool iLoadMail, int iIndex, bool iInSendReceive);
+    void ExpandFolderWithUnread();
+    void ClearPreview();
+    void ShowMail();
+    void FindMails(bool iGotoFirst, bool iLoadMail, int iIndex);
+    void GoToMailFolder(int iFolder, const QString& iEMAFIL);
+    void SyncFolderToMail();
+    // Whether the preview is shown (at the bottom or on the right).
+    bool PreviewVisible() const;
+
+    // --- links, composer and folders
+    void AdvFunctionPanelAnchorClick(const QString& iAnchor);
+    // Opens the focused mail in the composer in the mode of its folder.
+    void EditMail();
+    // Opens the focused mail in the composer in the mode given (answer, ...).
+    void OpenMailInComposer(TMailType iMode);
+    void CreateFolder();
+    void EditFolder();
+    void DeleteFolder();
+
+    // --- actions on the selected mails
+    void DeleteSelectedMails(bool iAll);
+    void SetSelectedUnread();
+    // Drops the grid's selected mails onto the folder (the tree's drop).
+    void DropMailsOnFolder(int iIDENTI);
+    void ChangeRating();
+
+    // --- preview position
+    enum class TPreviewPosition { None, Bottom, Right };
+    TPreviewPosition PreviewPosition() const { return m_preview; }
+    void SetPreview(TPreviewPosition iPosition);
+    void GroupByAge(bool iOn);
+    void ToggleFindPanel();
+    // The attachment list's actions: 0 open, 1 save, 2 save all.
+    void AttachmentAction(int iAction);
+    void PrintList();
+    void PrintText();
+    void PrintHTML();
+    void PrintAttachments();
+    // The current folder row's value (null without one).
+    QVariant CurrentFolderValue(const char* iField) const;
+    bool LocateFolder(int iIDENTI);
+    // The focused mail's value (null without one).
+    QVariant MailValue(const char* iField) const;
+    bool HasFocusedMail() const;
+
+    void FormClose() override;
+    void FormKeyDown(QKeyEvent* event) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Sets a flag for its lifetime and gives back the value it had.
+    class TFlagGuard {
+    public:
+        explicit TFlagGuard(bool& iFlag) : m_flag(iFlag), m_old(iFlag) { m_flag = true; }
+        ~TFlagGuard() { m_flag = m_old; }
+        TFlagGuard(const TFlagGuard&) = delete;
+        TFlagGuard& operator=(const TFlagGuard&) = delete;
+
+    private:
+        bool& m_flag;
+        bool m_old;
+    };
+
+    void BuildControls();
+    void BuildFindPanel();
+    void BuildPreview();
+    void BuildMenus();
+    void BuildColumns();
+    void BuildFunctionPanel();
+    void ReadSettings();
+    void WriteSettings();
+    bool HasCurrentFolder() const;
+    TMailFindOptions FindOptions() const;
+    bool FocusGridRow(int iPosition);
+    int MailRowCount() const;
+    void PositionAfterLoad(const QString& iFocused, bool iGotoFirst, int iIndex);
+    void FolderChanged();
+    void MailFocusChanged();
+    void MailCellStyle(int iRow, TGridContentStyle& oStyle) const;
+    void SetTabShown(QWidget* iTab, bool iShown);
+    void ScrollPreview(QKeyEvent* event);
+    void ReloadAfterAction(bool iGotoFirst, bool iLoadMail, int iIndex);
+    // The focused mail's position among the grid's record rows (-1 none).
+    int FocusedGridPosition() const;
+    void StartDrag();
+
+    TPreviewPosition m_preview = TPreviewPosition::Bottom;
+    int m_lastFolder = 2;
+    int m_loadedFolder = -2;
+    bool m_htmlShown = false;
+    bool m_closed = false;
+    QPoint m_dragStart;
+    QPlainTextEdit* m_printMemo = nullptr;
+};
