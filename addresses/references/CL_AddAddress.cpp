@@ -105,6 +105,10 @@ TCL_AddAddress_Form::TCL_AddAddress_Form(QWidget* parent) : TDialogForm(parent)
          "LND_01", "LNT_01", "PRI_01", "ADA_02", "ADB_02", "PLZ_02", "ORT_02", "REG_02", "LND_02", "LNT_02", "PRI_02",
          "EMA_01", "EMA_02", "EMA_03", "EMA_04", "KATCOL"},
         {"CALC_NameLayout", "FIRNAM", "BEWERT"});
+    // The stars alone, without their description.
+    if (TGridColumn* rating = Grid1View->ColumnByFieldName(QStringLiteral("BEWERT")))
+        for (TGridImageItem& item : rating->Items)
+            item.Description.clear();
     Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
     Grid1View->installEventFilter(this);
     PageControl->addTab(Grid1, QStringLiteral("Adressen"));

@@ -1,6 +1,7 @@
 #include "core/layout/trControls.h"
 
 #include "core/language/Global_Language.h"
+#include "core/layout/Icons.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -19,7 +20,30 @@ void PaintLeftLine(QPainter& painter, const QWidget* widget, TColor color)
     painter.drawLine(0, 0, 0, widget->height());
 }
 
-// The link view: resolves the pictures "idx:n" from the panel's images.
+// The picture of a link by the action its anchor names ("DateNew", "Print",
+// "ToDoDelete" ...): the action first, then the kind of record.
+QPixmap AnchorPicture(const QString& anchor)
+{
+    static const struct {
+        const char* Part;
+        const char* Icon;
+    } pictures[] = {{"Print", "document-multiple"}, {"Export", "document-export"}, {"EditFields", "configure"},
+                    {"ShowRecord", "document-properties"}, {"Find", "view-list-details"}, {"New", "text-x-generic"},
+                    {"Insert", "text-x-generic"}, {"Edit", "settings-configure"}, {"Delete", "document-close"},
+                    {"Update", "view-refresh"}, {"Exit", "application-exit"}, {"Filter", "view-list-tree"},
+                    {"Expand", "view-list-tree"}, {"Report", "view-statistics"}, {"Accept", "view-task"},
+                    {"User", "system-users"}, {"GoTo", "view-calendar-day"}, {"ToDo", "view-task"},
+                    {"Date", "view-calendar"}, {"Folder", "folder"}, {"Mail", "mail-message"},
+                    {"SendReceive", "mail-send"}, {"VCard", "x-office-address-book"}, {"Copy", "document-multiple"},
+                    {"Campaign", "view-conversation-balloon"}, {"Right", "object-locked"}};
+    for (const auto& p : pictures)
+        if (anchor.contains(QLatin1String(p.Part)))
+            return ProgramIcon(QLatin1String(p.Icon)).pixmap(16, 16);
+    return ProgramIcon(QStringLiteral("text-x-generic")).pixmap(16, 16);
+}
+
+// The link view: resolves the pictures "idx:n" from the panel's images, else
+// by the link's anchor ("idx:n?anchor").
 class TFunctionLinks : public QTextBrowser {
 public:
     explicit TFunctionLinks(QWidget* parent) : QTextBrowser(parent) {}
@@ -30,7 +54,11 @@ public:
         if (type == QTextDocument::ImageResource && name.scheme() == QLatin1String("idx")) {
             bool ok = false;
             const int index = name.path().toInt(&ok);
-            return ok && index >= 0 && index < Images.size() ? QVariant(Images.at(index)) : QVariant();
+            if (ok && index >= 0 && index < Images.size())
+                return Images.at(index);
+            // A window without its own pictures: the program's picture of
+            // the link's action.
+            return name.hasQuery() ? QVariant(AnchorPicture(name.query())) : QVariant();
         }
         return QTextBrowser::loadResource(type, name);
     }
@@ -234,7 +262,7 @@ void TtrFunctionPanel::AddListViewLinks(bool withPrint)
 
 void TtrFunctionPanel::AddLink(int imageIndex, const QString& anchor, const QString& caption)
 {
-    m_html += QStringLiteral(" <IMG src=\"idx:%1\"> <A href=\"%2\">").arg(imageIndex).arg(anchor)
+    m_html += QStringLiteral(" <IMG src=\"idx:%1?%2\"> <A href=\"%2\">").arg(imageIndex).arg(anchor)
         + TranslateText(caption) + QStringLiteral("</A><BR>");
     UpdateLinks();
 }

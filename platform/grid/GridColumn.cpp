@@ -335,7 +335,10 @@ void SetColumnCaptions(TGridColumnsHost* host)
         const TField* field = c->FieldName.isEmpty() ? nullptr : ds->FindField(c->FieldName);
         if (!field)
             continue;
-        c->Caption = field->DisplayName();
+        // A field without a label of its own (a calculated one, as a rule)
+        // keeps the caption its window gave the column.
+        if (!field->DisplayLabel.isEmpty() || c->Caption.isEmpty())
+            c->Caption = field->DisplayName();
         if (c->Kind == TGridColumnKind::CheckBox) {
             const QString checked = text(c->ValueChecked);
             const QString unchecked = text(c->ValueUnchecked);

@@ -113,10 +113,12 @@ void TDateNavigator::paintEvent(QPaintEvent*)
         const QRect r = MonthRect(m);
         const QDate first = m_first.addMonths(m);
         p.setFont(bold);
+        p.setPen(palette().buttonText().color());
         p.fillRect(QRect(r.left() + 2, r.top(), r.width() - 4, kTitle), palette().button());
         p.drawText(QRect(r.left(), r.top(), r.width(), kTitle), Qt::AlignCenter,
                    de.standaloneMonthName(first.month()) + QLatin1Char(' ') + QString::number(first.year()));
         p.setFont(base);
+        p.setPen(palette().text().color());
         for (int i = 0; i < 7; ++i)
             p.drawText(QRect(r.left() + 4 + i * kCellW, r.top() + kTitle, kCellW, kCellH), Qt::AlignCenter,
                        de.dayName(i + 1, QLocale::NarrowFormat));

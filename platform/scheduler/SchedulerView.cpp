@@ -17,6 +17,27 @@
 
 namespace {
 
+// The first of the texts, longest first, that fits the width; else the last
+// one cut.
+QString FittingText(const QFontMetrics& fm, int width, const QStringList& texts)
+{
+    for (const QString& t : texts)
+        if (fm.horizontalAdvance(t) <= width)
+            return t;
+    return fm.elidedText(texts.isEmpty() ? QString() : texts.last(), Qt::ElideRight, width);
+}
+
+// A day's heading in the width it has.
+QString DayHeading(const QLocale& de, const QDate& day, const QFontMetrics& fm, int width, bool longForm)
+{
+    QStringList forms;
+    if (longForm)
+        forms << de.toString(day, QStringLiteral("dddd, d. MMMM"));
+    forms << de.toString(day, QStringLiteral("ddd dd.MM.")) << de.toString(day, QStringLiteral("dd.MM."))
+          << de.toString(day, QStringLiteral("d."));
+    return FittingText(fm, width, forms);
+}
+
 const int kRulerWidth = 52;
 const int kDayHeader = 20;
 const int kResourceHeader = 20;
@@ -1213,7 +1234,7 @@ void PaintFrame(QPainter& p, const TFrame& f, const TPaintHooks& h)
             p.drawRect(dayHead);
             p.setPen(Qt::black);
             p.drawText(dayHead, Qt::AlignCenter,
-                       de.toString(col.Day, col.Rect.width() > 110 ? QStringLiteral("dddd, d. MMMM") : QStringLiteral("ddd dd.MM.")));
+                       DayHeading(de, col.Day, p.fontMetrics(), dayHead.width() - 4, col.Rect.width() > 110));
         }
         if (!f.Resources.isEmpty() && f.ByDate) {
             const int dayCount = int(f.Days.size());
@@ -1277,8 +1298,11 @@ void PaintFrame(QPainter& p, const TFrame& f, const TPaintHooks& h)
             }
             if (f.Mode == TSchedulerViewMode::vmMonth) {
                 p.setPen(col.Day == QDate::currentDate() ? Qt::red : Qt::black);
-                p.drawText(col.Rect.adjusted(2, 0, -3, 0), Qt::AlignRight | Qt::AlignTop,
-                           col.Day.day() == 1 ? de.toString(col.Day, QStringLiteral("d. MMM")) : QString::number(col.Day.day()));
+                const QRect label = col.Rect.adjusted(2, 0, -3, 0);
+                p.drawText(label, Qt::AlignRight | Qt::AlignTop,
+                           col.Day.day() == 1 ? FittingText(p.fontMetrics(), label.width(),
+                                                            {de.toString(col.Day, QStringLiteral("d. MMM")), QStringLiteral("1")})
+                                              : QString::number(col.Day.day()));
             }
         }
         // Column headers.
@@ -1298,7 +1322,9 @@ void PaintFrame(QPainter& p, const TFrame& f, const TPaintHooks& h)
                 p.setPen(line);
                 p.drawRect(head);
                 p.setPen(Qt::black);
-                p.drawText(head, Qt::AlignCenter, p.fontMetrics().elidedText(text, Qt::ElideRight, head.width() - 2));
+                QString shortText = text;
+                shortText.remove(QLatin1Char('.'));
+                p.drawText(head, Qt::AlignCenter, FittingText(p.fontMetrics(), head.width() - 2, {text, shortText}));
             };
             const auto dayName = [&](int day) {
                 return f.Compress && day == 5 ? de.dayName(6, QLocale::ShortFormat) + QLatin1Char('/')
@@ -1337,7 +1363,7 @@ void PaintFrame(QPainter& p, const TFrame& f, const TPaintHooks& h)
                 p.setPen(line);
                 p.drawRect(head);
                 p.setPen(Qt::black);
-                p.drawText(head, Qt::AlignCenter, de.toString(f.Days[size_t(i)], QStringLiteral("ddd dd.MM.")));
+                p.drawText(head, Qt::AlignCenter, DayHeading(de, f.Days[size_t(i)], p.fontMetrics(), head.width() - 4, false));
                 if (f.HourStep >= 24)
                     continue;
                 // The hour scale under the day, its marks through the rows.

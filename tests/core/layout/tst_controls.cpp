@@ -3,6 +3,7 @@
 #include "support/TestMain.h"
 
 #include "core/language/Global_Language.h"
+#include "core/layout/Icons.h"
 #include "core/layout/trControls.h"
 
 #include <QSignalSpy>
@@ -82,8 +83,8 @@ void TestControls::linksAsHtml()
     panel.AddLink(3, "Print", "Drucken");
     panel.AddLink(4, "Close", "Schliessen");
     QCOMPARE(panel.Html(), QString("<BR><B> List</B><HR><BR>"
-                                   " <IMG src=\"idx:3\"> <A href=\"Print\">Print</A><BR>"
-                                   " <IMG src=\"idx:4\"> <A href=\"Close\">Schliessen</A>"));
+                                   " <IMG src=\"idx:3?Print\"> <A href=\"Print\">Print</A><BR>"
+                                   " <IMG src=\"idx:4?Close\"> <A href=\"Close\">Schliessen</A>"));
     QCOMPARE(panel.Links()->objectName(), QString("AdvFunctionPanel"));
     QVERIFY(panel.Links()->toPlainText().contains("Schliessen"));
     panel.ClearLinks();
@@ -91,9 +92,9 @@ void TestControls::linksAsHtml()
     // From a table: a heading where the group changes, also over links left out.
     panel.AddLinks({{"Liste", 3, "Print", "Drucken", false}, {"Liste", 4, "Close", "Schliessen"}, {"Fenster", 5, "Exit", "Ende"}});
     QCOMPARE(panel.Html(), QString("<BR><B> List</B><HR><BR>"
-                                   " <IMG src=\"idx:4\"> <A href=\"Close\">Schliessen</A><BR>"
+                                   " <IMG src=\"idx:4?Close\"> <A href=\"Close\">Schliessen</A><BR>"
                                    "<BR><B> Fenster</B><HR><BR>"
-                                   " <IMG src=\"idx:5\"> <A href=\"Exit\">Ende</A>"));
+                                   " <IMG src=\"idx:5?Exit\"> <A href=\"Exit\">Ende</A>"));
 }
 
 void TestControls::linkPictures()
@@ -108,6 +109,9 @@ void TestControls::linkPictures()
     };
     QCOMPARE(picture("idx:1").toImage().pixelColor(8, 8), QColor(Qt::blue));
     QVERIFY(picture("idx:2").isNull());
+    // Without a picture of its own a link shows the program's picture of its action.
+    QCOMPARE(picture("idx:7?DateDelete").toImage(), ProgramIcon("document-close").pixmap(16, 16).toImage());
+    QVERIFY(!picture("idx:2?Anything").isNull());
 }
 
 void TestControls::clickOnLinkReportsItsAnchor()

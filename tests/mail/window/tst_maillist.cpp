@@ -7,7 +7,10 @@
 #include "support/ModalWindows.h"
 #include "support/TestMain.h"
 
+#include "core/app/WorkingWindows.h"
 #include "core/util/Globals.h"
+#include "mail/MailRegistration.h"
+#include "mail/run/MailRun.h"
 #include "mail/store/MailIndexFile.h"
 #include "mail/store/UN_MailLocal.h"
 #include "mail/window/EM_FolderName.h"
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -365,6 +369,18 @@ private slots:
         QCOMPARE(Listed(window), (QStringList{"m1", "m2"}));
         QCOMPARE(window->MessageSubject->text(), QString("unverändert"));
         QCOMPARE(window->MailValue("EMAFIL").toString(), QString("m1"));
+    }
+
+    void registeredByItsKey()
+    {
+        RegisterMailSubsystem();
+        UN_MailLocal_Form = m_store.get();
+        AddMail("m1", 2, false, "Eins");
+        QPointer<TEM_MailList_Form> window = qobject_cast<TEM_MailList_Form*>(CreateWorkingWindow("EM_MailList"));
+        QVERIFY(window);
+        QVERIFY(MailRun::AfterMailRun);
+        window->close();
+        delete window.data();
     }
 
     // --- HTML preview
