@@ -52,6 +52,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QSystemTrayIcon>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -999,6 +1000,12 @@ bool TEM_MailList_Form::PreviewVisible() const { return m_preview != TPreviewPos
 void TEM_MailList_Form::SetTabShown(QWidget* iTab, bool iShown)
 {
     PageControlMail->setTabVisible(PageControlMail->indexOf(iTab), iShown);
+    // The empty page has no tab of its own: with nothing else to show the
+    // tab row goes.
+    bool others = false;
+    for (QWidget* tab : {TabHTML, TabText, TabAttachment})
+        others = others || PageControlMail->isTabVisible(PageControlMail->indexOf(tab));
+    PageControlMail->tabBar()->setVisible(others);
 }
 
 void TEM_MailList_Form::ClearPreview()
