@@ -245,10 +245,15 @@ void TestViewLayout::gridViewLayoutsComeBack()
     View restored(Kind(kind), &source);
     restored.view->DeleteColumn(restored.view->ColumnByFieldName("PARENT"));
     people->FieldByName("CITY")->DisplayLabel = "Stadt";
+    // A field without a label of its own (as calculated fields are) keeps
+    // the caption the window gave its column.
+    people->FieldByName("AMOUNT")->DisplayLabel.clear();
+    restored.view->ColumnByFieldName("AMOUNT")->Caption = "Summe";
     QVERIFY(people->Locate("ID", 5));
     RestoreGridViewLayout(restored.view, section);
     QCOMPARE(Arrangement(restored.view), arrangement);
     QCOMPARE(restored.view->ColumnByFieldName("CITY")->ShownCaption(), QString("Stadt"));
+    QCOMPARE(restored.view->ColumnByFieldName("AMOUNT")->ShownCaption(), QString("Summe"));
     QCOMPARE(restored.view->Options().ColumnAutoWidth, table);
     QCOMPARE(restored.view->Options().CellAutoHeight, table);
     QCOMPARE(restored.view->Options().GroupByBox, table);
