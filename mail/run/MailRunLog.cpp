@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-bool MailRunActive = false;
 bool MailRunStop = false;
 bool MailLogWindowOpen = false;
 QString TypedMailPassword;
@@ -111,7 +110,7 @@ QStringList ConnectionErrorLines(const QString& iHeading, int iDashes, const QSt
 } // namespace MailRun
 
 namespace {
-const kc::platform::TStartValues StartValues(MailRunActive, MailRunStop, MailLogWindowOpen, TypedMailPassword,
+const kc::platform::TStartValues StartValues(MailRunStop, MailLogWindowOpen, TypedMailPassword,
                                             MailLogLines, MailErrorLines, iLogTimeString);
 void ResetMailRunLogGlobals() { StartValues.Restore(); }
 const bool ResetAdded = kc::platform::AddGlobalsReset("mail", &ResetMailRunLogGlobals);

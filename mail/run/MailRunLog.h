@@ -9,7 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-extern bool MailRunActive;     // a run (or deleting run) is under way
+// Whether a run is under way is the program-wide MailRunActive
+// (core/util/Globals.h).
 extern bool MailRunStop;       // "Stoppen" was pressed
 extern bool MailLogWindowOpen; // the status window exists
 extern QString TypedMailPassword; // the password typed into the last prompt
