@@ -47,7 +47,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -142,11 +141,10 @@ TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
     setup.AddressTable = QStringLiteral("T_CL00002");
     setup.KeyColumn = QStringLiteral("TERNUM");
     setup.InsertAddresses = [this](int iTERNUM) {
-        QPointer<TCL_AddAddress_Form> dialog = new TCL_AddAddress_Form(this);
+        // The dialog frees itself when it closes.
+        auto* dialog = new TCL_AddAddress_Form(this);
         dialog->LoadAddressDate(iTERNUM);
         dialog->exec();
-        if (dialog)
-            dialog->deleteLater();
     };
     setup.MailSubject = [] { return TranslateText(QStringLiteral("Terminbestätigung")); };
     setup.MailText = [this] { return NotificationMailText(); };
