@@ -1,11 +1,13 @@
 #include "organizer/OrganizerRegistration.h"
 
 #include "core/app/ServiceModules.h"
+#include "core/app/WorkingWindows.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/SchedulerService.h"
 #include "core/settings/Global_Settings.h"
 #include "organizer/calendar/CL_DateEdit.h"
 #include "organizer/calendar/UN_Scheduler.h"
+#include "organizer/todo/TD_MasterData.h"
 #include "platform/scheduler/ReminderWindow.h"
 #include "platform/scheduler/SchedulerReminders.h"
 #include "platform/scheduler/SchedulerView.h"
@@ -61,6 +63,7 @@ void RegisterOrganizerSubsystem()
         request.TERNUM = iReminder.Event->RowID().toInt();
         ShowDateEditor(QApplication::activeWindow(), request);
     });
+    RegisterWorkingWindow(QStringLiteral("TD_MasterData"), [] { return new TTD_MasterData_Form; });
     Services::Install(std::make_unique<CalendarScheduler>());
     Services::Install(std::make_unique<CalendarDateEditor>());
 }
