@@ -6,6 +6,7 @@
 #include "core/services/SchedulerService.h"
 #include "core/settings/Global_Settings.h"
 #include "organizer/calendar/CL_DateEdit.h"
+#include "organizer/calendar/CL_DateList.h"
 #include "organizer/calendar/UN_Scheduler.h"
 #include "organizer/todo/TD_MasterData.h"
 #include "platform/scheduler/ReminderWindow.h"
@@ -51,6 +52,7 @@ public:
 
 void RegisterOrganizerSubsystem()
 {
+    RegisterWorkingWindow(QStringLiteral("CL_DateList"), [] { return new TCL_DateList_Form; });
     RegisterServiceModule(QStringLiteral("TUN_Scheduler_Form"), [] {
         UN_Scheduler_Form = new TUN_Scheduler_Form();
         return UN_Scheduler_Form;

@@ -547,7 +547,12 @@ void TComponentPrinter::PaintOn(QPrinter* printer, TReportLink* link)
     if (!painter.isActive())
         return;
     const int dpi = printer->resolution();
-    RenderPages(link, &painter, printer->pageLayout().fullRectPixels(dpi), dpi, [printer] { printer->newPage(); });
+    const auto newPage = [printer] { printer->newPage(); };
+    RenderPages(link, &painter, printer->pageLayout().fullRectPixels(dpi), dpi, newPage);
+    if (link->TaskPad && link->TaskPad->Component()) {
+        newPage();
+        RenderPages(link->TaskPad, &painter, printer->pageLayout().fullRectPixels(dpi), dpi, newPage);
+    }
 }
 
 bool TComponentPrinter::Print(bool iShowDialog, TReportLink* iLink)
@@ -673,6 +678,23 @@ bool TGlobal_Print_Form::PrintGridTitled(QObject* iGrid, const QString& iTitle)
     LoadPrintLayout(link->PrinterPage);
     const bool printed = ComponentPrinter->Print(true);
     SavePrintLayout(link->PrinterPage);
+    return printed;
+}
+
+bool TGlobal_Print_Form::PrintScheduler(QObject* iScheduler, QObject* iTaskPad)
+{
+    cpScheduler->SetComponent(iScheduler);
+    cpScheduler->PrinterPage.LeftTitle = {CurrentPrintLayout.Header};
+    LoadPrintLayout(cpScheduler->PrinterPage);
+    cpGrid->SetComponent(iTaskPad);
+    cpGrid->ShowCaption = cpGrid->BandHeaders = cpGrid->FilterBar = cpGrid->Footers = false;
+    cpGrid->PrinterPage.LeftTitle = {CurrentPrintLayout.Header};
+    LoadPrintLayout(cpGrid->PrinterPage);
+    cpScheduler->TaskPad = iTaskPad ? cpGrid : nullptr;
+    ComponentPrinter->CurrentLink = cpScheduler;
+    const bool printed = ComponentPrinter->Print(true);
+    cpScheduler->TaskPad = nullptr;
+    SavePrintLayout(cpScheduler->PrinterPage);
     return printed;
 }
 

@@ -114,6 +114,8 @@ public:
     bool TreeLines = true;
     bool GreyShading = false;
     bool Stretch = false;
+    // A link printed on the pages after this one's (a scheduler's task pad).
+    QPointer<TReportLink> TaskPad;
 
 private:
     TReportLinkKind m_kind;
@@ -189,6 +191,12 @@ public:
     // The same with iTitle as the page header in place of the shared
     // layout's header.
     bool PrintGridTitled(QObject* iGrid, const QString& iTitle);
+    // How the calendar prints: the scheduler through cpScheduler, the grid
+    // (without caption, band headers, filter bar and footers) through cpGrid
+    // as its task pad on the pages after it; both pages take the shared
+    // layout and its header line, printed with the dialog; the scheduler
+    // page's values go back into the shared layout. True when printed.
+    bool PrintScheduler(QObject* iScheduler, QObject* iTaskPad);
     // How the toolkit's dialogs print their small grids: cpGrid with the
     // fixed portrait layout and iCaption as page header, in normal size or
     // fitted to the page; the shared layout is neither loaded nor saved.
