@@ -1,6 +1,9 @@
 #include "organizer/todo/TD_ToDoLists.h"
 
 #include "core/language/Global_Language.h"
+#include "core/language/Global_LanguageList.h"
+#include "core/layout/Global_Address.h"
+#include "platform/ib/FieldValues.h"
 #include "organizer/calendar/CL_Date.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/IBDatabase.h"
@@ -62,6 +65,51 @@ QString ToDoRefTypText(const QString& iREFTYP)
     if (iREFTYP == QLatin1String("FAK"))
         return TranslateText(QStringLiteral("Faktura"));
     return TranslateText(QStringLiteral("Allgemein"));
+}
+
+QString ToDoRefInfo(const QString& iREFTYP, const QVariantMap& iRow)
+{
+    const auto value = [&iRow](const QString& iField) { return iRow.value(iField).toString(); };
+    const QString lineBreak = QStringLiteral("\r\n");
+    const auto block = [&lineBreak](const QString& iCaption, const QString& iText) {
+        return iCaption + QStringLiteral(": ") + lineBreak + iText;
+    };
+    QStringList blocks;
+    if (iREFTYP == QLatin1String("KON")) {
+        blocks << CalcAddressName(value("KON_ANRTXT"), value("KON_FIRNAM"), value("KON_VORNAM"), value("KON_NACNAM"),
+                                  value("KON_NAMTIT"));
+        const QString campaign = value("KON_KAMTXT");
+        if (!campaign.isEmpty() && campaign != QLatin1String("--"))
+            blocks << block(TextMarketingCampaign, campaign);
+        for (int n : {1, 2}) {
+            const auto part = [&value, n](const char* iPrefix) {
+                return value(QStringLiteral("KON_%1_0%2").arg(QLatin1String(iPrefix)).arg(n));
+            };
+            const QString address = CalcAddressText(part("ADA"), part("ADB"), part("PLZ"), part("ORT"), part("REG"),
+                                                    part("LNT"), 1);
+            if (address.isEmpty())
+                continue;
+            const bool priv = part("PRI") == QLatin1String("T");
+            const QString& caption = n == 1 ? (priv ? TextAddress1Private : TextAddress1Business)
+                                            : (priv ? TextAddress2Private : TextAddress2Business);
+            blocks << block(caption, address);
+        }
+    } else if (iREFTYP == QLatin1String("PRJ")) {
+        blocks << value("PRJ_PRJTXT") << block(TextOperation, value("PRJ_VORTXT"))
+               << block(TextActivity, value("PRJ_TAETXT"));
+    } else if (iREFTYP == QLatin1String("FAK")) {
+        const QString type = value("FAK_FAKTYP");
+        const QString kind = value("FAK_FAKART");
+        const QString typeText = type == QLatin1String("ANG") ? TextOffer
+            : type == QLatin1String("REC")                    ? TextInvoice
+                                                              : QString();
+        const QString kindText = kind == QLatin1String("EIN") ? TextPurchase
+            : kind == QLatin1String("VER")                    ? TextSale
+                                                              : QString();
+        blocks << typeText + QLatin1Char('/') + kindText << block(TextNumber, value("FAK_ZUONUM"))
+               << block(TextAmount, FormatFloat(iRow.value(QStringLiteral("FAK_EINNET")).toDouble(), QStringLiteral("#,##0.00")));
+    }
+    return blocks.join(lineBreak + lineBreak);
 }
 
 int DeleteToDos(IBTransaction* iTransaction, int iMANDAT, const QList<TToDoRow>& iRows, const QString& iUser,

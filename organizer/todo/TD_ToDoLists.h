@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 class IBTransaction;
 struct TDateUserRight;
@@ -26,6 +27,11 @@ QString ToDoListSql(int iMANDAT, const QString& iUser, const QString& iCurrentUs
 QString ToDoListAccept(bool iAcceptRight, const QString& iISERLE, const QString& iACCEPT);
 // CALC_REFTYP: "Allgemein", "Kontakt", "Projekt" or "Faktura", translated.
 QString ToDoRefTypText(const QString& iREFTYP);
+
+// CALC_REFINF: the reference as text from the row's values by column
+// name (the KON_, PRJ_ and FAK_ columns of P_TD00001A), blocks separated
+// by an empty line; empty for any other kind.
+QString ToDoRefInfo(const QString& iREFTYP, const QVariantMap& iRow);
 
 // One selected row of the list.
 struct TToDoRow {

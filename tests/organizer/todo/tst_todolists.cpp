@@ -25,6 +25,7 @@ class TestToDoLists : public KcTest::TestBase {
     Q_OBJECT
 private:
     std::unique_ptr<KcTest::CalendarDb> m_db;
+    bool m_hasTable = false;
 
     // A to-do as the creator's own connection inserts it, committed.
     void InsertToDo(const QString& iCreator, int iAUFNUM, const QString& iSYSUSR, const QDateTime& iERLDAT,
@@ -52,6 +53,11 @@ private slots:
         KcTest::TestBase::init();
         m_db.reset();
         m_db = std::make_unique<KcTest::CalendarDb>();
+        m_hasTable = IBSQL::SelectValue(m_db->Transaction(), "select count(*) from RDB$RELATIONS "
+                                                             "where RDB$RELATION_NAME = 'T_TD00001'")
+                         .toInt() == 1;
+        if (!m_hasTable)
+            return;
         for (const QString& user : {QStringLiteral("ANNA"), QStringLiteral("BERT"), QStringLiteral("CARL")})
             m_db->Grant(QStringLiteral("grant all on T_TD00001 to %1").arg(user));
     }
@@ -94,10 +100,42 @@ private slots:
         QCOMPARE(ToDoRefTypText("ALL"), QString("Allgemein"));
     }
 
+    void refInfo_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariantMap>("row");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("contact with campaign and a private second address")
+            << "KON"
+            << QVariantMap{{"KON_FIRNAM", "Muster AG"}, {"KON_KAMTXT", "Herbst"}, {"KON_ADA_02", "Weg 1"},
+                           {"KON_PLZ_02", "8000"}, {"KON_ORT_02", "Zürich"}, {"KON_PRI_02", "T"}}
+            << "Muster AG\r\n\r\nMarketing-Kampagne: \r\nHerbst\r\n\r\nAdresse 2 (Privat): \r\nWeg 1\r\n8000 Zürich";
+        QTest::newRow("contact without campaign") << "KON"
+                                                  << QVariantMap{{"KON_FIRNAM", "Muster AG"}, {"KON_KAMTXT", "--"}}
+                                                  << "Muster AG";
+        QTest::newRow("project item")
+            << "PRJ" << QVariantMap{{"PRJ_PRJTXT", "Umbau"}, {"PRJ_VORTXT", "Planung"}, {"PRJ_TAETXT", "Skizze"}}
+            << "Umbau\r\n\r\nVorgang: \r\nPlanung\r\n\r\nTätigkeit: \r\nSkizze";
+        QTest::newRow("invoice")
+            << "FAK"
+            << QVariantMap{{"FAK_FAKTYP", "REC"}, {"FAK_FAKART", "VER"}, {"FAK_ZUONUM", "R-7"}, {"FAK_EINNET", 1234.5}}
+            << "Rechnung/Verkauf\r\n\r\nNummer: \r\nR-7\r\n\r\nBetrag: \r\n1.234,50";
+        QTest::newRow("none") << "ALL" << QVariantMap{} << "";
+    }
+    void refInfo()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QVariantMap, row);
+        QFETCH(QString, text);
+        QCOMPARE(ToDoRefInfo(kind, row), text);
+    }
+
     // Three selected: ANNA's own, BERT's (ANNA holds ReadWrite on what he
     // creates), CARL's (Read only): two deleted, one skipped and counted.
     void deleteSkipsForeignCreators()
     {
+        if (!m_hasTable)
+            QSKIP("The database has no to-do table.");
         const QDateTime due(QDate(2026, 5, 4), QTime(9, 0));
         InsertToDo("ANNA", 1, "ANNA", due);
         InsertToDo("BERT", 2, "ANNA", due);
@@ -117,6 +155,8 @@ private slots:
     // Only the user's own, not yet accepted to-dos are accepted.
     void acceptOwnOpenOnly()
     {
+        if (!m_hasTable)
+            QSKIP("The database has no to-do table.");
         const QDateTime due(QDate(2026, 5, 4), QTime(9, 0));
         InsertToDo("ANNA", 1, "ANNA", due);
         InsertToDo("ANNA", 2, "BERT", due);
@@ -141,18 +181,20 @@ private slots:
     {
         QFETCH(QDate, start);
         QFETCH(QDate, end);
+        const TToDoDayRange range = ToDoDayRange(start, end);
+        QCOMPARE(range.Start, QDateTime(QDate(2026, 5, 4), QTime(0, 0)));
+        QCOMPARE(range.End, QDateTime(QDate(2026, 5, 5), QTime(23, 59, 59)));
+        QVERIFY(ToDoDayLabel(range).startsWith("Aufgaben die vom "));
+        QVERIFY(ToDoDayLabel(ToDoDayRange(start, start)).startsWith("Aufgaben die am "));
+        if (!m_hasTable)
+            QSKIP("The database has no to-do table.");
         InsertToDo("ANNA", 1, "ANNA", QDateTime(QDate(2026, 5, 4), QTime(0, 0)));
         InsertToDo("ANNA", 2, "ANNA", QDateTime(QDate(2026, 5, 5), QTime(23, 59, 30)));
         InsertToDo("ANNA", 3, "ANNA", QDateTime(QDate(2026, 5, 6), QTime(0, 0)));
         InsertToDo("ANNA", 4, "ANNA", QDateTime(QDate(2026, 5, 3), QTime(23, 59, 59)));
         InsertToDo("ANNA", 5, "ANNA", QDateTime(QDate(2026, 5, 4), QTime(12, 0)), "T");
         InsertToDo("ANNA", 6, "BERT", QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
-        const TToDoDayRange range = ToDoDayRange(start, end);
-        QCOMPARE(range.Start, QDateTime(QDate(2026, 5, 4), QTime(0, 0)));
-        QCOMPARE(range.End, QDateTime(QDate(2026, 5, 5), QTime(23, 59, 59)));
         QCOMPARE(Numbers(*m_db, ToDoDayFilter("MANDAT = 1", QString(), "ANNA", range)), QStringList({"1", "2"}));
-        QVERIFY(ToDoDayLabel(range).startsWith("Aufgaben die vom "));
-        QVERIFY(ToDoDayLabel(ToDoDayRange(start, start)).startsWith("Aufgaben die am "));
     }
 };
 
