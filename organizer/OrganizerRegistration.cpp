@@ -8,6 +8,7 @@
 #include "organizer/calendar/CL_DateEdit.h"
 #include "organizer/calendar/CL_DateList.h"
 #include "organizer/calendar/UN_Scheduler.h"
+#include "organizer/todo/CL_DateToDo.h"
 #include "organizer/todo/TD_MasterData.h"
 #include "platform/scheduler/ReminderWindow.h"
 #include "platform/scheduler/SchedulerReminders.h"
@@ -66,6 +67,11 @@ void RegisterOrganizerSubsystem()
         ShowDateEditor(QApplication::activeWindow(), request);
     });
     RegisterWorkingWindow(QStringLiteral("TD_MasterData"), [] { return new TTD_MasterData_Form; });
+    ShowToDoDay = [](QWidget* iParent, const QDate& iFirst, const QDate& iLast) {
+        TCL_DateToDo_Form dialog(iParent);
+        dialog.LoadToDo(iFirst, iLast);
+        dialog.exec();
+    };
     Services::Install(std::make_unique<CalendarScheduler>());
     Services::Install(std::make_unique<CalendarDateEditor>());
 }

@@ -1,5 +1,4 @@
 #include "organizer/calendar/CL_DateList.h"
-#include "organizer/todo/CL_DateToDo.h"
 #include "platform/forms/Guard.h"
 
 #include "core/app/Start.h"
@@ -214,6 +213,8 @@ QString TrafficLight(const QVariant& iRemaining, const QVariant& iWarningDays)
         light = QStringLiteral("-");
     return light;
 }
+
+std::function<void(QWidget*, const QDate&, const QDate&)> ShowToDoDay;
 
 bool DatabaseHasTable(const QString& iTable)
 {
@@ -864,15 +865,13 @@ void TCL_DateList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         DateDelete();
     } else if (iAnchor == QLatin1String("DateAccept")) {
         DateAccept();
-    } else if (iAnchor == QLatin1String("ToDoDay") && DatabaseHasTable(QStringLiteral("T_TD00001"))) {
+    } else if (iAnchor == QLatin1String("ToDoDay") && ShowToDoDay && DatabaseHasTable(QStringLiteral("T_TD00001"))) {
         // The to-dos due on the selected days (the shown day without a
         // selection); the selection's end is the first moment after it.
         const bool selected = Scheduler->SelStart().isValid() && Scheduler->SelFinish().isValid();
         const QDate first = selected ? Scheduler->SelStart().date() : Scheduler->Date();
         const QDate last = selected ? Scheduler->SelFinish().addSecs(-1).date() : first;
-        TCL_DateToDo_Form dialog(this);
-        dialog.LoadToDo(first, last);
-        dialog.exec();
+        ShowToDoDay(this, first, last);
         LoadToDo();
     } else if (iAnchor == QLatin1String("ToDoNew") || iAnchor == QLatin1String("ToDoEdit")
                || iAnchor == QLatin1String("ToDoDelete") || iAnchor == QLatin1String("ToDoDay")
