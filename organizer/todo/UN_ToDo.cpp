@@ -1,0 +1,3 @@
+#include "organizer/todo/UN_ToDo.h"
+
+void SendToDoMail(int) {}
