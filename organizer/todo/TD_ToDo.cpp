@@ -1,5 +1,6 @@
 #include "organizer/todo/TD_ToDo.h"
 
+#include "organizer/calendar/CL_Date.h"
 #include "platform/ib/IBSQL.h"
 
 std::optional<int> RemainingDays(const QDateTime& iERLDAT, bool iISERLE, const QDate& iToday)
@@ -41,4 +42,33 @@ int NextToDoNumber(IBTransaction* iTransaction, int iMANDAT)
     return IBSQL::SelectValue(iTransaction, QStringLiteral("select AUFNUM from P_TD00001N(:M)"),
                               QVariantMap{{QStringLiteral("M"), iMANDAT}})
         .toInt();
+}
+
+TToDoAccess ToDoAccess(const QList<TDateUserRight>& iRights, const QString& iUser, bool iWriteRight,
+                       bool iTableReadOnly, bool iUserACCEPT, const TToDoFacts& iFacts)
+{
+    TToDoAccess access;
+    access.Open = iWriteRight;
+    if (!access.Open)
+        return access;
+    access.Change = !iTableReadOnly && MayChangeCreatedBy(iRights, iUser, iFacts.CREUSR);
+    access.ChangeDone = !iTableReadOnly;
+    access.AcceptVisible = iUserACCEPT;
+    access.Accept = iUserACCEPT && !iTableReadOnly && !iFacts.CREUSR.isEmpty() && iFacts.CREUSR != iUser
+        && iFacts.SYSUSR == iUser && !iFacts.ACCEPT && !iFacts.ISERLE;
+    return access;
+}
+
+bool AcceptanceAfterToDoSave(bool iChanged, bool iACCEPT, const QString& iSYSUSR, bool iISERLE,
+                             const QString& iUser)
+{
+    if (!iChanged)
+        return iACCEPT;
+    return iSYSUSR == iUser || iISERLE;
+}
+
+bool SendsToDoMail(bool iHasRow, bool iUserINFSEN, bool iChanged, const QString& iSYSUSR, bool iISERLE,
+                   const QString& iUser)
+{
+    return iHasRow && iUserINFSEN && iChanged && iSYSUSR != iUser && !iISERLE;
 }

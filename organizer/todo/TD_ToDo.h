@@ -7,9 +7,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <QList>
+
 #include <optional>
 
 class IBTransaction;
+struct TDateUserRight;
 
 // CALC_VERTAG "Verbleibende Tage": the whole days from iToday to the due
 // day (negative when overdue, 0 on the due day); none without a due date or
@@ -27,3 +30,39 @@ int ToDoTrafficLightImage(QChar iSymbol);
 
 // The next free to-do number of the tenant (P_TD00001N).
 int NextToDoNumber(IBTransaction* iTransaction, int iMANDAT);
+
+// What the rules of a to-do read of its row.
+struct TToDoFacts {
+    QString CREUSR;
+    QString SYSUSR;
+    bool ACCEPT = false;
+    bool ISERLE = false;
+};
+
+// What the logged-in user may do with an existing to-do.
+struct TToDoAccess {
+    bool Open = false;         // write right on the assignee
+    bool Change = false;       // every field; else only "Erledigt"
+    bool ChangeDone = false;   // "Erledigt"
+    bool AcceptVisible = false;
+    bool Accept = false;       // "Aufgabe akzeptieren" enabled
+};
+
+// iWriteRight: the user's write right on the assignee (HasUserWriteRight);
+// iTableReadOnly: no insert privilege on T_TD00001; iUserACCEPT: the
+// user's acceptance right. Another user's to-do may be changed only with
+// the creator's RIGHFR "ReadWrite"; without it only "Erledigt" stays open
+// (and nothing at all when the table is read-only). Accepting needs a to-do
+// another user created for the logged-in user, not accepted, not done.
+TToDoAccess ToDoAccess(const QList<TDateUserRight>& iRights, const QString& iUser, bool iWriteRight,
+                       bool iTableReadOnly, bool iUserACCEPT, const TToDoFacts& iFacts);
+
+// ACCEPT after the editor saved a change: 'T' when the assignee changed it
+// himself, else accepted again only when the to-do is done. Without a change
+// it stays as it was.
+bool AcceptanceAfterToDoSave(bool iChanged, bool iACCEPT, const QString& iSYSUSR, bool iISERLE,
+                             const QString& iUser);
+// Whether the editor's close sends the notification mail: a to-do row, the
+// right INFSEN, a change, another assignee and not done.
+bool SendsToDoMail(bool iHasRow, bool iUserINFSEN, bool iChanged, const QString& iSYSUSR, bool iISERLE,
+                   const QString& iUser);
