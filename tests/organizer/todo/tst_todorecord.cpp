@@ -3,11 +3,18 @@
 // when the notification mail goes; against a real database, what the
 // database keeps of a to-do.
 #include "addresses/support/AddressTestSupport.h"
+#include "support/ServiceDoubles.h"
 #include "support/TestMain.h"
 
+#include "core/settings/Global_Settings.h"
+#include "data/rights/DB_UserRights.h"
 #include "organizer/calendar/CL_Date.h"
 #include "organizer/todo/TD_ToDo.h"
+#include "organizer/todo/UN_ToDo.h"
 #include "platform/ib/IBSQL.h"
+#include "platform/shell/Shell.h"
+
+#include <QUrlQuery>
 
 #include <QtTest>
 
@@ -168,6 +175,63 @@ private slots:
         Exec(QStringLiteral("delete from T_TD00001"));
         QCOMPARE(Committed(QStringLiteral("select count(*) from T_TD00002")), QStringList({"0"}));
         QCOMPARE(Committed(QStringLiteral("select ANZAUF from T_KT00001")), QStringList({"0"}));
+    }
+
+    void notificationMail_data()
+    {
+        QTest::addColumn<QString>("assignee");
+        QTest::addColumn<QString>("done");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("another assignee") << "BERT" << "F" << true << "bert@firma.de";
+        QTest::newRow("the sender himself") << "SYSDBA" << "F" << true << "";
+        QTest::newRow("done") << "BERT" << "T" << true << "";
+        QTest::newRow("assignee wants no mails") << "CARL" << "F" << true << "";
+        QTest::newRow("assignee without address") << "DORA" << "F" << true << "";
+        QTest::newRow("without the right") << "BERT" << "F" << false << "";
+    }
+    void notificationMail()
+    {
+        QFETCH(QString, assignee);
+        QFETCH(QString, done);
+        QFETCH(bool, right);
+        QFETCH(QString, to);
+        Exec(QStringLiteral("insert into T_UR00001 (SYSUSR, EMAADR, INFREC) values ('BERT', 'bert@firma.de', 'T')"));
+        Exec(QStringLiteral("insert into T_UR00001 (SYSUSR, EMAADR, INFREC) values ('CARL', 'carl@firma.de', 'F')"));
+        Exec(QStringLiteral("insert into T_UR00001 (SYSUSR, EMAADR, INFREC) values ('DORA', 'dora', 'T')"));
+        Exec(QStringLiteral("insert into T_ST00400 (MANDAT, AUFTHE, AUTTXT) values (1, 3, 'Telefon')"));
+        Exec(QStringLiteral("insert into T_TD00001 (MANDAT, AUFNUM, SYSUSR, SYSDAT, AUFTXT, AUFTHE, ERLDAT, ISERLE, "
+                            "NOTTXT) values (1, 4, '%1', current_timestamp, 'Angebot nachfassen', 3, "
+                            "timestamp '2026-05-04 14:30', '%2', 'Bitte anrufen')")
+                 .arg(assignee, done));
+        auto& mail = KcTest::InstallService<KcTest::TestMail>();
+        SettingMailUseInternal = true;
+        UserINFSEN = right;
+        SendToDoMail(4);
+        QCOMPARE(mail.NewMails, to.isEmpty() ? 0 : 1);
+        if (to.isEmpty())
+            return;
+        QCOMPARE(mail.To, to);
+        QCOMPARE(mail.Subject, QStringLiteral("Neue Aufgabe"));
+        QVERIFY(mail.Modal);
+        QCOMPARE(mail.Text, ToDoMailText({QStringLiteral("SYSDBA"), QStringLiteral("Angebot nachfassen"),
+                                          QStringLiteral("Telefon"), QDateTime(QDate(2026, 5, 4), QTime(14, 30)),
+                                          QStringLiteral("Bitte anrufen")}));
+        QVERIFY(mail.Text.startsWith(QStringLiteral("Erstellt von: SYSDBA\r\n\r\nText: Angebot nachfassen\r\n"
+                                                    "Thema: Telefon\r\nErledigt bis: ")));
+        QVERIFY(mail.Text.endsWith(QStringLiteral("\r\n\r\nInfo: \r\nBitte anrufen")));
+    }
+    void mailLinkKeepsItsParts()
+    {
+        // Whatever the text holds, the link has one recipient, a subject and a body.
+        const QString body = QStringLiteral("Text: A & B?cc=x@y.de\r\nThema: 100%");
+        const QUrl url = MailToUrl(QStringLiteral("bert@firma.de"), QStringLiteral("Neue Aufgabe"), body);
+        QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(url.path(), QStringLiteral("bert@firma.de"));
+        const QUrlQuery query(url);
+        QCOMPARE(query.queryItems(QUrl::FullyDecoded).size(), 2);
+        QCOMPARE(query.queryItemValue(QStringLiteral("Subject"), QUrl::FullyDecoded), QStringLiteral("Neue Aufgabe"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), body);
     }
 };
 
