@@ -6,6 +6,7 @@
 #include "core/util/LayoutColors.h"
 #include "data/rights/DB_UserRights.h"
 #include "organizer/calendar/CL_DateList.h"
+#include "organizer/todo/TD_ToDoEdit.h"
 #include "organizer/todo/TD_ToDoLists.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/GridColumn.h"
@@ -115,11 +116,9 @@ TGridTableView* MakeToDoDayView(TDataSource* iSource)
 
 bool OpenToDo(QWidget* iParent, const QString& iSYSUSR, int iAUFNUM, const QDateTime& iERLDAT)
 {
-    // The to-do editor comes with the to-do record.
-    Q_UNUSED(iParent);
-    Q_UNUSED(iSYSUSR);
-    Q_UNUSED(iAUFNUM);
-    Q_UNUSED(iERLDAT);
-    ShowNotAvailable();
-    return false;
+    TToDoEditRequest request;
+    request.SYSUSR = iSYSUSR;
+    request.AUFNUM = iAUFNUM;
+    request.ERLDAT = iERLDAT;
+    return ShowToDoEditor(iParent, request) == DialogResult::OK;
 }
