@@ -4,10 +4,14 @@
 #include "core/app/WorkingWindows.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/SchedulerService.h"
+#include "core/services/ToDoEditorService.h"
 #include "core/settings/Global_Settings.h"
 #include "organizer/calendar/CL_DateEdit.h"
 #include "organizer/calendar/CL_DateList.h"
 #include "organizer/calendar/UN_Scheduler.h"
+#include "organizer/todo/CL_DateToDo.h"
+#include "organizer/todo/TD_MasterData.h"
+#include "organizer/todo/TD_ToDoEdit.h"
 #include "platform/scheduler/ReminderWindow.h"
 #include "platform/scheduler/SchedulerReminders.h"
 #include "platform/scheduler/SchedulerView.h"
@@ -47,6 +51,14 @@ public:
     }
 };
 
+class CalendarToDoEditor : public ToDoEditorService {
+public:
+    int EditToDo(QWidget* iParent, const TToDoEditRequest& iRequest) override
+    {
+        return ShowToDoEditor(iParent, iRequest);
+    }
+};
+
 } // namespace
 
 void RegisterOrganizerSubsystem()
@@ -64,6 +76,13 @@ void RegisterOrganizerSubsystem()
         request.TERNUM = iReminder.Event->RowID().toInt();
         ShowDateEditor(QApplication::activeWindow(), request);
     });
+    RegisterWorkingWindow(QStringLiteral("TD_MasterData"), [] { return new TTD_MasterData_Form; });
+    ShowToDoDay = [](QWidget* iParent, const QDate& iFirst, const QDate& iLast) {
+        TCL_DateToDo_Form dialog(iParent);
+        dialog.LoadToDo(iFirst, iLast);
+        dialog.exec();
+    };
     Services::Install(std::make_unique<CalendarScheduler>());
     Services::Install(std::make_unique<CalendarDateEditor>());
+    Services::Install(std::make_unique<CalendarToDoEditor>());
 }

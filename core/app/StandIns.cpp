@@ -11,6 +11,7 @@
 #include "core/services/RightsEditorService.h"
 #include "core/services/TelephonyService.h"
 #include "core/services/TenantService.h"
+#include "core/services/ToDoEditorService.h"
 #include "core/services/UserEditorService.h"
 #include "core/services/ViewToolsService.h"
 
@@ -91,6 +92,13 @@ bool HTMLEditorStandIn::EditHTML(const QString&, bool, const QString&, const QSt
 }
 
 int DateEditorStandIn::EditDate(QWidget*, const TDateEditRequest&)
+{
+    LastDialogResult = DialogResult::Cancelled;
+    ShowNotAvailable();
+    return LastDialogResult;
+}
+
+int ToDoEditorStandIn::EditToDo(QWidget*, const TToDoEditRequest&)
 {
     LastDialogResult = DialogResult::Cancelled;
     ShowNotAvailable();

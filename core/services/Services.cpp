@@ -22,6 +22,7 @@
 #include "core/services/StyleService.h"
 #include "core/services/TelephonyService.h"
 #include "core/services/TenantService.h"
+#include "core/services/ToDoEditorService.h"
 #include "core/services/UserEditorService.h"
 #include "core/services/ViewToolsService.h"
 
@@ -71,7 +72,8 @@ private:
     X(HelpService, CoreHelp, Help)                                                                             \
     X(HTMLEditorService, HTMLEditorStandIn, HTMLEditor)                                                        \
     X(HourRateService, HourRateStandIn, HourRates)                                                             \
-    X(DateEditorService, DateEditorStandIn, DateEditor)
+    X(DateEditorService, DateEditorStandIn, DateEditor)                                                        \
+    X(ToDoEditorService, ToDoEditorStandIn, ToDoEditor)
 
 #define KC_SERVICE_SLOT(Service, StandIn, Name)                                                                \
     namespace {                                                                                                \

@@ -214,6 +214,8 @@ QString TrafficLight(const QVariant& iRemaining, const QVariant& iWarningDays)
     return light;
 }
 
+std::function<void(QWidget*, const QDate&, const QDate&)> ShowToDoDay;
+
 bool DatabaseHasTable(const QString& iTable)
 {
     if (!MainConnector.Transaction)
@@ -863,6 +865,14 @@ void TCL_DateList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         DateDelete();
     } else if (iAnchor == QLatin1String("DateAccept")) {
         DateAccept();
+    } else if (iAnchor == QLatin1String("ToDoDay") && ShowToDoDay && DatabaseHasTable(QStringLiteral("T_TD00001"))) {
+        // The to-dos due on the selected days (the shown day without a
+        // selection); the selection's end is the first moment after it.
+        const bool selected = Scheduler->SelStart().isValid() && Scheduler->SelFinish().isValid();
+        const QDate first = selected ? Scheduler->SelStart().date() : Scheduler->Date();
+        const QDate last = selected ? Scheduler->SelFinish().addSecs(-1).date() : first;
+        ShowToDoDay(this, first, last);
+        LoadToDo();
     } else if (iAnchor == QLatin1String("ToDoNew") || iAnchor == QLatin1String("ToDoEdit")
                || iAnchor == QLatin1String("ToDoDelete") || iAnchor == QLatin1String("ToDoDay")
                || iAnchor == QLatin1String("DateToFolder")) {

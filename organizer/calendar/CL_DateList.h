@@ -15,6 +15,7 @@
 #include "platform/scheduler/SchedulerEvent.h"
 
 #include <QDateTime>
+#include <functional>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -99,6 +100,10 @@ QVariant RemainingDays(const QVariant& iDue, const QDate& iToday);
 QString TrafficLight(const QVariant& iRemaining, const QVariant& iWarningDays);
 // Whether the database holds the table.
 bool DatabaseHasTable(const QString& iTable);
+// "Aufgaben zeigen": the dialog of the to-dos due from the first to the
+// last day, shown modally; set by the organizer's registration (null: the
+// link says it is not there).
+extern std::function<void(QWidget* iParent, const QDate& iFirst, const QDate& iLast)> ShowToDoDay;
 
 // The appointments the view shows (its days, its visible users) as a table
 // for the export: subject, start, end, location, participants.

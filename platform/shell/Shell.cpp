@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QUrl>
 
 QUrl WebAddressUrl(const QString& iText)
@@ -33,13 +34,18 @@ QUrl WebAddressUrl(const QString& iText)
     return url;
 }
 
-QUrl MailToUrl(const QString& iAddress, const QString& iSubject)
+QUrl MailToUrl(const QString& iAddress, const QString& iSubject, const QString& iBody)
 {
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(iAddress.trimmed(), QUrl::DecodedMode);
+    QStringList query;
     if (!iSubject.isEmpty())
-        url.setQuery(QStringLiteral("Subject=") + QString::fromLatin1(QUrl::toPercentEncoding(iSubject)), QUrl::StrictMode);
+        query << QStringLiteral("Subject=") + QString::fromLatin1(QUrl::toPercentEncoding(iSubject));
+    if (!iBody.isEmpty())
+        query << QStringLiteral("body=") + QString::fromLatin1(QUrl::toPercentEncoding(iBody));
+    if (!query.isEmpty())
+        url.setQuery(query.join(QLatin1Char('&')), QUrl::StrictMode);
     return url;
 }
 

@@ -12,8 +12,9 @@ QUrl WebAddressUrl(const QString& iText);
 
 // A "mailto:" link to the bare address; the address stays one address (no
 // "?" or "&" of the text can add headers or attachments to the link). A
-// subject, when given, is the link's one query value "Subject=".
-QUrl MailToUrl(const QString& iAddress, const QString& iSubject = QString());
+// subject, when given, is the link's query value "Subject=", a body the
+// value "body=", each percent-encoded.
+QUrl MailToUrl(const QString& iAddress, const QString& iSubject = QString(), const QString& iBody = QString());
 
 // Asks the desktop to open the link; false when it could not.
 bool ShellOpenUrl(const QUrl& iUrl);

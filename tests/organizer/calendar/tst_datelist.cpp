@@ -437,21 +437,24 @@ private slots:
         QCOMPARE(w->PopupSchedulerAccept->isVisible(), on);
     }
 
-    // Opened by its key; the to-do pane stays empty while the to-dos' table
-    // is missing, and the to-do links say they are not there yet.
+    // Opened by its key; the to-do links that are still to come say so, and
+    // "Aufgaben zeigen" shows the to-dos of the day.
     void opensThroughRegistration()
     {
         RegisterOrganizerSubsystem();
         QPointer<TCL_DateList_Form> w = qobject_cast<TCL_DateList_Form*>(CreateWorkingWindow("CL_DateList"));
         QVERIFY(w);
         QCOMPARE(w->Caption(), QStringLiteral("Kalender"));
-        QVERIFY(!w->T_TD00001->Active());
         {
             KcTest::BoxAnswerer boxes;
-            for (const char* anchor : {"ToDoNew", "ToDoEdit", "ToDoDelete", "ToDoDay", "DateToFolder"})
+            for (const char* anchor : {"ToDoNew", "ToDoEdit", "ToDoDelete", "DateToFolder"})
                 w->AdvFunctionPanelAnchorClick(QLatin1String(anchor));
-            QCOMPARE(boxes.Texts, QStringList(5, "Diese Funktion ist noch nicht verfügbar."));
+            QCOMPARE(boxes.Texts, QStringList(4, "Diese Funktion ist noch nicht verfügbar."));
         }
+        QString shown;
+        KcTest::OnNextModal([&shown](QWidget* iDialog) { shown = iDialog->objectName(); });
+        w->AdvFunctionPanelAnchorClick(QStringLiteral("ToDoDay"));
+        QCOMPARE(shown, QStringLiteral("CL_DateToDo_Form"));
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);

@@ -30,7 +30,7 @@ struct CalendarDb : TestDatabase {
             IBSQL::Exec(admin, sql);
         admin->CommitRetaining();
         for (const QString& user : {QStringLiteral("ANNA"), QStringLiteral("BERT"), QStringLiteral("CARL")}) {
-            for (const char* table : {"T_CL00001", "T_CL00002", "T_AD00001", "T_KT00001", "T_FK00010"})
+            for (const char* table : {"T_CL00001", "T_CL00002", "T_AD00001", "T_KT00001", "T_FK00010", "T_TD00001", "T_TD00002"})
                 Grant(QStringLiteral("grant all on %1 to %2").arg(QLatin1String(table), user));
             for (const char* table : {"T_UR00001", "T_UR00002", "T_UR00005"})
                 Grant(QStringLiteral("grant select on %1 to %2").arg(QLatin1String(table), user));
