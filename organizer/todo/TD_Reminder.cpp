@@ -50,3 +50,12 @@ void TReminderPass::Run(QTimer* iTimer, bool iActive, const std::function<void()
     if (iTimer && iActive)
         iTimer->start();
 }
+
+bool TShownToDos::FirstTime(int iAUFNUM, const QDateTime& iERLDAT)
+{
+    const auto it = fShown.constFind(iAUFNUM);
+    if (it != fShown.constEnd() && it.value() == iERLDAT)
+        return false;
+    fShown.insert(iAUFNUM, iERLDAT);
+    return true;
+}

@@ -2,6 +2,7 @@
 // The to-do reminders: the snooze choices and their arithmetic, and one
 // reminder pass of the main window's timer.
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <exception>
@@ -36,4 +37,16 @@ public:
 private:
     TErrorReport fReport;
     QString fLastError;
+};
+
+// The to-dos shown by the passes of a user who may not write the to-do
+// table (their REMACT stays 'T'): each is shown once per due time, not again
+// at every tick; a changed due time shows it again.
+class TShownToDos {
+public:
+    // True the first time for this to-do and due time.
+    bool FirstTime(int iAUFNUM, const QDateTime& iERLDAT);
+
+private:
+    QHash<int, QDateTime> fShown;
 };

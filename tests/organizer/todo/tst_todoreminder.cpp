@@ -81,6 +81,18 @@ private slots:
         QCOMPARE(runs, 5);
         QVERIFY(!timer.isActive());
     }
+
+    // Without the right to write the table a due to-do is shown once per due
+    // time, not at every tick.
+    void aReadOnlyTableShowsEachReminderOnce()
+    {
+        TShownToDos shown;
+        const QDateTime due = At("2026-03-02 10:00");
+        QVERIFY(shown.FirstTime(7, due));
+        QVERIFY(!shown.FirstTime(7, due));
+        QVERIFY(shown.FirstTime(8, due));
+        QVERIFY(shown.FirstTime(7, due.addSecs(3600))); // moved by the user: shown again
+    }
 };
 
 KC_TEST_MAIN(TestToDoReminder)
