@@ -15,6 +15,35 @@
 
 namespace {
 
+// The unread rows of the store's index; the index keeps its current row.
+QList<TMailIndexEntry> UnreadMails(TUN_MailLocal_Form& iStore)
+{
+    QList<TMailIndexEntry> mails;
+    TDataSet* index = iStore.dxMemFile;
+    if (!index || !index->Active())
+        return mails;
+    TControlsOff off(index);
+    const int recNo = index->RecNo();
+    int position = 0;
+    for (index->First(); !index->Eof(); index->Next(), ++position) {
+        if (index->FieldByName(QStringLiteral("EMAUNR"))->AsString() != QLatin1String("T"))
+            continue;
+        TMailIndexEntry mail;
+        mail.Position = position;
+        mail.EMAFIL = index->FieldByName(QStringLiteral("EMAFIL"))->AsString();
+        mail.EMAFOL = index->FieldByName(QStringLiteral("EMAFOL"))->AsInteger();
+        mail.EMAUNR = QStringLiteral("T");
+        mail.EMASUB = index->FieldByName(QStringLiteral("EMASUB"))->AsString();
+        mail.EMAFRO = index->FieldByName(QStringLiteral("EMAFRO"))->AsString();
+        mail.EMADAT = index->FieldByName(QStringLiteral("EMADAT"))->AsDateTime();
+        mail.EMABEW = index->FieldByName(QStringLiteral("EMABEW"))->AsInteger();
+        mails << mail;
+    }
+    if (recNo > 0)
+        index->SetRecNo(recNo);
+    return mails;
+}
+
 // The mail service as far as the local store and the send and receive run
 // serve it; the composers keep the stand-in's answers until they are linked.
 class LocalMailService : public MailStandIn {
@@ -47,6 +76,10 @@ public:
             return false;
         TDataSet* index = UN_MailLocal_Form->dxMemFile;
         return index->Lookup(QStringLiteral("EMAFOL"), MailFolderNo::Outbox, QStringLiteral("EMAFIL")).isValid();
+    }
+    QList<TMailIndexEntry> UnreadMails() override
+    {
+        return UN_MailLocal_Form ? ::UnreadMails(*UN_MailLocal_Form) : QList<TMailIndexEntry>();
     }
 };
 

@@ -1,37 +1,55 @@
 #include "organizer/OrganizerRegistration.h"
 
 #include "core/app/ServiceModules.h"
+#include "core/app/Start.h"
 #include "core/app/WorkingWindows.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/SchedulerService.h"
 #include "core/services/ToDoEditorService.h"
 #include "core/settings/Global_Settings.h"
+#include "core/util/Globals.h"
 #include "organizer/calendar/CL_DateEdit.h"
 #include "organizer/calendar/CL_DateList.h"
 #include "organizer/calendar/UN_Scheduler.h"
 #include "organizer/todo/CL_DateToDo.h"
 #include "organizer/todo/TD_MasterData.h"
+#include "organizer/todo/TD_Reminder.h"
 #include "organizer/todo/TD_ToDoEdit.h"
 #include "platform/scheduler/ReminderWindow.h"
 #include "platform/scheduler/SchedulerReminders.h"
 #include "platform/scheduler/SchedulerView.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace {
 
 class CalendarScheduler : public SchedulerService {
 public:
-    // The appointments' reminders follow Reminder\Active; the to-do
-    // reminders come with the to-dos.
+    // The appointments' reminders and the main window's to-do reminder
+    // timer follow Reminder\Active; the timer ticks every Reminder\Interval
+    // seconds.
     void InitReminder() override
     {
         if (UN_Scheduler_Form)
             UN_Scheduler_Form->SetRemindersActive(SettingReminderActive);
+        if (QTimer* timer = ReminderTimer()) {
+            timer->stop();
+            timer->setInterval(qMax(1, SettingReminderInterval) * 1000);
+            if (SettingReminderActive)
+                timer->start();
+        }
     }
-    // The to-do reminders' timer tick comes with the to-dos; the
-    // appointments' reminders run on the storage's own timer.
-    void CheckReminder() override {}
+    // One pass of the to-do reminders; the appointments' reminders run on
+    // the storage's own timer.
+    void CheckReminder() override
+    {
+        fPass.Run(ReminderTimer(), SettingReminderActive, [] { /* the to-dos' pass follows with their table */ });
+    }
+
+private:
+    static QTimer* ReminderTimer() { return Start_Form ? Start_Form->TimerReminder : nullptr; }
+    TReminderPass fPass;
     void OpenScheduler() override
     {
         if (UN_Scheduler_Form)

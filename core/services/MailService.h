@@ -1,10 +1,23 @@
 #pragma once
 // E-mail: the local mail store, the send/receive run and the composers.
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <memory>
 
 class TForm;
+
+// One row of the logged-in user's mail index as others read it.
+struct TMailIndexEntry {
+    int Position = 0; // the row's position in the index, from 0
+    QString EMAFIL;   // message file name in the mail folder
+    int EMAFOL = 0;   // folder number (6 "Gelöscht")
+    QString EMAUNR;   // "T" unread
+    QString EMASUB;
+    QString EMAFRO;
+    QDateTime EMADAT;
+    int EMABEW = 0;
+};
 
 class MailService {
 public:
@@ -29,6 +42,9 @@ public:
     // modal or not.
     virtual void ShowNewMail(const QString& to, const QString& cc, const QString& bcc, const QString& subject,
                              const QString& text, bool modal) = 0;
+    // The unread mails of the index (EMAUNR "T"), whatever their folder or
+    // date, in the index's order.
+    virtual QList<TMailIndexEntry> UnreadMails() = 0;
 };
 
 // Until mail is linked: no store, no composer, an empty outbox; a new mail
@@ -46,6 +62,7 @@ public:
     bool MailOutboxHasMails() override { return false; }
     void ShowNewMail(const QString& to, const QString& cc, const QString& bcc, const QString& subject,
                      const QString& text, bool modal) override;
+    QList<TMailIndexEntry> UnreadMails() override { return {}; }
 };
 
 namespace Services {

@@ -242,6 +242,24 @@ private slots:
         QVERIFY(Services::Mail().MailOutboxHasMails());
     }
 
+    // The unread mails as others read them through the service: every unread
+    // row whatever its folder, with its position in the index.
+    void unreadMailsThroughTheService()
+    {
+        RegisterMailSubsystem();
+        for (const char* file : {"a.eml", "b.eml", "c.eml"})
+            WriteFile(MailFolder + "/" + file, Mail(file));
+        WriteIndex({}, {"a.eml\t2\tT", "b.eml\t2\tF", "c.eml\t6\tT"});
+        Services::Mail().LoadMailDatabase();
+        const QList<TMailIndexEntry> mails = Services::Mail().UnreadMails();
+        QCOMPARE(mails.size(), 2);
+        QCOMPARE(mails[0].EMAFIL, QStringLiteral("a.eml"));
+        QCOMPARE(mails[0].Position, 0);
+        QCOMPARE(mails[1].EMAFIL, QStringLiteral("c.eml"));
+        QCOMPARE(mails[1].EMAFOL, 6);
+        QCOMPARE(mails[1].Position, 2);
+    }
+
     void folderLines_data()
     {
         QTest::addColumn<QString>("line");
