@@ -15,6 +15,7 @@
 #include "organizer/todo/TD_MasterData.h"
 #include "organizer/todo/TD_Reminder.h"
 #include "organizer/todo/TD_ToDoEdit.h"
+#include "organizer/todo/TD_ToDoList.h"
 #include "platform/scheduler/ReminderWindow.h"
 #include "platform/scheduler/SchedulerReminders.h"
 #include "platform/scheduler/SchedulerView.h"
@@ -94,6 +95,7 @@ void RegisterOrganizerSubsystem()
         request.TERNUM = iReminder.Event->RowID().toInt();
         ShowDateEditor(QApplication::activeWindow(), request);
     });
+    RegisterWorkingWindow(QStringLiteral("TD_ToDoList"), [] { return new TTD_ToDoList_Form; });
     RegisterWorkingWindow(QStringLiteral("TD_MasterData"), [] { return new TTD_MasterData_Form; });
     ShowToDoDay = [](QWidget* iParent, const QDate& iFirst, const QDate& iLast) {
         TCL_DateToDo_Form dialog(iParent);

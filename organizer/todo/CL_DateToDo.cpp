@@ -132,6 +132,7 @@ void TCL_DateToDo_Form::LoadList()
     T_TD00001->Database = MainConnector.Database;
     T_TD00001->Transaction = MainConnector.Transaction;
     T_TD00001->Filter = ToDoDayFilter(MANDATFilter, PrivateFilter, MainConnector.User, {iActiveStart, iActiveEnd});
+    T_TD00001->Filtered = true;
     Global_DBFunctions_Form->IBOpenTable(T_TD00001);
 }
 

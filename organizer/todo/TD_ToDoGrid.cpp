@@ -2,11 +2,11 @@
 
 #include "addresses/address/AD_AddressGrid.h"
 #include "core/language/Translation.h"
+#include "core/services/ToDoEditorService.h"
 #include "core/layout/Global_Layout.h"
 #include "core/util/LayoutColors.h"
 #include "data/rights/DB_UserRights.h"
 #include "organizer/calendar/CL_DateList.h"
-#include "organizer/todo/TD_ToDoEdit.h"
 #include "organizer/todo/TD_ToDoLists.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/GridColumn.h"
@@ -57,7 +57,9 @@ void SetToDoRowStyle(TGridTableView* iView, TDataSet* iDataSet)
     iView->OnGetContentStyle = [iDataSet](int iRow, const TGridColumn*, TGridContentStyle& oStyle) {
         if (iRow < 0 || !iDataSet->Active())
             return;
-        if (Value(iDataSet, iRow, "ISERLE").toString() != QLatin1String("T") && UserACCEPT && Value(iDataSet, iRow, "CALC_ACCEPT").toString() == QLatin1String("F")
+        if (Value(iDataSet, iRow, "ISERLE").toString() == QLatin1String("T")) {
+            oStyle.StrikeOut = true;
+        } else if (UserACCEPT && Value(iDataSet, iRow, "CALC_ACCEPT").toString() == QLatin1String("F")
                    && Global_Layout_Form) {
             const TCellStyle& red = Global_Layout_Form->StyleRed;
             if (red.Color != clNone)
@@ -69,6 +71,26 @@ void SetToDoRowStyle(TGridTableView* iView, TDataSet* iDataSet)
         if (colour.isValid())
             oStyle.TextColor = colour;
     };
+}
+
+void SetToDoColumnLooks(TGridTableView* iView)
+{
+    for (const char* field : {"CALC_ACCEPT", "ISERLE"})
+        if (TGridColumn* c = iView->ColumnByFieldName(QLatin1String(field)))
+            c->Painting = int(TCellPainting::CheckBox);
+    if (TGridColumn* priority = iView->ColumnByFieldName(QStringLiteral("PRIORI"))) {
+        priority->Kind = TGridColumnKind::ImageComboBox;
+        priority->Items = {{2, QStringLiteral("Sehr wichtig"), 0},
+                           {1, QStringLiteral("Wichtig"), 1},
+                           {0, QStringLiteral("Normal"), 2},
+                           {-1, QStringLiteral("Nicht so wichtig"), 3},
+                           {-2, QStringLiteral("Unwichtig"), 4}};
+        priority->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListPriority : nullptr;
+    }
+    if (TGridColumn* light = iView->ColumnByFieldName(QStringLiteral("CALC_VERTAG_CircleGraph")))
+        light->Painting = int(TCellPainting::CircleGraph);
+    if (TGridColumn* rating = iView->ColumnByFieldName(QStringLiteral("BEWERT")))
+        SetAddressColumnPainting(iView, rating);
 }
 
 TGridTableView* MakeToDoDayView(TDataSource* iSource)
@@ -98,17 +120,7 @@ TGridTableView* MakeToDoDayView(TDataSource* iSource)
         c->Caption = QString::fromUtf8(column.Caption);
         c->Editing = false;
     }
-    view->ColumnByFieldName(QStringLiteral("CALC_ACCEPT"))->Painting = int(TCellPainting::CheckBox);
-    TGridColumn* priority = view->ColumnByFieldName(QStringLiteral("PRIORI"));
-    priority->Kind = TGridColumnKind::ImageComboBox;
-    priority->Items = {{2, QStringLiteral("Sehr wichtig"), 0},
-                       {1, QStringLiteral("Wichtig"), 1},
-                       {0, QStringLiteral("Normal"), 2},
-                       {-1, QStringLiteral("Nicht so wichtig"), 3},
-                       {-2, QStringLiteral("Unwichtig"), 4}};
-    priority->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListPriority : nullptr;
-    view->ColumnByFieldName(QStringLiteral("CALC_VERTAG_CircleGraph"))->Painting = int(TCellPainting::CircleGraph);
-    SetAddressColumnPainting(view, view->ColumnByFieldName(QStringLiteral("BEWERT")));
+    SetToDoColumnLooks(view);
     view->SetSortOrder(view->ColumnByFieldName(QStringLiteral("ERLDAT")), TGridSortOrder::Ascending);
     view->EndUpdate();
     return view;
@@ -120,5 +132,5 @@ bool OpenToDo(QWidget* iParent, const QString& iSYSUSR, int iAUFNUM, const QDate
     request.SYSUSR = iSYSUSR;
     request.AUFNUM = iAUFNUM;
     request.ERLDAT = iERLDAT;
-    return ShowToDoEditor(iParent, request) == DialogResult::OK;
+    return Services::ToDoEditor().EditToDo(iParent, request) == DialogResult::OK;
 }

@@ -19,15 +19,21 @@ void AddToDoCalcFields(TDataSet* iDataSet);
 // date), the traffic light from them and VORWAR.
 void CalcToDoFields(TDataSet* iDataSet, bool iAcceptRight);
 
-// The style of a row: an open one, with the right ACCEPT, red when
-// CALC_ACCEPT is 'F'; the text in the to-do's colour (COLORS) unless null,
-// 0 or white.
+// The looks of the to-do columns a view has: the accept and done flags as
+// check images, the five priority images, the traffic light's circle and
+// the rating's stars.
+void SetToDoColumnLooks(TGridTableView* iView);
+
+// The style of a row: a done one struck out; an open one, with the right
+// ACCEPT, red when CALC_ACCEPT is 'F'; the text in the to-do's colour
+// (COLORS) unless null, 0 or white.
 void SetToDoRowStyle(TGridTableView* iView, TDataSet* iDataSet);
 
 // The grid view of the to-dos of a day ("GridView", key AUFNUM, sorted by
 // the due date, not editable, several rows selectable).
 TGridTableView* MakeToDoDayView(TDataSource* iSource);
 
-// Opens the to-do editor on the to-do iAUFNUM, or on a new one for iSYSUSR
-// due at iERLDAT without addresses and reference (-1). True after OK.
+// Opens the to-do editor (the organizer's editor service) on the to-do
+// iAUFNUM, or on a new one for iSYSUSR due at iERLDAT without addresses and
+// reference (-1). True after OK.
 bool OpenToDo(QWidget* iParent, const QString& iSYSUSR, int iAUFNUM, const QDateTime& iERLDAT);

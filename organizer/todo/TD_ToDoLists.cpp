@@ -49,6 +49,24 @@ QString ToDoListSql(int iMANDAT, const QString& iUser, const QString& iCurrentUs
     return sql;
 }
 
+QString ToDoListUser(const QString& iStored, const QString& iCurrentUser, const QList<TDateUserRight>& iRights)
+{
+    const QString stored = iStored.trimmed();
+    if (stored.isEmpty() || stored == iCurrentUser)
+        return iCurrentUser;
+    for (const TDateUserRight& row : iRights)
+        if (row.DESUSR == stored && (row.RIGHTO == QLatin1String("Read") || row.RIGHTO == QLatin1String("ReadWrite")))
+            return stored;
+    return iCurrentUser;
+}
+
+QString ToDoListHeader(const QString& iUser, const QString& iCurrentUser)
+{
+    if (iUser == iCurrentUser)
+        return TranslateText(QStringLiteral("Aufgaben"));
+    return TranslateFormat(QStringLiteral("Aufgaben von %s"), {iUser});
+}
+
 QString ToDoListAccept(bool iAcceptRight, const QString& iISERLE, const QString& iACCEPT)
 {
     if (!iAcceptRight || iISERLE != F)

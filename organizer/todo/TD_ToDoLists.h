@@ -22,6 +22,15 @@ struct TDateUserRight;
 QString ToDoListSql(int iMANDAT, const QString& iUser, const QString& iCurrentUser, bool iForwarded,
                     const QString& iFilterSql);
 
+// The user whose to-dos the list shows: the stored one when the logged-in
+// user may read his to-dos (a row of the rights list with RIGHTO "Read" or
+// "ReadWrite"), else -- nothing stored, a user gone or no longer readable --
+// the logged-in user himself.
+QString ToDoListUser(const QString& iStored, const QString& iCurrentUser, const QList<TDateUserRight>& iRights);
+// The main window's header over the list: "Aufgaben" for the logged-in
+// user, "Aufgaben von %s" for another.
+QString ToDoListHeader(const QString& iUser, const QString& iCurrentUser);
+
 // CALC_ACCEPT: 'T' without the right ACCEPT; with it 'T' for a done to-do
 // (ISERLE not 'F'), else ACCEPT.
 QString ToDoListAccept(bool iAcceptRight, const QString& iISERLE, const QString& iACCEPT);

@@ -25,6 +25,7 @@
 #include "core/services/StyleService.h"
 #include "core/services/TelephonyService.h"
 #include "core/services/TenantService.h"
+#include "core/services/ToDoEditorService.h"
 #include "core/services/UserEditorService.h"
 #include "core/services/ViewToolsService.h"
 #include "platform/grid/GridView.h"

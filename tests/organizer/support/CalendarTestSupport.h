@@ -34,7 +34,7 @@ struct CalendarDb : TestDatabase {
                 Grant(QStringLiteral("grant all on %1 to %2").arg(QLatin1String(table), user));
             for (const char* table : {"T_UR00001", "T_UR00002", "T_UR00005"})
                 Grant(QStringLiteral("grant select on %1 to %2").arg(QLatin1String(table), user));
-            for (const char* procedure : {"P_UR00002A", "P_UR00002B", "P_CL00001N", "P_KT00001D", "P_PJ00003G"})
+            for (const char* procedure : {"P_UR00002A", "P_UR00002B", "P_CL00001N", "P_KT00001D", "P_PJ00003G", "P_TD00001A"})
                 Grant(QStringLiteral("grant execute on procedure %1 to %2").arg(QLatin1String(procedure), user));
         }
         m_user = Connect(iUser);

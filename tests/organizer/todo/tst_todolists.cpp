@@ -1,8 +1,10 @@
 // The rules of the to-do list and of the to-dos of a day: the list's
-// select for the own user, with forwarded to-dos and for another user;
-// deleting with the count of skipped rows; accepting; the day boundaries
-// of the to-dos of a day against a real database, logged in as ANNA.
-#include "organizer/support/CalendarTestSupport.h"
+// select for the own user, with forwarded to-dos and for another user; the
+// reference columns the list's procedure fills; whose to-dos the list shows
+// by the stored user; deleting with the count of skipped rows; accepting;
+// the day boundaries of the to-dos of a day against a real database,
+// logged in as ANNA.
+#include "organizer/support/ToDoTestSupport.h"
 #include "support/TestMain.h"
 
 #include "organizer/todo/TD_ToDoLists.h"
@@ -31,20 +33,14 @@ private:
     void InsertToDo(const QString& iCreator, int iAUFNUM, const QString& iSYSUSR, const QDateTime& iERLDAT,
                     const QString& iISERLE = QStringLiteral("F"), const QString& iACCEPT = QStringLiteral("F"))
     {
-        auto db = m_db->Connect(iCreator);
-        IBTransaction t;
-        t.SetDefaultDatabase(db.get());
-        IBSQL::Exec(&t,
-                    QStringLiteral("insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, ACCEPT, SYSDAT, ISHIDD, "
-                                   "ISERLE, ERLDAT, VORWAR, PRIVAT, ALLDAY, REMACT, REMMIN, REFTYP, REFNUM) values "
-                                   "(1, :N, 'Aufgabe', :S, :A, current_timestamp, 'F', :E, :D, 0, 'F', 'F', 'F', 0, "
-                                   "'ALL', -1)"),
-                    {{QStringLiteral("N"), iAUFNUM},
-                     {QStringLiteral("S"), iSYSUSR},
-                     {QStringLiteral("A"), iACCEPT},
-                     {QStringLiteral("E"), iISERLE},
-                     {QStringLiteral("D"), iERLDAT}});
-        t.Commit();
+        KcTest::TToDoSeed seed;
+        seed.Creator = iCreator;
+        seed.AUFNUM = iAUFNUM;
+        seed.SYSUSR = iSYSUSR;
+        seed.ERLDAT = iERLDAT;
+        seed.ISERLE = iISERLE;
+        seed.ACCEPT = iACCEPT;
+        KcTest::InsertToDo(*m_db, seed);
     }
 
 private slots:
@@ -98,6 +94,88 @@ private slots:
         QCOMPARE(ToDoListAccept(true, "F", "T"), QString("T"));
         QCOMPARE(ToDoRefTypText("KON"), QString("Kontakt"));
         QCOMPARE(ToDoRefTypText("ALL"), QString("Allgemein"));
+    }
+
+    // The list's procedure fills the details of each reference kind, the
+    // others stay empty.
+    void procedureFillsReferenceColumns_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<QString>("values");
+        QTest::newRow("contact of a campaign")
+            << "KON" << 8
+            << "KON_KAMTXT, KON_ADRNUM, KON_FIRNAM, KON_ADA_01, KON_PLZ_01, KON_ORT_01, KON_PRI_01, KON_ORT_02, "
+               "KON_PRI_02, PRJ_PRJTXT, FAK_ZUONUM"
+            << "Messe|10|Muster AG|Weg 1|8000|Zürich|F|Bern|T|null|null";
+        QTest::newRow("activity of an operation")
+            << "PRJ" << 22 << "KON_ADRNUM, PRJ_PRJTXT, PRJ_VORTXT, PRJ_TAETXT, PRJ_ERLDAT, FAK_ZUONUM"
+            << "null|Neubau|Rohbau|Planung|2026-05-04|null";
+        QTest::newRow("invoice") << "FAK" << 5
+                                 << "KON_ADRNUM, PRJ_PRJTXT, FAK_FAKTYP, FAK_FAKART, FAK_FAKSTA, FAK_ZUONUM, FAK_EINNET"
+                                 << "null|null|REC|VER|BEZ|R-5|1234.5";
+        QTest::newRow("none") << "ALL" << -1 << "KON_ADRNUM, KON_KAMTXT, PRJ_PRJTXT, FAK_ZUONUM"
+                              << "null|null|null|null";
+    }
+    void procedureFillsReferenceColumns()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, number);
+        QFETCH(QString, columns);
+        QFETCH(QString, values);
+        if (!m_hasTable)
+            QSKIP("The database has no to-do table.");
+        IBTransaction* admin = m_db->Transaction();
+        for (const char* sql :
+             {"insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT) values (1, 3, 'Messe')",
+              "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, FIRNAM, ADA_01, PLZ_01, ORT_01, PRI_01, ADA_02, ORT_02, "
+              "PRI_02) values (1, 10, -1, 'Muster AG', 'Weg 1', '8000', 'Zürich', 'F', 'Gasse 2', 'Bern', 'T')",
+              "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) values (1, 8, 'KAM', 3, 10, "
+              "current_date)",
+              "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 2, 'Neubau')",
+              "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, ERLDAT) values (1, 21, 2, "
+              "1, 'Rohbau', -1, 1, date '2026-05-04')",
+              "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) values (1, 22, 2, 2, "
+              "'Planung', 21, 1)",
+              "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, ZUONUM, EINNET, ADRNUM) values "
+              "(1, 5, 'REC', 'VER', 'BEZ', current_date, 'R-5', 1234.5, -1)"})
+            KcTest::ExecCommitted(admin, QString::fromUtf8(sql));
+        KcTest::TToDoSeed seed;
+        seed.REFTYP = kind;
+        seed.REFNUM = number;
+        KcTest::InsertToDo(*m_db, seed);
+        // Read as the list reads it, by ANNA.
+        const QString sql = QStringLiteral("select %1 from P_TD00001A(1, 'ANNA') A where A.AUFNUM = 1").arg(columns);
+        const QList<QVariantList> rows = IBSQL::SelectRows(m_db->UserTransaction(), sql);
+        QCOMPARE(rows.size(), 1);
+        QStringList shown;
+        for (const QVariant& v : rows.first())
+            shown << (v.isNull() ? QStringLiteral("null")
+                      : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
+                                                       : v.toString());
+        QCOMPARE(shown.join(QLatin1Char('|')), values);
+    }
+
+    // The stored user stays when ANNA may read his to-dos (BERT, CARL);
+    // nothing stored, DORA (no right) or a user gone give ANNA herself.
+    void listUser_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("nothing stored") << "" << "ANNA";
+        QTest::newRow("herself") << "ANNA" << "ANNA";
+        QTest::newRow("read and write") << "BERT" << "BERT";
+        QTest::newRow("read") << "CARL" << "CARL";
+        QTest::newRow("no right") << "DORA" << "ANNA";
+        QTest::newRow("gone") << "XAVER" << "ANNA";
+    }
+    void listUser()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, user);
+        QCOMPARE(ToDoListUser(stored, "ANNA", ReadDateRights(m_db->UserTransaction(), 1)), user);
+        QCOMPARE(ToDoListHeader(user, "ANNA"), user == "ANNA" ? QString("Aufgaben") : "Aufgaben von " + user);
     }
 
     void refInfo_data()

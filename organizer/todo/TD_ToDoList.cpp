@@ -1,0 +1,540 @@
+#include "organizer/todo/TD_ToDoList.h"
+
+#include "core/app/Start.h"
+#include "core/language/Translation.h"
+#include "core/layout/Global_Layout.h"
+#include "core/layout/trControls.h"
+#include "core/settings/Global_Settings.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
+#include "data/connection/Global_DBFunctions.h"
+#include "data/rights/DB_UserRights.h"
+#include "organizer/calendar/CL_Date.h"
+#include "organizer/todo/TD_ToDoGrid.h"
+#include "organizer/todo/TD_ToDoLists.h"
+#include "platform/forms/Guard.h"
+#include "platform/grid/Global_ViewLayout.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/MemTable.h"
+#include "platform/ib/binding/ViewRows.h"
+#include "platform/registry/Registry.h"
+#include "toolkit/edit/Global_EditFields.h"
+#include "toolkit/edit/Global_EditRecord.h"
+#include "toolkit/edit/Global_Find.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterItems.h"
+#include "toolkit/filter/Global_FilterRegistry.h"
+#include "toolkit/filter/Global_FilterTable.h"
+#include "toolkit/print/Global_Export.h"
+#include "toolkit/print/Global_Print.h"
+#include "toolkit/print/Global_Report.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString TableName = QStringLiteral("T_TD00001");
+
+// The columns of the fixed band, then those of the second band, each with
+// its caption and whether it is shown at first (the user's layout decides
+// afterwards).
+struct TListColumn {
+    const char* Field;
+    const char* Caption;
+    bool Shown;
+};
+const TListColumn FixedColumns[] = {
+    {"SYSUSR", "Benutzer", true},     {"CREUSR", "Angelegt von", true}, {"CALC_ACCEPT", "Akzeptiert", true},
+    {"AUFNUM", "Nummer", false},      {"AUFTXT", "Aufgabe", true},      {"AUTTXT", "Thema", true},
+};
+const TListColumn OtherColumns[] = {
+    {"AUFDAT", "Erstellt am", false},
+    {"ISERLE", "Erledigt", true},
+    {"PRIORI", "Priorität", true},
+    {"ERLDAT", "Fällig am", true},
+    {"ERLPZT", "Erledigt in %", false},
+    {"VORWAR", "Vorwarnung", false},
+    {"CALC_VERTAG", "Verbleibende Tage", true},
+    {"CALC_VERTAG_CircleGraph", "Verbleibende Tage (Ampel)", true},
+    {"CALC_REFTYP", "Bezug", true},
+    {"CALC_REFINF", "Bezug Info", false},
+    {"BEWERT", "Bewertung", true},
+    {"COLORS", "Farbe", false},
+};
+
+QAction* AddMenuItem(QMenu* iMenu, const char* iName, const char* iCaption)
+{
+    QAction* action = iMenu->addAction(QString::fromUtf8(iCaption));
+    action->setObjectName(QLatin1String(iName));
+    return action;
+}
+
+// The reference's details of the current row by column name.
+QVariantMap ReferenceColumns(const TDataSet* iDataSet)
+{
+    QVariantMap row;
+    for (const TField* f : iDataSet->Fields())
+        if (f->FieldName.startsWith(QLatin1String("KON_")) || f->FieldName.startsWith(QLatin1String("PRJ_"))
+            || f->FieldName.startsWith(QLatin1String("FAK_")))
+            row.insert(f->FieldName, f->Value());
+    return row;
+}
+
+} // namespace
+
+QList<TFilterItem*> TTD_ToDoList_Form::PanelItems()
+{
+    QList<TFilterItem*> items = {FilterAUFERL_1, FilterAUFTHE_1, FilterREFTYP_1,
+                                 FilterPRIVAT_1, FilterBEWERT_1, FilterAUFWEI_1};
+    items.removeAll(nullptr);
+    return items;
+}
+
+TTD_ToDoList_Form::TTD_ToDoList_Form(QWidget* parent) : TForm(parent)
+{
+    setObjectName(QStringLiteral("TD_ToDoList_Form"));
+    SetCaption(TranslateText(QStringLiteral("Aufgaben")));
+    SetMaximized(true);
+
+    Q_TD00001 = new IBQuery(this);
+    Q_TD00001->setObjectName(QStringLiteral("Q_TD00001"));
+    AddToDoCalcFields(Q_TD00001);
+    Q_TD00001->AddCalculatedField(QStringLiteral("CALC_REFTYP"), TFieldType::ftString, 20)->DisplayLabel =
+        QStringLiteral("Bezug");
+    Q_TD00001->AddCalculatedField(QStringLiteral("CALC_REFINF"), TFieldType::ftString, 400)->DisplayLabel =
+        QStringLiteral("Bezug Info");
+    Q_TD00001->OnCalcFields = [](TDataSet* ds) {
+        CalcToDoFields(ds, UserACCEPT);
+        const QString kind = ds->FieldByName(QStringLiteral("REFTYP"))->AsString();
+        ds->FieldByName(QStringLiteral("CALC_REFTYP"))->SetValue(ToDoRefTypText(kind));
+        ds->FieldByName(QStringLiteral("CALC_REFINF"))->SetValue(ToDoRefInfo(kind, ReferenceColumns(ds)).left(400));
+    };
+    Q_TD00001->AfterOpen = [](TDataSet* ds) {
+        if (TField* f = ds->FindField(QStringLiteral("ERLPZT")))
+            f->DisplayFormat = QStringLiteral("#,###,##0 %");
+    };
+    DataSourceToDo = new TDataSource(Q_TD00001, this);
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* main = new QVBoxLayout;
+    outer->addLayout(main, 1);
+    PanelFilter = new QWidget(this);
+    PanelFilter->setObjectName(QStringLiteral("PanelFilter"));
+    PanelFilter->setMinimumHeight(60);
+    new QVBoxLayout(PanelFilter);
+    PanelFilter->layout()->setContentsMargins(0, 0, 0, 0);
+    main->addWidget(PanelFilter);
+
+    Grid1 = new TGrid(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1View = new TGridBandedTableView;
+    Grid1View->setObjectName(QStringLiteral("Grid1View"));
+    Grid1View->KeyFieldNames = QStringLiteral("AUFNUM");
+    Grid1View->SetEditing(false);
+    Grid1View->SetMultiSelect(true);
+    Grid1View->SetDataSource(DataSourceToDo);
+    BuildColumns();
+    SetToDoRowStyle(Grid1View, Q_TD00001);
+    Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
+    main->addWidget(Grid1, 1);
+    connect(Grid1View, &QAbstractItemView::doubleClicked, this, Guarded([this](const QModelIndex& index) {
+                if (!index.data(GridRole::GroupRow).toBool())
+                    EditToDo();
+            }));
+    // Accepting from the grid's menu; without the right the grid has none.
+    PopupGrid = new QMenu(this);
+    PopupGrid->setObjectName(QStringLiteral("PopupGrid"));
+    connect(AddMenuItem(PopupGrid, "MenuAccept", "Akzeptieren"), &QAction::triggered, this,
+            Guarded([this] { AcceptToDo(); }));
+    if (UserACCEPT) {
+        Grid1View->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(Grid1View, &QWidget::customContextMenuRequested, this,
+                Guarded([this] { PopupGrid->popup(QCursor::pos()); }));
+    } else {
+        Grid1View->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+
+    PopupReport = new QMenu(this);
+    PopupReport->setObjectName(QStringLiteral("PopupReport"));
+    auto report = [this](bool iLoad) {
+        // The dialog frees itself when it closes.
+        Global_Report_Form = new TGlobal_Report_Form(this);
+        if (iLoad)
+            Global_Report_Form->InitLoad(objectName(), iFilter, {Grid1View});
+        else
+            Global_Report_Form->InitSave(objectName(), iFilter, {Grid1View});
+        Global_Report_Form->exec();
+        if (iLoad && LastDialogResult == DialogResult::OK && !SettingAutoUpdateTD_ToDoList)
+            LoadToDoList();
+    };
+    connect(AddMenuItem(PopupReport, "MenuReportOpen", "Öffnen"), &QAction::triggered, this,
+            Guarded([report] { report(true); }));
+    connect(AddMenuItem(PopupReport, "MenuReportSave", "Speichern"), &QAction::triggered, this,
+            Guarded([report] { report(false); }));
+    PopupExpandCollapse = new QMenu(this);
+    PopupExpandCollapse->setObjectName(QStringLiteral("PopupExpandCollapse"));
+    connect(AddMenuItem(PopupExpandCollapse, "MenuExpand", "Alles aufklappen"), &QAction::triggered, this,
+            Guarded([this] { Grid1View->FullExpand(); }));
+    connect(AddMenuItem(PopupExpandCollapse, "MenuCollapse", "Alles zuklappen"), &QAction::triggered, this,
+            Guarded([this] { Grid1View->FullCollapse(); }));
+
+    // 1. Style, the side panel and the user item.
+    AdvFunctionPanel = new TtrFunctionPanel(this);
+    AdvFunctionPanel->setObjectName(QStringLiteral("AdvFunctionPanel"));
+    outer->addWidget(AdvFunctionPanel);
+    TGlobal_Layout_Form::SetFormStyle(this);
+    AdvFunctionPanel->SetColor(ColorLight);
+    AdvFunctionPanel->AddLinks({{"System", 0, "Print", "Drucken", UserRIGEXP},
+                                {"System", 1, "Export", "Exportieren", UserRIGEXP},
+                                {"Ansicht", 2, "EditFields", "Anpassen"},
+                                {"Ansicht", 3, "Report", "Bericht"},
+                                {"Ansicht", 4, "ExpandCollapse", "Auf-/zuklappen"},
+                                {"Ansicht", 5, "Filter", "Filter ein-/ausblenden"},
+                                {"Ansicht", 6, "ShowRecord", "Datensatz zeigen"},
+                                {"Ansicht", 7, "Find", "Suchen"},
+                                {"Bearbeiten", 8, "New", "Neu"},
+                                {"Bearbeiten", 9, "Edit", "Ändern"},
+                                {"Bearbeiten", 10, "Delete", "Löschen"},
+                                {"Bearbeiten", 11, "ToDoAccept", "Akzeptieren", UserACCEPT},
+                                {"Optionen", 12, "User", "Benutzer wechseln"},
+                                {"Optionen", 13, "ToDoToFolder", "In Sammelmappe einfügen", UserMODARC},
+                                {"Fenster", 14, "Update", "Aktualisieren", !SettingAutoUpdateTD_ToDoList},
+                                {"Fenster", 15, "Exit", "Schliessen"}});
+    connect(AdvFunctionPanel, &TtrFunctionPanel::AnchorClick, this,
+            Guarded([this](const QString& anchor) { AdvFunctionPanelAnchorClick(anchor); }));
+    CheckUser();
+    // The main window writes the caption into its header when it embeds the
+    // window; the chosen user's name follows right after.
+    QTimer::singleShot(0, this, [this] { ShowHeader(); });
+
+    // The filter panel; every posted value reloads or closes the list.
+    if (Global_Filter_Form) {
+        Global_Filter_Form->CreateFilter(iFilter, PanelFilter, PanelItems());
+        if (iFilter && iFilter->dxMemData)
+            iFilter->dxMemData->AfterPost = [this](TDataSet*) { ReloadOrCloseList(); };
+    }
+    // Size, filter panel and grid layout; translation.
+    AdvFunctionPanel->SetOpened(TGlobal_Layout_Form::ReadFormSize(this, false));
+    ReadListSettings();
+    RestoreGridViewLayout(Grid1View, objectName());
+    TranslateForm(this);
+    SetStandardPrintLayout(Caption());
+
+    // 2.
+    ReloadOrCloseList();
+}
+
+TTD_ToDoList_Form::~TTD_ToDoList_Form()
+{
+    if (iFilter && Global_Filter_Form)
+        Global_Filter_Form->DestroyFilter(iFilter);
+}
+
+void TTD_ToDoList_Form::BuildColumns()
+{
+    Grid1View->Bands = {TGridBand{}, TGridBand{}};
+    Grid1View->Bands[0].Fixed = true;
+    Grid1View->BeginUpdate();
+    int band = 0;
+    for (const auto& columns : {std::vector<TListColumn>(std::begin(FixedColumns), std::end(FixedColumns)),
+                                std::vector<TListColumn>(std::begin(OtherColumns), std::end(OtherColumns))}) {
+        for (const TListColumn& column : columns) {
+            const QString field = QLatin1String(column.Field);
+            TGridColumn* c = Grid1View->CreateColumn(Grid1View->objectName() + field, field);
+            c->Caption = QString::fromUtf8(column.Caption);
+            c->BandIndex = band;
+            c->Visible = column.Shown;
+            c->Editing = false;
+        }
+        ++band;
+    }
+    SetToDoColumnLooks(Grid1View);
+    Grid1View->ColumnByFieldName(QStringLiteral("CALC_REFINF"))->Kind = TGridColumnKind::Memo;
+    const QString countFormat = TranslateText(QStringLiteral("Anzahl: #,###,##0"));
+    Grid1View->GroupSummaryItems = {{QStringLiteral("AUFNUM"), TGridSummaryKind::Count, countFormat}};
+    Grid1View->SummariesChanged();
+    Grid1View->EndUpdate();
+}
+
+void TTD_ToDoList_Form::CheckUser()
+{
+    const QString current = MainConnector.User;
+    QString stored;
+    if (FilterAUFUSR_1) {
+        if (Global_FilterRegistry_Form)
+            Global_FilterRegistry_Form->LoadTableFilterFromRegistry(FilterAUFUSR_1);
+        stored = FilterAUFUSR_1->Values.value(0);
+    }
+    const QList<TDateUserRight> rights =
+        MainConnector.Transaction ? ReadDateRights(MainConnector.Transaction, CurrentMANDAT) : QList<TDateUserRight>();
+    iUser = ToDoListUser(stored, current, rights);
+    if (FilterAUFUSR_1 && Global_FilterRegistry_Form && FilterAUFUSR_1->Values != QStringList{iUser}) {
+        FilterAUFUSR_1->Values = {iUser};
+        Global_FilterRegistry_Form->SaveTableFilterToRegistry(FilterAUFUSR_1);
+    }
+    ShowHeader();
+}
+
+void TTD_ToDoList_Form::ShowHeader() const
+{
+    if (Start_Form && Start_Form->GetChildForm() == this)
+        Start_Form->LabelHeader->setText(ToDoListHeader(iUser, MainConnector.User));
+}
+
+void TTD_ToDoList_Form::ReadListSettings()
+{
+    const auto reg = OpenRegistry();
+    const QString section = QStringLiteral("Forms\\") + objectName();
+    PanelFilter->setVisible(ReadRegBool(*reg, section, QStringLiteral("FilterVisible"), true));
+    PanelFilter->setFixedHeight(qMax(60, ReadRegInteger(*reg, section, QStringLiteral("FilterHeight"), 90)));
+    Grid1->SetActiveLevel(ReadRegInteger(*reg, section, QStringLiteral("ActiveTab"), 0));
+}
+
+void TTD_ToDoList_Form::WriteListSettings()
+{
+    const auto reg = OpenRegistry();
+    const QString section = QStringLiteral("Forms\\") + objectName();
+    WriteRegBool(*reg, section, QStringLiteral("FilterVisible"), !PanelFilter->isHidden());
+    WriteRegInteger(*reg, section, QStringLiteral("FilterHeight"), PanelFilter->height());
+    WriteRegInteger(*reg, section, QStringLiteral("ActiveTab"), Grid1->ActiveLevel());
+}
+
+QString TTD_ToDoList_Form::FilterFragments() const
+{
+    QString fragments;
+    for (const TFilterItem* item : PanelItems())
+        if (item != FilterAUFWEI_1)
+            fragments += item->QueryA;
+    return fragments;
+}
+
+void TTD_ToDoList_Form::LoadToDoList()
+{
+    Q_TD00001->Close();
+    if (!MainConnector.Transaction)
+        return;
+    const TControlsOff off(Q_TD00001);
+    const bool forwarded = FilterAUFWEI_1 && FilterAUFWEI_1->Value == FilterAUFWEI_1->YesValue;
+    Q_TD00001->Database = MainConnector.Database;
+    Q_TD00001->Transaction = MainConnector.Transaction;
+    Q_TD00001->SetSQL(ToDoListSql(CurrentMANDAT, iUser, MainConnector.User, forwarded, FilterFragments()));
+    Q_TD00001->Open();
+    Q_TD00001->First();
+}
+
+void TTD_ToDoList_Form::ReloadOrCloseList()
+{
+    if (SettingAutoUpdateTD_ToDoList)
+        LoadToDoList();
+    else
+        Q_TD00001->Close();
+}
+
+bool TTD_ToDoList_Form::HasCurrent() const { return Q_TD00001->Active() && !Q_TD00001->IsEmpty(); }
+
+bool TTD_ToDoList_Form::MayWrite() const
+{
+    if (Global_DBFunctions_Form->IBCheckReadOnly(TableName, true))
+        return false;
+    return CheckUserWriteRight(iUser);
+}
+
+QList<TToDoRow> TTD_ToDoList_Form::ChosenRows()
+{
+    FollowViewFocus(Grid1View, Q_TD00001);
+    QList<int> rows = Grid1View->SelectedDataSetRows();
+    if (rows.isEmpty())
+        rows << Q_TD00001->CurrentRow();
+    const auto column = [this](const char* iField) {
+        return Q_TD00001->FieldByName(QLatin1String(iField))->Index();
+    };
+    QList<TToDoRow> chosen;
+    for (int row : rows) {
+        if (row < 0)
+            continue;
+        const auto value = [this, row, &column](const char* iField) {
+            return Q_TD00001->RowValue(row, column(iField));
+        };
+        chosen << TToDoRow{value("AUFNUM").toInt(), value("CREUSR").toString().trimmed(),
+                           value("SYSUSR").toString().trimmed(), value("ACCEPT").toString().trimmed()};
+    }
+    return chosen;
+}
+
+void TTD_ToDoList_Form::NewToDo()
+{
+    if (!MayWrite())
+        return;
+    OpenToDo(this, iUser, -1, QDateTime(QDate::currentDate(), QTime(0, 0)));
+    if (Q_TD00001->Active())
+        LoadToDoList();
+}
+
+void TTD_ToDoList_Form::EditToDo()
+{
+    if (!MayWrite() || !HasCurrent())
+        return;
+    FollowViewFocus(Grid1View, Q_TD00001);
+    const int number = Q_TD00001->FieldByName(QStringLiteral("AUFNUM"))->AsInteger();
+    if (OpenToDo(this, iUser, number, QDateTime(QDate::currentDate(), QTime(0, 0))))
+        Global_DBFunctions_Form->IBRefreshGrid(Grid1View);
+}
+
+void TTD_ToDoList_Form::DeleteToDo()
+{
+    if (!MayWrite() || !HasCurrent())
+        return;
+    if (!AskYesNo(TranslateText(QStringLiteral("Wirklich löschen?")), TranslateText(QStringLiteral("Bestätigung"))))
+        return;
+    int skipped = 0;
+    {
+        TWaitCursor wait;
+        const QList<TToDoRow> rows = ChosenRows();
+        skipped = DeleteToDos(MainConnector.Transaction, CurrentMANDAT, rows, MainConnector.User,
+                              ReadDateRights(MainConnector.Transaction, CurrentMANDAT));
+        Global_DBFunctions_Form->IBRefreshGrid(Grid1View);
+    }
+    if (skipped > 0)
+        ShowMessage(ToDoDeleteSkippedText(skipped));
+}
+
+void TTD_ToDoList_Form::AcceptToDo()
+{
+    if (!UserACCEPT || !MayWrite() || !HasCurrent())
+        return;
+    const QList<int> accepted = AcceptToDos(MainConnector.Transaction, CurrentMANDAT, ChosenRows(), MainConnector.User);
+    const int focused = Q_TD00001->FieldByName(QStringLiteral("AUFNUM"))->AsInteger();
+    LoadToDoList();
+    Q_TD00001->Locate(QStringLiteral("AUFNUM"), accepted.isEmpty() ? focused : accepted.first());
+    FocusViewOnCurrent(Grid1View, Q_TD00001);
+}
+
+void TTD_ToDoList_Form::ChangeUser()
+{
+    if (FilterAUFUSR_1) {
+        Global_FilterTable_Form = new TGlobal_FilterTable_Form(this);
+        Global_FilterTable_Form->LoadGrid(FilterAUFUSR_1);
+        Global_FilterTable_Form->exec();
+    }
+    CheckUser();
+    LoadToDoList();
+}
+
+void TTD_ToDoList_Form::ShowFind()
+{
+    if (!Q_TD00001->Active())
+        return;
+    Global_Find_Form = new TGlobal_Find_Form(this);
+    Global_Find_Form->LoadFields(Q_TD00001, {TGlobal_Find_Form::AllFields}, QStringLiteral("AUFTXT"));
+    Global_Find_Form->exec();
+}
+
+void TTD_ToDoList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
+{
+    if (iAnchor == QLatin1String("Print")) {
+        if (Global_Print_Form)
+            Global_Print_Form->PrintGrid(Grid1);
+    } else if (iAnchor == QLatin1String("Export")) {
+        if (Global_Export_Form)
+            Global_Export_Form->ExportGrid(Grid1, Start_Form ? Start_Form->LabelHeader->text() : Caption());
+    } else if (iAnchor == QLatin1String("EditFields")) {
+        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
+        Global_EditFields_Form->LoadGridView(Grid1View);
+        Global_EditFields_Form->exec();
+    } else if (iAnchor == QLatin1String("Report")) {
+        PopupReport->popup(QCursor::pos());
+    } else if (iAnchor == QLatin1String("ExpandCollapse")) {
+        PopupExpandCollapse->popup(QCursor::pos());
+    } else if (iAnchor == QLatin1String("Filter")) {
+        PanelFilter->setVisible(PanelFilter->isHidden());
+    } else if (iAnchor == QLatin1String("ShowRecord")) {
+        if (!HasCurrent())
+            return;
+        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
+        Global_EditRecord_Form->LoadGridView(Grid1View);
+        Global_EditRecord_Form->exec();
+    } else if (iAnchor == QLatin1String("Find")) {
+        ShowFind();
+    } else if (iAnchor == QLatin1String("New")) {
+        NewToDo();
+    } else if (iAnchor == QLatin1String("Edit")) {
+        EditToDo();
+    } else if (iAnchor == QLatin1String("Delete")) {
+        DeleteToDo();
+    } else if (iAnchor == QLatin1String("ToDoAccept")) {
+        AcceptToDo();
+    } else if (iAnchor == QLatin1String("User")) {
+        ChangeUser();
+    } else if (iAnchor == QLatin1String("ToDoToFolder")) {
+        // Adding to a collection belongs to the archive, still to come.
+        ShowNotAvailable();
+    } else if (iAnchor == QLatin1String("Update")) {
+        LoadToDoList();
+    } else if (iAnchor == QLatin1String("Exit")) {
+        Release();
+    }
+}
+
+void TTD_ToDoList_Form::FormKeyDown(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_F5:
+        NewToDo();
+        break;
+    case Qt::Key_F6:
+        EditToDo();
+        break;
+    case Qt::Key_Delete:
+    case Qt::Key_F7:
+        DeleteToDo();
+        break;
+    case Qt::Key_F8:
+        Release();
+        break;
+    case Qt::Key_F9:
+        AdvFunctionPanelAnchorClick(QStringLiteral("ShowRecord"));
+        break;
+    case Qt::Key_F10:
+        ShowFind();
+        break;
+    case Qt::Key_F12:
+        if (!SettingAutoUpdateTD_ToDoList)
+            LoadToDoList();
+        break;
+    default:
+        TForm::FormKeyDown(event);
+        return;
+    }
+    event->accept();
+}
+
+void TTD_ToDoList_Form::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    hide();
+    TGlobal_Layout_Form::WriteFormSize(this, AdvFunctionPanel->Opened());
+    WriteListSettings();
+    StoreGridViewLayout(Grid1View, objectName());
+    if (iFilter && Global_Filter_Form)
+        Global_Filter_Form->DestroyFilter(iFilter);
+    FreeOnClose = true;
+    if (Start_Form)
+        Start_Form->SetStandardHeader();
+    TForm::FormClose();
+}
