@@ -10,6 +10,7 @@
 #include "support/TestMain.h"
 
 #include "core/layout/Global_Layout.h"
+#include "core/layout/trControls.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/LayoutColors.h"
 #include "data/connection/DB_Interbase.h"
@@ -279,17 +280,27 @@ private slots:
     }
 
     // Of her own, BERT's for her (not accepted) and her own for BERT, only
-    // BERT's for her is accepted; the list keeps it focused.
+    // BERT's for her is accepted and kept focused; nothing without the right.
+    void acceptOwnOpenOnly_data()
+    {
+        QTest::addColumn<bool>("acceptRight");
+        QTest::addColumn<QStringList>("accepted");
+        QTest::newRow("with ACCEPT") << true << QStringList{"1", "3"};
+        QTest::newRow("without") << false << QStringList{"1"};
+    }
     void acceptOwnOpenOnly()
     {
-        UserACCEPT = true;
+        QFETCH(bool, acceptRight);
+        QFETCH(QStringList, accepted);
+        UserACCEPT = acceptRight;
         Choose(QStringLiteral("AUFWEI_1"), {QStringLiteral("T")});
         TTD_ToDoList_Form* list = Open();
         QVERIFY(list);
         Select(list, {4, 3, 1});
         list->AdvFunctionPanelAnchorClick(QStringLiteral("ToDoAccept"));
-        QCOMPARE(Committed("select AUFNUM from T_TD00001 where ACCEPT = 'T' order by 1"), QStringList({"1", "3"}));
-        QCOMPARE(list->Q_TD00001->FieldByName("AUFNUM")->AsInteger(), 3);
+        QCOMPARE(Committed("select AUFNUM from T_TD00001 where ACCEPT = 'T' order by 1"), accepted);
+        QCOMPARE(list->Q_TD00001->FieldByName("AUFNUM")->AsInteger(), acceptRight ? 3 : 4);
+        QCOMPARE(list->AdvFunctionPanel->Html().contains("ToDoAccept"), acceptRight);
     }
 
     // Without the insert privilege the list shows, every write says no.
