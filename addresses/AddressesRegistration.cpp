@@ -1,6 +1,7 @@
 #include "addresses/AddressesRegistration.h"
 
 #include "addresses/address/AD_AddressList.h"
+#include "addresses/address/EX_VCard.h"
 #include "addresses/attributes/AT_Cards.h"
 #include "addresses/attributes/AT_MasterData.h"
 #include "addresses/attributes/DB_InterbaseAttribute.h"
@@ -46,6 +47,10 @@ void RegisterAddressesSubsystem()
     RegisterServiceModule(QStringLiteral("TGlobal_Attribute_Form"), [] {
         Global_Attribute_Form = new TGlobal_Attribute_Form();
         return Global_Attribute_Form;
+    });
+    RegisterServiceModule(QStringLiteral("TEX_VCard_Form"), [] {
+        EX_VCard_Form = new TEX_VCard_Form();
+        return EX_VCard_Form;
     });
     RegisterServiceModule(QStringLiteral("TDB_InterbaseAttribute_Form"), [] {
         DB_InterbaseAttribute_Form = new TDB_InterbaseAttribute_Form();

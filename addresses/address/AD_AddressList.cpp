@@ -1,4 +1,5 @@
 #include "addresses/address/AD_AddressList.h"
+#include "addresses/address/EX_VCard.h"
 #include "core/services/DateEditorService.h"
 #include "addresses/attributes/Global_AttributeEdit.h"
 #include "platform/forms/Guard.h"
@@ -726,7 +727,12 @@ void TAD_AddressList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         if (Global_Export_Form)
             Global_Export_Form->ExportGrid(Grid1, Start_Form ? Start_Form->LabelHeader->text() : Caption());
     } else if (iAnchor == QLatin1String("VCard")) {
-        ShowNotAvailable();
+        if (!EX_VCard_Form)
+            return;
+        EX_VCard_Form->Owner = this;
+        EX_VCard_Form->ImportVCard();
+        EX_VCard_Form->Owner = nullptr;
+        RefreshList();
     } else if (iAnchor == QLatin1String("EditFields")) {
         Global_EditFields_Form = new TGlobal_EditFields_Form(this);
         Global_EditFields_Form->LoadGridView(view);
