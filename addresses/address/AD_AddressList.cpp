@@ -1,5 +1,6 @@
 #include "addresses/address/AD_AddressList.h"
 #include "core/services/DateEditorService.h"
+#include "core/services/ToDoEditorService.h"
 #include "addresses/attributes/Global_AttributeEdit.h"
 #include "platform/forms/Guard.h"
 
@@ -824,6 +825,10 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
         TDateEditRequest request;
         request.ADRNUM = {T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger()};
         Services::DateEditor().EditDate(this, request);
+    } else if (iItem == QLatin1String("MenuNewToDo")) {
+        TToDoEditRequest request;
+        request.ADRNUM = {T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger()};
+        Services::ToDoEditor().EditToDo(this, request);
     } else if (iItem == QLatin1String("MenuNotes")) {
         ShowInfoWindow(this, QStringLiteral("T_AD00003"), QStringLiteral("T_AD00002"), QStringLiteral("ADRNUM"),
                        T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
@@ -832,7 +837,7 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
             RefreshList();
     } else {
         // Persons, history, contacts, offers and invoices, turnover,
-        // projects, collections and the new to-do and document belong to
+        // projects, collections and the new document belong to
         // windows still to come.
         ShowNotAvailable();
     }

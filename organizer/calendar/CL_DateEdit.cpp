@@ -21,6 +21,7 @@
 #include "organizer/OrganizerGlobals.h"
 #include "organizer/references/ReferencePanel.h"
 #include "organizer/references/ReferenceTexts.h"
+#include "organizer/todo/TD_ToDoEdit.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
@@ -166,9 +167,9 @@ TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
     PopupNewAddress = item("PopupNewAddress", "Neue Adresse");
     PopupAddToFolder = item("PopupAddToFolder", "Termin in Sammelmappe einfügen");
     PopupReference = item("PopupReference", "Bezug ändern");
-    // The to-do editor and the collections are windows still to come.
-    for (QAction* a : {PopupNewToDo, PopupAddToFolder})
-        connect(a, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    // The collections are a window still to come.
+    connect(PopupAddToFolder, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    connect(PopupNewToDo, &QAction::triggered, this, Guarded([this] { NewToDoClick(); }));
     PopupAddToFolder->setEnabled(Services::Rights().UserMODARC());
     connect(PopupPrint, &QAction::triggered, this, Guarded([this] { PrintClick(); }));
     connect(PopupReference, &QAction::triggered, this, Guarded([this] { References->ChangeReference(); }));
@@ -712,6 +713,20 @@ void TCL_DateEdit_Form::NewDateClick()
     request.REFNUM = Field("REFNUM").toInt();
     request.ADRNUM = iExtADRNUM;
     ShowDateEditor(this, request);
+    LoadAddresses();
+    LastDialogResult = DialogResult::Cancelled;
+}
+
+void TCL_DateEdit_Form::NewToDoClick()
+{
+    if (!HasRow())
+        return;
+    TToDoEditRequest request;
+    request.ERLDAT = QDateTime(QDate::currentDate(), QTime(0, 0));
+    request.REFTYP = Field("REFTYP").toString();
+    request.REFNUM = Field("REFNUM").toInt();
+    request.ADRNUM = iExtADRNUM;
+    ShowToDoEditor(this, request);
     LoadAddresses();
     LastDialogResult = DialogResult::Cancelled;
 }

@@ -146,6 +146,9 @@ private:
     TDateFacts Facts() const;
     bool CloseDate();
     void NewDateClick();
+    // "Neue Aufgabe": a new to-do of the logged-in user due today with this
+    // appointment's reference and external participants.
+    void NewToDoClick();
     // "Weitere Termine an diesem Tag zeigen": saves, then the participants' view.
     void OtherDaysClick();
 

@@ -17,6 +17,7 @@
 #include "organizer/calendar/CL_DateEdit.h"
 #include "organizer/calendar/CL_DateFind.h"
 #include "organizer/calendar/UN_Scheduler.h"
+#include "organizer/todo/TD_ToDoEdit.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/Grid.h"
@@ -827,6 +828,43 @@ void TCL_DateList_Form::DateAccept()
     MainConnector.Transaction->CommitRetaining();
 }
 
+void TCL_DateList_Form::ToDoNew()
+{
+    if (!T_TD00001->Active() || !Global_DBFunctions_Form->IBCheckWrite(T_TD00001, true))
+        return;
+    TToDoEditRequest request;
+    request.ERLDAT = QDateTime(QDate::currentDate(), QTime(0, 0));
+    if (ShowToDoEditor(this, request) != DialogResult::OK)
+        return;
+    if (UN_Scheduler_Form)
+        UN_Scheduler_Form->UpdateScheduler();
+    Global_DBFunctions_Form->IBRefreshGrid(Grid1View1);
+}
+
+void TCL_DateList_Form::ToDoEdit()
+{
+    if (!T_TD00001->Active() || T_TD00001->IsEmpty())
+        return;
+    TToDoEditRequest request;
+    request.AUFNUM = T_TD00001->FieldByName(QStringLiteral("AUFNUM"))->AsInteger();
+    if (ShowToDoEditor(this, request) != DialogResult::OK)
+        return;
+    if (UN_Scheduler_Form)
+        UN_Scheduler_Form->UpdateScheduler();
+    // Errors of the refresh are passed over.
+    Global_DBFunctions_Form->IBRefreshGrid(Grid1View1);
+}
+
+void TCL_DateList_Form::ToDoDelete()
+{
+    if (!T_TD00001->Active() || T_TD00001->IsEmpty())
+        return;
+    if (!Global_DBFunctions_Form->IBDeleteFromGrid(Grid1View1, true))
+        return;
+    if (UN_Scheduler_Form)
+        UN_Scheduler_Form->UpdateScheduler();
+}
+
 void TCL_DateList_Form::GoTo() { GoToDateDialog(Scheduler, this); }
 
 void TCL_DateList_Form::Print()
@@ -873,10 +911,15 @@ void TCL_DateList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         const QDate last = selected ? Scheduler->SelFinish().addSecs(-1).date() : first;
         ShowToDoDay(this, first, last);
         LoadToDo();
-    } else if (iAnchor == QLatin1String("ToDoNew") || iAnchor == QLatin1String("ToDoEdit")
-               || iAnchor == QLatin1String("ToDoDelete") || iAnchor == QLatin1String("ToDoDay")
-               || iAnchor == QLatin1String("DateToFolder")) {
-        // The to-dos and the collections are still to come.
+    } else if (iAnchor == QLatin1String("ToDoNew")) {
+        ToDoNew();
+    } else if (iAnchor == QLatin1String("ToDoEdit")) {
+        ToDoEdit();
+    } else if (iAnchor == QLatin1String("ToDoDelete")) {
+        ToDoDelete();
+    } else if (iAnchor == QLatin1String("ToDoDay") || iAnchor == QLatin1String("DateToFolder")) {
+        // The collections are still to come (and the to-dos of a day without
+        // their table).
         ShowNotAvailable();
     } else if (iAnchor == QLatin1String("User")) {
         if (!FilterUSRGRP_1)

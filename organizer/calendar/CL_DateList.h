@@ -146,6 +146,11 @@ public:
     void DateEdit();
     void DateDelete();
     void DateAccept();
+    // The to-do pane: a new to-do of the logged-in user due today, the
+    // focused one in the editor, the selected ones deleted after a question.
+    void ToDoNew();
+    void ToDoEdit();
+    void ToDoDelete();
     void GoTo();
 
     void FormClose() override;
