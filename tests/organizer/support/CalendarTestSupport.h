@@ -32,9 +32,9 @@ struct CalendarDb : TestDatabase {
         for (const QString& user : {QStringLiteral("ANNA"), QStringLiteral("BERT"), QStringLiteral("CARL")}) {
             for (const char* table : {"T_CL00001", "T_CL00002", "T_AD00001", "T_KT00001", "T_FK00010", "T_TD00001", "T_TD00002"})
                 Grant(QStringLiteral("grant all on %1 to %2").arg(QLatin1String(table), user));
-            for (const char* table : {"T_UR00001", "T_UR00002", "T_UR00005"})
+            for (const char* table : {"T_UR00001", "T_UR00002", "T_UR00005", "T_ST00400"})
                 Grant(QStringLiteral("grant select on %1 to %2").arg(QLatin1String(table), user));
-            for (const char* procedure : {"P_UR00002A", "P_UR00002B", "P_CL00001N", "P_KT00001D", "P_PJ00003G"})
+            for (const char* procedure : {"P_UR00002A", "P_UR00002B", "P_CL00001N", "P_TD00001N", "P_KT00001D", "P_PJ00003G"})
                 Grant(QStringLiteral("grant execute on procedure %1 to %2").arg(QLatin1String(procedure), user));
         }
         m_user = Connect(iUser);
