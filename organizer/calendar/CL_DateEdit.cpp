@@ -4,6 +4,7 @@
 #include "addresses/address/AD_AddressEdit.h"
 #include "addresses/references/CL_AddAddress.h"
 #include "core/language/Translation.h"
+#include "core/services/ToDoEditorService.h"
 #include "core/layout/ComboBoxLists.h"
 #include "core/layout/Global_Address.h"
 #include "core/layout/Global_Layout.h"
@@ -21,7 +22,6 @@
 #include "organizer/OrganizerGlobals.h"
 #include "organizer/references/ReferencePanel.h"
 #include "organizer/references/ReferenceTexts.h"
-#include "organizer/todo/TD_ToDoEdit.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
@@ -726,7 +726,7 @@ void TCL_DateEdit_Form::NewToDoClick()
     request.REFTYP = Field("REFTYP").toString();
     request.REFNUM = Field("REFNUM").toInt();
     request.ADRNUM = iExtADRNUM;
-    ShowToDoEditor(this, request);
+    Services::ToDoEditor().EditToDo(this, request);
     LoadAddresses();
     LastDialogResult = DialogResult::Cancelled;
 }

@@ -4,6 +4,7 @@
 #include "core/app/Start.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Translation.h"
+#include "core/services/ToDoEditorService.h"
 #include "core/layout/Global_Layout.h"
 #include "core/layout/trControls.h"
 #include "core/settings/Global_Settings.h"
@@ -17,7 +18,6 @@
 #include "organizer/calendar/CL_DateEdit.h"
 #include "organizer/calendar/CL_DateFind.h"
 #include "organizer/calendar/UN_Scheduler.h"
-#include "organizer/todo/TD_ToDoEdit.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/Grid.h"
@@ -834,7 +834,7 @@ void TCL_DateList_Form::ToDoNew()
         return;
     TToDoEditRequest request;
     request.ERLDAT = QDateTime(QDate::currentDate(), QTime(0, 0));
-    if (ShowToDoEditor(this, request) != DialogResult::OK)
+    if (Services::ToDoEditor().EditToDo(this, request) != DialogResult::OK)
         return;
     if (UN_Scheduler_Form)
         UN_Scheduler_Form->UpdateScheduler();
@@ -847,7 +847,7 @@ void TCL_DateList_Form::ToDoEdit()
         return;
     TToDoEditRequest request;
     request.AUFNUM = T_TD00001->FieldByName(QStringLiteral("AUFNUM"))->AsInteger();
-    if (ShowToDoEditor(this, request) != DialogResult::OK)
+    if (Services::ToDoEditor().EditToDo(this, request) != DialogResult::OK)
         return;
     if (UN_Scheduler_Form)
         UN_Scheduler_Form->UpdateScheduler();

@@ -357,6 +357,31 @@ private slots:
         QCOMPARE(Committed(QStringLiteral("select ANZAUF from T_KT00001")), QStringList({"0"}));
     }
 
+    // The appointment editor's "Neue Aufgabe": a new to-do of ANNA due
+    // today with the appointment's reference and external participants.
+    void appointmentEditorNewToDo()
+    {
+        RegisterOrganizerSubsystem();
+        Address(10, QStringLiteral("Ohm"));
+        Exec(QStringLiteral("insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) "
+                            "values (1, 7, 'ALL', -1, 10, current_date)"));
+        TCL_DateEdit_Form date;
+        QVERIFY(date.LoadTERNUM(QStringLiteral("ANNA"), -1, QString(), QDateTime::currentDateTime(),
+                                QDateTime::currentDateTime(), false, false, {10}, QStringLiteral("KON"), 7, QString()));
+        date.show();
+        QString seen;
+        KcTest::OnNextModal([&seen](QWidget* w) {
+            auto* editor = qobject_cast<TTD_ToDoEdit_Form*>(w);
+            seen = editor ? editor->windowTitle() : QStringLiteral("no editor");
+        });
+        date.PopupNewToDo->trigger();
+        QCOMPARE(seen, QStringLiteral("Neue Aufgabe"));
+        QCOMPARE(Committed(QStringLiteral("select A.SYSUSR, A.REFTYP, A.REFNUM, cast(A.ERLDAT as date) = current_date, "
+                                          "B.ADRNUM from T_TD00001 A join T_TD00002 B on B.AUFNUM = A.AUFNUM")),
+                 QStringList({"ANNA|KON|7|true|10"}));
+        date.BitBtnOK->click();
+    }
+
     // The calendar's to-do pane: "Neu" opens the editor on a new to-do of
     // ANNA due today, "Ändern" on the focused one, "Löschen" asks first.
     void calendarOpensTheEditor()
