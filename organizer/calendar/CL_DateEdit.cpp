@@ -89,6 +89,20 @@ bool MayRead(const QList<TDateUserRight>& iRights, const TDateFacts& iFacts)
 
 } // namespace
 
+void FillReminderBox(QComboBox* iBox)
+{
+    for (const auto& [text, minutes] : ReminderTimes)
+        iBox->addItem(QString::fromUtf8(text), minutes);
+}
+
+void ShowReminderMinutes(QComboBox* iBox, const QVariant& iREMMIN)
+{
+    const int minutes = iREMMIN.isNull() ? SettingReminderMinutes : iREMMIN.toInt();
+    if (iBox->findData(minutes) < 0)
+        iBox->addItem(QString::number(minutes), minutes);
+    iBox->setCurrentIndex(iBox->findData(minutes));
+}
+
 TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(QStringLiteral("CL_DateEdit_Form"));
@@ -123,8 +137,7 @@ TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
     BitBtnOK->setAutoDefault(false);
     BitBtnCancel->setAutoDefault(false);
 
-    for (const auto& [text, minutes] : ReminderTimes)
-        EditREMMIN->addItem(QString::fromUtf8(text), minutes);
+    FillReminderBox(EditREMMIN);
     for (int i = 0; i < 4; ++i)
         EditSTATUS->addItem(QString::fromUtf8(StatusTexts[i]), i);
     const QList<QPixmap>* stars = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
@@ -419,11 +432,7 @@ void TCL_DateEdit_Form::ShowValues()
     const QVariant colour = Field("COLORS");
     ShowColorBox(EditCOLORS, colour.isNull() ? TColor(DateColorWhite) : TColor(colour.toInt()));
     CheckPRIVAT->setChecked(Field("PRIVAT").toString() == QLatin1String("T"));
-    const int minutes = Field("REMMIN").isNull() ? SettingReminderMinutes : Field("REMMIN").toInt();
-    const int found = EditREMMIN->findData(minutes);
-    if (found < 0)
-        EditREMMIN->addItem(QString::number(minutes), minutes);
-    EditREMMIN->setCurrentIndex(EditREMMIN->findData(minutes));
+    ShowReminderMinutes(EditREMMIN, Field("REMMIN"));
     // 5.
     const int options = Field("OPTINS").toInt();
     CheckALLDAY->setChecked(options & DateOption::AllDay);

@@ -834,10 +834,16 @@ void TCL_DateList_Form::ToDoNew()
         return;
     TToDoEditRequest request;
     request.ERLDAT = QDateTime(QDate::currentDate(), QTime(0, 0));
-    if (Services::ToDoEditor().EditToDo(this, request) != DialogResult::OK)
+    RunToDoEditor(request);
+}
+
+void TCL_DateList_Form::RunToDoEditor(const TToDoEditRequest& iRequest)
+{
+    if (Services::ToDoEditor().EditToDo(this, iRequest) != DialogResult::OK)
         return;
     if (UN_Scheduler_Form)
         UN_Scheduler_Form->UpdateScheduler();
+    // Errors of the refresh are passed over.
     Global_DBFunctions_Form->IBRefreshGrid(Grid1View1);
 }
 
@@ -847,12 +853,7 @@ void TCL_DateList_Form::ToDoEdit()
         return;
     TToDoEditRequest request;
     request.AUFNUM = T_TD00001->FieldByName(QStringLiteral("AUFNUM"))->AsInteger();
-    if (Services::ToDoEditor().EditToDo(this, request) != DialogResult::OK)
-        return;
-    if (UN_Scheduler_Form)
-        UN_Scheduler_Form->UpdateScheduler();
-    // Errors of the refresh are passed over.
-    Global_DBFunctions_Form->IBRefreshGrid(Grid1View1);
+    RunToDoEditor(request);
 }
 
 void TCL_DateList_Form::ToDoDelete()

@@ -32,6 +32,7 @@ class TDataSource;
 class TDateNavigator;
 class TGrid;
 class TGridTableView;
+struct TToDoEditRequest;
 class TMemTable;
 class TSchedulerStorage;
 class TSchedulerView;
@@ -151,6 +152,8 @@ public:
     void ToDoNew();
     void ToDoEdit();
     void ToDoDelete();
+    // The to-do editor; after its OK the calendar and the pane are read again.
+    void RunToDoEditor(const TToDoEditRequest& iRequest);
     void GoTo();
 
     void FormClose() override;

@@ -58,11 +58,6 @@ namespace {
 const QString FormSection = QStringLiteral("TD_ToDoEdit_Form");
 const QDate EmptyDate(1900, 1, 1);
 
-// The lead times of the reminder box: text and minutes.
-const std::pair<const char*, int> ReminderTimes[] = {
-    {"5 Minuten", 5},   {"10 Minuten", 10}, {"15 Minuten", 15}, {"30 Minuten", 30},  {"1 Stunde", 60},
-    {"2 Stunden", 120}, {"3 Stunden", 180}, {"4 Stunden", 240}, {"5 Stunden", 300},  {"6 Stunden", 360},
-    {"12 Stunden", 720}, {"1 Tag", 1440},   {"2 Tage", 2880},   {"4 Tage", 5760}};
 // The priorities, highest first: text and value.
 const std::pair<const char*, int> Priorities[] = {
     {"Sehr wichtig", 2}, {"Wichtig", 1}, {"Normal", 0}, {"Nicht so wichtig", -1}, {"Unwichtig", -2}};
@@ -227,8 +222,7 @@ void TTD_ToDoEdit_Form::BuildWindow()
     BitBtnOK = button("BitBtnOK", "OK");
     BitBtnCancel = button("BitBtnCancel", "Abbrechen");
 
-    for (const auto& [text, minutes] : ReminderTimes)
-        EditREMMIN->addItem(QString::fromUtf8(text), minutes);
+    FillReminderBox(EditREMMIN);
     const QList<QPixmap>* priorities = Global_Layout_Form ? &Global_Layout_Form->ImageListPriority : nullptr;
     int image = 0;
     for (const auto& [text, value] : Priorities) {
@@ -497,10 +491,7 @@ void TTD_ToDoEdit_Form::ShowValues()
     CheckPRIVAT->setChecked(Field("PRIVAT").toString() == QLatin1String("T"));
     CheckISHIDD->setChecked(Field("ISHIDD").toString() == QLatin1String("T"));
     CheckALLDAY->setChecked(Field("ALLDAY").toString() != QLatin1String("F"));
-    const int minutes = Field("REMMIN").isNull() ? SettingReminderMinutes : Field("REMMIN").toInt();
-    if (EditREMMIN->findData(minutes) < 0)
-        EditREMMIN->addItem(QString::number(minutes), minutes);
-    EditREMMIN->setCurrentIndex(EditREMMIN->findData(minutes));
+    ShowReminderMinutes(EditREMMIN, Field("REMMIN"));
     EditREMMIN->setEnabled(CheckREMACT->isChecked());
     // B3.
     const QDateTime due = Field("ERLDAT").toDateTime();
@@ -567,10 +558,14 @@ void TTD_ToDoEdit_Form::AssigneeTicked(int iIndex)
             item->setCheckState(item->data(Qt::UserRole).toInt() == iIndex ? Qt::Checked : Qt::Unchecked);
         }
     }
-    if (user == Assignee())
-        return;
+    if (user != Assignee())
+        PostValue("SYSUSR", user);
+}
+
+void TTD_ToDoEdit_Form::PostValue(const char* iColumn, const QVariant& iValue)
+{
     T_TD00001->Edit();
-    T_TD00001->FieldByName(QStringLiteral("SYSUSR"))->SetValue(user);
+    T_TD00001->FieldByName(QLatin1String(iColumn))->SetValue(iValue);
     T_TD00001->Post();
     MainConnector.Transaction->CommitRetaining();
 }
@@ -644,10 +639,7 @@ void TTD_ToDoEdit_Form::DoneClicked()
         return;
     }
     // "Erledigt" is stored at once.
-    T_TD00001->Edit();
-    T_TD00001->FieldByName(QStringLiteral("ISERLE"))->SetValue(Flag(CheckISERLE->isChecked()));
-    T_TD00001->Post();
-    MainConnector.Transaction->CommitRetaining();
+    PostValue("ISERLE", Flag(CheckISERLE->isChecked()));
 }
 
 void TTD_ToDoEdit_Form::SaveToDo()
@@ -725,12 +717,8 @@ void TTD_ToDoEdit_Form::DateClick()
     request.PRIVAT = CheckPRIVAT->isChecked();
     request.ALLDAY = CheckALLDAY->isChecked();
     request.SPZTER = DateSpecial::ToDo;
-    if (ShowDateEditor(this, request) != DialogResult::OK)
-        return;
-    T_TD00001->Edit();
-    T_TD00001->FieldByName(QStringLiteral("TERNUM"))->SetValue(LastTERNUM);
-    T_TD00001->Post();
-    MainConnector.Transaction->CommitRetaining();
+    if (ShowDateEditor(this, request) == DialogResult::OK)
+        PostValue("TERNUM", LastTERNUM);
 }
 
 void TTD_ToDoEdit_Form::NewDateClick()

@@ -142,6 +142,8 @@ private:
     void FillTopics();
     void FillAssignees();
     void AssigneeTicked(int iIndex);
+    // One column of the row, posted and committed at once.
+    void PostValue(const char* iColumn, const QVariant& iValue);
     void SetReadOnlyMode();
     void AddAddress(int iADRNUM);
     void ShowRemainingDays();

@@ -44,6 +44,19 @@ private:
         });
     }
 
+    // The address list in the main window of the host (made after the
+    // fixture's main window was dropped) as the navigation opens it, on
+    // address 11; null when it did not open there.
+    TAD_AddressList_Form* OpenAddressList(KcTest::ListWindowHost& host)
+    {
+        RegisterOrganizerSubsystem();
+        auto* list = host.Open<TAD_AddressList_Form>(QStringLiteral("AD_AddressList"));
+        if (!list)
+            return nullptr;
+        list->LoadAddressList();
+        return list->T_AD00001->Locate(QStringLiteral("ADRNUM"), 11) ? list : nullptr;
+    }
+
 private slots:
     void init()
     {
@@ -100,15 +113,11 @@ private slots:
 
     void addressListNewDate()
     {
-        // The list in the main window as the navigation opens it.
         m_start.reset();
         Start_Form = nullptr;
         KcTest::ListWindowHost host;
-        RegisterOrganizerSubsystem();
-        auto* list = host.Open<TAD_AddressList_Form>(QStringLiteral("AD_AddressList"));
+        TAD_AddressList_Form* list = OpenAddressList(host);
         QVERIFY(list);
-        list->LoadAddressList();
-        QVERIFY(list->T_AD00001->Locate(QStringLiteral("ADRNUM"), 11));
         WatchNextEditor();
         list->ExtrasClick(QStringLiteral("MenuNewDate"));
         QCOMPARE(m_seen, QStringLiteral("Neuer Termin|1"));
@@ -159,11 +168,8 @@ private slots:
             m_start.reset();
             Start_Form = nullptr;
             KcTest::ListWindowHost host;
-            RegisterOrganizerSubsystem();
-            auto* list = host.Open<TAD_AddressList_Form>(QStringLiteral("AD_AddressList"));
+            TAD_AddressList_Form* list = OpenAddressList(host);
             QVERIFY(list);
-            list->LoadAddressList();
-            QVERIFY(list->T_AD00001->Locate(QStringLiteral("ADRNUM"), 11));
             list->ExtrasClick(QStringLiteral("MenuNewToDo"));
         } else if (window == QLatin1String("editor")) {
             TAD_AddressEdit_Form form;

@@ -56,15 +56,22 @@ struct CalendarDb : TestDatabase {
         IBSQL::Exec(Transaction(), sql);
         Transaction()->CommitRetaining();
     }
+    // A statement run and committed on a connection of the user given (an
+    // insert so records that user as the row's creator).
+    void ExecAs(const QString& iUser, const QString& iSQL, const QVariantMap& iParams)
+    {
+        auto db = Connect(iUser);
+        IBTransaction t;
+        t.SetDefaultDatabase(db.get());
+        IBSQL::Exec(&t, iSQL, iParams);
+        t.Commit();
+    }
     // An appointment as another connection (the user given) inserts it, so
     // that the database records that user as its creator; committed.
     void InsertDate(const QString& iCreator, int iTERNUM, const QString& iSYSUSR, const QString& iPRIVAT,
                     const QString& iACCUSR = QString(), const QString& iCAPTIO = QStringLiteral("Termin"))
     {
-        auto db = Connect(iCreator);
-        IBTransaction t;
-        t.SetDefaultDatabase(db.get());
-        IBSQL::Exec(&t,
+        ExecAs(iCreator,
                     QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, SYSUSR, ACCUSR, TERUSR, SYSDAT, TERSTR, "
                                    "TEREND, CAPTIO, PRIVAT, TERTYP, REFTYP, REFNUM, STATUS, OPTINS) values (1, :N, :S, "
                                    ":A, :R, current_timestamp, timestamp '2026-05-04 09:00', timestamp '2026-05-04 "
@@ -75,7 +82,6 @@ struct CalendarDb : TestDatabase {
                                                                                : iSYSUSR},
                      {QStringLiteral("A"), iACCUSR.isEmpty() ? iSYSUSR : iACCUSR}, {QStringLiteral("C"), iCAPTIO},
                      {QStringLiteral("P"), iPRIVAT}});
-        t.Commit();
     }
 
 private:

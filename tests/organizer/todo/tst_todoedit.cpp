@@ -49,16 +49,12 @@ private:
     // him as creator), due 2026-05-04 14:30.
     void InsertToDo(const QString& creator, const QString& assignee, const QString& accept, const QString& done)
     {
-        auto db = m_db->Connect(creator);
-        IBTransaction t;
-        t.SetDefaultDatabase(db.get());
-        IBSQL::Exec(&t,
+        m_db->ExecAs(creator,
                     QStringLiteral("insert into T_TD00001 (MANDAT, AUFNUM, SYSUSR, SYSDAT, AUFTXT, ACCEPT, ISERLE, "
                                    "ISHIDD, ALLDAY, REMACT, REMMIN, ERLDAT, REFTYP, REFNUM) values (1, 40, :S, "
                                    "current_timestamp, 'Angebot nachfassen', :A, :D, 'F', 'F', 'F', 15, "
                                    "timestamp '2026-05-04 14:30', 'ALL', -1)"),
                     {{QStringLiteral("S"), assignee}, {QStringLiteral("A"), accept}, {QStringLiteral("D"), done}});
-        t.Commit();
     }
     void Address(int adrnum, const QString& name)
     {
