@@ -1,5 +1,6 @@
 #include "addresses/address/AD_AddressEdit.h"
 #include "core/services/DateEditorService.h"
+#include "core/services/ToDoEditorService.h"
 #include "addresses/attributes/Global_Attribute.h"
 #include "addresses/attributes/Global_AttributeEdit.h"
 #include "ui_AD_AddressEdit.h"
@@ -97,7 +98,6 @@ struct TPendingItem {
 };
 const TPendingItem PendingItems[] = {
     {"Drucken", false, false},
-    {"Neue Aufgabe", true, true},
     {"Neues Dokument", true, true},
     {"Adresse in Zwischenablage kopieren", false, false},
     {"Adresse in Kampagne einfügen", false, false},
@@ -371,6 +371,15 @@ void TAD_AddressEdit_Form::CreatePopups()
         TDateEditRequest request;
         request.ADRNUM = {FieldText("ADRNUM").toInt()};
         Services::DateEditor().EditDate(this, request);
+        // The editor's own result is left to its closing.
+        LastDialogResult = DialogResult::Cancelled;
+    }));
+    connect(PopupItem(QStringLiteral("Neue Aufgabe")), &QAction::triggered, this, Guarded([this] {
+        if (!CurrentRow() || !SaveAddress())
+            return;
+        TToDoEditRequest request;
+        request.ADRNUM = {FieldText("ADRNUM").toInt()};
+        Services::ToDoEditor().EditToDo(this, request);
         // The editor's own result is left to its closing.
         LastDialogResult = DialogResult::Cancelled;
     }));

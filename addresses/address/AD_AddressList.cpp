@@ -1,6 +1,7 @@
 #include "addresses/address/AD_AddressList.h"
 #include "addresses/address/EX_VCard.h"
 #include "core/services/DateEditorService.h"
+#include "core/services/ToDoEditorService.h"
 #include "addresses/attributes/Global_AttributeEdit.h"
 #include "platform/forms/Guard.h"
 
@@ -830,6 +831,10 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
         TDateEditRequest request;
         request.ADRNUM = {T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger()};
         Services::DateEditor().EditDate(this, request);
+    } else if (iItem == QLatin1String("MenuNewToDo")) {
+        TToDoEditRequest request;
+        request.ADRNUM = {T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger()};
+        Services::ToDoEditor().EditToDo(this, request);
     } else if (iItem == QLatin1String("MenuNotes")) {
         ShowInfoWindow(this, QStringLiteral("T_AD00003"), QStringLiteral("T_AD00002"), QStringLiteral("ADRNUM"),
                        T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
@@ -838,7 +843,7 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
             RefreshList();
     } else {
         // Persons, history, contacts, offers and invoices, turnover,
-        // projects, collections and the new to-do and document belong to
+        // projects, collections and the new document belong to
         // windows still to come.
         ShowNotAvailable();
     }

@@ -1,5 +1,6 @@
 #include "addresses/contacts/KT_ContactEdit.h"
 #include "core/services/DateEditorService.h"
+#include "core/services/ToDoEditorService.h"
 #include "addresses/attributes/Global_Attribute.h"
 #include "addresses/attributes/Global_AttributeEdit.h"
 #include "ui_KT_ContactEdit.h"
@@ -241,7 +242,17 @@ void TKT_ContactEdit_Form::CreatePopup()
         // The count of its appointments, which the database keeps.
         ReopenContact();
     }));
-    connect(PopupNewToDo, &QAction::triggered, this, Guarded([this] { ReferenceWindowClick(); }));
+    connect(PopupNewToDo, &QAction::triggered, this, Guarded([this] {
+        RunSubDialog(true, [this] {
+            TToDoEditRequest request;
+            request.REFTYP = QStringLiteral("KON");
+            request.REFNUM = FieldValue(QStringLiteral("KONNUM")).toInt();
+            request.ADRNUM = {FieldValue(QStringLiteral("ADRNUM")).toInt()};
+            Services::ToDoEditor().EditToDo(this, request);
+        });
+        // The count of its to-dos, which the database keeps.
+        ReopenContact();
+    }));
     connect(PopupNewMail, &QAction::triggered, this, Guarded([this] { NewMailClick(); }));
     connect(PopupNewDocument, &QAction::triggered, this, Guarded([this] { RunSubDialog(true, ShowNotAvailable); }));
     connect(PopupAddToFolder, &QAction::triggered, this, Guarded([this] {
@@ -539,9 +550,8 @@ void TKT_ContactEdit_Form::RunSubDialog(bool iSaveFirst, const std::function<voi
 
 void TKT_ContactEdit_Form::ReferenceWindowClick()
 {
-    // "Neuer Termin", "Neue Aufgabe", "Termine" and "Aufgaben": the contact
-    // is saved, the window opens, and the contact is read again for the
-    // counts the database keeps.
+    // "Termine" and "Aufgaben": the contact is saved, the window opens, and
+    // the contact is read again for the counts the database keeps.
     RunSubDialog(true, ShowNotAvailable);
     ReopenContact();
 }

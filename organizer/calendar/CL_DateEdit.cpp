@@ -4,6 +4,7 @@
 #include "addresses/address/AD_AddressEdit.h"
 #include "addresses/references/CL_AddAddress.h"
 #include "core/language/Translation.h"
+#include "core/services/ToDoEditorService.h"
 #include "core/layout/ComboBoxLists.h"
 #include "core/layout/Global_Address.h"
 #include "core/layout/Global_Layout.h"
@@ -88,6 +89,20 @@ bool MayRead(const QList<TDateUserRight>& iRights, const TDateFacts& iFacts)
 
 } // namespace
 
+void FillReminderBox(QComboBox* iBox)
+{
+    for (const auto& [text, minutes] : ReminderTimes)
+        iBox->addItem(QString::fromUtf8(text), minutes);
+}
+
+void ShowReminderMinutes(QComboBox* iBox, const QVariant& iREMMIN)
+{
+    const int minutes = iREMMIN.isNull() ? SettingReminderMinutes : iREMMIN.toInt();
+    if (iBox->findData(minutes) < 0)
+        iBox->addItem(QString::number(minutes), minutes);
+    iBox->setCurrentIndex(iBox->findData(minutes));
+}
+
 TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(QStringLiteral("CL_DateEdit_Form"));
@@ -122,8 +137,7 @@ TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
     BitBtnOK->setAutoDefault(false);
     BitBtnCancel->setAutoDefault(false);
 
-    for (const auto& [text, minutes] : ReminderTimes)
-        EditREMMIN->addItem(QString::fromUtf8(text), minutes);
+    FillReminderBox(EditREMMIN);
     for (int i = 0; i < 4; ++i)
         EditSTATUS->addItem(QString::fromUtf8(StatusTexts[i]), i);
     const QList<QPixmap>* stars = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
@@ -166,9 +180,9 @@ TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
     PopupNewAddress = item("PopupNewAddress", "Neue Adresse");
     PopupAddToFolder = item("PopupAddToFolder", "Termin in Sammelmappe einfügen");
     PopupReference = item("PopupReference", "Bezug ändern");
-    // The to-do editor and the collections are windows still to come.
-    for (QAction* a : {PopupNewToDo, PopupAddToFolder})
-        connect(a, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    // The collections are a window still to come.
+    connect(PopupAddToFolder, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    connect(PopupNewToDo, &QAction::triggered, this, Guarded([this] { NewToDoClick(); }));
     PopupAddToFolder->setEnabled(Services::Rights().UserMODARC());
     connect(PopupPrint, &QAction::triggered, this, Guarded([this] { PrintClick(); }));
     connect(PopupReference, &QAction::triggered, this, Guarded([this] { References->ChangeReference(); }));
@@ -418,11 +432,7 @@ void TCL_DateEdit_Form::ShowValues()
     const QVariant colour = Field("COLORS");
     ShowColorBox(EditCOLORS, colour.isNull() ? TColor(DateColorWhite) : TColor(colour.toInt()));
     CheckPRIVAT->setChecked(Field("PRIVAT").toString() == QLatin1String("T"));
-    const int minutes = Field("REMMIN").isNull() ? SettingReminderMinutes : Field("REMMIN").toInt();
-    const int found = EditREMMIN->findData(minutes);
-    if (found < 0)
-        EditREMMIN->addItem(QString::number(minutes), minutes);
-    EditREMMIN->setCurrentIndex(EditREMMIN->findData(minutes));
+    ShowReminderMinutes(EditREMMIN, Field("REMMIN"));
     // 5.
     const int options = Field("OPTINS").toInt();
     CheckALLDAY->setChecked(options & DateOption::AllDay);
@@ -712,6 +722,20 @@ void TCL_DateEdit_Form::NewDateClick()
     request.REFNUM = Field("REFNUM").toInt();
     request.ADRNUM = iExtADRNUM;
     ShowDateEditor(this, request);
+    LoadAddresses();
+    LastDialogResult = DialogResult::Cancelled;
+}
+
+void TCL_DateEdit_Form::NewToDoClick()
+{
+    if (!HasRow())
+        return;
+    TToDoEditRequest request;
+    request.ERLDAT = QDateTime(QDate::currentDate(), QTime(0, 0));
+    request.REFTYP = Field("REFTYP").toString();
+    request.REFNUM = Field("REFNUM").toInt();
+    request.ADRNUM = iExtADRNUM;
+    Services::ToDoEditor().EditToDo(this, request);
     LoadAddresses();
     LastDialogResult = DialogResult::Cancelled;
 }

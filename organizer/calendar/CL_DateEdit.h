@@ -19,6 +19,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class IBTable;
 class QAction;
@@ -36,6 +37,12 @@ class TReferencePanel;
 enum class TDateEditValue;
 struct TDateFacts;
 struct TDateMailFacts;
+
+// The reminder box of the appointment and the to-do editor: the lead times
+// "5 Minuten" to "4 Tage" with their minutes, and the row's REMMIN chosen
+// (the setting Reminder\Minutes when null; another value is added).
+void FillReminderBox(QComboBox* iBox);
+void ShowReminderMinutes(QComboBox* iBox, const QVariant& iREMMIN);
 
 // The number of the appointment the editor saved last; -1 when an editor
 // window is created.
@@ -146,6 +153,9 @@ private:
     TDateFacts Facts() const;
     bool CloseDate();
     void NewDateClick();
+    // "Neue Aufgabe": a new to-do of the logged-in user due today with this
+    // appointment's reference and external participants.
+    void NewToDoClick();
     // "Weitere Termine an diesem Tag zeigen": saves, then the participants' view.
     void OtherDaysClick();
 

@@ -4,6 +4,7 @@
 #include "core/app/Start.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Translation.h"
+#include "core/services/ToDoEditorService.h"
 #include "core/layout/Global_Layout.h"
 #include "core/layout/trControls.h"
 #include "core/settings/Global_Settings.h"
@@ -827,6 +828,44 @@ void TCL_DateList_Form::DateAccept()
     MainConnector.Transaction->CommitRetaining();
 }
 
+void TCL_DateList_Form::ToDoNew()
+{
+    if (!T_TD00001->Active() || !Global_DBFunctions_Form->IBCheckWrite(T_TD00001, true))
+        return;
+    TToDoEditRequest request;
+    request.ERLDAT = QDateTime(QDate::currentDate(), QTime(0, 0));
+    RunToDoEditor(request);
+}
+
+void TCL_DateList_Form::RunToDoEditor(const TToDoEditRequest& iRequest)
+{
+    if (Services::ToDoEditor().EditToDo(this, iRequest) != DialogResult::OK)
+        return;
+    if (UN_Scheduler_Form)
+        UN_Scheduler_Form->UpdateScheduler();
+    // Errors of the refresh are passed over.
+    Global_DBFunctions_Form->IBRefreshGrid(Grid1View1);
+}
+
+void TCL_DateList_Form::ToDoEdit()
+{
+    if (!T_TD00001->Active() || T_TD00001->IsEmpty())
+        return;
+    TToDoEditRequest request;
+    request.AUFNUM = T_TD00001->FieldByName(QStringLiteral("AUFNUM"))->AsInteger();
+    RunToDoEditor(request);
+}
+
+void TCL_DateList_Form::ToDoDelete()
+{
+    if (!T_TD00001->Active() || T_TD00001->IsEmpty())
+        return;
+    if (!Global_DBFunctions_Form->IBDeleteFromGrid(Grid1View1, true))
+        return;
+    if (UN_Scheduler_Form)
+        UN_Scheduler_Form->UpdateScheduler();
+}
+
 void TCL_DateList_Form::GoTo() { GoToDateDialog(Scheduler, this); }
 
 void TCL_DateList_Form::Print()
@@ -873,10 +912,15 @@ void TCL_DateList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         const QDate last = selected ? Scheduler->SelFinish().addSecs(-1).date() : first;
         ShowToDoDay(this, first, last);
         LoadToDo();
-    } else if (iAnchor == QLatin1String("ToDoNew") || iAnchor == QLatin1String("ToDoEdit")
-               || iAnchor == QLatin1String("ToDoDelete") || iAnchor == QLatin1String("ToDoDay")
-               || iAnchor == QLatin1String("DateToFolder")) {
-        // The to-dos and the collections are still to come.
+    } else if (iAnchor == QLatin1String("ToDoNew")) {
+        ToDoNew();
+    } else if (iAnchor == QLatin1String("ToDoEdit")) {
+        ToDoEdit();
+    } else if (iAnchor == QLatin1String("ToDoDelete")) {
+        ToDoDelete();
+    } else if (iAnchor == QLatin1String("ToDoDay") || iAnchor == QLatin1String("DateToFolder")) {
+        // The collections are still to come (and the to-dos of a day without
+        // their table).
         ShowNotAvailable();
     } else if (iAnchor == QLatin1String("User")) {
         if (!FilterUSRGRP_1)

@@ -32,6 +32,7 @@ class TDataSource;
 class TDateNavigator;
 class TGrid;
 class TGridTableView;
+struct TToDoEditRequest;
 class TMemTable;
 class TSchedulerStorage;
 class TSchedulerView;
@@ -146,6 +147,13 @@ public:
     void DateEdit();
     void DateDelete();
     void DateAccept();
+    // The to-do pane: a new to-do of the logged-in user due today, the
+    // focused one in the editor, the selected ones deleted after a question.
+    void ToDoNew();
+    void ToDoEdit();
+    void ToDoDelete();
+    // The to-do editor; after its OK the calendar and the pane are read again.
+    void RunToDoEditor(const TToDoEditRequest& iRequest);
     void GoTo();
 
     void FormClose() override;

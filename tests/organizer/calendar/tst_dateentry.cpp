@@ -1,7 +1,8 @@
-// The ways from the address and contact windows into the appointment
-// editor, through the program's own registration: the address editor's
-// birthday series and the contact editor's new appointment, with what they
-// store.
+// The ways from the address and contact windows into the appointment and
+// the to-do editor, through the program's own registration: the address
+// editor's birthday series, the contact editor's new appointment and the
+// new to-do of the address list, the address editor and the contact editor,
+// with what they store.
 #include "organizer/support/CalendarTestSupport.h"
 #include "support/MessageBoxes.h"
 #include "support/ModalWindows.h"
@@ -16,6 +17,7 @@
 #include "core/util/Globals.h"
 #include "organizer/OrganizerRegistration.h"
 #include "organizer/calendar/CL_DateEdit.h"
+#include "organizer/todo/TD_ToDoEdit.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -40,6 +42,19 @@ private:
                     + QString::number(editor->EditTERSTRDate->isEnabled())
                               : QStringLiteral("no editor");
         });
+    }
+
+    // The address list in the main window of the host (made after the
+    // fixture's main window was dropped) as the navigation opens it, on
+    // address 11; null when it did not open there.
+    TAD_AddressList_Form* OpenAddressList(KcTest::ListWindowHost& host)
+    {
+        RegisterOrganizerSubsystem();
+        auto* list = host.Open<TAD_AddressList_Form>(QStringLiteral("AD_AddressList"));
+        if (!list)
+            return nullptr;
+        list->LoadAddressList();
+        return list->T_AD00001->Locate(QStringLiteral("ADRNUM"), 11) ? list : nullptr;
     }
 
 private slots:
@@ -98,15 +113,11 @@ private slots:
 
     void addressListNewDate()
     {
-        // The list in the main window as the navigation opens it.
         m_start.reset();
         Start_Form = nullptr;
         KcTest::ListWindowHost host;
-        RegisterOrganizerSubsystem();
-        auto* list = host.Open<TAD_AddressList_Form>(QStringLiteral("AD_AddressList"));
+        TAD_AddressList_Form* list = OpenAddressList(host);
         QVERIFY(list);
-        list->LoadAddressList();
-        QVERIFY(list->T_AD00001->Locate(QStringLiteral("ADRNUM"), 11));
         WatchNextEditor();
         list->ExtrasClick(QStringLiteral("MenuNewDate"));
         QCOMPARE(m_seen, QStringLiteral("Neuer Termin|1"));
@@ -132,6 +143,57 @@ private slots:
         // The contact counts it at once.
         QCOMPARE(form.ButtonTERNUM->text(), QStringLiteral("Termine (1)"));
         form.OKClick();
+    }
+
+    // "Neue Aufgabe": a new to-do of the logged-in user due today with the
+    // window's address (and the contact as reference from the contact).
+    void newToDo_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("address list") << "list" << "ALL|-1|SYSDBA|true|11";
+        QTest::newRow("address editor") << "editor" << "ALL|-1|SYSDBA|true|11";
+        QTest::newRow("contact editor") << "contact" << "KON|7|SYSDBA|true|11";
+    }
+    void newToDo()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, stored);
+        QString seen;
+        KcTest::OnNextModal([&seen](QWidget* w) {
+            auto* editor = qobject_cast<TTD_ToDoEdit_Form*>(w);
+            seen = editor ? editor->windowTitle() : QStringLiteral("no editor");
+        });
+        if (window == QLatin1String("list")) {
+            m_start.reset();
+            Start_Form = nullptr;
+            KcTest::ListWindowHost host;
+            TAD_AddressList_Form* list = OpenAddressList(host);
+            QVERIFY(list);
+            list->ExtrasClick(QStringLiteral("MenuNewToDo"));
+        } else if (window == QLatin1String("editor")) {
+            TAD_AddressEdit_Form form;
+            QVERIFY(form.LoadADRNUM(11, -1, false));
+            form.show();
+            form.PopupItem(QStringLiteral("Neue Aufgabe"))->trigger();
+            form.close();
+        } else {
+            KcTest::ExecCommitted(m_db->UserTransaction(),
+                                  QStringLiteral("insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) "
+                                                 "values (1, 7, 'ALL', 0, 11, current_date)"));
+            TKT_ContactEdit_Form form;
+            QVERIFY(form.LoadKONNUM(7, 11, false));
+            form.show();
+            form.PopupNewToDo->trigger();
+            // The contact counts it at once.
+            QCOMPARE(form.ButtonAUFNUM->text(), QStringLiteral("Aufgaben (1)"));
+            form.OKClick();
+        }
+        QCOMPARE(seen, QStringLiteral("Neue Aufgabe"));
+        QCOMPARE(Committed(QStringLiteral("select A.REFTYP, A.REFNUM, A.SYSUSR, cast(A.ERLDAT as date) = current_date, "
+                                          "B.ADRNUM from T_TD00001 A join T_TD00002 B "
+                                          "on B.MANDAT = A.MANDAT and B.AUFNUM = A.AUFNUM")),
+                 QStringList({stored}));
     }
 };
 

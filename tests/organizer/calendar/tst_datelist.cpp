@@ -437,8 +437,9 @@ private slots:
         QCOMPARE(w->PopupSchedulerAccept->isVisible(), on);
     }
 
-    // Opened by its key; the to-do links that are still to come say so, and
-    // "Aufgaben zeigen" shows the to-dos of the day.
+    // Opened by its key; the collections' link says that it is still to
+    // come, "Neu" of the to-dos opens the to-do editor, and "Aufgaben zeigen"
+    // shows the to-dos of the day.
     void opensThroughRegistration()
     {
         RegisterOrganizerSubsystem();
@@ -447,11 +448,14 @@ private slots:
         QCOMPARE(w->Caption(), QStringLiteral("Kalender"));
         {
             KcTest::BoxAnswerer boxes;
-            for (const char* anchor : {"ToDoNew", "ToDoEdit", "ToDoDelete", "DateToFolder"})
-                w->AdvFunctionPanelAnchorClick(QLatin1String(anchor));
-            QCOMPARE(boxes.Texts, QStringList(4, "Diese Funktion ist noch nicht verfügbar."));
+            w->AdvFunctionPanelAnchorClick(QStringLiteral("DateToFolder"));
+            QCOMPARE(boxes.Texts, QStringList(1, "Diese Funktion ist noch nicht verfügbar."));
         }
         QString shown;
+        KcTest::OnNextModal([&shown](QWidget* iDialog) { shown = iDialog->objectName(); });
+        w->AdvFunctionPanelAnchorClick(QStringLiteral("ToDoNew"));
+        QCOMPARE(shown, QStringLiteral("TD_ToDoEdit_Form"));
+        shown.clear();
         KcTest::OnNextModal([&shown](QWidget* iDialog) { shown = iDialog->objectName(); });
         w->AdvFunctionPanelAnchorClick(QStringLiteral("ToDoDay"));
         QCOMPARE(shown, QStringLiteral("CL_DateToDo_Form"));

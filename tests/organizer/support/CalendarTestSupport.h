@@ -32,9 +32,10 @@ struct CalendarDb : TestDatabase {
         for (const QString& user : {QStringLiteral("ANNA"), QStringLiteral("BERT"), QStringLiteral("CARL")}) {
             for (const char* table : {"T_CL00001", "T_CL00002", "T_AD00001", "T_KT00001", "T_FK00010", "T_TD00001", "T_TD00002"})
                 Grant(QStringLiteral("grant all on %1 to %2").arg(QLatin1String(table), user));
-            for (const char* table : {"T_UR00001", "T_UR00002", "T_UR00005"})
+            for (const char* table : {"T_UR00001", "T_UR00002", "T_UR00005", "T_ST00400"})
                 Grant(QStringLiteral("grant select on %1 to %2").arg(QLatin1String(table), user));
-            for (const char* procedure : {"P_UR00002A", "P_UR00002B", "P_CL00001N", "P_KT00001D", "P_PJ00003G", "P_TD00001A"})
+            for (const char* procedure :
+                 {"P_UR00002A", "P_UR00002B", "P_CL00001N", "P_TD00001N", "P_KT00001D", "P_PJ00003G", "P_TD00001A"})
                 Grant(QStringLiteral("grant execute on procedure %1 to %2").arg(QLatin1String(procedure), user));
         }
         m_user = Connect(iUser);
@@ -56,15 +57,22 @@ struct CalendarDb : TestDatabase {
         IBSQL::Exec(Transaction(), sql);
         Transaction()->CommitRetaining();
     }
+    // A statement run and committed on a connection of the user given (an
+    // insert so records that user as the row's creator).
+    void ExecAs(const QString& iUser, const QString& iSQL, const QVariantMap& iParams)
+    {
+        auto db = Connect(iUser);
+        IBTransaction t;
+        t.SetDefaultDatabase(db.get());
+        IBSQL::Exec(&t, iSQL, iParams);
+        t.Commit();
+    }
     // An appointment as another connection (the user given) inserts it, so
     // that the database records that user as its creator; committed.
     void InsertDate(const QString& iCreator, int iTERNUM, const QString& iSYSUSR, const QString& iPRIVAT,
                     const QString& iACCUSR = QString(), const QString& iCAPTIO = QStringLiteral("Termin"))
     {
-        auto db = Connect(iCreator);
-        IBTransaction t;
-        t.SetDefaultDatabase(db.get());
-        IBSQL::Exec(&t,
+        ExecAs(iCreator,
                     QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, SYSUSR, ACCUSR, TERUSR, SYSDAT, TERSTR, "
                                    "TEREND, CAPTIO, PRIVAT, TERTYP, REFTYP, REFNUM, STATUS, OPTINS) values (1, :N, :S, "
                                    ":A, :R, current_timestamp, timestamp '2026-05-04 09:00', timestamp '2026-05-04 "
@@ -75,7 +83,6 @@ struct CalendarDb : TestDatabase {
                                                                                : iSYSUSR},
                      {QStringLiteral("A"), iACCUSR.isEmpty() ? iSYSUSR : iACCUSR}, {QStringLiteral("C"), iCAPTIO},
                      {QStringLiteral("P"), iPRIVAT}});
-        t.Commit();
     }
 
 private:
