@@ -1,4 +1,5 @@
 #include "organizer/calendar/UN_Scheduler.h"
+#include "organizer/todo/TD_Reminder.h"
 
 #include "core/language/Translation.h"
 #include "core/settings/Global_Settings.h"
@@ -14,7 +15,6 @@
 #include "platform/scheduler/SchedulerDBStorage.h"
 #include "platform/scheduler/SchedulerReminders.h"
 #include "platform/scheduler/SchedulerView.h"
-#include "platform/shell/Sound.h"
 #include "platform/state/GlobalsReset.h"
 
 #include <QApplication>
@@ -335,11 +335,7 @@ void TUN_Scheduler_Form::SchedulerDBStorageRemindersAlertReminder(const TSchedul
 
 void TUN_Scheduler_Form::SchedulerDBStorageRemindersShowReminderWindow()
 {
-    const QString file = SettingReminderSoundFile;
-    if (!file.isEmpty() && QFileInfo::exists(file))
-        PlayWaveFile(file);
-    else
-        QApplication::beep();
+    PlayReminderSound();
 }
 
 void SetResourceWorkTime(const TSchedulerView* iScheduler)
