@@ -1,5 +1,4 @@
 #include "organizer/calendar/UN_Scheduler.h"
-#include "organizer/todo/TD_Reminder.h"
 
 #include "core/language/Translation.h"
 #include "core/settings/Global_Settings.h"
@@ -15,6 +14,7 @@
 #include "platform/scheduler/SchedulerDBStorage.h"
 #include "platform/scheduler/SchedulerReminders.h"
 #include "platform/scheduler/SchedulerView.h"
+#include "platform/shell/Sound.h"
 #include "platform/state/GlobalsReset.h"
 
 #include <QApplication>
@@ -336,6 +336,15 @@ void TUN_Scheduler_Form::SchedulerDBStorageRemindersAlertReminder(const TSchedul
 void TUN_Scheduler_Form::SchedulerDBStorageRemindersShowReminderWindow()
 {
     PlayReminderSound();
+}
+
+void PlayReminderSound()
+{
+    const QString file = SettingReminderSoundFile;
+    if (!file.isEmpty() && QFileInfo::exists(file))
+        PlayWaveFile(file);
+    else
+        QApplication::beep();
 }
 
 void SetResourceWorkTime(const TSchedulerView* iScheduler)

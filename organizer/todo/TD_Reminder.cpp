@@ -6,15 +6,14 @@
 #include "core/settings/Global_Settings.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
+#include "organizer/calendar/UN_Scheduler.h"
 #include "platform/forms/Guard.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/registry/Registry.h"
-#include "platform/shell/Sound.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
@@ -138,15 +137,6 @@ void RunToDoReminders(IBTransaction* iTransaction, int iMANDAT, const QString& i
         }
         iShow(todo);
     }
-}
-
-void PlayReminderSound()
-{
-    const QString file = SettingReminderSoundFile;
-    if (!file.isEmpty() && QFileInfo::exists(file))
-        PlayWaveFile(file);
-    else
-        QApplication::beep();
 }
 
 // ------------------------------------------------------------------ window

@@ -80,10 +80,6 @@ void SnoozeToDo(IBTransaction* iTransaction, int iMANDAT, const QString& iUser, 
 void RunToDoReminders(IBTransaction* iTransaction, int iMANDAT, const QString& iUser, bool iReadOnly,
                       TShownToDos& iShown, const std::function<void(const TDueToDo&)>& iShow);
 
-// The reminder sound: the wave file of Reminder\SoundFile, the system beep
-// without one (or when it is missing).
-void PlayReminderSound();
-
 // The reminder window "Aufgaben Erinnerung" of one due to-do: confirm,
 // snooze ("Erneuter Hinweis") or confirm and open the to-do. Made and shown
 // modally by the reminder pass; frees itself when it closes.
