@@ -198,7 +198,14 @@ void TAC_ActualList_Form::BuildColumns()
                    {QStringLiteral("EMA_CLOSE"), TranslateText(QStringLiteral("E-Mail")), 3},
                    {QStringLiteral("EMA_OPEN"), TranslateText(QStringLiteral("E-Mail")), 4},
                    {QStringLiteral("PRJ_TAE"), TranslateText(QStringLiteral("Tätigkeit")), 2}};
+    // The group rows show the group text without its ordering prefix.
     TGridColumn* group = Grid1View->ColumnByFieldName(QStringLiteral("REFCAP"));
+    group->Caption = TranslateText(QStringLiteral("Gruppe"));
+    group->Kind = TGridColumnKind::ImageComboBox;
+    for (const QString& kind : AgendaKinds()) {
+        const QString text = AgendaGroupText(kind);
+        group->Items.append({text, AgendaGroupDisplayText(text), -1});
+    }
     group->Visible = false;
     Grid1View->ColumnByFieldName(QStringLiteral("REFDAT"))->Visible = false;
     Grid1View->SetGroupIndex(group, 0);
@@ -206,8 +213,7 @@ void TAC_ActualList_Form::BuildColumns()
     Grid1View->SetSortOrder(Grid1View->ColumnByFieldName(QStringLiteral("REFDAT")), TGridSortOrder::Ascending, true);
     SetAddressColumnPainting(Grid1View, Grid1View->ColumnByFieldName(QStringLiteral("BEWERT")));
     SetAddressColumnPainting(Grid1View, Grid1View->ColumnByFieldName(QStringLiteral("NOTICE")));
-    // The group rows: the group text without its ordering prefix, and the count.
-    Grid1View->OnGroupText = [](const QString& iText) { return AgendaGroupDisplayText(iText); };
+    // The group rows count their rows.
     Grid1View->GroupSummaryItems = {
         {QStringLiteral("REFTYP"), TGridSummaryKind::Count, TranslateText(QStringLiteral("Anzahl: #,###,##0"))}};
     Grid1View->SummariesChanged();

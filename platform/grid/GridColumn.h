@@ -210,9 +210,6 @@ public:
     // Asked for the look of every data cell (the row's values are read from
     // the dataset by RowValue); none when not set.
     TGridContentStyleEvent OnGetContentStyle;
-    // The text of a group row ("caption : value") as the window shows it,
-    // before the group's summaries; unchanged when not set.
-    std::function<QString(const QString& iText)> OnGroupText;
     // Told after the view took over a change of its columns (fields, order,
     // visibility, sorting, grouping); none when not set.
     std::function<void()> OnColumnsChanged;

@@ -543,8 +543,6 @@ QString TGridGroupModel::GroupText(int group) const
     if (!c)
         return {};
     QString text = c->ShownCaption() + QStringLiteral(" : ") + c->DisplayTextOf(g.Value);
-    if (m_host->OnGroupText)
-        text = m_host->OnGroupText(text);
     for (const TGridSummaryItem& item : m_groupSummaries)
         text += QStringLiteral("    ") + SummaryText(item, g.Count);
     return text;
