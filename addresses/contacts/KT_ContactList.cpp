@@ -348,20 +348,9 @@ void FillContactCodeColumns(TCustomGridView* iView)
     iView->EndUpdate();
 }
 
-void TKT_ContactList_Form::ReadListSettings()
-{
-    const auto reg = OpenRegistry();
-    const QString section = QStringLiteral("Forms\\") + objectName();
-    ReadFilterPanel(*reg, section, PanelFilter, 90);
-}
+void TKT_ContactList_Form::ReadListSettings() { ReadFilterPanel(this, PanelFilter, 90); }
 
-void TKT_ContactList_Form::WriteListSettings()
-{
-    const auto reg = OpenRegistry();
-    const QString section = QStringLiteral("Forms\\") + objectName();
-    WriteFilterPanel(*reg, section, PanelFilter);
-    WriteRegInteger(*reg, section, QStringLiteral("ActiveTab"), Grid1->ActiveLevel());
-}
+void TKT_ContactList_Form::WriteListSettings() { WriteFilterPanel(this, PanelFilter, Grid1->ActiveLevel()); }
 
 QString TKT_ContactList_Form::FilterFragments() const
 {

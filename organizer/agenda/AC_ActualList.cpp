@@ -440,20 +440,9 @@ void TAC_ActualList_Form::FormKeyDown(QKeyEvent* event)
     event->accept();
 }
 
-void TAC_ActualList_Form::ReadListSettings()
-{
-    const auto reg = OpenRegistry();
-    const QString section = QStringLiteral("Forms\\") + objectName();
-    ReadFilterPanel(*reg, section, PanelFilter, 90);
-}
+void TAC_ActualList_Form::ReadListSettings() { ReadFilterPanel(this, PanelFilter, 90); }
 
-void TAC_ActualList_Form::WriteListSettings()
-{
-    const auto reg = OpenRegistry();
-    const QString section = QStringLiteral("Forms\\") + objectName();
-    WriteFilterPanel(*reg, section, PanelFilter);
-    WriteRegInteger(*reg, section, QStringLiteral("ActiveTab"), Grid1->ActiveLevel());
-}
+void TAC_ActualList_Form::WriteListSettings() { WriteFilterPanel(this, PanelFilter, Grid1->ActiveLevel()); }
 
 void TAC_ActualList_Form::FormClose()
 {

@@ -9,6 +9,7 @@
 namespace {
 // The panel never shrinks below its items' row.
 constexpr int MinimumHeight = 60;
+QString Section(const QWidget* iForm) { return QStringLiteral("Forms\\") + iForm->objectName(); }
 } // namespace
 
 QWidget* MakeFilterPanel(QWidget* iForm, QVBoxLayout* iLayout, int iHeight)
@@ -34,4 +35,16 @@ void WriteFilterPanel(QSettings& iReg, const QString& iSection, const QWidget* i
 {
     WriteRegBool(iReg, iSection, QStringLiteral("FilterVisible"), !iPanel->isHidden());
     WriteRegInteger(iReg, iSection, QStringLiteral("FilterHeight"), iPanel->height());
+}
+
+void ReadFilterPanel(const QWidget* iForm, QWidget* iPanel, int iDefaultHeight)
+{
+    ReadFilterPanel(*OpenRegistry(), Section(iForm), iPanel, iDefaultHeight);
+}
+
+void WriteFilterPanel(const QWidget* iForm, const QWidget* iPanel, int iActiveTab)
+{
+    const auto reg = OpenRegistry();
+    WriteFilterPanel(*reg, Section(iForm), iPanel);
+    WriteRegInteger(*reg, Section(iForm), QStringLiteral("ActiveTab"), iActiveTab);
 }

@@ -11,3 +11,7 @@ class QWidget;
 QWidget* MakeFilterPanel(QWidget* iForm, QVBoxLayout* iLayout, int iHeight);
 void ReadFilterPanel(QSettings& iReg, const QString& iSection, QWidget* iPanel, int iDefaultHeight);
 void WriteFilterPanel(QSettings& iReg, const QString& iSection, const QWidget* iPanel);
+// The same below the window's own section, which also keeps the grid's
+// active tab ("ActiveTab").
+void ReadFilterPanel(const QWidget* iForm, QWidget* iPanel, int iDefaultHeight);
+void WriteFilterPanel(const QWidget* iForm, const QWidget* iPanel, int iActiveTab);
