@@ -5,6 +5,7 @@
 // a send and receive run, and the program opening on it.
 #include "addresses/support/AddressTestSupport.h"
 #include "support/MessageBoxes.h"
+#include "support/ModalWindows.h"
 #include "support/ServiceDoubles.h"
 #include "support/TestMain.h"
 

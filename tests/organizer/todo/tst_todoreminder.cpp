@@ -290,7 +290,9 @@ private slots:
             QVERIFY(!window.get() || !window->isVisible());
         }
         QCOMPARE(db.Reminder(4), QStringLiteral("T/-30"));
-        auto& editor = KcTest::InstallService<RecordingToDoEditor>();
+        auto recording = std::make_unique<RecordingToDoEditor>();
+        RecordingToDoEditor& editor = *recording;
+        Services::Install(std::unique_ptr<ToDoEditorService>(std::move(recording)));
         {
             KcTest::SelfClosing<TTD_Reminder_Form> window;
             window->show();
