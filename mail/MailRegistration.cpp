@@ -44,6 +44,39 @@ QList<TMailIndexEntry> UnreadMails(TUN_MailLocal_Form& iStore)
     return mails;
 }
 
+// The index row of the message file read into an entry; the index keeps
+// its current row. False when the index has no such row.
+bool FindIndexRow(TUN_MailLocal_Form& iStore, const QString& iEMAFIL, TMailIndexEntry& oEntry,
+                  const std::function<void(TDataSet*)>& iChange = {})
+{
+    TDataSet* index = iStore.dxMemFile;
+    if (!index || !index->Active() || iEMAFIL.isEmpty())
+        return false;
+    TControlsOff off(index);
+    const int recNo = index->RecNo();
+    bool found = false;
+    int position = 0;
+    for (index->First(); !index->Eof(); index->Next(), ++position) {
+        if (index->FieldByName(QStringLiteral("EMAFIL"))->AsString() != iEMAFIL)
+            continue;
+        found = true;
+        if (iChange)
+            iChange(index);
+        oEntry.Position = position;
+        oEntry.EMAFIL = iEMAFIL;
+        oEntry.EMAFOL = index->FieldByName(QStringLiteral("EMAFOL"))->AsInteger();
+        oEntry.EMAUNR = index->FieldByName(QStringLiteral("EMAUNR"))->AsString();
+        oEntry.EMASUB = index->FieldByName(QStringLiteral("EMASUB"))->AsString();
+        oEntry.EMAFRO = index->FieldByName(QStringLiteral("EMAFRO"))->AsString();
+        oEntry.EMADAT = index->FieldByName(QStringLiteral("EMADAT"))->AsDateTime();
+        oEntry.EMABEW = index->FieldByName(QStringLiteral("EMABEW"))->AsInteger();
+        break;
+    }
+    if (recNo > 0)
+        index->SetRecNo(recNo);
+    return found;
+}
+
 // The mail service as far as the local store and the send and receive run
 // serve it; the composers keep the stand-in's answers until they are linked.
 class LocalMailService : public MailStandIn {
@@ -81,6 +114,40 @@ public:
     {
         return UN_MailLocal_Form ? ::UnreadMails(*UN_MailLocal_Form) : QList<TMailIndexEntry>();
     }
+    bool FindMail(const QString& iEMAFIL, TMailIndexEntry& oEntry) override
+    {
+        return UN_MailLocal_Form && FindIndexRow(*UN_MailLocal_Form, iEMAFIL, oEntry);
+    }
+    void ViewMail(const QString& iEMAFIL) override
+    {
+        if (!OpenStoredMailInComposer) {
+            MailStandIn::ViewMail(iEMAFIL);
+            return;
+        }
+        OpenStoredMailInComposer(TMailType::mtView, TUN_MailLocal_Form::MailFilePath(iEMAFIL));
+    }
+    bool MoveMailToDeleted(const QString& iEMAFIL) override
+    {
+        if (!UN_MailLocal_Form)
+            return false;
+        int oldFolder = -1;
+        TMailIndexEntry entry;
+        if (!FindIndexRow(*UN_MailLocal_Form, iEMAFIL, entry, [&oldFolder](TDataSet* index) {
+                oldFolder = index->FieldByName(QStringLiteral("EMAFOL"))->AsInteger();
+                if (oldFolder == MailFolderNo::Deleted)
+                    return;
+                index->Edit();
+                index->FieldByName(QStringLiteral("EMAFOL"))->SetValue(MailFolderNo::Deleted);
+                index->Post();
+            }))
+            return false;
+        if (oldFolder == MailFolderNo::Deleted)
+            return true;
+        UN_MailLocal_Form->SaveMailDatabase();
+        UN_MailLocal_Form->UpdateFolderUnread(oldFolder);
+        UN_MailLocal_Form->UpdateFolderUnread(MailFolderNo::Deleted);
+        return true;
+    }
 };
 
 } // namespace
@@ -98,5 +165,6 @@ void RegisterMailSubsystem()
     MailRun::AfterMailRun = [] {
         if (auto* window = Start_Form ? qobject_cast<TEM_MailList_Form*>(Start_Form->GetChildForm()) : nullptr)
             window->LoadMailFolder(false, true, -1, true);
+        Services::MailRunFinished();
     };
 }

@@ -8,6 +8,10 @@
 #include "core/services/ToDoEditorService.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/Globals.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
+#include "data/connection/Global_DBFunctions.h"
+#include "organizer/agenda/AC_ActualList.h"
 #include "organizer/calendar/CL_DateEdit.h"
 #include "organizer/calendar/CL_DateList.h"
 #include "organizer/calendar/UN_Scheduler.h"
@@ -45,12 +49,38 @@ public:
     // the storage's own timer.
     void CheckReminder() override
     {
-        fPass.Run(ReminderTimer(), SettingReminderActive, [] { /* the to-dos' pass follows with their table */ });
+        if (MANDATFilter.isEmpty() || !MainConnector.Transaction)
+            return;
+        if (fShownMANDAT != CurrentMANDAT) {
+            fShown = TShownToDos();
+            fShownMANDAT = CurrentMANDAT;
+        }
+        fPass.Run(ReminderTimer(), SettingReminderActive, [this] {
+            const bool readOnly = Global_DBFunctions_Form
+                                  && Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_TD00001"));
+            RunToDoReminders(MainConnector.Transaction, CurrentMANDAT, MainConnector.User, readOnly, fShown,
+                             [](const TDueToDo& iToDo) { ShowToDoReminder(iToDo); });
+        });
     }
 
 private:
     static QTimer* ReminderTimer() { return Start_Form ? Start_Form->TimerReminder : nullptr; }
+    // The application comes to the front; the window shows modally.
+    static void ShowToDoReminder(const TDueToDo& iToDo)
+    {
+        if (Start_Form) {
+            if (Start_Form->isMinimized())
+                Start_Form->showNormal();
+            Start_Form->raise();
+            Start_Form->activateWindow();
+        }
+        auto* window = new TTD_Reminder_Form(Start_Form);
+        window->LoadReminder(iToDo.AUFNUM, iToDo.AUFTXT, iToDo.AUFDAT, iToDo.ERLDAT);
+        window->exec();
+    }
     TReminderPass fPass;
+    TShownToDos fShown;
+    int fShownMANDAT = -1;
     void OpenScheduler() override
     {
         if (UN_Scheduler_Form)
@@ -74,7 +104,10 @@ class CalendarToDoEditor : public ToDoEditorService {
 public:
     int EditToDo(QWidget* iParent, const TToDoEditRequest& iRequest) override
     {
-        return ShowToDoEditor(iParent, iRequest);
+        const int result = ShowToDoEditor(iParent, iRequest);
+        if (TAC_ActualList_Form* agenda = OpenAgenda())
+            agenda->ScheduleUpdate(QStringLiteral("AUF"));
+        return result;
     }
 };
 
@@ -82,6 +115,7 @@ public:
 
 void RegisterOrganizerSubsystem()
 {
+    RegisterWorkingWindow(QStringLiteral("AC_ActualList"), [] { return new TAC_ActualList_Form; });
     RegisterWorkingWindow(QStringLiteral("CL_DateList"), [] { return new TCL_DateList_Form; });
     RegisterServiceModule(QStringLiteral("TUN_Scheduler_Form"), [] {
         UN_Scheduler_Form = new TUN_Scheduler_Form();

@@ -37,6 +37,7 @@
 #include "toolkit/print/Global_Export.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
+#include "toolkit/filter/FilterPanel.h"
 #include "toolkit/edit/Global_Find.h"
 #include "toolkit/print/Global_Print.h"
 #include "toolkit/print/Global_Report.h"
@@ -209,13 +210,7 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
     auto* main = new QVBoxLayout;
     outer->addLayout(main, 1);
 
-    PanelFilter = new QWidget(this);
-    PanelFilter->setObjectName(QStringLiteral("PanelFilter"));
-    PanelFilter->setMinimumHeight(60);
-    PanelFilter->resize(PanelFilter->width(), 147);
-    new QVBoxLayout(PanelFilter);
-    PanelFilter->layout()->setContentsMargins(0, 0, 0, 0);
-    main->addWidget(PanelFilter);
+    PanelFilter = MakeFilterPanel(this, main, 147);
 
     // The search edit with its buttons: search, clear, options.
     const TSearchRow search = CreateSearchRow(this, main, QStringLiteral("Name/Firma suchen"), true);
@@ -430,8 +425,7 @@ void TAD_AddressList_Form::ReadListSettings()
 {
     const auto reg = OpenRegistry();
     const QString section = WindowSection();
-    PanelFilter->setVisible(ReadRegBool(*reg, section, QStringLiteral("FilterVisible"), true));
-    PanelFilter->setFixedHeight(qMax(60, ReadRegInteger(*reg, section, QStringLiteral("FilterHeight"), 147)));
+    ReadFilterPanel(*reg, section, PanelFilter, 147);
     ReadAddressSearchOptions(*reg, section, SearchOptions);
     ShowAddressSearchOptions(PopupFilter, SearchOptions);
     const int tab = ReadRegInteger(*reg, section, QStringLiteral("ActiveTab"), 0);
@@ -442,8 +436,7 @@ void TAD_AddressList_Form::WriteListSettings()
 {
     const auto reg = OpenRegistry();
     const QString section = WindowSection();
-    WriteRegBool(*reg, section, QStringLiteral("FilterVisible"), !PanelFilter->isHidden());
-    WriteRegInteger(*reg, section, QStringLiteral("FilterHeight"), PanelFilter->height());
+    WriteFilterPanel(*reg, section, PanelFilter);
     WriteAddressSearchOptions(*reg, section, SearchOptions);
     WriteRegInteger(*reg, section, QStringLiteral("ActiveTab"), Grid1->ActiveLevel());
 }

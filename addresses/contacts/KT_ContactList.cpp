@@ -29,6 +29,7 @@
 #include "toolkit/edit/Global_Find.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
+#include "toolkit/filter/FilterPanel.h"
 #include "toolkit/print/Global_Export.h"
 #include "toolkit/print/Global_Print.h"
 #include "toolkit/print/Global_Report.h"
@@ -171,12 +172,7 @@ TKT_ContactList_Form::TKT_ContactList_Form(QWidget* parent) : TForm(parent)
     outer->setSpacing(0);
     auto* main = new QVBoxLayout;
     outer->addLayout(main, 1);
-    PanelFilter = new QWidget(this);
-    PanelFilter->setObjectName(QStringLiteral("PanelFilter"));
-    PanelFilter->setMinimumHeight(60);
-    new QVBoxLayout(PanelFilter);
-    PanelFilter->layout()->setContentsMargins(0, 0, 0, 0);
-    main->addWidget(PanelFilter);
+    PanelFilter = MakeFilterPanel(this, main, 90);
 
     Grid1 = new TGrid(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
@@ -352,22 +348,9 @@ void FillContactCodeColumns(TCustomGridView* iView)
     iView->EndUpdate();
 }
 
-void TKT_ContactList_Form::ReadListSettings()
-{
-    const auto reg = OpenRegistry();
-    const QString section = QStringLiteral("Forms\\") + objectName();
-    PanelFilter->setVisible(ReadRegBool(*reg, section, QStringLiteral("FilterVisible"), true));
-    PanelFilter->setFixedHeight(qMax(60, ReadRegInteger(*reg, section, QStringLiteral("FilterHeight"), 90)));
-}
+void TKT_ContactList_Form::ReadListSettings() { ReadFilterPanel(this, PanelFilter, 90); }
 
-void TKT_ContactList_Form::WriteListSettings()
-{
-    const auto reg = OpenRegistry();
-    const QString section = QStringLiteral("Forms\\") + objectName();
-    WriteRegBool(*reg, section, QStringLiteral("FilterVisible"), !PanelFilter->isHidden());
-    WriteRegInteger(*reg, section, QStringLiteral("FilterHeight"), PanelFilter->height());
-    WriteRegInteger(*reg, section, QStringLiteral("ActiveTab"), Grid1->ActiveLevel());
-}
+void TKT_ContactList_Form::WriteListSettings() { WriteFilterPanel(this, PanelFilter, Grid1->ActiveLevel()); }
 
 QString TKT_ContactList_Form::FilterFragments() const
 {

@@ -19,6 +19,8 @@
 #include "core/language/Translation.h"
 #include "platform/forms/Forms.h"
 
+#include <QPointer>
+
 void LoginStandIn::LoadConnectionSettings(TIBConnector& connector) { ReadConnectionValues(connector); }
 
 void LoginStandIn::SaveConnectionSettings(TIBConnector& connector) { WriteConnectionValues(connector); }
@@ -70,6 +72,36 @@ void MailStandIn::ShowNewMail(const QString& to, const QString&, const QString&,
                               bool)
 {
     ShowMessage(TranslateFormatValue(QStringLiteral("Der E-Mail-Editor ist noch nicht verfügbar (An: %s)."), to));
+}
+
+void MailStandIn::ViewMail(const QString&) { ShowNotAvailable(); }
+
+namespace {
+struct TMailRunListener {
+    QPointer<QObject> Owner;
+    std::function<void()> Listener;
+};
+QList<TMailRunListener>& MailRunListeners()
+{
+    static QList<TMailRunListener> listeners;
+    return listeners;
+}
+} // namespace
+
+void Services::ListenToMailRuns(QObject* iOwner, std::function<void()> iListener)
+{
+    MailRunListeners() << TMailRunListener{iOwner, std::move(iListener)};
+}
+
+void Services::MailRunFinished()
+{
+    QList<TMailRunListener>& listeners = MailRunListeners();
+    listeners.removeIf([](const TMailRunListener& l) { return l.Owner.isNull(); });
+    // A listener may add listeners while the copy runs.
+    const QList<TMailRunListener> current = listeners;
+    for (const TMailRunListener& l : current)
+        if (l.Owner && l.Listener)
+            l.Listener();
 }
 
 bool MailStandIn::ValidateMails(const QString&)

@@ -3,8 +3,10 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
+class QObject;
 class TForm;
 
 // One row of the logged-in user's mail index as others read it.
@@ -45,6 +47,14 @@ public:
     // The unread mails of the index (EMAUNR "T"), whatever their folder or
     // date, in the index's order.
     virtual QList<TMailIndexEntry> UnreadMails() = 0;
+    // The index row of the message file; false when the index has none.
+    virtual bool FindMail(const QString& iEMAFIL, TMailIndexEntry& oEntry) = 0;
+    // The stored mail in the composer, read only (it is marked read).
+    virtual void ViewMail(const QString& iEMAFIL) = 0;
+    // Moves the mail of the index to the folder "Gelöscht" (6), saves the
+    // index and recounts the unread mails of both folders; false when the
+    // index has no such mail.
+    virtual bool MoveMailToDeleted(const QString& iEMAFIL) = 0;
 };
 
 // Until mail is linked: no store, no composer, an empty outbox; a new mail
@@ -63,9 +73,17 @@ public:
     void ShowNewMail(const QString& to, const QString& cc, const QString& bcc, const QString& subject,
                      const QString& text, bool modal) override;
     QList<TMailIndexEntry> UnreadMails() override { return {}; }
+    bool FindMail(const QString&, TMailIndexEntry&) override { return false; }
+    void ViewMail(const QString& iEMAFIL) override; // says that it is not there yet
+    bool MoveMailToDeleted(const QString&) override { return false; }
 };
 
 namespace Services {
 MailService& Mail();
 std::unique_ptr<MailService> Install(std::unique_ptr<MailService> service);
+// The windows that show mails follow every send and receive run: the mail
+// engine calls MailRunFinished at the end of each run, which calls every
+// listener whose owner still lives.
+void ListenToMailRuns(QObject* iOwner, std::function<void()> iListener);
+void MailRunFinished();
 }

@@ -150,6 +150,32 @@ QList<TAgendaRow> AppointmentRows(const TSchedulerStorage& iStorage, const QStri
     return rows;
 }
 
+QList<TAgendaRow> ToDoRows(IBTransaction* iTransaction, int iMANDAT, const QDateTime& iLimit, const QString& iUser,
+                           const QDate& iToday)
+{
+    QList<TAgendaRow> rows;
+    for (const QVariantList& r : IBSQL::SelectRows(
+             iTransaction,
+             QStringLiteral("select AUFNUM, ERLDAT, AUFTXT, NOTTXT, BEWERT, ACCEPT from T_TD00001 "
+                            "where MANDAT = :MANDAT and SYSUSR = :SYSUSR and ERLDAT <= :ERLDAT and ISERLE = 'F' "
+                            "order by ERLDAT, AUFNUM"),
+             {{"MANDAT", iMANDAT}, {"SYSUSR", iUser}, {"ERLDAT", iLimit}})) {
+        TAgendaRow row;
+        row.REFTYP = QStringLiteral("AUF");
+        row.REFNUM = r.value(0).toString();
+        row.REFDAT = r.value(1).toDateTime();
+        row.REFCAP = AgendaGroupText(row.REFTYP);
+        row.CAPTIO = r.value(2).toString();
+        row.NOTICE = r.value(3).toString();
+        row.INF_01 = AgendaDayText(row.REFDAT.date(), iToday);
+        row.INF_02 = DueText(row.REFDAT);
+        row.BEWERT = r.value(4).toInt();
+        row.ACCEPT = r.value(5).toString();
+        rows << row;
+    }
+    return rows;
+}
+
 QList<TAgendaRow> MailRows(const QList<TMailIndexEntry>& iMails, const QDate& iToday)
 {
     QList<TAgendaRow> rows;

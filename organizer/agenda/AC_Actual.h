@@ -53,6 +53,10 @@ QString AgendaTimeRange(const QDateTime& iStart, const QDateTime& iFinish, bool 
 // included, holidays left out.
 QList<TAgendaRow> AppointmentRows(const TSchedulerStorage& iStorage, const QString& iUser, const QDateTime& iFrom,
                                   const QDateTime& iLimit, const QDate& iToday);
+// The open to-dos of iUser in the tenant due before iLimit (midnight at the
+// start of the limit day; overdue ones included).
+QList<TAgendaRow> ToDoRows(IBTransaction* iTransaction, int iMANDAT, const QDateTime& iLimit, const QString& iUser,
+                           const QDate& iToday);
 // The unread mails of the index.
 QList<TAgendaRow> MailRows(const QList<TMailIndexEntry>& iMails, const QDate& iToday);
 // Open top-level operations (due up to iLimit) of the projects iUser is

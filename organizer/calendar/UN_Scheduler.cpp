@@ -335,6 +335,11 @@ void TUN_Scheduler_Form::SchedulerDBStorageRemindersAlertReminder(const TSchedul
 
 void TUN_Scheduler_Form::SchedulerDBStorageRemindersShowReminderWindow()
 {
+    PlayReminderSound();
+}
+
+void PlayReminderSound()
+{
     const QString file = SettingReminderSoundFile;
     if (!file.isEmpty() && QFileInfo::exists(file))
         PlayWaveFile(file);

@@ -92,6 +92,10 @@ private:
 
 extern TUN_Scheduler_Form* UN_Scheduler_Form;
 
+// The sound of a reminder (appointments and to-dos): the wave file of
+// Reminder\SoundFile, the system beep without one or when it is missing.
+void PlayReminderSound();
+
 // Gives every resource of the calendar's storage the scheduler's start and
 // end of the working day.
 void SetResourceWorkTime(const TSchedulerView* iScheduler);

@@ -1,6 +1,8 @@
 #pragma once
 // The to-do reminders: the snooze choices and their arithmetic, and one
 // reminder pass of the main window's timer.
+#include "platform/forms/Forms.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -8,7 +10,11 @@
 #include <exception>
 #include <functional>
 
+class IBTransaction;
+class QComboBox;
+class QPushButton;
 class QTimer;
+class QTreeWidget;
 
 // A snooze choice of the reminder window: minutes and their (German) text.
 struct TSnoozeChoice {
@@ -49,4 +55,60 @@ public:
 
 private:
     QHash<int, QDateTime> fShown;
+};
+
+// A to-do whose reminder time has come.
+struct TDueToDo {
+    int AUFNUM = 0;
+    QString AUFTXT;
+    QDate AUFDAT;
+    QDateTime ERLDAT;
+};
+
+// The open to-dos of iUser in the tenant whose reminder is on and whose
+// reminder time (REMDAT) has come by the database's clock, in due order.
+QList<TDueToDo> DueToDos(IBTransaction* iTransaction, int iMANDAT, const QString& iUser);
+// The to-do is reminded (REMACT 'F'); committed.
+void MarkToDoReminded(IBTransaction* iTransaction, int iMANDAT, const QString& iUser, int iAUFNUM);
+// The to-do reminds again with the lead iREMMIN (REMACT 'T'); committed.
+void SnoozeToDo(IBTransaction* iTransaction, int iMANDAT, const QString& iUser, int iAUFNUM, int iREMMIN);
+
+// The to-dos' part of a reminder pass: each due to-do in turn is set to
+// reminded and committed (unless the user may not write the table: then it
+// is shown once per due time, iShown remembering it) and handed to iShow,
+// which returns when its window has closed.
+void RunToDoReminders(IBTransaction* iTransaction, int iMANDAT, const QString& iUser, bool iReadOnly,
+                      TShownToDos& iShown, const std::function<void(const TDueToDo&)>& iShow);
+
+// The reminder window "Aufgaben Erinnerung" of one due to-do: confirm,
+// snooze ("Erneuter Hinweis") or confirm and open the to-do. Made and shown
+// modally by the reminder pass; frees itself when it closes.
+class TTD_Reminder_Form : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TTD_Reminder_Form(QWidget* parent = nullptr);
+
+    // Fills the window with the to-do and sounds the reminder.
+    void LoadReminder(int iAUFNUM, const QString& iAUFTXT, const QDate& iAUFDAT, const QDateTime& iERLDAT);
+
+    // "Erneuter Hinweis": again in the chosen minutes from now; closes.
+    void SnoozeClick();
+    // "Bestätigen und Aufgabe zeigen": the to-do in its editor, then closes.
+    void ShowToDoClick();
+
+    QTreeWidget* Grid = nullptr;
+    QComboBox* EditREMMIN = nullptr;
+    QPushButton* ButtonSnooze = nullptr;
+    QPushButton* ButtonConfirm = nullptr;
+    QPushButton* ButtonShow = nullptr;
+    // The clock of the snooze (tests set it).
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+
+protected:
+    void done(int r) override;
+
+private:
+    int iActiveAUFNUM = -1;
+    QDateTime iActiveERLDAT;
+    bool m_closed = false;
 };
