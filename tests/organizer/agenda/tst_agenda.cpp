@@ -255,7 +255,12 @@ private slots:
         QCOMPARE(AgendaGroupDisplayText(rows[1].REFCAP), QStringLiteral("Lokale, ungelesene E-Mails"));
     }
 
-    void initTestCase() { CreateFilterItems(); }
+    // The globals are reset before every test: the filter items are made again.
+    void init()
+    {
+        TestBase::init();
+        CreateFilterItems();
+    }
     void cleanup()
     {
         SetFilter(7, {});
