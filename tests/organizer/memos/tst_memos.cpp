@@ -39,6 +39,7 @@ private slots:
     void boardPlacesNewSheetsOnTopOfEachOther();
     void movedSheetStaysWhereItWasLeft();
     void editingAMemoDeletedElsewhereCreatesNothing();
+    void readOnlyBoardChangesNothing();
 
 private:
     QStringList Committed(const QString& sql) const { return KcTest::CommittedRows(*m_db, sql); }
@@ -243,6 +244,39 @@ void TestMemos::editingAMemoDeletedElsewhereCreatesNothing()
     QCOMPARE(Memos(), QStringList{});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!sheet);
+}
+
+void TestMemos::readOnlyBoardChangesNothing()
+{
+    // ANNA may read the memos but not write them.
+    IBTransaction* admin = m_db->Transaction();
+    KcTest::ExecCommitted(admin, "grant select on T_ME00001 to ANNA");
+    const int number = InsertMemo(admin, 1, "ANNA", -1);
+    const QString where = QString("select POSTOP, POSLEF from T_ME00001 where MEMNUM = %1").arg(number);
+    auto anna = m_db->Connect("ANNA");
+    IBTransaction tr;
+    tr.SetDefaultDatabase(anna.get());
+    KcTest::UnbindMainConnection();
+    KcTest::BindMainConnection(anna.get(), &tr, "ANNA");
+    {
+        KcTest::SelfClosing<TME_MemoList_Form> board;
+        board->show();
+        TME_MemoSheet_Form* sheet = board->SheetOf(number);
+        QVERIFY(sheet);
+        KcTest::BoxAnswerer boxes;
+        board->AdvFunctionPanelAnchorClick("New");
+        QCOMPARE(boxes.Texts, QStringList{"Sie haben keine Berechtigung."});
+        QTest::mousePress(sheet, Qt::LeftButton, {}, QPoint(20, 8));
+        QTest::mouseMove(sheet, QPoint(50, 28));
+        QTest::mouseRelease(sheet, Qt::LeftButton, {}, QPoint(50, 28));
+        QCOMPARE(sheet->geometry().topLeft(), QPoint(70, 60));
+        sheet->DeleteClick();
+        QCOMPARE(boxes.Texts, (QStringList{"Sie haben keine Berechtigung.", "Wirklich löschen?",
+                                           "Sie haben keine Berechtigung."}));
+        QVERIFY(board->SheetOf(number));
+    }
+    QCOMPARE(Committed(where), QStringList{"40|40"});
+    QCOMPARE(Memos(), QStringList{QString::number(number)});
 }
 
 KC_TEST_MAIN(TestMemos)
