@@ -15,6 +15,8 @@
 #include "organizer/calendar/CL_DateEdit.h"
 #include "organizer/calendar/CL_DateList.h"
 #include "organizer/calendar/UN_Scheduler.h"
+#include "organizer/memos/ME_MemoList.h"
+#include "organizer/telephony/UN_TAPI.h"
 #include "organizer/todo/CL_DateToDo.h"
 #include "organizer/todo/TD_MasterData.h"
 #include "organizer/todo/TD_Reminder.h"
@@ -139,4 +141,6 @@ void RegisterOrganizerSubsystem()
     Services::Install(std::make_unique<CalendarScheduler>());
     Services::Install(std::make_unique<CalendarDateEditor>());
     Services::Install(std::make_unique<CalendarToDoEditor>());
+    RegisterWorkingWindow(QStringLiteral("ME_MemoList"), [] { return new TME_MemoList_Form; });
+    RegisterTelephony();
 }

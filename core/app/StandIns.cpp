@@ -112,6 +112,8 @@ bool MailStandIn::ValidateMails(const QString&)
 
 void TelephonyStandIn::ShowDialDialog(const QString&) { ShowNotAvailable(); }
 
+void TelephonyStandIn::DialTAPI(const QString&) { ShowNotAvailable(); }
+
 void AttributeStandIn::SetAddressDateToday() { ShowNotAvailable(); }
 
 void HelpStandIn::ShowHelpWindow(const QString&) { ShowNotAvailable(); }

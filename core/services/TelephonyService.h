@@ -21,6 +21,9 @@ public:
     virtual QList<TTAPILine> TAPILines() = 0;
     // The dial dialog with a number (may be empty).
     virtual void ShowDialDialog(const QString& number) = 0;
+    // Dials a number from an address: the dial dialog with it, refused while
+    // telephony is off, without a device or without a number.
+    virtual void DialTAPI(const QString& number) = 0;
 };
 
 class TelephonyStandIn : public TelephonyService {
@@ -29,6 +32,7 @@ public:
     void InitTAPI() override {}
     QList<TTAPILine> TAPILines() override { return {}; }
     void ShowDialDialog(const QString& number) override;   // says that it is not there yet
+    void DialTAPI(const QString& number) override;         // says that it is not there yet
 };
 
 namespace Services {

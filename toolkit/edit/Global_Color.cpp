@@ -24,25 +24,25 @@ namespace {
 
 const QSize SwatchSize(40, 14);
 
-QIcon Swatch(TColor color)
-{
-    QPixmap pixmap(SwatchSize);
-    pixmap.fill(ColorToQColor(color));
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::gray);
-    painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
-    return QIcon(pixmap);
-}
-
 // The colour of an item as a colour box only, its name kept as its hint.
 void ShowAsBox(QComboBox* combo, int index, TColor color)
 {
     combo->setItemData(index, combo->itemText(index), Qt::ToolTipRole);
     combo->setItemText(index, QString());
-    combo->setItemIcon(index, Swatch(color));
+    combo->setItemIcon(index, ColorBoxIcon(color));
 }
 
 } // namespace
+
+QIcon ColorBoxIcon(TColor iColor)
+{
+    QPixmap pixmap(SwatchSize);
+    pixmap.fill(ColorToQColor(iColor));
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::gray);
+    painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+    return QIcon(pixmap);
+}
 
 void SetColorBoxComboBox(QComboBox* iCombo, const QVariant& iStandardValue)
 {

@@ -10,10 +10,13 @@
 #include "core/util/LayoutColors.h"
 
 class QComboBox;
+class QIcon;
 class QLabel;
 class QToolButton;
 class QVariant;
 
+// The picture of a colour box in the colour lists: the colour in a grey frame.
+QIcon ColorBoxIcon(TColor iColor);
 // A colour combo box of colour boxes without descriptions: the program's
 // colour list, each colour's name kept as its item's hint; the first item,
 // "Standard", shows white and stands for the value given.

@@ -1,0 +1,3 @@
+#include "platform/telephony/Telephony.h"
+
+void TTelephonyCall::Drop() { emit Dropped(this); }
