@@ -11,6 +11,8 @@
 #include "organizer/calendar/CL_DateEdit.h"
 #include "organizer/calendar/CL_DateList.h"
 #include "organizer/calendar/UN_Scheduler.h"
+#include "organizer/time/TI_TimeEdit.h"
+#include "organizer/time/TI_TimeList.h"
 #include "organizer/todo/CL_DateToDo.h"
 #include "organizer/todo/TD_MasterData.h"
 #include "organizer/todo/TD_Reminder.h"
@@ -95,6 +97,10 @@ void RegisterOrganizerSubsystem()
         ShowDateEditor(QApplication::activeWindow(), request);
     });
     RegisterWorkingWindow(QStringLiteral("TD_MasterData"), [] { return new TTD_MasterData_Form; });
+    RegisterWorkingWindow(QStringLiteral("TI_TimeEdit"), [] { return new TTI_TimeEdit_Form; });
+    RegisterWorkingWindow(QStringLiteral("TI_TimeList"), [] { return new TTI_TimeList_Form; });
+    // Only SYSDBA gets the lock-date window; for anyone else nothing opens.
+    RegisterWorkingWindow(QStringLiteral("TI_TimeFix"), [] { return TTI_TimeFix_Form::Create(); });
     ShowToDoDay = [](QWidget* iParent, const QDate& iFirst, const QDate& iLast) {
         TCL_DateToDo_Form dialog(iParent);
         dialog.LoadToDo(iFirst, iLast);

@@ -1,0 +1,214 @@
+// The time windows against a real database as SYSDBA: opened by their keys
+// through the program's registration ("Fixierung" for SYSDBA alone), the
+// lock date in the month grid and in the project tree, an empty day posted
+// from the grid, the month step and a month the day calendar lacks, and the
+// totals label.
+#include "data/support/DataTestSupport.h"
+#include "support/MessageBoxes.h"
+#include "support/ModalWindows.h"
+#include "support/TestMain.h"
+
+#include "core/app/WorkingWindows.h"
+#include "core/util/Globals.h"
+#include "organizer/OrganizerRegistration.h"
+#include "organizer/time/TI_TimeEdit.h"
+#include "organizer/time/TI_TimeList.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/grid/TreeList.h"
+#include "platform/ib/IBModifyQuery.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QLabel>
+#include <QLocale>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace KcData;
+using Window = KcTest::SelfClosing<TTI_TimeEdit_Form>;
+
+class TestTimeWindows : public KcTest::TestBase {
+    Q_OBJECT
+private:
+    std::unique_ptr<KcTest::TestDatabase> m_db;
+    std::unique_ptr<DataModules> m_modules;
+
+    void Exec(const QString& sql)
+    {
+        IBSQL::Exec(m_db->Transaction(), sql);
+        m_db->Transaction()->CommitRetaining();
+    }
+    QVariant Value(const QString& sql) { return IBSQL::SelectValue(m_db->Transaction(), sql); }
+    static void ShowMonth(TTI_TimeEdit_Form* w, const QDate& day)
+    {
+        w->iDate = day;
+        w->LoadMonthProjectSums();
+        w->LoadMonth();
+        QVERIFY(w->T_TI00001->Locate(QStringLiteral("SYSDAT"), day));
+    }
+    // Whether the view lets the focused row's cell of the field be edited.
+    static bool GridCellEditable(TTI_TimeEdit_Form* w, const QString& field)
+    {
+        QAbstractItemModel* model = w->Grid1View->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == field)
+                return model->index(w->T_TI00001->CurrentRow(), c).flags() & Qt::ItemIsEditable;
+        return false;
+    }
+
+private slots:
+    void init()
+    {
+        TestBase::init();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        m_db = std::make_unique<KcTest::TestDatabase>();
+        m_modules = std::make_unique<DataModules>(m_db->Database(), m_db->Transaction());
+        CurrentMANDAT = 1;
+        MANDATFilter = QStringLiteral("MANDAT = 1");
+        TimeUser = QStringLiteral("SYSDBA");
+        Exec(QStringLiteral("insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI) values (1, 7, 'Umbau', 'T')"));
+        Exec(QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
+                            "values (1, 70, 7, 1, 'Planung', -1, 1)"));
+        Exec(QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, SYSUSR) "
+                            "values (1, 71, 7, 2, 'Entwurf', 70, 2, 'BERT')"));
+        Exec(QStringLiteral("insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR) values (1, 7, 'SYSDBA')"));
+    }
+    void cleanup()
+    {
+        m_modules.reset();
+        m_db.reset();
+    }
+
+    // The navigation keys open the windows; "Fixierung" only for SYSDBA,
+    // who gets the tenant's lock date row with 1 January 2000.
+    void opensThroughRegistration_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Zeiterfassung") << "TI_TimeEdit" << "SYSDBA" << "Zeiterfassung";
+        QTest::newRow("Mitarbeiter Zeiten") << "TI_TimeList" << "SYSDBA" << "Mitarbeiter Zeiten";
+        QTest::newRow("Fixierung as SYSDBA") << "TI_TimeFix" << "SYSDBA" << "Fixierung";
+        QTest::newRow("Fixierung for another user") << "TI_TimeFix" << "ANNA" << "";
+    }
+    void opensThroughRegistration()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, user);
+        QFETCH(QString, caption);
+        RegisterOrganizerSubsystem();
+        MainConnector.User = user;
+        QPointer<TForm> w = CreateWorkingWindow(key);
+        QCOMPARE(w.isNull(), caption.isEmpty());
+        if (key == QLatin1String("TI_TimeFix"))
+            QCOMPARE(Value(QStringLiteral("select SYSDAT from T_TI00010 where MANDAT = 1")),
+                     caption.isEmpty() ? QVariant() : QVariant(QDate(2000, 1, 1)));
+        if (!w)
+            return;
+        QCOMPARE(w->Caption(), caption);
+        if (auto* fix = qobject_cast<TTI_TimeFix_Form*>(w.data())) {
+            fix->EditSYSDAT->setDate(QDate(2026, 3, 10));
+            QTest::keyClick(fix->ButtonOK, Qt::Key_Space);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!w);
+            QCOMPARE(Value(QStringLiteral("select SYSDAT from T_TI00010 where MANDAT = 1")).toDate(), QDate(2026, 3, 10));
+            return;
+        }
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+    }
+
+    // A day on the lock date is editable, the day before is not, neither in
+    // the grid nor in the tree; an operation never, an activity of another
+    // responsible user on an open day yes.
+    void lockInGridAndTree_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("the day before the lock date") << QDate(2026, 3, 9) << false;
+        QTest::newRow("the lock date") << QDate(2026, 3, 10) << true;
+    }
+    void lockInGridAndTree()
+    {
+        QFETCH(QDate, day);
+        QFETCH(bool, open);
+        Exec(QStringLiteral("insert into T_TI00010 (MANDAT, SYSDAT) values (1, '2026-03-10')"));
+        Window w;
+        QCOMPARE(w->iFixDate, QDate(2026, 3, 10));
+        ShowMonth(w.get(), day);
+        QCOMPARE(w->T_TI00001->CanModify(), open);
+        QCOMPARE(GridCellEditable(w.get(), QStringLiteral("Start")), open);
+        w->ChooseProject(7);
+        w->LoadProjectTree(false);
+        QCOMPARE(w->iProjectDate, day);
+        QVERIFY(w->T_PJ00003->Locate(QStringLiteral("PITNUM"), 70));
+        QVERIFY(!w->T_PJ00003->CanModify());
+        QVERIFY(w->T_PJ00003->Locate(QStringLiteral("PITNUM"), 71));
+        QCOMPARE(w->T_PJ00003->CanModify(), open);
+        if (!open)
+            return;
+        // Booked from the tree through the procedure; the totals follow.
+        w->T_PJ00003->Edit();
+        w->T_PJ00003->FieldByName(QStringLiteral("ZEISTD"))->SetValue(2.5);
+        w->T_PJ00003->Post();
+        QCOMPARE(Value(QStringLiteral("select ZEISTD from T_PJ00030 where PITNUM = 71 and SYSUSR = 'SYSDBA'")).toDouble(), 2.5);
+        QCOMPARE(w->LabelTotal->text(), QStringLiteral("1 Eintrag am 10.03.26 = 2,5 Std."));
+        QCOMPARE(w->T_TI00001->FieldByName(QStringLiteral("LOOK_ZEISTD"))->AsFloat(), 2.5);
+    }
+
+    // An empty day posted from the grid becomes a row through the
+    // procedure; the derived hours show once the row is read again.
+    void emptyDayPosted()
+    {
+        Window w;
+        ShowMonth(w.get(), QDate(2026, 3, 12));
+        QVERIFY(w->T_TI00001->FieldByName(QStringLiteral("TAGSTR"))->IsNull());
+        w->T_TI00001->Edit();
+        w->T_TI00001->FieldByName(QStringLiteral("TAGSTR"))->SetValue(QTime(8, 0));
+        w->T_TI00001->FieldByName(QStringLiteral("TAGEND"))->SetValue(QTime(12, 30));
+        w->T_TI00001->Post();
+        QCOMPARE(w->T_TI00001->FieldByName(QStringLiteral("SYSDAT"))->AsDate(), QDate(2026, 3, 12));
+        QCOMPARE(w->T_TI00001->FieldByName(QStringLiteral("ANWSTD"))->AsFloat(), 4.5);
+        QCOMPARE(w->T_TI00001->FieldByName(QStringLiteral("GESSTD"))->AsFloat(), 4.5);
+        QCOMPARE(Value(QStringLiteral("select GESSTD from T_TI00001 where SYSUSR = 'SYSDBA' and SYSDAT = '2026-03-12'"))
+                     .toDouble(),
+                 4.5);
+    }
+
+    // "Folgemonat" from 31 January shows February with the focus on its
+    // first day; a month the day calendar lacks is empty and the date
+    // button shows the day asked for.
+    void monthSteps()
+    {
+        Window w;
+        ShowMonth(w.get(), QDate(2027, 1, 31));
+        QTest::mouseClick(w->ButtonNextMonth, Qt::LeftButton);
+        QCOMPARE(w->iDate, QDate(2027, 2, 28));
+        QCOMPARE(w->T_TI00001->RecordCount(), 28);
+        QCOMPARE(w->FocusedDay(), QDate(2027, 2, 1));
+        w->iDate = QDate(1990, 5, 10);
+        w->LoadMonth();
+        QVERIFY(w->T_TI00001->IsEmpty());
+        QCOMPARE(w->ButtonDate->text(), QStringLiteral("10.05.90"));
+    }
+
+    // Without a project the totals label is blank; with a project without
+    // bookings of the user it reads "Kein Eintrag".
+    void totalsLabel()
+    {
+        Window w;
+        ShowMonth(w.get(), QDate(2026, 3, 12));
+        w->ChooseProject(-1);
+        w->ComboProject->setCurrentIndex(-1);
+        w->LoadProjectTree(false);
+        QCOMPARE(w->LabelTotal->text(), QString());
+        w->ChooseProject(7);
+        w->LoadProjectTree(false);
+        QCOMPARE(w->LabelTotal->text(), QStringLiteral("Kein Eintrag"));
+    }
+};
+
+KC_TEST_MAIN(TestTimeWindows)
+#include "tst_timewindows.moc"
