@@ -4,7 +4,7 @@
 // totals text, the month step, the period, and the take-over of appointments
 // (which appointment counts for how long, the sums per activity and their
 // cap, what is replaced and what is kept).
-#include "addresses/support/AddressTestSupport.h"
+#include "organizer/support/CalendarTestSupport.h"
 #include "support/TestMain.h"
 
 #include "organizer/time/TI_Time.h"
@@ -497,8 +497,26 @@ private slots:
         // SYSDBA sees every user.
         QCOMPARE(list(may, VisibleTimeUsersCondition(1)).size(), 2);
     }
-};
 
+    // A user sees in the overview himself and the users whose times the
+    // rights list lets him read, nobody else.
+    void timeListByRights()
+    {
+        m_db.reset();
+        KcTest::CalendarDb db; // logged in as ANNA: BERT read/write, CARL read, DORA none
+        for (const char* user : {"ANNA", "BERT", "CARL"})
+            for (const char* table : {"T_TI00001", "T_PJ00030"})
+                db.Grant(QStringLiteral("grant select on %1 to %2").arg(QLatin1String(table), QLatin1String(user)));
+        IBSQL q(db.UserTransaction());
+        q.SetSQL(TimeListSQL(QString(), VisibleTimeUsersCondition(1)));
+        q.SetParam(QStringLiteral("MANDAT"), 1);
+        q.ExecQuery();
+        QStringList users;
+        while (q.Next())
+            users << q.ByName(QStringLiteral("SYSUSR")).toString();
+        QCOMPARE(users, (QStringList{"ANNA", "BERT", "CARL"}));
+    }
+};
 
 KC_TEST_MAIN(TestTimeRecords)
 #include "tst_timerecords.moc"

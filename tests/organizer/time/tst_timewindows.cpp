@@ -11,12 +11,15 @@
 #include "core/app/WorkingWindows.h"
 #include "core/util/Globals.h"
 #include "organizer/OrganizerRegistration.h"
+#include "organizer/time/TI_TimeDialogs.h"
 #include "organizer/time/TI_TimeEdit.h"
 #include "organizer/time/TI_TimeList.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/TreeList.h"
 #include "platform/ib/IBModifyQuery.h"
+#include "platform/scheduler/SchedulerStorage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
@@ -207,6 +210,87 @@ private slots:
         w->ChooseProject(7);
         w->LoadProjectTree(false);
         QCOMPARE(w->LabelTotal->text(), QStringLiteral("Kein Eintrag"));
+    }
+
+    // Both dialogs accept a period whose last day is the lock date and
+    // refuse one that begins the day before it (nothing is written); the
+    // order of the two dates does not matter.
+    void dialogsAtTheLockDate_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("ending on the lock date") << QDate(2026, 3, 9) << QDate(2026, 3, 10) << false;
+        QTest::newRow("the lock date to the day after") << QDate(2026, 3, 11) << QDate(2026, 3, 10) << true;
+    }
+    void dialogsAtTheLockDate()
+    {
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(bool, accepted);
+        const QDate fix(2026, 3, 10);
+        const QString refusal = QStringLiteral("Fixierung aktiv. Vor dem: 10.03.26");
+        {
+            auto* dialog = new TTI_TimeEditArray_Form;
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->LoadSYSUSR(QStringLiteral("SYSDBA"), first, fix);
+            dialog->EditTo->setDate(last);
+            KcTest::BoxAnswerer boxes;
+            LastDialogResult = DialogResult::Cancelled;
+            dialog->OKClick();
+            QCOMPARE(LastDialogResult, accepted ? DialogResult::OK : DialogResult::Cancelled);
+            QCOMPARE(boxes.Texts, accepted ? QStringList() : QStringList{refusal});
+            if (!accepted)
+                dialog->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QCOMPARE(Value(QStringLiteral("select count(*) from T_TI00001")).toInt(), accepted ? 2 : 0);
+
+        // The take-over: an appointment on each of the two days.
+        TSchedulerStorage storage;
+        storage.AddResource(QStringLiteral("SYSDBA"), QStringLiteral("SYSDBA"));
+        for (const QDate& day : {first, last}) {
+            TSchedulerEventPtr e = storage.CreateEvent();
+            e->Start = QDateTime(day, QTime(13, 0));
+            e->Finish = QDateTime(day, QTime(15, 0));
+            e->Caption = QStringLiteral("Kunde");
+            e->ResourceID = QStringLiteral("SYSDBA");
+            storage.PostEvent(e);
+        }
+        auto* takeOver = new TTI_TimeScheduler_Form;
+        takeOver->setAttribute(Qt::WA_DeleteOnClose);
+        takeOver->LoadTime(first, &storage, fix);
+        takeOver->EditEndDate->setDate(last);
+        takeOver->CheckProject->setChecked(false);
+        KcTest::BoxAnswerer boxes; // "Ja" to the question
+        LastDialogResult = DialogResult::Cancelled;
+        takeOver->OKClick();
+        QCOMPARE(LastDialogResult, accepted ? DialogResult::OK : DialogResult::Cancelled);
+        if (accepted) {
+            QCOMPARE(boxes.Texts.size(), 1);
+            QVERIFY2(boxes.Texts[0].startsWith(QStringLiteral("Wirklich übernehmen?\nArbeitszeit: 2 Tage, davon 2 ersetzt.")),
+                     qPrintable(boxes.Texts[0]));
+            QCOMPARE(Value(QStringLiteral("select min(TAGSTR) from T_TI00001")).toTime(), QTime(13, 0));
+        } else {
+            QCOMPARE(boxes.Texts, QStringList{refusal});
+            takeOver->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Nothing chosen in the take-over: the message, nothing written.
+    void takeOverNothingChosen()
+    {
+        auto* takeOver = new TTI_TimeScheduler_Form;
+        takeOver->setAttribute(Qt::WA_DeleteOnClose);
+        takeOver->LoadTime(QDate(2026, 5, 4), nullptr, QDate(2000, 1, 1));
+        takeOver->CheckTime->setChecked(false);
+        takeOver->CheckProject->setChecked(false);
+        KcTest::BoxAnswerer boxes;
+        takeOver->OKClick();
+        QCOMPARE(boxes.Texts, QStringList{"Nichts ausgewählt."});
+        takeOver->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
