@@ -278,6 +278,53 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // "Benutzer wechseln" to a user whose times ANNA may only read: the
+    // month of that user, read-only; "Aus Kalender übernehmen" refuses.
+    void switchToReadOnlyUser()
+    {
+        for (const char* sql :
+             {"insert into T_UR00001 (SYSUSR) values ('ANNA')", "insert into T_UR00001 (SYSUSR) values ('CARL')",
+              "insert into T_UR00005 (MANDAT, SYSUSR, RIGHTO) values (1, 'ANNA', 'ReadWrite')",
+              "insert into T_UR00005 (MANDAT, SYSUSR, RIGHTO) values (1, 'CARL', 'ReadWrite')",
+              "insert into T_UR00002 (MANDAT, SYSUSR, DESUSR, RIGHTO, RIGHFR) values (1, 'ANNA', 'CARL', 'Read', 'Read')",
+              "insert into T_TI00001 (MANDAT, SYSUSR, SYSDAT, TAGSTR) values (1, 'CARL', '2026-03-12', '07:45')"})
+            Exec(QLatin1String(sql));
+        for (const char* table : {"T_SY00001", "T_TI00001", "T_TI00010", "T_PJ00001", "T_PJ00003", "T_PJ00020",
+                                  "T_PJ00030", "T_UR00001", "T_UR00002", "T_UR00005"})
+            Exec(QStringLiteral("grant all on %1 to ANNA").arg(QLatin1String(table)));
+        for (const char* procedure : {"P_UR00002A", "P_UR00002B", "P_TI00001A", "P_PJ00030A"})
+            Exec(QStringLiteral("grant execute on procedure %1 to ANNA").arg(QLatin1String(procedure)));
+        m_modules.reset();
+        auto anna = m_db->Connect(QStringLiteral("ANNA"));
+        IBTransaction tr;
+        tr.SetDefaultDatabase(anna.get());
+        m_modules = std::make_unique<DataModules>(anna.get(), &tr, QStringLiteral("ANNA"));
+        CurrentMANDAT = 1;
+        TimeUser = QStringLiteral("ANNA");
+        ShowSelectDialog = [](TDataSource* iSource, const QString&, const QString&, const QString&, bool, bool) {
+            LastDialogResult = iSource->DataSet()->Locate(QStringLiteral("DESUSR"), QStringLiteral("CARL"))
+                                   ? DialogResult::OK
+                                   : DialogResult::Cancelled;
+        };
+        {
+            Window w;
+            ShowMonth(w.get(), QDate(2026, 3, 12));
+            QVERIFY(w->Grid1View->Options().Editing);
+            w->AdvFunctionPanelAnchorClick(QStringLiteral("User"));
+            QCOMPARE(TimeUser, QStringLiteral("CARL"));
+            QVERIFY(!w->Grid1View->Options().Editing);
+            QVERIFY(w->T_TI00001->Locate(QStringLiteral("SYSDAT"), QDate(2026, 3, 12)));
+            QCOMPARE(w->T_TI00001->FieldByName(QStringLiteral("TAGSTR"))->Value().toTime(), QTime(7, 45));
+            KcTest::BoxAnswerer boxes;
+            w->AdvFunctionPanelAnchorClick(QStringLiteral("FromScheduler"));
+            w->AdvFunctionPanelAnchorClick(QStringLiteral("DateArray"));
+            QCOMPARE(boxes.Texts, (QStringList{"Für andere Benutzer nicht möglich.",
+                                               "Sie haben keine Schreibrechte für diesen Benutzer."}));
+        }
+        m_modules.reset();
+        tr.Commit();
+    }
+
     // Nothing chosen in the take-over: the message, nothing written.
     void takeOverNothingChosen()
     {
