@@ -26,6 +26,7 @@
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/TreeList.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/IBModifyQuery.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
@@ -232,13 +233,21 @@ TTI_TimeEdit_Form::TTI_TimeEdit_Form(QWidget* parent) : TForm(parent)
     Scheduler->SetResourcesPerPage(3);
     if (UN_Scheduler_Form && UN_Scheduler_Form->SchedulerDBStorage_TimeEdit)
         Scheduler->SetStorage(UN_Scheduler_Form->SchedulerDBStorage_TimeEdit);
-    Scheduler->OnEventText = [](const TSchedulerEventPtr& iEvent, QString& iText) {
+    // Private appointments that the logged-in user does not share show
+    // "Privat"; then the calendar's own display helpers.
+    Scheduler->OnEventText = [this](const TSchedulerEventPtr& iEvent, QString& iText) {
         const QString user = MainConnector.User.toUpper();
         if (iEvent->CustomField(QStringLiteral("PRIVAT")).toString() == QLatin1String("T")
             && !HasParticipant(iEvent->CustomField(QStringLiteral("SYSUSR")).toString(), user))
             iText = TextPrivate;
+        if (UN_Scheduler_Form)
+            UN_Scheduler_Form->SetEventText(Scheduler, *iEvent, iText);
     };
     Scheduler->OnHintText = Scheduler->OnEventText;
+    Scheduler->OnEventTextColor = [this](const TSchedulerEventPtr& iEvent, const QVariant& iResource, QColor& iColor) {
+        if (UN_Scheduler_Form)
+            UN_Scheduler_Form->SetEventTextColor(Scheduler, *iEvent, iResource, iColor);
+    };
 
     m_splitter = new QSplitter(Qt::Horizontal, mainWidget);
     m_splitter->setObjectName(QStringLiteral("SplitterScheduler"));
@@ -387,7 +396,8 @@ TTI_TimeEdit_Form::TTI_TimeEdit_Form(QWidget* parent) : TForm(parent)
     if (Global_DBFunctions_Form) {
         if (Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_TI00001")))
             T_TI00001->ModifySQL.clear();
-        if (Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_PJ00003")))
+        // The tree books into T_PJ00030: its privilege decides.
+        if (Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_PJ00030")))
             T_PJ00003->ModifySQL.clear();
     }
     SetTimeEditRights();
@@ -519,7 +529,12 @@ void TTI_TimeEdit_Form::LoadMonth()
         T_TI00001->Close();
         T_TI00001->Database = MainConnector.Database;
         T_TI00001->Transaction = MainConnector.Transaction;
-        ExtendDayCalendar(MainConnector.Transaction, iDate);
+        // A later year joins the day calendar where the user may add it;
+        // otherwise its months stay empty.
+        try {
+            ExtendDayCalendar(MainConnector.Transaction, iDate);
+        } catch (const EIBError&) {
+        }
         T_TI00001->SetSQL(MonthSelectSQL());
         T_TI00001->ParamByName(P("MANDAT"))->SetAsInteger(CurrentMANDAT);
         T_TI00001->ParamByName(P("SYSUSR"))->SetAsString(TimeUser);
