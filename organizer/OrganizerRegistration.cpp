@@ -17,6 +17,8 @@
 #include "organizer/calendar/UN_Scheduler.h"
 #include "organizer/memos/ME_MemoList.h"
 #include "organizer/telephony/UN_TAPI.h"
+#include "organizer/time/TI_TimeEdit.h"
+#include "organizer/time/TI_TimeList.h"
 #include "organizer/todo/CL_DateToDo.h"
 #include "organizer/todo/TD_MasterData.h"
 #include "organizer/todo/TD_Reminder.h"
@@ -133,6 +135,10 @@ void RegisterOrganizerSubsystem()
     });
     RegisterWorkingWindow(QStringLiteral("TD_ToDoList"), [] { return new TTD_ToDoList_Form; });
     RegisterWorkingWindow(QStringLiteral("TD_MasterData"), [] { return new TTD_MasterData_Form; });
+    RegisterWorkingWindow(QStringLiteral("TI_TimeEdit"), [] { return new TTI_TimeEdit_Form; });
+    RegisterWorkingWindow(QStringLiteral("TI_TimeList"), [] { return new TTI_TimeList_Form; });
+    // Only SYSDBA gets the lock-date window; for anyone else nothing opens.
+    RegisterWorkingWindow(QStringLiteral("TI_TimeFix"), [] { return TTI_TimeFix_Form::Create(); });
     ShowToDoDay = [](QWidget* iParent, const QDate& iFirst, const QDate& iLast) {
         TCL_DateToDo_Form dialog(iParent);
         dialog.LoadToDo(iFirst, iLast);
