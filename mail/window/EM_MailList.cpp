@@ -39,6 +39,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -598,7 +599,17 @@ void TEM_MailList_Form::BuildMenus()
             Guarded([this] { SetSelectedUnread(); }));
     PopupExtras->addSeparator();
     connect(AddMenuItem(PopupExtras, "PopupExtrasOpenFile", "Aus Datei laden"), &QAction::triggered, this,
-            Guarded([] { ShowNotAvailable(); }));
+            Guarded([this] {
+                if (!OpenStoredMailInComposer) {
+                    ShowNotAvailable();
+                    return;
+                }
+                const QString file = QFileDialog::getOpenFileName(
+                    this, QString(), QString(), TranslateText(QStringLiteral("E-Mail")) + QStringLiteral(" (*.eml);;")
+                                                    + TranslateText(QStringLiteral("Alle Dateien")) + QStringLiteral(" (*)"));
+                if (!file.isEmpty())
+                    OpenStoredMailInComposer(TMailType::mtOpen, file);
+            }));
     connect(AddMenuItem(PopupExtras, "PopupExtrasSaveFile", "In Datei speichern"), &QAction::triggered, this,
             Guarded([this] {
                 if (HasFocusedMail() && MailValue("EMANUM").toInt() == 0)
