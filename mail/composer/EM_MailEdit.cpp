@@ -635,7 +635,9 @@ void TEM_MailEdit_Form::SetMemoText(const QString& iText)
 {
     const bool loading = m_loading;
     m_loading = true;
-    MemoText->setPlainText(iText);
+    QString text = iText;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    MemoText->setPlainText(text);
     m_loading = loading;
 }
 
