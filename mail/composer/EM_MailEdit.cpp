@@ -11,19 +11,19 @@
 #include "core/util/Global_Input.h"
 #include "core/util/Globals.h"
 #include "core/util/IBConnector.h"
-#include "core/util/Tenant.h"
 #include "mail/composer/EM_MailEditData.h"
 #include "mail/composer/EM_SendType.h"
+#include "mail/store/EM_AddressLookup.h"
 #include "mail/store/MailFiles.h"
 #include "mail/store/MailIndexFile.h"
 #include "mail/store/MailMessage.h"
 #include "mail/store/UN_MailLocal.h"
+#include "mail/window/EM_AttachmentGrid.h"
 #include "mail/window/EM_MailList.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTableView.h"
-#include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
 #include "platform/webengine/WebBrowser.h"
 #include "toolkit/print/Global_Print.h"
@@ -241,31 +241,11 @@ void TEM_MailEdit_Form::BuildPages()
     });
     text->addWidget(MemoText);
     QVBoxLayout* attachments = page(TabAttachment, "TabAttachment", DockControlAttachment, "DockControlAttachment");
-    dxMemAttachment = new TMemTable(this);
-    dxMemAttachment->setObjectName(QStringLiteral("dxMemAttachment"));
-    dxMemAttachment->AddField(QStringLiteral("ATTIND"), TFieldType::ftInteger)->DisplayLabel = QStringLiteral("Datei");
-    dxMemAttachment->AddField(QStringLiteral("ATTNAM"), TFieldType::ftString, 100)->DisplayLabel =
-        QStringLiteral("Dateiname");
-    dxMemAttachment->Open();
-    dxMemAttachment_Data = new TDataSource(dxMemAttachment, this);
-    GridAttachment = new TGrid(TabAttachment);
-    GridAttachment->setObjectName(QStringLiteral("GridAttachment"));
-    GridAttachmentView = new TGridTableView;
-    GridAttachmentView->setObjectName(QStringLiteral("GridAttachmentView"));
-    GridAttachmentView->KeyFieldNames = QStringLiteral("ATTIND");
-    GridAttachmentView->SetEditing(false);
-    GridAttachmentView->SetDataSource(dxMemAttachment_Data);
-    GridAttachment->AddLevel(GridAttachmentView, QStringLiteral("Tabelle"));
-    GridAttachmentView->BeginUpdate();
-    TGridColumn* name = GridAttachmentView->CreateColumn(QStringLiteral("GridAttachmentViewATTNAM"),
-                                                         QStringLiteral("ATTNAM"));
-    name->Editing = false;
-    name->SortOrder = TGridSortOrder::Ascending;
-    name->SortIndex = 0;
-    name->Width = 300;
-    GridAttachmentView->CreateColumn(QStringLiteral("GridAttachmentViewATTIND"), QStringLiteral("ATTIND"))->Visible =
-        false;
-    GridAttachmentView->EndUpdate();
+    const TAttachmentGrid grid = MakeAttachmentGrid(this, TabAttachment);
+    dxMemAttachment = grid.Table;
+    dxMemAttachment_Data = grid.Source;
+    GridAttachment = grid.Grid;
+    GridAttachmentView = grid.View;
     const auto current = [this](int what) {
         if (dxMemAttachment->RecordCount() == 0 || !UN_MailLocal_Form)
             return;
@@ -777,13 +757,7 @@ void TEM_MailEdit_Form::LoadAttachmentList()
     for (int i = 0; i < IdMessage->PartCount(); ++i) {
         if (!IdMessage->IsAttachment(i))
             continue;
-        QString name = DecodeMailHeader(IdMessage->PartFileName(i));
-        if (name.isEmpty() && IdMessage->PartMimeType(i).toUpper().startsWith(QLatin1String("MESSAGE/")))
-            name = ValidFileName(TranslateText(QStringLiteral("E-Mail")) + QStringLiteral(".eml"));
-        dxMemAttachment->Append();
-        dxMemAttachment->FieldByName(QStringLiteral("ATTIND"))->SetValue(i);
-        dxMemAttachment->FieldByName(QStringLiteral("ATTNAM"))->SetValue(name);
-        dxMemAttachment->Post();
+        AppendAttachmentRow(dxMemAttachment, *IdMessage, i);
     }
     m_hasAttachments = dxMemAttachment->RecordCount() > 0;
     dxMemAttachment->First();
@@ -1265,39 +1239,21 @@ void TEM_MailEdit_Form::CreateAddressClick()
     CreateAddressFromMail(entry.contains(QLatin1Char('<')) ? name : QString(), address);
 }
 
-QList<int> AddressesWithMail(const QString& iAddress)
-{
-    QList<int> numbers;
-    if (!MainConnector.Transaction)
-        return numbers;
-    IBSQL q(MainConnector.Transaction);
-    q.SetSQL(QStringLiteral("select distinct A.ADRNUM from T_AD00001 A where A.MANDAT = :MANDAT"
-                            " and (trim(upper(A.EMA_01)) = :EMAADR or trim(upper(A.EMA_02)) = :EMAADR"
-                            " or trim(upper(A.EMA_03)) = :EMAADR or trim(upper(A.EMA_04)) = :EMAADR)"
-                            " order by 1"));
-    q.SetParam(QStringLiteral("MANDAT"), CurrentMANDAT);
-    q.SetParam(QStringLiteral("EMAADR"), iAddress.toUpper().trimmed());
-    q.ExecQuery();
-    while (q.Next())
-        numbers << q.Value(0).toInt();
-    q.Close();
-    return numbers;
-}
-
 void CreateAddressFromMail(const QString& iName, const QString& iAddress)
 {
-    const QList<int> numbers = AddressesWithMail(iAddress);
+    // The address reaches the database only as a parameter.
+    const TAddressByMail found = GetADRNUMfromEMAADR(iAddress);
     if (!OpenAddressFromMail) {
         ShowNotAvailable();
         return;
     }
-    if (numbers.isEmpty()) {
+    if (found.ADRCNT == 0) {
         OpenAddressFromMail(-1, CutString(iName, 50), CutString(iAddress, 50));
         return;
     }
     if (AskYesNo(TranslateText(QStringLiteral("E-Mail Adresse schon vorhanden. Adresskarte zeigen?")),
                  TranslateText(QStringLiteral("Frage"))))
-        OpenAddressFromMail(numbers.first(), QString(), QString());
+        OpenAddressFromMail(found.ADRNUM, QString(), QString());
 }
 
 // --- closing -----------------------------------------------------------------

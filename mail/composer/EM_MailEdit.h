@@ -197,8 +197,4 @@ TEM_MailEdit_Form* OpenMailFile(TMailType iMode, const QString& iFileName);
 // e-mail is offered, else a new one is opened. The address editor installs
 // the opener (number -1: a new address with name and e-mail preset).
 extern std::function<void(int iADRNUM, const QString& iName, const QString& iAddress)> OpenAddressFromMail;
-// The address numbers of the tenant whose e-mail fields hold the address
-// (trimmed, without regard to case); the address goes to the database as a
-// parameter.
-QList<int> AddressesWithMail(const QString& iAddress);
 void CreateAddressFromMail(const QString& iName, const QString& iAddress);

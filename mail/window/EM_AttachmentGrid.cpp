@@ -1,0 +1,48 @@
+#include "mail/window/EM_AttachmentGrid.h"
+
+#include "core/language/Global_Language.h"
+#include "core/util/FileHelpers.h"
+#include "mail/store/MailFiles.h"
+#include "mail/store/MailMessage.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/ib/MemTable.h"
+
+TAttachmentGrid MakeAttachmentGrid(QWidget* iOwner, QWidget* iParent)
+{
+    TAttachmentGrid g;
+    g.Table = new TMemTable(iOwner);
+    g.Table->setObjectName(QStringLiteral("dxMemAttachment"));
+    g.Table->AddField(QStringLiteral("ATTIND"), TFieldType::ftInteger)->DisplayLabel = QStringLiteral("Datei");
+    g.Table->AddField(QStringLiteral("ATTNAM"), TFieldType::ftString, 100)->DisplayLabel = QStringLiteral("Dateiname");
+    g.Table->Open();
+    g.Source = new TDataSource(g.Table, iOwner);
+    g.Grid = new TGrid(iParent);
+    g.Grid->setObjectName(QStringLiteral("GridAttachment"));
+    g.View = new TGridTableView;
+    g.View->setObjectName(QStringLiteral("GridAttachmentView"));
+    g.View->KeyFieldNames = QStringLiteral("ATTIND");
+    g.View->SetEditing(false);
+    g.View->SetDataSource(g.Source);
+    g.Grid->AddLevel(g.View, QStringLiteral("Tabelle"));
+    g.View->BeginUpdate();
+    TGridColumn* name = g.View->CreateColumn(QStringLiteral("GridAttachmentViewATTNAM"), QStringLiteral("ATTNAM"));
+    name->Editing = false;
+    name->SortOrder = TGridSortOrder::Ascending;
+    name->SortIndex = 0;
+    name->Width = 300;
+    g.View->CreateColumn(QStringLiteral("GridAttachmentViewATTIND"), QStringLiteral("ATTIND"))->Visible = false;
+    g.View->EndUpdate();
+    return g;
+}
+
+void AppendAttachmentRow(TDataSet* iTable, const TMailMessage& iMessage, int iIndex)
+{
+    QString name = DecodeMailHeader(iMessage.PartFileName(iIndex));
+    if (name.isEmpty() && iMessage.PartMimeType(iIndex).toUpper().startsWith(QLatin1String("MESSAGE/")))
+        name = ValidFileName(TranslateText(QStringLiteral("E-Mail")) + QStringLiteral(".eml"));
+    iTable->Append();
+    iTable->FieldByName(QStringLiteral("ATTIND"))->SetValue(iIndex);
+    iTable->FieldByName(QStringLiteral("ATTNAM"))->SetValue(name);
+    iTable->Post();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The attachment list of a mail as the mail window's preview and the
+// composer show it: a memory table (ATTIND "Datei": the part number,
+// ATTNAM "Dateiname") and a grid over it sorted by the name.
+class QWidget;
+class TDataSet;
+class TDataSource;
+class TGrid;
+class TGridTableView;
+class TMailMessage;
+class TMemTable;
+
+struct TAttachmentGrid {
+    TMemTable* Table = nullptr;
+    TDataSource* Source = nullptr;
+    TGrid* Grid = nullptr;
+    TGridTableView* View = nullptr;
+};
+
+// The table (owned by iOwner) and the grid (a child of iParent).
+TAttachmentGrid MakeAttachmentGrid(QWidget* iOwner, QWidget* iParent);
+// Appends the row of part iIndex: its decoded file name, or "E-Mail.eml"
+// (translated) for an attached mail without name.
+void AppendAttachmentRow(TDataSet* iTable, const TMailMessage& iMessage, int iIndex);
