@@ -691,10 +691,13 @@ void TEM_MailEdit_Form::LoadMail(const QString& iType, TMailType iMailType, cons
         if (body.trimmed().isEmpty())
             continue;
         const QString mime = message.PartMimeType(i);
+        QStringList lines = body.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        if (lines.last().isEmpty())
+            lines.removeLast(); // the line break that ends the part
         if (mime.contains(QLatin1String("text/html")))
-            html << body.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+            html << lines;
         else if (mime.contains(QLatin1String("text/plain")) || mime.isEmpty())
-            text << body.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+            text << lines;
     }
     const bool hasText = !text.isEmpty();
     const bool hasHTML = !html.isEmpty();

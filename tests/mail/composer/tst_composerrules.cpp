@@ -39,6 +39,7 @@ private slots:
     void completion_data();
     void completion();
     void placeholdersAndColour();
+    void standardAttachments();
 };
 
 // --- entries -------------------------------------------------------------------
@@ -366,6 +367,16 @@ void TestComposerRules::placeholdersAndColour()
     QCOMPARE(PlaceholderText(items.at(5)), QStringLiteral("<<Firma>>"));
     QCOMPARE(HTMLColorText(255, 0, 0), QStringLiteral("#FF0000"));
     QCOMPARE(HTMLColorText(10, 171, 205), QStringLiteral("#0AABCD"));
+}
+
+void TestComposerRules::standardAttachments()
+{
+    MailStandardAttachments.fill(QString());
+    QVERIFY(StandardAttachmentList().isEmpty());
+    MailStandardAttachments[0] = "   ";
+    MailStandardAttachments[79] = "/daten/AGB.pdf";
+    QCOMPARE(StandardAttachmentList(), QStringList{"/daten/AGB.pdf"});
+    MailStandardAttachments.fill(QString());
 }
 
 KC_TEST_MAIN(TestComposerRules)
