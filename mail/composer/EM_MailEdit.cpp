@@ -128,6 +128,10 @@ TEM_MailEdit_Form::TEM_MailEdit_Form(QWidget* parent) : TForm(parent, Qt::Window
     TGlobal_Layout_Form::ReadFormSize(this, FormSection, true);
     RestoreGridViewLayout(GridAttachmentView, objectName());
     TranslateForm(this);
+    // The shared print layout: portrait, the standard margins.
+    SetStandardPrintLayout(Caption());
+    CurrentPrintLayout.Orientation = 0;
+    CurrentPrintLayout.ScaleMode = 0;
     Composers().append(this);
 }
 
