@@ -99,7 +99,10 @@ void TestComposedMail::init()
     MainConnector.User = QStringLiteral("SYSDBA");
     CurrentMANDAT = 1;
     m_store = std::make_unique<KcTest::LocalMailStore>();
-    UN_MailLocal_Form->LoadMailDatabase();
+    {
+        KcTest::BoxAnswerer boxes; // a store without index says so and makes one
+        UN_MailLocal_Form->LoadMailDatabase();
+    }
     MailSenderName = QStringLiteral("Ich Müller");
     MailAddressHistory.clear();
     InsertAccount(1, QStringLiteral("ich@kelmar.de"), true);

@@ -29,6 +29,25 @@
 
 using Composer = KcTest::SelfClosing<TEM_MailEdit_Form>;
 
+namespace {
+
+// Types the text key by key (letters beyond ASCII included).
+void Type(QWidget* iWidget, const QString& iText)
+{
+    for (const QChar c : iText) {
+        const int key = c.isLetter() && c.unicode() < 128 ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+                      : c == QLatin1Char(',')             ? int(Qt::Key_Comma)
+                      : c == QLatin1Char(';')             ? int(Qt::Key_Semicolon)
+                                                          : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(iWidget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(iWidget, &release);
+    }
+}
+
+} // namespace
+
 class TestComposerWindow : public KcTest::TestBase {
     Q_OBJECT
 private slots:
@@ -58,11 +77,15 @@ void TestComposerWindow::init()
     MainConnector.User = QStringLiteral("SYSDBA");
     CurrentMANDAT = 1;
     m_store = std::make_unique<KcTest::LocalMailStore>();
-    UN_MailLocal_Form->LoadMailDatabase();
-    IBSQL::Exec(m_db->Transaction(),
-                "insert into T_UR00004 (EMANUM, SYSUSR, ISACTI, ISDEFA, CAPTIO, ADDRES) values "
-                "(1, 'SYSDBA', 'T', 'F', 'Firma', 'ich@kelmar.de'), (2, 'SYSDBA', 'T', 'T', 'Privat', 'ich@privat.de')",
-                {});
+    {
+        KcTest::BoxAnswerer boxes; // a store without index says so and makes one
+        UN_MailLocal_Form->LoadMailDatabase();
+    }
+    for (const char* sql : {"insert into T_UR00004 (EMANUM, SYSUSR, ISACTI, ISDEFA, CAPTIO, ADDRES) values "
+                            "(1, 'SYSDBA', 'T', 'F', 'Firma', 'ich@kelmar.de')",
+                            "insert into T_UR00004 (EMANUM, SYSUSR, ISACTI, ISDEFA, CAPTIO, ADDRES) values "
+                            "(2, 'SYSDBA', 'T', 'T', 'Privat', 'ich@privat.de')"})
+        IBSQL::Exec(m_db->Transaction(), QString::fromLatin1(sql), {});
     MailSignatureText = QStringLiteral("Gruss");
     MailSignatureHTML = QStringLiteral("<i>Gruss</i>");
     SettingMailDefaultFormat = QStringLiteral("Text");
@@ -178,10 +201,10 @@ void TestComposerWindow::recipientCompletionWhileTyping()
     composer->LoadMail(TMailType::mtNew, QString(), "", "", "", "x", "");
     composer->ShowComposer(false);
     composer->EditTo->setFocus();
-    QTest::keyClicks(composer->EditTo, "mü");
+    Type(composer->EditTo, "mü");
     QCOMPARE(composer->EditTo->text(), QStringLiteral("Müller <mueller@example.org>"));
     QCOMPARE(composer->EditTo->selectedText(), QStringLiteral("ller <mueller@example.org>"));
-    QTest::keyClicks(composer->EditTo, ";an");
+    Type(composer->EditTo, ";an");
     QCOMPARE(composer->EditTo->text(), QStringLiteral("Müller <mueller@example.org>,anna@example.org"));
     QTest::keyClick(composer->EditTo, Qt::Key_Return);
     QCOMPARE(composer->EditTo->selectedText(), QString());
