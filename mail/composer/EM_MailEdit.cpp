@@ -251,16 +251,7 @@ void TEM_MailEdit_Form::BuildPages()
     GridAttachment = grid.Grid;
     GridAttachmentView = grid.View;
     const auto current = [this](int what) {
-        if (dxMemAttachment->RecordCount() == 0 || !UN_MailLocal_Form)
-            return;
-        const int index = dxMemAttachment->FieldByName(QStringLiteral("ATTIND"))->AsInteger();
-        const QString file = dxMemAttachment->FieldByName(QStringLiteral("ATTNAM"))->AsString();
-        if (what == 0)
-            UN_MailLocal_Form->OpenAttachment(*IdMessage, GridAttachmentView, index, file);
-        else if (what == 1)
-            UN_MailLocal_Form->SaveAttachmentDialog(*IdMessage, index, file);
-        else
-            UN_MailLocal_Form->SaveAllAttachments(*IdMessage, dxMemAttachment);
+        RunAttachmentAction(what, IdMessage.get(), dxMemAttachment, GridAttachmentView);
     };
     connect(GridAttachmentView, &QAbstractItemView::doubleClicked, this,
             Guarded([current](const QModelIndex&) { current(0); }));

@@ -4,6 +4,7 @@
 #include "core/util/FileHelpers.h"
 #include "mail/store/MailFiles.h"
 #include "mail/store/MailMessage.h"
+#include "mail/store/UN_MailLocal.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/MemTable.h"
@@ -45,4 +46,18 @@ void AppendAttachmentRow(TDataSet* iTable, const TMailMessage& iMessage, int iIn
     iTable->FieldByName(QStringLiteral("ATTIND"))->SetValue(iIndex);
     iTable->FieldByName(QStringLiteral("ATTNAM"))->SetValue(name);
     iTable->Post();
+}
+
+void RunAttachmentAction(int iAction, const TMailMessage* iMessage, TDataSet* iTable, QObject* iGridView)
+{
+    if (!iMessage || !UN_MailLocal_Form || iTable->IsEmpty())
+        return;
+    const int index = iTable->FieldByName(QStringLiteral("ATTIND"))->AsInteger();
+    const QString name = iTable->FieldByName(QStringLiteral("ATTNAM"))->AsString();
+    if (iAction == 0)
+        UN_MailLocal_Form->OpenAttachment(*iMessage, iGridView, index, name);
+    else if (iAction == 1)
+        UN_MailLocal_Form->SaveAttachmentDialog(*iMessage, index, name);
+    else
+        UN_MailLocal_Form->SaveAllAttachments(*iMessage, iTable);
 }

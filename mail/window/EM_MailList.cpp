@@ -1636,16 +1636,7 @@ void TEM_MailList_Form::StartDrag()
 
 void TEM_MailList_Form::AttachmentAction(int iAction)
 {
-    if (!IdMessage || !UN_MailLocal_Form || dxMemAttachment->IsEmpty())
-        return;
-    const int index = dxMemAttachment->FieldByName(QStringLiteral("ATTIND"))->AsInteger();
-    const QString name = dxMemAttachment->FieldByName(QStringLiteral("ATTNAM"))->AsString();
-    if (iAction == 0)
-        UN_MailLocal_Form->OpenAttachment(*IdMessage, GridAttachmentView, index, name);
-    else if (iAction == 1)
-        UN_MailLocal_Form->SaveAttachmentDialog(*IdMessage, index, name);
-    else
-        UN_MailLocal_Form->SaveAllAttachments(*IdMessage, dxMemAttachment);
+    RunAttachmentAction(iAction, IdMessage.get(), dxMemAttachment, GridAttachmentView);
 }
 
 // --- printing ---------------------------------------------------------------------------------
