@@ -1,10 +1,12 @@
 // The program's entry: the application object, the main window and the
 // message loop. Everything else starts in TStart_Form::FormCreate.
 #include "addresses/AddressesRegistration.h"
+#include "addresses/address/AD_AddressEdit.h"
 #include "core/util/Globals.h"
 #include "core/app/Start.h"
 #include "data/DataRegistration.h"
 #include "mail/MailRegistration.h"
+#include "mail/composer/EM_MailEdit.h"
 #include "organizer/OrganizerRegistration.h"
 #include "platform/forms/Forms.h"
 #include "sync/SyncRegistration.h"
@@ -36,6 +38,13 @@ int main(int argc, char** argv)
     RegisterAddressesSubsystem();
     RegisterOrganizerSubsystem();
     RegisterMailSubsystem();
+    // The composer's "Als Adresse anlegen" opens the address editor.
+    OpenAddressFromMail = [](int iADRNUM, const QString& iName, const QString& iAddress) {
+        TAD_AddressEdit_Form editor;
+        if (iADRNUM < 0 ? editor.LoadADRNUM(-1, -1, false, iName, QString(), iAddress)
+                        : editor.LoadADRNUM(iADRNUM, -1, false))
+            editor.exec();
+    };
     RegisterSyncSubsystem();
 
     return RunMainWindow();

@@ -5,6 +5,7 @@
 #include "core/app/WorkingWindows.h"
 #include "core/services/MailService.h"
 #include "core/util/Globals.h"
+#include "mail/composer/EM_MailEdit.h"
 #include "mail/run/MailRun.h"
 #include "mail/store/UN_MailLocal.h"
 #include "mail/window/EM_MailList.h"
@@ -77,8 +78,8 @@ bool FindIndexRow(TUN_MailLocal_Form& iStore, const QString& iEMAFIL, TMailIndex
     return found;
 }
 
-// The mail service as far as the local store and the send and receive run
-// serve it; the composers keep the stand-in's answers until they are linked.
+// The mail service: the local store, the send and receive run and the
+// composers.
 class LocalMailService : public MailStandIn {
 public:
     void LoadMailParams() override
@@ -109,6 +110,12 @@ public:
             return false;
         TDataSet* index = UN_MailLocal_Form->dxMemFile;
         return index->Lookup(QStringLiteral("EMAFOL"), MailFolderNo::Outbox, QStringLiteral("EMAFIL")).isValid();
+    }
+    QList<TForm*> MailComposers() override { return TEM_MailEdit_Form::OpenComposers(); }
+    void ShowNewMail(const QString& to, const QString& cc, const QString& bcc, const QString& subject,
+                     const QString& text, bool modal) override
+    {
+        OpenNewMail(to, cc, bcc, subject, text, modal);
     }
     QList<TMailIndexEntry> UnreadMails() override
     {
@@ -160,6 +167,10 @@ void RegisterMailSubsystem()
     });
     Services::Install(std::make_unique<LocalMailService>());
     InstallMailPictureViewer();
+    // Stored mails open in a new composer: from the mail window and as a
+    // mail attached to a mail.
+    OpenStoredMailInComposer = [](TMailType iMode, const QString& iFileName) { OpenMailFile(iMode, iFileName); };
+    OpenMailFileInComposer = [](const QString& iFileName) { OpenMailFile(TMailType::mtOpen, iFileName); };
     RegisterWorkingWindow(QStringLiteral("EM_MailList"), [] { return new TEM_MailList_Form; });
     // After every send and receive run an open mail window shows what came in.
     MailRun::AfterMailRun = [] {

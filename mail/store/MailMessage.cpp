@@ -4,6 +4,8 @@
 #include "mail/store/MailFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
 #include <QSaveFile>
 #include <stdexcept>
 
@@ -398,4 +400,202 @@ QString TMailMessage::PartText(int iIndex) const
     if (!part)
         return QString();
     return DecodeCharset(PartData(iIndex), QString::fromUtf8(g_mime_object_get_content_type_parameter(part, "charset")));
+}
+
+// --- composing ---------------------------------------------------------------
+
+namespace {
+
+GMimeAddressType AddressType(const QString& iName)
+{
+    const QString name = iName.toLower();
+    if (name == QLatin1String("from"))
+        return GMIME_ADDRESS_TYPE_FROM;
+    if (name == QLatin1String("reply-to"))
+        return GMIME_ADDRESS_TYPE_REPLY_TO;
+    if (name == QLatin1String("cc"))
+        return GMIME_ADDRESS_TYPE_CC;
+    if (name == QLatin1String("bcc"))
+        return GMIME_ADDRESS_TYPE_BCC;
+    if (name == QLatin1String("sender"))
+        return GMIME_ADDRESS_TYPE_SENDER;
+    return GMIME_ADDRESS_TYPE_TO;
+}
+
+// A leaf part holding the bytes as its content, written with the encoding.
+void SetPartContent(GMimePart* iPart, const QByteArray& iBytes, GMimeContentEncoding iEncoding)
+{
+    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(iBytes.constData(), size_t(iBytes.size()));
+    GMimeDataWrapper* content = g_mime_data_wrapper_new_with_stream(stream, GMIME_CONTENT_ENCODING_DEFAULT);
+    g_mime_part_set_content(iPart, content);
+    g_object_unref(content);
+    g_object_unref(stream);
+    g_mime_part_set_content_encoding(iPart, iEncoding);
+}
+
+// The multipart holding the child, and the child's position in it.
+bool FindParent(GMimeObject* iRoot, GMimeObject* iChild, GMimeMultipart*& oParent, int& oIndex)
+{
+    if (!iRoot || !GMIME_IS_MULTIPART(iRoot))
+        return false;
+    GMimeMultipart* mp = GMIME_MULTIPART(iRoot);
+    const int n = g_mime_multipart_get_count(mp);
+    for (int i = 0; i < n; ++i) {
+        GMimeObject* part = g_mime_multipart_get_part(mp, i);
+        if (part == iChild) {
+            oParent = mp;
+            oIndex = i;
+            return true;
+        }
+        if (FindParent(part, iChild, oParent, oIndex))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TMailMessage::ComposeBody(const QString& iMimeType, const QString& iText)
+{
+    QList<GMimeObject*> attachments;
+    for (int i = 0; i < PartCount(); ++i)
+        if (IsAttachment(i)) {
+            g_object_ref(d->parts[i]);
+            attachments << d->parts[i];
+        }
+    d->Clear();
+    d->message = g_mime_message_new(TRUE);
+
+    const QByteArray type = (iMimeType + QStringLiteral("; charset=utf-8")).toUtf8();
+    GMimeContentType* ct = g_mime_content_type_parse(nullptr, type.constData());
+    GMimePart* text = g_mime_part_new();
+    g_mime_object_set_content_type(GMIME_OBJECT(text), ct);
+    g_object_unref(ct);
+    SetPartContent(text, iText.toUtf8(), GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE);
+
+    if (attachments.isEmpty()) {
+        g_mime_message_set_mime_part(d->message, GMIME_OBJECT(text));
+    } else {
+        GMimeMultipart* mixed = g_mime_multipart_new_with_subtype("mixed");
+        g_mime_multipart_add(mixed, GMIME_OBJECT(text));
+        for (GMimeObject* part : attachments)
+            g_mime_multipart_add(mixed, part);
+        g_mime_message_set_mime_part(d->message, GMIME_OBJECT(mixed));
+        g_object_unref(mixed);
+    }
+    g_object_unref(text);
+    for (GMimeObject* part : attachments)
+        g_object_unref(part);
+    d->Index();
+}
+
+void TMailMessage::SetAddressList(const QString& iName, const QString& iText)
+{
+    if (!d->message)
+        LoadFromBytes(QByteArray());
+    InternetAddressList* target = g_mime_message_get_addresses(d->message, AddressType(iName));
+    internet_address_list_clear(target);
+    const QByteArray text = iText.trimmed().toUtf8();
+    if (text.isEmpty())
+        return;
+    InternetAddressList* parsed = internet_address_list_parse(nullptr, text.constData());
+    if (parsed) {
+        internet_address_list_append(target, parsed);
+        g_object_unref(parsed);
+    }
+}
+
+void TMailMessage::SetFrom(const QString& iName, const QString& iAddress)
+{
+    if (!d->message)
+        LoadFromBytes(QByteArray());
+    InternetAddressList* target = g_mime_message_get_addresses(d->message, GMIME_ADDRESS_TYPE_FROM);
+    internet_address_list_clear(target);
+    const QByteArray name = iName.trimmed().toUtf8();
+    const QByteArray address = iAddress.trimmed().toUtf8();
+    InternetAddress* mailbox = internet_address_mailbox_new(name.isEmpty() ? nullptr : name.constData(),
+                                                            address.constData());
+    internet_address_set_charset(mailbox, "utf-8");
+    internet_address_list_add(target, mailbox);
+    g_object_unref(mailbox);
+}
+
+void TMailMessage::SetSubject(const QString& iSubject)
+{
+    if (!d->message)
+        LoadFromBytes(QByteArray());
+    const QByteArray subject = iSubject.toUtf8();
+    g_mime_message_set_subject(d->message, subject.constData(), "utf-8");
+}
+
+void TMailMessage::SetDate(const QDateTime& iDate)
+{
+    if (!d->message)
+        LoadFromBytes(QByteArray());
+    GDateTime* date = g_date_time_new_from_unix_local(iDate.toSecsSinceEpoch());
+    g_mime_message_set_date(d->message, date);
+    g_date_time_unref(date);
+}
+
+void TMailMessage::SetPriority(int iPriority)
+{
+    static const char* const names[] = {"1 (Highest)", "2 (High)", "3 (Normal)", "4 (Low)", "5 (Lowest)"};
+    SetRawHeader(QStringLiteral("X-Priority"),
+                 QString::fromLatin1(names[iPriority >= 0 && iPriority <= 4 ? iPriority : 2]));
+}
+
+int TMailMessage::AddAttachmentFile(const QString& iFileName)
+{
+    QFile file(iFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    if (!d->message)
+        LoadFromBytes(QByteArray());
+    const QByteArray mime = QMimeDatabase().mimeTypeForFile(iFileName).name().toUtf8();
+    GMimeContentType* ct = g_mime_content_type_parse(nullptr, mime.constData());
+    GMimePart* part = g_mime_part_new();
+    g_mime_object_set_content_type(GMIME_OBJECT(part), ct);
+    g_object_unref(ct);
+    g_mime_object_set_disposition(GMIME_OBJECT(part), GMIME_DISPOSITION_ATTACHMENT);
+    const QByteArray name = QFileInfo(iFileName).fileName().toUtf8();
+    g_mime_part_set_filename(part, name.constData());
+    SetPartContent(part, bytes, GMIME_CONTENT_ENCODING_BASE64);
+
+    GMimeObject* root = d->Root();
+    if (root && GMIME_IS_MULTIPART(root)) {
+        g_mime_multipart_add(GMIME_MULTIPART(root), GMIME_OBJECT(part));
+    } else {
+        GMimeMultipart* mixed = g_mime_multipart_new_with_subtype("mixed");
+        if (root)
+            g_mime_multipart_add(mixed, root); // the message keeps its body, now the first part
+        g_mime_multipart_add(mixed, GMIME_OBJECT(part));
+        g_mime_message_set_mime_part(d->message, GMIME_OBJECT(mixed));
+        g_object_unref(mixed);
+    }
+    d->Index();
+    const int index = int(d->parts.indexOf(GMIME_OBJECT(part)));
+    g_object_unref(part);
+    return index;
+}
+
+bool TMailMessage::RemovePart(int iIndex)
+{
+    GMimeObject* part = d->Part(iIndex);
+    GMimeMultipart* parent = nullptr;
+    int position = -1;
+    if (!part || !FindParent(d->Root(), part, parent, position))
+        return false;
+    GMimeObject* removed = g_mime_multipart_remove_at(parent, position);
+    if (removed)
+        g_object_unref(removed);
+    d->Index();
+    return true;
+}
+
+void TMailMessage::RemoveAttachments()
+{
+    for (int i = PartCount() - 1; i >= 0; --i)
+        if (IsAttachment(i))
+            RemovePart(i);
 }

@@ -72,6 +72,29 @@ public:
     // A text part's content as text (its charset applied).
     QString PartText(int iIndex) const;
 
+    // --- composing (the MIME library folds and encodes every header)
+    // Starts the message anew: no headers, the body iText as the first part
+    // (iMimeType "text/plain" or "text/html", UTF-8, quoted-printable) and
+    // behind it the attachment parts this message held (text parts are
+    // dropped); without attachments the text is the message's own body.
+    void ComposeBody(const QString& iMimeType, const QString& iText);
+    // Sets an address list from the comma-separated text ("Name <a@b>" or
+    // bare addresses); iName "From", "To", "Cc", "Bcc", "Reply-To".
+    void SetAddressList(const QString& iName, const QString& iText);
+    // The sender as name and address.
+    void SetFrom(const QString& iName, const QString& iAddress);
+    void SetSubject(const QString& iSubject);
+    void SetDate(const QDateTime& iDate);
+    // 0 highest .. 4 lowest.
+    void SetPriority(int iPriority);
+    // Adds the file as an attachment part; its index, or -1 when the file
+    // cannot be read.
+    int AddAttachmentFile(const QString& iFileName);
+    // Removes part iIndex; false when there is none.
+    bool RemovePart(int iIndex);
+    // Removes every attachment part (the text parts stay).
+    void RemoveAttachments();
+
     struct Impl;
 
 private:

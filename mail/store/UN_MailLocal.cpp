@@ -592,16 +592,9 @@ QString TUN_MailLocal_Form::SaveMailToFile(const QByteArray& iRawMessage, bool i
     return name;
 }
 
-void TUN_MailLocal_Form::SaveMailToDatabase(const TMailMessage& iMessage, const QString& iFileName,
-                                            const QString& iEMAFIL, int iEMAFOL, const QString& iEMAUNR,
-                                            int iEMACOL, int iEMABEW, const QString& iEMAANT,
-                                            const QString& iEMAWEI, int iEMAARC)
+TMailIndexRow TUN_MailLocal_Form::IndexRowOfMessage(const TMailMessage& iMessage, const QString& iFileName)
 {
     TMailIndexRow row;
-    row.EMAFIL = iEMAFIL;
-    row.EMAFOL = iEMAFOL;
-    row.EMAUNR = iEMAUNR;
-    row.EMACOL = iEMACOL;
     row.EMASUB = DecodeMailHeader(iMessage.Subject());
     row.EMAFRO = GetMailFrom(iMessage);
     row.EMAREC = DecodeMailHeader(iMessage.AddressListText(QStringLiteral("To")));
@@ -612,12 +605,58 @@ void TUN_MailLocal_Form::SaveMailToDatabase(const TMailMessage& iMessage, const 
         row.EMADAT = QFileInfo(iFileName).lastModified();
     row.EMASIZ = FileSizeKB(iFileName);
     row.EMAATT = CountAttachments(iMessage);
+    row.EMAPRI = iMessage.Priority();
+    return row;
+}
+
+void TUN_MailLocal_Form::SaveMailToDatabase(const TMailMessage& iMessage, const QString& iFileName,
+                                            const QString& iEMAFIL, int iEMAFOL, const QString& iEMAUNR,
+                                            int iEMACOL, int iEMABEW, const QString& iEMAANT,
+                                            const QString& iEMAWEI, int iEMAARC)
+{
+    TMailIndexRow row = IndexRowOfMessage(iMessage, iFileName);
+    row.EMAFIL = iEMAFIL;
+    row.EMAFOL = iEMAFOL;
+    row.EMAUNR = iEMAUNR;
+    row.EMACOL = iEMACOL;
     row.EMABEW = iEMABEW;
     row.EMAANT = iEMAANT;
     row.EMAWEI = iEMAWEI;
     row.EMAARC = iEMAARC;
-    row.EMAPRI = iMessage.Priority();
     AppendMailIndexRow(row);
+}
+
+bool TUN_MailLocal_Form::UpdateMailIndexRow(const TMailMessage& iMessage, const QString& iFileName,
+                                            const QString& iEMAFIL)
+{
+    if (iEMAFIL.isEmpty() || !dxMemFile->Locate(QStringLiteral("EMAFIL"), iEMAFIL))
+        return false;
+    const TMailIndexRow row = IndexRowOfMessage(iMessage, iFileName);
+    dxMemFile->Edit();
+    const auto set = [this](const char* name, const QVariant& value) {
+        dxMemFile->FieldByName(QString::fromLatin1(name))->SetValue(value);
+    };
+    set("EMASUB", row.EMASUB);
+    set("EMAFRO", row.EMAFRO);
+    set("EMAREC", row.EMAREC);
+    set("EMACC", row.EMACC);
+    set("EMABCC", row.EMABCC);
+    set("EMADAT", row.EMADAT);
+    set("EMASIZ", row.EMASIZ);
+    set("EMAATT", row.EMAATT);
+    set("EMAPRI", row.EMAPRI);
+    dxMemFile->Post();
+    return true;
+}
+
+bool TUN_MailLocal_Form::SetMailIndexFlag(const QString& iEMAFIL, const QString& iField)
+{
+    if (iEMAFIL.isEmpty() || !dxMemFile->Locate(QStringLiteral("EMAFIL"), iEMAFIL))
+        return false;
+    dxMemFile->Edit();
+    dxMemFile->FieldByName(iField)->SetValue(QStringLiteral("T"));
+    dxMemFile->Post();
+    return true;
 }
 
 int TUN_MailLocal_Form::CountAttachments(const QString& iFileName)

@@ -129,6 +129,15 @@ public:
     void SaveMailToDatabase(const TMailMessage& iMessage, const QString& iFileName, const QString& iEMAFIL,
                             int iEMAFOL, const QString& iEMAUNR, int iEMACOL, int iEMABEW,
                             const QString& iEMAANT, const QString& iEMAWEI, int iEMAARC);
+    // The values of a message's index row that its file gives (subject,
+    // sender, recipients, date, size, attachments, priority).
+    static TMailIndexRow IndexRowOfMessage(const TMailMessage& iMessage, const QString& iFileName);
+    // Refreshes those values in the row of iEMAFIL (the index file is not
+    // written); false when there is no such row.
+    bool UpdateMailIndexRow(const TMailMessage& iMessage, const QString& iFileName, const QString& iEMAFIL);
+    // Sets the flag column (EMAANT, EMAWEI) of the row of iEMAFIL to "T";
+    // false when there is no such row.
+    bool SetMailIndexFlag(const QString& iEMAFIL, const QString& iField);
     // Attachment parts of a message file (0 when it is missing) or a message.
     static int CountAttachments(const QString& iFileName);
     static int CountAttachments(const TMailMessage& iMessage);

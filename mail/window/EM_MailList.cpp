@@ -18,6 +18,7 @@
 #include "mail/store/MailFiles.h"
 #include "mail/store/MailMessage.h"
 #include "mail/store/UN_MailLocal.h"
+#include "mail/window/EM_AttachmentGrid.h"
 #include "mail/window/EM_FolderName.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/Global_ViewLayout.h"
@@ -39,6 +40,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -450,34 +452,11 @@ void TEM_MailList_Form::BuildPreview()
     TabText->layout()->setContentsMargins(0, 0, 0, 0);
     TabAttachment = new QWidget;
     TabAttachment->setObjectName(QStringLiteral("TabAttachment"));
-    dxMemAttachment = new TMemTable(this);
-    dxMemAttachment->setObjectName(QStringLiteral("dxMemAttachment"));
-    dxMemAttachment->AddField(QStringLiteral("ATTIND"), TFieldType::ftInteger)->DisplayLabel = QStringLiteral("Datei");
-    dxMemAttachment->AddField(QStringLiteral("ATTNAM"), TFieldType::ftString, 100)->DisplayLabel =
-        QStringLiteral("Dateiname");
-    dxMemAttachment->Open();
-    dxMemAttachment_Data = new TDataSource(dxMemAttachment, this);
-    GridAttachment = new TGrid(TabAttachment);
-    GridAttachment->setObjectName(QStringLiteral("GridAttachment"));
-    GridAttachmentView = new TGridTableView;
-    GridAttachmentView->setObjectName(QStringLiteral("GridAttachmentView"));
-    GridAttachmentView->KeyFieldNames = QStringLiteral("ATTIND");
-    GridAttachmentView->SetEditing(false);
-    GridAttachmentView->SetDataSource(dxMemAttachment_Data);
-    GridAttachment->AddLevel(GridAttachmentView, QStringLiteral("Tabelle"));
-    {
-        GridAttachmentView->BeginUpdate();
-        TGridColumn* name = GridAttachmentView->CreateColumn(QStringLiteral("GridAttachmentViewATTNAM"),
-                                                             QStringLiteral("ATTNAM"));
-        name->Editing = false;
-        name->SortOrder = TGridSortOrder::Ascending;
-        name->SortIndex = 0;
-        name->Width = 300;
-        TGridColumn* index = GridAttachmentView->CreateColumn(QStringLiteral("GridAttachmentViewATTIND"),
-                                                              QStringLiteral("ATTIND"));
-        index->Visible = false;
-        GridAttachmentView->EndUpdate();
-    }
+    const TAttachmentGrid attachments = MakeAttachmentGrid(this, TabAttachment);
+    dxMemAttachment = attachments.Table;
+    dxMemAttachment_Data = attachments.Source;
+    GridAttachment = attachments.Grid;
+    GridAttachmentView = attachments.View;
     connect(GridAttachmentView, &QAbstractItemView::doubleClicked, this,
             Guarded([this](const QModelIndex&) { AttachmentAction(0); }));
     GridAttachmentView->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -598,7 +577,17 @@ void TEM_MailList_Form::BuildMenus()
             Guarded([this] { SetSelectedUnread(); }));
     PopupExtras->addSeparator();
     connect(AddMenuItem(PopupExtras, "PopupExtrasOpenFile", "Aus Datei laden"), &QAction::triggered, this,
-            Guarded([] { ShowNotAvailable(); }));
+            Guarded([this] {
+                if (!OpenStoredMailInComposer) {
+                    ShowNotAvailable();
+                    return;
+                }
+                const QString file = QFileDialog::getOpenFileName(
+                    this, QString(), QString(), TranslateText(QStringLiteral("E-Mail")) + QStringLiteral(" (*.eml);;")
+                                                    + TranslateText(QStringLiteral("Alle Dateien")) + QStringLiteral(" (*)"));
+                if (!file.isEmpty())
+                    OpenStoredMailInComposer(TMailType::mtOpen, file);
+            }));
     connect(AddMenuItem(PopupExtras, "PopupExtrasSaveFile", "In Datei speichern"), &QAction::triggered, this,
             Guarded([this] {
                 if (HasFocusedMail() && MailValue("EMANUM").toInt() == 0)
@@ -1062,13 +1051,7 @@ void TEM_MailList_Form::ShowMail()
         dxMemAttachment->EmptyTable();
         for (int i = 0; i < message.PartCount(); ++i) {
             if (message.IsAttachment(i)) {
-                QString name = DecodeMailHeader(message.PartFileName(i));
-                if (name.isEmpty() && message.PartMimeType(i).toUpper().startsWith(QLatin1String("MESSAGE/")))
-                    name = ValidFileName(TranslateText(QStringLiteral("E-Mail")) + QStringLiteral(".eml"));
-                dxMemAttachment->Append();
-                dxMemAttachment->FieldByName(QStringLiteral("ATTIND"))->SetValue(i);
-                dxMemAttachment->FieldByName(QStringLiteral("ATTNAM"))->SetValue(name);
-                dxMemAttachment->Post();
+                AppendAttachmentRow(dxMemAttachment, message, i);
                 ++attachments;
                 continue;
             }
@@ -1653,16 +1636,7 @@ void TEM_MailList_Form::StartDrag()
 
 void TEM_MailList_Form::AttachmentAction(int iAction)
 {
-    if (!IdMessage || !UN_MailLocal_Form || dxMemAttachment->IsEmpty())
-        return;
-    const int index = dxMemAttachment->FieldByName(QStringLiteral("ATTIND"))->AsInteger();
-    const QString name = dxMemAttachment->FieldByName(QStringLiteral("ATTNAM"))->AsString();
-    if (iAction == 0)
-        UN_MailLocal_Form->OpenAttachment(*IdMessage, GridAttachmentView, index, name);
-    else if (iAction == 1)
-        UN_MailLocal_Form->SaveAttachmentDialog(*IdMessage, index, name);
-    else
-        UN_MailLocal_Form->SaveAllAttachments(*IdMessage, dxMemAttachment);
+    RunAttachmentAction(iAction, IdMessage.get(), dxMemAttachment, GridAttachmentView);
 }
 
 // --- printing ---------------------------------------------------------------------------------

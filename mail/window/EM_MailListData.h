@@ -13,8 +13,8 @@ class QVariant;
 class TDataSet;
 class TMemTable;
 
-// The modes a composer opens a mail in.
-enum class TMailType { mtNew, mtView, mtEditOut, mtEditDraft, mtAnswer, mtAnswerAll, mtRelay, mtCopy, mtOpen, mtConfirm };
+// The modes a composer opens a mail in (values 0 to 10 in this order).
+enum class TMailType { mtNew, mtView, mtViewMail, mtEditDraft, mtEditOut, mtOpen, mtRelay, mtAnswer, mtAnswerAll, mtCopy, mtOther };
 
 // The mode "Anzeigen/ändern" opens a mail in: by the top-level folder above
 // the mail's folder (GetParentFolder) for a local mail ("Ausgang" edits the
