@@ -197,6 +197,7 @@ void TAC_ActualList_Form::BuildColumns()
     // The group rows show the group text without its ordering prefix.
     TGridColumn* group = Grid1View->ColumnByFieldName(QStringLiteral("REFCAP"));
     group->Caption = TranslateText(QStringLiteral("Gruppe"));
+    group->setProperty("GroupValueOnly", true);
     group->Kind = TGridColumnKind::ImageComboBox;
     for (const QString& kind : AgendaKinds()) {
         const QString text = AgendaGroupText(kind);
@@ -204,6 +205,11 @@ void TAC_ActualList_Form::BuildColumns()
     }
     group->Visible = false;
     Grid1View->ColumnByFieldName(QStringLiteral("REFDAT"))->Visible = false;
+    // Subject and the due or sender line get the room of the window.
+    Grid1View->ColumnByFieldName(QStringLiteral("CAPTIO"))->Width = 240;
+    Grid1View->ColumnByFieldName(QStringLiteral("INF_01"))->Width = 140;
+    Grid1View->ColumnByFieldName(QStringLiteral("INF_02"))->Width = 200;
+    Grid1View->ColumnByFieldName(QStringLiteral("BEWERT"))->Width = 130;
     Grid1View->SetGroupIndex(group, 0);
     Grid1View->SetSortOrder(group, TGridSortOrder::Ascending);
     Grid1View->SetSortOrder(Grid1View->ColumnByFieldName(QStringLiteral("REFDAT")), TGridSortOrder::Ascending, true);

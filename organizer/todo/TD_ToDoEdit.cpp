@@ -120,8 +120,6 @@ TTD_ToDoEdit_Form::~TTD_ToDoEdit_Form() = default;
 void TTD_ToDoEdit_Form::BuildWindow()
 {
     setWindowTitle(QStringLiteral("Aufgabe"));
-    resize(544, 592);
-    setMinimumSize(552, 554);
     auto* main = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     main->addLayout(grid);
@@ -145,6 +143,7 @@ void TTD_ToDoEdit_Form::BuildWindow()
     label("LabelAUFDAT", "Erstellt am", 1, 4);
     EditAUFDAT = place(new QLineEdit(this), "EditAUFDAT", 1, 5);
     EditAUFDAT->setReadOnly(true);
+    EditAUFDAT->setMinimumWidth(EditAUFDAT->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 16);
     label("LabelERLDAT", "Fällig am", 2, 0);
     EditERLDAT = place(new QDateEdit(this), "EditERLDAT", 2, 1);
     EditERLDAT->setCalendarPopup(true);
@@ -177,7 +176,7 @@ void TTD_ToDoEdit_Form::BuildWindow()
     label("LabelBEWERT", "Bewertung", 5, 2);
     EditBEWERT = place(new QComboBox(this), "EditBEWERT", 5, 3);
     CheckPRIVAT = place(new QCheckBox(QStringLiteral("Privat"), this), "CheckPRIVAT", 5, 4, 2);
-    CheckREMACT = place(new QCheckBox(QStringLiteral("Erinnerung aktiv"), this), "CheckREMACT", 6, 0);
+    CheckREMACT = place(new QCheckBox(QStringLiteral("Erinnerung aktiv"), this), "CheckREMACT", 6, 0, 2);
     label("LabelREMMIN", "Erinnerung", 6, 2);
     EditREMMIN = place(new QComboBox(this), "EditREMMIN", 6, 3);
     CheckISHIDD = place(new QCheckBox(QStringLiteral("Erst zeigen wenn fällig (im Kalender)"), this), "CheckISHIDD",
@@ -327,6 +326,10 @@ void TTD_ToDoEdit_Form::BuildWindow()
     TranslateFormExcept(this, References->ValueLabels());
     for (QAction* a : PopupExtras->actions())
         a->setText(TranslateText(a->text()));
+    // The labels keep their whole (translated) texts: the window is never
+    // smaller than its layout needs.
+    setMinimumSize(minimumSizeHint().expandedTo(QSize(552, 554)));
+    resize(QSize(544, 592).expandedTo(minimumSize()));
     TGlobal_Layout_Form::ReadFormSize(this, QStringLiteral("Forms\\") + FormSection, true);
     // Each further editor window one caption height lower and further right.
     const int offset = TGlobal_Layout_Form::SetFormOffset(staticMetaObject);

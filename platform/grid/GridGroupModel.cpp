@@ -542,7 +542,11 @@ QString TGridGroupModel::GroupText(int group) const
     const TGridColumn* c = grouped.value(g.Level, nullptr);
     if (!c)
         return {};
-    QString text = c->ShownCaption() + QStringLiteral(" : ") + c->DisplayTextOf(g.Value);
+    // A column marked "GroupValueOnly" shows its value alone on the group
+    // rows, without "caption : ".
+    QString text = c->property("GroupValueOnly").toBool()
+                       ? c->DisplayTextOf(g.Value)
+                       : c->ShownCaption() + QStringLiteral(" : ") + c->DisplayTextOf(g.Value);
     for (const TGridSummaryItem& item : m_groupSummaries)
         text += QStringLiteral("    ") + SummaryText(item, g.Count);
     return text;

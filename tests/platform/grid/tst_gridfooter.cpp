@@ -273,6 +273,15 @@ void TestGridFooter::groupRowsShowTheirCount()
         if (m->IsGroupRow(r))
             groups << m->index(r, 0).data().toString();
     QCOMPARE(groups, QStringList({"Ort : Aachen    Anzahl: 1", "Ort : Bonn    Anzahl: 2", "Ort : Köln    Anzahl: 2"}));
+
+    // A column that shows its value alone on the group rows.
+    view.ColumnByFieldName("CITY")->setProperty("GroupValueOnly", true);
+    view.SummariesChanged();
+    groups.clear();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->IsGroupRow(r))
+            groups << m->index(r, 0).data().toString();
+    QCOMPARE(groups, QStringList({"Aachen    Anzahl: 1", "Bonn    Anzahl: 2", "Köln    Anzahl: 2"}));
 }
 
 void TestGridFooter::cardsHideEmptyRows()
