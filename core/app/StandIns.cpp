@@ -72,6 +72,8 @@ void MailStandIn::ShowNewMail(const QString& to, const QString&, const QString&,
     ShowMessage(TranslateFormatValue(QStringLiteral("Der E-Mail-Editor ist noch nicht verfügbar (An: %s)."), to));
 }
 
+void MailStandIn::ShowMail(const QString&) { ShowNotAvailable(); }
+
 bool MailStandIn::ValidateMails(const QString&)
 {
     ShowNotAvailable();

@@ -15,8 +15,14 @@ struct TMailIndexEntry {
     QString EMAUNR;   // "T" unread
     QString EMASUB;
     QString EMAFRO;
+    QString EMAREC;   // To, CC, BCC as the index keeps them
+    QString EMACC;
+    QString EMABCC;
     QDateTime EMADAT;
     int EMABEW = 0;
+    int EMACOL = 0;   // colour label, 0 none
+    QString EMAANT;   // "T" answered
+    QString EMAWEI;   // "T" forwarded
 };
 
 class MailService {
@@ -45,6 +51,14 @@ public:
     // The unread mails of the index (EMAUNR "T"), whatever their folder or
     // date, in the index's order.
     virtual QList<TMailIndexEntry> UnreadMails() = 0;
+    // Every row of the index, in the index's order.
+    virtual QList<TMailIndexEntry> MailIndex() = 0;
+    // Writes the index to the mail folder.
+    virtual void SaveMailDatabase() = 0;
+    // The message file iEMAFIL of the mail folder in a composer in view
+    // mode, modal; a composer that shows it already is brought to the front
+    // instead.
+    virtual void ShowMail(const QString& iEMAFIL) = 0;
 };
 
 // Until mail is linked: no store, no composer, an empty outbox; a new mail
@@ -63,6 +77,9 @@ public:
     void ShowNewMail(const QString& to, const QString& cc, const QString& bcc, const QString& subject,
                      const QString& text, bool modal) override;
     QList<TMailIndexEntry> UnreadMails() override { return {}; }
+    QList<TMailIndexEntry> MailIndex() override { return {}; }
+    void SaveMailDatabase() override {}
+    void ShowMail(const QString& iEMAFIL) override; // says that it is not there yet
 };
 
 namespace Services {
