@@ -6,6 +6,7 @@
 #include "core/layout/Global_Address.h"
 #include "data/rights/CreatorRights.h"
 #include "platform/ib/DataSet.h"
+#include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/SqlText.h"
 
@@ -409,4 +410,15 @@ QString ReferenceFilter(const QString& iMANDATFilter, const QString& iRightsFilt
 {
     return iMANDATFilter + iRightsFilter + QStringLiteral(" and REFTYP = ") + IBQuotedStr(iREFTYP)
         + QStringLiteral(" and REFNUM = ") + QString::number(iREFNUM);
+}
+
+QString AddressContactSelect(int iMANDAT, const QString& iScopeCondition, const QString& iFilterFragments)
+{
+    return QStringList{QStringLiteral("select distinct A.MANDAT, A.KONNUM, A.CREUSR, A.REFTYP, A.REFNUM, A.REFTXT, "
+                                      "A.ADRNUM, A.KONDAT, A.ERGEBN, A.ERGWEG, A.ERGTYP, A.ERGTHE, A.ERGDAT, A.ERGINF, "
+                                      "A.ANZTER, A.ANZAUF, A.BEWERT, B.PARNUM, B.ANRTXT, B.FIRNAM, B.VORNAM, B.NACNAM, "
+                                      "B.NAMTIT from T_KT00001 A, T_AD00001 B"),
+                       QStringLiteral("where A.MANDAT = %1").arg(iMANDAT), iScopeCondition, iFilterFragments,
+                       QStringLiteral("and   A.MANDAT = B.MANDAT"), QStringLiteral("and   A.ADRNUM = B.ADRNUM")}
+        .join(QLatin1Char('\n'));
 }

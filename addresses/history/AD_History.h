@@ -103,6 +103,10 @@ QString HistoryDeleteMessage(HistoryDeleteRule iRule);
 QList<int> DeleteDatesOrToDos(IBTransaction* iTransaction, int iMANDAT, bool iToDos, const QList<int>& iNumbers,
                               const QString& iUser, const QList<TDateUserRight>& iRights);
 
+// The contacts of an address: the select over the scope condition and the
+// filter items' fragments for alias A.
+QString AddressContactSelect(int iMANDAT, const QString& iScopeCondition, const QString& iFilterFragments);
+
 // The filter of the reference window's tables: MANDATFilter, the rights
 // condition, then the quoted kind and the number.
 QString ReferenceFilter(const QString& iMANDATFilter, const QString& iRightsFilter, const QString& iREFTYP,
