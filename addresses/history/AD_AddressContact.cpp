@@ -5,6 +5,7 @@
 #include "addresses/contacts/KT_ContactEdit.h"
 #include "addresses/contacts/KT_ContactList.h"
 #include "addresses/history/AD_History.h"
+#include "addresses/history/AD_HistoryTools.h"
 #include "addresses/history/KT_ContactReference.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Address.h"
@@ -23,9 +24,6 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"
 #include "platform/registry/Registry.h"
-#include "toolkit/edit/Global_EditFields.h"
-#include "toolkit/edit/Global_EditRecord.h"
-#include "toolkit/edit/Global_Find.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
 #include "toolkit/print/Global_Export.h"
@@ -57,13 +55,6 @@ const TColumn Columns[] = {
     {"ADRNUM", "Adresse Nr.", false, 1},    {"CREUSR", "Angelegt von", false, 1}, {"KONNUM", "KONNUM", false, 1},
     {"ERGDAT", "Ergebnis Datum", false, 1}, {"CALC_ANZTER", "Termine", false, 1}, {"CALC_ANZAUF", "Aufgaben", false, 1},
     {"CALC_PARNUM", "Mitarbeiter", false, 1}};
-
-QAction* AddMenuItem(QMenu* iMenu, const char* iName, const char* iCaption)
-{
-    QAction* action = iMenu->addAction(TranslateText(QString::fromUtf8(iCaption)));
-    action->setObjectName(QLatin1String(iName));
-    return action;
-}
 
 QString Text(const TDataSet* iRow, const char* iField)
 {
@@ -161,9 +152,7 @@ TAD_AddressContact_Form::TAD_AddressContact_Form(QWidget* parent) : TDialogForm(
             EditContact();
     }));
 
-    PopupReport = new QMenu(this);
-    PopupReport->setObjectName(QStringLiteral("PopupReport"));
-    auto report = [this](bool iLoad) {
+    PopupReport = MakeReportPopup(this, [this](bool iLoad) {
         Global_Report_Form = new TGlobal_Report_Form(this);
         if (iLoad)
             Global_Report_Form->InitLoad(objectName(), iFilter, {Grid1View});
@@ -172,22 +161,13 @@ TAD_AddressContact_Form::TAD_AddressContact_Form(QWidget* parent) : TDialogForm(
         Global_Report_Form->exec();
         if (iLoad)
             LoadContactList();
-    };
-    connect(AddMenuItem(PopupReport, "MenuReportOpen", "Öffnen"), &QAction::triggered, this,
-            Guarded([report] { report(true); }));
-    connect(AddMenuItem(PopupReport, "MenuReportSave", "Speichern"), &QAction::triggered, this,
-            Guarded([report] { report(false); }));
-    PopupExpandCollapse = new QMenu(this);
-    PopupExpandCollapse->setObjectName(QStringLiteral("PopupExpandCollapse"));
-    connect(AddMenuItem(PopupExpandCollapse, "MenuExpand", "Alles aufklappen"), &QAction::triggered, this,
-            Guarded([this] { Grid1View->FullExpand(); }));
-    connect(AddMenuItem(PopupExpandCollapse, "MenuCollapse", "Alles zuklappen"), &QAction::triggered, this,
-            Guarded([this] { Grid1View->FullCollapse(); }));
+    });
+    PopupExpandCollapse = MakeExpandCollapsePopup(this, [this]() -> TGridTableView* { return Grid1View; });
     // Adding to a collection belongs to the archive, still to come.
     PopupFolder = new QMenu(this);
     PopupFolder->setObjectName(QStringLiteral("PopupFolder"));
-    for (QAction* action : {AddMenuItem(PopupFolder, "MenuFolderAddress", "Adressen"),
-                            AddMenuItem(PopupFolder, "MenuFolderContact", "Kontakte")})
+    for (QAction* action : {AddHistoryMenuItem(PopupFolder, "MenuFolderAddress", "Adressen"),
+                            AddHistoryMenuItem(PopupFolder, "MenuFolderContact", "Kontakte")})
         connect(action, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
 
     AdvFunctionPanel = new TtrFunctionPanel(this);
@@ -317,28 +297,14 @@ void TAD_AddressContact_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor
     } else if (iAnchor == QLatin1String("Export")) {
         if (Global_Export_Form)
             Global_Export_Form->ExportGrid(Grid1, windowTitle());
-    } else if (iAnchor == QLatin1String("EditFields")) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(Grid1View);
-        Global_EditFields_Form->exec();
+    } else if (RunViewToolAnchor(this, iAnchor, Grid1View, T_KT00001)) {
+        return;
     } else if (iAnchor == QLatin1String("Report")) {
         PopupReport->popup(QCursor::pos());
     } else if (iAnchor == QLatin1String("ExpandCollapse")) {
         PopupExpandCollapse->popup(QCursor::pos());
     } else if (iAnchor == QLatin1String("Filter")) {
         PanelFilter->setVisible(PanelFilter->isHidden());
-    } else if (iAnchor == QLatin1String("ShowRecord")) {
-        if (!HasCurrent())
-            return;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadGridView(Grid1View);
-        Global_EditRecord_Form->exec();
-    } else if (iAnchor == QLatin1String("Find")) {
-        if (!T_KT00001->Active())
-            return;
-        Global_Find_Form = new TGlobal_Find_Form(this);
-        Global_Find_Form->LoadFields(T_KT00001, {TGlobal_Find_Form::AllFields}, TGlobal_Find_Form::AllFields);
-        Global_Find_Form->exec();
     } else if (iAnchor == QLatin1String("New")) {
         NewContact();
     } else if (iAnchor == QLatin1String("Edit")) {
@@ -356,32 +322,8 @@ void TAD_AddressContact_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor
 
 void TAD_AddressContact_Form::keyPressEvent(QKeyEvent* event)
 {
-    QString anchor;
-    switch (event->key()) {
-    case Qt::Key_Delete:
-    case Qt::Key_F7:
-        if (PanelFilter->isAncestorOf(focusWidget())) {
-            TDialogForm::keyPressEvent(event);
-            return;
-        }
-        anchor = QStringLiteral("Delete");
-        break;
-    case Qt::Key_F5:
-        anchor = QStringLiteral("New");
-        break;
-    case Qt::Key_F6:
-        anchor = QStringLiteral("Edit");
-        break;
-    case Qt::Key_F8:
-        anchor = QStringLiteral("Exit");
-        break;
-    case Qt::Key_F9:
-        anchor = QStringLiteral("ShowRecord");
-        break;
-    case Qt::Key_F10:
-        anchor = QStringLiteral("Find");
-        break;
-    default:
+    const QString anchor = RecordWindowKeyAnchor(event->key());
+    if (anchor.isEmpty() || (anchor == QLatin1String("Delete") && PanelFilter->isAncestorOf(focusWidget()))) {
         TDialogForm::keyPressEvent(event);
         return;
     }

@@ -6,6 +6,7 @@
 #include "addresses/contacts/KT_ContactEdit.h"
 #include "addresses/contacts/KT_ContactList.h"
 #include "addresses/history/AD_AddressHistoryList.h"
+#include "addresses/history/AD_HistoryTools.h"
 #include "addresses/history/KT_ContactReference.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Translation.h"
@@ -20,7 +21,6 @@
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "data/connection/Global_DBFunctions.h"
-#include "data/rights/CreatorRights.h"
 #include "data/rights/DB_UserRights.h"
 #include "platform/forms/Guard.h"
 #include "platform/forms/Messages.h"
@@ -31,9 +31,6 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"
 #include "platform/registry/Registry.h"
-#include "toolkit/edit/Global_EditFields.h"
-#include "toolkit/edit/Global_EditRecord.h"
-#include "toolkit/edit/Global_Find.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
 #include "toolkit/print/Global_Export.h"
@@ -225,13 +222,6 @@ QList<std::pair<const char*, int>> CalculatedFields(HistoryTab iTab)
     }
 }
 
-QAction* AddMenuItem(QMenu* iMenu, const char* iName, const char* iCaption)
-{
-    QAction* action = iMenu->addAction(TranslateText(QString::fromUtf8(iCaption)));
-    action->setObjectName(QLatin1String(iName));
-    return action;
-}
-
 QString Section() { return QStringLiteral("Forms\\AD_AddressHistory_Form"); }
 
 } // namespace
@@ -280,9 +270,7 @@ TAD_AddressHistory_Form::TAD_AddressHistory_Form(QWidget* parent) : TDialogForm(
     for (int i = 0; i < HistoryTabCount; ++i)
         BuildTab(HistoryTab(i));
 
-    PopupReport = new QMenu(this);
-    PopupReport->setObjectName(QStringLiteral("PopupReport"));
-    auto report = [this](bool iLoad) {
+    PopupReport = MakeReportPopup(this, [this](bool iLoad) {
         QList<QObject*> views;
         for (HistoryTab tab : {HistoryTab::Contact, HistoryTab::Date, HistoryTab::ToDo, HistoryTab::Document,
                                HistoryTab::Calculation, HistoryTab::Text, HistoryTab::Invoice, HistoryTab::Project,
@@ -296,22 +284,13 @@ TAD_AddressHistory_Form::TAD_AddressHistory_Form(QWidget* parent) : TDialogForm(
         Global_Report_Form->exec();
         if (iLoad)
             UpdateReport();
-    };
-    connect(AddMenuItem(PopupReport, "MenuReportOpen", "Öffnen"), &QAction::triggered, this,
-            Guarded([report] { report(true); }));
-    connect(AddMenuItem(PopupReport, "MenuReportSave", "Speichern"), &QAction::triggered, this,
-            Guarded([report] { report(false); }));
-    PopupExpandCollapse = new QMenu(this);
-    PopupExpandCollapse->setObjectName(QStringLiteral("PopupExpandCollapse"));
-    connect(AddMenuItem(PopupExpandCollapse, "MenuExpand", "Alles aufklappen"), &QAction::triggered, this,
-            Guarded([this] { TabView(ActiveTab())->FullExpand(); }));
-    connect(AddMenuItem(PopupExpandCollapse, "MenuCollapse", "Alles zuklappen"), &QAction::triggered, this,
-            Guarded([this] { TabView(ActiveTab())->FullCollapse(); }));
+    });
+    PopupExpandCollapse = MakeExpandCollapsePopup(this, [this] { return TabView(ActiveTab()); });
     // Adding to a collection belongs to the archive, still to come.
     PopupFolder = new QMenu(this);
     PopupFolder->setObjectName(QStringLiteral("PopupFolder"));
-    for (QAction* action : {AddMenuItem(PopupFolder, "MenuFolderAddress", "Adresse"),
-                            AddMenuItem(PopupFolder, "MenuFolderContact", "Kontakt")})
+    for (QAction* action : {AddHistoryMenuItem(PopupFolder, "MenuFolderAddress", "Adresse"),
+                            AddHistoryMenuItem(PopupFolder, "MenuFolderContact", "Kontakt")})
         connect(action, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
 
     // 1., 3. Style and the function panel.
@@ -702,32 +681,9 @@ void TAD_AddressHistory_Form::DeleteRecords()
     if (tab == HistoryTab::Date || tab == HistoryTab::ToDo) {
         // The record itself goes, for every participant, under the rule of
         // the calendar and the to-do list.
-        TDataSet* ds = TabDataSet(tab);
-        QList<int> rows = view->SelectedDataSetRows();
-        if (rows.isEmpty())
-            rows << view->FocusedDataSetRow();
-        QList<int> numbers;
-        const int recNo = ds->RecNo();
-        for (int row : rows) {
-            ds->SetRecNo(row + 1);
-            const int number = ds->FieldByName(QLatin1String(HistoryTabInfo(tab).Key))->AsInteger();
-            if (!numbers.contains(number))
-                numbers << number;
-        }
-        if (recNo > 0)
-            ds->SetRecNo(recNo);
-        const QString question = tab == HistoryTab::Date
-            ? TranslateText(QStringLiteral("Wirklich löschen? Die Termine werden für alle Teilnehmer gelöscht."))
-            : TranslateText(QStringLiteral("Wirklich löschen? Die Aufgaben werden für alle Teilnehmer gelöscht."));
-        if (!AskYesNo(question, TranslateText(QStringLiteral("Bestätigung"))))
+        if (!AskAndDeleteDatesOrToDos(tab == HistoryTab::ToDo,
+                                      SelectedKeys(view, TabDataSet(tab), QLatin1String(HistoryTabInfo(tab).Key))))
             return;
-        const QList<int> skipped =
-            DeleteDatesOrToDos(MainConnector.Transaction, CurrentMANDAT, tab == HistoryTab::ToDo, numbers,
-                               MainConnector.User, ReadDateRights(MainConnector.Transaction, CurrentMANDAT));
-        if (!skipped.isEmpty())
-            ShowMessage(TranslateFormat(QStringLiteral("%s Datensätze wurden von Benutzern angelegt, für die Sie "
-                                                       "keine Schreibrechte haben."),
-                                        {int(skipped.size())}));
     } else {
         Global_DBFunctions_Form->IBDeleteFromGrid(view, true);
     }
@@ -772,10 +728,8 @@ void TAD_AddressHistory_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor
     } else if (iAnchor == QLatin1String("Export")) {
         if (Global_Export_Form)
             Global_Export_Form->ExportGrid(Grid1, windowTitle());
-    } else if (iAnchor == QLatin1String("EditFields")) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(view);
-        Global_EditFields_Form->exec();
+    } else if (RunViewToolAnchor(this, iAnchor, view, TabDataSet(ActiveTab()))) {
+        return;
     } else if (iAnchor == QLatin1String("Report")) {
         PopupReport->popup(QCursor::pos());
     } else if (iAnchor == QLatin1String("ExpandCollapse")) {
@@ -785,19 +739,6 @@ void TAD_AddressHistory_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor
     } else if (iAnchor == QLatin1String("EmptyTabs")) {
         m_emptyTabs = !m_emptyTabs;
         UpdateTabs();
-    } else if (iAnchor == QLatin1String("ShowRecord")) {
-        if (!HasCurrent())
-            return;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadGridView(view);
-        Global_EditRecord_Form->exec();
-    } else if (iAnchor == QLatin1String("Find")) {
-        TDataSet* ds = TabDataSet(ActiveTab());
-        if (!ds->Active())
-            return;
-        Global_Find_Form = new TGlobal_Find_Form(this);
-        Global_Find_Form->LoadFields(ds, {TGlobal_Find_Form::AllFields}, TGlobal_Find_Form::AllFields);
-        Global_Find_Form->exec();
     } else if (iAnchor == QLatin1String("New")) {
         NewRecord();
     } else if (iAnchor == QLatin1String("Edit")) {
@@ -823,33 +764,9 @@ void TAD_AddressHistory_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor
 
 void TAD_AddressHistory_Form::keyPressEvent(QKeyEvent* event)
 {
-    QString anchor;
-    switch (event->key()) {
-    case Qt::Key_Delete:
-    case Qt::Key_F7:
-        // The filter panel keeps its own Delete (it empties a value there).
-        if (PanelFilter->isAncestorOf(focusWidget())) {
-            TDialogForm::keyPressEvent(event);
-            return;
-        }
-        anchor = QStringLiteral("Delete");
-        break;
-    case Qt::Key_F5:
-        anchor = QStringLiteral("New");
-        break;
-    case Qt::Key_F6:
-        anchor = QStringLiteral("Edit");
-        break;
-    case Qt::Key_F8:
-        anchor = QStringLiteral("Exit");
-        break;
-    case Qt::Key_F9:
-        anchor = QStringLiteral("ShowRecord");
-        break;
-    case Qt::Key_F10:
-        anchor = QStringLiteral("Find");
-        break;
-    default:
+    const QString anchor = RecordWindowKeyAnchor(event->key());
+    // The filter panel keeps its own Delete (it empties a value there).
+    if (anchor.isEmpty() || (anchor == QLatin1String("Delete") && PanelFilter->isAncestorOf(focusWidget()))) {
         TDialogForm::keyPressEvent(event);
         return;
     }

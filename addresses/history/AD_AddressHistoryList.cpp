@@ -1,4 +1,5 @@
 #include "addresses/history/AD_AddressHistoryList.h"
+#include "addresses/history/AD_HistoryTools.h"
 
 #include "addresses/address/AD_AddressGrid.h"
 #include "addresses/contacts/KT_Contact.h"
@@ -39,13 +40,6 @@ const std::pair<const char*, const char*> Kinds[] = {
     {"TER", "Termin"},    {"AUF", "Aufgabe"},          {"KON", "Kontakt"},  {"PRJ", "Projekt"},
     {"FOL", "Sammelmappe"}, {"FAK", "Angebot/Rechnung"}, {"DOK", "Dokument"}, {"KAL", "Kalkulation"},
     {"TEX", "Text"},      {"EMA", "E-Mail"}};
-
-QAction* AddMenuItem(QMenu* iMenu, const char* iName, const char* iCaption)
-{
-    QAction* action = iMenu->addAction(TranslateText(QString::fromUtf8(iCaption)));
-    action->setObjectName(QLatin1String(iName));
-    return action;
-}
 
 // The tabs in the order their rows are taken.
 const HistoryTab ListOrder[] = {HistoryTab::Contact,  HistoryTab::Date,        HistoryTab::ToDo,
@@ -150,21 +144,21 @@ TAD_AddressHistoryList_Form::TAD_AddressHistoryList_Form(QWidget* parent) : TDia
 
     PopupExtras = new QMenu(this);
     PopupExtras->setObjectName(QStringLiteral("PopupExtras"));
-    connect(AddMenuItem(PopupExtras, "MenuPrint", "Drucken"), &QAction::triggered, this, Guarded([this] {
+    connect(AddHistoryMenuItem(PopupExtras, "MenuPrint", "Drucken"), &QAction::triggered, this, Guarded([this] {
         if (Global_Print_Form)
             Global_Print_Form->PrintDialogGrid(
                 Grid1, TranslateFormat(QStringLiteral("Gesamtübersicht: %s"), {iActiveCaption}));
     }));
-    connect(AddMenuItem(PopupExtras, "MenuExport", "Exportieren"), &QAction::triggered, this, Guarded([this] {
+    connect(AddHistoryMenuItem(PopupExtras, "MenuExport", "Exportieren"), &QAction::triggered, this, Guarded([this] {
         if (Global_Export_Form)
             Global_Export_Form->ExportGrid(Grid1, TranslateText(QStringLiteral("Gesamtübersicht")));
     }));
-    connect(AddMenuItem(PopupExtras, "MenuEditFields", "Ansicht anpassen"), &QAction::triggered, this, Guarded([this] {
+    connect(AddHistoryMenuItem(PopupExtras, "MenuEditFields", "Ansicht anpassen"), &QAction::triggered, this, Guarded([this] {
         Global_EditFields_Form = new TGlobal_EditFields_Form(this);
         Global_EditFields_Form->LoadGridView(Grid1View);
         Global_EditFields_Form->exec();
     }));
-    connect(AddMenuItem(PopupExtras, "MenuShowRecord", "Datensatz zeigen"), &QAction::triggered, this,
+    connect(AddHistoryMenuItem(PopupExtras, "MenuShowRecord", "Datensatz zeigen"), &QAction::triggered, this,
             Guarded([this] {
                 if (dxMemHistory->IsEmpty())
                     return;
@@ -172,16 +166,16 @@ TAD_AddressHistoryList_Form::TAD_AddressHistoryList_Form(QWidget* parent) : TDia
                 Global_EditRecord_Form->LoadGridView(Grid1View);
                 Global_EditRecord_Form->exec();
             }));
-    connect(AddMenuItem(PopupExtras, "MenuFind", "Suchen"), &QAction::triggered, this, Guarded([this] {
+    connect(AddHistoryMenuItem(PopupExtras, "MenuFind", "Suchen"), &QAction::triggered, this, Guarded([this] {
         Global_Find_Form = new TGlobal_Find_Form(this);
         Global_Find_Form->LoadFields(dxMemHistory,
                                      {QStringLiteral("REFTXT"), QStringLiteral("REFNAM"), TGlobal_Find_Form::AllFields},
                                      QStringLiteral("REFTXT"));
         Global_Find_Form->exec();
     }));
-    connect(AddMenuItem(PopupExtras, "MenuExpand", "Alles aufklappen"), &QAction::triggered, this,
+    connect(AddHistoryMenuItem(PopupExtras, "MenuExpand", "Alles aufklappen"), &QAction::triggered, this,
             Guarded([this] { Grid1View->FullExpand(); }));
-    connect(AddMenuItem(PopupExtras, "MenuCollapse", "Alles zuklappen"), &QAction::triggered, this,
+    connect(AddHistoryMenuItem(PopupExtras, "MenuCollapse", "Alles zuklappen"), &QAction::triggered, this,
             Guarded([this] { Grid1View->FullCollapse(); }));
     connect(ButtonExtras, &QPushButton::clicked, this, [this] { PopupExtras->popup(QCursor::pos()); });
 

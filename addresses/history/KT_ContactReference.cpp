@@ -2,6 +2,7 @@
 
 #include "addresses/address/AD_AddressGrid.h"
 #include "addresses/history/AD_History.h"
+#include "addresses/history/AD_HistoryTools.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
 #include "core/layout/trControls.h"
@@ -12,7 +13,6 @@
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "data/connection/Global_DBFunctions.h"
-#include "data/rights/CreatorRights.h"
 #include "data/rights/DB_UserRights.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/Global_ViewLayout.h"
@@ -21,9 +21,6 @@
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/registry/Registry.h"
-#include "toolkit/edit/Global_EditFields.h"
-#include "toolkit/edit/Global_EditRecord.h"
-#include "toolkit/edit/Global_Find.h"
 #include "toolkit/print/Global_Export.h"
 #include "toolkit/print/Global_Print.h"
 
@@ -264,28 +261,10 @@ void TKT_ContactReference_Form::DeleteRecords()
         return;
     if (!table->Active() || table->IsEmpty())
         return;
-    TGridTableView* view = ActiveView();
-    const QString key = DatesActive() ? QStringLiteral("TERNUM") : QStringLiteral("AUFNUM");
-    QList<int> rows = view->SelectedDataSetRows();
-    if (rows.isEmpty())
-        rows << view->FocusedDataSetRow();
-    QList<int> numbers;
-    for (int row : rows) {
-        table->SetRecNo(row + 1);
-        numbers << table->FieldByName(key)->AsInteger();
-    }
-    const QString question = DatesActive()
-        ? TranslateText(QStringLiteral("Wirklich löschen? Die Termine werden für alle Teilnehmer gelöscht."))
-        : TranslateText(QStringLiteral("Wirklich löschen? Die Aufgaben werden für alle Teilnehmer gelöscht."));
-    if (!AskYesNo(question, TranslateText(QStringLiteral("Bestätigung"))))
+    if (!AskAndDeleteDatesOrToDos(!DatesActive(), SelectedKeys(ActiveView(), table,
+                                                             DatesActive() ? QStringLiteral("TERNUM")
+                                                                           : QStringLiteral("AUFNUM"))))
         return;
-    const QList<int> skipped =
-        DeleteDatesOrToDos(MainConnector.Transaction, CurrentMANDAT, !DatesActive(), numbers, MainConnector.User,
-                           ReadDateRights(MainConnector.Transaction, CurrentMANDAT));
-    if (!skipped.isEmpty())
-        ShowMessage(TranslateFormat(
-            QStringLiteral("%s Datensätze wurden von Benutzern angelegt, für die Sie keine Schreibrechte haben."),
-            {int(skipped.size())}));
     Global_DBFunctions_Form->DBRefreshView(table);
     table->First();
 }
@@ -298,22 +277,8 @@ void TKT_ContactReference_Form::AdvFunctionPanelAnchorClick(const QString& iAnch
     } else if (iAnchor == QLatin1String("Export")) {
         if (Global_Export_Form)
             Global_Export_Form->ExportGrid(Grid1, Grid1->LevelCaption(Grid1->ActiveLevel()));
-    } else if (iAnchor == QLatin1String("EditFields")) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(ActiveView());
-        Global_EditFields_Form->exec();
-    } else if (iAnchor == QLatin1String("ShowRecord")) {
-        if (!ActiveTable()->Active() || ActiveTable()->IsEmpty())
-            return;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadGridView(ActiveView());
-        Global_EditRecord_Form->exec();
-    } else if (iAnchor == QLatin1String("Find")) {
-        if (!ActiveTable()->Active())
-            return;
-        Global_Find_Form = new TGlobal_Find_Form(this);
-        Global_Find_Form->LoadFields(ActiveTable(), {TGlobal_Find_Form::AllFields}, TGlobal_Find_Form::AllFields);
-        Global_Find_Form->exec();
+    } else if (RunViewToolAnchor(this, iAnchor, ActiveView(), ActiveTable())) {
+        return;
     } else if (iAnchor == QLatin1String("New")) {
         NewRecord();
     } else if (iAnchor == QLatin1String("Edit")) {
@@ -327,28 +292,8 @@ void TKT_ContactReference_Form::AdvFunctionPanelAnchorClick(const QString& iAnch
 
 void TKT_ContactReference_Form::keyPressEvent(QKeyEvent* event)
 {
-    QString anchor;
-    switch (event->key()) {
-    case Qt::Key_Delete:
-    case Qt::Key_F7:
-        anchor = QStringLiteral("Delete");
-        break;
-    case Qt::Key_F5:
-        anchor = QStringLiteral("New");
-        break;
-    case Qt::Key_F6:
-        anchor = QStringLiteral("Edit");
-        break;
-    case Qt::Key_F8:
-        anchor = QStringLiteral("Exit");
-        break;
-    case Qt::Key_F9:
-        anchor = QStringLiteral("ShowRecord");
-        break;
-    case Qt::Key_F10:
-        anchor = QStringLiteral("Find");
-        break;
-    default:
+    const QString anchor = RecordWindowKeyAnchor(event->key());
+    if (anchor.isEmpty()) {
         TDialogForm::keyPressEvent(event);
         return;
     }
