@@ -197,11 +197,7 @@ TAD_AddressContact_Form::TAD_AddressContact_Form(QWidget* parent) : TDialogForm(
             iFilter->dxMemData->AfterPost = [this](TDataSet*) { RunGuarded([this] { LoadContactList(); }); };
     }
     AdvFunctionPanel->SetOpened(TGlobal_Layout_Form::ReadFormSize(this, true));
-    {
-        const auto reg = OpenRegistry();
-        PanelFilter->setVisible(ReadRegBool(*reg, Section, QStringLiteral("FilterVisible"), true));
-        PanelFilter->setFixedHeight(qMax(40, ReadRegInteger(*reg, Section, QStringLiteral("FilterHeight"), 90)));
-    }
+    ReadFilterPanelSettings(Section, PanelFilter, 90);
     RestoreGridViewLayout(Grid1View, objectName());
     TranslateForm(this);
     FillContactCodeColumns(Grid1View);
@@ -322,13 +318,8 @@ void TAD_AddressContact_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor
 
 void TAD_AddressContact_Form::keyPressEvent(QKeyEvent* event)
 {
-    const QString anchor = RecordWindowKeyAnchor(event->key());
-    if (anchor.isEmpty() || (anchor == QLatin1String("Delete") && PanelFilter->isAncestorOf(focusWidget()))) {
+    if (!RunRecordWindowKey(event, PanelFilter, [this](const QString& anchor) { AdvFunctionPanelAnchorClick(anchor); }))
         TDialogForm::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    RunGuarded([&] { AdvFunctionPanelAnchorClick(anchor); });
 }
 
 void TAD_AddressContact_Form::done(int result)
@@ -337,9 +328,7 @@ void TAD_AddressContact_Form::done(int result)
         m_closed = true;
         hide();
         TGlobal_Layout_Form::WriteFormSize(this, AdvFunctionPanel->Opened());
-        const auto reg = OpenRegistry();
-        WriteRegBool(*reg, Section, QStringLiteral("FilterVisible"), !PanelFilter->isHidden());
-        WriteRegInteger(*reg, Section, QStringLiteral("FilterHeight"), PanelFilter->height());
+        WriteFilterPanelSettings(Section, PanelFilter);
         StoreGridViewLayout(Grid1View, objectName());
         if (iFilter && Global_Filter_Form)
             Global_Filter_Form->DestroyFilter(iFilter);

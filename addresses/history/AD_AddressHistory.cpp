@@ -328,9 +328,8 @@ TAD_AddressHistory_Form::TAD_AddressHistory_Form(QWidget* parent) : TDialogForm(
     // 5.-8. Size, panel state, stored values, layouts, module flags.
     AdvFunctionPanel->SetOpened(TGlobal_Layout_Form::ReadFormSize(this, true));
     {
+        ReadFilterPanelSettings(Section(), PanelFilter, 65);
         const auto reg = OpenRegistry();
-        PanelFilter->setVisible(ReadRegBool(*reg, Section(), QStringLiteral("FilterVisible"), true));
-        PanelFilter->setFixedHeight(qMax(40, ReadRegInteger(*reg, Section(), QStringLiteral("FilterHeight"), 65)));
         m_emptyTabs = ReadRegBool(*reg, Section(), QStringLiteral("EmptyTabs"), false);
         const int tab = ReadRegInteger(*reg, Section(), QStringLiteral("ActiveTab"), 0);
         Grid1->SetActiveLevel(tab >= 0 && tab < HistoryTabCount ? tab : 0);
@@ -764,14 +763,8 @@ void TAD_AddressHistory_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor
 
 void TAD_AddressHistory_Form::keyPressEvent(QKeyEvent* event)
 {
-    const QString anchor = RecordWindowKeyAnchor(event->key());
-    // The filter panel keeps its own Delete (it empties a value there).
-    if (anchor.isEmpty() || (anchor == QLatin1String("Delete") && PanelFilter->isAncestorOf(focusWidget()))) {
+    if (!RunRecordWindowKey(event, PanelFilter, [this](const QString& anchor) { AdvFunctionPanelAnchorClick(anchor); }))
         TDialogForm::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    RunGuarded([&] { AdvFunctionPanelAnchorClick(anchor); });
 }
 
 void TAD_AddressHistory_Form::done(int result)
@@ -780,9 +773,8 @@ void TAD_AddressHistory_Form::done(int result)
         m_closed = true;
         hide();
         TGlobal_Layout_Form::WriteFormSize(this, AdvFunctionPanel->Opened());
+        WriteFilterPanelSettings(Section(), PanelFilter);
         const auto reg = OpenRegistry();
-        WriteRegBool(*reg, Section(), QStringLiteral("FilterVisible"), !PanelFilter->isHidden());
-        WriteRegInteger(*reg, Section(), QStringLiteral("FilterHeight"), PanelFilter->height());
         WriteRegBool(*reg, Section(), QStringLiteral("EmptyTabs"), m_emptyTabs);
         WriteRegInteger(*reg, Section(), QStringLiteral("ActiveTab"), Grid1->ActiveLevel());
         for (TGridTableView* view : m_views)

@@ -8,11 +8,15 @@
 #include "platform/forms/Guard.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
+#include "platform/registry/Registry.h"
 #include "toolkit/edit/Global_EditFields.h"
 #include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/edit/Global_Find.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSettings>
 #include <QMenu>
 
 QAction* AddHistoryMenuItem(QMenu* iMenu, const char* iName, const char* iCaption)
@@ -128,4 +132,29 @@ QMenu* MakeExpandCollapsePopup(QWidget* iParent, const std::function<TGridTableV
     QObject::connect(AddHistoryMenuItem(menu, "MenuCollapse", "Alles zuklappen"), &QAction::triggered, iParent,
                      Guarded([iView] { iView()->FullCollapse(); }));
     return menu;
+}
+
+bool RunRecordWindowKey(QKeyEvent* iEvent, const QWidget* iFilterPanel, const std::function<void(const QString&)>& iRun)
+{
+    const QString anchor = RecordWindowKeyAnchor(iEvent->key());
+    if (anchor.isEmpty()
+        || (anchor == QLatin1String("Delete") && iFilterPanel && iFilterPanel->isAncestorOf(QApplication::focusWidget())))
+        return false;
+    iEvent->accept();
+    RunGuarded([&] { iRun(anchor); });
+    return true;
+}
+
+void ReadFilterPanelSettings(const QString& iSection, QWidget* iPanel, int iDefaultHeight)
+{
+    const auto reg = OpenRegistry();
+    iPanel->setVisible(ReadRegBool(*reg, iSection, QStringLiteral("FilterVisible"), true));
+    iPanel->setFixedHeight(qMax(40, ReadRegInteger(*reg, iSection, QStringLiteral("FilterHeight"), iDefaultHeight)));
+}
+
+void WriteFilterPanelSettings(const QString& iSection, const QWidget* iPanel)
+{
+    const auto reg = OpenRegistry();
+    WriteRegBool(*reg, iSection, QStringLiteral("FilterVisible"), !iPanel->isHidden());
+    WriteRegInteger(*reg, iSection, QStringLiteral("FilterHeight"), iPanel->height());
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QObject;
 class QWidget;
@@ -35,3 +36,9 @@ QList<int> SelectedKeys(TGridTableView* iView, TDataSet* iDataSet, const QString
 // other creators are left and counted in a message. False when not asked
 // for or not confirmed.
 bool AskAndDeleteDatesOrToDos(bool iToDos, const QList<int>& iNumbers);
+// The key's anchor run by iRun; Delete is left to the filter panel while it
+// has the focus. False when the key runs nothing (the caller passes it on).
+bool RunRecordWindowKey(QKeyEvent* iEvent, const QWidget* iFilterPanel, const std::function<void(const QString&)>& iRun);
+// "FilterVisible" and "FilterHeight" of the filter panel in the section.
+void ReadFilterPanelSettings(const QString& iSection, QWidget* iPanel, int iDefaultHeight);
+void WriteFilterPanelSettings(const QString& iSection, const QWidget* iPanel);

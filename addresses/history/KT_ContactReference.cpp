@@ -292,13 +292,8 @@ void TKT_ContactReference_Form::AdvFunctionPanelAnchorClick(const QString& iAnch
 
 void TKT_ContactReference_Form::keyPressEvent(QKeyEvent* event)
 {
-    const QString anchor = RecordWindowKeyAnchor(event->key());
-    if (anchor.isEmpty()) {
+    if (!RunRecordWindowKey(event, nullptr, [this](const QString& anchor) { AdvFunctionPanelAnchorClick(anchor); }))
         TDialogForm::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    RunGuarded([&] { AdvFunctionPanelAnchorClick(anchor); });
 }
 
 void TKT_ContactReference_Form::done(int result)
