@@ -548,7 +548,7 @@ void TAD_AddressHistory_Form::ReturnToFocus()
 
 void TAD_AddressHistory_Form::UpdateTabs()
 {
-    bool activeShown = false;
+    const int active = Grid1->ActiveLevel();
     for (int i = 0; i < HistoryTabCount; ++i) {
         const auto tab = HistoryTab(i);
         const THistoryTabInfo& info = HistoryTabInfo(tab);
@@ -560,12 +560,13 @@ void TAD_AddressHistory_Form::UpdateTabs()
         Grid1->SetLevelCaption(i, caption);
         m_views[size_t(i)]->setToolTip(m_errors[size_t(i)]);
         const bool allowed = HistoryTabAllowed(tab, UserMODARC, UserMODFAK, UserMODPRJ);
-        const bool shown = allowed && (m_emptyTabs || count > 0 || !m_errors[size_t(i)].isEmpty());
-        Grid1->SetLevelVisible(i, shown);
-        activeShown = activeShown || (shown && i == Grid1->ActiveLevel());
+        Grid1->SetLevelVisible(i, allowed && (m_emptyTabs || count > 0 || !m_errors[size_t(i)].isEmpty()));
     }
-    if (!activeShown && HistoryTabAllowed(ActiveTab(), UserMODARC, UserMODFAK, UserMODPRJ) == false)
+    // A tab hidden now leaves the contacts in front.
+    if (!Grid1->LevelVisible(active))
         SetActiveTab(HistoryTab::Contact);
+    else if (Grid1->ActiveLevel() != active)
+        Grid1->SetActiveLevel(active);
 }
 
 bool TAD_AddressHistory_Form::HasCurrent() const

@@ -214,9 +214,10 @@ void TestAddressHistory::companySwitchIsSharedWithTheContacts()
 
 void TestAddressHistory::failingTabLeavesTheOthers()
 {
-    KcTest::ExecCommitted(m_db->Transaction(), QStringLiteral("revoke all on T_FL00001 from SYSDBA"));
-    KcTest::ExecCommitted(m_db->Transaction(), QStringLiteral("drop table T_FL00003"));
-    KcTest::ExecCommitted(m_db->Transaction(), QStringLiteral("drop table T_FL00001"));
+    // The collections' table is gone.
+    for (const char* sql : {"drop trigger TR_FL00001AD", "drop table T_FL00003", "drop procedure P_FL00001N",
+                            "drop table T_FL00001"})
+        KcTest::ExecCommitted(m_db->Transaction(), QString::fromLatin1(sql));
     TAD_AddressHistory_Form historyForm;
     TAD_AddressHistory_Form* history = &historyForm;
     history->LoadADRNUM(10);

@@ -301,11 +301,11 @@ void TestHistoryRules::overallListRows_data()
     QTest::newRow("sales invoice of a project")
         << HistoryTab::Invoice
         << with({{"FAKNUM", 5}, {"FAKDAT", noon}, {"FAKTYP", "REC"}, {"FAKART", "VER"}, {"PRJNUM", 2},
-                 {"PRJTXT", "Umbau"}})
+                 {"PRJTXT", "Umbau"}, {"FAKNET", 12.5}})
         << "5" << midnight << "Rechnung, Verkauf, Umbau" << "Abel" << "2009/03";
     QTest::newRow("purchase offer") << HistoryTab::Invoice
                                     << with({{"FAKNUM", 6}, {"FAKDAT", noon}, {"FAKTYP", "ANG"}, {"FAKART", "EIN"},
-                                             {"PRJNUM", -1}})
+                                             {"PRJNUM", -1}, {"FAKNET", 0.0}})
                                     << "6" << midnight << "Angebot, Einkauf" << "Abel" << "2009/03";
     QTest::newRow("project") << HistoryTab::Project << with({{"PRJNUM", 2}, {"PRJTXT", "Umbau"}}) << "2"
                              << QDateTime() << "Umbau" << "Abel" << TextNone;
@@ -327,6 +327,7 @@ void TestHistoryRules::overallListRows()
         const int type = it.value().typeId();
         row.AddField(it.key(), type == QMetaType::QDateTime ? TFieldType::ftDateTime
                                : type == QMetaType::Int     ? TFieldType::ftInteger
+                               : type == QMetaType::Double  ? TFieldType::ftFloat
                                                             : TFieldType::ftString,
                      type == QMetaType::QString ? 100 : 0);
     }
