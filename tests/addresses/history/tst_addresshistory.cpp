@@ -236,8 +236,11 @@ void TestAddressHistory::focusIsKeptPerTab()
     history->LoadADRNUM(10);
     TDataSet* contacts = history->TabDataSet(HistoryTab::Contact);
     QVERIFY(contacts->Locate(QStringLiteral("KONNUM"), 2));
-    // A confirmed dialog on another tab: every tab returns to its row.
+    // A confirmed dialog on another tab (shown with the empty tabs): every
+    // tab returns to its row.
+    history->AdvFunctionPanelAnchorClick(QStringLiteral("EmptyTabs"));
     history->SetActiveTab(HistoryTab::Date);
+    QCOMPARE(history->ActiveTab(), HistoryTab::Date);
     history->NewRecord();
     QCOMPARE(editor.Calls, 1);
     QCOMPARE(editor.Last.ADRNUM, QList<int>{10});

@@ -28,6 +28,8 @@ struct ReferenceDb : KcTest::TestDatabase {
              {"insert into T_UR00001 (SYSUSR) values ('ANNA')", "insert into T_UR00001 (SYSUSR) values ('BERT')",
               "insert into T_UR00001 (SYSUSR) values ('CARL')", "insert into T_UR00001 (SYSUSR) values ('DORA')",
               "insert into T_UR00005 (MANDAT, SYSUSR, RIGHTO) values (1, 'ANNA', 'ReadWrite')",
+              "insert into T_UR00005 (MANDAT, SYSUSR, RIGHTO) values (1, 'BERT', 'ReadWrite')",
+              "insert into T_UR00005 (MANDAT, SYSUSR, RIGHTO) values (1, 'CARL', 'ReadWrite')",
               "insert into T_UR00002 (MANDAT, SYSUSR, DESUSR, RIGHTO, RIGHFR) values (1, 'ANNA', 'BERT', 'ReadWrite', "
               "'ReadWrite')",
               "insert into T_UR00002 (MANDAT, SYSUSR, DESUSR, RIGHTO, RIGHFR) values (1, 'ANNA', 'CARL', 'Read', 'Read')"})
@@ -175,7 +177,7 @@ void TestContactReference::opensOnTheTabAsked()
         // The tab last shown is stored: the to-dos.
         TKT_ContactReference_Form form;
         form.Grid1->SetActiveLevel(1);
-        form.close();
+        form.reject();
     }
     TKT_ContactReference_Form form;
     form.LoadREFNUM(QStringLiteral("KON"), 5, 10, tab);
