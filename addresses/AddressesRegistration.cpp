@@ -1,12 +1,16 @@
 #include "addresses/AddressesRegistration.h"
 
 #include "addresses/address/AD_AddressList.h"
+#include "addresses/address/AD_AddressWindows.h"
 #include "addresses/address/EX_VCard.h"
 #include "addresses/attributes/AT_Cards.h"
 #include "addresses/attributes/AT_MasterData.h"
 #include "addresses/attributes/DB_InterbaseAttribute.h"
 #include "addresses/attributes/Global_Attribute.h"
 #include "addresses/contacts/KT_ContactList.h"
+#include "addresses/history/AD_AddressContact.h"
+#include "addresses/history/AD_AddressHistory.h"
+#include "addresses/history/KT_ContactReference.h"
 #include "addresses/masterdata/AD_MasterData.h"
 #include "addresses/masterdata/ST_CodeTable.h"
 #include "core/app/ServiceModules.h"
@@ -39,6 +43,9 @@ public:
 
 void RegisterAddressesSubsystem()
 {
+    ShowAddressHistoryWindow = ShowAddressHistory;
+    ShowAddressContactsWindow = ShowAddressContacts;
+    ShowReferenceWindow = ShowContactReferences;
     RegisterWorkingWindow(QStringLiteral("AD_AddressList"), [] { return new TAD_AddressList_Form; });
     RegisterWorkingWindow(QStringLiteral("AD_MasterData"), [] { return new TAD_MasterData_Form; });
     RegisterWorkingWindow(QStringLiteral("AT_Cards"), [] { return new TAT_Cards_Form; });

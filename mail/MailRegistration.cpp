@@ -16,8 +16,9 @@
 
 namespace {
 
-// The unread rows of the store's index; the index keeps its current row.
-QList<TMailIndexEntry> UnreadMails(TUN_MailLocal_Form& iStore)
+// The rows of the store's index (only the unread with iUnreadOnly); the
+// index keeps its current row.
+QList<TMailIndexEntry> IndexRows(TUN_MailLocal_Form& iStore, bool iUnreadOnly)
 {
     QList<TMailIndexEntry> mails;
     TDataSet* index = iStore.dxMemFile;
@@ -27,17 +28,25 @@ QList<TMailIndexEntry> UnreadMails(TUN_MailLocal_Form& iStore)
     const int recNo = index->RecNo();
     int position = 0;
     for (index->First(); !index->Eof(); index->Next(), ++position) {
-        if (index->FieldByName(QStringLiteral("EMAUNR"))->AsString() != QLatin1String("T"))
+        auto text = [index](const char* field) { return index->FieldByName(QLatin1String(field))->AsString(); };
+        auto number = [index](const char* field) { return index->FieldByName(QLatin1String(field))->AsInteger(); };
+        if (iUnreadOnly && text("EMAUNR") != QLatin1String("T"))
             continue;
         TMailIndexEntry mail;
         mail.Position = position;
-        mail.EMAFIL = index->FieldByName(QStringLiteral("EMAFIL"))->AsString();
-        mail.EMAFOL = index->FieldByName(QStringLiteral("EMAFOL"))->AsInteger();
-        mail.EMAUNR = QStringLiteral("T");
-        mail.EMASUB = index->FieldByName(QStringLiteral("EMASUB"))->AsString();
-        mail.EMAFRO = index->FieldByName(QStringLiteral("EMAFRO"))->AsString();
+        mail.EMAFIL = text("EMAFIL");
+        mail.EMAFOL = number("EMAFOL");
+        mail.EMAUNR = text("EMAUNR");
+        mail.EMASUB = text("EMASUB");
+        mail.EMAFRO = text("EMAFRO");
+        mail.EMAREC = text("EMAREC");
+        mail.EMACC = text("EMACC");
+        mail.EMABCC = text("EMABCC");
         mail.EMADAT = index->FieldByName(QStringLiteral("EMADAT"))->AsDateTime();
-        mail.EMABEW = index->FieldByName(QStringLiteral("EMABEW"))->AsInteger();
+        mail.EMABEW = number("EMABEW");
+        mail.EMACOL = number("EMACOL");
+        mail.EMAANT = text("EMAANT");
+        mail.EMAWEI = text("EMAWEI");
         mails << mail;
     }
     if (recNo > 0)
@@ -119,7 +128,7 @@ public:
     }
     QList<TMailIndexEntry> UnreadMails() override
     {
-        return UN_MailLocal_Form ? ::UnreadMails(*UN_MailLocal_Form) : QList<TMailIndexEntry>();
+        return UN_MailLocal_Form ? IndexRows(*UN_MailLocal_Form, true) : QList<TMailIndexEntry>();
     }
     bool FindMail(const QString& iEMAFIL, TMailIndexEntry& oEntry) override
     {
@@ -154,6 +163,15 @@ public:
         UN_MailLocal_Form->UpdateFolderUnread(oldFolder);
         UN_MailLocal_Form->UpdateFolderUnread(MailFolderNo::Deleted);
         return true;
+    }
+    QList<TMailIndexEntry> MailIndex() override
+    {
+        return UN_MailLocal_Form ? IndexRows(*UN_MailLocal_Form, false) : QList<TMailIndexEntry>();
+    }
+    void SaveMailDatabase() override
+    {
+        if (UN_MailLocal_Form)
+            UN_MailLocal_Form->SaveMailDatabase();
     }
 };
 

@@ -1,4 +1,6 @@
 #include "addresses/address/AD_AddressEdit.h"
+#include "addresses/address/AD_AddressWindows.h"
+#include "core/layout/Global_Address.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/ToDoEditorService.h"
 #include "addresses/attributes/Global_Attribute.h"
@@ -103,8 +105,6 @@ const TPendingItem PendingItems[] = {
     {"Adresse in Kampagne einfügen", false, false},
     {"Adresse in Sammelmappe einfügen", false, false},
     {"Mitarbeiter/Organigramm", true, true},
-    {"Historie", true, true},
-    {"Kontakte", true, true},
     {"Angebote und Rechnungen", true, true},
     {"Angebote und Rechnungen Grafik", false, true},
     {"Projekte", false, true},
@@ -413,6 +413,22 @@ void TAD_AddressEdit_Form::CreatePopups()
     connect(ActionParent, &QAction::triggered, this, Guarded(this, &TAD_AddressEdit_Form::ShowParentClick));
     ActionPersons = PopupItem(QStringLiteral("Mitarbeiter/Organigramm"));
     ActionContacts = PopupItem(QStringLiteral("Kontakte"));
+    for (QAction* item : {PopupItem(QStringLiteral("Historie")), ActionContacts})
+        connect(item, &QAction::triggered, this, Guarded([this, item] {
+            if (!CurrentRow() || !SaveAddress())
+                return;
+            const QString name = CalcAddressName(FieldText(QStringLiteral("ANRTXT")), FieldText(QStringLiteral("FIRNAM")),
+                                                 FieldText(QStringLiteral("VORNAM")), FieldText(QStringLiteral("NACNAM")),
+                                                 FieldText(QStringLiteral("NAMTIT")));
+            const int adrnum = FieldText(QStringLiteral("ADRNUM")).toInt();
+            if (item == ActionContacts)
+                OpenAddressWindow(ShowAddressContactsWindow, this, name, adrnum);
+            else
+                OpenAddressWindow(ShowAddressHistoryWindow, this, name, adrnum);
+            // The windows may have changed the address (its last contact dates).
+            RefreshAddress();
+            LastDialogResult = DialogResult::Cancelled;
+        }));
 }
 
 void TAD_AddressEdit_Form::BindField(QWidget* editor, const QString& column)

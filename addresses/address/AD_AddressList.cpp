@@ -1,4 +1,5 @@
 #include "addresses/address/AD_AddressList.h"
+#include "addresses/address/AD_AddressWindows.h"
 #include "addresses/address/EX_VCard.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/ToDoEditorService.h"
@@ -831,6 +832,14 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
     } else if (iItem == QLatin1String("MenuNotes")) {
         ShowInfoWindow(this, QStringLiteral("T_AD00003"), QStringLiteral("T_AD00002"), QStringLiteral("ADRNUM"),
                        T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
+    } else if (iItem == QLatin1String("MenuHistory") || iItem == QLatin1String("MenuContacts")) {
+        const int adrnum = T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger();
+        const QString name = T_AD00001->FieldByName(QStringLiteral("CALC_Name"))->AsString();
+        if (iItem == QLatin1String("MenuHistory"))
+            OpenAddressWindow(ShowAddressHistoryWindow, this, name, adrnum);
+        else
+            OpenAddressWindow(ShowAddressContactsWindow, this, name, adrnum);
+        RefreshList();
     } else if (iItem == QLatin1String("MenuAttribute")) {
         if (EditAttributeValues(this, false, T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger()))
             RefreshList();

@@ -1,4 +1,5 @@
 #include "addresses/contacts/KT_ContactEdit.h"
+#include "addresses/address/AD_AddressWindows.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/ToDoEditorService.h"
 #include "addresses/attributes/Global_Attribute.h"
@@ -171,8 +172,14 @@ TKT_ContactEdit_Form::TKT_ContactEdit_Form(QWidget* parent) : TDialogForm(parent
     connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TKT_ContactEdit_Form::OKClick));
     connect(BitBtnCancel, &QPushButton::clicked, this, Guarded(this, &TKT_ContactEdit_Form::CancelClick));
     connect(BitBtnExtras, &QPushButton::clicked, this, [this] { PopupExtras->popup(QCursor::pos()); });
-    connect(ButtonTERNUM, &QPushButton::clicked, this, Guarded([this] { ReferenceWindowClick(); }));
-    connect(ButtonAUFNUM, &QPushButton::clicked, this, Guarded([this] { ReferenceWindowClick(); }));
+    for (auto [button, tab] : {std::pair{ButtonTERNUM, "TERNUM"}, std::pair{ButtonAUFNUM, "AUFNUM"}})
+        connect(button, &QPushButton::clicked, this, Guarded([this, tab] {
+            RunSubDialog(true, [this, tab] {
+                OpenReferenceWindow(this, QStringLiteral("KON"), FieldValue(QStringLiteral("KONNUM")).toInt(),
+                                    FieldValue(QStringLiteral("ADRNUM")).toInt(), QLatin1String(tab));
+            });
+            ReopenContact();
+        }));
     connect(ButtonEdit, &QPushButton::clicked, PopupAttribute, &QAction::trigger);
     connect(GridAttribute, &QAbstractItemView::doubleClicked, PopupAttribute, &QAction::trigger);
     auto* f8 = new QAction(this);
@@ -546,14 +553,6 @@ void TKT_ContactEdit_Form::RunSubDialog(bool iSaveFirst, const std::function<voi
     LastDialogResult = DialogResult::Cancelled;
     iDialog();
     LastDialogResult = DialogResult::Cancelled;
-}
-
-void TKT_ContactEdit_Form::ReferenceWindowClick()
-{
-    // "Termine" and "Aufgaben": the contact is saved, the window opens, and
-    // the contact is read again for the counts the database keeps.
-    RunSubDialog(true, ShowNotAvailable);
-    ReopenContact();
 }
 
 void TKT_ContactEdit_Form::PrintClick()

@@ -135,7 +135,6 @@ private:
     void RunSubDialog(bool iSaveFirst, const std::function<void()>& iDialog);
     void PrintClick();
     void NewMailClick();
-    void ReferenceWindowClick();
     // Whichever way the dialog closes; false when it stays open.
     bool CloseContact(bool iConfirmed);
 

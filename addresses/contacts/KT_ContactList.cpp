@@ -3,6 +3,7 @@
 
 #include "addresses/address/AD_AddressEdit.h"
 #include "addresses/address/AD_AddressGrid.h"
+#include "addresses/address/AD_AddressWindows.h"
 #include "addresses/contacts/KT_Contact.h"
 #include "addresses/contacts/KT_ContactEdit.h"
 #include "core/app/Start.h"
@@ -410,12 +411,13 @@ void TKT_ContactList_Form::EditAddress()
         Global_DBFunctions_Form->IBRefreshGrid(Grid1View);
 }
 
-void TKT_ContactList_Form::ShowReferences(bool)
+void TKT_ContactList_Form::ShowReferences(bool iAppointments)
 {
     if (!HasCurrent())
         return;
-    // "Termine und Aufgaben" comes with the appointments and to-dos.
-    ShowNotAvailable();
+    OpenReferenceWindow(this, QStringLiteral("KON"), Q_KT00001->FieldByName(QStringLiteral("KONNUM"))->AsInteger(),
+                        Q_KT00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(),
+                        iAppointments ? QStringLiteral("TERNUM") : QStringLiteral("AUFNUM"));
     PostMessage(this, Msg::RefreshDataSet, Q_KT00001);
 }
 

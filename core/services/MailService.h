@@ -17,8 +17,14 @@ struct TMailIndexEntry {
     QString EMAUNR;   // "T" unread
     QString EMASUB;
     QString EMAFRO;
+    QString EMAREC;   // To, CC, BCC as the index keeps them
+    QString EMACC;
+    QString EMABCC;
     QDateTime EMADAT;
     int EMABEW = 0;
+    int EMACOL = 0;   // colour label, 0 none
+    QString EMAANT;   // "T" answered
+    QString EMAWEI;   // "T" forwarded
 };
 
 class MailService {
@@ -55,6 +61,10 @@ public:
     // index and recounts the unread mails of both folders; false when the
     // index has no such mail.
     virtual bool MoveMailToDeleted(const QString& iEMAFIL) = 0;
+    // Every row of the index, in the index's order.
+    virtual QList<TMailIndexEntry> MailIndex() = 0;
+    // Writes the index to the mail folder.
+    virtual void SaveMailDatabase() = 0;
 };
 
 // Until mail is linked: no store, no composer, an empty outbox; a new mail
@@ -76,6 +86,8 @@ public:
     bool FindMail(const QString&, TMailIndexEntry&) override { return false; }
     void ViewMail(const QString& iEMAFIL) override; // says that it is not there yet
     bool MoveMailToDeleted(const QString&) override { return false; }
+    QList<TMailIndexEntry> MailIndex() override { return {}; }
+    void SaveMailDatabase() override {}
 };
 
 namespace Services {

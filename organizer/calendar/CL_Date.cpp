@@ -17,9 +17,7 @@ const QChar Separator = QLatin1Char(';');
 
 const TDateUserRight* RightOf(const QList<TDateUserRight>& iRights, const QString& iUser)
 {
-    const auto found = std::find_if(iRights.begin(), iRights.end(),
-                                    [&](const TDateUserRight& row) { return row.DESUSR == iUser; });
-    return found == iRights.end() ? nullptr : &*found;
+    return DateRightOf(iRights, iUser);
 }
 
 bool IsEmptyValue(TDataSet* iRow, const char* iColumn)
@@ -97,14 +95,6 @@ bool CalendarReadOnly(const QList<TDateUserRight>& iRights, const QString& iUser
 {
     const TDateUserRight* row = RightOf(iRights, iUser);
     return !row || row->RIGHTO != ReadWrite;
-}
-
-bool MayChangeCreatedBy(const QList<TDateUserRight>& iRights, const QString& iUser, const QString& iCreator)
-{
-    if (iCreator.isEmpty() || iCreator == iUser)
-        return true;
-    const TDateUserRight* row = RightOf(iRights, iCreator);
-    return row && row->RIGHFR == ReadWrite;
 }
 
 TDateAccess DateAccess(const QList<TDateUserRight>& iRights, const QString& iUser, bool iAccept,
@@ -315,21 +305,6 @@ int ParticipantImage(int iOffset, int iPosition)
 bool GetResourceID(const QVariant& iSource, QVariant& iDest) { return SingleResourceID(iSource, iDest); }
 
 // --- the rights list and the users -------------------------------------------------------
-
-QList<TDateUserRight> ReadDateRights(IBTransaction* iTransaction, int iMANDAT)
-{
-    IBSQL q(iTransaction);
-    q.SetSQL(QStringLiteral("select distinct A.DESUSR, A.FIRNAM, A.LASNAM, A.RIGHTO, A.RIGHFR from P_UR00002A(:M) A "
-                            "where A.RIGHTO in ('Read', 'ReadWrite') or A.RIGHFR = 'ReadWrite' order by A.DESUSR"));
-    q.SetParam(QStringLiteral("M"), iMANDAT);
-    q.ExecQuery();
-    QList<TDateUserRight> rows;
-    while (q.Next())
-        rows << TDateUserRight{q.Value(0).toString().trimmed(), q.Value(3).toString().trimmed(),
-                               q.Value(4).toString().trimmed(), UserDisplayName(q.Value(0), q.Value(1), q.Value(2))};
-    q.Close();
-    return rows;
-}
 
 void SetDateVisibilityFilters(const QList<TDateUserRight>& iRights)
 {

@@ -15,6 +15,8 @@
 // creator. A private appointment of another user thus never appears; the
 // creator who is no participant still sees it, with "Privat" in place of
 // its subject.
+#include "data/rights/CreatorRights.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -84,13 +86,6 @@ QString SchedulerFilter(const QString& iMANDATFilter, const QString& iCalendarRi
 
 // --- access rules on other users' calendars
 
-// One row of the rights list: the logged-in user's rights on a user.
-struct TDateUserRight {
-    QString DESUSR;
-    QString RIGHTO; // on the user's calendar
-    QString RIGHFR; // on the records the user created
-    QString Name;   // the calculated display name
-};
 
 // What the logged-in user may do with one appointment.
 struct TDateAccess {
@@ -111,9 +106,8 @@ struct TDateFacts {
 // Whether a user's calendar is read-only: unless the row of the user has
 // RIGHTO "ReadWrite".
 bool CalendarReadOnly(const QList<TDateUserRight>& iRights, const QString& iUser);
-// Whether the user may change an appointment of the creator: his own, or
-// the creator's row with RIGHFR "ReadWrite".
-bool MayChangeCreatedBy(const QList<TDateUserRight>& iRights, const QString& iUser, const QString& iCreator);
+// MayChangeCreatedBy (data/rights/CreatorRights.h): whether the user may
+// change an appointment of the creator.
 // The rules together for the user (iAccept: his acceptance flag).
 TDateAccess DateAccess(const QList<TDateUserRight>& iRights, const QString& iUser, bool iAccept,
                        const TDateFacts& iFacts);
@@ -207,9 +201,6 @@ bool GetResourceID(const QVariant& iSource, QVariant& iDest);
 
 // --- the rights list and the users
 
-// The rows of the rights list P_UR00002A of the tenant that the calendar
-// reads (RIGHTO "Read" or "ReadWrite", or RIGHFR "ReadWrite"), by user.
-QList<TDateUserRight> ReadDateRights(IBTransaction* iTransaction, int iMANDAT);
 // The rights conditions of data/rights (CalendarRightsFilter and the others)
 // rebuilt from the rows, as an opening of the rights list does.
 void SetDateVisibilityFilters(const QList<TDateUserRight>& iRights);

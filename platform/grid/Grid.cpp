@@ -53,6 +53,14 @@ QString TGrid::LevelCaption(int level) const
     return level >= 0 && level < m_levels.size() ? m_levels[level].Caption : QString();
 }
 
+void TGrid::SetLevelCaption(int level, const QString& caption)
+{
+    if (level < 0 || level >= m_levels.size() || m_levels[level].Caption == caption)
+        return;
+    m_levels[level].Caption = caption;
+    UpdateTabs();
+}
+
 bool TGrid::LevelVisible(int level) const { return level >= 0 && level < m_levels.size() && m_levels[level].Visible; }
 
 void TGrid::SetLevelVisible(int level, bool on)

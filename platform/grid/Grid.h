@@ -32,6 +32,7 @@ public:
     int LevelCount() const { return int(m_levels.size()); }
     TCustomGridView* LevelView(int level) const;
     QString LevelCaption(int level) const;
+    void SetLevelCaption(int level, const QString& caption);
     bool LevelVisible(int level) const;
     void SetLevelVisible(int level, bool on);
     int ActiveLevel() const { return m_active; }

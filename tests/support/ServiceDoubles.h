@@ -89,7 +89,9 @@ struct TestMail : MailStandIn {
         Text = text;
         Modal = modal;
     }
+    QList<TMailIndexEntry> MailIndex() override { return Index; }
     QList<TForm*> Composers;
+    QList<TMailIndexEntry> Index;
     bool OutboxHasMails = false;
     bool OutboxAsked = false;
     int Runs = 0;

@@ -19,6 +19,7 @@
 #include "addresses/attributes/Global_AttributeEdit.h"
 #include "platform/ib/MemTable.h"
 #include "support/ModalWindows.h"
+#include "addresses/address/AD_AddressWindows.h"
 #include "core/settings/Global_Settings.h"
 #include "platform/registry/Registry.h"
 #include "core/util/Globals.h"
@@ -961,10 +962,17 @@ void TestAddressEdit::pendingItemsSaveFirstAndSaySo()
     auto* name = form.findChild<QLineEdit*>(QStringLiteral("EditNACNAM"));
     name->setFocus();
     QTest::keyClicks(name, QStringLiteral("Vorher"));
-    KcTest::BoxAnswerer boxes;
+    // "Historie" saves the address first, then opens the history of it.
+    QVariant savedName;
+    int shown = -1;
+    ShowAddressHistoryWindow = [&](QWidget*, const QString&, int iADRNUM) {
+        savedName = Committed(adrnum, QStringLiteral("NACNAM"));
+        shown = iADRNUM;
+    };
     form.PopupItem(QStringLiteral("Historie"))->trigger();
-    QCOMPARE(boxes.Texts, QStringList{QString::fromUtf8("Diese Funktion ist noch nicht verfügbar.")});
-    QCOMPARE(Committed(adrnum, QStringLiteral("NACNAM")).toString(), QStringLiteral("Vorher"));
+    ShowAddressHistoryWindow = nullptr;
+    QCOMPARE(shown, adrnum);
+    QCOMPARE(savedName.toString(), QStringLiteral("Vorher"));
 }
 
 void TestAddressEdit::attributeCommandEditsTheValuesShownOnTheAttributeTab()

@@ -1,0 +1,23 @@
+#pragma once
+// The windows about one address or one reference that the address and
+// contact windows open but that live in a folder above them (the history,
+// the contacts of an address, the appointments and to-dos of a reference).
+// The subsystem's registration sets them; until then they say that they are
+// not available.
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+using TAddressWindow = std::function<void(QWidget* iParent, const QString& iCaption, int iADRNUM)>;
+using TReferenceWindow = std::function<void(QWidget* iParent, const QString& iREFTYP, int iREFNUM, int iADRNUM,
+                                            const QString& iACTTAB)>;
+
+extern TAddressWindow ShowAddressHistoryWindow;
+extern TAddressWindow ShowAddressContactsWindow;
+extern TReferenceWindow ShowReferenceWindow;
+
+// The window shown modally, or the notice that it is not there.
+void OpenAddressWindow(const TAddressWindow& iWindow, QWidget* iParent, const QString& iCaption, int iADRNUM);
+void OpenReferenceWindow(QWidget* iParent, const QString& iREFTYP, int iREFNUM, int iADRNUM, const QString& iACTTAB);
