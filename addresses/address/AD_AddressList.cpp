@@ -844,9 +844,8 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
         if (EditAttributeValues(this, false, T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger()))
             RefreshList();
     } else {
-        // Persons, history, contacts, offers and invoices, turnover,
-        // projects, collections and the new document belong to
-        // windows still to come.
+        // Persons, offers and invoices, turnover, projects, collections
+        // and the new document belong to windows still to come.
         ShowNotAvailable();
     }
 }
