@@ -308,7 +308,7 @@ void SetAddressColumnPainting(TCustomGridView* iView, TGridColumn* iColumn)
             iColumn->Painting = int(TCellPainting::CheckBox);
         }
         iColumn->Editing = false;
-    } else if (field == QLatin1String("BEWERT")) {
+    } else if (field == QLatin1String("BEWERT") || field == QLatin1String("REFBEW")) {
         iColumn->Kind = TGridColumnKind::ImageComboBox;
         iColumn->Items.clear();
         const QString word = TranslateText(QStringLiteral("Bewertung"));

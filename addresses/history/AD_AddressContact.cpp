@@ -6,6 +6,7 @@
 #include "addresses/contacts/KT_ContactList.h"
 #include "addresses/history/AD_History.h"
 #include "addresses/history/AD_HistoryTools.h"
+#include "toolkit/filter/FilterPanel.h"
 #include "addresses/history/KT_ContactReference.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Address.h"
@@ -124,12 +125,8 @@ TAD_AddressContact_Form::TAD_AddressContact_Form(QWidget* parent) : TDialogForm(
     Grid1View->Bands[0].Fixed = true;
     Grid1View->BeginUpdate();
     for (const TColumn& column : Columns) {
-        TGridColumn* c = Grid1View->CreateColumn(QStringLiteral("Grid1View") + QLatin1String(column.Field),
-                                                 QLatin1String(column.Field));
-        c->Caption = QString::fromUtf8(column.Caption);
-        c->Visible = column.Shown;
-        c->BandIndex = column.Band;
-        c->Editing = false;
+        AddHistoryColumn(Grid1View, QStringLiteral("Grid1View"), column.Field, column.Caption, column.Shown)->BandIndex =
+            column.Band;
     }
     Grid1View->SetSortOrder(Grid1View->ColumnByFieldName(QStringLiteral("KONDAT")), TGridSortOrder::Ascending);
     Grid1View->ColumnByFieldName(QStringLiteral("ERGINF"))->Kind = TGridColumnKind::RichText;
@@ -197,7 +194,7 @@ TAD_AddressContact_Form::TAD_AddressContact_Form(QWidget* parent) : TDialogForm(
             iFilter->dxMemData->AfterPost = [this](TDataSet*) { RunGuarded([this] { LoadContactList(); }); };
     }
     AdvFunctionPanel->SetOpened(TGlobal_Layout_Form::ReadFormSize(this, true));
-    ReadFilterPanelSettings(Section, PanelFilter, 90);
+    ReadFilterPanel(*OpenRegistry(), Section, PanelFilter, 90);
     RestoreGridViewLayout(Grid1View, objectName());
     TranslateForm(this);
     FillContactCodeColumns(Grid1View);
@@ -328,7 +325,7 @@ void TAD_AddressContact_Form::done(int result)
         m_closed = true;
         hide();
         TGlobal_Layout_Form::WriteFormSize(this, AdvFunctionPanel->Opened());
-        WriteFilterPanelSettings(Section, PanelFilter);
+        WriteFilterPanel(*OpenRegistry(), Section, PanelFilter);
         StoreGridViewLayout(Grid1View, objectName());
         if (iFilter && Global_Filter_Form)
             Global_Filter_Form->DestroyFilter(iFilter);

@@ -7,6 +7,7 @@
 #include "addresses/contacts/KT_ContactList.h"
 #include "addresses/history/AD_AddressHistoryList.h"
 #include "addresses/history/AD_HistoryTools.h"
+#include "toolkit/filter/FilterPanel.h"
 #include "addresses/history/KT_ContactReference.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Translation.h"
@@ -328,8 +329,8 @@ TAD_AddressHistory_Form::TAD_AddressHistory_Form(QWidget* parent) : TDialogForm(
     // 5.-8. Size, panel state, stored values, layouts, module flags.
     AdvFunctionPanel->SetOpened(TGlobal_Layout_Form::ReadFormSize(this, true));
     {
-        ReadFilterPanelSettings(Section(), PanelFilter, 65);
         const auto reg = OpenRegistry();
+        ReadFilterPanel(*reg, Section(), PanelFilter, 90);
         m_emptyTabs = ReadRegBool(*reg, Section(), QStringLiteral("EmptyTabs"), false);
         const int tab = ReadRegInteger(*reg, Section(), QStringLiteral("ActiveTab"), 0);
         Grid1->SetActiveLevel(tab >= 0 && tab < HistoryTabCount ? tab : 0);
@@ -376,17 +377,11 @@ void TAD_AddressHistory_Form::BuildTab(HistoryTab iTab)
     view->SetDataSource(source);
     view->BeginUpdate();
     for (const TColumn& column : TabColumns(iTab)) {
-        TGridColumn* c = view->CreateColumn(view->objectName() + QLatin1String(column.Field), QLatin1String(column.Field));
-        c->Caption = QString::fromUtf8(column.Caption);
-        c->Visible = column.Shown;
-        c->Editing = false;
+        AddHistoryColumn(view, view->objectName(), column.Field, column.Caption, column.Shown);
     }
     const auto [sortField, order] = TabSort(iTab);
     if (TGridColumn* sorted = view->ColumnByFieldName(QLatin1String(sortField)))
         view->SetSortOrder(sorted, order);
-    for (const char* flag : {"ISERLE", "ISVORL", "ISACTI", "PRIVAT"})
-        if (TGridColumn* c = view->ColumnByFieldName(QLatin1String(flag)))
-            c->Kind = TGridColumnKind::CheckBox;
     if (TGridColumn* stars = view->ColumnByFieldName(QStringLiteral("BEWERT")))
         SetAddressColumnPainting(view, stars);
     for (const char* count : {"CALC_ANZTER", "CALC_ANZAUF"})
@@ -774,8 +769,8 @@ void TAD_AddressHistory_Form::done(int result)
         m_closed = true;
         hide();
         TGlobal_Layout_Form::WriteFormSize(this, AdvFunctionPanel->Opened());
-        WriteFilterPanelSettings(Section(), PanelFilter);
         const auto reg = OpenRegistry();
+        WriteFilterPanel(*reg, Section(), PanelFilter);
         WriteRegBool(*reg, Section(), QStringLiteral("EmptyTabs"), m_emptyTabs);
         WriteRegInteger(*reg, Section(), QStringLiteral("ActiveTab"), Grid1->ActiveLevel());
         for (TGridTableView* view : m_views)

@@ -100,12 +100,8 @@ TAD_AddressHistoryList_Form::TAD_AddressHistoryList_Form(QWidget* parent) : TDia
                    {"REFVAL", "Wert", true, 1},       {"REFBEW", "Bewertung", true, 1}, {"REFNUM", "Nummer", false, 1},
                    {"CALC_REFMON", "Monat", false, 1}, {"REFNAM", "Name", false, 1},    {"REFCRE", "Angelegt von", false, 1}};
     for (const auto& column : columns) {
-        TGridColumn* c =
-            Grid1View->CreateColumn(QStringLiteral("Grid1View") + QLatin1String(column.Field), QLatin1String(column.Field));
-        c->Caption = QString::fromUtf8(column.Caption);
-        c->Visible = column.Shown;
-        c->BandIndex = column.Band;
-        c->Editing = false;
+        AddHistoryColumn(Grid1View, QStringLiteral("Grid1View"), column.Field, column.Caption, column.Shown)->BandIndex =
+            column.Band;
     }
     TGridColumn* kind = Grid1View->ColumnByFieldName(QStringLiteral("REFTYP"));
     kind->Kind = TGridColumnKind::ImageComboBox;

@@ -6,9 +6,9 @@
 #include "core/util/Tenant.h"
 #include "data/rights/CreatorRights.h"
 #include "platform/forms/Guard.h"
+#include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
-#include "platform/registry/Registry.h"
 #include "toolkit/edit/Global_EditFields.h"
 #include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/edit/Global_Find.h"
@@ -16,8 +16,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QSettings>
 #include <QMenu>
+#include <QSet>
 
 QAction* AddHistoryMenuItem(QMenu* iMenu, const char* iName, const char* iCaption)
 {
@@ -145,16 +145,26 @@ bool RunRecordWindowKey(QKeyEvent* iEvent, const QWidget* iFilterPanel, const st
     return true;
 }
 
-void ReadFilterPanelSettings(const QString& iSection, QWidget* iPanel, int iDefaultHeight)
+TGridColumn* AddHistoryColumn(TGridTableView* iView, const QString& iViewName, const char* iField,
+                              const char* iCaption, bool iShown)
 {
-    const auto reg = OpenRegistry();
-    iPanel->setVisible(ReadRegBool(*reg, iSection, QStringLiteral("FilterVisible"), true));
-    iPanel->setFixedHeight(qMax(40, ReadRegInteger(*reg, iSection, QStringLiteral("FilterHeight"), iDefaultHeight)));
-}
-
-void WriteFilterPanelSettings(const QString& iSection, const QWidget* iPanel)
-{
-    const auto reg = OpenRegistry();
-    WriteRegBool(*reg, iSection, QStringLiteral("FilterVisible"), !iPanel->isHidden());
-    WriteRegInteger(*reg, iSection, QStringLiteral("FilterHeight"), iPanel->height());
+    static const QSet<QString> wide = {"CALC_Name", "CAPTIO", "AUFTXT", "DOKTXT", "KALTXT", "TEXTXT", "EMASUB",
+                                       "EMAFRO", "EMAREC", "REFTXT", "REFNAM", "PRJTXT", "FOLTXT", "ERGTHE"};
+    static const QSet<QString> times = {"TERSTR", "TEREND", "EMADAT", "REFDAT"};
+    static const QSet<QString> ratings = {"BEWERT", "REFBEW", "EMABEW"};
+    static const QSet<QString> flags = {"ISERLE", "ISVORL", "ISACTI", "PRIVAT", "CALC_HASREC", "CALC_ALLDAY"};
+    const QString field = QLatin1String(iField);
+    TGridColumn* c = iView->CreateColumn(iViewName + field, field);
+    c->Caption = QString::fromUtf8(iCaption);
+    c->Visible = iShown;
+    c->Editing = false;
+    if (wide.contains(field))
+        c->Width = 200;
+    else if (times.contains(field))
+        c->Width = 130;
+    else if (ratings.contains(field))
+        c->Width = 160;
+    if (flags.contains(field))
+        c->Kind = TGridColumnKind::CheckBox;
+    return c;
 }

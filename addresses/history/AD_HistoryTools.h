@@ -13,6 +13,7 @@ class QMenu;
 class QObject;
 class QWidget;
 class TDataSet;
+class TGridColumn;
 class TGridTableView;
 
 // The anchor a key runs: Delete and F7 "Delete", F5 "New", F6 "Edit", F8
@@ -39,6 +40,9 @@ bool AskAndDeleteDatesOrToDos(bool iToDos, const QList<int>& iNumbers);
 // The key's anchor run by iRun; Delete is left to the filter panel while it
 // has the focus. False when the key runs nothing (the caller passes it on).
 bool RunRecordWindowKey(QKeyEvent* iEvent, const QWidget* iFilterPanel, const std::function<void(const QString&)>& iRun);
-// "FilterVisible" and "FilterHeight" of the filter panel in the section.
-void ReadFilterPanelSettings(const QString& iSection, QWidget* iPanel, int iDefaultHeight);
-void WriteFilterPanelSettings(const QString& iSection, const QWidget* iPanel);
+// A read-only column of the view named iViewName + field, its caption
+// translated later with the window; texts, names and times get the room
+// they need, the other columns the default width; the 'T'/'F' flags show
+// as check boxes.
+TGridColumn* AddHistoryColumn(TGridTableView* iView, const QString& iViewName, const char* iField,
+                              const char* iCaption, bool iShown);

@@ -49,10 +49,7 @@ TGridTableView* MakeView(QObject* iOwner, const QString& iName, const QString& i
     view->SetDataSource(iSource);
     view->BeginUpdate();
     for (const TColumn& column : iColumns) {
-        TGridColumn* c = view->CreateColumn(iName + QLatin1String(column.Field), QLatin1String(column.Field));
-        c->Caption = QString::fromUtf8(column.Caption);
-        c->Visible = column.Shown;
-        c->Editing = false;
+        AddHistoryColumn(view, iName, column.Field, column.Caption, column.Shown);
     }
     if (TGridColumn* stars = view->ColumnByFieldName(QStringLiteral("BEWERT")))
         SetAddressColumnPainting(view, stars);
@@ -122,7 +119,6 @@ TKT_ContactReference_Form::TKT_ContactReference_Form(QWidget* parent) : TDialogF
                                 {"CREUSR", "Angelegt von", false}});
     Grid1AUFNUMView->SetSortOrder(Grid1AUFNUMView->ColumnByFieldName(QStringLiteral("AUFTXT")),
                                   TGridSortOrder::Ascending);
-    Grid1AUFNUMView->ColumnByFieldName(QStringLiteral("ISERLE"))->Kind = TGridColumnKind::CheckBox;
     TGridColumn* priority = Grid1AUFNUMView->ColumnByFieldName(QStringLiteral("PRIORI"));
     priority->Kind = TGridColumnKind::ImageComboBox;
     for (const auto& [value, text] : {std::pair<int, const char*>{2, "Sehr wichtig"}, {1, "Wichtig"}, {0, "Normal"},

@@ -32,8 +32,14 @@ int TGridHeaderView::BoxHeight() const
 
 int TGridHeaderView::BandHeight() const
 {
+    // Bands without captions only hold columns fixed at the left: no row.
     const auto* banded = qobject_cast<const TGridBandedTableView*>(m_view);
-    return banded && !banded->Bands.isEmpty() ? fontMetrics().height() + 8 : 0;
+    if (!banded)
+        return 0;
+    for (const TGridBand& band : banded->Bands)
+        if (band.Visible && !band.Caption.isEmpty())
+            return fontMetrics().height() + 8;
+    return 0;
 }
 
 QSize TGridHeaderView::sizeHint() const
@@ -73,8 +79,12 @@ void TGridHeaderView::paintEvent(QPaintEvent* event)
         p.fillRect(area, palette().color(QPalette::Mid));
         const auto chips = Chips();
         if (chips.isEmpty()) {
+            // Wrapped to the main view's width: the header of the fixed
+            // columns paints the same lines over it, so the two meet.
+            const QRect hint = HintRect();
             p.setPen(palette().color(QPalette::BrightText));
-            p.drawText(area.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, Hint());
+            p.drawText(QRect(hint.left(), 0, std::max(40, m_view->viewport()->width() - 16), box),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, Hint());
         }
         for (const auto& chip : chips) {
             QStyleOptionHeader opt;

@@ -457,6 +457,10 @@ void TestGridView::groupingHintWrapsInANarrowGrid()
                                                       Qt::TextWordWrap, hint).height() / view.fontMetrics().height();
     QVERIFY(lines > 1);
     QVERIFY2(narrow >= wide + (lines - 1) * view.fontMetrics().height(), qPrintable(QString("%1 %2").arg(wide).arg(narrow)));
+    // Widened again, the box gives the lines back.
+    view.resize(1600, 300);
+    QCoreApplication::processEvents();
+    QCOMPARE(view.horizontalHeader()->height(), wide);
 }
 
 // A column left at the default width shows its whole caption; a width
