@@ -395,6 +395,28 @@ void TAD_AddressHistory_Form::BuildTab(HistoryTab iTab)
     view->FooterSummaryItems = {{iTab == HistoryTab::Mail ? QStringLiteral("EMASUB") : QStringLiteral("CALC_Name"),
                                  TGridSummaryKind::Count, countFormat}};
     view->SummariesChanged();
+    // Done to-dos struck out; unread mails bold, deleted ones struck out;
+    // a colour of the row as its text colour.
+    if (iTab == HistoryTab::ToDo || iTab == HistoryTab::Mail) {
+        const bool mail = iTab == HistoryTab::Mail;
+        view->OnGetContentStyle = [data, mail](int iRow, const TGridColumn*, TGridContentStyle& oStyle) {
+            if (iRow < 0 || !data->Active())
+                return;
+            const auto value = [data, iRow](const char* iField) {
+                const TField* f = data->FindField(QLatin1String(iField));
+                return f ? data->RowValue(iRow, f->Index()) : QVariant();
+            };
+            if (mail) {
+                oStyle.Bold = value("EMAUNR").toString() == QLatin1String("T");
+                oStyle.StrikeOut = value("EMAFOL").toInt() == 6;
+            } else {
+                oStyle.StrikeOut = value("ISERLE").toString() == QLatin1String("T");
+            }
+            const QColor colour = AddressTextColor(value(mail ? "EMACOL" : "COLORS"));
+            if (colour.isValid())
+                oStyle.TextColor = colour;
+        };
+    }
     view->EndUpdate();
     m_views[size_t(iTab)] = view;
     Grid1->AddLevel(view, TranslateText(QString::fromUtf8(info.Caption)));

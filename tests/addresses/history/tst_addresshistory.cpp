@@ -20,6 +20,7 @@
 #include "platform/registry/Registry.h"
 #include "data/rights/DB_UserRights.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"
@@ -267,6 +268,8 @@ void TestAddressHistory::mailsOfTheScope()
         entry.EMAFIL = QLatin1String(file);
         entry.EMAFRO = QLatin1String(from);
         entry.EMADAT = QDateTime(QDate(2024, 1, 1), QTime(9, 0));
+        entry.EMAUNR = QStringLiteral("T");
+        entry.EMAFOL = 6;
         mail.Index << entry;
     }
     TAD_AddressHistory_Form history;
@@ -277,6 +280,12 @@ void TestAddressHistory::mailsOfTheScope()
     history.UpdateReport();
     QCOMPARE(history.Grid1->LevelCaption(int(HistoryTab::Mail)), QStringLiteral("E-Mails (1x)"));
     QCOMPARE(history.dxMemMail->FieldByName(QStringLiteral("EMAFIL"))->AsString(), QStringLiteral("1.eml"));
+    // Unread in the deleted folder: bold and struck out.
+    TGridTableView* view = history.TabView(HistoryTab::Mail);
+    const QFont font =
+        ContentStyleData(view, 0, view->ColumnByFieldName(QStringLiteral("EMASUB")), Qt::FontRole).value<QFont>();
+    QVERIFY(font.bold());
+    QVERIFY(font.strikeOut());
 }
 
 void TestAddressHistory::deleteRefusals_data()
