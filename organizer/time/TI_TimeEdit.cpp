@@ -734,13 +734,8 @@ void TTI_TimeEdit_Form::AfterTimePost()
         MainConnector.Transaction->CommitRetaining();
     ShowProjectTotal();
     LoadMonthProjectSums();
-    const bool update = iInUpdate;
-    iInUpdate = true;
-    {
-        TControlsOff off(T_TI00001);
-        T_TI00001->Refresh();
-    }
-    iInUpdate = update;
+    // The days' project sums anew; the grid stays where the user types.
+    T_TI00001->RecalcFields();
 }
 
 void TTI_TimeEdit_Form::StepMonth(int iMonths)

@@ -781,6 +781,20 @@ void TDataSet::Refresh()
         Fire(AfterScroll, this);
 }
 
+void TDataSet::RecalcFields()
+{
+    if (!Active() || !OnCalcFields || FieldCount() == m_dataFieldCount)
+        return;
+    for (int row = 0; row < int(m_rows.size()); ++row) {
+        // The record being edited keeps its buffer; its row follows on post.
+        if (Editing() && row == m_current)
+            continue;
+        CalcRow(row);
+        if (!Silenced())
+            emit rowChanged(row);
+    }
+}
+
 void TDataSet::CheckBrowseMode()
 {
     if (!Editing())

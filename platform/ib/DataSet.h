@@ -171,6 +171,10 @@ public:
     // Reads the rows again and keeps the current record (by its key values,
     // else by its position).
     void Refresh();
+    // Computes the calculated fields of the rows held again, where what they
+    // are computed from changed outside the rows; the views keep their
+    // place and any open editor.
+    void RecalcFields();
     // Posts a pending edit or insert.
     void CheckBrowseMode();
     bool CanModify() const { return !ReadOnly && CanModifyImpl(); }

@@ -491,25 +491,43 @@ using FileTypes = QList<TGlobal_Export_Form::FileType>;
 
 } // namespace
 
-TGlobal_Export_Form::TGlobal_Export_Form(QObject* parent)
-    : QObject(parent), SaveDialog(new QFileDialog()), OpenDialog(new QFileDialog())
+TGlobal_Export_Form::TGlobal_Export_Form(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("Global_Export_Form"));
-    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
-    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog->setFileMode(QFileDialog::AnyFile);
-    // The question before replacing comes after the extension is settled.
-    SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, true);
-    SaveDialog->setSizeGripEnabled(true);
-    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
-    OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog->setFileMode(QFileDialog::ExistingFile);
+}
+
+// The file dialogs are made at their first use and kept (they remember the
+// folder); made at once they would watch the start folder all session.
+QFileDialog* TGlobal_Export_Form::SaveDialog()
+{
+    if (!m_saveDialog) {
+        m_saveDialog = new QFileDialog();
+        m_saveDialog->setObjectName(QStringLiteral("SaveDialog"));
+        m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
+        m_saveDialog->setFileMode(QFileDialog::AnyFile);
+        // The question before replacing comes after the extension is settled.
+        m_saveDialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+        m_saveDialog->setSizeGripEnabled(true);
+    }
+    return m_saveDialog;
+}
+
+QFileDialog* TGlobal_Export_Form::OpenDialog()
+{
+    if (!m_openDialog) {
+        m_openDialog = new QFileDialog();
+        m_openDialog->setObjectName(QStringLiteral("OpenDialog"));
+        m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        m_openDialog->setFileMode(QFileDialog::ExistingFile);
+        m_openDialog->setDirectory(StartFolder());
+    }
+    return m_openDialog;
 }
 
 TGlobal_Export_Form::~TGlobal_Export_Form()
 {
-    delete SaveDialog;
-    delete OpenDialog;
+    delete m_saveDialog;
+    delete m_openDialog;
     if (Global_Export_Form == this)
         Global_Export_Form = nullptr;
 }
@@ -549,16 +567,17 @@ bool TGlobal_Export_Form::AskSaveName(const QList<FileType>& types, const QStrin
     if (!m_folderSet) {
         // The first export starts in the user's documents folder; later ones
         // where the last one went.
-        SaveDialog->setDirectory(StartFolder());
+        SaveDialog()->setDirectory(StartFolder());
         m_folderSet = true;
     }
-    SaveDialog->setNameFilters(filters);
-    SaveDialog->selectNameFilter(filters.value(m_saveType, filters.first()));
-    SaveDialog->selectFile(ValidFileName(suggested));
-    if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty())
+    QFileDialog* dialog = SaveDialog();
+    dialog->setNameFilters(filters);
+    dialog->selectNameFilter(filters.value(m_saveType, filters.first()));
+    dialog->selectFile(ValidFileName(suggested));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return false;
-    name = SaveDialog->selectedFiles().first();
-    type = std::max(0, int(filters.indexOf(SaveDialog->selectedNameFilter())));
+    name = dialog->selectedFiles().first();
+    type = std::max(0, int(filters.indexOf(dialog->selectedNameFilter())));
     m_saveType = type;
     return true;
 }
@@ -729,12 +748,11 @@ void TGlobal_Export_Form::ImportSpreadSheet(TExportBook* iBook)
 {
     if (!iBook)
         return;
-    if (OpenDialog->directory().absolutePath() == QDir::currentPath())
-        OpenDialog->setDirectory(StartFolder());
-    OpenDialog->setNameFilters({TranslateText(QString::fromUtf8(BookType().Label)) + QString::fromUtf8(BookType().Pattern)});
-    if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty())
+    QFileDialog* dialog = OpenDialog();
+    dialog->setNameFilters({TranslateText(QString::fromUtf8(BookType().Label)) + QString::fromUtf8(BookType().Pattern)});
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    const QString fileName = OpenDialog->selectedFiles().first();
+    const QString fileName = dialog->selectedFiles().first();
     if (!QFileInfo::exists(fileName))
         return;
     try {

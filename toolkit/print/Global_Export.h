@@ -78,8 +78,8 @@ public:
     explicit TGlobal_Export_Form(QObject* parent = nullptr);
     ~TGlobal_Export_Form() override;
 
-    QFileDialog* SaveDialog;
-    QFileDialog* OpenDialog;
+    QFileDialog* SaveDialog();
+    QFileDialog* OpenDialog();
 
     // The spreadsheet service's export that replaces the formulas of the
     // program's own functions by their values; set when that service is
@@ -129,6 +129,8 @@ private:
     static QString StartFolder();
     int m_saveType = 0;
     bool m_folderSet = false;
+    QFileDialog* m_saveDialog = nullptr;
+    QFileDialog* m_openDialog = nullptr;
 };
 
 extern TGlobal_Export_Form* Global_Export_Form;

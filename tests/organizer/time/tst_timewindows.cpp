@@ -180,6 +180,41 @@ private slots:
                  4.5);
     }
 
+    // A time typed into the grid is posted and the grid stays on its day,
+    // so that the next cell of the row can be typed at once.
+    void postKeepsTheGridOnTheDay()
+    {
+        Window w;
+        w->show();
+        ShowMonth(w.get(), QDate(2026, 3, 12));
+        QAbstractItemModel* model = w->Grid1View->model();
+        int start = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Start"))
+                start = c;
+        QVERIFY(start >= 0);
+        QCOMPARE(w->Grid1View->currentIndex().row(), 11);
+        // Typed as the user does: the cell's editor, the time, Tab.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->Grid1View->setFocus();
+        w->Grid1View->setCurrentIndex(model->index(11, start));
+        w->Grid1View->edit(model->index(11, start));
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != w->Grid1View);
+        QTest::keyClicks(editor, QStringLiteral("08:00"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (w->T_TI00001->Editing())
+            w->T_TI00001->Post();
+        QCOMPARE(Value(QStringLiteral("select TAGSTR from T_TI00001 where SYSUSR = 'SYSDBA' and SYSDAT = '2026-03-12'"))
+                     .toTime(),
+                 QTime(8, 0));
+        QCOMPARE(w->T_TI00001->FieldByName(QStringLiteral("SYSDAT"))->AsDate(), QDate(2026, 3, 12));
+        QCOMPARE(w->Grid1View->currentIndex().row(), 11);
+        QCOMPARE(w->Grid1View->currentIndex().column(), start + 1);
+    }
+
     // "Folgemonat" from 31 January shows February with the focus on its
     // first day; a month the day calendar lacks is empty and the date
     // button shows the day asked for.
