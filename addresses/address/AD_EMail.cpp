@@ -202,12 +202,13 @@ TAD_EMail_Form::TAD_EMail_Form(QWidget* parent) : TDialogForm(parent)
             Grid1View->CreateColumn(QStringLiteral("Grid1View") + QLatin1String(field), QLatin1String(field));
         c->Editing = false;
         c->Visible = qstrcmp(field, "EMA_01") != 0 && qstrcmp(field, "EMA_03") != 0;
+        c->Width = qstrcmp(field, "EMATYP") == 0 || qstrcmp(field, "DOSEND") == 0 ? 90 : 180;
     }
     TGridColumn* address = Grid1View->ColumnByFieldName(QStringLiteral("EMASND"));
     address->Kind = TGridColumnKind::ButtonEdit;
     address->Editing = true;
     address->ButtonTextReadOnly = true;
-    address->Buttons = {TGridEditButton{}};
+    address->Buttons = {TGridEditButton{QStringLiteral("Adresse wählen"), QStyle::SP_FileDialogContentsView}};
     address->OnButtonClick = [this](int) { RunGuarded([this] { ChooseSendAddress(); }); };
     TGridColumn* kind = Grid1View->ColumnByFieldName(QStringLiteral("EMATYP"));
     kind->Kind = TGridColumnKind::ImageComboBox;

@@ -18,6 +18,7 @@
 #include "toolkit/edit/Global_Select.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QUrl>
 #include <QtTest>
@@ -219,7 +220,6 @@ private slots:
         QFETCH(QString, expected);
         Window form;
         InsertAddresses(form.get(), {"1|a@x.de|a@privat.de", "2|b@x.de|b@privat.de"});
-        QVERIFY(form->dxMemAddress->Locate(QStringLiteral("ADRNUM"), 2));
         QString preset;
         QStringList offered;
         KcTest::OnNextModal([&](QWidget* w) {
@@ -233,7 +233,16 @@ private slots:
                 QVERIFY(choices->Locate(QStringLiteral("EMATXT"), choose));
             select->findChild<QPushButton*>(button)->click();
         });
-        form->ChooseSendAddress();
+        // The button of the row's "Senden an" cell, as the user reaches it.
+        form->show();
+        const QModelIndex cell = form->Grid1View->model()->index(1, 1);
+        form->Grid1View->setCurrentIndex(cell);
+        form->Grid1View->edit(cell);
+        auto* editor = form->Grid1View->findChild<QLineEdit*>();
+        QVERIFY(editor && editor->isReadOnly());
+        QAction* cellButton = editor->findChild<QAction*>(QStringLiteral("EditButton0"));
+        QVERIFY(cellButton);
+        cellButton->trigger();
         QCOMPARE(preset, QStringLiteral("Geschäftlich"));
         QCOMPARE(offered, (QStringList{"Geschäftlich=b@x.de", "Privat=b@privat.de"}));
         QCOMPARE(Column(form.get(), "EMASND"), (QStringList{"a@x.de", expected}));
