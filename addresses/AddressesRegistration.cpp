@@ -2,6 +2,7 @@
 
 #include "addresses/address/AD_AddressList.h"
 #include "addresses/address/AD_AddressWindows.h"
+#include "addresses/address/AD_EMail.h"
 #include "addresses/address/EX_VCard.h"
 #include "addresses/attributes/AT_Cards.h"
 #include "addresses/attributes/AT_MasterData.h"
@@ -16,6 +17,7 @@
 #include "core/app/ServiceModules.h"
 #include "core/services/AttributeService.h"
 #include "core/services/HourRateService.h"
+#include "core/services/MailToAddressesService.h"
 #include "core/app/WorkingWindows.h"
 
 namespace {
@@ -37,6 +39,20 @@ public:
 class AddressHourRates : public HourRateService {
 public:
     void ShowHourRateDialog() override { ShowCodeTableDialog(QStringLiteral("ST_STSINT")); }
+};
+
+class AddressMailList : public MailToAddressesService {
+public:
+    void ShowMailToAddresses(QWidget* iParent, const QList<TMailListAddress>& iAddresses) override
+    {
+        AD_EMail_Form = new TAD_EMail_Form(iParent);
+        AD_EMail_Form->BeginUpdate();
+        for (const TMailListAddress& a : iAddresses)
+            AD_EMail_Form->InsertAddress(a.ADRNUM, a.ANRTXT, a.FIRNAM, a.VORNAM, a.NACNAM, a.NAMTIT, a.EMA_01,
+                                         a.EMA_03);
+        AD_EMail_Form->EndUpdate();
+        AD_EMail_Form->exec();
+    }
 };
 
 } // namespace
@@ -65,4 +81,5 @@ void RegisterAddressesSubsystem()
     });
     Services::Install(std::make_unique<AddressAttributes>());
     Services::Install(std::make_unique<AddressHourRates>());
+    Services::Install(std::make_unique<AddressMailList>());
 }

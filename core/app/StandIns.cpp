@@ -8,6 +8,7 @@
 #include "core/services/LoginService.h"
 #include "core/services/MailAccountDialogService.h"
 #include "core/services/MailService.h"
+#include "core/services/MailToAddressesService.h"
 #include "core/services/RightsEditorService.h"
 #include "core/services/TelephonyService.h"
 #include "core/services/TenantService.h"
@@ -144,3 +145,5 @@ void HourRateStandIn::ShowHourRateDialog()
     LastDialogResult = DialogResult::Cancelled;
     ShowNotAvailable();
 }
+
+void MailToAddressesStandIn::ShowMailToAddresses(QWidget*, const QList<TMailListAddress>&) { ShowNotAvailable(); }

@@ -15,6 +15,7 @@
 #include "core/services/LoginService.h"
 #include "core/services/MailAccountDialogService.h"
 #include "core/services/MailService.h"
+#include "core/services/MailToAddressesService.h"
 #include "core/services/NavigationService.h"
 #include "core/services/RightsEditorService.h"
 #include "core/services/RightsService.h"
@@ -73,7 +74,8 @@ private:
     X(HTMLEditorService, HTMLEditorStandIn, HTMLEditor)                                                        \
     X(HourRateService, HourRateStandIn, HourRates)                                                             \
     X(DateEditorService, DateEditorStandIn, DateEditor)                                                        \
-    X(ToDoEditorService, ToDoEditorStandIn, ToDoEditor)
+    X(ToDoEditorService, ToDoEditorStandIn, ToDoEditor)                                                        \
+    X(MailToAddressesService, MailToAddressesStandIn, MailToAddresses)
 
 #define KC_SERVICE_SLOT(Service, StandIn, Name)                                                                \
     namespace {                                                                                                \

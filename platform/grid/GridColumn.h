@@ -95,6 +95,8 @@ public:
     QList<TGridImageItem> Items;
     QList<TGridEditButton> Buttons;
     std::function<void(int button)> OnButtonClick;
+    // ButtonEdit: the text is not typed, only set through the buttons.
+    bool ButtonTextReadOnly = false;
     // The pictures the items' ImageIndex points into (picture combo columns); null: none.
     const QList<QPixmap>* Images = nullptr;
     int SpinMin = 0;

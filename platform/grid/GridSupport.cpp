@@ -125,6 +125,7 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
     }
     case TGridColumnKind::ButtonEdit: {
         auto* edit = new QLineEdit(parent);
+        edit->setReadOnly(c->ButtonTextReadOnly);
         for (int b = 0; b < c->Buttons.size(); ++b) {
             const TGridEditButton& button = c->Buttons[b];
             const QIcon icon = button.StandardPixmap >= 0

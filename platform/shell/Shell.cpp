@@ -34,19 +34,34 @@ QUrl WebAddressUrl(const QString& iText)
     return url;
 }
 
+QUrl MailToUrl(const TMailToLink& iLink)
+{
+    const auto encoded = [](const QString& iText) { return QUrl::toPercentEncoding(iText, QByteArrayLiteral("@")); };
+    const auto addresses = [&encoded](const QStringList& iList) {
+        QByteArrayList parts;
+        for (const QString& address : iList)
+            if (!address.trimmed().isEmpty())
+                parts << encoded(address.trimmed());
+        return parts.join(',');
+    };
+    QByteArrayList fields;
+    const auto field = [&fields](const char* iName, const QByteArray& iValue) {
+        if (!iValue.isEmpty())
+            fields << QByteArray(iName) + '=' + iValue;
+    };
+    field("cc", addresses(iLink.Cc));
+    field("bcc", addresses(iLink.Bcc));
+    field("Subject", QUrl::toPercentEncoding(iLink.Subject));
+    field("body", QUrl::toPercentEncoding(iLink.Body));
+    QByteArray link = "mailto:" + addresses(iLink.To);
+    if (!fields.isEmpty())
+        link += '?' + fields.join('&');
+    return QUrl::fromEncoded(link, QUrl::StrictMode);
+}
+
 QUrl MailToUrl(const QString& iAddress, const QString& iSubject, const QString& iBody)
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("mailto"));
-    url.setPath(iAddress.trimmed(), QUrl::DecodedMode);
-    QStringList query;
-    if (!iSubject.isEmpty())
-        query << QStringLiteral("Subject=") + QString::fromLatin1(QUrl::toPercentEncoding(iSubject));
-    if (!iBody.isEmpty())
-        query << QStringLiteral("body=") + QString::fromLatin1(QUrl::toPercentEncoding(iBody));
-    if (!query.isEmpty())
-        url.setQuery(query.join(QLatin1Char('&')), QUrl::StrictMode);
-    return url;
+    return MailToUrl(TMailToLink{{iAddress}, {}, {}, iSubject, iBody});
 }
 
 bool ShellOpenUrl(const QUrl& iUrl)

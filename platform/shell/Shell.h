@@ -2,6 +2,7 @@
 // Handing links to the desktop: web pages and mail links open in the
 // programs the desktop has chosen for them.
 #include <QString>
+#include <QStringList>
 
 class QUrl;
 
@@ -10,11 +11,30 @@ class QUrl;
 // else (other schemes, local files, no host) gives an invalid address.
 QUrl WebAddressUrl(const QString& iText);
 
-// A "mailto:" link to the bare address; the address stays one address (no
-// "?" or "&" of the text can add headers or attachments to the link). A
-// subject, when given, is the link's query value "Subject=", a body the
-// value "body=", each percent-encoded.
+// What a "mailto:" link carries: the main recipients, the copy and blind
+// copy recipients (bare addresses), a subject and a body.
+struct TMailToLink {
+    QStringList To;
+    QStringList Cc;
+    QStringList Bcc;
+    QString Subject;
+    QString Body;
+};
+
+// The "mailto:" link of the parts: the main recipients joined by "," as the
+// link's addresses, then the header fields "cc=" and "bcc=" when their lists
+// are not empty, "Subject=" and "body=" when given; the first header field
+// follows "?", the others "&". Every address and value is percent-encoded on
+// its own (only "@" stays), so each address stays one address: no "?",
+// "&", "," or "%" of a text can add recipients, headers or attachments.
+// Empty addresses are left out.
+QUrl MailToUrl(const TMailToLink& iLink);
+// A "mailto:" link to the one bare address (trimmed), with a subject and a
+// body when given.
 QUrl MailToUrl(const QString& iAddress, const QString& iSubject = QString(), const QString& iBody = QString());
+// The longest link (in encoded characters) handed to the desktop: mail
+// programs and the desktop's launchers cut or refuse longer ones.
+constexpr int MailToUrlMaxLength = 2000;
 
 // Asks the desktop to open the link; false when it could not.
 bool ShellOpenUrl(const QUrl& iUrl);

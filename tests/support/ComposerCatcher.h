@@ -1,6 +1,6 @@
 #pragma once
 // Takes the new mails that the program hands to the composer while it lives:
-// the recipient and whether the composer was to be modal; the mail service
+// the recipients and whether the composer was to be modal; the mail service
 // it replaced is given back at the end.
 #include "support/ServiceDoubles.h"
 
@@ -17,6 +17,8 @@ public:
     ComposerCatcher& operator=(const ComposerCatcher&) = delete;
     int& Count = m_mail->NewMails;
     QString& To = m_mail->To;
+    QString& Cc = m_mail->Cc;
+    QString& Bcc = m_mail->Bcc;
     bool& Modal = m_mail->Modal;
 };
 

@@ -80,11 +80,13 @@ struct TestMail : MailStandIn {
         return OutboxHasMails;
     }
     void ReceiveAndSendMails() override { ++Runs; }
-    void ShowNewMail(const QString& to, const QString&, const QString&, const QString& subject,
+    void ShowNewMail(const QString& to, const QString& cc, const QString& bcc, const QString& subject,
                      const QString& text, bool modal) override
     {
         ++NewMails;
         To = to;
+        Cc = cc;
+        Bcc = bcc;
         Subject = subject;
         Text = text;
         Modal = modal;
@@ -97,6 +99,8 @@ struct TestMail : MailStandIn {
     int Runs = 0;
     int NewMails = 0;
     QString To;
+    QString Cc;
+    QString Bcc;
     QString Subject;
     QString Text;
     bool Modal = false;
