@@ -7,15 +7,20 @@
 #include "support/ModalWindows.h"
 #include "support/TestMain.h"
 
+#include "addresses/orgchart/AD_OrgChart.h"
 #include "addresses/orgchart/AD_OrgChartBoxes.h"
 #include "addresses/orgchart/AD_PersonList.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
+#include "toolkit/edit/Global_Select.h"
 #include "toolkit/orgchart/DBOrgChart.h"
 #include "toolkit/orgchart/OrgChartLayout.h"
 
+#include <QComboBox>
 #include <QImageReader>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -127,6 +132,11 @@ private slots:
     void layoutDoesNotOverlap_data();
     void layoutDoesNotOverlap();
     void droppedPersonsBecomeBoxesUnderTheBox();
+    void insertedBoxGoesUnderTheSelectedBox_data();
+    void insertedBoxGoesUnderTheSelectedBox();
+    void boxDialogChoosesTheEmployee_data();
+    void boxDialogChoosesTheEmployee();
+    void movingRefusesCircles();
     void collapseHidesTheBranch();
     void deleteAsksAndRemovesTheBranch();
     void deletedAddressesLeaveNoBoxes();
@@ -237,6 +247,104 @@ void TestOrgChart::droppedPersonsBecomeBoxesUnderTheBox()
              (QStringList{QStringLiteral("%1|1|1|12632256").arg(db.Persons[0]),
                           QStringLiteral("%1|1|2|12632256").arg(db.Persons[1]),
                           QStringLiteral("%1|2|null|12632256").arg(db.Persons[2])}));
+}
+
+void TestOrgChart::insertedBoxGoesUnderTheSelectedBox_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("no box selected: top level") << false;
+    QTest::newRow("under the selected box") << true;
+}
+
+void TestOrgChart::insertedBoxGoesUnderTheSelectedBox()
+{
+    QFETCH(bool, selected);
+    CompanyDb db;
+    const int head = db.Box(-1, db.Persons[0]);
+    db.Transaction()->CommitRetaining();
+    auto form = OpenWindow(db);
+    form->OrgChart->SetSelected(selected ? head : -1);
+    bool free = false;
+    KcTest::OnNextModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<TAD_OrgChart_Form*>(w);
+        QVERIFY(dialog);
+        free = dialog->EditABTEIL->isEnabled() && dialog->EditPOSITI->isEnabled()
+            && dialog->EditPERSON->text().isEmpty();
+    });
+    form->InsertBox();
+    QVERIFY(free);
+    const int added = form->OrgChart->Selected();
+    QVERIFY(added != head && form->OrgChart->HasNode(added));
+    QCOMPARE(form->OrgChart->ParentOf(added), selected ? head : -1);
+    QCOMPARE(KcTest::CommittedRows(db, QStringLiteral("select PARFLD, ADRNUM, COLORS from T_AD00010 where KEYFLD = %1")
+                                           .arg(added)),
+             QStringList{QStringLiteral("%1|-1|12632256").arg(selected ? head : -1)});
+}
+
+void TestOrgChart::boxDialogChoosesTheEmployee_data()
+{
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("chosen: the person's department and position") << true;
+    QTest::newRow("Keine Auswahl: a box without employee") << false;
+}
+
+void TestOrgChart::boxDialogChoosesTheEmployee()
+{
+    QFETCH(bool, choose);
+    CompanyDb db;
+    // Anna's box, with a department of its own (Anna's is 1).
+    const int box = db.Box(-1, db.Persons[0]);
+    IBSQL::Exec(db.Transaction(), QStringLiteral("update T_AD00010 set ABTEIL = 2 where KEYFLD = %1").arg(box));
+    db.Transaction()->CommitRetaining();
+    auto form = OpenWindow(db);
+    form->OrgChart->SetSelected(box);
+    bool enabledBefore = true, enabledAfter = !choose;
+    QString shownBefore;
+    KcTest::OnNextModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<TAD_OrgChart_Form*>(w);
+        QVERIFY(dialog);
+        enabledBefore = dialog->EditABTEIL->isEnabled();
+        shownBefore = dialog->EditPERSON->text();
+        KcTest::OnNextModal([choose](QWidget* select) {
+            auto* chooser = qobject_cast<TGlobal_Select_Form*>(select);
+            QVERIFY(chooser);
+            // The box's employee is preselected.
+            (choose ? chooser->BitBtnOK : chooser->ButtonNoSelection)->click();
+        });
+        dialog->ChoosePerson();
+        enabledAfter = dialog->EditABTEIL->isEnabled() && dialog->EditPOSITI->isEnabled();
+    });
+    form->EditBox();
+    QVERIFY(!enabledBefore);
+    QCOMPARE(shownBefore, QStringLiteral("Anna"));
+    QCOMPARE(enabledAfter, !choose);
+    QCOMPARE(KcTest::CommittedRows(db, QStringLiteral("select ADRNUM, ABTEIL, POSITI from T_AD00010 where KEYFLD = %1")
+                                           .arg(box)),
+             QStringList{choose ? QStringLiteral("%1|1|1").arg(db.Persons[0]) : QStringLiteral("-1|2|null")});
+    QCOMPARE(form->OrgChart->NodeText(box),
+             choose ? QStringLiteral("Anna\r\n- Vertrieb\r\n- Leitung") : QStringLiteral("\r\n- Technik"));
+}
+
+void TestOrgChart::movingRefusesCircles()
+{
+    CompanyDb db;
+    const int top = db.Box(-1);
+    const int middle = db.Box(top);
+    const int low = db.Box(middle);
+    const int beside = db.Box(-1);
+    db.Transaction()->CommitRetaining();
+    auto form = OpenWindow(db);
+    TDBOrgChart* chart = form->OrgChart;
+    QVERIFY(!chart->MoveNode(top, low));
+    QVERIFY(!chart->MoveNode(middle, middle));
+    QVERIFY(chart->MoveNode(middle, beside));
+    QCOMPARE(chart->ParentOf(middle), beside);
+    QCOMPARE(chart->ParentOf(low), middle);
+    QVERIFY(chart->MoveNode(beside, -1));
+    form->done(0);
+    QCOMPARE(KcTest::CommittedRows(db, QStringLiteral("select KEYFLD, PARFLD from T_AD00010 order by KEYFLD")),
+             (QStringList{QStringLiteral("%1|-1").arg(top), QStringLiteral("%1|%2").arg(middle).arg(beside),
+                          QStringLiteral("%1|%2").arg(low).arg(middle), QStringLiteral("%1|-1").arg(beside)}));
 }
 
 void TestOrgChart::collapseHidesTheBranch()
