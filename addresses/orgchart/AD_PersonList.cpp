@@ -10,6 +10,7 @@
 #include "core/util/IBConnector.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "platform/forms/Guard.h"
+#include "platform/forms/ViewDrag.h"
 #include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTableView.h"
@@ -21,7 +22,6 @@
 #include "toolkit/print/Global_Print.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDrag>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -401,17 +401,9 @@ void TAD_PersonList_Form::StartPersonDrag()
 
 bool TAD_PersonList_Form::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == GridPersonView->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_dragStart = static_cast<QMouseEvent*>(event)->position().toPoint();
-        } else if (event->type() == QEvent::MouseMove) {
-            auto* move = static_cast<QMouseEvent*>(event);
-            if ((move->buttons() & Qt::LeftButton)
-                && (move->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
-                RunGuarded([this] { StartPersonDrag(); });
-                return true;
-            }
-        }
+    if (watched == GridPersonView->viewport() && IsDragStart(event, m_dragStart)) {
+        RunGuarded([this] { StartPersonDrag(); });
+        return true;
     }
     return TDialogForm::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #include "toolkit/orgchart/DBOrgChart.h"
 
 #include "core/util/LayoutColors.h"
+#include "platform/forms/ViewDrag.h"
 #include "platform/ib/DataSet.h"
 #include "toolkit/orgchart/OrgChartLayout.h"
 
@@ -53,8 +54,12 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
     {
+        // Paints what the last build read; painting never reads the dataset.
         const TOrgChartLayout& layout = m_chart->m_layout;
-        const auto& node = m_chart->m_nodes[m_chart->m_indexOf.value(m_key)];
+        const int index = m_chart->m_indexOf.value(m_key, -1);
+        if (index < 0 || index >= m_chart->m_nodes.size())
+            return;
+        const auto& node = m_chart->m_nodes[index];
         const QColor fill = BoxColor(node.Color);
         painter->setRenderHint(QPainter::Antialiasing, false);
         painter->setPen(QPen(Qt::black, std::max(1, layout.LineWidth)));
@@ -86,7 +91,7 @@ public:
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         painter->drawText(m_rect.adjusted(4, 3, -4, -3), align, text);
 
-        if (layout.Buttons && !m_chart->ChildrenOf(m_key).isEmpty()) {
+        if (layout.Buttons && m_chart->m_parents.contains(m_key)) {
             const QRectF button = ButtonRect(m_rect, layout.Rotated);
             painter->setPen(Qt::black);
             painter->setBrush(Qt::white);
@@ -190,6 +195,7 @@ void TDBOrgChart::ReadNodes()
 {
     m_nodes.clear();
     m_indexOf.clear();
+    m_parents.clear();
     TDataSet* ds = m_dataSet;
     if (!ds || !ds->Active())
         return;
@@ -215,6 +221,9 @@ void TDBOrgChart::ReadNodes()
         m_indexOf.insert(node.Key, int(m_nodes.size()));
         m_nodes << node;
     }
+    for (const TNode& n : m_nodes)
+        if (n.Parent != n.Key && m_indexOf.contains(n.Parent))
+            m_parents.insert(n.Parent);
     if (!m_indexOf.contains(m_selected))
         m_selected = -1;
     if (m_selected < 0 && ds->CurrentRow() >= 0) {
@@ -552,7 +561,7 @@ void TDBOrgChart::mousePressEvent(QMouseEvent* event)
     const QPointF at = mapToScene(pos);
     if (m_layout.Buttons) {
         for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it) {
-            if (!ChildrenOf(it.key()).isEmpty() && ButtonRect((*it)->Rect(), m_layout.Rotated).contains(at)) {
+            if (m_parents.contains(it.key()) && ButtonRect((*it)->Rect(), m_layout.Rotated).contains(at)) {
                 IsExpanded(it.key()) ? Collapse(it.key()) : Expand(it.key());
                 return;
             }
@@ -568,8 +577,7 @@ void TDBOrgChart::mousePressEvent(QMouseEvent* event)
 
 void TDBOrgChart::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_pressed >= 0 && AllowMoving && (event->buttons() & Qt::LeftButton)
-        && (event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+    if (m_pressed >= 0 && AllowMoving && IsDragStart(event, m_pressPos)) {
         const int key = m_pressed;
         m_pressed = -1;
         StartDrag(key);
@@ -593,8 +601,9 @@ void TDBOrgChart::keyPressEvent(QKeyEvent* event)
         event->key() == Qt::Key_Plus ? Expand(m_selected) : Collapse(m_selected);
         return;
     }
-    // The window's keys (insert, change, delete) reach the window.
-    event->ignore();
+    // Keys the chart does not use (the window's insert, change and delete
+    // keys among them) reach the window.
+    QGraphicsView::keyPressEvent(event);
 }
 
 void TDBOrgChart::wheelEvent(QWheelEvent* event)

@@ -146,6 +146,7 @@ private:
     QGraphicsScene* m_scene;
     QList<TNode> m_nodes;
     QHash<int, int> m_indexOf;
+    QSet<int> m_parents; // boxes with boxes below them
     QHash<int, TOrgChartBoxItem*> m_items;
     QSet<int> m_collapsed;
     TOrgChartLayout m_layout;

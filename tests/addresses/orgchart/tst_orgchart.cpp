@@ -101,9 +101,11 @@ struct CompanyDb : KcTest::AddressDb {
     QList<int> Persons;
 };
 
-// The window of the company, shown (the chart lays out in its viewport).
+// The window of the company over what the fixture wrote, shown (the chart
+// lays out in its viewport).
 std::unique_ptr<TAD_PersonList_Form> OpenWindow(const CompanyDb& iDb)
 {
+    iDb.Transaction()->CommitRetaining();
     auto form = std::make_unique<TAD_PersonList_Form>();
     form->EditPARNUM(iDb.Company, nullptr);
     form->show();
@@ -220,7 +222,6 @@ void TestOrgChart::droppedPersonsBecomeBoxesUnderTheBox()
     CompanyDb db;
     const int head = db.Box(-1);
     const int other = db.Box(-1);
-    db.Transaction()->CommitRetaining();
     auto form = OpenWindow(db);
     TGridTableView* grid = form->GridPersonView;
     grid->selectAll();
@@ -261,7 +262,6 @@ void TestOrgChart::insertedBoxGoesUnderTheSelectedBox()
     QFETCH(bool, selected);
     CompanyDb db;
     const int head = db.Box(-1, db.Persons[0]);
-    db.Transaction()->CommitRetaining();
     auto form = OpenWindow(db);
     form->OrgChart->SetSelected(selected ? head : -1);
     bool free = false;
@@ -295,7 +295,6 @@ void TestOrgChart::boxDialogChoosesTheEmployee()
     // Anna's box, with a department of its own (Anna's is 1).
     const int box = db.Box(-1, db.Persons[0]);
     IBSQL::Exec(db.Transaction(), QStringLiteral("update T_AD00010 set ABTEIL = 2 where KEYFLD = %1").arg(box));
-    db.Transaction()->CommitRetaining();
     auto form = OpenWindow(db);
     form->OrgChart->SetSelected(box);
     bool enabledBefore = true, enabledAfter = !choose;
@@ -332,7 +331,6 @@ void TestOrgChart::movingRefusesCircles()
     const int middle = db.Box(top);
     const int low = db.Box(middle);
     const int beside = db.Box(-1);
-    db.Transaction()->CommitRetaining();
     auto form = OpenWindow(db);
     TDBOrgChart* chart = form->OrgChart;
     QVERIFY(!chart->MoveNode(top, low));
@@ -354,7 +352,6 @@ void TestOrgChart::collapseHidesTheBranch()
     const int middle = db.Box(top);
     const int low = db.Box(middle);
     const int beside = db.Box(top);
-    db.Transaction()->CommitRetaining();
     auto form = OpenWindow(db);
     TDBOrgChart* chart = form->OrgChart;
     chart->SetSelected(low);
@@ -377,7 +374,6 @@ void TestOrgChart::deleteAsksAndRemovesTheBranch()
     const int middle = db.Box(top);
     const int low = db.Box(middle);
     const int beside = db.Box(top);
-    db.Transaction()->CommitRetaining();
     auto form = OpenWindow(db);
     form->OrgChart->SetSelected(middle);
     {
@@ -407,7 +403,6 @@ void TestOrgChart::deletedAddressesLeaveNoBoxes()
     const int vacant = db.Box(bert);
     const int annaAgain = db.Box(-1, db.Persons[0]);
     const int underAgain = db.Box(annaAgain);
-    db.Transaction()->CommitRetaining();
     auto form = OpenWindow(db);
     QVERIFY(form->T_AD00001->Locate(QStringLiteral("ADRNUM"), db.Persons[1]));
     {
@@ -437,7 +432,6 @@ void TestOrgChart::exportWritesAPicture()
     const int top = db.Box(-1, db.Persons[0]);
     db.Box(top, db.Persons[1]);
     db.Box(top);
-    db.Transaction()->CommitRetaining();
     auto form = OpenWindow(db);
     QTemporaryDir dir;
     for (const char* name : {"chart.png", "chart.jpg", "chart.bmp"}) {
