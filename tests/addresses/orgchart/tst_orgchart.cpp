@@ -17,6 +17,7 @@
 #include "toolkit/orgchart/DBOrgChart.h"
 #include "toolkit/orgchart/OrgChartLayout.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QImageReader>
 #include <QLineEdit>
@@ -143,6 +144,7 @@ private slots:
     void deleteAsksAndRemovesTheBranch();
     void deletedAddressesLeaveNoBoxes();
     void exportWritesAPicture();
+    void readOnlyChartOffersNoEditing();
 };
 
 void TestOrgChart::boxText_data()
@@ -447,6 +449,39 @@ void TestOrgChart::exportWritesAPicture()
     const QRectF box = form->OrgChart->NodeRect(top);
     QCOMPARE(picture.pixelColor(box.left() + 8, box.bottom() - 8).rgb(), QColor(0xC0, 0xC0, 0xC0).rgb());
     QVERIFY(!form->OrgChart->SaveToFile(dir.filePath(QStringLiteral("missing/chart.png"))));
+}
+
+void TestOrgChart::readOnlyChartOffersNoEditing()
+{
+    CompanyDb db;
+    const int box = db.Box(-1);
+    for (const char* grant : {"grant select on T_AD00010 to ANNA", "grant all on T_AD00001 to ANNA"})
+        IBSQL::Exec(db.Transaction(), QString::fromUtf8(grant));
+    db.Transaction()->CommitRetaining();
+    // ANNA reads the chart only.
+    KcTest::UnbindMainConnection();
+    auto anna = db.Connect(QStringLiteral("ANNA"));
+    IBTransaction annaTr;
+    annaTr.SetDefaultDatabase(anna.get());
+    KcTest::BindMainConnection(anna.get(), &annaTr, QStringLiteral("ANNA"));
+    {
+        auto form = OpenWindow(db);
+        QCOMPARE(form->OrgChart->NodeKeys(), QList<int>{box});
+        for (QAction* action :
+             {form->PersonAdd, form->PersonDelete, form->MenuOrgInsert, form->MenuOrgEdit, form->MenuOrgDelete})
+            QVERIFY2(!action->isVisible(), qPrintable(action->objectName()));
+        QVERIFY(!form->OrgChart->AllowMoving);
+        form->OrgChart->SetSelected(box);
+        KcTest::BoxAnswerer boxes;
+        for (int key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_Delete})
+            QTest::keyClick(form.get(), Qt::Key(key));
+        QVERIFY(boxes.Texts.isEmpty());
+        QCOMPARE(form->OrgChart->NodeKeys(), QList<int>{box});
+    }
+    if (annaTr.InTransaction())
+        annaTr.Commit();
+    KcTest::UnbindMainConnection();
+    KcTest::BindMainConnection(db.Database(), db.Transaction(), QStringLiteral("SYSDBA"));
 }
 
 KC_TEST_MAIN(TestOrgChart)
