@@ -113,6 +113,16 @@ std::unique_ptr<TAD_PersonList_Form> OpenWindow(const CompanyDb& iDb)
     return form;
 }
 
+// Runs the step inside the box dialog that the window opens next.
+void InBoxDialog(const std::function<void(TAD_OrgChart_Form*)>& step)
+{
+    KcTest::OnNextModal([step](QWidget* w) {
+        auto* dialog = qobject_cast<TAD_OrgChart_Form*>(w);
+        QVERIFY(dialog);
+        step(dialog);
+    });
+}
+
 // A drop of the grid's persons on the box iKey, as the chart receives it.
 void DropOnBox(TDBOrgChart* iChart, int iKey)
 {
@@ -267,9 +277,7 @@ void TestOrgChart::insertedBoxGoesUnderTheSelectedBox()
     auto form = OpenWindow(db);
     form->OrgChart->SetSelected(selected ? head : -1);
     bool free = false;
-    KcTest::OnNextModal([&](QWidget* w) {
-        auto* dialog = qobject_cast<TAD_OrgChart_Form*>(w);
-        QVERIFY(dialog);
+    InBoxDialog([&](TAD_OrgChart_Form* dialog) {
         free = dialog->EditABTEIL->isEnabled() && dialog->EditPOSITI->isEnabled()
             && dialog->EditPERSON->text().isEmpty();
     });
@@ -301,9 +309,7 @@ void TestOrgChart::boxDialogChoosesTheEmployee()
     form->OrgChart->SetSelected(box);
     bool enabledBefore = true, enabledAfter = !choose;
     QString shownBefore;
-    KcTest::OnNextModal([&](QWidget* w) {
-        auto* dialog = qobject_cast<TAD_OrgChart_Form*>(w);
-        QVERIFY(dialog);
+    InBoxDialog([&](TAD_OrgChart_Form* dialog) {
         enabledBefore = dialog->EditABTEIL->isEnabled();
         shownBefore = dialog->EditPERSON->text();
         KcTest::OnNextModal([choose](QWidget* select) {
