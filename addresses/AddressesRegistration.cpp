@@ -13,6 +13,7 @@
 #include "addresses/history/AD_AddressHistory.h"
 #include "addresses/history/KT_ContactReference.h"
 #include "addresses/masterdata/AD_MasterData.h"
+#include "addresses/orgchart/AD_PersonList.h"
 #include "addresses/masterdata/ST_CodeTable.h"
 #include "core/app/ServiceModules.h"
 #include "core/services/AttributeService.h"
@@ -61,6 +62,7 @@ void RegisterAddressesSubsystem()
 {
     ShowAddressHistoryWindow = ShowAddressHistory;
     ShowAddressContactsWindow = ShowAddressContacts;
+    ShowPersonListWindow = ShowPersonList;
     ShowReferenceWindow = ShowContactReferences;
     RegisterWorkingWindow(QStringLiteral("AD_AddressList"), [] { return new TAD_AddressList_Form; });
     RegisterWorkingWindow(QStringLiteral("AD_MasterData"), [] { return new TAD_MasterData_Form; });

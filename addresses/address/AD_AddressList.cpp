@@ -832,20 +832,23 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
     } else if (iItem == QLatin1String("MenuNotes")) {
         ShowInfoWindow(this, QStringLiteral("T_AD00003"), QStringLiteral("T_AD00002"), QStringLiteral("ADRNUM"),
                        T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
-    } else if (iItem == QLatin1String("MenuHistory") || iItem == QLatin1String("MenuContacts")) {
+    } else if (iItem == QLatin1String("MenuHistory") || iItem == QLatin1String("MenuContacts")
+               || iItem == QLatin1String("MenuPersons")) {
         const int adrnum = T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger();
         const QString name = T_AD00001->FieldByName(QStringLiteral("CALC_Name"))->AsString();
         if (iItem == QLatin1String("MenuHistory"))
             OpenAddressWindow(ShowAddressHistoryWindow, this, name, adrnum);
-        else
+        else if (iItem == QLatin1String("MenuContacts"))
             OpenAddressWindow(ShowAddressContactsWindow, this, name, adrnum);
+        else
+            OpenAddressWindow(ShowPersonListWindow, this, name, adrnum);
         RefreshList();
     } else if (iItem == QLatin1String("MenuAttribute")) {
         if (EditAttributeValues(this, false, T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger()))
             RefreshList();
     } else {
-        // Persons, offers and invoices, turnover, projects, collections
-        // and the new document belong to windows still to come.
+        // Offers and invoices, turnover, projects, collections and the new
+        // document belong to windows still to come.
         ShowNotAvailable();
     }
 }

@@ -4,6 +4,7 @@
 
 TAddressWindow ShowAddressHistoryWindow;
 TAddressWindow ShowAddressContactsWindow;
+TAddressWindow ShowPersonListWindow;
 TReferenceWindow ShowReferenceWindow;
 
 void OpenAddressWindow(const TAddressWindow& iWindow, QWidget* iParent, const QString& iCaption, int iADRNUM)

@@ -1,7 +1,8 @@
 #pragma once
 // The windows about one address or one reference that the address and
 // contact windows open but that live in a folder above them (the history,
-// the contacts of an address, the appointments and to-dos of a reference).
+// the contacts of an address, the appointments and to-dos of a reference,
+// the employees and organisation chart of a company).
 // The subsystem's registration sets them; until then they say that they are
 // not available.
 #include <QString>
@@ -16,6 +17,8 @@ using TReferenceWindow = std::function<void(QWidget* iParent, const QString& iRE
 
 extern TAddressWindow ShowAddressHistoryWindow;
 extern TAddressWindow ShowAddressContactsWindow;
+// "Mitarbeiter/Organigramm" of a company (its ADRNUM).
+extern TAddressWindow ShowPersonListWindow;
 extern TReferenceWindow ShowReferenceWindow;
 
 // The window shown modally, or the notice that it is not there.

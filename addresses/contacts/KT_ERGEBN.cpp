@@ -1,5 +1,6 @@
 #include "addresses/contacts/KT_ERGEBN.h"
 #include "platform/forms/Guard.h"
+#include "platform/forms/ViewDrag.h"
 
 #include "addresses/contacts/KT_CodeTables.h"
 #include "addresses/contacts/KT_Contact.h"
@@ -510,15 +511,9 @@ bool TKT_ERGEBN_Form::eventFilter(QObject* watched, QEvent* event)
     for (TGridTableView* view : {Grid1ERGTHEView, Grid1ERGEBNView}) {
         if (watched != view->viewport())
             continue;
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_dragStart = static_cast<QMouseEvent*>(event)->position().toPoint();
-        } else if (event->type() == QEvent::MouseMove) {
-            auto* move = static_cast<QMouseEvent*>(event);
-            if ((move->buttons() & Qt::LeftButton)
-                && (move->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
-                RunGuarded([&] { StartDrag(view); });
-                return true;
-            }
+        if (IsDragStart(event, m_dragStart)) {
+            RunGuarded([&] { StartDrag(view); });
+            return true;
         }
         return TDialogForm::eventFilter(watched, event);
     }

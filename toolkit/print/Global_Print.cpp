@@ -1,4 +1,6 @@
 #include "toolkit/print/Global_Print.h"
+
+#include "toolkit/orgchart/DBOrgChart.h"
 #include "toolkit/ToolkitGlobals.h"
 
 #include "core/language/Global_Language.h"
@@ -388,6 +390,8 @@ std::unique_ptr<TPageContent> MakeContent(const TReportLink* link, double dpi)
         if (auto* view = qobject_cast<QAbstractItemView*>(component))
             return std::make_unique<TTableContent>(view, kind, dpi, link->PrinterPage.ScaleMode == 1);
     }
+    if (auto* chart = qobject_cast<TDBOrgChart*>(component))
+        return std::make_unique<TPictureContent>(nullptr, QPixmap::fromImage(chart->Picture()), link, dpi);
     if (widget)
         return std::make_unique<TPictureContent>(widget, QPixmap(), link, dpi);
     return nullptr;
@@ -672,13 +676,26 @@ QString TGlobal_Print_Form::ListHeader(const QString& iHeaderText)
                                  : CurrentPrintLayout.Header + QLatin1Char(' ') + iHeaderText;
 }
 
+bool TGlobal_Print_Form::PrintOnSharedLayout(TReportLink* iLink)
+{
+    LoadPrintLayout(iLink->PrinterPage);
+    const bool printed = ComponentPrinter->Print(true, iLink);
+    SavePrintLayout(iLink->PrinterPage);
+    return printed;
+}
+
 bool TGlobal_Print_Form::PrintGridTitled(QObject* iGrid, const QString& iTitle)
 {
-    TReportLink* link = ListGridLink(iGrid, iTitle);
-    LoadPrintLayout(link->PrinterPage);
-    const bool printed = ComponentPrinter->Print(true);
-    SavePrintLayout(link->PrinterPage);
-    return printed;
+    return PrintOnSharedLayout(ListGridLink(iGrid, iTitle));
+}
+
+bool TGlobal_Print_Form::PrintOrgChart(QObject* iChart, const QString& iTitle)
+{
+    cpDBOrgChart->SetComponent(iChart);
+    cpDBOrgChart->ShowCaption = false;
+    cpDBOrgChart->PrinterPage.LeftTitle = {iTitle};
+    ComponentPrinter->CurrentLink = cpDBOrgChart;
+    return PrintOnSharedLayout(cpDBOrgChart);
 }
 
 bool TGlobal_Print_Form::PrintScheduler(QObject* iScheduler, QObject* iTaskPad)

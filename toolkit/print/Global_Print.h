@@ -19,8 +19,9 @@
 //                            cell painter's graphs under their text
 //   pictures                 the picture, centred (stretched for the cx kinds)
 //   rich text and memos      the text, page by page
-//   charts, org charts,      a picture of the control, fitted to the page
-//   schedulers, other widgets
+//   organisation charts      a picture of the whole chart, fitted to the page
+//   charts, schedulers,      a picture of the control, fitted to the page
+//   other widgets
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -197,6 +198,11 @@ public:
     // layout and its header line, printed with the dialog; the scheduler
     // page's values go back into the shared layout. True when printed.
     bool PrintScheduler(QObject* iScheduler, QObject* iTaskPad);
+    // How a window prints its organisation chart: the whole chart through
+    // cpDBOrgChart without caption, the shared layout loaded, iTitle as the
+    // page header, printed with the dialog, the layout saved. True when
+    // printed.
+    bool PrintOrgChart(QObject* iChart, const QString& iTitle);
     // How the toolkit's dialogs print their small grids: cpGrid with the
     // fixed portrait layout and iCaption as page header, in normal size or
     // fitted to the page; the shared layout is neither loaded nor saved.
@@ -214,6 +220,9 @@ private:
     TReportLink* ListGridLink(QObject* iGrid, const QString& iTitle);
     // CurrentPrintLayout.Header, and a blank and iHeaderText when given.
     static QString ListHeader(const QString& iHeaderText);
+    // Prints the link with the dialog on the shared layout and saves the
+    // page back into it.
+    bool PrintOnSharedLayout(TReportLink* iLink);
 };
 
 extern TGlobal_Print_Form* Global_Print_Form;

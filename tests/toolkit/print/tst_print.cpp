@@ -14,6 +14,7 @@
 #include "core/services/Services.h"
 #include "core/services/ViewToolsService.h"
 #include "toolkit/print/Global_Print.h"
+#include "toolkit/orgchart/DBOrgChart.h"
 #include "platform/grid/GridChartView.h"
 #include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridTableView.h"
@@ -252,6 +253,7 @@ void TestPrint::everyKindOfLinkWritesAPdf_data()
     QTest::newRow("memo") << "cpcxMemo";
     QTest::newRow("picture") << "cpcxImage";
     QTest::newRow("chart") << "cpTeeChart";
+    QTest::newRow("org chart") << "cpDBOrgChart";
 }
 
 void TestPrint::everyKindOfLinkWritesAPdf()
@@ -279,6 +281,14 @@ void TestPrint::everyKindOfLinkWritesAPdf()
         chart->CreateColumn("ChartCity", "CITY")->ChartDataGroup = true;
         chart->CreateColumn("ChartAmount", "AMOUNT");
         chart->Refresh();
+        control = std::move(chart);
+    } else if (row == "org chart") {
+        auto chart = std::make_unique<TDBOrgChart>();
+        chart->KeyFieldName = "ID";
+        chart->ParentFieldName = "PARENT";
+        chart->TextFieldName = "NAME";
+        chart->SetDataSet(people.get());
+        QVERIFY(!chart->NodeKeys().isEmpty());
         control = std::move(chart);
     } else if (row == "memo") {
         auto memo = std::make_unique<QPlainTextEdit>();
