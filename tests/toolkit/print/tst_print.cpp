@@ -158,6 +158,7 @@ private slots:
     void serviceIsRegistered();
     void openDialogPrintsItsTree();
     void lowerWindowPrintsUnderTheSharedHeader();
+    void sheetPrintsRowsWithoutHeaders();
 };
 
 void TestPrint::init()
@@ -480,6 +481,39 @@ void TestPrint::lowerWindowPrintsUnderTheSharedHeader()
     QCOMPARE(Global_Print_Form->cpGrid->PrinterPage.ScaleMode, 0);
     QCOMPARE(int(CurrentPrintLayout.Orientation), 1);
     QCOMPARE(CurrentPrintLayout.Header, QString("Benutzer"));
+}
+
+// A dialog's sheet of caption and value rows: portrait, top margin 0, no
+// page title and no column headers, only its rows; the link prints its
+// column headers again afterwards.
+void TestPrint::sheetPrintsRowsWithoutHeaders()
+{
+    RegisterToolkitSubsystem();
+    auto people = KcTest::PeopleTable();
+    TDataSource source(people.get());
+    TGridTableView view;
+    view.SetDataSource(&source);
+    view.CreateAllColumns();
+    SetStandardPrintLayout("Benutzer");
+    QPageLayout::Orientation orientation = QPageLayout::Landscape;
+    TextRecorder sheet;
+    AnswerPreview([&](QPrintPreviewDialog* preview) {
+        orientation = preview->printer()->pageLayout().orientation();
+        Render(Global_Print_Form->cpGrid, sheet);
+    });
+    Services::ViewTools().PrintSheetGrid(&view);
+    Services::ResetServices();
+    QCOMPARE(orientation, QPageLayout::Portrait);
+    const TReportLink* link = Global_Print_Form->cpGrid;
+    QVERIFY(link->PrinterPage.LeftTitle.isEmpty());
+    QCOMPARE(link->PrinterPage.MarginsTop, 0);
+    QVERIFY(sheet.Contains("Meier"));
+    for (const char* caption : {"Name", "Ort", "Benutzer"})
+        QVERIFY2(!sheet.Contains(caption), caption);
+    QVERIFY(link->ColumnHeaders);
+    TextRecorder grid;
+    Render(Global_Print_Form->cpGrid, grid);
+    QCOMPARE(grid.Count("Name"), 1);
 }
 
 KC_TEST_MAIN(TestPrint)
