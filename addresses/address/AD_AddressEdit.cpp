@@ -41,6 +41,9 @@
 #include "toolkit/info/Global_Info.h"
 #include "toolkit/richtext/Global_RichEdit.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QBuffer>
@@ -209,19 +212,15 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     ButtonLinks = ui.ButtonLinks;
     ButtonOK = ui.ButtonOK;
     ButtonCancel = ui.ButtonCancel;
-    m_tel[0] = ui.EditTEL_01;
-    m_tel[1] = ui.EditTEL_02;
-    m_tel[2] = ui.EditTEL_03;
-    m_tel[3] = ui.EditTEL_04;
-    m_telLabel[0] = ui.LabelTEL_01;
-    m_telLabel[1] = ui.LabelTEL_02;
-    m_telLabel[2] = ui.LabelTEL_03;
-    m_telLabel[3] = ui.LabelTEL_04;
-    m_adr[0] = ui.EditADA_01;
-    m_adr[1] = ui.EditADB_01;
-    m_adr[2] = ui.EditPLZ_01;
-    m_adr[3] = ui.EditORT_01;
-    m_adr[4] = ui.EditREG_01;
+    std::ranges::copy(std::initializer_list<QLineEdit*>{ui.EditTEL_01, ui.EditTEL_02, ui.EditTEL_03, ui.EditTEL_04},
+                      m_tel);
+    std::ranges::copy(
+        std::initializer_list<QLabel*>{ui.LabelTEL_01, ui.LabelTEL_02, ui.LabelTEL_03, ui.LabelTEL_04}, m_telLabel);
+    std::ranges::copy(std::initializer_list<QToolButton*>{ui.BitBtnDial1, ui.BitBtnDial2, ui.BitBtnDial3, ui.BitBtnDial4},
+                      BitBtnDial);
+    std::ranges::copy(
+        std::initializer_list<QLineEdit*>{ui.EditADA_01, ui.EditADB_01, ui.EditPLZ_01, ui.EditORT_01, ui.EditREG_01},
+        m_adr);
     m_adrLabel = ui.LabelAddress;
     m_country = ui.EditLND_01;
     m_privateAddress = ui.EditPRI_01;
@@ -232,10 +231,6 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     m_webLabel = ui.LabelWEB;
     m_folder = ui.EditFILFOL;
     m_picture = ui.EditPICTUR;
-    BitBtnDial[0] = ui.BitBtnDial1;
-    BitBtnDial[1] = ui.BitBtnDial2;
-    BitBtnDial[2] = ui.BitBtnDial3;
-    BitBtnDial[3] = ui.BitBtnDial4;
     BitBtnFolder = ui.BitBtnFolder;
     BitBtnFILFOL = ui.BitBtnFILFOL;
     ChooseFolder = [](const QString& iCaption, QString& ioFolder) { return SelectFolder(iCaption, ioFolder); };

@@ -140,6 +140,18 @@ void AnswerPreview(const std::function<void(QPrintPreviewDialog*)>& step)
     });
 }
 
+// A grid view over the people with every column.
+struct PeopleGrid {
+    decltype(KcTest::PeopleTable()) People = KcTest::PeopleTable();
+    TDataSource Source{People.get()};
+    TGridTableView View;
+    PeopleGrid()
+    {
+        View.SetDataSource(&Source);
+        View.CreateAllColumns();
+    }
+};
+
 } // namespace
 
 class TestPrint : public KcTest::TestBase {
@@ -337,11 +349,8 @@ void TestPrint::sharedLayoutGoesIntoThePageAndBack()
 
 void TestPrint::printDialogChoicesReachTheNextPrint()
 {
-    auto people = KcTest::PeopleTable();
-    TDataSource source(people.get());
-    TGridTableView view;
-    view.SetDataSource(&source);
-    view.CreateAllColumns();
+    PeopleGrid grid;
+    TGridTableView& view = grid.View;
     SetStandardPrintLayout("Adressen");
 
     // The user turns the page to portrait in the print dialog.
@@ -393,11 +402,8 @@ void TestPrint::printDialogChoicesReachTheNextPrint()
 // layout alone.
 void TestPrint::standardPagePrintLeavesTheSharedLayout()
 {
-    auto people = KcTest::PeopleTable();
-    TDataSource source(people.get());
-    TGridTableView view;
-    view.SetDataSource(&source);
-    view.CreateAllColumns();
+    PeopleGrid grid;
+    TGridTableView& view = grid.View;
     SetStandardPrintLayout("Benutzer");
     CurrentPrintLayout.Orientation = 0;
     CurrentPrintLayout.MarginsLeft = 20000;
@@ -465,11 +471,8 @@ void TestPrint::openDialogPrintsItsTree()
 void TestPrint::lowerWindowPrintsUnderTheSharedHeader()
 {
     RegisterToolkitSubsystem();
-    auto people = KcTest::PeopleTable();
-    TDataSource source(people.get());
-    TGridTableView view;
-    view.SetDataSource(&source);
-    view.CreateAllColumns();
+    PeopleGrid grid;
+    TGridTableView& view = grid.View;
     SetStandardPrintLayout("Benutzer");
     QPageLayout::Orientation orientation = QPageLayout::Landscape;
     AnswerPreview([&](QPrintPreviewDialog* preview) { orientation = preview->printer()->pageLayout().orientation(); });
@@ -489,11 +492,8 @@ void TestPrint::lowerWindowPrintsUnderTheSharedHeader()
 void TestPrint::sheetPrintsRowsWithoutHeaders()
 {
     RegisterToolkitSubsystem();
-    auto people = KcTest::PeopleTable();
-    TDataSource source(people.get());
-    TGridTableView view;
-    view.SetDataSource(&source);
-    view.CreateAllColumns();
+    PeopleGrid grid;
+    TGridTableView& view = grid.View;
     SetStandardPrintLayout("Benutzer");
     QPageLayout::Orientation orientation = QPageLayout::Landscape;
     TextRecorder sheet;
@@ -511,9 +511,9 @@ void TestPrint::sheetPrintsRowsWithoutHeaders()
     for (const char* caption : {"Name", "Ort", "Benutzer"})
         QVERIFY2(!sheet.Contains(caption), caption);
     QVERIFY(link->ColumnHeaders);
-    TextRecorder grid;
-    Render(Global_Print_Form->cpGrid, grid);
-    QCOMPARE(grid.Count("Name"), 1);
+    TextRecorder again;
+    Render(Global_Print_Form->cpGrid, again);
+    QCOMPARE(again.Count("Name"), 1);
 }
 
 KC_TEST_MAIN(TestPrint)
