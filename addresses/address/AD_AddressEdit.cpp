@@ -442,15 +442,19 @@ void TAD_AddressEdit_Form::CreatePopups()
     connect(ActionContacts, &QAction::triggered, this, Guarded([this] { AddressWindowClick(true); }));
 }
 
+QString TAD_AddressEdit_Form::AddressName() const
+{
+    return CalcAddressName(FieldText(QStringLiteral("ANRTXT")), FieldText(QStringLiteral("FIRNAM")),
+                           FieldText(QStringLiteral("VORNAM")), FieldText(QStringLiteral("NACNAM")),
+                           FieldText(QStringLiteral("NAMTIT")));
+}
+
 void TAD_AddressEdit_Form::AddressWindowClick(bool iContacts)
 {
     if (!CurrentRow() || (iContacts && !ActionContacts->isEnabled()) || !SaveAddress())
         return;
-    const QString name = CalcAddressName(FieldText(QStringLiteral("ANRTXT")), FieldText(QStringLiteral("FIRNAM")),
-                                         FieldText(QStringLiteral("VORNAM")), FieldText(QStringLiteral("NACNAM")),
-                                         FieldText(QStringLiteral("NAMTIT")));
-    const int adrnum = FieldText(QStringLiteral("ADRNUM")).toInt();
-    OpenAddressWindow(iContacts ? ShowAddressContactsWindow : ShowAddressHistoryWindow, this, name, adrnum);
+    OpenAddressWindow(iContacts ? ShowAddressContactsWindow : ShowAddressHistoryWindow, this, AddressName(),
+                      FieldText(QStringLiteral("ADRNUM")).toInt());
     // The windows may have changed the address (its last contact dates).
     RefreshAddress();
     LastDialogResult = DialogResult::Cancelled;
@@ -460,7 +464,7 @@ void TAD_AddressEdit_Form::PersonListClick()
 {
     if (!CurrentRow() || !SaveAddress())
         return;
-    OpenPersonListWindow(this, FieldText(QStringLiteral("ADRNUM")).toInt(), T_AD00001);
+    OpenAddressWindow(ShowPersonListWindow, this, AddressName(), FieldText(QStringLiteral("ADRNUM")).toInt());
     LastDialogResult = DialogResult::Cancelled;
 }
 

@@ -195,6 +195,8 @@ private:
     void BirthdaySeriesClick();
     int* PhoneChoice(int iLine);
     QString FieldText(const QString& column) const;
+    // The address's short name (the caption of the windows about it).
+    QString AddressName() const;
 
     QLineEdit* m_tel[4] = {};
     QLabel* m_telLabel[4] = {};

@@ -4,8 +4,8 @@
 
 TAddressWindow ShowAddressHistoryWindow;
 TAddressWindow ShowAddressContactsWindow;
+TAddressWindow ShowPersonListWindow;
 TReferenceWindow ShowReferenceWindow;
-TPersonListWindow ShowPersonListWindow;
 
 void OpenAddressWindow(const TAddressWindow& iWindow, QWidget* iParent, const QString& iCaption, int iADRNUM)
 {
@@ -19,14 +19,6 @@ void OpenReferenceWindow(QWidget* iParent, const QString& iREFTYP, int iREFNUM, 
 {
     if (ShowReferenceWindow)
         ShowReferenceWindow(iParent, iREFTYP, iREFNUM, iADRNUM, iACTTAB);
-    else
-        ShowNotAvailable();
-}
-
-void OpenPersonListWindow(QWidget* iParent, int iPARNUM, TDataSet* iDataSet)
-{
-    if (ShowPersonListWindow)
-        ShowPersonListWindow(iParent, iPARNUM, iDataSet);
     else
         ShowNotAvailable();
 }

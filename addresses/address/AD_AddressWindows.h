@@ -1,8 +1,8 @@
 #pragma once
 // The windows about one address or one reference that the address and
-// contact windows open but that live in other folders (the history, the
-// contacts of an address, the appointments and to-dos of a reference, the
-// employees and organisation chart of a company).
+// contact windows open but that live in a folder above them (the history,
+// the contacts of an address, the appointments and to-dos of a reference,
+// the employees and organisation chart of a company).
 // The subsystem's registration sets them; until then they say that they are
 // not available.
 #include <QString>
@@ -10,7 +10,6 @@
 #include <functional>
 
 class QWidget;
-class TDataSet;
 
 using TAddressWindow = std::function<void(QWidget* iParent, const QString& iCaption, int iADRNUM)>;
 using TReferenceWindow = std::function<void(QWidget* iParent, const QString& iREFTYP, int iREFNUM, int iADRNUM,
@@ -18,13 +17,10 @@ using TReferenceWindow = std::function<void(QWidget* iParent, const QString& iRE
 
 extern TAddressWindow ShowAddressHistoryWindow;
 extern TAddressWindow ShowAddressContactsWindow;
+// "Mitarbeiter/Organigramm" of a company (its ADRNUM).
+extern TAddressWindow ShowPersonListWindow;
 extern TReferenceWindow ShowReferenceWindow;
-// The employees and organisation chart of the company iPARNUM, with the
-// caller's address dataset; shown modally.
-using TPersonListWindow = std::function<void(QWidget* iParent, int iPARNUM, TDataSet* iDataSet)>;
-extern TPersonListWindow ShowPersonListWindow;
 
 // The window shown modally, or the notice that it is not there.
 void OpenAddressWindow(const TAddressWindow& iWindow, QWidget* iParent, const QString& iCaption, int iADRNUM);
-void OpenPersonListWindow(QWidget* iParent, int iPARNUM, TDataSet* iDataSet);
 void OpenReferenceWindow(QWidget* iParent, const QString& iREFTYP, int iREFNUM, int iADRNUM, const QString& iACTTAB);

@@ -494,10 +494,10 @@ void TestAddressEditActions::personListOpensWithTheCompany()
 {
     const int company = NewAddress(QStringLiteral("FIRNAM = 'Acme'"));
     int shown = -1;
-    TDataSet* dataSet = nullptr;
-    ShowPersonListWindow = [&](QWidget*, int iPARNUM, TDataSet* iDataSet) {
-        shown = iPARNUM;
-        dataSet = iDataSet;
+    QString caption;
+    ShowPersonListWindow = [&](QWidget*, const QString& iCaption, int iADRNUM) {
+        shown = iADRNUM;
+        caption = iCaption;
     };
     TAD_AddressEdit_Form form;
     QVERIFY(form.LoadADRNUM(company, -1, false));
@@ -505,7 +505,7 @@ void TestAddressEditActions::personListOpensWithTheCompany()
     LastDialogResult = DialogResult::OK;
     form.ActionPersons->trigger();
     QCOMPARE(shown, company);
-    QCOMPARE(dataSet, static_cast<TDataSet*>(form.T_AD00001));
+    QCOMPARE(caption, QStringLiteral("Acme"));
     QCOMPARE(LastDialogResult, int(DialogResult::Cancelled));
 }
 
