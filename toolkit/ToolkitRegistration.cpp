@@ -64,6 +64,11 @@ public:
         if (Global_Print_Form)
             Global_Print_Form->PrintDialogGrid(iGrid, CurrentPrintLayout.Header + QLatin1Char(' ') + iText, false);
     }
+    void PrintSheetGrid(QObject* iGrid) override
+    {
+        if (Global_Print_Form)
+            Global_Print_Form->PrintSheetGrid(iGrid);
+    }
     void PrintGrid(QObject* iGrid) override
     {
         if (Global_Print_Form)

@@ -2,6 +2,10 @@
 #include "addresses/address/AD_AddressWindows.h"
 #include "core/layout/Global_Address.h"
 #include "core/services/DateEditorService.h"
+#include "core/services/TelephonyService.h"
+#include "core/services/ViewToolsService.h"
+#include "core/settings/Global_Settings.h"
+#include "core/util/FileHelpers.h"
 #include "core/services/ToDoEditorService.h"
 #include "addresses/attributes/Global_Attribute.h"
 #include "addresses/attributes/Global_AttributeEdit.h"
@@ -10,6 +14,7 @@
 
 #include "addresses/address/AD_Address.h"
 #include "addresses/address/AD_AddressContacts.h"
+#include "addresses/address/AD_AddressEditActions.h"
 #include "addresses/address/AD_AddressGrid.h"
 #include "addresses/address/AD_AddressMail.h"
 #include "addresses/address/AD_AddressQueries.h"
@@ -36,7 +41,16 @@
 #include "toolkit/info/Global_Info.h"
 #include "toolkit/richtext/Global_RichEdit.h"
 
+#include <algorithm>
+#include <initializer_list>
+
+#include <QApplication>
 #include <QBoxLayout>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -53,7 +67,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTabWidget>
-#include <QToolButton>
 
 namespace {
 
@@ -99,12 +112,9 @@ struct TPendingItem {
     bool OpensWindow;
 };
 const TPendingItem PendingItems[] = {
-    {"Drucken", false, false},
     {"Neues Dokument", true, true},
-    {"Adresse in Zwischenablage kopieren", false, false},
     {"Adresse in Kampagne einfügen", false, false},
     {"Adresse in Sammelmappe einfügen", false, false},
-    {"Mitarbeiter/Organigramm", true, true},
     {"Angebote und Rechnungen", true, true},
     {"Angebote und Rechnungen Grafik", false, true},
     {"Projekte", false, true},
@@ -202,19 +212,15 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     ButtonLinks = ui.ButtonLinks;
     ButtonOK = ui.ButtonOK;
     ButtonCancel = ui.ButtonCancel;
-    m_tel[0] = ui.EditTEL_01;
-    m_tel[1] = ui.EditTEL_02;
-    m_tel[2] = ui.EditTEL_03;
-    m_tel[3] = ui.EditTEL_04;
-    m_telLabel[0] = ui.LabelTEL_01;
-    m_telLabel[1] = ui.LabelTEL_02;
-    m_telLabel[2] = ui.LabelTEL_03;
-    m_telLabel[3] = ui.LabelTEL_04;
-    m_adr[0] = ui.EditADA_01;
-    m_adr[1] = ui.EditADB_01;
-    m_adr[2] = ui.EditPLZ_01;
-    m_adr[3] = ui.EditORT_01;
-    m_adr[4] = ui.EditREG_01;
+    std::ranges::copy(std::initializer_list<QLineEdit*>{ui.EditTEL_01, ui.EditTEL_02, ui.EditTEL_03, ui.EditTEL_04},
+                      m_tel);
+    std::ranges::copy(
+        std::initializer_list<QLabel*>{ui.LabelTEL_01, ui.LabelTEL_02, ui.LabelTEL_03, ui.LabelTEL_04}, m_telLabel);
+    std::ranges::copy(std::initializer_list<QToolButton*>{ui.BitBtnDial1, ui.BitBtnDial2, ui.BitBtnDial3, ui.BitBtnDial4},
+                      BitBtnDial);
+    std::ranges::copy(
+        std::initializer_list<QLineEdit*>{ui.EditADA_01, ui.EditADB_01, ui.EditPLZ_01, ui.EditORT_01, ui.EditREG_01},
+        m_adr);
     m_adrLabel = ui.LabelAddress;
     m_country = ui.EditLND_01;
     m_privateAddress = ui.EditPRI_01;
@@ -223,6 +229,15 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     m_mailLabel = ui.LabelEMA;
     m_web = ui.EditWEB_01;
     m_webLabel = ui.LabelWEB;
+    m_folder = ui.EditFILFOL;
+    m_picture = ui.EditPICTUR;
+    BitBtnFolder = ui.BitBtnFolder;
+    BitBtnFILFOL = ui.BitBtnFILFOL;
+    ChooseFolder = [](const QString& iCaption, QString& ioFolder) { return SelectFolder(iCaption, ioFolder); };
+    ChoosePictureFile = [](QWidget* iParent) {
+        return QFileDialog::getOpenFileName(iParent, TranslateText(QStringLiteral("Laden")), QString(),
+                                            QStringLiteral("*.jpg *.jpeg *.png *.bmp *.gif"));
+    };
 
     // The columns bound for the whole dialog (column -> editor); a code list
     // also shows the texts of its code table. The slot editors (telephone,
@@ -294,6 +309,7 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     ConnectAddressTab(ui);
     CreateAttributeGrid(ui.AttributeLayout);
     TGridTableView* printView = CreatePrintGrid(ui.PrintLayout);
+    GridPrintView = printView;
     // The grids take their place in the tab order as they stand in their
     // tabs, before the buttons below the tabs.
     QWidget* const tabOrder[] = {ui.EditNOTICE, GridAttributeView, ui.ButtonAttribute, printView,
@@ -343,6 +359,7 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     auto* note = ui.EditNOTICE;
     BarMemo = CreateRichEditToolBar(note, ui.TabNotice);
     ui.NoticeLayout->insertWidget(0, BarMemo);
+    CreatePictureToolBar(ui.PictureLayout);
 }
 
 TAD_AddressEdit_Form::~TAD_AddressEdit_Form() = default;
@@ -361,6 +378,9 @@ void TAD_AddressEdit_Form::CreatePopups()
     LinksPopup = ItemPopup(ButtonLinks, QStringLiteral("LinksPopup"), LinksItems);
     ButtonExtras->setMenu(ExtrasPopup);
     ButtonLinks->setMenu(LinksPopup);
+    connect(PopupItem(QStringLiteral("Drucken")), &QAction::triggered, this, Guarded(this, &TAD_AddressEdit_Form::PrintClick));
+    connect(PopupItem(QStringLiteral("Adresse in Zwischenablage kopieren")), &QAction::triggered, this,
+            Guarded(this, &TAD_AddressEdit_Form::CopyAddressClick));
     for (const TPendingItem& item : PendingItems)
         connect(PopupItem(U(item.Caption)), &QAction::triggered, this,
                 Guarded([this, item] { NotYetAvailable(item.SaveFirst, item.OpensWindow); }));
@@ -368,8 +388,11 @@ void TAD_AddressEdit_Form::CreatePopups()
     connect(PopupItem(QStringLiteral("Neuer Termin")), &QAction::triggered, this, Guarded([this] {
         if (!CurrentRow() || !SaveAddress())
             return;
+        // Now, of the logged-in user, all-day and private by the settings.
         TDateEditRequest request;
         request.ADRNUM = {FieldText("ADRNUM").toInt()};
+        request.ALLDAY = SettingDateALLDAY;
+        request.PRIVAT = SettingDatePRIVAT;
         Services::DateEditor().EditDate(this, request);
         // The editor's own result is left to its closing.
         LastDialogResult = DialogResult::Cancelled;
@@ -412,23 +435,37 @@ void TAD_AddressEdit_Form::CreatePopups()
     ActionParent = PopupItem(U("Übergeordnete Adresse zeigen"));
     connect(ActionParent, &QAction::triggered, this, Guarded(this, &TAD_AddressEdit_Form::ShowParentClick));
     ActionPersons = PopupItem(QStringLiteral("Mitarbeiter/Organigramm"));
+    connect(ActionPersons, &QAction::triggered, this, Guarded(this, &TAD_AddressEdit_Form::PersonListClick));
     ActionContacts = PopupItem(QStringLiteral("Kontakte"));
-    for (QAction* item : {PopupItem(QStringLiteral("Historie")), ActionContacts})
-        connect(item, &QAction::triggered, this, Guarded([this, item] {
-            if (!CurrentRow() || !SaveAddress())
-                return;
-            const QString name = CalcAddressName(FieldText(QStringLiteral("ANRTXT")), FieldText(QStringLiteral("FIRNAM")),
-                                                 FieldText(QStringLiteral("VORNAM")), FieldText(QStringLiteral("NACNAM")),
-                                                 FieldText(QStringLiteral("NAMTIT")));
-            const int adrnum = FieldText(QStringLiteral("ADRNUM")).toInt();
-            if (item == ActionContacts)
-                OpenAddressWindow(ShowAddressContactsWindow, this, name, adrnum);
-            else
-                OpenAddressWindow(ShowAddressHistoryWindow, this, name, adrnum);
-            // The windows may have changed the address (its last contact dates).
-            RefreshAddress();
-            LastDialogResult = DialogResult::Cancelled;
-        }));
+    connect(PopupItem(QStringLiteral("Historie")), &QAction::triggered, this,
+            Guarded([this] { AddressWindowClick(false); }));
+    connect(ActionContacts, &QAction::triggered, this, Guarded([this] { AddressWindowClick(true); }));
+}
+
+QString TAD_AddressEdit_Form::AddressName() const
+{
+    return CalcAddressName(FieldText(QStringLiteral("ANRTXT")), FieldText(QStringLiteral("FIRNAM")),
+                           FieldText(QStringLiteral("VORNAM")), FieldText(QStringLiteral("NACNAM")),
+                           FieldText(QStringLiteral("NAMTIT")));
+}
+
+void TAD_AddressEdit_Form::AddressWindowClick(bool iContacts)
+{
+    if (!CurrentRow() || (iContacts && !ActionContacts->isEnabled()) || !SaveAddress())
+        return;
+    OpenAddressWindow(iContacts ? ShowAddressContactsWindow : ShowAddressHistoryWindow, this, AddressName(),
+                      FieldText(QStringLiteral("ADRNUM")).toInt());
+    // The windows may have changed the address (its last contact dates).
+    RefreshAddress();
+    LastDialogResult = DialogResult::Cancelled;
+}
+
+void TAD_AddressEdit_Form::PersonListClick()
+{
+    if (!CurrentRow() || !SaveAddress())
+        return;
+    OpenAddressWindow(ShowPersonListWindow, this, AddressName(), FieldText(QStringLiteral("ADRNUM")).toInt());
+    LastDialogResult = DialogResult::Cancelled;
 }
 
 void TAD_AddressEdit_Form::BindField(QWidget* editor, const QString& column)
@@ -476,6 +513,22 @@ void TAD_AddressEdit_Form::ConnectAddressTab(const Ui::TAD_AddressEdit_Form& ui)
                            findChild<QLineEdit*>(QStringLiteral("EditNACNAM"))->text(), true);
     }));
     connect(ButtonOpenWeb, &QToolButton::clicked, this, Guarded([this] { OpenAddressWebSite(m_web->text()); }));
+    for (int k = 0; k < 4; ++k)
+        connect(BitBtnDial[k], &QToolButton::clicked, this,
+                Guarded([this, k] { Services::Telephony().DialTAPI(m_tel[k]->text()); }));
+
+    // The file folder: opened, or chosen through the popup of its button.
+    connect(BitBtnFolder, &QToolButton::clicked, this, Guarded(this, &TAD_AddressEdit_Form::OpenFolderClick));
+    FolderPopup = new QMenu(this);
+    FolderPopup->setObjectName(QStringLiteral("FolderPopup"));
+    QAction* chooseFolder = FolderPopup->addAction(QString::fromUtf8("Verzeichnis auswählen"));
+    chooseFolder->setObjectName(QStringLiteral("PopupSelectFolder"));
+    connect(chooseFolder, &QAction::triggered, this, Guarded(this, &TAD_AddressEdit_Form::ChooseFolderClick));
+    connect(BitBtnFILFOL, &QToolButton::clicked, this, [this] { FolderPopup->popup(QCursor::pos()); });
+
+    // The buttons of the last contact dates: the history and the contacts.
+    connect(ui.BitBtnKONDAT, &QToolButton::clicked, this, Guarded([this] { AddressWindowClick(false); }));
+    connect(ui.BitBtnERGDAT, &QToolButton::clicked, this, Guarded([this] { AddressWindowClick(true); }));
 
     connect(m_mainAddress, &QCheckBox::toggled, this, Guarded([this](bool on) {
         if (!on) { // it cannot be unticked
@@ -615,6 +668,10 @@ void TAD_AddressEdit_Form::SetReadOnlyMode()
     for (QAction* action : BarMemo->findChildren<QAction*>())
         action->setEnabled(action->objectName() == QLatin1String("MemoCopy"));
     BarMemo->findChild<QToolButton*>(QStringLiteral("MemoFormat"))->setEnabled(false);
+    // Of the picture's toolbar, too.
+    for (QAction* action : BarPicture->findChildren<QAction*>())
+        action->setEnabled(action->objectName() == QLatin1String("PictCopy"));
+    BitBtnFILFOL->setEnabled(false);
 }
 
 void TAD_AddressEdit_Form::EditRow()
@@ -944,6 +1001,164 @@ void TAD_AddressEdit_Form::BirthdaySeriesClick()
 void TAD_AddressEdit_Form::LoadAttributes()
 {
     ShowAttributeOverview(dxMemAttribute, false, CurrentRow() ? FieldText(QStringLiteral("ADRNUM")).toInt() : -1);
+}
+
+void TAD_AddressEdit_Form::PrintClick()
+{
+    QWidget* tab = PageControl->currentWidget();
+    if (!CurrentRow() || (tab != TabName && tab != TabMore && tab != TabAttribute))
+        return;
+    HandOverEditor();
+    QList<TAddressSheet::TRow> attributes;
+    for (dxMemAttribute->First(); !dxMemAttribute->Eof(); dxMemAttribute->Next())
+        attributes << TAddressSheet::TRow{dxMemAttribute->FieldByName(QStringLiteral("Caption"))->AsString(),
+                                          dxMemAttribute->FieldByName(QStringLiteral("Value"))->AsString()};
+    const TAddressSheet sheet = BuildAddressSheet(T_AD00001, attributes, QStringLiteral("Notiz"),
+                                                  FieldText(QStringLiteral("NOTICE")));
+    std::vector<QVariantList> rows;
+    int captionWidth = 0;
+    for (const TAddressSheet::TRow& row : sheet.Rows) {
+        rows.push_back({row.Caption, row.Value});
+        captionWidth = std::max(captionWidth, GridPrintView->fontMetrics().horizontalAdvance(row.Caption));
+    }
+    dxMemPrint->LoadRows(std::move(rows));
+    // The caption column fits its content, and 20 more.
+    if (TGridColumn* caption = GridPrintView->Column(0)) {
+        caption->Width = captionWidth + 8 + 20;
+        caption->Changed();
+    }
+    Services::ViewTools().PrintSheetGrid(GridPrintView);
+    dxMemPrint->EmptyTable();
+}
+
+void TAD_AddressEdit_Form::CopyAddressClick()
+{
+    if (!CurrentRow())
+        return;
+    HandOverEditor();
+    // The postal address shown, which the row keeps only when the dialog
+    // closes.
+    CopyDataSetAddressToClipboard(T_AD00001, iALY_01);
+}
+
+void TAD_AddressEdit_Form::OpenFolderClick()
+{
+    HandOverEditor();
+    OpenAddressFolder(m_folder->text());
+}
+
+void TAD_AddressEdit_Form::ChooseFolderClick()
+{
+    if (!CurrentRow() || !T_AD00001->CanModify() || !ChooseFolder)
+        return;
+    HandOverEditor();
+    EditRow();
+    QString folder = ServerFolderPath(FieldText(QStringLiteral("FILFOL")), SettingServerFolder);
+    if (!ChooseFolder(TranslateText(QStringLiteral("Datei Verzeichnis")), folder))
+        return;
+    T_AD00001->FieldByName(QStringLiteral("FILFOL"))->SetValue(StoredFolderPath(folder, SettingServerFolder));
+}
+
+void TAD_AddressEdit_Form::CheckPictureSize()
+{
+    if (!CurrentRow())
+        return;
+    const QString notice =
+        PictureSizeNotice(T_AD00001->FieldByName(QStringLiteral("PICTUR"))->Value().toByteArray().size());
+    if (!notice.isEmpty())
+        ShowMessage(notice);
+}
+
+void TAD_AddressEdit_Form::StorePicture(const QByteArray& iPicture)
+{
+    EditRow();
+    TDBBinding::Of(m_picture)->SetImage(iPicture);
+    if (iPicture.isEmpty())
+        m_picture->clear();
+}
+
+void TAD_AddressEdit_Form::PictureLoadClick()
+{
+    if (!CurrentRow() || !T_AD00001->CanModify() || !ChoosePictureFile)
+        return;
+    const QString fileName = ChoosePictureFile(this);
+    if (fileName.isEmpty())
+        return;
+    // The file as it is, when it is a picture.
+    QFile file(fileName);
+    QByteArray picture;
+    if (file.open(QIODevice::ReadOnly))
+        picture = file.readAll();
+    if (picture.isEmpty() || QImage::fromData(picture).isNull()) {
+        ShowMessage(TranslateFormatValue(QStringLiteral("Die Datei %s ist kein Bild."), fileName));
+        return;
+    }
+    StorePicture(picture);
+    CheckPictureSize();
+}
+
+void TAD_AddressEdit_Form::PictureCopyClick()
+{
+    const QPixmap shown = m_picture->pixmap();
+    if (!shown.isNull())
+        QApplication::clipboard()->setPixmap(shown);
+}
+
+void TAD_AddressEdit_Form::PictureCutClick()
+{
+    if (!CurrentRow() || !T_AD00001->CanModify() || m_picture->pixmap().isNull())
+        return;
+    PictureCopyClick();
+    StorePicture({});
+}
+
+void TAD_AddressEdit_Form::PicturePasteClick()
+{
+    if (!CurrentRow() || !T_AD00001->CanModify())
+        return;
+    const QImage image = QApplication::clipboard()->image();
+    if (image.isNull())
+        return;
+    QByteArray picture;
+    QBuffer buffer(&picture);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    StorePicture(picture);
+    CheckPictureSize();
+}
+
+void TAD_AddressEdit_Form::PictureClearClick()
+{
+    if (!CurrentRow() || !T_AD00001->CanModify())
+        return;
+    if (AskYesNo(TranslateText(QStringLiteral("Wirklich löschen?")), TranslateText(QStringLiteral("Bestätigung"))))
+        StorePicture({});
+}
+
+void TAD_AddressEdit_Form::CreatePictureToolBar(QBoxLayout* layout)
+{
+    BarPicture = new QToolBar(layout->parentWidget());
+    BarPicture->setObjectName(QStringLiteral("BarPicture"));
+    auto add = [this](QWidget* owner, const char* name, const char* caption, void (TAD_AddressEdit_Form::*click)()) {
+        auto* action = new QAction(TranslateText(QString::fromUtf8(caption)), owner);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, Guarded(this, click));
+        return action;
+    };
+    BarPicture->addAction(add(BarPicture, "PictLoad", "Laden", &TAD_AddressEdit_Form::PictureLoadClick));
+    BarPicture->addAction(add(BarPicture, "PictClear", "Löschen", &TAD_AddressEdit_Form::PictureClearClick));
+    auto* edit = new QToolButton(BarPicture);
+    edit->setObjectName(QStringLiteral("PictEdit"));
+    edit->setText(TranslateText(QStringLiteral("Bearbeiten")));
+    edit->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(edit);
+    menu->addAction(add(menu, "PictCut", "Ausschneiden", &TAD_AddressEdit_Form::PictureCutClick));
+    menu->addAction(add(menu, "PictCopy", "Kopieren", &TAD_AddressEdit_Form::PictureCopyClick));
+    menu->addAction(add(menu, "PictPaste", "Einfügen", &TAD_AddressEdit_Form::PicturePasteClick));
+    menu->addAction(add(menu, "PictClearEdit", "Löschen", &TAD_AddressEdit_Form::PictureClearClick));
+    edit->setMenu(menu);
+    BarPicture->addWidget(edit);
+    layout->insertWidget(0, BarPicture);
 }
 
 void TAD_AddressEdit_Form::NotYetAvailable(bool iSaveFirst, bool iOpensWindow)

@@ -16,6 +16,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class IBTable;
 class QAction;
 class QCheckBox;
@@ -68,6 +70,35 @@ public:
     // nothing for a top-level address.
     void ShowParentClick();
 
+    // "Drucken": the address sheet of the address, printed while one of the
+    // tabs "Adresse", "Weiteres" and "Attribute" is shown.
+    void PrintClick();
+    // "Adresse in Zwischenablage kopieren": the address block with the
+    // postal address shown.
+    void CopyAddressClick();
+    // "Mitarbeiter/Organigramm": the employees of this company.
+    void PersonListClick();
+    // The folder button: opens the file folder (its "<<Server>>" replaced).
+    void OpenFolderClick();
+    // "Verzeichnis auswählen": a folder chosen by ChooseFolder goes into
+    // FILFOL, the server folder in it written "<<Server>>".
+    void ChooseFolderClick();
+    // The notice on a picture of 20 KB and more; the picture stays.
+    void CheckPictureSize();
+    // The picture toolbar: "Laden" (a file chosen by ChoosePictureFile),
+    // the clipboard, and "Löschen" after the question.
+    void PictureLoadClick();
+    void PictureCutClick();
+    void PictureCopyClick();
+    void PicturePasteClick();
+    void PictureClearClick();
+
+    // The folder dialog of "Verzeichnis auswählen" (caption, folder in and
+    // out): true when a folder was chosen.
+    std::function<bool(const QString& iCaption, QString& ioFolder)> ChooseFolder;
+    // The file dialog of "Laden": the chosen file, empty when cancelled.
+    std::function<QString(QWidget* iParent)> ChoosePictureFile;
+
     IBTable* T_AD00001 = nullptr;
     TDataSource* DataSourceAddress = nullptr;
     QTabWidget* PageControl = nullptr;
@@ -94,6 +125,11 @@ public:
     QToolButton* ButtonLinks = nullptr;
     QMenu* ExtrasPopup = nullptr;
     QMenu* LinksPopup = nullptr;
+    QMenu* FolderPopup = nullptr;
+    QToolButton* BitBtnDial[4] = {}; // dial the number of telephone line 1 to 4
+    QToolButton* BitBtnFolder = nullptr;
+    QToolButton* BitBtnFILFOL = nullptr;
+    QToolBar* BarPicture = nullptr;
     QAction* ActionNewPerson = nullptr;
     QAction* ActionPersons = nullptr;
     QAction* ActionParent = nullptr;
@@ -102,6 +138,7 @@ public:
     TMemTable* dxMemAttribute = nullptr;
     TMemTable* dxMemPrint = nullptr;
     TGridTableView* GridAttributeView = nullptr;
+    TGridTableView* GridPrintView = nullptr;
 
     // The display choices being edited.
     int iTLY_01 = 1, iTLY_02 = 1, iTLY_03 = 1, iTLY_04 = 1, iALY_01 = 1, iELY_01 = 1, iWLY_01 = 1;
@@ -126,6 +163,11 @@ private:
     // The attribute overview of the address.
     void LoadAttributes();
     TGridTableView* CreatePrintGrid(QBoxLayout* layout);
+    void CreatePictureToolBar(QBoxLayout* layout);
+    // The history or the contacts of the address, after saving it.
+    void AddressWindowClick(bool iContacts);
+    // The picture into PICTUR (empty clears it), posted at once.
+    void StorePicture(const QByteArray& iPicture);
     void CreatePopups();
     void BindField(QWidget* editor, const QString& column);
     // Shows the texts of the code table in a bound code list.
@@ -153,6 +195,8 @@ private:
     void BirthdaySeriesClick();
     int* PhoneChoice(int iLine);
     QString FieldText(const QString& column) const;
+    // The address's short name (the caption of the windows about it).
+    QString AddressName() const;
 
     QLineEdit* m_tel[4] = {};
     QLabel* m_telLabel[4] = {};
@@ -165,6 +209,8 @@ private:
     QLabel* m_mailLabel = nullptr;
     QLineEdit* m_web = nullptr;
     QLabel* m_webLabel = nullptr;
+    QLineEdit* m_folder = nullptr;
+    QLabel* m_picture = nullptr;
     int m_fonNumber = 1;
     bool m_closed = false;
     bool m_postQueued = false;

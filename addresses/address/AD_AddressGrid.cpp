@@ -80,12 +80,16 @@ void AddAddressCalcFields(TDataSet* iDataSet, int iFields)
     iDataSet->OnCalcFields = [](TDataSet* ds) { CalcAddressFields(ds); };
 }
 
-void SetAddressDisplayLabels(TDataSet* iDataSet)
+namespace {
+
+struct TColumnLabel {
+    const char* Field;
+    const char* Label;
+};
+
+const QList<TColumnLabel>& AddressColumnLabels()
 {
-    static const struct {
-        const char* Field;
-        const char* Label;
-    } labels[] = {
+    static const QList<TColumnLabel> labels{
         {"ADRNUM", "Adresse Nr."},
         {"HASPAR", "Mitarbeiter"},
         {"CREUSR", "Angelegt von"},
@@ -154,7 +158,22 @@ void SetAddressDisplayLabels(TDataSet* iDataSet)
         {"PRUTXT", "Adressprüfung"},
         {"KNZTXT", "Konzern"},
     };
-    for (const auto& label : labels)
+    return labels;
+}
+
+} // namespace
+
+QString AddressColumnLabel(const QString& iColumn)
+{
+    for (const TColumnLabel& label : AddressColumnLabels())
+        if (iColumn.compare(QLatin1String(label.Field), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(label.Label);
+    return iColumn;
+}
+
+void SetAddressDisplayLabels(TDataSet* iDataSet)
+{
+    for (const TColumnLabel& label : AddressColumnLabels())
         if (TField* field = iDataSet->FindField(QLatin1String(label.Field)))
             field->DisplayLabel = QString::fromUtf8(label.Label);
 }
@@ -399,10 +418,17 @@ void CopyDataSetAddressToClipboard(TDataSet* iDataSet)
 {
     if (!iDataSet || !iDataSet->Active() || iDataSet->IsEmpty())
         return;
-    auto text = [iDataSet](const char* field) { return Text(iDataSet, QString::fromLatin1(field)); };
     const TField* aly = iDataSet->FindField(QStringLiteral("ALY_01"));
-    // The postal address the address shows; a choice out of range counts as the first.
-    const QString n = QStringLiteral("0") + QString::number(AddressSlot(aly ? aly->AsInteger() : 1, 2));
+    CopyDataSetAddressToClipboard(iDataSet, aly ? aly->AsInteger() : 1);
+}
+
+void CopyDataSetAddressToClipboard(TDataSet* iDataSet, int iALY_01)
+{
+    if (!iDataSet || !iDataSet->Active() || iDataSet->IsEmpty())
+        return;
+    auto text = [iDataSet](const char* field) { return Text(iDataSet, QString::fromLatin1(field)); };
+    // A choice out of range counts as the first postal address.
+    const QString n = QStringLiteral("0") + QString::number(AddressSlot(iALY_01, 2));
     auto postal = [&](const char* prefix) { return Text(iDataSet, QString::fromLatin1(prefix) + n); };
     TAddressData a;
     a.SalutationText = text("ANRTXT");

@@ -34,6 +34,9 @@ void AddAddressCalcFields(TDataSet* iDataSet, int iFields = acAll);
 // Gives the fields of an open address dataset their captions (the column
 // captions of the lists and the record viewer).
 void SetAddressDisplayLabels(TDataSet* iDataSet);
+// The caption SetAddressDisplayLabels gives a column; the name itself for a
+// column without one.
+QString AddressColumnLabel(const QString& iColumn);
 // Fills the calculated fields the dataset has from its current record; a
 // column the dataset does not read counts as empty.
 void CalcAddressFields(TDataSet* iDataSet);
@@ -89,3 +92,5 @@ void CopyAddressNumbers(TCustomGridView* iView);
 // The address block of the dataset's current address on the clipboard: the
 // postal address 1 when ALY_01 is 1, else 2, with the user's template.
 void CopyDataSetAddressToClipboard(TDataSet* iDataSet);
+// The same with the postal address iALY_01 (the one an editor shows).
+void CopyDataSetAddressToClipboard(TDataSet* iDataSet, int iALY_01);

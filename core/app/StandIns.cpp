@@ -53,6 +53,8 @@ void ViewToolsStandIn::PrintDialogGrid(QObject*, const QString&, bool) { ShowNot
 
 void ViewToolsStandIn::PrintDialogGridUnderHeader(QObject*, const QString&) { ShowNotAvailable(); }
 
+void ViewToolsStandIn::PrintSheetGrid(QObject*) { ShowNotAvailable(); }
+
 void ViewToolsStandIn::PrintGrid(QObject*) { ShowNotAvailable(); }
 
 void ViewToolsStandIn::PrintGridStandardPage(QObject*, const QString&) { ShowNotAvailable(); }

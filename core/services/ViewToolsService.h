@@ -26,6 +26,10 @@ public:
     // the shared layout's header, a blank and the text.
     virtual void PrintDialogGridUnderHeader(QObject* grid, const QString& text) = 0;
 
+    // Prints a dialog's grid of caption and value rows as a sheet
+    // (portrait, no page header, no column headers) with the print dialog.
+    virtual void PrintSheetGrid(QObject* grid) = 0;
+
     // What a list window of a lower subsystem offers on its grid, as the
     // list windows above do it: the grid printed with the shared layout,
     // exported under a file name, the column chooser (for a chart view the
@@ -59,6 +63,7 @@ public:
     void PrintDialogTree(QAbstractItemView* tree, const QString& caption) override;
     void PrintDialogGrid(QObject* grid, const QString& caption, bool fitToPage) override;
     void PrintDialogGridUnderHeader(QObject* grid, const QString& text) override;
+    void PrintSheetGrid(QObject* grid) override;
     void PrintGrid(QObject* grid) override;
     void PrintGridStandardPage(QObject* grid, const QString& headerText) override;
     void ExportGrid(QObject* grid, const QString& fileName) override;

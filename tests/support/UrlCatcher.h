@@ -1,5 +1,5 @@
 #pragma once
-// Takes the mailto, http and https links the program hands to the desktop
+// Takes the mailto, http, https and file links the program hands to the desktop
 // while it lives, instead of opening them.
 #include <QList>
 #include <QObject>

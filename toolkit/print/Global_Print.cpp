@@ -61,8 +61,9 @@ public:
 // item view.
 class TTableContent : public TPageContent {
 public:
-    TTableContent(QAbstractItemView* view, TReportLinkKind kind, double dpi, bool fitToPage)
-        : m_view(view), m_model(view->model()), m_kind(kind), m_dpi(dpi), m_fit(fitToPage)
+    TTableContent(QAbstractItemView* view, TReportLinkKind kind, double dpi, bool fitToPage, bool columnHeaders)
+        : m_view(view), m_model(view->model()), m_kind(kind), m_dpi(dpi), m_fit(fitToPage),
+          m_columnHeaders(columnHeaders)
     {
         while (m_model->canFetchMore({}))
             m_model->fetchMore({});
@@ -101,7 +102,8 @@ public:
         m_scale = m_dpi / 96.0;
         if (total > 0 && (m_fit || total * m_scale > body.width()))
             m_scale = body.width() / total;
-        m_perPage = std::max(1, int((body.height() - m_rowHeight) / m_rowHeight));
+        const double header = m_columnHeaders ? m_rowHeight : 0;
+        m_perPage = std::max(1, int((body.height() - header) / m_rowHeight));
         return std::max(1, int((m_rows.size() + size_t(m_perPage) - 1) / size_t(m_perPage)));
     }
 
@@ -114,10 +116,14 @@ public:
         const QPen line(QColor(0xC0, 0xC0, 0xC0), 0);
         const double margin = 2 * m_dpi / 96.0;
         double y = body.top();
-        // The column header on every page.
+        // The column header on every page, unless the link leaves it out.
         double x = body.left();
         painter->setFont(bold);
         for (const Column& c : m_columns) {
+            if (!m_columnHeaders) {
+                x += c.Width * m_scale;
+                continue;
+            }
             const QRectF cell(x, y, c.Width * m_scale, m_rowHeight);
             painter->fillRect(cell, QColor(0xE8, 0xE8, 0xE8));
             painter->setPen(line);
@@ -129,7 +135,8 @@ public:
             x += cell.width();
         }
         const double width = x - body.left();
-        y += m_rowHeight;
+        if (m_columnHeaders)
+            y += m_rowHeight;
         const int pixel = std::max(1, int(std::lround(m_dpi / 96.0)));
         const size_t first = size_t(page) * size_t(m_perPage);
         for (size_t r = first; r < m_rows.size() && r < first + size_t(m_perPage); ++r) {
@@ -266,6 +273,7 @@ private:
     TReportLinkKind m_kind;
     double m_dpi;
     bool m_fit;
+    bool m_columnHeaders;
     QList<Column> m_columns;
     std::vector<Row> m_rows;
     double m_rowHeight = 10;
@@ -388,7 +396,8 @@ std::unique_ptr<TPageContent> MakeContent(const TReportLink* link, double dpi)
         if (auto* chart = qobject_cast<TGridChartView*>(component))
             return std::make_unique<TPictureContent>(chart->ChartView(), QPixmap(), link, dpi);
         if (auto* view = qobject_cast<QAbstractItemView*>(component))
-            return std::make_unique<TTableContent>(view, kind, dpi, link->PrinterPage.ScaleMode == 1);
+            return std::make_unique<TTableContent>(view, kind, dpi, link->PrinterPage.ScaleMode == 1,
+                                                   link->ColumnHeaders);
     }
     if (auto* chart = qobject_cast<TDBOrgChart*>(component))
         return std::make_unique<TPictureContent>(nullptr, QPixmap::fromImage(chart->Picture()), link, dpi);
@@ -741,6 +750,19 @@ bool TGlobal_Print_Form::PrintDialogGrid(QObject* iGrid, const QString& iCaption
     SetDialogPage(cpGrid, iCaption, iFitToPage);
     ComponentPrinter->CurrentLink = cpGrid;
     return ComponentPrinter->Print(true);
+}
+
+bool TGlobal_Print_Form::PrintSheetGrid(QObject* iGrid)
+{
+    cpGrid->SetComponent(iGrid);
+    SetDialogPage(cpGrid, QString());
+    cpGrid->PrinterPage.LeftTitle.clear();
+    cpGrid->PrinterPage.MarginsTop = 0;
+    cpGrid->BandHeaders = cpGrid->ColumnHeaders = false;
+    ComponentPrinter->CurrentLink = cpGrid;
+    const bool printed = ComponentPrinter->Print(true);
+    cpGrid->ColumnHeaders = true;
+    return printed;
 }
 
 bool TGlobal_Print_Form::PrintDialogTree(QObject* iTree, const QString& iCaption)

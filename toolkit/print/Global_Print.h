@@ -109,6 +109,8 @@ public:
     QString ReportTitle;
     bool ShowCaption = false;
     bool BandHeaders = true;
+    // The grid's column headers above the rows (on every page).
+    bool ColumnHeaders = true;
     bool FilterBar = true;
     bool Footers = true;
     bool ExpandButtons = true;
@@ -210,6 +212,12 @@ public:
     // The same for a tree: cpTreeList without band headers, footers, expand
     // buttons and tree lines.
     bool PrintDialogTree(QObject* iTree, const QString& iCaption);
+    // A dialog's grid of caption and value rows printed as a sheet: cpGrid
+    // without caption, column headers, band headers, filter bar and
+    // footers, portrait, top margin 0, an empty page header, with the print
+    // dialog; the shared layout is neither loaded nor saved and the link's
+    // column headers are on again afterwards.
+    bool PrintSheetGrid(QObject* iGrid);
     // Sets a link up as the dialogs' fixed portrait layout does.
     static void SetDialogPage(TReportLink* iLink, const QString& iCaption, bool iFitToPage = false);
 

@@ -141,6 +141,18 @@ void AnswerPreview(const std::function<void(QPrintPreviewDialog*)>& step)
     });
 }
 
+// A grid view over the people with every column.
+struct PeopleGrid {
+    decltype(KcTest::PeopleTable()) People = KcTest::PeopleTable();
+    TDataSource Source{People.get()};
+    TGridTableView View;
+    PeopleGrid()
+    {
+        View.SetDataSource(&Source);
+        View.CreateAllColumns();
+    }
+};
+
 } // namespace
 
 class TestPrint : public KcTest::TestBase {
@@ -159,6 +171,7 @@ private slots:
     void serviceIsRegistered();
     void openDialogPrintsItsTree();
     void lowerWindowPrintsUnderTheSharedHeader();
+    void sheetPrintsRowsWithoutHeaders();
 };
 
 void TestPrint::init()
@@ -346,11 +359,8 @@ void TestPrint::sharedLayoutGoesIntoThePageAndBack()
 
 void TestPrint::printDialogChoicesReachTheNextPrint()
 {
-    auto people = KcTest::PeopleTable();
-    TDataSource source(people.get());
-    TGridTableView view;
-    view.SetDataSource(&source);
-    view.CreateAllColumns();
+    PeopleGrid grid;
+    TGridTableView& view = grid.View;
     SetStandardPrintLayout("Adressen");
 
     // The user turns the page to portrait in the print dialog.
@@ -402,11 +412,8 @@ void TestPrint::printDialogChoicesReachTheNextPrint()
 // layout alone.
 void TestPrint::standardPagePrintLeavesTheSharedLayout()
 {
-    auto people = KcTest::PeopleTable();
-    TDataSource source(people.get());
-    TGridTableView view;
-    view.SetDataSource(&source);
-    view.CreateAllColumns();
+    PeopleGrid grid;
+    TGridTableView& view = grid.View;
     SetStandardPrintLayout("Benutzer");
     CurrentPrintLayout.Orientation = 0;
     CurrentPrintLayout.MarginsLeft = 20000;
@@ -474,11 +481,8 @@ void TestPrint::openDialogPrintsItsTree()
 void TestPrint::lowerWindowPrintsUnderTheSharedHeader()
 {
     RegisterToolkitSubsystem();
-    auto people = KcTest::PeopleTable();
-    TDataSource source(people.get());
-    TGridTableView view;
-    view.SetDataSource(&source);
-    view.CreateAllColumns();
+    PeopleGrid grid;
+    TGridTableView& view = grid.View;
     SetStandardPrintLayout("Benutzer");
     QPageLayout::Orientation orientation = QPageLayout::Landscape;
     AnswerPreview([&](QPrintPreviewDialog* preview) { orientation = preview->printer()->pageLayout().orientation(); });
@@ -490,6 +494,36 @@ void TestPrint::lowerWindowPrintsUnderTheSharedHeader()
     QCOMPARE(Global_Print_Form->cpGrid->PrinterPage.ScaleMode, 0);
     QCOMPARE(int(CurrentPrintLayout.Orientation), 1);
     QCOMPARE(CurrentPrintLayout.Header, QString("Benutzer"));
+}
+
+// A dialog's sheet of caption and value rows: portrait, top margin 0, no
+// page title and no column headers, only its rows; the link prints its
+// column headers again afterwards.
+void TestPrint::sheetPrintsRowsWithoutHeaders()
+{
+    RegisterToolkitSubsystem();
+    PeopleGrid grid;
+    TGridTableView& view = grid.View;
+    SetStandardPrintLayout("Benutzer");
+    QPageLayout::Orientation orientation = QPageLayout::Landscape;
+    TextRecorder sheet;
+    AnswerPreview([&](QPrintPreviewDialog* preview) {
+        orientation = preview->printer()->pageLayout().orientation();
+        Render(Global_Print_Form->cpGrid, sheet);
+    });
+    Services::ViewTools().PrintSheetGrid(&view);
+    Services::ResetServices();
+    QCOMPARE(orientation, QPageLayout::Portrait);
+    const TReportLink* link = Global_Print_Form->cpGrid;
+    QVERIFY(link->PrinterPage.LeftTitle.isEmpty());
+    QCOMPARE(link->PrinterPage.MarginsTop, 0);
+    QVERIFY(sheet.Contains("Meier"));
+    for (const char* caption : {"Name", "Ort", "Benutzer"})
+        QVERIFY2(!sheet.Contains(caption), caption);
+    QVERIFY(link->ColumnHeaders);
+    TextRecorder again;
+    Render(Global_Print_Form->cpGrid, again);
+    QCOMPARE(again.Count("Name"), 1);
 }
 
 KC_TEST_MAIN(TestPrint)
