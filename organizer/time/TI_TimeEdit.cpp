@@ -208,7 +208,17 @@ TTI_TimeEdit_Form::TTI_TimeEdit_Form(QWidget* parent) : TForm(parent)
     Column(Grid1View, g, "LOOK_ZEISTD", "Projektstd.")->Editing = false;
     Column(Grid1View, g, "LOOK_LFDKOS", "Projektkst.")->Editing = false;
     Grid1View->EndUpdate();
+    {
+        TGridViewOptions options = Grid1View->Options();
+        options.GoToNextCellOnEnter = true;
+        Grid1View->SetOptions(options);
+    }
     Grid1View->FooterSummaryItems = {{QStringLiteral("SYSDAT"), TGridSummaryKind::Count, QStringLiteral("#,###,##0 Tage")}};
+    for (const char* field : {"KRASTD", "ABZSTD", "GESSTD", "SONSTD", "URLSTD", "WEISTD", "ANWSTD", "LOOK_ZEISTD"})
+        Grid1View->FooterSummaryItems.append(
+            {QLatin1String(field), TGridSummaryKind::Sum, QStringLiteral("#,###,##0.00 Std")});
+    Grid1View->FooterSummaryItems.append(
+        {QStringLiteral("LOOK_LFDKOS"), TGridSummaryKind::Sum, QStringLiteral("#,###,##0.00")});
     Grid1View->SummariesChanged();
     Grid1View->OnGetContentStyle = [this](int iRow, const TGridColumn* iColumn, TGridContentStyle& oStyle) {
         if (!Global_Layout_Form || iRow < 0)

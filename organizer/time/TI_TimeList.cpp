@@ -122,6 +122,10 @@ TTI_TimeList_Form::TTI_TimeList_Form(QWidget* parent) : TForm(parent)
         host->EndUpdate();
     }
     Grid1View->FooterSummaryItems = {{QStringLiteral("SYSUSR"), TGridSummaryKind::Count, QStringLiteral("Anzahl: #,###,##0")}};
+    for (const char* field : {"ANWSTD", "ABZSTD", "URLSTD", "KRASTD", "WEISTD", "SONSTD", "GESSTD", "ZEISTD"})
+        Grid1View->FooterSummaryItems.append(
+            {QLatin1String(field), TGridSummaryKind::Sum, QStringLiteral("#,###,##0.00 Std")});
+    Grid1View->FooterSummaryItems.append({QStringLiteral("LFDKOS"), TGridSummaryKind::Sum, QStringLiteral("#,###,##0.00")});
     Grid1View->SummariesChanged();
     Grid1->AddLevel(Grid1View, QStringLiteral("Werte"));
     Grid1->AddLevel(Grid1Chart, QStringLiteral("Grafik"));

@@ -147,7 +147,8 @@ QVariant ColumnHeaderData(const TGridColumn* column, Qt::Orientation orientation
 
 // What a summary of a table view computes.
 enum class TGridSummaryKind {
-    Count // the number of records
+    Count, // the number of records
+    Sum    // the sum of the column's values (footer only)
 };
 
 // A summary of a table view: in the footer under the column of FieldName,

@@ -445,6 +445,24 @@ QString TGridTableView::FooterText(const QString& fieldName) const
     for (const TGridSummaryItem& item : FooterSummaryItems) {
         if (item.FieldName.compare(fieldName, Qt::CaseInsensitive) != 0)
             continue;
+        if (item.Kind == TGridSummaryKind::Sum) {
+            WatchCountedDataSet();
+            TDataSet* ds = m_countedDataSet;
+            const TField* field = ds && ds->Active() ? ds->FindField(item.FieldName) : nullptr;
+            if (!field)
+                continue;
+            // Over the rows held; the record being edited counts with what
+            // it holds now.
+            double sum = 0;
+            for (int row = 0; row < ds->RecordCount(); ++row) {
+                const QVariant value = ds->Editing() && row == ds->CurrentRow() ? field->Value()
+                                                                                : ds->RowValue(row, field->Index());
+                if (value.isValid() && !value.isNull())
+                    sum += value.toDouble();
+            }
+            texts << SummaryText(item, sum);
+            continue;
+        }
         bool moreThan = false;
         const int count = FooterRecordCount(&moreThan);
         if (count >= 0)
@@ -478,6 +496,11 @@ void TGridTableView::WatchCountedDataSet() const
     m_countConnections[0] = connect(ds, &TDataSet::dataReset, self, recount);
     m_countConnections[1] = connect(ds, &TDataSet::rowRemoved, self, recount);
     m_countConnections[2] = connect(ds, &TDataSet::stateChanged, self, recount);
+    // Sums follow every changed row.
+    m_countConnections[3] = connect(ds, &TDataSet::rowChanged, self, [self] {
+        if (self->m_footer)
+            self->m_footer->update();
+    });
 }
 
 int TGridTableView::FooterRecordCount(bool* moreThan) const
@@ -572,10 +595,27 @@ bool TGridTableView::ToggleGroupAt(const QAbstractItemView* on, const QPoint& po
     return true;
 }
 
+// Enter, when it moves on: the editor closes as by Tab and the next cell
+// is edited.
+void TGridTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (m_options.GoToNextCellOnEnter && hint == QAbstractItemDelegate::SubmitModelCache)
+        hint = QAbstractItemDelegate::EditNextItem;
+    QTableView::closeEditor(editor, hint);
+}
+
 void TGridTableView::keyPressEvent(QKeyEvent* event)
 {
     TGridGroupModel* m = ViewModel();
     const QModelIndex current = currentIndex();
+    if (m_options.GoToNextCellOnEnter && state() != EditingState
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+        if (next.isValid())
+            setCurrentIndex(next);
+        event->accept();
+        return;
+    }
     if (current.isValid() && m->IsGroupRow(current.row())) {
         switch (event->key()) {
         case Qt::Key_Plus:

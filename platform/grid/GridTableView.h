@@ -75,6 +75,7 @@ protected:
     void ColumnsChanged() override;
     void OptionsChanged() override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -115,7 +116,7 @@ private:
     QPointer<TGridFooterView> m_footer;
     QTableView* m_fixed = nullptr;
     mutable QPointer<TDataSet> m_countedDataSet;
-    mutable QMetaObject::Connection m_countConnections[3];
+    mutable QMetaObject::Connection m_countConnections[4];
     mutable int m_footerCount = -1;
     mutable bool m_footerCountValid = false;
     IBBackgroundCount* m_counter;

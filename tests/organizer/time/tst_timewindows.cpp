@@ -213,6 +213,17 @@ private slots:
         QCOMPARE(w->T_TI00001->FieldByName(QStringLiteral("SYSDAT"))->AsDate(), QDate(2026, 3, 12));
         QCOMPARE(w->Grid1View->currentIndex().row(), 11);
         QCOMPARE(w->Grid1View->currentIndex().column(), start + 1);
+        // Enter moves on as well; the footer sums the hours of the month.
+        editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != w->Grid1View);
+        QTest::keyClicks(editor, QStringLiteral("12:30"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (w->T_TI00001->Editing())
+            w->T_TI00001->Post();
+        QCOMPARE(model->headerData(w->Grid1View->currentIndex().column(), Qt::Horizontal).toString(),
+                 QStringLiteral("Abzug"));
+        QCOMPARE(w->Grid1View->FooterText(QStringLiteral("GESSTD")), QStringLiteral("4,50 Std"));
     }
 
     // "Folgemonat" from 31 January shows February with the focus on its
