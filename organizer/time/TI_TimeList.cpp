@@ -98,6 +98,7 @@ TTI_TimeList_Form::TTI_TimeList_Form(QWidget* parent) : TForm(parent)
     Grid1Chart = new TGridChartView;
     Grid1Chart->setObjectName(QStringLiteral("Grid1Chart"));
     Grid1Chart->SetDiagram(TChartDiagram::Bar);
+    Grid1Chart->ValuesOutside = true;
     Grid1Chart->SetDataSource(T_UR00001_Data);
     for (TGridColumnsHost* host : std::initializer_list<TGridColumnsHost*>{Grid1View, Grid1Chart}) {
         const QString prefix = host == Grid1View ? QStringLiteral("Grid1View") : QStringLiteral("Grid1Chart");

@@ -216,6 +216,9 @@ void TGridChartView::Draw(const QList<const TGridColumn*>& series)
     auto* categories = new QBarCategoryAxis();
     categories->append(m_categories);
     auto* values = new QValueAxis();
+    // Numbers as the user's language writes them.
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(QLocale());
     const bool horizontal = m_diagram == TChartDiagram::Bar;
     chart->addAxis(categories, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
     chart->addAxis(values, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
@@ -225,13 +228,23 @@ void TGridChartView::Draw(const QList<const TGridColumn*>& series)
                                               : static_cast<QAbstractBarSeries*>(new QBarSeries());
         for (int s = 0; s < series.size(); ++s) {
             auto* set = new QBarSet(series[s]->ShownCaption());
+            // Written beside the bar, the value takes the text colour.
+            if (ValuesOutside)
+                set->setLabelColor(palette().color(QPalette::WindowText));
             for (double v : m_values[s])
                 *set << v;
             bars->append(set);
         }
+        if (ValuesOutside) {
+            bars->setLabelsVisible(true);
+            bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+            bars->setLabelsPrecision(6);
+        }
         chart->addSeries(bars);
         bars->attachAxis(categories);
         bars->attachAxis(values);
+        // Round steps, and room behind the longest bar for its value.
+        values->applyNiceNumbers();
         return;
     }
     for (int s = 0; s < series.size(); ++s) {

@@ -43,6 +43,8 @@ public:
 
     TChartDiagram Diagram() const { return m_diagram; }
     void SetDiagram(TChartDiagram diagram);
+    // Bars carry their values written outside their ends.
+    bool ValuesOutside = false;
     // The title's whole text, its lines separated by line breaks.
     QString Title() const;
     void SetTitle(const QString& title);
