@@ -231,6 +231,8 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     m_webLabel = ui.LabelWEB;
     m_folder = ui.EditFILFOL;
     m_picture = ui.EditPICTUR;
+    // A large picture is shown scaled down; it never grows the dialog.
+    m_picture->setProperty("FitPicture", true);
     BitBtnFolder = ui.BitBtnFolder;
     BitBtnFILFOL = ui.BitBtnFILFOL;
     ChooseFolder = [](const QString& iCaption, QString& ioFolder) { return SelectFolder(iCaption, ioFolder); };

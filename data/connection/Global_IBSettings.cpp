@@ -41,6 +41,13 @@ QString MailAccountSecretKey(const QString& iSYSUSR, int iEMANUM)
         .arg(iEMANUM);
 }
 
+QString MailPasswordNotStoredText()
+{
+    return TranslateText(
+        QStringLiteral("Das Passwort eines E-Mail Kontos konnte nicht gespeichert werden, weil kein Schlüsselbund "
+                       "des Systems erreichbar ist. Bitte geben Sie es beim Abrufen der E-Mails ein."));
+}
+
 bool StoreMailAccountPassword(const QString& iSYSUSR, int iEMANUM, const QString& iPassword, QString* error)
 {
     return SecretStore::Write(MailAccountSecretKey(iSYSUSR, iEMANUM), iPassword, error);

@@ -30,6 +30,8 @@ QString MailAccountSecretKey(const QString& iSYSUSR, int iEMANUM);
 // Stores the password; false with an error text when no secret store took it.
 bool StoreMailAccountPassword(const QString& iSYSUSR, int iEMANUM, const QString& iPassword,
                               QString* error = nullptr);
+// The message when a password could not be stored (translated).
+QString MailPasswordNotStoredText();
 // The stored password; nothing when none is stored or the store is out of reach.
 std::optional<QString> ReadMailAccountPassword(const QString& iSYSUSR, int iEMANUM);
 // Removes the stored password; true also when there was none.

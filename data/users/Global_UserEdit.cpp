@@ -16,6 +16,7 @@
 #include "core/util/LayoutColors.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "data/connection/Global_IBLoginCrypt.h"
+#include "data/connection/Global_IBSettings.h"
 #include "data/rights/DB_UserRights.h"
 #include "data/users/UserEditStore.h"
 #include "platform/browser/HTMLBrowser.h"
@@ -755,9 +756,7 @@ void TGlobal_UserEdit_Form::KeepMailAccountPasswords()
     if (m_accounts->KeepPasswords())
         return;
     ReleaseWaitCursor();
-    ShowMessage(TranslateText(
-        QStringLiteral("Das Passwort eines E-Mail Kontos konnte nicht gespeichert werden, weil kein Schlüsselbund "
-                       "des Systems erreichbar ist. Bitte geben Sie es beim Abrufen der E-Mails ein.")));
+    ShowMessage(MailPasswordNotStoredText());
 }
 
 // ------------------------------------------------------------ mail folder and signature

@@ -31,6 +31,8 @@ void BuildComposedMail(TMailMessage& ioMessage, const TComposedMail& iMail)
     ioMessage.SetAddressList(QStringLiteral("Bcc"), iMail.BCC);
     ioMessage.SetSubject(iMail.Subject);
     ioMessage.SetDate(QDateTime::currentDateTime());
+    // Every mail carries its own id, as receiving programs expect.
+    ioMessage.NewMessageId(address);
     ioMessage.SetPriority(iMail.Priority);
     if (iMail.ReturnReceipt && !address.isEmpty())
         ioMessage.SetRawHeader(QStringLiteral("Disposition-Notification-To"),

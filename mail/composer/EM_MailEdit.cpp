@@ -511,8 +511,13 @@ void TEM_MailEdit_Form::BuildToolbars()
     }
     for (QMenu* menu : {StandardAttachmentMenu, standardHTML})
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillStandardAttachmentMenu(menu); });
-    for (QToolBar* bar : {DockControlHTML, DockControlText, DockControlAttachment})
+    // A menu of the bars opens on a click on its caption, not only its arrow.
+    for (QToolBar* bar : {DockControlHTML, DockControlText, DockControlAttachment}) {
         bar->setMovable(false);
+        for (QAction* action : bar->actions())
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)); button && action->menu())
+                button->setPopupMode(QToolButton::InstantPopup);
+    }
 }
 
 void TEM_MailEdit_Form::FillSerialMenu(QMenu* iMenu)
@@ -864,7 +869,7 @@ void TEM_MailEdit_Form::ShowComposer(bool iModal)
         SetCaption(EditSubject->text());
     if (UN_MailLocal_Form && iActiveType == QLatin1String("Local") && !iActiveFileName.isEmpty())
         UN_MailLocal_Form->SetMailRead(QFileInfo(iActiveFileName).fileName(), *IdMessage);
-    m_changed = false;
+    ForgetChanges();
     if (iModal) {
         setWindowModality(Qt::ApplicationModal);
         show();
@@ -1126,7 +1131,7 @@ void TEM_MailEdit_Form::StoreAndClose(const std::function<QString()>& iStore)
     if (iStore().isEmpty())
         return;
     iUpdateOnClose = true;
-    m_changed = false;
+    ForgetChanges();
     close();
 }
 
@@ -1189,7 +1194,7 @@ void TEM_MailEdit_Form::DeleteMailClick()
     }
     UN_MailLocal_Form->DeleteMail(QFileInfo(iActiveFileName).fileName());
     iUpdateOnClose = true;
-    m_changed = false;
+    ForgetChanges();
     close();
 }
 
@@ -1256,10 +1261,24 @@ void CreateAddressFromMail(const QString& iName, const QString& iAddress)
 
 // --- closing -----------------------------------------------------------------
 
+void TEM_MailEdit_Form::ForgetChanges()
+{
+    m_changed = false;
+    m_shownHTML = HTMLTabActive() && WebBrowser->HasDocument() ? WebBrowser->BodyInnerHTML() : QString();
+}
+
+bool TEM_MailEdit_Form::HasChanges()
+{
+    // The HTML editor tells of no single change: its body is compared.
+    if (!m_changed && HTMLTabActive() && WebBrowser->HasDocument() && WebBrowser->BodyInnerHTML() != m_shownHTML)
+        m_changed = true;
+    return m_changed;
+}
+
 void TEM_MailEdit_Form::FormCloseQuery(bool& canClose)
 {
     canClose = true;
-    if (m_closing || IsMailViewMode(iActiveMailType) || !m_changed)
+    if (m_closing || IsMailViewMode(iActiveMailType) || !HasChanges())
         return;
     // Typed text is never dropped without the user's word.
     canClose = AskYesNo(TranslateText(QStringLiteral("Die E-Mail wurde geändert. Ohne Speichern schliessen?")),

@@ -144,7 +144,13 @@ public:
     void HTMLCommand(const QString& iCommand, const QString& iValue = QString());
     // The body of the visible tab: the memo's text or the body's HTML.
     QString ComposedBody();
-    bool HasChanges() const { return m_changed; }
+    // Typed or changed since the composer was shown: the fields, the text,
+    // the attachments, or the HTML body (compared with what it showed).
+    bool HasChanges();
+    bool TextTabActive() const;
+    bool HTMLTabActive() const;
+    // What is shown now counts as unchanged (after loading or storing).
+    void ForgetChanges();
 
     void FormCloseQuery(bool& canClose) override;
     void FormClose() override;
@@ -175,12 +181,11 @@ private:
     void FillAccounts();
     void FillSerialMenu(QMenu* iMenu);
     void FillStandardAttachmentMenu(QMenu* iMenu);
-    bool TextTabActive() const;
-    bool HTMLTabActive() const;
     void MarkChanged() { m_changed = true; }
 
     QLabel* m_quoteSource = nullptr;
     bool m_changed = false;
+    QString m_shownHTML; // the HTML body as shown, for HasChanges
     bool m_loading = false;
     bool m_closing = false;
     bool m_hasAttachments = false;

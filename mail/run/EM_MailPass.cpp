@@ -74,9 +74,9 @@ void TEM_MailPass_Form::BitBtnOKClick()
 {
     TypedMailPassword = EditPASWRD->text();
     if (CheckSave->isVisible() && CheckSave->isChecked()) {
-        QString error;
-        if (!StoreMailAccountPassword(m_SYSUSR, m_EMANUM, TypedMailPassword, &error))
-            ShowMessage(TranslateFormat(QStringLiteral("Das Passwort konnte nicht gespeichert werden: %s"), {error}));
+        // The store's own error is a system text: the user gets ours.
+        if (!StoreMailAccountPassword(m_SYSUSR, m_EMANUM, TypedMailPassword))
+            ShowMessage(MailPasswordNotStoredText());
     }
     ModalOK();
 }

@@ -537,6 +537,26 @@ void TMailMessage::SetDate(const QDateTime& iDate)
     g_date_time_unref(date);
 }
 
+void TMailMessage::NewMessageId(const QString& iSenderAddress)
+{
+    if (!d->message)
+        LoadFromBytes(QByteArray());
+    const qsizetype at = iSenderAddress.lastIndexOf(QLatin1Char('@'));
+    QString domain = at < 0 ? QString() : iSenderAddress.mid(at + 1).trimmed();
+    domain.remove(QLatin1Char('>'));
+    if (domain.isEmpty())
+        domain = QStringLiteral("localhost");
+    char* id = g_mime_utils_generate_message_id(domain.toUtf8().constData());
+    g_mime_message_set_message_id(d->message, id);
+    g_free(id);
+}
+
+QString TMailMessage::MessageId() const
+{
+    const char* id = d->message ? g_mime_message_get_message_id(d->message) : nullptr;
+    return id ? QString::fromUtf8(id) : QString();
+}
+
 void TMailMessage::SetPriority(int iPriority)
 {
     static const char* const names[] = {"1 (Highest)", "2 (High)", "3 (Normal)", "4 (Low)", "5 (Lowest)"};

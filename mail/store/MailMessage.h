@@ -85,6 +85,9 @@ public:
     void SetFrom(const QString& iName, const QString& iAddress);
     void SetSubject(const QString& iSubject);
     void SetDate(const QDateTime& iDate);
+    // A new, unique Message-ID of the sender's domain ("localhost" without one).
+    void NewMessageId(const QString& iSenderAddress);
+    QString MessageId() const;
     // 0 highest .. 4 lowest.
     void SetPriority(int iPriority);
     // Adds the file as an attachment part; its index, or -1 when the file

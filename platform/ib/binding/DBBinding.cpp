@@ -25,6 +25,54 @@
 
 namespace {
 
+// A picture in a label marked "FitPicture" never grows its window: the
+// label takes the room its layout gives it and shows the picture scaled down into it, keeping
+// its proportions, again whenever the label's size changes.
+class PictureFitter : public QObject {
+public:
+    explicit PictureFitter(QLabel* label) : QObject(label), m_label(label)
+    {
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        label->installEventFilter(this);
+    }
+    void Show(const QPixmap& picture)
+    {
+        m_picture = picture;
+        Fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Resize && !m_picture.isNull())
+            Fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Fit()
+    {
+        if (m_picture.isNull()) {
+            m_label->clear();
+            return;
+        }
+        const QSize room = m_label->contentsRect().size();
+        const bool fits = m_picture.width() <= room.width() && m_picture.height() <= room.height();
+        m_label->setPixmap(fits || room.isEmpty() ? m_picture
+                                                  : m_picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    QLabel* m_label;
+    QPixmap m_picture;
+};
+
+PictureFitter* FitterOf(QLabel* label)
+{
+    for (QObject* child : label->children())
+        if (auto* fitter = dynamic_cast<PictureFitter*>(child))
+            return fitter;
+    return new PictureFitter(label);
+}
+
 const QString kLinkName = QStringLiteral("kc_binding_link");
 
 // The connections of a binding to its editor and datasets live on this child
@@ -329,10 +377,18 @@ void TDBBinding::UpdateEditor()
         combo->setCurrentIndex(isNull ? -1 : combo->findData(v));
     } else if (auto* label = qobject_cast<QLabel*>(editor)) {
         QPixmap picture;
-        if (!isNull && picture.loadFromData(v.toByteArray()))
-            label->setPixmap(picture);
-        else
-            label->clear();
+        if (isNull || !picture.loadFromData(v.toByteArray()))
+            picture = QPixmap();
+        // A label marked "FitPicture" shows the picture fitted into its room;
+        // any other label as it is.
+        if (!label->property("FitPicture").toBool()) {
+            if (picture.isNull())
+                label->clear();
+            else
+                label->setPixmap(picture);
+        } else {
+            FitterOf(label)->Show(picture);
+        }
     }
 }
 

@@ -255,7 +255,8 @@ void TestAddressEditActions::pictureNoticeFrom20K()
 void TestAddressEditActions::loadedPictureIsStoredCheckedAndCleared()
 {
     // Noise does not compress: well above 20 KB as PNG.
-    QImage image(160, 160, QImage::Format_RGB32);
+    // Larger than the dialog: it must not grow the dialog.
+    QImage image(450, 450, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, QRandomGenerator::global()->generate());
@@ -268,6 +269,8 @@ void TestAddressEditActions::loadedPictureIsStoredCheckedAndCleared()
     const int adrnum = NewAddress();
     TAD_AddressEdit_Form form;
     QVERIFY(form.LoadADRNUM(adrnum, -1, false));
+    form.show();
+    const int height = form.height();
     form.ChoosePictureFile = [&](QWidget*) { return file; };
     {
         KcTest::BoxAnswerer boxes;
@@ -276,6 +279,9 @@ void TestAddressEditActions::loadedPictureIsStoredCheckedAndCleared()
         QVERIFY(boxes.Texts[0].endsWith(QStringLiteral("%1 K").arg(fileSize / 1024)));
     }
     QVERIFY(!form.findChild<QLabel*>(QStringLiteral("EditPICTUR"))->pixmap().isNull());
+    QCoreApplication::processEvents();
+    QCOMPARE(form.height(), height);
+    QVERIFY(form.findChild<QLabel*>(QStringLiteral("EditPICTUR"))->pixmap().height() < 450);
     QTRY_COMPARE(Committed(adrnum, QStringLiteral("PICTUR")).toByteArray().size(), fileSize);
 
     // "Löschen" asks first; No keeps the picture, Yes clears it.
@@ -355,8 +361,8 @@ void TestAddressEditActions::mailtoLinkKeepsTheAddressWhole_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("encoded");
     QTest::newRow("plain") << "h@x.de" << "mailto:h@x.de";
-    QTest::newRow("question mark") << "h@x.de?cc=z@y.de" << "mailto:h@x.de%3Fcc=z@y.de";
-    QTest::newRow("ampersand and blank") << "a&b c@x.de" << "mailto:a&b%20c@x.de";
+    QTest::newRow("question mark") << "h@x.de?cc=z@y.de" << "mailto:h@x.de%3Fcc%3Dz@y.de";
+    QTest::newRow("ampersand and blank") << "a&b c@x.de" << "mailto:a%26b%20c@x.de";
 }
 
 void TestAddressEditActions::mailtoLinkKeepsTheAddressWhole()

@@ -404,6 +404,9 @@ void TestComposedMail::sentThroughTheLocalServers()
     QCOMPARE(Normalized(back.PartText(0)), QStringLiteral("<p>Sch&ouml;ne <b>Gr&uuml;&szlig;e</b> &amp; bis bald</p>"));
     QCOMPARE(back.PartFileName(1), QStringLiteral("Übersicht Köln.bin"));
     QCOMPARE(back.PartData(1), blob);
+    // The mail keeps the id it was sent with.
+    QVERIFY(back.MessageId().endsWith(QStringLiteral("@localhost")));
+    QCOMPARE(back.MessageId(), message.MessageId());
 }
 
 KC_TEST_MAIN(TestComposedMail)

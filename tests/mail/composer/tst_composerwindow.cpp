@@ -12,6 +12,7 @@
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "mail/composer/EM_MailEdit.h"
+#include "platform/webengine/WebBrowser.h"
 #include "mail/composer/EM_MailEditData.h"
 #include "mail/store/MailFiles.h"
 #include "mail/store/MailIndexFile.h"
@@ -59,6 +60,7 @@ private slots:
     void recipientCompletionWhileTyping();
     void draftSavedOverItself();
     void closingWithTypedTextAsks();
+    void closingWithTypedHTMLAsks();
 
 private:
     QString WriteStoredMail(const QByteArray& bytes, int folder);
@@ -242,6 +244,25 @@ void TestComposerWindow::closingWithTypedTextAsks()
         QCOMPARE(boxes.Texts.size(), 1);
     }
     QVERIFY(composer->isVisible());
+    KcTest::BoxAnswerer boxes({QMessageBox::Yes});
+    QVERIFY(composer->close());
+}
+
+// The HTML editor tells of no change by itself: text typed there asks too.
+void TestComposerWindow::closingWithTypedHTMLAsks()
+{
+    SettingMailDefaultFormat = QStringLiteral("HTML");
+    Composer composer;
+    composer->LoadMail(TMailType::mtNew, QString(), "", "", "", "x", "");
+    composer->ShowComposer(false);
+    QVERIFY(composer->HTMLTabActive());
+    QVERIFY(!composer->HasChanges());
+    composer->WebBrowser->RunScript(QStringLiteral("document.body.innerHTML += '<p>Wichtiger Text</p>';"));
+    {
+        KcTest::BoxAnswerer boxes({QMessageBox::No});
+        QVERIFY(!composer->close());
+        QCOMPARE(boxes.Texts.size(), 1);
+    }
     KcTest::BoxAnswerer boxes({QMessageBox::Yes});
     QVERIFY(composer->close());
 }
