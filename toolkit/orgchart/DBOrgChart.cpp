@@ -653,7 +653,19 @@ bool TDBOrgChart::TakeDrag(QDropEvent* iEvent)
     return take;
 }
 
-void TDBOrgChart::dragEnterEvent(QDragEnterEvent* event) { TakeDrag(event); }
+// Entering decides only whether the chart takes such a drag at all: a box
+// dragged out of the chart enters over itself, which is no place to drop
+// it, and a drag refused on entering would reach no drop place at all.
+void TDBOrgChart::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    const bool take = data->hasFormat(NodeDragFormat) ? event->source() == this && AllowMoving
+                                                      : AcceptsDrop && AcceptsDrop(data);
+    if (take)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
 
 void TDBOrgChart::dragMoveEvent(QDragMoveEvent* event) { TakeDrag(event); }
 
