@@ -1,6 +1,7 @@
 #include "organizer/telephony/FM_TAPICall.h"
 
 #include "addresses/address/AD_AddressEdit.h"
+#include "addresses/address/AD_AddressWindows.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
 #include "core/settings/Global_Settings.h"
@@ -125,8 +126,8 @@ void TFM_TAPICall_Form::LoadAlarm(const QString& iTELNUM)
 
 void TFM_TAPICall_Form::HistoryClick()
 {
-    // The address history window is not part of the program yet.
-    ShowNotAvailable();
+    if (iADRNUM != -1)
+        OpenAddressWindow(ShowAddressHistoryWindow, this, LabelCaller->text(), iADRNUM);
 }
 
 void TFM_TAPICall_Form::AddressClick()

@@ -6,6 +6,7 @@
 // hung up, and a call rung in through the local socket opening the
 // incoming call window on the caller's address.
 #include "addresses/support/AddressTestSupport.h"
+#include "addresses/address/AD_AddressWindows.h"
 #include "support/ModalWindows.h"
 #include "support/TestMain.h"
 
@@ -251,6 +252,15 @@ void TestTelephony::callerAddress()
     QCOMPARE(form->LabelNumber->text(), caller);
     QCOMPARE(form->ButtonHistory->isVisibleTo(form.get()), adrnum != -1);
     QCOMPARE(form->ButtonAddress->text(), adrnum != -1 ? QString("Adresse") : QString("Neue Adresse"));
+    if (adrnum != -1) {
+        // "Historie" opens the history of the caller's address.
+        int opened = -1;
+        const TAddressWindow before = ShowAddressHistoryWindow;
+        ShowAddressHistoryWindow = [&](QWidget*, const QString&, int iADRNUM) { opened = iADRNUM; };
+        form->ButtonHistory->click();
+        ShowAddressHistoryWindow = before;
+        QCOMPARE(opened, adrnum);
+    }
 }
 
 void TestTelephony::callerWithoutNumber()
