@@ -55,6 +55,10 @@ TGlobal_Layout_Form::TGlobal_Layout_Form(QObject* parent) : QObject(parent)
     ImageListWay = Layout::WayPictures();
     ImageListStars = Layout::StarPictures();
     ImageListMenuButton = Layout::MenuButtonPictures();
+    ImageListMail = Layout::MailPictures();
+    ImageListMailDelete = Layout::MailDeletePictures();
+    ImageListMailEdit = Layout::MailEditPictures();
+    ImageListPriority = Layout::PriorityPictures();
 
     StyleBold.Bold = true;
     StyleCardCaption = {clInactiveCaptionText, clNone, true};

@@ -111,6 +111,85 @@ QList<QPixmap> StarPictures()
     return pictures;
 }
 
+namespace {
+
+// An envelope: closed and filled (unread) or open and pale (read).
+QPixmap EnvelopePicture(bool closed)
+{
+    return Picture(16, 16, [closed](QPainter& p) {
+        p.setPen(closed ? QColor(60, 60, 60) : QColor(150, 150, 150));
+        p.setBrush(closed ? QColor(250, 220, 90) : QColor(245, 245, 245));
+        p.drawRect(QRectF(1.5, 4.5, 13, 9));
+        if (closed)
+            p.drawPolyline(QPolygonF({QPointF(1.5, 4.5), QPointF(8, 10), QPointF(14.5, 4.5)}));
+        else
+            p.drawPolyline(QPolygonF({QPointF(1.5, 4.5), QPointF(8, 0.5), QPointF(14.5, 4.5)}));
+    });
+}
+
+// One or two arrows: back (answered), forward (forwarded).
+void Arrow(QPainter& p, double y, bool back, const QColor& color)
+{
+    p.setPen(QPen(color, 1.6));
+    const double tip = back ? 2 : 14, tail = back ? 14 : 2, wing = back ? 5 : 11;
+    p.drawLine(QPointF(tail, y), QPointF(tip, y));
+    p.drawLine(QPointF(tip, y), QPointF(wing, y - 3));
+    p.drawLine(QPointF(tip, y), QPointF(wing, y + 3));
+}
+
+// Exclamation marks (higher) or down arrows (lower priority), n of them.
+QPixmap PriorityPicture(int n, bool high)
+{
+    return Picture(16, 16, [n, high](QPainter& p) {
+        const QColor color = high ? QColor(210, 0, 0) : QColor(0, 90, 200);
+        for (int i = 0; i < n; ++i) {
+            const double x = n == 1 ? 8 : 5 + i * 6;
+            if (high) {
+                p.setPen(QPen(color, 2.2));
+                p.drawLine(QPointF(x, 2), QPointF(x, 10));
+                p.drawPoint(QPointF(x, 13.5));
+            } else {
+                p.setPen(QPen(color, 1.8));
+                p.drawLine(QPointF(x, 2), QPointF(x, 13));
+                p.drawLine(QPointF(x, 13), QPointF(x - 3, 9));
+                p.drawLine(QPointF(x, 13), QPointF(x + 3, 9));
+            }
+        }
+    });
+}
+
+} // namespace
+
+QList<QPixmap> MailPictures() { return {EnvelopePicture(true), EnvelopePicture(false)}; }
+
+QList<QPixmap> MailDeletePictures()
+{
+    return {Picture(16, 16,
+                    [](QPainter& p) {
+                        p.setPen(QPen(QColor(200, 0, 0), 2));
+                        p.drawLine(QPointF(3, 3), QPointF(13, 13));
+                        p.drawLine(QPointF(13, 3), QPointF(3, 13));
+                    }),
+            Picture(16, 16, [](QPainter&) {})};
+}
+
+QList<QPixmap> MailEditPictures()
+{
+    const QColor answered(150, 0, 160), forwarded(0, 120, 60);
+    return {Picture(16, 16, [](QPainter&) {}), Picture(16, 16, [&](QPainter& p) { Arrow(p, 8, true, answered); }),
+            Picture(16, 16, [&](QPainter& p) { Arrow(p, 8, false, forwarded); }), Picture(16, 16, [&](QPainter& p) {
+                Arrow(p, 4.5, true, answered);
+                Arrow(p, 11.5, false, forwarded);
+            })};
+}
+
+QList<QPixmap> PriorityPictures()
+{
+    // In the order of the priorities 2, 1, 0, -1, -2.
+    return {PriorityPicture(2, true), PriorityPicture(1, true), Picture(16, 16, [](QPainter&) {}),
+            PriorityPicture(1, false), PriorityPicture(2, false)};
+}
+
 QList<QPixmap> MenuButtonPictures()
 {
     return {Picture(

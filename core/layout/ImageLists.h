@@ -17,5 +17,11 @@ QList<QPixmap> WayPictures();
 QList<QPixmap> StarPictures();
 // 22 x 7: the drop-down arrow on the transparent colour clFuchsia.
 QList<QPixmap> MenuButtonPictures();
+// Mail flags: unread (0) and read (1); the deletion mark (0) and none (1);
+// nothing, answered, forwarded, both; the priorities 2, 1, 0, -1, -2.
+QList<QPixmap> MailPictures();
+QList<QPixmap> MailDeletePictures();
+QList<QPixmap> MailEditPictures();
+QList<QPixmap> PriorityPictures();
 
 } // namespace Layout

@@ -49,6 +49,7 @@ private slots:
     void colourCaptions();
     void displayFormats_data();
     void displayFormats();
+    void mailPictureLists();
 };
 
 void TestLayout::init()
@@ -245,4 +246,18 @@ void TestLayout::displayFormats()
 }
 
 KC_TEST_MAIN(TestLayout)
+// The mail window's flag columns: every list as long as its values, and
+// each picture of a list different from the others.
+void TestLayout::mailPictureLists()
+{
+    TGlobal_Layout_Form layout;
+    for (const auto& [list, count] : {std::pair{&layout.ImageListMail, 2}, std::pair{&layout.ImageListMailDelete, 2},
+                                      std::pair{&layout.ImageListMailEdit, 4}, std::pair{&layout.ImageListPriority, 5}}) {
+        QCOMPARE(list->size(), count);
+        for (int i = 0; i < count; ++i)
+            for (int j = i + 1; j < count; ++j)
+                QVERIFY(list->at(i).toImage() != list->at(j).toImage());
+    }
+}
+
 #include "tst_layout.moc"
