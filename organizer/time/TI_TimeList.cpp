@@ -21,6 +21,7 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"
 #include "platform/registry/Registry.h"
+#include "toolkit/filter/FilterPanel.h"
 #include "toolkit/edit/Global_EditChartView.h"
 #include "toolkit/edit/Global_EditFields.h"
 #include "toolkit/edit/Global_EditRecord.h"
@@ -176,8 +177,7 @@ TTI_TimeList_Form::TTI_TimeList_Form(QWidget* parent) : TForm(parent)
     {
         const auto reg = OpenRegistry();
         const QString section = FormsSection + objectName();
-        PanelFilter->setVisible(ReadRegBool(*reg, section, QStringLiteral("FilterVisible"), true));
-        PanelFilter->setFixedHeight(qMax(60, ReadRegInteger(*reg, section, QStringLiteral("FilterHeight"), 90)));
+        ReadFilterPanel(*reg, section, PanelFilter, 90);
         Grid1->SetActiveLevel(qBound(0, ReadRegInteger(*reg, section, QStringLiteral("ActiveTab"), 0), 1));
     }
     RestoreGridViewLayout(Grid1View, objectName());
@@ -279,8 +279,7 @@ void TTI_TimeList_Form::FormClose()
     {
         const auto reg = OpenRegistry();
         const QString section = FormsSection + objectName();
-        WriteRegBool(*reg, section, QStringLiteral("FilterVisible"), !PanelFilter->isHidden());
-        WriteRegInteger(*reg, section, QStringLiteral("FilterHeight"), PanelFilter->height());
+        WriteFilterPanel(*reg, section, PanelFilter);
         WriteRegInteger(*reg, section, QStringLiteral("ActiveTab"), Grid1->ActiveLevel());
     }
     StoreGridViewLayout(Grid1View, objectName());

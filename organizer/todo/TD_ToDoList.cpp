@@ -22,6 +22,7 @@
 #include "platform/ib/MemTable.h"
 #include "platform/ib/binding/ViewRows.h"
 #include "platform/registry/Registry.h"
+#include "toolkit/filter/FilterPanel.h"
 #include "toolkit/edit/Global_EditFields.h"
 #include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/edit/Global_Find.h"
@@ -299,18 +300,13 @@ void TTD_ToDoList_Form::ReadListSettings()
 {
     const auto reg = OpenRegistry();
     const QString section = QStringLiteral("Forms\\") + objectName();
-    PanelFilter->setVisible(ReadRegBool(*reg, section, QStringLiteral("FilterVisible"), true));
-    PanelFilter->setFixedHeight(qMax(60, ReadRegInteger(*reg, section, QStringLiteral("FilterHeight"), 90)));
+    ReadFilterPanel(*reg, section, PanelFilter, 90);
     Grid1->SetActiveLevel(ReadRegInteger(*reg, section, QStringLiteral("ActiveTab"), 0));
 }
 
 void TTD_ToDoList_Form::WriteListSettings()
 {
-    const auto reg = OpenRegistry();
-    const QString section = QStringLiteral("Forms\\") + objectName();
-    WriteRegBool(*reg, section, QStringLiteral("FilterVisible"), !PanelFilter->isHidden());
-    WriteRegInteger(*reg, section, QStringLiteral("FilterHeight"), PanelFilter->height());
-    WriteRegInteger(*reg, section, QStringLiteral("ActiveTab"), Grid1->ActiveLevel());
+    WriteFilterPanel(this, PanelFilter, Grid1->ActiveLevel());
 }
 
 QString TTD_ToDoList_Form::FilterFragments() const
