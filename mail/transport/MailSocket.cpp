@@ -33,6 +33,16 @@ QString ConnectErrorText(const QString& iHost, const QString& iReason)
     return TranslateFormat(QStringLiteral("Verbindung zu %s fehlgeschlagen: %s"), {iHost, iReason});
 }
 
+void MailSocket::StartTls()
+{
+    if (DiscardInput() > 0) {
+        Close();
+        throw MailError(TranslateText(QStringLiteral("Der Server hat vor der Verschlüsselung unerwartete Daten "
+                                                     "gesendet; die Verbindung wurde beendet.")));
+    }
+    BeginTls();
+}
+
 namespace {
 
 // Why the certificate was refused, in German, one reason per kind.
@@ -98,7 +108,21 @@ public:
         m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     }
 
-    void StartTls() override
+    qint64 DiscardInput() override
+    {
+        qint64 dropped = m_socket.bytesAvailable();
+        if (dropped > 0)
+            m_socket.skip(dropped);
+        // Bytes that arrived but were not yet taken in by the socket: a
+        // server speaks no TLS before the client's first handshake record.
+        const qintptr fd = m_socket.socketDescriptor();
+        char probe[1];
+        if (fd >= 0 && ::recv(int(fd), probe, sizeof probe, MSG_PEEK | MSG_DONTWAIT) > 0)
+            ++dropped;
+        return dropped;
+    }
+
+    void BeginTls() override
     {
         m_certificateReasons.clear();
         m_socket.setPeerVerifyName(m_host);

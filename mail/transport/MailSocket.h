@@ -36,8 +36,11 @@ public:
     virtual ~MailSocket() = default;
     // Connects; with iTls the channel is secured before the first byte.
     virtual void Connect(const QString& iHost, quint16 iPort, bool iTls, int iTimeoutMs) = 0;
-    // Secures the open plain connection (after STARTTLS or STLS).
-    virtual void StartTls() = 0;
+    // Secures the open plain connection (after STARTTLS or STLS). What the
+    // peer sent before the handshake is thrown away unread, and that it sent
+    // anything after its go-ahead ends the connection: such bytes are not
+    // protected and would otherwise be taken for the server's replies.
+    void StartTls();
     // The next line without its line end.
     virtual QByteArray ReadLine() = 0;
     virtual void Write(const QByteArray& iData) = 0;
@@ -47,6 +50,13 @@ public:
     // Time-out of every wait for the peer after the connection.
     void SetReadTimeout(int iMs) { m_readTimeoutMs = iMs; }
     int ReadTimeout() const { return m_readTimeoutMs; }
+
+protected:
+    // Drops what was received and not read yet (also what the system holds
+    // for the connection); the number of bytes dropped.
+    virtual qint64 DiscardInput() = 0;
+    // Starts the handshake on the plain connection and waits for its end.
+    virtual void BeginTls() = 0;
 
 private:
     int m_readTimeoutMs = 60000;
