@@ -41,8 +41,10 @@ public:
     // anything after its go-ahead ends the connection: such bytes are not
     // protected and would otherwise be taken for the server's replies.
     void StartTls();
-    // The next line without its line end.
+    // The next line without its line end. A very long line comes in parts:
+    // LineContinues then tells that the part read is not the line's end.
     virtual QByteArray ReadLine() = 0;
+    virtual bool LineContinues() const { return false; }
     virtual void Write(const QByteArray& iData) = 0;
     virtual void Close() = 0;
     virtual bool IsConnected() const = 0;
