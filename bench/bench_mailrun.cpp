@@ -3,9 +3,10 @@
 //   seed <maildir> <count>   writes count messages of mixed size into the
 //                            maildir: text, HTML, and attachments from
 //                            100 KB up to 5 MB (the same set every time)
-//   receive                  one run of a POP3 account (TLS from the first
+//   receive [stored]         one run of a POP3 account (TLS from the first
 //                            byte, deleting after loading) into a fresh
-//                            mail store: wall time, messages, peak memory
+//                            mail store, or into one that holds stored
+//                            mails already: wall time, messages, peak memory
 //   send <count>             count outbox mails (text and HTML, a few with
 //                            attachments) through the sink with STARTTLS
 //                            and a login: wall time, peak memory
@@ -198,12 +199,38 @@ int TimedRun(const char* iWhat, int iFolder)
     return MailErrorLines.isEmpty() ? 0 : 1;
 }
 
-int Receive()
+// Fills the store with iCount small mails in the inbox (read) and writes
+// its index, then loads it as the program does.
+bool FillStore(int iCount)
+{
+    for (int n = 0; n < iCount; ++n) {
+        TMailIndexRow row;
+        row.EMAFIL = QStringLiteral("stored%1.eml").arg(n);
+        row.EMASUB = QStringLiteral("Gespeichert %1").arg(n);
+        row.EMAFRO = QStringLiteral("Bert Beispiel <bert@example.org>");
+        row.EMAREC = QStringLiteral("Anna <kctest@localhost>");
+        row.EMADAT = QDateTime(QDate(2026, 1, 1), QTime(10, 0)).addSecs(n * 60);
+        QFile file(TUN_MailLocal_Form::MailFilePath(row.EMAFIL));
+        const QByteArray m = "From: Bert Beispiel <bert@example.org>\r\nSubject: Gespeichert\r\n\r\nText\r\n";
+        if (!file.open(QIODevice::WriteOnly) || file.write(m) != m.size())
+            return false;
+        UN_MailLocal_Form->AppendMailIndexRow(row);
+    }
+    UN_MailLocal_Form->SaveMailDatabase();
+    UN_MailLocal_Form->LoadMailDatabase();
+    return true;
+}
+
+int Receive(int iStored)
 {
     Fixture f;
-    if (!f.Open(QStringLiteral("POP3")))
+    if (!f.Open(QStringLiteral("POP3")) || !FillStore(iStored))
         return 1;
-    return TimedRun("receive", MailFolderNo::Inbox);
+    const int before = CountRows(MailFolderNo::Inbox);
+    const int rc = TimedRun("receive", MailFolderNo::Inbox);
+    if (iStored > 0)
+        QTextStream(stdout) << "  (" << before << " of them stored before)\n";
+    return rc;
 }
 
 int Send(int count)
@@ -240,9 +267,9 @@ int main(int argc, char** argv)
     if (args.size() >= 4 && args.at(1) == QLatin1String("seed"))
         return Seed(args.at(2), args.at(3).toInt());
     if (args.size() >= 2 && args.at(1) == QLatin1String("receive"))
-        return Receive();
+        return Receive(args.value(2).toInt());
     if (args.size() >= 3 && args.at(1) == QLatin1String("send"))
         return Send(args.at(2).toInt());
-    QTextStream(stderr) << "usage: bench_mailrun seed <maildir> <count> | receive | send <count>\n";
+    QTextStream(stderr) << "usage: bench_mailrun seed <maildir> <count> | receive [stored] | send <count>\n";
     return 2;
 }

@@ -7,8 +7,10 @@
 #   2. the same 1 000 messages seeded again and fetched by getmail6 over
 #      POP3 with TLS into a maildir (deleting);
 #   3. our receive of 250 messages, for the peak memory beside step 1;
-#   4. 200 outbox mails sent through the SMTP sink (STARTTLS, login).
+#   4. 200 outbox mails sent through the SMTP sink (STARTTLS, login);
+#   5. our receive of 200 messages into a store that holds 50 000 mails.
 # Prints each time, the ratio of ours to getmail6's and the peak memory.
+# With "store" as the second argument only step 5 runs.
 #   bash bench/bench_mailrun.sh [build folder]   (default: build)
 # The build folder needs the target bench_mailrun (configure with
 # -DKC_BUILD_BENCH=ON). getmail6 is installed when it is missing.
@@ -17,7 +19,6 @@ cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 BENCH=$BUILD/bench/bench_mailrun
 [ -x "$BENCH" ] || { echo "build $BENCH first (ninja -C $BUILD bench_mailrun)" >&2; exit 1; }
-command -v getmail >/dev/null || apt-get install -y -qq --no-install-recommends getmail6 >/dev/null
 
 source scripts/mailpeers.sh
 WORK=$(mktemp -d)
@@ -31,6 +32,13 @@ seed() {
   "$BENCH" seed "$KC_MAIL_MAILDIR" "$1"
   chown -R kc-mail "$KC_MAIL_MAILDIR"
 }
+
+if [ "${2:-}" = store ]; then
+  seed 200
+  "$BENCH" receive 50000
+  exit 0
+fi
+command -v getmail >/dev/null || apt-get install -y -qq --no-install-recommends getmail6 >/dev/null
 
 seed 1000
 ours=$("$BENCH" receive)
@@ -72,3 +80,6 @@ seed 250
 "$BENCH" receive
 
 "$BENCH" send 200
+
+seed 200
+"$BENCH" receive 50000

@@ -26,7 +26,6 @@
 #include "platform/state/GlobalsReset.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +34,9 @@
 #include <QPlainTextEdit>
 #include <QSystemTrayIcon>
 #include <QTimer>
+
+#include <algorithm>
+#include <cstring>
 
 TMailAccount CurrentMailAccount;
 
@@ -149,6 +151,52 @@ QStringList OutboxFilesOf(const QString& iAddress)
     return files;
 }
 
+// A message file as it goes out: its header block without the blind-copy
+// list, then the rest of the file as it lies, read in blocks.
+class TOutgoingMail : public QIODevice {
+public:
+    explicit TOutgoingMail(const QString& iPath) : m_file(iPath) {}
+    bool Open()
+    {
+        if (!m_file.open(QIODevice::ReadOnly)) {
+            setErrorString(m_file.errorString());
+            return false;
+        }
+        QByteArray head;
+        while (!m_file.atEnd() && head.size() < (1 << 20)) {
+            const QByteArray line = m_file.readLine(1 << 16);
+            head += line;
+            if (line == "\r\n" || line == "\n")
+                break;
+        }
+        m_head = RemoveRawHeaderField(head, "Bcc");
+        return QIODevice::open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override
+    {
+        return m_head.size() - m_headPos + m_file.bytesAvailable() + QIODevice::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char* oData, qint64 iMax) override
+    {
+        if (m_headPos < m_head.size()) {
+            const qint64 n = std::min<qint64>(iMax, m_head.size() - m_headPos);
+            memcpy(oData, m_head.constData() + m_headPos, size_t(n));
+            m_headPos += n;
+            return n;
+        }
+        return m_file.read(oData, iMax);
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QFile m_file;
+    QByteArray m_head;
+    qint64 m_headPos = 0;
+};
+
 // Sends one outbox mail; false when it was skipped.
 bool SendOneMail(Mail::SmtpClient& iClient, const QString& iEMAFIL, QStringList& ioFolderList)
 {
@@ -173,14 +221,10 @@ bool SendOneMail(Mail::SmtpClient& iClient, const QString& iEMAFIL, QStringList&
         throw Mail::MailError(TranslateText(QStringLiteral("Serien-E-Mails können noch nicht gesendet werden; "
                                                            "die E-Mail bleibt im Postausgang.")));
     // The stored bytes go out without their blind-copy list.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Mail::MailError(file.errorString());
-    QByteArray bytes = RemoveRawHeaderField(file.readAll(), "Bcc");
-    file.close();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    iClient.Send(CurrentMailAccount.ADDRES, recipients, buffer);
+    TOutgoingMail outgoing(path);
+    if (!outgoing.Open())
+        throw Mail::MailError(outgoing.errorString());
+    iClient.Send(CurrentMailAccount.ADDRES, recipients, outgoing);
 
     // Outgoing rules choose the folder once they exist: "Gesendet" until then.
     const int folder = MailFolderNo::Sent;
@@ -195,10 +239,10 @@ bool SendOneMail(Mail::SmtpClient& iClient, const QString& iEMAFIL, QStringList&
         index->FieldByName(QStringLiteral("EMABCC"))->SetAsString(DecodeMailHeader(message.AddressListText(QStringLiteral("Bcc"))));
         index->FieldByName(QStringLiteral("EMADAT"))->SetAsDateTime(message.Date());
         index->Post();
+        UN_MailLocal_Form->JournalCurrentMailIndexRow();
     }
     TUN_MailLocal_Form::AddFolderToList(ioFolderList, MailFolderNo::Outbox);
     TUN_MailLocal_Form::AddFolderToList(ioFolderList, folder);
-    UN_MailLocal_Form->SaveMailDatabase();
     return true;
 }
 
@@ -354,13 +398,15 @@ bool ReceivePOP3(QStringList& ioFolderList)
         return false;
     }
     Mail::TPop3SeenList seen(Pop3SeenFileName(a.EMANUM));
+    TUN_MailLocal_Form::RemoveUnfinishedMailFiles();
     bool fetched = false;
     try {
         Mail::ReceiveNewMessages(
             client, seen, SettingMailDeleteAfterLoad,
-            [&](const QByteArray& bytes) {
+            [&](const QString& key, const std::function<void(QIODevice&)>& retrieve) {
                 int folder = MailFolderNo::Inbox;
-                UN_MailLocal_Form->SaveMailToFile(bytes, true, true, true, &folder);
+                UN_MailLocal_Form->ReceiveMailToFile(QStringLiteral("POP3 %1 %2").arg(a.EMANUM).arg(key), retrieve,
+                                                     &folder);
                 TUN_MailLocal_Form::AddFolderToList(ioFolderList, folder);
                 fetched = true;
             },
@@ -407,8 +453,15 @@ void ReceiveAndSendMails()
         if (!SettingMailSoundFile.isEmpty() && QFileInfo::exists(SettingMailSoundFile))
             PlayWaveFile(SettingMailSoundFile);
     }
-    if (UN_MailLocal_Form)
+    if (UN_MailLocal_Form) {
         UN_MailLocal_Form->UpdateFolderUnread(folderList);
+        try {
+            UN_MailLocal_Form->CompactMailIndexJournal();
+        } catch (const std::exception& e) {
+            // The journal keeps the run's rows; the next save takes them in.
+            LogError(QString::fromUtf8(e.what()));
+        }
+    }
     if (AfterMailRun)
         AfterMailRun();
 }

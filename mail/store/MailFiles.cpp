@@ -203,67 +203,96 @@ QString GetPartContentType(const TMailMessage& iMessage, int iIndex)
 
 // --- lone dots ---------------------------------------------------------------------
 
-QByteArray ProtectLoneDotsInBytes(const QByteArray& iBytes, bool* oChanged)
+QByteArray TLoneDotFilter::Line(const QByteArray& iLine)
 {
-    if (oChanged)
-        *oChanged = false;
-    // Lines with their ends; a last empty line (after the final break) is no line.
-    struct Line {
-        qsizetype start;
-        qsizetype contentEnd;
-    };
-    QList<Line> lines;
+    m_held.append(iLine);
+    if (m_held.size() < 3)
+        return QByteArray();
+    // The oldest line held has two lines behind it: it is no longer one of
+    // the last two.
+    QByteArray line = m_held.takeFirst();
+    qsizetype end = line.size();
+    if (end > 0 && line[end - 1] == '\n')
+        --end;
+    if (end > 0 && line[end - 1] == '\r')
+        --end;
+    const QByteArray content = QByteArray::fromRawData(line.constData(), end);
+    if (content.size() >= 13 && qstrnicmp(content.constData(), "content-type:", 13) == 0)
+        m_contentType = content.toLower();
+    if (content == "." && m_lines > 0 && m_contentType.contains("text/")) {
+        line.insert(end, ' ');
+        m_changed = true;
+    }
+    ++m_lines;
+    return line;
+}
+
+QByteArray TLoneDotFilter::Finish()
+{
+    QByteArray rest = m_held.join();
+    m_held.clear();
+    return rest;
+}
+
+QByteArray TLoneDotFilter::Lines(const QByteArray& iBytes)
+{
+    QByteArray out;
     qsizetype pos = 0;
     while (pos < iBytes.size()) {
-        qsizetype nl = iBytes.indexOf('\n', pos);
+        const qsizetype nl = iBytes.indexOf('\n', pos);
         const qsizetype next = nl < 0 ? iBytes.size() : nl + 1;
-        qsizetype end = nl < 0 ? iBytes.size() : nl;
-        if (end > pos && iBytes[end - 1] == '\r')
-            --end;
-        lines.append({pos, end});
+        out += Line(iBytes.mid(pos, next - pos));
         pos = next;
     }
-    if (lines.size() <= 2)
-        return iBytes;
+    return out;
+}
+
+QByteArray ProtectLoneDotsInBytes(const QByteArray& iBytes, bool* oChanged)
+{
+    TLoneDotFilter filter;
     QByteArray out;
     out.reserve(iBytes.size() + 16);
-    QByteArray contentType;
-    qsizetype copied = 0;
-    bool changed = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray line = iBytes.mid(lines[i].start, lines[i].contentEnd - lines[i].start);
-        if (line.toLower().startsWith("content-type:"))
-            contentType = line.toLower();
-        if (line == "." && i > 0 && i < lines.size() - 2 && contentType.contains("text/")) {
-            out += iBytes.mid(copied, lines[i].contentEnd - copied);
-            out += ' ';
-            copied = lines[i].contentEnd;
-            changed = true;
-        }
-    }
-    if (!changed)
-        return iBytes;
-    out += iBytes.mid(copied);
+    out += filter.Lines(iBytes);
+    out += filter.Finish();
     if (oChanged)
-        *oChanged = true;
-    return out;
+        *oChanged = filter.Changed();
+    return filter.Changed() ? out : iBytes;
 }
 
 bool ProtectLoneDots(const QString& iFileName)
 {
-    QFile in(iFileName);
-    if (!in.exists() || !in.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = in.readAll();
-    in.close();
-    bool changed = false;
-    const QByteArray out = ProtectLoneDotsInBytes(bytes, &changed);
-    if (!changed)
+    // Two passes in blocks, so that a large message is never held: the
+    // first finds out whether a line changes, the second writes the file.
+    const auto pass = [&](QIODevice* iTarget) {
+        QFile in(iFileName);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        TLoneDotFilter filter;
+        QByteArray pending;
+        const auto put = [&](const QByteArray& b) {
+            if (iTarget && !b.isEmpty())
+                iTarget->write(b);
+        };
+        while (!in.atEnd()) {
+            pending += in.read(1 << 16);
+            const qsizetype last = pending.lastIndexOf('\n');
+            if (last < 0 && pending.size() < (1 << 20))
+                continue;
+            const qsizetype cut = last < 0 ? pending.size() : last + 1;
+            put(filter.Lines(pending.left(cut)));
+            pending.remove(0, cut);
+        }
+        put(filter.Lines(pending));
+        put(filter.Finish());
+        return filter.Changed();
+    };
+    if (!QFileInfo(iFileName).isFile() || !pass(nullptr))
         return false;
     QSaveFile file(iFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    return true;
+    pass(&file);
+    return file.commit();
 }
 
 // --- content type ------------------------------------------------------------------

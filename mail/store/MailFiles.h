@@ -4,6 +4,7 @@
 // dot lines, the content type of a message to be written again, the recipient
 // text of an address, file names of message files and of attachments.
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 class TMailMessage;
@@ -29,6 +30,23 @@ QString GetPartContentType(const TMailMessage& iMessage, int iIndex);
 bool ProtectLoneDots(const QString& iFileName);
 // The same on the bytes of a message.
 QByteArray ProtectLoneDotsInBytes(const QByteArray& iBytes, bool* oChanged = nullptr);
+// The same line by line, for a message written as it arrives: each line goes
+// in with its line end; what comes back may be written. The last two lines
+// are held back until Finish.
+class TLoneDotFilter {
+public:
+    QByteArray Line(const QByteArray& iLine);
+    // The same for each line of iBytes (a last line without end included).
+    QByteArray Lines(const QByteArray& iBytes);
+    QByteArray Finish();
+    bool Changed() const { return m_changed; }
+
+private:
+    QByteArrayList m_held;
+    QByteArray m_contentType;
+    qint64 m_lines = 0;
+    bool m_changed = false;
+};
 // Reduces the message's content type to its type before it is written again:
 // a fresh boundary for a multipart, the charset kept for a single part.
 void StripContentTypeParameters(TMailMessage& iMessage);

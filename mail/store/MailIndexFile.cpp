@@ -9,11 +9,15 @@
 #include "platform/state/GlobalsReset.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <stdexcept>
 #include <variant>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString MailSenderName;
 QString MailSignatureText;
@@ -227,6 +231,66 @@ void WriteMailIndexFile(const QString& iFileName, const QString& iBackupFileName
         throw std::runtime_error(
             TranslateFormatValue(QStringLiteral("Die Datei \"%s\" kann nicht geschrieben werden."), iFileName)
                 .toStdString());
+}
+
+// --- journal ---------------------------------------------------------------------
+
+namespace {
+QByteArray JournalHead(const QString& iIndexFileName)
+{
+    return "\xEF\xBB\xBF***** Journal " + MailIndexFileStamp(iIndexFileName).toLatin1() + " *****\r\n";
+}
+} // namespace
+
+QString MailIndexFileStamp(const QString& iIndexFileName)
+{
+    // Every write makes a new file (written aside, then renamed): its
+    // number in the file system tells the states apart.
+    struct stat st {};
+    if (::stat(QFile::encodeName(iIndexFileName).constData(), &st) != 0)
+        return QStringLiteral("none");
+    return QStringLiteral("%1-%2.%3-%4")
+        .arg(qulonglong(st.st_ino))
+        .arg(qlonglong(st.st_mtim.tv_sec))
+        .arg(qlonglong(st.st_mtim.tv_nsec))
+        .arg(qlonglong(st.st_size));
+}
+
+void AppendMailIndexJournal(const QString& iJournalFileName, const QString& iIndexFileName, const QString& iLine)
+{
+    const QByteArray head = JournalHead(iIndexFileName);
+    QFile file(iJournalFileName);
+    bool current = false;
+    if (file.open(QIODevice::ReadOnly)) {
+        current = file.readLine(head.size() + 1) == head;
+        file.close();
+    }
+    const QByteArray bytes = (current ? QByteArray() : head) + iLine.toUtf8() + "\r\n";
+    if (!file.open(current ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(bytes) != bytes.size() || !file.flush() || ::fsync(int(file.handle())) != 0)
+        throw std::runtime_error(
+            TranslateFormatValue(QStringLiteral("Die Datei \"%s\" kann nicht geschrieben werden."), iJournalFileName)
+                .toStdString());
+}
+
+QList<QStringList> ReadMailIndexJournal(const QString& iJournalFileName, const QString& iIndexFileName)
+{
+    QList<QStringList> result;
+    QFile file(iJournalFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    const QByteArray head = JournalHead(iIndexFileName);
+    if (file.readLine(head.size() + 1) != head)
+        return result;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (!line.endsWith("\r\n"))
+            break; // cut off by a crash
+        QStringList fields;
+        SplitTabString(QString::fromUtf8(line.chopped(2)), fields);
+        result << fields;
+    }
+    return result;
 }
 
 // --- parameters ------------------------------------------------------------------

@@ -71,6 +71,19 @@ QDateTime MailIndexDateValue(const QString& iText);
 // with a German message when it cannot be written.
 void WriteMailIndexFile(const QString& iFileName, const QString& iBackupFileName, const TMailIndexContent& iContent);
 
+// The journal beside the index file: the mail lines of the rows that changed
+// since the index file was last written, appended one by one, so that
+// storing one mail costs the same whatever the number of mails. Its first
+// line names the state of the index file it continues; a journal of another
+// state (the index file was written again since) is void. A line cut off by
+// a crash (without its line end) is ignored.
+QString MailIndexFileStamp(const QString& iIndexFileName);
+// Appends one mail line and makes it durable; throws a std::runtime_error
+// with a German message when it cannot be written.
+void AppendMailIndexJournal(const QString& iJournalFileName, const QString& iIndexFileName, const QString& iLine);
+// The fields of the journal's lines (empty when it is missing or void).
+QList<QStringList> ReadMailIndexJournal(const QString& iJournalFileName, const QString& iIndexFileName);
+
 // --- the user's mail parameters
 struct TMailParams {
     QString SenderName;

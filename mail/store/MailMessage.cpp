@@ -8,6 +8,7 @@
 #include <QMimeDatabase>
 #include <QSaveFile>
 #include <stdexcept>
+#include <unistd.h>
 
 // The C libraries name members "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -110,6 +111,25 @@ QByteArray TakeStreamBytes(GMimeStream* stream)
     return bytes;
 }
 
+// Whether the MIME parser can read the file where it lies: the byte repairs
+// that LoadFromBytes makes for the parser (a header that starts with a
+// blank, NUL bytes) need the message in memory. Reads the file in blocks
+// and leaves it at its start.
+bool ParsesInPlace(QFile& iFile)
+{
+    bool inPlace = true;
+    char first = 0;
+    if (iFile.peek(&first, 1) == 1 && (first == ' ' || first == '\t'))
+        inPlace = false;
+    while (inPlace && !iFile.atEnd()) {
+        const QByteArray block = iFile.read(1 << 16);
+        if (block.isEmpty() || block.contains('\0'))
+            inPlace = false;
+    }
+    iFile.seek(0);
+    return inPlace;
+}
+
 } // namespace
 
 struct TMailMessage::Impl {
@@ -148,6 +168,20 @@ struct TMailMessage::Impl {
         charset = root ? QString::fromUtf8(g_mime_object_get_content_type_parameter(root, "charset")) : QString();
     }
     GMimeObject* Part(int i) const { return i >= 0 && i < parts.size() ? parts[i] : nullptr; }
+    // Parses the message from the stream (taken over); the parts keep their
+    // contents in the stream.
+    void Parse(GMimeStream* stream)
+    {
+        Clear();
+        GMimeParser* parser = g_mime_parser_new_with_stream(stream);
+        g_mime_parser_set_persist_stream(parser, TRUE);
+        message = g_mime_parser_construct_message(parser, nullptr);
+        g_object_unref(parser);
+        g_object_unref(stream);
+        if (!message)
+            message = g_mime_message_new(TRUE);
+        Index();
+    }
 };
 
 TMailMessage::TMailMessage() : d(std::make_unique<Impl>()) { InitMimeLibrary(); }
@@ -162,7 +196,20 @@ void TMailMessage::LoadFromFile(const QString& iFileName, bool iHeadersOnly)
         throw std::runtime_error(
             TranslateFormatValue(QStringLiteral("Die Datei \"%s\" kann nicht gelesen werden."), iFileName)
                 .toStdString());
-    QByteArray bytes = file.readAll();
+    // The parts' contents stay in the file and are read from there when
+    // they are asked for: a message of any size costs little memory.
+    const int fd = iHeadersOnly || !ParsesInPlace(file) ? -1 : ::dup(int(file.handle()));
+    if (fd >= 0) {
+        ::lseek(fd, 0, SEEK_SET);
+        d->Parse(g_mime_stream_fs_new(fd));
+        return;
+    }
+    // The header block alone is read in blocks up to its end, not the file.
+    QByteArray bytes;
+    while (iHeadersOnly && !file.atEnd() && !bytes.contains("\n\n") && !bytes.contains("\r\n\r\n"))
+        bytes += file.read(1 << 16);
+    if (!iHeadersOnly)
+        bytes = file.readAll();
     if (iHeadersOnly) {
         qsizetype end = bytes.indexOf("\r\n\r\n");
         const qsizetype lf = bytes.indexOf("\n\n");
@@ -176,15 +223,8 @@ void TMailMessage::LoadFromFile(const QString& iFileName, bool iHeadersOnly)
 
 void TMailMessage::LoadFromBytes(const QByteArray& iBytes)
 {
-    d->Clear();
     GMimeStream* stream = g_mime_stream_mem_new_with_buffer(iBytes.constData(), size_t(iBytes.size()));
-    GMimeParser* parser = g_mime_parser_new_with_stream(stream);
-    d->message = g_mime_parser_construct_message(parser, nullptr);
-    g_object_unref(parser);
-    g_object_unref(stream);
-    if (!d->message)
-        d->message = g_mime_message_new(TRUE);
-    d->Index();
+    d->Parse(stream);
 }
 
 bool TMailMessage::IsEmpty() const { return !d->message; }
@@ -203,9 +243,20 @@ QByteArray TMailMessage::ToBytes() const
 
 void TMailMessage::SaveToFile(const QString& iFileName) const
 {
-    const QByteArray bytes = ToBytes();
+    // Written straight into the file: the parts' contents go from their
+    // source to the file without being held.
     QSaveFile file(iFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written && d->message) {
+        GMimeFormatOptions* options = g_mime_format_options_new();
+        g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
+        GMimeStream* stream = g_mime_stream_fs_new(::dup(int(file.handle())));
+        written = g_mime_object_write_to_stream(GMIME_OBJECT(d->message), options, stream) >= 0
+                  && g_mime_stream_flush(stream) == 0;
+        g_object_unref(stream);
+        g_mime_format_options_free(options);
+    }
+    if (!written || !file.commit())
         throw std::runtime_error(
             TranslateFormatValue(QStringLiteral("Die Datei \"%s\" kann nicht geschrieben werden."), iFileName)
                 .toStdString());

@@ -13,6 +13,7 @@
 #include "mail/store/MailFiles.h"
 #include "mail/store/MailIndexFile.h"
 #include "mail/store/MailMessage.h"
+#include "mail/store/ReceivedMail.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/MemTable.h"
 #include "platform/state/GlobalsReset.h"
@@ -29,6 +30,7 @@
 #include <QSet>
 #include <QMessageBox>
 #include <QUrl>
+#include <QUuid>
 #include <QWidget>
 
 #include <algorithm>
@@ -164,6 +166,7 @@ void TUN_MailLocal_Form::dxMemFolderCalcFields(TDataSet* ds)
 
 QString TUN_MailLocal_Form::IndexFileName() { return SubFolder(QStringLiteral("Database/Files.txt")); }
 QString TUN_MailLocal_Form::IndexBackupFileName() { return SubFolder(QStringLiteral("Database/Files_Backup.txt")); }
+QString TUN_MailLocal_Form::IndexJournalFileName() { return SubFolder(QStringLiteral("Database/Files_Journal.txt")); }
 QString TUN_MailLocal_Form::MailFilePath(const QString& iEMAFIL) { return MailFolder + QLatin1Char('/') + iEMAFIL; }
 
 // --- parameters --------------------------------------------------------------------
@@ -221,6 +224,62 @@ void TUN_MailLocal_Form::ReadIndexFile(const QString& iFileName)
         LoadFolderLine(fields);
     for (const QStringList& fields : content.Mails)
         LoadMailFile(fields);
+    ApplyIndexJournal();
+}
+
+void TUN_MailLocal_Form::ApplyIndexJournal()
+{
+    const QList<QStringList> journal = ReadMailIndexJournal(IndexJournalFileName(), IndexFileName());
+    m_journalLines = int(journal.size());
+    if (journal.isEmpty())
+        return;
+    // The later line of a mail wins; a mail the index file does not hold yet
+    // joins it.
+    QHash<QString, int> rows;
+    const int nameField = dxMemFile->FieldByName(QStringLiteral("EMAFIL"))->Index();
+    for (int r = 0; r < dxMemFile->RecordCount(); ++r)
+        rows.insert(dxMemFile->RowValue(r, nameField).toString(), r);
+    const QStringList& names = MailIndexFieldNames();
+    for (const QStringList& fields : journal) {
+        if (fields.isEmpty() || fields[0].isEmpty())
+            continue;
+        const auto it = rows.constFind(fields[0]);
+        if (it == rows.constEnd()) {
+            if (LoadMailFile(fields))
+                rows.insert(fields[0], dxMemFile->RecordCount() - 1);
+            continue;
+        }
+        const TMailIndexRow row = ParseMailIndexLine(fields, QFileInfo(MailFilePath(fields[0])).lastModified());
+        const QVariantList values = MailIndexRowValues(row);
+        dxMemFile->SetCurrentRow(*it);
+        dxMemFile->Edit();
+        for (qsizetype i = 0; i < names.size(); ++i)
+            dxMemFile->FieldByName(names[i])->SetValue(values[i]);
+        dxMemFile->Post();
+    }
+    // A changed row may have changed its folder or its unread flag.
+    const int identi = dxMemFolder->FieldByName(QStringLiteral("IDENTI"))->Index();
+    QList<int> folders;
+    for (int r = 0; r < dxMemFolder->RecordCount(); ++r)
+        folders << dxMemFolder->RowValue(r, identi).toInt();
+    for (int folder : folders)
+        UpdateFolderUnread(folder);
+}
+
+void TUN_MailLocal_Form::JournalMailIndexRow(const TMailIndexRow& iRow)
+{
+    AppendMailIndexJournal(IndexJournalFileName(), IndexFileName(), MailIndexLine(iRow));
+    ++m_journalLines;
+}
+
+void TUN_MailLocal_Form::JournalCurrentMailIndexRow() { JournalMailIndexRow(CurrentMailIndexRow()); }
+
+void TUN_MailLocal_Form::CompactMailIndexJournal()
+{
+    // Written again once the journal holds an eighth of the index: loading
+    // stays quick, and a mail's share of the writing stays the same.
+    if (m_journalLines > std::max(1000, dxMemFile->RecordCount() / 8))
+        SaveMailDatabase();
 }
 
 bool TUN_MailLocal_Form::LoadFolderLine(const QStringList& iFields)
@@ -299,6 +358,10 @@ void TUN_MailLocal_Form::SaveMailDatabase()
         }
     }
     WriteMailIndexFile(IndexFileName(), IndexBackupFileName(), content);
+    // The index file holds the journal's rows now (a journal left behind by
+    // a failure here belongs to the old file and is void).
+    QFile::remove(IndexJournalFileName());
+    m_journalLines = 0;
 }
 
 // --- folders ---------------------------------------------------------------------
@@ -555,22 +618,72 @@ QString TUN_MailLocal_Form::SaveMailToFile(const QByteArray& iRawMessage, bool i
                                            bool iDoDeleteSerialMail, int* oEMAFOL)
 {
     Q_UNUSED(iDoCheck);
-    QByteArray bytes = iRawMessage;
+    QByteArrayList drop;
     if (iDoDeleteBCC)
-        bytes = RemoveRawHeaderField(bytes, "Bcc");
+        drop << QByteArray("Bcc");
     if (iDoDeleteSerialMail)
-        bytes = RemoveRawHeaderField(bytes, SerialMailHeaderName().toLatin1());
-    const QString name = NewMailFileName();
+        drop << SerialMailHeaderName().toLatin1();
+    return StoreReceivedMail(QString(), drop, [&](QIODevice& out) { out.write(iRawMessage); }, oEMAFOL);
+}
+
+QString TUN_MailLocal_Form::ReceiveMailToFile(const QString& iSourceKey,
+                                              const std::function<void(QIODevice&)>& iRetrieve, int* oEMAFOL)
+{
+    return StoreReceivedMail(iSourceKey, {QByteArray("Bcc"), SerialMailHeaderName().toLatin1()}, iRetrieve, oEMAFOL);
+}
+
+void TUN_MailLocal_Form::RemoveUnfinishedMailFiles()
+{
+    QDir folder(MailFolder);
+    for (const QString& name : folder.entryList({QStringLiteral("*.eml.part")}, QDir::Files | QDir::Hidden))
+        folder.remove(name);
+}
+
+QString TUN_MailLocal_Form::StoreReceivedMail(const QString& iSourceKey, const QByteArrayList& iDropFields,
+                                              const std::function<void(QIODevice&)>& iRetrieve, int* oEMAFOL)
+{
+    const QString partPath = MailFilePath(NewMailFileName() + QStringLiteral(".part"));
+    TReceivedMailFile part(partPath, iDropFields);
+    iRetrieve(part);
+    part.Finish();
+    // From here on the part file is this function's to remove.
+    struct TRemove {
+        QString path;
+        ~TRemove()
+        {
+            if (!path.isEmpty())
+                QFile::remove(path);
+        }
+    } remove{partPath};
+    const QString name = iSourceKey.isEmpty()
+                             ? NewMailFileName()
+                             : QUuid::createUuidV5(QUuid(QStringLiteral("{6b1e5a0e-3c55-4c8e-9d0f-2b7d3a9e4f11}")),
+                                                   iSourceKey + QLatin1Char('\n')
+                                                       + QString::fromLatin1(part.HeaderDigest().toHex()))
+                                       .toString(QUuid::WithBraces)
+                                       .toUpper()
+                                   + QStringLiteral(".eml");
     const QString path = MailFilePath(name);
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            throw std::runtime_error(
-                TranslateFormatValue(QStringLiteral("Die Datei \"%s\" kann nicht geschrieben werden."), path)
-                    .toStdString());
+    int folder = MailFolderNo::Inbox;
+    if (QFileInfo::exists(path)) {
+        // Stored by an earlier run: at most its row is missing.
+        if (dxMemFile->Locate(QStringLiteral("EMAFIL"), name)) {
+            folder = dxMemFile->FieldByName(QStringLiteral("EMAFOL"))->AsInteger();
+        } else {
+            TMailMessage message;
+            message.LoadFromFile(path);
+            TMailIndexRow row = IndexRowOfMessage(message, path);
+            row.EMAFIL = name;
+            row.EMAUNR = QStringLiteral("T");
+            JournalMailIndexRow(row);
+            AppendMailIndexRow(row);
+        }
+        if (oEMAFOL)
+            *oEMAFOL = folder;
+        return name;
     }
     TMailMessage message;
-    message.LoadFromBytes(bytes);
+    message.LoadFromFile(partPath);
     QString fromAddress;
     const QStringList from = message.AddressList(QStringLiteral("From"));
     if (!from.isEmpty()) {
@@ -580,15 +693,22 @@ QString TUN_MailLocal_Form::SaveMailToFile(const QByteArray& iRawMessage, bool i
         if (lt >= 0 && gt > lt)
             fromAddress = fromAddress.mid(lt + 1, gt - lt - 1).trimmed();
     }
-    int folder = MailFolderNo::Inbox;
     if (ApplyIncomingMailRules)
         folder = ApplyIncomingMailRules(fromAddress, DecodeMailHeader(message.Subject()), MailFolderNo::Inbox);
-    SaveMailToDatabase(message, path, name, folder, QStringLiteral("T"), 0, 0, QStringLiteral("F"),
-                       QStringLiteral("F"), -1);
+    TMailIndexRow row = IndexRowOfMessage(message, partPath);
+    row.EMAFIL = name;
+    row.EMAFOL = folder;
+    row.EMAUNR = QStringLiteral("T");
+    // The row first, then the file under its name: a crash in between
+    // leaves a row without file, which loading drops.
+    JournalMailIndexRow(row);
+    if (!QFile::rename(partPath, path))
+        throw std::runtime_error(
+            TranslateFormatValue(QStringLiteral("Die Datei \"%s\" kann nicht geschrieben werden."), path).toStdString());
+    remove.path.clear();
+    AppendMailIndexRow(row);
     if (oEMAFOL)
         *oEMAFOL = folder;
-    ProtectLoneDots(path);
-    SaveMailDatabase();
     return name;
 }
 

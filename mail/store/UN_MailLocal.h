@@ -5,12 +5,14 @@
 // and the operations on folders, mails, message files and attachments that the
 // whole mail subsystem shares. One instance, UN_MailLocal_Form, lives from
 // start-up to the end of the run.
+#include <QByteArrayList>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+class QIODevice;
 class TDataSet;
 class TDataSource;
 class TField;
@@ -77,6 +79,14 @@ public:
     // backup; both tables stay on their current rows. Raises an error when
     // the file cannot be written.
     void SaveMailDatabase();
+    // Writes the values of one index row to the journal of the index file
+    // (MailIndexFile.h): the cost does not grow with the number of mails.
+    // The next SaveMailDatabase takes the journal in. Raises an error when
+    // it cannot be written.
+    void JournalMailIndexRow(const TMailIndexRow& iRow);
+    void JournalCurrentMailIndexRow();
+    // Writes the index file when its journal has grown large beside it.
+    void CompactMailIndexJournal();
     // Inserts one index row from the fields of one mail line (the message
     // file must exist); false when the line was dropped.
     bool LoadMailFile(const QStringList& iFields);
@@ -121,9 +131,21 @@ public:
     // Stores a message as it came from the server (raw bytes, unchanged but
     // for the removed BCC and serial-mail headers) as a new message file
     // with an unread index row in the folder the incoming rules choose, and
-    // saves the index. Returns the file name; oEMAFOL gets the folder.
+    // writes the row to the index's journal. Returns the file name; oEMAFOL
+    // gets the folder.
     QString SaveMailToFile(const QByteArray& iRawMessage, bool iDoCheck, bool iDoDeleteBCC,
                            bool iDoDeleteSerialMail, int* oEMAFOL = nullptr);
+    // The same for a message that iRetrieve streams into the device it is
+    // given (without BCC and serial-mail headers). With a source key (the
+    // account and the message's name on the server) the file's name comes
+    // from the key and the message's header block: a message stored before,
+    // by a run that ended before it could note the message as fetched, is
+    // recognised and not stored twice. The file appears only once its row
+    // is in the journal; a retrieval that fails leaves nothing behind.
+    QString ReceiveMailToFile(const QString& iSourceKey, const std::function<void(QIODevice&)>& iRetrieve,
+                              int* oEMAFOL = nullptr);
+    // Removes what an interrupted receive left ("*.eml.part").
+    static void RemoveUnfinishedMailFiles();
     // Inserts and posts one index row for the message file iFileName (whose
     // parsed message is iMessage); the index file is not written.
     void SaveMailToDatabase(const TMailMessage& iMessage, const QString& iFileName, const QString& iEMAFIL,
@@ -185,10 +207,15 @@ public:
     // --- paths
     static QString IndexFileName();        // MailFolder/Database/Files.txt
     static QString IndexBackupFileName();  // MailFolder/Database/Files_Backup.txt
+    static QString IndexJournalFileName(); // MailFolder/Database/Files_Journal.txt
     static QString MailFilePath(const QString& iEMAFIL);
 
 private:
     bool m_tempCleanup = false;
+    int m_journalLines = 0;
+    void ApplyIndexJournal();
+    QString StoreReceivedMail(const QString& iSourceKey, const QByteArrayList& iDropFields,
+                              const std::function<void(QIODevice&)>& iRetrieve, int* oEMAFOL);
     void CreateTables();
     void dxMemFolderCalcFields(TDataSet* dataSet);
     void InsertSystemFolders();

@@ -33,6 +33,16 @@ QString ConnectErrorText(const QString& iHost, const QString& iReason)
     return TranslateFormat(QStringLiteral("Verbindung zu %s fehlgeschlagen: %s"), {iHost, iReason});
 }
 
+void MailSocket::StartTls()
+{
+    if (DiscardInput() > 0) {
+        Close();
+        throw MailError(TranslateText(QStringLiteral("Der Server hat vor der Verschlüsselung unerwartete Daten "
+                                                     "gesendet; die Verbindung wurde beendet.")));
+    }
+    BeginTls();
+}
+
 namespace {
 
 // Why the certificate was refused, in German, one reason per kind.
@@ -70,6 +80,7 @@ public:
         conf.setProtocol(QSsl::TlsV1_2OrLater);
         conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
         m_socket.setSslConfiguration(conf);
+        m_socket.setReadBufferSize(ReadBufferSize);
         QObject::connect(&m_socket, &QSslSocket::sslErrors, [this](const QList<QSslError>& errors) {
             // Never ignored: the handshake fails, the reasons are kept.
             for (const QSslError& e : errors) {
@@ -98,7 +109,21 @@ public:
         m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     }
 
-    void StartTls() override
+    qint64 DiscardInput() override
+    {
+        qint64 dropped = m_socket.bytesAvailable();
+        if (dropped > 0)
+            m_socket.skip(dropped);
+        // Bytes that arrived but were not yet taken in by the socket: a
+        // server speaks no TLS before the client's first handshake record.
+        const qintptr fd = m_socket.socketDescriptor();
+        char probe[1];
+        if (fd >= 0 && ::recv(int(fd), probe, sizeof probe, MSG_PEEK | MSG_DONTWAIT) > 0)
+            ++dropped;
+        return dropped;
+    }
+
+    void BeginTls() override
     {
         m_certificateReasons.clear();
         m_socket.setPeerVerifyName(m_host);
@@ -109,11 +134,13 @@ public:
 
     QByteArray ReadLine() override
     {
-        if (!m_socket.canReadLine() && !Wait(ReadTimeout(), [&] { return m_socket.canReadLine(); }))
+        const auto ready = [&] { return m_socket.canReadLine() || m_socket.bytesAvailable() >= LongLine; };
+        if (!ready() && !Wait(ReadTimeout(), ready))
             Fail(ReadTimeout());
         // Through one buffer of the socket's own, so that a line costs no
         // allocation of a buffer's size.
         QByteArray line;
+        m_continues = false;
         for (;;) {
             const qint64 n = m_socket.readLine(m_buffer, sizeof m_buffer);
             if (n <= 0)
@@ -121,6 +148,15 @@ public:
             line.append(m_buffer, n);
             if (m_buffer[n - 1] == '\n')
                 break;
+            if (line.size() >= LongLine) {
+                // A CR at the cut belongs to the line end that may follow.
+                if (line.endsWith('\r')) {
+                    line.chop(1);
+                    m_socket.ungetChar('\r');
+                }
+                m_continues = true;
+                return line;
+            }
         }
         if (line.endsWith('\n'))
             line.chop(1);
@@ -147,6 +183,7 @@ public:
         m_socket.abort();
     }
 
+    bool LineContinues() const override { return m_continues; }
     bool IsConnected() const override { return m_socket.state() == QAbstractSocket::ConnectedState; }
     bool IsEncrypted() const override { return m_socket.isEncrypted(); }
 
@@ -222,8 +259,13 @@ private:
         throw MailError(ConnectErrorText(m_host, reason));
     }
 
+    // What the socket holds of the peer's data at most (a message of any
+    // size streams through it), and the part of a longer line given out.
+    static constexpr qint64 ReadBufferSize = 1 << 20;
+    static constexpr qsizetype LongLine = 1 << 18;
     QSslSocket m_socket;
     char m_buffer[8192];
+    bool m_continues = false;
     QString m_host;
     QStringList m_certificateReasons;
     bool m_timedOut = false;

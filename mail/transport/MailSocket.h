@@ -36,10 +36,15 @@ public:
     virtual ~MailSocket() = default;
     // Connects; with iTls the channel is secured before the first byte.
     virtual void Connect(const QString& iHost, quint16 iPort, bool iTls, int iTimeoutMs) = 0;
-    // Secures the open plain connection (after STARTTLS or STLS).
-    virtual void StartTls() = 0;
-    // The next line without its line end.
+    // Secures the open plain connection (after STARTTLS or STLS). What the
+    // peer sent before the handshake is thrown away unread, and that it sent
+    // anything after its go-ahead ends the connection: such bytes are not
+    // protected and would otherwise be taken for the server's replies.
+    void StartTls();
+    // The next line without its line end. A very long line comes in parts:
+    // LineContinues then tells that the part read is not the line's end.
     virtual QByteArray ReadLine() = 0;
+    virtual bool LineContinues() const { return false; }
     virtual void Write(const QByteArray& iData) = 0;
     virtual void Close() = 0;
     virtual bool IsConnected() const = 0;
@@ -47,6 +52,13 @@ public:
     // Time-out of every wait for the peer after the connection.
     void SetReadTimeout(int iMs) { m_readTimeoutMs = iMs; }
     int ReadTimeout() const { return m_readTimeoutMs; }
+
+protected:
+    // Drops what was received and not read yet (also what the system holds
+    // for the connection); the number of bytes dropped.
+    virtual qint64 DiscardInput() = 0;
+    // Starts the handshake on the plain connection and waits for its end.
+    virtual void BeginTls() = 0;
 
 private:
     int m_readTimeoutMs = 60000;

@@ -2,6 +2,7 @@
 
 #include "core/language/Global_Language.h"
 
+#include <QBuffer>
 #include <QIODevice>
 
 namespace Mail {
@@ -63,10 +64,23 @@ QList<QByteArray> Pop3Client::ReadMultiLine()
     }
 }
 
+bool Pop3Client::Optional(const QByteArray& iLine)
+{
+    m_socket.Write(iLine + "\r\n");
+    const QByteArray reply = m_socket.ReadLine();
+    if (reply.startsWith("+OK"))
+        return true;
+    if (reply.startsWith("-ERR"))
+        return false;
+    Fail(TranslateFormat(QStringLiteral("%s: der Server %s antwortet \"%s\""),
+                         {QString::fromLatin1(iLine.left(4)), m_account.Host, QString::fromUtf8(reply.left(300))}));
+}
+
 QList<Pop3Entry> Pop3Client::Uidl()
 {
-    Command("UIDL", QStringLiteral("UIDL"));
     QList<Pop3Entry> entries;
+    if (!Optional("UIDL"))
+        return entries;
     for (const QByteArray& line : ReadMultiLine()) {
         const QList<QByteArray> w = line.simplified().split(' ');
         if (w.size() >= 2)
@@ -87,16 +101,36 @@ QList<Pop3Entry> Pop3Client::List()
     return entries;
 }
 
+std::optional<QByteArray> Pop3Client::Top(int iNumber)
+{
+    if (!Optional("TOP " + QByteArray::number(iNumber) + " 0"))
+        return std::nullopt;
+    QByteArray header;
+    QBuffer buffer(&header);
+    buffer.open(QIODevice::WriteOnly);
+    ReadData(buffer);
+    return header;
+}
+
 void Pop3Client::Retrieve(int iNumber, QIODevice& iOut)
 {
     Command("RETR " + QByteArray::number(iNumber), QStringLiteral("RETR"));
+    ReadData(iOut);
+}
+
+void Pop3Client::ReadData(QIODevice& iOut)
+{
+    bool lineStart = true;
     for (;;) {
         QByteArray line = m_socket.ReadLine();
-        if (line == ".")
+        const bool continues = m_socket.LineContinues();
+        if (lineStart && !continues && line == ".")
             return;
-        if (line.startsWith('.'))
+        if (lineStart && line.startsWith('.'))
             line.remove(0, 1);
-        line += "\r\n";
+        if (!continues)
+            line += "\r\n";
+        lineStart = !continues;
         if (iOut.write(line) != line.size())
             Fail(TranslateFormat(QStringLiteral("Die Nachricht konnte nicht gespeichert werden: %s"),
                                  {iOut.errorString()}));

@@ -9,6 +9,7 @@
 #include "mail/transport/MailSocket.h"
 
 #include <QList>
+#include <optional>
 #include <QStringList>
 
 class QIODevice;
@@ -38,8 +39,12 @@ public:
     void Open(const Pop3Account& iAccount);
     // STAT: the number of messages (and their total size).
     int Stat(qint64* oSize = nullptr);
-    // UIDL: number and unique id of every message, in the server's order.
+    // UIDL: number and unique id of every message, in the server's order;
+    // empty when the server does not offer UIDL (the session goes on).
     QList<Pop3Entry> Uidl();
+    // TOP n 0: the message's header block (CR LF line ends, with the empty
+    // line that ends it); nothing when the server does not offer TOP.
+    std::optional<QByteArray> Top(int iNumber);
     // LIST: number and size of every message.
     QList<Pop3Entry> List();
     // RETR: the message's bytes, dots at line starts undone, CR LF line
@@ -54,6 +59,11 @@ public:
 
 private:
     QByteArray Command(const QByteArray& iLine, const QString& iWhat);
+    // A command the server may refuse: false on "-ERR" (the session goes on).
+    bool Optional(const QByteArray& iLine);
+    // The lines of a multi-line reply, dots at line starts undone, each with
+    // CR LF, into iOut as they arrive.
+    void ReadData(QIODevice& iOut);
     QList<QByteArray> ReadMultiLine();
     [[noreturn]] void Fail(const QString& iText);
 

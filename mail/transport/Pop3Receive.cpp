@@ -4,7 +4,7 @@
 
 #include "core/language/Global_Language.h"
 
-#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,9 +65,34 @@ void TPop3SeenList::Write() const
     f.commit();
 }
 
+QString Pop3HeaderKey(const QByteArray& iHeader)
+{
+    // The Message-ID field, unfolded; a blank cannot stand in a UIDL id, so
+    // the two kinds of names never meet in one list.
+    bool inId = false;
+    QByteArray id;
+    for (const QByteArray& line : iHeader.split('\n')) {
+        const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
+        if (inId && (l.startsWith(' ') || l.startsWith('\t'))) {
+            id += l.trimmed();
+            continue;
+        }
+        if (inId || l.isEmpty())
+            break;
+        if (l.toLower().startsWith("message-id:")) {
+            inId = true;
+            id = l.mid(11).trimmed();
+        }
+    }
+    if (!id.isEmpty())
+        return QStringLiteral("Message-ID ") + QString::fromUtf8(id);
+    return QStringLiteral("Header ")
+           + QString::fromLatin1(QCryptographicHash::hash(iHeader, QCryptographicHash::Sha1).toHex());
+}
+
 TPop3ReceiveResult ReceiveNewMessages(Pop3Client& iClient, TPop3SeenList& iSeen, bool iDeleteAfterLoad,
-                                      const std::function<void(const QByteArray&)>& iSave,
-                                      const std::function<bool()>& iStop, const std::function<void(int)>& iOnStat)
+                                      const TPop3Save& iSave, const std::function<bool()>& iStop,
+                                      const std::function<void(int)>& iOnStat)
 {
     TPop3ReceiveResult result;
     result.OnServer = iClient.Stat();
@@ -75,30 +100,47 @@ TPop3ReceiveResult ReceiveNewMessages(Pop3Client& iClient, TPop3SeenList& iSeen,
         iOnStat(result.OnServer);
     if (result.OnServer <= 0)
         return result;
-    const QList<Pop3Entry> entries = iClient.Uidl();
-    QSet<QString> onServer;
-    for (const Pop3Entry& e : entries)
-        onServer.insert(e.Uid);
-    iSeen.KeepOnly(onServer);
+    QList<Pop3Entry> entries = iClient.Uidl();
+    const bool byUid = !entries.isEmpty();
+    if (byUid) {
+        QSet<QString> onServer;
+        for (const Pop3Entry& e : entries)
+            onServer.insert(e.Uid);
+        iSeen.KeepOnly(onServer);
+    } else {
+        for (int n = 1; n <= result.OnServer; ++n)
+            entries.append({n, QString(), 0});
+    }
+    // Without UIDL the names are known only message by message: the list
+    // forgets what the server no longer holds once every name was read.
+    QSet<QString> keys;
+    bool allKeys = !byUid;
     for (const Pop3Entry& e : entries) {
-        if (iStop && iStop())
+        if (iStop && iStop()) {
+            allKeys = false;
             break;
-        if (iSeen.Contains(e.Uid)) {
+        }
+        QString key = e.Uid;
+        if (!byUid) {
+            if (const std::optional<QByteArray> header = iClient.Top(e.Number))
+                key = Pop3HeaderKey(*header);
+            else
+                allKeys = false;
+            keys.insert(key);
+        }
+        if (!key.isEmpty() && iSeen.Contains(key)) {
             ++result.Known;
         } else {
-            QByteArray bytes;
-            {
-                QBuffer buffer(&bytes);
-                buffer.open(QIODevice::WriteOnly);
-                iClient.Retrieve(e.Number, buffer);
-            }
-            iSave(bytes);
-            iSeen.Add(e.Uid);
+            iSave(key, [&](QIODevice& out) { iClient.Retrieve(e.Number, out); });
+            if (!key.isEmpty())
+                iSeen.Add(key);
             ++result.Fetched;
         }
         if (iDeleteAfterLoad)
             iClient.Delete(e.Number);
     }
+    if (allKeys)
+        iSeen.KeepOnly(keys);
     return result;
 }
 

@@ -7,11 +7,18 @@
 // message fetched before (its deletion was not committed because the
 // connection broke before QUIT, or the account keeps mail on the server)
 // is not fetched a second time.
+//
+// A server without UIDL: a message is known by its Message-ID (or, without
+// one, by the digest of its header block), read with TOP before the message
+// itself is fetched. A server without TOP as well hands every message to
+// the store, which recognises a message it holds already by its file name
+// (made from the account and the message's header block).
 #include <QSet>
 #include <QString>
 #include <functional>
 
 class QByteArray;
+class QIODevice;
 
 namespace Mail {
 
@@ -41,14 +48,24 @@ struct TPop3ReceiveResult {
     int Known = 0;    // fetched by an earlier run
 };
 
+// The store's side of a fetch: iKey names the message on the server (its
+// id, empty when the server gives none); iRetrieve streams the message's
+// bytes into the device it is given (and throws when the connection
+// breaks). The store has taken the message when it returns.
+using TPop3Save = std::function<void(const QString& iKey, const std::function<void(QIODevice&)>& iRetrieve)>;
+
+// The name by which a message is known on a server without UIDL: its
+// Message-ID, or the digest of its header block when it has none.
+QString Pop3HeaderKey(const QByteArray& iHeader);
+
 // Fetches every message that iSeen does not list, in the server's order,
-// hands its bytes to iSave and then lists it; with iDeleteAfterLoad every
+// hands it to iSave and then lists it; with iDeleteAfterLoad every
 // fetched or known message is marked for deletion (the server deletes at
 // QUIT). iStop is asked between messages. iOnStat gets the number of
 // messages on the server before the first is fetched. Errors of the
 // connection throw Mail::MailError; the client is not closed here.
 TPop3ReceiveResult ReceiveNewMessages(Pop3Client& iClient, TPop3SeenList& iSeen, bool iDeleteAfterLoad,
-                                      const std::function<void(const QByteArray&)>& iSave,
+                                      const TPop3Save& iSave,
                                       const std::function<bool()>& iStop = {},
                                       const std::function<void(int)>& iOnStat = {});
 

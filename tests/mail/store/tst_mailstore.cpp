@@ -513,7 +513,108 @@ private slots:
         QCOMPARE(MailValue(name, "EMABCC").toString(), QString());
         QCOMPARE(MailValue(name, "EMASUB").toString(), QStringLiteral("Grüße"));
         QCOMPARE(FolderValue(101, "FOLUNR"), 1);
-        QVERIFY(ReadFile(TUN_MailLocal_Form::IndexFileName()).contains(name.toUtf8()));
+        // The row outlives the store.
+        TUN_MailLocal_Form reloaded;
+        UN_MailLocal_Form = &reloaded;
+        reloaded.LoadMailDatabase();
+        UN_MailLocal_Form = m_store.get();
+        QCOMPARE(reloaded.dxMemFile->Lookup("EMAFIL", name, "EMAFOL").toInt(), 101);
+        QCOMPARE(reloaded.dxMemFile->Lookup("EMAFIL", name, "EMASUB").toString(), QStringLiteral("Grüße"));
+    }
+
+    void receivingLeavesTheIndexFileAlone()
+    {
+        // Storing a mail writes its row to the journal, not the whole index.
+        WriteFile(MailFolder + "/old.eml", Mail("Alt"));
+        WriteIndex({}, {"old.eml\t2\tF\tAlt"});
+        m_store->LoadMailDatabase();
+        const QString index = TUN_MailLocal_Form::IndexFileName();
+        const QString journal = TUN_MailLocal_Form::IndexJournalFileName();
+        const QString stamp = MailIndexFileStamp(index);
+        const QString first = m_store->SaveMailToFile(Mail("Eins"), true, true, true);
+        const QString second = m_store->SaveMailToFile(Mail("Zwei"), true, true, true);
+        QCOMPARE(MailIndexFileStamp(index), stamp);
+        const auto reload = [&] {
+            m_store = std::make_unique<TUN_MailLocal_Form>();
+            UN_MailLocal_Form = m_store.get();
+            m_store->LoadMailDatabase();
+        };
+        reload();
+        QCOMPARE(MailValue(first, "EMASUB").toString(), QStringLiteral("Eins"));
+        QCOMPARE(MailValue(second, "EMASUB").toString(), QStringLiteral("Zwei"));
+        QCOMPARE(FolderValue(2, "FOLUNR"), 2);
+        // A change of a journalled row: the later line wins.
+        QVERIFY(m_store->dxMemFile->Locate("EMAFIL", first));
+        m_store->dxMemFile->Edit();
+        m_store->dxMemFile->FieldByName("EMAFOL")->SetValue(4);
+        m_store->dxMemFile->Post();
+        m_store->JournalCurrentMailIndexRow();
+        reload();
+        QCOMPARE(MailValue(first, "EMAFOL").toInt(), 4);
+        QCOMPARE(FolderValue(2, "FOLUNR"), 1);
+        // A line cut off by a crash is dropped; the lines before it stay.
+        const QByteArray lines = ReadFile(journal);
+        WriteFile(journal, lines.chopped(2));
+        reload();
+        QCOMPARE(MailValue(first, "EMAFOL").toInt(), 2);
+        QCOMPARE(MailValue(second, "EMASUB").toString(), QStringLiteral("Zwei"));
+        // Saving takes the journal in; a journal of the index file before
+        // that save is void.
+        m_store->SaveMailDatabase();
+        QVERIFY(!QFile::exists(journal));
+        WriteFile(journal, lines);
+        reload();
+        QCOMPARE(MailValue(first, "EMAFOL").toInt(), 2);
+        QCOMPARE(m_store->dxMemFile->RecordCount(), 3);
+    }
+
+    void brokenReceiveLeavesNothing()
+    {
+        WriteIndex({}, {});
+        m_store->LoadMailDatabase();
+        const QStringList before = QDir(MailFolder).entryList(QDir::Files);
+        QString error;
+        try {
+            m_store->ReceiveMailToFile("POP3 1 uid-a", [](QIODevice& out) {
+                out.write("From: j@x.de\r\nSubject: Halb\r\n\r\nerste Zeile\r\n");
+                throw std::runtime_error("Der Server hat die Verbindung beendet.");
+            });
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(error, QStringLiteral("Der Server hat die Verbindung beendet."));
+        QCOMPARE(QDir(MailFolder).entryList(QDir::Files), before);
+        QVERIFY(!QFile::exists(TUN_MailLocal_Form::IndexJournalFileName()));
+        QCOMPARE(m_store->dxMemFile->RecordCount(), 0);
+    }
+
+    void messageStoredBeforeIsRecognised()
+    {
+        // A run that was killed after it stored a mail but before it noted
+        // the mail as fetched: the next run fetches it again.
+        WriteIndex({}, {});
+        m_store->LoadMailDatabase();
+        const auto receive = [&] {
+            return m_store->ReceiveMailToFile("POP3 1 uid-a", [](QIODevice& out) { out.write(Mail("Eins")); });
+        };
+        const QString name = receive();
+        QCOMPARE(receive(), name);
+        QCOMPARE(m_store->dxMemFile->RecordCount(), 1);
+        // Killed before the row was written: the file is there, the row not.
+        QFile::remove(TUN_MailLocal_Form::IndexJournalFileName());
+        m_store = std::make_unique<TUN_MailLocal_Form>();
+        UN_MailLocal_Form = m_store.get();
+        m_store->LoadMailDatabase();
+        QCOMPARE(m_store->dxMemFile->RecordCount(), 0);
+        QCOMPARE(receive(), name);
+        m_store->ValidateMails("T");
+        QCOMPARE(m_store->dxMemFile->RecordCount(), 1);
+        QCOMPARE(MailValue(name, "EMASUB").toString(), QStringLiteral("Eins"));
+        QCOMPARE(QDir(MailFolder).entryList({"*.eml*"}, QDir::Files), QStringList{name});
+        // Another message under the same id on the server is another mail.
+        const QString other = m_store->ReceiveMailToFile("POP3 1 uid-a", [](QIODevice& out) { out.write(Mail("Zwei")); });
+        QVERIFY(other != name);
+        QCOMPARE(m_store->dxMemFile->RecordCount(), 2);
     }
 
     void readFlagAndReceipt()

@@ -35,7 +35,15 @@ public:
         m_port = iPort;
         Advance();
     }
-    void StartTls() override
+    qint64 DiscardInput() override
+    {
+        qint64 dropped = 0;
+        for (const QByteArray& line : m_incoming)
+            dropped += line.size() + 2;
+        m_incoming.clear();
+        return dropped;
+    }
+    void BeginTls() override
     {
         if (m_pos >= m_script.size() || m_script.at(m_pos) != "TLS")
             Mismatched("TLS", "(STARTTLS not in the script)");
@@ -130,7 +138,8 @@ class PeerSocket : public Mail::MailSocket {
 public:
     explicit PeerSocket(Mail::MailSocket& iPeer) : m_peer(iPeer) {}
     void Connect(const QString& h, quint16 p, bool t, int ms) override { m_peer.Connect(h, p, t, ms); }
-    void StartTls() override { m_peer.StartTls(); }
+    qint64 DiscardInput() override { return 0; }
+    void BeginTls() override { m_peer.StartTls(); }
     QByteArray ReadLine() override { return m_peer.ReadLine(); }
     void Write(const QByteArray& d) override { m_peer.Write(d); }
     void Close() override { m_peer.Close(); }

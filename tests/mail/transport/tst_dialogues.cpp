@@ -23,6 +23,8 @@ private slots:
     void pop3Open_data();
     void pop3Open();
     void pop3RetrieveUndoesDots();
+    void bytesBeforeTheHandshakeEndTheSession_data();
+    void bytesBeforeTheHandshakeEndTheSession();
     void tlsModeFromText_data();
     void tlsModeFromText();
 };
@@ -260,6 +262,48 @@ void TestDialogues::pop3RetrieveUndoesDots()
     QVERIFY2(peer.Mismatch().isEmpty(), qPrintable(peer.Mismatch()));
     QVERIFY(peer.Finished());
     QCOMPARE(got, QByteArray("Subject: x\r\n\r\n.\r\n..zwei\r\nEnde\r\n"));
+}
+
+void TestDialogues::bytesBeforeTheHandshakeEndTheSession_data()
+{
+    QTest::addColumn<bool>("smtp");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QByteArray>("lastCommand");
+    // A peer in the middle appends a reply of its own to the go-ahead; after
+    // the handshake the client would read it as the server's answer.
+    QTest::newRow("SMTP: forged EHLO reply behind the 220")
+        << true
+        << "S: 220 fake\nC: EHLO client.test\nS: 250-fake\nS: 250 STARTTLS\nC: STARTTLS\nS: 220 go ahead\n"
+           "S: 250-fake\nS: 250 AUTH PLAIN\nTLS\nC: EHLO client.test\nS: 250 AUTH LOGIN\n"
+        << QByteArray("STARTTLS\r\n");
+    QTest::newRow("POP3: forged login replies behind the +OK")
+        << false << "S: +OK ready\nC: STLS\nS: +OK begin TLS\nS: +OK\nS: +OK logged in\nTLS\nC: USER anna\nS: +OK\n"
+        << QByteArray("STLS\r\n");
+}
+
+void TestDialogues::bytesBeforeTheHandshakeEndTheSession()
+{
+    QFETCH(bool, smtp);
+    QFETCH(QString, script);
+    QFETCH(QByteArray, lastCommand);
+    FakeMailPeer peer(script);
+    QString got;
+    try {
+        if (smtp) {
+            Mail::SmtpClient client(peer);
+            client.Open(Smtp(TlsMode::Require, true));
+        } else {
+            Mail::Pop3Client client(peer);
+            client.Open(Pop3(TlsMode::Explicit));
+        }
+    } catch (const Mail::MailError& e) {
+        got = e.Text();
+    }
+    QVERIFY2(peer.Mismatch().isEmpty(), qPrintable(peer.Mismatch()));
+    QVERIFY2(got.contains("vor der Verschlüsselung unerwartete Daten"), qPrintable(got));
+    QVERIFY(!peer.IsConnected());
+    QVERIFY(!peer.IsEncrypted());
+    QVERIFY2(peer.Written().endsWith(lastCommand), peer.Written().constData());
 }
 
 void TestDialogues::tlsModeFromText_data()

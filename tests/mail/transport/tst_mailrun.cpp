@@ -19,6 +19,7 @@
 #include "mail/run/EM_MailPass.h"
 #include "mail/run/MailRunLog.h"
 #include "platform/forms/Forms.h"
+#include "mail/store/MailFiles.h"
 #include "mail/store/MailIndexFile.h"
 #include "mail/store/UN_MailLocal.h"
 #include "mail/support/FakeMailPeer.h"
@@ -27,6 +28,7 @@
 #include "platform/ib/MemTable.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -49,7 +51,10 @@ private slots:
     void runWithoutAccountsWritesStartImapAndEnd();
     void secondRunReturnsAtOnce();
     void droppedConnectionFetchesAgainWithoutDoubles();
+    void serverWithoutUidl_data();
+    void serverWithoutUidl();
     void sendAndReceiveThroughLocalServers();
+    void largeMessageInBoundedMemory();
     void outboxErrorsAreLoggedAndTheMailsStay();
     void statusWindowStaysOnErrors();
     void passwordPrompt_data();
@@ -226,6 +231,47 @@ void TestMailRun::droppedConnectionFetchesAgainWithoutDoubles()
     QCOMPARE(subjects, QStringList({"Eins", "Zwei"}));
 }
 
+void TestMailRun::serverWithoutUidl_data()
+{
+    QTest::addColumn<bool>("top");
+    QTest::newRow("known by Message-ID or header (TOP)") << true;
+    QTest::newRow("no TOP either: the store knows the message") << false;
+}
+
+void TestMailRun::serverWithoutUidl()
+{
+    QFETCH(bool, top);
+    SettingMailDeleteAfterLoad = false; // the mails stay on the server
+    InsertAccount(1, "anna@example.org", "No", 110, "No", 25, "fake");
+    const QString head1 = "S: From: bert@example.org\nS: Message-ID: <eins@example.org>\nS: Subject: Eins\nS: \n";
+    const QString head2 = "S: From: carl@example.org\nS: Subject: Zwei ohne Kennung\nS: \n"; // no Message-ID
+    const QString start = "S: +OK ready\nC: USER anna\nS: +OK\nC: PASS pw\nS: +OK\nC: STAT\nS: +OK 2 200\n"
+                          "C: UIDL\nS: -ERR unknown command\n";
+    const auto headers = [&](int n, const QString& head) {
+        return QString("C: TOP %1 0\n").arg(n) + (top ? "S: +OK\n" + head + "S: .\n" : QString("S: -ERR no TOP\n"));
+    };
+    const auto retrieve = [&](int n, const QString& head) {
+        return QString("C: RETR %1\nS: +OK\n").arg(n) + head + "S: Text\nS: .\n";
+    };
+    FakeMailPeer run1(start + headers(1, head1) + retrieve(1, head1) + headers(2, head2) + retrieve(2, head2)
+                      + "C: QUIT\nS: +OK bye\n");
+    // The second run fetches nothing that it has (without TOP it has to look).
+    FakeMailPeer run2(start + headers(1, head1) + (top ? QString() : retrieve(1, head1)) + headers(2, head2)
+                      + (top ? QString() : retrieve(2, head2)) + "C: QUIT\nS: +OK bye\n");
+    FakeMailPeer* peer = nullptr;
+    MailRun::SetSocketFactory([&] { return std::make_unique<KcTest::PeerSocket>(*peer); });
+    MailRun::SetPasswordSource([](const TMailAccount&) { return std::optional<QString>("pw"); });
+    for (FakeMailPeer* run : {&run1, &run2}) {
+        peer = run;
+        MailRun::ReceiveAndSendMails();
+        QVERIFY2(run->Mismatch().isEmpty(), qPrintable(run->Mismatch()));
+        QVERIFY(run->Finished());
+        QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+        QCOMPARE(IndexRows(MailFolderNo::Inbox), 2);
+    }
+    QCOMPARE(QDir(MailFolder).entryList({"*.eml*"}, QDir::Files).size(), 2);
+}
+
 void TestMailRun::sendAndReceiveThroughLocalServers()
 {
     if (qEnvironmentVariableIsEmpty("KC_MAIL_HOST"))
@@ -306,6 +352,104 @@ void TestMailRun::sendAndReceiveThroughLocalServers()
     MailRun::ReceiveAndSendMails();
     QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
     QCOMPARE(IndexRows(MailFolderNo::Inbox), 3);
+}
+
+namespace {
+qint64 StatusKB(const char* field)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+QByteArray FileDigest(const QString& path)
+{
+    QFile f(path);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    return f.open(QIODevice::ReadOnly) && hash.addData(&f) ? hash.result() : QByteArray();
+}
+} // namespace
+
+void TestMailRun::largeMessageInBoundedMemory()
+{
+    if (qEnvironmentVariableIsEmpty("KC_MAIL_HOST"))
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    SettingMailDeleteAfterLoad = true;
+    InsertAccount(1, "kctest@localhost", "Implicit", qEnvironmentVariableIntValue("KC_MAIL_POP3S_PORT"), "Require",
+                  qEnvironmentVariableIntValue("KC_MAIL_SMTP_PORT"), qEnvironmentVariable("KC_MAIL_HOST"),
+                  qEnvironmentVariable("KC_MAIL_USER"));
+    const QString password = qEnvironmentVariable("KC_MAIL_PASSWORD");
+    MailRun::SetPasswordSource([&](const TMailAccount&) { return std::optional<QString>(password); });
+    MailRun::DeleteFromServer();
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+
+    // 30 MB in the outbox, written in blocks: a text part with a lone dot
+    // and an attachment.
+    const qint64 lines = 400000;
+    {
+        QFile f(TUN_MailLocal_Form::MailFilePath("big.eml"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("From: Anna <kctest@localhost>\r\nTo: Bert <bert@example.org>\r\nSubject: Gross\r\n"
+                "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
+                "--b1\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nAnfang\r\n.\r\nEnde\r\n"
+                "--b1\r\nContent-Type: application/octet-stream; name=\"gross.bin\"\r\n"
+                "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"gross.bin\"\r\n\r\n");
+        QByteArray block;
+        for (qint64 i = 0; i < lines; ++i) {
+            block += QByteArray::number(i).rightJustified(12, 'A') + QByteArray(64, 'Q') + "\r\n";
+            if (block.size() > (1 << 20) || i + 1 == lines) {
+                QVERIFY(f.write(block) == block.size());
+                block.clear();
+            }
+        }
+        f.write("--b1--\r\n");
+    }
+    // Beside it, straight into the mailbox: a message with a line of 3 MB.
+    QByteArray digestOfLong;
+    {
+        const QByteArray longMail = "From: Carl <carl@example.org>\r\nTo: kctest@localhost\r\nSubject: Lang\r\n\r\n"
+                                    + QByteArray(3 * 1024 * 1024, 'y') + "\r\nEnde\r\n";
+        digestOfLong = QCryptographicHash::hash(longMail, QCryptographicHash::Sha1);
+        QFile f(qEnvironmentVariable("KC_MAIL_MAILDIR") + "/new/1700000000.kclong.localhost");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(longMail).replace("\r\n", "\n"));
+        f.setPermissions(f.permissions() | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    }
+    TMailIndexRow row;
+    row.EMAFIL = "big.eml";
+    row.EMAFOL = MailFolderNo::Outbox;
+    row.EMAFRO = "Anna <kctest@localhost>";
+    UN_MailLocal_Form->AppendMailIndexRow(row);
+
+    // The peak of the run alone: the high-water mark starts again here.
+    QFile clear("/proc/self/clear_refs");
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        QSKIP("the peak memory of the process cannot be reset here");
+    clear.close();
+    const qint64 before = StatusKB("VmRSS:");
+    MailRun::ReceiveAndSendMails();
+    const qint64 peak = StatusKB("VmHWM:") - before;
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    QCOMPARE(IndexFiles(MailFolderNo::Sent), QStringList{"big.eml"});
+    const QStringList received = IndexFiles(MailFolderNo::Inbox);
+    QCOMPARE(received.size(), 2);
+    // Each as it was sent, but for the protected lone dot.
+    const QString sent = TUN_MailLocal_Form::MailFilePath("big.eml");
+    QVERIFY(ProtectLoneDots(sent));
+    QSet<QByteArray> digests;
+    for (const QString& name : received)
+        digests << FileDigest(TUN_MailLocal_Form::MailFilePath(name));
+    QCOMPARE(digests, QSet<QByteArray>({FileDigest(sent), digestOfLong}));
+    QCOMPARE(MailErrorLines, QStringList());
+    QMap<QString, int> attachments; // of the received mails by subject
+    for (const QString& name : received)
+        attachments.insert(UN_MailLocal_Form->dxMemFile->Lookup("EMAFIL", name, "EMASUB").toString(),
+                           UN_MailLocal_Form->dxMemFile->Lookup("EMAFIL", name, "EMAATT").toInt());
+    QCOMPARE(attachments, (QMap<QString, int>{{"Gross", 1}, {"Lang", 0}}));
+    QVERIFY2(peak < 24 * 1024, qPrintable(QString("peak %1 KB above the start").arg(peak)));
 }
 
 void TestMailRun::outboxErrorsAreLoggedAndTheMailsStay()

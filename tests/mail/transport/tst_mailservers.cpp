@@ -7,6 +7,8 @@
 #include "mail/transport/SmtpClient.h"
 
 #include <QSslConfiguration>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 using Mail::TlsMode;
 
@@ -20,6 +22,7 @@ private slots:
     void smtpLogin();
     void refusedCertificate_data();
     void refusedCertificate();
+    void repliesInFrontOfTheHandshake();
 
 private:
     QSslConfiguration m_plain;
@@ -134,6 +137,45 @@ void TestMailServers::refusedCertificate()
     QVERIFY2(error.contains(reason), qPrintable(error));
     QVERIFY(!socket->IsConnected());
     QVERIFY(!error.contains(qEnvironmentVariable("KC_MAIL_PASSWORD")));
+}
+
+void TestMailServers::repliesInFrontOfTheHandshake()
+{
+    // A peer in the middle: its go-ahead for STARTTLS carries a reply of its
+    // own in the same packet.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QByteArray received;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* peer = server.nextPendingConnection();
+        peer->write("220 fake ESMTP\r\n");
+        QObject::connect(peer, &QTcpSocket::readyRead, [&received, peer] {
+            received += peer->readAll();
+            if (received.endsWith("EHLO client.test\r\n"))
+                peer->write("250-fake\r\n250-STARTTLS\r\n250 AUTH PLAIN\r\n");
+            else if (received.endsWith("STARTTLS\r\n"))
+                peer->write("220 go ahead\r\n250-fake\r\n250 AUTH PLAIN\r\n");
+        });
+    });
+    auto socket = Mail::MakeNetworkSocket();
+    socket->SetReadTimeout(3000);
+    Mail::SmtpClient client(*socket);
+    Mail::SmtpAccount a;
+    a.Host = QStringLiteral("localhost");
+    a.Port = server.serverPort();
+    a.Tls = TlsMode::Require;
+    a.User = QStringLiteral("anna");
+    a.Password = QStringLiteral("Geheim42");
+    a.HeloName = QStringLiteral("client.test");
+    QString error;
+    try {
+        client.Open(a);
+    } catch (const Mail::MailError& e) {
+        error = e.Text();
+    }
+    QVERIFY2(error.contains("vor der Verschlüsselung unerwartete Daten"), qPrintable(error));
+    QVERIFY(!socket->IsConnected());
+    QVERIFY(received.endsWith("STARTTLS\r\n"));
 }
 
 KC_TEST_MAIN(TestMailServers)

@@ -1,0 +1,46 @@
+#pragma once
+// A message from a server, written to its message file as its bytes arrive:
+// the header fields named are left out (blind copies, the serial-mail mark),
+// lone dot lines in text parts are protected, and no more than a block of
+// the message is held in memory whatever its size. The file is removed
+// again unless Finish was called: a message broken off leaves nothing.
+#include "mail/store/MailFiles.h"
+
+#include <QByteArrayList>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QIODevice>
+
+class TReceivedMailFile : public QIODevice {
+public:
+    TReceivedMailFile(const QString& iFileName, const QByteArrayList& iDropFields);
+    ~TReceivedMailFile() override;
+    // Writes what is held back and makes the file durable; throws a
+    // std::runtime_error with a German message when it cannot be written.
+    void Finish();
+    // The digest (SHA-1) of the header block as it arrived.
+    QByteArray HeaderDigest() const { return m_digest.result(); }
+    QString FileName() const { return m_file.fileName(); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* iData, qint64 iSize) override;
+
+private:
+    void TakeLine(const QByteArray& iLine);
+    void EndHeader();
+    void Put(const QByteArray& iBytes);
+    bool Flush();
+
+    QFile m_file;
+    QByteArrayList m_drop;
+    QByteArray m_partial;
+    QByteArray m_header;
+    bool m_inHeader = true;
+    QCryptographicHash m_digest{QCryptographicHash::Sha1};
+    TLoneDotFilter m_dots;
+    QByteArray m_out;
+    bool m_failed = false;
+    bool m_finished = false;
+};
