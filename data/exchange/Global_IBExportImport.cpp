@@ -171,8 +171,9 @@ TGlobal_IBExportImport_Form::TGlobal_IBExportImport_Form(QWidget* parent) : TFor
     TabImport = AddPage(PageControl, "TabImport", QStringLiteral("Import"), importPage);
     CheckPreDelete = Check(QStringLiteral("Vor Import Datenbank löschen"), "CheckPreDelete", TabImport, true);
     CheckIgnoreError = Check(QStringLiteral("Importfehler ignorieren"), "CheckIgnoreError", TabImport, false);
-    // The load always runs without the triggers: the set holds what they
-    // wrote, and running them again would change or double it.
+    // The load always runs without the triggers' work: the set holds what
+    // they wrote, and running them again would change or double it. They
+    // skip it for the import's own transaction only, never switched off.
     CheckStopTrigger = Check(QStringLiteral("Schneller Import (ohne Trigger)"), "CheckStopTrigger", TabImport, true);
     CheckStopTrigger->setEnabled(false);
     CheckNoRestart = Check(QStringLiteral("Nicht beenden"), "CheckNoRestart", TabImport, false);

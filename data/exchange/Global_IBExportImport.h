@@ -31,7 +31,7 @@ public:
     QPushButton* ButtonExport = nullptr;
     QCheckBox* CheckPreDelete = nullptr;
     QCheckBox* CheckIgnoreError = nullptr;
-    QCheckBox* CheckStopTrigger = nullptr; // hidden; the import always loads without triggers
+    QCheckBox* CheckStopTrigger = nullptr; // hidden; the triggers always skip the import's work
     QCheckBox* CheckNoRestart = nullptr;   // hidden
     QPushButton* ButtonImport = nullptr;
     QCheckBox* CheckStepMode = nullptr;

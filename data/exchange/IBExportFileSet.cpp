@@ -2,12 +2,15 @@
 
 #include "core/language/Translation.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBExact.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/IBSecurityService.h"
 #include "platform/text/TextCodec.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <QDirIterator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +23,9 @@
 #include <mutex>
 #include <thread>
 #include <stdexcept>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace ExportFileSet {
 
@@ -54,10 +60,7 @@ const QString TimeFormat = QStringLiteral("HH:mm:ss");
 
 QString TimeText(const QTime& t)
 {
-    QString s = t.toString(TimeFormat);
-    if (t.msec() != 0)
-        s += QLatin1Char('.') + QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0'));
-    return s;
+    return IBClockTimeText((t.msecsSinceStartOfDay()) * 10);
 }
 
 // Digits of a text at a place: the number, or -1 when they are not all digits.
@@ -73,36 +76,6 @@ int Digits(const QString& text, int from, int count)
         n = n * 10 + (c.unicode() - '0');
     }
     return n;
-}
-
-// "HH:mm:ss", "HH:mm:ss.zzz" or "HH:mm" (an hour of one digit too).
-QTime ReadTime(const QString& text)
-{
-    const int hourDigits = text.size() > 1 && text[1] == QLatin1Char(':') ? 1 : 2;
-    const int h = Digits(text, 0, hourDigits);
-    int at = hourDigits;
-    if (h < 0 || at >= text.size() || text[at] != QLatin1Char(':'))
-        return {};
-    const int mi = Digits(text, at + 1, 2);
-    at += 3;
-    int sec = 0, ms = 0;
-    if (at < text.size()) {
-        if (text[at] != QLatin1Char(':'))
-            return {};
-        sec = Digits(text, at + 1, 2);
-        at += 3;
-        if (at < text.size()) {
-            if (text[at] != QLatin1Char('.') || text.size() - at - 1 < 1 || text.size() - at - 1 > 3)
-                return {};
-            const int digits = int(text.size()) - at - 1;
-            ms = Digits(text, at + 1, digits);
-            for (int i = digits; i < 3 && ms >= 0; ++i)
-                ms *= 10;
-        }
-    }
-    if (mi < 0 || sec < 0 || ms < 0 || !QTime::isValid(h, mi, sec, ms))
-        return {};
-    return QTime(h, mi, sec, ms);
 }
 
 // "dd.MM.yyyy" (day and month of one digit too).
@@ -189,6 +162,16 @@ QString EncodeValue(const QVariant& value, const TColumn& column)
     const IBFieldType t = column.Type;
     if (IsWhole(t))
         return QString::number(value.toLongLong());
+    if (value.metaType() == QMetaType::fromType<IBScaled>())
+        return IBScaledText(value.value<IBScaled>());
+    if (value.metaType() == QMetaType::fromType<IBClock>()) {
+        const IBClock c = value.value<IBClock>();
+        if (!c.Date.isValid())
+            return IBClockTimeText(c.Ticks);
+        if (c.Ticks == 0)
+            return c.Date.toString(DateFormat);
+        return c.Date.toString(DateFormat) + QLatin1Char(' ') + IBClockTimeText(c.Ticks);
+    }
     if (IsDecimal(t)) {
         const double v = value.toDouble();
         QString s;
@@ -203,7 +186,8 @@ QString EncodeValue(const QVariant& value, const TColumn& column)
             if (s == QLatin1String("-0"))
                 s = QStringLiteral("0");
         } else {
-            s = QString::number(v, 'g', 15);
+            // The shortest text that reads back as the same double.
+            s = QString::number(v, 'g', QLocale::FloatingPointShortest);
         }
         return s.replace(QLatin1Char(','), QLatin1Char('.'));
     }
@@ -314,31 +298,74 @@ private:
     std::thread worker;
 };
 
-TWriter::TWriter(const QString& mainFile)
+// What the marks of the set count while it is written.
+struct TWriter::TMarks {
+    QCryptographicHash Whole{QCryptographicHash::Md5};
+    QCryptographicHash Block{QCryptographicHash::Md5};
+    bool InBlock = false;
+    int Blocks = 0;
+    qint64 MemoFiles = 0, MemoBytes = 0, BlobFiles = 0, BlobBytes = 0;
+    QStringList UserMarks;
+};
+
+namespace {
+
+QString NotWritten(const QString& path, const QString& reason = QString())
+{
+    return Tr("Die Datei kann nicht geschrieben werden:") + QLatin1Char(' ') + path
+           + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')'));
+}
+
+// Moves a folder's files into another folder, replacing files of the same name.
+void MoveFiles(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QLatin1Char('/') + it.fileName();
+        if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) != 0)
+            throw std::runtime_error(NotWritten(target, QString::fromLocal8Bit(strerror(errno))).toStdString());
+    }
+}
+
+} // namespace
+
+QByteArray MarkHash(const QByteArray& md5) { return md5.left(8).toHex(); }
+
+TWriter::TWriter(const QString& mainFile) : m_marks(std::make_unique<TMarks>())
 {
     const QFileInfo info(mainFile);
-    m_folder = info.absolutePath();
-    QDir dir(m_folder);
+    m_mainFile = info.absoluteFilePath();
+    m_work = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".unvollständig");
+    QDir(m_work).removeRecursively();
+    QDir dir(m_work);
     for (const char* sub : {"Memo", "Blob", "User"})
-        if (!dir.exists(QString::fromLatin1(sub)) && !dir.mkpath(QString::fromLatin1(sub)))
+        if (!dir.mkpath(QString::fromLatin1(sub)))
             throw std::runtime_error(
                 (Tr("Der Ordner kann nicht angelegt werden:") + QLatin1Char(' ') + dir.filePath(QString::fromLatin1(sub)))
                     .toStdString());
-    QFile::remove(info.absoluteFilePath());
-    m_file = std::make_unique<QFile>(info.absoluteFilePath());
+    m_file = std::make_unique<QFile>(m_work + QLatin1Char('/') + info.fileName());
     if (!m_file->open(QIODevice::WriteOnly))
-        throw std::runtime_error(
-            (Tr("Die Datei kann nicht geschrieben werden:") + QLatin1Char(' ') + info.absoluteFilePath()).toStdString());
+        throw std::runtime_error(NotWritten(m_mainFile).toStdString());
 }
 
-TWriter::~TWriter() = default;
+TWriter::~TWriter()
+{
+    if (m_finished)
+        return;
+    m_sink.reset();
+    m_file.reset();
+    QDir(m_work).removeRecursively();
+}
 
 void TWriter::WriteLine(const QByteArray& bytes)
 {
     if (m_file->write(bytes) != bytes.size() || m_file->write(CRLF) != CRLF.size())
-        throw std::runtime_error((Tr("Die Datei kann nicht geschrieben werden:") + QLatin1Char(' ')
-                                  + m_file->fileName() + QStringLiteral(" (") + m_file->errorString() + QLatin1Char(')'))
-                                     .toStdString());
+        throw std::runtime_error(NotWritten(m_mainFile, m_file->errorString()).toStdString());
+    for (QCryptographicHash* h : {&m_marks->Whole, &m_marks->Block}) {
+        h->addData(bytes);
+        h->addData(CRLF);
+    }
 }
 
 void TWriter::WriteHeader(const QString& databaseVersion)
@@ -350,12 +377,13 @@ void TWriter::WriteHeader(const QString& databaseVersion)
 
 QString TWriter::WriteFile(const QString& kind, const QByteArray& bytes)
 {
-    const int n = kind == QLatin1String("Memo") ? ++m_memo : ++m_blob;
-    const QString name = kind + QString::number(n) + (kind == QLatin1String("Memo") ? QStringLiteral(".rtf")
-                                                                                      : QStringLiteral(".blo"));
+    const bool memo = kind == QLatin1String("Memo");
+    const qint64 n = memo ? ++m_marks->MemoFiles : ++m_marks->BlobFiles;
+    (memo ? m_marks->MemoBytes : m_marks->BlobBytes) += bytes.size();
+    const QString name = kind + QString::number(n) + (memo ? QStringLiteral(".rtf") : QStringLiteral(".blo"));
     if (!m_sink)
         m_sink = std::make_unique<TFileSink>();
-    m_sink->Add(m_folder + QLatin1Char('/') + kind + QLatin1Char('/') + name, bytes);
+    m_sink->Add(m_work + QLatin1Char('/') + kind + QLatin1Char('/') + name, bytes);
     return FileReference + kind + QLatin1Char('\\') + name;
 }
 
@@ -410,16 +438,18 @@ QString TWriter::SelectSQL(IBTransaction* tr, const QString& table, const QList<
 void TWriter::WriteTable(IBTransaction* tr, const QString& table, const std::function<void(int)>& record)
 {
     const QList<TColumn> columns = TableColumns(tr, table);
+    m_marks->Block.reset();
     WriteLine(Ansi(QStringLiteral("***** Table: ") + table));
     QStringList names;
     for (const TColumn& c : columns)
         names << c.Name;
     WriteLine(Ansi(names.join(QLatin1Char('\t'))));
+    int number = 0;
     if (!columns.isEmpty()) {
         IBSQL q(tr);
+        q.SetExactValues(true);
         q.SetSQL(SelectSQL(tr, table, columns));
         q.ExecQuery();
-        int number = 0;
         QStringList values;
         while (q.Next()) {
             values.clear();
@@ -439,23 +469,63 @@ void TWriter::WriteTable(IBTransaction* tr, const QString& table, const std::fun
                 }
             }
             WriteLine(values.join(QLatin1Char('\t')).toUtf8());
+            ++number;
             if (record)
-                record(++number);
+                record(number);
         }
     }
     WriteLine({});
+    const QByteArray hash = MarkHash(m_marks->Block.result());
+    WriteLine(Ansi(QStringLiteral("***** Rows: ") + table + QLatin1Char(' ') + QString::number(number) + QLatin1Char(' '))
+              + hash);
+    ++m_marks->Blocks;
 }
 
-void TWriter::Close()
+void TWriter::Finish()
 {
+    // Every memo and blob file is written before the set says it is whole.
     if (m_sink)
         m_sink->Finish();
-    if (m_file && m_file->isOpen()) {
-        if (!m_file->flush())
-            throw std::runtime_error(
-                (Tr("Die Datei kann nicht geschrieben werden:") + QLatin1Char(' ') + m_file->fileName()).toStdString());
-        m_file->close();
+    WriteLine(QByteArrayLiteral("***** Memo: ") + QByteArray::number(m_marks->MemoFiles) + ' '
+              + QByteArray::number(m_marks->MemoBytes));
+    WriteLine(QByteArrayLiteral("***** Blob: ") + QByteArray::number(m_marks->BlobFiles) + ' '
+              + QByteArray::number(m_marks->BlobBytes));
+    for (const QString& mark : std::as_const(m_marks->UserMarks))
+        WriteLine(Ansi(mark));
+    const QByteArray end = QByteArrayLiteral("***** End: ") + QByteArray::number(m_marks->Blocks) + ' '
+                           + MarkHash(m_marks->Whole.result());
+    WriteLine(end);
+    if (!m_file->flush() || ::fsync(m_file->handle()) != 0)
+        throw std::runtime_error(NotWritten(m_mainFile, m_file->errorString()).toStdString());
+    m_file->close();
+    if (m_file->error() != QFileDevice::NoError)
+        throw std::runtime_error(NotWritten(m_mainFile, m_file->errorString()).toStdString());
+    MoveIntoPlace();
+    m_finished = true;
+}
+
+void TWriter::MoveIntoPlace()
+{
+    const QFileInfo info(m_mainFile);
+    const QString folder = info.absolutePath();
+    // The old main file goes first: should the move stop half-way, no main
+    // file stands beside files of another set.
+    if (QFile::exists(m_mainFile) && !QFile::remove(m_mainFile))
+        throw std::runtime_error(NotWritten(m_mainFile).toStdString());
+    for (const char* sub : {"Memo", "Blob", "User"}) {
+        const QString from = m_work + QLatin1Char('/') + QLatin1String(sub);
+        const QString to = folder + QLatin1Char('/') + QLatin1String(sub);
+        if (!QFileInfo::exists(to)) {
+            if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+                throw std::runtime_error(NotWritten(to, QString::fromLocal8Bit(strerror(errno))).toStdString());
+        } else {
+            MoveFiles(from, to);
+        }
     }
+    const QString written = m_work + QLatin1Char('/') + info.fileName();
+    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(m_mainFile).constData()) != 0)
+        throw std::runtime_error(NotWritten(m_mainFile, QString::fromLocal8Bit(strerror(errno))).toStdString());
+    QDir(m_work).removeRecursively();
 }
 
 QStringList PrivilegeLines(IBTransaction* tr, const QStringList& users)
@@ -512,16 +582,19 @@ QStringList PrivilegeLines(IBTransaction* tr, const QStringList& users)
 
 QStringList TWriter::WriteUserFiles(IBTransaction* tr, IBSecurityService* security)
 {
-    const QString folder = m_folder + QStringLiteral("/User/");
-    auto write = [](const QString& path, const QStringList& lines) {
-        QFile::remove(path);
+    const QString folder = m_work + QStringLiteral("/User/");
+    QStringList marks;
+    auto write = [&](const QString& name, const QStringList& lines) {
+        const QString path = folder + name;
         QFile f(path);
         QByteArray bytes;
         for (const QString& line : lines)
             bytes += Ansi(line) + CRLF;
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            throw std::runtime_error(
-                (Tr("Die Datei kann nicht geschrieben werden:") + QLatin1Char(' ') + path).toStdString());
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
+            throw std::runtime_error(NotWritten(path).toStdString());
+        marks << QStringLiteral("***** User: ") + name + QLatin1Char(' ') + QString::number(bytes.size())
+                     + QLatin1Char(' ')
+                     + QString::fromLatin1(MarkHash(QCryptographicHash::hash(bytes, QCryptographicHash::Md5)));
     };
     QStringList users;
     QStringList names{QStringLiteral("UserName\tFirstName\tMiddleName\tLastName")};
@@ -534,12 +607,224 @@ QStringList TWriter::WriteUserFiles(IBTransaction* tr, IBSecurityService* securi
                      + u.LastName;
         users << u.UserName.trimmed();
     }
-    write(folder + QStringLiteral("UserNames.txt"), names);
-    write(folder + QStringLiteral("UserPrivileges.txt"), PrivilegeLines(tr, users));
+    write(QStringLiteral("UserNames.txt"), names);
+    write(QStringLiteral("UserPrivileges.txt"), PrivilegeLines(tr, users));
+    m_marks->UserMarks = marks;
     return users;
 }
 
 // --- reading --------------------------------------------------------------
+
+TLineReader::TLineReader(const QString& path) : m_file(std::make_unique<QFile>(path)) {}
+
+TLineReader::~TLineReader() = default;
+
+bool TLineReader::Open() { return m_file->open(QIODevice::ReadOnly); }
+
+bool TLineReader::Next(QByteArrayView& line, QByteArrayView& raw)
+{
+    constexpr qsizetype Piece = 1 << 20;
+    for (;;) {
+        const char* begin = m_buffer.constData() + m_pos;
+        const qsizetype left = m_buffer.size() - m_pos;
+        const void* lf = left > 0 ? std::memchr(begin, '\n', size_t(left)) : nullptr;
+        if (lf || (m_eof && left > 0)) {
+            const qsizetype length = lf ? static_cast<const char*>(lf) - begin + 1 : left;
+            raw = QByteArrayView(begin, length);
+            qsizetype end = lf ? length - 1 : length;
+            while (end > 0 && (begin[end - 1] == '\r' || begin[end - 1] == '\n'))
+                --end;
+            line = QByteArrayView(begin, end);
+            m_ended = lf != nullptr;
+            m_pos += length;
+            ++m_line;
+            return true;
+        }
+        if (m_eof)
+            return false;
+        // Keep the part of a line not yet read and add the next piece.
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+        const qsizetype had = m_buffer.size();
+        m_buffer.resize(had + Piece);
+        const qint64 got = m_file->read(m_buffer.data() + had, Piece);
+        if (got < 0) {
+            m_failed = true;
+            m_eof = true;
+            m_buffer.resize(had);
+            return false;
+        }
+        m_buffer.resize(had + got);
+        if (got == 0)
+            m_eof = true;
+    }
+}
+
+QString FileLineText(const QString& file, qint64 line)
+{
+    return Tr("Datei") + QLatin1Char(' ') + QFileInfo(file).fileName() + QStringLiteral(", ") + Tr("Zeile")
+           + QLatin1Char(' ') + QString::number(line) + QStringLiteral(": ");
+}
+
+namespace {
+
+// "<label> a b c" as its parts behind the label, when the line begins with it.
+std::optional<QList<QByteArrayView>> MarkParts(QByteArrayView line, QByteArrayView label)
+{
+    if (!line.startsWith(label))
+        return std::nullopt;
+    QList<QByteArrayView> parts;
+    for (QByteArrayView rest = line.sliced(label.size()).trimmed(); !rest.isEmpty();) {
+        const qsizetype blank = rest.indexOf(' ');
+        parts << (blank < 0 ? rest : rest.first(blank));
+        rest = blank < 0 ? QByteArrayView() : rest.sliced(blank + 1).trimmed();
+    }
+    return parts;
+}
+
+struct TFileTotals {
+    qint64 Files = 0;
+    qint64 Bytes = 0;
+    qint64 MarkFiles = -1;
+    qint64 MarkBytes = -1;
+};
+
+} // namespace
+
+TSetCheck CheckSet(const QString& mainFile)
+{
+    TSetCheck result;
+    const QString folder = QFileInfo(mainFile).absolutePath();
+    TLineReader reader(mainFile);
+    if (!reader.Open()) {
+        result.Error = Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + mainFile;
+        return result;
+    }
+    const auto fail = [&](qint64 line, const QString& text) {
+        result.Error = FileLineText(mainFile, line) + text;
+        return result;
+    };
+    QCryptographicHash whole(QCryptographicHash::Md5), block(QCryptographicHash::Md5);
+    enum { Outside, Columns, Rows } state = Outside;
+    QString table;          // the block being read, or the last one
+    qint64 tableLine = 0;   // its table line
+    qint64 rows = 0;
+    bool open = false;      // a block ended and waits for its mark
+    qint64 unmarked = 0;    // the table line of the first block without a mark
+    qint64 blocks = 0;
+    bool ended = false;
+    TFileTotals memo, blob;
+    QStringList userMarks;
+    QString missing; // the first file a row refers to that is not there
+    static const QByteArray reference = FileReference.toLatin1();
+    QByteArrayView line, raw;
+    while (reader.Next(line, raw)) {
+        if (ended)
+            return fail(reader.Line(), Tr("Hinter der Endmarke stehen weitere Zeilen."));
+        if (state != Outside) {
+            whole.addData(raw);
+            block.addData(raw);
+            if (state == Columns) {
+                state = Rows;
+            } else if (line.isEmpty()) {
+                state = Outside;
+                open = true;
+            } else {
+                ++rows;
+                // Every file the row refers to must be there.
+                for (qsizetype at = line.indexOf(reference); at >= 0; at = line.indexOf(reference, at + 1)) {
+                    const qsizetype tab = line.indexOf('\t', at);
+                    const QString value = QString::fromUtf8(tab < 0 ? line.sliced(at) : line.sliced(at, tab - at));
+                    const std::optional<QString> path = ReferencedFile(folder, value);
+                    const QFileInfo file(path.value_or(QString()));
+                    if ((!path || !file.isFile()) && missing.isEmpty()) {
+                        // Held against a set with marks only: in an older
+                        // one a missing file gives NULL.
+                        missing = FileLineText(mainFile, reader.Line())
+                                  + (path ? Tr("Die Datei fehlt:")
+                                          : Tr("Der Dateiverweis zeigt aus dem Ordner der Exportdatei heraus:"))
+                                  + QLatin1Char(' ') + value;
+                    }
+                    TFileTotals& totals = value.contains(QLatin1String("Blob\\")) ? blob : memo;
+                    ++totals.Files;
+                    totals.Bytes += file.size();
+                }
+            }
+            continue;
+        }
+        if (const auto mark = MarkParts(line, "***** Rows:")) {
+            if (!open || mark->size() != 3 || QString::fromLatin1(mark->at(0)) != table)
+                return fail(reader.Line(), Tr("Die Endmarke gehört zu keinem Tabellenblock davor."));
+            if (mark->at(1).toLongLong() != rows || mark->at(2) != MarkHash(block.result()))
+                return fail(tableLine, Tr("Der Block der Tabelle %1 ist unvollständig oder beschädigt.").arg(table));
+            open = false;
+            ++blocks;
+            result.Marked = true;
+            whole.addData(raw);
+            continue;
+        }
+        if (const auto mark = MarkParts(line, "***** Memo:"); mark && mark->size() == 2) {
+            memo.MarkFiles = mark->at(0).toLongLong();
+            memo.MarkBytes = mark->at(1).toLongLong();
+        } else if (const auto mark = MarkParts(line, "***** Blob:"); mark && mark->size() == 2) {
+            blob.MarkFiles = mark->at(0).toLongLong();
+            blob.MarkBytes = mark->at(1).toLongLong();
+        } else if (const auto mark = MarkParts(line, "***** User:"); mark && mark->size() == 3) {
+            userMarks << QString::fromLatin1(line.toByteArray());
+        } else if (const auto mark = MarkParts(line, "***** End:")) {
+            if (open && !unmarked)
+                unmarked = tableLine;
+            if (unmarked)
+                return fail(unmarked, Tr("Dem Block der Tabelle fehlt seine Endmarke."));
+            if (mark->size() != 2 || mark->at(0).toLongLong() != blocks || mark->at(1) != MarkHash(whole.result()))
+                return fail(reader.Line(), Tr("Die Exportdatei ist beschädigt: die Endmarke passt nicht zum Inhalt."));
+            result.Marked = true;
+            ended = true;
+            continue;
+        }
+        whole.addData(raw);
+        if (const auto name = ControlValue(QString::fromLatin1(line.toByteArray()), QStringLiteral("***** Table:"))) {
+            if (open && !unmarked)
+                unmarked = tableLine;
+            open = false;
+            table = *name;
+            tableLine = reader.Line();
+            rows = 0;
+            state = Columns;
+            block.reset();
+            block.addData(raw);
+        }
+    }
+    if (reader.Failed())
+        return fail(reader.Line() + 1, Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + mainFile);
+    if (result.Marked) {
+        if (!ended)
+            return fail(reader.Line(), Tr("Die Endmarke fehlt: die Exportdatei ist unvollständig."));
+        if (!missing.isEmpty()) {
+            result.Error = missing;
+            return result;
+        }
+        for (const auto& [totals, name] : {std::pair{&memo, "Memo"}, std::pair{&blob, "Blob"}})
+            if (totals->Files != totals->MarkFiles || totals->Bytes != totals->MarkBytes)
+                return fail(reader.Line(), Tr("Die Dateien im Ordner \"%1\" sind unvollständig oder beschädigt.")
+                                               .arg(QLatin1String(name)));
+        const QString users = UserFolder(mainFile);
+        for (const QString& mark : std::as_const(userMarks)) {
+            const QStringList parts = mark.mid(QStringLiteral("***** User:").size()).trimmed().split(QLatin1Char(' '));
+            QFile f(users + QLatin1Char('/') + parts.value(0));
+            const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            if (!f.isOpen() || QString::number(bytes.size()) != parts.value(1)
+                || QString::fromLatin1(MarkHash(QCryptographicHash::hash(bytes, QCryptographicHash::Md5))) != parts.value(2))
+                return fail(reader.Line(), Tr("Die Datei ist unvollständig oder beschädigt:") + QLatin1Char(' ')
+                                               + f.fileName());
+        }
+    } else if (state != Outside || !reader.Ended()) {
+        // A set without marks must at least not end inside a block or a line.
+        return fail(reader.Line(), Tr("Die Exportdatei endet mitten im Block der Tabelle %1: sie ist unvollständig.")
+                                       .arg(table));
+    }
+    return result;
+}
 
 std::optional<QString> ControlValue(const QString& line, const QString& label)
 {
@@ -642,11 +927,20 @@ TConverted ConvertValue(const QString& value, const TColumn& column, const QStri
     if (IsDecimal(t)) {
         QString text = value;
         text.replace(QLatin1Char(','), QLatin1Char('.'));
+        if (t == IBFieldType::Numeric) {
+            // Exactly, as the scaled integer the column keeps.
+            if (const std::optional<IBScaled> n = IBScaledFromText(text, -column.Scale)) {
+                r.Value = QVariant::fromValue(*n);
+                return r;
+            }
+        }
         const double d = QLocale::c().toDouble(text, &ok);
         if (!ok || !std::isfinite(d))
             r.Error = Tr("Keine gültige Zahl:") + QLatin1Char(' ') + value;
+        else if (t == IBFieldType::Numeric)
+            r.Value = text; // more decimals than the column: the server rounds
         else
-            r.Value = text; // the server converts the text exactly
+            r.Value = d;
         return r;
     }
     switch (t) {
@@ -659,21 +953,22 @@ TConverted ConvertValue(const QString& value, const TColumn& column, const QStri
         return r;
     }
     case IBFieldType::Time: {
-        const QTime tm = ReadTime(value);
-        if (!tm.isValid())
+        const std::optional<int> ticks = IBClockTicksFromText(value);
+        if (!ticks)
             r.Error = Tr("Keine gültige Uhrzeit:") + QLatin1Char(' ') + value;
         else
-            r.Value = tm;
+            r.Value = QVariant::fromValue(IBClock{QDate(), *ticks});
         return r;
     }
     case IBFieldType::TimeStamp: {
         const int blank = int(value.indexOf(QLatin1Char(' ')));
         const QDate d = ReadDate(blank < 0 ? value : value.left(blank));
-        const QTime tm = blank < 0 ? QTime(0, 0) : ReadTime(value.mid(blank + 1).trimmed());
-        if (!d.isValid() || !tm.isValid())
+        const std::optional<int> ticks =
+            blank < 0 ? std::optional<int>(0) : IBClockTicksFromText(QStringView(value).mid(blank + 1).trimmed());
+        if (!d.isValid() || !ticks)
             r.Error = Tr("Kein gültiges Datum:") + QLatin1Char(' ') + value;
         else
-            r.Value = QDateTime(d, tm);
+            r.Value = QVariant::fromValue(IBClock{d, *ticks});
         return r;
     }
     case IBFieldType::Boolean:
@@ -686,6 +981,41 @@ TConverted ConvertValue(const QString& value, const TColumn& column, const QStri
         r.Value = value;
         return r;
     }
+}
+
+TConverted ConvertBytes(QByteArrayView value, const TColumn& column, const QString& folder)
+{
+    const IBFieldType t = column.Type;
+    static const QByteArray reference = FileReference.toLatin1();
+    if (value.contains(reference))
+        return ConvertValue(QString::fromUtf8(value), column, folder, true);
+    TConverted r;
+    if (IsText(t)) {
+        if (column.Size > 0 && value.size() > column.Size) {
+            // Characters, not bytes: every byte that does not continue one.
+            qsizetype characters = 0;
+            for (const char c : value)
+                characters += (uchar(c) & 0xC0) != 0x80;
+            if (characters > column.Size)
+                r.Error = Tr("Der Text ist länger als das Feld.");
+        }
+        r.Value = value.toByteArray();
+        return r;
+    }
+    if (IsFile(t)) {
+        r.Value = value.toByteArray();
+        return r;
+    }
+    if (IsWhole(t) && !value.isEmpty()) {
+        bool ok = false;
+        const qlonglong n = value.toLongLong(&ok);
+        const qlonglong limit = t == IBFieldType::SmallInt ? 32767LL : t == IBFieldType::Integer ? 2147483647LL : 0;
+        if (ok && (!limit || (n <= limit && n >= -limit - 1))) {
+            r.Value = n;
+            return r;
+        }
+    }
+    return ConvertValue(QString::fromUtf8(value), column, folder, true);
 }
 
 QString UserFolder(const QString& mainFile)

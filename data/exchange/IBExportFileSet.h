@@ -14,7 +14,21 @@
 // blank between (the time left out at midnight; milliseconds behind a "."
 // when there are any); booleans "1"/"0"; a memo or blob as "<<File>>Memo\"
 // or "<<File>>Blob\" followed by the name of its file (an empty one as an
-// empty value). NULL is an empty value.
+// empty value). NULL is an empty value. Scaled numbers are written from
+// their exact integers, times to the ten-thousandth of a second the database
+// keeps (".zzzz" only where the milliseconds do not say it all).
+//
+// Behind the data the set carries marks that tell a complete set from a cut
+// or damaged one (a set of an older version has none):
+//   "***** Rows: T n h"    behind the empty line that ends the block of T:
+//                          its n rows and the hash h of the block's lines
+//                          (table line to empty line, as written);
+//   "***** Memo: n b", "***** Blob: n b"  the memo and blob files and their bytes;
+//   "***** User: name b h" per file in "User": its bytes and hash;
+//   "***** End: n h"       the last line: the n blocks and the hash of every
+//                          byte of the main file before it.
+// The export writes the set into a hidden folder beside the main file and
+// moves it into place only when it is complete; a failed export leaves no set.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -58,18 +72,21 @@ QString EncodeValue(const QVariant& value, const TColumn& column);
 
 class TWriter {
 public:
-    // Creates the main file (an existing one is replaced) and the sub-folders
-    // "Memo", "Blob" and "User" beside it. Raises std::runtime_error with a
-    // German, translated text when the folder cannot be written.
+    // Starts the set of the main file in a hidden folder beside it, with the
+    // sub-folders "Memo", "Blob" and "User". Raises std::runtime_error with a
+    // German, translated text when the folder cannot be written. A writer
+    // that goes without Finish removes what it wrote.
     explicit TWriter(const QString& mainFile);
     ~TWriter();
 
-    QString Folder() const { return m_folder; }
     void WriteHeader(const QString& databaseVersion);
     // Writes the block of one table from a statement on the transaction
     // (which should be a snapshot). record runs with each record's number.
     void WriteTable(IBTransaction* tr, const QString& table, const std::function<void(int)>& record = {});
-    void Close();
+    // Writes the end marks and moves the set into the folder of the main
+    // file: an existing main file is replaced, the sub-folders are created
+    // when missing and files of the same name in them are replaced.
+    void Finish();
 
     // "UserNames.txt" (every account of the server but SYSDBA) and
     // "UserPrivileges.txt" (revokes, then grants) in "User". Returns the names
@@ -84,14 +101,55 @@ public:
 private:
     void WriteLine(const QByteArray& bytes);
     QString WriteFile(const QString& kind, const QByteArray& bytes);
+    void MoveIntoPlace();
     // Writes the memo and blob files beside the reading of the rows.
     struct TFileSink;
-    QString m_folder;
+    struct TMarks;
+    QString m_mainFile;  // where the set goes
+    QString m_work;      // the hidden folder it is written into
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<TFileSink> m_sink;
-    int m_memo = 0;
-    int m_blob = 0;
+    std::unique_ptr<TMarks> m_marks;
+    bool m_finished = false;
 };
+
+// Reads a file line by line in large pieces. A line comes without its line
+// break; Raw holds it with the break, as it stands in the file.
+class TLineReader {
+public:
+    explicit TLineReader(const QString& path);
+    ~TLineReader();
+    bool Open();
+    // The next line, or false at the end of the file (or on a read error:
+    // then Failed is true). The views hold until the next call.
+    bool Next(QByteArrayView& line, QByteArrayView& raw);
+    bool Failed() const { return m_failed; }
+    qint64 Line() const { return m_line; }  // the number of the line last read, from 1
+    bool Ended() const { return m_ended; }  // whether that line ended with a line break
+
+private:
+    std::unique_ptr<QFile> m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    qint64 m_line = 0;
+    bool m_ended = true;
+    bool m_eof = false;
+    bool m_failed = false;
+};
+
+// The hash of the marks: the first 8 bytes of the MD5, in hex.
+QByteArray MarkHash(const QByteArray& md5);
+
+// The check of a set before anything is imported: with marks, every block
+// against its mark, the end mark against the whole main file, the user files
+// against theirs and every memo and blob file against the references and
+// the totals; without (a set of an older version), the main file must not
+// end inside a block. Error names the file and line (German, translated).
+struct TSetCheck {
+    QString Error;
+    bool Marked = false;
+};
+TSetCheck CheckSet(const QString& mainFile);
 
 // The privilege lines of one user's grants and the revokes, as the export
 // writes them; built from RDB$USER_PRIVILEGES.
@@ -121,6 +179,13 @@ struct TConverted {
 };
 TConverted ConvertValue(const QString& value, const TColumn& column, const QString& folder,
                         bool loadFiles = true);
+
+// The same for a value as the UTF-8 bytes of a row: texts go to the database
+// as those bytes, without a detour through a text of the program.
+TConverted ConvertBytes(QByteArrayView value, const TColumn& column, const QString& folder);
+
+// "Datei <name>, Zeile <n>: " as the messages of the import begin.
+QString FileLineText(const QString& file, qint64 line);
 
 // The user files of a set: in "User" beside the main file or, without that
 // folder, beside the main file itself.

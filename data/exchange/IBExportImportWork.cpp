@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <memory>
 #include <optional>
@@ -51,71 +52,77 @@ const QString Blanks(20, QLatin1Char(' '));
 
 // --- reading the main file ---------------------------------------------------
 
-// What a walk over the set does with each imported block and row.
-struct TBlockVisitor {
-    virtual ~TBlockVisitor() = default;
-    // The block of a table the database holds; false ends the walk.
-    virtual bool Begin(const QString& table, const QList<TColumn>& columns, const QList<int>& positions) = 0;
-    // One row split into the values of the file's columns; false ends the walk.
-    virtual bool Row(int number, const QStringList& values) = 0;
-};
-
 struct TWalkError {
     QString Text;
 };
 
-QString RowError(const QString& table, int record, const QString& reason)
-{
-    return Tr("Tabelle") + QStringLiteral(" ") + table + QStringLiteral(", ") + Tr("Datensatz") + QLatin1Char(' ')
-           + QString::number(record) + QStringLiteral(": ") + reason;
-}
+// Loads the blocks of the set's main file into the tables, applying the
+// import rules, on the import's transaction. Raises TWalkError, naming file
+// and line, for what cannot be read or stored.
+class TLoader {
+public:
+    IBTransaction* Tr_ = nullptr;
+    QString MainFile;
+    bool Marked = false;        // the set carries marks: its blocks are whole
+    bool PreDelete = true;
+    bool IgnoreError = false;
+    TExportImportReport Report;
+    QSet<QString> Loaded;       // the tables that had a block in the set
 
-// Reads the set's main file as the export wrote it, applying the import
-// rules, and hands every block of a table that the database holds to the
-// visitor. Raises TWalkError for what cannot be read.
-int WalkSet(const QString& mainFile, IBTransaction* tr, TBlockVisitor& visitor,
-            const std::function<void(const QString&)>& onTable)
-{
-    QFile file(mainFile);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TWalkError{Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + mainFile};
-    ResetImportRules();
-    int version = 0;
-    QString coding = QStringLiteral("NONE");
-    QHash<QString, QList<TColumn>> tables;
-    auto readLine = [&file](QByteArray& line) {
-        if (file.atEnd())
-            return false;
-        line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        return true;
-    };
-    QByteArray line;
-    while (readLine(line)) {
-        const QString text = QString::fromLatin1(line);
-        if (const auto v = ControlValue(text, QStringLiteral("***** Version:")))
-            version = VersionNumber(*v);
-        if (const auto c = ControlValue(text, QStringLiteral("***** Coding:")))
-            coding = *c;
-        const auto name = ControlValue(text, QStringLiteral("***** Table:"));
-        if (!name)
-            continue;
-        const QString target = ApplyTableRules(*name, version);
-        if (target.isEmpty())
-            continue;
-        if (!tables.contains(target))
-            tables.insert(target, TableColumns(tr, target));
-        const QList<TColumn>& columns = tables[target];
-        if (columns.isEmpty())
-            continue; // a table this database does not have
-        if (onTable)
-            onTable(target);
-        QByteArray header;
-        if (!readLine(header))
-            break;
+    // Returns the version number of the set.
+    int Run()
+    {
+        TLineReader reader(MainFile);
+        if (!reader.Open())
+            throw TWalkError{Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + MainFile};
+        m_reader = &reader;
+        m_folder = QFileInfo(MainFile).absolutePath();
+        ResetImportRules();
+        int version = 0;
+        QString coding = QStringLiteral("NONE");
+        QHash<QString, QList<TColumn>> tables;
+        QByteArrayView line, raw;
+        while (reader.Next(line, raw)) {
+            const QString text = QString::fromLatin1(line.toByteArray());
+            if (const auto v = ControlValue(text, QStringLiteral("***** Version:")))
+                version = VersionNumber(*v);
+            if (const auto c = ControlValue(text, QStringLiteral("***** Coding:")))
+                coding = *c;
+            const auto name = ControlValue(text, QStringLiteral("***** Table:"));
+            if (!name)
+                continue;
+            const QString target = ApplyTableRules(*name, version);
+            if (!target.isEmpty() && !tables.contains(target))
+                tables.insert(target, TableColumns(Tr_, target));
+            if (target.isEmpty() || tables[target].isEmpty()) {
+                // Not imported. A whole block is passed over to its end;
+                // in a set without marks the loop reads its lines.
+                if (Marked)
+                    while (reader.Next(line, raw) && !line.isEmpty()) {
+                    }
+                continue;
+            }
+            Block(target, tables[target], version, coding);
+        }
+        if (reader.Failed())
+            throw TWalkError{Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + MainFile};
+        return version;
+    }
+
+private:
+    QString Error(const QString& table, int record, const QString& reason) const
+    {
+        return FileLineText(MainFile, m_reader->Line()) + Tr("Tabelle") + QLatin1Char(' ') + table + QStringLiteral(", ")
+               + Tr("Datensatz") + QLatin1Char(' ') + QString::number(record) + QStringLiteral(": ") + reason;
+    }
+
+    void Block(const QString& table, const QList<TColumn>& columns, int version, const QString& coding)
+    {
+        QByteArrayView line, raw;
+        if (!m_reader->Next(line, raw))
+            return;
         const QStringList names =
-            ApplyImportRules(target, QString::fromLatin1(header), true, version).split(QLatin1Char('\t'));
+            ApplyImportRules(table, QString::fromLatin1(line.toByteArray()), true, version).split(QLatin1Char('\t'));
         // Each column of the file by its place in the table.
         QList<int> positions;
         for (const QString& n : names) {
@@ -124,82 +131,16 @@ int WalkSet(const QString& mainFile, IBTransaction* tr, TBlockVisitor& visitor,
                 if (columns[i].Name.compare(n.trimmed(), Qt::CaseInsensitive) == 0)
                     at = i;
             if (at < 0)
-                throw TWalkError{Tr("Tabelle") + QLatin1Char(' ') + target + QStringLiteral(": ")
-                                 + Tr("Die Spalte ist in der Datenbank nicht vorhanden:") + QLatin1Char(' ') + n};
+                throw TWalkError{FileLineText(MainFile, m_reader->Line()) + Tr("Tabelle") + QLatin1Char(' ') + table
+                                 + QStringLiteral(": ") + Tr("Die Spalte ist in der Datenbank nicht vorhanden:")
+                                 + QLatin1Char(' ') + n};
             if (positions.contains(at))
-                throw TWalkError{Tr("Tabelle") + QLatin1Char(' ') + target + QStringLiteral(": ")
-                                 + Tr("Die Spalte ist doppelt vorhanden:") + QLatin1Char(' ') + n};
+                throw TWalkError{FileLineText(MainFile, m_reader->Line()) + Tr("Tabelle") + QLatin1Char(' ') + table
+                                 + QStringLiteral(": ") + Tr("Die Spalte ist doppelt vorhanden:") + QLatin1Char(' ')
+                                 + n};
             positions << at;
         }
-        if (!visitor.Begin(target, columns, positions))
-            return version;
-        const bool convert = ImportRulesActive();
-        int number = 0;
-        while (readLine(line)) {
-            ++number;
-            if (line.isEmpty())
-                break;
-            const QString row = DecodeRow(line, coding);
-            const QStringList values =
-                (convert ? ApplyImportRules(target, row, false, version) : row).split(QLatin1Char('\t'));
-            if (values.size() != names.size())
-                throw TWalkError{RowError(target, number,
-                                          Tr("Die Zeile hat %1 Werte statt %2.")
-                                              .arg(values.size())
-                                              .arg(names.size()))};
-            if (!visitor.Row(number, values))
-                return version;
-        }
-    }
-    return version;
-}
-
-// The first pass: every value is converted without loading files, so that a
-// broken row is found before anything changes.
-struct TCheckVisitor : TBlockVisitor {
-    QString Folder;
-    QString Table;
-    QList<TColumn> Columns;
-    QList<int> Positions;
-    std::function<void(int)> Record;
-    bool Begin(const QString& table, const QList<TColumn>& columns, const QList<int>& positions) override
-    {
-        Table = table;
-        Columns = columns;
-        Positions = positions;
-        return true;
-    }
-    bool Row(int number, const QStringList& values) override
-    {
-        for (int i = 0; i < values.size(); ++i) {
-            const TColumn& c = Columns[Positions[i]];
-            const TConverted v = ConvertValue(values[i], c, Folder, false);
-            if (!v.Error.isEmpty())
-                throw TWalkError{RowError(Table, number, c.Name + QStringLiteral(": ") + v.Error)};
-        }
-        if (Record)
-            Record(number);
-        return true;
-    }
-};
-
-// The second pass: the rows go into the tables on the load transaction.
-struct TLoadVisitor : TBlockVisitor {
-    IBTransaction* Tr_ = nullptr;
-    QString Folder;
-    bool PreDelete = true;
-    bool IgnoreError = false;
-    TExportImportReport Report;
-    QString Table;
-    QList<TColumn> Columns;
-    QList<int> Positions;
-    std::unique_ptr<IBSQL> Insert;
-
-    bool Begin(const QString& table, const QList<TColumn>& columns, const QList<int>& positions) override
-    {
-        Table = table;
-        Columns = columns;
-        Positions = positions;
+        Loaded.insert(table);
         if (Report.Step)
             Report.Step(TranslateText(QStringLiteral("Tabelle: ") + table));
         Tell(Report.Table, table);
@@ -213,72 +154,138 @@ struct TLoadVisitor : TBlockVisitor {
             }
         }
         Tell(Report.State, Blanks);
-        QStringList names, marks;
+        QStringList marks, insertNames;
         for (int p : positions) {
-            names << columns[p].Name;
+            insertNames << columns[p].Name;
             marks << QStringLiteral("?");
         }
-        Insert = std::make_unique<IBSQL>(Tr_);
-        Insert->SetSQL(QStringLiteral("insert into ") + table + QStringLiteral(" (") + names.join(QLatin1Char(','))
-                       + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
-        Insert->Prepare();
-        return true;
+        IBSQL insert(Tr_);
+        insert.SetSQL(QStringLiteral("insert into ") + table + QStringLiteral(" (") + insertNames.join(QLatin1Char(','))
+                      + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+        insert.Prepare();
+        const bool convert = ImportRulesActive();
+        // Rows of UTF-8 that no rule changes are taken as bytes.
+        const bool bytes = !convert && coding == QLatin1String("UTF8");
+        QList<QByteArrayView> parts;
+        QStringList values;
+        int number = 0;
+        while (m_reader->Next(line, raw)) {
+            ++number;
+            if (line.isEmpty())
+                break;
+            qsizetype count = 0;
+            if (bytes) {
+                parts.clear();
+                for (qsizetype from = 0;;) {
+                    const qsizetype tab = line.indexOf('\t', from);
+                    parts << line.sliced(from, tab < 0 ? line.size() - from : tab - from);
+                    if (tab < 0)
+                        break;
+                    from = tab + 1;
+                }
+                count = parts.size();
+            } else {
+                const QString row = DecodeRow(line.toByteArray(), coding);
+                values = (convert ? ApplyImportRules(table, row, false, version) : row).split(QLatin1Char('\t'));
+                count = values.size();
+            }
+            if (count != names.size())
+                throw TWalkError{Error(table, number, Tr("Die Zeile hat %1 Werte statt %2.").arg(count).arg(names.size()))};
+            if (Report.Record)
+                Report.Record(number);
+            for (int i = 0; i < count; ++i) {
+                const TColumn& c = columns[positions[i]];
+                const TConverted v = bytes ? ConvertBytes(parts[i], c, m_folder) : ConvertValue(values[i], c, m_folder, true);
+                if (!v.Error.isEmpty())
+                    throw TWalkError{Error(table, number, c.Name + QStringLiteral(": ") + v.Error)};
+                insert.SetParam(i, v.Value);
+            }
+            try {
+                insert.ExecQuery();
+            } catch (const EIBError& e) {
+                if (IgnoreError)
+                    continue;
+                if (e.IsUniqueViolation())
+                    throw TWalkError{Error(
+                        table, number,
+                        Tr("Ein Datensatz mit demselben Schlüssel ist schon vorhanden (in der Datenbank oder weiter "
+                           "vorn in der Exportdatei).")
+                            + QLatin1Char(' ')
+                            + Tr("Wählen Sie \"Vor Import Datenbank löschen\", damit die Tabellen vorher geleert "
+                                 "werden, oder \"Importfehler ignorieren\", um solche Datensätze zu überspringen."))};
+                throw TWalkError{Error(table, number, e.Message())};
+            }
+        }
     }
 
-    bool Row(int number, const QStringList& values) override
-    {
-        if (Report.Record)
-            Report.Record(number);
-        for (int i = 0; i < values.size(); ++i) {
-            const TColumn& c = Columns[Positions[i]];
-            const TConverted v = ConvertValue(values[i], c, Folder, true);
-            if (!v.Error.isEmpty())
-                throw TWalkError{RowError(Table, number, c.Name + QStringLiteral(": ") + v.Error)};
-            Insert->SetParam(i, v.Value);
-        }
-        try {
-            Insert->ExecQuery();
-        } catch (const EIBError& e) {
-            if (!IgnoreError)
-                throw TWalkError{RowError(Table, number, e.Message())};
-        }
-        return true;
-    }
+    TLineReader* m_reader = nullptr;
+    QString m_folder;
 };
 
-// Switches the given triggers off, committed, and on again when it ends,
-// whatever way it ends.
-class TTriggersOff {
-public:
-    TTriggersOff(IBDatabase* db, const QStringList& triggers) : m_db(db)
-    {
-        TOwnTransaction tr(m_db);
-        for (const QString& t : triggers) {
-            IBSQL::Exec(&tr, TriggerStateSQL(t, false));
-            m_off << t;
+// Every generator of the database past the highest number it has given: the
+// number a procedure or trigger takes from it ("X = GEN_ID(G, ...)" or
+// "X = NEXT VALUE FOR G") is the column X of the table named like it (G_xxx
+// numbers T_xxx) or, in a trigger, of the trigger's table.
+void SetGenerators(IBTransaction* tr)
+{
+    static const QRegularExpression use(
+        QStringLiteral("(?:NEW\\.)?([A-Z][A-Z0-9_$]*)\\s*=\\s*(?:GEN_ID\\s*\\(\\s*([A-Z][A-Z0-9_$]*)\\s*,|"
+                       "NEXT\\s+VALUE\\s+FOR\\s+([A-Z][A-Z0-9_$]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QList<QVariantList> sources = IBSQL::SelectRows(
+        tr, QStringLiteral("select RDB$PROCEDURE_SOURCE, cast(null as varchar(63)) from RDB$PROCEDURES "
+                           "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+                           "union all select RDB$TRIGGER_SOURCE, trim(RDB$RELATION_NAME) from RDB$TRIGGERS "
+                           "where coalesce(RDB$SYSTEM_FLAG, 0) = 0"));
+    QSet<QString> done;
+    for (const QVariantList& source : sources) {
+        auto it = use.globalMatch(source.value(0).toString());
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            const QString column = m.captured(1).toUpper();
+            const QString generator = (m.captured(2).isEmpty() ? m.captured(3) : m.captured(2)).toUpper();
+            QStringList tables;
+            if (generator.startsWith(QLatin1String("G_")))
+                tables << QStringLiteral("T_") + generator.mid(2);
+            if (!source.value(1).toString().isEmpty())
+                tables << source.value(1).toString();
+            for (const QString& table : std::as_const(tables)) {
+                if (done.contains(generator + QLatin1Char('.') + table + QLatin1Char('.') + column)
+                    || !IsPlainIdentifier(table) || !IsPlainIdentifier(generator) || !IsPlainIdentifier(column))
+                    continue;
+                bool known = false;
+                for (const TColumn& c : TableColumns(tr, table))
+                    known = known || c.Name == column;
+                if (!known)
+                    continue;
+                done.insert(generator + QLatin1Char('.') + table + QLatin1Char('.') + column);
+                const qint64 highest =
+                    IBSQL::SelectValue(tr, QStringLiteral("select coalesce(max(") + column + QStringLiteral("), 0) from ")
+                                               + table)
+                        .toLongLong();
+                const qint64 current =
+                    IBSQL::SelectValue(tr, QStringLiteral("select gen_id(") + generator
+                                               + QStringLiteral(", 0) from RDB$DATABASE"))
+                        .toLongLong();
+                if (highest > current)
+                    IBSQL::SelectValue(tr, QStringLiteral("select gen_id(") + generator + QStringLiteral(", ")
+                                               + QString::number(highest - current)
+                                               + QStringLiteral(") from RDB$DATABASE"));
+            }
         }
-        tr.Commit();
     }
-    ~TTriggersOff()
-    {
-        if (m_off.isEmpty())
-            return;
-        try {
-            TOwnTransaction tr(m_db);
-            for (const QString& t : std::as_const(m_off))
-                IBSQL::Exec(&tr, TriggerStateSQL(t, true));
-            tr.Commit();
-        } catch (const EIBError& e) {
-            ShowMessage(Tr("Ein Datenbankfehler ist aufgetreten.") + QStringLiteral("\n\n") + e.Message());
-        }
-    }
-    TTriggersOff(const TTriggersOff&) = delete;
-    TTriggersOff& operator=(const TTriggersOff&) = delete;
+}
 
-private:
-    IBDatabase* m_db;
-    QStringList m_off;
-};
+// The search pieces of the addresses, written anew from the addresses, when
+// the set brought none (a set of a version before them).
+void RebuildAddressSearch(IBTransaction* tr)
+{
+    if (IBSQL::SelectValue(tr, QStringLiteral("select count(*) from RDB$PROCEDURES "
+                                              "where RDB$PROCEDURE_NAME = 'P_AD00090B'"))
+            .toInt()
+        > 0)
+        IBSQL::Exec(tr, QStringLiteral("execute procedure P_AD00090B(null)"));
+}
 
 void ImportUsers(IBDatabase* db, const QString& mainFile, const TImportOptions& options,
                  const TExportImportReport& report, TImportResult& result)
@@ -391,7 +398,7 @@ QString ExportDatabase(IBDatabase* db, const QString& mainFile, const TExportOpt
         Tell(report.State, Blanks);
         writer.WriteTable(&tr, table, report.Record);
     }
-    writer.Close();
+    QString usersError;
     if (options.Users && options.Security) {
         Tell(report.Step, Tr("Tabelle") + QStringLiteral(": UserNames"));
         Tell(report.Table, QStringLiteral("USER_PRIVILEGES"));
@@ -399,38 +406,45 @@ QString ExportDatabase(IBDatabase* db, const QString& mainFile, const TExportOpt
         try {
             writer.WriteUserFiles(&tr, options.Security);
         } catch (const EIBError& e) {
-            return e.Message();
+            usersError = e.Message();
         }
     }
+    writer.Finish();
     tr.Commit();
-    return {};
+    return usersError;
 }
 
 TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImportOptions& options,
                              const TExportImportReport& report)
 {
     TImportResult result;
-    const QString folder = QFileInfo(mainFile).absolutePath();
     try {
-        // First the whole set is read and checked.
+        // The import replaces everybody's data: the administrator's work.
         {
             TOwnTransaction tr(db, {QStringLiteral("read"), QStringLiteral("read_committed"),
                                     QStringLiteral("rec_version"), QStringLiteral("nowait")});
-            TCheckVisitor check;
-            check.Folder = folder;
-            check.Record = report.Record;
-            result.Version = WalkSet(mainFile, &tr, check, [&](const QString& table) {
-                Tell(report.Table, table);
-                Tell(report.State, Blanks);
-            });
+            if (IBSQL::SelectValue(&tr, QStringLiteral("select trim(current_user) from RDB$DATABASE")).toString()
+                != QLatin1String("SYSDBA")) {
+                result.Error = Tr("Nur der Administrator (SYSDBA) darf eine Datenbank importieren.");
+                return result;
+            }
         }
-        // Then the old data goes and the new comes, as one unit.
-        TOwnTransaction check(db);
-        TTriggersOff triggers(db, UserTriggers(&check, true));
-        check.Commit();
+        // First the whole set is checked, before anything changes.
+        const TSetCheck check = CheckSet(mainFile);
+        if (!check.Error.isEmpty()) {
+            result.Error = check.Error;
+            return result;
+        }
+        // Then the old data goes and the new comes, as one transaction: what
+        // ends it before its commit, an error or the end of the program,
+        // leaves the database as it was. The triggers skip their work for
+        // this transaction (the set holds what they wrote); for every other
+        // one they stay on.
         // Without an undo log in memory: a load of a million rows would keep
         // one; a rollback still undoes everything.
         TOwnTransaction tr(db, IBTransaction::DefaultParams() << QStringLiteral("no_auto_undo"));
+        IBSQL::SelectValue(&tr, QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', '1') "
+                                               "from RDB$DATABASE"));
         if (options.PreDelete) {
             for (const QString& table : UserTables(&tr)) {
                 if (options.NoDeleteTables.contains(table, Qt::CaseInsensitive))
@@ -445,14 +459,20 @@ TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImp
                 }
             }
         }
-        TLoadVisitor load;
+        TLoader load;
         load.Tr_ = &tr;
-        load.Folder = folder;
+        load.MainFile = mainFile;
+        load.Marked = check.Marked;
         load.PreDelete = options.PreDelete;
         load.IgnoreError = options.IgnoreError;
         load.Report = report;
-        WalkSet(mainFile, &tr, load, {});
-        load.Insert.reset();
+        result.Version = load.Run();
+        if (!load.Loaded.contains(QStringLiteral("T_AD00090"))) {
+            Tell(report.Table, QStringLiteral("T_AD00090"));
+            Tell(report.State, Blanks);
+            RebuildAddressSearch(&tr);
+        }
+        SetGenerators(&tr);
         tr.Commit();
         result.Loaded = true;
     } catch (const TWalkError& e) {

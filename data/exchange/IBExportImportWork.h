@@ -2,12 +2,17 @@
 // The database export and import without their window.
 //
 // The export reads the whole database in one read-only snapshot, so that the
-// set is consistent while others write. The import reads and checks the
-// whole set first and changes nothing when a row is broken; then it deletes
-// the old data and loads the new in one transaction with the database's
-// triggers switched off (the set holds what they wrote), and commits once:
-// a failure at any point rolls everything back and switches the triggers on
-// again. Users and privileges follow the committed data.
+// set is consistent while others write, and writes it into a hidden folder
+// that becomes the set only when it is complete (with its marks, see
+// IBExportFileSet.h). The import is the administrator's (SYSDBA): it checks
+// the whole set first and changes nothing when it is cut or damaged; then
+// it deletes the old data and loads the new in one transaction, for which
+// the database's triggers skip their work (the context variable KC_IMPORT
+// of the transaction; the set holds what they wrote), writes the address
+// search pieces anew when the set brought none, sets the generators past the
+// numbers loaded, and commits once: a failure at any point, or the end of
+// the program before the commit, leaves the database as it was. Users and
+// privileges follow the committed data.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -48,7 +53,7 @@ struct TImportOptions {
 
 struct TImportResult {
     bool Loaded = false;        // the data was loaded and committed
-    QString Error;              // why nothing was loaded (translated), naming table, row and reason
+    QString Error;              // why nothing was loaded (translated), naming file, line and reason
     int Version = 0;            // the version number of the set
     QStringList NewUsers;       // users created
     QStringList UserErrors;     // users that could not be created, with the server's message

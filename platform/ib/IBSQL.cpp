@@ -5,6 +5,7 @@
 #include "platform/ib/IBLongWork.h"
 #include "platform/state/Translate.h"
 #include "platform/ib/Variants.h"
+#include "platform/ib/IBExact.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -127,6 +128,7 @@ struct IBSQL::Impl {
     bool prepared = false;
     quint64 preparedOn = 0; // connection generation; a reconnect makes the statement stale
     unsigned stmtType = 0;
+    bool exact = false; // scaled numbers and times as IBScaled and IBClock
 
     ~Impl() { Free(); }
 
@@ -223,6 +225,8 @@ struct IBSQL::Impl {
         case SQL_SHORT: {
             short v;
             std::memcpy(&v, p, sizeof v);
+            if (c.scale < 0 && exact)
+                return QVariant::fromValue(IBScaled{v, -c.scale});
             if (c.scale < 0)
                 return double(v) / Pow10(-c.scale);
             return int(v);
@@ -230,6 +234,8 @@ struct IBSQL::Impl {
         case SQL_LONG: {
             ISC_LONG v;
             std::memcpy(&v, p, sizeof v);
+            if (c.scale < 0 && exact)
+                return QVariant::fromValue(IBScaled{v, -c.scale});
             if (c.scale < 0)
                 return double(v) / Pow10(-c.scale);
             return int(v);
@@ -237,6 +243,8 @@ struct IBSQL::Impl {
         case SQL_INT64: {
             ISC_INT64 v;
             std::memcpy(&v, p, sizeof v);
+            if (c.scale < 0 && exact)
+                return QVariant::fromValue(IBScaled{v, -c.scale});
             if (c.scale < 0)
                 return double(v) / Pow10(-c.scale);
             return qlonglong(v);
@@ -262,6 +270,8 @@ struct IBSQL::Impl {
         case SQL_TYPE_TIME: {
             ISC_TIME v;
             std::memcpy(&v, p, sizeof v);
+            if (exact)
+                return QVariant::fromValue(IBClock{QDate(), int(v)});
             unsigned h, mi, s, frac;
             util->decodeTime(v, &h, &mi, &s, &frac);
             return QTime(int(h), int(mi), int(s), int(frac / 10));
@@ -271,6 +281,8 @@ struct IBSQL::Impl {
             std::memcpy(&v, p, sizeof v);
             unsigned y, m, d, h, mi, s, frac;
             util->decodeDate(v.timestamp_date, &y, &m, &d);
+            if (exact)
+                return QVariant::fromValue(IBClock{QDate(int(y), int(m), int(d)), int(v.timestamp_time)});
             util->decodeTime(v.timestamp_time, &h, &mi, &s, &frac);
             return QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(s), int(frac / 10)));
         }
@@ -302,9 +314,11 @@ struct IBSQL::Impl {
         unsigned length = 0;
         bool charset = false;  // character set UTF8 for a text into a non-text parameter
         bool scaleZero = false;
+        int scale = 0;         // of a scaled whole number (IBScaled)
         bool operator==(const InputSlot& o) const
         {
-            return kind == o.kind && type == o.type && charset == o.charset && scaleZero == o.scaleZero;
+            return kind == o.kind && type == o.type && charset == o.charset && scaleZero == o.scaleZero
+                   && scale == o.scale;
         }
     };
     // The message of the last execution and its slots: the next execution
@@ -323,6 +337,18 @@ struct IBSQL::Impl {
         if (ptype == SQL_BLOB)
             return slot;
         slot.kind = 1;
+        if (v.metaType() == QMetaType::fromType<IBScaled>()) {
+            slot.type = SQL_INT64;
+            slot.length = sizeof(ISC_INT64);
+            slot.scale = -v.value<IBScaled>().Scale;
+            return slot;
+        }
+        if (v.metaType() == QMetaType::fromType<IBClock>()) {
+            const bool date = v.value<IBClock>().Date.isValid();
+            slot.type = date ? SQL_TIMESTAMP : SQL_TYPE_TIME;
+            slot.length = date ? sizeof(ISC_TIMESTAMP) : sizeof(ISC_TIME);
+            return slot;
+        }
         if (IsWholeNumber(v) || IsFloatNumber(v)) {
             const bool whole = IsWholeNumber(v);
             slot.type = whole ? SQL_INT64 : SQL_DOUBLE;
@@ -412,8 +438,8 @@ struct IBSQL::Impl {
                     continue;
                 b->setType(&st, i, w.type);
                 b->setLength(&st, i, w.length);
-                if (w.scaleZero)
-                    b->setScale(&st, i, 0);
+                if (w.scaleZero || w.scale != 0)
+                    b->setScale(&st, i, w.scale);
                 if (w.charset)
                     b->setCharSet(&st, i, 4);
                 st.check();
@@ -448,7 +474,8 @@ struct IBSQL::Impl {
                 break;
             }
             case SQL_INT64: {
-                ISC_INT64 x = v.toLongLong();
+                ISC_INT64 x = v.metaType() == QMetaType::fromType<IBScaled>() ? v.value<IBScaled>().Units
+                                                                               : v.toLongLong();
                 std::memcpy(p, &x, sizeof x);
                 break;
             }
@@ -467,6 +494,11 @@ struct IBSQL::Impl {
                 break;
             }
             case SQL_TYPE_TIME: {
+                if (v.metaType() == QMetaType::fromType<IBClock>()) {
+                    const ISC_TIME x = ISC_TIME(v.value<IBClock>().Ticks);
+                    std::memcpy(p, &x, sizeof x);
+                    break;
+                }
                 QTime t = v.toTime();
                 ISC_TIME x = util->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
                                               unsigned(t.msec() * 10));
@@ -474,8 +506,16 @@ struct IBSQL::Impl {
                 break;
             }
             case SQL_TIMESTAMP: {
-                QDateTime dt = v.toDateTime();
                 ISC_TIMESTAMP x;
+                if (v.metaType() == QMetaType::fromType<IBClock>()) {
+                    const IBClock c = v.value<IBClock>();
+                    x.timestamp_date = util->encodeDate(unsigned(c.Date.year()), unsigned(c.Date.month()),
+                                                        unsigned(c.Date.day()));
+                    x.timestamp_time = ISC_TIME(c.Ticks);
+                    std::memcpy(p, &x, sizeof x);
+                    break;
+                }
+                QDateTime dt = v.toDateTime();
                 x.timestamp_date = util->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()),
                                                     unsigned(dt.date().day()));
                 x.timestamp_time = util->encodeTime(unsigned(dt.time().hour()), unsigned(dt.time().minute()),
@@ -512,6 +552,8 @@ void IBSQL::SetTransaction(IBTransaction* transaction)
 }
 
 IBTransaction* IBSQL::Transaction() const { return d->tr; }
+
+void IBSQL::SetExactValues(bool exact) { d->exact = exact; }
 
 void IBSQL::SetSQL(const QString& sql)
 {

@@ -75,6 +75,10 @@ public:
     IBColumnInfo ColumnInfo(int index);
     int FieldIndex(const QString& name); // -1 when not found (case-insensitive)
     QVariant Value(int index) const;
+    // Rows read from now on give scaled numbers as IBScaled and times and
+    // time stamps as IBClock (platform/ib/IBExact.h), exactly as the
+    // database keeps them; parameters take those kinds at any time.
+    void SetExactValues(bool exact);
     QVariant ByName(const QString& name);
     QVariantList Row() const;
 

@@ -2,8 +2,10 @@
 // written and read, file references that would leave the set's folder,
 // privilege lines that are not what the export writes, a round trip of a
 // populated database into another one, a consistent snapshot while others
-// write, broken sets that change nothing, a set of an older version, users
-// and privileges through the Firebird server, and the window.
+// write, values that pass exactly, generators past the loaded numbers, an
+// export that fails half-way, broken or cut sets and an import ended before
+// its commit that change nothing, a set of an older version, users and
+// privileges through the Firebird server, and the window.
 #include "data/support/DataTestSupport.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
@@ -15,10 +17,12 @@
 #include "data/exchange/Global_IBExportImport.h"
 #include "data/exchange/IBExportFileSet.h"
 #include "data/exchange/IBExportImportWork.h"
+#include "platform/ib/IBExact.h"
 #include "platform/ib/IBSecurityService.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -145,6 +149,17 @@ QList<QByteArray> Lines(const QString& file)
     return lines;
 }
 
+// The set as a version without marks wrote it: the lines of the marks gone.
+QByteArray WithoutMarks(const QByteArray& set)
+{
+    QList<QByteArray> kept;
+    for (const QByteArray& line : set.split('\n'))
+        if (!line.startsWith("***** Rows:") && !line.startsWith("***** Memo:") && !line.startsWith("***** Blob:")
+            && !line.startsWith("***** User:") && !line.startsWith("***** End:"))
+            kept << line;
+    return kept.join('\n');
+}
+
 } // namespace
 
 class TestExportImport : public KcTest::TestBase {
@@ -165,8 +180,15 @@ private slots:
     void privilegeStatement();
     void roundTrip();
     void snapshotWhileOthersWrite();
+    void exactValues();
+    void generatorsPastLoadedNumbers();
+    void failedExportLeavesNoSet();
     void brokenSetChangesNothing_data();
     void brokenSetChangesNothing();
+    void damagedSetRefused_data();
+    void damagedSetRefused();
+    void importEndedBeforeCommit();
+    void onlyTheAdministratorImports();
     void olderVersionConverted();
     void usersThroughTheServer();
     void window();
@@ -191,6 +213,15 @@ void TestExportImport::encodeValue_data()
     QTest::newRow("time stamp") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 123)))
                                 << int(IBFieldType::TimeStamp) << 0 << "05.03.2024 14:07:09.123";
     QTest::newRow("boolean") << QVariant(true) << int(IBFieldType::Boolean) << 0 << "1";
+    QTest::newRow("decimal beyond a double")
+        << QVariant::fromValue(IBScaled{1234567890123456789LL, 4}) << int(IBFieldType::Numeric) << -4
+        << "123456789012345.6789";
+    QTest::newRow("decimal smallest") << QVariant::fromValue(IBScaled{-9223372036854775807LL - 1, 2})
+                                      << int(IBFieldType::Numeric) << -2 << "-92233720368547758.08";
+    QTest::newRow("time ten-thousandths") << QVariant::fromValue(IBClock{QDate(), 297301234})
+                                          << int(IBFieldType::Time) << 0 << "08:15:30.1234";
+    QTest::newRow("time stamp milliseconds") << QVariant::fromValue(IBClock{QDate(2024, 3, 5), 508291230})
+                                             << int(IBFieldType::TimeStamp) << 0 << "05.03.2024 14:07:09.123";
 }
 
 void TestExportImport::encodeValue()
@@ -357,6 +388,10 @@ void TestExportImport::roundTrip()
     const TImportResult twice = ImportDatabase(b.Database(), file, again);
     QVERIFY(!twice.Loaded);
     QVERIFY2(twice.Error.contains("T_AD00001") && twice.Error.contains("Datensatz 1"), qPrintable(twice.Error));
+    // In German, with what to do, not the server's words.
+    QVERIFY2(twice.Error.contains("Ein Datensatz mit demselben Schlüssel ist schon vorhanden")
+                 && twice.Error.contains("Importfehler ignorieren") && !twice.Error.contains("violation"),
+             qPrintable(twice.Error));
     again.IgnoreError = true;
     QVERIFY(ImportDatabase(b.Database(), file, again).Loaded);
     b.Transaction()->CommitRetaining();
@@ -403,7 +438,7 @@ void TestExportImport::brokenSetChangesNothing_data()
     QTest::newRow("unknown column") << QByteArray("MANDAT\tMDTEXT") << QByteArray("MANDAT\tMDTEXT; drop")
                                     << "T_ST00001";
     QTest::newRow("key twice") << QByteArray("1\tMandant 1\r\n") << QByteArray("1\tMandant 1\r\n1\tMandant 1\r\n")
-                               << "T_ST00001, Datensatz 2";
+                               << "T_ST00001, Datensatz 2: Ein Datensatz mit demselben Schlüssel ist schon vorhanden";
     QTest::newRow("text too long") << QByteArray("\tNotiz €\t") << QByteArray(QString("\t%1\t").arg(QString(51, 'x')).toUtf8())
                                    << "T_AD00003, Datensatz 1: MEMBEZ";
 }
@@ -417,7 +452,9 @@ void TestExportImport::brokenSetChangesNothing()
     Populate(a);
     QTemporaryDir dir;
     const QString file = Export(a, dir.path());
-    QByteArray set = ReadAll(file);
+    // A set of an older version, without marks: its rows are checked as
+    // they are loaded.
+    QByteArray set = WithoutMarks(ReadAll(file));
     QVERIFY2(set.contains(find), find.constData());
     set.replace(find, replace);
     WriteAll(file, set);
@@ -428,9 +465,212 @@ void TestExportImport::brokenSetChangesNothing()
     const QStringList triggers = UserTriggers(b.Transaction(), true);
     const TImportResult r = Import(b, file);
     QVERIFY(!r.Loaded);
-    QVERIFY2(r.Error.contains(message), qPrintable(r.Error));
+    QVERIFY2(r.Error.contains(message) && r.Error.startsWith("Datei kelmar_cm.txt, Zeile "), qPrintable(r.Error));
     QCOMPARE(Content(b.Transaction()), before);
     QCOMPARE(UserTriggers(b.Transaction(), true), triggers);
+}
+
+void TestExportImport::damagedSetRefused_data()
+{
+    // How the set is damaged: the main file cut after a share of its bytes
+    // (or a text replaced in it), or a memo file cut or removed.
+    QTest::addColumn<double>("cut");
+    QTest::addColumn<QByteArray>("find");
+    QTest::addColumn<QByteArray>("replace");
+    QTest::addColumn<QString>("memo"); // "cut", "gone" or empty
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cut in the middle") << 0.5 << QByteArray() << QByteArray() << "" << "unvollständig";
+    QTest::newRow("cut before the end mark") << -1.0 << QByteArray() << QByteArray() << ""
+                                             << "Die Endmarke fehlt: die Exportdatei ist unvollständig.";
+    QTest::newRow("table line damaged") << 0.0 << QByteArray("***** Table: T_ST00001")
+                                        << QByteArray("***** Tabel: T_ST00001") << ""
+                                        << "Die Endmarke gehört zu keinem Tabellenblock davor.";
+    QTest::newRow("row changed") << 0.0 << QByteArray("\t24.12.1931\t") << QByteArray("\t24.12.1932\t") << ""
+                                 << "Der Block der Tabelle T_AD00001 ist unvollständig oder beschädigt.";
+    QTest::newRow("row gone") << 0.0 << QString("2\tZweite Firma Äöüß\r\n").toUtf8() << QByteArray() << ""
+                              << "Der Block der Tabelle T_ST00001 ist unvollständig oder beschädigt.";
+    QTest::newRow("memo file cut") << 0.0 << QByteArray() << QByteArray() << "cut"
+                                   << "Die Dateien im Ordner \"Memo\" sind unvollständig oder beschädigt.";
+    QTest::newRow("memo file gone") << 0.0 << QByteArray() << QByteArray() << "gone"
+                                    << "Die Datei fehlt: <<File>>Memo\\Memo1.rtf";
+}
+
+void TestExportImport::damagedSetRefused()
+{
+    QFETCH(double, cut);
+    QFETCH(QByteArray, find);
+    QFETCH(QByteArray, replace);
+    QFETCH(QString, memo);
+    QFETCH(QString, message);
+    KcTest::TestDatabase a;
+    Populate(a);
+    QTemporaryDir dir;
+    const QString file = Export(a, dir.path());
+    QByteArray set = ReadAll(file);
+    if (cut > 0)
+        set.truncate(qsizetype(set.size() * cut));
+    else if (cut < 0)
+        set.truncate(set.lastIndexOf("***** End:"));
+    if (!find.isEmpty()) {
+        QVERIFY2(set.contains(find), find.constData());
+        set.replace(find, replace);
+    }
+    WriteAll(file, set);
+    if (memo == "cut")
+        WriteAll(dir.filePath("Memo/Memo1.rtf"), ReadAll(dir.filePath("Memo/Memo1.rtf")).chopped(3));
+    else if (memo == "gone")
+        QVERIFY(QFile::remove(dir.filePath("Memo/Memo1.rtf")));
+
+    KcTest::TestDatabase b;
+    Exec(b.Transaction(), "insert into T_ST00001 (MANDAT, MDTEXT) values (9, 'Bleibt')");
+    const QStringList before = Content(b.Transaction());
+    const TImportResult r = Import(b, file);
+    QVERIFY(!r.Loaded);
+    QVERIFY2(r.Error.startsWith("Datei kelmar_cm.txt, Zeile ") && r.Error.contains(message), qPrintable(r.Error));
+    QCOMPARE(Content(b.Transaction()), before);
+}
+
+void TestExportImport::importEndedBeforeCommit()
+{
+    const QString harness = QCoreApplication::applicationDirPath() + "/kc_import_harness";
+    QVERIFY2(QFile::exists(harness), qPrintable(harness));
+    KcTest::TestDatabase a;
+    Populate(a);
+    QTemporaryDir dir;
+    const QString file = Export(a, dir.path());
+    // Another database with data of its own, which an import in another
+    // process begins to replace and is killed in the middle of.
+    const QString target = dir.filePath("ziel.FB");
+    QVERIFY(QFile::copy(KcTest::TemplateDatabase(), target));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    const auto connect = [&target] {
+        auto db = std::make_unique<IBDatabase>();
+        db->DatabaseName = target;
+        db->Params.insert("user_name", "SYSDBA");
+        db->Params.insert("lc_ctype", "UTF8");
+        db->Open();
+        return db;
+    };
+    QStringList before;
+    {
+        auto db = connect();
+        IBTransaction tr;
+        tr.SetDefaultDatabase(db.get());
+        Exec(&tr, "insert into T_ST00001 (MANDAT, MDTEXT) values (9, 'Bleibt')");
+        tr.CommitRetaining();
+        before = Content(&tr);
+        tr.Commit();
+    }
+    QProcess child;
+    child.start(harness, {target, file, "3"});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    // The database is as it was, and its triggers work for everybody.
+    auto db = connect();
+    IBTransaction tr;
+    tr.SetDefaultDatabase(db.get());
+    QCOMPARE(Content(&tr), before);
+    QCOMPARE(UserTriggers(&tr, false), QStringList());
+    Exec(&tr, "insert into T_AD00001 (MANDAT, ADRNUM, VORNAM) values (9, 1, 'Neu')");
+    QCOMPARE(IBSQL::SelectValue(&tr, "select CREUSR from T_AD00001 where MANDAT = 9").toString(), QString("SYSDBA"));
+    QCOMPARE(Count(&tr, "select count(*) from T_AD00091 where MANDAT = 9"), 1);
+    tr.Commit();
+}
+
+void TestExportImport::onlyTheAdministratorImports()
+{
+    KcTest::TestDatabase a;
+    Populate(a);
+    QTemporaryDir dir;
+    const QString file = Export(a, dir.path());
+    const QStringList before = Content(a.Transaction());
+    auto erna = a.Connect("ERNA");
+    TImportOptions options;
+    const TImportResult r = ImportDatabase(erna.get(), file, options);
+    QVERIFY(!r.Loaded);
+    QCOMPARE(r.Error, QString("Nur der Administrator (SYSDBA) darf eine Datenbank importieren."));
+    a.Transaction()->CommitRetaining();
+    QCOMPARE(Content(a.Transaction()), before);
+}
+
+void TestExportImport::exactValues()
+{
+    // Numbers beyond what a double holds exactly, and times to the
+    // ten-thousandth of a second, come back as they were.
+    KcTest::TestDatabase a;
+    Exec(a.Transaction(), "insert into T_ST00302 (MANDAT, TAETIG, TAETXT, ZEISTD, LFDKOS) values "
+                          "(1, 1, 'Genau', 9876543210123456.78, 123456789012345.6789)");
+    Exec(a.Transaction(), "insert into T_ST00302 (MANDAT, TAETIG, ZEISTD, LFDKOS) values "
+                          "(1, 2, -0.01, -922337203685.4775)");
+    Exec(a.Transaction(), "insert into T_TI00001 (MANDAT, SYSUSR, SYSDAT, TAGSTR, TAGEND) values "
+                          "(1, 'ERNA', '2024-03-05', '08:15:30.1234', '17:00:00.0001')");
+    Exec(a.Transaction(), "insert into T_AD00001 (MANDAT, ADRNUM, SYSDAT) values (1, 1, '2024-03-05 14:07:09.1234')");
+    const QString sql = "select cast(ZEISTD as varchar(30)) || ' ' || cast(LFDKOS as varchar(30)) from T_ST00302 "
+                        "where TAETIG = 1 union all "
+                        "select cast(ZEISTD as varchar(30)) || ' ' || cast(LFDKOS as varchar(30)) from T_ST00302 "
+                        "where TAETIG = 2 union all "
+                        "select cast(TAGSTR as varchar(30)) || ' ' || cast(TAGEND as varchar(30)) from T_TI00001 "
+                        "union all select cast(SYSDAT as varchar(30)) from T_AD00001";
+    const QList<QVariantList> written = IBSQL::SelectRows(a.Transaction(), sql);
+    QCOMPARE(written.value(0).value(0).toString(), QString("9876543210123456.78 123456789012345.6789"));
+    QTemporaryDir dir;
+    const QString file = Export(a, dir.path());
+    KcTest::TestDatabase b;
+    const TImportResult r = Import(b, file);
+    QVERIFY2(r.Loaded, qPrintable(r.Error));
+    QCOMPARE(IBSQL::SelectRows(b.Transaction(), sql), written);
+}
+
+void TestExportImport::generatorsPastLoadedNumbers()
+{
+    // Numbers drawn from generators by a trigger (organisation chart boxes,
+    // collection elements): after the load into a new database the next
+    // ones follow the loaded ones.
+    KcTest::TestDatabase a;
+    for (int i = 0; i < 3; ++i)
+        Exec(a.Transaction(), "insert into T_AD00010 (MANDAT, PARNUM) values (1, 1)");
+    Exec(a.Transaction(), "insert into T_FL00001 (MANDAT, FOLNUM, FOLTXT) values (1, 1, 'Mappe')");
+    for (int i = 0; i < 2; ++i)
+        Exec(a.Transaction(), "insert into T_FL00003 (MANDAT, FOLNUM, REFTYP, REFNUM) values (1, 1, 'ADR', :N)",
+             {{"N", i}});
+    QTemporaryDir dir;
+    const QString file = Export(a, dir.path());
+    KcTest::TestDatabase b;
+    const TImportResult r = Import(b, file);
+    QVERIFY2(r.Loaded, qPrintable(r.Error));
+    Exec(b.Transaction(), "insert into T_AD00010 (MANDAT, PARNUM) values (1, 1)");
+    Exec(b.Transaction(), "insert into T_FL00003 (MANDAT, FOLNUM, REFTYP, REFNUM) values (1, 1, 'ADR', 7)");
+    QCOMPARE(Count(b.Transaction(), "select count(*) from T_AD00010"), 4);
+    QCOMPARE(Count(b.Transaction(), "select count(*) from T_FL00003"), 3);
+}
+
+void TestExportImport::failedExportLeavesNoSet()
+{
+    // A set stands in the folder; the next export there fails half-way (as
+    // on a full disk): the set is still the old one, whole, and nothing of
+    // the failed one is left.
+    KcTest::TestDatabase a;
+    Populate(a);
+    QTemporaryDir dir;
+    const QString file = Export(a, dir.path());
+    const QByteArray set = ReadAll(file);
+    const QStringList memos = QDir(dir.filePath("Memo")).entryList(QDir::Files);
+    Exec(a.Transaction(), "update T_AD00003 set MEMTXT = 'Neu'");
+    Exec(a.Transaction(), "insert into T_ST00001 (MANDAT, MDTEXT) values (3, 'Dritte')");
+    a.Transaction()->CommitRetaining();
+    TExportImportReport report;
+    report.Table = [](const QString& table) {
+        if (table == "T_KT00001")
+            throw std::runtime_error("Auf dem Datenträger ist kein Platz mehr.");
+    };
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, Export(a, dir.path(), report));
+    QCOMPARE(ReadAll(file), set);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             QStringList({"Blob", "Memo", "User", "kelmar_cm.txt"}));
+    QCOMPARE(QDir(dir.filePath("Memo")).entryList(QDir::Files), memos);
+    QVERIFY(CheckSet(file).Marked);
+    QVERIFY(CheckSet(file).Error.isEmpty());
 }
 
 void TestExportImport::olderVersionConverted()
@@ -462,6 +702,11 @@ void TestExportImport::olderVersionConverted()
     q.Close();
     // Deleting first emptied the tables the set does not hold.
     QCOMPARE(Count(b.Transaction(), "select count(*) from T_ST00001"), 0);
+    // The set is older than the search pieces of the addresses: they are
+    // written from the addresses loaded.
+    QCOMPARE(Count(b.Transaction(), "select count(*) from T_AD00090 where MANDAT = 1 and ADRNUM = 5 "
+                                    "and TRIGRM = 'MÜL'"),
+             1);
 }
 
 void TestExportImport::usersThroughTheServer()
@@ -617,7 +862,7 @@ void TestExportImport::window()
     QCOMPARE(Content(a.Transaction()), content);
 
     // A broken set: the message names the row and says that nothing changed.
-    QByteArray set = ReadAll(w->PresetFile);
+    QByteArray set = WithoutMarks(ReadAll(w->PresetFile));
     set.replace("\t24.12.1931\t", "\tgestern\t");
     WriteAll(w->PresetFile, set);
     {

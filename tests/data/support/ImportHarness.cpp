@@ -1,0 +1,37 @@
+// The database import in a process of its own, for the test of an import
+// that ends before its commit: loads the set into the database (import rules
+// built, previous data deleted, no users) and kills itself, without any
+// cleaning up, when the given number of records is loaded. Arguments: the
+// database file, the set's main file, the number of records.
+#include "data/connection/DB_Catalogue.h"
+#include "data/exchange/IBExportImportWork.h"
+#include "platform/ib/IBDatabase.h"
+
+#include <QCoreApplication>
+#include <csignal>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    CreateImportRules();
+    IBDatabase db;
+    db.DatabaseName = QString::fromLocal8Bit(argv[1]);
+    db.Params.insert(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
+    db.Params.insert(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
+    db.Open();
+    const int records = QByteArray(argv[3]).toInt();
+    int loaded = 0;
+    TExportImportReport report;
+    report.Record = [&](int) {
+        if (++loaded == records)
+            std::raise(SIGKILL);
+    };
+    TImportOptions options;
+    options.NoDeleteTables = {QStringLiteral("T_SY00001"), QStringLiteral("T_SY10000")};
+    const TImportResult result = ImportDatabase(&db, QString::fromLocal8Bit(argv[2]), options, report);
+    std::printf("%s\n", result.Loaded ? "loaded" : qPrintable(result.Error));
+    return 1;
+}
