@@ -599,7 +599,8 @@ bool TAD_AddressEdit_Form::LoadADRNUM(int iADRNUM, int iPARNUM, bool iNoContacts
 {
     ActionContacts->setEnabled(!iNoContacts);
     OpenAddress(iADRNUM);
-    if (!CurrentRow()) {
+    const bool isNew = !CurrentRow();
+    if (isNew) {
         InsertNewAddress(iPARNUM, iNACNAM, iTEL_01, iEMA_01);
         if (!CurrentRow())
             return false;
@@ -614,6 +615,11 @@ bool TAD_AddressEdit_Form::LoadADRNUM(int iADRNUM, int iPARNUM, bool iNoContacts
     ShowSlots();
     ShowCompanyState();
     LoadAttributes();
+    // A new address is typed from its first name on.
+    if (isNew && !T_AD00001->ReadOnly) {
+        PageControl->setCurrentWidget(TabName);
+        findChild<QLineEdit*>(QStringLiteral("EditVORNAM"))->setFocus();
+    }
     return true;
 }
 

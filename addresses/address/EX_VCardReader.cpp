@@ -171,8 +171,9 @@ bool IsBase64(const TProperty& p)
 }
 
 // The logical lines of the text: folded lines joined, quoted-printable soft
-// line breaks joined, the lines of an unfolded base64 block of version 2.1
-// kept with their property.
+// line breaks joined (address books that fold such lines as well put a
+// blank after the break, which is no part of the value), the lines of an
+// unfolded base64 block of version 2.1 kept with their property.
 QStringList LogicalLines(const QString& text)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
@@ -182,7 +183,8 @@ QStringList LogicalLines(const QString& text)
     for (const QString& line : physical) {
         if (softBreak && !lines.isEmpty()) {
             lines.last().chop(1);
-            lines.last() += line;
+            const bool folded = line.startsWith(QLatin1Char(' ')) || line.startsWith(QLatin1Char('\t'));
+            lines.last() += folded ? line.mid(1) : line;
         } else if (!lines.isEmpty() && !line.isEmpty() && (line.at(0) == QLatin1Char(' ') || line.at(0) == QLatin1Char('\t'))) {
             lines.last() += line.mid(1);
         } else {

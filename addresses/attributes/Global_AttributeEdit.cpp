@@ -11,6 +11,7 @@
 #include "platform/forms/Guard.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -68,6 +69,14 @@ void TGlobal_AttributeEdit_Form::EditAttribute(int iKeyValue)
                      QString::number(iKeyValue);
     values->Filtered = true;
     Global_DBFunctions_Form->IBOpenTable(values);
+    // A value a field refuses is said with the field's description.
+    for (const QVariantList& row :
+         IBSQL::SelectRows(MainConnector.Transaction,
+                           QStringLiteral("select FLDNAM, FLDTXT from T_AT00002 where MANDAT = :M and REFTYP = :R "
+                                          "and PARENT = -1 and FLDTYP in ('Decimal','Text','Date','SelSingle','SelMulti')"),
+                           {{QStringLiteral("M"), CurrentMANDAT}, {QStringLiteral("R"), ActiveAttribute.RefType}}))
+        if (TField* f = values->FindField(row.value(0).toString().trimmed()))
+            f->DisplayLabel = row.value(1).toString();
     if (!values->IsEmpty()) {
         if (!values->ReadOnly)
             values->Edit();

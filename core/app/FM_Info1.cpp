@@ -96,6 +96,9 @@ void TFM_Info1_Form::FormCreate()
 {
     LabelApplication->setText(ProductName);
     LabelApplication->adjustSize();
+    // The running version stands with the maker's line.
+    if (!ProgramVersion.isEmpty())
+        LabelMaker->setText(QStringLiteral("Version %1 - kelmar Software, 2004 - 2025").arg(ProgramVersion));
     TGlobal_Layout_Form::SetFormStyle(this);
     TranslateFormExcept(this, {LabelApplication, LabelMaker, LabelInternet, LabelMail, LabelNewsletter});
     FitInfoLabels(this);

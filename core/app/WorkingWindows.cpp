@@ -6,6 +6,7 @@
 #include "platform/forms/Forms.h"
 
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -38,6 +39,15 @@ public:
         canClose = true;
         if (Start_Form)
             Start_Form->SetStandardHeader();
+    }
+
+    // F8 closes it, as it closes every working window.
+    void FormKeyDown(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_F8 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            event->accept();
+            Release();
+        }
     }
 };
 

@@ -18,7 +18,11 @@
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QTableView>
+#include <QTreeView>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -36,9 +40,56 @@ bool IsNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 void ShowNoRight() { ShowMessage(TranslateText(QStringLiteral("Sie haben keine Berechtigung."))); }
 
-bool AskDelete()
+// What a deletion from a view takes, below its question: the first texts
+// the row shows (the selected one, else the focused one), or the number of
+// rows when there are more.
+QString RowCountText(qsizetype count)
 {
-    return AskYesNo(TranslateText(QStringLiteral("Wirklich löschen?")), TranslateText(QStringLiteral("Bestätigung")));
+    return count == 1 ? TranslateText(QStringLiteral("1 Datensatz"))
+                      : TranslateFormatValue(QStringLiteral("%s Datensätze"), QString::number(count));
+}
+
+QString DeletedRowsText(const QAbstractItemView* view, qsizetype count)
+{
+    if (count > 1)
+        return RowCountText(count);
+    QModelIndex row = view ? view->currentIndex() : QModelIndex();
+    if (view && view->selectionModel() && !view->selectionModel()->selectedRows().isEmpty())
+        row = view->selectionModel()->selectedRows().first();
+    if (!row.isValid())
+        return {};
+    const QHeaderView* header = nullptr;
+    if (const auto* table = qobject_cast<const QTableView*>(view))
+        header = table->horizontalHeader();
+    else if (const auto* tree = qobject_cast<const QTreeView*>(view))
+        header = tree->header();
+    QStringList texts;
+    const int columns = row.model()->columnCount(row.parent());
+    for (int v = 0; v < columns && texts.size() < 3; ++v) {
+        const int logical = header ? header->logicalIndex(v) : v;
+        if (header && header->isSectionHidden(logical))
+            continue;
+        const QString text = row.siblingAtColumn(logical).data().toString().simplified();
+        if (!text.isEmpty())
+            texts << text;
+    }
+    return texts.join(QStringLiteral(", "));
+}
+
+// A question of deleting, with what it deletes below it.
+bool AskDelete(const QString& question, const QString& details)
+{
+    if (details.isEmpty())
+        return AskYesNo(question, TranslateText(QStringLiteral("Bestätigung")));
+    QMessageBox box(QMessageBox::Question, TranslateText(QStringLiteral("Bestätigung")), question,
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setInformativeText(details);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool AskDelete(const QString& details = {})
+{
+    return AskDelete(TranslateText(QStringLiteral("Wirklich löschen?")), details);
 }
 
 QString PlainDeleteQuestion(const QVariantList&) { return TranslateText(QStringLiteral("Wirklich löschen?")); }
@@ -414,11 +465,15 @@ bool TGlobal_DBFunctions_Form::IBDeleteByFilter(const QString& iIBTable, const Q
 {
     if (IBCheckReadOnly(iIBTable, true))
         return false;
-    if (!AskDelete())
+    const QString where = iIBFilter.trimmed().isEmpty() ? QString() : QStringLiteral(" where ") + iIBFilter;
+    IBSQL* counter = Statement();
+    counter->SetSQL(QStringLiteral("select count(*) from ") + Ident(iIBTable) + where);
+    counter->ExecQuery();
+    const QVariant count = counter->Next() ? counter->Value(0) : QVariant(0);
+    counter->Close();
+    if (!AskDelete(RowCountText(count.toLongLong())))
         return false;
-    QString sql = QStringLiteral("delete from ") + Ident(iIBTable);
-    if (!iIBFilter.trimmed().isEmpty())
-        sql += QStringLiteral(" where ") + iIBFilter;
+    const QString sql = QStringLiteral("delete from ") + Ident(iIBTable) + where;
     IBSQL* s = Statement();
     s->SetSQL(sql);
     s->ExecQuery();
@@ -467,7 +522,7 @@ bool TGlobal_DBFunctions_Form::DeleteFromView(QAbstractItemView* view, const Del
         keys << ds->RowValue(row, key->Index());
     if (!selection.Any)
         keys << key->Value();
-    if (question && !AskYesNo(question(keys), TranslateText(QStringLiteral("Bestätigung"))))
+    if (question && !AskDelete(question(keys), DeletedRowsText(view, keys.size())))
         return false;
 
     // The clear message of a conflict with another workplace, shown once the
@@ -506,9 +561,9 @@ bool TGlobal_DBFunctions_Form::DBDeleteFromGrid(QAbstractItemView* iGrid, bool i
     TDataSet* ds = iGrid ? TDBBinding::DataSetOf(iGrid) : nullptr;
     if (!ds || !ds->Active() || !iGrid->model() || iGrid->model()->rowCount() == 0)
         return false;
-    if (iAsk && !AskDelete())
-        return false;
     const ViewSelection selection = SelectedDataSetRows(iGrid);
+    if (iAsk && !AskDelete(DeletedRowsText(iGrid, selection.Any ? selection.Rows.size() : 1)))
+        return false;
     QList<int> rows = selection.Rows;
     if (!selection.Any) {
         const int focused = DataSetRowOf(iGrid->currentIndex());

@@ -1,4 +1,5 @@
 #include "platform/forms/Forms.h"
+#include "platform/ib/binding/DateTyping.h"
 #include "platform/state/GlobalsReset.h"
 
 #include "platform/state/LibraryTexts.h"
@@ -62,6 +63,7 @@ void TDialogForm::ModalOK()
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     InstallLibraryTexts();
+    InstallEditingConventions();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

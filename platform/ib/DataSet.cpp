@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -142,7 +143,10 @@ void TField::SetValue(const QVariant& value)
     RequireActive(ds);
     bool ok;
     const QVariant v = FieldValueOf(DataType, value, &ok);
-    if (!ok)
+    // A number field may carry the range of its column ("Limit": its
+    // magnitude stays below it).
+    const double limit = property("Limit").toDouble();
+    if (!ok || (limit > 0 && !IsNullFieldValue(v) && std::abs(v.toDouble()) >= limit))
         Fail(PlatformTr(QStringLiteral("'%1' ist kein gültiger Wert für das Feld '%2'."))
                  .arg(value.toString(), DisplayName()));
     if (ds->m_inCalc && FieldKind != TFieldKind::fkData) {

@@ -27,6 +27,8 @@ double ParseDouble(const QString& text, bool* ok)
     double v = German().toDouble(text, ok);
     if (!*ok)
         v = QLocale::c().toDouble(text, ok);
+    // "inf" and "nan" are no numbers a field can hold.
+    *ok = *ok && std::isfinite(v);
     return v;
 }
 
@@ -51,7 +53,19 @@ QTime ParseTime(const QString& text)
         if (t.isValid())
             return t;
     }
-    return {};
+    // As typed: "9.30", "9,30", "0930", "930", "9".
+    static const QRegularExpression parted(QStringLiteral("^(\\d{1,2})[.,](\\d{2})$"));
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,4}$"));
+    int hours = -1, minutes = 0;
+    if (const QRegularExpressionMatch m = parted.match(text); m.hasMatch()) {
+        hours = m.captured(1).toInt();
+        minutes = m.captured(2).toInt();
+    } else if (digits.match(text).hasMatch()) {
+        const int n = text.toInt();
+        hours = text.size() <= 2 ? n : n / 100;
+        minutes = text.size() <= 2 ? 0 : n % 100;
+    }
+    return hours >= 0 ? QTime(hours, minutes) : QTime();
 }
 
 QDateTime ParseDateTime(const QString& text)
@@ -245,6 +259,7 @@ QVariant FieldValueOf(TFieldType type, const QVariant& value, bool* ok)
     case TFieldType::ftFloat:
     case TFieldType::ftBCD: {
         const double d = isText ? ParseDouble(text, ok) : value.toDouble(ok);
+        *ok = *ok && std::isfinite(d);
         return *ok ? QVariant(d) : QVariant();
     }
     case TFieldType::ftDate: {

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QMessageBox>
 #include <QDateTime>
+#include <cmath>
 #include <QRegularExpression>
 
 namespace {
@@ -210,7 +211,10 @@ void IBCustomDataSet::OpenSelect(const QString& sql, const QList<TParam>& params
         for (const IBColumnInfo& c : columns) {
             const bool text = c.Type == IBFieldType::String || c.Type == IBFieldType::FixedChar;
             const int size = text ? c.Size : (c.Type == IBFieldType::Numeric ? -c.Scale : 0);
-            AddDataField(c.Name, FieldTypeOf(c.Type), size, !c.Nullable);
+            TField* f = AddDataField(c.Name, FieldTypeOf(c.Type), size, !c.Nullable);
+            // A decimal column holds an integer of its bytes, scaled.
+            if (c.Type == IBFieldType::Numeric && c.Size > 0)
+                f->setProperty("Limit", std::ldexp(1.0, 8 * c.Size - 1) / std::pow(10.0, -c.Scale));
         }
     }
     const QString table = UpdateTableName().trimmed();

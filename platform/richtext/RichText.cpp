@@ -24,6 +24,10 @@
 
 namespace {
 
+// The document's default font as the rich text named it (\deffN), kept on
+// the document so that writing it back names the same one.
+const char* const DefaultFontProperty = "kcRtfDefaultFont";
+
 bool IsHexDigit(QChar c)
 {
     const char16_t u = c.unicode();
@@ -102,7 +106,7 @@ QTextListFormat::Style NumberFormatStyle(int nfc)
     }
 }
 
-enum class TDestination { Text, Hidden, FontTable, ColorTable, ListTable, ListOverrides, ListText, Picture };
+enum class TDestination { Text, Hidden, FontTable, ColorTable, ListTable, LevelText, ListOverrides, ListText, Picture };
 
 // The character formatting of a group.
 struct TRtfChars {
@@ -110,6 +114,7 @@ struct TRtfChars {
     int HalfPoints = 0; // 0: the document's size
     int Font = -1;      // -1: the default font
     int Color = 0;      // 0: automatic
+    int Script = 0;     // 1: superscript, 2: subscript
     bool operator==(const TRtfChars&) const = default;
 };
 
@@ -129,6 +134,32 @@ struct TRtfParagraph {
     int Depth = 0;        // table nesting: \intbl, \itapN
 };
 
+// The number of a footnote or endnote mark in its kind of numbers
+// (\ftnnar, \ftnnalc, \ftnnauc, \ftnnrlc, \ftnnruc).
+QString NoteNumber(int n, QChar kind)
+{
+    n = std::max(1, n);
+    if (kind == QLatin1Char('a') || kind == QLatin1Char('A')) {
+        QString letters;
+        for (int k = n; k > 0; k = (k - 1) / 26)
+            letters.prepend(QChar(u'a' + (k - 1) % 26));
+        return kind == QLatin1Char('A') ? letters.toUpper() : letters;
+    }
+    if (kind == QLatin1Char('i') || kind == QLatin1Char('I')) {
+        static const struct {
+            int value;
+            const char* text;
+        } romans[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+                      {40, "xl"},  {10, "x"},   {9, "ix"},   {5, "v"},    {4, "iv"},   {1, "i"}};
+        QString text;
+        for (const auto& r : romans)
+            for (; n >= r.value && text.size() < 32; n -= r.value)
+                text += QLatin1String(r.text);
+        return kind == QLatin1Char('I') ? text.toUpper() : text;
+    }
+    return QString::number(n);
+}
+
 // A list of the list table: its number formats per level.
 struct TRtfListDef {
     int Id = 0;
@@ -140,6 +171,7 @@ struct TRtfTable {
     QTextTable* Table = nullptr;
     int Row = 0, Column = 0;
     bool Placed = true; // the cursor stands in that cell
+    int UsedRows = 1;   // the rows with cells read; the table may hold more
 };
 
 // The picture being read.
@@ -184,11 +216,14 @@ private:
     void Place(int depth);
     void OpenTable();
     void CloseTable();
+    void TrimTables();
     void EndCell(int level);
     void EndRow(int level);
     void InsertPicture();
+    void NoteMark();
 
     const QString& m_rtf;
+    qsizetype m_pos = 0; // where reading stands in m_rtf
     QTextDocument* m_doc;
     QTextCursor m_cursor;
     QList<TRtfGroup> m_groups{TRtfGroup()};
@@ -209,6 +244,10 @@ private:
     int m_overrideList = 0;      // the override being read: its list id
     QString m_listText;          // the number or bullet written before a list paragraph
     QHash<int, QTextList*> m_lists; // the lists of the paragraphs before, by level
+    QHash<int, int> m_listOwners;   // the \lsN each of those lists came from
+    int m_defaultFont = -1;         // \deffN
+    QChar m_footnoteKind = QLatin1Char('1'), m_endnoteKind = QLatin1Char('1');
+    int m_footnote = 1, m_endnote = 1; // the numbers of the next marks
     QList<TRtfTable> m_tables;      // the tables the cursor is in, outermost first
     TRtfPicture m_picture;
     bool m_ended = false;    // the last thing read was the end of a paragraph
@@ -231,6 +270,17 @@ void TRtfReader::Put(QChar c)
         return;
     case TDestination::ListText:
         m_listText += c;
+        return;
+    case TDestination::LevelText:
+        // The bullet of a level tells its kind: a ring or a square.
+        if (!m_listDefs.isEmpty() && !m_listDefs.last().Levels.isEmpty()
+            && m_listDefs.last().Levels.last() == QTextListFormat::ListDisc) {
+            const char16_t u = c.unicode();
+            if (u == u'o' || u == 0x25E6 || u == 0x25CB)
+                m_listDefs.last().Levels.last() = QTextListFormat::ListCircle;
+            else if (u == 0x25AA || u == 0x25A0 || u == 0xA7 || u == 0xF0A7) // 0xF0A7: the square of Wingdings
+                m_listDefs.last().Levels.last() = QTextListFormat::ListSquare;
+        }
         return;
     case TDestination::Picture:
         if (IsHexDigit(c))
@@ -295,6 +345,8 @@ QTextCharFormat TRtfReader::CharFormat(const TRtfChars& chars) const
         f.setFontFamilies(QStringList{family});
     if (chars.Color > 0 && chars.Color < m_colors.size() && m_colors.at(chars.Color).isValid())
         f.setForeground(m_colors.at(chars.Color));
+    if (chars.Script)
+        f.setVerticalAlignment(chars.Script == 1 ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignSubScript);
     return f;
 }
 
@@ -324,8 +376,13 @@ void TRtfReader::Place(int depth)
         CloseTable();
     if (!m_tables.isEmpty() && !m_tables.last().Placed) {
         TRtfTable& t = m_tables.last();
+        // Rows are added in growing steps: each change of the table's cells
+        // makes the table count them all again, row by row that would take
+        // as long as the square of the rows. The rows left over go when the
+        // table ends.
         if (t.Row >= t.Table->rows())
-            t.Table->appendRows(t.Row - t.Table->rows() + 1);
+            t.Table->appendRows(std::max(t.Row - t.Table->rows() + 1, t.Table->rows()));
+        t.UsedRows = std::max(t.UsedRows, t.Row + 1);
         if (t.Column >= t.Table->columns())
             t.Table->appendColumns(t.Column - t.Table->columns() + 1);
         m_cursor = t.Table->cellAt(t.Row, t.Column).firstCursorPosition();
@@ -377,8 +434,19 @@ void TRtfReader::OpenTable()
     m_lists.clear();
 }
 
+// Removes the rows added ahead that no cell came for.
+void TRtfReader::TrimTables()
+{
+    for (const TRtfTable& t : std::as_const(m_tables))
+        if (t.Table->rows() > t.UsedRows)
+            t.Table->removeRows(t.UsedRows, t.Table->rows() - t.UsedRows);
+}
+
 void TRtfReader::CloseTable()
 {
+    const TRtfTable& t = m_tables.last();
+    if (t.Table->rows() > t.UsedRows)
+        t.Table->removeRows(t.UsedRows, t.Table->rows() - t.UsedRows);
     m_cursor = m_tables.last().Table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);
     m_tables.removeLast();
@@ -495,14 +563,17 @@ void TRtfReader::ApplyParagraph()
     const QTextListFormat::Style style = ListStyle();
     if (style != QTextListFormat::ListStyleUndefined) {
         const int level = std::clamp(m_paragraph.Level, 0, 8);
+        // A list goes on at its level while the paragraphs keep its style
+        // and list of the list table.
         QTextList* list = m_lists.value(level);
-        if (list && list->format().style() == style) {
+        if (list && list->format().style() == style && m_listOwners.value(level) == m_paragraph.ListOverride) {
             list->add(m_cursor.block());
         } else {
             QTextListFormat lf;
             lf.setStyle(style);
             lf.setIndent(level + 1);
             m_lists.insert(level, m_cursor.createList(lf));
+            m_listOwners.insert(level, m_paragraph.ListOverride);
         }
         // A paragraph of a level ends the lists of the deeper ones.
         for (int deeper = level + 1; deeper <= 8; ++deeper)
@@ -559,6 +630,8 @@ bool TRtfReader::TableWord(QStringView word, int param)
             m_listDefs.last().Levels.last() = NumberFormatStyle(param);
         } else if (word == QLatin1String("listid")) {
             m_listDefs.last().Id = param;
+        } else if (word == QLatin1String("leveltext")) {
+            g.Destination = TDestination::LevelText;
         } else {
             return IsHiddenDestination(word) && (g.Destination = TDestination::Hidden, true);
         }
@@ -660,6 +733,11 @@ void TRtfReader::Word(QStringView word, bool hasParam, int param)
         g.Destination = g.Destination == TDestination::Text ? TDestination::ListText : TDestination::Hidden;
     } else if (word == QLatin1String("pnlvlblt")) {
         m_paragraph.List = QTextListFormat::ListDisc;
+    } else if (word == QLatin1String("pnlvl")) {
+        // The old numbering's outline level 1 to 9.
+        m_paragraph.Level = std::clamp(param - 1, 0, 8);
+        if (m_paragraph.List == QTextListFormat::ListStyleUndefined)
+            m_paragraph.List = QTextListFormat::ListDecimal;
     } else if (OneOf(word, {"pndec", "pnlvlbody"})) {
         m_paragraph.List = QTextListFormat::ListDecimal;
     } else if (word == QLatin1String("pnlcltr")) {
@@ -688,6 +766,29 @@ void TRtfReader::Word(QStringView word, bool hasParam, int param)
     } else if (g.Destination != TDestination::Text) {
         // Paragraphs, cells and formatting of groups that show no text.
         return;
+    } else if (word == QLatin1String("deff")) {
+        m_defaultFont = param;
+    } else if (word.startsWith(QLatin1String("ftnn")) || word.startsWith(QLatin1String("aftnn"))) {
+        // The kind of numbers of the footnotes (\ftnn..) or endnotes (\aftnn..).
+        const QStringView kind = word.mid(word.startsWith(QLatin1Char('a')) ? 5 : 4);
+        const QChar k = kind == QLatin1String("alc")   ? QLatin1Char('a')
+                        : kind == QLatin1String("auc") ? QLatin1Char('A')
+                        : kind == QLatin1String("rlc") ? QLatin1Char('i')
+                        : kind == QLatin1String("ruc") ? QLatin1Char('I')
+                                                       : QLatin1Char('1');
+        (word.startsWith(QLatin1Char('a')) ? m_endnoteKind : m_footnoteKind) = k;
+    } else if (word == QLatin1String("ftnstart")) {
+        m_footnote = std::max(1, param);
+    } else if (word == QLatin1String("aftnstart")) {
+        m_endnote = std::max(1, param);
+    } else if (word == QLatin1String("chftn")) {
+        NoteMark();
+    } else if (word == QLatin1String("super")) {
+        ch.Script = on ? 1 : 0;
+    } else if (word == QLatin1String("sub")) {
+        ch.Script = on ? 2 : 0;
+    } else if (word == QLatin1String("nosupersub")) {
+        ch.Script = 0;
     } else if (word == QLatin1String("ls")) {
         m_paragraph.ListOverride = std::max(0, param);
     } else if (word == QLatin1String("ilvl")) {
@@ -745,6 +846,19 @@ void TRtfReader::Word(QStringView word, bool hasParam, int param)
     } else if (const char16_t c = WordChar(word)) {
         Put(QChar(c));
     }
+}
+
+// The mark of a footnote or endnote (\chftn) in the text: its number. The
+// note itself follows as a group ({\footnote ..}, an endnote with \ftnalt)
+// and is passed over.
+void TRtfReader::NoteMark()
+{
+    const QStringView ahead = QStringView(m_rtf).mid(m_pos, 400);
+    const qsizetype note = ahead.indexOf(QLatin1String("\\footnote"));
+    const bool endnote = note >= 0 && ahead.mid(note + 9, 48).contains(QLatin1String("\\ftnalt"));
+    const QString number = endnote ? NoteNumber(m_endnote++, m_endnoteKind) : NoteNumber(m_footnote++, m_footnoteKind);
+    for (QChar c : number)
+        Put(c);
 }
 
 void TRtfReader::Symbol(QChar s)
@@ -834,6 +948,7 @@ QString TRtfReader::Read()
             i = hasParam ? k : j;
             if (i < n && rtf.at(i) == QLatin1Char(' '))
                 ++i;
+            m_pos = i;
             Word(word, hasParam, param);
         } else {
             const QChar s = rtf.at(i + 1);
@@ -855,6 +970,8 @@ QString TRtfReader::Read()
         }
     }
     PutBytes();
+    if (m_doc)
+        m_doc->setProperty(DefaultFontProperty, m_fonts.value(m_defaultFont));
     if (!m_doc) {
         // The rich text ends its last paragraph with a mark of its own.
         if (m_ended && m_out.endsWith(QLatin1Char('\n')))
@@ -872,6 +989,7 @@ QString TRtfReader::Read()
     } else {
         EndParagraph(true);
     }
+    TrimTables(); // of a text cut off inside a table
     return QString();
 }
 
@@ -893,9 +1011,20 @@ void RtfToDocument(const QString& rtf, QTextDocument* document)
         return;
     if (!IsRtfText(rtf)) {
         document->setPlainText(rtf);
+        document->setProperty(DefaultFontProperty, QVariant());
         return;
     }
-    TRtfReader(rtf, document).Read();
+    // Read as one edit: an editor lays the document out once, at the end,
+    // not after every piece (a table would be laid out again and again),
+    // and keeps no steps to undo of it.
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    TRtfReader reader(rtf, document);
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    reader.Read();
+    edit.endEditBlock();
+    document->setUndoRedoEnabled(undo);
 }
 
 void RtfToDocument(const QByteArray& rtf, QTextDocument* document)
@@ -952,43 +1081,65 @@ QString FamilyOf(const QTextCharFormat& f)
     return families.isEmpty() ? QString() : families.first();
 }
 
-// The bullet or number written before a list paragraph, and the words that
-// say what kind of list it is (numbers start at 1).
-void AppendListMark(QString& out, const QTextList* list, const QTextBlock& block)
+// The number format of a list style in the list table (\levelnfcN): 0
+// arabic, 1 and 2 upper and lower roman, 3 and 4 upper and lower letters,
+// 23 a bullet.
+int ListNumberFormat(QTextListFormat::Style style)
 {
-    const QTextListFormat::Style style = list->format().style();
-    QString kind;
     switch (style) {
-    case QTextListFormat::ListDecimal:
-        kind = QStringLiteral("\\pnlvlbody\\pndec");
-        break;
-    case QTextListFormat::ListLowerAlpha:
-        kind = QStringLiteral("\\pnlvlbody\\pnlcltr");
-        break;
-    case QTextListFormat::ListUpperAlpha:
-        kind = QStringLiteral("\\pnlvlbody\\pnucltr");
-        break;
-    case QTextListFormat::ListLowerRoman:
-        kind = QStringLiteral("\\pnlvlbody\\pnlcrm");
-        break;
-    case QTextListFormat::ListUpperRoman:
-        kind = QStringLiteral("\\pnlvlbody\\pnucrm");
-        break;
-    default:
-        kind = QStringLiteral("\\pnlvlblt");
-        break;
+    case QTextListFormat::ListDecimal: return 0;
+    case QTextListFormat::ListUpperRoman: return 1;
+    case QTextListFormat::ListLowerRoman: return 2;
+    case QTextListFormat::ListUpperAlpha: return 3;
+    case QTextListFormat::ListLowerAlpha: return 4;
+    default: return 23;
     }
-    const bool bullet = kind == QLatin1String("\\pnlvlblt");
-    const int indent = 360 * std::max(1, list->format().indent());
-    QString text;
-    if (bullet)
-        text = QStringLiteral("\\'b7");
+}
+
+// The level of a list: lists nest by their indent, the first level is 0.
+int ListLevel(const QTextList* list) { return std::clamp(list->format().indent() - 1, 0, 8); }
+
+// The indent of a list level in twips, the number or bullet hanging in front.
+int ListIndent(int level) { return 360 * (level + 1); }
+
+// The bullet of a list style: a dot, a ring or a square.
+int BulletOf(QTextListFormat::Style style)
+{
+    return style == QTextListFormat::ListCircle ? 0x25E6 : style == QTextListFormat::ListSquare ? 0x25AA : 0x2022;
+}
+
+// A list of the list table as word processors write it: nine levels of the
+// list's style, numbers starting at 1 with a full stop after them, bullets
+// as a round dot; each level indented one step further.
+QString ListDefinition(const QTextList* list, int id)
+{
+    const int nfc = ListNumberFormat(list->format().style());
+    QString out = QStringLiteral("{\\list\\listtemplateid%1").arg(id);
+    for (int level = 0; level < 9; ++level) {
+        out += QStringLiteral("{\\listlevel\\levelnfc%1\\levelnfcn%1\\leveljc0\\leveljcn0\\levelfollow0"
+                              "\\levelstartat1")
+                   .arg(nfc);
+        if (nfc == 23)
+            out += QStringLiteral("{\\leveltext\\'01\\u%1 ?;}{\\levelnumbers;}").arg(BulletOf(list->format().style()));
+        else
+            out += QStringLiteral("{\\leveltext\\'02\\'%1.;}{\\levelnumbers\\'01;}").arg(level, 2, 16, QLatin1Char('0'));
+        out += QStringLiteral("\\fi-360\\li%1\\lin%1}").arg(ListIndent(level));
+    }
+    out += QStringLiteral("{\\listname ;}\\listid%1}").arg(id);
+    return out;
+}
+
+// The list marks of a list paragraph: its list (\lsN) and level, the indent,
+// and the bullet or number as shown, for readers without list tables.
+void AppendListMark(QString& out, const QTextList* list, int ls, const QTextBlock& block)
+{
+    const int level = ListLevel(list);
+    out += QStringLiteral("\\fi-360\\li%1\\ls%2\\ilvl%3 {\\listtext ").arg(ListIndent(level)).arg(ls).arg(level);
+    if (ListNumberFormat(list->format().style()) == 23)
+        out += QLatin1String("\\'b7");
     else
-        AppendRtfText(text, list->itemText(block));
-    out += QLatin1String("{\\pntext ") + text + QLatin1String("\\tab}{\\*\\pn") + kind
-           + QStringLiteral("\\pnindent360") + (bullet ? QString() : QStringLiteral("\\pnstart1"))
-           + (bullet ? QLatin1String("{\\pntxtb ") + text + QLatin1Char('}') : QStringLiteral("{\\pntxta .}"))
-           + QStringLiteral("}\\fi-360\\li%1 ").arg(indent);
+        AppendRtfText(out, list->itemText(block));
+    out += QLatin1String("\\tab}");
 }
 
 // A picture of the document as PNG or JPEG bytes, with the format word.
@@ -1035,8 +1186,10 @@ private:
     void Picture(const QTextImageFormat& f);
 
     const QTextDocument* m_doc;
-    QStringList m_fonts;
+    QStringList m_fonts; // the first is the document's default font
     QList<QColor> m_colors;
+    QList<const QTextList*> m_lists;         // \ls1 .. in the order they come
+    QHash<const QTextList*, int> m_listNumbers; // their \lsN
     QString m_out;
 };
 
@@ -1060,15 +1213,18 @@ void TRtfWriter::Paragraph(const QTextBlock& b, int depth, QLatin1String end)
         out += QLatin1String("\\qj");
     else
         out += QLatin1String("\\ql");
-    out += QLatin1Char(' ');
     if (const QTextList* list = b.textList())
-        AppendListMark(out, list, b);
+        AppendListMark(out, list, m_listNumbers.value(list), b);
+    else
+        out += QLatin1Char(' ');
     for (auto it = b.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat f = fragment.charFormat();
         out += QLatin1Char('{');
-        const QString family = FamilyOf(f);
-        out += QStringLiteral("\\f%1").arg(family.isEmpty() ? 0 : m_fonts.indexOf(family));
+        const qsizetype start = out.size();
+        // Text in the default font names none: it keeps the document's.
+        if (const qsizetype font = m_fonts.indexOf(FamilyOf(f)); font > 0)
+            out += QStringLiteral("\\f%1").arg(font);
         if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
             out += QStringLiteral("\\fs%1").arg(qRound(f.fontPointSize() * 2));
         if (f.fontWeight() > QFont::Normal)
@@ -1079,9 +1235,14 @@ void TRtfWriter::Paragraph(const QTextBlock& b, int depth, QLatin1String end)
             out += QLatin1String("\\ul");
         if (f.fontStrikeOut())
             out += QLatin1String("\\strike");
+        if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+            out += QLatin1String("\\super");
+        else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+            out += QLatin1String("\\sub");
         if (f.hasProperty(QTextFormat::ForegroundBrush))
             out += QStringLiteral("\\cf%1").arg(m_colors.indexOf(f.foreground().color()) + 1);
-        out += QLatin1Char(' ');
+        if (out.size() > start)
+            out += QLatin1Char(' '); // the end of the last control word
         if (f.isImageFormat()) {
             for (qsizetype n = 0; n < fragment.length(); ++n)
                 Picture(f.toImageFormat());
@@ -1189,9 +1350,15 @@ void TRtfWriter::Frame(QTextFrame* frame)
 
 QString TRtfWriter::Write()
 {
-    // The tables first: the default font and every font and colour used.
-    m_fonts = QStringList{m_doc->defaultFont().family()};
+    // The tables first: the default font (the one the rich text named, else
+    // the one the document is shown in), every font, colour and list used.
+    const QString defaultFont = m_doc->property(DefaultFontProperty).toString();
+    m_fonts = QStringList{defaultFont.isEmpty() ? m_doc->defaultFont().family() : defaultFont};
     for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+        if (const QTextList* list = b.textList(); list && !m_listNumbers.contains(list)) {
+            m_lists << list;
+            m_listNumbers.insert(list, int(m_lists.size()));
+        }
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
             const QString family = FamilyOf(f);
@@ -1214,6 +1381,15 @@ QString TRtfWriter::Write()
     for (const QColor& c : m_colors)
         m_out += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
     m_out += QLatin1String("}\r\n");
+    if (!m_lists.isEmpty()) {
+        m_out += QLatin1String("{\\*\\listtable");
+        for (qsizetype i = 0; i < m_lists.size(); ++i)
+            m_out += ListDefinition(m_lists.at(i), int(i) + 1);
+        m_out += QLatin1String("}\r\n{\\*\\listoverridetable");
+        for (qsizetype i = 0; i < m_lists.size(); ++i)
+            m_out += QStringLiteral("{\\listoverride\\listid%1\\listoverridecount0\\ls%1}").arg(i + 1);
+        m_out += QLatin1String("}\r\n");
+    }
     Frame(m_doc->rootFrame());
     m_out += QLatin1Char('}');
     return m_out;

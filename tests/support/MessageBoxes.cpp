@@ -13,6 +13,7 @@ BoxAnswerer::BoxAnswerer(QList<QMessageBox::StandardButton> answers) : m_answers
             return;
         Titles << box->windowTitle();
         Texts << box->text();
+        Details << box->informativeText();
         QAbstractButton* button = box->button(QMessageBox::Ok);
         if (box->button(QMessageBox::Yes))
             button = box->button(m_answers.isEmpty() ? QMessageBox::Yes : m_answers.takeFirst());

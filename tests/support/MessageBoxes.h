@@ -16,6 +16,7 @@ public:
     explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers = {});
     QStringList Titles;
     QStringList Texts;
+    QStringList Details; // the informative text below the text
 
 private:
     QList<QMessageBox::StandardButton> m_answers;

@@ -365,6 +365,11 @@ bool TGlobal_Find_Form::SearchInSource(const QString& candidates, const QVariant
 void TGlobal_Find_Form::ShowResult(bool found)
 {
     if (found) {
+        // The views of the dataset heard of the search as a new reading of
+        // its rows; they are told of the row found as of any move, so that
+        // they focus it and scroll it into sight.
+        if (TDataSet* ds = iActiveDataSet; ds && ds->Active() && ds->CurrentRow() >= 0)
+            emit ds->currentChanged(ds->CurrentRow());
         if (ButtonFindNext->isVisible())
             ButtonFindNext->setFocus();
         return;

@@ -27,6 +27,8 @@
 #include <QPrinter>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTextEdit>
 #include <QTreeView>
 #include <cmath>
@@ -56,6 +58,70 @@ public:
 };
 
 // ------------------------------------------------------------------- tables
+
+// Texts in a printed cell wrap at word boundaries, a word longer than the
+// cell anywhere.
+QTextOption WrappingOption(Qt::Alignment alignment)
+{
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// The height a text takes wrapped into the width.
+double WrappedHeight(const QString& text, const QFont& font, double width, const QPaintDevice* device)
+{
+    QString laid = text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, font, const_cast<QPaintDevice*>(device));
+    layout.setTextOption(WrappingOption(Qt::AlignLeft));
+    const QFontMetricsF metrics(font, const_cast<QPaintDevice*>(device));
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, width));
+        height += metrics.lineSpacing();
+    }
+    layout.endLayout();
+    return std::max(height, metrics.lineSpacing());
+}
+
+// The widths of columns on a page: each as wide as its widest text where
+// all fit; otherwise the columns narrower than an even share keep their
+// width and the others share the rest by their widths (their texts wrap).
+QList<double> FitWidths(const QList<double>& natural, double available)
+{
+    QList<double> widths = natural;
+    double total = 0;
+    for (double w : natural)
+        total += w;
+    if (total <= available || natural.isEmpty())
+        return widths;
+    QList<bool> fixed(natural.size(), false);
+    double space = available;
+    for (bool changed = true; changed;) {
+        changed = false;
+        int open = 0;
+        for (bool f : fixed)
+            open += f ? 0 : 1;
+        if (open == 0)
+            break;
+        const double share = space / open;
+        for (qsizetype i = 0; i < natural.size(); ++i)
+            if (!fixed[i] && natural[i] <= share) {
+                fixed[i] = true;
+                space -= natural[i];
+                changed = true;
+            }
+    }
+    double wide = 0;
+    for (qsizetype i = 0; i < natural.size(); ++i)
+        wide += fixed[i] ? 0 : natural[i];
+    for (qsizetype i = 0; i < natural.size(); ++i)
+        if (!fixed[i])
+            widths[i] = wide > 0 ? std::max(1.0, space * natural[i] / wide) : 1.0;
+    return widths;
+}
 
 // The visible columns and the rows as shown of a grid, tree list or any
 // item view.
@@ -94,17 +160,74 @@ public:
 
     int Paginate(QPainter* painter, const QRectF& body) override
     {
-        painter->setFont(PrintFont());
-        m_rowHeight = painter->fontMetrics().height() * 1.4;
+        // The columns fit the page's width: as wide as their texts where
+        // the page takes them all, else narrower with their texts wrapped;
+        // a row is as high as its highest cell.
+        const QFont font = PrintFont();
+        QFont bold = font;
+        bold.setBold(true);
+        const QPaintDevice* device = painter->device();
+        const QFontMetricsF metrics(font, const_cast<QPaintDevice*>(device));
+        const QFontMetricsF boldMetrics(bold, const_cast<QPaintDevice*>(device));
+        m_margin = 2 * m_dpi / 96.0;
+        m_lineHeight = metrics.height() * 1.4;
+        const double padding = m_lineHeight - metrics.height();
+        QList<double> natural;
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
+            const Column& c = m_columns[i];
+            double widest = m_columnHeaders ? boldMetrics.horizontalAdvance(c.Caption) : 0;
+            if (c.Painting != NoGraph)
+                widest = std::max(widest, c.Width * m_dpi / 96.0);
+            for (const Row& row : m_rows) {
+                if (row.Group)
+                    continue;
+                const QString text = CellText(row, c);
+                double width = 0;
+                for (const QString& part : text.split(QLatin1Char('\n')))
+                    width = std::max(width, metrics.horizontalAdvance(part));
+                if (i == 0)
+                    width += row.Depth * 16 * m_dpi / 96.0;
+                if (row.Index.sibling(row.Index.row(), c.Column).data(Qt::DecorationRole).typeId() == QMetaType::QPixmap)
+                    width += m_lineHeight;
+                widest = std::max(widest, width);
+            }
+            natural << widest + 2 * m_margin + 1;
+        }
+        m_widths = FitWidths(natural, body.width());
+        // Fitted to the page, the columns fill its width.
         double total = 0;
-        for (const Column& c : m_columns)
-            total += c.Width;
-        m_scale = m_dpi / 96.0;
-        if (total > 0 && (m_fit || total * m_scale > body.width()))
-            m_scale = body.width() / total;
-        const double header = m_columnHeaders ? m_rowHeight : 0;
-        m_perPage = std::max(1, int((body.height() - header) / m_rowHeight));
-        return std::max(1, int((m_rows.size() + size_t(m_perPage) - 1) / size_t(m_perPage)));
+        for (double w : m_widths)
+            total += w;
+        if (m_fit && total > 0 && total < body.width())
+            for (double& w : m_widths)
+                w *= body.width() / total;
+        m_headerHeight = 0;
+        if (m_columnHeaders)
+            for (qsizetype i = 0; i < m_columns.size(); ++i)
+                m_headerHeight = std::max(m_headerHeight, WrappedHeight(m_columns[i].Caption, bold,
+                                                                        m_widths[i] - 2 * m_margin, device) + padding);
+        m_heights.clear();
+        m_pageStarts = {0};
+        double y = m_headerHeight;
+        for (size_t r = 0; r < m_rows.size(); ++r) {
+            const Row& row = m_rows[r];
+            double height = m_lineHeight;
+            if (!row.Group)
+                for (qsizetype i = 0; i < m_columns.size(); ++i) {
+                    double inner = m_widths[i] - 2 * m_margin;
+                    if (i == 0)
+                        inner -= row.Depth * 16 * m_dpi / 96.0;
+                    height = std::max(height, WrappedHeight(CellText(row, m_columns[i]), font, inner, device) + padding);
+                }
+            height = std::min(height, body.height() - m_headerHeight);
+            if (y + height > body.height() && size_t(m_pageStarts.last()) < r) {
+                m_pageStarts << int(r);
+                y = m_headerHeight;
+            }
+            m_heights.push_back(height);
+            y += height;
+        }
+        return int(m_pageStarts.size());
     }
 
     void PaintPage(QPainter* painter, const QRectF& body, int page) override
@@ -114,36 +237,33 @@ public:
         QFont bold = font;
         bold.setBold(true);
         const QPen line(QColor(0xC0, 0xC0, 0xC0), 0);
-        const double margin = 2 * m_dpi / 96.0;
+        const double margin = m_margin;
         double y = body.top();
         // The column header on every page, unless the link leaves it out.
         double x = body.left();
         painter->setFont(bold);
-        for (const Column& c : m_columns) {
-            if (!m_columnHeaders) {
-                x += c.Width * m_scale;
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
+            const QRectF cell(x, y, m_widths[i], m_headerHeight);
+            x += cell.width();
+            if (!m_columnHeaders)
                 continue;
-            }
-            const QRectF cell(x, y, c.Width * m_scale, m_rowHeight);
             painter->fillRect(cell, QColor(0xE8, 0xE8, 0xE8));
             painter->setPen(line);
             painter->drawRect(cell);
             painter->setPen(Qt::black);
-            painter->drawText(
-                cell.adjusted(margin, 0, -margin, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                painter->fontMetrics().elidedText(c.Caption, Qt::ElideRight, int(cell.width() - 2 * margin)));
-            x += cell.width();
+            DrawWrapped(painter, cell.adjusted(margin, 0, -margin, 0), m_columns[i].Caption, Qt::AlignLeft);
         }
         const double width = x - body.left();
-        if (m_columnHeaders)
-            y += m_rowHeight;
+        y += m_headerHeight;
         const int pixel = std::max(1, int(std::lround(m_dpi / 96.0)));
-        const size_t first = size_t(page) * size_t(m_perPage);
-        for (size_t r = first; r < m_rows.size() && r < first + size_t(m_perPage); ++r) {
+        const size_t first = size_t(m_pageStarts.value(page, int(m_rows.size())));
+        const size_t end = size_t(m_pageStarts.value(page + 1, int(m_rows.size())));
+        for (size_t r = first; r < m_rows.size() && r < end; ++r) {
             const Row& row = m_rows[r];
-            const double indent = row.Depth * 16 * m_scale;
+            const double rowHeight = m_heights[r];
+            const double indent = row.Depth * 16 * m_dpi / 96.0;
             if (row.Group) {
-                const QRectF cell(body.left(), y, width, m_rowHeight);
+                const QRectF cell(body.left(), y, width, rowHeight);
                 painter->fillRect(cell, QColor(0xF0, 0xF0, 0xF0));
                 painter->setPen(line);
                 painter->drawRect(cell);
@@ -151,29 +271,28 @@ public:
                 painter->setFont(bold);
                 painter->drawText(cell.adjusted(margin + indent, 0, -margin, 0), Qt::AlignLeft | Qt::AlignVCenter,
                                   row.Index.data().toString());
-                y += m_rowHeight;
+                y += rowHeight;
                 continue;
             }
             painter->setFont(font);
             x = body.left();
             for (int i = 0; i < m_columns.size(); ++i) {
                 const Column& c = m_columns[i];
-                const QRectF cell(x, y, c.Width * m_scale, m_rowHeight);
+                const QRectF cell(x, y, m_widths[i], rowHeight);
                 QRectF inner = cell.adjusted(margin, 0, -margin, 0);
                 if (i == 0)
                     inner.setLeft(inner.left() + indent);
                 const QModelIndex index = row.Index.sibling(row.Index.row(), c.Column);
-                const QString text =
-                    ColumnReadableText(m_host ? m_host->Column(c.Column) : nullptr, index, index.data().toString());
+                const QString text = CellText(row, c);
                 PaintGraph(painter, c, index, text, inner.toRect(), font, pixel);
                 // A cell's picture (ratings, picture combos) as the grid shows it, before its text.
                 const QVariant decoration = index.data(Qt::DecorationRole);
                 if (decoration.typeId() == QMetaType::QPixmap) {
                     const QPixmap picture = decoration.value<QPixmap>();
-                    const double side = std::min(inner.height() - 2 * pixel, inner.width());
+                    const double side = std::min(m_lineHeight - 2 * pixel, inner.width());
                     if (!picture.isNull() && side > 0) {
                         const QSizeF size = QSizeF(picture.size()).scaled(QSizeF(inner.width(), side), Qt::KeepAspectRatio);
-                        painter->drawPixmap(QRectF(QPointF(inner.left(), inner.center().y() - size.height() / 2), size),
+                        painter->drawPixmap(QRectF(QPointF(inner.left(), inner.top() + (m_lineHeight - size.height()) / 2), size),
                                             picture, QRectF(picture.rect()));
                         inner.setLeft(inner.left() + size.width() + margin);
                     }
@@ -187,11 +306,10 @@ public:
                     flags = align.value<Qt::Alignment>();
                 else if (align.isValid())
                     flags = Qt::Alignment(align.toInt());
-                painter->drawText(inner, int((flags & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter),
-                                  painter->fontMetrics().elidedText(text, Qt::ElideRight, int(inner.width())));
+                DrawWrapped(painter, inner, text, flags & Qt::AlignHorizontal_Mask);
                 x += cell.width();
             }
-            y += m_rowHeight;
+            y += rowHeight;
         }
         painter->restore();
     }
@@ -210,6 +328,23 @@ private:
         int Depth = 0;
         bool Group = false;
     };
+
+    // The text of a cell as the grid shows it.
+    QString CellText(const Row& row, const Column& c) const
+    {
+        const QModelIndex index = row.Index.sibling(row.Index.row(), c.Column);
+        return ColumnReadableText(m_host ? m_host->Column(c.Column) : nullptr, index, index.data().toString());
+    }
+
+    // A text in its cell, wrapped to the cell's width; one line stands in
+    // the middle of the cell's height, more from its top.
+    void DrawWrapped(QPainter* painter, const QRectF& inner, const QString& text, Qt::Alignment horizontal) const
+    {
+        QString laid = text;
+        laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        const double pad = (m_lineHeight - QFontMetricsF(painter->font(), painter->device()).height()) / 2;
+        painter->drawText(inner.adjusted(0, pad, 0, -pad), laid, WrappingOption(horizontal | Qt::AlignTop));
+    }
 
     void AddColumn(int logical, double width)
     {
@@ -276,9 +411,14 @@ private:
     bool m_columnHeaders;
     QList<Column> m_columns;
     std::vector<Row> m_rows;
-    double m_rowHeight = 10;
-    double m_scale = 1;
-    int m_perPage = 1;
+    // The layout of the pages: the columns' widths, the rows' heights, the
+    // first row of each page.
+    QList<double> m_widths;
+    std::vector<double> m_heights;
+    QList<int> m_pageStarts;
+    double m_lineHeight = 10;
+    double m_headerHeight = 0;
+    double m_margin = 2;
 };
 
 // ----------------------------------------------------------------- pictures

@@ -3,6 +3,7 @@
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/binding/DBRichEdit.h"
 #include "platform/ib/binding/DateTyping.h"
+#include "platform/forms/Guard.h"
 #include "platform/forms/Messages.h"
 
 #include <QAbstractItemView>
@@ -88,7 +89,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::FocusOut && HandOver)
-            HandOver();
+            RunGuarded(HandOver); // a value the field refuses is said, and the editor shows the field again
         return QObject::eventFilter(watched, event);
     }
 };
@@ -226,7 +227,7 @@ void TDBBinding::Connect()
                 EditorChanged(le->text());
             }
         };
-        connect(le, &QLineEdit::editingFinished, link, link->HandOver);
+        connect(le, &QLineEdit::editingFinished, link, Guarded(link->HandOver));
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(editor)) {
         WriteOnFocusLoss(pe, link, [this](const QVariant& v) { EditorChanged(v); });
     } else if (auto* re = qobject_cast<TDBRichEdit*>(editor)) {
@@ -242,22 +243,23 @@ void TDBBinding::Connect()
             const bool withTime = de->displayedSections() & QDateTimeEdit::TimeSections_Mask;
             if (!de->displayFormat().startsWith(QStringLiteral("dd.MM.yyyy")))
                 de->setDisplayFormat(withTime ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("dd.MM.yyyy"));
-            new TDateTyping(de, TDateTyping::TFault::Warn, link);
         }
-        connect(de, &QDateTimeEdit::dateTimeChanged, link, [this, de](const QDateTime& dt) {
+        if (!TDateTyping::Watches(de))
+            new TDateTyping(de, TDateTyping::TFault::Warn, de);
+        connect(de, &QDateTimeEdit::dateTimeChanged, link, Guarded([this, de](const QDateTime& dt) {
             if (dt == de->minimumDateTime())
                 EditorChanged(QVariant());
             else if (qobject_cast<QDateEdit*>(de))
                 EditorChanged(dt.date());
             else
                 EditorChanged(dt);
-        });
+        }));
     } else if (auto* sb = qobject_cast<QSpinBox*>(editor)) {
-        connect(sb, &QSpinBox::valueChanged, link, [this](int v) { EditorChanged(v); });
+        connect(sb, &QSpinBox::valueChanged, link, Guarded([this](int v) { EditorChanged(v); }));
     } else if (auto* ds = qobject_cast<QDoubleSpinBox*>(editor)) {
-        connect(ds, &QDoubleSpinBox::valueChanged, link, [this](double v) { EditorChanged(v); });
+        connect(ds, &QDoubleSpinBox::valueChanged, link, Guarded([this](double v) { EditorChanged(v); }));
     } else if (auto* cb = qobject_cast<QCheckBox*>(editor)) {
-        connect(cb, &QCheckBox::toggled, link, [this](bool on) {
+        connect(cb, &QCheckBox::toggled, link, Guarded([this](bool on) {
             const TField* f = Field();
             if (f && f->DataType == TFieldType::ftBoolean)
                 EditorChanged(on);
@@ -265,10 +267,10 @@ void TDBBinding::Connect()
                 EditorChanged(on ? 1 : 0);
             else
                 EditorChanged(on ? ValueChecked : ValueUnchecked);
-        });
+        }));
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         // The item data is the value (the key of a lookup list).
-        connect(combo, &QComboBox::activated, link, [this, combo](int i) { EditorChanged(combo->itemData(i)); });
+        connect(combo, &QComboBox::activated, link, Guarded([this, combo](int i) { EditorChanged(combo->itemData(i)); }));
     }
 
     // The record shown.

@@ -12,14 +12,29 @@ TDBRichEdit::TDBRichEdit(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(true);
     setTabChangesFocus(false);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!m_reading)
+            m_known = false;
+    });
 }
 
-QString TDBRichEdit::Rtf() const { return DocumentToRtf(document()); }
+QString TDBRichEdit::Rtf() const
+{
+    m_shown = DocumentToRtf(document());
+    m_known = true;
+    return m_shown;
+}
 
 void TDBRichEdit::SetRtf(const QString& rtf)
 {
+    if (m_known && rtf == m_shown)
+        return;
+    m_reading = true;
     RtfToDocument(rtf, document());
+    m_reading = false;
     document()->setModified(false);
+    m_shown = rtf;
+    m_known = true;
 }
 
 void TDBRichEdit::keyPressEvent(QKeyEvent* event)

@@ -11,11 +11,18 @@ class TDBRichEdit : public QTextEdit {
 public:
     explicit TDBRichEdit(QWidget* parent = nullptr);
 
-    // The contents as RTF, and shown from RTF or plain text.
+    // The contents as RTF, and shown from RTF or plain text. A note is read
+    // once: showing the text the editor was last shown or gave again, with
+    // nothing changed since, leaves the document as it is.
     QString Rtf() const;
     void SetRtf(const QString& rtf);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    mutable QString m_shown;     // the text the document was read from or written to
+    mutable bool m_known = false; // and has not changed since
+    bool m_reading = false;
 };

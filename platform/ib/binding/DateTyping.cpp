@@ -3,21 +3,48 @@
 
 #include "platform/ib/FieldValues.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalBlocker>
 
+namespace {
+
+const char* const WatchedProperty = "kcDateTyping";
+
+// The next (or previous) field the Tab key goes to from a widget, as the
+// window's own tab order has it; null when there is none.
+QWidget* NextTabStop(QWidget* from, bool forward)
+{
+    QWidget* window = from->window();
+    for (QWidget* w = from;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            return nullptr;
+        if (w->window() != window || from->isAncestorOf(w) || w->focusProxy())
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(window) && w->isEnabled())
+            return w;
+    }
+}
+
+} // namespace
+
 TDateTyping::TDateTyping(QDateTimeEdit* editor, TFault fault, QObject* parent)
     : QObject(parent), m_editor(editor), m_fault(fault)
 {
+    editor->setProperty(WatchedProperty, true);
     editor->installEventFilter(this);
     if (QCalendarWidget* calendar = editor->calendarPopup() ? editor->calendarWidget() : nullptr)
         calendar->installEventFilter(this);
 }
+
+bool TDateTyping::Watches(const QDateTimeEdit* editor) { return editor && editor->property(WatchedProperty).toBool(); }
 
 bool TDateTyping::eventFilter(QObject* watched, QEvent* event)
 {
@@ -48,12 +75,29 @@ bool TDateTyping::eventFilter(QObject* watched, QEvent* event)
             m_text += text;
         else if (key->key() == Qt::Key_Backspace)
             m_text.chop(1);
-        if (auto* line = m_editor->findChild<QLineEdit*>())
-            line->setText(m_text);
+        ShowTyped();
         return true;
     }
     Finish();
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        // On to the next field, not to the next part of the date.
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        if (QWidget* next = NextTabStop(m_editor, forward))
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
     return false;
+}
+
+void TDateTyping::ShowTyped()
+{
+    // The editor would read the text as it comes and put a date of its own
+    // in place of one that does not exist (31.02. as 29.02.).
+    if (auto* line = m_editor->findChild<QLineEdit*>()) {
+        const QSignalBlocker quiet(line);
+        line->setText(m_text);
+    }
 }
 
 void TDateTyping::Finish()
@@ -62,14 +106,23 @@ void TDateTyping::Finish()
         return;
     m_typing = false;
     const QString text = m_text.trimmed();
-    const QDateTime value = ParseGermanDateTime(text);
+    QDateTime value;
+    if (m_editor->displayedSections() & QDateTimeEdit::DateSections_Mask) {
+        value = ParseGermanDateTime(text);
+    } else {
+        bool ok = false;
+        const QVariant time = FieldValueOf(TFieldType::ftTime, text, &ok);
+        if (ok && !time.isNull())
+            value = QDateTime(m_editor->date(), time.toTime());
+    }
     const bool fits = value.isValid() && value >= m_editor->minimumDateTime() && value <= m_editor->maximumDateTime();
     if (fits) {
         m_editor->setDateTime(value);
     } else if (m_fault == TFault::Today) {
         m_editor->setDate(QDate::currentDate());
     } else if (text.isEmpty()) {
-        m_editor->setDateTime(m_editor->minimumDateTime());
+        if (!m_editor->specialValueText().isEmpty())
+            m_editor->setDateTime(m_editor->minimumDateTime());
     } else {
         ShowAgain();
         QMessageBox::warning(m_editor->window(), LibraryText("TDateTyping", "Information"),
@@ -85,4 +138,68 @@ void TDateTyping::ShowAgain()
     const QSignalBlocker quiet(m_editor);
     m_editor->setDateTime(kept == m_editor->maximumDateTime() ? kept.addSecs(-1) : kept.addSecs(1));
     m_editor->setDateTime(kept);
+}
+
+// The conventions of the editors -----------------------------------------------
+
+namespace {
+
+class TEditingConventions : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            if (auto* de = qobject_cast<QDateTimeEdit*>(watched))
+                FourDigitYears(de);
+        } else if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (auto* de = qobject_cast<QDateTimeEdit*>(watched)) {
+                if (!TDateTyping::Watches(de) && (de->displayedSections() & (QDateTimeEdit::DateSections_Mask
+                                                                              | QDateTimeEdit::TimeSections_Mask)))
+                    new TDateTyping(de, TDateTyping::TFault::Warn, de);
+            } else if (auto* le = qobject_cast<QLineEdit*>(watched)) {
+                SelectPreset(le, reason);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static void FourDigitYears(QDateTimeEdit* de)
+    {
+        QString format = de->displayFormat();
+        if (format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy"))) {
+            format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+            de->setDisplayFormat(format);
+        }
+    }
+
+    // A text the field holds when it gets the focus is selected, so that
+    // typing replaces it; a click places the cursor, and coming back to the
+    // window keeps the cursor where it was.
+    static void SelectPreset(QLineEdit* le, Qt::FocusReason reason)
+    {
+        const char* const seen = "kcFocusSeen";
+        const bool before = le->property(seen).toBool();
+        le->setProperty(seen, true);
+        const bool select = reason == Qt::OtherFocusReason || reason == Qt::TabFocusReason
+                            || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason
+                            || (reason == Qt::ActiveWindowFocusReason && !before);
+        if (select && !le->text().isEmpty())
+            le->selectAll();
+    }
+};
+
+} // namespace
+
+void InstallEditingConventions()
+{
+    static TEditingConventions* conventions = nullptr;
+    if (!conventions && qApp) {
+        conventions = new TEditingConventions(qApp);
+        qApp->installEventFilter(conventions);
+    }
 }

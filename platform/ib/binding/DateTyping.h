@@ -1,15 +1,23 @@
 #pragma once
-// A date edit takes a typed date as a whole, in the German forms
-// ("1.2.1970", "01.02.70", with a time after a blank), instead of section by
-// section: the first typed character starts a new text, Backspace shortens
-// it, Delete empties the field; the text is read when the editor is left,
-// on Enter, on any other key, or when Finish is called. Its picker opens at
-// the shown date, and at today for an empty field.
+// A date or time edit takes a typed value as a whole, in the German forms
+// ("1.2.1970", "01.02.70", with a time after a blank; times as "9:30",
+// "09.30" or "0930"), instead of section by section: the first typed
+// character starts a new text, Backspace shortens it, Delete empties the
+// field; the text is read when the editor is left, on Enter, Tab, any other
+// key, or when Finish is called. Tab and Shift+Tab go on to the next or
+// previous field, not from section to section. Its picker opens at the shown
+// date, and at today for an empty field.
 //
-// A text that is no date (or lies outside the editor's range) is refused
-// with a notice and the editor shows its date again, or it becomes today's
-// date. An empty text is the editor's lowest date (the empty date), or
-// today's date where wrong texts become today.
+// A text that is no date or time (or lies outside the editor's range) is
+// refused with a notice: the editor shows its value again and nothing is
+// stored, or it becomes today's date. An empty text is the editor's lowest
+// date (the empty date) where the editor shows that as empty, today's date
+// where wrong texts become today, and the value shown before otherwise.
+//
+// InstallEditingConventions makes these the rules of every date and time
+// edit of the program, shows years with four digits, and selects the text of
+// a line edit that gets the focus from the keyboard or the program (a
+// preset text is overwritten by typing, not added to).
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,15 +35,24 @@ public:
     // Takes the text typed so far, if any.
     void Finish();
 
+    // Whether the editor already takes typed dates.
+    static bool Watches(const QDateTimeEdit* editor);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The editor's text from its value again.
     void ShowAgain();
+    // The typed text shown in the editor, without the editor reading it.
+    void ShowTyped();
 
     QPointer<QDateTimeEdit> m_editor;
     TFault m_fault;
     bool m_typing = false;
     QString m_text;
 };
+
+// The rules above for every window of the application (called once at
+// start-up).
+void InstallEditingConventions();

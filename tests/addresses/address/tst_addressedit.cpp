@@ -528,6 +528,7 @@ void TestAddressEdit::newAddressCancelledWithNoIsDeleted()
     QCOMPARE(Committed(adrnum, QStringLiteral("NACNAM")).toString(), QStringLiteral("Neu"));
     form.show();
     QVERIFY(!form.ButtonCancel->isHidden());
+    QCOMPARE(form.focusWidget(), form.findChild<QLineEdit*>(QStringLiteral("EditVORNAM")));
 
     QString question;
     AnswerNextBox(QMessageBox::No, &question);

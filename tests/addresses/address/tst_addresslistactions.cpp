@@ -27,6 +27,7 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
+#include "toolkit/edit/Global_Find.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
 #include "platform/grid/GridGroupModel.h"
@@ -60,6 +61,7 @@ private slots:
     void campaignSelectionInTheTableViewOnly();
     void rowLookAndDerivedValues();
     void listReadsTheColumnsItShows();
+    void findShowsTheFoundAddress();
     void derivedValuesAsWithEveryColumn_data();
     void derivedValuesAsWithEveryColumn();
     void reportDialogEndsCleanlyOnCancel_data();
@@ -521,6 +523,40 @@ QStringList DataFieldNames(const TDataSet* ds)
 // The list reads the columns its views show, group or sort by and those its
 // actions read; a column shown later is read from then on, on the same
 // address; the editor reads the whole address itself.
+// "Suchen" (F10) leaves the list on the address found: the grid focuses and
+// shows it, and F6 then opens that address.
+void TestAddressListActions::findShowsTheFoundAddress()
+{
+    IBTransaction* tr = m_db->Transaction();
+    int wanted = 0;
+    for (int i = 1; i <= 60; ++i) {
+        const int adrnum =
+            InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzsuche %1").arg(i, 2, 10, QLatin1Char('0'))});
+        if (i == 47)
+            wanted = adrnum;
+    }
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    m_start->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_start.get()));
+    IBTable* table = list->T_AD00001;
+    table->First();
+    QTimer::singleShot(0, [] {
+        QTRY_VERIFY(Global_Find_Form && Global_Find_Form->isVisible());
+        Global_Find_Form->EditFind->setText(QStringLiteral("Zzsuche 47"));
+        Global_Find_Form->ButtonFind->click();
+        Global_Find_Form->ButtonCancel->click();
+    });
+    QTest::keyClick(list->Grid1TableView, Qt::Key_F10);
+    QTRY_VERIFY(!Global_Find_Form);
+    QCoreApplication::processEvents();
+    QCOMPARE(table->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), wanted);
+    const QModelIndex current = list->Grid1TableView->currentIndex();
+    QVERIFY(current.isValid());
+    QCOMPARE(list->Grid1TableView->ViewModel()->DataSetRow(current.row()), table->CurrentRow());
+    QVERIFY(list->Grid1TableView->viewport()->rect().intersects(list->Grid1TableView->visualRect(current)));
+}
+
 void TestAddressListActions::listReadsTheColumnsItShows()
 {
     IBTransaction* tr = m_db->Transaction();

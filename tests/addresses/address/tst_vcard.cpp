@@ -93,6 +93,15 @@ private slots:
                     "N;CHARSET=ISO-8859-1;QUOTED-PRINTABLE:J=E4ger;J=FCrgen\r\n",
                     "2.1")
             << "NACNAM=Jäger|NOTICE=Straße und Brücke|VORNAM=Jürgen";
+        QTest::newRow("quoted-printable 2.1 soft breaks folded with a blank")
+            << Card("N;ENCODING=QUOTED-PRINTABLE;CHARSET=Windows-1252:M=FCller;Hans\r\n"
+                    "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=Windows-1252:Kundennummer 47=\r\n 11, bitte R=FC=\r\n"
+                    "\tckruf=0D=0Aan die Zentrale\r\n"
+                    "ADR;WORK;ENCODING=QUOTED-PRINTABLE;CHARSET=Windows-1252:;;Hauptstra=DFe 1=\r\n"
+                    " 2;M=FCnchen;;80331;Deutschland\r\n",
+                    "2.1")
+            << "ADA_01=Hauptstraße 12|LND_01~Deutschland|NACNAM=Müller|NOTICE=Kundennummer 4711, bitte Rückruf\r\n"
+               "an die Zentrale|ORT_01=München|PLZ_01=80331|VORNAM=Hans";
         QTest::newRow("organisation, title, role, escaped semicolon")
             << Card("ORG:Bau\\; Partner GmbH;Einkauf\r\nTITLE:Leiter\r\nROLE:Einkäufer\r\n")
             << "FIRNAM=Bau; Partner GmbH|POSITI~Einkäufer|STELLE=Leiter";

@@ -59,6 +59,8 @@ private slots:
     void savedObjectsLoadAsTheyWereSaved();
     void overviewListsTheFieldsByDescription();
     void aValueTypedInTheDialogIsFoundByTheAttributeFilter();
+    void aRefusedValueIsNotStored_data();
+    void aRefusedValueIsNotStored();
     void theDialogStoresOnlyOnOk_data();
     void theDialogStoresOnlyOnOk();
 };
@@ -341,6 +343,48 @@ void TestAttributeRuntime::aValueTypedInTheDialogIsFoundByTheAttributeFilter()
     filter.Values = {{se, "=", ";1"}};
     registry.SetAttributeFilterProperties(&filter);
     QCOMPARE(ListedAddresses(db.Transaction(), "MANDAT = 1" + filter.Query), QList<int>{11});
+}
+
+void TestAttributeRuntime::aRefusedValueIsNotStored_data()
+{
+    QTest::addColumn<QString>("fieldType");
+    QTest::addColumn<QString>("objectType");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no day of the month") << "Date" << "Date" << "31.02.2024" << "'31.02.2024' ist kein gültiges Datum.";
+    QTest::newRow("infinity") << "Decimal" << "Text" << "inf" << "'inf' ist kein gültiger Wert für das Feld 'Umsatz'.";
+    QTest::newRow("beyond the column") << "Decimal" << "Text" << "1e20"
+                                       << "'1e20' ist kein gültiger Wert für das Feld 'Umsatz'.";
+}
+
+// A value the field cannot hold is refused with a message that names the
+// field by its description, and the row keeps what it held.
+void TestAttributeRuntime::aRefusedValueIsNotStored()
+{
+    QFETCH(QString, fieldType);
+    QFETCH(QString, objectType);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    AttributeDb db;
+    QString column;
+    db.Field("ADR", fieldType, "Umsatz", &column);
+    SetAttributeContextAddress();
+    MakeCard(db, "ADR", 1, "Karte");
+    WriteLayoutRows(db.Transaction(), 1, "ADR", 1, {TLayoutRow{objectType, column, "", 10, 10, 20, 120}});
+    ExecCommitted(db.Transaction(), "insert into T_AT00001 (MANDAT, ADRNUM) values (1, 4)");
+    BoxAnswerer boxes;
+    OnNextModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<TGlobal_AttributeEdit_Form*>(w);
+        QWidget* control = dialog->PageControl->widget(0)->findChild<TAttributeObject*>()->Control();
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(control, typed);
+        QTest::keyClick(control, Qt::Key_Return);
+        dialog->BitBtnOK->click();
+    });
+    QVERIFY(EditAttributeValues(nullptr, false, 4));
+    QCOMPARE(boxes.Texts, QStringList{message});
+    QCOMPARE(CommittedRows(db, "select ADRNUM, " + column + " from T_AT00001"), QStringList{"4|null"});
 }
 
 void TestAttributeRuntime::theDialogStoresOnlyOnOk_data()

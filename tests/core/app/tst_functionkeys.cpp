@@ -15,6 +15,7 @@
 #include "core/layout/trControls.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -70,6 +71,7 @@ private slots:
     void functionKeysOpenTheirWindows();
     void otherKeysGoToTheWorkingWindowFirst();
     void f8WithoutWorkingWindowClosesThroughTheQuitChecks();
+    void f8ClosesAWindowThatIsNotThereYet();
     void shiftPauseResizesANormalWindow_data();
     void shiftPauseResizesANormalWindow();
     void overviewShowsTheAssignment();
@@ -179,6 +181,18 @@ void TestFunctionKeys::otherKeysGoToTheWorkingWindowFirst()
     QTest::keyClick(window->Edit, Qt::Key_F8);
     QCOMPARE(window->Keys.last(), int(Qt::Key_F8));
     QCOMPARE(m_form->GetChildForm(), window);
+    QVERIFY(m_form->isVisible());
+}
+
+void TestFunctionKeys::f8ClosesAWindowThatIsNotThereYet()
+{
+    RegisterWorkingWindow("AD_AddressList", nullptr);
+    m_form->OpenNavBarItem("AD_AddressList");
+    QPointer<TForm> window = m_form->GetChildForm();
+    QVERIFY(window && window->findChild<QLabel*>("LabelNotAvailable"));
+    QTest::keyClick(m_form, Qt::Key_F8);
+    QTRY_VERIFY(!window);
+    QVERIFY(!m_form->GetChildForm());
     QVERIFY(m_form->isVisible());
 }
 

@@ -47,8 +47,10 @@ private slots:
 
 void TestInfoWindows::aboutBoxShowsTheProductAndItsLinks()
 {
+    ProgramVersion = QStringLiteral("3.1.4");
     KcTest::SelfClosing<TFM_Info1_Form> form;
     QCOMPARE(form->LabelApplication->text(), QString("kelmar_cm"));
+    QCOMPARE(form->LabelMaker->text(), QString("Version 3.1.4 - kelmar Software, 2004 - 2025"));
     QCOMPARE(form->LabelInternet->text(), QString("www.kelmar.de"));
     QCOMPARE(form->LabelMail->text(), QString("info@kelmar.de"));
     QCOMPARE(form->LabelNewsletter->text(), QString("kelmar Newsletter"));

@@ -456,9 +456,10 @@ void TestDBFunctions::deleteByFilter_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QList<int>>("remaining");
-    QTest::newRow("condition") << "MANDAT = 1 and NUMMER > 2" << true << QList<int>{1, 2};
-    QTest::newRow("blank condition deletes every row") << "  " << true << QList<int>{};
-    QTest::newRow("answer no") << "" << false << QList<int>{1, 2, 3};
+    QTest::addColumn<QString>("details"); // what the question names below it
+    QTest::newRow("condition") << "MANDAT = 1 and NUMMER > 2" << true << QList<int>{1, 2} << "1 Datensatz";
+    QTest::newRow("blank condition deletes every row") << "  " << true << QList<int>{} << "4 Datensätze";
+    QTest::newRow("answer no") << "" << false << QList<int>{1, 2, 3} << "4 Datensätze";
 }
 
 void TestDBFunctions::deleteByFilter()
@@ -466,6 +467,7 @@ void TestDBFunctions::deleteByFilter()
     QFETCH(QString, filter);
     QFETCH(bool, yes);
     QFETCH(QList<int>, remaining);
+    QFETCH(QString, details);
     ServicesDb db;
     db.InsertRows(3);
     db.Insert(2, 1);
@@ -474,6 +476,7 @@ void TestDBFunctions::deleteByFilter()
     QCOMPARE(m_f.IBDeleteByFilter("T_TEST", filter), yes);
     QCOMPARE(boxes.Titles, QStringList{"Bestätigung"});
     QCOMPARE(boxes.Texts, QStringList{"Wirklich löschen?"});
+    QCOMPARE(boxes.Details, QStringList{details});
     QCOMPARE(db.Numbers(1), remaining);
     QCOMPARE(db.Transaction()->CommitCount(), commits + (yes ? 1 : 0));
 }
@@ -486,16 +489,19 @@ void TestDBFunctions::deleteFromGrid_data()
     QTest::addColumn<bool>("tree");
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QList<int>>("remaining");
-    QTest::newRow("two selected rows") << QList<int>{4, 2} << 4 << false << false << true << QList<int>{-1, 1, 3, 5};
+    QTest::addColumn<QString>("details"); // what the question names below it
+    QTest::newRow("two selected rows") << QList<int>{4, 2} << 4 << false << false << true << QList<int>{-1, 1, 3, 5}
+                                       << "2 Datensätze";
     QTest::newRow("no selection: the focused row")
-        << QList<int>{} << 3 << false << false << true << QList<int>{-1, 1, 2, 4, 5};
+        << QList<int>{} << 3 << false << false << true << QList<int>{-1, 1, 2, 4, 5} << "1, 3, Zeile 3";
     QTest::newRow("the none row stays")
-        << QList<int>{-1, 1} << 1 << false << false << true << QList<int>{-1, 2, 3, 4, 5};
+        << QList<int>{-1, 1} << 1 << false << false << true << QList<int>{-1, 2, 3, 4, 5} << "2 Datensätze";
     QTest::newRow("group row among three selected")
-        << QList<int>{-100, 2, 5} << 2 << true << false << true << QList<int>{-1, 1, 3, 4};
-    QTest::newRow("answer no") << QList<int>{2} << 2 << false << false << false << QList<int>{-1, 1, 2, 3, 4, 5};
+        << QList<int>{-100, 2, 5} << 2 << true << false << true << QList<int>{-1, 1, 3, 4} << "2 Datensätze";
+    QTest::newRow("answer no") << QList<int>{2} << 2 << false << false << false << QList<int>{-1, 1, 2, 3, 4, 5}
+                               << "1, 2, Zeile 2";
     QTest::newRow("tree: every selected node") << QList<int>{-1, 3} << 3 << false << true << true
-                                               << QList<int>{1, 2, 4, 5};
+                                               << QList<int>{1, 2, 4, 5} << "2 Datensätze";
 }
 
 void TestDBFunctions::deleteFromGrid()
@@ -506,6 +512,7 @@ void TestDBFunctions::deleteFromGrid()
     QFETCH(bool, tree);
     QFETCH(bool, yes);
     QFETCH(QList<int>, remaining);
+    QFETCH(QString, details);
     ServicesDb db;
     db.Insert(1, -1, "keine");
     db.InsertRows(5);
@@ -521,6 +528,7 @@ void TestDBFunctions::deleteFromGrid()
     KcTest::BoxAnswerer boxes({yes ? QMessageBox::Yes : QMessageBox::No});
     QCOMPARE(tree ? m_f.IBDeleteFromTree(grid.view.get(), true) : m_f.IBDeleteFromGrid(grid.view.get(), true), yes);
     QCOMPARE(boxes.Texts, QStringList{"Wirklich löschen?"});
+    QCOMPARE(boxes.Details, QStringList{details});
     QCOMPARE(db.Numbers(), remaining);
     // Each deleted row is committed on its own.
     QCOMPARE(db.Transaction()->CommitCount() - commits, 6 - int(remaining.size()));

@@ -33,6 +33,8 @@ void TestFieldValues::readsTypedInput_data()
     QTest::newRow("decimal point") << T::ftBCD << QVariant("1234.56") << true << QVariant(1234.56);
     QTest::newRow("negative comma") << T::ftFloat << QVariant(" -1,5 ") << true << QVariant(-1.5);
     QTest::newRow("float refused") << T::ftFloat << QVariant("1,2,3x") << false << null;
+    QTest::newRow("infinity refused") << T::ftBCD << QVariant("inf") << false << null;
+    QTest::newRow("not a number refused") << T::ftFloat << QVariant("nan") << false << null;
     QTest::newRow("integer grouped") << T::ftInteger << QVariant("1.234") << true << QVariant(1234);
     QTest::newRow("integer from a fraction") << T::ftInteger << QVariant(2.6) << true << QVariant(3);
     QTest::newRow("integer out of range") << T::ftInteger << QVariant("3.000.000.000") << false << null;
@@ -50,6 +52,10 @@ void TestFieldValues::readsTypedInput_data()
                                << QVariant(QDateTime(QDate(2026, 2, 1), QTime(8, 30)));
     QTest::newRow("timestamp from a date") << T::ftDateTime << QVariant(QDate(2026, 2, 1)) << true
                                            << QVariant(QDateTime(QDate(2026, 2, 1), QTime(0, 0)));
+    QTest::newRow("time as typed") << T::ftTime << QVariant("0900") << true << QVariant(QTime(9, 0));
+    QTest::newRow("time with a full stop") << T::ftTime << QVariant("9.30") << true << QVariant(QTime(9, 30));
+    QTest::newRow("timestamp with a typed time") << T::ftDateTime << QVariant("24.12.2026 0930") << true
+                                                 << QVariant(QDateTime(QDate(2026, 12, 24), QTime(9, 30)));
     QTest::newRow("timestamp refused") << T::ftDateTime << QVariant("01.02.2026 8 Uhr") << false << null;
     QTest::newRow("boolean yes") << T::ftBoolean << QVariant("Ja") << true << QVariant(true);
     QTest::newRow("boolean no") << T::ftBoolean << QVariant("falsch") << true << QVariant(false);

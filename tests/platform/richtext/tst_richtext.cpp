@@ -18,10 +18,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextEdit>
 #include <QTextTable>
 #include <QImage>
 #include <QUrl>
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QtTest>
+#include <limits>
 
 namespace {
 
@@ -80,7 +84,7 @@ int AlignOf(const QTextBlock& b)
 }
 
 // What a document shows, character by character: text, formatting, the
-// paragraphs' alignment and list style.
+// paragraphs' alignment, list style, level and number.
 QStringList Describe(const QTextDocument& doc)
 {
     QStringList out;
@@ -96,21 +100,27 @@ QStringList Describe(const QTextDocument& doc)
                 if ((t = qobject_cast<QTextTable*>(parent)))
                     break;
         }
+        const QTextList* list = b.textList();
         out << QStringLiteral("block align=%1 list=%2 cells=%3")
                    .arg(AlignOf(b))
-                   .arg(b.textList() ? int(b.textList()->format().style()) : 0)
+                   .arg(list ? QStringLiteral("%1 level %2 %3")
+                                   .arg(int(list->format().style()))
+                                   .arg(list->format().indent())
+                                   .arg(list->itemText(b))
+                             : QStringLiteral("0"))
                    .arg(cells.join(QLatin1Char('/')));
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             const QTextCharFormat cf = f.charFormat();
-            const QString look = QStringLiteral("b=%1 i=%2 u=%3 s=%4 pt=%5 color=%6")
+            const QString look = QStringLiteral("b=%1 i=%2 u=%3 s=%4 pt=%5 color=%6 v=%7")
                                      .arg(cf.fontWeight() > QFont::Normal)
                                      .arg(cf.fontItalic())
                                      .arg(cf.fontUnderline())
                                      .arg(cf.fontStrikeOut())
                                      .arg(cf.fontPointSize())
                                      .arg(cf.hasProperty(QTextFormat::ForegroundBrush) ? cf.foreground().color().name()
-                                                                                        : QString());
+                                                                                        : QString())
+                                     .arg(int(cf.verticalAlignment()));
             if (cf.isImageFormat()) {
                 const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(cf.toImageFormat().name())).userType()
                                              == QMetaType::QByteArray
@@ -165,6 +175,29 @@ QString ShownParts(QTextFrame::iterator it)
 
 QString Shown(const QTextDocument& doc) { return ShownParts(doc.rootFrame()->begin()); }
 
+// A note of the table T_RTF (ID, NAME, NOTIZ) in a private database, shown
+// in a data-aware rich edit.
+struct BoundNote {
+    explicit BoundNote(const QString& value)
+    {
+        IBSQL::Exec(db.Transaction(), "create table T_RTF (ID integer not null primary key, NAME varchar(20), "
+                                      "NOTIZ blob sub_type text)");
+        db.Transaction()->CommitRetaining();
+        IBSQL::Exec(db.Transaction(), "insert into T_RTF (ID, NOTIZ) values (1, :N)", {{"N", value}});
+        db.Transaction()->CommitRetaining();
+        t.Database = db.Database();
+        t.TableName = "T_RTF";
+        t.Open();
+        TDBBinding::Bind(edit, &source, "NOTIZ");
+        window.show();
+    }
+    KcTest::TestDatabase db;
+    IBTable t;
+    TDataSource source{&t};
+    QWidget window;
+    TDBRichEdit* edit = new TDBRichEdit(&window);
+};
+
 } // namespace
 
 class TestRichText : public KcTest::TestBase {
@@ -179,9 +212,14 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void editorStoresRtfInTextBlob();
+    void aNoteIsReadOnceWhileItsRecordIsEdited();
+    void readingALargeTableTakesTimeInProportion();
     void readsWordDocument_data();
     void readsWordDocument();
     void readsListsOfTheListTable();
+    void readsNestedLists_data();
+    void readsNestedLists();
+    void keepsTheDefaultFont();
     void readsPictures();
     void writesCharactersBeyondAscii_data();
     void writesCharactersBeyondAscii();
@@ -206,6 +244,11 @@ void TestRichText::readsText_data()
         << "Link ok";
     QTest::newRow("tab, line, escapes") << Head + "a\\tab b\\line c \\{x\\} \\\\\\par}"
                                         << "a\tb\nc {x} \\";
+    QTest::newRow("footnote and endnote marks")
+        << Head + "\\aftnnrlc Satz{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Erste}, "
+                  "zwei{\\super\\chftn}{\\*\\footnote \\pard{\\super\\chftn} Zweite}, Ende"
+                  "{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} Schluss}.\\par}"
+        << "Satz1, zwei2, Endei.";
     QTest::newRow("binary data skipped") << Head + "a{\\*\\blipuid \\bin3 }{}}b\\par}" << "ab";
     QTest::newRow("unbalanced open") << "{\\rtf1\\ansi eins {\\b zwei {\\i drei" << "eins zwei drei";
     QTest::newRow("unbalanced close") << "{\\rtf1 eins}}} zwei}" << "eins zwei";
@@ -356,6 +399,11 @@ void TestRichText::roundTrip_data()
                              "<tr><td>ä</td><td>€</td></tr></table><p>Ende</p>");
     QTest::newRow("table first") << "<table><tr><td>1</td><td>2</td></tr></table>";
     QTest::newRow("empty list item last") << "<p>Termin</p><ul><li></li></ul>";
+    QTest::newRow("nested lists")
+        << "<ol><li>eins<ol type='a'><li>x</li><li>y</li></ol></li><li>zwei<ul><li>p</li><li>q<ul><li>tief</li>"
+           "</ul></li></ul></li><li>drei<ol type='i'><li>r</li></ol></li></ol><ol><li>neu</li></ol><p>Ende</p>"
+           "<table><tr><td><ol><li>z1<ol type='A'><li>z2</li></ol></li><li>z3</li></ol></td></tr></table>";
+    QTest::newRow("raised and lowered") << "<p>Wert <sup>hoch</sup> und <sub>tief</sub></p>";
     QTest::newRow("formatted paragraphs before tables")
         << "<p align='center'>Mitte</p><table><tr><td>1</td></tr></table><ol><li>eins</li></ol>"
            "<table><tr><td><p align='right'>r</p><table><tr><td>x</td></tr></table></td></tr></table>";
@@ -389,20 +437,10 @@ void TestRichText::roundTrip()
 
 void TestRichText::editorStoresRtfInTextBlob()
 {
-    KcTest::TestDatabase db;
-    IBSQL::Exec(db.Transaction(), "create table T_RTF (ID integer not null primary key, NOTIZ blob sub_type text)");
-    db.Transaction()->CommitRetaining();
-    IBSQL::Exec(db.Transaction(), "insert into T_RTF values (1, 'alte Notiz {ohne} \\Format')");
-    db.Transaction()->CommitRetaining();
-    IBTable t;
-    t.Database = db.Database();
-    t.TableName = "T_RTF";
-    t.Open();
-    TDataSource source(&t);
-    QWidget window;
-    auto* edit = new TDBRichEdit(&window);
-    TDBBinding::Bind(edit, &source, "NOTIZ");
-    window.show();
+    BoundNote note("alte Notiz {ohne} \\Format");
+    KcTest::TestDatabase& db = note.db;
+    IBTable& t = note.t;
+    TDBRichEdit* edit = note.edit;
     // A plain value shows as it is and is not rewritten by showing it.
     QCOMPARE(edit->toPlainText(), QString("alte Notiz {ohne} \\Format"));
     QCOMPARE(t.State(), TDataSetState::dsBrowse);
@@ -432,6 +470,76 @@ void TestRichText::editorStoresRtfInTextBlob()
     QCOMPARE(Describe(back), Describe(*edit->document()));
 }
 
+namespace {
+
+// A word processor's table of the rows, four cells each.
+QString TableNote(int rows)
+{
+    QString rtf = WordHead();
+    for (int r = 0; r < rows; ++r) {
+        rtf += "\\trowd\\cellx2000\\cellx4000\\cellx6000\\cellx8000\r\n";
+        for (int c = 0; c < 4; ++c)
+            rtf += QStringLiteral("\\pard\\intbl Zeile %1 Spalte %2\\cell").arg(r).arg(c);
+        rtf += "\\row\r\n";
+    }
+    return rtf + "\\pard Ende\\par}";
+}
+
+} // namespace
+
+void TestRichText::aNoteIsReadOnceWhileItsRecordIsEdited()
+{
+    BoundNote note(TableNote(20));
+    IBTable& t = note.t;
+    TDBRichEdit* edit = note.edit;
+    QCOMPARE(edit->document()->rootFrame()->childFrames().size(), 1);
+
+    // Other fields set and the change given up: the note stays as read.
+    QSignalSpy reads(edit->document(), &QTextDocument::contentsChanged);
+    t.Edit();
+    for (const char* name : {"b", "c", "d"})
+        t.FieldByName("NAME")->SetValue(QString::fromLatin1(name));
+    t.Cancel();
+    QCOMPARE(reads.count(), 0);
+
+    // A change of the note is written once and not read back.
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, "x");
+    reads.clear();
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(edit, &out);
+    QCOMPARE(t.State(), TDataSetState::dsEdit);
+    t.FieldByName("NAME")->SetValue(QStringLiteral("e"));
+    t.Post();
+    QCOMPARE(reads.count(), 0);
+    QVERIFY(RtfPlainText(t.FieldByName("NOTIZ")->AsString()).endsWith("Endex"));
+}
+
+void TestRichText::readingALargeTableTakesTimeInProportion()
+{
+    // A table four times as long takes about four times as long to read
+    // into an editor, not sixteen times.
+    QList<int> rowsRead;
+    const auto timeOf = [&rowsRead](int rows) {
+        const QString rtf = TableNote(rows);
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 2; ++run) {
+            QTextEdit edit;
+            QElapsedTimer timer;
+            timer.start();
+            RtfToDocument(rtf, edit.document());
+            best = std::min(best, timer.elapsed());
+            const QTextFrame* table = edit.document()->rootFrame()->childFrames().value(0);
+            rowsRead << (table ? static_cast<const QTextTable*>(table)->rows() : 0);
+        }
+        return std::max<qint64>(best, 1);
+    };
+    const qint64 small = timeOf(600), large = timeOf(2400);
+    QCOMPARE(rowsRead, (QList<int>{600, 600, 2400, 2400}));
+    QVERIFY2(large < 8 * small + 50, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(large).arg(small)));
+}
+
 void TestRichText::readsWordDocument_data()
 {
     QTest::addColumn<QString>("rtf");
@@ -454,10 +562,11 @@ void TestRichText::readsWordDocument_data()
         << w + "\\pard Siehe {\\field\\flddirty{\\*\\fldinst {\\rtlch HYPERLINK \"http://example.org/\" }{\\*\\datafield 00d0c9}}"
                "{\\fldrslt {\\cf2\\ul Beispiel}}} und {\\field{\\fldinst DATE}{\\fldrslt 1.1.2020}}\\par}"
         << "Siehe Beispiel und 1.1.2020" << "Siehe Beispiel und 1.1.2020";
+    // The note's mark stays as its number, the note itself is passed over.
     QTest::newRow("notes, bookmarks, unknown words")
         << w + "\\pard Text{\\super\\chftn}{\\footnote\\pard\\plain\\chftn Fussnote}{\\*\\bkmkstart M1}{\\*\\bkmkend M1}"
                "\\foo12\\barbaz-3 {\\*\\unbekannt {x}y}{\\*\\atnid X}{\\annotation Kommentar} ok\\par}"
-        << "Text ok" << "Text ok";
+        << "Text1 ok" << "Text1 ok";
     QTest::newRow("table")
         << w + "\\pard Vorher\\par\r\n\\trowd\\irow0\\trgaph108\\trleft-108\\clbrdrt\\brdrs\\brdrw10 \\cellx2000\\cellx4000"
                "\\pard\\plain\\ql\\intbl Eins\\cell {\\b Zwei}\\par zwei b\\cell\\pard\\plain\\intbl{\\trowd\\irow0"
@@ -533,11 +642,57 @@ void TestRichText::readsListsOfTheListTable()
 
     // Written back, the numbers start at 1 in the file and in the editor.
     const QString rtf = DocumentToRtf(&doc);
-    QVERIFY(rtf.contains("\\pndec\\pnindent360\\pnstart1"));
+    QVERIFY(rtf.contains("\\levelnfc0\\levelnfcn0\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1"));
     QTextDocument back;
     RtfToDocument(rtf, &back);
     QCOMPARE(Describe(back), Describe(doc));
     QCOMPARE(BlockOf(back, "Erstens").textList()->itemText(BlockOf(back, "Erstens")), QString("1."));
+}
+
+void TestRichText::readsNestedLists_data()
+{
+    QTest::addColumn<QString>("rtf");
+    // Word processors: levels of one list of the list table; rich edits:
+    // the old numbering with its outline levels.
+    QTest::newRow("list table") << WordHead() + "\\pard\\ls2\\ilvl0 {\\listtext 1.\\tab}Eins\\par"
+                                               "\\pard\\ls2\\ilvl1 {\\listtext a.\\tab}Unter\\par"
+                                               "\\pard\\ls2\\ilvl0 {\\listtext 2.\\tab}Zwei\\par\\pard Ende\\par}";
+    QTest::newRow("old numbering")
+        << Head + "\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta.}}Eins\\par"
+                  "\\pard{\\pntext a.\\tab}{\\*\\pn\\pnlvl2\\pnlcltr\\pnstart1{\\pntxta.}}Unter\\par"
+                  "\\pard{\\pntext 2.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta.}}Zwei\\par\\pard Ende\\par}";
+}
+
+void TestRichText::readsNestedLists()
+{
+    QFETCH(QString, rtf);
+    QTextDocument doc;
+    RtfToDocument(rtf, &doc);
+    const QTextList* outer = BlockOf(doc, "Eins").textList();
+    const QTextList* inner = BlockOf(doc, "Unter").textList();
+    QVERIFY(outer && inner && outer != inner);
+    QCOMPARE(BlockOf(doc, "Zwei").textList(), outer);
+    QCOMPARE(outer->itemText(BlockOf(doc, "Zwei")), QString("2."));
+    QCOMPARE(inner->format().indent(), outer->format().indent() + 1);
+    QCOMPARE(inner->format().style(), QTextListFormat::ListLowerAlpha);
+    QVERIFY(!BlockOf(doc, "Ende").textList());
+}
+
+void TestRichText::keepsTheDefaultFont()
+{
+    // A note read into an editor shown in another font and written back
+    // names the note's own font as its default, and its text no other.
+    QTextDocument doc;
+    doc.setDefaultFont(QFont(QStringLiteral("Editorschrift")));
+    RtfToDocument(Head + "{\\plain alt} {\\f1 fest}\\par}", &doc);
+    QTextCursor(&doc).insertText(QStringLiteral("neu "));
+    const QString rtf = DocumentToRtf(&doc);
+    QVERIFY2(rtf.contains("{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}"), qPrintable(rtf));
+    QVERIFY2(!rtf.contains("Editorschrift"), qPrintable(rtf));
+    QTextDocument back;
+    RtfToDocument(rtf, &back);
+    QCOMPARE(FormatOf(back, "fest").fontFamilies().toStringList(), QStringList{"Courier New"});
+    QVERIFY(FormatOf(back, "neu").fontFamilies().toStringList().isEmpty());
 }
 
 void TestRichText::readsPictures()

@@ -9,6 +9,8 @@
 #include "platform/grid/support/GridTestSupport.h"
 
 #include "toolkit/edit/Global_Find.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/ib/IBQuery.h"
 
 #include <QCheckBox>
@@ -179,6 +181,14 @@ void TestFind::gridModeSearchesInTheDatabase()
     t.Open();
     t.SetWindowSize(200);
     t.SetRecNo(3);
+    // The grid of the list the search was started from.
+    TDataSource source(&t);
+    TGridTableView view;
+    view.SetDataSource(&source);
+    view.CreateAllColumns();
+    view.resize(600, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
     TGlobal_Find_Form* find = OpenFind(&t, {"NAME", TGlobal_Find_Form::AllFields}, field);
     find->show();
     KcTest::BoxAnswerer boxes;
@@ -191,6 +201,11 @@ void TestFind::gridModeSearchesInTheDatabase()
     QVERIFY2(t.RecordCount() <= 200, qPrintable(QString::number(t.RecordCount())));
     if (!found)
         QCOMPARE(boxes.Texts[0], QString("Suchbegriff \"%1\" nicht gefunden.").arg(text));
+    // The grid shows the row the search stands on, focused and selected.
+    QTRY_VERIFY(view.currentIndex().isValid());
+    QCOMPARE(view.ViewModel()->DataSetRow(view.currentIndex().row()), t.CurrentRow());
+    QVERIFY(view.selectionModel()->isSelected(view.currentIndex()));
+    QVERIFY(view.viewport()->rect().intersects(view.visualRect(view.currentIndex())));
     find->close();
 }
 

@@ -31,6 +31,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <climits>
 
@@ -163,6 +164,7 @@ private slots:
     void pagesCarryHeaderAndNumberedFooter();
     void treeListsPrintTheExpandedNodes();
     void cellsPrintAsTheGridShowsThem();
+    void longTextsWrapInColumnsThatFitThePage();
     void everyKindOfLinkWritesAPdf_data();
     void everyKindOfLinkWritesAPdf();
     void sharedLayoutGoesIntoThePageAndBack();
@@ -255,6 +257,32 @@ void TestPrint::cellsPrintAsTheGridShowsThem()
     QCOMPARE(device.Count("F"), 0);
     QCOMPARE(device.Count("Chef Meier"), 2);
     QCOMPARE(device.Count("Aktiv"), 1);
+}
+
+void TestPrint::longTextsWrapInColumnsThatFitThePage()
+{
+    // Columns narrow on the screen and more text than the page is wide:
+    // every word is printed whole, none cut off.
+    const QString sentence = QStringLiteral("Großhandel Müller Lüdenscheidt Niederlassung Hauptstraße 127 "
+                                            "Hinterhaus zweiter Stock links Ansprechpartner Frau Dr. Schmidt");
+    QTableWidget table(3, 6);
+    for (int c = 0; c < table.columnCount(); ++c) {
+        table.setHorizontalHeaderItem(c, new QTableWidgetItem(QStringLiteral("Spalte %1").arg(c + 1)));
+        table.setColumnWidth(c, 30);
+        for (int r = 0; r < table.rowCount(); ++r)
+            table.setItem(r, c, new QTableWidgetItem(sentence));
+    }
+    TReportLink* link = Global_Print_Form->cpGrid;
+    link->SetComponent(&table);
+    TextRecorder device;
+    QCOMPARE(Render(link, device), 1);
+    for (const QString& text : device.Texts)
+        QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+    QStringList printed;
+    for (const QString& text : device.Texts)
+        printed += text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& word : sentence.split(QLatin1Char(' ')))
+        QVERIFY2(printed.count(word) == 18, qPrintable(word)); // in each of the 3 x 6 cells
 }
 
 void TestPrint::everyKindOfLinkWritesAPdf_data()

@@ -7,6 +7,7 @@
 
 #include "platform/forms/Messages.h"
 #include "platform/ib/binding/DBBinding.h"
+#include "platform/ib/binding/DateTyping.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
@@ -27,6 +28,9 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+#include <QLineEdit>
 #include <QTreeView>
 
 namespace {
@@ -151,6 +155,8 @@ private slots:
     void lineEditShowsANumberInItsEditFormat();
     void dateEditTakesTypedGermanDates_data();
     void dateEditTakesTypedGermanDates();
+    void dateAndTimeFieldsTakeTypedValues_data();
+    void dateAndTimeFieldsTakeTypedValues();
     void messageFor_data();
     void messageFor();
     void dataSetOfEditorsAndViews();
@@ -353,10 +359,15 @@ void TestDBBinding::lineEditShowsANumberInItsEditFormat()
     QTest::keyClick(w.edit, Qt::Key_Return);
     QCOMPARE(m.FieldByName("RATE")->AsFloat(), 80.25);
     QCOMPARE(w.edit->text(), QString("80,25"));
-    // Text that is no number is refused; the edit shows the value again.
+    // Text that is no number is refused with a message (the error goes no
+    // further than the editor); the edit shows the value again.
     w.edit->selectAll();
     QTest::keyClicks(w.edit, "acht");
-    QVERIFY_THROWS_EXCEPTION(EIBError, emit w.edit->editingFinished());
+    {
+        KcTest::BoxAnswerer boxes;
+        emit w.edit->editingFinished();
+        QCOMPARE(boxes.Texts, QStringList{"'acht' ist kein gültiger Wert für das Feld 'RATE'."});
+    }
     QCOMPARE(w.edit->text(), QString("80,25"));
     QVERIFY(!w.edit->isModified());
     QCOMPARE(m.FieldByName("RATE")->AsFloat(), 80.25);
@@ -398,7 +409,6 @@ void TestDBBinding::dateEditTakesTypedGermanDates()
     QWidget window;
     auto* edit = new QDateEdit(&window);
     edit->setCalendarPopup(true);
-    edit->setKeyboardTracking(false);
     TDataSource source(&m);
     TDBBinding::Bind(edit, &source, "TAG");
     window.show();
@@ -424,6 +434,78 @@ void TestDBBinding::dateEditTakesTypedGermanDates()
     QCOMPARE(m.FieldByName("TAG")->AsDate(), result);
     QCOMPARE(edit->text().trimmed(), shown);
     QCOMPARE(boxes.Texts, typed.startsWith("31.") ? QStringList{"'31.02.1970' ist kein gültiges Datum."} : QStringList{});
+}
+
+void TestDBBinding::dateAndTimeFieldsTakeTypedValues_data()
+{
+    QTest::addColumn<QString>("kind");  // date, time or both
+    QTest::addColumn<QString>("field"); // the bound field; empty for a field of a window of its own
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("date") << "date" << "TAG" << "24.12.2026" << "24.12.2026";
+    QTest::newRow("time") << "time" << "ZEIT" << "0900" << "09:00";
+    QTest::newRow("time with a full stop") << "time" << "ZEIT" << "9.30" << "09:30";
+    QTest::newRow("date and time") << "both" << "WANN" << "24.12.2026 0930" << "24.12.2026 09:30";
+    QTest::newRow("window's own date, short years") << "date" << "" << "24.12.2026" << "24.12.2026";
+    QTest::newRow("window's own time") << "time" << "" << "0900" << "09:00";
+}
+
+// Every date and time field of the program takes a typed value whole, Tab
+// goes on to the next field, and a text a field holds when it gets the focus
+// is selected, so that typing replaces it.
+void TestDBBinding::dateAndTimeFieldsTakeTypedValues()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    InstallEditingConventions();
+    TMemTable m;
+    m.AddField("TAG", TFieldType::ftDate);
+    m.AddField("ZEIT", TFieldType::ftTime);
+    m.AddField("WANN", TFieldType::ftDateTime);
+    m.Open();
+    m.Append();
+    m.FieldByName("TAG")->SetValue(QDate(2026, 3, 1));
+    m.FieldByName("ZEIT")->SetValue(QTime(12, 0));
+    m.FieldByName("WANN")->SetValue(QDateTime(QDate(2026, 3, 1), QTime(12, 0)));
+    m.Post();
+    TDataSource source(&m);
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* subject = new QLineEdit(QStringLiteral("Neuer Termin"), &window);
+    QDateTimeEdit* edit = kind == "date"   ? new QDateEdit(QDate(2026, 3, 1), &window)
+                          : kind == "time" ? static_cast<QDateTimeEdit*>(new QTimeEdit(QTime(12, 0), &window))
+                                           : new QDateTimeEdit(QDateTime(QDate(2026, 3, 1), QTime(12, 0)), &window);
+    if (kind == "date")
+        edit->setDisplayFormat("dd.MM.yy");
+    else if (kind == "time")
+        edit->setDisplayFormat("HH:mm");
+    else
+        edit->setDisplayFormat("dd.MM.yyyy HH:mm");
+    auto* next = new QLineEdit(&window);
+    for (QWidget* w : std::initializer_list<QWidget*>{subject, edit, next})
+        layout->addWidget(w);
+    if (!field.isEmpty())
+        TDBBinding::Bind(edit, &source, field);
+    subject->setFocus();
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(subject->selectedText(), QStringLiteral("Neuer Termin"));
+    QTest::keyClicks(subject, "Besuch");
+    QCOMPARE(subject->text(), QStringLiteral("Besuch"));
+
+    edit->setFocus();
+    KcTest::BoxAnswerer boxes;
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), next);
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(boxes.Texts, QStringList());
+    if (!field.isEmpty())
+        QCOMPARE(m.FieldByName(field)->DisplayTextOf(m.FieldByName(field)->Value()).left(shown.size()), shown);
 }
 
 void TestDBBinding::messageFor_data()
