@@ -1,4 +1,5 @@
 #include "addresses/address/AD_AddressEdit.h"
+#include "platform/forms/SaveQuestion.h"
 #include "addresses/address/AD_AddressWindows.h"
 #include "core/layout/Global_Address.h"
 #include "core/services/DateEditorService.h"
@@ -60,7 +61,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QStyle>
@@ -1210,13 +1210,10 @@ void TAD_AddressEdit_Form::StoreLayout()
 
 void TAD_AddressEdit_Form::CancelClick()
 {
-    QMessageBox box(QMessageBox::Question, TranslateText(QStringLiteral("Frage")),
-                    TranslateText(QStringLiteral("Adresse speichern?")),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-    const int answer = box.exec();
-    if (answer == QMessageBox::Cancel)
+    const TSaveAnswer answer = AskSaveRecord(this, TranslateText(QStringLiteral("Adresse speichern?")));
+    if (answer == TSaveAnswer::Stay)
         return;
-    if (answer == QMessageBox::No && CurrentRow()) {
+    if (answer == TSaveAnswer::Discard && CurrentRow()) {
         const int adrnum = FieldText("ADRNUM").toInt();
         T_AD00001->Cancel();
         T_AD00001->Close();

@@ -154,6 +154,17 @@ void DeleteContactRow(IBTransaction* iTransaction, int iMANDAT, int iKONNUM)
     iTransaction->CommitRetaining();
 }
 
+bool ContactHasDatesOrToDos(IBTransaction* iTransaction, int iMANDAT, int iKONNUM)
+{
+    return IBSQL::SelectValue(iTransaction,
+                              QStringLiteral("select (select count(*) from T_CL00001 where MANDAT = :M1 and REFTYP = 'KON' "
+                                             "and REFNUM = :K1) + (select count(*) from T_TD00001 where MANDAT = :M2 "
+                                             "and REFTYP = 'KON' and REFNUM = :K2) from RDB$DATABASE"),
+                              Params({{"M1", iMANDAT}, {"K1", iKONNUM}, {"M2", iMANDAT}, {"K2", iKONNUM}}))
+               .toInt()
+        > 0;
+}
+
 QString ContactButtonCaption(const QString& iCaption, int iCount)
 {
     const QString caption = TranslateText(iCaption);

@@ -65,6 +65,8 @@ QList<TContactCode> ContactWays(IBTransaction* iTransaction, int iMANDAT);
 int NextContactNumber(IBTransaction* iTransaction, int iMANDAT);
 // Removes a contact and commits retaining.
 void DeleteContactRow(IBTransaction* iTransaction, int iMANDAT, int iKONNUM);
+// Whether appointments or to-dos refer to the contact.
+bool ContactHasDatesOrToDos(IBTransaction* iTransaction, int iMANDAT, int iKONNUM);
 
 // "Termine" with " (3)" behind when the count is above 0 (translated).
 QString ContactButtonCaption(const QString& iCaption, int iCount);

@@ -1,4 +1,5 @@
 #include "addresses/contacts/KT_ContactEdit.h"
+#include "platform/forms/SaveQuestion.h"
 #include "addresses/address/AD_AddressWindows.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/ToDoEditorService.h"
@@ -12,6 +13,7 @@
 #include "addresses/address/AD_AddressMail.h"
 #include "core/layout/Global_Layout.h"
 #include "core/language/Translation.h"
+#include "core/settings/Global_Settings.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "data/connection/Global_DBFunctions.h"
@@ -240,7 +242,14 @@ void TKT_ContactEdit_Form::CreatePopup()
     }));
     connect(PopupNewDate, &QAction::triggered, this, Guarded([this] {
         RunSubDialog(true, [this] {
+            // Today from 13:00 to 14:00, all-day and private as the
+            // settings say.
             TDateEditRequest request;
+            const QDate today = QDate::currentDate();
+            request.TERSTR = QDateTime(today, QTime(13, 0));
+            request.TEREND = QDateTime(today, QTime(14, 0));
+            request.ALLDAY = SettingDateALLDAY;
+            request.PRIVAT = SettingDatePRIVAT;
             request.REFTYP = QStringLiteral("KON");
             request.REFNUM = FieldValue(QStringLiteral("KONNUM")).toInt();
             request.ADRNUM = {FieldValue(QStringLiteral("ADRNUM")).toInt()};
@@ -307,7 +316,16 @@ bool TKT_ContactEdit_Form::LoadKONNUM(int iKONNUM, int iADRNUM, const QString& i
     // 7.
     SetButtonCaptions();
     LoadAttributes();
+    m_loaded = UserValues();
     return true;
+}
+
+QVariantList TKT_ContactEdit_Form::UserValues() const
+{
+    QVariantList values;
+    for (const char* column : {"REFTYP", "REFNUM", "KONDAT", "ERGTHE", "ERGEBN", "ERGWEG", "ERGDAT", "ERGINF", "BEWERT"})
+        values << FieldValue(QLatin1String(column));
+    return values;
 }
 
 void TKT_ContactEdit_Form::OpenContact(int iKONNUM)
@@ -592,22 +610,36 @@ bool TKT_ContactEdit_Form::CloseContact(bool iConfirmed)
     if (m_closed)
         return true;
     HandOverEditor();
+    bool keep = iConfirmed;
     if (HasRow() && !T_KT00001->ReadOnly) {
         if (iFormState == fsInsert && !iConfirmed) {
-            // A new contact that was not confirmed disappears, without a
-            // question.
+            // A new contact that was not confirmed disappears; not when
+            // appointments or to-dos made from it refer to it, and not what
+            // the user typed without his word.
             const int konnum = FieldValue(QStringLiteral("KONNUM")).toInt();
-            T_KT00001->Cancel();
-            T_KT00001->Close();
-            DeleteContactRow(MainConnector.Transaction, CurrentMANDAT, konnum);
-        } else if (T_KT00001->Editing() && !Global_DBFunctions_Form->DBCheckTableState(T_KT00001)) {
+            keep = ContactHasDatesOrToDos(MainConnector.Transaction, CurrentMANDAT, konnum);
+            if (!keep && UserValues() != m_loaded) {
+                const TSaveAnswer answer = AskSaveRecord(this, TranslateText(QStringLiteral("Kontakt speichern?")));
+                if (answer == TSaveAnswer::Stay)
+                    return false;
+                keep = answer == TSaveAnswer::Save;
+            }
+            if (!keep) {
+                T_KT00001->Cancel();
+                T_KT00001->Close();
+                DeleteContactRow(MainConnector.Transaction, CurrentMANDAT, konnum);
+            }
+        }
+        // An existing contact is saved however the dialog closes.
+        if ((keep || iFormState == fsEdit) && T_KT00001->Active() && T_KT00001->Editing()
+            && !Global_DBFunctions_Form->DBCheckTableState(T_KT00001)) {
             // What the database refused stays in the dialog.
             return false;
         }
     }
     m_closed = true;
-    LastDialogResult = iConfirmed ? DialogResult::OK : DialogResult::Cancelled;
-    QDialog::done(iConfirmed ? QDialog::Accepted : QDialog::Rejected);
+    LastDialogResult = keep ? DialogResult::OK : DialogResult::Cancelled;
+    QDialog::done(keep ? QDialog::Accepted : QDialog::Rejected);
     return true;
 }
 

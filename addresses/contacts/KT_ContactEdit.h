@@ -7,9 +7,11 @@
 //
 // Closing is decided by the dialog's own state, not by what a window opened
 // from it left in LastDialogResult (which it sets back to 1 before each of
-// them): a new contact is kept only when the dialog is closed with OK and
-// is deleted on every other way out; an existing contact is saved however
-// the dialog closes. OK never closes with an edit that the database refused.
+// them): a new contact is kept when the dialog is closed with OK, or when
+// appointments or to-dos made from it refer to it; on every other way out
+// it is deleted, after the question "Kontakt speichern?" when the user
+// typed or chose something in it. An existing contact is saved however the
+// dialog closes. OK never closes with an edit that the database refused.
 //
 // The fixed layout is KT_ContactEdit.ui; the bindings are made in code.
 #include "addresses/contacts/KT_Contact.h"
@@ -54,7 +56,8 @@ public:
     // OK: saves the contact and closes with LastDialogResult 0; a save the
     // database refuses keeps the dialog open.
     void OKClick();
-    // "Abbrechen" (a new contact only): closes; the new contact is deleted.
+    // "Abbrechen" (a new contact only): closes; the new contact is deleted
+    // (see above).
     void CancelClick();
     // Posts a pending change and commits retaining (before another window);
     // false after the message when the database refused it.
@@ -137,8 +140,12 @@ private:
     void NewMailClick();
     // Whichever way the dialog closes; false when it stays open.
     bool CloseContact(bool iConfirmed);
+    // The values the user sets (reference, dates, codes, note, rating).
+    QVariantList UserValues() const;
 
     QList<TContactReference> m_references;
+    // UserValues as the dialog was loaded.
+    QVariantList m_loaded;
     bool m_loading = false;
     bool m_closed = false;
     bool m_noTERAUF = false;

@@ -579,11 +579,19 @@ void TAD_AddressHistory_Form::UpdateTabs()
         const bool allowed = HistoryTabAllowed(tab, UserMODARC, UserMODFAK, UserMODPRJ);
         Grid1->SetLevelVisible(i, allowed && (m_emptyTabs || count > 0 || !m_errors[size_t(i)].isEmpty()));
     }
-    // A tab hidden now leaves the contacts in front.
-    if (!Grid1->LevelVisible(active))
-        SetActiveTab(HistoryTab::Contact);
-    else if (Grid1->ActiveLevel() != active)
+    // A tab hidden now leaves the first shown tab in front (the contacts
+    // when none is shown).
+    if (!Grid1->LevelVisible(active)) {
+        int first = int(HistoryTab::Contact);
+        for (int i = 0; i < HistoryTabCount; ++i)
+            if (Grid1->LevelVisible(i)) {
+                first = i;
+                break;
+            }
+        Grid1->SetActiveLevel(first);
+    } else if (Grid1->ActiveLevel() != active) {
         Grid1->SetActiveLevel(active);
+    }
 }
 
 bool TAD_AddressHistory_Form::HasCurrent() const

@@ -380,29 +380,10 @@ QString HistoryDeleteMessage(HistoryDeleteRule iRule)
 QList<int> DeleteDatesOrToDos(IBTransaction* iTransaction, int iMANDAT, bool iToDos, const QList<int>& iNumbers,
                               const QString& iUser, const QList<TDateUserRight>& iRights)
 {
-    const QString table = iToDos ? QStringLiteral("T_TD00001") : QStringLiteral("T_CL00001");
-    const QString key = iToDos ? QStringLiteral("AUFNUM") : QStringLiteral("TERNUM");
-    QList<int> skipped;
-    for (int number : iNumbers) {
-        IBSQL q(iTransaction);
-        q.SetSQL(QStringLiteral("select A.CREUSR from %1 A where A.MANDAT = :M and A.%2 = :N").arg(table, key));
-        q.SetParam(QStringLiteral("M"), iMANDAT);
-        q.SetParam(QStringLiteral("N"), number);
-        q.ExecQuery();
-        const bool found = q.Next();
-        const QString creator = found ? q.Value(0).toString().trimmed() : QString();
-        q.Close();
-        if (!found)
-            continue;
-        if (!MayChangeCreatedBy(iRights, iUser, creator)) {
-            skipped << number;
-            continue;
-        }
-        IBSQL::Exec(iTransaction, QStringLiteral("delete from %1 A where A.MANDAT = :M and A.%2 = :N").arg(table, key),
-                    {{QStringLiteral("M"), iMANDAT}, {QStringLiteral("N"), number}});
-        iTransaction->CommitRetaining();
-    }
-    return skipped;
+    return iToDos ? DeleteCreatedRows(iTransaction, iMANDAT, QStringLiteral("T_TD00001"), QStringLiteral("AUFNUM"),
+                                      iNumbers, iUser, iRights)
+                  : DeleteCreatedRows(iTransaction, iMANDAT, QStringLiteral("T_CL00001"), QStringLiteral("TERNUM"),
+                                      iNumbers, iUser, iRights);
 }
 
 QString ReferenceFilter(const QString& iMANDATFilter, const QString& iRightsFilter, const QString& iREFTYP,

@@ -33,7 +33,7 @@ QList<int> SelectedKeys(TGridTableView* iView, TDataSet* iDataSet, const QString
         return keys;
     QList<int> rows = iView->SelectedDataSetRows();
     if (rows.isEmpty())
-        rows << iView->FocusedDataSetRow();
+        rows << (iView->FocusedDataSetRow() >= 0 ? iView->FocusedDataSetRow() : iDataSet->CurrentRow());
     const int recNo = iDataSet->RecNo();
     for (int row : rows) {
         if (row < 0)

@@ -29,8 +29,9 @@ QMenu* MakeReportPopup(QWidget* iParent, const std::function<void(bool iLoad)>& 
 QMenu* MakeExpandCollapsePopup(QWidget* iParent, const std::function<TGridTableView*()>& iView);
 // A named item of a popup, its caption translated.
 QAction* AddHistoryMenuItem(QMenu* iMenu, const char* iName, const char* iCaption);
-// The key values of the view's selected rows, else of its focused row; the
-// dataset keeps its current row.
+// The key values of the view's selected rows, else of its focused row (the
+// dataset's current row when the view has none); the dataset keeps its
+// current row.
 QList<int> SelectedKeys(TGridTableView* iView, TDataSet* iDataSet, const QString& iKeyField);
 // Appointments (or with iToDos to-dos) deleted after the question that names
 // every participant, under the creator rule of the calendar; the rows of

@@ -1,6 +1,11 @@
 #include "data/rights/CreatorRights.h"
 
+#include "core/language/Global_Language.h"
+#include "core/language/Translation.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
 #include "data/connection/DB_Interbase.h"
+#include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
 
 #include <algorithm>
@@ -18,6 +23,50 @@ bool MayChangeCreatedBy(const QList<TDateUserRight>& iRights, const QString& iUs
         return true;
     const TDateUserRight* row = DateRightOf(iRights, iCreator);
     return row && row->RIGHFR == QLatin1String("ReadWrite");
+}
+
+QList<int> DeleteCreatedRows(IBTransaction* iTransaction, int iMANDAT, const QString& iTable, const QString& iKey,
+                             const QList<int>& iNumbers, const QString& iUser, const QList<TDateUserRight>& iRights)
+{
+    // The table and its key are the program's own names, never user text.
+    const QString where = QStringLiteral(" A where A.MANDAT = :M and A.%1 = :N").arg(iKey);
+    QList<int> skipped;
+    for (int number : iNumbers) {
+        const QVariantMap params{{QStringLiteral("M"), iMANDAT}, {QStringLiteral("N"), number}};
+        const QList<QVariantList> rows =
+            IBSQL::SelectRows(iTransaction, QStringLiteral("select A.CREUSR from ") + iTable + where, params);
+        if (rows.isEmpty())
+            continue;
+        if (!MayChangeCreatedBy(iRights, iUser, rows.first().value(0).toString().trimmed())) {
+            skipped << number;
+            continue;
+        }
+        IBSQL::Exec(iTransaction, QStringLiteral("delete from ") + iTable + where, params);
+        iTransaction->CommitRetaining();
+    }
+    return skipped;
+}
+
+QString ToDoDeleteSkippedText(int iSkipped)
+{
+    if (iSkipped <= 0)
+        return {};
+    return TranslateFormat(
+        QStringLiteral("%s Aufgabe(n) wurden von Benutzern angelegt, für die Sie keine Schreibrechte haben."),
+        {iSkipped});
+}
+
+bool AskAndDeleteToDos(const QList<int>& iAUFNUM)
+{
+    if (iAUFNUM.isEmpty()
+        || !AskYesNo(TranslateText(QStringLiteral("Wirklich löschen?")), TranslateText(QStringLiteral("Bestätigung"))))
+        return false;
+    IBTransaction* tr = MainConnector.Transaction;
+    const QList<int> skipped = DeleteCreatedRows(tr, CurrentMANDAT, QStringLiteral("T_TD00001"), QStringLiteral("AUFNUM"),
+                                                 iAUFNUM, MainConnector.User, ReadDateRights(tr, CurrentMANDAT));
+    if (!skipped.isEmpty())
+        ShowMessage(ToDoDeleteSkippedText(int(skipped.size())));
+    return true;
 }
 
 QList<TDateUserRight> ReadDateRights(IBTransaction* iTransaction, int iMANDAT)

@@ -92,12 +92,15 @@ BEGIN
     NEW.CREUSR = OLD.CREUSR;
 END^
 
--- Counts the appointments that refer to a contact into its ANZTER.
+-- Counts the appointments that refer to a contact into its ANZTER; a series
+-- is one appointment, however many of its occurrences were changed (the
+-- exceptions, TERPAR set, are not counted).
 CREATE PROCEDURE P_CL00001K (MANDAT INTEGER, KONNUM INTEGER)
 AS
 BEGIN
   UPDATE T_KT00001 SET ANZTER = (SELECT COUNT(*) FROM T_CL00001 C
-                                 WHERE C.MANDAT = :MANDAT AND C.REFTYP = 'KON' AND C.REFNUM = :KONNUM)
+                                 WHERE C.MANDAT = :MANDAT AND C.REFTYP = 'KON' AND C.REFNUM = :KONNUM
+                                   AND C.TERPAR IS NULL)
     WHERE MANDAT = :MANDAT AND KONNUM = :KONNUM;
 END^
 

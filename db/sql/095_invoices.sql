@@ -174,7 +174,8 @@ END^
 
 -- The count of appointments of a project item or an offer or invoice
 -- follows every appointment that refers to it (those of contacts are
--- counted by the appointment's own trigger).
+-- counted by the appointment's own trigger); a series counts once, without
+-- its exceptions.
 CREATE OR ALTER TRIGGER TR_CL00001AIUD_REF FOR T_CL00001 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 1 AS
 DECLARE PROCEDURE RECOUNT (M INTEGER, T VARCHAR(5), R INTEGER)
 AS
@@ -182,7 +183,7 @@ DECLARE VARIABLE N INTEGER;
 BEGIN
   IF (T IN ('PRJ', 'FAK')) THEN
   BEGIN
-    SELECT COUNT(*) FROM T_CL00001 WHERE MANDAT = :M AND REFTYP = :T AND REFNUM = :R INTO :N;
+    SELECT COUNT(*) FROM T_CL00001 WHERE MANDAT = :M AND REFTYP = :T AND REFNUM = :R AND TERPAR IS NULL INTO :N;
     IF (T = 'PRJ') THEN
       UPDATE T_PJ00003 SET ANZTER = :N WHERE MANDAT = :M AND PITNUM = :R;
     ELSE

@@ -205,7 +205,9 @@ QList<TAgendaRow> OperationRows(IBTransaction* iTransaction, int iMANDAT, const 
     const QString sql = QStringLiteral("select A.REFTXT, A.PRJTXT, A.PITNUM, A.REFINF, A.STRDAT, A.ERLDAT, ")
                         + AddressColumns
                         + QStringLiteral("where A.MANDAT = :MANDAT and A.REFPAR = -1 and A.ISERLE = 'F' "
-                                         "and A.ERLDAT <= :ERLDAT and P.SYSUSR = :SYSUSR order by A.STRDAT");
+                                         "and A.ERLDAT <= :ERLDAT and exists (select 1 from T_PJ00020 M "
+                                         "where M.MANDAT = A.MANDAT and M.PRJNUM = A.PRJNUM and M.SYSUSR = :SYSUSR) "
+                                         "order by A.STRDAT");
     QList<TAgendaRow> rows;
     for (const QVariantList& r : IBSQL::SelectRows(
              iTransaction, sql, {{"MANDAT", iMANDAT}, {"ERLDAT", iLimit.date()}, {"SYSUSR", iUser}})) {

@@ -59,8 +59,8 @@ QList<TAgendaRow> ToDoRows(IBTransaction* iTransaction, int iMANDAT, const QDate
                            const QDate& iToday);
 // The unread mails of the index.
 QList<TAgendaRow> MailRows(const QList<TMailIndexEntry>& iMails, const QDate& iToday);
-// Open top-level operations (due up to iLimit) of the projects iUser is
-// responsible for.
+// Open top-level operations (due up to iLimit) of the projects iUser is a
+// member of (T_PJ00020), whoever is responsible for the project.
 QList<TAgendaRow> OperationRows(IBTransaction* iTransaction, int iMANDAT, const QDateTime& iLimit,
                                 const QString& iUser, const QDate& iToday);
 // Open activities (due up to iLimit) assigned to iUser.

@@ -1,4 +1,5 @@
 #include "organizer/calendar/CL_DateEdit.h"
+#include "platform/forms/SaveQuestion.h"
 #include "ui_CL_DateEdit.h"
 
 #include "addresses/address/AD_AddressEdit.h"
@@ -28,8 +29,10 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/ib/PostConflict.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/binding/DBRichEdit.h"
+#include "platform/richtext/RichText.h"
 #include "platform/scheduler/Recurrence.h"
 #include "platform/scheduler/RecurrenceDialog.h"
 #include "platform/scheduler/SchedulerEvent.h"
@@ -50,6 +53,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimeEdit>
 #include <QToolBar>
 
@@ -111,6 +115,7 @@ TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
     T_CL00001->setObjectName(QStringLiteral("T_CL00001"));
     T_CL00001->TableName = QStringLiteral("T_CL00001");
     T_CL00001->Filtered = true;
+    T_CL00001->OnPostConflict = [this](const TPostConflict& iConflict) { return DecidePostConflict(iConflict); };
 
     Ui::TCL_DateEdit_Form ui;
     ui.setupUi(this);
@@ -297,6 +302,8 @@ bool TCL_DateEdit_Form::LoadTERNUM(const QString& iSYSUSR, int iTERNUM, const QS
     LoadAddresses();
     // 7.
     FillParticipants();
+    m_shown = BoxValues(TickedUsers());
+    EditNOTICE->document()->setModified(false);
     return true;
 }
 
@@ -574,57 +581,207 @@ void TCL_DateEdit_Form::PrintClick()
     Global_Print_Form->ComponentPrinter->Print(true, link);
 }
 
+QStringList TCL_DateEdit_Form::TickedUsers() const
+{
+    QStringList ticked;
+    for (int i = 0; i < ListBoxUser->count(); ++i)
+        if (ListBoxUser->item(i)->checkState() == Qt::Checked)
+            ticked << iDESUSR.value(ListBoxUser->item(i)->data(Qt::UserRole).toInt());
+    return ticked;
+}
+
+QMap<QString, QVariant> TCL_DateEdit_Form::BoxValues(const QStringList& iTicked) const
+{
+    const QVariant colour = EditCOLORS->currentData();
+    const TDateRange range = DateSaveRange(EditTERSTRDate->date(), EditTERSTRTime->time(), EditTERENDDate->date(),
+                                           EditTERENDTime->time(), CheckALLDAY->isChecked());
+    return {{QStringLiteral("SYSUSR"), JoinParticipants(iTicked)},
+            {QStringLiteral("COLORS"), colour.isNull() || colour.toInt() == DateColorWhite ? QVariant() : colour},
+            {QStringLiteral("CAPTIO"), EditCAPTIO->text()},
+            {QStringLiteral("LOCATI"), EditLOCATI->text()},
+            {QStringLiteral("STATUS"), EditSTATUS->currentIndex()},
+            {QStringLiteral("BEWERT"), EditBEWERT->currentIndex()},
+            {QStringLiteral("PRIVAT"), CheckPRIVAT->isChecked() ? QStringLiteral("T") : QStringLiteral("F")},
+            {QStringLiteral("REMMIN"), EditREMMIN->currentData()},
+            {QStringLiteral("NOTICE"), EditNOTICE->Rtf()},
+            {QStringLiteral("TERSTR"), range.Start},
+            {QStringLiteral("TEREND"), range.Finish},
+            {QStringLiteral("OPTINS"), DateOptions(CheckALLDAY->isChecked(), CheckREMACT->isChecked())}};
+}
+
+QString TCL_DateEdit_Form::ColumnText(const QString& iColumn, const QVariant& iValue) const
+{
+    if (iValue.isNull())
+        return {};
+    const auto boxText = [](const QComboBox* iBox, const QVariant& iData) {
+        const int index = iBox->findData(iData);
+        return index >= 0 ? iBox->itemText(index) : iData.toString();
+    };
+    if (iColumn == QLatin1String("TERSTR") || iColumn == QLatin1String("TEREND"))
+        return iValue.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    if (iColumn == QLatin1String("STATUS"))
+        return boxText(EditSTATUS, iValue.toInt());
+    if (iColumn == QLatin1String("COLORS"))
+        return boxText(EditCOLORS, iValue.toInt());
+    if (iColumn == QLatin1String("REMMIN"))
+        return boxText(EditREMMIN, iValue.toInt());
+    if (iColumn == QLatin1String("PRIVAT"))
+        return TranslateText(iValue.toString() == QLatin1String("T") ? QStringLiteral("Ja") : QStringLiteral("Nein"));
+    if (iColumn == QLatin1String("NOTICE"))
+        return RtfPlainText(iValue.toString()).trimmed();
+    if (iColumn == QLatin1String("SYSUSR"))
+        return ParticipantUsers(iValue.toString()).join(QStringLiteral(", "));
+    if (iColumn == QLatin1String("OPTINS")) {
+        QStringList set;
+        if (iValue.toInt() & DateOption::AllDay)
+            set << CheckALLDAY->text();
+        if (iValue.toInt() & DateOption::Reminder)
+            set << CheckREMACT->text();
+        return set.join(QStringLiteral(", "));
+    }
+    return iValue.toString();
+}
+
+bool TCL_DateEdit_Form::DecidePostConflict(const TPostConflict& iConflict)
+{
+    // The columns the user sees in the boxes; every other one (time stamp,
+    // acceptances, resources, reminder time, the scheduler's own) is kept
+    // by the program and written as this save has it.
+    static const QList<std::pair<const char*, const char*>> captions = {
+        {"CAPTIO", "Betreff"},  {"LOCATI", "Ort"},         {"COLORS", "Farbe"},   {"STATUS", "Status"},
+        {"BEWERT", "Bewertung"}, {"TERSTR", "Start"},      {"TEREND", "Ende"},    {"OPTINS", "Optionen"},
+        {"PRIVAT", "Privat"},   {"REMMIN", "Erinnerung"}, {"NOTICE", "Notiz"},   {"SYSUSR", "Interne Teilnehmer"}};
+    const QString column = iConflict.Field->FieldName;
+    for (const auto& [name, caption] : captions) {
+        if (column != QLatin1String(name))
+            continue;
+        const bool mine = AskPostConflict(TranslateText(QString::fromUtf8(caption)),
+                                          ColumnText(column, iConflict.Theirs), ColumnText(column, iConflict.Mine));
+        m_keptTheirs = m_keptTheirs || !mine;
+        return mine;
+    }
+    return true;
+}
+
+bool TCL_DateEdit_Form::DateGone() const
+{
+    return HasRow()
+        && IBSQL::SelectValue(MainConnector.Transaction,
+                              QStringLiteral("select count(*) from T_CL00001 where MANDAT = :M and TERNUM = :T"),
+                              {{QStringLiteral("M"), CurrentMANDAT}, {QStringLiteral("T"), Field("TERNUM")}})
+                   .toInt()
+        == 0;
+}
+
+bool TCL_DateEdit_Form::RecreateGoneDate()
+{
+    QMessageBox box(QMessageBox::Question, TranslateText(QStringLiteral("Frage")),
+                    TranslateText(QStringLiteral("Der Termin wurde inzwischen an einem anderen Arbeitsplatz gelöscht.\n\n"
+                                                 "Soll er als neuer Termin gespeichert werden? Mit \"Nein\" wird er "
+                                                 "verworfen.")),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    if (box.exec() != QMessageBox::Yes) {
+        if (T_CL00001->Editing())
+            T_CL00001->Cancel();
+        T_CL00001->Close();
+        return false;
+    }
+    // The row as it was loaded, under a new number and as a single
+    // appointment of its own (the series it belonged to may be gone too).
+    QList<std::pair<QString, QVariant>> values;
+    for (const TField* field : T_CL00001->Fields())
+        if (field->FieldKind == TFieldKind::fkData)
+            values.append({field->FieldName, field->Value()});
+    if (T_CL00001->Editing())
+        T_CL00001->Cancel();
+    const int ternum = NextDateNumber(MainConnector.Transaction, CurrentMANDAT);
+    const bool exception = !Field("TERPAR").isNull();
+    T_CL00001->Append();
+    for (const auto& [column, value] : values) {
+        if (column == QLatin1String("CREUSR") || column == QLatin1String("TERNUM") || column == QLatin1String("TERPAR")
+            || column == QLatin1String("RECINX"))
+            continue;
+        if (exception && column == QLatin1String("TERTYP"))
+            continue;
+        T_CL00001->FieldByName(column)->SetValue(value);
+    }
+    T_CL00001->FieldByName(QStringLiteral("TERNUM"))->SetValue(ternum);
+    if (exception)
+        T_CL00001->FieldByName(QStringLiteral("TERTYP"))->SetValue(int(TEventType::etNone));
+    T_CL00001->Post();
+    MainConnector.Transaction->CommitRetaining();
+    OpenDate(ternum);
+    iState = 0;
+    iChanged = true;
+    for (int adrnum : iExtADRNUM)
+        AddAddress(adrnum);
+    LoadAddresses();
+    return HasRow();
+}
+
 bool TCL_DateEdit_Form::SaveDate()
 {
     // 1.
     iInSave = true;
-    QStringList ticked;
-    QList<QListWidgetItem*> items;
-    for (int i = 0; i < ListBoxUser->count(); ++i)
-        items << ListBoxUser->item(i);
-    for (QListWidgetItem* item : items)
-        if (item->checkState() == Qt::Checked)
-            ticked << iDESUSR.value(item->data(Qt::UserRole).toInt());
+    const QStringList ticked = TickedUsers();
     if (ticked.isEmpty()) {
         ShowMessage(TranslateText(QStringLiteral("Es wurde kein interner Teilnehmer ausgewählt.")));
         iInSave = false;
         return false;
     }
+    m_keptTheirs = false;
     try {
+        if (DateGone() && !RecreateGoneDate())
+            return true;
+        const QMap<QString, QVariant> boxes = BoxValues(ticked);
+        // A new appointment takes every box; an existing one what changed
+        // (the notes by their editor: their rich text is written anew).
+        const auto changed = [&](const char* column) {
+            if (iState == 0)
+                return true;
+            if (qstrcmp(column, "NOTICE") == 0)
+                return EditNOTICE->document()->isModified();
+            return boxes.value(QLatin1String(column)) != m_shown.value(QLatin1String(column));
+        };
         T_CL00001->Edit();
         const auto set = [this](const char* column, const QVariant& value) {
             T_CL00001->FieldByName(QLatin1String(column))->SetValue(value);
         };
         // 2., 3.
-        set("TERUSR", EncodeResourceID(ticked.size() == 1 ? QVariant(ticked.first()) : QVariant(ticked)));
-        set("SYSUSR", JoinParticipants(ticked));
+        const bool participants = changed("SYSUSR");
+        if (participants) {
+            set("TERUSR", EncodeResourceID(ticked.size() == 1 ? QVariant(ticked.first()) : QVariant(ticked)));
+            set("SYSUSR", boxes.value(QStringLiteral("SYSUSR")));
+        }
         // 4.
         set("SYSDAT", QDateTime::currentDateTime());
         set("ACCUSR", AcceptanceAfterSave(iChanged, Field("ACCUSR").toString(), MainConnector.User));
-        // 5.
-        const QVariant colour = EditCOLORS->currentData();
-        set("COLORS", colour.isNull() || colour.toInt() == DateColorWhite ? QVariant() : colour);
-        set("CAPTIO", EditCAPTIO->text());
-        set("LOCATI", EditLOCATI->text());
-        set("STATUS", EditSTATUS->currentIndex());
-        set("BEWERT", EditBEWERT->currentIndex());
-        set("PRIVAT", CheckPRIVAT->isChecked() ? QStringLiteral("T") : QStringLiteral("F"));
-        set("REMMIN", EditREMMIN->currentData());
-        set("NOTICE", EditNOTICE->Rtf());
+        // 5. White is no colour of its own.
+        if (changed("COLORS") || Field("COLORS").toInt() == DateColorWhite)
+            set("COLORS", boxes.value(QStringLiteral("COLORS")));
+        for (const char* column : {"CAPTIO", "LOCATI", "STATUS", "BEWERT", "PRIVAT", "REMMIN", "NOTICE", "OPTINS"})
+            if (changed(column))
+                set(column, boxes.value(QLatin1String(column)));
         // 6.
         const bool editableSeries = Field("TERTYP").toInt() == int(TEventType::etPattern) && ButtonSeries->isEnabled();
-        if (!editableSeries) {
-            const TDateRange range = DateSaveRange(EditTERSTRDate->date(), EditTERSTRTime->time(),
-                                                   EditTERENDDate->date(), EditTERENDTime->time(),
-                                                   CheckALLDAY->isChecked());
-            set("TERSTR", range.Start);
-            set("TEREND", range.Finish);
+        const bool moved = !editableSeries && (changed("TERSTR") || changed("TEREND"));
+        if (moved) {
+            set("TERSTR", boxes.value(QStringLiteral("TERSTR")));
+            set("TEREND", boxes.value(QStringLiteral("TEREND")));
         }
         // 7.
-        set("REMDAT", Field("TERSTR").toDateTime().addSecs(-60LL * EditREMMIN->currentData().toInt()));
-        set("OPTINS", DateOptions(CheckALLDAY->isChecked(), CheckREMACT->isChecked()));
+        if (moved || changed("REMMIN") || Field("REMDAT").isNull())
+            set("REMDAT", Field("TERSTR").toDateTime().addSecs(-60LL * EditREMMIN->currentData().toInt()));
         // 8.
         T_CL00001->Post();
+        // The participants another workplace chose stay, and their resources
+        // with them.
+        if (participants && Field("SYSUSR").toString() != boxes.value(QStringLiteral("SYSUSR")).toString()) {
+            const QStringList kept = ParticipantUsers(Field("SYSUSR").toString());
+            T_CL00001->Edit();
+            set("TERUSR", EncodeResourceID(kept.size() == 1 ? QVariant(kept.first()) : QVariant(kept)));
+            T_CL00001->Post();
+        }
         MainConnector.Transaction->CommitRetaining();
     } catch (const std::exception& e) {
         if (T_CL00001->Editing())
@@ -635,6 +792,15 @@ bool TCL_DateEdit_Form::SaveDate()
     }
     LastTERNUM = Field("TERNUM").toInt();
     iDoUpdate = true;
+    if (m_keptTheirs) {
+        // The boxes show what was saved.
+        m_loading = true;
+        ShowValues();
+        FillParticipants();
+        m_loading = false;
+    }
+    m_shown = BoxValues(TickedUsers());
+    EditNOTICE->document()->setModified(false);
     return true;
 }
 
@@ -687,10 +853,7 @@ void TCL_DateEdit_Form::SeriesClick()
 
 void TCL_DateEdit_Form::OtherDaysClick()
 {
-    QStringList ticked;
-    for (int i = 0; i < ListBoxUser->count(); ++i)
-        if (ListBoxUser->item(i)->checkState() == Qt::Checked)
-            ticked << iDESUSR.value(ListBoxUser->item(i)->data(Qt::UserRole).toInt());
+    const QStringList ticked = TickedUsers();
     if (ticked.isEmpty()) {
         ShowMessage(TranslateText(QStringLiteral("Keine internen Teilnehmer ausgewählt.")));
         return;
@@ -700,6 +863,11 @@ void TCL_DateEdit_Form::OtherDaysClick()
         if (!SaveDate())
             return;
         iInSave = false;
+        // Deleted meanwhile elsewhere and discarded here.
+        if (!HasRow()) {
+            CloseDate();
+            return;
+        }
     }
     auto* view = new TCL_DateView_Form(this);
     view->setAttribute(Qt::WA_DeleteOnClose);
@@ -745,13 +913,10 @@ void TCL_DateEdit_Form::OKClick() { CloseDate(); }
 void TCL_DateEdit_Form::CancelClick()
 {
     if (!iReadOnly && HasRow()) {
-        QMessageBox box(QMessageBox::Question, TranslateText(QStringLiteral("Frage")),
-                        TranslateText(QStringLiteral("Termin speichern?")),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-        const int answer = box.exec();
-        if (answer == QMessageBox::Cancel)
+        const TSaveAnswer answer = AskSaveRecord(this, TranslateText(QStringLiteral("Termin speichern?")));
+        if (answer == TSaveAnswer::Stay)
             return;
-        if (answer == QMessageBox::No) {
+        if (answer == TSaveAnswer::Discard) {
             const QVariant ternum = Field("TERNUM");
             if (T_CL00001->Editing())
                 T_CL00001->Cancel();
@@ -803,9 +968,12 @@ bool TCL_DateEdit_Form::CloseDate()
 
 void TCL_DateEdit_Form::reject()
 {
-    // Escape is "Abbrechen" where it is shown.
+    // Escape is "Abbrechen" where it is shown; an appointment deleted
+    // elsewhere meanwhile is closed with the question what becomes of it.
     if (!BitBtnCancel->isHidden())
         BitBtnCancel->click();
+    else if (!iReadOnly && DateGone())
+        RunGuarded([this] { CloseDate(); });
 }
 
 void TCL_DateEdit_Form::keyPressEvent(QKeyEvent* event)

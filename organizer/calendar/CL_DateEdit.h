@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -37,6 +38,7 @@ class TReferencePanel;
 enum class TDateEditValue;
 struct TDateFacts;
 struct TDateMailFacts;
+struct TPostConflict;
 
 // The reminder box of the appointment and the to-do editor: the lead times
 // "5 Minuten" to "4 Tage" with their minutes, and the row's REMMIN chosen
@@ -74,8 +76,13 @@ public:
     void AcceptClick();
     // "Serie": the recurrence dialog for the appointment.
     void SeriesClick();
-    // Writes the boxes into the row and commits; false (the window stays
-    // open) when no participant is ticked or the database refused.
+    // Writes into the row what the user changed in the boxes since they
+    // were filled, and commits; false (the window stays open) when no
+    // participant is ticked or the database refused. Columns another
+    // workplace changed meanwhile keep that change unless the user changed
+    // the same one; then he is asked which value stays. An appointment that
+    // another workplace deleted meanwhile is offered to be saved as a new
+    // one or discarded (then the row is closed and true returned).
     bool SaveDate();
 
     int iState = 0;
@@ -152,6 +159,21 @@ private:
     // The row's facts that the access rules read.
     TDateFacts Facts() const;
     bool CloseDate();
+    // The users ticked in the participant list, in its order.
+    QStringList TickedUsers() const;
+    // The columns as the boxes give them now.
+    QMap<QString, QVariant> BoxValues(const QStringList& iTicked) const;
+    // Another workplace's save of a column this save changes too: the
+    // program's own columns are written without a question; for the others
+    // the user decides, asked by the box's caption and readable values.
+    bool DecidePostConflict(const TPostConflict& iConflict);
+    QString ColumnText(const QString& iColumn, const QVariant& iValue) const;
+    // Whether another workplace deleted the appointment meanwhile.
+    bool DateGone() const;
+    // The deleted appointment: saved as a new one with the values it was
+    // loaded with (then the boxes' changes follow) or discarded, as the
+    // user chooses once; false when discarded.
+    bool RecreateGoneDate();
     void NewDateClick();
     // "Neue Aufgabe": a new to-do of the logged-in user due today with this
     // appointment's reference and external participants.
@@ -161,6 +183,10 @@ private:
 
     bool m_closed = false;
     bool m_loading = false;
+    // The boxes' values when they were filled from the row (or last saved).
+    QMap<QString, QVariant> m_shown;
+    // A conflict was decided for the other workplace's value.
+    bool m_keptTheirs = false;
 };
 
 // The editor shown modally for the request (the caller's protocol in one):

@@ -1,6 +1,7 @@
 #include "organizer/calendar/CL_DateList.h"
 #include "platform/forms/Guard.h"
 
+#include "addresses/history/AD_HistoryTools.h"
 #include "core/app/Start.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Translation.h"
@@ -858,10 +859,12 @@ void TCL_DateList_Form::ToDoEdit()
 
 void TCL_DateList_Form::ToDoDelete()
 {
-    if (!T_TD00001->Active() || T_TD00001->IsEmpty())
+    if (!T_TD00001->Active() || T_TD00001->IsEmpty()
+        || Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_TD00001"), true))
         return;
-    if (!Global_DBFunctions_Form->IBDeleteFromGrid(Grid1View1, true))
+    if (!AskAndDeleteToDos(SelectedKeys(Grid1View1, T_TD00001, QStringLiteral("AUFNUM"))))
         return;
+    Global_DBFunctions_Form->IBRefreshGrid(Grid1View1);
     if (UN_Scheduler_Form)
         UN_Scheduler_Form->UpdateScheduler();
 }

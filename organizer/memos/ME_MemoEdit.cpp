@@ -1,4 +1,5 @@
 #include "organizer/memos/ME_MemoEdit.h"
+#include "platform/forms/SaveQuestion.h"
 
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
@@ -25,7 +26,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
@@ -206,12 +206,10 @@ void TME_MemoEdit_Form::PrintClick()
 
 void TME_MemoEdit_Form::CancelClick()
 {
-    const auto answer = QMessageBox::question(this, TranslateText(QStringLiteral("Frage")),
-                                              TranslateText(QStringLiteral("Notiz speichern?")),
-                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Cancel)
+    const TSaveAnswer answer = AskSaveRecord(this, TranslateText(QStringLiteral("Notiz speichern?")));
+    if (answer == TSaveAnswer::Stay)
         return;
-    if (answer == QMessageBox::No) {
+    if (answer == TSaveAnswer::Discard) {
         if (T_ME00001->Editing())
             T_ME00001->Cancel();
         T_ME00001->Close();

@@ -1,11 +1,13 @@
 #include "organizer/todo/CL_DateToDo.h"
 
+#include "addresses/history/AD_HistoryTools.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
 #include "core/util/IBConnector.h"
 #include "core/util/LayoutColors.h"
 #include "core/util/Tenant.h"
 #include "data/connection/Global_DBFunctions.h"
+#include "data/rights/CreatorRights.h"
 #include "data/rights/DB_UserRights.h"
 #include "organizer/todo/TD_ToDoGrid.h"
 #include "platform/forms/Guard.h"
@@ -164,7 +166,8 @@ void TCL_DateToDo_Form::DeleteClick()
 {
     if (Global_DBFunctions_Form->IBCheckReadOnly(TableName, true))
         return;
-    Global_DBFunctions_Form->IBDeleteFromGrid(GridView, true);
+    if (AskAndDeleteToDos(SelectedKeys(GridView, T_TD00001, QStringLiteral("AUFNUM"))))
+        Global_DBFunctions_Form->IBRefreshGrid(GridView);
 }
 
 void TCL_DateToDo_Form::PrintClick()

@@ -1,4 +1,5 @@
 #include "organizer/todo/TD_ToDoEdit.h"
+#include "platform/forms/SaveQuestion.h"
 
 #include "addresses/address/AD_AddressEdit.h"
 #include "addresses/masterdata/ST_CodeTable.h"
@@ -44,7 +45,6 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -805,13 +805,10 @@ void TTD_ToDoEdit_Form::OKClick() { CloseToDo(); }
 void TTD_ToDoEdit_Form::CancelClick()
 {
     if (!iReadOnly && HasRow() && iState == 0) {
-        QMessageBox box(QMessageBox::Question, TranslateText(QStringLiteral("Frage")),
-                        TranslateText(QStringLiteral("Aufgabe speichern?")),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-        const int answer = box.exec();
-        if (answer == QMessageBox::Cancel)
+        const TSaveAnswer answer = AskSaveRecord(this, TranslateText(QStringLiteral("Aufgabe speichern?")));
+        if (answer == TSaveAnswer::Stay)
             return;
-        if (answer == QMessageBox::No) {
+        if (answer == TSaveAnswer::Discard) {
             const QVariant aufnum = Field("AUFNUM");
             if (T_TD00001->Editing())
                 T_TD00001->Cancel();

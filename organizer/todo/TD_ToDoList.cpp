@@ -394,18 +394,11 @@ void TTD_ToDoList_Form::DeleteToDo()
 {
     if (!MayWrite() || !HasCurrent())
         return;
-    if (!AskYesNo(TranslateText(QStringLiteral("Wirklich löschen?")), TranslateText(QStringLiteral("Bestätigung"))))
-        return;
-    int skipped = 0;
-    {
-        TWaitCursor wait;
-        const QList<TToDoRow> rows = ChosenRows();
-        skipped = DeleteToDos(MainConnector.Transaction, CurrentMANDAT, rows, MainConnector.User,
-                              ReadDateRights(MainConnector.Transaction, CurrentMANDAT));
+    QList<int> numbers;
+    for (const TToDoRow& row : ChosenRows())
+        numbers << row.AUFNUM;
+    if (AskAndDeleteToDos(numbers))
         Global_DBFunctions_Form->IBRefreshGrid(Grid1View);
-    }
-    if (skipped > 0)
-        ShowMessage(ToDoDeleteSkippedText(skipped));
 }
 
 void TTD_ToDoList_Form::AcceptToDo()

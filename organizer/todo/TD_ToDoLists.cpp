@@ -133,26 +133,12 @@ QString ToDoRefInfo(const QString& iREFTYP, const QVariantMap& iRow)
 int DeleteToDos(IBTransaction* iTransaction, int iMANDAT, const QList<TToDoRow>& iRows, const QString& iUser,
                 const QList<TDateUserRight>& iRights)
 {
-    int skipped = 0;
-    for (const TToDoRow& row : iRows) {
-        if (!MayChangeCreatedBy(iRights, iUser, row.CREUSR)) {
-            ++skipped;
-            continue;
-        }
-        IBSQL::Exec(iTransaction, QStringLiteral("delete from T_TD00001 A where A.MANDAT = :MANDAT and A.AUFNUM = :AUFNUM"),
-                    {{QStringLiteral("MANDAT"), iMANDAT}, {QStringLiteral("AUFNUM"), row.AUFNUM}});
-        iTransaction->CommitRetaining();
-    }
-    return skipped;
-}
-
-QString ToDoDeleteSkippedText(int iSkipped)
-{
-    if (iSkipped <= 0)
-        return {};
-    return TranslateFormat(
-        QStringLiteral("%s Aufgabe(n) wurden von Benutzern angelegt, für die Sie keine Schreibrechte haben."),
-        {iSkipped});
+    QList<int> numbers;
+    for (const TToDoRow& row : iRows)
+        numbers << row.AUFNUM;
+    return int(DeleteCreatedRows(iTransaction, iMANDAT, QStringLiteral("T_TD00001"), QStringLiteral("AUFNUM"), numbers,
+                                 iUser, iRights)
+                   .size());
 }
 
 QList<int> AcceptToDos(IBTransaction* iTransaction, int iMANDAT, const QList<TToDoRow>& iRows, const QString& iUser)

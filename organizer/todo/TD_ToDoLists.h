@@ -50,13 +50,10 @@ struct TToDoRow {
     QString ACCEPT;
 };
 
-// Deletes the rows of the tenant one by one, each committed, except those
-// created by another user on whose records iUser holds no "ReadWrite"
-// (iRights: the rights list P_UR00002A). Returns the number skipped.
+// The rows deleted by DeleteCreatedRows (data/rights/CreatorRights.h,
+// which also holds ToDoDeleteSkippedText); returns the number left.
 int DeleteToDos(IBTransaction* iTransaction, int iMANDAT, const QList<TToDoRow>& iRows, const QString& iUser,
                 const QList<TDateUserRight>& iRights);
-// The message after a deletion that skipped rows; empty when none.
-QString ToDoDeleteSkippedText(int iSkipped);
 
 // Accepts the rows assigned to iUser that are not accepted yet, each
 // committed; the others are skipped. Returns the numbers accepted, in the

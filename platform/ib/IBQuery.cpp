@@ -1,4 +1,5 @@
 #include "platform/ib/IBQuery.h"
+#include "platform/ib/PostConflict.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/SqlText.h"
@@ -151,16 +152,19 @@ void TParam::SetAsDate(const QDate& v) { Value = v; }
 
 bool AskPostConflict(const TPostConflict& iConflict)
 {
-    const auto shown = [&](const QVariant& v) {
-        const QString text = iConflict.Field->DisplayTextOf(v);
-        return text.isEmpty() ? PlatformTr(QStringLiteral("(leer)")) : text;
-    };
+    return AskPostConflict(iConflict.Field->DisplayName(), iConflict.Field->DisplayTextOf(iConflict.Theirs),
+                           iConflict.Field->DisplayTextOf(iConflict.Mine));
+}
+
+bool AskPostConflict(const QString& iCaption, const QString& iTheirs, const QString& iMine)
+{
+    const auto shown = [](const QString& text) { return text.isEmpty() ? PlatformTr(QStringLiteral("(leer)")) : text; };
     const QString text =
         PlatformTr(QStringLiteral("Das Feld \"%1\" wurde inzwischen an einem anderen Arbeitsplatz geändert.\n\n"
                                   "Dort gespeichert: %2\nHier eingegeben: %3\n\n"
                                   "Soll der hier eingegebene Wert gespeichert werden? "
                                   "Mit \"Nein\" bleibt der Wert des anderen Arbeitsplatzes."))
-            .arg(iConflict.Field->DisplayName(), shown(iConflict.Theirs), shown(iConflict.Mine));
+            .arg(iCaption, shown(iTheirs), shown(iMine));
     return QMessageBox::question(QApplication::activeWindow(), PlatformTr(QStringLiteral("Frage")), text,
                                  QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes;

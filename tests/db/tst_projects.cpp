@@ -466,6 +466,10 @@ void TestProjects::appointmentCounts()
         Exec(tr, appointment, {{"N", n}, {"T", kind}, {"R", 3}});
     Exec(tr, appointment, {{"N", 4}, {"T", kind}, {"R", 4}});
     Exec(tr, appointment, {{"N", 5}, {"T", "ALL"}, {"R", 3}});
+    // A changed occurrence of appointment 2 is no appointment of its own.
+    Exec(tr, "insert into T_CL00001 (MANDAT, TERNUM, SYSDAT, TERSTR, TEREND, PRIVAT, TERTYP, TERPAR, RECINX, REFTYP, "
+             "REFNUM) values (1, 6, current_timestamp, current_timestamp, current_timestamp, 'F', 3, 2, 1, :T, 3)",
+         {{"T", kind}});
     QCOMPARE(Value(tr, count).toInt(), 3);
     Exec(tr, "update T_CL00001 set REFNUM = 4 where TERNUM = 1");
     Exec(tr, "update T_CL00001 set REFTYP = :T where TERNUM = 5", {{"T", kind}});

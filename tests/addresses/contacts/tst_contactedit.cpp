@@ -90,6 +90,8 @@ private slots:
     void newContactStartsWithItsPresets();
     void newContactIsKeptOnlyOnOK_data();
     void newContactIsKeptOnlyOnOK();
+    void typedNoteIsNotThrownAwayUnasked_data();
+    void typedNoteIsNotThrownAwayUnasked();
     void okSavesWhatIsPending_data();
     void okSavesWhatIsPending();
     void campaignTopicChoosesTheResults();
@@ -198,6 +200,49 @@ void TestContactEdit::newContactIsKeptOnlyOnOK()
     QVERIFY(form.isHidden());
     QCOMPARE(LastDialogResult, kept ? int(DialogResult::OK) : int(DialogResult::Cancelled));
     QCOMPARE(Contacts(), kept ? QStringList{konnum} : QStringList{});
+}
+
+void TestContactEdit::typedNoteIsNotThrownAwayUnasked_data()
+{
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("Escape, No") << "Escape" << int(QMessageBox::No) << false << false;
+    QTest::newRow("close box, Yes") << "CloseBox" << int(QMessageBox::Yes) << true << false;
+    QTest::newRow("Abbrechen, Cancel") << "Cancel" << int(QMessageBox::Cancel) << true << true;
+}
+
+void TestContactEdit::typedNoteIsNotThrownAwayUnasked()
+{
+    QFETCH(QString, close);
+    QFETCH(int, answer);
+    QFETCH(bool, kept);
+    QFETCH(bool, open);
+    TKT_ContactEdit_Form form;
+    QVERIFY(form.LoadKONNUM(-1, 10, false));
+    const int konnum = form.T_KT00001->FieldByName("KONNUM")->AsInteger();
+    QVERIFY(ShowActive(form));
+    form.EditERGINF->setFocus();
+    QTest::keyClicks(form.EditERGINF, QStringLiteral("Bitte anrufen"));
+    {
+        KcTest::BoxAnswerer boxes({QMessageBox::StandardButton(answer)});
+        if (close == QLatin1String("Escape"))
+            QTest::keyClick(&form, Qt::Key_Escape);
+        else if (close == QLatin1String("Cancel"))
+            form.BitBtnCancel->click();
+        else
+            form.close();
+        QCOMPARE(boxes.Texts, QStringList({"Kontakt speichern?"}));
+    }
+    QCOMPARE(form.isVisible(), open);
+    if (open)
+        return;
+    QCOMPARE(LastDialogResult, kept ? int(DialogResult::OK) : int(DialogResult::Cancelled));
+    const QStringList notes = Committed(QString("select ERGINF from T_KT00001 where KONNUM = %1").arg(konnum));
+    QCOMPARE(notes.size(), kept ? 1 : 0);
+    if (kept)
+        QCOMPARE(RtfPlainText(notes.value(0)), QStringLiteral("Bitte anrufen"));
 }
 
 void TestContactEdit::okSavesWhatIsPending_data()

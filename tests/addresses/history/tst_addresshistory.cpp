@@ -80,6 +80,8 @@ private slots:
     void opensFromTheAddressList();
     void tabsFollowTheModuleFlags_data();
     void tabsFollowTheModuleFlags();
+    void firstRecordsTabInFront_data();
+    void firstRecordsTabInFront();
     void companySwitchIsSharedWithTheContacts();
     void failingTabLeavesTheOthers();
     void focusIsKeptPerTab();
@@ -188,6 +190,43 @@ void TestAddressHistory::tabsFollowTheModuleFlags()
     QCOMPARE(visible, shown);
     QCOMPARE(history->ActiveTab(), archive ? HistoryTab::Folder : HistoryTab::Contact);
     QCOMPARE(history->Grid1->LevelCaption(4), QStringLiteral("Dokumente (0x)"));
+}
+
+void TestAddressHistory::firstRecordsTabInFront_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("projects only")
+        << QStringList{"insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI, ADRNUM) values (1, 7, 'Neubau', 'T', 12)"}
+        << int(HistoryTab::Project);
+    QTest::newRow("to-dos only")
+        << QStringList{"insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, ACCEPT, SYSDAT, ISHIDD, ISERLE, ERLDAT, "
+                       "VORWAR, PRIVAT, ALLDAY, REMACT, REMMIN, REFTYP, REFNUM, BEWERT) values (1, 1, 'Aufgabe', "
+                       "'SYSDBA', 'T', current_timestamp, 'F', 'F', current_timestamp, 0, 'F', 'F', 'F', 0, 'ALL', "
+                       "-1, 0)",
+                       "insert into T_TD00002 (MANDAT, AUFNUM, ADRNUM, SYSUSR) values (1, 1, 12, 'SYSDBA')"}
+        << int(HistoryTab::ToDo);
+}
+
+// An address without contacts: the history opens on its first tab with
+// records, with the tabs shown.
+void TestAddressHistory::firstRecordsTabInFront()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, tab);
+    KcTest::ExecCommitted(m_db->Transaction(),
+                          QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM) values (1, 12, -1, 'Ohm')"));
+    for (const QString& row : rows)
+        KcTest::ExecCommitted(m_db->Transaction(), row);
+    TAD_AddressHistory_Form history;
+    history.LoadADRNUM(12);
+    QList<int> visible;
+    for (int i = 0; i < HistoryTabCount; ++i)
+        if (history.Grid1->LevelVisible(i))
+            visible << i;
+    QCOMPARE(visible, QList<int>{tab});
+    QCOMPARE(int(history.ActiveTab()), tab);
+    QCOMPARE(history.Grid1->ActiveLevel(), tab);
 }
 
 void TestAddressHistory::companySwitchIsSharedWithTheContacts()

@@ -255,6 +255,30 @@ private slots:
         QCOMPARE(AgendaGroupDisplayText(rows[1].REFCAP), QStringLiteral("Lokale, ungelesene E-Mails"));
     }
 
+    // The open operations of the projects the user works in (a member),
+    // whoever leads them; not those of a project he only leads.
+    void operationsOfTheMembersProjects()
+    {
+        KcTest::TestDatabase db;
+        IBTransaction* tr = db.Transaction();
+        for (const char* sql :
+             {"insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI, SYSUSR) values (1, 1, 'Umbau', 'T', 'BERT')",
+              "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI, SYSUSR) values (1, 2, 'Eigen', 'T', 'ANNA')",
+              "insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR) values (1, 1, 'ANNA')",
+              "insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR) values (1, 2, 'BERT')",
+              "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, STRDAT, ERLDAT, ISERLE) "
+              "values (1, 1, 1, 10, 'Planung', -1, 1, current_date, current_date, 'F')",
+              "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, STRDAT, ERLDAT, ISERLE) "
+              "values (1, 2, 2, 10, 'Fremd', -1, 1, current_date, current_date, 'F')"})
+            IBSQL::Exec(tr, QString::fromLatin1(sql));
+        tr->CommitRetaining();
+        const QDate today = QDate::currentDate();
+        const QList<TAgendaRow> rows =
+            OperationRows(tr, 1, QDateTime(today.addDays(7), QTime(0, 0)), QStringLiteral("ANNA"), today);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().REFNUM, QStringLiteral("1"));
+    }
+
     // The globals are reset before every test: the filter items are made again.
     void init()
     {

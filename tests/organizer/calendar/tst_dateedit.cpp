@@ -12,6 +12,7 @@
 #include "organizer/calendar/CL_DateEdit.h"
 #include "organizer/calendar/CL_DateView.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/ib/binding/DBRichEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,6 +40,27 @@ private:
             if (form.ListBoxUser->item(i)->data(Qt::UserRole).toInt() == index)
                 return form.ListBoxUser->item(i);
         return nullptr;
+    }
+    // BERT saves the appointment on his workplace: the columns with their values.
+    void BertSaves(int ternum, const QVariantMap& values)
+    {
+        QStringList sets;
+        for (auto it = values.begin(); it != values.end(); ++it)
+            sets << it.key() + QStringLiteral(" = :") + it.key();
+        QVariantMap params = values;
+        params.insert(QStringLiteral("TERNUM"), ternum);
+        m_db->ExecAs(QStringLiteral("BERT"),
+                     QStringLiteral("update T_CL00001 set %1 where MANDAT = 1 and TERNUM = :TERNUM").arg(sets.join(", ")),
+                     params);
+    }
+    // Appointment 20 of ANNA and BERT, both accepted, loaded and shown.
+    bool OpenShared(TCL_DateEdit_Form& form)
+    {
+        m_db->InsertDate(QStringLiteral("ANNA"), 20, QStringLiteral("<ANNA>;<BERT>"), QStringLiteral("F"),
+                         QStringLiteral("<ANNA>;<BERT>"));
+        const bool loaded = form.LoadTERNUM(20);
+        form.show();
+        return loaded;
     }
     // A new appointment of ANNA's, loaded and shown; its number.
     int LoadNew(TCL_DateEdit_Form& form)
@@ -104,6 +126,111 @@ private slots:
                  QStringList({QString::number(rows)}));
     }
 
+    void twoWorkplacesSave_data()
+    {
+        QTest::addColumn<QVariantMap>("bert");
+        QTest::addColumn<QString>("annaSubject");
+        QTest::addColumn<QString>("annaNote");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("note");
+        const QVariantMap stamp{{"SYSDAT", QDateTime::currentDateTime().addSecs(60)}, {"ACCUSR", "<BERT>"}};
+        QVariantMap note = stamp;
+        note.insert("NOTICE", "{\\rtf1\\ansi Bert schreibt}");
+        QVariantMap subject = stamp;
+        subject.insert("CAPTIO", "Von Bert");
+        QTest::newRow("other fields merge") << note << "Von Anna" << "" << int(QMessageBox::Yes) << QStringList()
+                                            << "Von Anna" << "Bert schreibt";
+        QTest::newRow("same field, mine") << subject << "Von Anna" << "" << int(QMessageBox::Yes)
+                                          << QStringList({"\"Betreff\"", "Von Bert", "Von Anna"}) << "Von Anna" << "";
+        QTest::newRow("same field, theirs") << subject << "Von Anna" << "" << int(QMessageBox::No)
+                                            << QStringList({"\"Betreff\"", "Von Bert", "Von Anna"}) << "Von Bert" << "";
+        QTest::newRow("notes readable") << note << "" << "Anna schreibt" << int(QMessageBox::No)
+                                        << QStringList({"\"Notiz\"", "Bert schreibt", "Anna schreibt"}) << "Termin"
+                                        << "Bert schreibt";
+    }
+    void twoWorkplacesSave()
+    {
+        QFETCH(QVariantMap, bert);
+        QFETCH(QString, annaSubject);
+        QFETCH(QString, annaNote);
+        QFETCH(int, answer);
+        QFETCH(QStringList, asked);
+        QFETCH(QString, subject);
+        QFETCH(QString, note);
+        TCL_DateEdit_Form form;
+        QVERIFY(OpenShared(form));
+        BertSaves(20, bert);
+        if (!annaSubject.isEmpty())
+            form.EditCAPTIO->setText(annaSubject);
+        if (!annaNote.isEmpty())
+            QTest::keyClicks(form.EditNOTICE, annaNote);
+        KcTest::BoxAnswerer boxes({QMessageBox::StandardButton(answer)});
+        form.BitBtnOK->click();
+        QVERIFY(!form.isVisible());
+        // One question at most, for the field both changed, in the words of
+        // the window; the program's own columns never ask.
+        QCOMPARE(boxes.Texts.size(), asked.isEmpty() ? 0 : 1);
+        for (const QString& part : asked)
+            QVERIFY2(boxes.Texts.first().contains(part), qPrintable(boxes.Texts.first()));
+        for (const char* raw : {"CAPTIO", "NOTICE", "SYSDAT", "ACCUSR", "\\rtf"})
+            QVERIFY(!boxes.Texts.join(' ').contains(QLatin1String(raw)));
+        const QStringList row = Row(20, QStringLiteral("CAPTIO, NOTICE")).split(QLatin1Char('|'));
+        QCOMPARE(row.value(0), subject);
+        if (!note.isEmpty())
+            QVERIFY2(row.value(1).contains(note), qPrintable(row.value(1)));
+    }
+
+    void deletedElsewhere_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("OK, saved as new") << "ok" << int(QMessageBox::Yes) << DialogResult::OK
+                                          << QStringList({"Noch da|<ANNA>;<BERT>|1"});
+        QTest::newRow("close box, discarded") << "close" << int(QMessageBox::No) << DialogResult::Cancelled
+                                              << QStringList();
+        QTest::newRow("Escape, discarded") << "esc" << int(QMessageBox::No) << DialogResult::Cancelled << QStringList();
+    }
+    void deletedElsewhere()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        QFETCH(int, result);
+        QFETCH(QStringList, rows);
+        KcTest::ExecCommitted(m_db->Transaction(), QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM) "
+                                                                  "values (1, 10, -1, 'Ohm')"));
+        m_db->InsertDate(QStringLiteral("ANNA"), 80, QStringLiteral("<ANNA>;<BERT>"), QStringLiteral("F"));
+        KcTest::ExecCommitted(m_db->Transaction(),
+                              QStringLiteral("insert into T_CL00002 (MANDAT, TERNUM, ADRNUM) values (1, 80, 10)"));
+        TCL_DateEdit_Form form;
+        QVERIFY(form.LoadTERNUM(80));
+        form.show();
+        form.EditCAPTIO->setText(QStringLiteral("Noch da"));
+        m_db->ExecAs(QStringLiteral("BERT"), QStringLiteral("delete from T_CL00001 where MANDAT = 1 and TERNUM = 80"), {});
+        {
+            KcTest::BoxAnswerer boxes({QMessageBox::StandardButton(answer)});
+            if (how == QLatin1String("ok"))
+                form.BitBtnOK->click();
+            else if (how == QLatin1String("esc"))
+                QTest::keyClick(&form, Qt::Key_Escape);
+            else
+                form.close();
+            // Said once, and the window closes.
+            QCOMPARE(boxes.Texts.size(), 1);
+            QVERIFY(boxes.Texts.first().contains(QStringLiteral("gelöscht")));
+        }
+        QVERIFY(!form.isVisible());
+        QCOMPARE(LastDialogResult, result);
+        // Saved as a new appointment with what was typed, its participants
+        // and its external participant.
+        QCOMPARE(Committed(QStringLiteral("select A.CAPTIO, A.SYSUSR, (select count(*) from T_CL00002 B where "
+                                          "B.MANDAT = A.MANDAT and B.TERNUM = A.TERNUM) from T_CL00001 A")),
+                 rows);
+    }
+
     void noParticipantKeepsTheWindowOpen()
     {
         TCL_DateEdit_Form form;
@@ -167,11 +294,8 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(QString, accusr);
-        m_db->InsertDate(QStringLiteral("ANNA"), 20, QStringLiteral("<ANNA>;<BERT>"), QStringLiteral("F"),
-                         QStringLiteral("<ANNA>;<BERT>"));
         TCL_DateEdit_Form form;
-        QVERIFY(form.LoadTERNUM(20));
-        form.show();
+        QVERIFY(OpenShared(form));
         QVERIFY(!form.BitBtnCancel->isVisible());
         if (change == QLatin1String("subject"))
             form.EditCAPTIO->setText(QStringLiteral("Anders"));

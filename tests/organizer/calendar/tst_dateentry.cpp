@@ -14,13 +14,16 @@
 #include "platform/ib/IBQuery.h"
 #include "addresses/contacts/KT_ContactEdit.h"
 #include "core/app/Start.h"
+#include "core/settings/Global_Settings.h"
 #include "core/util/Globals.h"
 #include "organizer/OrganizerRegistration.h"
 #include "organizer/calendar/CL_DateEdit.h"
 #include "organizer/todo/TD_ToDoEdit.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDateEdit>
+#include <QTimeEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -126,23 +129,72 @@ private slots:
                  QStringList({"ALL|-1|<SYSDBA>|11"}));
     }
 
+    void contactNewDate_data()
+    {
+        QTest::addColumn<bool>("settings"); // Date\ALLDAY and Date\PRIVAT
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("settings off") << false << "13:00|14:00|0|0" << "KON|7|10|13:00|14:00|0|F";
+        QTest::newRow("all-day and private") << true << "13:00|14:00|1|1" << "KON|7|10|00:00|00:00|1|T";
+    }
     void contactNewDate()
     {
+        QFETCH(bool, settings);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        SettingDateALLDAY = settings;
+        SettingDatePRIVAT = settings;
         KcTest::ExecCommitted(m_db->UserTransaction(),
                               QStringLiteral("insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) "
                                              "values (1, 7, 'ALL', 0, 10, current_date)"));
         TKT_ContactEdit_Form form;
         QVERIFY(form.LoadKONNUM(7, 10, false));
         form.show();
-        WatchNextEditor();
+        QString seen;
+        KcTest::OnNextModal([&seen](QWidget* w) {
+            if (auto* editor = qobject_cast<TCL_DateEdit_Form*>(w))
+                seen = editor->EditTERSTRTime->time().toString(QStringLiteral("hh:mm")) + QLatin1Char('|')
+                    + editor->EditTERENDTime->time().toString(QStringLiteral("hh:mm")) + QLatin1Char('|')
+                    + QString::number(editor->CheckALLDAY->isChecked()) + QLatin1Char('|')
+                    + QString::number(editor->CheckPRIVAT->isChecked());
+        });
         form.PopupNewDate->trigger();
-        QCOMPARE(m_seen, QStringLiteral("Neuer Termin|1"));
-        QCOMPARE(Committed(QStringLiteral("select A.REFTYP, A.REFNUM, B.ADRNUM from T_CL00001 A join T_CL00002 B "
-                                          "on B.MANDAT = A.MANDAT and B.TERNUM = A.TERNUM")),
-                 QStringList({"KON|7|10"}));
+        QCOMPARE(seen, shown);
+        QCOMPARE(Committed(QStringLiteral("select A.REFTYP, A.REFNUM, B.ADRNUM, substring(cast(cast(A.TERSTR as time) as "
+                                          "varchar(13)) from 1 for 5), substring(cast(cast(A.TEREND as time) as "
+                                          "varchar(13)) from 1 for 5), bin_and(A.OPTINS, 1), A.PRIVAT from T_CL00001 A "
+                                          "join T_CL00002 B on B.MANDAT = A.MANDAT and B.TERNUM = A.TERNUM "
+                                          "where cast(A.TERSTR as date) = current_date")),
+                 QStringList({stored}));
         // The contact counts it at once.
         QCOMPARE(form.ButtonTERNUM->text(), QStringLiteral("Termine (1)"));
         form.OKClick();
+    }
+
+    // A new contact whose appointment or to-do was saved stays when the
+    // contact's dialog is then cancelled: they refer to it.
+    void newContactKeptForItsDatesAndToDos_data()
+    {
+        QTest::addColumn<bool>("toDo");
+        QTest::newRow("appointment") << false;
+        QTest::newRow("to-do") << true;
+    }
+    void newContactKeptForItsDatesAndToDos()
+    {
+        QFETCH(bool, toDo);
+        TKT_ContactEdit_Form form;
+        QVERIFY(form.LoadKONNUM(-1, 10, false));
+        const QString konnum = form.T_KT00001->FieldByName(QStringLiteral("KONNUM"))->AsString();
+        form.show();
+        KcTest::OnNextModal([](QWidget*) {});
+        (toDo ? form.PopupNewToDo : form.PopupNewDate)->trigger();
+        form.BitBtnCancel->click();
+        QVERIFY(form.isHidden());
+        QCOMPARE(LastDialogResult, DialogResult::OK);
+        QCOMPARE(Committed(QStringLiteral("select KONNUM from T_KT00001")), QStringList({konnum}));
+        QCOMPARE(Committed(toDo ? QStringLiteral("select REFNUM from T_TD00001 where REFTYP = 'KON'")
+                                : QStringLiteral("select REFNUM from T_CL00001 where REFTYP = 'KON'")),
+                 QStringList({konnum}));
     }
 
     // "Neue Aufgabe": a new to-do of the logged-in user due today with the

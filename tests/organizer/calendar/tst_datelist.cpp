@@ -3,7 +3,7 @@
 // display, year view, special kinds, private appointments of others),
 // accepting, the to-do pane without its table, and the window opened by
 // its key through the program's own registration.
-#include "organizer/support/CalendarTestSupport.h"
+#include "organizer/support/ToDoTestSupport.h"
 #include "support/MessageBoxes.h"
 #include "support/ModalWindows.h"
 #include "support/TestMain.h"
@@ -462,6 +462,26 @@ private slots:
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
+    }
+
+    // A to-do CARL made for ANNA stays: she holds no right on his records.
+    void toDoPaneDeleteFollowsTheCreatorRule()
+    {
+        KcTest::TToDoSeed seed;
+        seed.Creator = QStringLiteral("CARL");
+        seed.AUFNUM = 3;
+        KcTest::InsertToDo(*m_db, seed);
+        Window w;
+        QVERIFY(w->T_TD00001->Active());
+        QVERIFY(w->T_TD00001->Locate(QStringLiteral("AUFNUM"), 3));
+        {
+            KcTest::BoxAnswerer boxes({QMessageBox::Yes});
+            w->AdvFunctionPanelAnchorClick(QStringLiteral("ToDoDelete"));
+            QCOMPARE(boxes.Texts,
+                     (QStringList{"Wirklich löschen?",
+                                  "1 Aufgabe(n) wurden von Benutzern angelegt, für die Sie keine Schreibrechte haben."}));
+        }
+        QCOMPARE(KcTest::CommittedRows(*m_db, QStringLiteral("select count(*) from T_TD00001")), QStringList{"1"});
     }
 
     void toDoTrafficLight_data()

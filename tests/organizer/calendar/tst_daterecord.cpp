@@ -298,6 +298,15 @@ private slots:
         QCOMPARE(Committed(counts), QStringList({"7|0", "8|0"}));
         // The external participants went with their appointment.
         QCOMPARE(Committed(QStringLiteral("select count(*) from T_CL00002")), QStringList({"0"}));
+        // A series with two changed occurrences is one appointment.
+        InsertDate(3, QStringLiteral("<SYSDBA>"), QStringLiteral("F"), QStringLiteral("KON"), 8);
+        Exec(QStringLiteral("update T_CL00001 set TERTYP = 1 where TERNUM = 3"));
+        for (int exception : {4, 5})
+            Exec(QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, SYSUSR, SYSDAT, TERSTR, TEREND, PRIVAT, TERTYP, "
+                                "TERPAR, RECINX, REFTYP, REFNUM) values (1, %1, '<SYSDBA>', current_timestamp, "
+                                "current_timestamp, current_timestamp, 'F', 3, 3, %1, 'KON', 8)")
+                     .arg(exception));
+        QCOMPARE(Committed(counts), QStringList({"7|0", "8|1"}));
         // Numbers are never behind the tenant's highest.
         QVERIFY(NextDateNumber(tr(), 1) > 2);
     }

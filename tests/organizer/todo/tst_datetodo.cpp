@@ -89,6 +89,39 @@ private slots:
         QVERIFY(m_editor->Requests.isEmpty());
         QCOMPARE(KcTest::CommittedRows(*m_db, "select count(*) from T_TD00001"), QStringList{"2"});
     }
+
+    // A to-do another user created for ANNA is deleted only with the right
+    // on that user's records (BERT's: ReadWrite; CARL's: Read).
+    void deleteFollowsTheCreatorRule_data()
+    {
+        QTest::addColumn<QString>("creator");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("with the right") << "BERT" << QStringList{"Wirklich löschen?"} << "0";
+        QTest::newRow("without the right")
+            << "CARL"
+            << QStringList{"Wirklich löschen?",
+                           "1 Aufgabe(n) wurden von Benutzern angelegt, für die Sie keine Schreibrechte haben."}
+            << "1";
+    }
+    void deleteFollowsTheCreatorRule()
+    {
+        QFETCH(QString, creator);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, left);
+        KcTest::TToDoSeed seed;
+        seed.Creator = creator;
+        seed.AUFNUM = 3;
+        seed.ERLDAT = QDateTime(QDate(2026, 5, 7), QTime(10, 0));
+        KcTest::InsertToDo(*m_db, seed);
+        TCL_DateToDo_Form dialog;
+        dialog.LoadToDo(QDate(2026, 5, 7), QDate(2026, 5, 7));
+        QCOMPARE(dialog.T_TD00001->RecordCount(), 1);
+        KcTest::BoxAnswerer boxes({QMessageBox::Yes});
+        Press(dialog, "PopupDelete", Qt::Key_F7);
+        QCOMPARE(boxes.Texts, texts);
+        QCOMPARE(KcTest::CommittedRows(*m_db, "select count(*) from T_TD00001 where AUFNUM = 3"), QStringList{left});
+    }
 };
 
 KC_TEST_MAIN(TestDateToDo)
