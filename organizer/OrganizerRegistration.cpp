@@ -62,8 +62,8 @@ public:
         fPass.Run(ReminderTimer(), SettingReminderActive, [this] {
             const bool readOnly = Global_DBFunctions_Form
                                   && Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_TD00001"));
-            RunToDoReminders(MainConnector.Transaction, CurrentMANDAT, MainConnector.User, readOnly, fShown,
-                             [](const TDueToDo& iToDo) { ShowToDoReminder(iToDo); });
+            RunToDoReminders(MainConnector.Transaction, CurrentMANDAT, MainConnector.User, ReminderNow(), readOnly,
+                             fShown, [](const TDueToDo& iToDo) { ShowToDoReminder(iToDo); });
         });
     }
 

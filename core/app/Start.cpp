@@ -37,6 +37,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Guard.h"
 #include "platform/forms/Messages.h"
+#include "platform/forms/ModalEnd.h"
 #include "platform/shell/QuitSignals.h"
 #include "platform/ib/binding/DBBinding.h"
 #include "platform/ib/DataSet.h"
@@ -52,7 +53,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSet>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -386,30 +386,7 @@ int TStart_Form::ComposerPanelWidth(int statusBarWidth, int panel0Width, int cou
 
 // ---------------------------------------------------------------- start-up
 
-namespace {
-
-// Rejects the modal dialogs that are open, the top one first.
-void RejectModalDialogs()
-{
-    QSet<QWidget*> done;
-    while (QWidget* modal = QApplication::activeModalWidget()) {
-        if (done.contains(modal))
-            break;
-        done.insert(modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    }
-}
-
-// The desktop's signals to end the program (logout, shutdown). Installed
-// right after the login: the embedded engine sets its own handlers when it
-// attaches, and the tenant choice that follows already waits for the user.
-// While the program starts, a signal ends the start-up as a cancelled tenant
-// choice does; once the main window shows, it ends the program as "Beenden"
-// does. The handlers go back with the main window.
-void InstallQuitSignals(QWidget* form)
+void InstallQuitSignals(QWidget* iOwner)
 {
     new TQuitSignals(
         [] {
@@ -421,13 +398,11 @@ void InstallQuitSignals(QWidget* form)
                     return;
                 }
                 QuitRequested = true;
-                RejectModalDialogs();
+                EndModalWindows({});
             });
         },
-        form);
+        iOwner);
 }
-
-} // namespace
 
 int RunMainWindow()
 {
@@ -488,10 +463,10 @@ void TStart_Form::FormCreate(QObject* sender)
     Step("SetFormStyle");
     ApplyLayoutStyle();
 
+    InstallQuitSignals(this);
     Step("LoadLogin", [] { Services::Login().LoadLogin(); });
     if (QuitRequested)
         return;
-    InstallQuitSignals(this);
     Step("SaveMainConnectionSettings", [] { Services::Login().SaveMainConnectionSettings(); });
     Step("CreateImportRules", [] { Services::Catalogue().CreateImportRules(); });
     Step("LoadDatabaseCatalogue", [] { Services::Catalogue().LoadDatabaseCatalogue(); });
@@ -910,6 +885,18 @@ bool TStart_Form::CheckUnsendMails()
 
 void TStart_Form::QuitApplication(bool iDoFormClose)
 {
+    // No window is released under a running dialog: the modal windows end
+    // first, each by its own rules, and the quit follows.
+    if (!m_modalsEnded && ModalWindowsOpen()) {
+        QuitRequested = true;
+        TimerReminder->stop();
+        TimerMail->stop();
+        EndModalWindows([this, iDoFormClose] {
+            m_modalsEnded = true;
+            QuitApplication(iDoFormClose);
+        });
+        return;
+    }
     // Every step runs, whatever failed before it: the program ends in any
     // case. An error is reported and the next step follows.
     const auto step = [](const std::function<void()>& action) {

@@ -27,6 +27,14 @@ class TForm;
 // service modules (which detaches the databases). Returns the exit code.
 int RunMainWindow();
 
+// The desktop's signals to end the program (SIGTERM at logout or shutdown,
+// SIGINT, SIGHUP), taken for the run and given back with iOwner. Installed
+// before the login; the database layer takes them back from the engine
+// after each attach. While the program starts, a signal ends the start-up as
+// a cancelled login or tenant choice does; once the main window shows, it
+// ends the program as "Beenden" does, open modal windows first.
+void InstallQuitSignals(QWidget* iOwner);
+
 class TStart_Form : public QMainWindow {
     Q_OBJECT
 public:
@@ -176,6 +184,7 @@ private:
     QObject* m_messageHook = nullptr;
     QList<QWidget*> m_statusPanels;
     bool m_quitting = false;
+    bool m_modalsEnded = false;
 };
 
 // Ends the program as through its own quit, once the window that asks has

@@ -10,6 +10,7 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBLongWork.h"
+#include "platform/ib/binding/DateTyping.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,6 +93,9 @@ TSY_Reorganize_Form::TSY_Reorganize_Form(QWidget* parent) : TForm(parent)
     EditDelete->setObjectName(QStringLiteral("EditDelete"));
     EditDelete->setCalendarPopup(true);
     EditDelete->setMinimumDate(QDate(1900, 1, 1));
+    // Four-digit years; a date is typed as a whole, an empty text is no date.
+    EditDelete->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    new TDateTyping(EditDelete, TDateTyping::TFault::Warn, EditDelete);
     dateForm->addRow(LabelDelete, EditDelete);
     page->addWidget(GroupBoxDate);
 

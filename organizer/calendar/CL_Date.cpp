@@ -3,6 +3,8 @@
 #include "core/language/Translation.h"
 #include "data/connection/DB_Interbase.h"
 #include "data/rights/DB_UserRights.h"
+#include "platform/ib/LocalTime.h"
+#include "platform/scheduler/Recurrence.h"
 #include "platform/scheduler/SchedulerEvent.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBSQL.h"
@@ -160,6 +162,37 @@ void ApplyDatePostDefaults(TDataSet* iRow, bool iInserting, IBTransaction* iTran
         field("ACCUSR")->SetValue(ParticipantToken(iUser));
 }
 
+// --- series ----------------------------------------------------------------------
+
+void FitSeriesExceptions(IBTransaction* iTransaction, int iMANDAT, int iTERNUM, const QString& iOldRECINF,
+                         const QString& iNewRECINF)
+{
+    if (iOldRECINF == iNewRECINF)
+        return;
+    const QVariantMap key{{QStringLiteral("M"), iMANDAT}, {QStringLiteral("P"), iTERNUM}};
+    std::vector<int> numbers, indexes;
+    for (const QVariantList& row :
+         IBSQL::SelectRows(iTransaction,
+                           QStringLiteral("select TERNUM, RECINX from T_CL00001 where MANDAT = :M and TERPAR = :P"), key)) {
+        numbers.push_back(row.value(0).toInt());
+        indexes.push_back(row.value(1).isNull() ? -1 : row.value(1).toInt());
+    }
+    const std::vector<int> fitted = RemapOccurrenceIndexes(iOldRECINF, iNewRECINF, indexes);
+    for (size_t k = 0; k < numbers.size(); ++k) {
+        QVariantMap params = key;
+        params.insert(QStringLiteral("T"), numbers[k]);
+        if (fitted[k] < 0) {
+            IBSQL::Exec(iTransaction,
+                        QStringLiteral("delete from T_CL00001 where MANDAT = :M and TERPAR = :P and TERNUM = :T"), params);
+        } else if (fitted[k] != indexes[k]) {
+            params.insert(QStringLiteral("I"), fitted[k]);
+            IBSQL::Exec(iTransaction,
+                        QStringLiteral("update T_CL00001 set RECINX = :I where MANDAT = :M and TERPAR = :P and TERNUM = :T"),
+                        params);
+        }
+    }
+}
+
 // --- the editor's rules ----------------------------------------------------------
 
 TDateRange DateSaveRange(const QDate& iStartDate, const QTime& iStartTime, const QDate& iEndDate,
@@ -174,10 +207,14 @@ TDateRange DateSaveRange(const QDate& iStartDate, const QTime& iStartTime, const
         startTime = QTime(0, 0);
         endTime = QTime(0, 0);
     }
-    TDateRange range{QDateTime(iStartDate, QTime(startTime.hour(), startTime.minute())),
-                     QDateTime(endDate, QTime(endTime.hour(), endTime.minute()))};
+    // Compared as typed, then made local times.
+    QDateTime start(iStartDate, QTime(startTime.hour(), startTime.minute()), Qt::UTC);
+    QDateTime finish(endDate, QTime(endTime.hour(), endTime.minute()), Qt::UTC);
+    if (finish < start)
+        std::swap(start, finish);
+    TDateRange range{LocalDateTime(start.date(), start.time()), LocalDateTime(finish.date(), finish.time())};
     if (range.Finish < range.Start)
-        std::swap(range.Start, range.Finish);
+        range.Finish = WallAddSecs(range.Start, start.secsTo(finish));
     // An all-day appointment lasts at least its day.
     if (iAllDay && range.Finish == range.Start)
         range.Finish = range.Start.addDays(1);

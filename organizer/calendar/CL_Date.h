@@ -126,12 +126,23 @@ int NextDateNumber(IBTransaction* iTransaction, int iMANDAT);
 void ApplyDatePostDefaults(TDataSet* iRow, bool iInserting, IBTransaction* iTransaction, int iMANDAT,
                            const QString& iUser);
 
+// --- series
+
+// The changed and deleted occurrences of the series iTERNUM after its rule
+// changed from iOldRECINF to iNewRECINF (empty: a single appointment again):
+// those that the new rule has at the same time take its index there, the
+// others are deleted. On the transaction given, not committed.
+void FitSeriesExceptions(IBTransaction* iTransaction, int iMANDAT, int iTERNUM, const QString& iOldRECINF,
+                         const QString& iNewRECINF);
+
 // --- the editor's rules
 
 // Start and end as the editor stores them: an all-day appointment runs from
 // 00:00 of its first day to 00:00 after its last (an end time other than
 // 00:00 moves the end a day on; an end on its start gets one day); an end
-// before the start is swapped.
+// before the start is swapped. A start in the hour that the clock skips
+// lies after the gap (02:30 becomes 03:30), and an end that would then lie
+// before it keeps the length typed.
 struct TDateRange {
     QDateTime Start;
     QDateTime Finish;

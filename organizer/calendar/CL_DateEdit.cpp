@@ -32,6 +32,7 @@
 #include "platform/ib/PostConflict.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/binding/DBRichEdit.h"
+#include "platform/ib/IBUnitOfWork.h"
 #include "platform/richtext/RichText.h"
 #include "platform/scheduler/Recurrence.h"
 #include "platform/scheduler/RecurrenceDialog.h"
@@ -823,24 +824,40 @@ void TCL_DateEdit_Form::SeriesClick()
     if (!HasRow())
         return;
     TSchedulerEvent event;
-    event.Start = QDateTime(EditTERSTRDate->date(), QTime(EditTERSTRTime->time().hour(), EditTERSTRTime->time().minute()));
-    event.Finish = QDateTime(EditTERENDDate->date(), QTime(EditTERENDTime->time().hour(), EditTERENDTime->time().minute()));
+    const TDateRange range = DateSaveRange(EditTERSTRDate->date(), EditTERSTRTime->time(), EditTERENDDate->date(),
+                                           EditTERENDTime->time(), false);
+    event.Start = range.Start;
+    event.Finish = range.Finish;
     event.EventType = TEventType(Field("TERTYP").toInt());
     event.RecurrenceInfo = Field("RECINF").toString();
     event.Options = DateOptions(CheckALLDAY->isChecked(), CheckREMACT->isChecked());
+    const QString oldRule = event.IsPattern() ? event.RecurrenceInfo : QString();
     if (!EditEventRecurrence(event, this))
         return;
     event.UpdateActualDates();
-    T_CL00001->Edit();
-    T_CL00001->FieldByName(QStringLiteral("TERTYP"))->SetValue(int(event.EventType));
-    T_CL00001->FieldByName(QStringLiteral("RECINF"))
-        ->SetValue(event.RecurrenceInfo.isEmpty() ? QVariant() : QVariant(event.RecurrenceInfo));
-    T_CL00001->FieldByName(QStringLiteral("TERSTR"))->SetValue(event.Start);
-    T_CL00001->FieldByName(QStringLiteral("TEREND"))->SetValue(event.Finish);
-    T_CL00001->FieldByName(QStringLiteral("ACTSTR"))->SetValue(event.ActualStart);
-    T_CL00001->FieldByName(QStringLiteral("ACTFIN"))->SetValue(event.ActualFinish);
-    T_CL00001->Post();
-    MainConnector.Transaction->CommitRetaining();
+    {
+        // The new rule and the occurrences moved or deleted under the old
+        // one that no longer belong to it: all or nothing.
+        IBUnitOfWork work(MainConnector.Transaction);
+        try {
+            FitSeriesExceptions(MainConnector.Transaction, CurrentMANDAT, Field("TERNUM").toInt(), oldRule,
+                                event.RecurrenceInfo);
+            T_CL00001->Edit();
+            T_CL00001->FieldByName(QStringLiteral("TERTYP"))->SetValue(int(event.EventType));
+            T_CL00001->FieldByName(QStringLiteral("RECINF"))
+                ->SetValue(event.RecurrenceInfo.isEmpty() ? QVariant() : QVariant(event.RecurrenceInfo));
+            T_CL00001->FieldByName(QStringLiteral("TERSTR"))->SetValue(event.Start);
+            T_CL00001->FieldByName(QStringLiteral("TEREND"))->SetValue(event.Finish);
+            T_CL00001->FieldByName(QStringLiteral("ACTSTR"))->SetValue(event.ActualStart);
+            T_CL00001->FieldByName(QStringLiteral("ACTFIN"))->SetValue(event.ActualFinish);
+            T_CL00001->Post();
+        } catch (...) {
+            if (T_CL00001->Editing())
+                T_CL00001->Cancel();
+            throw;
+        }
+        work.Commit();
+    }
     m_loading = true;
     EditTERSTRDate->setDate(event.Start.date());
     EditTERSTRTime->setTime(event.Start.time());

@@ -339,17 +339,18 @@ TCL_DateList_Form::TCL_DateList_Form(QWidget* parent) : TForm(parent)
     BuildToolBar();
     BuildToDoPane();
     main->addWidget(ToolBarScheduler);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName(QStringLiteral("SplitterScheduler"));
-    splitter->addWidget(Scheduler);
-    auto* side = new QWidget(splitter);
-    auto* sideLayout = new QVBoxLayout(side);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("SplitterScheduler"));
+    m_splitter->addWidget(Scheduler);
+    m_side = new QWidget(m_splitter);
+    auto* sideLayout = new QVBoxLayout(m_side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->addWidget(DateNavigator);
     sideLayout->addWidget(Grid1, 1);
-    splitter->addWidget(side);
-    splitter->setStretchFactor(0, 1);
-    main->addWidget(splitter, 1);
+    m_splitter->addWidget(m_side);
+    main->addWidget(m_splitter, 1);
+    PlaceDateNavigator();
+    connect(Scheduler, &TSchedulerView::viewChanged, this, [this] { PlaceDateNavigator(); });
 
     // 1. Style, the colour images, "Termin akzeptieren" per the right.
     AdvFunctionPanel = new TtrFunctionPanel(this);
@@ -430,6 +431,25 @@ void TCL_DateList_Form::BuildScheduler()
             Guarded([this] { AdvFunctionPanelAnchorClick(QStringLiteral("ToDoDay")); }));
     InstallSchedulerHooks();
     connect(Scheduler, &TSchedulerView::viewChanged, this, Guarded([this] { SetColorLegend(); }));
+}
+
+void TCL_DateList_Form::PlaceDateNavigator()
+{
+    if (!m_splitter)
+        return;
+    enum { Left, Right, Bottom, Top };
+    const int position = Scheduler->SchedulerLayout().ViewPosition;
+    if (position == m_navigatorPosition)
+        return;
+    m_navigatorPosition = position;
+    const bool acrossTheTop = position == Bottom || position == Top;
+    m_splitter->setOrientation(acrossTheTop ? Qt::Vertical : Qt::Horizontal);
+    m_splitter->insertWidget(position == Left || position == Top ? 0 : 1, m_side);
+    m_splitter->setStretchFactor(m_splitter->indexOf(Scheduler), 1);
+    m_splitter->setStretchFactor(m_splitter->indexOf(m_side), 0);
+    static_cast<QBoxLayout*>(m_side->layout())
+        ->setDirection(acrossTheTop ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    DateNavigator->SetMonthCount(acrossTheTop ? 1 : 3, acrossTheTop ? 3 : 1);
 }
 
 void TCL_DateList_Form::InstallSchedulerHooks()

@@ -27,6 +27,7 @@ class QAbstractItemModel;
 class QAction;
 class QMenu;
 class QObject;
+class QSplitter;
 class QToolBar;
 class TDataSource;
 class TDateNavigator;
@@ -165,10 +166,17 @@ private:
     void BuildToDoPane();
     void BuildPanel();
     void InstallSchedulerHooks();
+    // "Position Monate" of the calendar's options: the month calendar with
+    // the pane below it left or right of the calendar, or beside it above
+    // or below the calendar.
+    void PlaceDateNavigator();
     // The selected appointment, with the write privilege on the calendar
     // (null when either is missing).
     TSchedulerEventPtr WritableSelection();
     void UpdateAll();
     void Print();
     bool m_closed = false;
+    QSplitter* m_splitter = nullptr;
+    QWidget* m_side = nullptr;
+    int m_navigatorPosition = -1;
 };

@@ -27,6 +27,8 @@
 #include <optional>
 #include <stdexcept>
 
+QDateTime ReminderNow() { return QDateTime::currentDateTime(); }
+
 const QList<TSnoozeChoice>& SnoozeChoices()
 {
     static const QList<TSnoozeChoice> choices = {
@@ -81,15 +83,15 @@ bool TShownToDos::FirstTime(int iAUFNUM, const QDateTime& iERLDAT)
     return true;
 }
 
-QList<TDueToDo> DueToDos(IBTransaction* iTransaction, int iMANDAT, const QString& iUser)
+QList<TDueToDo> DueToDos(IBTransaction* iTransaction, int iMANDAT, const QString& iUser, const QDateTime& iNow)
 {
     QList<TDueToDo> due;
     for (const QVariantList& r : IBSQL::SelectRows(
              iTransaction,
              QStringLiteral("select AUFNUM, AUFTXT, AUFDAT, ERLDAT from T_TD00001 "
                             "where MANDAT = :MANDAT and SYSUSR = :SYSUSR and ERLDAT is not null and ISERLE = 'F' "
-                            "and REMACT = 'T' and cast('now' as timestamp) >= REMDAT order by ERLDAT, AUFNUM"),
-             {{QStringLiteral("MANDAT"), iMANDAT}, {QStringLiteral("SYSUSR"), iUser}}))
+                            "and REMACT = 'T' and :NOW >= REMDAT order by ERLDAT, AUFNUM"),
+             {{QStringLiteral("MANDAT"), iMANDAT}, {QStringLiteral("SYSUSR"), iUser}, {QStringLiteral("NOW"), iNow}}))
         due << TDueToDo{r.value(0).toInt(), r.value(1).toString(), r.value(2).toDate(), r.value(3).toDateTime()};
     return due;
 }
@@ -125,10 +127,10 @@ void SnoozeToDo(IBTransaction* iTransaction, int iMANDAT, const QString& iUser, 
     UpdateReminder(iTransaction, iMANDAT, iUser, iAUFNUM, true, iREMMIN);
 }
 
-void RunToDoReminders(IBTransaction* iTransaction, int iMANDAT, const QString& iUser, bool iReadOnly,
-                      TShownToDos& iShown, const std::function<void(const TDueToDo&)>& iShow)
+void RunToDoReminders(IBTransaction* iTransaction, int iMANDAT, const QString& iUser, const QDateTime& iNow,
+                      bool iReadOnly, TShownToDos& iShown, const std::function<void(const TDueToDo&)>& iShow)
 {
-    for (const TDueToDo& todo : DueToDos(iTransaction, iMANDAT, iUser)) {
+    for (const TDueToDo& todo : DueToDos(iTransaction, iMANDAT, iUser, iNow)) {
         if (iReadOnly) {
             if (!iShown.FirstTime(todo.AUFNUM, todo.ERLDAT))
                 continue;

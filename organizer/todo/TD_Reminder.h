@@ -16,6 +16,10 @@ class QPushButton;
 class QTimer;
 class QTreeWidget;
 
+// The clock of the reminders: the check of the due to-dos and the snooze
+// read the workstation's time, as the appointments' reminders do.
+QDateTime ReminderNow();
+
 // A snooze choice of the reminder window: minutes and their (German) text.
 struct TSnoozeChoice {
     int Minutes;
@@ -66,19 +70,19 @@ struct TDueToDo {
 };
 
 // The open to-dos of iUser in the tenant whose reminder is on and whose
-// reminder time (REMDAT) has come by the database's clock, in due order.
-QList<TDueToDo> DueToDos(IBTransaction* iTransaction, int iMANDAT, const QString& iUser);
+// reminder time (REMDAT) has come by iNow, in due order.
+QList<TDueToDo> DueToDos(IBTransaction* iTransaction, int iMANDAT, const QString& iUser, const QDateTime& iNow);
 // The to-do is reminded (REMACT 'F'); committed.
 void MarkToDoReminded(IBTransaction* iTransaction, int iMANDAT, const QString& iUser, int iAUFNUM);
 // The to-do reminds again with the lead iREMMIN (REMACT 'T'); committed.
 void SnoozeToDo(IBTransaction* iTransaction, int iMANDAT, const QString& iUser, int iAUFNUM, int iREMMIN);
 
-// The to-dos' part of a reminder pass: each due to-do in turn is set to
-// reminded and committed (unless the user may not write the table: then it
-// is shown once per due time, iShown remembering it) and handed to iShow,
-// which returns when its window has closed.
-void RunToDoReminders(IBTransaction* iTransaction, int iMANDAT, const QString& iUser, bool iReadOnly,
-                      TShownToDos& iShown, const std::function<void(const TDueToDo&)>& iShow);
+// The to-dos' part of a reminder pass at iNow: each due to-do in turn is
+// set to reminded and committed (unless the user may not write the table:
+// then it is shown once per due time, iShown remembering it) and handed to
+// iShow, which returns when its window has closed.
+void RunToDoReminders(IBTransaction* iTransaction, int iMANDAT, const QString& iUser, const QDateTime& iNow,
+                      bool iReadOnly, TShownToDos& iShown, const std::function<void(const TDueToDo&)>& iShow);
 
 // The reminder window "Aufgaben Erinnerung" of one due to-do: confirm,
 // snooze ("Erneuter Hinweis") or confirm and open the to-do. Made and shown
@@ -102,7 +106,7 @@ public:
     QPushButton* ButtonConfirm = nullptr;
     QPushButton* ButtonShow = nullptr;
     // The clock of the snooze (tests set it).
-    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> Now = &ReminderNow;
 
 protected:
     void done(int r) override;

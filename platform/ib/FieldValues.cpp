@@ -1,4 +1,5 @@
 #include "platform/ib/FieldValues.h"
+#include "platform/ib/LocalTime.h"
 #include "platform/state/LibraryTexts.h"
 
 #include <QDate>
@@ -78,9 +79,9 @@ QDateTime ParseDateTime(const QString& text)
     if (!d.isValid())
         return {};
     if (space < 0)
-        return QDateTime(d, QTime(0, 0));
+        return LocalDateTime(d, QTime(0, 0));
     const QTime t = ParseTime(text.mid(space + 1).trimmed());
-    return t.isValid() ? QDateTime(d, t) : QDateTime();
+    return LocalDateTime(d, t);
 }
 
 bool ParseBoolean(const QString& text, bool* ok)
@@ -277,9 +278,12 @@ QVariant FieldValueOf(TFieldType type, const QVariant& value, bool* ok)
         if (isText)
             dt = ParseDateTime(text);
         else if (value.metaType().id() == QMetaType::QDate)
-            dt = QDateTime(value.toDate(), QTime(0, 0));
+            dt = LocalDateTime(value.toDate(), QTime(0, 0));
         else
             dt = value.toDateTime();
+        // A time in the hour that the clock skips: the time after the gap.
+        if (!dt.isValid() && !isText)
+            dt = LocalDateTime(dt.date(), dt.time());
         *ok = dt.isValid();
         return *ok ? QVariant(dt) : QVariant();
     }

@@ -1,6 +1,7 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
+#include "platform/shell/QuitSignals.h"
 #include "platform/shell/Shell.h"
 #include "platform/state/Translate.h"
 
@@ -123,6 +124,8 @@ void IBDatabase::Attach(bool create, int pageSize, const QString& charset)
     const auto* params = reinterpret_cast<const unsigned char*>(dpb.constData());
     IAttachment* att = create ? prov->createDatabase(&st, name.constData(), unsigned(dpb.size()), params)
                               : prov->attachDatabase(&st, name.constData(), unsigned(dpb.size()), params);
+    // The client took the quit signals for itself, also when the attach failed.
+    TQuitSignals::Reclaim();
     st.check();
     m_att.Reset(att);
     ++m_generation;

@@ -1,6 +1,7 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/LocalTime.h"
 #include "platform/ib/IBHandle.h"
 #include "platform/ib/IBLongWork.h"
 #include "platform/state/Translate.h"
@@ -284,7 +285,7 @@ struct IBSQL::Impl {
             if (exact)
                 return QVariant::fromValue(IBClock{QDate(int(y), int(m), int(d)), int(v.timestamp_time)});
             util->decodeTime(v.timestamp_time, &h, &mi, &s, &frac);
-            return QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(s), int(frac / 10)));
+            return LocalDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(s), int(frac / 10)));
         }
         case SQL_BOOLEAN:
             return bool(*p);

@@ -1,24 +1,41 @@
 #include "platform/scheduler/Recurrence.h"
 
+#include "platform/ib/LocalTime.h"
 #include "platform/scheduler/SchedulerEvent.h"
 #include "platform/state/Translate.h"
 
 #include <libical/ical.h>
 
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
 // Our week day bits in iCalendar's order of names.
 const char* const kDayNames[7] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
 
-QString IcalLocal(const QDateTime& t) { return t.toString(QStringLiteral("yyyyMMdd'T'HHmmss")); }
+// The local time as written (also one in the hour that the clock skips,
+// which a QDateTime holds as written but calls invalid).
+QString IcalLocal(const QDateTime& t)
+{
+    return t.date().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('T') + t.time().toString(QStringLiteral("HHmmss"));
+}
 
 QDateTime FromIcal(const icaltimetype& t)
 {
-    return QDateTime(QDate(t.year, t.month, t.day), t.is_date ? QTime(0, 0) : QTime(t.hour, t.minute, t.second));
+    return LocalDateTime(QDate(t.year, t.month, t.day), t.is_date ? QTime(0, 0) : QTime(t.hour, t.minute, t.second));
+}
+
+// A local time as written, as seconds on a clock without offsets.
+qint64 WallOf(const QDateTime& t)
+{
+    static const qint64 epoch = QDate(1970, 1, 1).toJulianDay();
+    return (t.date().toJulianDay() - epoch) * 86400 + t.time().msecsSinceStartOfDay() / 1000;
 }
 
 // ISO day (1 Monday .. 7 Sunday) of a libical week day (1 Sunday .. 7 Saturday).
@@ -95,6 +112,25 @@ qint64 WallOf(const icaltimetype& t)
     return days * 86400 + (t.is_date ? 0 : t.hour * 3600 + t.minute * 60 + t.second);
 }
 
+// The month of a yearly rule.
+int RuleMonth(const TRecurrenceInfo& i) { return i.Month > 0 ? i.Month : i.Start.date().month(); }
+
+// The day of a month by its number: in a month that lacks the day, its
+// last day (day 31 is the 30th in April, the 29th of February the 28th in
+// other years), written as the last of the days 28 up to the day.
+QStringList MonthDayParts(const TRecurrenceInfo& i)
+{
+    const bool shortMonths = i.DayNumber > 28
+                             && (i.Kind == TRecurrenceKind::rkMonthly
+                                 || (RuleMonth(i) == 2 && i.DayNumber == 29));
+    if (!shortMonths)
+        return {QStringLiteral("BYMONTHDAY=%1").arg(i.DayNumber)};
+    QStringList days;
+    for (int d = 28; d <= i.DayNumber; ++d)
+        days << QString::number(d);
+    return {QStringLiteral("BYMONTHDAY=") + days.join(QLatin1Char(',')), QStringLiteral("BYSETPOS=-1")};
+}
+
 } // namespace
 
 QString EncodeRecurrenceInfo(const TRecurrenceInfo& i)
@@ -121,9 +157,9 @@ QString EncodeRecurrenceInfo(const TRecurrenceInfo& i)
         parts << (i.Kind == TRecurrenceKind::rkMonthly ? QStringLiteral("FREQ=MONTHLY") : QStringLiteral("FREQ=YEARLY"))
               << QStringLiteral("INTERVAL=%1").arg(interval);
         if (i.Kind == TRecurrenceKind::rkYearly)
-            parts << QStringLiteral("BYMONTH=%1").arg(i.Month > 0 ? i.Month : i.Start.date().month());
+            parts << QStringLiteral("BYMONTH=%1").arg(RuleMonth(i));
         if (i.DayNumber > 0)
-            parts << QStringLiteral("BYMONTHDAY=%1").arg(i.DayNumber);
+            parts << MonthDayParts(i);
         else
             parts << QStringLiteral("BYDAY=") + oneDayName()
                   << QStringLiteral("BYSETPOS=%1").arg(i.WeekOfMonth == 0 ? 1 : i.WeekOfMonth);
@@ -152,7 +188,10 @@ bool DecodeRecurrenceInfo(const QString& iText, TRecurrenceInfo& iInfo)
     }
     if (p.Rule.by_set_pos[0] != ICAL_RECURRENCE_ARRAY_MAX)
         position = p.Rule.by_set_pos[0];
-    const int monthDay = p.Rule.by_month_day[0] != ICAL_RECURRENCE_ARRAY_MAX ? p.Rule.by_month_day[0] : 0;
+    // One day, or the days 28 up to it (its last day in shorter months).
+    int monthDay = 0;
+    for (int k = 0; k < ICAL_BY_MONTHDAY_SIZE && p.Rule.by_month_day[k] != ICAL_RECURRENCE_ARRAY_MAX; ++k)
+        monthDay = qMax(monthDay, int(p.Rule.by_month_day[k]));
     const int month = p.Rule.by_month[0] != ICAL_RECURRENCE_ARRAY_MAX
                           ? icalrecurrencetype_month_month(p.Rule.by_month[0])
                           : 0;
@@ -216,12 +255,14 @@ std::vector<TOccurrenceTime> ExpandRecurrence(const QString& iRecurrenceInfo, qi
     TParsed p;
     if (!Parse(iRecurrenceInfo, p))
         return result;
-    Walk(p, [&](int index, const QDateTime& start) {
-        if (start >= iTo && !(start == iFrom && iDurationSecs == 0))
+    // Compared as written, so that a bound in the hour that the clock skips counts too.
+    const qint64 from = WallOf(iFrom), to = WallOf(iTo);
+    WalkIcal(p, [&](int index, const icaltimetype& t) {
+        const qint64 start = WallOf(t);
+        if (start >= to && !(start == from && iDurationSecs == 0))
             return false;
-        const QDateTime finish = WallAddSecs(start, iDurationSecs);
-        if (finish > iFrom || (iDurationSecs == 0 && start >= iFrom))
-            result.push_back({index, start});
+        if (start + iDurationSecs > from || (iDurationSecs == 0 && start >= from))
+            result.push_back({index, FromIcal(t)});
         return true;
     });
     return result;
@@ -303,6 +344,67 @@ QDateTime LastOccurrenceStart(const QString& iRecurrenceInfo)
         return true;
     });
     return last;
+}
+
+std::vector<int> RemapOccurrenceIndexes(const QString& iOldRule, const QString& iNewRule,
+                                        const std::vector<int>& iIndexes)
+{
+    std::vector<int> result(iIndexes.size(), -1);
+    TParsed oldRule, newRule;
+    if (iIndexes.empty() || !Parse(iOldRule, oldRule) || !Parse(iNewRule, newRule))
+        return result;
+    // The old occurrences' starts, as written.
+    const int lastIndex = *std::max_element(iIndexes.begin(), iIndexes.end());
+    QHash<int, qint64> oldStarts;
+    WalkIcal(oldRule, [&](int index, const icaltimetype& t) {
+        oldStarts.insert(index, WallOf(t));
+        return index < lastIndex;
+    });
+    qint64 latest = std::numeric_limits<qint64>::min();
+    for (const qint64 wall : std::as_const(oldStarts))
+        latest = std::max(latest, wall);
+    // The new rule's occurrences up to the latest of them.
+    QHash<qint64, int> newIndexes;
+    WalkIcal(newRule, [&](int index, const icaltimetype& t) {
+        const qint64 wall = WallOf(t);
+        if (wall > latest)
+            return false;
+        newIndexes.insert(wall, index);
+        return true;
+    });
+    for (size_t k = 0; k < iIndexes.size(); ++k) {
+        const auto start = oldStarts.constFind(iIndexes[k]);
+        if (start != oldStarts.constEnd())
+            result[k] = newIndexes.value(*start, -1);
+    }
+    return result;
+}
+
+QString RecurrenceRefusal(const TRecurrenceInfo& iInfo)
+{
+    if (iInfo.Kind == TRecurrenceKind::rkYearly && iInfo.DayNumber > 0) {
+        const int month = RuleMonth(iInfo);
+        // February counted in a leap year: its 29th lies on the 28th in other years.
+        if (iInfo.DayNumber > QDate(2000, month, 1).daysInMonth())
+            return PlatformTr(QStringLiteral("Den %1. %2 gibt es nicht."))
+                .arg(iInfo.DayNumber)
+                .arg(QLocale(QLocale::German, QLocale::Germany).monthName(month));
+    }
+    if (!OccurrenceStart(EncodeRecurrenceInfo(iInfo), 0).date().isValid())
+        return PlatformTr(QStringLiteral("Die Serie hat keinen Termin."));
+    return {};
+}
+
+QString RecurrenceNote(const TRecurrenceInfo& iInfo)
+{
+    if (iInfo.DayNumber <= 28)
+        return {};
+    if (iInfo.Kind == TRecurrenceKind::rkMonthly)
+        return PlatformTr(QStringLiteral("In Monaten mit weniger als %1 Tagen liegt der Termin am letzten Tag des Monats."))
+            .arg(iInfo.DayNumber);
+    if (iInfo.Kind == TRecurrenceKind::rkYearly && RuleMonth(iInfo) == 2 && iInfo.DayNumber == 29)
+        return PlatformTr(QStringLiteral("In Jahren ohne 29. Februar liegt der Termin am 28. Februar."));
+    return {};
 }
 
 QString RecurrenceDescription(const TRecurrenceInfo& i)

@@ -95,6 +95,21 @@ QDateTime OccurrenceStart(const QString& iRecurrenceInfo, int iIndex);
 // The start of the last occurrence; invalid for a series without end.
 QDateTime LastOccurrenceStart(const QString& iRecurrenceInfo);
 
+// The changed and deleted occurrences of a series whose rule changes from
+// iOldRule to iNewRule: for each index of iIndexes (old rule) the index of
+// the new rule's occurrence that starts at the same time, or -1 when the new
+// rule has none then (the row no longer belongs to the series). An empty or
+// unreadable new rule (no series any more) gives -1 for all.
+std::vector<int> RemapOccurrenceIndexes(const QString& iOldRule, const QString& iNewRule,
+                                        const std::vector<int>& iIndexes);
+
+// Why a rule cannot be saved (a date that no year has, "31. April"; a rule
+// without any occurrence), through the translation hook; empty when it can.
+QString RecurrenceRefusal(const TRecurrenceInfo& iInfo);
+// What the user should know of a rule that can be saved: where a day of the
+// month lies in months that lack it; empty otherwise.
+QString RecurrenceNote(const TRecurrenceInfo& iInfo);
+
 // A short German description ("Jede Woche am Montag", "Jährlich am 3. Mai")
 // through the translation hook.
 QString RecurrenceDescription(const TRecurrenceInfo& iInfo);

@@ -1,5 +1,6 @@
 #include "platform/scheduler/RecurrenceDialog.h"
 
+#include "platform/ib/LocalTime.h"
 #include "platform/scheduler/SchedulerEvent.h"
 #include "platform/state/Translate.h"
 
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -92,6 +94,7 @@ struct TRecurrenceDialog::TUi {
     QSpinBox* Count;
     QDateEdit* Until;
     QPushButton* Remove;
+    QLabel* Note;
     QTime StartTime;
 };
 
@@ -192,6 +195,11 @@ TRecurrenceDialog::TRecurrenceDialog(QWidget* parent) : QDialog(parent), ui(std:
     yl->addStretch();
     ui->Pages->addWidget(yearly);
     layout->addWidget(pattern);
+    // Where a day of the month lies in months that lack it.
+    ui->Note = new QLabel(this);
+    ui->Note->setObjectName(QStringLiteral("LabelNote"));
+    ui->Note->setWordWrap(true);
+    layout->addWidget(ui->Note);
 
     // The range.
     auto* range = new QGroupBox(Tr("Seriendauer"), this);
@@ -226,7 +234,16 @@ TRecurrenceDialog::TRecurrenceDialog(QWidget* parent) : QDialog(parent), ui(std:
     ui->Remove = buttons->addButton(Tr("Serie entfernen"), QDialogButtonBox::ResetRole);
     ui->Remove->setObjectName(QStringLiteral("ButtonRemove"));
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    // A rule without occurrences is refused: the dialog stays open.
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        const QString refusal = RecurrenceRefusal(Recurrence());
+        if (refusal.isEmpty()) {
+            accept();
+            return;
+        }
+        QMessageBox box(QMessageBox::Information, windowTitle(), refusal, QMessageBox::Ok, this);
+        box.exec();
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(ui->Remove, &QPushButton::clicked, this, [this] {
         m_removed = true;
@@ -242,6 +259,13 @@ TRecurrenceDialog::TRecurrenceDialog(QWidget* parent) : QDialog(parent), ui(std:
     }
     for (QRadioButton* r : {ui->NoEnd, ui->EndAfter, ui->EndBy})
         connect(r, &QRadioButton::toggled, this, [this] { UpdateEnabled(); });
+    const auto note = [this] { ui->Note->setText(RecurrenceNote(Recurrence())); };
+    for (QRadioButton* r : {ui->Daily, ui->Weekly, ui->Monthly, ui->Yearly, ui->MonthlyByDay, ui->MonthlyByWeekDay,
+                            ui->YearlyByDay, ui->YearlyByWeekDay})
+        connect(r, &QRadioButton::toggled, this, note);
+    for (QSpinBox* spin : {ui->MonthlyDay, ui->YearlyDay})
+        connect(spin, &QSpinBox::valueChanged, this, note);
+    connect(ui->YearlyMonth, &QComboBox::currentIndexChanged, this, note);
     SetRecurrence(DefaultRecurrence(QDateTime(QDate::currentDate(), QTime(8, 0))), false);
 }
 
@@ -315,6 +339,7 @@ void TRecurrenceDialog::SetRecurrence(const TRecurrenceInfo& i, bool iIsSeries)
     ui->EndBy->setChecked(i.Range == TRecurrenceRange::rrUntil);
     ui->Remove->setEnabled(iIsSeries);
     UpdateEnabled();
+    ui->Note->setText(RecurrenceNote(Recurrence()));
 }
 
 TRecurrenceInfo TRecurrenceDialog::Recurrence() const
@@ -371,17 +396,18 @@ TRecurrenceInfo TRecurrenceDialog::Recurrence() const
 namespace {
 // Makes the event the pattern of the rule; the pattern starts at the first
 // occurrence (the rule read from the chosen day), keeping its length.
+// The rule keeps the time of day as written (also one in the hour that the
+// clock skips); the event starts at its first occurrence's local time.
 void ApplyRecurrence(TSchedulerEvent& iEvent, TRecurrenceInfo iInfo)
 {
     const qint64 length = iEvent.DurationSecs();
-    const std::vector<TOccurrenceTime> first = ExpandRecurrence(
-        EncodeRecurrenceInfo(iInfo), 0, iInfo.Start, QDateTime(iInfo.Start.date().addYears(30), QTime(0, 0)));
-    if (!first.empty())
-        iInfo.Start = first.front().Start;
+    const QDateTime first = OccurrenceStart(EncodeRecurrenceInfo(iInfo), 0);
+    if (first.date().isValid())
+        iInfo.Start = QDateTime(first.date(), iInfo.Start.time());
     iEvent.EventType = TEventType::etPattern;
     iEvent.RecurrenceInfo = EncodeRecurrenceInfo(iInfo);
-    iEvent.Start = iInfo.Start;
-    iEvent.Finish = WallAddSecs(iInfo.Start, length);
+    iEvent.Start = LocalDateTime(iInfo.Start.date(), iInfo.Start.time());
+    iEvent.Finish = WallAddSecs(iEvent.Start, length);
 }
 } // namespace
 

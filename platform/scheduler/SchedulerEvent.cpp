@@ -1,5 +1,6 @@
 #include "platform/scheduler/SchedulerEvent.h"
 
+#include "platform/ib/LocalTime.h"
 #include "platform/scheduler/Recurrence.h"
 
 #include <QTimeZone>
@@ -150,5 +151,5 @@ QDateTime WallAddSecs(const QDateTime& iFrom, qint64 iSecs)
     if (!iFrom.isValid())
         return iFrom;
     const QDateTime wall = QDateTime(iFrom.date(), iFrom.time(), Qt::UTC).addSecs(iSecs);
-    return QDateTime(wall.date(), wall.time());
+    return LocalDateTime(wall.date(), wall.time());
 }

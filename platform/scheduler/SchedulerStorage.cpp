@@ -1,5 +1,6 @@
 #include "platform/scheduler/SchedulerStorage.h"
 
+#include "platform/ib/LocalTime.h"
 #include "platform/scheduler/Recurrence.h"
 #include "platform/scheduler/SchedulerReminders.h"
 
@@ -30,7 +31,7 @@ struct TExpansion {
 QDateTime FromWall(qint64 wall)
 {
     const QDateTime utc = QDateTime::fromSecsSinceEpoch(wall, Qt::UTC);
-    return QDateTime(utc.date(), utc.time());
+    return LocalDateTime(utc.date(), utc.time());
 }
 } // namespace
 
@@ -353,8 +354,10 @@ void TSchedulerStorage::AddOccurrences(const TSchedulerEventPtr& iPattern, const
         e->EventType = TEventType::etOccurrence;
         e->ParentID = iPattern->ID;
         e->RecurrenceIndex = index;
+        // An occurrence in the hour that the clock skips starts after the
+        // gap and keeps its length.
         e->Start = FromWall(s);
-        e->Finish = FromWall(f);
+        e->Finish = WallAddSecs(e->Start, duration);
         iResult.push_back(std::move(e));
     }
 }

@@ -27,6 +27,18 @@ void Handler(int number)
     errno = saved;
 }
 
+const struct sigaction& OurAction()
+{
+    static const struct sigaction action = [] {
+        struct sigaction a {};
+        a.sa_handler = Handler;
+        sigemptyset(&a.sa_mask);
+        a.sa_flags = SA_RESTART;
+        return a;
+    }();
+    return action;
+}
+
 } // namespace
 
 TQuitSignals::TQuitSignals(std::function<void()> onQuit, QObject* parent) : QObject(parent), m_onQuit(std::move(onQuit))
@@ -35,12 +47,16 @@ TQuitSignals::TQuitSignals(std::function<void()> onQuit, QObject* parent) : QObj
         return;
     m_notifier = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TQuitSignals::Received);
-    struct sigaction action {};
-    action.sa_handler = Handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < QuitSignalNumbers.size(); ++i)
-        ::sigaction(QuitSignalNumbers[i], &action, &g_previous[i]);
+        ::sigaction(QuitSignalNumbers[i], &OurAction(), &g_previous[i]);
+}
+
+void TQuitSignals::Reclaim()
+{
+    if (g_pipe[0] < 0)
+        return;
+    for (const int number : QuitSignalNumbers)
+        ::sigaction(number, &OurAction(), nullptr);
 }
 
 TQuitSignals::~TQuitSignals()

@@ -3,8 +3,10 @@
 // shutdown, SIGINT, SIGHUP) turned into a call on the user-interface thread,
 // so that the program ends by its normal path. The handler only writes the
 // signal's number into a pipe; a socket notifier reads it in the message
-// loop. Install it after the database engine has attached: the embedded
-// engine sets handlers of its own for these signals.
+// loop. The database client sets handlers of its own for SIGTERM and SIGINT
+// when it attaches (the remote one then drops the connections and the
+// program runs on): the database layer takes the signals back after each
+// attach (Reclaim).
 #include <QObject>
 #include <functional>
 
@@ -17,6 +19,9 @@ public:
     explicit TQuitSignals(std::function<void()> onQuit, QObject* parent = nullptr);
     // Gives the three signals back to the handlers that were there before.
     ~TQuitSignals() override;
+    // Sets our handler again for the three signals while an instance is
+    // installed (after another library took them); nothing otherwise.
+    static void Reclaim();
 
 private:
     void Received();

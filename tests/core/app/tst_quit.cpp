@@ -242,18 +242,21 @@ void TestQuit::aFailingStepStillEndsTheProgram()
 void TestQuit::aQuitSignalEndsTheProgramAsBeendenDoes_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::addColumn<bool>("atTenantChoice");
-    QTest::newRow("SIGTERM (logout, shutdown)") << int(SIGTERM) << false;
-    QTest::newRow("SIGINT") << int(SIGINT) << false;
-    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
-    // Before the main window shows, the start-up ends as a cancelled choice.
-    QTest::newRow("SIGTERM at the tenant choice") << int(SIGTERM) << true;
+    QTest::addColumn<QString>("stage"); // empty: the main window runs
+    QTest::newRow("SIGTERM (logout, shutdown)") << int(SIGTERM) << "";
+    QTest::newRow("SIGINT") << int(SIGINT) << "";
+    QTest::newRow("SIGHUP") << int(SIGHUP) << "";
+    // Before the main window shows, the start-up ends as a cancelled choice,
+    // also after the database client of a multi-user login took the signals.
+    QTest::newRow("SIGTERM at the tenant choice") << int(SIGTERM) << "tenant-dialog";
+    QTest::newRow("SIGTERM at the multi-user login") << int(SIGTERM) << "server-login";
+    QTest::newRow("SIGINT at the multi-user login") << int(SIGINT) << "server-login";
 }
 
 void TestQuit::aQuitSignalEndsTheProgramAsBeendenDoes()
 {
     QFETCH(int, signal);
-    QFETCH(bool, atTenantChoice);
+    QFETCH(QString, stage);
     const QTemporaryDir folder;
     const QString file = folder.filePath("kelmar_cm.FB");
     QVERIFY(QFile::copy(KcTest::TemplateDatabase(), file));
@@ -261,8 +264,13 @@ void TestQuit::aQuitSignalEndsTheProgramAsBeendenDoes()
 
     QProcess program;
     QStringList arguments{file};
-    if (atTenantChoice)
-        arguments << "tenant-dialog";
+    if (!stage.isEmpty())
+        arguments << stage;
+    if (stage == "server-login") {
+        if (!KcTest::ServerDatabase::Available())
+            QSKIP("no Firebird server (run through the test command)");
+        arguments << KcTest::ServerDatabase::Host() + ":" + folder.filePath("fehlt.fdb");
+    }
     program.start(QCoreApplication::applicationDirPath() + "/kc_quit_harness", arguments);
     QVERIFY(program.waitForStarted());
     QByteArray output;
@@ -284,7 +292,7 @@ void TestQuit::aQuitSignalEndsTheProgramAsBeendenDoes()
     // by "Beenden".
     QVERIFY2(output.contains("detached"), output.constData());
     QSettings reg(RegistryFileName(), QSettings::IniFormat);
-    QCOMPARE(reg.contains("Database/MANDAT"), !atTenantChoice);
+    QCOMPARE(reg.contains("Database/MANDAT"), stage.isEmpty());
 }
 
 KC_TEST_MAIN(TestQuit)

@@ -5,7 +5,9 @@
 // "ready" once the message loop runs and "detached" when the run freed the
 // database at its end. Arguments: the database file, and "tenant-dialog" to
 // stop the start-up at a modal tenant choice (then "ready" comes from its
-// message loop).
+// message loop), or "server-login" and a server's "host:path" to stop it at
+// a modal login after an attach that the server refused, as a multi-user
+// login with a wrong password does.
 #include "core/util/Globals.h"
 #include "core/app/ServiceModules.h"
 #include "core/app/Start.h"
@@ -53,6 +55,31 @@ private:
     bool m_sayReady;
 };
 
+// The multi-user login: an attach that the server refuses, then the login
+// window again; cancelled, the program ends.
+class HarnessServerLogin : public LoginStandIn {
+public:
+    explicit HarnessServerLogin(QString server) : m_server(std::move(server)) {}
+    void LoadLogin() override
+    {
+        IBDatabase refused;
+        refused.DatabaseName = m_server;
+        refused.Params.insert(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
+        refused.Params.insert(QStringLiteral("password"), QStringLiteral("falsch"));
+        try {
+            refused.Open();
+        } catch (const std::exception&) {
+        }
+        QDialog dialog;
+        QTimer::singleShot(0, [] { Say("ready"); });
+        if (dialog.exec() != QDialog::Accepted)
+            QuitRequested = true;
+    }
+
+private:
+    QString m_server;
+};
+
 // The start-up's tenant choice as a modal dialog; cancelled, the program ends.
 class HarnessTenant : public TenantStandIn {
 public:
@@ -85,9 +112,12 @@ int main(int argc, char** argv)
         g_transaction->SetDefaultDatabase(g_database);
         return module;
     });
-    const bool tenantDialog = argc > 2 && QByteArray(argv[2]) == "tenant-dialog";
-    Services::Install(std::make_unique<HarnessLogin>(file, !tenantDialog));
-    if (tenantDialog)
+    const QByteArray mode = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    if (mode == "server-login" && argc > 3)
+        Services::Install(std::make_unique<HarnessServerLogin>(QString::fromLocal8Bit(argv[3])));
+    else
+        Services::Install(std::make_unique<HarnessLogin>(file, mode.isEmpty()));
+    if (mode == "tenant-dialog")
         Services::Install(std::make_unique<HarnessTenant>());
 
     const int result = RunMainWindow();

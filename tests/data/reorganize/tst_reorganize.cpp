@@ -23,13 +23,13 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
 using Keys = QList<int>;
 
 using KcData::Exec;
-using KcData::TableExists;
 
 Keys Remaining(IBTransaction* tr, const QString& sql)
 {
@@ -105,6 +105,8 @@ private slots:
     void failureMidwayDeletesNothing();
     void kindsMissingInTheDatabaseAreDisabled_data();
     void kindsMissingInTheDatabaseAreDisabled();
+    void cutOffDateTypedWithFourDigitYears_data();
+    void cutOffDateTypedWithFourDigitYears();
     void refusedWithoutSysdbaOrDate_data();
     void refusedWithoutSysdbaOrDate();
     void mainWindowOpensAndClosesIt();
@@ -214,36 +216,53 @@ void TestReorganize::failureMidwayDeletesNothing()
 
 void TestReorganize::kindsMissingInTheDatabaseAreDisabled_data()
 {
-    // Which table: the delivered contacts, the fixture's appointments, or of
-    // the kinds whose subsystems have not landed the first (left missing) or
-    // the second (made without its date column).
-    QTest::addColumn<int>("which");
+    // A database of its own holds only the table of the row, as the
+    // statement makes it (none: the table is missing).
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("ddl");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("delivered") << 0 << "";
-    QTest::newRow("made by the fixture") << 1 << "";
-    QTest::newRow("table missing") << 2 << "Tabelle %1 fehlt in der Datenbank.";
-    QTest::newRow("date column missing") << 3 << "Spalte %2 fehlt in Tabelle %1.";
+    QTest::newRow("complete") << "T_KT00001" << "create table T_KT00001 (MANDAT integer, KONDAT date)" << "";
+    QTest::newRow("appointments complete")
+        << "T_CL00001" << "create table T_CL00001 (MANDAT integer, TERSTR timestamp, SPZTER varchar(5), TERTYP integer)"
+        << "";
+    QTest::newRow("table missing") << "T_KT00001" << "" << "Tabelle T_KT00001 fehlt in der Datenbank.";
+    QTest::newRow("date column missing") << "T_KT00001" << "create table T_KT00001 (MANDAT integer)"
+                                         << "Spalte KONDAT fehlt in Tabelle T_KT00001.";
+    QTest::newRow("appointments without the series column")
+        << "T_CL00001" << "create table T_CL00001 (MANDAT integer, TERSTR timestamp, SPZTER varchar(5))"
+        << "Spalte TERTYP fehlt in Tabelle T_CL00001.";
 }
 
 void TestReorganize::kindsMissingInTheDatabaseAreDisabled()
 {
-    QFETCH(int, which);
+    QFETCH(QString, table);
+    QFETCH(QString, ddl);
     QFETCH(QString, reason);
-    ReorganizeDb fx;
-    IBTransaction* tr = fx.db.Transaction();
-    QList<TReorganizeKind> missing;
-    for (const TReorganizeKind& kind : ReorganizeKinds())
-        if (!TableExists(tr, kind.Table))
-            missing << kind;
-    if (missing.size() < 2)
-        QSKIP("every kind's table is delivered");
-    Exec(tr, QString("create table %1 (MANDAT integer)").arg(missing[1].Table));
-    const QString table = QStringList{"T_KT00001", "T_CL00001", missing[0].Table, missing[1].Table}[which];
-    if (which == 2)
-        reason = reason.arg(table);
-    else if (which == 3)
-        reason = reason.arg(table, missing[1].DateColumn);
-
+    const QTemporaryDir folder;
+    IBDatabase database;
+    database.DatabaseName = folder.filePath("leer.fdb");
+    database.Params.insert("user_name", "SYSDBA");
+    database.Params.insert("lc_ctype", "UTF8");
+    database.CreateDatabase();
+    IBTransaction tr;
+    tr.SetDefaultDatabase(&database);
+    if (!ddl.isEmpty()) {
+        Exec(&tr, ddl);
+        tr.CommitRetaining();
+    }
+    struct Bound {
+        Bound(IBDatabase* db, IBTransaction* tr)
+        {
+            MainConnector.Database = db;
+            MainConnector.Transaction = tr;
+            MainConnector.User = QStringLiteral("SYSDBA");
+        }
+        ~Bound()
+        {
+            MainConnector.Database = nullptr;
+            MainConnector.Transaction = nullptr;
+        }
+    } bound(&database, &tr);
     TSY_Reorganize_Form form;
     form.show();
     QCheckBox* box = form.CheckBoxOf(table);
@@ -252,6 +271,29 @@ void TestReorganize::kindsMissingInTheDatabaseAreDisabled()
     QCOMPARE(box->toolTip(), reason);
     QCOMPARE(form.LabelsUnavailable[index]->text(), reason);
     QCOMPARE(form.LabelsUnavailable[index]->isVisible(), !reason.isEmpty());
+}
+
+void TestReorganize::cutOffDateTypedWithFourDigitYears_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("four digits") << "01.01.2009" << QDate(2009, 1, 1);
+    QTest::newRow("two digits") << "1.7.09" << QDate(2009, 7, 1);
+    QTest::newRow("last century") << "31.12.1999" << QDate(1999, 12, 31);
+}
+
+void TestReorganize::cutOffDateTypedWithFourDigitYears()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    ReorganizeDb fx;
+    TSY_Reorganize_Form form;
+    form.show();
+    form.EditDelete->setFocus();
+    QTest::keyClicks(form.EditDelete, typed);
+    QTest::keyClick(form.EditDelete, Qt::Key_Return);
+    QCOMPARE(form.EditDelete->date(), date);
+    QCOMPARE(form.EditDelete->text(), date.toString("dd.MM.yyyy"));
 }
 
 void TestReorganize::refusedWithoutSysdbaOrDate_data()

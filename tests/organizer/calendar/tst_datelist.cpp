@@ -19,6 +19,7 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"
 #include "platform/scheduler/SchedulerDBStorage.h"
+#include "platform/scheduler/DateNavigator.h"
 #include "platform/scheduler/SchedulerView.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
@@ -416,6 +417,33 @@ private slots:
         QFETCH(QDate, monday);
         // Selected: Wednesday 6 to Monday 11 May 2026.
         QCOMPARE(WeekStepStart(QDate(2026, 5, 6), QDate(2026, 5, 11), next), monday);
+    }
+
+    // "Position Monate": the month calendar left, right, below or above the calendar.
+    void monthsWhereTheOptionsSay_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::newRow("Links") << 0;
+        QTest::newRow("Rechts") << 1;
+        QTest::newRow("Unten") << 2;
+        QTest::newRow("Oben") << 3;
+    }
+    void monthsWhereTheOptionsSay()
+    {
+        QFETCH(int, position);
+        Window w;
+        w->resize(1200, 800);
+        w->show();
+        TSchedulerLayout layout = w->Scheduler->SchedulerLayout();
+        layout.ViewPosition = position;
+        w->Scheduler->SetSchedulerLayout(layout);
+        w->layout()->activate();
+        const QRect months(w->DateNavigator->mapTo(w.get(), QPoint()), w->DateNavigator->size());
+        const QRect calendar(w->Scheduler->mapTo(w.get(), QPoint()), w->Scheduler->size());
+        const bool placed[] = {months.right() < calendar.left(), months.left() > calendar.right(),
+                               months.top() > calendar.bottom(), months.bottom() < calendar.top()};
+        QVERIFY2(placed[position], qPrintable(QStringLiteral("months %1,%2 calendar %3,%4")
+                                                  .arg(months.x()).arg(months.y()).arg(calendar.x()).arg(calendar.y())));
     }
 
     void panelLinksFollowRights_data()

@@ -218,14 +218,14 @@ private slots:
         TShownToDos shown;
         QList<int> seen;
         QStringList stateWhenShown;
-        RunToDoReminders(db.UserTransaction(), 1, QStringLiteral("ANNA"), false, shown, [&](const TDueToDo& t) {
+        RunToDoReminders(db.UserTransaction(), 1, QStringLiteral("ANNA"), ReminderNow(), false, shown, [&](const TDueToDo& t) {
             seen << t.AUFNUM;
             stateWhenShown << db.Reminder(t.AUFNUM);
         });
         QCOMPARE(seen, QList<int>({9, 1, 2}));
         QCOMPARE(stateWhenShown, QStringList({"F/15", "F/15", "F/15"})); // committed before its window
         QCOMPARE(db.Reminder(3), QStringLiteral("T/15"));
-        QCOMPARE(Numbers(DueToDos(db.UserTransaction(), 1, QStringLiteral("ANNA"))), QList<int>());
+        QCOMPARE(Numbers(DueToDos(db.UserTransaction(), 1, QStringLiteral("ANNA"), ReminderNow())), QList<int>());
     }
 
     // A user who may only read the table: REMACT stays 'T', and each due
@@ -238,7 +238,7 @@ private slots:
         TShownToDos shown;
         QList<int> seen;
         const auto pass = [&] {
-            RunToDoReminders(db.UserTransaction(), 1, QStringLiteral("DORA"), true, shown,
+            RunToDoReminders(db.UserTransaction(), 1, QStringLiteral("DORA"), ReminderNow(), true, shown,
                              [&](const TDueToDo& t) { seen << t.AUFNUM; });
         };
         pass();
@@ -268,6 +268,32 @@ private slots:
         Services::ResetServices();
         QCOMPARE(windows, QStringList{"Aufgaben Erinnerung|Aufgabe 1"});
         QCOMPARE(db.Reminder(1), QStringLiteral("F/15"));
+    }
+
+    // The snooze and the check read one clock: snoozed by 10 minutes on a
+    // workstation whose clock is three hours ahead of the database's, the
+    // to-do is due again 10 minutes later by that clock, not before.
+    void aSnoozedReminderComesBackByTheSameClock()
+    {
+        ToDoDb db(QStringLiteral("ANNA"));
+        db.Insert(1, 4, QStringLiteral("ANNA"), -20, QStringLiteral("F"), QStringLiteral("F"));
+        const QDateTime erldat = ToDoDb::Now().addSecs(-20 * 60);
+        KcTest::ExecCommitted(db.Transaction(), QStringLiteral("update T_TD00001 set ERLDAT = :D where AUFNUM = 4"),
+                              {{QStringLiteral("D"), erldat}});
+        const QDateTime snoozedAt = erldat.addSecs(3 * 3600 + 20 * 60);
+        {
+            KcTest::SelfClosing<TTD_Reminder_Form> window;
+            window->Now = [snoozedAt] { return snoozedAt; };
+            window->show();
+            window->LoadReminder(4, QStringLiteral("Aufgabe 4"), QDate(), erldat);
+            window->EditREMMIN->setCurrentIndex(window->EditREMMIN->findData(10));
+            window->ButtonSnooze->click();
+        }
+        const auto due = [&](int minutes) {
+            return Numbers(DueToDos(db.UserTransaction(), 1, QStringLiteral("ANNA"), snoozedAt.addSecs(60 * minutes)));
+        };
+        QCOMPARE(due(9), QList<int>());
+        QCOMPARE(due(10), QList<int>{4});
     }
 
     // "Erneuter Hinweis" by 10 minutes at 10:20 of a to-do due 10:00 stores

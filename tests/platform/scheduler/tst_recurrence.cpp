@@ -4,11 +4,13 @@
 #include "support/TestMain.h"
 
 #include "platform/scheduler/Recurrence.h"
+#include "platform/scheduler/SchedulerReminders.h"
 #include "platform/scheduler/SchedulerStorage.h"
 
 #include <ctime>
 
 Q_DECLARE_METATYPE(TRecurrenceInfo)
+Q_DECLARE_METATYPE(std::vector<int>)
 
 namespace {
 QDateTime At(const char* text) { return QDateTime::fromString(QLatin1String(text), QStringLiteral("yyyy-MM-dd HH:mm")); }
@@ -54,6 +56,12 @@ private slots:
     void expansion_data();
     void expansion();
     void localTimeStaysAcrossDaylightSaving();
+    void theSkippedAndTheRepeatedHour_data();
+    void theSkippedAndTheRepeatedHour();
+    void aChangedRuleKeepsTheOccurrencesItHas_data();
+    void aChangedRuleKeepsTheOccurrencesItHas();
+    void datesThatMonthsLack_data();
+    void datesThatMonthsLack();
     void exceptionsReplaceTheirOccurrences();
 };
 
@@ -138,9 +146,19 @@ void TestRecurrence::expansion_data()
         << QStringList{"2026-02-27 14:00#1", "2026-03-27 14:00#2", "2026-04-24 14:00#3"};
     TRecurrenceInfo day31 = Rule("2026-01-31 10:00", TRecurrenceKind::rkMonthly);
     day31.DayNumber = 31;
-    QTest::newRow("day 31 only in long months")
-        << day31 << "2026-01-01 00:00" << "2026-06-01 00:00"
-        << QStringList{"2026-01-31 10:00#0", "2026-03-31 10:00#1", "2026-05-31 10:00#2"};
+    QTest::newRow("day 31 on the last day of shorter months")
+        << day31 << "2026-01-01 00:00" << "2026-05-01 00:00"
+        << QStringList{"2026-01-31 10:00#0", "2026-02-28 10:00#1", "2026-03-31 10:00#2", "2026-04-30 10:00#3"};
+    QTest::newRow("birthday on 29 February: the 28th in other years")
+        << YearlyRecurrence(At("1980-02-29 00:00")) << "2026-01-01 00:00" << "2029-01-01 00:00"
+        << QStringList{"2026-02-28 00:00#46", "2027-02-28 00:00#47", "2028-02-29 00:00#48"};
+    TRecurrenceInfo lastSundayOfMarch = Rule("2026-03-29 02:30", TRecurrenceKind::rkYearly);
+    lastSundayOfMarch.Month = 3;
+    lastSundayOfMarch.WeekDays = wdSunday;
+    lastSundayOfMarch.WeekOfMonth = -1;
+    QTest::newRow("02:30 on the last Sunday of March: after the skipped hour")
+        << lastSundayOfMarch << "2026-01-01 00:00" << "2028-01-01 00:00"
+        << QStringList{"2026-03-29 03:30#0", "2027-03-28 03:30#1"};
     QTest::newRow("birthday without end, decades on")
         << YearlyRecurrence(At("1970-05-03 00:00")) << "2026-05-01 00:00" << "2026-06-01 00:00"
         << QStringList{"2026-05-03 00:00#56"};
@@ -176,6 +194,111 @@ void TestRecurrence::localTimeStaysAcrossDaylightSaving()
         seen << e->Start.toString(QStringLiteral("dd.MM. HH:mm")) + QStringLiteral(" UTC")
                     + e->Start.toUTC().toString(QStringLiteral("HH:mm"));
     QCOMPARE(seen, QStringList({"19.10. 09:00 UTC07:00", "26.10. 09:00 UTC08:00"}));
+}
+
+void TestRecurrence::theSkippedAndTheRepeatedHour_data()
+{
+    // A weekly series on Sundays at 02:30 for an hour, and where one of its
+    // occurrences lies on the day summer time begins or ends.
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("utc");
+    QTest::newRow("an ordinary Sunday") << "2026-03-22" << "02:30-03:30" << "01:30";
+    QTest::newRow("summer time begins: after the gap") << "2026-03-29" << "03:30-04:30" << "01:30";
+    QTest::newRow("summer time ends: the first 02:30") << "2026-10-25" << "02:30-03:30" << "00:30";
+}
+
+void TestRecurrence::theSkippedAndTheRepeatedHour()
+{
+    QFETCH(QString, day);
+    QFETCH(QString, shown);
+    QFETCH(QString, utc);
+    TRecurrenceInfo sundays = Rule("2026-03-01 02:30", TRecurrenceKind::rkWeekly);
+    sundays.WeekDays = wdSunday;
+    TSchedulerStorage storage;
+    const TSchedulerEventPtr pattern = PostSeries(storage, "Nachtschicht", sundays, 60);
+    const QDate date = QDate::fromString(day, Qt::ISODate);
+    const auto events = storage.GetEvents(QDateTime(date, QTime(0, 0)), QDateTime(date.addDays(1), QTime(0, 0)));
+    QCOMPARE(events.size(), size_t(1));
+    const TSchedulerEventPtr& e = events.front();
+    QVERIFY(e->Start.isValid() && e->Finish.isValid());
+    QCOMPARE(e->Start.toString("HH:mm-") + e->Finish.toString("HH:mm"), shown);
+    QCOMPARE(e->Start.toUTC().toString("HH:mm"), utc);
+    // Its reminder comes a quarter of an hour before the start.
+    pattern->SetReminderOn(true);
+    const QDateTime remindAt = e->Start.addSecs(-15 * 60);
+    storage.Reminders()->Clock = [&] { return remindAt; };
+    const auto due = storage.Reminders()->DueReminders();
+    QCOMPARE(due.size(), size_t(1));
+    QCOMPARE(due.front().Start, e->Start);
+    QCOMPARE(due.front().RemindAt, remindAt);
+}
+
+void TestRecurrence::aChangedRuleKeepsTheOccurrencesItHas_data()
+{
+    // Old rule: Mondays from 5 January 2026, 09:00. Indexes 1 (12 January)
+    // and 2 (19 January) are moved or deleted.
+    QTest::addColumn<TRecurrenceInfo>("rule");
+    QTest::addColumn<std::vector<int>>("indexes");
+    TRecurrenceInfo twoDays = Rule("2026-01-05 09:00", TRecurrenceKind::rkWeekly);
+    twoDays.WeekDays = wdMonday | wdThursday;
+    QTest::newRow("Mondays and Thursdays") << twoDays << std::vector<int>{2, 4};
+    TRecurrenceInfo daily = Rule("2026-01-05 09:00", TRecurrenceKind::rkDaily);
+    QTest::newRow("daily") << daily << std::vector<int>{7, 14};
+    TRecurrenceInfo later = Rule("2026-01-05 10:00", TRecurrenceKind::rkWeekly);
+    later.WeekDays = wdMonday;
+    QTest::newRow("an hour later: other times") << later << std::vector<int>{-1, -1};
+    TRecurrenceInfo twice = Rule("2026-01-05 09:00", TRecurrenceKind::rkWeekly);
+    twice.WeekDays = wdMonday;
+    twice.Range = TRecurrenceRange::rrCount;
+    twice.Count = 2;
+    QTest::newRow("ends after two") << twice << std::vector<int>{1, -1};
+    QTest::newRow("no series any more") << TRecurrenceInfo() << std::vector<int>{-1, -1};
+}
+
+void TestRecurrence::aChangedRuleKeepsTheOccurrencesItHas()
+{
+    QFETCH(TRecurrenceInfo, rule);
+    QFETCH(std::vector<int>, indexes);
+    TRecurrenceInfo mondays = Rule("2026-01-05 09:00", TRecurrenceKind::rkWeekly);
+    mondays.WeekDays = wdMonday;
+    const QString newRule = rule.Start.isValid() ? EncodeRecurrenceInfo(rule) : QString();
+    QCOMPARE(RemapOccurrenceIndexes(EncodeRecurrenceInfo(mondays), newRule, {1, 2}), indexes);
+}
+
+void TestRecurrence::datesThatMonthsLack_data()
+{
+    QTest::addColumn<TRecurrenceInfo>("info");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("note");
+    TRecurrenceInfo april31 = Rule("2026-04-01 10:00", TRecurrenceKind::rkYearly);
+    april31.Month = 4;
+    april31.DayNumber = 31;
+    QTest::newRow("31 April") << april31 << "Den 31. April gibt es nicht." << "";
+    TRecurrenceInfo february30 = april31;
+    february30.Month = 2;
+    february30.DayNumber = 30;
+    QTest::newRow("30 February") << february30 << "Den 30. Februar gibt es nicht." << "";
+    QTest::newRow("29 February") << YearlyRecurrence(At("1980-02-29 00:00")) << ""
+                                 << "In Jahren ohne 29. Februar liegt der Termin am 28. Februar.";
+    TRecurrenceInfo day30 = Rule("2026-01-30 10:00", TRecurrenceKind::rkMonthly);
+    day30.DayNumber = 30;
+    QTest::newRow("monthly on the 30th")
+        << day30 << "" << "In Monaten mit weniger als 30 Tagen liegt der Termin am letzten Tag des Monats.";
+    TRecurrenceInfo ended = Rule("2026-01-05 10:00", TRecurrenceKind::rkWeekly);
+    ended.WeekDays = wdMonday;
+    ended.Range = TRecurrenceRange::rrUntil;
+    ended.Until = QDate(2026, 1, 4);
+    QTest::newRow("ends before it begins") << ended << "Die Serie hat keinen Termin." << "";
+}
+
+void TestRecurrence::datesThatMonthsLack()
+{
+    QFETCH(TRecurrenceInfo, info);
+    QFETCH(QString, refusal);
+    QFETCH(QString, note);
+    QCOMPARE(RecurrenceRefusal(info), refusal);
+    QCOMPARE(RecurrenceNote(info), note);
 }
 
 void TestRecurrence::exceptionsReplaceTheirOccurrences()

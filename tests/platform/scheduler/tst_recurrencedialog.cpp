@@ -1,6 +1,7 @@
 // The series dialog: every kind of rule shown and read back, the event made a
 // series starting on the rule's first day, and "Serie entfernen"; deleting
 // from a series after the question: one occurrence or the whole series.
+#include "support/MessageBoxes.h"
 #include "support/ModalWindows.h"
 #include "support/TestMain.h"
 
@@ -10,6 +11,9 @@
 #include "platform/scheduler/SchedulerStorage.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -26,6 +30,8 @@ private slots:
     void rulesShownAndReadBack_data();
     void rulesShownAndReadBack();
     void eventBecomesSeriesAndBack();
+    void datesThatMonthsLack_data();
+    void datesThatMonthsLack();
     void deleteFromSeriesAsks_data();
     void deleteFromSeriesAsks();
 };
@@ -108,6 +114,42 @@ void TestRecurrenceDialog::eventBecomesSeriesAndBack()
     QVERIFY(EditEventRecurrence(e));
     QCOMPARE(e.EventType, TEventType::etNone);
     QVERIFY(e.RecurrenceInfo.isEmpty());
+}
+
+void TestRecurrenceDialog::datesThatMonthsLack_data()
+{
+    // Typed into the dialog: yearly on a day of a month, or monthly on a day.
+    QTest::addColumn<bool>("yearly");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("31 April refused") << true << 31 << 4 << "" << "Den 31. April gibt es nicht.";
+    QTest::newRow("29 February explained") << true << 29 << 2
+                                           << "In Jahren ohne 29. Februar liegt der Termin am 28. Februar." << "";
+    QTest::newRow("monthly on the 31st explained")
+        << false << 31 << 0 << "In Monaten mit weniger als 31 Tagen liegt der Termin am letzten Tag des Monats." << "";
+}
+
+void TestRecurrenceDialog::datesThatMonthsLack()
+{
+    QFETCH(bool, yearly);
+    QFETCH(int, day);
+    QFETCH(int, month);
+    QFETCH(QString, note);
+    QFETCH(QString, refusal);
+    TRecurrenceDialog dialog;
+    dialog.show();
+    dialog.findChild<QRadioButton*>(yearly ? "RadioYearly" : "RadioMonthly")->setChecked(true);
+    dialog.findChild<QRadioButton*>(yearly ? "RadioYearlyByDay" : "RadioMonthlyByDay")->setChecked(true);
+    if (yearly)
+        dialog.findChild<QComboBox*>("ComboYearlyMonth")->setCurrentIndex(month - 1);
+    dialog.findChild<QSpinBox*>(yearly ? "EditYearlyDay" : "EditMonthlyDay")->setValue(day);
+    QCOMPARE(dialog.findChild<QLabel*>("LabelNote")->text(), note);
+    KcTest::BoxAnswerer boxes;
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(boxes.Texts, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    QCOMPARE(dialog.isVisible(), !refusal.isEmpty());
 }
 
 void TestRecurrenceDialog::deleteFromSeriesAsks_data()

@@ -1,0 +1,124 @@
+#include "platform/forms/ModalEnd.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+bool ModalWindowsOpen()
+{
+    return QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > 1;
+}
+
+namespace {
+
+// The answer to a question while the modal windows end: "Nein", else the
+// escape button, else "Abbrechen" or the only button there is.
+QAbstractButton* QuitAnswer(QMessageBox* iBox)
+{
+    for (QMessageBox::StandardButton b : {QMessageBox::No, QMessageBox::NoToAll})
+        if (QAbstractButton* button = iBox->button(b))
+            return button;
+    if (QAbstractButton* button = iBox->escapeButton())
+        return button;
+    for (QMessageBox::StandardButton b : {QMessageBox::Cancel, QMessageBox::Abort, QMessageBox::Close, QMessageBox::Ok})
+        if (QAbstractButton* button = iBox->button(b))
+            return button;
+    const QList<QAbstractButton*> buttons = iBox->buttons();
+    return buttons.isEmpty() ? nullptr : buttons.last();
+}
+
+// One run of EndModalWindows: a step per turn of the message loop, each
+// scheduling the next before it acts (its action may open a message loop of
+// its own, in which the next step answers).
+class TModalEnd : public QObject {
+public:
+    explicit TModalEnd(std::function<void()> iThen) : QObject(qApp), m_then(std::move(iThen)) { Running() = true; }
+    static bool& Running()
+    {
+        static bool running = false;
+        return running;
+    }
+    void Step()
+    {
+        // A window that will not go does not keep the program from ending.
+        constexpr int MaxSteps = 1000;
+        QWidget* modal = QApplication::activeModalWidget();
+        if ((!modal && QThread::currentThread()->loopLevel() <= 1) || ++m_steps > MaxSteps) {
+            const std::function<void()> then = std::move(m_then);
+            deleteLater();
+            Running() = false;
+            if (then)
+                then();
+            return;
+        }
+        // A window whose own ending still runs (it asks, in a loop of the
+        // question's) is left to it.
+        const bool busy = std::find(m_acting.begin(), m_acting.end(), modal) != m_acting.end();
+        QTimer::singleShot(modal && !busy ? 0 : 10, this, [this] { Step(); });
+        if (!modal || busy)
+            return; // a message loop still returning, or an ending that runs
+        const int attempt = Attempt(modal);
+        m_acting.push_back(modal);
+        Act(modal, attempt);
+        m_acting.pop_back();
+    }
+
+private:
+    // The window asked to go, more firmly at each attempt.
+    static void Act(QWidget* modal, int attempt)
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (QAbstractButton* answer = QuitAnswer(box); answer && attempt == 0)
+                answer->click();
+            else
+                box->done(QMessageBox::Cancel);
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            if (attempt == 0)
+                dialog->reject();
+            else if (attempt == 1)
+                dialog->close();
+            else
+                dialog->QDialog::done(QDialog::Rejected);
+        } else if (attempt == 0) {
+            modal->close();
+        } else {
+            modal->hide();
+        }
+    }
+    // How often the window was asked to go before (windows gone are forgotten).
+    int Attempt(QWidget* iWindow)
+    {
+        m_attempts.erase(std::remove_if(m_attempts.begin(), m_attempts.end(), [](const auto& a) { return !a.first; }),
+                         m_attempts.end());
+        for (auto& [window, count] : m_attempts)
+            if (window == iWindow)
+                return count++;
+        m_attempts.emplace_back(iWindow, 1);
+        return 0;
+    }
+    std::function<void()> m_then;
+    std::vector<std::pair<QPointer<QWidget>, int>> m_attempts;
+    std::vector<QWidget*> m_acting;
+    int m_steps = 0;
+};
+
+} // namespace
+
+void EndModalWindows(std::function<void()> iThen)
+{
+    if (TModalEnd::Running())
+        return;
+    if (!ModalWindowsOpen()) {
+        if (iThen)
+            iThen();
+        return;
+    }
+    (new TModalEnd(std::move(iThen)))->Step();
+}
