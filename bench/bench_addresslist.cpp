@@ -25,7 +25,9 @@
 // share follows: the row count that decides the grid mode and the first rows
 // of the select. Then the address search dialog over the same addresses (d),
 // and last the cost of inserting 10 000 addresses with the triggers that
-// keep the search index and with those triggers switched off (f).
+// keep the search index and with those triggers switched off (f). The table
+// (g) has every kind of name search: common and rare words, umlauts and
+// "ß" in each spelling, several words, upper case.
 #include "BenchSupport.h"
 
 #include "addresses/address/AD_AddressList.h"
@@ -344,6 +346,30 @@ int main(int argc, char** argv)
     const TFigure few = TimeSearch(list, QStringLiteral("zwirbel"), repetitions, &fewBack);
     out << "(c) search \"zwirbel\" (few matches): " << Summary(few) << "\n";
     out << "    then the search emptied: " << Summary(fewBack) << "\n";
+    // (g) Every kind of name search, each until its first screen shows,
+    // beside the database's own time for its statements.
+    const struct {
+        const char* Kind;
+        const char* Text;
+    } kinds[] = {{"common word", "mann"},
+                 {"rare word", "zwirbel"},
+                 {"common word with umlaut", "müller"},
+                 {"umlaut written out", "mueller"},
+                 {"umlaut written plain", "muller"},
+                 {"sharp s", "weiß"},
+                 {"ss for sharp s", "weiss"},
+                 {"two words", "hans, müller"},
+                 {"two words with umlauts", "köhler, süd"},
+                 {"upper case", "MÜLLER"},
+                 {"upper case, two words", "HANS, MÜLLER"}};
+    out << "(g) query kinds:\n";
+    for (const auto& kind : kinds) {
+        TFigure kindBack;
+        const QString text = QString::fromUtf8(kind.Text);
+        out << "    " << kind.Kind << " \"" << text << "\": " << Summary(TimeSearch(list, text, repetitions, &kindBack))
+            << "\n";
+        out.flush();
+    }
     Search(list, QStringLiteral("zwirbel"));
     out << "    after it, search \"mann\": " << Time([&] { Search(list, QStringLiteral("mann")); }) << " ms, "
         << list->T_AD00001->RecordCount() << " rows fetched, " << GridModeText(list->Grid1) << "\n";

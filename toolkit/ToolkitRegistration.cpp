@@ -25,7 +25,6 @@
 #include "toolkit/richtext/Global_HTMLEdit.h"
 #include "toolkit/richtext/Global_RichEdit.h"
 #include "platform/forms/Forms.h"
-#include "platform/webengine/WebBrowser.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -169,9 +168,6 @@ void RegisterToolkitSubsystem()
     Services::Install(std::make_unique<ToolkitViewTools>());
     // The user editor's signature and the mail composer edit HTML with it.
     Services::Install(std::make_unique<ToolkitHTMLEditor>());
-    // The browser control of the windows below the toolkit (the user
-    // editor's HTML signature), which do not load the engine themselves.
-    SetHTMLBrowserMaker([](QWidget* parent) -> THTMLBrowser* { return new TWebBrowser(parent); });
     // The user picker of the rights (and every other caller of the hook).
     ShowSelectDialog = [](TDataSource* iDataSource, const QString& iNumberField, const QString& iExtraField,
                           const QString& iPreselected, bool iNoSelection, bool iMultiSelect) {

@@ -2,6 +2,7 @@
 #include "platform/forms/Guard.h"
 
 #include "core/util/Global_Input.h"
+#include "platform/ib/IBBackgroundExec.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBLongWork.h"
@@ -39,7 +40,7 @@ QString ContainingRichText(const QString& iColumn, const QString& iText)
     for (const QString& form : RtfSearchForms(iText)) {
         // An escaped form too long for one literal is left out; the text as
         // typed is always looked for.
-        if (form != iText && QString(form).replace(QLatin1Char('\''), QStringLiteral("''")).size() > IBMaxLiteralChars)
+        if (form != iText && !IBTextProblem(form).isEmpty())
             continue;
         group += Containing(iColumn, IBQuotedStr(form));
     }
@@ -49,6 +50,38 @@ QString ContainingRichText(const QString& iColumn, const QString& iText)
 QString NameLike(const QString& iColumn, const QString& iPattern)
 {
     return QStringLiteral("(upper(") + iColumn + QStringLiteral(") like upper(") + iPattern + QStringLiteral(")) ");
+}
+
+// Whether the search form of a text can differ from its upper case in a way
+// that matters: only a text with one of these letters can match a name in
+// another spelling than its own.
+bool HasFoldedLetters(const QString& iText)
+{
+    static const QString letters = QStringLiteral("aousäöüßẞ");
+    for (const QChar c : iText)
+        if (letters.contains(c.toLower()))
+            return true;
+    return false;
+}
+
+// " or (fold(C1) <comparison> fold(text)) or ...": the columns written in
+// another spelling of the same letters (text is the literal to compare with).
+QString FoldedAny(const QString& iText, const QString& iLiteral, const char* iComparison, const QStringList& iColumns)
+{
+    if (!HasFoldedLetters(iText))
+        return QString();
+    const QString folded = AddressSearchFold(IBQuotedStr(iLiteral));
+    QString group;
+    for (const QString& column : iColumns)
+        group += QStringLiteral(" or (") + AddressSearchFold(column) + QLatin1Char(' ') + QLatin1String(iComparison)
+                 + QLatin1Char(' ') + folded + QStringLiteral(")");
+    return group;
+}
+
+// " or (fold(C1) like fold('%text%')) or ...".
+QString FoldedLikeAny(const QString& iText, const QStringList& iColumns)
+{
+    return FoldedAny(iText, QLatin1Char('%') + iText + QLatin1Char('%'), "like", iColumns);
 }
 
 // " and (  (upper(C1) like upper('%text%'))      or (upper(C2) ...) ", the
@@ -66,6 +99,17 @@ QString NameLikeAny(const QString& iText, const QStringList& iColumns)
 }
 
 } // namespace
+
+QString AddressSearchFold(const QString& iExpression)
+{
+    static const char* const pairs[][2] = {{"Ä", "A"}, {"Ö", "O"}, {"Ü", "U"},  {"ß", "SS"},
+                                           {"ẞ", "SS"}, {"AE", "A"}, {"OE", "O"}, {"UE", "U"}};
+    QString sql = QStringLiteral("upper(") + iExpression + QStringLiteral(")");
+    for (const auto& pair : pairs)
+        sql = QStringLiteral("replace(") + sql + QStringLiteral(", '") + QString::fromUtf8(pair[0])
+              + QStringLiteral("', '") + QString::fromUtf8(pair[1]) + QStringLiteral("')");
+    return sql;
+}
 
 static_assert(AddressSearchMaxChars + 2 == IBMaxLiteralChars, "the search text and its two % signs fill one literal");
 
@@ -90,12 +134,22 @@ QString AddressSearchGroup(const QString& iText, const TAddressSearchOptions& iO
         group += Containing(QStringLiteral("PLZ_01"), quoted) + Containing(QStringLiteral("PLZ_02"), quoted);
     if (iOptions.ADRNUM)
         group += QStringLiteral(" or (cast(ADRNUM as varchar(20)) = ") + quoted + QStringLiteral(")");
-    return group + QStringLiteral(")");
+    // Other spellings: Müller, Mueller and Muller, Weiß and Weiss.
+    group += FoldedLikeAny(iText, {QStringLiteral("VORNAM"), QStringLiteral("NACNAM"), QStringLiteral("FIRNAM")});
+    QStringList texts;
+    if (iOptions.STELLE)
+        texts << QStringLiteral("STELLE");
+    if (iOptions.NOTICE)
+        texts << QStringLiteral("NOTICE");
+    if (iOptions.ORTTXT)
+        texts << QStringLiteral("ORT_01") << QStringLiteral("ORT_02");
+    return group + FoldedAny(iText, iText, "containing", texts) + QStringLiteral(")");
 }
 
 QString NameSearchFilter(const QString& iText, const QStringList& iColumns)
 {
-    return iText.isEmpty() ? EmptyNameFilter() : NameLikeAny(iText, iColumns) + QStringLiteral(")");
+    return iText.isEmpty() ? EmptyNameFilter()
+                           : NameLikeAny(iText, iColumns) + FoldedLikeAny(iText, iColumns) + QStringLiteral(")");
 }
 
 QStringList AddressSearchWords(const QString& iText)
@@ -177,24 +231,35 @@ bool SearchPiecesReadable(IBTransaction* iTransaction)
     return readable;
 }
 
-// Writes the pieces of the addresses of the tenant changed since, in a
-// transaction of its own on the same connection. Another workplace writing
-// them just then, or a user without the right, leaves them noted: the search
-// takes noted addresses as candidates.
-void WriteNotedPieces(IBTransaction* iTransaction, int iMANDAT)
+// Whether the pieces are complete (P_AD00090B(NULL) wrote them all since
+// the trigger that notes the changes was last switched off).
+bool SearchPiecesComplete(IBTransaction* iTransaction)
 {
-    IBTransaction write;
-    write.SetDefaultDatabase(iTransaction->DefaultDatabase());
-    try {
-        write.StartTransaction();
-        IBSQL::Exec(&write, QStringLiteral("execute procedure P_AD00090C(:M)"), {{QStringLiteral("M"), iMANDAT}});
-        write.Commit();
-    } catch (const EIBError& e) {
-        if (write.InTransaction())
-            write.Rollback();
-        if (IBIsCancelled(e))
-            throw;
-    }
+    return IBSQL::SelectValue(iTransaction, QStringLiteral("select count(*) from T_AD00090 "
+                                                           "where MANDAT = -1 and TRIGRM = '' and ADRNUM = -1"))
+               .toInt()
+           > 0;
+}
+
+// Has the pieces of the changed addresses of the tenant written beside the
+// user's work; meanwhile the search takes them as candidates.
+void WriteNotedPiecesLater(IBTransaction* iTransaction, int iMANDAT)
+{
+    if (IBSQL::SelectValue(iTransaction, QStringLiteral("select count(*) from (select first 1 1 as N from T_AD00091 "
+                                                        "where MANDAT = :M)"),
+                           {{QStringLiteral("M"), iMANDAT}})
+            .toInt()
+        > 0)
+        IBExecInBackground(iTransaction->DefaultDatabase(), AddressSearchWriterKey(),
+                           QStringLiteral("execute procedure P_AD00090C(:M)"), {{QStringLiteral("M"), iMANDAT}});
+}
+
+// The part of a word whose pieces every matching address holds: an E it
+// starts with may go with the letter before it (UE is U), so it is left
+// out.
+QString PiecesPart(const QString& iWord)
+{
+    return iWord.startsWith(QLatin1Char('e'), Qt::CaseInsensitive) ? iWord.mid(1) : iWord;
 }
 
 // The first SearchWordProbe characters (code points) of the word.
@@ -267,19 +332,22 @@ QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStrin
     QList<TProbedWord> words;
     for (const QString& word : iWords)
         if (word.toUcs4().size() >= 3 && !word.contains(QLatin1Char('%')) && !word.contains(QLatin1Char('_'))
-            && notePieces(word) && phonePieces(word))
+            && !word.contains(QLatin1Char('\n')) && notePieces(word) && phonePieces(word))
             words.append({word, {}, {}});
     if (words.isEmpty() || !iTransaction || !SearchPiecesReadable(iTransaction))
         return QString();
-    WriteNotedPieces(iTransaction, iMANDAT);
+    if (!SearchPiecesComplete(iTransaction))
+        return QString();
+    WriteNotedPiecesLater(iTransaction, iMANDAT);
 
-    // Upper-cased by the database: its upper() is the one the condition uses.
+    // The search form made by the database: its upper() is the one the
+    // condition uses.
     QStringList columns;
     QVariantMap params;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString name = QStringLiteral("W%1").arg(i);
-        columns << QStringLiteral("upper(cast(:%1 as varchar(%2)))").arg(name).arg(SearchWordProbe);
-        params.insert(name, ProbedPart(words[i].Word));
+        columns << AddressSearchFold(QStringLiteral("cast(:%1 as varchar(%2))").arg(name).arg(SearchWordProbe));
+        params.insert(name, ProbedPart(PiecesPart(words[i].Word)));
     }
     IBSQL upper(iTransaction);
     upper.SetSQL(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from RDB$DATABASE"));
@@ -344,21 +412,41 @@ QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStrin
         if (best && bestCount < cap)
             break;
     }
-    if (!best || bestCount > SearchPieceLimit)
+    // A word that the address may match by its number holds no piece for
+    // sure; each other word narrows the candidates by its rarest piece.
+    const auto piecesSure = [&iOptions](const TProbedWord& word) {
+        return !word.Pieces.isEmpty() && !(iOptions.ADRNUM && NamedNumber(word.Word));
+    };
+    const qsizetype narrowing = std::count_if(words.cbegin(), words.cend(), piecesSure);
+    // A word that many addresses hold is searched without the pieces (its
+    // first screen fills soon in the order of the key); several words
+    // together narrow far more than each alone.
+    if (!best || (bestCount > SearchPieceLimit && narrowing < 2))
         return QString();
 
-    // The addresses that hold the rarest piece and the next rarest ones.
-    QList<qsizetype> order(best->Pieces.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [best](qsizetype a, qsizetype b) { return best->Counts[a] < best->Counts[b]; });
+    // The addresses that hold the rarest piece and the next rarest ones, and
+    // the rarest piece of every other word.
+    const auto rarestFirst = [](const TProbedWord& word) {
+        QList<qsizetype> order(word.Pieces.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&word](qsizetype a, qsizetype b) { return word.Counts[a] < word.Counts[b]; });
+        return order;
+    };
     const QString tenant = QString::number(iMANDAT);
+    const auto holds = [&tenant](const QString& piece) {
+        return QStringLiteral(" and exists (select 1 from T_AD00090 B where B.MANDAT = ") + tenant
+               + QStringLiteral(" and B.TRIGRM = ") + IBQuotedStr(piece) + QStringLiteral(" and B.ADRNUM = A.ADRNUM)");
+    };
+    const QList<qsizetype> order = rarestFirst(*best);
     QString candidates = QStringLiteral("select A.ADRNUM as KC_HIT from T_AD00090 A where A.MANDAT = ") + tenant
                          + QStringLiteral(" and A.TRIGRM = ") + IBQuotedStr(best->Pieces[order[0]]);
     for (qsizetype k = 1; k < order.size() && k <= SearchPieceChecks; ++k)
-        candidates += QStringLiteral(" and exists (select 1 from T_AD00090 B where B.MANDAT = ") + tenant
-                      + QStringLiteral(" and B.TRIGRM = ") + IBQuotedStr(best->Pieces[order[k]])
-                      + QStringLiteral(" and B.ADRNUM = A.ADRNUM)");
+        candidates += holds(best->Pieces[order[k]]);
+    if (piecesSure(*best))
+        for (const TProbedWord& word : words)
+            if (&word != best && piecesSure(word))
+                candidates += holds(word.Pieces[rarestFirst(word)[0]]);
     // The addresses changed since their pieces were written.
     candidates += QStringLiteral(" union select Q.ADRNUM from T_AD00091 Q where Q.MANDAT = ") + tenant;
     if (iOptions.ADRNUM)
@@ -369,6 +457,11 @@ QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStrin
     return QStringLiteral("right join (") + candidates
            + QStringLiteral(") KC_SEARCH on T_AD00001.MANDAT = ") + tenant
            + QStringLiteral(" and T_AD00001.ADRNUM = KC_SEARCH.KC_HIT");
+}
+
+QString AddressSearchWriterKey()
+{
+    return QStringLiteral("address search pieces");
 }
 
 void PrepareAddressSearchEdit(QLineEdit* iEdit)

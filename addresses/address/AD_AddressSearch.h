@@ -29,19 +29,26 @@ struct TAddressSearchOptions {
     bool ADRNUM = false; // PopupADRNUM: the number written as text
 };
 
+// The search form of an SQL text expression, as SQL: the database's upper()
+// of it with the umlauts written plain, "ß" as "SS", and then AE, OE and UE
+// as A, O and U. Two spellings of one name (Müller, Mueller, Muller; Weiß,
+// Weiss) have the same search form; the search pieces are taken from it.
+QString AddressSearchFold(const QString& iExpression);
+
 // The filter part of an empty search: restricts nothing, keeps the filter
 // text's shape.
 QString EmptyNameFilter();
 
 // One " and (...)" group true when first name, last name or company contains
-// iText ignoring case, or one of the chosen columns does. iText enters the
-// SQL only quoted.
+// iText ignoring case, or one of the chosen columns does, or the search form
+// of one of those (the address number and phone digits aside) holds the
+// search form of iText. iText enters the SQL only quoted.
 QString AddressSearchGroup(const QString& iText, const TAddressSearchOptions& iOptions);
 
 // The name search of the reference pickers: one " and (...)" group true when
 // one of iColumns (written with their table alias where the select needs
-// one) contains the whole of iText ignoring case; an empty text gives the
-// empty search. iText enters the SQL only quoted.
+// one) contains the whole of iText ignoring case or in its search form; an
+// empty text gives the empty search. iText enters the SQL only quoted.
 QString NameSearchFilter(const QString& iText, const QStringList& iColumns);
 
 // The searched items of the address list's form: the text trimmed, ";"
@@ -70,9 +77,14 @@ QString AddressSearchFilterWhole(const QString& iText, const TAddressSearchOptio
 // their number. The filter's condition still decides; every address that
 // matches the item's group is among them. Empty when no item can narrow the
 // search (too short, a LIKE wildcard, only common pieces), or the database
-// has no search pieces (an older file) or does not let the user read them.
+// has no search pieces (an older file), does not let the user read them or
+// its pieces are not complete. Pieces still to be written are written on a
+// connection of their own (IBExecInBackground under AddressSearchWriterKey);
+// until then their addresses are candidates.
 QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStringList& iWords,
                           const TAddressSearchOptions& iOptions);
+
+QString AddressSearchWriterKey();
 
 // A search edit "Name/Firma suchen": typed quotes are refused and the text
 // is held to AddressSearchMaxChars.

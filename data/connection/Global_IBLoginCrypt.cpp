@@ -75,7 +75,7 @@ QString ConnectionErrorText(const EIBError& e, const TIBConnector& c)
     if (e.HasCode(BadDbFormat) || e.HasCode(DbCorrupt) || e.HasCode(IoError))
         return FormatText(TranslateText(QStringLiteral("Die Datenbankdatei \"%s\" ist beschädigt oder unvollständig.")),
                           {c.DatabaseName});
-    return e.Message();
+    return e.UserMessage();
 }
 
 bool ConnectDatabase(const QString& iPassword, QString* error)

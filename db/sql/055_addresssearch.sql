@@ -1,27 +1,39 @@
 -- The search pieces of the addresses: every three characters that stand side
--- by side in the upper-cased text of one column that the name search reads
+-- by side in the search form of one column that the name search reads
 -- (first name, last name, company, position, the note, the cities and
--- postcodes of both addresses), once per address. The phone digits (TAPNUM)
--- have none: a word found there is made of digits and ";" only, and such a
--- word never narrows a search that includes the phone numbers. A column's text
--- gives its pieces alone (no piece spans two columns); a text shorter than
--- three characters gives none. upper() is the database's own, the one the
--- search compares with, so that every address whose text holds a searched
--- word holds each piece of the upper-cased word. The search starts from the
--- addresses that hold the rarest piece of one word and applies its exact
--- condition to those only.
+-- postcodes of both addresses), once per address. The search form is the
+-- database's upper() of the text with the umlauts written plain and "ß" as
+-- "SS", and then AE, OE and UE as A, O and U (in this order, each replace()
+-- over the whole text):
+--   replace(replace(replace(replace(replace(replace(replace(replace(
+--     upper(x), 'Ä', 'A'), 'Ö', 'O'), 'Ü', 'U'), 'ß', 'SS'), 'ẞ', 'SS'),
+--     'AE', 'A'), 'OE', 'O'), 'UE', 'U')
+-- the form in which the search takes Müller, Mueller and Muller, Weiß and
+-- Weiss as the same name. A text that holds a word holds every piece of the
+-- search form of the word (without an E it starts with: after A, O or U that
+-- E goes with the letter before it). The phone digits (TAPNUM) have none: a
+-- word found there is made of digits and ";" only, and such a word never
+-- narrows a search that includes the phone numbers. A column's text gives
+-- its pieces alone (no piece spans two columns, none holds a line break:
+-- a searched word never does); a text shorter than three characters gives
+-- none. The search starts from the addresses that hold the rarest piece of
+-- one word and applies its exact condition to those only.
 --
--- Writing the pieces costs several times the address itself, so a change
--- does not write them at once: the trigger on T_AD00001 notes the address in
--- T_AD00091, and P_AD00090C(MANDAT) writes the pieces of the noted
--- addresses of a tenant and removes the notes; the search calls it before it
--- reads the pieces and takes every address still noted (another workplace
--- writing them just then) as a candidate, so that its result is exact at any
--- time. P_AD00090B(MANDAT) writes the pieces of every address of a tenant
--- (NULL: of all tenants); the build calls it at its end, and so must
--- whatever fills T_AD00001 with its triggers inactive or brings a database of
--- an older version, without these tables, up to date (create the tables,
--- procedures and trigger as here, then call P_AD00090B(NULL)).
+-- Writing the pieces costs more than the address itself, so a change does
+-- not write them at once: the trigger on T_AD00001 notes the address in
+-- T_AD00091, and P_AD00090C(MANDAT) writes the pieces of the noted addresses
+-- of a tenant and removes the notes; the program runs it beside the work of
+-- its user (its own connection), and the search takes every address still
+-- noted as a candidate, so that its result is exact at any time.
+--
+-- The pieces are complete only while T_AD00090 holds the row (-1, '', -1):
+-- P_AD00090B(NULL) writes the pieces of every address and then that row;
+-- switching the trigger that notes the changes off removes it
+-- (TR_AD00090DDL), and so does emptying the table. Without it the search
+-- reads the addresses alone. P_AD00090B(MANDAT) writes the pieces of one
+-- tenant anew (NULL: of every tenant, and marks them complete); whatever
+-- fills T_AD00001 without its triggers or brings a database of an older
+-- version up to date calls P_AD00090B(NULL) at its end.
 CREATE TABLE T_AD00090 (
   MANDAT INTEGER NOT NULL,
   TRIGRM VARCHAR(3) CHARACTER SET UTF8 NOT NULL,
@@ -39,83 +51,95 @@ CREATE TABLE T_AD00091 (
 CREATE INDEX I_AD00091A ON T_AD00091 (MANDAT, ADRNUM);
 
 SET TERM ^ ;
--- (Re)writes the pieces of one address from its row in T_AD00001; an address
--- that is not there keeps none.
-CREATE PROCEDURE P_AD00090A (MANDAT INTEGER, ADRNUM INTEGER)
+-- The pieces of the addresses ADRNUM LO..HI of the tenant, each piece of an
+-- address at least once.
+CREATE PROCEDURE P_AD00090P (MANDAT INTEGER, LO INTEGER, HI INTEGER)
+RETURNS (TRIGRM VARCHAR(3) CHARACTER SET UTF8, ADRNUM INTEGER)
 AS
-DECLARE VARIABLE VORNAM VARCHAR(50);
-DECLARE VARIABLE NACNAM VARCHAR(50);
-DECLARE VARIABLE FIRNAM VARCHAR(100);
-DECLARE VARIABLE STELLE VARCHAR(100);
-DECLARE VARIABLE ORT_01 VARCHAR(50);
-DECLARE VARIABLE ORT_02 VARCHAR(50);
-DECLARE VARIABLE PLZ_01 VARCHAR(20);
-DECLARE VARIABLE PLZ_02 VARCHAR(20);
-DECLARE VARIABLE NOTICE BLOB SUB_TYPE TEXT;
-DECLARE VARIABLE S VARCHAR(8000);
+DECLARE VARIABLE LF VARCHAR(1) CHARACTER SET UTF8;
+DECLARE VARIABLE T VARCHAR(2000) CHARACTER SET UTF8;
+DECLARE VARIABLE NOTICE BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+DECLARE VARIABLE S VARCHAR(8000) CHARACTER SET UTF8;
+DECLARE VARIABLE PART VARCHAR(500) CHARACTER SET UTF8;
 DECLARE VARIABLE L INTEGER;
 DECLARE VARIABLE I INTEGER;
 DECLARE VARIABLE N INTEGER;
 DECLARE VARIABLE J INTEGER;
--- Writes the pieces of one text (of at most 500 characters) that the
--- address does not have yet.
-DECLARE PROCEDURE PIECES (M INTEGER, A INTEGER, T VARCHAR(500))
-AS
-DECLARE VARIABLE I INTEGER;
-DECLARE VARIABLE N INTEGER;
-DECLARE VARIABLE P VARCHAR(3);
+DECLARE VARIABLE K INTEGER;
+DECLARE VARIABLE M INTEGER;
 BEGIN
-  T = UPPER(T);
-  N = CHAR_LENGTH(T) - 2;
-  I = 1;
-  WHILE (I <= N) DO
+  LF = ASCII_CHAR(10);
+  FOR SELECT ADRNUM,
+        REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(UPPER(
+          COALESCE(VORNAM, '') || :LF || COALESCE(NACNAM, '') || :LF || COALESCE(FIRNAM, '') || :LF
+          || COALESCE(STELLE, '') || :LF || COALESCE(ORT_01, '') || :LF || COALESCE(ORT_02, '') || :LF
+          || COALESCE(PLZ_01, '') || :LF || COALESCE(PLZ_02, '')),
+          'Ä', 'A'), 'Ö', 'O'), 'Ü', 'U'), 'ß', 'SS'), 'ẞ', 'SS'), 'AE', 'A'), 'OE', 'O'), 'UE', 'U'),
+        CASE WHEN NOTICE IS NULL THEN NULL ELSE
+        REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(UPPER(NOTICE),
+          'Ä', 'A'), 'Ö', 'O'), 'Ü', 'U'), 'ß', 'SS'), 'ẞ', 'SS'), 'AE', 'A'), 'OE', 'O'), 'UE', 'U') END
+      FROM T_AD00001 WHERE MANDAT = :MANDAT AND ADRNUM BETWEEN :LO AND :HI
+      INTO :ADRNUM, :T, :NOTICE
+  DO
   BEGIN
-    P = SUBSTRING(T FROM I FOR 3);
-    IF (NOT EXISTS (SELECT 1 FROM T_AD00090 WHERE MANDAT = :M AND TRIGRM = :P AND ADRNUM = :A)) THEN
-      INSERT INTO T_AD00090 (MANDAT, TRIGRM, ADRNUM) VALUES (:M, :P, :A);
-    I = I + 1;
-  END
-END
-BEGIN
-  DELETE FROM T_AD00090 WHERE MANDAT = :MANDAT AND ADRNUM = :ADRNUM;
-  SELECT VORNAM, NACNAM, FIRNAM, STELLE, ORT_01, ORT_02, PLZ_01, PLZ_02, NOTICE
-    FROM T_AD00001 WHERE MANDAT = :MANDAT AND ADRNUM = :ADRNUM
-    INTO :VORNAM, :NACNAM, :FIRNAM, :STELLE, :ORT_01, :ORT_02, :PLZ_01, :PLZ_02, :NOTICE;
-  IF (ROW_COUNT = 0) THEN
-    EXIT;
-  EXECUTE PROCEDURE PIECES(:MANDAT, :ADRNUM, :VORNAM);
-  EXECUTE PROCEDURE PIECES(:MANDAT, :ADRNUM, :NACNAM);
-  EXECUTE PROCEDURE PIECES(:MANDAT, :ADRNUM, :FIRNAM);
-  EXECUTE PROCEDURE PIECES(:MANDAT, :ADRNUM, :STELLE);
-  EXECUTE PROCEDURE PIECES(:MANDAT, :ADRNUM, :ORT_01);
-  EXECUTE PROCEDURE PIECES(:MANDAT, :ADRNUM, :ORT_02);
-  EXECUTE PROCEDURE PIECES(:MANDAT, :ADRNUM, :PLZ_01);
-  EXECUTE PROCEDURE PIECES(:MANDAT, :ADRNUM, :PLZ_02);
-  -- The note as CONTAINING reads it, the whole text: pieces of 8000
-  -- characters taken from the blob, each in parts of 500; consecutive parts
-  -- overlap by two characters, so that every three characters side by side
-  -- stand together in one part.
-  L = CHAR_LENGTH(NOTICE);
-  I = 1;
-  WHILE (I <= L - 2) DO
-  BEGIN
-    S = SUBSTRING(NOTICE FROM I FOR 8000);
-    N = CHAR_LENGTH(S);
-    J = 1;
-    WHILE (J <= N - 2) DO
+    N = CHAR_LENGTH(T) - 2;
+    I = 1;
+    WHILE (I <= N) DO
     BEGIN
-      EXECUTE PROCEDURE PIECES(:MANDAT, :ADRNUM, SUBSTRING(:S FROM :J FOR 500));
-      J = J + 498;
+      TRIGRM = SUBSTRING(T FROM I FOR 3);
+      IF (POSITION(LF IN TRIGRM) = 0) THEN
+        SUSPEND;
+      I = I + 1;
     END
-    I = I + 7998;
+    -- The note as CONTAINING reads it, the whole text: pieces of 8000
+    -- characters taken from the blob, each in parts of 500; consecutive
+    -- parts overlap by two characters, so that every three characters side
+    -- by side stand together in one part.
+    L = COALESCE(CHAR_LENGTH(NOTICE), 0);
+    I = 1;
+    WHILE (I <= L - 2) DO
+    BEGIN
+      S = SUBSTRING(NOTICE FROM I FOR 8000);
+      M = CHAR_LENGTH(S);
+      J = 1;
+      WHILE (J <= M - 2) DO
+      BEGIN
+        PART = SUBSTRING(S FROM J FOR 500);
+        N = CHAR_LENGTH(PART) - 2;
+        K = 1;
+        WHILE (K <= N) DO
+        BEGIN
+          TRIGRM = SUBSTRING(PART FROM K FOR 3);
+          IF (POSITION(LF IN TRIGRM) = 0) THEN
+            SUSPEND;
+          K = K + 1;
+        END
+        J = J + 498;
+      END
+      I = I + 7998;
+    END
   END
 END^
 
--- Writes the pieces of every address of the tenant (NULL: of every tenant).
+-- (Re)writes the pieces of the addresses ADRNUM LO..HI of the tenant from
+-- their rows in T_AD00001, in the order of the index; an address that is
+-- not there keeps none.
+CREATE PROCEDURE P_AD00090A (MANDAT INTEGER, ADRNUM INTEGER, HI INTEGER = NULL)
+AS
+BEGIN
+  HI = COALESCE(HI, ADRNUM);
+  DELETE FROM T_AD00090 WHERE MANDAT = :MANDAT AND ADRNUM BETWEEN :ADRNUM AND :HI;
+  INSERT INTO T_AD00090 (MANDAT, TRIGRM, ADRNUM)
+    SELECT DISTINCT :MANDAT, TRIGRM, ADRNUM FROM P_AD00090P(:MANDAT, :ADRNUM, :HI);
+END^
+
+-- Writes the pieces of every address of the tenant (NULL: of every tenant,
+-- and then marks them complete).
 CREATE PROCEDURE P_AD00090B (MANDAT INTEGER)
 AS
 DECLARE VARIABLE M INTEGER;
-DECLARE VARIABLE A INTEGER;
+DECLARE VARIABLE LO INTEGER;
+DECLARE VARIABLE HI INTEGER;
 BEGIN
   IF (MANDAT IS NULL) THEN
   BEGIN
@@ -127,23 +151,75 @@ BEGIN
     DELETE FROM T_AD00090 WHERE MANDAT = :MANDAT;
     DELETE FROM T_AD00091 WHERE MANDAT = :MANDAT;
   END
-  FOR SELECT MANDAT, ADRNUM FROM T_AD00001 WHERE :MANDAT IS NULL OR MANDAT = :MANDAT INTO :M, :A
+  FOR SELECT DISTINCT MANDAT FROM T_AD00001 WHERE :MANDAT IS NULL OR MANDAT = :MANDAT INTO :M
   DO
-    EXECUTE PROCEDURE P_AD00090A(:M, :A);
+  BEGIN
+    -- In runs of a few thousand addresses: each run's pieces are sorted
+    -- before they go into the index.
+    LO = -2147483647 - 1;
+    WHILE (1 = 1) DO
+    BEGIN
+      HI = NULL;
+      SELECT MAX(ADRNUM) FROM (SELECT FIRST 4000 ADRNUM FROM T_AD00001 WHERE MANDAT = :M AND ADRNUM >= :LO
+                               ORDER BY MANDAT, ADRNUM)
+        INTO :HI;
+      IF (HI IS NULL) THEN
+        LEAVE;
+      INSERT INTO T_AD00090 (MANDAT, TRIGRM, ADRNUM)
+        SELECT DISTINCT :M, TRIGRM, ADRNUM FROM P_AD00090P(:M, :LO, :HI);
+      IF (HI = 2147483647) THEN
+        LEAVE;
+      LO = HI + 1;
+    END
+  END
+  IF (MANDAT IS NULL) THEN
+    INSERT INTO T_AD00090 (MANDAT, TRIGRM, ADRNUM) VALUES (-1, '', -1);
 END^
 
 -- Writes the pieces of the noted addresses of the tenant (NULL: of every
--- tenant) and removes their notes.
+-- tenant) and removes the notes it read: a note written meanwhile stays for
+-- the next run. Where most addresses of a run are noted (after an import)
+-- the whole run is written at once, in the order of the index.
 CREATE PROCEDURE P_AD00090C (MANDAT INTEGER)
 AS
 DECLARE VARIABLE M INTEGER;
 DECLARE VARIABLE A INTEGER;
+DECLARE VARIABLE PREV INTEGER;
+DECLARE VARIABLE LO INTEGER;
+DECLARE VARIABLE HI INTEGER;
+DECLARE VARIABLE NOTED INTEGER;
+DECLARE VARIABLE ROWS_ INTEGER;
+DECLARE VARIABLE K CHAR(8) CHARACTER SET OCTETS;
 BEGIN
-  FOR SELECT DISTINCT MANDAT, ADRNUM FROM T_AD00091 WHERE :MANDAT IS NULL OR MANDAT = :MANDAT INTO :M, :A
+  FOR SELECT DISTINCT MANDAT FROM T_AD00091 WHERE MANDAT >= 0 AND (:MANDAT IS NULL OR MANDAT = :MANDAT) INTO :M
   DO
   BEGIN
-    EXECUTE PROCEDURE P_AD00090A(:M, :A);
-    DELETE FROM T_AD00091 WHERE MANDAT = :M AND ADRNUM = :A;
+    LO = -2147483647 - 1;
+    WHILE (1 = 1) DO
+    BEGIN
+      HI = NULL;
+      SELECT MAX(ADRNUM), COUNT(DISTINCT ADRNUM)
+        FROM (SELECT FIRST 2000 ADRNUM FROM T_AD00091 WHERE MANDAT = :M AND ADRNUM >= :LO ORDER BY MANDAT, ADRNUM)
+        INTO :HI, :NOTED;
+      IF (HI IS NULL) THEN
+        LEAVE;
+      SELECT COUNT(*) FROM T_AD00001 WHERE MANDAT = :M AND ADRNUM BETWEEN :LO AND :HI INTO :ROWS_;
+      PREV = NULL;
+      FOR SELECT RDB$DB_KEY, ADRNUM FROM T_AD00091 WHERE MANDAT = :M AND ADRNUM BETWEEN :LO AND :HI
+          ORDER BY MANDAT, ADRNUM INTO :K, :A
+      DO
+      BEGIN
+        DELETE FROM T_AD00091 WHERE RDB$DB_KEY = :K;
+        IF (ROWS_ > 2 * NOTED AND A IS DISTINCT FROM PREV) THEN
+          EXECUTE PROCEDURE P_AD00090A(:M, :A);
+        PREV = A;
+      END
+      IF (ROWS_ <= 2 * NOTED) THEN
+        EXECUTE PROCEDURE P_AD00090A(:M, :LO, :HI);
+      IF (HI = 2147483647) THEN
+        LEAVE;
+      LO = HI + 1;
+    END
   END
 END^
 
@@ -168,14 +244,27 @@ BEGIN
     INSERT INTO T_AD00091 (MANDAT, ADRNUM) VALUES (NEW.MANDAT, NEW.ADRNUM);
   END
 END^
+
+-- The changes of the addresses are no longer noted (or no longer for sure)
+-- once the trigger that notes them is switched off (or on again after that):
+-- the pieces count as incomplete until P_AD00090B(NULL) wrote them all.
+-- (The statement is dynamic, so that the table does not depend on the
+-- trigger.)
+CREATE TRIGGER TR_AD00090DDL ACTIVE BEFORE ALTER TRIGGER POSITION 0 AS
+BEGIN
+  IF (RDB$GET_CONTEXT('DDL_TRIGGER', 'OBJECT_NAME') IN ('TR_AD00001AIUD', 'TR_AD00090DDL')) THEN
+    EXECUTE STATEMENT 'DELETE FROM T_AD00090 WHERE MANDAT = -1';
+END^
 SET TERM ; ^
 
-GRANT SELECT ON T_AD00001 TO PROCEDURE P_AD00090A;
+GRANT SELECT ON T_AD00001 TO PROCEDURE P_AD00090P;
 GRANT SELECT, INSERT, DELETE ON T_AD00090 TO PROCEDURE P_AD00090A;
+GRANT EXECUTE ON PROCEDURE P_AD00090P TO PROCEDURE P_AD00090A;
 GRANT SELECT ON T_AD00001 TO PROCEDURE P_AD00090B;
-GRANT SELECT, DELETE ON T_AD00090 TO PROCEDURE P_AD00090B;
+GRANT SELECT, INSERT, DELETE ON T_AD00090 TO PROCEDURE P_AD00090B;
 GRANT SELECT, DELETE ON T_AD00091 TO PROCEDURE P_AD00090B;
-GRANT EXECUTE ON PROCEDURE P_AD00090A TO PROCEDURE P_AD00090B;
+GRANT EXECUTE ON PROCEDURE P_AD00090P TO PROCEDURE P_AD00090B;
+GRANT SELECT ON T_AD00001 TO PROCEDURE P_AD00090C;
 GRANT SELECT, DELETE ON T_AD00091 TO PROCEDURE P_AD00090C;
 GRANT EXECUTE ON PROCEDURE P_AD00090A TO PROCEDURE P_AD00090C;
 GRANT INSERT ON T_AD00091 TO TRIGGER TR_AD00001AIUD;

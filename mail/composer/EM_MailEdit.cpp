@@ -25,7 +25,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/MemTable.h"
-#include "platform/webengine/WebBrowser.h"
+#include "platform/browser/HTMLBrowser.h"
 #include "toolkit/print/Global_Print.h"
 
 #include <QAction>
@@ -231,7 +231,7 @@ void TEM_MailEdit_Form::BuildPages()
         return box;
     };
     QVBoxLayout* html = page(TabHTML, "TabHTML", DockControlHTML, "DockControlHTML");
-    WebBrowser = new TWebBrowser(TabHTML);
+    WebBrowser = RequireHTMLBrowser(TabHTML);
     WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
     html->addWidget(WebBrowser);
     QVBoxLayout* text = page(TabText, "TabText", DockControlText, "DockControlText");

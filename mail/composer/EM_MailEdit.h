@@ -31,7 +31,7 @@ class TGrid;
 class TGridTableView;
 class TMailMessage;
 class TMemTable;
-class TWebBrowser;
+class THTMLBrowser;
 
 class TEM_MailEdit_Form : public TForm {
     Q_OBJECT
@@ -62,7 +62,7 @@ public:
     QToolBar* DockControlHTML = nullptr;
     QToolBar* DockControlText = nullptr;
     QToolBar* DockControlAttachment = nullptr;
-    TWebBrowser* WebBrowser = nullptr;
+    THTMLBrowser* WebBrowser = nullptr;
     QPlainTextEdit* MemoText = nullptr;
     TGrid* GridAttachment = nullptr;
     TGridTableView* GridAttachmentView = nullptr;

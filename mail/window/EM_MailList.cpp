@@ -28,7 +28,7 @@
 #include "platform/grid/TreeList.h"
 #include "platform/ib/MemTable.h"
 #include "platform/registry/Registry.h"
-#include "platform/webengine/WebBrowser.h"
+#include "platform/browser/HTMLBrowser.h"
 #include "toolkit/edit/Global_EditFields.h"
 #include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/print/Global_Export.h"
@@ -434,7 +434,7 @@ void TEM_MailList_Form::BuildPreview()
     PageControlMail->setObjectName(QStringLiteral("PageControlMail"));
     TabHTML = new QWidget;
     TabHTML->setObjectName(QStringLiteral("TabHTML"));
-    WebBrowser = new TWebBrowser(TabHTML);
+    WebBrowser = RequireHTMLBrowser(TabHTML);
     WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
     (new QVBoxLayout(TabHTML))->addWidget(WebBrowser);
     TabHTML->layout()->setContentsMargins(0, 0, 0, 0);

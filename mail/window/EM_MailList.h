@@ -36,7 +36,7 @@ class TDataSource;
 class TGrid;
 class TGridTableView;
 class TMailMessage;
-class TWebBrowser;
+class THTMLBrowser;
 class TMemTable;
 class TTreeList;
 class TtrFunctionPanel;
@@ -99,7 +99,7 @@ public:
     QWidget* TabText = nullptr;
     QWidget* TabAttachment = nullptr;
     QWidget* TabEmpty = nullptr;
-    TWebBrowser* WebBrowser = nullptr;
+    THTMLBrowser* WebBrowser = nullptr;
     QPlainTextEdit* MemoText = nullptr;
     TGrid* GridAttachment = nullptr;
     TGridTableView* GridAttachmentView = nullptr;

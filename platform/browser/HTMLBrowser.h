@@ -14,7 +14,10 @@
 // request for anything but the document itself and data: addresses is
 // refused, unless the user inserted that address in the editor.
 #include <QUrl>
+#include <QVariant>
 #include <QWidget>
+
+class QPrinter;
 
 class THTMLBrowser : public QWidget {
     Q_OBJECT
@@ -46,6 +49,12 @@ public:
     // Runs an editing command of the document; false when the document
     // refuses it.
     virtual bool ExecCommand(const QString& iCommand, bool iShowUI, const QString& iValue) = 0;
+    // The same with a number as value (the editor's commands pass 0).
+    virtual bool ExecCommand(const QString& iCommand, bool iShowUI, int iValue) = 0;
+    // Runs the program's own script on the document and returns its value.
+    virtual QVariant RunScript(const QString& iScript) = 0;
+    // Prints the document on the printer and waits until it is done.
+    virtual bool PrintOn(QPrinter* iPrinter) = 0;
     // Lets the document load this address (an image or link the user
     // inserted in the editor).
     virtual void AllowAddress(const QUrl& iUrl) = 0;
@@ -55,10 +64,18 @@ signals:
     void LinkClicked(const QUrl& url);
 };
 
-// The browser control of windows in libraries that do not load the engine
-// themselves: made by the maker that the engine's side installs (the
-// toolkit's registration); without one there is no browser.
+// The browser control of the windows. The engine is big (its library alone
+// doubles the memory of the program and the time it takes to start), so no
+// window links it: the first control made loads the module that holds it
+// (kc_webview, beside the program, in its lib/ folder or in the build
+// folder) and every later one comes from there. A maker installed instead
+// (a test's) makes them without the module. Null when the module cannot be
+// loaded.
 using THTMLBrowserMaker = THTMLBrowser* (*)(QWidget* parent);
 void SetHTMLBrowserMaker(THTMLBrowserMaker maker);
-// A new browser control with the parent, or null when no maker is installed.
 THTMLBrowser* CreateHTMLBrowser(QWidget* parent);
+// The same for a window that cannot do without it: a module that cannot be
+// loaded throws std::runtime_error with a German message.
+THTMLBrowser* RequireHTMLBrowser(QWidget* parent);
+// The name of the function the module exports: THTMLBrowserMaker.
+#define KC_WEBVIEW_MAKER "kc_MakeWebBrowser"

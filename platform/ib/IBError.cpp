@@ -28,6 +28,15 @@ bool EIBError::IsUniqueViolation() const
 
 bool EIBError::IsStringTruncation() const { return HasCode(IBCodes::StringTruncation); }
 
+namespace {
+// The log-in's failures beside isc_login.
+constexpr long LoginError = 335545106L;  // isc_login_error
+constexpr long WireCrypt = 335545064L;   // isc_wirecrypt_incompatible
+constexpr long NoWireCrypt = 335545065L; // isc_miss_wirecrypt
+} // namespace
+
+// Besides the conflicts of concurrent work, a refused or failed log-in says
+// what happened and what to do (the engine's own texts are English).
 QString EIBError::UserMessage() const
 {
     if (IsStringTruncation())
@@ -38,5 +47,15 @@ QString EIBError::UserMessage() const
     if (IsLockConflict())
         return PlatformTr("Der Datensatz wird gerade an einem anderen Arbeitsplatz bearbeitet. "
                           "Ihre Eingaben bleiben erhalten; bitte versuchen Sie es später erneut.");
+    if (HasCode(IBCodes::LoginFailed))
+        return PlatformTr("Der Datenbankserver hat die Anmeldung abgelehnt: Benutzername oder Passwort sind falsch. "
+                          "Bitte prüfen Sie beides (auch Groß- und Kleinschreibung) und melden Sie sich erneut an.");
+    if (HasCode(LoginError) || HasCode(WireCrypt) || HasCode(NoWireCrypt))
+        return PlatformTr("Die Anmeldung am Datenbankserver ist gescheitert: Der Server lässt diese Art der Anmeldung "
+                          "nicht zu. Bitte wenden Sie sich an Ihren Systemverwalter (Einstellungen des "
+                          "Firebird-Servers).");
+    if (HasCode(IBCodes::NetworkError) || HasCode(IBCodes::Unavailable))
+        return PlatformTr("Der Datenbankserver ist nicht erreichbar. Bitte prüfen Sie den Servernamen, die "
+                          "Netzwerkverbindung und ob der Firebird-Server läuft, und versuchen Sie es erneut.");
     return m_message;
 }

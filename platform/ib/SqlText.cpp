@@ -9,6 +9,12 @@
 #include "platform/ib/Variants.h"
 #include "platform/ib/IBError.h"
 
+namespace {
+// Where the literal enters an expression (a comparison, upper()) the
+// database counts its bytes of UTF-8: "€" takes three.
+constexpr int IBMaxLiteralBytes = 32767;
+} // namespace
+
 QString IBTextProblem(const QString& value)
 {
     if (value.contains(QChar(0)))
@@ -17,6 +23,11 @@ QString IBTextProblem(const QString& value)
     if (quoted > IBMaxLiteralChars)
         return PlatformTr(QStringLiteral("Der Text ist zu lang: höchstens %1 Zeichen sind möglich."))
             .arg(IBMaxLiteralChars);
+    const qsizetype bytes = value.toUtf8().size() + value.count(QLatin1Char('\''));
+    if (bytes > IBMaxLiteralBytes)
+        return PlatformTr(QStringLiteral("Der Text ist zu lang: höchstens %1 Byte sind möglich (ein Umlaut zählt "
+                                         "zwei, ein Zeichen wie \"€\" drei). Bitte kürzen Sie ihn."))
+            .arg(IBMaxLiteralBytes);
     return QString();
 }
 

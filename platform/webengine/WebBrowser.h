@@ -35,14 +35,10 @@ public:
     QString BodyInnerHTML() override;
     QString RootInnerHTML() override;
     bool ExecCommand(const QString& iCommand, bool iShowUI, const QString& iValue) override;
-    // The same with a number as value (the editor's commands pass 0).
-    bool ExecCommand(const QString& iCommand, bool iShowUI, int iValue);
-
-    // Runs the program's own script on the document and returns its value.
-    QVariant RunScript(const QString& iScript);
+    bool ExecCommand(const QString& iCommand, bool iShowUI, int iValue) override;
+    QVariant RunScript(const QString& iScript) override;
     void AllowAddress(const QUrl& iUrl) override;
-    // Prints the document on the printer and waits until it is done.
-    bool PrintOn(QPrinter* iPrinter);
+    bool PrintOn(QPrinter* iPrinter) override;
 
     QWebEngineView* View() const { return m_view; }
 

@@ -6,7 +6,7 @@
 #include "core/layout/Global_Layout.h"
 #include "core/util/FileHelpers.h"
 #include "core/util/HTMLCommands.h"
-#include "platform/webengine/WebBrowser.h"
+#include "platform/browser/HTMLBrowser.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -174,7 +174,7 @@ void TGlobal_HTMLEdit_Form::BuildBrowserPage()
     PageControl->addTab(TabBrowser, QStringLiteral("Ansicht"));
     ToolBarBrowser = new QToolBar(QStringLiteral("Browser"), TabBrowser);
     ToolBarBrowser->setObjectName(QStringLiteral("ToolBarBrowser"));
-    WebBrowser = new TWebBrowser(TabBrowser);
+    WebBrowser = RequireHTMLBrowser(TabBrowser);
     WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
 
     auto command = [this](QMenu* menu, QToolBar* bar, const QString& caption, const QString& cmd, bool showUI) {

@@ -15,7 +15,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
-class TWebBrowser;
+class THTMLBrowser;
 
 // The text confirmed in the HTML editor.
 extern QString EnteredHTML;
@@ -29,7 +29,7 @@ public:
     QTabWidget* PageControl = nullptr;
     QWidget* TabBrowser = nullptr;
     QWidget* TabHTML = nullptr;
-    TWebBrowser* WebBrowser = nullptr;
+    THTMLBrowser* WebBrowser = nullptr;
     QPlainTextEdit* MemoHTML = nullptr;
     QToolBar* ToolBarBrowser = nullptr;
     QToolBar* ToolBarHTML = nullptr;

@@ -101,35 +101,48 @@ private slots:
     }
 
     // Both sides of the comparison are folded by the database: a name is
-    // found exactly when the database's own upper() of the name is like the
-    // database's upper() of the typed text.
+    // found when the database's own upper() of the name is like the
+    // database's upper() of the typed text, and also in another spelling of
+    // the same letters (ß as ss, ä as ae or a, ...).
     void caseFoldingFollowsTheDatabase_data()
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("sharp s as stored") << "Weiß" << "Weiß";
-        QTest::newRow("sharp s lower") << "Weiß" << "weiß";
-        QTest::newRow("sharp s against ss") << "Weiß" << "weiss";
-        QTest::newRow("ss against sharp s") << "Weiss" << "weiß";
-        QTest::newRow("umlaut upper") << "Müller" << "MÜLLER";
-        QTest::newRow("umlaut lower") << "MÜLLER" << "müller";
-        QTest::newRow("slashed o") << "Ørsted" << "ørsted";
-        QTest::newRow("dotted capital I") << "İnan" << "İ";
-        QTest::newRow("dotted capital I against i") << "İnan" << "inan";
+        QTest::addColumn<bool>("spelling"); // found as another spelling of the name
+        QTest::newRow("sharp s as stored") << "Weiß" << "Weiß" << false;
+        QTest::newRow("sharp s lower") << "Weiß" << "weiß" << false;
+        QTest::newRow("sharp s against ss") << "Weiß" << "weiss" << true;
+        QTest::newRow("ss against sharp s") << "Weiss" << "weiß" << true;
+        QTest::newRow("street against ss") << "Straße" << "strasse" << true;
+        QTest::newRow("umlaut upper") << "Müller" << "MÜLLER" << false;
+        QTest::newRow("umlaut lower") << "MÜLLER" << "müller" << false;
+        QTest::newRow("umlaut against ue") << "Müller" << "mueller" << true;
+        QTest::newRow("umlaut against plain") << "Müller" << "muller" << true;
+        QTest::newRow("ue against umlaut") << "Mueller" << "müller" << true;
+        QTest::newRow("plain against ue") << "Muller" << "MUELLER" << true;
+        QTest::newRow("oe against umlaut") << "Koehler" << "köhler" << true;
+        QTest::newRow("ae inside a word") << "Jäger" << "jaeg" << true;
+        QTest::newRow("other letters stay apart") << "Müller" << "miller" << false;
+        QTest::newRow("e after a vowel") << "Bauer" << "er" << false;
+        QTest::newRow("slashed o") << "Ørsted" << "ørsted" << false;
+        QTest::newRow("dotted capital I") << "İnan" << "İ" << false;
+        QTest::newRow("dotted capital I against i") << "İnan" << "inan" << false;
     }
     void caseFoldingFollowsTheDatabase()
     {
         QFETCH(QString, stored);
         QFETCH(QString, typed);
+        QFETCH(bool, spelling);
         IBSQL::Exec(tr(), QStringLiteral("delete from T_AD00001 where MANDAT = 9"));
         IBSQL::Exec(tr(), QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (9, 1, :N)"),
                     {{QStringLiteral("N"), stored}});
         const bool expected =
-            IBSQL::SelectValue(tr(), QStringLiteral("select count(*) from RDB$DATABASE where "
-                                                    "upper(cast(:N as varchar(40))) like upper(cast(:T as varchar(100)))"),
-                               {{QStringLiteral("N"), stored}, {QStringLiteral("T"), QLatin1Char('%') + typed + QLatin1Char('%')}})
-                .toInt()
-            == 1;
+            spelling
+            || IBSQL::SelectValue(tr(), QStringLiteral("select count(*) from RDB$DATABASE where "
+                                                       "upper(cast(:N as varchar(40))) like upper(cast(:T as varchar(100)))"),
+                                  {{QStringLiteral("N"), stored}, {QStringLiteral("T"), QLatin1Char('%') + typed + QLatin1Char('%')}})
+                       .toInt()
+                   == 1;
         if (stored.compare(typed, Qt::CaseSensitive) == 0)
             QVERIFY(expected);
         const TAddressSearchOptions none;
@@ -139,6 +152,54 @@ private slots:
                                   .toInt();
             QCOMPARE(found == 1, expected);
         }
+    }
+
+    // Every spelling of a name finds the same addresses, in every column the
+    // search reads as text, and in the choosers' name search too.
+    void spellingsFindTheSameAddresses_data()
+    {
+        QTest::addColumn<QStringList>("spellings");
+        QTest::addColumn<int>("options");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("ü") << QStringList{"müller", "mueller", "muller", "MÜLLER", "Mueller"} << 0
+                           << QList<int>{2, 11, 12, 13, 14};
+        QTest::newRow("ß") << QStringList{"weiß", "weiss", "WEISS"} << 0 << QList<int>{15, 16};
+        QTest::newRow("ß in a company") << QStringList{"straße", "strasse"} << 0 << QList<int>{17};
+        QTest::newRow("two words") << QStringList{"hans, müller", "hans; mueller", "Hans, Muller"} << 0
+                                   << QList<int>{2, 11, 13};
+        QTest::newRow("position") << QStringList{"geschäftsführer", "geschaeftsfuehrer", "geschaftsfuhrer"}
+                                  << int(STELLE) << QList<int>{16};
+        QTest::newRow("city") << QStringList{"köln", "koeln", "KOLN"} << int(ORTTXT) << QList<int>{3, 17};
+        QTest::newRow("note") << QStringList{"rückruf", "rueckruf"} << int(NOTICE) << QList<int>{15};
+    }
+    void spellingsFindTheSameAddresses()
+    {
+        QFETCH(QStringList, spellings);
+        QFETCH(int, options);
+        QFETCH(QList<int>, found);
+        const char* rows[] = {
+            "(1, 11, 'Hans', 'Müller', null, null, null, null)",
+            "(1, 12, 'Eva', 'Mueller', null, null, null, null)",
+            "(1, 13, 'Hans', 'Muller', null, null, null, null)",
+            "(1, 14, null, null, 'MÜLLER KG', null, null, null)",
+            "(1, 15, 'Ida', 'Weiß', null, null, null, 'Rückruf morgen')",
+            "(1, 16, 'Udo', 'Weiss', null, 'Geschäftsführer', null, null)",
+            "(1, 17, null, null, 'Straßenbau GmbH', null, 'Koeln', null)",
+        };
+        IBSQL::Exec(tr(), QStringLiteral("delete from T_AD00001 where MANDAT = 1 and ADRNUM between 11 and 17"));
+        for (const char* row : rows)
+            IBSQL::Exec(tr(), QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, NACNAM, FIRNAM, STELLE, "
+                                             "ORT_02, NOTICE) values ")
+                                  + QString::fromUtf8(row));
+        for (const QString& text : spellings) {
+            QVERIFY2(Found(AddressSearchFilterWords(text, Options(options))) == found, qPrintable(text));
+            if (options == 0 && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char(';')))
+                QVERIFY2(Found(NameSearchFilter(text, {QStringLiteral("VORNAM"), QStringLiteral("NACNAM"),
+                                                       QStringLiteral("FIRNAM")}))
+                             == found,
+                         qPrintable(text));
+        }
+        IBSQL::Exec(tr(), QStringLiteral("delete from T_AD00001 where MANDAT = 1 and ADRNUM between 11 and 17"));
     }
 
     // Texts that cannot stand in the SQL are refused with a German sentence

@@ -9,6 +9,7 @@
 #include "support/TestMain.h"
 
 #include "addresses/address/AD_AddressSearch.h"
+#include "platform/ib/IBBackgroundExec.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
@@ -31,7 +32,8 @@ QList<TAddressSearchOptions> OptionSets()
 const char* const FirstNames[] = {"Hans", "Jürgen", "Björn", "Zoë", "Ægir", "Hans-Peter", "Anna", "İnan", "Straß",
                                   "Emoji😀Fan", "  Lisa ", "Jo", ""};
 const char* const LastNames[] = {"Müller", "MÜLLER", "Weiß", "Weiss", "WEISS", "O'Neill", "Zwirbel", "Schmidt",
-                                 "Straßer", "Groß", "Mann", "Hofmann", "Neumann", "Øster", "Mü", "ab"};
+                                 "Straßer", "Groß", "Mann", "Hofmann", "Neumann", "Øster", "Mü", "ab", "Mueller",
+                                 "Muller", "Bauer", "Köhler", "Koehler", "Goethe", "Jäger", "Maeander"};
 const char* const Companies[] = {"Müller GmbH", "Weiß & Co. KG", "O'Neill Ltd", "Zwirbel AG", "Mannesmann",
                                  "Haus 123", "Gießerei Groß", "", nullptr, nullptr};
 const char* const Positions[] = {"Leiter Einkauf", "Geschäftsführer", "Assistentin", "Zwirbelmeister", nullptr};
@@ -121,6 +123,9 @@ private:
                                                  .arg(join)));
     }
 
+    // The pieces a search had written on a connection of its own are there.
+    static bool WriterDone() { return !IBBackgroundBusy(AddressSearchWriterKey()); }
+
     QList<QVariantList> Pieces()
     {
         IBSQL q(tr());
@@ -141,7 +146,7 @@ private:
             "zw", "z", "mü", "%ller", "m_ller", "ll%", "_", "2211", "172 /", "0172", "50667", "5066", "D-9",
             "123", "1234", "1234   ", " 1234", "0123", "-5", "köln", "gießen", "GIESSEN", "straß", "zwirbel",
             "zwirbelnadel", "quappenfang", "wieselflink", "leiter", "geschäfts", "", "   ", "müller,,zwirbel",
-            "zwirbel, ", "müllerhof", "MÜLLERHOF", "hans ", "ns  ", "  lisa", "mann", "xyzzy", "İnan", "😀fan", "ægir", "mann, zwirbel, 0"};
+            "zwirbel, ", "müllerhof", "MÜLLERHOF", "hans ", "ns  ", "  lisa", "mann", "xyzzy", "İnan", "😀fan", "ægir", "mann, zwirbel, 0", "mueller", "Muller, hans", "strasse", "koehler", "er", "eu", "aeg", "giesen"};
         for (const char* t : texts)
             QTest::newRow(t) << QString::fromUtf8(t);
         // A word longer than the part of it that is probed, from the long note.
@@ -191,7 +196,11 @@ private slots:
             Insert(tr(), 2, a, random, a % 5 == 0 ? LongNote(random, 100, {}) : QString());
         tr()->CommitRetaining();
     }
-    void cleanupTestCase() { m_db.reset(); }
+    void cleanupTestCase()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(WriterDone(), 120000);
+        m_db.reset();
+    }
 
     void joinNarrowsRareWords()
     {
@@ -201,7 +210,9 @@ private slots:
         QVERIFY(AddressSearchJoin(tr(), 1, {QStringLiteral("zw")}, none).isEmpty());
         QVERIFY(AddressSearchJoin(tr(), 1, {QStringLiteral("zw%")}, none).isEmpty());
         QVERIFY(AddressSearchJoin(tr(), 1, {}, none).isEmpty());
-        // Every piece of the long note is there, the last ones too.
+        // Every piece of the long note is there, the last ones too (written
+        // beside the search).
+        QTRY_VERIFY_WITH_TIMEOUT(WriterDone(), 120000);
         QCOMPARE(KcTest::ListedAddresses(tr(), QStringLiteral("MANDAT = 1") + AddressSearchFilterWords(
                                                                                  QStringLiteral("zwirbelnadel"),
                                                                                  {false, true})),
@@ -264,6 +275,7 @@ private slots:
             QVERIFY(!AddressSearchJoin(&reader, 1, {QStringLiteral("quappe")}, {}).isEmpty());
             reader.Commit();
         }
+        QTRY_VERIFY_WITH_TIMEOUT(WriterDone(), 120000);
         IBSQL::Exec(tr(), QStringLiteral("execute procedure P_AD00090C(null)"));
         tr()->CommitRetaining();
         QCOMPARE(IBSQL::SelectValue(tr(), QStringLiteral("select count(*) from T_AD00091")).toInt(), 0);
@@ -279,6 +291,7 @@ private slots:
     // addresses as candidates.
     void samePiecesPending()
     {
+        QTRY_VERIFY_WITH_TIMEOUT(WriterDone(), 120000);
         for (const char* sql : {"update T_AD00001 set NACNAM = 'Pendelquappe' where MANDAT = 1 and ADRNUM = 40",
                                 "update T_AD00001 set NOTICE = 'Zwirbelpendel' where MANDAT = 1 and ADRNUM = 42",
                                 "delete from T_AD00001 where MANDAT = 1 and ADRNUM = 41"})
@@ -300,9 +313,62 @@ private slots:
             }
         QVERIFY(IBSQL::SelectValue(tr(), QStringLiteral("select count(*) from T_AD00091")).toInt() >= 4);
         writing.Rollback();
-        // Free again: the next search writes them.
-        AddressSearchJoin(tr(), 1, {QStringLiteral("pendel")}, {});
-        QCOMPARE(IBSQL::SelectValue(tr(), QStringLiteral("select count(*) from T_AD00091")).toInt(), 0);
+        // Free again: the next search has them written beside the work, on
+        // a connection of its own: it returns before they are, and answers
+        // exactly meanwhile.
+        IBSQL::Exec(tr(), QStringLiteral("update T_AD00001 set NACNAM = NACNAM || 'x' where MANDAT = 1"));
+        tr()->CommitRetaining();
+        Compare(1, QStringLiteral("pendel"), true, {});
+        QVERIFY(IBSQL::SelectValue(tr(), QStringLiteral("select count(*) from T_AD00091")).toInt() > 1000);
+        Compare(1, QStringLiteral("zwirbelx"), true, {});
+        QTRY_COMPARE_WITH_TIMEOUT(
+            IBSQL::SelectValue(tr(), QStringLiteral("select count(*) from T_AD00091 where MANDAT = 1")).toInt(), 0,
+            60000);
+        Compare(1, QStringLiteral("zwirbelx"), true, {});
+    }
+
+    // Addresses written while the trigger that notes them was off (an import
+    // without the pieces): until the pieces are written anew the search
+    // reads the addresses alone; emptying the pieces does the same.
+    void incompletePiecesAreNotUsed()
+    {
+        KcTest::TestDatabase db;
+        IBTransaction* t = db.Transaction();
+        const auto exec = [t](const char* sql) {
+            IBSQL::Exec(t, QString::fromUtf8(sql));
+            t->CommitRetaining();
+        };
+        const auto listed = [t](const QString& text) {
+            const QString join = AddressSearchJoin(t, 1, {text}, {});
+            IBTable table;
+            table.Database = t->DefaultDatabase();
+            table.Transaction = t;
+            table.TableName = QStringLiteral("T_AD00001");
+            table.SelectColumns = {QStringLiteral("ADRNUM")};
+            table.IndexFieldNames = QStringLiteral("MANDAT;ADRNUM");
+            table.Join = join;
+            table.Filter = QStringLiteral("MANDAT = 1") + AddressSearchFilterWords(text, {});
+            table.Filtered = true;
+            table.Open();
+            QList<int> numbers;
+            for (table.First(); !table.Eof(); table.Next())
+                numbers << table.FieldByName(QStringLiteral("ADRNUM"))->AsInteger();
+            return std::make_pair(numbers, !join.isEmpty());
+        };
+        exec("insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 1, 'Quappenfänger')");
+        QCOMPARE(listed(QStringLiteral("quappenfaenger")), std::make_pair(QList<int>{1}, true));
+        QTRY_VERIFY_WITH_TIMEOUT(WriterDone(), 120000);
+        exec("alter trigger TR_AD00001AIUD inactive");
+        exec("insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 2, 'Quappenfänger')");
+        exec("alter trigger TR_AD00001AIUD active");
+        QCOMPARE(listed(QStringLiteral("quappenfaenger")), std::make_pair(QList<int>{1, 2}, false));
+        exec("execute procedure P_AD00090B(null)");
+        QCOMPARE(listed(QStringLiteral("quappenfaenger")), std::make_pair(QList<int>{1, 2}, true));
+        exec("delete from T_AD00090");
+        QCOMPARE(listed(QStringLiteral("quappenfaenger")), std::make_pair(QList<int>{1, 2}, false));
+        exec("execute procedure P_AD00090B(null)");
+        QCOMPARE(listed(QStringLiteral("quappenfaenger")), std::make_pair(QList<int>{1, 2}, true));
+        QTRY_VERIFY_WITH_TIMEOUT(WriterDone(), 120000);
     }
 
     void sameAfterChanges_data() { searchTexts(); }
@@ -316,8 +382,9 @@ private slots:
     void olderDatabaseSearchesWithoutPieces()
     {
         KcTest::TestDatabase older;
-        for (const char* sql : {"drop trigger TR_AD00001AIUD", "drop procedure P_AD00090C", "drop procedure P_AD00090B",
-                                "drop procedure P_AD00090A", "drop table T_AD00091", "drop table T_AD00090"}) {
+        for (const char* sql : {"drop trigger TR_AD00090DDL", "drop trigger TR_AD00001AIUD", "drop procedure P_AD00090C",
+                                "drop procedure P_AD00090B", "drop procedure P_AD00090A", "drop procedure P_AD00090P",
+                                "drop table T_AD00091", "drop table T_AD00090"}) {
             IBSQL::Exec(older.Transaction(), QString::fromLatin1(sql));
             older.Transaction()->CommitRetaining();
         }

@@ -72,7 +72,8 @@ private slots:
     void serverPassword_data();
     void serverPassword();
     void serverLogin();
-    void wrongPasswordShowsTheServerMessage();
+    void refusedLoginSaysWhatToDo_data();
+    void refusedLoginSaysWhatToDo();
     void unavailableProtocols();
     void savedPasswordLivesInTheSecretStore();
     void untickingForgetsThePasswordOfTheOldConnection_data();
@@ -269,24 +270,43 @@ void TestLogin::singleUserFailureSaysWhyInGerman()
     QVERIFY(!MainConnector.Database->Connected());
 }
 
-void TestLogin::wrongPasswordShowsTheServerMessage()
+void TestLogin::refusedLoginSaysWhatToDo_data()
 {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("reason");
+    const QString refused = "Der Datenbankserver hat die Anmeldung abgelehnt: Benutzername oder Passwort sind falsch. "
+                            "Bitte prüfen Sie beides (auch Groß- und Kleinschreibung) und melden Sie sich erneut an.";
+    QTest::newRow("wrong password") << "SYSDBA" << "falsch" << QString() << refused;
+    // A user of the multi-user mode: the program's own form of his password.
+    QTest::newRow("wrong multi-user password") << "MAIER" << "falsch" << QString() << refused;
+    QTest::newRow("server not reachable")
+        << "SYSDBA" << "falsch" << "127.0.0.1/1"
+        << "Der Datenbankserver ist nicht erreichbar. Bitte prüfen Sie den Servernamen, die Netzwerkverbindung und ob "
+           "der Firebird-Server läuft, und versuchen Sie es erneut.";
+}
+
+void TestLogin::refusedLoginSaysWhatToDo()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, server);
+    QFETCH(QString, reason);
     if (!KcTest::ServerDatabase::Available())
         QSKIP("no Firebird server (run through the test command)");
-    KcTest::ServerDatabase server;
+    KcTest::ServerDatabase database;
     MainConnector.Protocol = QStringLiteral("TCP/IP");
-    MainConnector.Server = KcTest::ServerDatabase::Host();
-    MainConnector.DatabaseName = server.FileName();
+    MainConnector.Server = server.isEmpty() ? KcTest::ServerDatabase::Host() : server;
+    MainConnector.DatabaseName = database.FileName();
     KcTest::BoxAnswerer boxes;
     LoginCanceller canceller;
     TGlobal_IBLoginCrypt_Form form;
-    form.EditUser->setText("SYSDBA");
-    form.EditPass->setText("falsch");
+    form.EditUser->setText(user);
+    form.EditPass->setText(password);
     form.LoadLogin(true);
-    QCOMPARE(boxes.Texts.size(), 1);
-    QVERIFY(boxes.Texts[0].startsWith("Bei der Verbindung zur Datenbank ist ein Fehler aufgetreten.\r\n\r\n"));
-    QVERIFY(boxes.Texts[0].size() > 70); // the server's message follows
-    QCOMPARE(canceller.Shown, 1);        // the window is shown to correct the values
+    QCOMPARE(boxes.Texts, QStringList{"Bei der Verbindung zur Datenbank ist ein Fehler aufgetreten.\r\n\r\n" + reason});
+    QCOMPARE(canceller.Shown, 1); // the window is shown to correct the values
     QCOMPARE(LastDialogResult, 1);
     QVERIFY(QuitRequested);
     QVERIFY(!MainConnector.Database->Connected());

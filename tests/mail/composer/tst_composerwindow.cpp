@@ -12,7 +12,7 @@
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "mail/composer/EM_MailEdit.h"
-#include "platform/webengine/WebBrowser.h"
+#include "platform/browser/HTMLBrowser.h"
 #include "mail/composer/EM_MailEditData.h"
 #include "mail/store/MailFiles.h"
 #include "mail/store/MailIndexFile.h"

@@ -18,7 +18,7 @@
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/TreeList.h"
 #include "platform/ib/MemTable.h"
-#include "platform/webengine/WebBrowser.h"
+#include "platform/browser/HTMLBrowser.h"
 
 #include <QCheckBox>
 #include <QFile>

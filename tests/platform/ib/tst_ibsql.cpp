@@ -109,6 +109,19 @@ void TestIBSQL::quotedLiteralsAreAcceptedByTheServer()
     const QDateTime ts(QDate(2026, 2, 28), QTime(23, 59, 1));
     QCOMPARE(IBSQL::SelectValue(tr, "select " + IBTimestampLiteral(ts) + " from RDB$DATABASE").toDateTime(), ts);
     QVERIFY(IBSQL::SelectValue(tr, "select " + IBLiteral(QVariant()) + " from RDB$DATABASE").isNull());
+    // The longest texts it passes stand in a comparison; one more byte or
+    // character is refused in German before the database sees it.
+    // 32767 bytes of UTF-8, 16383 characters.
+    for (const QString& longest : {QString(10922, QChar(0x20AC)) + QString("a"),
+                                   QString(IBMaxLiteralChars, 'a')}) {
+        QVERIFY(IBTextProblem(longest).isEmpty());
+        QCOMPARE(IBSQL::SelectValue(tr, "select count(*) from RDB$DATABASE where upper(RDB$DESCRIPTION) = upper("
+                                            + IBQuotedStr(longest) + ")")
+                     .toInt(),
+                 0);
+        for (const QString& more : {longest + "a", longest + "'"})
+            QVERIFY(IBTextProblem(more).startsWith("Der Text ist zu lang"));
+    }
 }
 
 void TestIBSQL::lockConflictIsRecognised()

@@ -321,6 +321,8 @@ private slots:
         const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
         QTest::newRow("text too long") << int(TFilterKind::Text) << "Values" << longText;
         QTest::newRow("text with null character") << int(TFilterKind::Text) << "Values" << nul;
+        QTest::newRow("text over the bytes of a literal") << int(TFilterKind::Text) << "Values"
+                                                          << QString(11000, QChar(0x20AC));
         QTest::newRow("table code with null character") << int(TFilterKind::Table) << "Values" << "7" + S + nul + S;
         QTest::newRow("table code too long") << int(TFilterKind::Table) << "Values" << longText + S;
         QTest::newRow("yes/no too long") << int(TFilterKind::YesNo) << "Values" << longText;

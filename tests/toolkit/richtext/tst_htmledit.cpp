@@ -21,7 +21,7 @@
 namespace {
 
 // Selects the text of the document's first paragraph.
-void SelectFirstParagraph(TWebBrowser* browser)
+void SelectFirstParagraph(THTMLBrowser* browser)
 {
     browser->RunScript("var r = document.createRange(); r.selectNodeContents(document.body.firstElementChild);"
                        "var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true");
