@@ -56,12 +56,12 @@ void TestRules::initTestCase()
              "grant select on T_ST00001 to KCZEIT", "grant execute on procedure P_TI00001A to KCZEIT",
              "insert into T_UR00001 (SYSUSR) values ('KCZEIT')", "insert into T_UR00001 (SYSUSR) values ('KCANDERS')",
              "insert into T_UR00002 (MANDAT, SYSUSR, DESUSR, RIGHTO, RIGHFR) values (1, 'KCZEIT', 'KCANDERS', 'Read', 'Read')",
-             "insert into T_TI00010 (MANDAT, SYSDAT) values (1, date '2030-06-01')",
              "insert into T_TI00001 (MANDAT, SYSUSR, SYSDAT, ABZSTD) values (1, 'KCZEIT', date '2030-05-31', 1)",
              "insert into T_TI00001 (MANDAT, SYSUSR, SYSDAT, ABZSTD) values (1, 'KCZEIT', date '2030-06-02', 1)",
              "insert into T_TI00001 (MANDAT, SYSUSR, SYSDAT, ABZSTD) values (1, 'KCANDERS', date '2030-06-02', 1)",
              "insert into T_PJ00030 (MANDAT, PITNUM, SYSUSR, SYSDAT, ZEISTD) values (1, 5, 'KCZEIT', date '2030-05-31', 2)",
              "insert into T_PJ00030 (MANDAT, PITNUM, SYSUSR, SYSDAT, ZEISTD) values (1, 5, 'KCZEIT', date '2030-06-02', 2)",
+             "insert into T_TI00010 (MANDAT, SYSDAT) values (1, date '2030-06-01')",
          })
         IBSQL::Exec(&tr, sql);
     tr.Commit();
