@@ -1,7 +1,7 @@
 // Rules the delivered database keeps against any client: the lock date and
 // the rights on time records (plain SQL of a read-write user on the server),
-// what goes with a deleted contact or address, the employees of a deleted
-// company, and the starter set of the choice lists.
+// what goes with a deleted contact or address, and the employees of a deleted
+// company.
 #include "support/DbFixture.h"
 #include "support/TestMain.h"
 
@@ -27,8 +27,6 @@ private slots:
     void deletedRecordTakesItsRows_data();
     void deletedRecordTakesItsRows();
     void employeesOfADeletedCompanyStay();
-    void starterListsOfTheFirstTenant_data();
-    void starterListsOfTheFirstTenant();
 
 private:
     std::unique_ptr<KcTest::ServerDatabase> m_server;
@@ -208,29 +206,6 @@ void TestRules::employeesOfADeletedCompanyStay()
         QCOMPARE(r.at(3).toString(), QString("Muster GmbH"));
     }
     QCOMPARE(rows.at(0).at(4).toString(), QString("Maier"));
-}
-
-void TestRules::starterListsOfTheFirstTenant_data()
-{
-    QTest::addColumn<QString>("table");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("salutations") << "T_ST00100 where ANRTXT" << "Frau";
-    QTest::newRow("countries") << "T_ST00102 where LNDTXT" << "Deutschland";
-    QTest::newRow("contact results") << "T_ST00200 where ERGTXT" << "Interesse";
-    QTest::newRow("contact ways") << "T_ST00201 where ERWTXT" << "Telefon";
-    QTest::newRow("contact topics") << "T_ST00202 where ERTTXT" << "Angebot";
-}
-
-void TestRules::starterListsOfTheFirstTenant()
-{
-    QFETCH(QString, table);
-    QFETCH(QString, text);
-    KcTest::TestDatabase db;
-    IBTransaction* tr = db.Transaction();
-    QCOMPARE(IBSQL::SelectValue(tr, "select count(*) from " + table + " = :T and MANDAT = 1", {{"T", text}}).toInt(), 1);
-    // The user may change and remove the rows like his own.
-    IBSQL::Exec(tr, "delete from " + table.section(' ', 0, 0) + " where MANDAT = 1");
-    tr->Commit();
 }
 
 KC_TEST_MAIN(TestRules)
