@@ -1,12 +1,10 @@
 #include "db/DBBuild.h"
+#include "db/DBSchema.h"
 
 #include "platform/ib/IBDatabase.h"
-#include "platform/ib/IBError.h"
-#include "platform/ib/IBSQL.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <stdexcept>
 
 QStringList SplitSqlScript(const QString& script)
 {
@@ -72,45 +70,13 @@ QStringList SplitSqlScript(const QString& script)
 
 void BuildDatabase(const QString& fileName, const QStringList& scriptFiles, const QString& version)
 {
+    const QList<TSchemaScript> scripts = ReadSchemaScripts(scriptFiles);
     QFile::remove(fileName);
     IBDatabase db;
     db.DatabaseName = fileName;
     db.Params.insert(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
     db.Params.insert(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
     db.CreateDatabase(8192, QStringLiteral("UTF8"));
-    IBTransaction tr;
-    tr.Params = QStringList{QStringLiteral("concurrency"), QStringLiteral("nowait")};
-    tr.SetDefaultDatabase(&db);
-    for (const QString& script : scriptFiles) {
-        QFile f(script);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-            throw std::runtime_error(("cannot read " + script).toStdString());
-        const QStringList statements = SplitSqlScript(QString::fromUtf8(f.readAll()));
-        for (const QString& sql : statements) {
-            try {
-                tr.EnsureStarted();
-                IBSQL q(&tr);
-                q.SetSQL(sql);
-                q.ExecQuery();
-                q.Close();
-                // Metadata must be committed before later statements use it.
-                tr.Commit();
-            } catch (const EIBError& e) {
-                throw EIBError(QStringLiteral("%1:\n%2\n\n%3").arg(script, sql, e.Message()), e.SQLCode(),
-                               e.IBErrorCode());
-            }
-        }
-    }
-    tr.EnsureStarted();
-    // The search pieces of the addresses already there (none in the delivered
-    // database; a database built with rows of its own gets them here).
-    if (IBSQL::SelectValue(&tr, QStringLiteral("select count(*) from RDB$PROCEDURES "
-                                               "where RDB$PROCEDURE_NAME = 'P_AD00090B'"))
-            .toInt()
-        > 0)
-        IBSQL::Exec(&tr, QStringLiteral("execute procedure P_AD00090B(null)"));
-    IBSQL::Exec(&tr, QStringLiteral("insert into T_SY10000 (VERSIO) values (:V)"),
-                {{QStringLiteral("V"), version}});
-    tr.Commit();
+    ApplySchema(&db, scripts, QString(), version);
     db.Close();
 }

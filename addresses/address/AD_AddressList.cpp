@@ -754,7 +754,11 @@ void TAD_AddressList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         EditAddress();
     } else if (iAnchor == QLatin1String("Delete")) {
         if (Global_DBFunctions_Form && T_AD00001->Active())
-            Global_DBFunctions_Form->IBDeleteFromGrid(qobject_cast<QAbstractItemView*>(view->Site()), true);
+            Global_DBFunctions_Form->IBDeleteFromGrid(
+                qobject_cast<QAbstractItemView*>(view->Site()),
+                TGlobal_DBFunctions_Form::DeleteQuestion([](const QVariantList& keys) {
+                    return AddressDeleteQuestion(MainConnector.Transaction, CurrentMANDAT, keys);
+                }));
     } else if (iAnchor == QLatin1String("DeleteAll")) {
         if (Global_DBFunctions_Form && T_AD00001->Active() &&
             Global_DBFunctions_Form->IBDeleteByFilter(QStringLiteral("T_AD00001"), T_AD00001->Filter))

@@ -1,5 +1,6 @@
 #include "addresses/address/AD_AddressQueries.h"
 
+#include "core/language/Global_Language.h"
 #include "core/util/Tenant.h"
 #include "data/rights/DB_UserRights.h"
 #include "platform/ib/IBDatabase.h"
@@ -37,6 +38,30 @@ int CountAddressPersons(IBTransaction* iTransaction, int iMANDAT, int iADRNUM)
                               QStringLiteral("select count(*) from T_AD00001 A where A.MANDAT = :M and A.PARNUM = :A"),
                               {{QStringLiteral("M"), iMANDAT}, {QStringLiteral("A"), iADRNUM}})
         .toInt();
+}
+
+QString AddressDeleteQuestion(IBTransaction* iTransaction, int iMANDAT, const QVariantList& iADRNUMs)
+{
+    const QString question = TranslateText(QStringLiteral("Wirklich löschen?"));
+    QStringList numbers;
+    for (const QVariant& v : iADRNUMs)
+        if (bool ok = false; v.toInt(&ok), ok)
+            numbers << QString::number(v.toInt());
+    if (numbers.isEmpty())
+        return question;
+    const QString list = numbers.join(QLatin1Char(','));
+    const int persons = IBSQL::SelectValue(iTransaction,
+                                           QStringLiteral("select count(*) from T_AD00001 A where A.MANDAT = :M "
+                                                          "and A.PARNUM in (%1) and A.ADRNUM not in (%1)")
+                                               .arg(list),
+                                           {{QStringLiteral("M"), iMANDAT}})
+                            .toInt();
+    if (persons == 0)
+        return question;
+    const QString text = numbers.size() == 1
+        ? TranslateText(QStringLiteral("Die Firma hat %s Mitarbeiter. Sie bleiben als eigene Adressen erhalten."))
+        : TranslateText(QStringLiteral("Die Firmen haben %s Mitarbeiter. Sie bleiben als eigene Adressen erhalten."));
+    return FormatText(text, {persons}) + QStringLiteral("\r\n\r\n") + question;
 }
 
 void DeleteAddressRow(IBTransaction* iTransaction, int iMANDAT, int iADRNUM)

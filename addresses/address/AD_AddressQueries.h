@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QVariantList>
 
 class IBTransaction;
 class TFilterItem;
@@ -30,6 +31,12 @@ QString AddressKeyFilter(int iADRNUM);
 
 // How many persons of the tenant belong to the company iADRNUM.
 int CountAddressPersons(IBTransaction* iTransaction, int iMANDAT, int iADRNUM);
+
+// The question before the addresses iADRNUMs are deleted: "Wirklich
+// löschen?", preceded by how many employees the companies among them have
+// that are not deleted with them (the database keeps those as addresses of
+// their own).
+QString AddressDeleteQuestion(IBTransaction* iTransaction, int iMANDAT, const QVariantList& iADRNUMs);
 
 // Deletes the address and commits retaining.
 void DeleteAddressRow(IBTransaction* iTransaction, int iMANDAT, int iADRNUM);

@@ -426,15 +426,20 @@ void CheckVersionChange()
         + TranslateText(QStringLiteral("Sollen die lokalen Einstellungen zurückgesetzt werden?")) + crlf + crlf
         + TranslateText(QStringLiteral("Hinweis")) + QLatin1Char(':') + crlf
         + TranslateText(QStringLiteral("Dies hat keinen Einfluss auf Daten, sondern nur auf die lokale Darstellung."));
-    if (AskYesNo(question, TranslateText(QStringLiteral("Frage")))) {
-        // The navigation bar keeps its design layout.
+    const bool reset = AskYesNo(question, TranslateText(QStringLiteral("Frage")));
+    {
+        // The question is answered for this version: a run that does not end
+        // normally must not bring it back at every start.
         auto reg = OpenRegistry();
-        for (const char* section : {"Filter", "Grids", "TreeList"})
-            EraseRegSection(*reg, QString::fromLatin1(section));
+        WriteRegString(*reg, SectionLastLogin, QStringLiteral("Version"), ProgramVersion);
+        WriteRegString(*reg, SectionLastLogin, QStringLiteral("Type"), ConnectionMode);
+        if (reset) // the navigation bar keeps its design layout
+            for (const char* section : {"Filter", "Grids", "TreeList"})
+                EraseRegSection(*reg, QString::fromLatin1(section));
         CloseRegistry(*reg);
-    } else {
-        restoreNavBar();
     }
+    if (!reset)
+        restoreNavBar();
 }
 
 TSettingsLinks& SettingsLinks()

@@ -7,6 +7,7 @@
 #include "core/util/IBConnector.h"
 #include "core/util/Installation.h"
 #include "core/language/Translation.h"
+#include "data/connection/DB_Upgrade.h"
 #include "data/connection/Global_IBServer.h"
 #include "platform/ib/IBSecurityService.h"
 #include "platform/ib/IBDatabase.h"
@@ -277,5 +278,7 @@ void LoadLogin()
     if (LastDialogResult != DialogResult::OK || !MainConnector.Database->Connected()) {
         QuitRequested = true;
         QCoreApplication::exit(0);
+        return;
     }
+    UpgradeMainDatabase();
 }

@@ -29,6 +29,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
 #include <QIcon>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -46,6 +48,11 @@ namespace {
 
 TPasswordSource PasswordSource;
 TSocketFactory SocketFactory;
+// The answers to the password question of the accounts without a saved
+// password, by user and account number, for the rest of the session: the
+// question comes once, not at every run of the mail timer ("Abbrechen"
+// skips the account for the session).
+QHash<QPair<QString, int>, std::optional<QString>> SessionPasswords;
 
 constexpr int ConnectTimeoutMs = 10000;
 
@@ -259,7 +266,11 @@ void RunOverAccounts(bool iPOP3Only, const std::function<void(TMailAccount&)>& i
         CurrentMailAccount = account;
         LogAccountLines(account);
         if (!IsT(account.SAVPAS) || account.PASWRD.isEmpty()) {
-            const std::optional<QString> typed = PasswordSource ? PasswordSource(account) : AskMailPassword(account);
+            const QPair<QString, int> key(account.SYSUSR, account.EMANUM);
+            auto known = SessionPasswords.constFind(key);
+            if (known == SessionPasswords.constEnd())
+                known = SessionPasswords.insert(key, PasswordSource ? PasswordSource(account) : AskMailPassword(account));
+            const std::optional<QString> typed = *known;
             if (!typed)
                 continue; // "Abbrechen": the account is skipped
             CurrentMailAccount.PASWRD = *typed;
@@ -343,6 +354,8 @@ std::optional<QString> AskMailPassword(const TMailAccount& iAccount)
 }
 
 void SetPasswordSource(TPasswordSource iSource) { PasswordSource = std::move(iSource); }
+
+void ForgetSessionPasswords() { SessionPasswords.clear(); }
 void SetSocketFactory(TSocketFactory iFactory) { SocketFactory = std::move(iFactory); }
 
 QString Pop3SeenFileName(int iEMANUM)
@@ -539,6 +552,7 @@ void ResetMailRunGlobals()
     StartValues.Restore();
     MailRun::SetPasswordSource({});
     MailRun::SetSocketFactory({});
+    MailRun::ForgetSessionPasswords();
 }
 const bool ResetAdded = kc::platform::AddGlobalsReset("mail", &ResetMailRunGlobals);
 }

@@ -61,6 +61,9 @@ QString SenderAddress(const QString& iText);
 using TPasswordSource = std::function<std::optional<QString>(const TMailAccount&)>;
 std::optional<QString> AskMailPassword(const TMailAccount& iAccount);
 void SetPasswordSource(TPasswordSource iSource); // empty: the prompt
+// Forgets the answers to the password question of this session (a run asks
+// for each account without a saved password once per session).
+void ForgetSessionPasswords();
 
 // Where the run's connections come from (the network by default).
 using TSocketFactory = std::function<std::unique_ptr<Mail::MailSocket>()>;

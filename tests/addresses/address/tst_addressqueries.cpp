@@ -1,5 +1,6 @@
 // The statements of the address windows against a real database, without a
-// window: the search dialog's filter, the persons of a company, a company's
+// window: the search dialog's filter, the persons of a company and the
+// question before a company goes, a company's
 // columns, removing an address, the list's key rows with their attribute
 // texts, and the addresses of a campaign.
 #include "addresses/support/AddressTestSupport.h"
@@ -44,6 +45,26 @@ private slots:
             Exec(QString::fromUtf8(row));
     }
     void cleanup() { m_db.reset(); }
+
+    void deleteQuestionCountsTheEmployeesThatStay_data()
+    {
+        QTest::addColumn<QVariantList>("deleted");
+        QTest::addColumn<QString>("question");
+        const QString plain = QString::fromUtf8("Wirklich löschen?");
+        QTest::newRow("company") << QVariantList{10}
+                                 << "Die Firma hat 2 Mitarbeiter. Sie bleiben als eigene Adressen erhalten.\r\n\r\n" + plain;
+        QTest::newRow("company with one of its persons")
+            << QVariantList{10, 12, 20}
+            << "Die Firmen haben 1 Mitarbeiter. Sie bleiben als eigene Adressen erhalten.\r\n\r\n" + plain;
+        QTest::newRow("person") << QVariantList{11} << plain;
+        QTest::newRow("address without persons") << QVariantList{20} << plain;
+    }
+    void deleteQuestionCountsTheEmployeesThatStay()
+    {
+        QFETCH(QVariantList, deleted);
+        QFETCH(QString, question);
+        QCOMPARE(AddressDeleteQuestion(tr(), 1, deleted), question);
+    }
 
     void selectFilterListsTheTenantsMatches_data()
     {

@@ -745,6 +745,14 @@ void TestSettings::checkVersionChange()
     QCOMPARE(reg.contains("TreeList/PJ_ProjectTree_Form/Expanded"), !erased);
     QCOMPARE(reg.value("Mail/Interval").toInt(), 90);
     QCOMPARE(BarText(bar), barRestored ? stored : design);
+
+    // The run ends without saving the settings (a crash): the next start
+    // does not ask again.
+    if (asked) {
+        MessageAnswer again{QMessageBox::No};
+        CheckVersionChange();
+        QVERIFY(again.Texts.isEmpty());
+    }
 }
 
 void TestSettings::unwritableStoreFailsTheSave()

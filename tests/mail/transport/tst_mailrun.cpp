@@ -59,6 +59,8 @@ private slots:
     void statusWindowStaysOnErrors();
     void passwordPrompt_data();
     void passwordPrompt();
+    void passwordAskedOncePerSession_data();
+    void passwordAskedOncePerSession();
     void mailTimer_data();
     void mailTimer();
 
@@ -565,6 +567,33 @@ void TestMailRun::passwordPrompt()
         QCOMPARE(accounts.front().PASWRD, QString("Geheim 42"));
         QVERIFY(RemoveMailAccountPassword("SYSDBA", 4711));
     }
+}
+
+void TestMailRun::passwordAskedOncePerSession_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("typed") << true;
+    QTest::newRow("Abbrechen") << false;
+}
+
+void TestMailRun::passwordAskedOncePerSession()
+{
+    QFETCH(bool, typed);
+    // An account without a saved password and nothing to send: the timer's
+    // runs ask for its password once.
+    InsertAccount(1, "anna@example.org", "No", 110, "No", 25, "fake");
+    IBSQL q(m_db->Transaction());
+    q.SetSQL("update T_UR00004 set SENTYP = 'IMAP'");
+    q.ExecQuery();
+    int asked = 0;
+    MailRun::SetPasswordSource([&](const TMailAccount&) {
+        ++asked;
+        return typed ? std::optional<QString>("pw") : std::optional<QString>();
+    });
+    MailRun::ReceiveAndSendMails();
+    MailRun::ReceiveAndSendMails();
+    MailRun::ReceiveAndSendMails();
+    QCOMPARE(asked, 1);
 }
 
 void TestMailRun::mailTimer_data()

@@ -1,0 +1,129 @@
+#include "data/connection/DB_Upgrade.h"
+
+#include "core/language/Global_Language.h"
+#include "core/language/Translation.h"
+#include "core/util/Globals.h"
+#include "core/util/IBConnector.h"
+#include "db/DBSchema.h"
+#include "db/DBVersion.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+
+#include <QFile>
+#include <exception>
+
+namespace {
+
+bool SingleUser() { return ConnectionMode == QLatin1String("SingleUser"); }
+
+void Reopen(TIBConnector& c)
+{
+    if (!c.Database->Connected())
+        c.Database->Open();
+    if (!c.Transaction->InTransaction())
+        c.Transaction->StartTransaction();
+}
+
+QString Reason(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EIBError& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+    return {};
+}
+
+} // namespace
+
+QString UpgradeBackupName(const QString& databaseFile, const QString& version)
+{
+    return databaseFile + QLatin1Char('.') + (version.isEmpty() ? QStringLiteral("0") : version)
+           + QStringLiteral(".bak");
+}
+
+TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& scripts, const QString& version,
+                                 QString* message)
+{
+    c.Transaction->EnsureStarted();
+    const QString current = ReadSchemaVersion(c.Transaction);
+    if (CompareSchemaVersions(current, version) >= 0)
+        return TDatabaseUpgrade::UpToDate;
+    const QString shown = current.isEmpty() ? TranslateText(QStringLiteral("ohne Angabe")) : current;
+    if (!SingleUser() && !IsSYSDBA(c.User)) {
+        if (message)
+            *message = FormatText(
+                TranslateText(QStringLiteral("Die Datenbank hat die Version %s, dieses Programm braucht die Version "
+                                             "%s. Nur der Administrator (SYSDBA) kann die Datenbank aktualisieren: "
+                                             "Bitte lassen Sie ihn sich einmal mit diesem Programm anmelden.")),
+                {shown, version});
+        return TDatabaseUpgrade::Refused;
+    }
+
+    // The upgrade works on a connection of its own; the main connection
+    // lets go of the file meanwhile (single-user: so that it can be copied).
+    c.Transaction->Commit();
+    c.Database->Close();
+    const QString file = c.Database->DatabaseName;
+    const QString backup = UpgradeBackupName(file, current);
+    if (SingleUser()) {
+        QFile::remove(backup);
+        if (!QFile::copy(file, backup)) {
+            Reopen(c);
+            if (message)
+                *message = FormatText(TranslateText(QStringLiteral("Die Datenbank wurde nicht aktualisiert: Die "
+                                                                   "Sicherungskopie \"%s\" kann nicht angelegt werden.")),
+                                      {backup});
+            return TDatabaseUpgrade::Failed;
+        }
+    }
+    std::exception_ptr error;
+    {
+        IBDatabase db;
+        db.DatabaseName = file;
+        db.Params = c.Database->Params;
+        db.SQLDialect = c.Database->SQLDialect;
+        try {
+            db.Open();
+            ApplySchema(&db, scripts, current.isEmpty() ? QStringLiteral("0") : current, version);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        try {
+            db.Close();
+        } catch (const EIBError&) {
+        }
+    }
+    if (error && SingleUser()) {
+        // The copy goes back; the failed file is dropped only once it is.
+        const QString failed = file + QStringLiteral(".failed");
+        QFile::remove(failed);
+        if (QFile::rename(file, failed)) {
+            if (QFile::copy(backup, file))
+                QFile::remove(failed);
+            else
+                QFile::rename(failed, file);
+        }
+    }
+    Reopen(c);
+    if (!error)
+        return TDatabaseUpgrade::Upgraded;
+    if (message)
+        *message = FormatText(TranslateText(QStringLiteral("Die Datenbank konnte nicht von der Version %s auf die "
+                                                           "Version %s gebracht werden und bleibt auf der Version "
+                                                           "%s.")),
+                              {shown, version, shown})
+                   + QStringLiteral("\r\n\r\n") + Reason(error);
+    return TDatabaseUpgrade::Failed;
+}
+
+void UpgradeMainDatabase()
+{
+    QString message;
+    const TDatabaseUpgrade result =
+        UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), QStringLiteral(KC_DATABASE_VERSION), &message);
+    if (result == TDatabaseUpgrade::Refused || result == TDatabaseUpgrade::Failed)
+        ShowMessage(message);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Brings the main database to the program's schema right after the login.
+//
+// A database below the program's version (T_SY10000) is upgraded in place
+// with the scripts built into the program (db/DBSchema.h). Single-user: the
+// file is copied beside itself first ("<file>.<old version>.bak") and put back
+// when the upgrade fails. Multi-user: only the administrator upgrades; any
+// other user is told to have him log in once. The schema's definitions go in
+// one transaction, its data and the new version in a second one.
+#include <QList>
+#include <QString>
+
+struct TIBConnector;
+struct TSchemaScript;
+
+enum class TDatabaseUpgrade { UpToDate, Upgraded, Refused, Failed };
+
+// Upgrades the connected database of the record to version with the scripts
+// given; the connection is open again afterwards. message receives the
+// German text for Refused and Failed.
+TDatabaseUpgrade UpgradeDatabase(TIBConnector& connector, const QList<TSchemaScript>& scripts,
+                                 const QString& version, QString* message);
+
+// The file copy the single-user upgrade makes of a database at a version.
+QString UpgradeBackupName(const QString& databaseFile, const QString& version);
+
+// The start-up's step: upgrades MainConnector's database with the delivered
+// scripts to KC_DATABASE_VERSION and shows the message of a refusal or a
+// failure (the program then works on the database as it is).
+void UpgradeMainDatabase();

@@ -1,0 +1,316 @@
+#include "db/DBSchema.h"
+
+#include "db/DBBuild.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBSQL.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <stdexcept>
+
+namespace {
+
+enum class StatementKind {
+    Body,       // CREATE OR ALTER every time
+    Always,     // grants and comments
+    IfMissing,  // created when the database lacks the object
+    AddColumns, // ALTER TABLE ... ADD columns: the missing ones
+    Once,       // other definitions: where the script is new
+    Data        // data statements: where the script is new, after the definitions
+};
+
+QRegularExpression Rx(const char* pattern)
+{
+    return QRegularExpression(QString::fromLatin1(pattern),
+                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+}
+
+QString Name(const QString& token)
+{
+    QString n = token.trimmed();
+    if (n.startsWith(QLatin1Char('"')) && n.endsWith(QLatin1Char('"')) && n.size() > 1)
+        return n.mid(1, n.size() - 2);
+    return n.toUpper();
+}
+
+bool Exists(IBTransaction* tr, const QString& sql, const QVariantMap& params)
+{
+    return IBSQL::SelectValue(tr, sql, params).toInt() > 0;
+}
+
+bool TableExists(IBTransaction* tr, const QString& table)
+{
+    return Exists(tr, QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = :N"),
+                  {{QStringLiteral("N"), table}});
+}
+
+bool ColumnExists(IBTransaction* tr, const QString& table, const QString& column)
+{
+    return Exists(tr,
+                  QStringLiteral("select count(*) from RDB$RELATION_FIELDS "
+                                 "where RDB$RELATION_NAME = :T and RDB$FIELD_NAME = :C"),
+                  {{QStringLiteral("T"), table}, {QStringLiteral("C"), column}});
+}
+
+// Splits "a INTEGER, ADD b NUMERIC(18,2)" into its column clauses.
+QStringList ColumnClauses(const QString& text)
+{
+    QStringList out;
+    static const QRegularExpression addWord = Rx("^\\s*ADD\\s+");
+    int depth = 0;
+    int start = 0;
+    QChar quote;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            quote = c;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (c == QLatin1Char(',') && depth == 0 && addWord.match(text.mid(i + 1)).hasMatch()) {
+            out << text.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+    }
+    out << text.mid(start).trimmed();
+    for (QString& clause : out)
+        clause.remove(addWord);
+    return out;
+}
+
+struct Classified {
+    StatementKind Kind = StatementKind::Once;
+    QString Sql;        // the statement to run (Body: rewritten)
+    QString Check;      // IfMissing: count query
+    QVariantMap Params; // IfMissing: its parameters
+    QString Table;      // CREATE TABLE / ALTER TABLE: the table
+};
+
+Classified Classify(const QString& statement)
+{
+    Classified c;
+    c.Sql = statement;
+    static const QRegularExpression body =
+        Rx("^CREATE\\s+(OR\\s+ALTER\\s+)?(PROCEDURE|TRIGGER|VIEW|EXCEPTION|FUNCTION|PACKAGE)\\b");
+    static const QRegularExpression createWord = Rx("^CREATE\\s+");
+    static const QRegularExpression table = Rx("^CREATE\\s+(GLOBAL\\s+TEMPORARY\\s+)?TABLE\\s+(\\S+?)\\s*\\(");
+    static const QRegularExpression index =
+        Rx("^CREATE\\s+(UNIQUE\\s+)?((ASC|ASCENDING|DESC|DESCENDING)\\s+)?INDEX\\s+(\\S+)\\s");
+    static const QRegularExpression sequence = Rx("^CREATE\\s+(SEQUENCE|GENERATOR)\\s+(\\S+)\\s*$");
+    static const QRegularExpression domain = Rx("^CREATE\\s+DOMAIN\\s+(\\S+)\\s");
+    static const QRegularExpression role = Rx("^CREATE\\s+ROLE\\s+(\\S+)\\s*$");
+    static const QRegularExpression constraint = Rx("^ALTER\\s+TABLE\\s+(\\S+)\\s+ADD\\s+CONSTRAINT\\s+(\\S+)\\s");
+    static const QRegularExpression unnamed = Rx("^ALTER\\s+TABLE\\s+\\S+\\s+ADD\\s+(PRIMARY|UNIQUE|FOREIGN|CHECK)\\b");
+    static const QRegularExpression addColumns = Rx("^ALTER\\s+TABLE\\s+(\\S+)\\s+ADD\\s+(.*)$");
+    static const QRegularExpression always = Rx("^(GRANT|COMMENT\\s+ON)\\s");
+    static const QRegularExpression data =
+        Rx("^(INSERT|UPDATE|DELETE|MERGE|EXECUTE\\s+PROCEDURE|EXECUTE\\s+BLOCK|SELECT)\\s");
+    QRegularExpressionMatch m;
+    auto missing = [&c](const char* sql, const QVariantMap& params) {
+        c.Kind = StatementKind::IfMissing;
+        c.Check = QString::fromLatin1(sql);
+        c.Params = params;
+    };
+    if ((m = body.match(statement)).hasMatch()) {
+        c.Kind = StatementKind::Body;
+        if (m.captured(1).isEmpty())
+            c.Sql = QStringLiteral("CREATE OR ALTER ") + QString(statement).remove(createWord);
+    } else if ((m = table.match(statement)).hasMatch()) {
+        c.Table = Name(m.captured(2));
+        missing("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = :N", {{QStringLiteral("N"), c.Table}});
+    } else if ((m = index.match(statement)).hasMatch()) {
+        missing("select count(*) from RDB$INDICES where RDB$INDEX_NAME = :N",
+                {{QStringLiteral("N"), Name(m.captured(4))}});
+    } else if ((m = sequence.match(statement)).hasMatch()) {
+        missing("select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = :N",
+                {{QStringLiteral("N"), Name(m.captured(2))}});
+    } else if ((m = domain.match(statement)).hasMatch()) {
+        missing("select count(*) from RDB$FIELDS where RDB$FIELD_NAME = :N", {{QStringLiteral("N"), Name(m.captured(1))}});
+    } else if ((m = role.match(statement)).hasMatch()) {
+        missing("select count(*) from RDB$ROLES where RDB$ROLE_NAME = :N", {{QStringLiteral("N"), Name(m.captured(1))}});
+    } else if ((m = constraint.match(statement)).hasMatch()) {
+        missing("select count(*) from RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_NAME = :N",
+                {{QStringLiteral("N"), Name(m.captured(2))}});
+    } else if (unnamed.match(statement).hasMatch()) {
+        c.Kind = StatementKind::Once;
+    } else if ((m = addColumns.match(statement)).hasMatch()) {
+        c.Kind = StatementKind::AddColumns;
+        c.Table = Name(m.captured(1));
+        c.Sql = m.captured(2);
+    } else if (always.match(statement).hasMatch()) {
+        c.Kind = StatementKind::Always;
+    } else if (data.match(statement).hasMatch()) {
+        c.Kind = StatementKind::Data;
+    }
+    return c;
+}
+
+QString ScriptVersion(const QString& text)
+{
+    static const QRegularExpression tag(QStringLiteral("^--\\s*version\\s+(\\d+(\\.\\d+)*)\\s*$"),
+                                        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    return tag.match(text).captured(1);
+}
+
+void Run(IBTransaction* tr, const TSchemaScript& script, const QString& sql)
+{
+    try {
+        IBSQL::Exec(tr, sql);
+    } catch (const EIBError& e) {
+        throw EIBError(QStringLiteral("%1:\n%2\n\n%3").arg(script.Name, sql, e.Message()), e.SQLCode(),
+                       e.IBErrorCode());
+    }
+}
+
+} // namespace
+
+QList<TSchemaScript> DeliveredSchemaScripts()
+{
+    QDir dir(QStringLiteral(":/db/sql"));
+    QStringList files;
+    for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        files << dir.filePath(name);
+    return ReadSchemaScripts(files);
+}
+
+QList<TSchemaScript> ReadSchemaScripts(const QStringList& files)
+{
+    QList<TSchemaScript> out;
+    for (const QString& file : files) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw std::runtime_error(("cannot read " + file).toStdString());
+        out.append({QFileInfo(file).fileName(), QString::fromUtf8(f.readAll())});
+    }
+    return out;
+}
+
+int CompareSchemaVersions(const QString& a, const QString& b)
+{
+    const QStringList pa = a.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    const QStringList pb = b.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (pa.isEmpty() || pb.isEmpty())
+        return int(!pa.isEmpty()) - int(!pb.isEmpty());
+    for (int i = 0; i < std::max(pa.size(), pb.size()); ++i) {
+        const int x = i < pa.size() ? pa[i].toInt() : 0;
+        const int y = i < pb.size() ? pb[i].toInt() : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+QString ReadSchemaVersion(IBTransaction* tr)
+{
+    if (!TableExists(tr, QStringLiteral("T_SY10000")))
+        return {};
+    const QList<QVariantList> rows = IBSQL::SelectRows(tr, QStringLiteral("select VERSIO from T_SY10000"));
+    QString best;
+    for (const QVariantList& row : rows)
+        if (CompareSchemaVersions(row.value(0).toString().trimmed(), best) > 0)
+            best = row.value(0).toString().trimmed();
+    return best;
+}
+
+void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QString& fromVersion,
+                 const QString& toVersion)
+{
+    const bool building = fromVersion.isEmpty();
+    IBTransaction tr;
+    tr.Params = QStringList{QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    tr.SetDefaultDatabase(db);
+    tr.StartTransaction();
+
+    struct Pending {
+        const TSchemaScript* Script;
+        QStringList Statements;
+    };
+    QList<Pending> data;
+    QSet<QString> created;
+    try {
+        for (const TSchemaScript& script : scripts) {
+            QList<Classified> statements;
+            for (const QString& s : SplitSqlScript(script.Text))
+                statements << Classify(s);
+            // A script is new to the database when it is being built, when
+            // the script's version is above the database's, or when one of
+            // its tables is missing.
+            const QString version = ScriptVersion(script.Text);
+            bool fresh = building || (!version.isEmpty() && CompareSchemaVersions(version, fromVersion) > 0);
+            for (const Classified& c : statements)
+                if (!fresh && !c.Table.isEmpty() && c.Kind == StatementKind::IfMissing && !TableExists(&tr, c.Table))
+                    fresh = true;
+            Pending pending{&script, {}};
+            for (const Classified& c : statements) {
+                switch (c.Kind) {
+                case StatementKind::Body:
+                case StatementKind::Always:
+                    Run(&tr, script, c.Sql);
+                    break;
+                case StatementKind::IfMissing:
+                    if (!Exists(&tr, c.Check, c.Params)) {
+                        Run(&tr, script, c.Sql);
+                        if (!c.Table.isEmpty())
+                            created.insert(c.Table);
+                    }
+                    break;
+                case StatementKind::AddColumns: {
+                    QStringList add;
+                    for (const QString& clause : ColumnClauses(c.Sql)) {
+                        const QString column = Name(clause.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0));
+                        if (!ColumnExists(&tr, c.Table, column))
+                            add << clause;
+                    }
+                    if (!add.isEmpty())
+                        Run(&tr, script, QStringLiteral("ALTER TABLE %1 ADD %2").arg(c.Table, add.join(QStringLiteral(", ADD "))));
+                    break;
+                }
+                case StatementKind::Once:
+                    if (fresh)
+                        Run(&tr, script, c.Sql);
+                    break;
+                case StatementKind::Data:
+                    if (fresh)
+                        pending.Statements << c.Sql;
+                    break;
+                }
+            }
+            if (!pending.Statements.isEmpty())
+                data << pending;
+        }
+        tr.Commit();
+    } catch (...) {
+        if (tr.InTransaction())
+            tr.Rollback();
+        throw;
+    }
+
+    tr.StartTransaction();
+    try {
+        for (const Pending& p : data)
+            for (const QString& sql : p.Statements)
+                Run(&tr, *p.Script, sql);
+        // The search pieces of the addresses already there when the search
+        // table is new.
+        if (created.contains(QStringLiteral("T_AD00090")))
+            IBSQL::Exec(&tr, QStringLiteral("execute procedure P_AD00090B(null)"));
+        IBSQL::Exec(&tr, QStringLiteral("delete from T_SY10000"));
+        IBSQL::Exec(&tr, QStringLiteral("insert into T_SY10000 (VERSIO) values (:V)"),
+                    {{QStringLiteral("V"), toVersion}});
+        tr.Commit();
+    } catch (...) {
+        if (tr.InTransaction())
+            tr.Rollback();
+        throw;
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Brings a database to the schema of the scripts in sql/: the same code makes
+// the delivered database (from an empty file) and upgrades an installed one.
+//
+// Every statement of every script is replayed in script order, and each kind
+// of statement knows whether the database still needs it:
+// - tables, columns (ALTER TABLE ... ADD), named constraints, indexes,
+//   sequences, domains and roles are created when the database lacks them;
+// - procedures, triggers, views, exceptions and functions are written with
+//   CREATE OR ALTER every time, so that changed bodies arrive;
+// - grants and comments are given every time (giving them twice is harmless);
+// - every other definition statement (ALTER ... of another kind, DROP, SET
+//   GENERATOR) and every data statement (INSERT, UPDATE, DELETE, MERGE,
+//   EXECUTE PROCEDURE, EXECUTE BLOCK) runs only where the script is new to
+//   the database: when the database is being built, when the script created a
+//   table in this run, or when the script names a version ("-- version x.y.z"
+//   on a line of its own) above the database's.
+// The definitions run in one transaction, the data statements and the new
+// version in a second one: Firebird makes new tables and columns usable only
+// after their commit. A failed definition changes nothing; a failed data step
+// leaves the definitions in place and the version as it was, and the next run
+// completes it.
+//
+// A later schema change therefore only adds a script (ALTER TABLE ... ADD one
+// column per statement) and raises KC_DATABASE_VERSION.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class IBDatabase;
+class IBTransaction;
+
+struct TSchemaScript {
+    QString Name;
+    QString Text;
+};
+
+// The scripts built into the program, in name order.
+QList<TSchemaScript> DeliveredSchemaScripts();
+// Scripts read from files, in the order given. Throws std::runtime_error.
+QList<TSchemaScript> ReadSchemaScripts(const QStringList& files);
+
+// Compares dotted version numbers ("1.9.0" < "1.15.0"); an empty or missing
+// version is below every other. Returns <0, 0 or >0.
+int CompareSchemaVersions(const QString& a, const QString& b);
+
+// The version in T_SY10000, empty when it holds none.
+QString ReadSchemaVersion(IBTransaction* tr);
+
+// Applies the scripts to the connected database as described above and
+// writes toVersion. fromVersion empty: the database is being built. Throws
+// EIBError (the message names the script and the statement) or
+// std::runtime_error.
+void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QString& fromVersion,
+                 const QString& toVersion);

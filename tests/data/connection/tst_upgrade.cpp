@@ -1,0 +1,243 @@
+// Upgrading an installed database to the program's schema after the login:
+// an older file comes up with its data, a failure midway leaves it as it was,
+// and on the server only the administrator upgrades.
+#include "support/DbFixture.h"
+#include "support/TestMain.h"
+
+#include "core/util/Globals.h"
+#include "core/util/IBConnector.h"
+#include "data/connection/DB_Interbase.h"
+#include "data/connection/DB_Upgrade.h"
+#include "db/DBSchema.h"
+#include "db/DBVersion.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBSQL.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString Current = QStringLiteral(KC_DATABASE_VERSION);
+
+// A trigger body as an older program delivered it.
+const char* StaleTrigger = "create or alter trigger TR_TI00001BIU for T_TI00001 active before insert or update "
+                           "position 0 as begin end";
+
+QString Scalar(IBTransaction* tr, const QString& sql) { return IBSQL::SelectValue(tr, sql).toString().trimmed(); }
+
+// The delivered scripts with one put in before the script named.
+QList<TSchemaScript> WithScript(const QString& before, const TSchemaScript& extra)
+{
+    QList<TSchemaScript> out;
+    for (const TSchemaScript& s : DeliveredSchemaScripts()) {
+        if (s.Name == before)
+            out << extra;
+        out << s;
+    }
+    return out;
+}
+
+} // namespace
+
+class TestUpgrade : public KcTest::TestBase {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void scriptsAreBuiltIn();
+    void versionsCompareByNumber_data();
+    void versionsCompareByNumber();
+    void olderFileComesUpWithItsData();
+    void currentFileIsLeftAlone();
+    void failureMidwayChangesNothing_data();
+    void failureMidwayChangesNothing();
+    void serverUpgradeOnlyByTheAdministrator();
+
+private:
+    void Attach(const QString& connect, const QString& user, const QString& password = QString());
+    IBTransaction* Tr() const { return MainConnector.Transaction; }
+    std::unique_ptr<TDB_Interbase_Form> m_module;
+};
+
+void TestUpgrade::initTestCase() { m_module = std::make_unique<TDB_Interbase_Form>(); }
+
+void TestUpgrade::init()
+{
+    TestBase::init();
+    MainConnector.Database = m_module->IBDatabase_;
+    MainConnector.Transaction = m_module->IBTransaction_;
+    ConnectionMode = QStringLiteral("SingleUser");
+}
+
+void TestUpgrade::cleanup() { MainConnector.Database->Close(); }
+
+void TestUpgrade::Attach(const QString& connect, const QString& user, const QString& password)
+{
+    IBDatabase* db = MainConnector.Database;
+    db->Close();
+    db->DatabaseName = connect;
+    db->Params.clear();
+    db->Params.insert("user_name", user);
+    if (!password.isEmpty())
+        db->Params.insert("password", password);
+    db->Params.insert("lc_ctype", "UTF8");
+    db->Open();
+    MainConnector.User = user;
+    Tr()->StartTransaction();
+}
+
+void TestUpgrade::scriptsAreBuiltIn()
+{
+    const QList<TSchemaScript> scripts = DeliveredSchemaScripts();
+    QVERIFY(!scripts.isEmpty());
+    QCOMPARE(scripts.first().Name, QString("000_system.sql"));
+    QVERIFY(scripts.first().Text.contains("T_SY10000"));
+}
+
+void TestUpgrade::versionsCompareByNumber_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("sign");
+    QTest::newRow("minor by number") << "1.9.0" << "1.15.0" << -1;
+    QTest::newRow("equal") << "1.15.0" << "1.15.0" << 0;
+    QTest::newRow("missing part is zero") << "1.15" << "1.15.0" << 0;
+    QTest::newRow("none is oldest") << "" << "0.0.1" << -1;
+}
+
+void TestUpgrade::versionsCompareByNumber()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, sign);
+    const int r = CompareSchemaVersions(a, b);
+    QCOMPARE((r > 0) - (r < 0), sign);
+    QCOMPARE((CompareSchemaVersions(b, a) > 0) - (CompareSchemaVersions(b, a) < 0), -sign);
+}
+
+void TestUpgrade::olderFileComesUpWithItsData()
+{
+    // A database of an older program: without the organisation chart's
+    // script and the later ones, a trigger with an old body, data of its own.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("kelmar_cm.FB");
+    {
+        QList<TSchemaScript> old;
+        for (const TSchemaScript& s : DeliveredSchemaScripts())
+            if (s.Name < QLatin1String("130"))
+                old << s;
+        IBDatabase db;
+        db.DatabaseName = file;
+        db.Params.insert("user_name", "SYSDBA");
+        db.Params.insert("lc_ctype", "UTF8");
+        db.CreateDatabase();
+        ApplySchema(&db, old, QString(), "1.14.0");
+        IBTransaction tr;
+        tr.SetDefaultDatabase(&db);
+        tr.StartTransaction();
+        IBSQL::Exec(&tr, StaleTrigger);
+        tr.Commit();
+        tr.StartTransaction();
+        IBSQL::Exec(&tr, "insert into T_AD00001 (MANDAT, ADRNUM, FIRNAM) values (1, 7, 'Alte Firma')");
+        IBSQL::Exec(&tr, "insert into T_ST00001 (MANDAT, MDTEXT) values (2, 'Zweiter')");
+        tr.Commit();
+        db.Close();
+    }
+    Attach(file, "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QVERIFY(MainConnector.Database->Connected());
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), Current);
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_SY10000"), QString("1"));
+    // The new table is there and works; the old trigger has its body again.
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00010"), QString("0"));
+    IBSQL::Exec(Tr(), "insert into T_TI00001 (MANDAT, SYSUSR, SYSDAT, TAGSTR, TAGEND) "
+                      "values (1, 'SYSDBA', date '2030-01-02', time '08:00', time '12:00')");
+    QCOMPARE(Scalar(Tr(), "select cast(GESSTD as integer) from T_TI00001"), QString("4"));
+    // The data stayed, once.
+    QCOMPARE(Scalar(Tr(), "select FIRNAM from T_AD00001 where ADRNUM = 7"), QString("Alte Firma"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_ST00001"), QString("2"));
+    // The file as it was is kept beside it.
+    QVERIFY(QFile::exists(UpgradeBackupName(file, "1.14.0")));
+}
+
+void TestUpgrade::currentFileIsLeftAlone()
+{
+    KcTest::TestDatabase copy;
+    copy.Database()->Close();
+    Attach(copy.FileName(), "SYSDBA");
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, nullptr), TDatabaseUpgrade::UpToDate);
+    QVERIFY(!QFile::exists(UpgradeBackupName(copy.FileName(), Current)));
+}
+
+void TestUpgrade::failureMidwayChangesNothing_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("definition") << "CREATE TABLE T_ZZ00001 (A INTEGER);\nCREATE INDEX I_ZZ00001B ON T_NOPE (A);"
+                                << "I_ZZ00001B";
+    QTest::newRow("data") << "CREATE TABLE T_ZZ00001 (A INTEGER);\nINSERT INTO T_ZZ00001 (A) VALUES ('keine Zahl');"
+                          << "keine Zahl";
+}
+
+void TestUpgrade::failureMidwayChangesNothing()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, reason);
+    KcTest::TestDatabase copy;
+    IBSQL::Exec(copy.Transaction(), "update T_SY10000 set VERSIO = '1.14.0'");
+    IBSQL::Exec(copy.Transaction(), StaleTrigger);
+    copy.Transaction()->Commit();
+    copy.Database()->Close();
+    Attach(copy.FileName(), "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, WithScript("100_history.sql", {"099_broken.sql", script}), Current,
+                             &message),
+             TDatabaseUpgrade::Failed);
+    QVERIFY2(message.contains("bleibt auf der Version 1.14.0"), qPrintable(message));
+    QVERIFY2(message.contains("099_broken.sql") && message.contains(reason), qPrintable(message));
+    QVERIFY(MainConnector.Database->Connected());
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.14.0"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'T_ZZ00001'"), QString("0"));
+    // The trigger that the scripts before the failure would have renewed
+    // keeps its old body.
+    QCOMPARE(Scalar(Tr(), "select RDB$TRIGGER_SOURCE from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_TI00001BIU'"),
+             QString("as begin end"));
+}
+
+void TestUpgrade::serverUpgradeOnlyByTheAdministrator()
+{
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    ConnectionMode = QStringLiteral("MultiUser");
+    KcTest::ServerDatabase server;
+    {
+        auto admin = server.Connect();
+        IBTransaction tr;
+        tr.SetDefaultDatabase(admin.get());
+        IBSQL::Exec(&tr, "create or alter user KCUPGRADE password 'Qz4geheimHx2'");
+        IBSQL::Exec(&tr, "grant select on T_SY10000 to KCUPGRADE");
+        IBSQL::Exec(&tr, StaleTrigger);
+        tr.Commit();
+        tr.StartTransaction();
+        IBSQL::Exec(&tr, "update T_SY10000 set VERSIO = '1.14.0'");
+        tr.Commit();
+    }
+    Attach(server.ConnectString(), "KCUPGRADE", "Qz4geheimHx2");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Refused);
+    QVERIFY2(message.contains("Version 1.14.0") && message.contains("SYSDBA"), qPrintable(message));
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.14.0"));
+
+    Attach(server.ConnectString(), "SYSDBA", KcTest::ServerDatabase::Password());
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), Current);
+    QVERIFY(Scalar(Tr(), "select RDB$TRIGGER_SOURCE from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_TI00001BIU'")
+                .contains("ANWSTD"));
+}
+
+KC_TEST_MAIN(TestUpgrade)
+#include "tst_upgrade.moc"
