@@ -296,8 +296,9 @@ void TEM_MailList_Form::BuildControls()
     PanelPreview->setObjectName(QStringLiteral("PanelPreview"));
     PanelPreview->setMinimumSize(150, 150);
     BuildPreview();
+    // The preview keeps its kept size; the grid takes what the window gains.
     Splitter->setStretchFactor(0, 1);
-    Splitter->setStretchFactor(1, 1);
+    Splitter->setStretchFactor(1, 0);
 
     SplitterLeft->addWidget(PanelLeft);
     SplitterLeft->addWidget(PanelData);
