@@ -17,6 +17,7 @@
 #include "platform/ib/MemTable.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QLocale>
 #include <QFile>
@@ -686,6 +687,31 @@ private slots:
         QCOMPARE(ReadFile(folder.filePath(cut.first())), QByteArray("1"));
     }
 
+    // Taking the attachments off a mail (an answer) grows with the number of
+    // parts, not with its square: eight times the parts, far less than
+    // sixty-four times the time.
+    void removingAttachmentsIsLinear()
+    {
+        const auto timeFor = [](int parts) {
+            QByteArray bytes = "Content-Type: multipart/mixed; boundary=B\r\n\r\n--B\r\nContent-Type: text/plain\r\n\r\nText\r\n";
+            for (int i = 0; i < parts; ++i)
+                bytes += "--B\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; filename=a.pdf\r\n\r\nA\r\n";
+            bytes += "--B--\r\n";
+            TMailMessage message;
+            message.LoadFromBytes(bytes);
+            QElapsedTimer timer;
+            timer.start();
+            message.RemoveAttachments();
+            const qint64 spent = timer.nsecsElapsed();
+            return std::pair{spent, message.PartCount()};
+        };
+        const auto small = timeFor(2000);
+        const auto large = timeFor(16000);
+        QCOMPARE(small.second, 1);
+        QCOMPARE(large.second, 1);
+        QVERIFY2(large.first < 32 * std::max<qint64>(small.first, 1000000),
+                 qPrintable(QStringLiteral("%1 ms against %2 ms").arg(large.first / 1000000).arg(small.first / 1000000)));
+    }
 };
 
 KC_TEST_MAIN(TestMailStore)
