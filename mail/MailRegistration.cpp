@@ -192,8 +192,10 @@ void RegisterMailSubsystem()
     RegisterWorkingWindow(QStringLiteral("EM_MailList"), [] { return new TEM_MailList_Form; });
     // After every send and receive run an open mail window shows what came in.
     MailRun::AfterMailRun = [] {
-        if (auto* window = Start_Form ? qobject_cast<TEM_MailList_Form*>(Start_Form->GetChildForm()) : nullptr)
+        if (auto* window = Start_Form ? qobject_cast<TEM_MailList_Form*>(Start_Form->GetChildForm()) : nullptr) {
             window->LoadMailFolder(false, true, -1, true);
+            window->ExpandFolderWithUnread();
+        }
         Services::MailRunFinished();
     };
 }

@@ -344,25 +344,41 @@ int TStart_Form::StatusPanelWidth(int index) const
     return index >= 0 && index < m_statusPanels.size() ? m_statusPanels[index]->minimumWidth() : 0;
 }
 
+namespace {
+// Texts of the panels are shown as they are: neither markup of a label nor
+// an "&" of a button (a mail's subject, a tenant's name) is read.
+void PutPanelText(QWidget* panel, const QString& text)
+{
+    if (auto* label = qobject_cast<QLabel*>(panel)) {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+    } else if (auto* button = qobject_cast<QToolButton*>(panel)) {
+        button->setText(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")));
+    }
+}
+
+QString PanelText(const QWidget* panel)
+{
+    if (auto* label = qobject_cast<const QLabel*>(panel))
+        return label->text();
+    if (auto* button = qobject_cast<const QToolButton*>(panel))
+        return button->text().replace(QLatin1String("&&"), QLatin1String("&"));
+    return QString();
+}
+} // namespace
+
 QString TStart_Form::StatusPanelText(int index) const
 {
     if (index < 0 || index >= m_statusPanels.size())
         return QString();
-    if (auto* label = qobject_cast<QLabel*>(m_statusPanels[index]))
-        return label->text();
-    if (auto* button = qobject_cast<QToolButton*>(m_statusPanels[index]))
-        return button->text();
-    return QString();
+    return PanelText(m_statusPanels[index]);
 }
 
 void TStart_Form::SetStatusPanelText(int index, const QString& text)
 {
     if (index < 0 || index >= m_statusPanels.size())
         return;
-    if (auto* label = qobject_cast<QLabel*>(m_statusPanels[index]))
-        label->setText(text);
-    else if (auto* button = qobject_cast<QToolButton*>(m_statusPanels[index]))
-        button->setText(text);
+    PutPanelText(m_statusPanels[index], text);
     if (index == 0)
         FitFirstStatusPanel();
 }
@@ -809,7 +825,7 @@ void TStart_Form::UpdateStatusBar()
             panel->setAutoRaise(true);
             panel->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             panel->setIcon(icon);
-            panel->setText(composer->Caption());
+            PutPanelText(panel, composer->Caption());
             const int index = int(m_statusPanels.size());
             connect(panel, &QToolButton::clicked, this, Guarded([this, index] { StatusBarPanelClick(index); }));
             AddStatusPanel(panel, width, true);

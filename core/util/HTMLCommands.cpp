@@ -6,7 +6,14 @@
 
 #include <QColorDialog>
 #include <QComboBox>
-#include <QInputDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolBar>
@@ -74,16 +81,48 @@ void HTMLCommand(THTMLBrowser* iBrowser, const QString& iCommand, bool iShowUI)
 void HTMLInsertAddress(THTMLBrowser* iBrowser, QWidget* iParent, const QString& iCommand)
 {
     const bool image = iCommand == QLatin1String("InsertImage");
-    bool ok = false;
-    const QString address = QInputDialog::getText(
-        iParent, PlatformTr(image ? QStringLiteral("Bild einfügen") : QStringLiteral("Link einfügen")),
-        PlatformTr(QStringLiteral("Adresse")), QLineEdit::Normal,
-        image ? QStringLiteral("file://") : QStringLiteral("https://"), &ok);
-    if (!ok || address.trimmed().isEmpty())
+    const QString caption = PlatformTr(image ? QStringLiteral("Bild einfügen") : QStringLiteral("Link einfügen"));
+    QDialog dialog(iParent);
+    dialog.setObjectName(image ? QStringLiteral("HTMLInsertImage") : QStringLiteral("HTMLInsertLink"));
+    dialog.setWindowTitle(caption);
+    auto* grid = new QGridLayout(&dialog);
+    grid->addWidget(new QLabel(PlatformTr(QStringLiteral("Adresse")), &dialog), 0, 0);
+    auto* edit = new QLineEdit(&dialog);
+    edit->setObjectName(QStringLiteral("EditAddress"));
+    edit->setMinimumWidth(360);
+    edit->setText(image ? QString() : QStringLiteral("https://"));
+    grid->addWidget(edit, 0, 1);
+    if (image) {
+        // A picture may also be a file of this computer.
+        auto* browse = new QPushButton(PlatformTr(QStringLiteral("Datei...")), &dialog);
+        browse->setObjectName(QStringLiteral("ButtonFile"));
+        grid->addWidget(browse, 0, 2);
+        QObject::connect(browse, &QPushButton::clicked, &dialog, [&dialog, edit, caption] {
+            const QString file = QFileDialog::getOpenFileName(
+                &dialog, caption, QString(),
+                PlatformTr(QStringLiteral("Bilder")) + QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.bmp);;")
+                    + PlatformTr(QStringLiteral("Alle Dateien")) + QStringLiteral(" (*)"));
+            if (!file.isEmpty())
+                edit->setText(QUrl::fromLocalFile(file).toString());
+        });
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(PlatformTr(QStringLiteral("OK")));
+    buttons->button(QDialogButtonBox::Cancel)->setText(PlatformTr(QStringLiteral("Abbrechen")));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    grid->addWidget(buttons, 1, 0, 1, image ? 3 : 2);
+    if (dialog.exec() != QDialog::Accepted)
         return;
+    QString address = edit->text().trimmed();
+    if (address.isEmpty() || address == QLatin1String("https://"))
+        return;
+    // A path typed by hand names a file as well.
+    if (QFileInfo(address).isAbsolute() && QFileInfo::exists(address))
+        address = QUrl::fromLocalFile(address).toString();
     if (image)
-        iBrowser->AllowAddress(QUrl(address.trimmed()));
-    iBrowser->ExecCommand(iCommand, true, address.trimmed());
+        iBrowser->AllowAddress(QUrl(address));
+    iBrowser->ExecCommand(iCommand, true, address);
 }
 
 void HTMLForeColor(THTMLBrowser* iBrowser, QWidget* iParent)

@@ -25,9 +25,10 @@ QComboBox* AddHTMLSizeList(QToolBar* iBar, const QString& iName);
 // Runs a command without a value ("Bold", "JustifyLeft" ...); throws a
 // std::runtime_error with a German message when the document refuses it.
 void HTMLCommand(THTMLBrowser* iBrowser, const QString& iCommand, bool iShowUI);
-// "InsertImage" or "CreateLink" with an address the user enters (the browser
-// has no dialog of its own for it); an inserted image may then load from its
-// address. Nothing happens when the user cancels or enters nothing.
+// "InsertImage" or "CreateLink" with an address the user enters in a dialog
+// of its own (the browser has none), for a picture also a file chosen there;
+// an inserted image may then load from its address. Nothing happens when the
+// user cancels or enters nothing.
 void HTMLInsertAddress(THTMLBrowser* iBrowser, QWidget* iParent, const QString& iCommand);
 // "ForeColor" with "#" and the six hexadecimal digits of the colour chosen in
 // the colour dialog of the input service (a dialog of its own below iParent

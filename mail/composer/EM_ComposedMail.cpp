@@ -5,6 +5,7 @@
 #include "core/settings/InputHistory.h"
 #include "core/util/FileHelpers.h"
 #include "mail/composer/EM_MailEditData.h"
+#include "mail/run/MailRun.h"
 #include "mail/store/MailFiles.h"
 #include "mail/store/MailIndexFile.h"
 #include "mail/store/MailMessage.h"
@@ -103,5 +104,10 @@ QString SendComposedMail(TMailMessage& ioMessage, const TComposedMail& iMail, co
     }
     if (changed)
         UN_MailLocal_Form->SaveMailDatabase();
+    // Without an account the mail would wait in the outbox unnoticed.
+    if (!MailRun::HasMailAccount())
+        ShowMessage(TranslateText(QStringLiteral(
+                        "Die E-Mail liegt im Ausgang und wird versendet, sobald ein E-Mail Konto eingerichtet ist."))
+                    + QStringLiteral("\r\n") + MailRun::NoMailAccountText());
     return name;
 }

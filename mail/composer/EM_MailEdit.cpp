@@ -9,6 +9,7 @@
 #include "core/util/FileHelpers.h"
 #include "core/util/Global_Functions.h"
 #include "core/util/Global_Input.h"
+#include "core/util/HTMLCommands.h"
 #include "core/util/Globals.h"
 #include "core/util/IBConnector.h"
 #include "mail/composer/EM_MailEditData.h"
@@ -432,8 +433,11 @@ void TEM_MailEdit_Form::BuildToolbars()
     }
     editHTML->addSeparator();
     editHTML->addAction(add(editHTML, "Textdatei einfügen", insertFile));
-    editHTML->addAction(add(editHTML, "Bild einfügen", [this] { HTMLCommand(QStringLiteral("InsertImage")); }));
-    editHTML->addAction(add(editHTML, "Link einfügen", [this] { HTMLCommand(QStringLiteral("CreateLink")); }));
+    for (const char* command : {"InsertImage", "CreateLink"}) {
+        const QString name = QString::fromLatin1(command);
+        editHTML->addAction(add(editHTML, name == QLatin1String("InsertImage") ? "Bild einfügen" : "Link einfügen",
+                                [this, name] { HTMLInsertAddress(WebBrowser, this, name); }));
+    }
     DockControlHTML->addAction(editHTML->menuAction());
     SerialMailHTML = new QMenu(QStringLiteral("Serien E-Mail"), this);
     DockControlHTML->addAction(SerialMailHTML->menuAction());
@@ -742,7 +746,8 @@ void TEM_MailEdit_Form::ShowMailBody(const QString& iFormat, const QStringList& 
         SetMemoText(lines.join(QLatin1Char('\n')));
         return;
     }
-    QString html = TextToHTML(iLines.join(QLatin1Char('\n')), true);
+    // Pictures the mail holds as its own parts show from there.
+    QString html = InlineMailImages(TextToHTML(iLines.join(QLatin1Char('\n')), true), *IdMessage);
     if (IsMailReplyMode(iActiveMailType))
         html = QuotedHTML(quoted, MailSignatureHTML, html, SettingMailHTMLFont, SettingMailHTMLSize);
     LoadHTMLLines(WebBrowser, {html}, true);
@@ -1095,7 +1100,7 @@ void TEM_MailEdit_Form::DeleteAttachment()
     if (dxMemAttachment->RecordCount() == 0)
         return;
     const int index = dxMemAttachment->FieldByName(QStringLiteral("ATTIND"))->AsInteger();
-    if (index >= 0 && index <= 255 && IdMessage->RemovePart(index)) {
+    if (index >= 0 && IdMessage->RemovePart(index)) {
         LoadAttachmentList();
         MarkChanged();
     }

@@ -4,6 +4,7 @@
 #include "core/layout/Icons.h"
 #include "core/layout/WindowHelpers.h"
 #include "core/language/Global_Language.h"
+#include "core/language/Translation.h"
 #include "core/services/LoginService.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/Globals.h"
@@ -479,8 +480,30 @@ void ReceiveAndSendMails()
         AfterMailRun();
 }
 
+bool HasMailAccount()
+{
+    IBTransaction* tr = Services::Login().MainTransaction();
+    if (!tr)
+        return false;
+    return IBSQL::SelectValue(tr, QStringLiteral("select count(*) from T_UR00004 where SYSUSR = :SYSUSR and ISACTI = 'T'"),
+                              {{QStringLiteral("SYSUSR"), IBAccountName(Services::Login().UserName())}})
+               .toInt()
+           > 0;
+}
+
+QString NoMailAccountText()
+{
+    return TranslateText(QStringLiteral("Es ist kein E-Mail Konto eingerichtet.")) + QStringLiteral("\r\n")
+           + TranslateText(QStringLiteral("E-Mail Konten werden im Arbeitsblatt \"System/Benutzer\" mit der Funktion "
+                                          "\"Ändern\" auf der Seite \"E-Mail Konten\" eingerichtet."));
+}
+
 void ReceiveAndSendMailsForm()
 {
+    if (!MailRunActive && !HasMailAccount()) {
+        ShowMessage(NoMailAccountText());
+        return;
+    }
     if (!MailLogWindowOpen) {
         auto* form = new TEM_MailLog_Form(Start_Form);
         Layout::CentreOnScreen(form);

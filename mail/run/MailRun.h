@@ -76,10 +76,16 @@ bool ReceivePOP3(QStringList& ioFolderList);
 // The file of the POP3 ids already fetched for an account.
 QString Pop3SeenFileName(int iEMANUM);
 
+// Whether the logged-in user has an active mail account.
+bool HasMailAccount();
+// That no account is set up, and where to set one up.
+QString NoMailAccountText();
+
 void ReceiveAndSendMails();
 // Called at the end of every send and receive run (the mail window reloads
 // its list); none when empty.
 extern std::function<void()> AfterMailRun;
+// The run the user starts: without an account only the message says so.
 void ReceiveAndSendMailsForm();
 void DeleteFromServer();
 void InitMailAlarm();

@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QUrl>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -345,7 +347,7 @@ QByteArray RemoveRawHeaderField(const QByteArray& iMessage, const QByteArray& iN
     return out;
 }
 
-QString SafeAttachmentFileName(const QString& iName)
+QString SafeAttachmentFileName(const QString& iName, int iMaxBytes)
 {
     QString name = iName;
     const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
@@ -372,7 +374,31 @@ QString SafeAttachmentFileName(const QString& iName)
         clean.prepend(QLatin1Char('_'));
     if (clean.isEmpty())
         clean = QStringLiteral("Anlage");
-    return clean;
+    return ShortenFileName(clean, iMaxBytes);
+}
+
+QString ShortenFileName(const QString& iName, int iMaxBytes)
+{
+    if (iMaxBytes <= 0 || QFile::encodeName(iName).size() <= iMaxBytes)
+        return iName;
+    // The extension stays when it leaves room for a name in front of it.
+    const qsizetype dot = iName.lastIndexOf(QLatin1Char('.'));
+    QString suffix = dot > 0 ? iName.mid(dot) : QString();
+    if (QFile::encodeName(suffix).size() > iMaxBytes / 2)
+        suffix.clear();
+    QString stem = suffix.isEmpty() ? iName : iName.left(dot);
+    const qsizetype room = iMaxBytes - QFile::encodeName(suffix).size();
+    while (!stem.isEmpty() && QFile::encodeName(stem).size() > room) {
+        stem.chop(1);
+        // A surrogate pair is cut as a whole.
+        if (!stem.isEmpty() && stem.back().isHighSurrogate())
+            stem.chop(1);
+    }
+    while (stem.endsWith(QLatin1Char(' ')) || stem.endsWith(QLatin1Char('.')))
+        stem.chop(1);
+    if (stem.isEmpty())
+        stem = QStringLiteral("Anlage");
+    return stem + suffix;
 }
 
 bool IsExecutableAttachment(const QString& iName)
@@ -393,4 +419,44 @@ bool IsExecutableAttachment(const QString& iName)
         QStringLiteral("url"), QStringLiteral("iso"), QStringLiteral("img")};
     const QString suffix = QFileInfo(iName).suffix().toLower();
     return suffix.isEmpty() || kinds.contains(suffix);
+}
+
+QString InlineMailImages(const QString& iHTML, const TMailMessage& iMessage)
+{
+    QHash<QString, int> pictures; // content id in lower case -> part
+    for (int i = 0; i < iMessage.PartCount(); ++i) {
+        const QString id = iMessage.PartContentId(i).toLower();
+        if (!id.isEmpty() && !pictures.contains(id) && iMessage.PartMimeType(i).startsWith(QLatin1String("image/")))
+            pictures.insert(id, i);
+    }
+    if (pictures.isEmpty())
+        return iHTML;
+    const QString scheme = QStringLiteral("cid:");
+    QHash<int, QString> addresses;
+    QString html;
+    html.reserve(iHTML.size());
+    qsizetype pos = 0;
+    qsizetype at;
+    while ((at = iHTML.indexOf(scheme, pos, Qt::CaseInsensitive)) >= 0) {
+        qsizetype end = at + scheme.size();
+        while (end < iHTML.size() && !QStringView(u"\"' <>)").contains(iHTML[end]) && !iHTML[end].isSpace())
+            ++end;
+        const QString id = iHTML.mid(at + scheme.size(), end - at - scheme.size()).toLower();
+        auto hit = pictures.constFind(id);
+        if (hit == pictures.constEnd())
+            hit = pictures.constFind(QUrl::fromPercentEncoding(id.toUtf8()));
+        html += QStringView(iHTML).mid(pos, at - pos);
+        if (hit == pictures.constEnd()) {
+            html += QStringView(iHTML).mid(at, end - at);
+        } else {
+            QString& address = addresses[hit.value()];
+            if (address.isEmpty())
+                address = QStringLiteral("data:") + iMessage.PartMimeType(hit.value()) + QStringLiteral(";base64,")
+                          + QString::fromLatin1(iMessage.PartData(hit.value()).toBase64());
+            html += address;
+        }
+        pos = end;
+    }
+    html += QStringView(iHTML).mid(pos);
+    return html;
 }

@@ -60,7 +60,15 @@ QByteArray RemoveRawHeaderField(const QByteArray& iMessage, const QByteArray& iN
 QString SerialMailHeaderName();
 // A file name from a mail that stays inside the target folder: path parts,
 // control and reserved characters and reserved device names removed, never
-// empty ("Anlage" when nothing is left), never "." or "..".
-QString SafeAttachmentFileName(const QString& iName);
+// empty ("Anlage" when nothing is left), never "." or "..", and at most
+// iMaxBytes long in the file system's encoding (ShortenFileName).
+QString SafeAttachmentFileName(const QString& iName, int iMaxBytes = 255);
+// A name longer than iMaxBytes in the file system's encoding cut at the end
+// of its stem, so that it keeps its extension.
+QString ShortenFileName(const QString& iName, int iMaxBytes);
+// The HTML of a mail with its "cid:" pictures as data: addresses of the
+// message's own picture parts (the views load nothing else); one walk over
+// the text, however many parts the message has.
+QString InlineMailImages(const QString& iHTML, const TMailMessage& iMessage);
 // True for file types that can run code when the desktop opens them.
 bool IsExecutableAttachment(const QString& iName);

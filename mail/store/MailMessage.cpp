@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSaveFile>
+#include <QSet>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -130,6 +131,147 @@ bool ParsesInPlace(QFile& iFile)
     return inPlace;
 }
 
+// --- bytes the MIME parser can read ---------------------------------------------
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A header line: a field name of printable characters up to its colon.
+bool IsHeaderField(const QByteArray& iLine)
+{
+    const qsizetype colon = iLine.indexOf(':');
+    if (colon <= 0)
+        return false;
+    for (qsizetype i = 0; i < colon; ++i)
+        if (uchar(iLine[i]) <= 32 || uchar(iLine[i]) >= 127)
+            return false;
+    return true;
+}
+
+// The parser gives up on a message whose header does not start with a
+// field. Lines with blanks in front of the first field: a field keeps its
+// text without the blanks, any other such line goes.
+QByteArray WithoutLeadingBlanks(const QByteArray& iBytes)
+{
+    qsizetype pos = 0;
+    while (pos < iBytes.size() && IsBlank(iBytes[pos])) {
+        const qsizetype nl = iBytes.indexOf('\n', pos);
+        const qsizetype next = nl < 0 ? iBytes.size() : nl + 1;
+        qsizetype text = pos;
+        while (text < next && IsBlank(iBytes[text]))
+            ++text;
+        if (IsHeaderField(iBytes.mid(text, next - text)))
+            return iBytes.mid(text);
+        pos = next;
+    }
+    return pos == 0 ? iBytes : iBytes.mid(pos);
+}
+
+// The value of a parameter ("boundary") of the Content-Type field of a
+// header block; empty when there is none.
+QByteArray ContentTypeOfBlock(const QByteArray& iBlock)
+{
+    QByteArray unfolded = iBlock;
+    unfolded.replace("\r\n ", " ").replace("\r\n\t", " ").replace("\n ", " ").replace("\n\t", " ");
+    for (const QByteArray& line : unfolded.split('\n'))
+        if (line.toLower().startsWith("content-type:"))
+            return line.mid(13).trimmed();
+    return QByteArray();
+}
+
+QByteArray BoundaryOf(const QByteArray& iContentType)
+{
+    const qsizetype at = iContentType.toLower().indexOf("boundary=");
+    if (at < 0)
+        return QByteArray();
+    QByteArray value = iContentType.mid(at + 9);
+    if (value.startsWith('"')) {
+        const qsizetype end = value.indexOf('"', 1);
+        return end < 0 ? value.mid(1) : value.mid(1, end - 1);
+    }
+    qsizetype end = 0;
+    while (end < value.size() && value[end] != ';' && !IsBlank(value[end]) && value[end] != '\r')
+        ++end;
+    return value.left(end);
+}
+
+// The parser reads header values as C texts, which a NUL byte would cut:
+// NUL bytes in the header blocks (the message's, each part's behind its
+// boundary line, an attached message's) are dropped. Bodies keep every byte.
+QByteArray WithoutNulInHeaders(const QByteArray& iBytes)
+{
+    if (!iBytes.contains('\0'))
+        return iBytes;
+    QByteArray out;
+    out.reserve(iBytes.size());
+    QSet<QByteArray> boundaryLines;
+    QByteArray block;
+    bool inHeader = true;
+    qsizetype pos = 0;
+    while (pos < iBytes.size()) {
+        const qsizetype nl = iBytes.indexOf('\n', pos);
+        const qsizetype next = nl < 0 ? iBytes.size() : nl + 1;
+        QByteArray line = iBytes.mid(pos, next - pos);
+        pos = next;
+        if (inHeader) {
+            line.replace('\0', QByteArray());
+            if (line == "\r\n" || line == "\n") {
+                const QByteArray type = ContentTypeOfBlock(block);
+                const QByteArray boundary = BoundaryOf(type);
+                if (!boundary.isEmpty())
+                    boundaryLines.insert("--" + boundary);
+                // The body of an attached message starts with its own header.
+                inHeader = type.toLower().startsWith("message/rfc822");
+                block.clear();
+            } else {
+                block += line;
+            }
+        } else if (line.startsWith("--") && boundaryLines.contains(line.trimmed())) {
+            inHeader = true;
+        }
+        out += line;
+    }
+    return out;
+}
+
+// Base64 as mailers write it: the padding may be missing (the library then
+// loses the last one or two bytes), a "=" may end a piece in the middle,
+// characters outside the alphabet are skipped.
+QByteArray DecodeBase64(const QByteArray& iText)
+{
+    QByteArray out;
+    out.reserve(iText.size() * 3 / 4);
+    quint32 bits = 0;
+    int count = 0;
+    for (const char c : iText) {
+        int value;
+        if (c >= 'A' && c <= 'Z')
+            value = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            value = c - '0' + 52;
+        else if (c == '+')
+            value = 62;
+        else if (c == '/')
+            value = 63;
+        else {
+            if (c == '=') {
+                bits = 0;
+                count = 0;
+            }
+            continue;
+        }
+        bits = (bits << 6) | quint32(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += char((bits >> count) & 0xFF);
+            bits &= (1u << count) - 1;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 struct TMailMessage::Impl {
@@ -223,8 +365,8 @@ void TMailMessage::LoadFromFile(const QString& iFileName, bool iHeadersOnly)
 
 void TMailMessage::LoadFromBytes(const QByteArray& iBytes)
 {
-    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(iBytes.constData(), size_t(iBytes.size()));
-    d->Parse(stream);
+    const QByteArray bytes = WithoutNulInHeaders(WithoutLeadingBlanks(iBytes));
+    d->Parse(g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
 }
 
 bool TMailMessage::IsEmpty() const { return !d->message; }
@@ -370,9 +512,9 @@ void TMailMessage::SetContentType(const QString& iContentType)
 
 int TMailMessage::PartCount() const { return int(d->parts.size()); }
 
-bool TMailMessage::IsAttachment(int iIndex) const
+namespace {
+bool IsAttachmentObject(GMimeObject* part)
 {
-    GMimeObject* part = d->Part(iIndex);
     if (!part)
         return false;
     if (GMIME_IS_MESSAGE_PART(part))
@@ -381,6 +523,27 @@ bool TMailMessage::IsAttachment(int iIndex) const
         return false;
     return g_mime_part_is_attachment(GMIME_PART(part)) || g_mime_part_get_filename(GMIME_PART(part)) != nullptr;
 }
+
+// Removes the attachment leaves below the object, in one walk.
+void RemoveAttachmentLeaves(GMimeObject* object)
+{
+    if (!object || !GMIME_IS_MULTIPART(object))
+        return;
+    GMimeMultipart* mp = GMIME_MULTIPART(object);
+    for (int i = g_mime_multipart_get_count(mp) - 1; i >= 0; --i) {
+        GMimeObject* part = g_mime_multipart_get_part(mp, i);
+        if (GMIME_IS_MULTIPART(part)) {
+            RemoveAttachmentLeaves(part);
+        } else if (IsAttachmentObject(part)) {
+            GMimeObject* removed = g_mime_multipart_remove_at(mp, i);
+            if (removed)
+                g_object_unref(removed);
+        }
+    }
+}
+} // namespace
+
+bool TMailMessage::IsAttachment(int iIndex) const { return IsAttachmentObject(d->Part(iIndex)); }
 
 bool TMailMessage::IsTextPart(int iIndex) const
 {
@@ -439,6 +602,14 @@ QByteArray TMailMessage::PartData(int iIndex) const
             g_mime_object_write_to_stream(GMIME_OBJECT(inner), nullptr, stream);
     } else if (GMIME_IS_PART(part)) {
         GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(part));
+        if (content && g_mime_data_wrapper_get_encoding(content) == GMIME_CONTENT_ENCODING_BASE64) {
+            GMimeStream* raw = g_mime_data_wrapper_get_stream(content);
+            g_mime_stream_reset(raw);
+            GMimeStream* encoded = g_mime_stream_mem_new();
+            g_mime_stream_write_to_stream(raw, encoded);
+            g_object_unref(stream);
+            return DecodeBase64(TakeStreamBytes(encoded));
+        }
         if (content)
             g_mime_data_wrapper_write_to_stream(content, stream);
     }
@@ -666,7 +837,6 @@ bool TMailMessage::RemovePart(int iIndex)
 
 void TMailMessage::RemoveAttachments()
 {
-    for (int i = PartCount() - 1; i >= 0; --i)
-        if (IsAttachment(i))
-            RemovePart(i);
+    RemoveAttachmentLeaves(d->Root());
+    d->Index();
 }

@@ -34,6 +34,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 #include <functional>
 
 TUN_MailLocal_Form* UN_MailLocal_Form = nullptr;
@@ -42,8 +45,6 @@ std::function<void(const TMailMessage&, QObject*)> ShowAttachmentPictures;
 std::function<void(const QString&)> OpenMailFileInComposer;
 
 namespace {
-
-constexpr int MaxPartNumber = 255;
 
 // The folder table's current row kept while a method walks it.
 class TKeepRow {
@@ -70,9 +71,20 @@ QString SubFolder(const QString& name) { return MailFolder + QLatin1Char('/') + 
 
 int FileSizeKB(const QString& path) { return int(QFileInfo(path).size() / 1024); }
 
+// The longest file name (in bytes) the file system of the folder takes.
+int FileNameLimit(const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    const long limit = pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    if (limit > 0)
+        return int(std::min<long>(limit, 255));
+#endif
+    return 255;
+}
+
 bool ValidPart(const TMailMessage& message, int index)
 {
-    return index >= 0 && index < message.PartCount() && index <= MaxPartNumber;
+    return index >= 0 && index < message.PartCount();
 }
 
 } // namespace
@@ -1018,6 +1030,7 @@ int TUN_MailLocal_Form::SaveAllAttachmentsTo(const TMailMessage& iMessage, TData
     TWaitCursor wait;
     TKeepRow keep(iDataSet);
     int saved = 0;
+    const int nameLimit = FileNameLimit(iFolder);
     TField* indexField = iDataSet->FieldByName(QStringLiteral("ATTIND"));
     TField* nameField = iDataSet->FieldByName(QStringLiteral("ATTNAM"));
     for (int r = 0; r < iDataSet->RecordCount(); ++r) {
@@ -1026,7 +1039,7 @@ int TUN_MailLocal_Form::SaveAllAttachmentsTo(const TMailMessage& iMessage, TData
         const QString rawName = nameField->AsString();
         if (!ValidPart(iMessage, index) || rawName.trimmed().isEmpty())
             continue;
-        const QString name = SafeAttachmentFileName(rawName);
+        const QString name = SafeAttachmentFileName(rawName, nameLimit);
         const QString target = iFolder + QLatin1Char('/') + name;
         if (QFileInfo::exists(target)) {
             wait.Release();

@@ -122,23 +122,6 @@ QStringList MailTextPrintTitle(const QString& iTabCaption, const QString& iUser,
                 + QLocale().toString(iDate, QLocale::ShortFormat)};
 }
 
-QString InlineMailImages(const QString& iHTML, const TMailMessage& iMessage)
-{
-    QString html = iHTML;
-    for (int i = 0; i < iMessage.PartCount(); ++i) {
-        const QString id = iMessage.PartContentId(i);
-        if (id.isEmpty())
-            continue;
-        const QString mime = iMessage.PartMimeType(i);
-        if (!mime.startsWith(QLatin1String("image/")))
-            continue;
-        const QString data = QStringLiteral("data:") + mime + QStringLiteral(";base64,")
-                             + QString::fromLatin1(iMessage.PartData(i).toBase64());
-        html.replace(QStringLiteral("cid:") + id, data, Qt::CaseInsensitive);
-    }
-    return html;
-}
-
 bool OpensInDesktopBrowser(const QUrl& iUrl)
 {
     const QString scheme = iUrl.scheme().toLower();
@@ -313,8 +296,9 @@ void TEM_MailList_Form::BuildControls()
     PanelPreview->setObjectName(QStringLiteral("PanelPreview"));
     PanelPreview->setMinimumSize(150, 150);
     BuildPreview();
+    // The preview keeps its kept size; the grid takes what the window gains.
     Splitter->setStretchFactor(0, 1);
-    Splitter->setStretchFactor(1, 1);
+    Splitter->setStretchFactor(1, 0);
 
     SplitterLeft->addWidget(PanelLeft);
     SplitterLeft->addWidget(PanelData);

@@ -51,9 +51,6 @@ extern std::function<void(TMailType iMode, const QString& iFileName)> OpenStored
 // an empty line, subject, sender, recipients, copy and the date.
 QStringList MailTextPrintTitle(const QString& iTabCaption, const QString& iUser, const QString& iSubject,
                                const QString& iFrom, const QString& iTo, const QString& iCC, const QDateTime& iDate);
-// The HTML of a mail with its "cid:" pictures as data: addresses of the
-// message's own parts (the preview loads nothing else).
-QString InlineMailImages(const QString& iHTML, const TMailMessage& iMessage);
 // Whether a clicked link goes to the desktop's browser or mail program
 // (http, https, mailto).
 bool OpensInDesktopBrowser(const QUrl& iUrl);

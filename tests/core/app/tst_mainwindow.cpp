@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 // A working window that may refuse to close.
@@ -290,6 +291,17 @@ void TestMainWindow::statusBarListsTheComposers()
     composers[3]->SetCaption("Angebot");
     m_form->UpdateStatusBar(composers[3]);
     QCOMPARE(m_form->StatusPanelText(3), QString("Angebot"));
+    // A subject is shown as it is: its "&" makes no shortcut.
+    composers[4]->SetCaption("Preise & Angebote");
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 0)
+            m_form->UpdateStatusBar(composers[4]);
+        else
+            m_form->UpdateStatusBar();
+        QCOMPARE(m_form->StatusPanelText(4), QString("Preise & Angebote"));
+        for (const QToolButton* panel : m_form->StatusBar->findChildren<QToolButton*>())
+            QVERIFY(panel->shortcut().isEmpty());
+    }
 
     composers.clear();
     m_form->UpdateStatusBar();

@@ -46,6 +46,7 @@ private slots:
     void answeredAndForwardedFlags();
     void addressOfASenderWithApostrophe();
     void sentThroughTheLocalServers();
+    void withoutAccountTheOutboxIsNamed();
 
 private:
     void InsertAccount(int number, const QString& address, bool isDefault, int popPort = 0, int smtpPort = 0);
@@ -407,6 +408,25 @@ void TestComposedMail::sentThroughTheLocalServers()
     // The mail keeps the id it was sent with.
     QVERIFY(back.MessageId().endsWith(QStringLiteral("@localhost")));
     QCOMPARE(back.MessageId(), message.MessageId());
+}
+
+// A mail sent without an account is stored in "Ausgang", and the user is
+// told that it waits there and where accounts are set up.
+void TestComposedMail::withoutAccountTheOutboxIsNamed()
+{
+    TMailMessage message;
+    {
+        KcTest::BoxAnswerer boxes;
+        QVERIFY(!SendComposedMail(message, ComposedOf("a@example.org", "Mit Konto", "Text"), {}).isEmpty());
+        QVERIFY(boxes.Texts.isEmpty());
+    }
+    IBSQL::Exec(m_db->Transaction(), "update T_UR00004 set ISACTI = 'F'");
+    KcTest::BoxAnswerer boxes;
+    QVERIFY(!SendComposedMail(message, ComposedOf("a@example.org", "Ohne Konto", "Text"), {}).isEmpty());
+    QCOMPARE(FolderRows(MailFolderNo::Outbox), 2);
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY(boxes.Texts.first().startsWith("Die E-Mail liegt im Ausgang"));
+    QVERIFY(boxes.Texts.first().contains("Es ist kein E-Mail Konto eingerichtet."));
 }
 
 KC_TEST_MAIN(TestComposedMail)

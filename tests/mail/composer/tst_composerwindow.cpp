@@ -21,7 +21,9 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -61,6 +63,9 @@ private slots:
     void draftSavedOverItself();
     void closingWithTypedTextAsks();
     void closingWithTypedHTMLAsks();
+    void insertPictureOrLink_data();
+    void insertPictureOrLink();
+    void storedHTMLMailShowsItsPictures();
 
 private:
     QString WriteStoredMail(const QByteArray& bytes, int folder);
@@ -265,6 +270,79 @@ void TestComposerWindow::closingWithTypedHTMLAsks()
     }
     KcTest::BoxAnswerer boxes({QMessageBox::Yes});
     QVERIFY(composer->close());
+}
+
+// "Bild einfügen" and "Link einfügen" ask for the address; Cancel leaves the
+// selected text as it was.
+void TestComposerWindow::insertPictureOrLink_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("query"); // the inserted element's address
+    QTest::newRow("picture") << "Bild einfügen" << "https://example.org/logo.png"
+                             << "document.querySelector('img') ? document.querySelector('img').getAttribute('src') : ''";
+    QTest::newRow("link") << "Link einfügen" << "https://example.org/"
+                          << "document.querySelector('a') ? document.querySelector('a').getAttribute('href') : ''";
+    QTest::newRow("picture cancelled") << "Bild einfügen" << "" << "document.body.innerHTML.indexOf('<img')";
+    QTest::newRow("link cancelled") << "Link einfügen" << "" << "document.body.innerHTML.indexOf('<a')";
+}
+
+void TestComposerWindow::insertPictureOrLink()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, address);
+    QFETCH(QString, query);
+    SettingMailDefaultFormat = QStringLiteral("HTML");
+    Composer composer;
+    composer->LoadMail(TMailType::mtNew, QString(), "", "", "", "x", "");
+    composer->ShowComposer(false);
+    QVERIFY(composer->HTMLTabActive());
+    composer->WebBrowser->RunScript(QStringLiteral(
+        "document.body.innerHTML = '<p id=\"t\">Unser Angebot</p>';"
+        "var r = document.createRange(); r.selectNodeContents(document.getElementById('t'));"
+        "var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true"));
+    QAction* action = nullptr;
+    for (QAction* a : composer->findChildren<QAction*>())
+        if (a->text() == entry)
+            action = a;
+    QVERIFY(action);
+    KcTest::OnNextModal([address](QWidget* dialog) {
+        if (address.isEmpty())
+            return; // closed: cancelled
+        dialog->findChild<QLineEdit*>(QStringLiteral("EditAddress"))->setText(address);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    action->trigger();
+    const QVariant found = composer->WebBrowser->RunScript(query);
+    if (address.isEmpty()) {
+        QCOMPARE(found.toInt(), -1);
+        QCOMPARE(composer->WebBrowser->RunScript("document.getElementById('t').textContent").toString(),
+                 QStringLiteral("Unser Angebot"));
+    } else {
+        QCOMPARE(found.toString(), address);
+    }
+    KcTest::BoxAnswerer boxes({QMessageBox::Yes});
+    composer->close();
+}
+
+// An HTML mail opened from the store shows the pictures it holds itself.
+void TestComposerWindow::storedHTMLMailShowsItsPictures()
+{
+    const QByteArray png = QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+    const QString path = WriteStoredMail(
+        "From: a@example.org\r\nTo: ich@kelmar.de\r\nSubject: Bild\r\nDate: Tue, 3 Mar 2026 10:00:00 +0100\r\n"
+        "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"B\"\r\n\r\n"
+        "--B\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<p>Hallo</p><img id=\"own\" src=\"cid:bild1@x\">\r\n"
+        "--B\r\nContent-Type: image/png\r\nContent-ID: <bild1@x>\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+            + png.toBase64() + "\r\n--B--\r\n",
+        MailFolderNo::Inbox);
+    Composer view;
+    view->LoadMail(TMailType::mtView, path);
+    view->ShowComposer(false);
+    QVERIFY(view->HTMLTabActive());
+    view->WebBrowser->WaitWhileBusy();
+    QTRY_COMPARE(view->WebBrowser->RunScript("document.getElementById('own').naturalWidth").toInt(), 1);
 }
 
 KC_TEST_MAIN(TestComposerWindow)

@@ -17,6 +17,7 @@
 #include "platform/ib/MemTable.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QLocale>
 #include <QFile>
@@ -678,6 +679,139 @@ private slots:
         QCOMPARE(ReadFile(folder + "/a.txt"), QByteArray("A"));
         QCOMPARE(ReadFile(folder + "/b.txt"), QByteArray("old"));
         QCOMPARE(ReadFile(folder + "/c.txt"), QByteArray("old"));
+    }
+
+    // Mailers that put blanks in front of the first header field: the
+    // message still has its header and its text, in the index and shown.
+    void blankBeforeTheFirstField_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("field with a blank") << QByteArray(" From: Anna <a@x.de>\r\n");
+        QTest::newRow("field with a tab") << QByteArray("\tFrom: Anna <a@x.de>\r\n");
+        QTest::newRow("line of blanks") << QByteArray("   \r\nFrom: Anna <a@x.de>\r\n");
+        QTest::newRow("stray continuation") << QByteArray(" received somewhere\r\nFrom: Anna <a@x.de>\r\n");
+    }
+    void blankBeforeTheFirstField()
+    {
+        QFETCH(QByteArray, head);
+        const QString file = MailFolder + "/b.eml";
+        WriteFile(file, head + "Subject: Angebot\r\nDate: Tue, 01 Dec 2026 10:30:00 +0000\r\n"
+                               "Content-Type: text/plain; charset=utf-8\r\n\r\nHallo\r\n");
+        TMailMessage message;
+        message.LoadFromFile(file);
+        const TMailIndexRow row = TUN_MailLocal_Form::IndexRowOfMessage(message, file);
+        QCOMPARE(row.EMASUB, QStringLiteral("Angebot"));
+        QCOMPARE(row.EMAFRO, QStringLiteral("Anna <a@x.de>"));
+        QCOMPARE(row.EMADAT, QDateTime(QDate(2026, 12, 1), QTime(10, 30), Qt::UTC).toLocalTime());
+        QCOMPARE(message.PartCount(), 1);
+        QCOMPARE(message.PartText(0).trimmed(), QStringLiteral("Hallo"));
+    }
+
+    // Base64 parts come whole, with or without their padding.
+    void base64Attachments_data()
+    {
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("padded") << QByteArray("QUJDRA==") << QByteArray("ABCD");
+        QTest::newRow("one byte beyond, no padding") << QByteArray("QUJDRA") << QByteArray("ABCD");
+        QTest::newRow("two bytes beyond, no padding") << QByteArray("QUJDREU") << QByteArray("ABCDE");
+        QTest::newRow("two pieces") << QByteArray("QUI=\r\nQw==") << QByteArray("ABC");
+        QTest::newRow("lines") << QByteArray("QU\r\nJD\r\nREU") << QByteArray("ABCDE");
+    }
+    void base64Attachments()
+    {
+        QFETCH(QByteArray, encoded);
+        QFETCH(QByteArray, bytes);
+        TMailMessage message;
+        message.LoadFromBytes("Content-Type: multipart/mixed; boundary=B\r\n\r\n--B\r\nContent-Type: text/plain\r\n\r\n"
+                              "Text\r\n--B\r\nContent-Type: application/octet-stream\r\nContent-Disposition: "
+                              "attachment; filename=a.bin\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+                              + encoded + "\r\n--B--\r\n");
+        QTemporaryDir target;
+        QVERIFY(TUN_MailLocal_Form::SaveAttachment(message, 1, target.filePath("a.bin")));
+        QCOMPARE(ReadFile(target.filePath("a.bin")), bytes);
+    }
+
+    // A NUL byte in a header is dropped, the rest of the name stays; the
+    // bytes of a binary body keep theirs.
+    void nulInAnAttachmentName()
+    {
+        static const char raw[] =
+            "Subject: Pr\0eise\r\nContent-Type: multipart/mixed; boundary=\"B\"\r\n\r\n"
+            "--B\r\nContent-Type: application/octet-stream\r\nContent-Transfer-Encoding: binary\r\n"
+            "Content-Disposition: attachment; filename=\"roh.bin\"\r\n\r\nA\0B\r\n"
+            "--B\r\nContent-Type: application/pdf; name=\"Preis\0liste.pdf\"\r\n"
+            "Content-Disposition: attachment; filename=\"Preis\0liste.pdf\"\r\n\r\nPDF\r\n--B--\r\n";
+        TMailMessage message;
+        message.LoadFromBytes(QByteArray(raw, sizeof raw - 1));
+        QCOMPARE(message.Subject(), QStringLiteral("Preise"));
+        QCOMPARE(message.PartCount(), 2);
+        QCOMPARE(message.PartData(0), QByteArray("A\0B", 3));
+        QCOMPARE(message.PartFileName(1), QStringLiteral("Preisliste.pdf"));
+    }
+
+    // "Alles speichern": a name longer than the file system takes is cut,
+    // keeps its extension and stays in the folder; every attachment of a
+    // mail of many parts is saved.
+    void saveAllAttachmentsOfLongNamesAndManyParts()
+    {
+        const int parts = 300;
+        QByteArray bytes = "Content-Type: multipart/mixed; boundary=B\r\n\r\n--B\r\nContent-Type: text/plain\r\n\r\nText\r\n";
+        const QString longName = "../" + QString(300, QChar(0x00E4)) + ".pdf";
+        for (int i = 1; i <= parts; ++i)
+            bytes += "--B\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; filename=a"
+                     + QByteArray::number(i) + ".pdf\r\n\r\n" + QByteArray::number(i) + "\r\n";
+        bytes += "--B--\r\n";
+        TMailMessage message;
+        message.LoadFromBytes(bytes);
+        TMemTable list;
+        list.AddField("ATTIND", TFieldType::ftInteger);
+        list.AddField("ATTNAM", TFieldType::ftString, 1000);
+        list.Open();
+        for (int i = 1; i <= parts; ++i) {
+            list.Append();
+            list.FieldByName("ATTIND")->SetValue(i);
+            list.FieldByName("ATTNAM")->SetValue(i == 1 ? longName : QStringLiteral("a%1.pdf").arg(i));
+            list.Post();
+        }
+        QTemporaryDir target;
+        QDir(target.path()).mkdir("sub");
+        const QDir folder(target.path() + "/sub");
+        QCOMPARE(m_store->SaveAllAttachmentsTo(message, &list, folder.path()), parts);
+        QCOMPARE(folder.entryList(QDir::Files).size(), parts);
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files).size(), 0);
+        QCOMPARE(ReadFile(folder.filePath(QStringLiteral("a%1.pdf").arg(parts))), QByteArray::number(parts));
+        const QStringList cut = folder.entryList({QString(QChar(0x00E4)) + "*"}, QDir::Files);
+        QCOMPARE(cut.size(), 1);
+        QVERIFY(cut.first().endsWith(".pdf"));
+        QVERIFY(QFile::encodeName(cut.first()).size() <= 255);
+        QCOMPARE(ReadFile(folder.filePath(cut.first())), QByteArray("1"));
+    }
+
+    // Taking the attachments off a mail (an answer) grows with the number of
+    // parts, not with its square: eight times the parts, far less than
+    // sixty-four times the time.
+    void removingAttachmentsIsLinear()
+    {
+        const auto timeFor = [](int parts) {
+            QByteArray bytes = "Content-Type: multipart/mixed; boundary=B\r\n\r\n--B\r\nContent-Type: text/plain\r\n\r\nText\r\n";
+            for (int i = 0; i < parts; ++i)
+                bytes += "--B\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; filename=a.pdf\r\n\r\nA\r\n";
+            bytes += "--B--\r\n";
+            TMailMessage message;
+            message.LoadFromBytes(bytes);
+            QElapsedTimer timer;
+            timer.start();
+            message.RemoveAttachments();
+            const qint64 spent = timer.nsecsElapsed();
+            return std::pair{spent, message.PartCount()};
+        };
+        const auto small = timeFor(2000);
+        const auto large = timeFor(16000);
+        QCOMPARE(small.second, 1);
+        QCOMPARE(large.second, 1);
+        QVERIFY2(large.first < 32 * std::max<qint64>(small.first, 1000000),
+                 qPrintable(QStringLiteral("%1 ms against %2 ms").arg(large.first / 1000000).arg(small.first / 1000000)));
     }
 };
 

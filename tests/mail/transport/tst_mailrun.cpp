@@ -57,6 +57,7 @@ private slots:
     void largeMessageInBoundedMemory();
     void outboxErrorsAreLoggedAndTheMailsStay();
     void statusWindowStaysOnErrors();
+    void sendReceiveWithoutAccountSaysSo();
     void passwordPrompt_data();
     void passwordPrompt();
     void passwordAskedOncePerSession_data();
@@ -496,7 +497,10 @@ void TestMailRun::outboxErrorsAreLoggedAndTheMailsStay()
 void TestMailRun::statusWindowStaysOnErrors()
 {
     // A run without errors closes the window it opened.
+    IBSQL::Exec(m_db->Transaction(), "insert into T_UR00004 (EMANUM, SYSUSR, ISACTI, CAPTIO, ADDRES, SENTYP) values "
+                                     "(9, 'SYSDBA', 'T', 'Server', 'server@example.org', 'IMAP')");
     MailRun::ReceiveAndSendMailsForm();
+    QVERIFY(MailLogLines.join("\n").contains("Server <server@example.org>"));
     QVERIFY(!MailLogWindowOpen);
     QVERIFY(!EM_MailLog_Form);
 
@@ -517,6 +521,22 @@ void TestMailRun::statusWindowStaysOnErrors()
     QVERIFY(!MailLogWindowOpen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!EM_MailLog_Form);
+}
+
+// "Senden/Empfangen" without an account says so and where to set one up;
+// the timer's run only writes its log.
+void TestMailRun::sendReceiveWithoutAccountSaysSo()
+{
+    IBSQL::Exec(m_db->Transaction(), "insert into T_UR00004 (EMANUM, SYSUSR, ISACTI, CAPTIO, ADDRES, SENTYP) values "
+                                     "(9, 'SYSDBA', 'F', 'Alt', 'alt@example.org', 'POP3')");
+    const qsizetype before = m_boxes->Texts.size();
+    MailRun::ReceiveAndSendMailsForm();
+    QCOMPARE(m_boxes->Texts.size(), before + 1);
+    QVERIFY(m_boxes->Texts.last().startsWith("Es ist kein E-Mail Konto eingerichtet."));
+    QVERIFY(m_boxes->Texts.last().contains("\"System/Benutzer\""));
+    QVERIFY(!MailLogWindowOpen);
+    MailRun::ReceiveAndSendMails();
+    QCOMPARE(m_boxes->Texts.size(), before + 1);
 }
 
 void TestMailRun::passwordPrompt_data()

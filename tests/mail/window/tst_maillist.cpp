@@ -7,6 +7,7 @@
 #include "support/ModalWindows.h"
 #include "support/TestMain.h"
 
+#include "core/app/Start.h"
 #include "core/app/WorkingWindows.h"
 #include "core/util/Globals.h"
 #include "mail/MailRegistration.h"
@@ -15,17 +16,20 @@
 #include "mail/store/UN_MailLocal.h"
 #include "mail/window/EM_FolderName.h"
 #include "mail/window/EM_MailList.h"
+#include "platform/grid/Grid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/TreeList.h"
 #include "platform/ib/MemTable.h"
 #include "platform/browser/HTMLBrowser.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -369,6 +373,55 @@ private slots:
         QCOMPARE(Listed(window), (QStringList{"m1", "m2"}));
         QCOMPARE(window->MessageSubject->text(), QString("unverändert"));
         QCOMPARE(window->MailValue("EMAFIL").toString(), QString("m1"));
+    }
+
+    // After a run the tree opens down to every folder with new mail.
+    void runExpandsFoldersWithNewMail()
+    {
+        RegisterMailSubsystem();
+        UN_MailLocal_Form = m_store.get();
+        m_store->InsertFolder(0, 101, 2, "Kunden", 7);
+        m_store->InsertFolder(0, 102, 101, "Alt", 7);
+        std::unique_ptr<TStart_Form> main(new TStart_Form);
+        Start_Form = main.get();
+        auto* window = new TEM_MailList_Form(main->PanelData);
+        window->show();
+        QCOMPARE(main->GetChildForm(), window);
+        window->TreeListFolder->FullCollapse();
+        AddMail("m1", 102, true, "Neu");
+        m_store->UpdateFolderUnread(102);
+        MailRun::AfterMailRun();
+        const QModelIndex kunden = window->TreeListFolder->TreeModel()->IndexOfDataSetRow(
+            m_store->dxMemFolder->Locate("IDENTI", 101) ? m_store->dxMemFolder->CurrentRow() : -1);
+        QVERIFY(kunden.isValid());
+        QVERIFY(window->TreeListFolder->isExpanded(kunden));
+        QVERIFY(window->TreeListFolder->isExpanded(kunden.parent()));
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Start_Form = nullptr;
+    }
+
+    // The first opening, without kept sizes: the grid takes the room the
+    // preview leaves, and the size column shows its thousands.
+    void firstOpeningLayoutAndSize()
+    {
+        AddMail("m1", 2, false, "Eins");
+        m_store->dxMemFile->Locate("EMAFIL", "m1");
+        m_store->dxMemFile->Edit();
+        m_store->dxMemFile->FieldByName("EMASIZ")->SetValue(1234567);
+        m_store->dxMemFile->Post();
+        KcTest::SelfClosing<TEM_MailList_Form> holder;
+        TEM_MailList_Form* window = Open(holder, 2);
+        QTest::qWait(50);
+        QVERIFY(window->GridMail->height() >= window->Splitter->height() - 250 - window->Splitter->handleWidth() - 2);
+        window->GridMailView->ColumnByFieldName("EMASIZ")->Visible = true;
+        window->GridMailView->NotifyColumnsChanged();
+        window->GridMailView->CopySelectionToClipboard();
+        const QStringList lines = QApplication::clipboard()->text().split('\n');
+        QCOMPARE(lines.size() >= 2, true);
+        const int column = int(lines[0].split('\t').indexOf("Grösse"));
+        QVERIFY(column >= 0);
+        QCOMPARE(lines[1].split('\t').value(column), QString("1.234.567"));
     }
 
     void registeredByItsKey()
