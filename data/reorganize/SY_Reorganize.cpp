@@ -10,7 +10,7 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBLongWork.h"
-#include "platform/ib/binding/DateTyping.h"
+#include "platform/forms/DateTyping.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "platform/forms/Forms.h"
-#include "platform/ib/binding/DateTyping.h"
+#include "platform/forms/DateTyping.h"
 #include "platform/state/GlobalsReset.h"
 
 #include "platform/state/LibraryTexts.h"

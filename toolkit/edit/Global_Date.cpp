@@ -1,7 +1,7 @@
 #include "toolkit/edit/Global_Date.h"
 #include "toolkit/ToolkitGlobals.h"
 #include "platform/forms/Guard.h"
-#include "platform/ib/binding/DateTyping.h"
+#include "platform/forms/DateTyping.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 
 #include "platform/forms/Messages.h"
 #include "platform/ib/binding/DBBinding.h"
-#include "platform/ib/binding/DateTyping.h"
+#include "platform/forms/DateTyping.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"

@@ -1,4 +1,4 @@
-#include "platform/ib/binding/DateTyping.h"
+#include "platform/forms/DateTyping.h"
 #include "platform/state/LibraryTexts.h"
 
 #include "platform/ib/FieldValues.h"
