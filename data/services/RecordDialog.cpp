@@ -61,8 +61,8 @@ void TRecordDialog::BitBtnOKClick()
     // The value still being typed counts (a value the field refuses is
     // reported here, and the dialog stays open).
     for (QLineEdit* edit : findChildren<QLineEdit*>())
-        if (TDBBinding::Of(edit))
-            emit edit->editingFinished();
+        if (TDBBinding* binding = TDBBinding::Of(edit))
+            binding->HandOver();
     if (!CheckInput() || !PostRow())
         return;
     ModalOK();

@@ -2,7 +2,7 @@
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/binding/DBRichEdit.h"
-#include "platform/ib/binding/DateTyping.h"
+#include "platform/forms/DateTyping.h"
 #include "platform/forms/Guard.h"
 #include "platform/forms/Messages.h"
 
@@ -392,6 +392,13 @@ void TDBBinding::UpdateEditor()
             FitterOf(label)->Show(picture);
         }
     }
+}
+
+void TDBBinding::HandOver()
+{
+    auto* link = static_cast<TBindingLink*>(findChild<QObject*>(kLinkName, Qt::FindDirectChildrenOnly));
+    if (link && link->HandOver)
+        link->HandOver();
 }
 
 void TDBBinding::EditorChanged(const QVariant& value)

@@ -62,6 +62,11 @@ public:
     // Shows the field's current value again.
     void UpdateEditor();
 
+    // Writes a value still being typed into the field now; a value the field
+    // refuses throws (the editor shows the field again), so that a caller
+    // such as OK can stop.
+    void HandOver();
+
 signals:
     // The user changed the value (after it was written to the field).
     void EditValueChanged(QWidget* editor);
