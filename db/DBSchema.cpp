@@ -300,9 +300,11 @@ void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QStr
         for (const Pending& p : data)
             for (const QString& sql : p.Statements)
                 Run(&tr, *p.Script, sql);
-        // The search pieces of the addresses already there when the search
-        // table is new.
-        if (created.contains(QStringLiteral("T_AD00090")))
+        // The search pieces are written anew when they are not marked
+        // complete: a new search table, pieces of an older form, or the
+        // address trigger re-created above (which takes the mark away).
+        if (Exists(&tr, QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'T_AD00090'"), {})
+            && !Exists(&tr, QStringLiteral("select count(*) from T_AD00090 where MANDAT = -1"), {}))
             IBSQL::Exec(&tr, QStringLiteral("execute procedure P_AD00090B(null)"));
         IBSQL::Exec(&tr, QStringLiteral("delete from T_SY10000"));
         IBSQL::Exec(&tr, QStringLiteral("insert into T_SY10000 (VERSIO) values (:V)"),

@@ -277,14 +277,19 @@ void SetGenerators(IBTransaction* tr)
 }
 
 // The search pieces of the addresses, written anew from the addresses, when
-// the set brought none (a set of a version before them).
-void RebuildAddressSearch(IBTransaction* tr)
+// the set brought none or none marked complete (a set of a version before
+// them, or of pieces of an older form).
+void RebuildAddressSearch(IBTransaction* tr, bool loaded)
 {
     if (IBSQL::SelectValue(tr, QStringLiteral("select count(*) from RDB$PROCEDURES "
                                               "where RDB$PROCEDURE_NAME = 'P_AD00090B'"))
             .toInt()
-        > 0)
-        IBSQL::Exec(tr, QStringLiteral("execute procedure P_AD00090B(null)"));
+        == 0)
+        return;
+    if (loaded
+        && IBSQL::SelectValue(tr, QStringLiteral("select count(*) from T_AD00090 where MANDAT = -1")).toInt() > 0)
+        return;
+    IBSQL::Exec(tr, QStringLiteral("execute procedure P_AD00090B(null)"));
 }
 
 void ImportUsers(IBDatabase* db, const QString& mainFile, const TImportOptions& options,
@@ -467,11 +472,9 @@ TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImp
         load.IgnoreError = options.IgnoreError;
         load.Report = report;
         result.Version = load.Run();
-        if (!load.Loaded.contains(QStringLiteral("T_AD00090"))) {
-            Tell(report.Table, QStringLiteral("T_AD00090"));
-            Tell(report.State, Blanks);
-            RebuildAddressSearch(&tr);
-        }
+        Tell(report.Table, QStringLiteral("T_AD00090"));
+        Tell(report.State, Blanks);
+        RebuildAddressSearch(&tr, load.Loaded.contains(QStringLiteral("T_AD00090")));
         SetGenerators(&tr);
         tr.Commit();
         result.Loaded = true;

@@ -160,6 +160,10 @@ void TestUpgrade::olderFileComesUpWithItsData()
     // The data stayed, once.
     QCOMPARE(Scalar(Tr(), "select FIRNAM from T_AD00001 where ADRNUM = 7"), QString("Alte Firma"));
     QCOMPARE(Scalar(Tr(), "select count(*) from T_ST00001"), QString("2"));
+    // The search pieces are written anew and marked complete, so that the
+    // name search goes on using them after the address trigger was re-created.
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = -1"), QString("1"));
+    QVERIFY(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = 1 and ADRNUM = 7").toInt() > 0);
     // The file as it was is kept beside it.
     QVERIFY(QFile::exists(UpgradeBackupName(file, "1.14.0")));
 }
