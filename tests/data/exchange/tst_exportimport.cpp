@@ -705,8 +705,26 @@ void TestExportImport::olderVersionConverted()
     // The set is older than the search pieces of the addresses: they are
     // written from the addresses loaded.
     QCOMPARE(Count(b.Transaction(), "select count(*) from T_AD00090 where MANDAT = 1 and ADRNUM = 5 "
-                                    "and TRIGRM = 'MÜL'"),
+                                    "and TRIGRM = 'MUL'"),
              1);
+    QCOMPARE(Count(b.Transaction(), "select count(*) from T_AD00090 where MANDAT = -1"), 1);
+
+    // A set whose pieces are not marked complete (pieces of an older form):
+    // they are written anew, not taken as they came.
+    set.replace("***** Table: T_GIBTESNICHT\r\n", "***** Table: T_AD00090\r\n"
+                                                  "MANDAT\tTRIGRM\tADRNUM\r\n"
+                                                  "1\tXYZ\t5\r\n"
+                                                  "\r\n"
+                                                  "***** Table: T_GIBTESNICHT\r\n");
+    WriteAll(file, set);
+    KcTest::TestDatabase c;
+    const TImportResult r2 = Import(c, file);
+    QVERIFY2(r2.Loaded, qPrintable(r2.Error));
+    QCOMPARE(Count(c.Transaction(), "select count(*) from T_AD00090 where TRIGRM = 'XYZ'"), 0);
+    QCOMPARE(Count(c.Transaction(), "select count(*) from T_AD00090 where MANDAT = 1 and ADRNUM = 5 "
+                                    "and TRIGRM = 'MUL'"),
+             1);
+    QCOMPARE(Count(c.Transaction(), "select count(*) from T_AD00090 where MANDAT = -1"), 1);
 }
 
 void TestExportImport::usersThroughTheServer()
@@ -768,6 +786,13 @@ void TestExportImport::usersThroughTheServer()
     import.NoDeleteTables = {"T_SY00001", "T_SY10000"};
     import.Security = &security;
     import.NewUserPassword = "Einmal-Passwort1";
+    // The set's marks tell that its user files were changed after the
+    // export: refused as it is.
+    const TImportResult refused = ImportDatabase(db.get(), dir.filePath("kelmar_cm.txt"), import);
+    QVERIFY(!refused.Loaded);
+    QVERIFY2(refused.Error.contains("UserNames.txt"), qPrintable(refused.Error));
+    // As a set without marks (an older program's) it is read line by line.
+    WriteAll(dir.filePath("kelmar_cm.txt"), WithoutMarks(ReadAll(dir.filePath("kelmar_cm.txt"))));
     const TImportResult r = ImportDatabase(db.get(), dir.filePath("kelmar_cm.txt"), import);
     QVERIFY2(r.Loaded, qPrintable(r.Error));
     QCOMPARE(r.NewUsers, QStringList{user.Name});
