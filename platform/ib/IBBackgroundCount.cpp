@@ -1,4 +1,5 @@
 #include "platform/ib/IBBackgroundCount.h"
+#include "platform/ib/IBConnectionCopy.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBStatus.h"
@@ -33,9 +34,7 @@ namespace {
 
 // What the worker needs, copied: it must not touch the dataset.
 struct CountSource {
-    QString DatabaseName;
-    QMap<QString, QString> Params; // the password among them: never written anywhere
-    int SQLDialect = 3;
+    TIBConnectionCopy Connection;
     QString Select;
     QList<TParam> SelectParams;
 };
@@ -44,10 +43,7 @@ struct CountSource {
 int CountOnOwnConnection(IBCountJob& job, const CountSource& source)
 {
     IBDatabase db;
-    db.DatabaseName = source.DatabaseName;
-    db.Params = source.Params;
-    db.SQLDialect = source.SQLDialect;
-    db.Open();
+    source.Connection.Open(db);
     {
         std::lock_guard<std::mutex> hold(job.lock);
         if (job.cancelled)
@@ -126,8 +122,7 @@ void IBBackgroundCount::Start(IBCustomDataSet* ds)
         if (m_dataSet && m_job)
             Start(m_dataSet);
     });
-    const CountSource source{db->DatabaseName, db->Params, db->SQLDialect, ds->CountSelectSQL(),
-                             ds->OpenSelectParams()};
+    const CountSource source{TIBConnectionCopy::Of(*db), ds->CountSelectSQL(), ds->OpenSelectParams()};
     auto job = std::make_shared<IBCountJob>();
     m_job = job;
     const int run = m_run;

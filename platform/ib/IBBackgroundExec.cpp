@@ -1,4 +1,5 @@
 #include "platform/ib/IBBackgroundExec.h"
+#include "platform/ib/IBConnectionCopy.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/IBStatus.h"
@@ -13,9 +14,7 @@
 namespace {
 
 struct TBackgroundRun {
-    QString DatabaseName;
-    QMap<QString, QString> Params; // the password among them: never written anywhere
-    int SQLDialect = 3;
+    TIBConnectionCopy Connection;
     QString SQL;
     QVariantMap SQLParams;
 };
@@ -52,10 +51,7 @@ void RunOnOwnConnection(const QString& key, const TBackgroundRun& run)
 {
     TBackgroundState& state = State();
     IBDatabase db;
-    db.DatabaseName = run.DatabaseName;
-    db.Params = run.Params;
-    db.SQLDialect = run.SQLDialect;
-    db.Open();
+    run.Connection.Open(db);
     {
         std::lock_guard<std::mutex> hold(state.Lock);
         if (state.Ending)
@@ -125,8 +121,7 @@ void IBExecInBackground(const IBDatabase* iDatabase, const QString& iKey, const 
         if (state.Ending)
             return;
         const bool running = state.Next.contains(iKey);
-        state.Next[iKey] = TBackgroundRun{iDatabase->DatabaseName, iDatabase->Params, iDatabase->SQLDialect, iSQL,
-                                          iParams};
+        state.Next[iKey] = TBackgroundRun{TIBConnectionCopy::Of(*iDatabase), iSQL, iParams};
         if (running)
             return;
     }
