@@ -130,17 +130,6 @@ QString ToDoRefInfo(const QString& iREFTYP, const QVariantMap& iRow)
     return blocks.join(lineBreak + lineBreak);
 }
 
-int DeleteToDos(IBTransaction* iTransaction, int iMANDAT, const QList<TToDoRow>& iRows, const QString& iUser,
-                const QList<TDateUserRight>& iRights)
-{
-    QList<int> numbers;
-    for (const TToDoRow& row : iRows)
-        numbers << row.AUFNUM;
-    return int(DeleteCreatedRows(iTransaction, iMANDAT, QStringLiteral("T_TD00001"), QStringLiteral("AUFNUM"), numbers,
-                                 iUser, iRights)
-                   .size());
-}
-
 QList<int> AcceptToDos(IBTransaction* iTransaction, int iMANDAT, const QList<TToDoRow>& iRows, const QString& iUser)
 {
     QList<int> accepted;

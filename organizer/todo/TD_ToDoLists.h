@@ -50,11 +50,6 @@ struct TToDoRow {
     QString ACCEPT;
 };
 
-// The rows deleted by DeleteCreatedRows (data/rights/CreatorRights.h,
-// which also holds ToDoDeleteSkippedText); returns the number left.
-int DeleteToDos(IBTransaction* iTransaction, int iMANDAT, const QList<TToDoRow>& iRows, const QString& iUser,
-                const QList<TDateUserRight>& iRights);
-
 // Accepts the rows assigned to iUser that are not accepted yet, each
 // committed; the others are skipped. Returns the numbers accepted, in the
 // rows' order.

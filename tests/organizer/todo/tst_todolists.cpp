@@ -7,6 +7,7 @@
 #include "organizer/support/ToDoTestSupport.h"
 #include "support/TestMain.h"
 
+#include "data/rights/CreatorRights.h"
 #include "organizer/todo/TD_ToDoLists.h"
 #include "platform/ib/IBSQL.h"
 
@@ -220,9 +221,9 @@ private slots:
         InsertToDo("CARL", 3, "ANNA", due);
         const QStringList creators = KcTest::CommittedRows(*m_db, "select CREUSR from T_TD00001 order by AUFNUM");
         QCOMPARE(creators, QStringList({"ANNA", "BERT", "CARL"}));
-        const QList<TToDoRow> rows = {{1, "ANNA", "ANNA", "F"}, {2, "BERT", "ANNA", "F"}, {3, "CARL", "ANNA", "F"}};
-        const int skipped =
-            DeleteToDos(m_db->UserTransaction(), 1, rows, "ANNA", ReadDateRights(m_db->UserTransaction(), 1));
+        const int skipped = int(DeleteCreatedRows(m_db->UserTransaction(), 1, "T_TD00001", "AUFNUM", {1, 2, 3}, "ANNA",
+                                                  ReadDateRights(m_db->UserTransaction(), 1))
+                                    .size());
         QCOMPARE(skipped, 1);
         QCOMPARE(Numbers(*m_db, "1 = 1"), QStringList({"3"}));
         QCOMPARE(ToDoDeleteSkippedText(skipped),
