@@ -403,3 +403,15 @@ bool AskYesNo(const QString& text, const QString& title)
     return QMessageBox::question(QApplication::activeWindow(), title, text, QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes;
 }
+
+bool AskDeleteOf(const QString& what, const QString& ownQuestion)
+{
+    const QString question = ownQuestion.isEmpty() ? TranslateText(QStringLiteral("Wirklich löschen?")) : ownQuestion;
+    const QString title = TranslateText(QStringLiteral("Bestätigung"));
+    if (what.isEmpty())
+        return AskYesNo(question, title);
+    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setInformativeText(what);
+    return box.exec() == QMessageBox::Yes;
+}

@@ -79,3 +79,7 @@ void ShowMessage(const QString& text);
 void ShowNotAvailable();
 // A Yes/No question; the caller translates text and title. True for Yes.
 bool AskYesNo(const QString& text, const QString& title);
+// A question of deleting ("Wirklich löschen?" unless the caller words its
+// own, translated) with what is deleted below it (a record's texts or a
+// number of records); without that the plain question. True for Yes.
+bool AskDeleteOf(const QString& what, const QString& question = {});

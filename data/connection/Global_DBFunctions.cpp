@@ -20,7 +20,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QMessageBox>
 #include <QTableView>
 #include <QTreeView>
 #include <QRegularExpression>
@@ -77,20 +76,9 @@ QString DeletedRowsText(const QAbstractItemView* view, qsizetype count)
 }
 
 // A question of deleting, with what it deletes below it.
-bool AskDelete(const QString& question, const QString& details)
-{
-    if (details.isEmpty())
-        return AskYesNo(question, TranslateText(QStringLiteral("Bestätigung")));
-    QMessageBox box(QMessageBox::Question, TranslateText(QStringLiteral("Bestätigung")), question,
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-    box.setInformativeText(details);
-    return box.exec() == QMessageBox::Yes;
-}
+bool AskDelete(const QString& question, const QString& details) { return AskDeleteOf(details, question); }
 
-bool AskDelete(const QString& details = {})
-{
-    return AskDelete(TranslateText(QStringLiteral("Wirklich löschen?")), details);
-}
+bool AskDelete(const QString& details = {}) { return AskDeleteOf(details); }
 
 QString PlainDeleteQuestion(const QVariantList&) { return TranslateText(QStringLiteral("Wirklich löschen?")); }
 

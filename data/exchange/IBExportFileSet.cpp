@@ -7,6 +7,7 @@
 #include "platform/ib/IBSecurityService.h"
 #include "platform/text/TextCodec.h"
 
+#include <QSet>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
@@ -108,6 +109,17 @@ QList<TColumn> TableColumns(IBTransaction* tr, const QString& table)
         {{QStringLiteral("T"), table}});
     if (known.toInt() == 0)
         return columns;
+    QSet<QString> checked;
+    for (const QVariantList& row : IBSQL::SelectRows(
+             tr,
+             QStringLiteral("select distinct trim(D.RDB$FIELD_NAME) from RDB$RELATION_CONSTRAINTS R "
+                            "join RDB$CHECK_CONSTRAINTS C on C.RDB$CONSTRAINT_NAME = R.RDB$CONSTRAINT_NAME "
+                            "join RDB$DEPENDENCIES D on D.RDB$DEPENDENT_NAME = C.RDB$TRIGGER_NAME "
+                            "and D.RDB$DEPENDED_ON_NAME = R.RDB$RELATION_NAME "
+                            "where R.RDB$CONSTRAINT_TYPE = 'CHECK' and R.RDB$RELATION_NAME = :T "
+                            "and D.RDB$FIELD_NAME is not null"),
+             {{QStringLiteral("T"), table}}))
+        checked.insert(row.value(0).toString());
     IBSQL q(tr);
     q.SetSQL(QStringLiteral("select * from ") + table);
     q.Prepare();
@@ -120,6 +132,7 @@ QList<TColumn> TableColumns(IBTransaction* tr, const QString& table)
         c.Size = info.Size;
         c.Scale = info.Scale;
         c.NotNull = !info.Nullable;
+        c.Checked = checked.contains(c.Name);
         columns.append(c);
     }
     return columns;
@@ -900,7 +913,8 @@ TConverted ConvertValue(const QString& value, const TColumn& column, const QStri
     if (IsText(t)) {
         if (column.Size > 0 && value.size() > column.Size)
             r.Error = Tr("Der Text ist länger als das Feld.");
-        r.Value = value;
+        if (!(value.isEmpty() && column.Checked && !column.NotNull))
+            r.Value = value;
         return r;
     }
     if (IsFile(t)) {
@@ -999,7 +1013,8 @@ TConverted ConvertBytes(QByteArrayView value, const TColumn& column, const QStri
             if (characters > column.Size)
                 r.Error = Tr("Der Text ist länger als das Feld.");
         }
-        r.Value = value.toByteArray();
+        if (!(value.isEmpty() && column.Checked && !column.NotNull))
+            r.Value = value.toByteArray();
         return r;
     }
     if (IsFile(t)) {

@@ -54,6 +54,10 @@ struct TColumn {
     int Size = 0; // characters of a text column
     int Scale = 0;
     bool NotNull = false;
+    // A check rule of the table names the column: for a text column that may
+    // be NULL, an empty value reads back as NULL (the set writes NULL and an
+    // empty text alike, and the rule admits NULL where it refuses "").
+    bool Checked = false;
 };
 
 // The columns of a table in their defined order; empty when the database has

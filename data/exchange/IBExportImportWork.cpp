@@ -213,7 +213,7 @@ private:
                             + QLatin1Char(' ')
                             + Tr("Wählen Sie \"Vor Import Datenbank löschen\", damit die Tabellen vorher geleert "
                                  "werden, oder \"Importfehler ignorieren\", um solche Datensätze zu überspringen."))};
-                throw TWalkError{Error(table, number, e.Message())};
+                throw TWalkError{Error(table, number, e.UserMessage())};
             }
         }
     }

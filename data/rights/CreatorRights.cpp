@@ -58,10 +58,17 @@ QString ToDoDeleteSkippedText(int iSkipped)
 
 bool AskAndDeleteToDos(const QList<int>& iAUFNUM)
 {
-    if (iAUFNUM.isEmpty()
-        || !AskYesNo(TranslateText(QStringLiteral("Wirklich löschen?")), TranslateText(QStringLiteral("Bestätigung"))))
+    if (iAUFNUM.isEmpty())
         return false;
     IBTransaction* tr = MainConnector.Transaction;
+    // The question names the to-do, or says how many.
+    const QString what = iAUFNUM.size() == 1
+        ? IBSQL::SelectValue(tr, QStringLiteral("select AUFTXT from T_TD00001 where MANDAT = :M and AUFNUM = :N"),
+                             {{QStringLiteral("M"), CurrentMANDAT}, {QStringLiteral("N"), iAUFNUM.first()}})
+              .toString()
+        : TranslateFormat(QStringLiteral("%s Aufgaben"), {int(iAUFNUM.size())});
+    if (!AskDeleteOf(what))
+        return false;
     const QList<int> skipped = DeleteCreatedRows(tr, CurrentMANDAT, QStringLiteral("T_TD00001"), QStringLiteral("AUFNUM"),
                                                  iAUFNUM, MainConnector.User, ReadDateRights(tr, CurrentMANDAT));
     if (!skipped.isEmpty())

@@ -37,6 +37,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QCursor>
 #include <QDesktopServices>
@@ -609,7 +610,8 @@ void TEM_MailList_Form::BuildColumns()
     TGridColumn* date = GridMailView->ColumnByFieldName(QStringLiteral("EMADAT"));
     date->SortOrder = TGridSortOrder::Descending;
     date->SortIndex = 0;
-    date->Width = 120;
+    // Wide enough for a date with its time in the window's font.
+    date->Width = std::max(120, GridMailView->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + 20);
     GridMailView->ColumnByFieldName(QStringLiteral("EMASUB"))->Width = 250;
     GridMailView->ColumnByFieldName(QStringLiteral("EMAFRO"))->Width = 180;
     GridMailView->ColumnByFieldName(QStringLiteral("EMAREC"))->Width = 180;

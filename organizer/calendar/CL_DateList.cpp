@@ -1,4 +1,5 @@
 #include "organizer/calendar/CL_DateList.h"
+#include "platform/forms/DateTyping.h"
 #include "platform/forms/Guard.h"
 
 #include "addresses/history/AD_HistoryTools.h"
@@ -828,7 +829,9 @@ void TCL_DateList_Form::DateDelete()
         DeleteEventAsked(Scheduler->Storage(), event, this);
         return;
     }
-    if (!AskYesNo(TranslateText(QStringLiteral("Wirklich löschen?")), TranslateText(QStringLiteral("Bestätigung"))))
+    const QString when = DateFieldText(event->Start.date())
+        + ((event->Options & eoAllDay) ? QString() : QLatin1Char(' ') + event->Start.time().toString(QStringLiteral("HH:mm")));
+    if (!AskDeleteOf(event->Caption + QStringLiteral(", ") + when))
         return;
     Scheduler->Storage()->DeleteEvent(event);
 }

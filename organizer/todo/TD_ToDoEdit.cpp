@@ -20,6 +20,7 @@
 #include "organizer/references/ReferenceTexts.h"
 #include "organizer/todo/TD_ToDo.h"
 #include "organizer/todo/UN_ToDo.h"
+#include "platform/forms/DateTyping.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
@@ -481,7 +482,7 @@ void TTD_ToDoEdit_Form::ShowValues()
     FillTopics();
     EditAUFTXT->setText(Field("AUFTXT").toString());
     const QDate created = Field("AUFDAT").toDate();
-    EditAUFDAT->setText(created.isValid() ? QLocale().toString(created, QLocale::ShortFormat) : QString());
+    EditAUFDAT->setText(DateFieldText(created));
     const int topic = EditAUFTHE->findData(Field("AUFTHE"));
     EditAUFTHE->setCurrentIndex(Field("AUFTHE").isNull() || topic < 0 ? 0 : topic);
     const QVariant colour = Field("COLORS");

@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSignalBlocker>
 
@@ -170,11 +171,9 @@ protected:
 private:
     static void FourDigitYears(QDateTimeEdit* de)
     {
-        QString format = de->displayFormat();
-        if (format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy"))) {
-            format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        const QString format = FourDigitYearFormat(de->displayFormat());
+        if (format != de->displayFormat())
             de->setDisplayFormat(format);
-        }
     }
 
     // A text the field holds when it gets the focus is selected, so that
@@ -202,4 +201,17 @@ void InstallEditingConventions()
         conventions = new TEditingConventions(qApp);
         qApp->installEventFilter(conventions);
     }
+}
+
+QString FourDigitYearFormat(QString iFormat)
+{
+    if (iFormat.contains(QLatin1String("yy")) && !iFormat.contains(QLatin1String("yyyy")))
+        iFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return iFormat;
+}
+
+QString DateFieldText(const QDate& iDate)
+{
+    return iDate.isValid() ? QLocale().toString(iDate, FourDigitYearFormat(QLocale().dateFormat(QLocale::ShortFormat)))
+                           : QString();
 }

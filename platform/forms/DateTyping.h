@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QString>
 
+class QDate;
 class QDateTimeEdit;
 
 class TDateTyping : public QObject {
@@ -56,3 +57,9 @@ private:
 // The rules above for every window of the application (called once at
 // start-up).
 void InstallEditingConventions();
+
+// The regional short date format with four-digit years, as the date fields
+// show dates.
+QString FourDigitYearFormat(QString iFormat);
+// A date in that format (a field that shows a date as text).
+QString DateFieldText(const QDate& iDate);

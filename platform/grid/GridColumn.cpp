@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCollator>
 #include <QFont>
+#include <QFontMetrics>
+#include <QPixmap>
 #include <algorithm>
 #include <climits>
 
@@ -366,9 +368,24 @@ Qt::ItemFlags ColumnCellFlags(Qt::ItemFlags f, const TGridColumn* c, bool viewEd
 
 QVariant ColumnHeaderData(const TGridColumn* c, Qt::Orientation orientation, int role)
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !c)
+    if (orientation != Qt::Horizontal || !c)
         return {};
-    return c->ShownCaption();
+    const QString caption = c->ShownCaption();
+    // A picture column narrower than its caption shows its first picture
+    // instead of a cut word; the caption stays readable as the tooltip.
+    const bool pictureOnly = c->Kind == TGridColumnKind::ImageComboBox && c->Images && !c->Items.isEmpty()
+        && c->Items.first().ImageIndex >= 0 && c->Items.first().ImageIndex < c->Images->size()
+        && QFontMetrics(QApplication::font()).horizontalAdvance(caption) + 12 > c->Width;
+    switch (role) {
+    case Qt::DisplayRole:
+        return pictureOnly ? QVariant() : QVariant(caption);
+    case Qt::DecorationRole:
+        return pictureOnly ? QVariant(c->Images->at(c->Items.first().ImageIndex)) : QVariant();
+    case Qt::ToolTipRole:
+        return caption;
+    default:
+        return {};
+    }
 }
 
 QString SummaryText(const TGridSummaryItem& item, double value, bool moreThan)

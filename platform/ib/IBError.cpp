@@ -57,5 +57,15 @@ QString EIBError::UserMessage() const
     if (HasCode(IBCodes::NetworkError) || HasCode(IBCodes::Unavailable))
         return PlatformTr("Der Datenbankserver ist nicht erreichbar. Bitte prüfen Sie den Servernamen, die "
                           "Netzwerkverbindung und ob der Firebird-Server läuft, und versuchen Sie es erneut.");
+    // A row that breaks one of the database's rules: what happened in German,
+    // the engine's own text (which names the rule) below it.
+    const auto rule = [this](const char* text) {
+        return PlatformTr(text) + QStringLiteral("\n\n") + PlatformTr("Meldung der Datenbank:") + QLatin1Char(' ')
+            + m_message;
+    };
+    if (HasCode(IBCodes::CheckConstraint))
+        return rule("Ein Wert ist für dieses Feld nicht zulässig (eine Prüfregel der Datenbank lehnt ihn ab).");
+    if (HasCode(IBCodes::NotValid))
+        return rule("Ein Pflichtfeld ist leer oder ein Wert ist für sein Feld nicht gültig.");
     return m_message;
 }

@@ -52,4 +52,6 @@ constexpr long IoAccessError = 335544739L;  // isc_io_access_err
 constexpr long FileInUse = 335544791L;      // isc_file_in_use
 constexpr long AlreadyOpened = 335545107L;  // isc_already_opened
 constexpr long Cancelled = 335544794L;      // isc_cancelled
+constexpr long CheckConstraint = 335544558L; // isc_check_constraint
+constexpr long NotValid = 335544347L;       // isc_not_valid (a column's rule, NOT NULL among them)
 }

@@ -110,6 +110,11 @@ void Populate(const KcTest::TestDatabase& db)
              "(1, 1, 1, 'Notiz €', '2020-02-29', 'Text der Notiz')");
     Exec(tr, "insert into T_AD00002 (MANDAT, ADRNUM, PICNUM, PICBEZ, PICTUR) values (2, 1, 1, 'Bild', :P)",
          {{"P", QByteArray(70000, '\x5a')}});
+    // An appointment without a special kind: the set writes its NULL kind as
+    // an empty value, which the kind's check rule refuses as a text.
+    Exec(tr, "insert into T_CL00001 (MANDAT, TERNUM, SYSUSR, ACCUSR, TERUSR, SYSDAT, TERSTR, TEREND, CAPTIO, PRIVAT, "
+             "TERTYP, REFTYP, REFNUM, STATUS, OPTINS, SPZTER) values (1, 1, 'SYSDBA', 'SYSDBA', 'SYSDBA', "
+             "current_timestamp, '2027-03-28 02:30', '2027-03-28 08:30', 'Umstellung', 'F', 0, 'ALL', -1, 0, 0, null)");
     // A contact of another user: the database keeps its CREUSR.
     Exec(tr, "grant all on T_KT00001 to ERNA");
     auto erna = db.Connect("ERNA");
@@ -377,6 +382,7 @@ void TestExportImport::roundTrip()
     QCOMPARE(UserTriggers(b.Transaction(), true), triggers);
     QCOMPARE(IBSQL::SelectValue(b.Transaction(), "select CREUSR from T_KT00001 where KONNUM = 7").toString(),
              QString("ERNA"));
+    QCOMPARE(Count(b.Transaction(), "select count(*) from T_CL00001 where TERNUM = 1 and SPZTER is null"), 1);
     QCOMPARE(IBSQL::SelectValue(b.Transaction(), "select NOTICE from T_AD00001 where MANDAT = 1 and ADRNUM = 1")
                  .toString(),
              QString("{\\rtf1 Zeile 1\tmit Tab\r\nZeile 2 \\'e4 <<File>>Memo\\x}"));

@@ -279,6 +279,11 @@ private slots:
             KcTest::BoxAnswerer boxes({QMessageBox::Yes});
             Key(w.get(), key);
             QCOMPARE(boxes.Texts, texts);
+            // The question names the appointment with its day and time.
+            if (texts == QStringList{"Wirklich löschen?"})
+                QVERIFY2(boxes.Details.value(0).startsWith("Termin, ") && boxes.Details.value(0).contains("2026")
+                             && boxes.Details.value(0).endsWith("09:00"),
+                         qPrintable(boxes.Details.value(0)));
         }
         QCOMPARE(KcTest::CommittedRows(*m_db, QStringLiteral("select count(*) from T_CL00001 where TERNUM = %1").arg(ternum)),
                  QStringList{left});

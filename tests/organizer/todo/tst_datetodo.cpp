@@ -120,6 +120,8 @@ private slots:
         KcTest::BoxAnswerer boxes({QMessageBox::Yes});
         Press(dialog, "PopupDelete", Qt::Key_F7);
         QCOMPARE(boxes.Texts, texts);
+        // The question names the to-do it deletes.
+        QCOMPARE(boxes.Details.value(0), QString("Aufgabe"));
         QCOMPARE(KcTest::CommittedRows(*m_db, "select count(*) from T_TD00001 where AUFNUM = 3"), QStringList{left});
     }
 };

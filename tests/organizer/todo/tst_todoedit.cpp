@@ -123,6 +123,9 @@ private slots:
                  QStringList({"5|BERT", "7|BERT"}));
         QCOMPARE(form.windowTitle(), QStringLiteral("Neue Aufgabe"));
         QVERIFY(form.BitBtnCancel->isVisible());
+        // The creation day with its four-digit year, as the date fields show dates.
+        QVERIFY2(form.EditAUFDAT->text().contains(QString::number(QDate::currentDate().year())),
+                 qPrintable(form.EditAUFDAT->text()));
         form.EditAUFTXT->setText(QStringLiteral("Angebot nachfassen"));
         {
             KcTest::BoxAnswerer boxes({QMessageBox::StandardButton(answer)});

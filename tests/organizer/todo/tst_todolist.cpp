@@ -275,6 +275,8 @@ private slots:
         QCOMPARE(boxes.Texts,
                  QStringList({"Wirklich löschen?",
                               "1 Aufgabe(n) wurden von Benutzern angelegt, für die Sie keine Schreibrechte haben."}));
+        // The question says how many it deletes.
+        QCOMPARE(boxes.Details.value(0), QString("3 Aufgaben"));
         QCOMPARE(Committed("select AUFNUM from T_TD00001 order by 1"), QStringList({"2", "4", "5", "6", "7"}));
         QCOMPARE(Listed(list), QList<int>({2, 7}));
     }

@@ -487,6 +487,26 @@ void TestGridView::captionsFitColumnsOfTheDefaultWidth()
     QVERIFY2(header->sectionSize(name) >= needed, qPrintable(QString("%1 < %2").arg(header->sectionSize(name)).arg(needed)));
     QCOMPARE(header->sectionSize(view.ColumnByFieldName("CITY")->Index()), 60);
     QCOMPARE(header->sectionSize(view.ColumnByFieldName("ID")->Index()), 150);
+
+    // A picture column too narrow for its caption shows its first picture
+    // instead of a cut word, and the caption as its tooltip; wide enough, the
+    // caption again.
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    const QList<QPixmap> pictures{red};
+    TGridColumn* flag = view.ColumnByFieldName("CITY");
+    flag->Kind = TGridColumnKind::ImageComboBox;
+    flag->Items = {{QStringLiteral("T"), QString(), 0}};
+    flag->Images = &pictures;
+    const int city = flag->Index();
+    QAbstractItemModel* model = view.model();
+    flag->Width = 24;
+    QVERIFY(model->headerData(city, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty());
+    QCOMPARE(model->headerData(city, Qt::Horizontal, Qt::DecorationRole).value<QPixmap>().toImage(), red.toImage());
+    QCOMPARE(model->headerData(city, Qt::Horizontal, Qt::ToolTipRole).toString(), table->FieldByName("CITY")->DisplayLabel);
+    flag->Width = 600;
+    QCOMPARE(model->headerData(city, Qt::Horizontal, Qt::DisplayRole).toString(), table->FieldByName("CITY")->DisplayLabel);
+    QVERIFY(model->headerData(city, Qt::Horizontal, Qt::DecorationRole).isNull());
 }
 
 namespace {

@@ -18,6 +18,8 @@ private slots:
     void namedParametersAndQuotes();
     void quotedLiteralsAreAcceptedByTheServer();
     void lockConflictIsRecognised();
+    void brokenRulesSayWhatHappenedInGerman_data();
+    void brokenRulesSayWhatHappenedInGerman();
     void commitRetainingIsSeenByASecondConnection();
     void serverConnectionSeesCommittedChange();
     void scriptSplitting_data();
@@ -137,6 +139,32 @@ void TestIBSQL::lockConflictIsRecognised()
     } catch (const EIBError& e) {
         QVERIFY(e.IsLockConflict());
         QVERIFY(e.UserMessage() != e.Message());
+    }
+}
+
+// A statement refused by one of the database's rules says so in German and
+// keeps the engine's text (which names the rule) below it.
+void TestIBSQL::brokenRulesSayWhatHappenedInGerman_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("check") << "insert into T_TD00002 (MANDAT, AUFNUM, ADRNUM, SYSUSR, PRIVAT) values (1, 1, 1, 'X', '')"
+                           << "Ein Wert ist für dieses Feld nicht zulässig";
+    QTest::newRow("not null") << "insert into T_ST00001 (MANDAT, MDTEXT) values (null, 'x')"
+                              << "Ein Pflichtfeld ist leer";
+}
+
+void TestIBSQL::brokenRulesSayWhatHappenedInGerman()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, start);
+    KcTest::TestDatabase db;
+    try {
+        IBSQL::Exec(db.Transaction(), sql);
+        QFAIL("the statement was not refused");
+    } catch (const EIBError& e) {
+        QVERIFY2(e.UserMessage().startsWith(start), qPrintable(e.UserMessage()));
+        QVERIFY(e.UserMessage().endsWith(e.Message()));
     }
 }
 
