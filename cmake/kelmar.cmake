@@ -55,7 +55,7 @@ function(kc_add_tests)
     set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
     add_test(NAME ${_dir}/${_n} COMMAND ${_target})
     set_tests_properties(${_dir}/${_n} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --single-process;KC_TEMPLATE_DB=${KC_TEMPLATE_DB};KC_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --single-process;KC_TEMPLATE_DB=${KC_TEMPLATE_DB};KC_DELIVERED_DB=${KC_DELIVERED_DB};KC_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
       TIMEOUT 300
       LABELS "${KC_DIR};${KC_LABELS}")
   endforeach()

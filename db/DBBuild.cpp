@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <stdexcept>
 
 QStringList SplitSqlScript(const QString& script)
 {
@@ -68,15 +69,39 @@ QStringList SplitSqlScript(const QString& script)
     return out;
 }
 
-void BuildDatabase(const QString& fileName, const QStringList& scriptFiles, const QString& version)
+namespace {
+
+// Runs the scripts on the database file as on one being built.
+void ApplyToFile(const QString& fileName, const QList<TSchemaScript>& scripts, const QString& version, bool create)
 {
-    const QList<TSchemaScript> scripts = ReadSchemaScripts(scriptFiles);
-    QFile::remove(fileName);
     IBDatabase db;
     db.DatabaseName = fileName;
     db.Params.insert(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
     db.Params.insert(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
-    db.CreateDatabase(8192, QStringLiteral("UTF8"));
+    if (create)
+        db.CreateDatabase(8192, QStringLiteral("UTF8"));
+    else
+        db.Open();
     ApplySchema(&db, scripts, QString(), version);
     db.Close();
+}
+
+} // namespace
+
+void BuildDatabase(const QString& fileName, const QStringList& scriptFiles, const QString& version)
+{
+    const QList<TSchemaScript> scripts = ReadSchemaScripts(scriptFiles);
+    QFile::remove(fileName);
+    ApplyToFile(fileName, scripts, version, true);
+}
+
+void DeriveDatabase(const QString& base, const QString& fileName, const QStringList& scriptFiles,
+                    const QString& version)
+{
+    const QList<TSchemaScript> scripts = ReadSchemaScripts(scriptFiles);
+    QFile::remove(fileName);
+    if (!QFile::copy(base, fileName))
+        throw std::runtime_error(("cannot copy " + base + " to " + fileName).toStdString());
+    QFile::setPermissions(fileName, QFile::permissions(base) | QFile::WriteOwner);
+    ApplyToFile(fileName, scripts, version, false);
 }

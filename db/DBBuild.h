@@ -10,3 +10,9 @@ QStringList SplitSqlScript(const QString& script);
 // Creates the database file (UTF8, owner SYSDBA), runs the scripts in order
 // and writes the schema version. Throws EIBError or std::runtime_error.
 void BuildDatabase(const QString& fileName, const QStringList& scriptFiles, const QString& version);
+
+// Copies the database file base to fileName and runs the scripts on the copy
+// as on a database being built (every statement of theirs, data included),
+// then writes the schema version. Throws EIBError or std::runtime_error.
+void DeriveDatabase(const QString& base, const QString& fileName, const QStringList& scriptFiles,
+                    const QString& version);

@@ -5,6 +5,7 @@
 // each topic its results; an existing contact keeps its reference and shows
 // its counts; the address windows open it for a new contact.
 #include "addresses/support/AddressTestSupport.h"
+#include "addresses/support/ComboBoxes.h"
 #include "data/support/DataTestSupport.h"
 #include "support/MessageBoxes.h"
 #include "support/ModalWindows.h"
@@ -34,6 +35,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+using KcTest::Choose;
+using KcTest::Entries;
+
 namespace {
 
 // Tenant 1: the address 10; the active campaign 12 with its template (topic
@@ -59,25 +63,6 @@ bool ShowActive(QWidget& form)
     form.show();
     form.activateWindow();
     return QTest::qWaitForWindowActive(&form);
-}
-
-QStringList Entries(const QComboBox* box)
-{
-    QStringList entries;
-    for (int i = 0; i < box->count(); ++i)
-        entries << box->itemText(i);
-    return entries;
-}
-
-// Chooses the entry with the text as the user would.
-bool Choose(QComboBox* box, const QString& text)
-{
-    const int i = box->findText(text);
-    if (i < 0)
-        return false;
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-    return true;
 }
 
 } // namespace
