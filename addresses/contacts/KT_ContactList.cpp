@@ -173,24 +173,12 @@ TKT_ContactList_Form::TKT_ContactList_Form(QWidget* parent) : TForm(parent), TLi
             ShowReferences(false);
     }));
 
-    // Adding to a collection belongs to the archive, still to come.
-    PopupFolder = new QMenu(this);
-    PopupFolder->setObjectName(QStringLiteral("PopupFolder"));
-    for (QAction* action : {AddListMenuItem(PopupFolder, "MenuFolderAddress", "Adresse"),
-                            AddListMenuItem(PopupFolder, "MenuFolderContact", "Kontakt")})
-        connect(action, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    PopupFolder = MakeFolderPopup(this, "Adresse", "Kontakt");
 
     // 1., 2. Style and the side panel.
     CreateFunctionPanel();
-    AdvFunctionPanel->AddLinks({{"System", 0, "Print", "Drucken", UserRIGEXP},
-                                {"System", 1, "Export", "Exportieren", UserRIGEXP},
-                                {"Ansicht", 2, "EditFields", "Anpassen"},
-                                {"Ansicht", 3, "Report", "Bericht"},
-                                {"Ansicht", 4, "ExpandCollapse", "Auf-/zuklappen"},
-                                {"Ansicht", 5, "Filter", "Filter ein-/ausblenden"},
-                                {"Ansicht", 6, "ShowRecord", "Datensatz zeigen"},
-                                {"Ansicht", 7, "Find", "Suchen"},
-                                {"Bearbeiten", 8, "Edit", "Ändern"},
+    AddStandardLinks();
+    AdvFunctionPanel->AddLinks({{"Bearbeiten", 8, "Edit", "Ändern"},
                                 {"Bearbeiten", 9, "Delete", "Löschen"},
                                 {"Optionen", 8, "AddressEdit", "Adresse ändern"},
                                 {"Optionen", 10, "AddressCopy", "Adresse kopieren"},

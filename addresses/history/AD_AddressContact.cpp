@@ -126,23 +126,11 @@ TAD_AddressContact_Form::TAD_AddressContact_Form(QWidget* parent) : TDialogForm(
             EditContact();
     }));
 
-    // Adding to a collection belongs to the archive, still to come.
-    PopupFolder = new QMenu(this);
-    PopupFolder->setObjectName(QStringLiteral("PopupFolder"));
-    for (QAction* action : {AddListMenuItem(PopupFolder, "MenuFolderAddress", "Adressen"),
-                            AddListMenuItem(PopupFolder, "MenuFolderContact", "Kontakte")})
-        connect(action, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    PopupFolder = MakeFolderPopup(this, "Adressen", "Kontakte");
 
     CreateFunctionPanel();
-    AdvFunctionPanel->AddLinks({{"System", 0, "Print", "Drucken", UserRIGEXP},
-                                {"System", 1, "Export", "Exportieren", UserRIGEXP},
-                                {"Ansicht", 2, "EditFields", "Anpassen"},
-                                {"Ansicht", 3, "Report", "Bericht"},
-                                {"Ansicht", 4, "ExpandCollapse", "Auf-/zuklappen"},
-                                {"Ansicht", 5, "Filter", "Filter ein-/ausblenden"},
-                                {"Ansicht", 6, "ShowRecord", "Datensatz zeigen"},
-                                {"Ansicht", 7, "Find", "Suchen"},
-                                {"Bearbeiten", 8, "New", "Neu"},
+    AddStandardLinks();
+    AdvFunctionPanel->AddLinks({{"Bearbeiten", 8, "New", "Neu"},
                                 {"Bearbeiten", 9, "Edit", "Ändern"},
                                 {"Bearbeiten", 10, "Delete", "Löschen"},
                                 {"Optionen", 11, "ItemToFolder", "In Sammelmappe einfügen", UserMODARC},

@@ -250,12 +250,7 @@ TAD_AddressHistory_Form::TAD_AddressHistory_Form(QWidget* parent) : TDialogForm(
     for (int i = 0; i < HistoryTabCount; ++i)
         BuildTab(HistoryTab(i));
 
-    // Adding to a collection belongs to the archive, still to come.
-    PopupFolder = new QMenu(this);
-    PopupFolder->setObjectName(QStringLiteral("PopupFolder"));
-    for (QAction* action : {AddListMenuItem(PopupFolder, "MenuFolderAddress", "Adresse"),
-                            AddListMenuItem(PopupFolder, "MenuFolderContact", "Kontakt")})
-        connect(action, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    PopupFolder = MakeFolderPopup(this, "Adresse", "Kontakt");
 
     // 1., 3. Style and the function panel.
     CreateFunctionPanel();

@@ -139,15 +139,8 @@ TTD_ToDoList_Form::TTD_ToDoList_Form(QWidget* parent) : TForm(parent), TListWind
 
     // 1. Style, the side panel and the user item.
     CreateFunctionPanel();
-    AdvFunctionPanel->AddLinks({{"System", 0, "Print", "Drucken", UserRIGEXP},
-                                {"System", 1, "Export", "Exportieren", UserRIGEXP},
-                                {"Ansicht", 2, "EditFields", "Anpassen"},
-                                {"Ansicht", 3, "Report", "Bericht"},
-                                {"Ansicht", 4, "ExpandCollapse", "Auf-/zuklappen"},
-                                {"Ansicht", 5, "Filter", "Filter ein-/ausblenden"},
-                                {"Ansicht", 6, "ShowRecord", "Datensatz zeigen"},
-                                {"Ansicht", 7, "Find", "Suchen"},
-                                {"Bearbeiten", 8, "New", "Neu"},
+    AddStandardLinks();
+    AdvFunctionPanel->AddLinks({{"Bearbeiten", 8, "New", "Neu"},
                                 {"Bearbeiten", 9, "Edit", "Ändern"},
                                 {"Bearbeiten", 10, "Delete", "Löschen"},
                                 {"Bearbeiten", 11, "ToDoAccept", "Akzeptieren", UserACCEPT},

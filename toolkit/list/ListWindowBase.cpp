@@ -5,6 +5,7 @@
 #include "core/layout/Global_Layout.h"
 #include "core/layout/trControls.h"
 #include "core/util/LayoutColors.h"
+#include "data/rights/DB_UserRights.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/Global_ViewLayout.h"
@@ -12,7 +13,6 @@
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/MemTable.h"
-#include "platform/ib/binding/ViewRows.h"
 #include "platform/registry/Registry.h"
 #include "toolkit/edit/Global_Find.h"
 #include "toolkit/filter/FilterPanel.h"
@@ -69,6 +69,18 @@ void TListWindowBase::CreateFunctionPanel()
     AdvFunctionPanel->SetColor(ColorLight);
     QObject::connect(AdvFunctionPanel, &TtrFunctionPanel::AnchorClick, m_window,
                      Guarded([this](const QString& anchor) { AdvFunctionPanelAnchorClick(anchor); }));
+}
+
+void TListWindowBase::AddStandardLinks()
+{
+    AdvFunctionPanel->AddLinks({{"System", 0, "Print", "Drucken", UserRIGEXP},
+                                {"System", 1, "Export", "Exportieren", UserRIGEXP},
+                                {"Ansicht", 2, "EditFields", "Anpassen"},
+                                {"Ansicht", 3, "Report", "Bericht"},
+                                {"Ansicht", 4, "ExpandCollapse", "Auf-/zuklappen"},
+                                {"Ansicht", 5, "Filter", "Filter ein-/ausblenden"},
+                                {"Ansicht", 6, "ShowRecord", "Datensatz zeigen"},
+                                {"Ansicht", 7, "Find", "Suchen"}});
 }
 
 void TListWindowBase::CreateListFilter(const QList<TFilterItem*>& iItems)
@@ -175,15 +187,13 @@ void TListWindowBase::RunReport(bool iLoad)
 
 void TListWindowBase::ShowFind()
 {
+    // The dialog leaves the dataset on the row found; the view over it
+    // follows.
     TDataSet* ds = ListDataSet();
     if (!MayFind() || !ds)
         return;
     ShowFindDialog(ds, FindFields().isEmpty() ? QStringList{TGlobal_Find_Form::AllFields} : FindFields(),
                    FindDefault().isEmpty() ? TGlobal_Find_Form::AllFields : FindDefault(), m_window);
-    // The row found is the focused one, also in a grouped or sorted view.
-    if (TCustomGridView* view = ListView())
-        if (auto* site = qobject_cast<QAbstractItemView*>(view->Site()); site && ds->Active() && !ds->IsEmpty())
-            FocusViewOnCurrent(site, ds);
 }
 
 bool TListWindowBase::RunListAnchor(const QString& iAnchor)

@@ -72,6 +72,11 @@ protected:
     // The function panel in the window's style, and the popups; the window
     // adds its links.
     void CreateFunctionPanel();
+    // The links most list windows begin with: "System" with "Drucken" and
+    // "Exportieren" (with the export right), "Ansicht" with "Anpassen",
+    // "Bericht", "Auf-/zuklappen", "Filter ein-/ausblenden", "Datensatz
+    // zeigen" and "Suchen" (pictures 0 to 7).
+    void AddStandardLinks();
     // The filter items in the strip; every posted value reaches
     // ReloadOrCloseList.
     void CreateListFilter(const QList<TFilterItem*>& iItems);

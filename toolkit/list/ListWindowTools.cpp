@@ -95,6 +95,16 @@ QMenu* MakeExpandCollapsePopup(QWidget* iParent, const std::function<TGridTableV
     return menu;
 }
 
+QMenu* MakeFolderPopup(QWidget* iParent, const char* iAddressCaption, const char* iContactCaption)
+{
+    auto* menu = new QMenu(iParent);
+    menu->setObjectName(QStringLiteral("PopupFolder"));
+    for (QAction* action : {AddListMenuItem(menu, "MenuFolderAddress", iAddressCaption),
+                            AddListMenuItem(menu, "MenuFolderContact", iContactCaption)})
+        QObject::connect(action, &QAction::triggered, iParent, Guarded([] { ShowNotAvailable(); }));
+    return menu;
+}
+
 bool RunRecordWindowKey(QKeyEvent* iEvent, const QWidget* iFilterPanel, const std::function<void(const QString&)>& iRun)
 {
     const QString anchor = ListKeyAnchor(iEvent->key());

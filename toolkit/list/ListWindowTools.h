@@ -31,6 +31,10 @@ QMenu* MakeReportPopup(QWidget* iParent, const std::function<void(bool iLoad)>& 
 // "Alles aufklappen" and "Alles zuklappen" on the view iView gives (nothing
 // while it gives none).
 QMenu* MakeExpandCollapsePopup(QWidget* iParent, const std::function<TGridTableView*()>& iView);
+// "In Sammelmappe einfügen": the items for the address and the contact (or
+// their plurals); adding to a collection belongs to the archive, so each
+// says it is not available yet.
+QMenu* MakeFolderPopup(QWidget* iParent, const char* iAddressCaption, const char* iContactCaption);
 // A named item of a popup, its caption translated.
 QAction* AddListMenuItem(QMenu* iMenu, const char* iName, const char* iCaption);
 // The key's anchor run by iRun, for the keys up to F10 (F12 is the list
