@@ -24,6 +24,7 @@
 #include "platform/forms/Messages.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
+#include "toolkit/list/ListColumns.h"
 #include "toolkit/list/ListWindowTools.h"
 
 #include <QAction>
@@ -34,13 +35,7 @@
 
 namespace {
 
-// The columns of the fixed band, then those of the second band, each with
-// its caption and whether it is shown by default.
-struct TListColumn {
-    const char* Field;
-    const char* Caption;
-    bool Shown;
-};
+// The columns of the fixed band, then those of the second band.
 const TListColumn FixedColumns[] = {
     {"CALC_REFTYP", "Bezug", true}, {"REFTXT", "Bezug Text", true}, {"CALC_Name", "Name", true},
     {"KONNUM", "Nummer", false},    {"ADRNUM", "Adresse Nr.", false}, {"CREUSR", "Angelegt von", false},
@@ -212,22 +207,8 @@ bool TKT_ContactList_Form::AutoUpdate() const { return SettingAutoUpdateAD_Conta
 
 void TKT_ContactList_Form::BuildColumns()
 {
-    Grid1View->Bands = {TGridBand{}, TGridBand{}};
-    Grid1View->Bands[0].Fixed = true;
+    AddBandedColumns(Grid1View, FixedColumns, OtherColumns);
     Grid1View->BeginUpdate();
-    int band = 0;
-    for (const auto& columns : {std::vector<TListColumn>(std::begin(FixedColumns), std::end(FixedColumns)),
-                                std::vector<TListColumn>(std::begin(OtherColumns), std::end(OtherColumns))}) {
-        for (const TListColumn& column : columns) {
-            const QString field = QLatin1String(column.Field);
-            TGridColumn* c = Grid1View->CreateColumn(Grid1View->objectName() + field, field);
-            c->Caption = QString::fromUtf8(column.Caption);
-            c->BandIndex = band;
-            c->Visible = column.Shown;
-            c->Editing = false;
-        }
-        ++band;
-    }
     Grid1View->ColumnByFieldName(QStringLiteral("ERGINF"))->Kind = TGridColumnKind::RichText;
     SetAddressColumnPainting(Grid1View, Grid1View->ColumnByFieldName(QStringLiteral("BEWERT")));
     // The footer counts the listed contacts under the name, every group its

@@ -24,6 +24,7 @@
 #include "toolkit/filter/Global_FilterItems.h"
 #include "toolkit/filter/Global_FilterRegistry.h"
 #include "toolkit/filter/Global_FilterTable.h"
+#include "toolkit/list/ListColumns.h"
 #include "toolkit/list/ListWindowTools.h"
 
 #include <QAction>
@@ -37,14 +38,7 @@ namespace {
 
 const QString TableName = QStringLiteral("T_TD00001");
 
-// The columns of the fixed band, then those of the second band, each with
-// its caption and whether it is shown at first (the user's layout decides
-// afterwards).
-struct TListColumn {
-    const char* Field;
-    const char* Caption;
-    bool Shown;
-};
+// The columns of the fixed band, then those of the second band.
 const TListColumn FixedColumns[] = {
     {"SYSUSR", "Benutzer", true},     {"CREUSR", "Angelegt von", true}, {"CALC_ACCEPT", "Akzeptiert", true},
     {"AUFNUM", "Nummer", false},      {"AUFTXT", "Aufgabe", true},      {"AUTTXT", "Thema", true},
@@ -180,22 +174,8 @@ QString TTD_ToDoList_Form::FindDefault() const { return QStringLiteral("AUFTXT")
 
 void TTD_ToDoList_Form::BuildColumns()
 {
-    Grid1View->Bands = {TGridBand{}, TGridBand{}};
-    Grid1View->Bands[0].Fixed = true;
+    AddBandedColumns(Grid1View, FixedColumns, OtherColumns);
     Grid1View->BeginUpdate();
-    int band = 0;
-    for (const auto& columns : {std::vector<TListColumn>(std::begin(FixedColumns), std::end(FixedColumns)),
-                                std::vector<TListColumn>(std::begin(OtherColumns), std::end(OtherColumns))}) {
-        for (const TListColumn& column : columns) {
-            const QString field = QLatin1String(column.Field);
-            TGridColumn* c = Grid1View->CreateColumn(Grid1View->objectName() + field, field);
-            c->Caption = QString::fromUtf8(column.Caption);
-            c->BandIndex = band;
-            c->Visible = column.Shown;
-            c->Editing = false;
-        }
-        ++band;
-    }
     SetToDoColumnLooks(Grid1View);
     Grid1View->ColumnByFieldName(QStringLiteral("CALC_REFINF"))->Kind = TGridColumnKind::Memo;
     const QString countFormat = TranslateText(QStringLiteral("Anzahl: #,###,##0"));
