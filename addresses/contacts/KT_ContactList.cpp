@@ -6,7 +6,6 @@
 #include "addresses/address/AD_AddressWindows.h"
 #include "addresses/contacts/KT_Contact.h"
 #include "addresses/contacts/KT_ContactEdit.h"
-#include "core/app/Start.h"
 #include "core/layout/Global_Address.h"
 #include "core/layout/Global_Layout.h"
 #include "core/layout/trControls.h"
@@ -16,7 +15,6 @@
 #include "core/util/Tenant.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "data/rights/DB_UserRights.h"
-#include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridGroupModel.h"
@@ -24,35 +22,20 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"
 #include "platform/forms/Messages.h"
-#include "platform/registry/Registry.h"
-#include "toolkit/edit/Global_EditFields.h"
-#include "toolkit/edit/Global_EditRecord.h"
-#include "toolkit/edit/Global_Find.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
-#include "toolkit/filter/FilterPanel.h"
-#include "toolkit/print/Global_Export.h"
-#include "toolkit/print/Global_Print.h"
-#include "toolkit/print/Global_Report.h"
+#include "toolkit/list/ListColumns.h"
+#include "toolkit/list/ListWindowTools.h"
 
 #include <QAction>
 #include <QCursor>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <span>
-#include <QSettings>
-#include <QVBoxLayout>
 
 namespace {
 
-// The columns of the fixed band, then those of the second band, each with
-// its caption and whether it is shown by default.
-struct TListColumn {
-    const char* Field;
-    const char* Caption;
-    bool Shown;
-};
+// The columns of the fixed band, then those of the second band.
 const TListColumn FixedColumns[] = {
     {"CALC_REFTYP", "Bezug", true}, {"REFTXT", "Bezug Text", true}, {"CALC_Name", "Name", true},
     {"KONNUM", "Nummer", false},    {"ADRNUM", "Adresse Nr.", false}, {"CREUSR", "Angelegt von", false},
@@ -103,13 +86,6 @@ QString ColumnCaption(const char* iField)
     return QLatin1String(iField);
 }
 
-QAction* AddMenuItem(QMenu* iMenu, const char* iName, const char* iCaption)
-{
-    QAction* action = iMenu->addAction(QString::fromUtf8(iCaption));
-    action->setObjectName(QLatin1String(iName));
-    return action;
-}
-
 QString Text(const TDataSet* iDataSet, const char* iField)
 {
     const TField* f = iDataSet->FindField(QLatin1String(iField));
@@ -142,7 +118,7 @@ QList<TFilterItem*> TKT_ContactList_Form::QueryItems()
     return items;
 }
 
-TKT_ContactList_Form::TKT_ContactList_Form(QWidget* parent) : TForm(parent)
+TKT_ContactList_Form::TKT_ContactList_Form(QWidget* parent) : TForm(parent), TListWindowBase(this)
 {
     setObjectName(QStringLiteral("KT_ContactList_Form"));
     SetCaption(TranslateText(QStringLiteral("Kontaktübersicht")));
@@ -168,15 +144,7 @@ TKT_ContactList_Form::TKT_ContactList_Form(QWidget* parent) : TForm(parent)
     };
     DataSourceContact = new TDataSource(Q_KT00001, this);
 
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* main = new QVBoxLayout;
-    outer->addLayout(main, 1);
-    PanelFilter = MakeFilterPanel(this, main, 90);
-
-    Grid1 = new TGrid(this);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
+    BuildListLayout();
     Grid1View = new TGridBandedTableView;
     Grid1View->setObjectName(QStringLiteral("Grid1View"));
     Grid1View->KeyFieldNames = QStringLiteral("KONNUM");
@@ -185,7 +153,6 @@ TKT_ContactList_Form::TKT_ContactList_Form(QWidget* parent) : TForm(parent)
     Grid1View->SetDataSource(DataSourceContact);
     BuildColumns();
     Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
-    main->addWidget(Grid1, 1);
     connect(Grid1View, &QAbstractItemView::doubleClicked, this, Guarded([this](const QModelIndex& index) {
         if (!index.data(GridRole::GroupRow).toBool())
             EditContact();
@@ -201,51 +168,12 @@ TKT_ContactList_Form::TKT_ContactList_Form(QWidget* parent) : TForm(parent)
             ShowReferences(false);
     }));
 
-    PopupReport = new QMenu(this);
-    PopupReport->setObjectName(QStringLiteral("PopupReport"));
-    auto report = [this](bool iLoad) {
-        // The dialog frees itself when it closes.
-        Global_Report_Form = new TGlobal_Report_Form(this);
-        if (iLoad)
-            Global_Report_Form->InitLoad(objectName(), iFilter, {Grid1View});
-        else
-            Global_Report_Form->InitSave(objectName(), iFilter, {Grid1View});
-        Global_Report_Form->exec();
-        if (iLoad)
-            LoadContactList();
-    };
-    connect(AddMenuItem(PopupReport, "MenuReportOpen", "Öffnen"), &QAction::triggered, this,
-            Guarded([report] { report(true); }));
-    connect(AddMenuItem(PopupReport, "MenuReportSave", "Speichern"), &QAction::triggered, this,
-            Guarded([report] { report(false); }));
-    PopupExpandCollapse = new QMenu(this);
-    PopupExpandCollapse->setObjectName(QStringLiteral("PopupExpandCollapse"));
-    connect(AddMenuItem(PopupExpandCollapse, "MenuExpand", "Alles aufklappen"), &QAction::triggered, this,
-            Guarded([this] { Grid1View->FullExpand(); }));
-    connect(AddMenuItem(PopupExpandCollapse, "MenuCollapse", "Alles zuklappen"), &QAction::triggered, this,
-            Guarded([this] { Grid1View->FullCollapse(); }));
-    // Adding to a collection belongs to the archive, still to come.
-    PopupFolder = new QMenu(this);
-    PopupFolder->setObjectName(QStringLiteral("PopupFolder"));
-    for (QAction* action : {AddMenuItem(PopupFolder, "MenuFolderAddress", "Adresse"),
-                            AddMenuItem(PopupFolder, "MenuFolderContact", "Kontakt")})
-        connect(action, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    PopupFolder = MakeFolderPopup(this, "Adresse", "Kontakt");
 
     // 1., 2. Style and the side panel.
-    AdvFunctionPanel = new TtrFunctionPanel(this);
-    AdvFunctionPanel->setObjectName(QStringLiteral("AdvFunctionPanel"));
-    outer->addWidget(AdvFunctionPanel);
-    TGlobal_Layout_Form::SetFormStyle(this);
-    AdvFunctionPanel->SetColor(ColorLight);
-    AdvFunctionPanel->AddLinks({{"System", 0, "Print", "Drucken", UserRIGEXP},
-                                {"System", 1, "Export", "Exportieren", UserRIGEXP},
-                                {"Ansicht", 2, "EditFields", "Anpassen"},
-                                {"Ansicht", 3, "Report", "Bericht"},
-                                {"Ansicht", 4, "ExpandCollapse", "Auf-/zuklappen"},
-                                {"Ansicht", 5, "Filter", "Filter ein-/ausblenden"},
-                                {"Ansicht", 6, "ShowRecord", "Datensatz zeigen"},
-                                {"Ansicht", 7, "Find", "Suchen"},
-                                {"Bearbeiten", 8, "Edit", "Ändern"},
+    CreateFunctionPanel();
+    AddStandardLinks();
+    AdvFunctionPanel->AddLinks({{"Bearbeiten", 8, "Edit", "Ändern"},
                                 {"Bearbeiten", 9, "Delete", "Löschen"},
                                 {"Optionen", 8, "AddressEdit", "Adresse ändern"},
                                 {"Optionen", 10, "AddressCopy", "Adresse kopieren"},
@@ -253,57 +181,34 @@ TKT_ContactList_Form::TKT_ContactList_Form(QWidget* parent) : TForm(parent)
                                 {"Optionen", 12, "ItemToFolder", "In Sammelmappe einfügen", UserMODARC},
                                 {"Fenster", 13, "Update", "Aktualisieren", !SettingAutoUpdateAD_ContactList},
                                 {"Fenster", 14, "Exit", "Schliessen"}});
-    connect(AdvFunctionPanel, &TtrFunctionPanel::AnchorClick, this,
-            Guarded([this](const QString& anchor) { AdvFunctionPanelAnchorClick(anchor); }));
 
     // 3. The filter panel; every posted value reloads or closes the list.
-    if (Global_Filter_Form) {
-        Global_Filter_Form->CreateFilter(iFilter, PanelFilter, PanelItems());
-        if (iFilter && iFilter->dxMemData)
-            iFilter->dxMemData->AfterPost = [this](TDataSet*) { ReloadOrCloseList(); };
-    }
-    // 4. Size, filter panel and grid layout; translation.
-    AdvFunctionPanel->SetOpened(TGlobal_Layout_Form::ReadFormSize(this, false));
-    ReadListSettings();
-    RestoreGridViewLayout(Grid1View, objectName());
-    TranslateForm(this);
+    CreateListFilter(PanelItems());
+    // 4. Size, filter panel and grid layout; translation; 7. the print
+    // layout: portrait.
+    FinishListWindow(0);
     // 5. The code columns.
     FillCodeColumns();
     // 6. Without the insert privilege nothing is deleted.
     m_canDelete = !(Global_DBFunctions_Form && Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_KT00001")));
     if (!m_canDelete)
         Q_KT00001->UpdateTable.clear();
-    // 7. The print layout: portrait.
-    SetStandardPrintLayout(Caption());
-    CurrentPrintLayout.Orientation = 0;
     // 8.
     ReloadOrCloseList();
 }
 
-TKT_ContactList_Form::~TKT_ContactList_Form()
-{
-    if (iFilter && Global_Filter_Form)
-        Global_Filter_Form->DestroyFilter(iFilter);
-}
+TKT_ContactList_Form::~TKT_ContactList_Form() = default;
+
+TCustomGridView* TKT_ContactList_Form::ListView() const { return Grid1View; }
+
+TDataSet* TKT_ContactList_Form::ListDataSet() const { return Q_KT00001; }
+
+bool TKT_ContactList_Form::AutoUpdate() const { return SettingAutoUpdateAD_ContactList; }
 
 void TKT_ContactList_Form::BuildColumns()
 {
-    Grid1View->Bands = {TGridBand{}, TGridBand{}};
-    Grid1View->Bands[0].Fixed = true;
+    AddBandedColumns(Grid1View, FixedColumns, OtherColumns);
     Grid1View->BeginUpdate();
-    int band = 0;
-    for (const auto& columns : {std::vector<TListColumn>(std::begin(FixedColumns), std::end(FixedColumns)),
-                                std::vector<TListColumn>(std::begin(OtherColumns), std::end(OtherColumns))}) {
-        for (const TListColumn& column : columns) {
-            const QString field = QLatin1String(column.Field);
-            TGridColumn* c = Grid1View->CreateColumn(Grid1View->objectName() + field, field);
-            c->Caption = QString::fromUtf8(column.Caption);
-            c->BandIndex = band;
-            c->Visible = column.Shown;
-            c->Editing = false;
-        }
-        ++band;
-    }
     Grid1View->ColumnByFieldName(QStringLiteral("ERGINF"))->Kind = TGridColumnKind::RichText;
     SetAddressColumnPainting(Grid1View, Grid1View->ColumnByFieldName(QStringLiteral("BEWERT")));
     // The footer counts the listed contacts under the name, every group its
@@ -349,10 +254,6 @@ void FillContactCodeColumns(TCustomGridView* iView)
     iView->EndUpdate();
 }
 
-void TKT_ContactList_Form::ReadListSettings() { ReadFilterPanel(this, PanelFilter, 90); }
-
-void TKT_ContactList_Form::WriteListSettings() { WriteFilterPanel(this, PanelFilter, Grid1->ActiveLevel()); }
-
 QString TKT_ContactList_Form::FilterFragments() const
 {
     QString fragments;
@@ -370,14 +271,6 @@ void TKT_ContactList_Form::LoadContactList()
     Q_KT00001->SetSQL(ContactListSelect(CurrentMANDAT, FilterFragments()));
     Q_KT00001->Open();
     Q_KT00001->First();
-}
-
-void TKT_ContactList_Form::ReloadOrCloseList()
-{
-    if (SettingAutoUpdateAD_ContactList)
-        LoadContactList();
-    else
-        Q_KT00001->Close();
 }
 
 bool TKT_ContactList_Form::HasCurrent() const { return Q_KT00001->Active() && !Q_KT00001->IsEmpty(); }
@@ -421,42 +314,9 @@ void TKT_ContactList_Form::ShowReferences(bool iAppointments)
     PostMessage(this, Msg::RefreshDataSet, Q_KT00001);
 }
 
-void TKT_ContactList_Form::ShowFind()
-{
-    if (!Q_KT00001->Active())
-        return;
-    Global_Find_Form = new TGlobal_Find_Form(this);
-    Global_Find_Form->LoadFields(Q_KT00001, {TGlobal_Find_Form::AllFields}, TGlobal_Find_Form::AllFields);
-    Global_Find_Form->exec();
-}
-
 void TKT_ContactList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
 {
-    if (iAnchor == QLatin1String("Print")) {
-        if (Global_Print_Form)
-            Global_Print_Form->PrintGrid(Grid1);
-    } else if (iAnchor == QLatin1String("Export")) {
-        if (Global_Export_Form)
-            Global_Export_Form->ExportGrid(Grid1, Start_Form ? Start_Form->LabelHeader->text() : Caption());
-    } else if (iAnchor == QLatin1String("EditFields")) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(Grid1View);
-        Global_EditFields_Form->exec();
-    } else if (iAnchor == QLatin1String("Report")) {
-        PopupReport->popup(QCursor::pos());
-    } else if (iAnchor == QLatin1String("ExpandCollapse")) {
-        PopupExpandCollapse->popup(QCursor::pos());
-    } else if (iAnchor == QLatin1String("Filter")) {
-        PanelFilter->setVisible(PanelFilter->isHidden());
-    } else if (iAnchor == QLatin1String("ShowRecord")) {
-        if (!HasCurrent())
-            return;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadGridView(Grid1View);
-        Global_EditRecord_Form->exec();
-    } else if (iAnchor == QLatin1String("Find")) {
-        ShowFind();
-    } else if (iAnchor == QLatin1String("Edit")) {
+    if (iAnchor == QLatin1String("Edit")) {
         EditContact();
     } else if (iAnchor == QLatin1String("Delete")) {
         // Without the insert privilege deleting stops without a word.
@@ -474,56 +334,19 @@ void TKT_ContactList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         ShowNotAvailable();
     } else if (iAnchor == QLatin1String("ItemToFolder")) {
         PopupFolder->popup(QCursor::pos());
-    } else if (iAnchor == QLatin1String("Update")) {
-        LoadContactList();
-    } else if (iAnchor == QLatin1String("Exit")) {
-        Release();
+    } else {
+        RunListAnchor(iAnchor);
     }
 }
 
 void TKT_ContactList_Form::FormKeyDown(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Delete:
-    case Qt::Key_F7:
-        AdvFunctionPanelAnchorClick(QStringLiteral("Delete"));
-        break;
-    case Qt::Key_F6:
-        EditContact();
-        break;
-    case Qt::Key_F8:
-        Release();
-        break;
-    case Qt::Key_F9:
-        AdvFunctionPanelAnchorClick(QStringLiteral("ShowRecord"));
-        break;
-    case Qt::Key_F10:
-        ShowFind();
-        break;
-    case Qt::Key_F12:
-        if (!SettingAutoUpdateAD_ContactList)
-            LoadContactList();
-        break;
-    default:
+    if (!RunListKey(event))
         TForm::FormKeyDown(event);
-        return;
-    }
-    event->accept();
 }
 
 void TKT_ContactList_Form::FormClose()
 {
-    if (m_closed)
-        return;
-    m_closed = true;
-    hide();
-    TGlobal_Layout_Form::WriteFormSize(this, AdvFunctionPanel->Opened());
-    WriteListSettings();
-    StoreGridViewLayout(Grid1View, objectName());
-    if (iFilter && Global_Filter_Form)
-        Global_Filter_Form->DestroyFilter(iFilter);
-    FreeOnClose = true;
-    if (Start_Form)
-        Start_Form->SetStandardHeader();
-    TForm::FormClose();
+    if (CloseListWindow())
+        TForm::FormClose();
 }

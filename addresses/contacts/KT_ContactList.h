@@ -5,6 +5,7 @@
 // panel. From it the user opens a contact or its address, deletes contacts
 // and copies addresses; it creates no contacts itself.
 #include "platform/forms/Forms.h"
+#include "toolkit/list/ListWindowBase.h"
 
 #include <QList>
 #include <QString>
@@ -12,20 +13,18 @@
 class IBQuery;
 class QMenu;
 class QWidget;
+class TDataSet;
 class TDataSource;
 class TFilterItem;
-class TGrid;
 class TCustomGridView;
 class TGridBandedTableView;
-class TtrFunctionPanel;
-struct TFilter;
 
 // The picture boxes of a contact grid's coded columns: result (ERGEBN, with
 // "Keine Antwort" first), way (ERGWEG) and topic (ERGTHE) of the open tenant;
 // a column the view does not have is left out.
 void FillContactCodeColumns(TCustomGridView* iView);
 
-class TKT_ContactList_Form : public TForm {
+class TKT_ContactList_Form : public TForm, public TListWindowBase {
     Q_OBJECT
 public:
     explicit TKT_ContactList_Form(QWidget* parent = nullptr);
@@ -36,22 +35,15 @@ public:
     static QList<TFilterItem*> PanelItems();
     static QList<TFilterItem*> QueryItems();
 
-    QWidget* PanelFilter = nullptr;
-    TGrid* Grid1 = nullptr;
     TGridBandedTableView* Grid1View = nullptr;
     IBQuery* Q_KT00001 = nullptr;
     TDataSource* DataSourceContact = nullptr;
-    TtrFunctionPanel* AdvFunctionPanel = nullptr;
-    QMenu* PopupReport = nullptr;
-    QMenu* PopupExpandCollapse = nullptr;
     QMenu* PopupFolder = nullptr;
 
     // The filter conditions of the chosen values (for alias A).
     QString FilterFragments() const;
     void LoadContactList();
-    // Loads when the automatic update is on, else closes the list.
-    void ReloadOrCloseList();
-    void AdvFunctionPanelAnchorClick(const QString& iAnchor);
+    void AdvFunctionPanelAnchorClick(const QString& iAnchor) override;
     // The contact of the focused row in the contact editor.
     void EditContact();
     // The address of the focused row in the address editor.
@@ -63,15 +55,16 @@ public:
     void FormClose() override;
     void FormKeyDown(QKeyEvent* event) override;
 
+protected:
+    TCustomGridView* ListView() const override;
+    TDataSet* ListDataSet() const override;
+    void ReloadList() override { LoadContactList(); }
+    bool AutoUpdate() const override;
+
 private:
     void BuildColumns();
     void FillCodeColumns();
     bool HasCurrent() const;
-    void ReadListSettings();
-    void WriteListSettings();
-    void ShowFind();
 
-    TFilter* iFilter = nullptr;
     bool m_canDelete = true;
-    bool m_closed = false;
 };

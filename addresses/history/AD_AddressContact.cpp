@@ -6,7 +6,6 @@
 #include "addresses/contacts/KT_ContactList.h"
 #include "addresses/history/AD_History.h"
 #include "addresses/history/AD_HistoryTools.h"
-#include "toolkit/filter/FilterPanel.h"
 #include "addresses/history/KT_ContactReference.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Address.h"
@@ -18,30 +17,20 @@
 #include "data/rights/DB_UserRights.h"
 #include "platform/forms/Guard.h"
 #include "platform/forms/Messages.h"
-#include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridGroupModel.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"
-#include "platform/registry/Registry.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
-#include "toolkit/print/Global_Export.h"
-#include "toolkit/print/Global_Print.h"
-#include "toolkit/print/Global_Report.h"
 
 #include <QAction>
 #include <QCursor>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QSettings>
-#include <QVBoxLayout>
 
 namespace {
-
-const QString Section = QStringLiteral("Forms\\AD_AddressContact_Form");
 
 struct TColumn {
     const char* Field;
@@ -81,7 +70,7 @@ QList<TFilterItem*> TAD_AddressContact_Form::QueryItems()
     return items;
 }
 
-TAD_AddressContact_Form::TAD_AddressContact_Form(QWidget* parent) : TDialogForm(parent)
+TAD_AddressContact_Form::TAD_AddressContact_Form(QWidget* parent) : TDialogForm(parent), TListWindowBase(this)
 {
     setObjectName(QStringLiteral("AD_AddressContact_Form"));
     setWindowTitle(TranslateText(QStringLiteral("Kontakte")));
@@ -103,18 +92,7 @@ TAD_AddressContact_Form::TAD_AddressContact_Form(QWidget* parent) : TDialogForm(
         set("CALC_ANZAUF", ContactCountText(ds->FieldByName(QStringLiteral("ANZAUF"))->Value()));
     };
 
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* main = new QVBoxLayout;
-    outer->addLayout(main, 1);
-    PanelFilter = new QWidget(this);
-    PanelFilter->setObjectName(QStringLiteral("PanelFilter"));
-    new QVBoxLayout(PanelFilter);
-    PanelFilter->layout()->setContentsMargins(0, 0, 0, 0);
-    main->addWidget(PanelFilter);
-    Grid1 = new TGrid(this);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
+    BuildListLayout();
     Grid1View = new TGridBandedTableView;
     Grid1View->setObjectName(QStringLiteral("Grid1View"));
     Grid1View->KeyFieldNames = QStringLiteral("KONNUM");
@@ -143,70 +121,34 @@ TAD_AddressContact_Form::TAD_AddressContact_Form(QWidget* parent) : TDialogForm(
     Grid1View->SummariesChanged();
     Grid1View->EndUpdate();
     Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
-    main->addWidget(Grid1, 1);
     connect(Grid1View, &QAbstractItemView::doubleClicked, this, Guarded([this](const QModelIndex& index) {
         if (!index.data(GridRole::GroupRow).toBool())
             EditContact();
     }));
 
-    PopupReport = MakeReportPopup(this, [this](bool iLoad) {
-        Global_Report_Form = new TGlobal_Report_Form(this);
-        if (iLoad)
-            Global_Report_Form->InitLoad(objectName(), iFilter, {Grid1View});
-        else
-            Global_Report_Form->InitSave(objectName(), iFilter, {Grid1View});
-        Global_Report_Form->exec();
-        if (iLoad)
-            LoadContactList();
-    });
-    PopupExpandCollapse = MakeExpandCollapsePopup(this, [this]() -> TGridTableView* { return Grid1View; });
-    // Adding to a collection belongs to the archive, still to come.
-    PopupFolder = new QMenu(this);
-    PopupFolder->setObjectName(QStringLiteral("PopupFolder"));
-    for (QAction* action : {AddHistoryMenuItem(PopupFolder, "MenuFolderAddress", "Adressen"),
-                            AddHistoryMenuItem(PopupFolder, "MenuFolderContact", "Kontakte")})
-        connect(action, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    PopupFolder = MakeFolderPopup(this, "Adressen", "Kontakte");
 
-    AdvFunctionPanel = new TtrFunctionPanel(this);
-    AdvFunctionPanel->setObjectName(QStringLiteral("AdvFunctionPanel"));
-    outer->addWidget(AdvFunctionPanel);
-    TGlobal_Layout_Form::SetFormStyle(this);
-    AdvFunctionPanel->SetColor(ColorLight);
-    AdvFunctionPanel->AddLinks({{"System", 0, "Print", "Drucken", UserRIGEXP},
-                                {"System", 1, "Export", "Exportieren", UserRIGEXP},
-                                {"Ansicht", 2, "EditFields", "Anpassen"},
-                                {"Ansicht", 3, "Report", "Bericht"},
-                                {"Ansicht", 4, "ExpandCollapse", "Auf-/zuklappen"},
-                                {"Ansicht", 5, "Filter", "Filter ein-/ausblenden"},
-                                {"Ansicht", 6, "ShowRecord", "Datensatz zeigen"},
-                                {"Ansicht", 7, "Find", "Suchen"},
-                                {"Bearbeiten", 8, "New", "Neu"},
+    CreateFunctionPanel();
+    AddStandardLinks();
+    AdvFunctionPanel->AddLinks({{"Bearbeiten", 8, "New", "Neu"},
                                 {"Bearbeiten", 9, "Edit", "Ändern"},
                                 {"Bearbeiten", 10, "Delete", "Löschen"},
                                 {"Optionen", 11, "ItemToFolder", "In Sammelmappe einfügen", UserMODARC},
                                 {"Fenster", 12, "Exit", "Schliessen"}});
-    connect(AdvFunctionPanel, &TtrFunctionPanel::AnchorClick, this,
-            Guarded([this](const QString& anchor) { AdvFunctionPanelAnchorClick(anchor); }));
 
-    if (Global_Filter_Form) {
-        Global_Filter_Form->CreateFilter(iFilter, PanelFilter, PanelItems());
-        if (iFilter && iFilter->dxMemData)
-            iFilter->dxMemData->AfterPost = [this](TDataSet*) { RunGuarded([this] { LoadContactList(); }); };
-    }
-    AdvFunctionPanel->SetOpened(TGlobal_Layout_Form::ReadFormSize(this, true));
-    ReadFilterPanel(*OpenRegistry(), Section, PanelFilter, 90);
-    RestoreGridViewLayout(Grid1View, objectName());
-    TranslateForm(this);
+    CreateListFilter(PanelItems());
+    // The print layout: portrait.
+    FinishListWindow(0);
     FillContactCodeColumns(Grid1View);
-    SetStandardPrintLayout(windowTitle());
-    CurrentPrintLayout.Orientation = 0;
 }
 
-TAD_AddressContact_Form::~TAD_AddressContact_Form()
-{
-    if (iFilter && Global_Filter_Form)
-        Global_Filter_Form->DestroyFilter(iFilter);
-}
+TAD_AddressContact_Form::~TAD_AddressContact_Form() = default;
+
+TCustomGridView* TAD_AddressContact_Form::ListView() const { return Grid1View; }
+
+TDataSet* TAD_AddressContact_Form::ListDataSet() const { return T_KT00001; }
+
+QString TAD_AddressContact_Form::PrintTitle() const { return TranslateText(QStringLiteral("Kontakte")); }
 
 void TAD_AddressContact_Form::LoadADRNUM(int iADRNUM) { LoadADRNUM(QString(), iADRNUM); }
 
@@ -284,21 +226,7 @@ void TAD_AddressContact_Form::ShowReferences(bool iDates)
 
 void TAD_AddressContact_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
 {
-    if (iAnchor == QLatin1String("Print")) {
-        if (Global_Print_Form)
-            Global_Print_Form->PrintDialogGrid(Grid1, TranslateText(QStringLiteral("Kontakte")));
-    } else if (iAnchor == QLatin1String("Export")) {
-        if (Global_Export_Form)
-            Global_Export_Form->ExportGrid(Grid1, windowTitle());
-    } else if (RunViewToolAnchor(this, iAnchor, Grid1View, T_KT00001)) {
-        return;
-    } else if (iAnchor == QLatin1String("Report")) {
-        PopupReport->popup(QCursor::pos());
-    } else if (iAnchor == QLatin1String("ExpandCollapse")) {
-        PopupExpandCollapse->popup(QCursor::pos());
-    } else if (iAnchor == QLatin1String("Filter")) {
-        PanelFilter->setVisible(PanelFilter->isHidden());
-    } else if (iAnchor == QLatin1String("New")) {
+    if (iAnchor == QLatin1String("New")) {
         NewContact();
     } else if (iAnchor == QLatin1String("Edit")) {
         EditContact();
@@ -308,28 +236,20 @@ void TAD_AddressContact_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor
             Global_DBFunctions_Form->IBDeleteFromGrid(Grid1View, true);
     } else if (iAnchor == QLatin1String("ItemToFolder")) {
         PopupFolder->popup(QCursor::pos());
-    } else if (iAnchor == QLatin1String("Exit")) {
-        close();
+    } else {
+        RunListAnchor(iAnchor);
     }
 }
 
 void TAD_AddressContact_Form::keyPressEvent(QKeyEvent* event)
 {
-    if (!RunRecordWindowKey(event, PanelFilter, [this](const QString& anchor) { AdvFunctionPanelAnchorClick(anchor); }))
+    if (!RunListKey(event))
         TDialogForm::keyPressEvent(event);
 }
 
 void TAD_AddressContact_Form::done(int result)
 {
-    if (!m_closed) {
-        m_closed = true;
-        hide();
-        TGlobal_Layout_Form::WriteFormSize(this, AdvFunctionPanel->Opened());
-        WriteFilterPanel(*OpenRegistry(), Section, PanelFilter);
-        StoreGridViewLayout(Grid1View, objectName());
-        if (iFilter && Global_Filter_Form)
-            Global_Filter_Form->DestroyFilter(iFilter);
-    }
+    CloseListWindow();
     TDialogForm::done(result);
 }
 

@@ -4,20 +4,20 @@
 // the history), narrowed by the filter panel; new, change and delete of
 // contacts and the appointments and to-dos of each.
 #include "platform/forms/Forms.h"
+#include "toolkit/list/ListWindowBase.h"
 
 #include <QList>
 #include <QString>
 
 class IBQuery;
 class QMenu;
+class TCustomGridView;
+class TDataSet;
 class TDataSource;
 class TFilterItem;
-class TGrid;
 class TGridBandedTableView;
-class TtrFunctionPanel;
-struct TFilter;
 
-class TAD_AddressContact_Form : public TDialogForm {
+class TAD_AddressContact_Form : public TDialogForm, public TListWindowBase {
     Q_OBJECT
 public:
     explicit TAD_AddressContact_Form(QWidget* parent = nullptr);
@@ -29,31 +29,30 @@ public:
     void LoadADRNUM(int iADRNUM);
     void LoadADRNUM(const QString& iCaption, int iADRNUM);
     void LoadContactList();
-    void AdvFunctionPanelAnchorClick(const QString& iAnchor);
+    void AdvFunctionPanelAnchorClick(const QString& iAnchor) override;
     void NewContact();
     void EditContact();
     void ShowReferences(bool iDates);
 
-    QWidget* PanelFilter = nullptr;
-    TGrid* Grid1 = nullptr;
     TGridBandedTableView* Grid1View = nullptr;
     IBQuery* T_KT00001 = nullptr;
-    TtrFunctionPanel* AdvFunctionPanel = nullptr;
-    QMenu* PopupReport = nullptr;
-    QMenu* PopupExpandCollapse = nullptr;
     QMenu* PopupFolder = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
 
+    TCustomGridView* ListView() const override;
+    TDataSet* ListDataSet() const override;
+    void ReloadList() override { LoadContactList(); }
+    // "Kontakte", without the address's name.
+    QString PrintTitle() const override;
+
 private:
     bool HasCurrent() const;
 
-    TFilter* iFilter = nullptr;
     int iActiveADRNUM = -1;
     bool m_canWrite = true;
-    bool m_closed = false;
 };
 
 // The window shown modally (the caller's protocol in one).

@@ -7,7 +7,6 @@
 #include "addresses/contacts/KT_ContactList.h"
 #include "addresses/history/AD_AddressHistoryList.h"
 #include "addresses/history/AD_HistoryTools.h"
-#include "toolkit/filter/FilterPanel.h"
 #include "addresses/history/KT_ContactReference.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Translation.h"
@@ -25,7 +24,6 @@
 #include "data/rights/DB_UserRights.h"
 #include "platform/forms/Guard.h"
 #include "platform/forms/Messages.h"
-#include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridTableView.h"
@@ -34,17 +32,12 @@
 #include "platform/registry/Registry.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
-#include "toolkit/print/Global_Export.h"
-#include "toolkit/print/Global_Print.h"
-#include "toolkit/print/Global_Report.h"
 
 #include <QAction>
 #include <QCursor>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSettings>
-#include <QVBoxLayout>
 
 #include <exception>
 
@@ -223,30 +216,16 @@ QList<std::pair<const char*, int>> CalculatedFields(HistoryTab iTab)
     }
 }
 
-QString Section() { return QStringLiteral("Forms\\AD_AddressHistory_Form"); }
-
 } // namespace
 
-TAD_AddressHistory_Form::TAD_AddressHistory_Form(QWidget* parent) : TDialogForm(parent)
+TAD_AddressHistory_Form::TAD_AddressHistory_Form(QWidget* parent) : TDialogForm(parent), TListWindowBase(this)
 {
     setObjectName(QStringLiteral("AD_AddressHistory_Form"));
     setWindowTitle(TranslateText(QStringLiteral("Historie")));
     resize(900, 560);
 
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* main = new QVBoxLayout;
-    outer->addLayout(main, 1);
-    PanelFilter = new QWidget(this);
-    PanelFilter->setObjectName(QStringLiteral("PanelFilter"));
-    new QVBoxLayout(PanelFilter);
-    PanelFilter->layout()->setContentsMargins(0, 0, 0, 0);
-    main->addWidget(PanelFilter);
-    Grid1 = new TGrid(this);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
+    BuildListLayout();
     Grid1->SetTabsOnTop(true);
-    main->addWidget(Grid1, 1);
 
     dxMemMail = new TMemTable(this);
     dxMemMail->setObjectName(QStringLiteral("dxMemMail"));
@@ -271,35 +250,10 @@ TAD_AddressHistory_Form::TAD_AddressHistory_Form(QWidget* parent) : TDialogForm(
     for (int i = 0; i < HistoryTabCount; ++i)
         BuildTab(HistoryTab(i));
 
-    PopupReport = MakeReportPopup(this, [this](bool iLoad) {
-        QList<QObject*> views;
-        for (HistoryTab tab : {HistoryTab::Contact, HistoryTab::Date, HistoryTab::ToDo, HistoryTab::Document,
-                               HistoryTab::Calculation, HistoryTab::Text, HistoryTab::Invoice, HistoryTab::Project,
-                               HistoryTab::Folder, HistoryTab::Mail})
-            views << TabView(tab);
-        Global_Report_Form = new TGlobal_Report_Form(this);
-        if (iLoad)
-            Global_Report_Form->InitLoad(objectName(), iFilter, views);
-        else
-            Global_Report_Form->InitSave(objectName(), iFilter, views);
-        Global_Report_Form->exec();
-        if (iLoad)
-            UpdateReport();
-    });
-    PopupExpandCollapse = MakeExpandCollapsePopup(this, [this] { return TabView(ActiveTab()); });
-    // Adding to a collection belongs to the archive, still to come.
-    PopupFolder = new QMenu(this);
-    PopupFolder->setObjectName(QStringLiteral("PopupFolder"));
-    for (QAction* action : {AddHistoryMenuItem(PopupFolder, "MenuFolderAddress", "Adresse"),
-                            AddHistoryMenuItem(PopupFolder, "MenuFolderContact", "Kontakt")})
-        connect(action, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    PopupFolder = MakeFolderPopup(this, "Adresse", "Kontakt");
 
     // 1., 3. Style and the function panel.
-    AdvFunctionPanel = new TtrFunctionPanel(this);
-    AdvFunctionPanel->setObjectName(QStringLiteral("AdvFunctionPanel"));
-    outer->addWidget(AdvFunctionPanel);
-    TGlobal_Layout_Form::SetFormStyle(this);
-    AdvFunctionPanel->SetColor(ColorLight);
+    CreateFunctionPanel();
     AdvFunctionPanel->AddLinks({{"System", 0, "Print", "Drucken", UserRIGEXP},
                                 {"System", 1, "Export", "Exportieren", UserRIGEXP},
                                 {"Ansicht", 2, "EditFields", "Anpassen"},
@@ -315,39 +269,20 @@ TAD_AddressHistory_Form::TAD_AddressHistory_Form(QWidget* parent) : TDialogForm(
                                 {"Optionen", 12, "DateList", "Gesamtübersicht"},
                                 {"Optionen", 13, "ItemToFolder", "In Sammelmappe einfügen", UserMODARC},
                                 {"Fenster", 14, "Exit", "Schliessen"}});
-    connect(AdvFunctionPanel, &TtrFunctionPanel::AnchorClick, this,
-            Guarded([this](const QString& anchor) { AdvFunctionPanelAnchorClick(anchor); }));
 
     // 4. The filter panel; every post rebuilds the tabs.
-    if (Global_Filter_Form) {
-        QList<TFilterItem*> items = {FilterHISDAT_1, FilterfiSHWFIR_1};
-        items.removeAll(nullptr);
-        Global_Filter_Form->CreateFilter(iFilter, PanelFilter, items);
-        if (iFilter && iFilter->dxMemData)
-            iFilter->dxMemData->AfterPost = [this](TDataSet*) { RunGuarded([this] { UpdateReport(); }); };
-    }
-    // 5.-8. Size, panel state, stored values, layouts, module flags.
-    AdvFunctionPanel->SetOpened(TGlobal_Layout_Form::ReadFormSize(this, true));
-    {
-        const auto reg = OpenRegistry();
-        ReadFilterPanel(*reg, Section(), PanelFilter, 90);
-        m_emptyTabs = ReadRegBool(*reg, Section(), QStringLiteral("EmptyTabs"), false);
-        const int tab = ReadRegInteger(*reg, Section(), QStringLiteral("ActiveTab"), 0);
-        Grid1->SetActiveLevel(tab >= 0 && tab < HistoryTabCount ? tab : 0);
-    }
-    for (TGridTableView* view : m_views)
-        RestoreGridViewLayout(view, objectName());
+    QList<TFilterItem*> items = {FilterHISDAT_1, FilterfiSHWFIR_1};
+    items.removeAll(nullptr);
+    CreateListFilter(items);
+    // 5.-9. Size, panel state, stored values, layouts, translation, the
+    // print layout; the tabs by their module flags.
+    FinishListWindow();
     UpdateTabs();
-    // 9.
-    TranslateForm(this);
     FillContactCodeColumns(TabView(HistoryTab::Contact));
-    SetStandardPrintLayout(windowTitle());
 }
 
 TAD_AddressHistory_Form::~TAD_AddressHistory_Form()
 {
-    if (iFilter && Global_Filter_Form)
-        Global_Filter_Form->DestroyFilter(iFilter);
     if (AD_AddressHistory_Form == this)
         AD_AddressHistory_Form = nullptr;
 }
@@ -429,6 +364,32 @@ void TAD_AddressHistory_Form::BuildTab(HistoryTab iTab)
 TDataSet* TAD_AddressHistory_Form::TabDataSet(HistoryTab iTab) const
 {
     return iTab == HistoryTab::Mail ? static_cast<TDataSet*>(dxMemMail) : m_queries[size_t(iTab)];
+}
+
+TCustomGridView* TAD_AddressHistory_Form::ListView() const { return TabView(ActiveTab()); }
+
+TDataSet* TAD_AddressHistory_Form::ListDataSet() const { return TabDataSet(ActiveTab()); }
+
+QList<QObject*> TAD_AddressHistory_Form::ListViews() const
+{
+    QList<QObject*> views;
+    for (HistoryTab tab : {HistoryTab::Contact, HistoryTab::Date, HistoryTab::ToDo, HistoryTab::Document,
+                           HistoryTab::Calculation, HistoryTab::Text, HistoryTab::Invoice, HistoryTab::Project,
+                           HistoryTab::Folder, HistoryTab::Mail})
+        views << TabView(tab);
+    return views;
+}
+
+void TAD_AddressHistory_Form::ReadListSettings()
+{
+    TListWindowBase::ReadListSettings();
+    m_emptyTabs = ReadRegBool(*OpenRegistry(), ListSection(), QStringLiteral("EmptyTabs"), false);
+}
+
+void TAD_AddressHistory_Form::WriteListSettings()
+{
+    TListWindowBase::WriteListSettings();
+    WriteRegBool(*OpenRegistry(), ListSection(), QStringLiteral("EmptyTabs"), m_emptyTabs);
 }
 
 HistoryTab TAD_AddressHistory_Form::ActiveTab() const { return HistoryTab(qBound(0, Grid1->ActiveLevel(), HistoryTabCount - 1)); }
@@ -746,22 +707,7 @@ void TAD_AddressHistory_Form::ShowReferences(bool iDates)
 
 void TAD_AddressHistory_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
 {
-    TGridTableView* view = TabView(ActiveTab());
-    if (iAnchor == QLatin1String("Print")) {
-        if (Global_Print_Form)
-            Global_Print_Form->PrintDialogGrid(Grid1, windowTitle());
-    } else if (iAnchor == QLatin1String("Export")) {
-        if (Global_Export_Form)
-            Global_Export_Form->ExportGrid(Grid1, windowTitle());
-    } else if (RunViewToolAnchor(this, iAnchor, view, TabDataSet(ActiveTab()))) {
-        return;
-    } else if (iAnchor == QLatin1String("Report")) {
-        PopupReport->popup(QCursor::pos());
-    } else if (iAnchor == QLatin1String("ExpandCollapse")) {
-        PopupExpandCollapse->popup(QCursor::pos());
-    } else if (iAnchor == QLatin1String("Filter")) {
-        PanelFilter->setVisible(PanelFilter->isHidden());
-    } else if (iAnchor == QLatin1String("EmptyTabs")) {
+    if (iAnchor == QLatin1String("EmptyTabs")) {
         m_emptyTabs = !m_emptyTabs;
         UpdateTabs();
     } else if (iAnchor == QLatin1String("New")) {
@@ -782,32 +728,20 @@ void TAD_AddressHistory_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor
             PopupFolder->popup(QCursor::pos());
         else
             ShowNotAvailable();
-    } else if (iAnchor == QLatin1String("Exit")) {
-        close();
+    } else {
+        RunListAnchor(iAnchor);
     }
 }
 
 void TAD_AddressHistory_Form::keyPressEvent(QKeyEvent* event)
 {
-    if (!RunRecordWindowKey(event, PanelFilter, [this](const QString& anchor) { AdvFunctionPanelAnchorClick(anchor); }))
+    if (!RunListKey(event))
         TDialogForm::keyPressEvent(event);
 }
 
 void TAD_AddressHistory_Form::done(int result)
 {
-    if (!m_closed) {
-        m_closed = true;
-        hide();
-        TGlobal_Layout_Form::WriteFormSize(this, AdvFunctionPanel->Opened());
-        const auto reg = OpenRegistry();
-        WriteFilterPanel(*reg, Section(), PanelFilter);
-        WriteRegBool(*reg, Section(), QStringLiteral("EmptyTabs"), m_emptyTabs);
-        WriteRegInteger(*reg, Section(), QStringLiteral("ActiveTab"), Grid1->ActiveLevel());
-        for (TGridTableView* view : m_views)
-            StoreGridViewLayout(view, objectName());
-        if (iFilter && Global_Filter_Form)
-            Global_Filter_Form->DestroyFilter(iFilter);
-    }
+    CloseListWindow();
     TDialogForm::done(result);
 }
 

@@ -8,6 +8,7 @@
 // the overall list.
 #include "addresses/history/AD_History.h"
 #include "platform/forms/Forms.h"
+#include "toolkit/list/ListWindowBase.h"
 
 #include <QString>
 #include <QVariant>
@@ -16,15 +17,13 @@
 
 class IBQuery;
 class QMenu;
+class TCustomGridView;
 class TDataSet;
 class TDataSource;
-class TGrid;
 class TGridTableView;
 class TMemTable;
-class TtrFunctionPanel;
-struct TFilter;
 
-class TAD_AddressHistory_Form : public TDialogForm {
+class TAD_AddressHistory_Form : public TDialogForm, public TListWindowBase {
     Q_OBJECT
 public:
     explicit TAD_AddressHistory_Form(QWidget* parent = nullptr);
@@ -44,7 +43,7 @@ public:
     QString TabError(HistoryTab iTab) const { return m_errors[size_t(iTab)]; }
     bool EmptyTabsShown() const { return m_emptyTabs; }
 
-    void AdvFunctionPanelAnchorClick(const QString& iAnchor);
+    void AdvFunctionPanelAnchorClick(const QString& iAnchor) override;
     void NewRecord();
     void EditRecord();
     void DeleteRecords();
@@ -53,17 +52,22 @@ public:
     // invoice of the active tab.
     void ShowReferences(bool iDates);
 
-    QWidget* PanelFilter = nullptr;
-    TGrid* Grid1 = nullptr;
     TMemTable* dxMemMail = nullptr;
-    TtrFunctionPanel* AdvFunctionPanel = nullptr;
-    QMenu* PopupReport = nullptr;
-    QMenu* PopupExpandCollapse = nullptr;
     QMenu* PopupFolder = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
+
+    // The active tab's view and rows; every tab's view in the order a
+    // report stores them.
+    TCustomGridView* ListView() const override;
+    TDataSet* ListDataSet() const override;
+    QList<QObject*> ListViews() const override;
+    void ReloadList() override { UpdateReport(); }
+    // Also whether the empty tabs are shown.
+    void ReadListSettings() override;
+    void WriteListSettings() override;
 
 private:
     void BuildTab(HistoryTab iTab);
@@ -77,7 +81,6 @@ private:
     QString CaptionSuffixForList() const;
     void AfterDialog(int iResult);
 
-    TFilter* iFilter = nullptr;
     QString iActiveCaption;
     int iActiveADRNUM = -1;
     std::array<IBQuery*, HistoryTabCount> m_queries{};
@@ -88,7 +91,6 @@ private:
     // last confirmed dialog (null when the window was created).
     std::array<QVariant, HistoryTabCount> m_keys;
     bool m_emptyTabs = false;
-    bool m_closed = false;
 };
 
 extern TAD_AddressHistory_Form* AD_AddressHistory_Form;

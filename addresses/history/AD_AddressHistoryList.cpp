@@ -140,21 +140,21 @@ TAD_AddressHistoryList_Form::TAD_AddressHistoryList_Form(QWidget* parent) : TDia
 
     PopupExtras = new QMenu(this);
     PopupExtras->setObjectName(QStringLiteral("PopupExtras"));
-    connect(AddHistoryMenuItem(PopupExtras, "MenuPrint", "Drucken"), &QAction::triggered, this, Guarded([this] {
+    connect(AddListMenuItem(PopupExtras, "MenuPrint", "Drucken"), &QAction::triggered, this, Guarded([this] {
         if (Global_Print_Form)
             Global_Print_Form->PrintDialogGrid(
                 Grid1, TranslateFormat(QStringLiteral("Gesamtübersicht: %s"), {iActiveCaption}));
     }));
-    connect(AddHistoryMenuItem(PopupExtras, "MenuExport", "Exportieren"), &QAction::triggered, this, Guarded([this] {
+    connect(AddListMenuItem(PopupExtras, "MenuExport", "Exportieren"), &QAction::triggered, this, Guarded([this] {
         if (Global_Export_Form)
             Global_Export_Form->ExportGrid(Grid1, TranslateText(QStringLiteral("Gesamtübersicht")));
     }));
-    connect(AddHistoryMenuItem(PopupExtras, "MenuEditFields", "Ansicht anpassen"), &QAction::triggered, this, Guarded([this] {
+    connect(AddListMenuItem(PopupExtras, "MenuEditFields", "Ansicht anpassen"), &QAction::triggered, this, Guarded([this] {
         Global_EditFields_Form = new TGlobal_EditFields_Form(this);
         Global_EditFields_Form->LoadGridView(Grid1View);
         Global_EditFields_Form->exec();
     }));
-    connect(AddHistoryMenuItem(PopupExtras, "MenuShowRecord", "Datensatz zeigen"), &QAction::triggered, this,
+    connect(AddListMenuItem(PopupExtras, "MenuShowRecord", "Datensatz zeigen"), &QAction::triggered, this,
             Guarded([this] {
                 if (dxMemHistory->IsEmpty())
                     return;
@@ -162,16 +162,16 @@ TAD_AddressHistoryList_Form::TAD_AddressHistoryList_Form(QWidget* parent) : TDia
                 Global_EditRecord_Form->LoadGridView(Grid1View);
                 Global_EditRecord_Form->exec();
             }));
-    connect(AddHistoryMenuItem(PopupExtras, "MenuFind", "Suchen"), &QAction::triggered, this, Guarded([this] {
+    connect(AddListMenuItem(PopupExtras, "MenuFind", "Suchen"), &QAction::triggered, this, Guarded([this] {
         Global_Find_Form = new TGlobal_Find_Form(this);
         Global_Find_Form->LoadFields(dxMemHistory,
                                      {QStringLiteral("REFTXT"), QStringLiteral("REFNAM"), TGlobal_Find_Form::AllFields},
                                      QStringLiteral("REFTXT"));
         Global_Find_Form->exec();
     }));
-    connect(AddHistoryMenuItem(PopupExtras, "MenuExpand", "Alles aufklappen"), &QAction::triggered, this,
+    connect(AddListMenuItem(PopupExtras, "MenuExpand", "Alles aufklappen"), &QAction::triggered, this,
             Guarded([this] { Grid1View->FullExpand(); }));
-    connect(AddHistoryMenuItem(PopupExtras, "MenuCollapse", "Alles zuklappen"), &QAction::triggered, this,
+    connect(AddListMenuItem(PopupExtras, "MenuCollapse", "Alles zuklappen"), &QAction::triggered, this,
             Guarded([this] { Grid1View->FullCollapse(); }));
     connect(ButtonExtras, &QPushButton::clicked, this, [this] { PopupExtras->popup(QCursor::pos()); });
 

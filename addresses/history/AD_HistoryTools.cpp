@@ -5,26 +5,11 @@
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "data/rights/CreatorRights.h"
-#include "platform/forms/Guard.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
-#include "toolkit/edit/Global_EditFields.h"
-#include "toolkit/edit/Global_EditRecord.h"
-#include "toolkit/edit/Global_Find.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QKeyEvent>
-#include <QMenu>
 #include <QSet>
-
-QAction* AddHistoryMenuItem(QMenu* iMenu, const char* iName, const char* iCaption)
-{
-    QAction* action = iMenu->addAction(TranslateText(QString::fromUtf8(iCaption)));
-    action->setObjectName(QLatin1String(iName));
-    return action;
-}
 
 QList<int> SelectedKeys(TGridTableView* iView, TDataSet* iDataSet, const QString& iKeyField)
 {
@@ -64,84 +49,6 @@ bool AskAndDeleteDatesOrToDos(bool iToDos, const QList<int>& iNumbers)
         ShowMessage(TranslateFormat(
             QStringLiteral("%s Datensätze wurden von Benutzern angelegt, für die Sie keine Schreibrechte haben."),
             {int(skipped.size())}));
-    return true;
-}
-
-QString RecordWindowKeyAnchor(int iKey)
-{
-    switch (iKey) {
-    case Qt::Key_Delete:
-    case Qt::Key_F7:
-        return QStringLiteral("Delete");
-    case Qt::Key_F5:
-        return QStringLiteral("New");
-    case Qt::Key_F6:
-        return QStringLiteral("Edit");
-    case Qt::Key_F8:
-        return QStringLiteral("Exit");
-    case Qt::Key_F9:
-        return QStringLiteral("ShowRecord");
-    case Qt::Key_F10:
-        return QStringLiteral("Find");
-    default:
-        return {};
-    }
-}
-
-bool RunViewToolAnchor(QWidget* iParent, const QString& iAnchor, TGridTableView* iView, TDataSet* iDataSet)
-{
-    if (iAnchor == QLatin1String("EditFields")) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(iParent);
-        Global_EditFields_Form->LoadGridView(iView);
-        Global_EditFields_Form->exec();
-    } else if (iAnchor == QLatin1String("ShowRecord")) {
-        if (!iDataSet || !iDataSet->Active() || iDataSet->IsEmpty())
-            return true;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(iParent);
-        Global_EditRecord_Form->LoadGridView(iView);
-        Global_EditRecord_Form->exec();
-    } else if (iAnchor == QLatin1String("Find")) {
-        if (!iDataSet || !iDataSet->Active())
-            return true;
-        Global_Find_Form = new TGlobal_Find_Form(iParent);
-        Global_Find_Form->LoadFields(iDataSet, {TGlobal_Find_Form::AllFields}, TGlobal_Find_Form::AllFields);
-        Global_Find_Form->exec();
-    } else {
-        return false;
-    }
-    return true;
-}
-
-QMenu* MakeReportPopup(QWidget* iParent, const std::function<void(bool iLoad)>& iReport)
-{
-    auto* menu = new QMenu(iParent);
-    menu->setObjectName(QStringLiteral("PopupReport"));
-    QObject::connect(AddHistoryMenuItem(menu, "MenuReportOpen", "Öffnen"), &QAction::triggered, iParent,
-                     Guarded([iReport] { iReport(true); }));
-    QObject::connect(AddHistoryMenuItem(menu, "MenuReportSave", "Speichern"), &QAction::triggered, iParent,
-                     Guarded([iReport] { iReport(false); }));
-    return menu;
-}
-
-QMenu* MakeExpandCollapsePopup(QWidget* iParent, const std::function<TGridTableView*()>& iView)
-{
-    auto* menu = new QMenu(iParent);
-    menu->setObjectName(QStringLiteral("PopupExpandCollapse"));
-    QObject::connect(AddHistoryMenuItem(menu, "MenuExpand", "Alles aufklappen"), &QAction::triggered, iParent,
-                     Guarded([iView] { iView()->FullExpand(); }));
-    QObject::connect(AddHistoryMenuItem(menu, "MenuCollapse", "Alles zuklappen"), &QAction::triggered, iParent,
-                     Guarded([iView] { iView()->FullCollapse(); }));
-    return menu;
-}
-
-bool RunRecordWindowKey(QKeyEvent* iEvent, const QWidget* iFilterPanel, const std::function<void(const QString&)>& iRun)
-{
-    const QString anchor = RecordWindowKeyAnchor(iEvent->key());
-    if (anchor.isEmpty()
-        || (anchor == QLatin1String("Delete") && iFilterPanel && iFilterPanel->isAncestorOf(QApplication::focusWidget())))
-        return false;
-    iEvent->accept();
-    RunGuarded([&] { iRun(anchor); });
     return true;
 }
 

@@ -112,15 +112,15 @@ TAD_PersonList_Form::TAD_PersonList_Form(QWidget* parent) : TDialogForm(parent)
         return menu;
     };
     auto item = [this](QMenu* menu, const char* name, const char* caption, void (TAD_PersonList_Form::*run)()) {
-        QAction* action = AddHistoryMenuItem(menu, name, caption);
+        QAction* action = AddListMenuItem(menu, name, caption);
         connect(action, &QAction::triggered, this, Guarded(this, run));
         return action;
     };
     PersonSystem = addMenu("PersonSystem", "Mitarbeiter");
     item(PersonSystem, "MenuPersonPrint", "Drucken", &TAD_PersonList_Form::PrintPersons);
-    connect(AddHistoryMenuItem(PersonSystem, "MenuPersonFields", "Ansicht anpassen"), &QAction::triggered, this,
+    connect(AddListMenuItem(PersonSystem, "MenuPersonFields", "Ansicht anpassen"), &QAction::triggered, this,
             Guarded([this] { RunViewToolAnchor(this, QStringLiteral("EditFields"), GridPersonView, T_AD00001); }));
-    connect(AddHistoryMenuItem(PersonSystem, "MenuPersonRecord", "Datensatz zeigen"), &QAction::triggered, this,
+    connect(AddListMenuItem(PersonSystem, "MenuPersonRecord", "Datensatz zeigen"), &QAction::triggered, this,
             Guarded([this] { RunViewToolAnchor(this, QStringLiteral("ShowRecord"), GridPersonView, T_AD00001); }));
     item(PersonSystem, "MenuPersonEdit", "Adresse ändern", &TAD_PersonList_Form::EditPerson);
     OrgSystem = addMenu("OrgSystem", "Organigramm");
@@ -132,9 +132,9 @@ TAD_PersonList_Form::TAD_PersonList_Form(QWidget* parent) : TDialogForm(parent)
     MenuOrgEdit = item(OrgSystem, "MenuOrgEdit", "Element ändern", &TAD_PersonList_Form::EditBox);
     MenuOrgDelete = item(OrgSystem, "MenuOrgDelete", "Element löschen", &TAD_PersonList_Form::DeleteBox);
     OrgSystem->addSeparator();
-    connect(AddHistoryMenuItem(OrgSystem, "MenuOrgExpand", "Alles aufklappen"), &QAction::triggered, this,
+    connect(AddListMenuItem(OrgSystem, "MenuOrgExpand", "Alles aufklappen"), &QAction::triggered, this,
             Guarded([this] { OrgChart->FullExpand(); }));
-    connect(AddHistoryMenuItem(OrgSystem, "MenuOrgCollapse", "Alles zuklappen"), &QAction::triggered, this,
+    connect(AddListMenuItem(OrgSystem, "MenuOrgCollapse", "Alles zuklappen"), &QAction::triggered, this,
             Guarded([this] { OrgChart->FullCollapse(); }));
     outer->addWidget(ToolBar);
 

@@ -1,7 +1,6 @@
 #include "organizer/agenda/AC_ActualList.h"
 
 #include "addresses/address/AD_AddressGrid.h"
-#include "core/app/Start.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
 #include "core/layout/trControls.h"
@@ -14,28 +13,17 @@
 #include "data/rights/DB_UserRights.h"
 #include "organizer/calendar/UN_Scheduler.h"
 #include "platform/forms/Guard.h"
-#include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridGroupModel.h"
 #include "platform/ib/MemTable.h"
-#include "platform/registry/Registry.h"
 #include "platform/scheduler/SchedulerDBStorage.h"
-#include "toolkit/edit/Global_EditFields.h"
-#include "toolkit/edit/Global_EditRecord.h"
-#include "toolkit/edit/Global_Find.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
-#include "toolkit/filter/FilterPanel.h"
-#include "toolkit/print/Global_Export.h"
-#include "toolkit/print/Global_Print.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QSettings>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <utility>
 
 namespace {
@@ -85,7 +73,7 @@ QList<TFilterItem*> TAC_ActualList_Form::PanelItems()
     return items;
 }
 
-TAC_ActualList_Form::TAC_ActualList_Form(QWidget* parent) : TForm(parent)
+TAC_ActualList_Form::TAC_ActualList_Form(QWidget* parent) : TForm(parent), TListWindowBase(this)
 {
     setObjectName(QStringLiteral("AC_ActualList_Form"));
     SetCaption(TranslateText(QStringLiteral("Aktuell")));
@@ -99,15 +87,7 @@ TAC_ActualList_Form::TAC_ActualList_Form(QWidget* parent) : TForm(parent)
     dxMemActual->Open();
     DataSourceActual = new TDataSource(dxMemActual, this);
 
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* main = new QVBoxLayout;
-    outer->addLayout(main, 1);
-    PanelFilter = MakeFilterPanel(this, main, 90);
-
-    Grid1 = new TGrid(this);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
+    BuildListLayout();
     Grid1View = new TGridBandedTableView;
     Grid1View->setObjectName(QStringLiteral("Grid1View"));
     TGridViewOptions options = Grid1View->Options();
@@ -120,17 +100,12 @@ TAC_ActualList_Form::TAC_ActualList_Form(QWidget* parent) : TForm(parent)
     Grid1View->SetDataSource(DataSourceActual);
     BuildColumns();
     Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
-    main->addWidget(Grid1, 1);
     connect(Grid1View, &QAbstractItemView::doubleClicked, this, Guarded([this](const QModelIndex& index) {
                 if (!index.data(GridRole::GroupRow).toBool())
                     EditClick();
             }));
 
-    AdvFunctionPanel = new TtrFunctionPanel(this);
-    AdvFunctionPanel->setObjectName(QStringLiteral("AdvFunctionPanel"));
-    outer->addWidget(AdvFunctionPanel);
-    TGlobal_Layout_Form::SetFormStyle(this);
-    AdvFunctionPanel->SetColor(ColorLight);
+    CreateFunctionPanel();
     AdvFunctionPanel->AddLinks({{"System", 0, "Print", "Drucken", UserRIGEXP},
                                 {"System", 1, "Export", "Exportieren", UserRIGEXP},
                                 {"Ansicht", 2, "EditFields", "Anpassen"},
@@ -142,22 +117,11 @@ TAC_ActualList_Form::TAC_ActualList_Form(QWidget* parent) : TForm(parent)
                                 {"E-Mail", 10, "SendReceive", "Senden/Empfangen"},
                                 {"Fenster", 13, "Update", "Aktualisieren"},
                                 {"Fenster", 14, "Exit", "Schliessen"}});
-    connect(AdvFunctionPanel, &TtrFunctionPanel::AnchorClick, this,
-            Guarded([this](const QString& anchor) { AdvFunctionPanelAnchorClick(anchor); }));
 
     // Every posted filter value loads everything again.
-    if (Global_Filter_Form) {
-        Global_Filter_Form->CreateFilter(iFilter, PanelFilter, PanelItems());
-        if (iFilter && iFilter->dxMemData)
-            iFilter->dxMemData->AfterPost = [this](TDataSet*) { RunGuarded([this] { UpdateReport("ALL"); }); };
-    }
-    AdvFunctionPanel->SetOpened(TGlobal_Layout_Form::ReadFormSize(this, false));
-    ReadListSettings();
-    RestoreGridViewLayout(Grid1View, objectName());
-    TranslateForm(this);
-    SetStandardPrintLayout(Caption());
-    CurrentPrintLayout.Orientation = 0;
-    CurrentPrintLayout.ScaleMode = 0;
+    CreateListFilter(PanelItems());
+    // The print layout: portrait.
+    FinishListWindow(0);
 
     // What other windows change reaches the agenda: appointments through
     // the calendar's storage, mails after every send and receive run.
@@ -170,11 +134,15 @@ TAC_ActualList_Form::TAC_ActualList_Form(QWidget* parent) : TForm(parent)
     UpdateReport(QStringLiteral("ALL"));
 }
 
-TAC_ActualList_Form::~TAC_ActualList_Form()
-{
-    if (iFilter && Global_Filter_Form)
-        Global_Filter_Form->DestroyFilter(iFilter);
-}
+TAC_ActualList_Form::~TAC_ActualList_Form() = default;
+
+TCustomGridView* TAC_ActualList_Form::ListView() const { return Grid1View; }
+
+TDataSet* TAC_ActualList_Form::ListDataSet() const { return dxMemActual; }
+
+QStringList TAC_ActualList_Form::FindFields() const { return {QStringLiteral("CAPTIO"), QStringLiteral("INF_01")}; }
+
+QString TAC_ActualList_Form::FindDefault() const { return QStringLiteral("CAPTIO"); }
 
 void TAC_ActualList_Form::BuildColumns()
 {
@@ -392,77 +360,24 @@ void TAC_ActualList_Form::SendReceiveClick()
 
 void TAC_ActualList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
 {
-    const auto is = [&iAnchor](const char* name) { return iAnchor == QLatin1String(name); };
-    if (is("Print")) {
-        if (Global_Print_Form)
-            Global_Print_Form->PrintGrid(Grid1);
-    } else if (is("Export")) {
-        if (Global_Export_Form)
-            Global_Export_Form->ExportGrid(Grid1, Start_Form ? Start_Form->LabelHeader->text() : Caption());
-    } else if (is("EditFields")) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(Grid1View);
-        Global_EditFields_Form->exec();
-    } else if (is("Filter")) {
-        PanelFilter->setVisible(PanelFilter->isHidden());
-    } else if (is("ShowRecord")) {
-        if (FocusedIndex() < 0)
-            return;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadGridView(Grid1View);
-        Global_EditRecord_Form->exec();
-    } else if (is("Find")) {
-        if (FocusedIndex() < 0)
-            return;
-        Global_Find_Form = new TGlobal_Find_Form(this);
-        Global_Find_Form->LoadFields(dxMemActual, {QStringLiteral("CAPTIO"), QStringLiteral("INF_01")},
-                                     QStringLiteral("CAPTIO"));
-        Global_Find_Form->exec();
-    } else if (is("Edit")) {
+    if (iAnchor == QLatin1String("Edit"))
         EditClick();
-    } else if (is("Delete")) {
+    else if (iAnchor == QLatin1String("Delete"))
         DeleteClick();
-    } else if (is("SendReceive")) {
+    else if (iAnchor == QLatin1String("SendReceive"))
         SendReceiveClick();
-    } else if (is("Update")) {
-        UpdateReport(QStringLiteral("ALL"));
-    } else if (is("Exit")) {
-        Release();
-    }
+    else
+        RunListAnchor(iAnchor);
 }
 
 void TAC_ActualList_Form::FormKeyDown(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Delete:
-    case Qt::Key_F7: AdvFunctionPanelAnchorClick(QStringLiteral("Delete")); break;
-    case Qt::Key_F6: EditClick(); break;
-    case Qt::Key_F8: Release(); break;
-    case Qt::Key_F9: AdvFunctionPanelAnchorClick(QStringLiteral("ShowRecord")); break;
-    case Qt::Key_F10: AdvFunctionPanelAnchorClick(QStringLiteral("Find")); break;
-    case Qt::Key_F12: UpdateReport(QStringLiteral("ALL")); break;
-    default: TForm::FormKeyDown(event); return;
-    }
-    event->accept();
+    if (!RunListKey(event))
+        TForm::FormKeyDown(event);
 }
-
-void TAC_ActualList_Form::ReadListSettings() { ReadFilterPanel(this, PanelFilter, 90); }
-
-void TAC_ActualList_Form::WriteListSettings() { WriteFilterPanel(this, PanelFilter, Grid1->ActiveLevel()); }
 
 void TAC_ActualList_Form::FormClose()
 {
-    if (m_closed)
-        return;
-    m_closed = true;
-    hide();
-    TGlobal_Layout_Form::WriteFormSize(this, AdvFunctionPanel->Opened());
-    WriteListSettings();
-    StoreGridViewLayout(Grid1View, objectName());
-    if (iFilter && Global_Filter_Form)
-        Global_Filter_Form->DestroyFilter(iFilter);
-    FreeOnClose = true;
-    if (Start_Form)
-        Start_Form->SetStandardHeader();
-    TForm::FormClose();
+    if (CloseListWindow())
+        TForm::FormClose();
 }

@@ -5,21 +5,21 @@
 // grouped by kind and ordered by date, and opens each row in its editor.
 #include "organizer/agenda/AC_Actual.h"
 #include "platform/forms/Forms.h"
+#include "toolkit/list/ListWindowBase.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
 
+class TCustomGridView;
+class TDataSet;
 class TDataSource;
 class TFilterItem;
-class TGrid;
 class TGridBandedTableView;
 class TMemTable;
-class TtrFunctionPanel;
-struct TFilter;
 
-class TAC_ActualList_Form : public TForm {
+class TAC_ActualList_Form : public TForm, public TListWindowBase {
     Q_OBJECT
 public:
     explicit TAC_ActualList_Form(QWidget* parent = nullptr);
@@ -39,7 +39,7 @@ public:
     void DeleteClick();
     // "Senden/Empfangen": the mail run with its window, then the mails.
     void SendReceiveClick();
-    void AdvFunctionPanelAnchorClick(const QString& iAnchor);
+    void AdvFunctionPanelAnchorClick(const QString& iAnchor) override;
     // Another window changed rows of the kind: the agenda reloads it once
     // the event loop is free (several changes, one load).
     void ScheduleUpdate(const QString& iKind);
@@ -51,17 +51,23 @@ public:
     // Focuses the row of the kind and number (mails: message file name).
     bool FocusRow(const QString& iREFTYP, const QString& iKey);
 
-    QWidget* PanelFilter = nullptr;
-    TGrid* Grid1 = nullptr;
     TGridBandedTableView* Grid1View = nullptr;
     TMemTable* dxMemActual = nullptr;
     TDataSource* DataSourceActual = nullptr;
-    TtrFunctionPanel* AdvFunctionPanel = nullptr;
     // The clock of the loads (tests set it).
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
     void FormClose() override;
     void FormKeyDown(QKeyEvent* event) override;
+
+protected:
+    TCustomGridView* ListView() const override;
+    TDataSet* ListDataSet() const override;
+    void ReloadList() override { UpdateReport(QStringLiteral("ALL")); }
+    // "Suchen" with a row, in the subject and the line below it.
+    bool MayFind() const override { return FocusedIndex() >= 0; }
+    QStringList FindFields() const override;
+    QString FindDefault() const override;
 
 private:
     void BuildColumns();
@@ -69,13 +75,9 @@ private:
     bool KindChosen(const QString& iKind) const;
     QList<TAgendaRow> LoadKind(const QString& iKind, const QDateTime& iNow, const QDateTime& iLimit) const;
     int FocusedIndex() const;
-    void ReadListSettings();
-    void WriteListSettings();
 
     QList<TAgendaRow> m_rows;
-    TFilter* iFilter = nullptr;
     QStringList m_pending;
-    bool m_closed = false;
 };
 
 // The agenda while it is the working window; null otherwise.

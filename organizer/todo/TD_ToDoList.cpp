@@ -13,7 +13,6 @@
 #include "organizer/todo/TD_ToDoGrid.h"
 #include "organizer/todo/TD_ToDoLists.h"
 #include "platform/forms/Guard.h"
-#include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridGroupModel.h"
@@ -21,41 +20,25 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"
 #include "platform/ib/binding/ViewRows.h"
-#include "platform/registry/Registry.h"
-#include "toolkit/filter/FilterPanel.h"
-#include "toolkit/edit/Global_EditFields.h"
-#include "toolkit/edit/Global_EditRecord.h"
-#include "toolkit/edit/Global_Find.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
 #include "toolkit/filter/Global_FilterRegistry.h"
 #include "toolkit/filter/Global_FilterTable.h"
-#include "toolkit/print/Global_Export.h"
-#include "toolkit/print/Global_Print.h"
-#include "toolkit/print/Global_Report.h"
+#include "toolkit/list/ListColumns.h"
+#include "toolkit/list/ListWindowTools.h"
 
 #include <QAction>
 #include <QCursor>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QSettings>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
 const QString TableName = QStringLiteral("T_TD00001");
 
-// The columns of the fixed band, then those of the second band, each with
-// its caption and whether it is shown at first (the user's layout decides
-// afterwards).
-struct TListColumn {
-    const char* Field;
-    const char* Caption;
-    bool Shown;
-};
+// The columns of the fixed band, then those of the second band.
 const TListColumn FixedColumns[] = {
     {"SYSUSR", "Benutzer", true},     {"CREUSR", "Angelegt von", true}, {"CALC_ACCEPT", "Akzeptiert", true},
     {"AUFNUM", "Nummer", false},      {"AUFTXT", "Aufgabe", true},      {"AUTTXT", "Thema", true},
@@ -74,13 +57,6 @@ const TListColumn OtherColumns[] = {
     {"BEWERT", "Bewertung", true},
     {"COLORS", "Farbe", false},
 };
-
-QAction* AddMenuItem(QMenu* iMenu, const char* iName, const char* iCaption)
-{
-    QAction* action = iMenu->addAction(QString::fromUtf8(iCaption));
-    action->setObjectName(QLatin1String(iName));
-    return action;
-}
 
 // The reference's details of the current row by column name.
 QVariantMap ReferenceColumns(const TDataSet* iDataSet)
@@ -103,7 +79,7 @@ QList<TFilterItem*> TTD_ToDoList_Form::PanelItems()
     return items;
 }
 
-TTD_ToDoList_Form::TTD_ToDoList_Form(QWidget* parent) : TForm(parent)
+TTD_ToDoList_Form::TTD_ToDoList_Form(QWidget* parent) : TForm(parent), TListWindowBase(this)
 {
     setObjectName(QStringLiteral("TD_ToDoList_Form"));
     SetCaption(TranslateText(QStringLiteral("Aufgaben")));
@@ -128,20 +104,7 @@ TTD_ToDoList_Form::TTD_ToDoList_Form(QWidget* parent) : TForm(parent)
     };
     DataSourceToDo = new TDataSource(Q_TD00001, this);
 
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* main = new QVBoxLayout;
-    outer->addLayout(main, 1);
-    PanelFilter = new QWidget(this);
-    PanelFilter->setObjectName(QStringLiteral("PanelFilter"));
-    PanelFilter->setMinimumHeight(60);
-    new QVBoxLayout(PanelFilter);
-    PanelFilter->layout()->setContentsMargins(0, 0, 0, 0);
-    main->addWidget(PanelFilter);
-
-    Grid1 = new TGrid(this);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
+    BuildListLayout();
     Grid1View = new TGridBandedTableView;
     Grid1View->setObjectName(QStringLiteral("Grid1View"));
     Grid1View->KeyFieldNames = QStringLiteral("AUFNUM");
@@ -151,7 +114,6 @@ TTD_ToDoList_Form::TTD_ToDoList_Form(QWidget* parent) : TForm(parent)
     BuildColumns();
     SetToDoRowStyle(Grid1View, Q_TD00001);
     Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
-    main->addWidget(Grid1, 1);
     connect(Grid1View, &QAbstractItemView::doubleClicked, this, Guarded([this](const QModelIndex& index) {
                 if (!index.data(GridRole::GroupRow).toBool())
                     EditToDo();
@@ -159,7 +121,7 @@ TTD_ToDoList_Form::TTD_ToDoList_Form(QWidget* parent) : TForm(parent)
     // Accepting from the grid's menu; without the right the grid has none.
     PopupGrid = new QMenu(this);
     PopupGrid->setObjectName(QStringLiteral("PopupGrid"));
-    connect(AddMenuItem(PopupGrid, "MenuAccept", "Akzeptieren"), &QAction::triggered, this,
+    connect(AddListMenuItem(PopupGrid, "MenuAccept", "Akzeptieren"), &QAction::triggered, this,
             Guarded([this] { AcceptToDo(); }));
     if (UserACCEPT) {
         Grid1View->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -169,45 +131,10 @@ TTD_ToDoList_Form::TTD_ToDoList_Form(QWidget* parent) : TForm(parent)
         Grid1View->setContextMenuPolicy(Qt::NoContextMenu);
     }
 
-    PopupReport = new QMenu(this);
-    PopupReport->setObjectName(QStringLiteral("PopupReport"));
-    auto report = [this](bool iLoad) {
-        // The dialog frees itself when it closes.
-        Global_Report_Form = new TGlobal_Report_Form(this);
-        if (iLoad)
-            Global_Report_Form->InitLoad(objectName(), iFilter, {Grid1View});
-        else
-            Global_Report_Form->InitSave(objectName(), iFilter, {Grid1View});
-        Global_Report_Form->exec();
-        if (iLoad && LastDialogResult == DialogResult::OK && !SettingAutoUpdateTD_ToDoList)
-            LoadToDoList();
-    };
-    connect(AddMenuItem(PopupReport, "MenuReportOpen", "Öffnen"), &QAction::triggered, this,
-            Guarded([report] { report(true); }));
-    connect(AddMenuItem(PopupReport, "MenuReportSave", "Speichern"), &QAction::triggered, this,
-            Guarded([report] { report(false); }));
-    PopupExpandCollapse = new QMenu(this);
-    PopupExpandCollapse->setObjectName(QStringLiteral("PopupExpandCollapse"));
-    connect(AddMenuItem(PopupExpandCollapse, "MenuExpand", "Alles aufklappen"), &QAction::triggered, this,
-            Guarded([this] { Grid1View->FullExpand(); }));
-    connect(AddMenuItem(PopupExpandCollapse, "MenuCollapse", "Alles zuklappen"), &QAction::triggered, this,
-            Guarded([this] { Grid1View->FullCollapse(); }));
-
     // 1. Style, the side panel and the user item.
-    AdvFunctionPanel = new TtrFunctionPanel(this);
-    AdvFunctionPanel->setObjectName(QStringLiteral("AdvFunctionPanel"));
-    outer->addWidget(AdvFunctionPanel);
-    TGlobal_Layout_Form::SetFormStyle(this);
-    AdvFunctionPanel->SetColor(ColorLight);
-    AdvFunctionPanel->AddLinks({{"System", 0, "Print", "Drucken", UserRIGEXP},
-                                {"System", 1, "Export", "Exportieren", UserRIGEXP},
-                                {"Ansicht", 2, "EditFields", "Anpassen"},
-                                {"Ansicht", 3, "Report", "Bericht"},
-                                {"Ansicht", 4, "ExpandCollapse", "Auf-/zuklappen"},
-                                {"Ansicht", 5, "Filter", "Filter ein-/ausblenden"},
-                                {"Ansicht", 6, "ShowRecord", "Datensatz zeigen"},
-                                {"Ansicht", 7, "Find", "Suchen"},
-                                {"Bearbeiten", 8, "New", "Neu"},
+    CreateFunctionPanel();
+    AddStandardLinks();
+    AdvFunctionPanel->AddLinks({{"Bearbeiten", 8, "New", "Neu"},
                                 {"Bearbeiten", 9, "Edit", "Ändern"},
                                 {"Bearbeiten", 10, "Delete", "Löschen"},
                                 {"Bearbeiten", 11, "ToDoAccept", "Akzeptieren", UserACCEPT},
@@ -215,54 +142,40 @@ TTD_ToDoList_Form::TTD_ToDoList_Form(QWidget* parent) : TForm(parent)
                                 {"Optionen", 13, "ToDoToFolder", "In Sammelmappe einfügen", UserMODARC},
                                 {"Fenster", 14, "Update", "Aktualisieren", !SettingAutoUpdateTD_ToDoList},
                                 {"Fenster", 15, "Exit", "Schliessen"}});
-    connect(AdvFunctionPanel, &TtrFunctionPanel::AnchorClick, this,
-            Guarded([this](const QString& anchor) { AdvFunctionPanelAnchorClick(anchor); }));
     CheckUser();
     // The main window writes the caption into its header when it embeds the
     // window; the chosen user's name follows right after.
     QTimer::singleShot(0, this, [this] { ShowHeader(); });
 
     // The filter panel; every posted value reloads or closes the list.
-    if (Global_Filter_Form) {
-        Global_Filter_Form->CreateFilter(iFilter, PanelFilter, PanelItems());
-        if (iFilter && iFilter->dxMemData)
-            iFilter->dxMemData->AfterPost = [this](TDataSet*) { ReloadOrCloseList(); };
-    }
-    // Size, filter panel and grid layout; translation.
-    AdvFunctionPanel->SetOpened(TGlobal_Layout_Form::ReadFormSize(this, false));
-    ReadListSettings();
-    RestoreGridViewLayout(Grid1View, objectName());
-    TranslateForm(this);
-    SetStandardPrintLayout(Caption());
+    CreateListFilter(PanelItems());
+    // Size, filter panel and grid layout; translation; the print layout.
+    FinishListWindow();
 
     // 2.
     ReloadOrCloseList();
 }
 
-TTD_ToDoList_Form::~TTD_ToDoList_Form()
+TTD_ToDoList_Form::~TTD_ToDoList_Form() = default;
+
+TCustomGridView* TTD_ToDoList_Form::ListView() const { return Grid1View; }
+
+TDataSet* TTD_ToDoList_Form::ListDataSet() const { return Q_TD00001; }
+
+bool TTD_ToDoList_Form::AutoUpdate() const { return SettingAutoUpdateTD_ToDoList; }
+
+void TTD_ToDoList_Form::ReportLoaded()
 {
-    if (iFilter && Global_Filter_Form)
-        Global_Filter_Form->DestroyFilter(iFilter);
+    if (LastDialogResult == DialogResult::OK && !SettingAutoUpdateTD_ToDoList)
+        LoadToDoList();
 }
+
+QString TTD_ToDoList_Form::FindDefault() const { return QStringLiteral("AUFTXT"); }
 
 void TTD_ToDoList_Form::BuildColumns()
 {
-    Grid1View->Bands = {TGridBand{}, TGridBand{}};
-    Grid1View->Bands[0].Fixed = true;
+    AddBandedColumns(Grid1View, FixedColumns, OtherColumns);
     Grid1View->BeginUpdate();
-    int band = 0;
-    for (const auto& columns : {std::vector<TListColumn>(std::begin(FixedColumns), std::end(FixedColumns)),
-                                std::vector<TListColumn>(std::begin(OtherColumns), std::end(OtherColumns))}) {
-        for (const TListColumn& column : columns) {
-            const QString field = QLatin1String(column.Field);
-            TGridColumn* c = Grid1View->CreateColumn(Grid1View->objectName() + field, field);
-            c->Caption = QString::fromUtf8(column.Caption);
-            c->BandIndex = band;
-            c->Visible = column.Shown;
-            c->Editing = false;
-        }
-        ++band;
-    }
     SetToDoColumnLooks(Grid1View);
     Grid1View->ColumnByFieldName(QStringLiteral("CALC_REFINF"))->Kind = TGridColumnKind::Memo;
     const QString countFormat = TranslateText(QStringLiteral("Anzahl: #,###,##0"));
@@ -296,19 +209,6 @@ void TTD_ToDoList_Form::ShowHeader() const
         Start_Form->LabelHeader->setText(ToDoListHeader(iUser, MainConnector.User));
 }
 
-void TTD_ToDoList_Form::ReadListSettings()
-{
-    const auto reg = OpenRegistry();
-    const QString section = QStringLiteral("Forms\\") + objectName();
-    ReadFilterPanel(*reg, section, PanelFilter, 90);
-    Grid1->SetActiveLevel(ReadRegInteger(*reg, section, QStringLiteral("ActiveTab"), 0));
-}
-
-void TTD_ToDoList_Form::WriteListSettings()
-{
-    WriteFilterPanel(this, PanelFilter, Grid1->ActiveLevel());
-}
-
 QString TTD_ToDoList_Form::FilterFragments() const
 {
     QString fragments;
@@ -330,14 +230,6 @@ void TTD_ToDoList_Form::LoadToDoList()
     Q_TD00001->SetSQL(ToDoListSql(CurrentMANDAT, iUser, MainConnector.User, forwarded, FilterFragments()));
     Q_TD00001->Open();
     Q_TD00001->First();
-}
-
-void TTD_ToDoList_Form::ReloadOrCloseList()
-{
-    if (SettingAutoUpdateTD_ToDoList)
-        LoadToDoList();
-    else
-        Q_TD00001->Close();
 }
 
 bool TTD_ToDoList_Form::HasCurrent() const { return Q_TD00001->Active() && !Q_TD00001->IsEmpty(); }
@@ -423,42 +315,9 @@ void TTD_ToDoList_Form::ChangeUser()
     LoadToDoList();
 }
 
-void TTD_ToDoList_Form::ShowFind()
-{
-    if (!Q_TD00001->Active())
-        return;
-    Global_Find_Form = new TGlobal_Find_Form(this);
-    Global_Find_Form->LoadFields(Q_TD00001, {TGlobal_Find_Form::AllFields}, QStringLiteral("AUFTXT"));
-    Global_Find_Form->exec();
-}
-
 void TTD_ToDoList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
 {
-    if (iAnchor == QLatin1String("Print")) {
-        if (Global_Print_Form)
-            Global_Print_Form->PrintGrid(Grid1);
-    } else if (iAnchor == QLatin1String("Export")) {
-        if (Global_Export_Form)
-            Global_Export_Form->ExportGrid(Grid1, Start_Form ? Start_Form->LabelHeader->text() : Caption());
-    } else if (iAnchor == QLatin1String("EditFields")) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(Grid1View);
-        Global_EditFields_Form->exec();
-    } else if (iAnchor == QLatin1String("Report")) {
-        PopupReport->popup(QCursor::pos());
-    } else if (iAnchor == QLatin1String("ExpandCollapse")) {
-        PopupExpandCollapse->popup(QCursor::pos());
-    } else if (iAnchor == QLatin1String("Filter")) {
-        PanelFilter->setVisible(PanelFilter->isHidden());
-    } else if (iAnchor == QLatin1String("ShowRecord")) {
-        if (!HasCurrent())
-            return;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadGridView(Grid1View);
-        Global_EditRecord_Form->exec();
-    } else if (iAnchor == QLatin1String("Find")) {
-        ShowFind();
-    } else if (iAnchor == QLatin1String("New")) {
+    if (iAnchor == QLatin1String("New")) {
         NewToDo();
     } else if (iAnchor == QLatin1String("Edit")) {
         EditToDo();
@@ -471,59 +330,19 @@ void TTD_ToDoList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (iAnchor == QLatin1String("ToDoToFolder")) {
         // Adding to a collection belongs to the archive, still to come.
         ShowNotAvailable();
-    } else if (iAnchor == QLatin1String("Update")) {
-        LoadToDoList();
-    } else if (iAnchor == QLatin1String("Exit")) {
-        Release();
+    } else {
+        RunListAnchor(iAnchor);
     }
 }
 
 void TTD_ToDoList_Form::FormKeyDown(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_F5:
-        NewToDo();
-        break;
-    case Qt::Key_F6:
-        EditToDo();
-        break;
-    case Qt::Key_Delete:
-    case Qt::Key_F7:
-        DeleteToDo();
-        break;
-    case Qt::Key_F8:
-        Release();
-        break;
-    case Qt::Key_F9:
-        AdvFunctionPanelAnchorClick(QStringLiteral("ShowRecord"));
-        break;
-    case Qt::Key_F10:
-        ShowFind();
-        break;
-    case Qt::Key_F12:
-        if (!SettingAutoUpdateTD_ToDoList)
-            LoadToDoList();
-        break;
-    default:
+    if (!RunListKey(event))
         TForm::FormKeyDown(event);
-        return;
-    }
-    event->accept();
 }
 
 void TTD_ToDoList_Form::FormClose()
 {
-    if (m_closed)
-        return;
-    m_closed = true;
-    hide();
-    TGlobal_Layout_Form::WriteFormSize(this, AdvFunctionPanel->Opened());
-    WriteListSettings();
-    StoreGridViewLayout(Grid1View, objectName());
-    if (iFilter && Global_Filter_Form)
-        Global_Filter_Form->DestroyFilter(iFilter);
-    FreeOnClose = true;
-    if (Start_Form)
-        Start_Form->SetStandardHeader();
-    TForm::FormClose();
+    if (CloseListWindow())
+        TForm::FormClose();
 }

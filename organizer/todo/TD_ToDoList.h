@@ -6,6 +6,7 @@
 // to-dos. Every write path first asks for the insert privilege on the
 // to-do table and the write right on the chosen user.
 #include "platform/forms/Forms.h"
+#include "toolkit/list/ListWindowBase.h"
 
 #include <QList>
 #include <QString>
@@ -13,16 +14,14 @@
 class IBQuery;
 class QMenu;
 class QWidget;
+class TCustomGridView;
 class TDataSet;
 class TDataSource;
 class TFilterItem;
-class TGrid;
 class TGridBandedTableView;
-class TtrFunctionPanel;
-struct TFilter;
 struct TToDoRow;
 
-class TTD_ToDoList_Form : public TForm {
+class TTD_ToDoList_Form : public TForm, public TListWindowBase {
     Q_OBJECT
 public:
     explicit TTD_ToDoList_Form(QWidget* parent = nullptr);
@@ -33,14 +32,9 @@ public:
     // zeigen" decides the user condition instead).
     static QList<TFilterItem*> PanelItems();
 
-    QWidget* PanelFilter = nullptr;
-    TGrid* Grid1 = nullptr;
     TGridBandedTableView* Grid1View = nullptr;
     IBQuery* Q_TD00001 = nullptr;
     TDataSource* DataSourceToDo = nullptr;
-    TtrFunctionPanel* AdvFunctionPanel = nullptr;
-    QMenu* PopupReport = nullptr;
-    QMenu* PopupExpandCollapse = nullptr;
     // The grid's context menu ("Akzeptieren"); only with the right ACCEPT.
     QMenu* PopupGrid = nullptr;
 
@@ -53,9 +47,7 @@ public:
     // The filter conditions of the chosen values (for alias A).
     QString FilterFragments() const;
     void LoadToDoList();
-    // Loads when the automatic update is on, else closes the list.
-    void ReloadOrCloseList();
-    void AdvFunctionPanelAnchorClick(const QString& iAnchor);
+    void AdvFunctionPanelAnchorClick(const QString& iAnchor) override;
     void NewToDo();
     void EditToDo();
     void DeleteToDo();
@@ -67,6 +59,16 @@ public:
     void FormClose() override;
     void FormKeyDown(QKeyEvent* event) override;
 
+protected:
+    TCustomGridView* ListView() const override;
+    TDataSet* ListDataSet() const override;
+    void ReloadList() override { LoadToDoList(); }
+    bool AutoUpdate() const override;
+    // A report opened reads the list only where no posted filter value
+    // does so.
+    void ReportLoaded() override;
+    QString FindDefault() const override;
+
 private:
     void BuildColumns();
     bool HasCurrent() const;
@@ -76,11 +78,6 @@ private:
     // The selected rows, else the focused one.
     QList<TToDoRow> ChosenRows();
     void ShowHeader() const;
-    void ReadListSettings();
-    void WriteListSettings();
-    void ShowFind();
 
-    TFilter* iFilter = nullptr;
     QString iUser;
-    bool m_closed = false;
 };

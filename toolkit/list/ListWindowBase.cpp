@@ -1,0 +1,253 @@
+#include "toolkit/list/ListWindowBase.h"
+
+#include "core/app/Start.h"
+#include "core/language/Translation.h"
+#include "core/layout/Global_Layout.h"
+#include "core/layout/trControls.h"
+#include "core/util/LayoutColors.h"
+#include "data/rights/DB_UserRights.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Guard.h"
+#include "platform/grid/Global_ViewLayout.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/ib/DataSet.h"
+#include "platform/ib/MemTable.h"
+#include "platform/registry/Registry.h"
+#include "toolkit/edit/Global_Find.h"
+#include "toolkit/filter/FilterPanel.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/list/ListWindowTools.h"
+#include "toolkit/print/Global_Export.h"
+#include "toolkit/print/Global_Print.h"
+#include "toolkit/print/Global_Report.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QVBoxLayout>
+
+TListWindowBase::TListWindowBase(QWidget* iWindow) : m_window(iWindow) {}
+
+TListWindowBase::~TListWindowBase()
+{
+    if (iFilter && Global_Filter_Form)
+        Global_Filter_Form->DestroyFilter(iFilter);
+}
+
+bool TListWindowBase::IsWorkingWindow() const { return qobject_cast<TForm*>(m_window) != nullptr; }
+
+QString TListWindowBase::ListSection() const { return QStringLiteral("Forms\\") + m_window->objectName(); }
+
+QVBoxLayout* TListWindowBase::BuildListLayout(int iFilterHeight)
+{
+    m_filterHeight = iFilterHeight;
+    auto* outer = new QHBoxLayout(m_window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_column = new QVBoxLayout;
+    outer->addLayout(m_column, 1);
+    PanelFilter = MakeFilterPanel(m_window, m_column, iFilterHeight);
+    Grid1 = new TGrid(m_window);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    m_column->addWidget(Grid1, 1);
+    return m_column;
+}
+
+void TListWindowBase::CreateFunctionPanel()
+{
+    PopupReport = MakeReportPopup(m_window, [this](bool iLoad) { RunReport(iLoad); });
+    PopupExpandCollapse = MakeExpandCollapsePopup(m_window, [this] { return dynamic_cast<TGridTableView*>(ListView()); });
+    AdvFunctionPanel = new TtrFunctionPanel(m_window);
+    AdvFunctionPanel->setObjectName(QStringLiteral("AdvFunctionPanel"));
+    static_cast<QBoxLayout*>(m_window->layout())->addWidget(AdvFunctionPanel);
+    TGlobal_Layout_Form::SetFormStyle(m_window);
+    AdvFunctionPanel->SetColor(ColorLight);
+    QObject::connect(AdvFunctionPanel, &TtrFunctionPanel::AnchorClick, m_window,
+                     Guarded([this](const QString& anchor) { AdvFunctionPanelAnchorClick(anchor); }));
+}
+
+void TListWindowBase::AddStandardLinks()
+{
+    AdvFunctionPanel->AddLinks({{"System", 0, "Print", "Drucken", UserRIGEXP},
+                                {"System", 1, "Export", "Exportieren", UserRIGEXP},
+                                {"Ansicht", 2, "EditFields", "Anpassen"},
+                                {"Ansicht", 3, "Report", "Bericht"},
+                                {"Ansicht", 4, "ExpandCollapse", "Auf-/zuklappen"},
+                                {"Ansicht", 5, "Filter", "Filter ein-/ausblenden"},
+                                {"Ansicht", 6, "ShowRecord", "Datensatz zeigen"},
+                                {"Ansicht", 7, "Find", "Suchen"}});
+}
+
+void TListWindowBase::CreateListFilter(const QList<TFilterItem*>& iItems)
+{
+    if (!Global_Filter_Form)
+        return;
+    Global_Filter_Form->CreateFilter(iFilter, PanelFilter, iItems);
+    if (iFilter && iFilter->dxMemData)
+        iFilter->dxMemData->AfterPost = [this](TDataSet*) { RunGuarded([this] { ReloadOrCloseList(); }); };
+}
+
+void TListWindowBase::FinishListWindow(int iOrientation)
+{
+    // A dialog opens in the middle of its parent.
+    AdvFunctionPanel->SetOpened(TGlobal_Layout_Form::ReadFormSize(m_window, !IsWorkingWindow()));
+    ReadListSettings();
+    for (QObject* view : ListViews())
+        if (auto* v = dynamic_cast<TCustomGridView*>(view))
+            RestoreGridViewLayout(v, m_window->objectName());
+    TranslateForm(m_window);
+    SetStandardPrintLayout(m_window->windowTitle());
+    CurrentPrintLayout.Orientation = quint8(iOrientation);
+    CurrentPrintLayout.ScaleMode = 0;
+}
+
+bool TListWindowBase::CloseListWindow()
+{
+    if (m_closed)
+        return false;
+    m_closed = true;
+    m_window->hide();
+    TGlobal_Layout_Form::WriteFormSize(m_window, AdvFunctionPanel->Opened());
+    WriteListSettings();
+    for (QObject* view : ListViews())
+        if (auto* v = dynamic_cast<TCustomGridView*>(view))
+            StoreGridViewLayout(v, m_window->objectName());
+    if (iFilter && Global_Filter_Form)
+        Global_Filter_Form->DestroyFilter(iFilter);
+    if (auto* form = qobject_cast<TForm*>(m_window)) {
+        form->FreeOnClose = true;
+        if (Start_Form)
+            Start_Form->SetStandardHeader();
+    }
+    return true;
+}
+
+QList<QObject*> TListWindowBase::ListViews() const
+{
+    TCustomGridView* view = ListView();
+    return {view ? view->Site() : nullptr};
+}
+
+void TListWindowBase::CloseList()
+{
+    if (TDataSet* ds = ListDataSet())
+        ds->Close();
+}
+
+void TListWindowBase::ReloadOrCloseList()
+{
+    if (AutoUpdate())
+        ReloadList();
+    else
+        CloseList();
+}
+
+void TListWindowBase::ReportLoaded() { ReloadList(); }
+
+bool TListWindowBase::MayFind() const
+{
+    const TDataSet* ds = ListDataSet();
+    return ds && ds->Active();
+}
+
+QString TListWindowBase::PrintTitle() const { return m_window->windowTitle(); }
+
+void TListWindowBase::ReadListSettings()
+{
+    const auto reg = OpenRegistry();
+    ReadFilterPanel(*reg, ListSection(), PanelFilter, m_filterHeight);
+    const int tab = ReadRegInteger(*reg, ListSection(), QStringLiteral("ActiveTab"), 0);
+    Grid1->SetActiveLevel(tab >= 0 && tab < Grid1->LevelCount() ? tab : 0);
+}
+
+void TListWindowBase::WriteListSettings()
+{
+    const auto reg = OpenRegistry();
+    WriteFilterPanel(*reg, ListSection(), PanelFilter);
+    WriteRegInteger(*reg, ListSection(), QStringLiteral("ActiveTab"), Grid1->ActiveLevel());
+}
+
+void TListWindowBase::RunReport(bool iLoad)
+{
+    // The dialog frees itself when it closes.
+    Global_Report_Form = new TGlobal_Report_Form(m_window);
+    if (iLoad)
+        Global_Report_Form->InitLoad(m_window->objectName(), iFilter, ListViews());
+    else
+        Global_Report_Form->InitSave(m_window->objectName(), iFilter, ListViews());
+    Global_Report_Form->exec();
+    if (iLoad)
+        ReportLoaded();
+}
+
+void TListWindowBase::ShowFind()
+{
+    // The dialog leaves the dataset on the row found; the view over it
+    // follows.
+    TDataSet* ds = ListDataSet();
+    if (!MayFind() || !ds)
+        return;
+    ShowFindDialog(ds, FindFields().isEmpty() ? QStringList{TGlobal_Find_Form::AllFields} : FindFields(),
+                   FindDefault().isEmpty() ? TGlobal_Find_Form::AllFields : FindDefault(), m_window);
+}
+
+bool TListWindowBase::RunListAnchor(const QString& iAnchor)
+{
+    if (iAnchor == QLatin1String("Print")) {
+        // A working window prints under the main window's header, a dialog
+        // under its own title.
+        if (Global_Print_Form) {
+            if (IsWorkingWindow())
+                Global_Print_Form->PrintGrid(Grid1);
+            else
+                Global_Print_Form->PrintDialogGrid(Grid1, PrintTitle());
+        }
+    } else if (iAnchor == QLatin1String("Export")) {
+        if (Global_Export_Form)
+            Global_Export_Form->ExportGrid(Grid1, IsWorkingWindow() && Start_Form ? Start_Form->LabelHeader->text()
+                                                                                   : m_window->windowTitle());
+    } else if (iAnchor == QLatin1String("Find")) {
+        ShowFind();
+    } else if (RunViewToolAnchor(m_window, iAnchor, ListView(), ListDataSet())) {
+        return true;
+    } else if (iAnchor == QLatin1String("Report")) {
+        PopupReport->popup(QCursor::pos());
+    } else if (iAnchor == QLatin1String("ExpandCollapse")) {
+        PopupExpandCollapse->popup(QCursor::pos());
+    } else if (iAnchor == QLatin1String("Filter")) {
+        PanelFilter->setVisible(PanelFilter->isHidden());
+    } else if (iAnchor == QLatin1String("Update")) {
+        ReloadList();
+    } else if (iAnchor == QLatin1String("Exit")) {
+        if (auto* form = qobject_cast<TForm*>(m_window))
+            form->Release();
+        else
+            m_window->close();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TListWindowBase::ShowsLink(const QString& iAnchor) const
+{
+    return AdvFunctionPanel && AdvFunctionPanel->Html().contains(QStringLiteral("<A href=\"%1\">").arg(iAnchor));
+}
+
+bool TListWindowBase::RunListKey(QKeyEvent* iEvent)
+{
+    const QString anchor = ListKeyAnchor(iEvent->key());
+    if (anchor.isEmpty() || !ShowsLink(anchor))
+        return false;
+    // Delete in the filter strip belongs to the strip.
+    if (anchor == QLatin1String("Delete") && PanelFilter && PanelFilter->isAncestorOf(QApplication::focusWidget()))
+        return false;
+    iEvent->accept();
+    RunGuarded([&] { AdvFunctionPanelAnchorClick(anchor); });
+    return true;
+}

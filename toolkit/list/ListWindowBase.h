@@ -1,0 +1,138 @@
+#pragma once
+// The base of the list windows: the working windows of the registers and
+// the record windows that list what belongs to one record. It holds once
+// what such a window is made of around its grid:
+// - the filter strip "PanelFilter" above the grid and the grid "Grid1";
+// - the HTML function panel "AdvFunctionPanel" at the right edge, whose
+//   "idx:N" links reach the window's AdvFunctionPanelAnchorClick;
+// - the anchors every list window shares: "Print", "Export", "EditFields",
+//   "Report", "ExpandCollapse", "Filter", "ShowRecord", "Find", "Update"
+//   and "Exit" (RunListAnchor), and the popups "Bericht" and
+//   "Auf-/zuklappen";
+// - the function keys: each runs the link of the panel it stands for
+//   (Delete/F7 "Delete", F5 "New", F6 "Edit", F8 "Exit", F9 "ShowRecord",
+//   F10 "Find", F12 "Update"), a link the panel does not show it does not
+//   run; F10 leaves the view focused on the row found;
+// - the automatic update: a posted filter value reads the list again, or
+//   closes it while the window waits for "Aktualisieren" (F12);
+// - the print preset, and the window's size, panel state, filter strip,
+//   active tab and grid layouts kept below "Forms\" + the window's name.
+//
+// A window derives from its window class (TForm for a working window,
+// TDialogForm for a modal one) first and from this base second, and builds
+// in its constructor, in this order: BuildListLayout, its views in Grid1,
+// CreateFunctionPanel with its links, CreateListFilter, FinishListWindow.
+// Its FormClose (or done) calls CloseListWindow. What differs between the
+// windows comes through the virtual hooks.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QKeyEvent;
+class QMenu;
+class QObject;
+class QVBoxLayout;
+class QWidget;
+class TCustomGridView;
+class TDataSet;
+class TFilterItem;
+class TGrid;
+class TtrFunctionPanel;
+struct TFilter;
+
+class TListWindowBase {
+public:
+    TListWindowBase(const TListWindowBase&) = delete;
+    TListWindowBase& operator=(const TListWindowBase&) = delete;
+
+    QWidget* PanelFilter = nullptr;
+    TGrid* Grid1 = nullptr;
+    TtrFunctionPanel* AdvFunctionPanel = nullptr;
+    QMenu* PopupReport = nullptr;
+    QMenu* PopupExpandCollapse = nullptr;
+
+    // The window's anchors: its own, then those of RunListAnchor.
+    virtual void AdvFunctionPanelAnchorClick(const QString& iAnchor) = 0;
+    // Runs an anchor every list window shares; false for any other.
+    bool RunListAnchor(const QString& iAnchor);
+    // Runs the anchor of a function key (see above); false when the key
+    // runs nothing, so that the caller passes it on.
+    bool RunListKey(QKeyEvent* iEvent);
+    // With the automatic update the list is read again, else closed.
+    void ReloadOrCloseList();
+
+protected:
+    explicit TListWindowBase(QWidget* iWindow);
+    virtual ~TListWindowBase();
+
+    // --- building, in this order
+    // The filter strip (its default height iFilterHeight) and Grid1 below
+    // it, the function panel's place at the right; the column of the two.
+    QVBoxLayout* BuildListLayout(int iFilterHeight = 90);
+    // The function panel in the window's style, and the popups; the window
+    // adds its links.
+    void CreateFunctionPanel();
+    // The links most list windows begin with: "System" with "Drucken" and
+    // "Exportieren" (with the export right), "Ansicht" with "Anpassen",
+    // "Bericht", "Auf-/zuklappen", "Filter ein-/ausblenden", "Datensatz
+    // zeigen" and "Suchen" (pictures 0 to 7).
+    void AddStandardLinks();
+    // The filter items in the strip; every posted value reaches
+    // ReloadOrCloseList.
+    void CreateListFilter(const QList<TFilterItem*>& iItems);
+    // Size, panel state, list settings and grid layouts as stored; the
+    // window translated; the print preset: the caption as header, the
+    // orientation (0 portrait, 1 landscape) and normal size.
+    void FinishListWindow(int iOrientation = 1);
+    // The window closes: it hides and stores what FinishListWindow read
+    // and lets its filter go; a working window is freed and the main
+    // window's header set back. False when it closed already.
+    bool CloseListWindow();
+
+    // --- hooks
+    // The view the panel's tools work on and the dataset it shows.
+    virtual TCustomGridView* ListView() const = 0;
+    virtual TDataSet* ListDataSet() const = 0;
+    // The views whose layouts are kept and which a report stores; the
+    // default is ListView.
+    virtual QList<QObject*> ListViews() const;
+    // "Aktualisieren": the list read again.
+    virtual void ReloadList() = 0;
+    // Whether a posted filter value reads the list again (the default);
+    // otherwise it closes the list (CloseList) until "Aktualisieren".
+    virtual bool AutoUpdate() const { return true; }
+    // The list emptied until the next reading; the default closes the
+    // dataset.
+    virtual void CloseList();
+    // A saved report was opened ("Bericht" > "Öffnen"); the default reads
+    // the list again.
+    virtual void ReportLoaded();
+    // "Suchen": whether it may open, the fields on offer and the one shown
+    // first (the defaults: on an open dataset, in all fields).
+    virtual bool MayFind() const;
+    virtual QStringList FindFields() const { return {}; }
+    virtual QString FindDefault() const { return {}; }
+    // The title a dialog prints under; the default is its window title (a
+    // working window prints under the main window's header).
+    virtual QString PrintTitle() const;
+    // The list settings below the window's section: the filter strip and
+    // the active tab.
+    virtual void ReadListSettings();
+    virtual void WriteListSettings();
+
+    QString ListSection() const;
+    bool ListWindowClosed() const { return m_closed; }
+
+    TFilter* iFilter = nullptr;
+
+private:
+    bool IsWorkingWindow() const;
+    bool ShowsLink(const QString& iAnchor) const;
+    void RunReport(bool iLoad);
+    void ShowFind();
+
+    QWidget* m_window;
+    QVBoxLayout* m_column = nullptr;
+    int m_filterHeight = 90;
+    bool m_closed = false;
+};
