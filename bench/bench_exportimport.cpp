@@ -12,7 +12,8 @@
 //
 // Every step runs in a process of its own, one after the other (one process
 // at a time holds a database file); the peak memory is the child's maximum
-// resident size as wait4 reports it:
+// resident size and the cpu time its user and system time as wait4 reports
+// them (on a busy machine the cpu time says more than the wall time):
 //   gbak -b -g -user SYSDBA <db> <backup.fbk>
 //   gbak -c -user SYSDBA <backup.fbk> <restored.fdb>
 //   export: ExportDatabase of <db> into a folder, as the program exports
@@ -242,6 +243,7 @@ int Import(const QString& file, const QString& mainFile)
 
 struct TMeasured {
     double Seconds = 0;
+    double CpuSeconds = 0; // user and system time of the child
     long PeakKB = 0;
     bool Ok = false;
 };
@@ -269,6 +271,8 @@ TMeasured RunMeasured(const QString& program, const QStringList& arguments)
         return m;
     m.Seconds = double(timer.nsecsElapsed()) / 1e9;
     m.PeakKB = usage.ru_maxrss;
+    m.CpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                   + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     m.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return m;
 }
@@ -311,16 +315,19 @@ QString CountsText(const QList<int>& counts)
     return parts.join(QStringLiteral(", "));
 }
 
+double MedianOf(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 struct TStep {
     const char* Name;
     QList<double> Seconds;
     QList<long> PeakKB;
-    double Median() const
-    {
-        QList<double> s = Seconds;
-        std::sort(s.begin(), s.end());
-        return s[s.size() / 2];
-    }
+    QList<double> CpuSeconds;
+    double Median() const { return MedianOf(Seconds); }
+    double MedianCpu() const { return MedianOf(CpuSeconds); }
     double Best() const { return *std::min_element(Seconds.begin(), Seconds.end()); }
     long Peak() const
     {
@@ -367,10 +374,10 @@ int main(int argc, char** argv)
     const QString mainFile = folder + QStringLiteral("/kelmar_cm.txt");
     const QString imported = dir.filePath(QStringLiteral("imported.FB"));
     const QString self = QCoreApplication::applicationFilePath();
-    TStep steps[] = {{"gbak backup (-b -g)", {}, {}},
-                     {"gbak restore (-c)", {}, {}},
-                     {"export (ExportDatabase)", {}, {}},
-                     {"import (ImportDatabase)", {}, {}}};
+    TStep steps[] = {{"gbak backup (-b -g)", {}, {}, {}},
+                     {"gbak restore (-c)", {}, {}, {}},
+                     {"export (ExportDatabase)", {}, {}, {}},
+                     {"import (ImportDatabase)", {}, {}, {}}};
     const auto measure = [&](TStep& step, const QString& program, const QStringList& arguments) {
         out.flush();
         const TMeasured m = RunMeasured(program, arguments);
@@ -378,8 +385,9 @@ int main(int argc, char** argv)
             throw std::runtime_error(std::string(step.Name) + " failed");
         step.Seconds << m.Seconds;
         step.PeakKB << m.PeakKB;
-        out << "  " << step.Name << ": " << QString::number(m.Seconds, 'f', 2) << " s, "
-            << m.PeakKB / 1024 << " MB\n";
+        step.CpuSeconds << m.CpuSeconds;
+        out << "  " << step.Name << ": " << QString::number(m.Seconds, 'f', 2) << " s (cpu "
+            << QString::number(m.CpuSeconds, 'f', 2) << " s), " << m.PeakKB / 1024 << " MB\n";
     };
     try {
         for (int run = 1; run <= runs; ++run) {
@@ -414,22 +422,26 @@ int main(int argc, char** argv)
 
     out << "\n" << addresses << " addresses" << (runs > 1 ? QStringLiteral(", median of %1 runs").arg(runs) : QString())
         << "\n";
-    out << QStringLiteral("%1 %2 %3 %4\n")
+    out << QStringLiteral("%1 %2 %3 %4 %5\n")
                .arg(QStringLiteral("step"), -26)
                .arg(QStringLiteral("seconds"), 9)
                .arg(QStringLiteral("best"), 9)
+               .arg(QStringLiteral("cpu s"), 9)
                .arg(QStringLiteral("peak MB"), 9);
     for (const TStep& s : steps)
-        out << QStringLiteral("%1 %2 %3 %4\n")
+        out << QStringLiteral("%1 %2 %3 %4 %5\n")
                    .arg(QString::fromLatin1(s.Name), -26)
                    .arg(s.Median(), 9, 'f', 2)
                    .arg(s.Best(), 9, 'f', 2)
+                   .arg(s.MedianCpu(), 9, 'f', 2)
                    .arg(s.Peak() / 1024, 9);
     const auto ratio = [](double a, double b) { return QString::number(a / b, 'f', 2); };
-    out << "export / gbak backup:  time " << ratio(steps[2].Median(), steps[0].Median()) << ", memory "
-        << ratio(steps[2].Peak(), steps[0].Peak()) << "\n";
-    out << "import / gbak restore: time " << ratio(steps[3].Median(), steps[1].Median()) << ", memory "
-        << ratio(steps[3].Peak(), steps[1].Peak()) << "\n";
+    out << "export / gbak backup:  time " << ratio(steps[2].Median(), steps[0].Median()) << ", cpu "
+        << ratio(steps[2].MedianCpu(), steps[0].MedianCpu()) << ", memory " << ratio(steps[2].Peak(), steps[0].Peak())
+        << "\n";
+    out << "import / gbak restore: time " << ratio(steps[3].Median(), steps[1].Median()) << ", cpu "
+        << ratio(steps[3].MedianCpu(), steps[1].MedianCpu()) << ", memory " << ratio(steps[3].Peak(), steps[1].Peak())
+        << "\n";
     int files = 0;
     const qint64 folderBytes = FolderBytes(folder, &files);
     out << "database " << MB(QFileInfo(file).size()) << " MB; gbak backup " << MB(QFileInfo(backup).size())

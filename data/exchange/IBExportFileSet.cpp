@@ -18,14 +18,18 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <stdexcept>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ExportFileSet {
@@ -222,6 +226,34 @@ QString EncodeValue(const QVariant& value, const TColumn& column)
     }
 }
 
+namespace {
+
+// Writes a file with three calls (open, write, close): a set holds a file
+// per memo. Returns why it failed, or an empty text.
+QString WriteWhole(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return QString::fromLocal8Bit(strerror(errno));
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const QString reason = QString::fromLocal8Bit(strerror(n < 0 ? errno : ENOSPC));
+            ::close(fd);
+            return reason;
+        }
+        done += n;
+    }
+    if (::close(fd) != 0)
+        return QString::fromLocal8Bit(strerror(errno));
+    return {};
+}
+
+} // namespace
+
 // The memo and blob files are written by a thread of their own: creating a
 // file costs the file system about as much as the database needs to read a
 // row, and a set holds one file per memo. At most 8 MB wait to be written;
@@ -283,11 +315,8 @@ private:
                 queue.pop_front();
                 busy = true;
             }
-            QFile f(file.Path);
-            const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                            && f.write(file.Bytes) == file.Bytes.size() && f.flush();
-            const QString reason = ok ? QString() : f.errorString();
-            f.close();
+            const QString reason = WriteWhole(file.Path, file.Bytes);
+            const bool ok = reason.isEmpty();
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 busy = false;
@@ -704,139 +733,201 @@ struct TFileTotals {
 
 } // namespace
 
-TSetCheck CheckSet(const QString& mainFile)
+struct TSetChecker::TState {
+    QString MainFile;
+    QString Folder;
+    QCryptographicHash Whole{QCryptographicHash::Md5};
+    QCryptographicHash Block{QCryptographicHash::Md5};
+    enum { Outside, Columns, RowLines } State = Outside;
+    QString Table;          // the block being read, or the last one
+    qint64 TableLine = 0;   // its table line
+    qint64 Rows = 0;
+    bool Open = false;      // a block ended and waits for its mark
+    qint64 Unmarked = 0;    // the table line of the first block without a mark
+    qint64 Blocks = 0;
+    bool Ended = false;
+    TFileTotals Memo, Blob;
+    QStringList UserMarks;
+    QString Missing;        // the first file a row refers to that is not there
+    std::unique_ptr<TFileReferences> Files;
+    TSetCheck Result;
+};
+
+TSetChecker::TSetChecker(const QString& mainFile) : d(std::make_unique<TState>())
 {
-    TSetCheck result;
-    const QString folder = QFileInfo(mainFile).absolutePath();
-    TLineReader reader(mainFile);
-    if (!reader.Open()) {
-        result.Error = Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + mainFile;
-        return result;
-    }
-    const auto fail = [&](qint64 line, const QString& text) {
-        result.Error = FileLineText(mainFile, line) + text;
-        return result;
-    };
-    QCryptographicHash whole(QCryptographicHash::Md5), block(QCryptographicHash::Md5);
-    enum { Outside, Columns, Rows } state = Outside;
-    QString table;          // the block being read, or the last one
-    qint64 tableLine = 0;   // its table line
-    qint64 rows = 0;
-    bool open = false;      // a block ended and waits for its mark
-    qint64 unmarked = 0;    // the table line of the first block without a mark
-    qint64 blocks = 0;
-    bool ended = false;
-    TFileTotals memo, blob;
-    QStringList userMarks;
-    QString missing; // the first file a row refers to that is not there
-    static const QByteArray reference = FileReference.toLatin1();
-    QByteArrayView line, raw;
-    while (reader.Next(line, raw)) {
-        if (ended)
-            return fail(reader.Line(), Tr("Hinter der Endmarke stehen weitere Zeilen."));
-        if (state != Outside) {
-            whole.addData(raw);
-            block.addData(raw);
-            if (state == Columns) {
-                state = Rows;
-            } else if (line.isEmpty()) {
-                state = Outside;
-                open = true;
-            } else {
-                ++rows;
-                // Every file the row refers to must be there.
-                for (qsizetype at = line.indexOf(reference); at >= 0; at = line.indexOf(reference, at + 1)) {
-                    const qsizetype tab = line.indexOf('\t', at);
-                    const QString value = QString::fromUtf8(tab < 0 ? line.sliced(at) : line.sliced(at, tab - at));
-                    const std::optional<QString> path = ReferencedFile(folder, value);
-                    const QFileInfo file(path.value_or(QString()));
-                    if ((!path || !file.isFile()) && missing.isEmpty()) {
-                        // Held against a set with marks only: in an older
-                        // one a missing file gives NULL.
-                        missing = FileLineText(mainFile, reader.Line())
-                                  + (path ? Tr("Die Datei fehlt:")
-                                          : Tr("Der Dateiverweis zeigt aus dem Ordner der Exportdatei heraus:"))
-                                  + QLatin1Char(' ') + value;
-                    }
-                    TFileTotals& totals = value.contains(QLatin1String("Blob\\")) ? blob : memo;
-                    ++totals.Files;
-                    totals.Bytes += file.size();
+    d->MainFile = mainFile;
+    d->Folder = QFileInfo(mainFile).absolutePath();
+    d->Files = std::make_unique<TFileReferences>(d->Folder);
+}
+
+TSetChecker::~TSetChecker() = default;
+
+bool TSetChecker::Marked() const { return d->Result.Marked; }
+
+const QString& TSetChecker::Error() const { return d->Result.Error; }
+
+bool TSetChecker::Fail(qint64 line, const QString& text)
+{
+    if (d->Result.Error.isEmpty())
+        d->Result.Error = FileLineText(d->MainFile, line) + text;
+    return false;
+}
+
+bool TSetChecker::Line(qint64 number, QByteArrayView line, QByteArrayView raw)
+{
+    TState& s = *d;
+    if (!s.Result.Error.isEmpty())
+        return false;
+    if (s.Ended)
+        return Fail(number, Tr("Hinter der Endmarke stehen weitere Zeilen."));
+    if (s.State != TState::Outside) {
+        s.Whole.addData(raw);
+        s.Block.addData(raw);
+        if (s.State == TState::Columns) {
+            s.State = TState::RowLines;
+        } else if (line.isEmpty()) {
+            s.State = TState::Outside;
+            s.Open = true;
+        } else {
+            ++s.Rows;
+            // Every file the row refers to must be there.
+            static const QByteArray reference = FileReference.toLatin1();
+            for (qsizetype at = line.indexOf(reference); at >= 0; at = line.indexOf(reference, at + 1)) {
+                const qsizetype tab = line.indexOf('\t', at);
+                const QByteArrayView value = tab < 0 ? line.sliced(at) : line.sliced(at, tab - at);
+                const TFileReferences::TFound file = s.Files->Find(QString::fromUtf8(value));
+                if (file.Size < 0 && s.Missing.isEmpty()) {
+                    // Held against a set with marks only: in an older
+                    // one a missing file gives NULL.
+                    s.Missing = FileLineText(s.MainFile, number)
+                                + (file.Inside ? Tr("Die Datei fehlt:")
+                                               : Tr("Der Dateiverweis zeigt aus dem Ordner der Exportdatei heraus:"))
+                                + QLatin1Char(' ') + QString::fromUtf8(value);
                 }
+                TFileTotals& totals = value.indexOf(QByteArrayView("Blob\\")) >= 0 ? s.Blob : s.Memo;
+                ++totals.Files;
+                totals.Bytes += std::max<qint64>(0, file.Size);
             }
-            continue;
         }
-        if (const auto mark = MarkParts(line, "***** Rows:")) {
-            if (!open || mark->size() != 3 || QString::fromLatin1(mark->at(0)) != table)
-                return fail(reader.Line(), Tr("Die Endmarke gehört zu keinem Tabellenblock davor."));
-            if (mark->at(1).toLongLong() != rows || mark->at(2) != MarkHash(block.result()))
-                return fail(tableLine, Tr("Der Block der Tabelle %1 ist unvollständig oder beschädigt.").arg(table));
-            open = false;
-            ++blocks;
-            result.Marked = true;
-            whole.addData(raw);
-            continue;
-        }
-        if (const auto mark = MarkParts(line, "***** Memo:"); mark && mark->size() == 2) {
-            memo.MarkFiles = mark->at(0).toLongLong();
-            memo.MarkBytes = mark->at(1).toLongLong();
-        } else if (const auto mark = MarkParts(line, "***** Blob:"); mark && mark->size() == 2) {
-            blob.MarkFiles = mark->at(0).toLongLong();
-            blob.MarkBytes = mark->at(1).toLongLong();
-        } else if (const auto mark = MarkParts(line, "***** User:"); mark && mark->size() == 3) {
-            userMarks << QString::fromLatin1(line.toByteArray());
-        } else if (const auto mark = MarkParts(line, "***** End:")) {
-            if (open && !unmarked)
-                unmarked = tableLine;
-            if (unmarked)
-                return fail(unmarked, Tr("Dem Block der Tabelle fehlt seine Endmarke."));
-            if (mark->size() != 2 || mark->at(0).toLongLong() != blocks || mark->at(1) != MarkHash(whole.result()))
-                return fail(reader.Line(), Tr("Die Exportdatei ist beschädigt: die Endmarke passt nicht zum Inhalt."));
-            result.Marked = true;
-            ended = true;
-            continue;
-        }
-        whole.addData(raw);
-        if (const auto name = ControlValue(QString::fromLatin1(line.toByteArray()), QStringLiteral("***** Table:"))) {
-            if (open && !unmarked)
-                unmarked = tableLine;
-            open = false;
-            table = *name;
-            tableLine = reader.Line();
-            rows = 0;
-            state = Columns;
-            block.reset();
-            block.addData(raw);
-        }
+        return true;
     }
-    if (reader.Failed())
-        return fail(reader.Line() + 1, Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + mainFile);
-    if (result.Marked) {
-        if (!ended)
-            return fail(reader.Line(), Tr("Die Endmarke fehlt: die Exportdatei ist unvollständig."));
-        if (!missing.isEmpty()) {
-            result.Error = missing;
-            return result;
+    if (const auto mark = MarkParts(line, "***** Rows:")) {
+        if (!s.Open || mark->size() != 3 || QString::fromLatin1(mark->at(0)) != s.Table)
+            return Fail(number, Tr("Die Endmarke gehört zu keinem Tabellenblock davor."));
+        if (mark->at(1).toLongLong() != s.Rows || mark->at(2) != MarkHash(s.Block.result()))
+            return Fail(s.TableLine, Tr("Der Block der Tabelle %1 ist unvollständig oder beschädigt.").arg(s.Table));
+        s.Open = false;
+        ++s.Blocks;
+        s.Result.Marked = true;
+        s.Whole.addData(raw);
+        return true;
+    }
+    if (const auto mark = MarkParts(line, "***** Memo:"); mark && mark->size() == 2) {
+        s.Memo.MarkFiles = mark->at(0).toLongLong();
+        s.Memo.MarkBytes = mark->at(1).toLongLong();
+    } else if (const auto mark = MarkParts(line, "***** Blob:"); mark && mark->size() == 2) {
+        s.Blob.MarkFiles = mark->at(0).toLongLong();
+        s.Blob.MarkBytes = mark->at(1).toLongLong();
+    } else if (const auto mark = MarkParts(line, "***** User:"); mark && mark->size() == 3) {
+        s.UserMarks << QString::fromLatin1(line.toByteArray());
+    } else if (const auto mark = MarkParts(line, "***** End:")) {
+        if (s.Open && !s.Unmarked)
+            s.Unmarked = s.TableLine;
+        if (s.Unmarked)
+            return Fail(s.Unmarked, Tr("Dem Block der Tabelle fehlt seine Endmarke."));
+        if (mark->size() != 2 || mark->at(0).toLongLong() != s.Blocks || mark->at(1) != MarkHash(s.Whole.result()))
+            return Fail(number, Tr("Die Exportdatei ist beschädigt: die Endmarke passt nicht zum Inhalt."));
+        s.Result.Marked = true;
+        s.Ended = true;
+        return true;
+    }
+    s.Whole.addData(raw);
+    if (const auto name = ControlValue(QString::fromLatin1(line.toByteArray()), QStringLiteral("***** Table:"))) {
+        if (s.Open && !s.Unmarked)
+            s.Unmarked = s.TableLine;
+        s.Open = false;
+        s.Table = *name;
+        s.TableLine = number;
+        s.Rows = 0;
+        s.State = TState::Columns;
+        s.Block.reset();
+        s.Block.addData(raw);
+    }
+    return true;
+}
+
+TSetCheck TSetChecker::Finish(const TLineReader& reader)
+{
+    TState& s = *d;
+    if (!s.Result.Error.isEmpty())
+        return s.Result;
+    if (reader.Failed()) {
+        Fail(reader.Line() + 1, Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + s.MainFile);
+        return s.Result;
+    }
+    if (s.Result.Marked) {
+        if (!s.Ended) {
+            Fail(reader.Line(), Tr("Die Endmarke fehlt: die Exportdatei ist unvollständig."));
+            return s.Result;
         }
-        for (const auto& [totals, name] : {std::pair{&memo, "Memo"}, std::pair{&blob, "Blob"}})
-            if (totals->Files != totals->MarkFiles || totals->Bytes != totals->MarkBytes)
-                return fail(reader.Line(), Tr("Die Dateien im Ordner \"%1\" sind unvollständig oder beschädigt.")
-                                               .arg(QLatin1String(name)));
-        const QString users = UserFolder(mainFile);
-        for (const QString& mark : std::as_const(userMarks)) {
+        if (!s.Missing.isEmpty()) {
+            s.Result.Error = s.Missing;
+            return s.Result;
+        }
+        for (const auto& [totals, name] : {std::pair{&s.Memo, "Memo"}, std::pair{&s.Blob, "Blob"}})
+            if (totals->Files != totals->MarkFiles || totals->Bytes != totals->MarkBytes) {
+                Fail(reader.Line(), Tr("Die Dateien im Ordner \"%1\" sind unvollständig oder beschädigt.")
+                                        .arg(QLatin1String(name)));
+                return s.Result;
+            }
+        const QString users = UserFolder(s.MainFile);
+        for (const QString& mark : std::as_const(s.UserMarks)) {
             const QStringList parts = mark.mid(QStringLiteral("***** User:").size()).trimmed().split(QLatin1Char(' '));
             QFile f(users + QLatin1Char('/') + parts.value(0));
             const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
             if (!f.isOpen() || QString::number(bytes.size()) != parts.value(1)
-                || QString::fromLatin1(MarkHash(QCryptographicHash::hash(bytes, QCryptographicHash::Md5))) != parts.value(2))
-                return fail(reader.Line(), Tr("Die Datei ist unvollständig oder beschädigt:") + QLatin1Char(' ')
-                                               + f.fileName());
+                || QString::fromLatin1(MarkHash(QCryptographicHash::hash(bytes, QCryptographicHash::Md5))) != parts.value(2)) {
+                Fail(reader.Line(), Tr("Die Datei ist unvollständig oder beschädigt:") + QLatin1Char(' ') + f.fileName());
+                return s.Result;
+            }
         }
-    } else if (state != Outside || !reader.Ended()) {
+    } else if (s.State != TState::Outside || !reader.Ended()) {
         // A set without marks must at least not end inside a block or a line.
-        return fail(reader.Line(), Tr("Die Exportdatei endet mitten im Block der Tabelle %1: sie ist unvollständig.")
-                                       .arg(table));
+        Fail(reader.Line(), Tr("Die Exportdatei endet mitten im Block der Tabelle %1: sie ist unvollständig.")
+                                .arg(s.Table));
     }
-    return result;
+    return s.Result;
+}
+
+TSetCheck CheckSet(const QString& mainFile)
+{
+    TLineReader reader(mainFile);
+    if (!reader.Open()) {
+        TSetCheck result;
+        result.Error = Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + mainFile;
+        return result;
+    }
+    TSetChecker checker(mainFile);
+    QByteArrayView line, raw;
+    while (reader.Next(line, raw))
+        if (!checker.Line(reader.Line(), line, raw))
+            break;
+    return checker.Finish(reader);
+}
+
+bool EndsWithEndMark(const QString& mainFile)
+{
+    QFile f(mainFile);
+    if (!f.open(QIODevice::ReadOnly) || f.size() == 0)
+        return false;
+    const qint64 tail = std::min<qint64>(f.size(), 256);
+    if (!f.seek(f.size() - tail))
+        return false;
+    QByteArray bytes = f.read(tail);
+    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        bytes.chop(1);
+    const qsizetype from = bytes.lastIndexOf('\n') + 1;
+    return QByteArrayView(bytes).sliced(from).startsWith("***** End:");
 }
 
 std::optional<QString> ControlValue(const QString& line, const QString& label)
@@ -861,52 +952,118 @@ QString DecodeRow(const QByteArray& bytes, const QString& coding)
     return coding == QLatin1String("UTF8") ? QString::fromUtf8(bytes) : DecodeWindows1252(bytes);
 }
 
-std::optional<QString> ReferencedFile(const QString& folder, const QString& value)
+TFileReferences::TFileReferences(const QString& folder) : m_base(QDir::cleanPath(QDir(folder).absolutePath())) {}
+
+TFileReferences::TFound TFileReferences::Find(const QString& value)
 {
+    TFound found;
     QString rest = value;
     rest.remove(FileReference);
     rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (rest.isEmpty() || rest.startsWith(QLatin1Char('/')) || rest.contains(QLatin1Char(':')))
-        return std::nullopt;
-    const QString base = QDir::cleanPath(QDir(folder).absolutePath());
-    const QString path = QDir::cleanPath(base + QLatin1Char('/') + rest);
-    if (!path.startsWith(base + QLatin1Char('/')))
-        return std::nullopt;
+        return found;
+    const QString path = QDir::cleanPath(m_base + QLatin1Char('/') + rest);
+    if (!path.startsWith(m_base + QLatin1Char('/')))
+        return found;
     // No link may lead out of the folder: neither the file nor a folder
-    // between it and the set's folder is a link (two look-ups for a file in
-    // "Memo", where a set keeps a million of them).
-    for (QString part = path; part.size() > base.size(); part = QFileInfo(part).path())
+    // between it and the set's folder is a link. A folder is looked at once
+    // (a set keeps a million files in "Memo"), the file itself every time.
+    for (QString part = QFileInfo(path).path(); part.size() > m_base.size(); part = QFileInfo(part).path()) {
+        if (m_plainFolders.contains(part))
+            break;
         if (QFileInfo(part).isSymLink())
-            return std::nullopt;
-    return path;
+            return found;
+        m_plainFolders << part;
+    }
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+        if (S_ISLNK(st.st_mode))
+            return found;
+        if (S_ISREG(st.st_mode))
+            found.Size = st.st_size;
+    }
+    found.Inside = true;
+    found.Path = path;
+    if (m_recent.size() >= 16)
+        m_recent.removeFirst();
+    m_recent.append({value, found});
+    return found;
 }
 
-TConverted ConvertValue(const QString& value, const TColumn& column, const QString& folder, bool loadFiles)
+TFileReferences::TRead TFileReferences::Read(const QString& value)
+{
+    TRead r;
+    TFound found;
+    const auto recent = std::find_if(m_recent.begin(), m_recent.end(),
+                                     [&value](const auto& entry) { return entry.first == value; });
+    if (recent != m_recent.end()) {
+        found = recent->second;
+        m_recent.erase(recent);
+    } else {
+        found = Find(value);
+    }
+    r.Inside = found.Inside;
+    r.Path = found.Path;
+    if (!found.Inside || found.Size < 0) {
+        // Missing: NULL. A folder or other thing of that name cannot be read.
+        r.Failed = found.Inside && QFileInfo::exists(found.Path);
+        return r;
+    }
+    r.Exists = true;
+    const int fd = ::open(QFile::encodeName(found.Path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        r.Failed = true;
+        return r;
+    }
+    r.Bytes.resize(found.Size);
+    qint64 got = 0;
+    while (got < found.Size) {
+        const ssize_t n = ::read(fd, r.Bytes.data() + got, size_t(found.Size - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    r.Bytes.resize(got);
+    return r;
+}
+
+std::optional<QString> ReferencedFile(const QString& folder, const QString& value)
+{
+    const TFileReferences::TFound found = TFileReferences(folder).Find(value);
+    return found.Inside ? std::optional<QString>(found.Path) : std::nullopt;
+}
+
+TConverted ConvertValue(const QString& value, const TColumn& column, const QString& folder)
+{
+    TFileReferences files(folder);
+    return ConvertValue(value, column, files);
+}
+
+TConverted ConvertValue(const QString& value, const TColumn& column, TFileReferences& files)
 {
     TConverted r;
     const IBFieldType t = column.Type;
     if (value.contains(FileReference)) {
-        const std::optional<QString> path = ReferencedFile(folder, value);
-        if (!path) {
+        const TFileReferences::TRead file = files.Read(value);
+        if (!file.Inside) {
             r.Error = Tr("Der Dateiverweis zeigt aus dem Ordner der Exportdatei heraus:") + QLatin1Char(' ') + value;
             return r;
         }
-        if (!loadFiles)
-            return r;
-        QFile f(*path);
-        if (!f.exists())
-            return r; // a missing file gives NULL
-        if (!f.open(QIODevice::ReadOnly)) {
-            r.Error = Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + *path;
+        if (file.Failed) {
+            r.Error = Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + file.Path;
             return r;
         }
-        const QByteArray bytes = f.readAll();
+        if (!file.Exists)
+            return r; // a missing file gives NULL
         if (IsText(t)) {
-            r.Value = QString::fromUtf8(bytes);
+            r.Value = QString::fromUtf8(file.Bytes);
             if (column.Size > 0 && r.Value.toString().size() > column.Size)
                 r.Error = Tr("Der Text ist länger als das Feld.");
         } else {
-            r.Value = bytes;
+            r.Value = file.Bytes;
         }
         return r;
     }
@@ -997,12 +1154,12 @@ TConverted ConvertValue(const QString& value, const TColumn& column, const QStri
     }
 }
 
-TConverted ConvertBytes(QByteArrayView value, const TColumn& column, const QString& folder)
+TConverted ConvertBytes(QByteArrayView value, const TColumn& column, TFileReferences& files)
 {
     const IBFieldType t = column.Type;
     static const QByteArray reference = FileReference.toLatin1();
     if (value.contains(reference))
-        return ConvertValue(QString::fromUtf8(value), column, folder, true);
+        return ConvertValue(QString::fromUtf8(value), column, files);
     TConverted r;
     if (IsText(t)) {
         if (column.Size > 0 && value.size() > column.Size) {
@@ -1030,7 +1187,7 @@ TConverted ConvertBytes(QByteArrayView value, const TColumn& column, const QStri
             return r;
         }
     }
-    return ConvertValue(QString::fromUtf8(value), column, folder, true);
+    return ConvertValue(QString::fromUtf8(value), column, files);
 }
 
 QString UserFolder(const QString& mainFile)

@@ -155,6 +155,30 @@ struct TSetCheck {
 };
 TSetCheck CheckSet(const QString& mainFile);
 
+// The same check fed with the lines of the main file as they are read, so
+// that the import checks the set in the pass that loads it.
+class TSetChecker {
+public:
+    explicit TSetChecker(const QString& mainFile);
+    ~TSetChecker();
+    // The next line (its number, the line and the line with its break);
+    // false once the set is found damaged.
+    bool Line(qint64 number, QByteArrayView line, QByteArrayView raw);
+    // After the last line: the end mark, the memo, blob and user files.
+    TSetCheck Finish(const TLineReader& reader);
+    bool Marked() const;         // a mark was seen
+    const QString& Error() const;
+
+private:
+    bool Fail(qint64 line, const QString& text);
+    struct TState;
+    std::unique_ptr<TState> d;
+};
+
+// Whether the last line of the main file is an end mark: a set with marks
+// that is not cut.
+bool EndsWithEndMark(const QString& mainFile);
+
 // The privilege lines of one user's grants and the revokes, as the export
 // writes them; built from RDB$USER_PRIVILEGES.
 QStringList PrivilegeLines(IBTransaction* tr, const QStringList& users);
@@ -169,6 +193,34 @@ int VersionNumber(const QString& text);
 // the Windows code page of the writing machine.
 QString DecodeRow(const QByteArray& bytes, const QString& coding);
 
+// The files the rows of a set refer to, inside the set's folder: a
+// reference that leads out of it (an absolute path, "..", a link) names no
+// file. The folders on the way are looked at once per resolver.
+class TFileReferences {
+public:
+    explicit TFileReferences(const QString& folder);
+    struct TFound {
+        bool Inside = false; // the value names a file inside the folder
+        QString Path;
+        qint64 Size = -1;    // -1: no plain file of that name
+    };
+    TFound Find(const QString& value);
+    struct TRead {
+        bool Inside = false;
+        bool Exists = false; // the file is there and was read
+        bool Failed = false; // it is there but cannot be read
+        QString Path;
+        QByteArray Bytes;
+    };
+    // Reads the file; a file just found by Find is not looked up again.
+    TRead Read(const QString& value);
+
+private:
+    QString m_base;
+    QStringList m_plainFolders;
+    QList<std::pair<QString, TFound>> m_recent; // the last files found
+};
+
 // A file reference's path inside the set's folder, or nothing when the value
 // names no file there (an absolute path or one that leaves the folder).
 // Whether the file exists is not checked.
@@ -181,12 +233,12 @@ struct TConverted {
     QVariant Value;
     QString Error;
 };
-TConverted ConvertValue(const QString& value, const TColumn& column, const QString& folder,
-                        bool loadFiles = true);
+TConverted ConvertValue(const QString& value, const TColumn& column, const QString& folder);
+TConverted ConvertValue(const QString& value, const TColumn& column, TFileReferences& files);
 
 // The same for a value as the UTF-8 bytes of a row: texts go to the database
 // as those bytes, without a detour through a text of the program.
-TConverted ConvertBytes(QByteArrayView value, const TColumn& column, const QString& folder);
+TConverted ConvertBytes(QByteArrayView value, const TColumn& column, TFileReferences& files);
 
 // "Datei <name>, Zeile <n>: " as the messages of the import begin.
 QString FileLineText(const QString& file, qint64 line);

@@ -69,20 +69,60 @@ public:
     TExportImportReport Report;
     QSet<QString> Loaded;       // the tables that had a block in the set
 
-    // Returns the version number of the set.
+    // Returns the version number of the set. The set is checked in the
+    // same pass (TSetChecker): a damaged set raises its error, also where
+    // its damage first shows as a row that cannot be stored.
     int Run()
     {
         TLineReader reader(MainFile);
         if (!reader.Open())
             throw TWalkError{Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + MainFile};
+        TSetChecker checker(MainFile);
+        TFileReferences files(QFileInfo(MainFile).absolutePath());
         m_reader = &reader;
-        m_folder = QFileInfo(MainFile).absolutePath();
+        m_checker = &checker;
+        m_files = &files;
+        // A set that ends in its end mark has its blocks whole.
+        Marked = EndsWithEndMark(MainFile);
+        int version = 0;
+        try {
+            version = Walk();
+        } catch (const TWalkError&) {
+            // The rest of the set is read for its check: a damaged set
+            // tells that, not the row its damage spoiled.
+            QByteArrayView line, raw;
+            while (Next(line, raw)) {
+            }
+            const TSetCheck check = checker.Finish(reader);
+            if (!check.Error.isEmpty())
+                throw TWalkError{check.Error};
+            throw;
+        }
+        const TSetCheck check = checker.Finish(reader);
+        if (!check.Error.isEmpty())
+            throw TWalkError{check.Error};
+        return version;
+    }
+
+private:
+    // The next line of the main file, passed through the check.
+    bool Next(QByteArrayView& line, QByteArrayView& raw)
+    {
+        if (!m_reader->Next(line, raw))
+            return false;
+        if (!m_checker->Line(m_reader->Line(), line, raw))
+            throw TWalkError{m_checker->Error()};
+        return true;
+    }
+
+    int Walk()
+    {
         ResetImportRules();
         int version = 0;
         QString coding = QStringLiteral("NONE");
         QHash<QString, QList<TColumn>> tables;
         QByteArrayView line, raw;
-        while (reader.Next(line, raw)) {
+        while (Next(line, raw)) {
             const QString text = QString::fromLatin1(line.toByteArray());
             if (const auto v = ControlValue(text, QStringLiteral("***** Version:")))
                 version = VersionNumber(*v);
@@ -98,18 +138,17 @@ public:
                 // Not imported. A whole block is passed over to its end;
                 // in a set without marks the loop reads its lines.
                 if (Marked)
-                    while (reader.Next(line, raw) && !line.isEmpty()) {
+                    while (Next(line, raw) && !line.isEmpty()) {
                     }
                 continue;
             }
             Block(target, tables[target], version, coding);
         }
-        if (reader.Failed())
+        if (m_reader->Failed())
             throw TWalkError{Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + MainFile};
         return version;
     }
 
-private:
     QString Error(const QString& table, int record, const QString& reason) const
     {
         return FileLineText(MainFile, m_reader->Line()) + Tr("Tabelle") + QLatin1Char(' ') + table + QStringLiteral(", ")
@@ -119,7 +158,7 @@ private:
     void Block(const QString& table, const QList<TColumn>& columns, int version, const QString& coding)
     {
         QByteArrayView line, raw;
-        if (!m_reader->Next(line, raw))
+        if (!Next(line, raw))
             return;
         const QStringList names =
             ApplyImportRules(table, QString::fromLatin1(line.toByteArray()), true, version).split(QLatin1Char('\t'));
@@ -169,7 +208,7 @@ private:
         QList<QByteArrayView> parts;
         QStringList values;
         int number = 0;
-        while (m_reader->Next(line, raw)) {
+        while (Next(line, raw)) {
             ++number;
             if (line.isEmpty())
                 break;
@@ -195,7 +234,7 @@ private:
                 Report.Record(number);
             for (int i = 0; i < count; ++i) {
                 const TColumn& c = columns[positions[i]];
-                const TConverted v = bytes ? ConvertBytes(parts[i], c, m_folder) : ConvertValue(values[i], c, m_folder, true);
+                const TConverted v = bytes ? ConvertBytes(parts[i], c, *m_files) : ConvertValue(values[i], c, *m_files);
                 if (!v.Error.isEmpty())
                     throw TWalkError{Error(table, number, c.Name + QStringLiteral(": ") + v.Error)};
                 insert.SetParam(i, v.Value);
@@ -219,7 +258,8 @@ private:
     }
 
     TLineReader* m_reader = nullptr;
-    QString m_folder;
+    TSetChecker* m_checker = nullptr;
+    TFileReferences* m_files = nullptr;
 };
 
 // Every generator of the database past the highest number it has given: the
@@ -434,13 +474,7 @@ TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImp
                 return result;
             }
         }
-        // First the whole set is checked, before anything changes.
-        const TSetCheck check = CheckSet(mainFile);
-        if (!check.Error.isEmpty()) {
-            result.Error = check.Error;
-            return result;
-        }
-        // Then the old data goes and the new comes, as one transaction: what
+        // The old data goes and the new comes, as one transaction: what
         // ends it before its commit, an error or the end of the program,
         // leaves the database as it was. The triggers skip their work for
         // this transaction (the set holds what they wrote); for every other
@@ -467,7 +501,6 @@ TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImp
         TLoader load;
         load.Tr_ = &tr;
         load.MainFile = mainFile;
-        load.Marked = check.Marked;
         load.PreDelete = options.PreDelete;
         load.IgnoreError = options.IgnoreError;
         load.Report = report;

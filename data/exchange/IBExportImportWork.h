@@ -4,13 +4,15 @@
 // The export reads the whole database in one read-only snapshot, so that the
 // set is consistent while others write, and writes it into a hidden folder
 // that becomes the set only when it is complete (with its marks, see
-// IBExportFileSet.h). The import is the administrator's (SYSDBA): it checks
-// the whole set first and changes nothing when it is cut or damaged; then
-// it deletes the old data and loads the new in one transaction, for which
-// the database's triggers skip their work (the context variable KC_IMPORT
-// of the transaction; the set holds what they wrote), writes the address
-// search pieces anew when the set brought none, sets the generators past the
-// numbers loaded, and commits once: a failure at any point, or the end of
+// IBExportFileSet.h). The import is the administrator's (SYSDBA): it deletes
+// the old data and loads the new in one transaction, checking the whole set
+// against its marks in the same pass, and changes nothing when the set is
+// cut or damaged (a damaged set tells so, even where a row it spoiled is
+// met first). The database's triggers skip their work in that transaction
+// (the context variable KC_IMPORT of the transaction; the set holds what
+// they wrote). It then writes the address search pieces anew when the set
+// brought none, sets the generators past the numbers loaded, and commits
+// once: a failure at any point, or the end of
 // the program before the commit, leaves the database as it was. Users and
 // privileges follow the committed data.
 #include <QString>
