@@ -21,6 +21,7 @@
 #include "platform/forms/Forms.h"
 #include "mail/store/MailFiles.h"
 #include "mail/store/MailIndexFile.h"
+#include "mail/store/MailRules.h"
 #include "mail/store/UN_MailLocal.h"
 #include "mail/support/FakeMailPeer.h"
 #include "platform/ib/IBDatabase.h"
@@ -64,6 +65,7 @@ private slots:
     void passwordAskedOncePerSession();
     void mailTimer_data();
     void mailTimer();
+    void rulesFileSentAndReceivedMail();
 
 private:
     void InsertAccount(int number, const QString& address, const QString& popTls, int popPort, const QString& smtpTls,
@@ -637,6 +639,42 @@ void TestMailRun::mailTimer()
     Services::Mail().InitMailAlarm(); // through the program's own mail service
     QCOMPARE(Start_Form->TimerMail->isActive(), active);
     QCOMPARE(Start_Form->TimerMail->interval(), seconds * 1000);
+}
+
+void TestMailRun::rulesFileSentAndReceivedMail()
+{
+    if (qEnvironmentVariableIsEmpty("KC_MAIL_HOST"))
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    SettingMailDeleteAfterLoad = true;
+    InsertAccount(1, "kctest@localhost", "Implicit", qEnvironmentVariableIntValue("KC_MAIL_POP3S_PORT"), "Require",
+                  qEnvironmentVariableIntValue("KC_MAIL_SMTP_PORT"), qEnvironmentVariable("KC_MAIL_HOST"),
+                  qEnvironmentVariable("KC_MAIL_USER"));
+    const QString password = qEnvironmentVariable("KC_MAIL_PASSWORD");
+    MailRun::SetPasswordSource([&](const TMailAccount&) { return std::optional<QString>(password); });
+    MailRun::DeleteFromServer();
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+
+    // Sent to Bert: his folder; received from ourselves: the folder of our
+    // own address (the first rule for received mail names a folder that is
+    // gone and is passed over).
+    UN_MailLocal_Form->InsertFolder(0, 101, MailFolderNo::Inbox, "Eigene", 7);
+    UN_MailLocal_Form->InsertFolder(0, 102, MailFolderNo::Sent, "Bert", 7);
+    {
+        QFile rules(MailRulesFileName());
+        QVERIFY(rules.open(QIODevice::WriteOnly));
+        rules.write("\xEF\xBB\xBF@localhost\t%\t150\t-1\tAdresse\r\n"
+                    "KCTEST@localhost\t=\t101\t-1\tAdresse\r\n"
+                    "bert@example.org\t=\t-1\t102\tAdresse\r\n");
+    }
+    WriteOutboxMail("From: Anna <kctest@localhost>\r\nTo: Bert <bert@example.org>\r\nCc: kctest@localhost\r\n"
+                    "Subject: Regeln\r\n\r\nText\r\n",
+                    "Anna <kctest@localhost>");
+    MailRun::ReceiveAndSendMails();
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    QCOMPARE(IndexRows(102), 1);
+    QCOMPARE(IndexRows(101), 1);
+    QCOMPARE(IndexRows(MailFolderNo::Sent), 0);
+    QCOMPARE(IndexRows(MailFolderNo::Inbox), 0);
 }
 
 KC_TEST_MAIN(TestMailRun)
