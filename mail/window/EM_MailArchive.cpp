@@ -6,6 +6,7 @@
 #include "core/util/Globals.h"
 #include "mail/store/MailArchive.h"
 #include "mail/store/UN_MailLocal.h"
+#include "platform/forms/DialogButtons.h"
 #include "platform/forms/Guard.h"
 #include "platform/registry/Registry.h"
 
@@ -61,11 +62,8 @@ TEM_MailArchive_Form::TEM_MailArchive_Form(QWidget* parent) : TDialogForm(parent
     PageControl->setObjectName(QStringLiteral("PageControl"));
     main->addWidget(PageControl, 1);
 
-    const auto button = [this](QWidget* iPage, const char* iName, const char* iCaption) {
-        auto* b = new QPushButton(QString::fromUtf8(iCaption), iPage);
-        b->setObjectName(QLatin1String(iName));
-        b->setAutoDefault(false);
-        return b;
+    const auto button = [](QWidget* iPage, const char* iName, const char* iCaption) {
+        return MakeDialogButton(iPage, iName, QString::fromUtf8(iCaption));
     };
 
     auto* pageFile = new QWidget(PageControl);
@@ -115,13 +113,8 @@ TEM_MailArchive_Form::TEM_MailArchive_Form(QWidget* parent) : TDialogForm(parent
     workLayout->addStretch(1);
     PageControl->addTab(pageWork, QStringLiteral("Archiv verarbeiten"));
 
-    auto* buttons = new QHBoxLayout;
-    BitBtnClose = new QPushButton(QStringLiteral("Schliessen"), this);
-    BitBtnClose->setObjectName(QStringLiteral("BitBtnClose"));
-    BitBtnClose->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtnClose);
-    main->addLayout(buttons);
+    BitBtnClose = MakeDialogButton(this, "BitBtnClose", QStringLiteral("Schliessen"));
+    AddButtonRow(main, {BitBtnClose});
 
     connect(ButtonLoad, &QPushButton::clicked, this, Guarded([this] { ButtonLoadClick(); }));
     connect(ButtonSave, &QPushButton::clicked, this, Guarded([this] { ButtonSaveClick(); }));

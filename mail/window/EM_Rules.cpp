@@ -7,6 +7,7 @@
 #include "data/connection/Global_DBFunctions.h"
 #include "mail/store/MailRules.h"
 #include "mail/store/UN_MailLocal.h"
+#include "platform/forms/DialogButtons.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/Grid.h"
@@ -14,12 +15,9 @@
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/MemTable.h"
-#include "toolkit/edit/Global_EditFields.h"
-#include "toolkit/edit/Global_EditRecord.h"
-#include "toolkit/print/Global_Export.h"
 #include "toolkit/print/Global_Print.h"
+#include "toolkit/print/GridSystemMenu.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -96,45 +94,6 @@ TEM_Rules_Form::TEM_Rules_Form(QWidget* parent) : TDialogForm(parent)
     };
     DataSourceRules = new TDataSource(dxMemRules, this);
 
-    auto* main = new QVBoxLayout(this);
-    BarManager = new QMenuBar(this);
-    BarManager->setObjectName(QStringLiteral("BarManager"));
-    BarManager->setWindowTitle(QStringLiteral("E-Mail Regeln"));
-    BarManager->setNativeMenuBar(false);
-    main->setMenuBar(BarManager);
-    const auto item = [this](auto* iOwner, const char* iName, const char* iCaption, auto iStep) {
-        QAction* action = iOwner->addAction(QString::fromUtf8(iCaption));
-        action->setObjectName(QLatin1String(iName));
-        connect(action, &QAction::triggered, this, Guarded(iStep));
-        return action;
-    };
-    MenuSystem = BarManager->addMenu(QStringLiteral("System"));
-    MenuSystem->setObjectName(QStringLiteral("MenuSystem"));
-    MenuPrint = item(MenuSystem, "MenuPrint", "Drucken", [this] {
-        if (Global_Print_Form)
-            Global_Print_Form->PrintGrid(Grid1);
-    });
-    MenuExport = item(MenuSystem, "MenuExport", "Exportieren", [this] {
-        if (Global_Export_Form)
-            Global_Export_Form->ExportGrid(Grid1, windowTitle());
-    });
-    MenuEditFields = item(MenuSystem, "MenuEditFields", "Ansicht anpassen", [this] {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(Grid1View);
-        Global_EditFields_Form->exec();
-    });
-    MenuShowRecord = item(MenuSystem, "MenuShowRecord", "Datensatz zeigen", [this] { ShowRecord(); });
-    MenuShowRecord->setShortcut(QKeySequence(Qt::Key_F9));
-    MenuShowRecord->setShortcutContext(Qt::WidgetShortcut); // the window's key handling shows it
-    MenuExpand = item(MenuSystem, "MenuExpand", "Alles aufklappen", [this] { Grid1View->FullExpand(); });
-    MenuCollapse = item(MenuSystem, "MenuCollapse", "Alles zuklappen", [this] { Grid1View->FullCollapse(); });
-    MenuInsert = item(BarManager, "MenuInsert", "Einfügen", [this] { InsertRule(); });
-    MenuDelete = item(BarManager, "MenuDelete", "Löschen", [this] { DeleteRules(); });
-    MenuDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    MenuDelete->setShortcutContext(Qt::WidgetShortcut); // the window's key handling deletes
-    MenuInsertAddresses =
-        item(BarManager, "MenuInsertAddresses", "Aus Adressen einfügen", [this] { InsertFromAddresses(); });
-
     Grid1 = new TGrid(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1View = new TGridTableView;
@@ -160,19 +119,39 @@ TEM_Rules_Form::TEM_Rules_Form(QWidget* parent) : TDialogForm(parent)
         Grid1View->ColumnByFieldName(QLatin1String(field))->Kind = TGridColumnKind::ImageComboBox;
     Grid1View->EndUpdate();
     Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
+
+    auto* main = new QVBoxLayout(this);
+    BarManager = new QMenuBar(this);
+    BarManager->setObjectName(QStringLiteral("BarManager"));
+    BarManager->setWindowTitle(QStringLiteral("E-Mail Regeln"));
+    BarManager->setNativeMenuBar(false);
+    main->setMenuBar(BarManager);
+    const auto item = [this](auto* iOwner, const char* iName, const char* iCaption, auto iStep) {
+        QAction* action = iOwner->addAction(QString::fromUtf8(iCaption));
+        action->setObjectName(QLatin1String(iName));
+        connect(action, &QAction::triggered, this, Guarded(iStep));
+        return action;
+    };
+    const TGridSystemMenu system = AddGridSystemMenu(BarManager, this, Grid1, Grid1View, [this] { return windowTitle(); });
+    MenuSystem = system.Menu;
+    MenuPrint = system.Print;
+    MenuExport = system.Export;
+    MenuEditFields = system.EditFields;
+    MenuShowRecord = system.ShowRecord;
+    MenuExpand = item(MenuSystem, "MenuExpand", "Alles aufklappen", [this] { Grid1View->FullExpand(); });
+    MenuCollapse = item(MenuSystem, "MenuCollapse", "Alles zuklappen", [this] { Grid1View->FullCollapse(); });
+    MenuInsert = item(BarManager, "MenuInsert", "Einfügen", [this] { InsertRule(); });
+    MenuDelete = item(BarManager, "MenuDelete", "Löschen", [this] { DeleteRules(); });
+    MenuDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    MenuDelete->setShortcutContext(Qt::WidgetShortcut); // the window's key handling deletes
+    MenuInsertAddresses =
+        item(BarManager, "MenuInsertAddresses", "Aus Adressen einfügen", [this] { InsertFromAddresses(); });
+
     main->addWidget(Grid1, 1);
 
-    auto* buttons = new QHBoxLayout;
-    BitBtnOK = new QPushButton(QStringLiteral("OK"), this);
-    BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
-    BitBtnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
-    for (QPushButton* b : {BitBtnOK, BitBtnCancel})
-        b->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtnOK);
-    buttons->addWidget(BitBtnCancel);
-    main->addLayout(buttons);
+    BitBtnOK = MakeDialogButton(this, "BitBtnOK", QStringLiteral("OK"));
+    BitBtnCancel = MakeDialogButton(this, "BitBtnCancel", QStringLiteral("Abbrechen"));
+    AddButtonRow(main, {BitBtnOK, BitBtnCancel});
     connect(BitBtnOK, &QPushButton::clicked, this, Guarded([this] { ButtonOKClick(); }));
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -275,15 +254,6 @@ void TEM_Rules_Form::ButtonOKClick()
     accept();
 }
 
-void TEM_Rules_Form::ShowRecord()
-{
-    if (dxMemRules->IsEmpty())
-        return;
-    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-    Global_EditRecord_Form->LoadGridView(Grid1View);
-    Global_EditRecord_Form->exec();
-}
-
 void TEM_Rules_Form::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
@@ -298,7 +268,7 @@ void TEM_Rules_Form::keyPressEvent(QKeyEvent* event)
         BitBtnOK->click();
         return;
     case Qt::Key_F9:
-        RunGuarded([this] { ShowRecord(); });
+        RunGuarded([this] { ShowGridRecord(this, Grid1View); });
         return;
     default:
         TDialogForm::keyPressEvent(event);

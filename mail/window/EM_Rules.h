@@ -74,7 +74,6 @@ protected:
 private:
     void FillFolderChoices();
     void AppendRule(const QString& iRULTXT, const QString& iOPERAT, const QString& iINPATH, const QString& iOUPATH);
-    void ShowRecord();
     bool m_closed = false;
 };
 

@@ -72,6 +72,9 @@ private:
                        int smtpPort, const QString& host, const QString& user = QStringLiteral("anna"));
     QString WriteOutboxMail(const QByteArray& bytes, const QString& from);
     int IndexRows(int folder) const;
+    // The account of the local servers (deleting after loading), its
+    // password given, and its mailbox emptied by the deleting run.
+    void UseLocalServers();
     QStringList IndexFiles(int folder) const;
 
     std::unique_ptr<KcTest::TestDatabase> m_db;
@@ -157,6 +160,17 @@ QStringList TestMailRun::IndexFiles(int folder) const
         if (index->FieldByName("EMAFOL")->AsInteger() == folder)
             files << index->FieldByName("EMAFIL")->AsString();
     return files;
+}
+
+void TestMailRun::UseLocalServers()
+{
+    SettingMailDeleteAfterLoad = true;
+    InsertAccount(1, "kctest@localhost", "Implicit", qEnvironmentVariableIntValue("KC_MAIL_POP3S_PORT"), "Require",
+                  qEnvironmentVariableIntValue("KC_MAIL_SMTP_PORT"), qEnvironmentVariable("KC_MAIL_HOST"),
+                  qEnvironmentVariable("KC_MAIL_USER"));
+    const QString password = qEnvironmentVariable("KC_MAIL_PASSWORD");
+    MailRun::SetPasswordSource([password](const TMailAccount&) { return std::optional<QString>(password); });
+    MailRun::DeleteFromServer();
 }
 
 int TestMailRun::IndexRows(int folder) const { return int(IndexFiles(folder).size()); }
@@ -382,13 +396,7 @@ void TestMailRun::largeMessageInBoundedMemory()
 {
     if (qEnvironmentVariableIsEmpty("KC_MAIL_HOST"))
         QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
-    SettingMailDeleteAfterLoad = true;
-    InsertAccount(1, "kctest@localhost", "Implicit", qEnvironmentVariableIntValue("KC_MAIL_POP3S_PORT"), "Require",
-                  qEnvironmentVariableIntValue("KC_MAIL_SMTP_PORT"), qEnvironmentVariable("KC_MAIL_HOST"),
-                  qEnvironmentVariable("KC_MAIL_USER"));
-    const QString password = qEnvironmentVariable("KC_MAIL_PASSWORD");
-    MailRun::SetPasswordSource([&](const TMailAccount&) { return std::optional<QString>(password); });
-    MailRun::DeleteFromServer();
+    UseLocalServers();
     QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
 
     // 30 MB in the outbox, written in blocks: a text part with a lone dot
@@ -645,13 +653,7 @@ void TestMailRun::rulesFileSentAndReceivedMail()
 {
     if (qEnvironmentVariableIsEmpty("KC_MAIL_HOST"))
         QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
-    SettingMailDeleteAfterLoad = true;
-    InsertAccount(1, "kctest@localhost", "Implicit", qEnvironmentVariableIntValue("KC_MAIL_POP3S_PORT"), "Require",
-                  qEnvironmentVariableIntValue("KC_MAIL_SMTP_PORT"), qEnvironmentVariable("KC_MAIL_HOST"),
-                  qEnvironmentVariable("KC_MAIL_USER"));
-    const QString password = qEnvironmentVariable("KC_MAIL_PASSWORD");
-    MailRun::SetPasswordSource([&](const TMailAccount&) { return std::optional<QString>(password); });
-    MailRun::DeleteFromServer();
+    UseLocalServers();
     QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
 
     // Sent to Bert: his folder; received from ourselves: the folder of our
