@@ -5,6 +5,7 @@
 #include "core/layout/Global_Layout.h"
 #include "core/services/MailService.h"
 #include "core/settings/Global_Settings.h"
+#include "platform/forms/DialogButtons.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/Grid.h"
@@ -12,13 +13,10 @@
 #include "platform/ib/DataSet.h"
 #include "platform/ib/MemTable.h"
 #include "platform/shell/Shell.h"
-#include "toolkit/edit/Global_EditFields.h"
-#include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/edit/Global_Select.h"
-#include "toolkit/print/Global_Export.h"
 #include "toolkit/print/Global_Print.h"
+#include "toolkit/print/GridSystemMenu.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -150,25 +148,6 @@ TAD_EMail_Form::TAD_EMail_Form(QWidget* parent) : TDialogForm(parent)
         connect(action, &QAction::triggered, this, Guarded(iStep));
         return action;
     };
-    MenuSystem = BarManager->addMenu(QStringLiteral("System"));
-    MenuSystem->setObjectName(QStringLiteral("MenuSystem"));
-    MenuPrint = item(MenuSystem, "MenuPrint", "Drucken", [this] {
-        if (Global_Print_Form)
-            Global_Print_Form->PrintGrid(Grid1);
-    });
-    MenuExport = item(MenuSystem, "MenuExport", "Exportieren", [this] {
-        if (Global_Export_Form)
-            Global_Export_Form->ExportGrid(Grid1, TranslateText(QStringLiteral("E-Mail")));
-    });
-    MenuEditFields = item(MenuSystem, "MenuEditFields", "Ansicht anpassen", [this] {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(Grid1View);
-        Global_EditFields_Form->exec();
-    });
-    MenuShowRecord = item(MenuSystem, "MenuShowRecord", "Datensatz zeigen", [this] { ShowRecord(); });
-    MenuShowRecord->setShortcut(QKeySequence(Qt::Key_F9));
-    MenuShowRecord->setShortcutContext(Qt::WidgetShortcut); // the window's key handling shows it
-
     MenuEdit = BarManager->addMenu(QStringLiteral("Bearbeiten"));
     MenuEdit->setObjectName(QStringLiteral("MenuEdit"));
     MenuInvertSend = item(MenuEdit, "MenuInvertSend", "Senden umkehren", [this] { InvertSend(); });
@@ -221,19 +200,18 @@ TAD_EMail_Form::TAD_EMail_Form(QWidget* parent) : TDialogForm(parent)
     send->Editing = true;
     Grid1View->EndUpdate();
     Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
+    const TGridSystemMenu system = AddGridSystemMenu(BarManager, this, Grid1, Grid1View,
+                                                     [] { return TranslateText(QStringLiteral("E-Mail")); });
+    MenuSystem = system.Menu;
+    MenuPrint = system.Print;
+    MenuExport = system.Export;
+    MenuEditFields = system.EditFields;
+    MenuShowRecord = system.ShowRecord;
     main->addWidget(Grid1, 1);
 
-    auto* buttons = new QHBoxLayout;
-    ButtonSend = new QPushButton(QStringLiteral("E-Mail"), this);
-    ButtonSend->setObjectName(QStringLiteral("ButtonSend"));
-    BitBtnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
-    for (QPushButton* b : {ButtonSend, BitBtnCancel})
-        b->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(ButtonSend);
-    buttons->addWidget(BitBtnCancel);
-    main->addLayout(buttons);
+    ButtonSend = MakeDialogButton(this, "ButtonSend", QStringLiteral("E-Mail"));
+    BitBtnCancel = MakeDialogButton(this, "BitBtnCancel", QStringLiteral("Abbrechen"));
+    AddButtonRow(main, {ButtonSend, BitBtnCancel});
     connect(ButtonSend, &QPushButton::clicked, this, Guarded([this] { ButtonSendClick(); }));
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -382,15 +360,6 @@ void TAD_EMail_Form::ButtonSendClick()
     WriteMailToRecipients(CollectMailRecipients(dxMemAddress));
 }
 
-void TAD_EMail_Form::ShowRecord()
-{
-    if (dxMemAddress->IsEmpty())
-        return;
-    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-    Global_EditRecord_Form->LoadGridView(Grid1View);
-    Global_EditRecord_Form->exec();
-}
-
 void TAD_EMail_Form::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
@@ -401,7 +370,7 @@ void TAD_EMail_Form::keyPressEvent(QKeyEvent* event)
         close();
         return;
     case Qt::Key_F9:
-        RunGuarded([this] { ShowRecord(); });
+        RunGuarded([this] { ShowGridRecord(this, Grid1View); });
         return;
     default:
         TDialogForm::keyPressEvent(event);

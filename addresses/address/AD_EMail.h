@@ -110,7 +110,6 @@ private:
     // Runs the step on every row (each in edit state, posted after), the
     // cursor back on its row afterwards.
     void ForEveryRow(const std::function<void()>& iStep);
-    void ShowRecord();
 
     QSet<int> m_numbers; // the address numbers that have a row
     int m_updating = 0;  // BeginUpdate calls not yet ended

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QUrl>
@@ -186,6 +187,18 @@ QStringList ReadTextFileLines(const QString& iFileName)
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+void WriteTextFileLines(const QString& iFileName, const QStringList& iLines)
+{
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QString& line : iLines)
+        bytes += line.toUtf8() + "\r\n";
+    QSaveFile file(iFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(PlatformTr(QStringLiteral("Die Datei \"%s\" kann nicht geschrieben werden."))
+                                     .replace(QStringLiteral("%s"), iFileName)
+                                     .toStdString());
 }
 
 // --- HTML text -------------------------------------------------------------------

@@ -56,6 +56,10 @@ QString DecodeText(const QByteArray& iBytes, TTextEncoding iEncoding);
 // LF; a last empty line dropped); throws a std::runtime_error with a German
 // message when the file cannot be read.
 QStringList ReadTextFileLines(const QString& iFileName);
+// Replaces the file with the lines, in UTF-8 with a byte-order mark, each
+// ended by CR LF; written aside and put in place only when complete. Throws
+// a std::runtime_error with a German message when it cannot be written.
+void WriteTextFileLines(const QString& iFileName, const QStringList& iLines);
 
 // --- HTML text -------------------------------------------------------------------
 

@@ -234,8 +234,9 @@ bool SendOneMail(Mail::SmtpClient& iClient, const QString& iEMAFIL, QStringList&
         throw Mail::MailError(outgoing.errorString());
     iClient.Send(CurrentMailAccount.ADDRES, recipients, outgoing);
 
-    // Outgoing rules choose the folder once they exist: "Gesendet" until then.
-    const int folder = MailFolderNo::Sent;
+    // The outgoing rules look at the first recipient (To, else CC, else BCC).
+    const int folder = UN_MailLocal_Form->ApplyMailRules(TMailDirection::Outgoing, recipients.first(),
+                                                         DecodeMailHeader(message.Subject()), MailFolderNo::Sent);
     TMemTable* index = UN_MailLocal_Form->dxMemFile;
     if (index->Locate(QStringLiteral("EMAFIL"), iEMAFIL)) {
         index->Edit();

@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <stdexcept>
 #include <variant>
 
@@ -78,6 +78,13 @@ QDateTime MailIndexDateValue(const QString& iText)
     const QString text = iText.trimmed();
     if (text.isEmpty())
         return QDateTime();
+    // ISO 8601, as the index lines of archive files hold it.
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}(T\\d{2}:\\d{2}(:\\d{2})?)?$"));
+    if (iso.match(text).hasMatch()) {
+        const QDateTime value = QDateTime::fromString(text, Qt::ISODate);
+        if (value.isValid())
+            return value;
+    }
     const QLocale locale;
     const QString format = DateFormat();
     for (const char* time : {" HH:mm:ss", " H:mm:ss", " HH:mm", " H:mm"}) {
@@ -172,13 +179,16 @@ TMailIndexRow ParseMailIndexLine(const QStringList& iFields, const QDateTime& iF
     return row;
 }
 
-QString MailIndexLine(const TMailIndexRow& iRow)
+QString MailIndexLine(const TMailIndexRow& iRow, bool iIsoDate)
 {
     QStringList fields;
     for (const IndexField& f : IndexFields)
         fields << std::visit(Overloaded{[&](TextMember m) { return FieldText(iRow.*m); },
                                         [&](NumberMember m) { return QString::number(iRow.*m); },
-                                        [&](DateMember m) { return MailIndexDateText(iRow.*m); }},
+                                        [&](DateMember m) {
+                                            return iIsoDate ? (iRow.*m).toString(Qt::ISODate)
+                                                            : MailIndexDateText(iRow.*m);
+                                        }},
                              f.member);
     return JoinTabString(fields);
 }
@@ -223,14 +233,7 @@ void WriteMailIndexFile(const QString& iFileName, const QString& iBackupFileName
     QStringList lines;
     lines << MailIndexFolderSection() << iContent.FolderLines << MailIndexFileSection() << iContent.MailLines
           << MailIndexEndSection();
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString& line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    QSaveFile file(iFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(
-            TranslateFormatValue(QStringLiteral("Die Datei \"%s\" kann nicht geschrieben werden."), iFileName)
-                .toStdString());
+    WriteTextFileLines(iFileName, lines);
 }
 
 // --- journal ---------------------------------------------------------------------

@@ -52,7 +52,9 @@ QString MailFolderLineText(const TMailFolderLine& iLine);
 // The values of a mail line by position over the defaults; non-numeric
 // numbers keep their defaults; a date that does not read keeps iFileTime.
 TMailIndexRow ParseMailIndexLine(const QStringList& iFields, const QDateTime& iFileTime);
-QString MailIndexLine(const TMailIndexRow& iRow);
+// The mail line of the row; the date in ISO 8601 when asked (archive files,
+// which another locale may read), else as the index holds it.
+QString MailIndexLine(const TMailIndexRow& iRow, bool iIsoDate = false);
 
 // The 17 fields of a mail line in the order of the index file (the field
 // names of the mail index), and a row's values in that order.
@@ -63,7 +65,8 @@ TMailIndexRow MailIndexRowFromValues(const QVariantList& iValues);
 // The date and time as the index holds them: the short date with a four-digit
 // year, a blank and the time to the second; the time left out at midnight.
 QString MailIndexDateText(const QDateTime& iValue);
-// The date and time of such a text (also a date alone); invalid when it is none.
+// The date and time of such a text (also a date alone) or of an ISO 8601
+// text; invalid when it is none.
 QDateTime MailIndexDateValue(const QString& iText);
 
 // Copies an existing index file over the backup, then writes the new file

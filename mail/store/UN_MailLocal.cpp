@@ -40,7 +40,6 @@
 #include <functional>
 
 TUN_MailLocal_Form* UN_MailLocal_Form = nullptr;
-TIncomingMailRule ApplyIncomingMailRules;
 std::function<void(const TMailMessage&, QObject*)> ShowAttachmentPictures;
 std::function<void(const QString&)> OpenMailFileInComposer;
 
@@ -500,6 +499,22 @@ bool TUN_MailLocal_Form::CheckFolderEmpty(int iEMAFOL)
     return true;
 }
 
+bool TUN_MailLocal_Form::FolderExists(int iEMAFOL) const
+{
+    const int field = dxMemFolder->FieldByName(QStringLiteral("IDENTI"))->Index();
+    for (int r = 0; r < dxMemFolder->RecordCount(); ++r)
+        if (dxMemFolder->RowValue(r, field).toInt() == iEMAFOL)
+            return true;
+    return false;
+}
+
+int TUN_MailLocal_Form::ApplyMailRules(TMailDirection iDirection, const QString& iAddress, const QString& iSubject,
+                                       int iDefault)
+{
+    return ChooseMailRuleFolder(ReadMailRulesFile(MailRulesFileName()), iDirection, iAddress, iSubject, iDefault,
+                                [this](int folder) { return FolderExists(folder); });
+}
+
 // --- mails -------------------------------------------------------------------------
 
 bool TUN_MailLocal_Form::DeleteMail(const QString& iEMAFIL) { return DeleteMails({iEMAFIL}) == 1; }
@@ -705,8 +720,8 @@ QString TUN_MailLocal_Form::StoreReceivedMail(const QString& iSourceKey, const Q
         if (lt >= 0 && gt > lt)
             fromAddress = fromAddress.mid(lt + 1, gt - lt - 1).trimmed();
     }
-    if (ApplyIncomingMailRules)
-        folder = ApplyIncomingMailRules(fromAddress, DecodeMailHeader(message.Subject()), MailFolderNo::Inbox);
+    folder = ApplyMailRules(TMailDirection::Incoming, fromAddress, DecodeMailHeader(message.Subject()),
+                            MailFolderNo::Inbox);
     TMailIndexRow row = IndexRowOfMessage(message, partPath);
     row.EMAFIL = name;
     row.EMAFOL = folder;
@@ -1064,7 +1079,6 @@ namespace {
 void ResetMailRules()
 {
     UN_MailLocal_Form = nullptr;
-    ApplyIncomingMailRules = nullptr;
     ShowAttachmentPictures = nullptr;
     OpenMailFileInComposer = nullptr;
 }

@@ -5,6 +5,8 @@
 // and the operations on folders, mails, message files and attachments that the
 // whole mail subsystem shares. One instance, UN_MailLocal_Form, lives from
 // start-up to the end of the run.
+#include "mail/store/MailRules.h"
+
 #include <QByteArrayList>
 #include <QDateTime>
 #include <QObject>
@@ -114,6 +116,14 @@ public:
     int GetParentFolder(int iEMAFOL);
     int GetNextUserIDENTI();
     bool CheckFolderEmpty(int iEMAFOL);
+    // Whether the folder table has a folder of the number.
+    bool FolderExists(int iEMAFOL) const;
+
+    // --- rules
+    // The folder the rules of the rules file (MailRules.h) choose for a mail
+    // received (from the sender's address; default "Eingang") or sent (to
+    // the first recipient's address; default "Gesendet").
+    int ApplyMailRules(TMailDirection iDirection, const QString& iAddress, const QString& iSubject, int iDefault);
 
     // --- mails
     // Moves the mail to "Gelöscht", or deletes it from there with its file;
@@ -227,12 +237,6 @@ private:
 };
 
 extern TUN_MailLocal_Form* UN_MailLocal_Form;
-
-// The folder the incoming mail rules choose for a received mail, from the
-// decoded address of the first From entry, the decoded subject and the
-// default folder. The rules install it; without them the default folder.
-using TIncomingMailRule = std::function<int(const QString& iAddress, const QString& iSubject, int iDefault)>;
-extern TIncomingMailRule ApplyIncomingMailRules;
 
 // The windows that open attachments, installed by the mail window and the
 // composer: the picture viewer over the message's pictures (modal; the grid

@@ -20,6 +20,8 @@
 #include "mail/store/UN_MailLocal.h"
 #include "mail/window/EM_AttachmentGrid.h"
 #include "mail/window/EM_FolderName.h"
+#include "mail/window/EM_MailArchive.h"
+#include "mail/window/EM_Rules.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/Grid.h"
@@ -528,9 +530,8 @@ void TEM_MailList_Form::BuildMenus()
     connect(AddMenuItem(PopupFolder, "PopupFolderDelete", "Ordner löschen"), &QAction::triggered, this,
             Guarded([this] { DeleteFolder(); }));
     PopupFolder->addSeparator();
-    // The rules editor comes with the mail rules.
     connect(AddMenuItem(PopupFolder, "PopupFolderRules", "Lokale Eingangs- und Ausgangsregeln"), &QAction::triggered,
-            this, Guarded([] { ShowNotAvailable(); }));
+            this, Guarded([this] { ShowMailRules(this); }));
 
     menu(PopupAttachment, "PopupAttachment");
     connect(AddMenuItem(PopupAttachment, "PopupAttachmentOpen", "Öffnen"), &QAction::triggered, this,
@@ -1250,8 +1251,10 @@ void TEM_MailList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (is("Folder")) {
         PopupFolder->popup(QCursor::pos());
     } else if (is("Archive")) {
-        // The archive dialog comes with the mail archive.
-        ShowNotAvailable();
+        {
+            TEM_MailArchive_Form archive(this);
+            archive.exec();
+        }
         LoadMailFolder(true, true);
     } else if (is("EditFields")) {
         Global_EditFields_Form = new TGlobal_EditFields_Form(this);

@@ -12,6 +12,7 @@
 #include "mail/MailRegistration.h"
 #include "mail/store/MailFiles.h"
 #include "mail/store/MailIndexFile.h"
+#include "mail/store/MailRules.h"
 #include "mail/store/MailMessage.h"
 #include "mail/store/UN_MailLocal.h"
 #include "platform/ib/MemTable.h"
@@ -491,9 +492,8 @@ private slots:
 
     void receivedMailIsStoredAsItCame()
     {
-        ApplyIncomingMailRules = [](const QString& address, const QString& subject, int def) {
-            return address == QLatin1String("j@x.de") && subject == QStringLiteral("Grüße") ? 101 : def;
-        };
+        // The rules see the decoded subject.
+        WriteFile(MailRulesFileName(), "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F" "e\t=\t101\t-1\tBetreff\r\n");
         WriteIndex({"101\t1\tKunden\t0\t"}, {});
         m_store->LoadMailDatabase();
         const QByteArray raw = "From: =?UTF-8?Q?J=C3=BCrgen?= <j@x.de>\r\nTo: a@x.de\r\nBcc: b1@x.de, b2@x.de,\r\n"

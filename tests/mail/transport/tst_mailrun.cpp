@@ -21,6 +21,7 @@
 #include "platform/forms/Forms.h"
 #include "mail/store/MailFiles.h"
 #include "mail/store/MailIndexFile.h"
+#include "mail/store/MailRules.h"
 #include "mail/store/UN_MailLocal.h"
 #include "mail/support/FakeMailPeer.h"
 #include "platform/ib/IBDatabase.h"
@@ -64,12 +65,16 @@ private slots:
     void passwordAskedOncePerSession();
     void mailTimer_data();
     void mailTimer();
+    void rulesFileSentAndReceivedMail();
 
 private:
     void InsertAccount(int number, const QString& address, const QString& popTls, int popPort, const QString& smtpTls,
                        int smtpPort, const QString& host, const QString& user = QStringLiteral("anna"));
     QString WriteOutboxMail(const QByteArray& bytes, const QString& from);
     int IndexRows(int folder) const;
+    // The account of the local servers (deleting after loading), its
+    // password given, and its mailbox emptied by the deleting run.
+    void UseLocalServers();
     QStringList IndexFiles(int folder) const;
 
     std::unique_ptr<KcTest::TestDatabase> m_db;
@@ -155,6 +160,17 @@ QStringList TestMailRun::IndexFiles(int folder) const
         if (index->FieldByName("EMAFOL")->AsInteger() == folder)
             files << index->FieldByName("EMAFIL")->AsString();
     return files;
+}
+
+void TestMailRun::UseLocalServers()
+{
+    SettingMailDeleteAfterLoad = true;
+    InsertAccount(1, "kctest@localhost", "Implicit", qEnvironmentVariableIntValue("KC_MAIL_POP3S_PORT"), "Require",
+                  qEnvironmentVariableIntValue("KC_MAIL_SMTP_PORT"), qEnvironmentVariable("KC_MAIL_HOST"),
+                  qEnvironmentVariable("KC_MAIL_USER"));
+    const QString password = qEnvironmentVariable("KC_MAIL_PASSWORD");
+    MailRun::SetPasswordSource([password](const TMailAccount&) { return std::optional<QString>(password); });
+    MailRun::DeleteFromServer();
 }
 
 int TestMailRun::IndexRows(int folder) const { return int(IndexFiles(folder).size()); }
@@ -380,13 +396,7 @@ void TestMailRun::largeMessageInBoundedMemory()
 {
     if (qEnvironmentVariableIsEmpty("KC_MAIL_HOST"))
         QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
-    SettingMailDeleteAfterLoad = true;
-    InsertAccount(1, "kctest@localhost", "Implicit", qEnvironmentVariableIntValue("KC_MAIL_POP3S_PORT"), "Require",
-                  qEnvironmentVariableIntValue("KC_MAIL_SMTP_PORT"), qEnvironmentVariable("KC_MAIL_HOST"),
-                  qEnvironmentVariable("KC_MAIL_USER"));
-    const QString password = qEnvironmentVariable("KC_MAIL_PASSWORD");
-    MailRun::SetPasswordSource([&](const TMailAccount&) { return std::optional<QString>(password); });
-    MailRun::DeleteFromServer();
+    UseLocalServers();
     QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
 
     // 30 MB in the outbox, written in blocks: a text part with a lone dot
@@ -637,6 +647,36 @@ void TestMailRun::mailTimer()
     Services::Mail().InitMailAlarm(); // through the program's own mail service
     QCOMPARE(Start_Form->TimerMail->isActive(), active);
     QCOMPARE(Start_Form->TimerMail->interval(), seconds * 1000);
+}
+
+void TestMailRun::rulesFileSentAndReceivedMail()
+{
+    if (qEnvironmentVariableIsEmpty("KC_MAIL_HOST"))
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    UseLocalServers();
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+
+    // Sent to Bert: his folder; received from ourselves: the folder of our
+    // own address (the first rule for received mail names a folder that is
+    // gone and is passed over).
+    UN_MailLocal_Form->InsertFolder(0, 101, MailFolderNo::Inbox, "Eigene", 7);
+    UN_MailLocal_Form->InsertFolder(0, 102, MailFolderNo::Sent, "Bert", 7);
+    {
+        QFile rules(MailRulesFileName());
+        QVERIFY(rules.open(QIODevice::WriteOnly));
+        rules.write("\xEF\xBB\xBF@localhost\t%\t150\t-1\tAdresse\r\n"
+                    "KCTEST@localhost\t=\t101\t-1\tAdresse\r\n"
+                    "bert@example.org\t=\t-1\t102\tAdresse\r\n");
+    }
+    WriteOutboxMail("From: Anna <kctest@localhost>\r\nTo: Bert <bert@example.org>\r\nCc: kctest@localhost\r\n"
+                    "Subject: Regeln\r\n\r\nText\r\n",
+                    "Anna <kctest@localhost>");
+    MailRun::ReceiveAndSendMails();
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    QCOMPARE(IndexRows(102), 1);
+    QCOMPARE(IndexRows(101), 1);
+    QCOMPARE(IndexRows(MailFolderNo::Sent), 0);
+    QCOMPARE(IndexRows(MailFolderNo::Inbox), 0);
 }
 
 KC_TEST_MAIN(TestMailRun)
