@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <sys/resource.h>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -154,4 +155,31 @@ void BenchInsertAddresses(IBTransaction* tr, int mandat, int count, const QStrin
         for (int persons = int(rng() % 5); persons > 0 && adrnum < end; --persons)
             add(parent, company, Pick(FirstNames, rng), lastName(), Pick(Jobs, rng), street, plz, city);
     }
+}
+
+long BenchPeakKB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+QByteArray BenchWords(std::mt19937& rnd, int bytes)
+{
+    static const char* words[] = {"Angebot", "Rechnung", "Lieferung", "Termin", "Besprechung", "Kunde", "Grüße",
+                                  "Übersicht", "Projekt", "Änderung", "bitte", "danke", "morgen", "heute", "und"};
+    QByteArray out;
+    int col = 0;
+    while (out.size() < bytes) {
+        const QByteArray w = words[rnd() % 15];
+        out += w;
+        col += int(w.size()) + 1;
+        if (col > 70) {
+            out += '\n';
+            col = 0;
+        } else {
+            out += ' ';
+        }
+    }
+    return out + '\n';
 }

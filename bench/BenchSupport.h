@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <random>
+
+class QByteArray;
 
 class IBDatabase;
 class IBSQL;
@@ -41,3 +44,8 @@ QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out);
 // extra sets them for each address, with its number, before it is written.
 void BenchInsertAddresses(IBTransaction* tr, int mandat, int count, const QStringList& extraColumns = {},
                           const std::function<void(IBSQL& insert, int adrnum)>& extra = {});
+
+// The peak memory of this process in KB.
+long BenchPeakKB();
+// About iBytes of German words in lines of up to 70 characters (line feeds).
+QByteArray BenchWords(std::mt19937& rnd, int bytes);

@@ -36,33 +36,6 @@
 
 namespace {
 
-long PeakKB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-QByteArray Words(std::mt19937& rnd, int bytes)
-{
-    static const char* words[] = {"Angebot", "Rechnung", "Lieferung", "Termin", "Besprechung", "Kunde", "Grüße",
-                                  "Übersicht", "Projekt", "Änderung", "bitte", "danke", "morgen", "heute", "und"};
-    QByteArray out;
-    int col = 0;
-    while (out.size() < bytes) {
-        const QByteArray w = words[rnd() % 15];
-        out += w;
-        col += int(w.size()) + 1;
-        if (col > 70) {
-            out += '\n';
-            col = 0;
-        } else {
-            out += ' ';
-        }
-    }
-    return out + '\n';
-}
-
 // One message with bare line feeds, as a maildir keeps it.
 QByteArray Message(std::mt19937& rnd, int n, const QByteArray& kind, int bodyBytes)
 {
@@ -71,13 +44,13 @@ QByteArray Message(std::mt19937& rnd, int n, const QByteArray& kind, int bodyByt
                    "Date: Mon, 7 Dec 2026 10:00:00 +0100\nMessage-ID: <bench" + QByteArray::number(n) +
                    "@example.org>\nMIME-Version: 1.0\n";
     if (kind == "text") {
-        m += "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: 8bit\n\n" + Words(rnd, bodyBytes);
+        m += "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: 8bit\n\n" + BenchWords(rnd, bodyBytes);
     } else if (kind == "html") {
         m += "Content-Type: text/html; charset=utf-8\nContent-Transfer-Encoding: 8bit\n\n<html><body><p>" +
-             Words(rnd, bodyBytes).replace("\n", "</p>\n<p>") + "</p></body></html>\n";
+             BenchWords(rnd, bodyBytes).replace("\n", "</p>\n<p>") + "</p></body></html>\n";
     } else {
         m += "Content-Type: multipart/mixed; boundary=\"bb\"\n\n--bb\nContent-Type: text/plain; charset=utf-8\n"
-             "Content-Transfer-Encoding: 8bit\n\n" + Words(rnd, 2000) +
+             "Content-Transfer-Encoding: 8bit\n\n" + BenchWords(rnd, 2000) +
              "--bb\nContent-Type: application/octet-stream; name=\"anlage.bin\"\n"
              "Content-Transfer-Encoding: base64\nContent-Disposition: attachment; filename=\"anlage.bin\"\n\n";
         QByteArray blob(bodyBytes * 3 / 4, Qt::Uninitialized);
@@ -195,7 +168,7 @@ int TimedRun(const char* iWhat, int iFolder)
     for (const QString& e : MailErrorLines)
         QTextStream(stderr) << e << "\n";
     QTextStream(stdout) << iWhat << ": " << CountRows(iFolder) << " messages in " << QString::number(seconds, 'f', 2)
-                        << " s, peak memory " << PeakKB() / 1024 << " MB\n";
+                        << " s, peak memory " << BenchPeakKB() / 1024 << " MB\n";
     return MailErrorLines.isEmpty() ? 0 : 1;
 }
 

@@ -7,11 +7,14 @@
 #include "core/util/Globals.h"
 #include "mail/composer/EM_MailEdit.h"
 #include "mail/run/MailRun.h"
+#include "mail/run/UN_MailIMAP.h"
 #include "mail/store/UN_MailLocal.h"
 #include "mail/window/EM_MailList.h"
 #include "mail/window/EM_MailPicture.h"
+#include "mail/window/EM_MoveType.h"
 #include "platform/ib/MemTable.h"
 
+#include <QApplication>
 #include <QFileInfo>
 
 namespace {
@@ -183,12 +186,27 @@ void RegisterMailSubsystem()
         UN_MailLocal_Form = new TUN_MailLocal_Form();
         return UN_MailLocal_Form;
     });
+    RegisterServiceModule(QStringLiteral("TUN_MailIMAP_Form"), [] {
+        UN_MailIMAP_Form = new TUN_MailIMAP_Form();
+        return UN_MailIMAP_Form;
+    });
+    // The IMAP moves ask "Verschieben/kopieren" through the window's dialog.
+    AskMailMoveType = []() -> std::optional<int> {
+        EM_MoveType_Form = new TEM_MoveType_Form(QApplication::activeWindow());
+        EM_MoveType_Form->exec();
+        if (LastDialogResult == DialogResult::OK)
+            return SelectedMoveType;
+        return std::nullopt;
+    };
     Services::Install(std::make_unique<LocalMailService>());
     InstallMailPictureViewer();
     // Stored mails open in a new composer: from the mail window and as a
     // mail attached to a mail.
     OpenStoredMailInComposer = [](TMailType iMode, const QString& iFileName) { OpenMailFile(iMode, iFileName); };
     OpenMailFileInComposer = [](const QString& iFileName) { OpenMailFile(TMailType::mtOpen, iFileName); };
+    OpenImapMailInComposer = [](TMailType iMode, const QString& iEMAFIL, int iEMANUM, const QString& iEMAPAT) {
+        OpenImapMail(iMode, iEMAFIL, iEMANUM, iEMAPAT);
+    };
     RegisterWorkingWindow(QStringLiteral("EM_MailList"), [] { return new TEM_MailList_Form; });
     // After every send and receive run an open mail window shows what came in.
     MailRun::AfterMailRun = [] {

@@ -14,6 +14,7 @@
 #include "core/util/IBConnector.h"
 #include "mail/composer/EM_MailEditData.h"
 #include "mail/composer/EM_SendType.h"
+#include "mail/run/UN_MailIMAP.h"
 #include "mail/store/EM_AddressLookup.h"
 #include "mail/store/MailFiles.h"
 #include "mail/store/MailIndexFile.h"
@@ -664,13 +665,10 @@ void TEM_MailEdit_Form::LoadMail(const QString& iType, TMailType iMailType, cons
         return;
     TWaitCursor wait;
     SetMemoText(QString());
-    if (iType != QLatin1String("Local")) {
-        // IMAP mailboxes are read by the IMAP module.
-        wait.Release();
-        ShowNotAvailable();
-        return;
-    }
-    IdMessage->LoadFromFile(iFileName);
+    if (iType == QLatin1String("Local"))
+        IdMessage->LoadFromFile(iFileName);
+    else if (!UN_MailIMAP_Form || !UN_MailIMAP_Form->LoadMail(iNumber, iPath, iFileName, *IdMessage))
+        return; // told by the IMAP module
     const TMailMessage& message = *IdMessage;
     EditFrom->setText(GetMailFrom(message));
     EditTo->setText(Decoded(message, "To"));
@@ -1194,10 +1192,11 @@ void TEM_MailEdit_Form::DeleteMailClick()
     if (!AskYesNo(TranslateText(QStringLiteral("Wirklich löschen?")), TranslateText(QStringLiteral("Bestätigung"))))
         return;
     if (iActiveType != QLatin1String("Local")) {
-        ShowNotAvailable();
-        return;
+        if (UN_MailIMAP_Form)
+            UN_MailIMAP_Form->DeleteMails(iActiveNumber, iActivePath, {{iActiveFileName, -1}});
+    } else {
+        UN_MailLocal_Form->DeleteMail(QFileInfo(iActiveFileName).fileName());
     }
-    UN_MailLocal_Form->DeleteMail(QFileInfo(iActiveFileName).fileName());
     iUpdateOnClose = true;
     ForgetChanges();
     close();
@@ -1322,6 +1321,14 @@ TEM_MailEdit_Form* OpenMailFile(TMailType iMode, const QString& iFileName)
 {
     auto* composer = new TEM_MailEdit_Form;
     composer->LoadMail(iMode, iFileName);
+    composer->ShowComposer(false);
+    return composer;
+}
+
+TEM_MailEdit_Form* OpenImapMail(TMailType iMode, const QString& iEMAFIL, int iEMANUM, const QString& iEMAPAT)
+{
+    auto* composer = new TEM_MailEdit_Form;
+    composer->LoadMail(iMode, iEMAFIL, iEMANUM, iEMAPAT);
     composer->ShowComposer(false);
     return composer;
 }

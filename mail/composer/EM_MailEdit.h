@@ -197,6 +197,8 @@ private:
 TEM_MailEdit_Form* OpenNewMail(const QString& iTo, const QString& iCC, const QString& iBCC, const QString& iSubject,
                                const QString& iText, bool iModal);
 TEM_MailEdit_Form* OpenMailFile(TMailType iMode, const QString& iFileName);
+// A message of an IMAP mailbox (UID, account, mailbox) in a new composer.
+TEM_MailEdit_Form* OpenImapMail(TMailType iMode, const QString& iEMAFIL, int iEMANUM, const QString& iEMAPAT);
 
 // Makes an address from a mail's sender: an existing address with that
 // e-mail is offered, else a new one is opened. The address editor installs

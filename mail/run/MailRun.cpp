@@ -12,6 +12,7 @@
 #include "mail/run/EM_MailLog.h"
 #include "mail/run/EM_MailPass.h"
 #include "mail/run/MailRunLog.h"
+#include "mail/run/UN_MailIMAP.h"
 #include "mail/store/MailFiles.h"
 #include "mail/store/MailMessage.h"
 #include "mail/store/UN_MailLocal.h"
@@ -57,7 +58,6 @@ QHash<QPair<QString, int>, std::optional<QString>> SessionPasswords;
 
 constexpr int ConnectTimeoutMs = 10000;
 
-std::unique_ptr<Mail::MailSocket> NewSocket() { return SocketFactory ? SocketFactory() : Mail::MakeNetworkSocket(); }
 
 bool IsT(const QString& v) { return v.trimmed() == QLatin1String("T"); }
 
@@ -252,6 +252,11 @@ bool SendOneMail(Mail::SmtpClient& iClient, const QString& iEMAFIL, QStringList&
     }
     TUN_MailLocal_Form::AddFolderToList(ioFolderList, MailFolderNo::Outbox);
     TUN_MailLocal_Form::AddFolderToList(ioFolderList, folder);
+    // The sent mail also goes into the sent mailbox of an IMAP account.
+    const TMailAccount& a = CurrentMailAccount;
+    if (a.SENTYP.compare(QLatin1String("IMAP"), Qt::CaseInsensitive) == 0
+        && a.IMASEN.compare(QLatin1String("Local"), Qt::CaseInsensitive) != 0 && !a.IMASEN.isEmpty() && UN_MailIMAP_Form)
+        UN_MailIMAP_Form->Move_Sent_IMAP(a.EMANUM, iEMAFIL, a.IMASEN, a.IMAPAT);
     return true;
 }
 
@@ -271,7 +276,7 @@ void RunOverAccounts(bool iPOP3Only, const std::function<void(TMailAccount&)>& i
             const QPair<QString, int> key(account.SYSUSR, account.EMANUM);
             auto known = SessionPasswords.constFind(key);
             if (known == SessionPasswords.constEnd())
-                known = SessionPasswords.insert(key, PasswordSource ? PasswordSource(account) : AskMailPassword(account));
+                known = SessionPasswords.insert(key, PromptMailPassword(account));
             const std::optional<QString> typed = *known;
             if (!typed)
                 continue; // "Abbrechen": the account is skipped
@@ -359,6 +364,12 @@ void SetPasswordSource(TPasswordSource iSource) { PasswordSource = std::move(iSo
 
 void ForgetSessionPasswords() { SessionPasswords.clear(); }
 void SetSocketFactory(TSocketFactory iFactory) { SocketFactory = std::move(iFactory); }
+std::unique_ptr<Mail::MailSocket> NewMailSocket() { return SocketFactory ? SocketFactory() : Mail::MakeNetworkSocket(); }
+
+std::optional<QString> PromptMailPassword(const TMailAccount& iAccount)
+{
+    return PasswordSource ? PasswordSource(iAccount) : AskMailPassword(iAccount);
+}
 
 QString Pop3SeenFileName(int iEMANUM)
 {
@@ -374,7 +385,7 @@ void SendOutbox(QStringList& ioFolderList)
     if (files.isEmpty())
         return; // no connection is made
     LogLine(QStringLiteral("- ") + TranslateText(QStringLiteral("Postausgang")));
-    std::unique_ptr<Mail::MailSocket> socket = NewSocket();
+    std::unique_ptr<Mail::MailSocket> socket = NewMailSocket();
     Mail::SmtpClient client(*socket);
     try {
         client.Open(SmtpOf(a));
@@ -403,7 +414,7 @@ bool ReceivePOP3(QStringList& ioFolderList)
     const TMailAccount& a = CurrentMailAccount;
     if (a.SENTYP.compare(QLatin1String("POP3"), Qt::CaseInsensitive) != 0 || MailRunStop || !UN_MailLocal_Form)
         return false;
-    std::unique_ptr<Mail::MailSocket> socket = NewSocket();
+    std::unique_ptr<Mail::MailSocket> socket = NewMailSocket();
     Mail::Pop3Client client(*socket);
     try {
         client.Open(Pop3Of(a));
@@ -456,9 +467,10 @@ void ReceiveAndSendMails()
                 newMail = true;
         },
         [] {
-            // IMAP mailboxes keep their mail on the server; their unread
-            // counts follow once the IMAP module exists.
+            // IMAP mailboxes keep their mail on the server: their unread counts.
             AddMailLogLines({QString(), TranslateText(QStringLiteral("Ungelesene IMAP Mails"))});
+            if (UN_MailIMAP_Form)
+                UN_MailIMAP_Form->UpdateUnread();
         });
     if (MailLogWindowOpen && EM_MailLog_Form && !MailErrorLines.isEmpty())
         EM_MailLog_Form->ShowErrorPage();
@@ -527,7 +539,7 @@ void DeleteFromServer()
             if (MailRunStop)
                 return;
             LogLine(QStringLiteral("- ") + TranslateText(QStringLiteral("Anmelden")));
-            std::unique_ptr<Mail::MailSocket> socket = NewSocket();
+            std::unique_ptr<Mail::MailSocket> socket = NewMailSocket();
             Mail::Pop3Client client(*socket);
             try {
                 // The account's own TLS mode and the usual time-out.

@@ -68,6 +68,9 @@ void ForgetSessionPasswords();
 // Where the run's connections come from (the network by default).
 using TSocketFactory = std::function<std::unique_ptr<Mail::MailSocket>()>;
 void SetSocketFactory(TSocketFactory iFactory); // empty: the network
+std::unique_ptr<Mail::MailSocket> NewMailSocket();
+// The password question for the account (the replaceable source above).
+std::optional<QString> PromptMailPassword(const TMailAccount& iAccount);
 
 // The steps of one account.
 void SendOutbox(QStringList& ioFolderList);

@@ -659,6 +659,13 @@ QString TUN_MailLocal_Form::ReceiveMailToFile(const QString& iSourceKey,
     return StoreReceivedMail(iSourceKey, {QByteArray("Bcc"), SerialMailHeaderName().toLatin1()}, iRetrieve, oEMAFOL);
 }
 
+QString TUN_MailLocal_Form::ReceiveMailToFolder(const QString& iSourceKey,
+                                                const std::function<void(QIODevice&)>& iRetrieve, int iEMAFOL,
+                                                const QString& iEMAUNR)
+{
+    return StoreReceivedMail(iSourceKey, {}, iRetrieve, nullptr, iEMAFOL, iEMAUNR);
+}
+
 void TUN_MailLocal_Form::RemoveUnfinishedMailFiles()
 {
     QDir folder(MailFolder);
@@ -667,7 +674,8 @@ void TUN_MailLocal_Form::RemoveUnfinishedMailFiles()
 }
 
 QString TUN_MailLocal_Form::StoreReceivedMail(const QString& iSourceKey, const QByteArrayList& iDropFields,
-                                              const std::function<void(QIODevice&)>& iRetrieve, int* oEMAFOL)
+                                              const std::function<void(QIODevice&)>& iRetrieve, int* oEMAFOL,
+                                              int iEMAFOL, const QString& iEMAUNR)
 {
     const QString partPath = MailFilePath(NewMailFileName() + QStringLiteral(".part"));
     TReceivedMailFile part(partPath, iDropFields);
@@ -691,7 +699,7 @@ QString TUN_MailLocal_Form::StoreReceivedMail(const QString& iSourceKey, const Q
                                        .toUpper()
                                    + QStringLiteral(".eml");
     const QString path = MailFilePath(name);
-    int folder = MailFolderNo::Inbox;
+    int folder = iEMAFOL >= 0 ? iEMAFOL : MailFolderNo::Inbox;
     if (QFileInfo::exists(path)) {
         // Stored by an earlier run: at most its row is missing.
         if (dxMemFile->Locate(QStringLiteral("EMAFIL"), name)) {
@@ -701,7 +709,8 @@ QString TUN_MailLocal_Form::StoreReceivedMail(const QString& iSourceKey, const Q
             message.LoadFromFile(path);
             TMailIndexRow row = IndexRowOfMessage(message, path);
             row.EMAFIL = name;
-            row.EMAUNR = QStringLiteral("T");
+            row.EMAFOL = folder;
+            row.EMAUNR = iEMAUNR;
             JournalMailIndexRow(row);
             AppendMailIndexRow(row);
         }
@@ -720,12 +729,15 @@ QString TUN_MailLocal_Form::StoreReceivedMail(const QString& iSourceKey, const Q
         if (lt >= 0 && gt > lt)
             fromAddress = fromAddress.mid(lt + 1, gt - lt - 1).trimmed();
     }
-    folder = ApplyMailRules(TMailDirection::Incoming, fromAddress, DecodeMailHeader(message.Subject()),
-                            MailFolderNo::Inbox);
+    // A mail received into a given folder (an IMAP move) keeps it; the rules
+    // file the mails of a run.
+    if (iEMAFOL < 0)
+        folder = ApplyMailRules(TMailDirection::Incoming, fromAddress, DecodeMailHeader(message.Subject()),
+                                MailFolderNo::Inbox);
     TMailIndexRow row = IndexRowOfMessage(message, partPath);
     row.EMAFIL = name;
     row.EMAFOL = folder;
-    row.EMAUNR = QStringLiteral("T");
+    row.EMAUNR = iEMAUNR;
     // The row first, then the file under its name: a crash in between
     // leaves a row without file, which loading drops.
     JournalMailIndexRow(row);

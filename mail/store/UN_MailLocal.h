@@ -154,6 +154,11 @@ public:
     // is in the journal; a retrieval that fails leaves nothing behind.
     QString ReceiveMailToFile(const QString& iSourceKey, const std::function<void(QIODevice&)>& iRetrieve,
                               int* oEMAFOL = nullptr);
+    // The same for a message that goes into the folder given, unchanged,
+    // with the unread flag given (no rules); a message stored before under
+    // the same source key keeps its file and row.
+    QString ReceiveMailToFolder(const QString& iSourceKey, const std::function<void(QIODevice&)>& iRetrieve,
+                                int iEMAFOL, const QString& iEMAUNR);
     // Removes what an interrupted receive left ("*.eml.part").
     static void RemoveUnfinishedMailFiles();
     // Inserts and posts one index row for the message file iFileName (whose
@@ -225,7 +230,8 @@ private:
     int m_journalLines = 0;
     void ApplyIndexJournal();
     QString StoreReceivedMail(const QString& iSourceKey, const QByteArrayList& iDropFields,
-                              const std::function<void(QIODevice&)>& iRetrieve, int* oEMAFOL);
+                              const std::function<void(QIODevice&)>& iRetrieve, int* oEMAFOL, int iEMAFOL = -1,
+                              const QString& iEMAUNR = QStringLiteral("T"));
     void CreateTables();
     void dxMemFolderCalcFields(TDataSet* dataSet);
     void InsertSystemFolders();

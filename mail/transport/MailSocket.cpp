@@ -165,6 +165,14 @@ public:
         return line;
     }
 
+    QByteArray Read(qint64 iMax) override
+    {
+        const auto ready = [&] { return m_socket.bytesAvailable() > 0; };
+        if (!ready() && !Wait(ReadTimeout(), ready))
+            Fail(ReadTimeout());
+        return m_socket.read(std::min<qint64>(iMax, qint64(sizeof m_buffer)));
+    }
+
     void Write(const QByteArray& iData) override
     {
         if (m_socket.write(iData) != iData.size())

@@ -45,6 +45,9 @@ public:
     // LineContinues then tells that the part read is not the line's end.
     virtual QByteArray ReadLine() = 0;
     virtual bool LineContinues() const { return false; }
+    // Up to iMax bytes as they come (at least one): the counted data of a
+    // protocol (an IMAP literal) that is not read by lines.
+    virtual QByteArray Read(qint64 iMax) = 0;
     virtual void Write(const QByteArray& iData) = 0;
     virtual void Close() = 0;
     virtual bool IsConnected() const = 0;

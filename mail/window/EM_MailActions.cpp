@@ -4,6 +4,7 @@
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
 #include "core/util/FileHelpers.h"
+#include "mail/run/UN_MailIMAP.h"
 #include "mail/store/UN_MailLocal.h"
 #include "platform/forms/Forms.h"
 #include "platform/grid/GridTableView.h"
@@ -400,10 +401,23 @@ bool DropMailsOnFolder(const TMailListArray& iMailList, const TMailFolderInfo& i
         ShowMessage(TranslateText(QStringLiteral("Auf der obersten Ebene können keine E-Mails abgelegt werden.")));
         return false;
     }
-    // The mailboxes of IMAP accounts keep their mails on the server; they are
-    // not moved from here.
-    if (iSource.EMANUM != 0 || iTarget.EMANUM != 0)
-        return false;
+    // The mailboxes of IMAP accounts: the IMAP module asks move or copy and
+    // moves. In find mode the hits are local mails, whatever the folder.
+    if (!iFindMode && (iSource.EMANUM != 0 || iTarget.EMANUM != 0)) {
+        if (!UN_MailIMAP_Form)
+            return false;
+        if (iSource.EMANUM == 0)
+            UN_MailIMAP_Form->Move_Local_IMAP(iTarget.EMANUM, iTarget.FOLPAT, iMailList);
+        else if (iTarget.EMANUM == 0)
+            UN_MailIMAP_Form->Move_IMAP_Local(iTarget.IDENTI, iSource.EMANUM, iMailList, iSource.FOLPAT);
+        else if (iSource.EMANUM == iTarget.EMANUM)
+            UN_MailIMAP_Form->Move_IMAP_IMAP(iSource.EMANUM, iMailList, iSource.FOLPAT, iTarget.FOLPAT);
+        else {
+            ShowMessage(TranslateText(QStringLiteral("Kopieren zwischen zwei IMAP-Konten nicht möglich.")));
+            return false;
+        }
+        return true;
+    }
     const TWaitCursor wait;
     TDataSet* index = UN_MailLocal_Form->dxMemFile;
     TField* folder = index->FieldByName(EMAFOL);

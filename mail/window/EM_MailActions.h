@@ -9,19 +9,13 @@
 //
 // Only local folders are handled here; the mailboxes of IMAP accounts have
 // their own moves, deletion flags and purge.
+#include "mail/store/MailList.h"
+
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 class TDataSet;
 class TGridTableView;
-
-// One mail an action works on.
-struct TMailList {
-    QString EMAFIL;  // the message file name (an IMAP mail: its UID)
-    int EMAFOL = -1; // the folder number; -1 for an IMAP mail
-};
-using TMailListArray = std::vector<TMailList>;
 
 // A folder of the tree as the actions need it (a row of the store's folder
 // table dxMemFolder).
@@ -106,8 +100,9 @@ void StoreMailAsDocument(const QString& iEMAFIL);
 
 // Drops the mails onto the target folder (iSource: the current folder).
 // Refused with a message: an IMAP target in find mode, a top-level target
-// ("Lokal", an account's root); mails of or to IMAP folders are not moved
-// here. Local to local: every mail found in the index takes the target's
+// ("Lokal", an account's root), two IMAP accounts. Mails from or to an IMAP
+// mailbox go through the IMAP module (move or copy asked; true then). Local
+// to local: every mail found in the index takes the target's
 // folder number; dropped onto "Archiv" it keeps its former folder in EMAARC;
 // a mail already in the target stays untouched. oFolderList gets the source,
 // the target and every mail's former folder; their unread counts are

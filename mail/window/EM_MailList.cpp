@@ -15,6 +15,7 @@
 #include "mail/run/EM_MailLog.h"
 #include "mail/run/MailRun.h"
 #include "mail/run/MailRunLog.h"
+#include "mail/run/UN_MailIMAP.h"
 #include "mail/store/MailFiles.h"
 #include "mail/store/MailMessage.h"
 #include "mail/store/UN_MailLocal.h"
@@ -69,6 +70,7 @@
 #include <QRegularExpression>
 
 std::function<void(TMailType iMode, const QString& iFileName)> OpenStoredMailInComposer;
+std::function<void(TMailType iMode, const QString& iEMAFIL, int iEMANUM, const QString& iEMAPAT)> OpenImapMailInComposer;
 
 namespace {
 
@@ -157,6 +159,7 @@ TEM_MailList_Form::TEM_MailList_Form(QWidget* parent) : TForm(parent)
     BuildColumns();
     // 4. Passwords typed so far are forgotten.
     TypedMailPassword.clear();
+    MailPasswords.clear();
     // 5. The side panel.
     AdvFunctionPanel->SetColor(ColorLight);
     BuildFunctionPanel();
@@ -576,9 +579,23 @@ void TEM_MailList_Form::BuildMenus()
             }));
     connect(AddMenuItem(PopupExtras, "PopupExtrasSaveFile", "In Datei speichern"), &QAction::triggered, this,
             Guarded([this] {
-                if (HasFocusedMail() && MailValue("EMANUM").toInt() == 0)
+                if (!HasFocusedMail())
+                    return;
+                if (MailValue("EMANUM").toInt() == 0) {
                     SaveMailToFileDialog(MailValue("EMAFIL").toString(), MailValue("EMASUB").toString());
+                    return;
+                }
+                const QString target = QFileDialog::getSaveFileName(this, QString(),
+                                                                    MailSaveFileName(MailValue("EMASUB").toString()));
+                if (!target.isEmpty() && UN_MailIMAP_Form)
+                    UN_MailIMAP_Form->SaveMailToFile(MailValue("EMANUM").toInt(), MailValue("EMAPAT").toString(),
+                                                     MailValue("EMAFIL").toString(), target);
             }));
+    PopupExtras->addSeparator();
+    connect(AddMenuItem(PopupExtras, "PopupExtrasUndelete", "IMAP Löschkennzeichen zurücknehmen"), &QAction::triggered,
+            this, Guarded([this] { UndeleteImapMails(); }));
+    connect(AddMenuItem(PopupExtras, "PopupExtrasExpunge", "IMAP Ordner aufräumen (endgültig löschen)"),
+            &QAction::triggered, this, Guarded([this] { ExpungeImapFolder(); }));
     connect(AddMenuItem(PopupExtras, "PopupExtrasDocument", "Als Dokument anlegen"), &QAction::triggered, this,
             Guarded([this] {
                 if (HasFocusedMail())
@@ -851,11 +868,11 @@ void TEM_MailList_Form::LoadMailFolder(bool iGotoFirst, bool iLoadMail, int iInd
     m_loadedFolder = identi;
     {
         const TControlsOff off(dxMemMail);
+        dxMemMail->EmptyTable();
         if (parent != -1 && emanum == 0 && iMemFile)
             FillLocalMailFolder(iMemFile, dxMemMail, identi);
-        else
-            dxMemMail->EmptyTable();
-        // IMAP mailboxes are listed by the IMAP module, still to come.
+        else if (parent != -1 && emanum != 0 && UN_MailIMAP_Form)
+            UN_MailIMAP_Form->LoadMailList(emanum, CurrentFolderValue("FOLPAT").toString(), dxMemMail);
     }
     PositionAfterLoad(focused, iGotoFirst, iIndex);
     if (iLoadMail && (!iInSendReceive || focused.isEmpty()))
@@ -942,6 +959,24 @@ void TEM_MailList_Form::ExpandFolderWithUnread()
     TreeListFolder->setUpdatesEnabled(true);
 }
 
+void TEM_MailList_Form::LoadImapAccounts()
+{
+    if (!UN_MailIMAP_Form || !iMemFolder)
+        return;
+    {
+        const TFlagGuard loading(iInLoadMail);
+        UN_MailIMAP_Form->LoadDatabase();
+    }
+    // The accounts' nodes open with all their mailboxes.
+    TTreeListModel* model = TreeListFolder->TreeModel();
+    const int emanum = iMemFolder->FieldByName(QStringLiteral("EMANUM"))->Index();
+    const int parent = iMemFolder->FieldByName(QStringLiteral("PARENT"))->Index();
+    for (int row = 0; row < iMemFolder->RecordCount(); ++row)
+        if (iMemFolder->RowValue(row, emanum).toInt() > 0 && iMemFolder->RowValue(row, parent).toInt() == -1)
+            TreeListFolder->expandRecursively(model->IndexOfDataSetRow(row));
+    LoadMailFolder(true, true);
+}
+
 void TEM_MailList_Form::FolderChanged()
 {
     if (!isVisible() || iInLoadMail || iInUpdate || !PanelFind->isHidden())
@@ -1011,10 +1046,8 @@ void TEM_MailList_Form::ShowMail()
         return;
     const int emanum = MailValue("EMANUM").toInt();
     const QString file = MailValue("EMAFIL").toString();
-    if (emanum != 0)
-        return; // IMAP mails are loaded by the IMAP module, still to come.
     const QString path = TUN_MailLocal_Form::MailFilePath(file);
-    if (!QFileInfo::exists(path)) {
+    if (emanum == 0 && !QFileInfo::exists(path)) {
         ShowMessage(TranslateText(QStringLiteral("Mail-Datei nicht gefunden.")));
         return;
     }
@@ -1022,7 +1055,10 @@ void TEM_MailList_Form::ShowMail()
     ClearPreview();
     const TWaitCursor wait;
     IdMessage = std::make_unique<TMailMessage>();
-    IdMessage->LoadFromFile(path);
+    if (emanum == 0)
+        IdMessage->LoadFromFile(path);
+    else if (!UN_MailIMAP_Form || !UN_MailIMAP_Form->LoadMail(emanum, MailValue("EMAPAT").toString(), file, *IdMessage))
+        return;
     const TMailMessage& message = *IdMessage;
 
     MessageSubject->setText(DecodeMailHeader(message.Subject()));
@@ -1202,7 +1238,11 @@ void TEM_MailList_Form::EditMail()
     const int emanum = MailValue("EMANUM").toInt();
     const QString file = MailValue("EMAFIL").toString();
     if (emanum != 0) {
-        ShowNotAvailable();
+        const QString mailbox = MailValue("EMAPAT").toString();
+        if (!OpenImapMailInComposer)
+            ShowNotAvailable();
+        else if (!UN_MailLocal_Form || !UN_MailLocal_Form->CheckMailAlreadyOpen(file, emanum, mailbox))
+            OpenImapMailInComposer(TMailType::mtView, file, emanum, mailbox);
         return;
     }
     const QString path = TUN_MailLocal_Form::MailFilePath(file);
@@ -1228,6 +1268,10 @@ void TEM_MailList_Form::OpenMailInComposer(TMailType iMode)
 {
     if (!HasFocusedMail())
         return;
+    if (const int emanum = MailValue("EMANUM").toInt(); emanum != 0 && OpenImapMailInComposer) {
+        OpenImapMailInComposer(iMode, MailValue("EMAFIL").toString(), emanum, MailValue("EMAPAT").toString());
+        return;
+    }
     if (MailValue("EMANUM").toInt() != 0 || !OpenStoredMailInComposer) {
         ShowNotAvailable();
         return;
@@ -1299,8 +1343,7 @@ void TEM_MailList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         for (QAction* a : hidden)
             a->setVisible(true);
     } else if (is("IMAP")) {
-        // The IMAP accounts come with the IMAP module.
-        ShowNotAvailable();
+        LoadImapAccounts();
     } else if (is("SendReceive")) {
         Services::Mail().ReceiveAndSendMailsForm();
     } else if (is("DeleteFromServer")) {
@@ -1441,8 +1484,15 @@ void TEM_MailList_Form::CreateFolder()
 {
     if (!HasCurrentFolder() || !UN_MailLocal_Form)
         return;
-    if (CurrentFolderValue("EMANUM").toInt() != 0) {
-        ShowNotAvailable();
+    if (const int emanum = CurrentFolderValue("EMANUM").toInt(); emanum != 0) {
+        const QString path = CurrentFolderValue("FOLPAT").toString().trimmed();
+        const TFlagGuard loading(iInLoadMail);
+        EM_FolderName_Form = new TEM_FolderName_Form(this);
+        EM_FolderName_Form->LoadFolderName(QString());
+        EM_FolderName_Form->exec();
+        if (LastDialogResult == DialogResult::OK && UN_MailIMAP_Form)
+            UN_MailIMAP_Form->CreateMailBox(emanum, SelectedFolderTop ? QString() : path, SelectedFolderName);
+        LoadMailFolder(false, false);
         return;
     }
     const int identi = CurrentFolderValue("IDENTI").toInt();
@@ -1468,8 +1518,19 @@ void TEM_MailList_Form::EditFolder()
 {
     if (!HasCurrentFolder() || !UN_MailLocal_Form)
         return;
-    if (CurrentFolderValue("EMANUM").toInt() != 0) {
-        ShowNotAvailable();
+    if (const int emanum = CurrentFolderValue("EMANUM").toInt(); emanum != 0) {
+        // Only the last part of the path changes (the caption is that part;
+        // the inbox and an account's node are not renamed).
+        const QString path = CurrentFolderValue("FOLPAT").toString();
+        const QString last = CurrentFolderValue("FOLCAP").toString();
+        if (path.isEmpty() || !path.endsWith(last))
+            return;
+        EM_FolderName_Form = new TEM_FolderName_Form(this);
+        EM_FolderName_Form->LoadFolderName(last);
+        EM_FolderName_Form->exec();
+        if (LastDialogResult == DialogResult::OK && UN_MailIMAP_Form && SelectedFolderName != last)
+            UN_MailIMAP_Form->EditMailBox(emanum, path, path.chopped(last.size()) + SelectedFolderName);
+        LoadMailFolder(false, false);
         return;
     }
     const QString caption = CurrentFolderValue("FOLCAP").toString();
@@ -1494,14 +1555,14 @@ void TEM_MailList_Form::DeleteFolder()
         return;
     if (CurrentFolderValue("PARENT").toInt() == -1)
         return;
-    if (CurrentFolderValue("EMANUM").toInt() != 0) {
-        ShowNotAvailable();
-        return;
-    }
     const TFlagGuard loading(iInLoadMail);
     const int identi = CurrentFolderValue("IDENTI").toInt();
     const QString caption = CurrentFolderValue("FOLCAP").toString();
-    if (!IsUserFolder(identi)) {
+    if (const int emanum = CurrentFolderValue("EMANUM").toInt(); emanum != 0) {
+        if (AskYesNo(TranslateText(QStringLiteral("Wirklich löschen?")), TranslateText(QStringLiteral("Bestätigung")))
+            && UN_MailIMAP_Form)
+            UN_MailIMAP_Form->DeleteMailBox(emanum, CurrentFolderValue("FOLPAT").toString());
+    } else if (!IsUserFolder(identi)) {
         ShowMessage(TranslateFormat(QStringLiteral("\"%s\" kann nicht gelöscht werden."), {caption}));
     } else if (!UN_MailLocal_Form->CheckFolderEmpty(identi)) {
         ShowMessage(TranslateFormat(QStringLiteral("\"%s\" ist nicht leer."), {caption}));
@@ -1553,8 +1614,10 @@ void TEM_MailList_Form::DeleteSelectedMails(bool iAll)
     iMailList = CollectSelectedMails(GridMailView, iAll);
     iFolderList.clear();
     if (folder.EMANUM != 0) {
-        // The deletion flags of IMAP mailboxes come with the IMAP module.
-        ShowNotAvailable();
+        // The mails stay listed, struck out, until the mailbox is purged.
+        if (!iInFind && UN_MailIMAP_Form)
+            UN_MailIMAP_Form->DeleteMails(folder.EMANUM, folder.FOLPAT, iMailList);
+        LoadMailFolder(false, false);
         return;
     }
     const int position = FocusedGridPosition();
@@ -1562,19 +1625,58 @@ void TEM_MailList_Form::DeleteSelectedMails(bool iAll)
     ReloadAfterAction(false, true, position);
 }
 
-void TEM_MailList_Form::SetSelectedUnread()
+void TEM_MailList_Form::UndeleteImapMails()
 {
     if (dxMemMail->IsEmpty())
         return;
-    if (CurrentMailFolderInfo().EMANUM != 0) {
-        ShowNotAvailable();
+    const TMailFolderInfo folder = CurrentMailFolderInfo();
+    if (folder.EMANUM == 0) {
+        ShowMessage(TranslateText(QStringLiteral("Kein IMAP Konto ausgewählt.")));
         return;
     }
     {
         const TWaitCursor wait;
         const TFlagGuard loading(iInLoadMail);
         iMailList = CollectSelectedMails(GridMailView, false);
-        SetLocalMailsUnread(iMailList);
+        if (UN_MailIMAP_Form)
+            UN_MailIMAP_Form->UndeleteMails(folder.EMANUM, folder.FOLPAT, iMailList);
+    }
+    LoadMailFolder(false, false);
+}
+
+void TEM_MailList_Form::ExpungeImapFolder()
+{
+    if (!HasCurrentFolder() || CurrentFolderValue("PARENT").toInt() == -1)
+        return;
+    const TMailFolderInfo folder = CurrentMailFolderInfo();
+    if (folder.EMANUM == 0) {
+        ShowMessage(TranslateText(QStringLiteral("Kein IMAP Ordner ausgewählt.")));
+        return;
+    }
+    if (!AskYesNo(TranslateText(QStringLiteral("Wirklich aufräumen?")), TranslateText(QStringLiteral("Bestätigung"))))
+        return;
+    if (UN_MailIMAP_Form)
+        UN_MailIMAP_Form->ExpungeMailBox(folder.EMANUM, folder.FOLPAT);
+    LoadMailFolder(false, false);
+    if (!HasFocusedMail())
+        ClearPreview();
+}
+
+void TEM_MailList_Form::SetSelectedUnread()
+{
+    if (dxMemMail->IsEmpty())
+        return;
+    const TMailFolderInfo folder = CurrentMailFolderInfo();
+    {
+        const TWaitCursor wait;
+        const TFlagGuard loading(iInLoadMail);
+        iMailList = CollectSelectedMails(GridMailView, false);
+        if (folder.EMANUM != 0) {
+            if (UN_MailIMAP_Form)
+                UN_MailIMAP_Form->UnreadMails(folder.EMANUM, folder.FOLPAT, iMailList);
+        } else {
+            SetLocalMailsUnread(iMailList);
+        }
     }
     if (iInFind)
         FindMails(false, false, -1);
@@ -1596,6 +1698,9 @@ void TEM_MailList_Form::DropMailsOnFolder(int iIDENTI)
     if (iMailList.empty())
         return;
     const TWaitCursor wait;
+    // The store walks its folder rows while it works: the tree follows
+    // without loading them.
+    const TFlagGuard loading(iInLoadMail);
     if (::DropMailsOnFolder(iMailList, CurrentMailFolderInfo(), MailFolderInfo(iIDENTI), iInFind, iFolderList))
         iDragUpdate = true;
 }
@@ -1691,6 +1796,7 @@ void TEM_MailList_Form::FormClose()
     StoreGridViewLayout(GridMailView, objectName());
     StoreGridViewLayout(GridAttachmentView, objectName());
     TypedMailPassword.clear();
+    MailPasswords.clear();
     FreeOnClose = true;
     if (Start_Form)
         Start_Form->SetStandardHeader();

@@ -46,6 +46,9 @@ struct TGridContentStyle;
 // given; the composer installs it. Without it the mail window says that the
 // composer is not there yet.
 extern std::function<void(TMailType iMode, const QString& iFileName)> OpenStoredMailInComposer;
+// The same for a message of an IMAP mailbox (UID, account, mailbox).
+extern std::function<void(TMailType iMode, const QString& iEMAFIL, int iEMANUM, const QString& iEMAPAT)>
+    OpenImapMailInComposer;
 
 // The page header of a printed text mail: the tab's caption, "Benutzer: ..",
 // an empty line, subject, sender, recipients, copy and the date.
@@ -145,6 +148,11 @@ public:
     // --- the grid, the preview and the search
     void LoadMailFolder(bool iGotoFirst, bool iLoadMail);
     void LoadMailFolder(bool iGotoFirst, bool iLoadMail, int iIndex, bool iInSendReceive);
+    // "IMAP Konten laden": the folder rows of every IMAP account, opened.
+    void LoadImapAccounts();
+    // "IMAP Löschkennzeichen zurücknehmen", "IMAP Ordner aufräumen".
+    void UndeleteImapMails();
+    void ExpungeImapFolder();
     void ExpandFolderWithUnread();
     void ClearPreview();
     void ShowMail();

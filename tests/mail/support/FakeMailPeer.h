@@ -60,6 +60,24 @@ public:
         }
         return m_incoming.takeFirst();
     }
+    // The script's lines end with CR LF; a line read in part keeps its rest.
+    QByteArray Read(qint64 iMax) override
+    {
+        if (m_incoming.isEmpty())
+            Advance();
+        if (m_incoming.isEmpty()) {
+            m_connected = false;
+            throw Mail::MailError(QStringLiteral("Verbindung zu fake fehlgeschlagen: Der Server hat die Verbindung beendet."));
+        }
+        const QByteArray full = m_incoming.first() + "\r\n";
+        const QByteArray part = full.left(iMax);
+        const QByteArray rest = full.mid(part.size());
+        if (rest.isEmpty())
+            m_incoming.removeFirst();
+        else
+            m_incoming.first() = rest.endsWith("\r\n") ? rest.chopped(2) : QByteArray();
+        return part;
+    }
     void Write(const QByteArray& iData) override
     {
         if (!m_connected)
@@ -141,6 +159,7 @@ public:
     qint64 DiscardInput() override { return 0; }
     void BeginTls() override { m_peer.StartTls(); }
     QByteArray ReadLine() override { return m_peer.ReadLine(); }
+    QByteArray Read(qint64 iMax) override { return m_peer.Read(iMax); }
     void Write(const QByteArray& d) override { m_peer.Write(d); }
     void Close() override { m_peer.Close(); }
     bool IsConnected() const override { return m_peer.IsConnected(); }

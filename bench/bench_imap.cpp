@@ -1,0 +1,145 @@
+// The IMAP mailboxes against the local Dovecot (started by bench_imap.sh
+// with scripts/mailpeers.sh):
+//   seed <maildir> <count>   writes count messages (text and HTML, 2 to
+//                            60 KB, the same set every time) into the maildir
+//   move <count>             lists the inbox as the mail window does (UID,
+//                            flags, size and envelope of every message) and
+//                            moves its first count messages into a local
+//                            folder (fetched, stored, flagged and expunged):
+//                            wall time of each step and peak memory
+// The account's values come from the KC_MAIL_* variables of mailpeers.sh.
+#include "BenchSupport.h"
+
+#include "core/services/LoginService.h"
+#include "core/util/Globals.h"
+#include "mail/run/MailRun.h"
+#include "mail/run/UN_MailIMAP.h"
+#include "mail/store/MailIndexFile.h"
+#include "mail/store/UN_MailLocal.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/ib/MemTable.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <random>
+#include <sys/resource.h>
+
+namespace {
+
+int Seed(const QString& maildir, int count)
+{
+    std::mt19937 rnd(4711);
+    const qint64 stamp = QDateTime::currentSecsSinceEpoch();
+    qint64 total = 0;
+    for (int n = 1; n <= count; ++n) {
+        const bool html = n % 4 == 0;
+        QByteArray m = "From: Bert Beispiel <bert@example.org>\nTo: Anna <kctest@localhost>\nSubject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe?= "
+                       + QByteArray::number(n) + "\nDate: Mon, 7 Dec 2026 10:00:00 +0100\nMessage-ID: <imap" + QByteArray::number(n)
+                       + "@example.org>\nMIME-Version: 1.0\nContent-Type: text/" + (html ? "html" : "plain")
+                       + "; charset=utf-8\nContent-Transfer-Encoding: 8bit\n\n"
+                       + BenchWords(rnd, html ? 10000 + int(rnd() % 50000) : 2000 + int(rnd() % 18000));
+        total += m.size();
+        QFile f(QDir(maildir).filePath(QStringLiteral("new/%1.imap%2.localhost").arg(stamp).arg(n)));
+        if (!f.open(QIODevice::WriteOnly) || f.write(m) != m.size())
+            return 1;
+    }
+    QTextStream(stdout) << "seeded " << count << " messages, " << total / (1024 * 1024) << " MB\n";
+    return 0;
+}
+
+class BenchLogin : public LoginStandIn {
+public:
+    IBTransaction* Transaction = nullptr;
+    IBTransaction* MainTransaction() override { return Transaction; }
+    QString UserName() override { return QStringLiteral("SYSDBA"); }
+};
+
+int Move(int count)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bench.FB"));
+    if (!QFile::copy(QStringLiteral(KC_TEMPLATE_DB), file))
+        return 1;
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    std::unique_ptr<IBDatabase> db = BenchConnect(file);
+    IBTransaction tr;
+    tr.SetDefaultDatabase(db.get());
+    tr.StartTransaction();
+    auto login = std::make_unique<BenchLogin>();
+    login->Transaction = &tr;
+    Services::Install(std::move(login));
+    IBSQL q(&tr);
+    q.SetSQL(QStringLiteral("insert into T_UR00004 (EMANUM, SYSUSR, ISACTI, CAPTIO, ADDRES, USRNAM, SAVPAS, NEDPAS, "
+                            "SENTYP, IMASER, IMAPOR, IMATLS) values (1, 'SYSDBA', 'T', 'Bench', 'kctest@localhost', :U, "
+                            "'F', 'T', 'IMAP', :H, :P, 'Implicit')"));
+    q.SetParam(QStringLiteral("U"), qEnvironmentVariable("KC_MAIL_USER"));
+    q.SetParam(QStringLiteral("H"), qEnvironmentVariable("KC_MAIL_HOST"));
+    q.SetParam(QStringLiteral("P"), qEnvironmentVariableIntValue("KC_MAIL_IMAPS_PORT"));
+    q.ExecQuery();
+    tr.CommitRetaining();
+    const QString password = qEnvironmentVariable("KC_MAIL_PASSWORD");
+    MailRun::SetPasswordSource([password](const TMailAccount&) { return std::optional<QString>(password); });
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    conf.addCaCertificates(qEnvironmentVariable("KC_MAIL_CA"));
+    QSslConfiguration::setDefaultConfiguration(conf);
+    MailFolder = dir.filePath(QStringLiteral("Mail"));
+    CreateMailFolders(MailFolder);
+    UN_MailLocal_Form = new TUN_MailLocal_Form();
+    UN_MailLocal_Form->ValidateMails(QStringLiteral("T"));
+    UN_MailLocal_Form->LoadMailDatabase();
+    UN_MailIMAP_Form = new TUN_MailIMAP_Form();
+    const int folder = UN_MailLocal_Form->GetNextUserIDENTI();
+    UN_MailLocal_Form->InsertFolder(0, folder, MailFolderNo::Local, QStringLiteral("Bench"), 7);
+
+    // The mail window's table.
+    TMemTable list;
+    for (const char* f : {"EMANUM", "EMAFOL", "EMACOL", "EMASIZ", "EMAATT", "EMAPRI", "EMABEW"})
+        list.AddField(QLatin1String(f), TFieldType::ftInteger);
+    for (const char* f : {"EMAFIL", "EMAUNR", "EMASUB", "EMAFRO", "EMAREC", "EMACC", "EMABCC", "EMAPAT", "EMAANT",
+                          "EMAWEI", "EMADEL"})
+        list.AddField(QLatin1String(f), TFieldType::ftString, 300);
+    list.AddField(QStringLiteral("EMADAT"), TFieldType::ftDateTime);
+    list.Open();
+
+    QElapsedTimer clock;
+    clock.start();
+    UN_MailIMAP_Form->LoadMailList(1, QStringLiteral("INBOX"), &list);
+    const double listed = clock.elapsed() / 1000.0;
+    const long listPeak = BenchPeakKB();
+    TMailListArray mails;
+    for (list.First(); !list.Eof() && int(mails.size()) < count; list.Next())
+        mails.push_back({list.FieldByName(QStringLiteral("EMAFIL"))->AsString(), -1});
+    clock.restart();
+    const int moved = UN_MailIMAP_Form->Move_IMAP_Local(0, folder, mails, QStringLiteral("INBOX"), 1);
+    const double seconds = clock.elapsed() / 1000.0;
+    QTextStream(stdout) << "ours: listed " << list.RecordCount() << " messages in " << QString::number(listed, 'f', 2)
+                        << " s (peak memory " << listPeak / 1024 << " MB), moved " << moved << " in "
+                        << QString::number(seconds, 'f', 2) << " s; together in "
+                        << QString::number(listed + seconds, 'f', 2) << " s, peak memory " << BenchPeakKB() / 1024
+                        << " MB\n";
+    delete UN_MailIMAP_Form;
+    delete UN_MailLocal_Form;
+    return moved == count ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("seed") && args.size() >= 4)
+        return Seed(args.at(2), args.at(3).toInt());
+    if (args.value(1) == QLatin1String("move"))
+        return Move(args.value(2, QStringLiteral("1000")).toInt());
+    QTextStream(stderr) << "usage: bench_imap seed <maildir> <count> | move [count]\n";
+    return 2;
+}

@@ -1,0 +1,728 @@
+// The IMAP mailboxes over a real database, a real mail store and the local
+// Dovecot of the test command: the folder rows (numbers, parents, the
+// hierarchy delimiter the server names, a list that changes on the server),
+// making, renaming and deleting mailboxes with umlauts, the message list,
+// copy and move in every direction, the sent copy, a connection that drops
+// in the middle of a move, and the passwords typed while the window is open.
+#include "support/DbFixture.h"
+#include "support/MessageBoxes.h"
+#include "support/ModalWindows.h"
+#include "support/ServiceDoubles.h"
+#include "support/TestMain.h"
+
+#include "core/util/Globals.h"
+#include "mail/MailRegistration.h"
+#include "mail/run/MailRun.h"
+#include "mail/run/UN_MailIMAP.h"
+#include "mail/store/MailFiles.h"
+#include "mail/store/MailIndexFile.h"
+#include "mail/store/MailMessage.h"
+#include "mail/store/UN_MailLocal.h"
+#include "mail/transport/ImapClient.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBSQL.h"
+#include "mail/window/EM_MailList.h"
+#include "mail/window/EM_MoveType.h"
+#include "platform/ib/MemTable.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QSslConfiguration>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+using TKnownMailboxes = QList<QPair<QString, int>>;
+
+namespace {
+
+constexpr int Account = 3;
+const QString Root = QStringLiteral("kcImapRun");
+
+Mail::ImapMailbox Box(const QString& name, const QString& delimiter)
+{
+    Mail::ImapMailbox b;
+    b.Name = name;
+    b.Delimiter = delimiter;
+    return b;
+}
+
+QByteArray Message(const QByteArray& iSubject)
+{
+    return "From: Anna <anna@example.org>\r\nTo: bert@example.org\r\nSubject: " + iSubject
+           + "\r\nDate: Mon, 7 Dec 2026 10:00:00 +0100\r\nMessage-ID: <" + iSubject.toHex()
+           + "@kc.test>\r\n\r\nText von " + iSubject + "\r\n";
+}
+
+// The network connection that ends itself once the client has sent the
+// n-th command containing the text: a connection lost in the middle of a
+// move.
+class DroppingSocket : public Mail::MailSocket {
+public:
+    DroppingSocket(QByteArray iCommand, int iCount)
+        : m_inner(Mail::MakeNetworkSocket()), m_command(std::move(iCommand)), m_left(iCount)
+    {
+    }
+    void Connect(const QString& h, quint16 p, bool t, int ms) override { m_inner->Connect(h, p, t, ms); }
+    qint64 DiscardInput() override { return 0; }
+    void BeginTls() override { m_inner->StartTls(); }
+    QByteArray ReadLine() override { return m_inner->ReadLine(); }
+    bool LineContinues() const override { return m_inner->LineContinues(); }
+    QByteArray Read(qint64 iMax) override { return m_inner->Read(iMax); }
+    void Write(const QByteArray& d) override
+    {
+        m_inner->Write(d);
+        if (d.contains(m_command) && --m_left == 0)
+            m_inner->Close();
+    }
+    void Close() override { m_inner->Close(); }
+    bool IsConnected() const override { return m_inner->IsConnected(); }
+    bool IsEncrypted() const override { return m_inner->IsEncrypted(); }
+
+private:
+    std::unique_ptr<Mail::MailSocket> m_inner;
+    QByteArray m_command;
+    int m_left;
+};
+
+} // namespace
+
+class TestMailImap : public KcTest::TestBase {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void folderRows_data();
+    void folderRows();
+    void mailFrom();
+    void folderTreeFromTheServer();
+    void listChangedOnTheServer();
+    void mailboxesWithUmlauts();
+    void messageListAndFlags();
+    void localToImap_data();
+    void localToImap();
+    void imapToLocal_data();
+    void imapToLocal();
+    void imapToImap_data();
+    void imapToImap();
+    void sentCopy_data();
+    void sentCopy();
+    void droppedConnectionLosesAndDoublesNothing_data();
+    void droppedConnectionLosesAndDoublesNothing();
+    void passwordAskedOncePerWindowSession();
+    void throughTheMailWindow();
+
+private:
+    bool Servers() const { return !qEnvironmentVariableIsEmpty("KC_MAIL_HOST"); }
+    void InsertAccount(const QString& tls = QStringLiteral("Explicit"));
+    std::unique_ptr<Mail::ImapClient> Connect();
+    void Append(const QString& mailbox, const QList<QByteArray>& subjects, const QStringList& flags = {});
+    QStringList Subjects(const QString& mailbox, QList<quint32>* oUids = nullptr);
+    QString WriteLocalMail(const QByteArray& subject, int folder);
+    QStringList IndexFiles(int folder) const;
+    // The folder row of a mailbox: IDENTI, PARENT, FOLCAP, FOLUNR; empty when missing.
+    QVariantList FolderRow(const QString& path) const;
+    void RemoveTestMailboxes();
+
+    std::unique_ptr<KcTest::TestDatabase> m_db;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<KcTest::BoxAnswerer> m_boxes;
+    std::unique_ptr<Mail::MailSocket> m_socket;
+    int m_prompts = 0;
+};
+
+void TestMailImap::initTestCase()
+{
+    if (Servers()) {
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.addCaCertificates(qEnvironmentVariable("KC_MAIL_CA"));
+        QSslConfiguration::setDefaultConfiguration(conf);
+    }
+}
+
+void TestMailImap::init()
+{
+    KcTest::TestBase::init();
+    m_db = std::make_unique<KcTest::TestDatabase>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    KcTest::InstallService<KcTest::TestLogin>(m_db->Transaction(), QStringLiteral("SYSDBA"));
+    MailFolder = m_dir->filePath(QStringLiteral("Mail"));
+    CreateMailFolders(MailFolder);
+    m_boxes = std::make_unique<KcTest::BoxAnswerer>();
+    UN_MailLocal_Form = new TUN_MailLocal_Form();
+    UN_MailLocal_Form->LoadMailDatabase();
+    m_boxes->Texts.clear(); // the new store's notice
+    UN_MailIMAP_Form = new TUN_MailIMAP_Form();
+    m_prompts = 0;
+    MailRun::SetPasswordSource([this](const TMailAccount&) {
+        ++m_prompts;
+        return std::optional<QString>(qEnvironmentVariable("KC_MAIL_PASSWORD"));
+    });
+}
+
+void TestMailImap::cleanup()
+{
+    if (Servers() && m_db)
+        RemoveTestMailboxes();
+    delete UN_MailIMAP_Form;
+    delete UN_MailLocal_Form;
+    UN_MailLocal_Form = nullptr;
+    m_boxes.reset();
+    m_db.reset();
+    m_dir.reset();
+}
+
+void TestMailImap::InsertAccount(const QString& tls)
+{
+    IBSQL q(m_db->Transaction());
+    q.SetSQL("insert into T_UR00004 (EMANUM, SYSUSR, ISACTI, CAPTIO, ADDRES, USRNAM, SAVPAS, NEDPAS, SENTYP, "
+             "IMASER, IMAPOR, IMATLS, IMASEN, IMAPAT) values (:N, 'SYSDBA', 'T', 'Büro', 'anna@example.org', :U, 'F', "
+             "'T', 'IMAP', :H, :P, :T, 'Local', '')");
+    q.SetParam("N", Account);
+    q.SetParam("U", qEnvironmentVariable("KC_MAIL_USER"));
+    q.SetParam("H", qEnvironmentVariable("KC_MAIL_HOST"));
+    q.SetParam("P", tls == "Implicit" ? qEnvironmentVariableIntValue("KC_MAIL_IMAPS_PORT")
+                                      : qEnvironmentVariableIntValue("KC_MAIL_IMAP_PORT"));
+    q.SetParam("T", tls);
+    q.ExecQuery();
+    m_db->Transaction()->CommitRetaining();
+}
+
+std::unique_ptr<Mail::ImapClient> TestMailImap::Connect()
+{
+    m_socket = Mail::MakeNetworkSocket();
+    auto client = std::make_unique<Mail::ImapClient>(*m_socket);
+    Mail::ImapAccount a;
+    a.Host = qEnvironmentVariable("KC_MAIL_HOST");
+    a.Port = quint16(qEnvironmentVariableIntValue("KC_MAIL_IMAP_PORT"));
+    a.Tls = Mail::TlsMode::Require;
+    a.User = qEnvironmentVariable("KC_MAIL_USER");
+    a.Password = qEnvironmentVariable("KC_MAIL_PASSWORD");
+    client->Open(a);
+    return client;
+}
+
+void TestMailImap::RemoveTestMailboxes()
+{
+    try {
+        auto client = Connect();
+        QList<Mail::ImapMailbox> boxes = client->List();
+        std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.Name.size() > b.Name.size(); });
+        for (const Mail::ImapMailbox& box : boxes)
+            if (box.Name.contains(Root))
+                client->Delete(box.Name);
+        client->Logout();
+    } catch (const Mail::MailError&) {
+    }
+}
+
+void TestMailImap::Append(const QString& mailbox, const QList<QByteArray>& subjects, const QStringList& flags)
+{
+    auto client = Connect();
+    client->Create(mailbox);
+    for (const QByteArray& s : subjects) {
+        QByteArray bytes = Message(s);
+        QBuffer data(&bytes);
+        data.open(QIODevice::ReadOnly);
+        QVERIFY(client->Append(mailbox, flags, data, bytes.size()));
+    }
+    client->Logout();
+}
+
+QStringList TestMailImap::Subjects(const QString& mailbox, QList<quint32>* oUids)
+{
+    QStringList subjects;
+    auto client = Connect();
+    if (client->Select(mailbox) && client->Exists() > 0)
+        client->FetchEnvelopes("1:*", [&](const Mail::ImapEnvelope& e) {
+            subjects << e.Subject + (e.HasFlag("\\Deleted") ? QStringLiteral(" (gelöscht)") : QString());
+            if (oUids)
+                *oUids << e.Uid;
+        });
+    client->Logout();
+    return subjects;
+}
+
+QString TestMailImap::WriteLocalMail(const QByteArray& subject, int folder)
+{
+    const QString name = QStringLiteral("%1.eml").arg(QString::fromLatin1(subject));
+    QFile f(TUN_MailLocal_Form::MailFilePath(name));
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(Message(subject));
+    f.close();
+    TMailIndexRow row;
+    row.EMAFIL = name;
+    row.EMAFOL = folder;
+    row.EMASUB = QString::fromLatin1(subject);
+    UN_MailLocal_Form->AppendMailIndexRow(row);
+    UN_MailLocal_Form->SaveMailDatabase();
+    return name;
+}
+
+QStringList TestMailImap::IndexFiles(int folder) const
+{
+    QStringList files;
+    TMemTable* index = UN_MailLocal_Form->dxMemFile;
+    for (index->First(); !index->Eof(); index->Next())
+        if (index->FieldByName("EMAFOL")->AsInteger() == folder)
+            files << index->FieldByName("EMAFIL")->AsString();
+    return files;
+}
+
+QVariantList TestMailImap::FolderRow(const QString& path) const
+{
+    TMemTable* folders = UN_MailLocal_Form->dxMemFolder;
+    for (folders->First(); !folders->Eof(); folders->Next())
+        if (folders->FieldByName("FOLPAT")->AsString() == path)
+            return {folders->FieldByName("IDENTI")->AsInteger(), folders->FieldByName("PARENT")->AsInteger(),
+                    folders->FieldByName("FOLCAP")->AsString(), folders->FieldByName("FOLUNR")->AsInteger()};
+    return {};
+}
+
+// --- the plain rules -------------------------------------------------------------------
+
+void TestMailImap::folderRows_data()
+{
+    QTest::addColumn<QList<Mail::ImapMailbox>>("boxes");
+    QTest::addColumn<TKnownMailboxes>("known");
+    QTest::addColumn<QStringList>("rows"); // "number parent caption level"
+
+    QTest::newRow("INBOX and two levels joined by dots")
+        << QList<Mail::ImapMailbox>{Box("INBOX", "."), Box("INBOX.a", "."), Box("INBOX.a.b", ".")}
+        << TKnownMailboxes{}
+        << QStringList{"30001 30000 INBOX 1", "30002 30001 a 2", "30003 30002 b 3"};
+    QTest::newRow("the server's delimiter: slash, dots inside a name")
+        << QList<Mail::ImapMailbox>{Box("Anhänge", "/"), Box("Anhänge/Ärger", "/"), Box("Hr. Müller", "/")}
+        << TKnownMailboxes{}
+        << QStringList{"30001 30000 Anhänge 1", "30002 30001 Ärger 2", "30003 30000 Hr. Müller 1"};
+    QTest::newRow("parent not listed: below the account")
+        << QList<Mail::ImapMailbox>{Box("INBOX", "."), Box("Alt.Kunden", ".")} << TKnownMailboxes{}
+        << QStringList{"30001 30000 INBOX 1", "30002 30000 Kunden 2"};
+    QTest::newRow("a list changed on the server: numbers stay with the names")
+        << QList<Mail::ImapMailbox>{Box("INBOX", "."), Box("Neu", "."), Box("Ziel", ".")}
+        << TKnownMailboxes{{"INBOX", 30001}, {"Alt", 30002}, {"Ziel", 30003}}
+        << QStringList{"30001 30000 INBOX 1", "30004 30000 Neu 1", "30003 30000 Ziel 1"};
+}
+
+void TestMailImap::folderRows()
+{
+    QFETCH(QList<Mail::ImapMailbox>, boxes);
+    QFETCH(TKnownMailboxes, known);
+    QFETCH(QStringList, rows);
+    QStringList got;
+    for (const TIMAPFolder& f : ImapFolderRows(30000, boxes, known))
+        got << QStringLiteral("%1 %2 %3 %4").arg(f.Identi).arg(f.Parent).arg(f.Caption).arg(f.Level);
+    QCOMPARE(got, rows);
+}
+
+void TestMailImap::mailFrom()
+{
+    QCOMPARE(ImapMailFrom({"=?UTF-8?Q?J=C3=BCrgen?= <j@x.de>"}, {}, {}), QString("Jürgen <j@x.de>"));
+    QCOMPARE(ImapMailFrom({}, {"s@x.de"}, {"r@x.de"}), QString("s@x.de"));
+    QCOMPARE(ImapMailFrom({}, {}, {"r@x.de", "q@x.de"}), QString("r@x.de, q@x.de"));
+}
+
+// --- against Dovecot ---------------------------------------------------------------------
+
+void TestMailImap::folderTreeFromTheServer()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    InsertAccount();
+    Append(Root + ".Anhänge", {});
+    Append(Root + ".Anhänge.Ärger", {"eins", "zwei"});
+    UN_MailIMAP_Form->LoadDatabase();
+    QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
+    const int base = Account * 10000;
+    QVERIFY(UN_MailLocal_Form->dxMemFolder->Locate("IDENTI", base));
+    QCOMPARE(UN_MailLocal_Form->dxMemFolder->FieldByName("FOLCAP")->AsString(), QString("Büro <anna@example.org>"));
+    QCOMPARE(FolderRow("INBOX").value(2).toString(), QString("Eingang (INBOX)"));
+    const QVariantList root = FolderRow(Root);
+    const QVariantList parent = FolderRow(Root + ".Anhänge");
+    const QVariantList child = FolderRow(Root + ".Anhänge.Ärger");
+    QVERIFY(!root.isEmpty() && !parent.isEmpty() && !child.isEmpty());
+    QCOMPARE(root.at(1).toInt(), base);
+    QCOMPARE(parent.at(1), root.at(0));
+    QCOMPARE(child.at(1), parent.at(0));
+    QCOMPARE(child.at(2).toString(), QString("Ärger"));
+    QCOMPARE(child.at(3).toInt(), 2); // unseen
+    // Kept with the index: a restart shows the rows without a connection
+    // (their unread counts come with the next run).
+    delete UN_MailLocal_Form;
+    UN_MailLocal_Form = new TUN_MailLocal_Form();
+    UN_MailLocal_Form->LoadMailDatabase();
+    QCOMPARE(FolderRow(Root + ".Anhänge.Ärger").mid(0, 3), child.mid(0, 3));
+    UN_MailIMAP_Form->UpdateUnread();
+    QCOMPARE(FolderRow(Root + ".Anhänge.Ärger"), child);
+}
+
+void TestMailImap::listChangedOnTheServer()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    InsertAccount();
+    Append(Root + ".B", {});
+    Append(Root + ".D", {});
+    UN_MailIMAP_Form->LoadDatabase(Account);
+    const QVariantList target = FolderRow(Root + ".D");
+    QVERIFY(!target.isEmpty());
+    // Meanwhile another program changes the list: a mailbox before the
+    // target goes, another one comes.
+    {
+        auto client = Connect();
+        QVERIFY(client->Delete(Root + ".B"));
+        QVERIFY(client->Create(Root + ".A"));
+        client->Logout();
+    }
+    // The mail goes to the mailbox of the row by its name.
+    const QString file = WriteLocalMail("verschoben", MailFolderNo::Inbox);
+    QCOMPARE(UN_MailIMAP_Form->Move_Local_IMAP(0, Account, {{file, MailFolderNo::Inbox}}, Root + ".D"), 1);
+    QCOMPARE(Subjects(Root + ".D"), QStringList{"verschoben"});
+    QVERIFY(Subjects(Root + ".A").isEmpty());
+    // Rebuilt: the target keeps its number, the new mailbox gets a new one.
+    UN_MailIMAP_Form->LoadDatabase(Account);
+    QCOMPARE(FolderRow(Root + ".D").value(0), target.at(0));
+    QVERIFY(FolderRow(Root + ".B").isEmpty());
+    QVERIFY(FolderRow(Root + ".A").value(0).toInt() > target.at(0).toInt());
+}
+
+void TestMailImap::mailboxesWithUmlauts()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    InsertAccount();
+    Append(Root, {});
+    QVERIFY(UN_MailIMAP_Form->CreateMailBox(Account, Root, "Entwürfe"));
+    QVERIFY(UN_MailIMAP_Form->CreateMailBox(Account, Root + ".Entwürfe", "Anhänge"));
+    QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
+    const QVariantList drafts = FolderRow(Root + ".Entwürfe");
+    QCOMPARE(drafts.value(2).toString(), QString("Entwürfe"));
+    QCOMPARE(FolderRow(Root + ".Entwürfe.Anhänge").value(1), drafts.value(0));
+    QVERIFY(UN_MailIMAP_Form->EditMailBox(Account, Root + ".Entwürfe.Anhänge", Root + ".Entwürfe.Ärger"));
+    QVERIFY(FolderRow(Root + ".Entwürfe.Anhänge").isEmpty());
+    QCOMPARE(FolderRow(Root + ".Entwürfe.Ärger").value(2).toString(), QString("Ärger"));
+    QVERIFY(UN_MailIMAP_Form->DeleteMailBox(Account, Root + ".Entwürfe.Ärger"));
+    QVERIFY(FolderRow(Root + ".Entwürfe.Ärger").isEmpty());
+    QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
+    // Refused by the server: told, the rows stay.
+    QVERIFY(!UN_MailIMAP_Form->DeleteMailBox(Account, Root + ".gibtesnicht"));
+    QCOMPARE(m_boxes->Texts, QStringList{"Fehler beim Löschen des IMAP Ordners."});
+    QVERIFY(!FolderRow(Root + ".Entwürfe").isEmpty());
+}
+
+void TestMailImap::messageListAndFlags()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    InsertAccount();
+    const QString box = Root + ".Liste";
+    Append(box, {"=?UTF-8?Q?Gr=C3=BC=C3=9Fe?=", "zwei"}, {"\\Seen"});
+    TMemTable list;
+    for (const char* f : {"EMANUM", "EMAFOL", "EMASIZ", "EMAPRI"})
+        list.AddField(f, TFieldType::ftInteger);
+    for (const char* f : {"EMAFIL", "EMASUB", "EMAFRO", "EMAREC", "EMAPAT", "EMAUNR", "EMADEL"})
+        list.AddField(f, TFieldType::ftString, 300);
+    list.AddField("EMADAT", TFieldType::ftDateTime);
+    list.Open();
+    UN_MailIMAP_Form->LoadMailList(Account, box, &list);
+    QCOMPARE(list.RecordCount(), 2);
+    list.First();
+    QCOMPARE(list.FieldByName("EMASUB")->AsString(), QString("Grüße"));
+    QCOMPARE(list.FieldByName("EMAFRO")->AsString(), QString("Anna <anna@example.org>"));
+    QCOMPARE(list.FieldByName("EMAREC")->AsString(), QString("bert@example.org"));
+    QCOMPARE(list.FieldByName("EMAPAT")->AsString(), box);
+    QCOMPARE(list.FieldByName("EMAFOL")->AsInteger(), -1);
+    QCOMPARE(list.FieldByName("EMAUNR")->AsString(), QString("F"));
+    QCOMPARE(list.FieldByName("EMADEL")->AsString(), QString("F"));
+    QCOMPARE(list.FieldByName("EMADAT")->AsDateTime(), QDateTime::fromString("2026-12-07T09:00:00Z", Qt::ISODate).toLocalTime());
+    const QString first = list.FieldByName("EMAFIL")->AsString();
+    list.Next();
+    const QString second = list.FieldByName("EMAFIL")->AsString();
+
+    UN_MailIMAP_Form->UnreadMails(Account, box, {{first, -1}});
+    UN_MailIMAP_Form->DeleteMails(Account, box, {{first, -1}, {second, -1}});
+    UN_MailIMAP_Form->UndeleteMails(Account, box, {{second, -1}});
+    UN_MailIMAP_Form->LoadMailList(Account, box, &list);
+    list.First();
+    QCOMPARE(list.FieldByName("EMAUNR")->AsString(), QString("T"));
+    QCOMPARE(list.FieldByName("EMADEL")->AsString(), QString("T"));
+    list.Next();
+    QCOMPARE(list.FieldByName("EMADEL")->AsString(), QString("F"));
+
+    // Loading sets \Seen; saving writes the bytes as the server holds them.
+    TMailMessage message;
+    QVERIFY(UN_MailIMAP_Form->LoadMail(Account, box, first, message));
+    const QString saved = m_dir->filePath("saved.eml");
+    QVERIFY(UN_MailIMAP_Form->SaveMailToFile(Account, box, second, saved));
+    QFile f(saved);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), Message("zwei"));
+    UN_MailIMAP_Form->ExpungeMailBox(Account, box);
+    QCOMPARE(Subjects(box), QStringList{"zwei"});
+    QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
+}
+
+void TestMailImap::localToImap_data()
+{
+    QTest::addColumn<int>("moveType");
+    QTest::newRow("Kopieren: both local mails stay") << 1;
+    QTest::newRow("Verschieben: the local mails go") << 0;
+}
+
+void TestMailImap::localToImap()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    QFETCH(int, moveType);
+    InsertAccount();
+    const QString box = Root + ".Ziel";
+    Append(box, {});
+    const QString a = WriteLocalMail("eins", MailFolderNo::Inbox);
+    const QString b = WriteLocalMail("zwei", MailFolderNo::Inbox);
+    QCOMPARE(UN_MailIMAP_Form->Move_Local_IMAP(moveType, Account, {{a, 2}, {b, 2}}, box), 2);
+    QCOMPARE(Subjects(box), (QStringList{"eins", "zwei"}));
+    const QStringList left = moveType == 1 ? QStringList{a, b} : QStringList{};
+    QCOMPARE(IndexFiles(MailFolderNo::Inbox), left);
+    QCOMPARE(QFileInfo::exists(TUN_MailLocal_Form::MailFilePath(a)), moveType == 1);
+    // The index file says the same.
+    const TMailIndexContent content = ReadMailIndexFile(TUN_MailLocal_Form::IndexFileName());
+    QCOMPARE(int(content.Mails.size()), int(left.size()));
+    QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
+}
+
+void TestMailImap::imapToLocal_data()
+{
+    QTest::addColumn<int>("moveType");
+    QTest::newRow("Kopieren") << 1;
+    QTest::newRow("Verschieben") << 0;
+}
+
+void TestMailImap::imapToLocal()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    QFETCH(int, moveType);
+    InsertAccount();
+    const QString box = Root + ".Quelle";
+    Append(box, {"eins", "zwei", "drei"});
+    QList<quint32> uids;
+    Subjects(box, &uids);
+    const int folder = UN_MailLocal_Form->GetNextUserIDENTI();
+    UN_MailLocal_Form->InsertFolder(0, folder, 1, "Kunden", 7);
+    QCOMPARE(UN_MailIMAP_Form->Move_IMAP_Local(moveType, folder,
+                                               {{QString::number(uids.at(0)), -1}, {QString::number(uids.at(2)), -1}},
+                                               box, Account),
+             2);
+    const QStringList files = IndexFiles(folder);
+    QCOMPARE(files.size(), 2);
+    QStringList subjects;
+    TMemTable* index = UN_MailLocal_Form->dxMemFile;
+    for (const QString& f : files) {
+        QVERIFY(index->Locate("EMAFIL", f));
+        subjects << index->FieldByName("EMASUB")->AsString();
+        QCOMPARE(index->FieldByName("EMAUNR")->AsString(), QString("F")); // stored as read
+        QFile file(TUN_MailLocal_Form::MailFilePath(f));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), Message(subjects.last().toLatin1()));
+    }
+    subjects.sort();
+    QCOMPARE(subjects, (QStringList{"drei", "eins"}));
+    // Moved: flagged and expunged on the server, only these.
+    QCOMPARE(Subjects(box), moveType == 1 ? (QStringList{"eins", "zwei", "drei"}) : QStringList{"zwei"});
+    // The index survives a restart.
+    delete UN_MailLocal_Form;
+    UN_MailLocal_Form = new TUN_MailLocal_Form();
+    UN_MailLocal_Form->LoadMailDatabase();
+    QCOMPARE(IndexFiles(folder).size(), 2);
+    QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
+}
+
+void TestMailImap::imapToImap_data()
+{
+    QTest::addColumn<int>("moveType");
+    QTest::newRow("Kopieren") << 1;
+    QTest::newRow("Verschieben") << 0;
+}
+
+void TestMailImap::imapToImap()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    QFETCH(int, moveType);
+    InsertAccount();
+    const QString source = Root + ".Quelle";
+    const QString target = Root + ".Ziel";
+    Append(source, {"eins", "zwei"});
+    Append(target, {});
+    QList<quint32> uids;
+    Subjects(source, &uids);
+    QVERIFY(UN_MailIMAP_Form->Move_IMAP_IMAP(moveType, Account, target, source, {{QString::number(uids.at(1)), -1}}));
+    QCOMPARE(Subjects(target), QStringList{"zwei"});
+    QCOMPARE(Subjects(source), moveType == 1 ? (QStringList{"eins", "zwei"}) : QStringList{"eins"});
+}
+
+void TestMailImap::sentCopy_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("Copy: the local mail stays") << "Copy";
+    QTest::newRow("Move: the local mail goes") << "Move";
+}
+
+void TestMailImap::sentCopy()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    QFETCH(QString, mode);
+    InsertAccount();
+    const QString sent = Root + ".Gesendet";
+    Append(sent, {});
+    const QString file = WriteLocalMail("gesendet", MailFolderNo::Sent);
+    QVERIFY(UN_MailIMAP_Form->LoadMailInfo(Account, true));
+    QVERIFY(UN_MailIMAP_Form->Move_Sent_IMAP(Account, file, mode, sent));
+    QCOMPARE(Subjects(sent), QStringList{"gesendet"});
+    QCOMPARE(IndexFiles(MailFolderNo::Sent).size(), mode == "Copy" ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(TUN_MailLocal_Form::MailFilePath(file)), mode == "Copy");
+    // A mailbox that does not exist: told, the local mail stays.
+    const QString other = WriteLocalMail("zweite", MailFolderNo::Sent);
+    QVERIFY(!UN_MailIMAP_Form->Move_Sent_IMAP(Account, other, "Move", Root + ".fehlt"));
+    QCOMPARE(m_boxes->Texts, QStringList{QString("Fehler beim Speichern der E-Mail in Ordner \"%1.fehlt\".").arg(Root)});
+    QVERIFY(QFileInfo::exists(TUN_MailLocal_Form::MailFilePath(other)));
+}
+
+void TestMailImap::droppedConnectionLosesAndDoublesNothing_data()
+{
+    QTest::addColumn<bool>("toLocal");
+    QTest::newRow("IMAP to local, dropped at the third message") << true;
+    QTest::newRow("local to IMAP, dropped at the third message") << false;
+}
+
+void TestMailImap::droppedConnectionLosesAndDoublesNothing()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    QFETCH(bool, toLocal);
+    InsertAccount();
+    const QString box = Root + ".Abbruch";
+    const QList<QByteArray> names{"m1", "m2", "m3", "m4", "m5"};
+    TMailListArray mails;
+    const int folder = UN_MailLocal_Form->GetNextUserIDENTI();
+    UN_MailLocal_Form->InsertFolder(0, folder, 1, "Kunden", 7);
+    if (toLocal) {
+        Append(box, names);
+        QList<quint32> uids;
+        Subjects(box, &uids);
+        for (quint32 uid : uids)
+            mails.push_back({QString::number(uid), -1});
+    } else {
+        Append(box, {});
+        for (const QByteArray& n : names)
+            mails.push_back({WriteLocalMail(n, folder), folder});
+    }
+    const QByteArray command = toLocal ? "BODY.PEEK[]" : "APPEND";
+    MailRun::SetSocketFactory([command] { return std::make_unique<DroppingSocket>(command, 3); });
+    const auto move = [&] {
+        return toLocal ? UN_MailIMAP_Form->Move_IMAP_Local(0, folder, mails, box, Account)
+                       : UN_MailIMAP_Form->Move_Local_IMAP(0, Account, mails, box);
+    };
+    QCOMPARE(move(), 2);
+    QCOMPARE(m_boxes->Texts.size(), 1); // the lost connection is told once
+    QStringList local = IndexFiles(folder), remote = Subjects(box);
+    QCOMPARE(int(local.size() + remote.size()), toLocal ? 7 : 5); // to local: nothing flagged yet
+    QVERIFY(!QDir(MailFolder).entryList({"*.part"}).size());
+
+    // Again, with a connection that holds: every mail once, on one side.
+    MailRun::SetSocketFactory({});
+    move();
+    local = IndexFiles(folder);
+    remote = Subjects(box);
+    if (toLocal) {
+        QCOMPARE(local.size(), 5);
+        QVERIFY2(remote.isEmpty(), qPrintable(remote.join(", ")));
+    } else {
+        QVERIFY(local.isEmpty());
+        remote.sort();
+        QCOMPARE(remote, (QStringList{"m1", "m2", "m3", "m4", "m5"}));
+    }
+    QCOMPARE(QDir(MailFolder).entryList({"*.eml"}, QDir::Files).size(), toLocal ? 5 : 0);
+}
+
+void TestMailImap::passwordAskedOncePerWindowSession()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    InsertAccount("Implicit");
+    Append(Root + ".P", {"eins"});
+    TMemTable list;
+    list.AddField("EMAFIL", TFieldType::ftString, 300);
+    list.Open();
+    UN_MailIMAP_Form->LoadMailList(Account, Root + ".P", &list);
+    UN_MailIMAP_Form->LoadMailList(Account, Root + ".P", &list);
+    QCOMPARE(m_prompts, 1);
+    QCOMPARE(list.RecordCount(), 1);
+    MailPasswords.clear(); // the mail window closed and opened again
+    UN_MailIMAP_Form->LoadMailList(Account, Root + ".P", &list);
+    QCOMPARE(m_prompts, 2);
+    // A wrong password: told, asked again until cancelled.
+    MailPasswords.clear();
+    int wrong = 0;
+    MailRun::SetPasswordSource([&wrong](const TMailAccount&) {
+        return ++wrong <= 2 ? std::optional<QString>("falsch") : std::nullopt;
+    });
+    UN_MailIMAP_Form->LoadMailList(Account, Root + ".P", &list);
+    QCOMPARE(wrong, 3);
+    QCOMPARE(m_boxes->Texts.size(), 2);
+    QVERIFY(m_boxes->Texts.at(0).startsWith("Fehler bei der IMAP Anmeldung\r\n\r\nKonto: Büro\r\nText: "));
+    QVERIFY(MailPasswords.isEmpty());
+}
+
+void TestMailImap::throughTheMailWindow()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    RegisterMailSubsystem(); // the program's own move question
+    InsertAccount();
+    const QString box = Root + ".Fenster";
+    Append(box, {});
+    const QString file = WriteLocalMail("hin und her", MailFolderNo::Inbox);
+    KcTest::SelfClosing<TEM_MailList_Form> window;
+    window->resize(1000, 700);
+    window->show();
+    // "IMAP Konten laden": the account's mailboxes join the tree.
+    window->LoadImapAccounts();
+    const int mailbox = FolderRow(box).value(0).toInt();
+    QVERIFY(mailbox > Account * 10000);
+    const auto answerMove = [] {
+        KcTest::OnNextModal([](QWidget* w) {
+            auto* d = qobject_cast<TEM_MoveType_Form*>(w);
+            QVERIFY(d);
+            d->RadioMove->setChecked(true);
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+    };
+
+    // From the inbox into the mailbox.
+    QVERIFY(window->LocateFolder(MailFolderNo::Inbox));
+    window->LoadMailFolder(true, true);
+    QVERIFY(window->dxMemMail->Locate("EMAFIL", file));
+    answerMove();
+    window->DropMailsOnFolder(mailbox);
+    QCOMPARE(Subjects(box), QStringList{"hin und her"});
+    QVERIFY(IndexFiles(MailFolderNo::Inbox).isEmpty());
+
+    // The mailbox in the grid, and back into the inbox.
+    QVERIFY(window->LocateFolder(mailbox));
+    window->LoadMailFolder(true, true);
+    QCOMPARE(window->dxMemMail->RecordCount(), 1);
+    QCOMPARE(window->dxMemMail->FieldByName("EMASUB")->AsString(), QString("hin und her"));
+    QCOMPARE(window->dxMemMail->FieldByName("EMAPAT")->AsString(), box);
+    answerMove();
+    window->DropMailsOnFolder(MailFolderNo::Inbox);
+    QVERIFY(Subjects(box).isEmpty());
+    QCOMPARE(IndexFiles(MailFolderNo::Inbox).size(), 1);
+    QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
+}
+
+KC_TEST_MAIN(TestMailImap)
+#include "tst_mailimap.moc"
