@@ -3,7 +3,8 @@
 # kc_add_library(name DEPENDS lib... EXCLUDE folder...): one library (shared
 # in Debug builds, static otherwise) from every source of the calling folder
 # (and its subfolders, less the excluded ones, which make libraries of their
-# own), with precompiled Qt headers.
+# own), with precompiled Qt headers, its units compiled in batches
+# (kc_unity_sources below).
 function(kc_add_library name)
   cmake_parse_arguments(KC "" "" "DEPENDS;PUBLIC_LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
