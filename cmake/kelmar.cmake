@@ -3,7 +3,8 @@
 # kc_add_library(name DEPENDS lib... EXCLUDE folder...): one library (shared
 # in Debug builds, static otherwise) from every source of the calling folder
 # (and its subfolders, less the excluded ones, which make libraries of their
-# own), with precompiled Qt headers.
+# own), with precompiled Qt headers, its units compiled in batches
+# (kc_unity_sources below).
 function(kc_add_library name)
   cmake_parse_arguments(KC "" "" "DEPENDS;PUBLIC_LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
@@ -24,6 +25,11 @@ function(kc_add_library name)
   target_link_libraries(${name} PUBLIC ${KC_DEPENDS} ${KC_PUBLIC_LIBS})
   target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
   set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR})
+  if(KC_UNITY_BUILD)
+    # After the folder's CMakeLists.txt, which may still add sources or give
+    # a source properties of its own.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL kc_unity_sources ${name})")
+  endif()
   if(KC_LIBRARY_TYPE STREQUAL "SHARED")
     # The installed program finds its subsystems in lib/ beside it.
     set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
@@ -31,32 +37,119 @@ function(kc_add_library name)
   endif()
 endfunction()
 
-# kc_add_tests(DIR folder LIBS lib...): one test executable per tst_*.cpp of
-# tests/<folder> and its subfolders (tests/core/app/tst_startup.cpp becomes
-# core_app_tst_startup, the test core/app/tst_startup), registered with CTest
-# and run offscreen. Called from tests/CMakeLists.txt, so that every test
-# shares the support library's precompiled header.
+# kc_unity_sources(target): compiles the units of a library in batches of
+# up to KC_UNITY_BATCH units of one folder each, one translation unit per
+# batch, so that the Qt headers, the debug information of their types and
+# the templates they instantiate are compiled once per batch instead of once
+# per unit. CMake's own unity build includes the units by absolute path,
+# which would give every clone its own ccache keys; these batch files
+# include them by their path below the source folder. A unit that cannot
+# share a translation unit (a source with compile definitions of its own, or
+# one marked SKIP_UNITY_BUILD_INCLUSION) is compiled on its own. A unit in a
+# batch must not reuse a name that another unit of its folder defines in an
+# anonymous namespace or as static.
+function(kc_unity_sources target)
+  get_target_property(_all ${target} SOURCES)
+  set(_units "")
+  foreach(_s ${_all})
+    if(NOT _s MATCHES "\\.cpp$" OR _s MATCHES "^\\$<")
+      continue()
+    endif()
+    get_filename_component(_abs ${_s} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_source_file_property(_defs ${_abs} COMPILE_DEFINITIONS)
+    get_source_file_property(_opts ${_abs} COMPILE_OPTIONS)
+    get_source_file_property(_skip ${_abs} SKIP_UNITY_BUILD_INCLUSION)
+    if(_defs OR _opts OR _skip OR NOT _abs MATCHES "^${PROJECT_SOURCE_DIR}/")
+      continue()
+    endif()
+    list(APPEND _units ${_abs})
+  endforeach()
+  list(SORT _units)
+  set(_batches "")
+  set(_content "")
+  set(_count 0)
+  set(_folder "")
+  set(_index 0)
+  set(_members "")
+  list(APPEND _units "<end>")
+  foreach(_u ${_units})
+    get_filename_component(_dir ${_u} DIRECTORY)
+    if(_count GREATER 0 AND (_count EQUAL KC_UNITY_BATCH OR NOT _dir STREQUAL _folder OR _u STREQUAL "<end>"))
+      if(_count GREATER 1)
+        set(_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity/batch_${_index}.cpp)
+        file(CONFIGURE OUTPUT ${_file} CONTENT
+             "// The units of one folder of ${target}, compiled together (kc_unity_sources).\n${_content}")
+        list(APPEND _batches ${_file})
+        set_source_files_properties(${_members} PROPERTIES HEADER_FILE_ONLY ON)
+        math(EXPR _index "${_index} + 1")
+      endif()
+      set(_content "")
+      set(_count 0)
+      set(_members "")
+    endif()
+    if(_u STREQUAL "<end>")
+      break()
+    endif()
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_u})
+    string(APPEND _content "#include \"${_rel}\"\n")
+    list(APPEND _members ${_u})
+    set(_folder ${_dir})
+    math(EXPR _count "${_count} + 1")
+  endforeach()
+  target_sources(${target} PRIVATE ${_batches})
+endfunction()
+
+# kc_add_tests(DIR folder LIBS lib... ALONE test...): the tests of
+# tests/<folder> and its subfolders, one test per tst_*.cpp
+# (tests/core/app/tst_startup.cpp is the test core/app/tst_startup), all in
+# one program (core_tests) that runs the test its first argument names in a
+# process of its own: one program links and runs its code generators once
+# for the folder instead of once per test. A test named in ALONE (e.g.
+# app/tst_startup) gets a program of its own instead (core_app_tst_startup),
+# for a library that only it links. Registered with CTest, run offscreen.
+# Called from tests/CMakeLists.txt, so that every test shares the support
+# library's precompiled header.
 function(kc_add_tests)
-  cmake_parse_arguments(KC "" "DIR" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(KC "" "DIR" "LIBS;LABELS;ALONE" ${ARGN})
   file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${KC_DIR}/tst_*.cpp)
+  list(SORT _tests)
+  string(REPLACE "/" "_" _program "${KC_DIR}_tests")
+  set(_shared "")
   foreach(_t ${_tests})
     get_filename_component(_n ${_t} NAME_WE)
     get_filename_component(_folder ${_t} DIRECTORY)
     file(RELATIVE_PATH _dir ${CMAKE_CURRENT_SOURCE_DIR} ${_folder})
-    string(REPLACE "/" "_" _target "${_dir}_${_n}")
-    add_executable(${_target} ${_t})
-    target_link_libraries(${_target} PRIVATE kc_test_support ${KC_LIBS} kc_qt_test)
-    target_precompile_headers(${_target} REUSE_FROM kc_test_support)
-    # The test's moc output is included by the test itself, so the file that
-    # would gather it is empty: loading the precompiled header for it would
-    # cost more than the whole file.
-    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${_target}_autogen/mocs_compilation.cpp
-                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
-    add_test(NAME ${_dir}/${_n} COMMAND ${_target})
-    set_tests_properties(${_dir}/${_n} PROPERTIES
+    file(RELATIVE_PATH _own ${CMAKE_CURRENT_SOURCE_DIR}/${KC_DIR} ${_folder}/${_n})
+    set(_name ${_dir}/${_n})
+    set_source_files_properties(${_t} PROPERTIES COMPILE_DEFINITIONS KC_TEST_NAME="${_name}")
+    if(_own IN_LIST KC_ALONE)
+      string(REPLACE "/" "_" _target "${_name}")
+      _kc_test_program(${_target} ${_t})
+    else()
+      list(APPEND _shared ${_t})
+      set(_target ${_program})
+    endif()
+    add_test(NAME ${_name} COMMAND ${_target} ${_name})
+    set_tests_properties(${_name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --single-process;KC_TEMPLATE_DB=${KC_TEMPLATE_DB};KC_DELIVERED_DB=${KC_DELIVERED_DB};KC_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
       TIMEOUT 300
       LABELS "${KC_DIR};${KC_LABELS}")
   endforeach()
+  if(_shared)
+    _kc_test_program(${_program} ${_shared})
+  endif()
+endfunction()
+
+# A test program of kc_add_tests from the given tests, with the libraries of
+# the calling kc_add_tests (KC_LIBS).
+function(_kc_test_program target)
+  add_executable(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE kc_test_support ${KC_LIBS} kc_qt_test)
+  target_precompile_headers(${target} REUSE_FROM kc_test_support)
+  # Each test includes its own moc output, so the file that would gather the
+  # rest is empty: loading the precompiled header for it would cost more
+  # than the whole file.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
 endfunction()

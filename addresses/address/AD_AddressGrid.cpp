@@ -463,12 +463,12 @@ void CopyDataSetAddressToClipboard(TDataSet* iDataSet, int iALY_01)
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(
+const kc::platform::TStartValues AddressGridStartValues(
     AddressClipboard);
 }
 
-void kc::addresses::ResetAddressGridGlobals() { StartValues.Restore(); }
+void kc::addresses::ResetAddressGridGlobals() { AddressGridStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("addresses", &kc::addresses::ResetAddressGridGlobals);
+const bool AddressGridResetAdded = kc::platform::AddGlobalsReset("addresses", &kc::addresses::ResetAddressGridGlobals);
 }

@@ -196,5 +196,5 @@ namespace {
 // The active set goes back to empty; the data module itself belongs to the
 // service modules.
 void ResetAttributeSet() { ActiveAttribute = TAttribute(); }
-const bool ResetAdded = kc::platform::AddGlobalsReset("addresses", &ResetAttributeSet);
+const bool InterbaseAttributeResetAdded = kc::platform::AddGlobalsReset("addresses", &ResetAttributeSet);
 } // namespace

@@ -859,5 +859,5 @@ void ShowAttributeOverview(TDataSet* iTable, bool iContacts, int iREFNUM)
 
 namespace {
 void ResetAttributeOverview() { AttributeOverview.clear(); }
-const bool ResetAdded = kc::platform::AddGlobalsReset("addresses", &ResetAttributeOverview);
+const bool AttributeResetAdded = kc::platform::AddGlobalsReset("addresses", &ResetAttributeOverview);
 } // namespace

@@ -190,12 +190,12 @@ void CreateFolderInfos()
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(
+const kc::platform::TStartValues VariablesStartValues(
     FolderInfos);
 }
 
-void kc::core::ResetVariablesGlobals() { StartValues.Restore(); }
+void kc::core::ResetVariablesGlobals() { VariablesStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetVariablesGlobals);
+const bool VariablesResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetVariablesGlobals);
 }

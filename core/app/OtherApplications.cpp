@@ -80,12 +80,12 @@ void StartOtherApplication(int number)
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(
+const kc::platform::TStartValues OtherApplicationsStartValues(
     OtherApplications);
 }
 
-void kc::core::ResetOtherApplicationsGlobals() { StartValues.Restore(); }
+void kc::core::ResetOtherApplicationsGlobals() { OtherApplicationsStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetOtherApplicationsGlobals);
+const bool OtherApplicationsResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetOtherApplicationsGlobals);
 }

@@ -154,6 +154,6 @@ QList<QObject*> SharedPopupComponents()
 void kc::core::ResetServiceModulesGlobals() { FreeServiceModules(); }
 
 namespace {
-const bool ResetAdded =
+const bool ServiceModulesResetAdded =
     kc::platform::AddGlobalsReset("core", &kc::core::ResetServiceModulesGlobals, kc::platform::TResetKind::Objects);
 }

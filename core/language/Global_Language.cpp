@@ -282,12 +282,12 @@ QString FormatText(const QString& format, const QVariantList& args)
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(
+const kc::platform::TStartValues LanguageStartValues(
     LanguageTable, LanguageLoaded, UntranslatedTexts);
 }
 
-void kc::core::ResetLanguageGlobals() { StartValues.Restore(); }
+void kc::core::ResetLanguageGlobals() { LanguageStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetLanguageGlobals);
+const bool LanguageResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetLanguageGlobals);
 }

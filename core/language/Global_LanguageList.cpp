@@ -379,7 +379,7 @@ void TGlobal_LanguageList_Form::keyPressEvent(QKeyEvent* event)
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(
+const kc::platform::TStartValues LanguageListStartValues(
     LanguageColumn, TextNone, TextCompany, TextEmpty, TextGeneral, TextContact, TextMarketingCampaign, TextCampaign,
     TextAddress1Private, TextAddress1Business, TextAddress2Private, TextAddress2Business, TextProjectBracket,
     TextProject, TextOperation, TextActivity, TextOffer, TextInvoice, TextBilling, TextPurchase, TextSale,
@@ -388,8 +388,8 @@ const kc::platform::TStartValues StartValues(
     TextOr, TextPrivate, TextYes, TextNo);
 }
 
-void kc::core::ResetLanguageListGlobals() { StartValues.Restore(); }
+void kc::core::ResetLanguageListGlobals() { LanguageListStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetLanguageListGlobals);
+const bool LanguageListResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetLanguageListGlobals);
 }

@@ -348,12 +348,12 @@ void GetReferenceText(const QString& iREFTYP, int iNumber, QString& oCaption, QS
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(
+const kc::platform::TStartValues AddressStartValues(
     LastAddressValues);
 }
 
-void kc::core::ResetAddressGlobals() { StartValues.Restore(); }
+void kc::core::ResetAddressGlobals() { AddressStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetAddressGlobals);
+const bool AddressResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetAddressGlobals);
 }

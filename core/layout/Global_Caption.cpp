@@ -113,12 +113,12 @@ void TGlobal_Caption_Form::keyPressEvent(QKeyEvent* event)
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(
+const kc::platform::TStartValues CaptionStartValues(
     EnteredCaption);
 }
 
-void kc::core::ResetCaptionGlobals() { StartValues.Restore(); }
+void kc::core::ResetCaptionGlobals() { CaptionStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetCaptionGlobals);
+const bool CaptionResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetCaptionGlobals);
 }

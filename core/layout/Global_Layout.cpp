@@ -323,12 +323,12 @@ void TGlobal_Layout_Form::DrawBorderShadow(QPainter* iCanvas, TColor iColor, int
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(
+const kc::platform::TStartValues LayoutStartValues(
     ColorDark, ColorMedDark, ColorMed, ColorLight, DefaultColorDark, DefaultColorMed, DefaultColorLight);
 }
 
-void kc::core::ResetLayoutGlobals() { StartValues.Restore(); }
+void kc::core::ResetLayoutGlobals() { LayoutStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetLayoutGlobals);
+const bool LayoutResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetLayoutGlobals);
 }

@@ -739,12 +739,12 @@ bool ReadNavBarLayout(QSettings& reg, QTreeWidget* bar)
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(
+const kc::platform::TStartValues NavBarStartValues(
     NavBarGroupCaption);
 }
 
-void kc::core::ResetNavBarGlobals() { StartValues.Restore(); }
+void kc::core::ResetNavBarGlobals() { NavBarStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetNavBarGlobals);
+const bool NavBarResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetNavBarGlobals);
 }

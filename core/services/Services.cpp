@@ -100,5 +100,5 @@ void Services::ResetServices() { KC_SERVICES(KC_SERVICE_RESET) }
 // The tests put every global back before each test function: the installed
 // services are among them, and go first, before the values they may use.
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("core", &Services::ResetServices, kc::platform::TResetKind::Objects);
+const bool ServicesResetAdded = kc::platform::AddGlobalsReset("core", &Services::ResetServices, kc::platform::TResetKind::Objects);
 }

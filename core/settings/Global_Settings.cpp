@@ -147,7 +147,7 @@ void WriteValue(QSettings& reg, const TSettingValue& v)
 }
 
 // "Forms\Start_Form": the start window and the function keys.
-std::vector<TSettingValue> StartValues()
+std::vector<TSettingValue> SettingsStartValues()
 {
     const QString s = SectionStart;
     return {
@@ -295,7 +295,7 @@ void LoadSettingsWith(const QStringList& iParameters)
     auto reg = OpenRegistry();
     if (SettingsLinks().LoadMainWindow)
         SettingsLinks().LoadMainWindow(*reg);
-    for (const TSettingValue& v : StartValues())
+    for (const TSettingValue& v : SettingsStartValues())
         ReadValue(*reg, v);
 
     if (SettingsLinks().LoadConnection)
@@ -355,7 +355,7 @@ void SaveSettings()
 
 void WriteUserSettings(QSettings& reg)
 {
-    for (const TSettingValue& v : StartValues())
+    for (const TSettingValue& v : SettingsStartValues())
         WriteValue(reg, v);
     WriteRegInteger(reg, SectionLayout, QStringLiteral("Style"), SettingLayoutStyle);
     WriteRegBool(reg, SectionLayout, QStringLiteral("UseOwnColor"), SettingLayoutUseOwnColor);
@@ -476,5 +476,5 @@ const kc::platform::TStartValues SettingsAtStart(
 void kc::core::ResetSettingsGlobals() { SettingsAtStart.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetSettingsGlobals);
+const bool SettingsResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetSettingsGlobals);
 }

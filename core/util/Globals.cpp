@@ -72,7 +72,7 @@ void ReadConnectionMode(const QString& folder)
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(
+const kc::platform::TStartValues GlobalsStartValues(
     QuitRequested, SelectedKAMNUM, ConnectionMode, TimeUser, ProductName, ProgramFolder, DocumentsFolder, DataFolder,
     TempFolder, MailFolder, ProgramVersion, RegistryRoot, RegistryFilterRoot, DebugMode, LanguageAlertNotFound,
     LanguageAlertWrongChar, SaveNavBarLayout, NavBarNewGroupImage, NoDeleteTables, ImportTriggers, ReportTableNames,
@@ -85,10 +85,10 @@ const kc::platform::TStartValues StartPointers(Start_Form, NavBarControl, UserTa
 
 void kc::core::ResetGlobals()
 {
-    StartValues.Restore();
+    GlobalsStartValues.Restore();
     StartPointers.Restore();
 }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetGlobals);
+const bool GlobalsResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetGlobals);
 }

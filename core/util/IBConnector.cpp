@@ -55,12 +55,12 @@ void WriteConnectionMaxRecords(QSettings& reg, const TIBConnector& c)
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(
+const kc::platform::TStartValues IBConnectorStartValues(
     MainConnector, ServerConnector);
 }
 
-void kc::core::ResetIBConnectorGlobals() { StartValues.Restore(); }
+void kc::core::ResetIBConnectorGlobals() { IBConnectorStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetIBConnectorGlobals);
+const bool IBConnectorResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetIBConnectorGlobals);
 }

@@ -8,12 +8,12 @@ QString MANDATFilter;
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(
+const kc::platform::TStartValues TenantStartValues(
     CurrentMANDAT, CurrentMANDATText, MANDATFilter);
 }
 
-void kc::core::ResetTenantGlobals() { StartValues.Restore(); }
+void kc::core::ResetTenantGlobals() { TenantStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetTenantGlobals);
+const bool TenantResetAdded = kc::platform::AddGlobalsReset("core", &kc::core::ResetTenantGlobals);
 }

@@ -67,11 +67,11 @@ void LoadDatabaseCatalogue()
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(ImportRules);
+const kc::platform::TStartValues CatalogueStartValues(ImportRules);
 }
 
-void kc::data::ResetCatalogueGlobals() { StartValues.Restore(); }
+void kc::data::ResetCatalogueGlobals() { CatalogueStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("data", &kc::data::ResetCatalogueGlobals);
+const bool CatalogueResetAdded = kc::platform::AddGlobalsReset("data", &kc::data::ResetCatalogueGlobals);
 }

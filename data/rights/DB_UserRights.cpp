@@ -245,7 +245,7 @@ bool SelectUser(const QString& iPreselected, bool iNoSelection, bool iMultiSelec
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(
+const kc::platform::TStartValues UserRightsStartValues(
     UserINFSEN, UserACCEPT, UserRIGEXP, UserRIGVER, UserRIGEMA, UserMODTIM, UserMODATR, UserMODKAM, UserMODINT,
     UserMODPRJ, UserMODART, UserMODFIN, UserMODFAK, UserMODARC, UserMODANA, UserMODUSR, UserMODSTS,
     ConfidentialFilter, ConfidentialFilterA, PrivateFilter, PrivateFilterA, ReadableUsersFilter,
@@ -253,8 +253,8 @@ const kc::platform::TStartValues StartValues(
     ParticipantPrivateFilterB);
 }
 
-void kc::data::ResetUserRightsGlobals() { StartValues.Restore(); }
+void kc::data::ResetUserRightsGlobals() { UserRightsStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("data", &kc::data::ResetUserRightsGlobals);
+const bool UserRightsResetAdded = kc::platform::AddGlobalsReset("data", &kc::data::ResetUserRightsGlobals);
 }

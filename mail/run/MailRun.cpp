@@ -582,13 +582,13 @@ void InitMailIcon()
 } // namespace MailRun
 
 namespace {
-const kc::platform::TStartValues StartValues(CurrentMailAccount);
+const kc::platform::TStartValues MailRunStartValues(CurrentMailAccount);
 void ResetMailRunGlobals()
 {
-    StartValues.Restore();
+    MailRunStartValues.Restore();
     MailRun::SetPasswordSource({});
     MailRun::SetSocketFactory({});
     MailRun::ForgetSessionPasswords();
 }
-const bool ResetAdded = kc::platform::AddGlobalsReset("mail", &ResetMailRunGlobals);
+const bool MailRunResetAdded = kc::platform::AddGlobalsReset("mail", &ResetMailRunGlobals);
 }

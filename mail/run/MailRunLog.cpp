@@ -110,8 +110,8 @@ QStringList ConnectionErrorLines(const QString& iHeading, int iDashes, const QSt
 } // namespace MailRun
 
 namespace {
-const kc::platform::TStartValues StartValues(MailRunStop, MailLogWindowOpen, TypedMailPassword,
+const kc::platform::TStartValues MailRunLogStartValues(MailRunStop, MailLogWindowOpen, TypedMailPassword,
                                             MailLogLines, MailErrorLines, iLogTimeString);
-void ResetMailRunLogGlobals() { StartValues.Restore(); }
-const bool ResetAdded = kc::platform::AddGlobalsReset("mail", &ResetMailRunLogGlobals);
+void ResetMailRunLogGlobals() { MailRunLogStartValues.Restore(); }
+const bool MailRunLogResetAdded = kc::platform::AddGlobalsReset("mail", &ResetMailRunLogGlobals);
 }

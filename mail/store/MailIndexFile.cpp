@@ -333,7 +333,7 @@ void CreateMailFolders(const QString& iFolder)
 }
 
 namespace {
-const kc::platform::TStartValues StartValues(MailSenderName, MailSignatureText, MailSignatureHTML);
-void ResetMailParams() { StartValues.Restore(); }
-const bool ResetAdded = kc::platform::AddGlobalsReset("mail", &ResetMailParams);
+const kc::platform::TStartValues MailIndexFileStartValues(MailSenderName, MailSignatureText, MailSignatureHTML);
+void ResetMailParams() { MailIndexFileStartValues.Restore(); }
+const bool MailIndexFileResetAdded = kc::platform::AddGlobalsReset("mail", &ResetMailParams);
 }

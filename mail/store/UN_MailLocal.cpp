@@ -1094,5 +1094,5 @@ void ResetMailRules()
     ShowAttachmentPictures = nullptr;
     OpenMailFileInComposer = nullptr;
 }
-const bool ResetAdded = kc::platform::AddGlobalsReset("mail", &ResetMailRules);
+const bool MailLocalResetAdded = kc::platform::AddGlobalsReset("mail", &ResetMailRules);
 }

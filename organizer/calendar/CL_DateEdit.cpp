@@ -1033,11 +1033,11 @@ int ShowDateEditor(QWidget* iParent, const TDateEditRequest& iRequest)
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(LastTERNUM);
+const kc::platform::TStartValues DateEditStartValues(LastTERNUM);
 }
 
-void kc::organizer::ResetDateEditGlobals() { StartValues.Restore(); }
+void kc::organizer::ResetDateEditGlobals() { DateEditStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("organizer", &kc::organizer::ResetDateEditGlobals);
+const bool DateEditResetAdded = kc::platform::AddGlobalsReset("organizer", &kc::organizer::ResetDateEditGlobals);
 }

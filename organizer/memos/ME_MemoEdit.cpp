@@ -295,11 +295,11 @@ void ResetMemoGlobals();
 }
 
 namespace {
-const kc::platform::TStartValues StartValues(NewMEMNUM);
+const kc::platform::TStartValues MemoEditStartValues(NewMEMNUM);
 }
 
-void kc::organizer::ResetMemoGlobals() { StartValues.Restore(); }
+void kc::organizer::ResetMemoGlobals() { MemoEditStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("organizer", &kc::organizer::ResetMemoGlobals);
+const bool MemoEditResetAdded = kc::platform::AddGlobalsReset("organizer", &kc::organizer::ResetMemoGlobals);
 }

@@ -146,7 +146,7 @@ void ResetTelephonyGlobals()
     TUN_TAPI_Form::ControlFactory = DesktopControl;
 }
 
-const bool ResetAdded = kc::platform::AddGlobalsReset("organizer", &ResetTelephonyGlobals);
+const bool TAPIResetAdded = kc::platform::AddGlobalsReset("organizer", &ResetTelephonyGlobals);
 
 } // namespace
 

@@ -203,5 +203,5 @@ void TTI_TimeDay_Form::done(int r)
 
 namespace {
 void ResetTimeDayGlobals() { DayOverviewPRJNUM = -1; }
-const bool ResetAdded = kc::platform::AddGlobalsReset("organizer", &ResetTimeDayGlobals);
+const bool TimeDayResetAdded = kc::platform::AddGlobalsReset("organizer", &ResetTimeDayGlobals);
 } // namespace

@@ -91,14 +91,14 @@ void TApplication::ShowException(const std::exception& e)
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(
+const kc::platform::TStartValues FormsStartValues(
     LastDialogResult);
 }
 
-void kc::platform::ResetFormsGlobals() { StartValues.Restore(); }
+void kc::platform::ResetFormsGlobals() { FormsStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("platform", &kc::platform::ResetFormsGlobals);
+const bool FormsResetAdded = kc::platform::AddGlobalsReset("platform", &kc::platform::ResetFormsGlobals);
 }
 
 QLabel* MakeHeaderLabel(QWidget* parent)

@@ -222,5 +222,5 @@ void InstallLibraryTexts()
 void kc::platform::ResetLibraryTextsGlobals() { Store().Shown.clear(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("platform", &kc::platform::ResetLibraryTextsGlobals);
+const bool LibraryTextsResetAdded = kc::platform::AddGlobalsReset("platform", &kc::platform::ResetLibraryTextsGlobals);
 }

@@ -5,12 +5,31 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 namespace KcTest {
 
 namespace {
 QTemporaryDir* g_home = nullptr;
+
+// The tests of this program by name (filled while the program loads).
+std::map<std::string, TestRun>& Tests()
+{
+    static std::map<std::string, TestRun> tests;
+    return tests;
+}
+}
+
+bool RegisterTest(const char* name, TestRun run)
+{
+    if (!Tests().emplace(name, run).second) {
+        std::fprintf(stderr, "Two tests named %s in one program\n", name);
+        std::abort();
+    }
+    return true;
 }
 
 void IsolateUserFolders()
@@ -39,3 +58,34 @@ QString TestHome() { return g_home ? g_home->path() : QString(); }
 void TestBase::init() { kc::platform::ResetAllGlobals(); }
 
 } // namespace KcTest
+
+// The program of the tests of one folder: runs the test its first argument
+// names (or its only test), offscreen, with a fixed style, in a private home.
+int main(int argc, char** argv)
+{
+    const auto& tests = KcTest::Tests();
+    auto test = tests.end();
+    if (argc > 1)
+        test = tests.find(argv[1]);
+    if (test != tests.end()) {
+        // The test's name is no argument of the test itself.
+        for (int i = 1; i < argc; ++i)
+            argv[i] = argv[i + 1];
+        --argc;
+    } else if (tests.size() == 1 && (argc == 1 || argv[1][0] == '-')) {
+        test = tests.begin();
+    } else {
+        std::fprintf(stderr, "Usage: %s TEST [QtTest options]\nTests:\n", argv[0]);
+        for (const auto& t : tests)
+            std::fprintf(stderr, "  %s\n", t.first.c_str());
+        return 2;
+    }
+    KcTest::IsolateUserFolders();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    // The name the test's own program had (core_app_tst_startup).
+    QCoreApplication::setApplicationName(QString::fromStdString(test->first).replace(QLatin1Char('/'), QLatin1Char('_')));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    return test->second(argc, argv);
+}

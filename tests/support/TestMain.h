@@ -24,15 +24,22 @@ protected slots:
 };
 }
 
-#define KC_TEST_MAIN(TestObject)                                   \
-    int main(int argc, char** argv)                                \
-    {                                                              \
-        KcTest::IsolateUserFolders();                              \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); \
-        QApplication app(argc, argv);                              \
-        QApplication::setStyle(QStringLiteral("Fusion"));          \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                   \
-        TestObject tc;                                             \
-        QTEST_SET_MAIN_SOURCE_PATH                                 \
-        return QTest::qExec(&tc, argc, argv);                      \
+// Registers the test class of a test source. The tests of one folder of
+// tests/ share one program (cmake/kelmar.cmake, kc_add_tests), which runs
+// the test named by its first argument (the CTest name, e.g.
+// "core/app/tst_startup"; KC_TEST_NAME of the source) in a process of its
+// own; the other arguments go to QtTest as before.
+namespace KcTest {
+using TestRun = int (*)(int argc, char** argv);
+bool RegisterTest(const char* name, TestRun run);
+}
+
+#define KC_TEST_MAIN(TestObject)                                         \
+    namespace {                                                          \
+    const bool kcTestRegistered = KcTest::RegisterTest(                  \
+        KC_TEST_NAME, [](int argc, char** argv) {                        \
+            TestObject tc;                                               \
+            QTEST_SET_MAIN_SOURCE_PATH                                   \
+            return QTest::qExec(&tc, argc, argv);                        \
+        });                                                              \
     }

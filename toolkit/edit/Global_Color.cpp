@@ -129,11 +129,11 @@ void TGlobal_Color_Form::TakeOver() { SelectedColor = Color(); }
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(SelectedColor);
+const kc::platform::TStartValues ColorStartValues(SelectedColor);
 }
 
-void kc::toolkit::ResetColorGlobals() { StartValues.Restore(); }
+void kc::toolkit::ResetColorGlobals() { ColorStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("toolkit", &kc::toolkit::ResetColorGlobals);
+const bool ColorResetAdded = kc::platform::AddGlobalsReset("toolkit", &kc::toolkit::ResetColorGlobals);
 }

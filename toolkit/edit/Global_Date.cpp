@@ -69,11 +69,11 @@ void TGlobal_Date_Form::TakeOver()
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(SelectedDate);
+const kc::platform::TStartValues DateStartValues(SelectedDate);
 }
 
-void kc::toolkit::ResetDateGlobals() { StartValues.Restore(); }
+void kc::toolkit::ResetDateGlobals() { DateStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("toolkit", &kc::toolkit::ResetDateGlobals);
+const bool DateResetAdded = kc::platform::AddGlobalsReset("toolkit", &kc::toolkit::ResetDateGlobals);
 }

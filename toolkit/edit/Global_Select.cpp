@@ -274,12 +274,12 @@ void TGlobal_Select_Form::done(int result)
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(
+const kc::platform::TStartValues SelectStartValues(
     SelectedValues);
 }
 
-void kc::toolkit::ResetSelectGlobals() { StartValues.Restore(); }
+void kc::toolkit::ResetSelectGlobals() { SelectStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("toolkit", &kc::toolkit::ResetSelectGlobals);
+const bool SelectResetAdded = kc::platform::AddGlobalsReset("toolkit", &kc::toolkit::ResetSelectGlobals);
 }

@@ -82,11 +82,11 @@ bool TGlobal_Star_Form::eventFilter(QObject* watched, QEvent* event)
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(SelectedStar);
+const kc::platform::TStartValues StarStartValues(SelectedStar);
 }
 
-void kc::toolkit::ResetStarGlobals() { StartValues.Restore(); }
+void kc::toolkit::ResetStarGlobals() { StarStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("toolkit", &kc::toolkit::ResetStarGlobals);
+const bool StarResetAdded = kc::platform::AddGlobalsReset("toolkit", &kc::toolkit::ResetStarGlobals);
 }

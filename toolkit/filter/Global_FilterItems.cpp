@@ -337,7 +337,7 @@ void CreateFilterItems()
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(
+const kc::platform::TStartValues FilterItemsStartValues(
     FilterANREDE_1, FilterPRIVAT_1, FilterHASPAR_1, FilterUSRGRP_1, FilterKATEGO_1, FilterGEBIET_1, FilterBETREU_1,
     FilterSTATUS_1, FilterBRANCH_1, FilterPRUEFU_1, FilterABTEIL_1, FilterPOSITI_1, FilterKUNLIF_1, FilterLNDGES_1,
     FilterfiATRADR_2, FilterKONEBN_1, FilterERGWEG_1, FilterERGTHE_1, FilterAUFERL_1, FilterAUFTHE_1, FilterREFTYP_1,
@@ -357,10 +357,10 @@ void kc::toolkit::ResetFilterItemsGlobals()
 {
     Catalogue().clear();
     Owned().clear();
-    StartValues.Restore();
+    FilterItemsStartValues.Restore();
 }
 
 namespace {
-const bool ResetAdded =
+const bool FilterItemsResetAdded =
     kc::platform::AddGlobalsReset("toolkit", &kc::toolkit::ResetFilterItemsGlobals, kc::platform::TResetKind::Objects);
 }

@@ -917,12 +917,12 @@ bool TGlobal_Print_Form::PrintDialogTree(QObject* iTree, const QString& iCaption
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(
+const kc::platform::TStartValues PrintStartValues(
     CurrentPrintLayout);
 }
 
-void kc::toolkit::ResetPrintGlobals() { StartValues.Restore(); }
+void kc::toolkit::ResetPrintGlobals() { PrintStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("toolkit", &kc::toolkit::ResetPrintGlobals);
+const bool PrintResetAdded = kc::platform::AddGlobalsReset("toolkit", &kc::toolkit::ResetPrintGlobals);
 }

@@ -444,12 +444,12 @@ void TGlobal_HTMLEdit_Form::done(int result)
 // --- start values ------------------------------------------------------------
 
 namespace {
-const kc::platform::TStartValues StartValues(
+const kc::platform::TStartValues HTMLEditStartValues(
     EnteredHTML);
 }
 
-void kc::toolkit::ResetHTMLEditGlobals() { StartValues.Restore(); }
+void kc::toolkit::ResetHTMLEditGlobals() { HTMLEditStartValues.Restore(); }
 
 namespace {
-const bool ResetAdded = kc::platform::AddGlobalsReset("toolkit", &kc::toolkit::ResetHTMLEditGlobals);
+const bool HTMLEditResetAdded = kc::platform::AddGlobalsReset("toolkit", &kc::toolkit::ResetHTMLEditGlobals);
 }

@@ -565,4 +565,4 @@ void TestRightsEditor::userPageListsTheServersAccounts()
 }
 
 KC_TEST_MAIN(TestRightsEditor)
-#include "tst_userrights.moc"
+#include "tst_rightseditor.moc"
