@@ -75,11 +75,6 @@ QString DeletedRowsText(const QAbstractItemView* view, qsizetype count)
     return texts.join(QStringLiteral(", "));
 }
 
-// A question of deleting, with what it deletes below it.
-bool AskDelete(const QString& question, const QString& details) { return AskDeleteOf(details, question); }
-
-bool AskDelete(const QString& details = {}) { return AskDeleteOf(details); }
-
 QString PlainDeleteQuestion(const QVariantList&) { return TranslateText(QStringLiteral("Wirklich löschen?")); }
 
 void CommitMain()
@@ -459,7 +454,7 @@ bool TGlobal_DBFunctions_Form::IBDeleteByFilter(const QString& iIBTable, const Q
     counter->ExecQuery();
     const QVariant count = counter->Next() ? counter->Value(0) : QVariant(0);
     counter->Close();
-    if (!AskDelete(RowCountText(count.toLongLong())))
+    if (!AskDeleteOf(RowCountText(count.toLongLong())))
         return false;
     const QString sql = QStringLiteral("delete from ") + Ident(iIBTable) + where;
     IBSQL* s = Statement();
@@ -510,7 +505,7 @@ bool TGlobal_DBFunctions_Form::DeleteFromView(QAbstractItemView* view, const Del
         keys << ds->RowValue(row, key->Index());
     if (!selection.Any)
         keys << key->Value();
-    if (question && !AskDelete(question(keys), DeletedRowsText(view, keys.size())))
+    if (question && !AskDeleteOf(DeletedRowsText(view, keys.size()), question(keys)))
         return false;
 
     // The clear message of a conflict with another workplace, shown once the
@@ -550,7 +545,7 @@ bool TGlobal_DBFunctions_Form::DBDeleteFromGrid(QAbstractItemView* iGrid, bool i
     if (!ds || !ds->Active() || !iGrid->model() || iGrid->model()->rowCount() == 0)
         return false;
     const ViewSelection selection = SelectedDataSetRows(iGrid);
-    if (iAsk && !AskDelete(DeletedRowsText(iGrid, selection.Any ? selection.Rows.size() : 1)))
+    if (iAsk && !AskDeleteOf(DeletedRowsText(iGrid, selection.Any ? selection.Rows.size() : 1)))
         return false;
     QList<int> rows = selection.Rows;
     if (!selection.Any) {

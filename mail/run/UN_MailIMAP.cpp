@@ -461,45 +461,33 @@ bool TUN_MailIMAP_Form::SaveMailToFile(int iEMANUM, const QString& iEMAPAT, cons
 
 void TUN_MailIMAP_Form::DeleteMails(int iEMANUM, const QString& iEMAPAT, const TMailListArray& iMails)
 {
-    TWaitCursor wait;
-    if (!LoginMailbox(iEMANUM, iEMAPAT))
-        return;
-    for (const quint32 uid : Uids(iMails)) {
-        bool ok = false;
-        const QString error = TranslateFormat(QStringLiteral("Fehler beim Löschen der E-Mail Nr. \"%s\"."), {uid});
-        if (!Guard(error, [&] { ok = m_client->AddFlags(QByteArray::number(uid), {Deleted}); }))
-            return;
-        if (!ok)
-            ShowMessage(error);
-    }
-    Disconnect();
+    ChangeFlag(iEMANUM, iEMAPAT, iMails, Deleted, true, QStringLiteral("Fehler beim Löschen der E-Mail Nr. \"%s\"."));
 }
 
 void TUN_MailIMAP_Form::UndeleteMails(int iEMANUM, const QString& iEMAPAT, const TMailListArray& iMails)
 {
-    TWaitCursor wait;
-    if (!LoginMailbox(iEMANUM, iEMAPAT))
-        return;
-    for (const quint32 uid : Uids(iMails)) {
-        bool ok = false;
-        const QString error = TranslateFormat(QStringLiteral("Fehler beim Zurücksetzen der E-Mail Nr. \"%s\"."), {uid});
-        if (!Guard(error, [&] { ok = m_client->RemoveFlags(QByteArray::number(uid), {Deleted}); }))
-            return;
-        if (!ok)
-            ShowMessage(error);
-    }
-    Disconnect();
+    ChangeFlag(iEMANUM, iEMAPAT, iMails, Deleted, false,
+               QStringLiteral("Fehler beim Zurücksetzen der E-Mail Nr. \"%s\"."));
 }
 
 void TUN_MailIMAP_Form::UnreadMails(int iEMANUM, const QString& iEMAPAT, const TMailListArray& iMails)
+{
+    ChangeFlag(iEMANUM, iEMAPAT, iMails, Seen, false,
+               QStringLiteral("Fehler beim Zurücksetzen der E-Mail Nr. \"%s\"."));
+}
+
+void TUN_MailIMAP_Form::ChangeFlag(int iEMANUM, const QString& iEMAPAT, const TMailListArray& iMails,
+                                   const QString& iFlag, bool iSet, const QString& iError)
 {
     TWaitCursor wait;
     if (!LoginMailbox(iEMANUM, iEMAPAT))
         return;
     for (const quint32 uid : Uids(iMails)) {
         bool ok = false;
-        const QString error = TranslateFormat(QStringLiteral("Fehler beim Zurücksetzen der E-Mail Nr. \"%s\"."), {uid});
-        if (!Guard(error, [&] { ok = m_client->RemoveFlags(QByteArray::number(uid), {Seen}); }))
+        const QString error = TranslateFormat(iError, {uid});
+        const QByteArray set = QByteArray::number(uid);
+        // A lost connection ends the walk (the guard has closed it).
+        if (!Guard(error, [&] { ok = iSet ? m_client->AddFlags(set, {iFlag}) : m_client->RemoveFlags(set, {iFlag}); }))
             return;
         if (!ok)
             ShowMessage(error);

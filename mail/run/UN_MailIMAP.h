@@ -135,6 +135,10 @@ private:
     // Runs iWork on the open connection; a lost connection or a protocol
     // error is told with iError and ends the connection. False then.
     bool Guard(const QString& iError, const std::function<void()>& iWork);
+    // Sets (iSet) or removes one flag on each mail, one by one; a mail the
+    // server refuses is told with iError (a format with the mail's number).
+    void ChangeFlag(int iEMANUM, const QString& iEMAPAT, const TMailListArray& iMails, const QString& iFlag, bool iSet,
+                    const QString& iError);
 
     std::unique_ptr<Mail::MailSocket> m_socket;
     std::unique_ptr<Mail::ImapClient> m_client;
