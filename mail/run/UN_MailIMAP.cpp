@@ -232,8 +232,9 @@ bool TUN_MailIMAP_Form::LoginServer(int iEMANUM)
                 return true;
             break;
         }
-    // The saved password, or the one the send and receive run holds.
-    if (CurrentMailAccount.SAVPAS.trimmed() == QLatin1String("T") || !CurrentMailAccount.PASWRD.isEmpty())
+    // The saved password, or the one the send and receive run holds. "Passwort
+    // speichern" without a password (no secret store reachable) asks, as the run does.
+    if (!CurrentMailAccount.PASWRD.isEmpty())
         return ConnectIMAP(CurrentMailAccount.PASWRD);
     for (;;) {
         const std::optional<QString> typed = MailRun::PromptMailPassword(CurrentMailAccount);

@@ -664,6 +664,19 @@ void TestMailImap::passwordAskedOncePerWindowSession()
     MailPasswords.clear(); // the mail window closed and opened again
     UN_MailIMAP_Form->LoadMailList(Account, Root + ".P", &list);
     QCOMPARE(m_prompts, 2);
+    // "Passwort speichern" where no password could be stored: asked, not tried empty.
+    MailPasswords.clear();
+    {
+        IBSQL q(m_db->Transaction());
+        q.SetSQL("update T_UR00004 set SAVPAS = 'T', PASWRD = null where EMANUM = :N");
+        q.SetParam("N", Account);
+        q.ExecQuery();
+        m_db->Transaction()->CommitRetaining();
+    }
+    UN_MailIMAP_Form->LoadMailList(Account, Root + ".P", &list);
+    QCOMPARE(m_prompts, 3);
+    QCOMPARE(list.RecordCount(), 1);
+    QVERIFY(m_boxes->Texts.isEmpty());
     // A wrong password: told, asked again until cancelled.
     MailPasswords.clear();
     int wrong = 0;
