@@ -43,6 +43,8 @@
 #include <algorithm>
 #include <QCheckBox>
 #include <QCursor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -628,8 +630,10 @@ void TEM_MailList_Form::BuildColumns()
     TGridColumn* date = GridMailView->ColumnByFieldName(QStringLiteral("EMADAT"));
     date->SortOrder = TGridSortOrder::Descending;
     date->SortIndex = 0;
-    // Wide enough for a date with its time in the window's font.
-    date->Width = std::max(120, GridMailView->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + 20);
+    // Wide enough for a date with its time and seconds, in the bold font of unread mails.
+    QFont bold = GridMailView->font();
+    bold.setBold(true);
+    date->Width = std::max(120, QFontMetrics(bold).horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 20);
     GridMailView->ColumnByFieldName(QStringLiteral("EMASUB"))->Width = 250;
     GridMailView->ColumnByFieldName(QStringLiteral("EMAFRO"))->Width = 180;
     GridMailView->ColumnByFieldName(QStringLiteral("EMAREC"))->Width = 180;

@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -422,6 +423,11 @@ private slots:
         const int column = int(lines[0].split('\t').indexOf("Grösse"));
         QVERIFY(column >= 0);
         QCOMPARE(lines[1].split('\t').value(column), QString("1.234.567"));
+        // An unread mail's date with its time and seconds is not cut.
+        QFont bold = window->GridMailView->font();
+        bold.setBold(true);
+        QVERIFY(window->GridMailView->ColumnByFieldName("EMADAT")->Width
+                > QFontMetrics(bold).horizontalAdvance("14.12.2026 02:00:00") + 8);
     }
 
     void registeredByItsKey()
