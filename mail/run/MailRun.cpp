@@ -273,10 +273,11 @@ void RunOverAccounts(bool iPOP3Only, const std::function<void(TMailAccount&)>& i
         CurrentMailAccount = account;
         LogAccountLines(account);
         if (!IsT(account.SAVPAS) || account.PASWRD.isEmpty()) {
-            const QPair<QString, int> key(account.SYSUSR, account.EMANUM);
-            auto known = SessionPasswords.constFind(key);
-            if (known == SessionPasswords.constEnd())
-                known = SessionPasswords.insert(key, PromptMailPassword(account));
+            std::optional<std::optional<QString>> known = SessionPassword(account);
+            if (!known) {
+                known = PromptMailPassword(account);
+                RememberSessionPassword(account, *known);
+            }
             const std::optional<QString> typed = *known;
             if (!typed)
                 continue; // "Abbrechen": the account is skipped
@@ -363,6 +364,19 @@ std::optional<QString> AskMailPassword(const TMailAccount& iAccount)
 void SetPasswordSource(TPasswordSource iSource) { PasswordSource = std::move(iSource); }
 
 void ForgetSessionPasswords() { SessionPasswords.clear(); }
+
+std::optional<std::optional<QString>> SessionPassword(const TMailAccount& iAccount)
+{
+    const auto known = SessionPasswords.constFind(qMakePair(iAccount.SYSUSR, iAccount.EMANUM));
+    if (known == SessionPasswords.constEnd())
+        return std::nullopt;
+    return *known;
+}
+
+void RememberSessionPassword(const TMailAccount& iAccount, const std::optional<QString>& iPassword)
+{
+    SessionPasswords.insert(qMakePair(iAccount.SYSUSR, iAccount.EMANUM), iPassword);
+}
 void SetSocketFactory(TSocketFactory iFactory) { SocketFactory = std::move(iFactory); }
 std::unique_ptr<Mail::MailSocket> NewMailSocket() { return SocketFactory ? SocketFactory() : Mail::MakeNetworkSocket(); }
 

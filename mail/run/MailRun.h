@@ -64,6 +64,10 @@ void SetPasswordSource(TPasswordSource iSource); // empty: the prompt
 // Forgets the answers to the password question of this session (a run asks
 // for each account without a saved password once per session).
 void ForgetSessionPasswords();
+// The answer of this session's password question for the account: nothing when
+// it was not asked yet, an empty answer when it was cancelled.
+std::optional<std::optional<QString>> SessionPassword(const TMailAccount& iAccount);
+void RememberSessionPassword(const TMailAccount& iAccount, const std::optional<QString>& iPassword);
 
 // Where the run's connections come from (the network by default).
 using TSocketFactory = std::function<std::unique_ptr<Mail::MailSocket>()>;

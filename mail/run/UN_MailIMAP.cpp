@@ -224,7 +224,7 @@ bool TUN_MailIMAP_Form::ConnectIMAP(const QString& iPassword)
     }
 }
 
-bool TUN_MailIMAP_Form::LoginServer(int iEMANUM)
+bool TUN_MailIMAP_Form::LoginServer(int iEMANUM, bool iForRun)
 {
     for (const TMailPass& p : MailPasswords)
         if (p.EMANUM == iEMANUM) {
@@ -236,12 +236,26 @@ bool TUN_MailIMAP_Form::LoginServer(int iEMANUM)
     // speichern" without a password (no secret store reachable) asks, as the run does.
     if (!CurrentMailAccount.PASWRD.isEmpty())
         return ConnectIMAP(CurrentMailAccount.PASWRD);
+    if (iForRun)
+        if (const std::optional<std::optional<QString>> known = MailRun::SessionPassword(CurrentMailAccount)) {
+            if (!*known)
+                return false; // cancelled earlier in this session
+            if (ConnectIMAP(**known)) {
+                MailPasswords.append({iEMANUM, **known});
+                return true;
+            }
+        }
     for (;;) {
         const std::optional<QString> typed = MailRun::PromptMailPassword(CurrentMailAccount);
-        if (!typed)
+        if (!typed) {
+            if (iForRun)
+                MailRun::RememberSessionPassword(CurrentMailAccount, std::nullopt);
             return false;
+        }
         if (ConnectIMAP(*typed)) {
             MailPasswords.append({iEMANUM, *typed});
+            if (iForRun)
+                MailRun::RememberSessionPassword(CurrentMailAccount, typed);
             return true;
         }
     }
@@ -774,7 +788,7 @@ void TUN_MailIMAP_Form::UpdateUnread()
         if (folders->RowValue(r, parent).toInt() == -1 && folders->RowValue(r, emanum).toInt() != 0)
             accounts << folders->RowValue(r, emanum).toInt();
     for (const int account : accounts) {
-        if (!LoadMailInfo(account, false) || !LoginServer(account))
+        if (!LoadMailInfo(account, false) || !LoginServer(account, true))
             continue;
         Guard(QStringLiteral("Fehler bei Abruf der IMAP Ordner"), [&] {
             for (int r = 0; r < folders->RecordCount(); ++r) {

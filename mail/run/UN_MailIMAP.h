@@ -80,7 +80,9 @@ public:
     bool LoadMailInfo(int iEMANUM, bool iMessage);
     // Connects and logs in (typed password of this window session, the
     // saved one, or the prompt until the login succeeds or is cancelled).
-    bool LoginServer(int iEMANUM);
+    // iForRun: the send and receive run, which shares the session's password
+    // answers (typed once, or cancelled once) instead of asking again.
+    bool LoginServer(int iEMANUM, bool iForRun = false);
     // LoadMailInfo, LoginServer and SELECT of the mailbox.
     bool LoginMailbox(int iEMANUM, const QString& iEMAPAT, bool iRETTYP = false);
     void Disconnect();

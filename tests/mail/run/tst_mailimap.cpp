@@ -111,6 +111,7 @@ private slots:
     void droppedConnectionLosesAndDoublesNothing_data();
     void droppedConnectionLosesAndDoublesNothing();
     void passwordAskedOncePerWindowSession();
+    void runAsksOncePerSession();
     void throughTheMailWindow();
 
 private:
@@ -688,6 +689,30 @@ void TestMailImap::passwordAskedOncePerWindowSession()
     QCOMPARE(m_boxes->Texts.size(), 2);
     QVERIFY(m_boxes->Texts.at(0).startsWith("Fehler bei der IMAP Anmeldung\r\n\r\nKonto: Büro\r\nText: "));
     QVERIFY(MailPasswords.isEmpty());
+}
+
+// The send and receive run and its unread counts share one answer per session:
+// a typed password is not asked again by the next run, nor a cancelled one.
+void TestMailImap::runAsksOncePerSession()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    InsertAccount();
+    Append(Root + ".R", {"eins"});
+    UN_MailIMAP_Form->LoadDatabase();
+    for (const bool cancel : {false, true}) {
+        MailPasswords.clear(); // the mail window is closed
+        MailRun::ForgetSessionPasswords();
+        int asked = 0;
+        MailRun::SetPasswordSource([&asked, cancel](const TMailAccount&) {
+            ++asked;
+            return cancel ? std::nullopt : std::optional<QString>(qEnvironmentVariable("KC_MAIL_PASSWORD"));
+        });
+        MailRun::ReceiveAndSendMails();
+        MailRun::ReceiveAndSendMails();
+        QCOMPARE(asked, 1);
+    }
+    QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
 }
 
 void TestMailImap::throughTheMailWindow()
