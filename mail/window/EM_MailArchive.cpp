@@ -60,6 +60,7 @@ TEM_MailArchive_Form::TEM_MailArchive_Form(QWidget* parent) : TDialogForm(parent
     auto* main = new QVBoxLayout(this);
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setUsesScrollButtons(false); // the dialog is as wide as its page captions
     main->addWidget(PageControl, 1);
 
     const auto button = [](QWidget* iPage, const char* iName, const char* iCaption) {

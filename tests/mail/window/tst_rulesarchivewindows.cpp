@@ -24,6 +24,8 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -168,6 +170,10 @@ private slots:
         // The level chosen is kept for the next time.
         TEM_MailArchive_Form again;
         QCOMPARE(again.CompressionLevel(), 3);
+        // Every page's caption shows whole in the dialog's first size.
+        again.show();
+        QTabBar* tabs = again.PageControl->tabBar();
+        QVERIFY(tabs->tabRect(tabs->count() - 1).right() < tabs->width());
     }
 };
 
