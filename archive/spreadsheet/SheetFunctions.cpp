@@ -899,8 +899,9 @@ double RoundHalfAway(double v, int digits)
 
 TValue Evaluate(const TCompiled& code, const TEvalContext& context)
 {
-    std::vector<TOperand> stack;
-    stack.reserve(16);
+    // One stack per thread, kept between formulas (evaluation does not nest).
+    thread_local std::vector<TOperand> stack;
+    stack.clear();
     for (const TOp& op : code.Code) {
         switch (op.Code) {
         case TOp::TCode::Const: {

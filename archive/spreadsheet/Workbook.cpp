@@ -22,9 +22,9 @@ constexpr QRgb kPalette[kPaletteSize] = {
 };
 
 // Rows per bucket of the index of range references.
-constexpr int kBucketRows = 64;
+constexpr int kBucketRows = 16;
 // Ranges that would need more buckets are kept in one list.
-constexpr int kMaxBuckets = 4096;
+constexpr int kMaxBuckets = 16384;
 
 quint64 BucketKey(int sheetId, int rowBucket, int col)
 {
@@ -1001,7 +1001,8 @@ void TWorkbook::Unregister(int sheetId, int row, int col, const TCellFormula& f)
     }
 }
 
-void TWorkbook::ForEachDependent(quint64 gkey, const std::function<void(quint64)>& fn) const
+template <class F>
+void TWorkbook::ForEachDependent(quint64 gkey, F&& fn) const
 {
     if (const auto it = m_cellDeps.constFind(gkey); it != m_cellDeps.constEnd())
         for (quint64 d : *it)
@@ -1067,6 +1068,7 @@ void TWorkbook::RecalcDirty(std::vector<quint64> seeds, bool all)
     // The formula cells to compute: every one (all), or those reachable from
     // the changed cells, and the volatile ones.
     std::unordered_map<quint64, int> indegree;
+    indegree.reserve(all ? size_t(m_cellDeps.size() + m_rangeDeps.size() * 4 + 64) : 64);
     auto isFormula = [this](quint64 k) {
         const TSheet* s = SheetById(int(k >> 34));
         const TCell* c = s ? s->Find(int((k >> 14) & 0xFFFFF), int(k & 0x3FFF)) : nullptr;

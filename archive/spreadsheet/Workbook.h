@@ -236,7 +236,8 @@ private:
                                               QString* error) const;
     void Register(int sheetId, int row, int col, const TCellFormula& f);
     void Unregister(int sheetId, int row, int col, const TCellFormula& f);
-    void ForEachDependent(quint64 gkey, const std::function<void(quint64)>& fn) const;
+    template <class F>
+    void ForEachDependent(quint64 gkey, F&& fn) const;
     void RebuildAll(bool recalc = true); // recompiles every formula, rebuilds the graph, recalculates
     void RecalcDirty(std::vector<quint64> seeds, bool all);
     void EvaluateCell(quint64 gkey, TErrorCode forced = TErrorCode::None);
