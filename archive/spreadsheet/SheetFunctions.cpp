@@ -781,6 +781,9 @@ TValue IsNonText(TArgs& a) { return TValue::FromBool(!InfoValue(a).IsText()); }
 TValue IsNumber(TArgs& a) { return TValue::FromBool(InfoValue(a).IsNumber()); }
 TValue IsText(TArgs& a) { return TValue::FromBool(InfoValue(a).IsText()); }
 
+#undef KC_NUM_ARG
+#undef KC_TEXT_ARG
+
 struct TFunction {
     const char* Name;
     int MinArgs, MaxArgs;

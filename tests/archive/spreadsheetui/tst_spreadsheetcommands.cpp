@@ -220,6 +220,60 @@ private slots:
         QCOMPARE(wb->CellText(0, 1, 0), QString());
     }
 
+    // Copy, cut, paste, clear and the history through the commands.
+    void clipboardAndHistory()
+    {
+        Sheet::TWorkbook* wb = book->Book();
+        wb->SetCellText(0, 0, 0, QStringLiteral("=B1+1"));
+        wb->SetCellText(0, 0, 1, QStringLiteral("5"));
+        book->SetSelection(0, 0, 0, 0);
+        module->DoCopy(book);
+        book->SetSelection(2, 2, 3, 3);
+        module->DoPaste(book);
+        QCOMPARE(wb->CellText(0, 2, 2), QStringLiteral("=D3+1"));
+        module->DoUndo(book);
+        QCOMPARE(wb->CellText(0, 2, 2), QString());
+        module->DoRedo(book);
+        QCOMPARE(wb->CellText(0, 2, 2), QStringLiteral("=D3+1"));
+        // A cut moves the block once.
+        book->SetSelection(1, 0, 1, 0);
+        module->DoCut(book);
+        book->SetSelection(1, 4, 1, 4);
+        module->DoPaste(book);
+        QCOMPARE(wb->CellText(0, 0, 1), QString());
+        QCOMPARE(wb->CellText(0, 4, 1), QStringLiteral("5"));
+        // Clearing keeps the style.
+        book->SetSelection(1, 4, 1, 4);
+        module->SetFontStyle(book, 0);
+        module->DoClear(book);
+        QCOMPARE(wb->CellText(0, 4, 1), QString());
+        QVERIFY(wb->CellStyle(0, 4, 1).Bold);
+        QVERIFY(book->Protected());
+    }
+
+    void showAndHide()
+    {
+        book->SetSelection(1, 2, 2, 3);
+        module->HideCells(book, true, false);
+        QVERIFY(book->Book()->IsHidden(0, false, 1) && book->Book()->IsHidden(0, false, 2));
+        QVERIFY(!book->Book()->IsHidden(0, true, 2));
+        module->HideCells(book, false, true);
+        QVERIFY(book->Book()->IsHidden(0, true, 3));
+        module->ShowCells(book, true, true);
+        QVERIFY(!book->Book()->IsHidden(0, false, 1) && !book->Book()->IsHidden(0, true, 3));
+        module->SizeDialog = [](const QString& title, double& size) {
+            if (title != QLatin1String("Spaltenbreite") || size != 8.43)
+                return false;
+            size = 20;
+            return true;
+        };
+        module->SetColSize(book);
+        QCOMPARE(book->Book()->ColWidth(0, 2), 20.0);
+        module->SetDefaultColSize(book);
+        QCOMPARE(book->Book()->ColWidth(0, 2), 8.43);
+        QVERIFY(book->Protected());
+    }
+
     void insertFunction()
     {
         Sheet::TWorkbook* wb = book->Book();
