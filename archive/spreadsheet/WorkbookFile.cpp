@@ -462,7 +462,8 @@ public:
                 continue;
             m_book.DefineName(name, r);
         }
-        m_book.EndLoad();
+        // Calculated once, when the caller takes the workbook over.
+        m_book.EndLoad(true);
     }
 
 private:
