@@ -2,6 +2,7 @@
 // message loop. Everything else starts in TStart_Form::FormCreate.
 #include "addresses/AddressesRegistration.h"
 #include "addresses/address/AD_AddressEdit.h"
+#include "archive/ArchiveRegistration.h"
 #include "core/util/Globals.h"
 #include "core/app/Start.h"
 #include "data/DataRegistration.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     RegisterAddressesSubsystem();
     RegisterOrganizerSubsystem();
     RegisterMailSubsystem();
+    RegisterArchiveSubsystem();
     // The composer's "Als Adresse anlegen" opens the address editor.
     OpenAddressFromMail = [](int iADRNUM, const QString& iName, const QString& iAddress) {
         TAD_AddressEdit_Form editor;

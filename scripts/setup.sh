@@ -7,6 +7,8 @@
 #                                  SMTP sink, the secret store and the
 #                                  virtual screen (the test command), and the
 #                                  reference mail client of the mail benchmark
+#   bash scripts/setup.sh --bench  and the reference spreadsheet program of
+#                                  the workbook benchmark (LibreOffice Calc)
 set -euo pipefail
 
 PACKAGES=(
@@ -29,11 +31,15 @@ TEST_PACKAGES=(
   xvfb xauth
   locales
 )
+BENCH_PACKAGES=(
+  libreoffice-calc-nogui
+)
 
 case "${1:-}" in
   --test) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+  --bench) PACKAGES+=("${BENCH_PACKAGES[@]}") ;;
   "") ;;
-  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--test|--bench]" >&2; exit 2 ;;
 esac
 
 missing=()

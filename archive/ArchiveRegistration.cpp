@@ -1,0 +1,50 @@
+#include "archive/ArchiveRegistration.h"
+
+#include "archive/spreadsheetui/Global_SpreadSheet.h"
+#include "core/app/ServiceModules.h"
+#include "core/services/ArchiveService.h"
+
+#include <stdexcept>
+
+void TSpreadSheetExportBook::SaveToFile(const QString& fileName)
+{
+    Book->SaveToFile(fileName);
+}
+
+void TSpreadSheetExportBook::LoadFromFile(const QString& fileName)
+{
+    Book->LoadFromFile(fileName);
+}
+
+namespace {
+
+class SpreadSheetArchive : public ArchiveService {
+public:
+    void InitFormula() override
+    {
+        if (Global_SpreadSheet_Form)
+            Global_SpreadSheet_Form->InitFormula();
+    }
+    QWidget* CreateFolderTool() override { return nullptr; }
+};
+
+} // namespace
+
+void RegisterArchiveSubsystem()
+{
+    RegisterServiceModule(QStringLiteral("TGlobal_SpreadSheet_Form"), [] {
+        Global_SpreadSheet_Form = new TGlobal_SpreadSheet_Form();
+        // The export service (made before this module) writes workbooks with
+        // custom formulas replaced through it.
+        if (Global_Export_Form)
+            Global_Export_Form->ReplaceFormulaAndExport = [](TExportBook* iBook, const QStringList& iFormula,
+                                                             const QString& iFileName) {
+                auto* book = dynamic_cast<TSpreadSheetExportBook*>(iBook);
+                if (!book || !Global_SpreadSheet_Form)
+                    throw std::runtime_error("no workbook");
+                Global_SpreadSheet_Form->ReplaceFormulaAndExport(book->Book, iFormula, iFileName);
+            };
+        return Global_SpreadSheet_Form;
+    });
+    Services::Install(std::make_unique<SpreadSheetArchive>());
+}

@@ -1,0 +1,200 @@
+#include "archive/spreadsheet/SheetFormat.h"
+
+#include <cmath>
+
+namespace Sheet {
+
+namespace {
+
+// The section of the format for the value (positive;negative;zero;text).
+QString SectionFor(const QString& format, double v, bool& negativeSection)
+{
+    QStringList sections;
+    QString cur;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (c == QLatin1Char(';') && !quoted) {
+            sections << cur;
+            cur.clear();
+        } else
+            cur += c;
+    }
+    sections << cur;
+    negativeSection = false;
+    if (v < 0 && sections.size() >= 2) {
+        negativeSection = true;
+        return sections[1];
+    }
+    if (v == 0 && sections.size() >= 3)
+        return sections[2];
+    return sections[0];
+}
+
+QString StripDecorations(const QString& s)
+{
+    // Colours and conditions in brackets, escapes and quoted literals stay out
+    // of the number pattern.
+    QString out;
+    bool quoted = false, bracket = false;
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted)
+            continue;
+        if (c == QLatin1Char('[')) {
+            bracket = true;
+            continue;
+        }
+        if (c == QLatin1Char(']')) {
+            bracket = false;
+            continue;
+        }
+        if (bracket)
+            continue;
+        if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString Literals(const QString& s, bool prefix)
+{
+    // Quoted literals before (prefix) or after the number pattern.
+    QString out;
+    bool quoted = false, seenDigit = false;
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted && (c == QLatin1Char('0') || c == QLatin1Char('#')))
+            seenDigit = true;
+        if (quoted && seenDigit != prefix)
+            out += c;
+        else if (!quoted && c == QLatin1Char('\\') && i + 1 < s.size() && seenDigit != prefix)
+            out += s[++i];
+    }
+    return out;
+}
+
+QString DateText(double v, const QString& format)
+{
+    int y, mo, d, h, mi, s;
+    if (!SerialToDate(v, y, mo, d))
+        return NumberToText(v);
+    SerialToTime(v, h, mi, s);
+    if (s == 0 && mi == 0 && h == 0 && v - std::floor(v) > 0.99999)
+        SerialToDate(v + 0.5, y, mo, d);
+    const QString f = StripDecorations(format);
+    QString out;
+    bool lastWasHour = false;
+    for (int i = 0; i < f.size();) {
+        const QChar c = f[i].toLower();
+        int n = 1;
+        while (i + n < f.size() && f[i + n].toLower() == c)
+            ++n;
+        auto pad = [](int x, int w) { return QString::number(x).rightJustified(w, QLatin1Char('0')); };
+        if (c == QLatin1Char('y'))
+            out += n <= 2 ? pad(y % 100, 2) : pad(y, 4);
+        else if (c == QLatin1Char('d'))
+            out += n == 1 ? QString::number(d) : pad(d, 2);
+        else if (c == QLatin1Char('m')) {
+            // Minutes after hours, months otherwise.
+            bool minutes = lastWasHour;
+            if (!minutes) {
+                int j = i + n;
+                while (j < f.size() && !f[j].isLetter())
+                    ++j;
+                minutes = j < f.size() && f[j].toLower() == QLatin1Char('s');
+            }
+            out += minutes ? (n == 1 ? QString::number(mi) : pad(mi, 2)) : (n == 1 ? QString::number(mo) : pad(mo, 2));
+        } else if (c == QLatin1Char('h'))
+            out += n == 1 ? QString::number(h) : pad(h, 2);
+        else if (c == QLatin1Char('s'))
+            out += n == 1 ? QString::number(s) : pad(s, 2);
+        else
+            out += f.mid(i, n);
+        if (c.isLetter())
+            lastWasHour = c == QLatin1Char('h');
+        i += n;
+    }
+    return out;
+}
+
+} // namespace
+
+bool IsDateFormat(const QString& format)
+{
+    const QString f = StripDecorations(format).toLower();
+    if (f == QLatin1String("general"))
+        return false;
+    for (QChar c : f)
+        if (c == QLatin1Char('d') || c == QLatin1Char('y') || c == QLatin1Char('h') || c == QLatin1Char('s')
+            || c == QLatin1Char('m'))
+            return true;
+    return false;
+}
+
+QString FormatValue(const TValue& value, const QString& format)
+{
+    if (!value.IsNumber())
+        return ValueToText(value);
+    const double v = value.Number;
+    if (format.isEmpty() || format.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0
+        || format.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0) {
+        // General: up to 10 significant digits.
+        if (v != 0 && (std::fabs(v) >= 1e11 || std::fabs(v) < 1e-9)) {
+            QString s = QString::number(v, 'E', 5);
+            s.replace(QLatin1Char('.'), QLatin1Char(','));
+            return s;
+        }
+        return NumberToText(Significant15(std::stod(QString::number(v, 'g', 10).toStdString())));
+    }
+    bool negSection = false;
+    const QString section = SectionFor(format, v, negSection);
+    if (IsDateFormat(section))
+        return DateText(v, section);
+    const QString pattern = StripDecorations(section);
+    const bool percent = pattern.contains(QLatin1Char('%'));
+    const bool grouping = pattern.contains(QLatin1Char(','));
+    int decimals = 0;
+    if (const int dot = int(pattern.indexOf(QLatin1Char('.'))); dot >= 0)
+        for (int i = dot + 1; i < pattern.size() && (pattern[i] == QLatin1Char('0') || pattern[i] == QLatin1Char('#')); ++i)
+            ++decimals;
+    double x = percent ? v * 100 : v;
+    if (negSection)
+        x = std::fabs(x);
+    double r = std::fabs(x);
+    const double scale = std::pow(10.0, decimals);
+    r = std::floor(Significant15(r * scale) + 0.5) / scale;
+    QString s = QString::number(r, 'f', decimals);
+    QString whole = s, frac;
+    if (const int dot = int(s.indexOf(QLatin1Char('.'))); dot >= 0) {
+        whole = s.left(dot);
+        frac = s.mid(dot + 1);
+    }
+    if (whole == QLatin1String("0") && !pattern.contains(QLatin1Char('0')))
+        whole.clear();
+    if (grouping)
+        for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+            whole.insert(i, QLatin1Char('.'));
+    QString out = whole;
+    if (!frac.isEmpty())
+        out += QLatin1Char(',') + frac;
+    if (x < 0 && r != 0)
+        out.prepend(QLatin1Char('-'));
+    if (percent)
+        out += QLatin1Char('%');
+    return Literals(section, true) + out + Literals(section, false);
+}
+
+} // namespace Sheet

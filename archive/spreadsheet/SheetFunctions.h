@@ -1,0 +1,36 @@
+#pragma once
+// The evaluator of compiled formulas and the functions of the formula
+// language, with their spreadsheet semantics: errors propagate, empty
+// cells count as 0 or empty text, ranges skip texts where the function
+// does.
+#include "archive/spreadsheet/SheetFormula.h"
+
+#include <functional>
+
+namespace Sheet {
+
+// What the evaluator reads from the workbook.
+class TEvalContext {
+public:
+    virtual ~TEvalContext() = default;
+    // The value of a cell (an empty value for a cell that holds nothing).
+    virtual const TValue& CellValue(int sheet, int row, int col) const = 0;
+    // Calls fn for every cell of the range that holds something.
+    virtual void ForEachCell(const TRange& range, const std::function<void(int row, int col, const TValue&)>& fn) const = 0;
+    // Where the formula stands.
+    int Sheet = -1, Row = 0, Col = 0;
+};
+
+// The value of a formula.
+TValue Evaluate(const TCompiled& code, const TEvalContext& context);
+
+// Index of a function by its (upper-case) name, -1 when unknown.
+int FunctionIndex(const QString& name);
+bool FunctionVolatile(int index);
+// The names of the functions the engine computes.
+QStringList FunctionNames();
+
+// Rounding half away from zero to `digits` decimals (negative: tens, ...).
+double RoundHalfAway(double v, int digits);
+
+} // namespace Sheet

@@ -1,0 +1,122 @@
+#include "archive/spreadsheet/SheetModel.h"
+
+#include "archive/spreadsheet/Workbook.h"
+
+#include <QBrush>
+#include <QFont>
+
+namespace Sheet {
+
+namespace {
+constexpr int kMinRows = 100, kMinCols = 26, kMargin = 20;
+}
+
+TSheetModel::TSheetModel(TWorkbook* book, int sheet, QObject* parent) : QAbstractTableModel(parent), m_book(book), m_sheet(sheet)
+{
+    m_rows = std::max(kMinRows, m_book->ContentRowCount(sheet) + kMargin);
+    m_cols = std::max(kMinCols, m_book->ContentColCount(sheet) + kMargin);
+    connect(m_book, &TWorkbook::CellsChanged, this, &TSheetModel::OnCellsChanged);
+    connect(m_book, &TWorkbook::LayoutChanged, this, &TSheetModel::OnLayoutChanged);
+}
+
+int TSheetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int TSheetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_cols;
+}
+
+QVariant TSheetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || m_sheet >= m_book->SheetCount())
+        return {};
+    const int row = index.row(), col = index.column();
+    switch (role) {
+    case Qt::DisplayRole: return m_book->DisplayText(m_sheet, row, col);
+    case Qt::EditRole: return m_book->CellText(m_sheet, row, col);
+    case Qt::FontRole: {
+        const TCellStyle& st = m_book->CellStyle(m_sheet, row, col);
+        QFont f(st.FontName);
+        f.setPointSizeF(st.FontSize);
+        f.setBold(st.Bold);
+        f.setItalic(st.Italic);
+        f.setUnderline(st.Underline);
+        return f;
+    }
+    case Qt::ForegroundRole: {
+        const TCellStyle& st = m_book->CellStyle(m_sheet, row, col);
+        return st.FontColor < kPaletteSize ? QBrush(QColor(Palette()[st.FontColor])) : QVariant();
+    }
+    case Qt::TextAlignmentRole: {
+        const TCellStyle& st = m_book->CellStyle(m_sheet, row, col);
+        Qt::Alignment h = Qt::AlignLeft;
+        if (st.HorzAlign == 2)
+            h = Qt::AlignHCenter;
+        else if (st.HorzAlign == 3 || (st.HorzAlign == 0 && m_book->Value(m_sheet, row, col).IsNumber()))
+            h = Qt::AlignRight;
+        return int(h | Qt::AlignVCenter);
+    }
+    default: return {};
+    }
+}
+
+bool TSheetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    m_lastError.clear();
+    return m_book->SetCellText(m_sheet, index.row(), index.column(), value.toString(), true, &m_lastError);
+}
+
+Qt::ItemFlags TSheetModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!m_book->Protected())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant TSheetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    return orientation == Qt::Horizontal ? ColumnName(section) : QString::number(section + 1);
+}
+
+void TSheetModel::OnCellsChanged(int sheet, const TRange& range)
+{
+    if (sheet != m_sheet || m_rows == 0 || m_cols == 0)
+        return;
+    const int rows = std::max(m_rows, std::min(range.Bottom, kMaxRows - 1) + 1 + kMargin);
+    const int cols = std::max(m_cols, std::min(range.Right, kMaxCols - 1) + 1 + kMargin);
+    // A change of the whole sheet does not grow the grid.
+    if (range.Bottom < kMaxRows - 1 && rows > m_rows) {
+        beginInsertRows({}, m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    }
+    if (range.Right < kMaxCols - 1 && cols > m_cols) {
+        beginInsertColumns({}, m_cols, cols - 1);
+        m_cols = cols;
+        endInsertColumns();
+    }
+    emit dataChanged(index(std::min(range.Top, m_rows - 1), std::min(range.Left, m_cols - 1)),
+                     index(std::min(range.Bottom, m_rows - 1), std::min(range.Right, m_cols - 1)));
+}
+
+void TSheetModel::OnLayoutChanged()
+{
+    beginResetModel();
+    if (m_sheet >= m_book->SheetCount())
+        m_sheet = m_book->SheetCount() - 1;
+    m_rows = std::max(kMinRows, m_book->ContentRowCount(m_sheet) + kMargin);
+    m_cols = std::max(kMinCols, m_book->ContentColCount(m_sheet) + kMargin);
+    endResetModel();
+}
+
+} // namespace Sheet

@@ -1,0 +1,39 @@
+#pragma once
+// A table model over one sheet of a workbook, for the editor's grid: the
+// shown text, the text for editing (the formula), font, alignment and
+// colour; editing writes the cell through the workbook (one step of the
+// history). Rows and columns: the used area and a margin, at least 100 rows
+// and 26 columns.
+#include <QAbstractTableModel>
+
+namespace Sheet {
+
+class TWorkbook;
+struct TRange;
+
+class TSheetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    TSheetModel(TWorkbook* book, int sheet, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    int Sheet() const { return m_sheet; }
+    // The reason of the last refused edit (a formula with an error).
+    QString LastError() const { return m_lastError; }
+
+private:
+    void OnCellsChanged(int sheet, const Sheet::TRange& range);
+    void OnLayoutChanged();
+    TWorkbook* m_book;
+    int m_sheet;
+    int m_rows = 0, m_cols = 0;
+    QString m_lastError;
+};
+
+} // namespace Sheet

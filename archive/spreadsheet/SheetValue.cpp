@@ -1,0 +1,251 @@
+#include "archive/spreadsheet/SheetValue.h"
+
+#include <QDate>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace Sheet {
+
+TValue TValue::FromNumber(double v)
+{
+    TValue r;
+    if (!std::isfinite(v)) {
+        r.Kind = TKind::Error;
+        r.Error = TErrorCode::Num;
+        return r;
+    }
+    r.Kind = TKind::Number;
+    r.Number = v == 0 ? 0.0 : v; // no negative zero
+    return r;
+}
+
+TValue TValue::FromText(const QString& t)
+{
+    TValue r;
+    r.Kind = TKind::Text;
+    r.Text = t;
+    return r;
+}
+
+TValue TValue::FromBool(bool b)
+{
+    TValue r;
+    r.Kind = TKind::Bool;
+    r.Number = b ? 1 : 0;
+    return r;
+}
+
+TValue TValue::FromError(TErrorCode e)
+{
+    TValue r;
+    r.Kind = TKind::Error;
+    r.Error = e;
+    return r;
+}
+
+bool TValue::operator==(const TValue& o) const
+{
+    if (Kind != o.Kind)
+        return false;
+    switch (Kind) {
+    case TKind::Empty: return true;
+    case TKind::Number:
+    case TKind::Bool: return Number == o.Number;
+    case TKind::Text: return Text == o.Text;
+    case TKind::Error: return Error == o.Error;
+    }
+    return false;
+}
+
+namespace {
+struct ErrorName {
+    TErrorCode Code;
+    const char* Text;
+};
+constexpr ErrorName kErrorNames[] = {
+    {TErrorCode::Null, "#NULL!"}, {TErrorCode::Div0, "#DIV/0!"}, {TErrorCode::Value, "#VALUE!"},
+    {TErrorCode::Ref, "#REF!"},   {TErrorCode::Name, "#NAME?"},  {TErrorCode::Num, "#NUM!"},
+    {TErrorCode::NA, "#N/A"},     {TErrorCode::Circular, "#ZIRKEL!"},
+};
+} // namespace
+
+QString ErrorText(TErrorCode e)
+{
+    for (const ErrorName& n : kErrorNames)
+        if (n.Code == e)
+            return QString::fromLatin1(n.Text);
+    return {};
+}
+
+TErrorCode ErrorFromText(const QString& text)
+{
+    for (const ErrorName& n : kErrorNames)
+        if (text.compare(QLatin1String(n.Text), Qt::CaseInsensitive) == 0)
+            return n.Code;
+    return TErrorCode::None;
+}
+
+double Significant15(double v)
+{
+    if (v == 0 || !std::isfinite(v))
+        return v;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return std::strtod(buf, nullptr);
+}
+
+QString NumberToText(double v, QChar decimal)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    QString s = QString::number(v, 'g', 15);
+    s.replace(QLatin1Char('e'), QLatin1Char('E'));
+    if (decimal != QLatin1Char('.'))
+        s.replace(QLatin1Char('.'), decimal);
+    return s;
+}
+
+bool TextToNumber(const QString& text, double& out, bool percent)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    double factor = 1;
+    if (percent && t.endsWith(QLatin1Char('%'))) {
+        factor = 0.01;
+        t.chop(1);
+        t = t.trimmed();
+    }
+    int i = 0;
+    QString plain;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        plain += t[i++];
+    int digits = 0, groupDigits = -1;
+    bool grouped = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.isDigit()) {
+            plain += c;
+            ++digits;
+            if (groupDigits >= 0)
+                ++groupDigits;
+        } else if (c == QLatin1Char('.') && digits > 0 && i + 1 < t.size() && t[i + 1].isDigit()) {
+            // Thousands separator: groups of three digits only.
+            if (groupDigits >= 0 && groupDigits != 3)
+                return false;
+            if (groupDigits < 0 && digits > 3)
+                return false;
+            groupDigits = 0;
+            grouped = true;
+        } else
+            break;
+    }
+    if (grouped && groupDigits != 3)
+        return false;
+    if (i < t.size() && t[i] == QLatin1Char(',')) {
+        plain += QLatin1Char('.');
+        ++i;
+        for (; i < t.size() && t[i].isDigit(); ++i, ++digits)
+            plain += t[i];
+    }
+    if (digits == 0)
+        return false;
+    if (i < t.size() && (t[i] == QLatin1Char('E') || t[i] == QLatin1Char('e'))) {
+        QString exp = QStringLiteral("e");
+        ++i;
+        if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+            exp += t[i++];
+        int expDigits = 0;
+        for (; i < t.size() && t[i].isDigit(); ++i, ++expDigits)
+            exp += t[i];
+        if (expDigits == 0)
+            return false;
+        plain += exp;
+    }
+    if (i != t.size())
+        return false;
+    bool ok = false;
+    const double v = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    out = v * factor;
+    return true;
+}
+
+namespace {
+const QDate& Epoch()
+{
+    static const QDate epoch(1899, 12, 30);
+    return epoch;
+}
+} // namespace
+
+double DateToSerial(int year, int month, int day)
+{
+    // Months and days out of range roll over, as in the spreadsheet programs.
+    int y = year + (month - 1) / 12;
+    int m = (month - 1) % 12;
+    if (m < 0) {
+        m += 12;
+        --y;
+    }
+    const QDate first(y, m + 1, 1);
+    return double(Epoch().daysTo(first) + day - 1);
+}
+
+bool SerialToDate(double serial, int& year, int& month, int& day)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466)
+        return false;
+    const QDate d = Epoch().addDays(qint64(std::floor(serial)));
+    year = d.year();
+    month = d.month();
+    day = d.day();
+    return true;
+}
+
+void SerialToTime(double serial, int& hour, int& minute, int& second)
+{
+    double frac = serial - std::floor(serial);
+    qint64 secs = qint64(std::llround(frac * 86400.0)) % 86400;
+    hour = int(secs / 3600);
+    minute = int(secs / 60 % 60);
+    second = int(secs % 60);
+}
+
+QString ValueToText(const TValue& v)
+{
+    switch (v.Kind) {
+    case TValue::TKind::Empty: return {};
+    case TValue::TKind::Number: return NumberToText(v.Number);
+    case TValue::TKind::Text: return v.Text;
+    case TValue::TKind::Bool: return v.Number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case TValue::TKind::Error: return ErrorText(v.Error);
+    }
+    return {};
+}
+
+QString ColumnName(int col)
+{
+    QString s;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26)
+        s.prepend(QChar('A' + (c - 1) % 26));
+    return s;
+}
+
+int ColumnFromName(const QString& letters)
+{
+    if (letters.isEmpty() || letters.size() > 3)
+        return -1;
+    int c = 0;
+    for (QChar ch : letters) {
+        const char u = ch.toUpper().toLatin1();
+        if (u < 'A' || u > 'Z')
+            return -1;
+        c = c * 26 + (u - 'A' + 1);
+    }
+    return c - 1;
+}
+
+} // namespace Sheet

@@ -1,0 +1,62 @@
+#pragma once
+// Values of the workbook: what a cell holds after calculation and what the
+// formula engine passes around. Numbers are IEEE doubles; dates are serial
+// numbers counted in days from 30 Dec 1899 (the fraction is the time of day).
+#include <QString>
+
+namespace Sheet {
+
+enum class TErrorCode : quint8 { None, Null, Div0, Value, Ref, Name, Num, NA, Circular };
+
+struct TValue {
+    enum class TKind : quint8 { Empty, Number, Text, Bool, Error };
+    TKind Kind = TKind::Empty;
+    TErrorCode Error = TErrorCode::None;
+    double Number = 0;
+    QString Text;
+
+    static TValue FromNumber(double v);
+    static TValue FromText(const QString& t);
+    static TValue FromBool(bool b);
+    static TValue FromError(TErrorCode e);
+
+    bool IsEmpty() const { return Kind == TKind::Empty; }
+    bool IsNumber() const { return Kind == TKind::Number; }
+    bool IsText() const { return Kind == TKind::Text; }
+    bool IsBool() const { return Kind == TKind::Bool; }
+    bool IsError() const { return Kind == TKind::Error; }
+    bool operator==(const TValue& o) const;
+};
+
+// "#DIV/0!" and its kin; the circular reference shows "#ZIRKEL!".
+QString ErrorText(TErrorCode e);
+// The error of an error literal, None when the text is none.
+TErrorCode ErrorFromText(const QString& text);
+
+// A number as the formulas and the cells show it without a format: up to 15
+// significant digits, decimal comma, no thousands separators.
+QString NumberToText(double v, QChar decimal = QLatin1Char(','));
+// A number typed in German form ("1,5", "-1.234,5", "2,5E3"); false when the
+// text is no number. With percent, "5%" gives 0.05.
+bool TextToNumber(const QString& text, double& out, bool percent = false);
+
+// Serial numbers of dates.
+double DateToSerial(int year, int month, int day);
+// The date of a serial number (its whole days); false out of range.
+bool SerialToDate(double serial, int& year, int& month, int& day);
+// Hours, minutes and seconds of the serial's fraction, rounded to the second.
+void SerialToTime(double serial, int& hour, int& minute, int& second);
+
+// The value as text: numbers in NumberToText's form, TRUE/FALSE, errors by
+// their text, empty as empty text.
+QString ValueToText(const TValue& v);
+
+// Column letters of a 0-based column ("A", "AB") and back (-1 when invalid).
+QString ColumnName(int col);
+int ColumnFromName(const QString& letters);
+
+// Rounds to 15 significant digits: removes the binary noise of sums such as
+// 0.1 + 0.2 before comparing or rounding.
+double Significant15(double v);
+
+} // namespace Sheet

@@ -1,0 +1,1178 @@
+#include "archive/spreadsheet/Workbook.h"
+
+#include "archive/spreadsheet/SheetFormat.h"
+
+#include <QRegularExpression>
+#include <QUndoStack>
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+namespace Sheet {
+
+namespace {
+
+constexpr QRgb kPalette[kPaletteSize] = {
+    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
+    0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
+    0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
+    0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
+    0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
+};
+
+// Rows per bucket of the index of range references.
+constexpr int kBucketRows = 16;
+// Ranges that would need more buckets are kept in one list.
+constexpr int kMaxBuckets = 16384;
+
+quint64 BucketKey(int sheetId, int rowBucket, int col)
+{
+    return CellKey(sheetId, rowBucket, col);
+}
+
+// One cell change of the history.
+class TCellCommand : public QUndoCommand {
+public:
+    TCellCommand(TWorkbook* book, int sheetId, int row, int col, std::optional<TCell> before, std::optional<TCell> after)
+        : m_book(book), m_sheetId(sheetId), m_row(row), m_col(col), m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
+    void undo() override { m_book->PutCell(m_sheetId, m_row, m_col, m_before); }
+    void redo() override { m_book->PutCell(m_sheetId, m_row, m_col, m_after); }
+
+private:
+    TWorkbook* m_book;
+    int m_sheetId, m_row, m_col;
+    std::optional<TCell> m_before, m_after;
+};
+
+// A structural change of the history: the whole state before and after.
+class TStateCommand : public QUndoCommand {
+public:
+    TStateCommand(TWorkbook* book, const QString& caption, TWorkbook::TState before, TWorkbook::TState after)
+        : QUndoCommand(caption), m_book(book), m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
+    void undo() override { m_book->RestoreState(m_before); }
+    void redo() override
+    {
+        if (m_first) {
+            m_first = false; // the change is already made
+            return;
+        }
+        m_book->RestoreState(m_after);
+    }
+
+private:
+    TWorkbook* m_book;
+    TWorkbook::TState m_before, m_after;
+    bool m_first = true;
+};
+
+// Sort order of values: numbers, texts, logical values, errors; empty last.
+int SortCompare(const TValue& a, const TValue& b)
+{
+    auto rank = [](const TValue& v) {
+        switch (v.Kind) {
+        case TValue::TKind::Number: return 0;
+        case TValue::TKind::Text: return 1;
+        case TValue::TKind::Bool: return 2;
+        case TValue::TKind::Error: return 3;
+        case TValue::TKind::Empty: return 4;
+        }
+        return 4;
+    };
+    if (rank(a) != rank(b))
+        return rank(a) - rank(b);
+    if (a.IsText())
+        return a.Text.compare(b.Text, Qt::CaseInsensitive);
+    if (a.IsNumber() || a.IsBool())
+        return a.Number < b.Number ? -1 : a.Number > b.Number ? 1 : 0;
+    return 0;
+}
+
+TRange WholeSheet(int sheetId)
+{
+    return {sheetId, 0, 0, kMaxRows - 1, kMaxCols - 1};
+}
+
+} // namespace
+
+bool TCellStyle::operator==(const TCellStyle& o) const
+{
+    for (int i = 0; i < 4; ++i)
+        if (!(Borders[i] == o.Borders[i]))
+            return false;
+    return FontName == o.FontName && FontSize == o.FontSize && FontColor == o.FontColor && Bold == o.Bold
+           && Italic == o.Italic && Underline == o.Underline && HorzAlign == o.HorzAlign && NumberFormat == o.NumberFormat;
+}
+
+size_t qHash(const TCellStyle& s, size_t seed)
+{
+    size_t h = ::qHash(s.FontName, seed) ^ ::qHash(s.FontSize) ^ ::qHash(s.NumberFormat);
+    h ^= size_t(s.FontColor) << 1 ^ size_t(s.Bold) << 9 ^ size_t(s.Italic) << 10 ^ size_t(s.Underline) << 11
+         ^ size_t(s.HorzAlign) << 12;
+    for (int i = 0; i < 4; ++i)
+        h ^= size_t(s.Borders[i].Style | s.Borders[i].Color << 4) << (16 + i * 10);
+    return h;
+}
+
+const QRgb* Palette()
+{
+    return kPalette;
+}
+
+int PaletteIndexOf(QRgb color)
+{
+    for (int i = 0; i < kPaletteSize; ++i)
+        if (kPalette[i] == (color & 0xFFFFFF))
+            return i;
+    return -1;
+}
+
+int NearestPaletteIndex(QRgb color)
+{
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < kPaletteSize; ++i) {
+        const long dr = long(qRed(kPalette[i])) - qRed(color), dg = long(qGreen(kPalette[i])) - qGreen(color),
+                   db = long(qBlue(kPalette[i])) - qBlue(color);
+        const long d = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+const TCell* TSheet::Find(int row, int col) const
+{
+    const auto it = Cells.constFind(Key(row, col));
+    return it == Cells.constEnd() ? nullptr : &it.value();
+}
+
+// The workbook as the evaluator reads it.
+class TWorkbook::TEvalBridge : public TEvalContext {
+public:
+    explicit TEvalBridge(const TWorkbook& book) : m_book(book) {}
+    const TValue& CellValue(int sheet, int row, int col) const override
+    {
+        static const TValue empty;
+        const TSheet* s = m_book.SheetById(sheet);
+        if (!s)
+            return empty;
+        const TCell* c = s->Find(row, col);
+        return c ? c->Value : empty;
+    }
+    void ForEachCell(const TRange& r, const std::function<void(int, int, const TValue&)>& fn) const override
+    {
+        const TSheet* s = m_book.SheetById(r.Sheet);
+        if (!s)
+            return;
+        const double area = double(r.Bottom - r.Top + 1) * double(r.Right - r.Left + 1);
+        if (area <= double(s->Cells.size())) {
+            for (int col = r.Left; col <= r.Right; ++col)
+                for (int row = r.Top; row <= r.Bottom; ++row)
+                    if (const TCell* c = s->Find(row, col); c && !c->Value.IsEmpty())
+                        fn(row, col, c->Value);
+            return;
+        }
+        for (auto it = s->Cells.constBegin(); it != s->Cells.constEnd(); ++it) {
+            const int row = TSheet::RowOf(it.key()), col = TSheet::ColOf(it.key());
+            if (row >= r.Top && row <= r.Bottom && col >= r.Left && col <= r.Right && !it->Value.IsEmpty())
+                fn(row, col, it->Value);
+        }
+    }
+
+private:
+    const TWorkbook& m_book;
+};
+
+TWorkbook::TWorkbook(QObject* parent) : QObject(parent), m_undo(new QUndoStack(this)), m_eval(new TEvalBridge(*this))
+{
+    m_styles.push_back(TCellStyle());
+    m_styleIndex.insert(TCellStyle(), 0);
+    Clear();
+}
+
+TWorkbook::~TWorkbook() = default;
+
+void TWorkbook::Clear(const QString& firstCaption)
+{
+    m_undo->clear();
+    m_sheets.clear();
+    m_byId.clear();
+    m_names.clear();
+    m_nextSheetId = 1;
+    m_cellDeps.clear();
+    m_rangeDeps.clear();
+    m_bigRanges.clear();
+    m_volatile.clear();
+    m_pending.clear();
+    auto s = std::make_unique<TSheet>();
+    s->Id = m_nextSheetId++;
+    s->Caption = firstCaption;
+    m_byId.insert(s->Id, s.get());
+    m_sheets.push_back(std::move(s));
+    emit LayoutChanged();
+}
+
+void TWorkbook::Assign(const TWorkbook& other)
+{
+    m_undo->clear();
+    m_styles = other.m_styles;
+    m_styleIndex = other.m_styleIndex;
+    m_autoRecalc = other.m_autoRecalc;
+    m_protected = other.m_protected;
+    RestoreState(other.SaveState());
+    m_undo->clear();
+}
+
+TSheet* TWorkbook::SheetById(int id) const
+{
+    return m_byId.value(id, nullptr);
+}
+
+int TWorkbook::SheetIndexOfId(int id) const
+{
+    for (int i = 0; i < SheetCount(); ++i)
+        if (m_sheets[size_t(i)]->Id == id)
+            return i;
+    return -1;
+}
+
+int TWorkbook::SheetIdOf(const QString& caption) const
+{
+    for (const auto& s : m_sheets)
+        if (s->Caption.compare(caption, Qt::CaseInsensitive) == 0)
+            return s->Id;
+    return -1;
+}
+
+QString TWorkbook::SheetCaptionOf(int sheetId) const
+{
+    const TSheet* s = SheetById(sheetId);
+    return s ? s->Caption : QString();
+}
+
+bool TWorkbook::ResolveName(const QString& name, TRange& range) const
+{
+    for (const TDefinedName& n : m_names)
+        if (!n.Deleted && n.Name.compare(name, Qt::CaseInsensitive) == 0 && SheetById(n.Range.Sheet)) {
+            range = n.Range;
+            return true;
+        }
+    return false;
+}
+
+TWorkbook::TState TWorkbook::SaveState() const
+{
+    TState s;
+    for (const auto& sheet : m_sheets)
+        s.Sheets.push_back(*sheet);
+    s.Names = m_names;
+    s.NextSheetId = m_nextSheetId;
+    return s;
+}
+
+void TWorkbook::RestoreState(const TState& state)
+{
+    m_sheets.clear();
+    m_byId.clear();
+    for (const TSheet& s : state.Sheets) {
+        auto copy = std::make_unique<TSheet>(s);
+        m_byId.insert(copy->Id, copy.get());
+        m_sheets.push_back(std::move(copy));
+    }
+    m_names = state.Names;
+    m_nextSheetId = state.NextSheetId;
+    RebuildAll();
+    emit LayoutChanged();
+}
+
+void TWorkbook::Structural(const QString& caption, const std::function<void()>& fn)
+{
+    if (m_loading) {
+        fn();
+        return;
+    }
+    TState before = SaveState();
+    fn();
+    RebuildAll();
+    m_undo->push(new TStateCommand(this, caption, std::move(before), SaveState()));
+    emit LayoutChanged();
+}
+
+// Sheets.
+
+int TWorkbook::AddSheet(const QString& caption)
+{
+    Structural(QStringLiteral("AddSheet"), [&] {
+        auto s = std::make_unique<TSheet>();
+        s->Id = m_nextSheetId++;
+        s->Caption = caption;
+        m_byId.insert(s->Id, s.get());
+        m_sheets.push_back(std::move(s));
+    });
+    return SheetCount() - 1;
+}
+
+void TWorkbook::DeleteSheet(int index)
+{
+    if (index < 0 || index >= SheetCount() || SheetCount() == 1)
+        return;
+    Structural(QStringLiteral("DeleteSheet"), [&] {
+        const int id = m_sheets[size_t(index)]->Id;
+        m_byId.remove(id);
+        m_sheets.erase(m_sheets.begin() + index);
+        for (auto& s : m_sheets)
+            for (auto it = s->Cells.begin(); it != s->Cells.end(); ++it)
+                if (it->Formula) {
+                    auto f = std::make_shared<TCellFormula>(*it->Formula);
+                    if (DropSheetTokens(f->Tokens, id))
+                        it->Formula = f;
+                }
+        for (TDefinedName& n : m_names)
+            if (n.Range.Sheet == id)
+                n.Deleted = true;
+    });
+}
+
+void TWorkbook::RenameSheet(int index, const QString& caption)
+{
+    if (index < 0 || index >= SheetCount())
+        return;
+    Structural(QStringLiteral("RenameSheet"), [&] { m_sheets[size_t(index)]->Caption = caption; });
+}
+
+void TWorkbook::MoveSheet(int from, int to)
+{
+    if (from < 0 || from >= SheetCount() || to < 0 || to >= SheetCount() || from == to)
+        return;
+    Structural(QStringLiteral("MoveSheet"), [&] {
+        auto s = std::move(m_sheets[size_t(from)]);
+        m_sheets.erase(m_sheets.begin() + from);
+        m_sheets.insert(m_sheets.begin() + to, std::move(s));
+    });
+}
+
+// Cells.
+
+const TCell* TWorkbook::Cell(int sheet, int row, int col) const
+{
+    if (sheet < 0 || sheet >= SheetCount())
+        return nullptr;
+    return m_sheets[size_t(sheet)]->Find(row, col);
+}
+
+TValue TWorkbook::Value(int sheet, int row, int col) const
+{
+    const TCell* c = Cell(sheet, row, col);
+    return c ? c->Value : TValue();
+}
+
+QString TWorkbook::FormulaText(int sheet, int row, int col, TDialect dialect) const
+{
+    const TCell* c = Cell(sheet, row, col);
+    if (!c || !c->Formula)
+        return {};
+    return TokensToText(c->Formula->Tokens, dialect, *this);
+}
+
+QString TWorkbook::CellText(int sheet, int row, int col) const
+{
+    const TCell* c = Cell(sheet, row, col);
+    if (!c)
+        return {};
+    if (c->Formula)
+        return QLatin1Char('=') + TokensToText(c->Formula->Tokens, TDialect::Ui, *this);
+    return ValueToText(c->Value);
+}
+
+QString TWorkbook::DisplayText(int sheet, int row, int col) const
+{
+    const TCell* c = Cell(sheet, row, col);
+    if (!c)
+        return {};
+    return FormatValue(c->Value, m_styles[size_t(c->Style)].NumberFormat);
+}
+
+std::shared_ptr<const TCellFormula> TWorkbook::Parse(int sheetId, int row, int col, const QString& formula,
+                                                     TDialect dialect, QString* error) const
+{
+    auto f = std::make_shared<TCellFormula>();
+    if (!Tokenize(formula, row, col, dialect, *this, f->Tokens, error))
+        return nullptr;
+    if (!Compile(f->Tokens, sheetId, *this, f->Code, error))
+        return nullptr;
+    return f;
+}
+
+void TWorkbook::ChangeCell(int sheet, int row, int col, const std::optional<TCell>& cell)
+{
+    TSheet& s = *m_sheets[size_t(sheet)];
+    const TCell* old = s.Find(row, col);
+    std::optional<TCell> before;
+    if (old)
+        before = *old;
+    std::optional<TCell> after = cell;
+    if (after && after->IsEmpty())
+        after.reset();
+    if (!before && !after)
+        return;
+    if (m_loading) {
+        PutCell(s.Id, row, col, after, false);
+        return;
+    }
+    m_undo->push(new TCellCommand(this, s.Id, row, col, std::move(before), std::move(after)));
+}
+
+bool TWorkbook::SetCellText(int sheet, int row, int col, const QString& text, bool parse, QString* error)
+{
+    if (sheet < 0 || sheet >= SheetCount())
+        return false;
+    const TCell* old = Cell(sheet, row, col);
+    TCell cell;
+    cell.Style = old ? old->Style : 0;
+    if (!parse) {
+        if (!text.isEmpty())
+            cell.Value = TValue::FromText(text);
+    } else if (text.startsWith(QLatin1Char('=')) && text.size() > 1) {
+        cell.Formula = Parse(m_sheets[size_t(sheet)]->Id, row, col, text.mid(1), TDialect::Ui, error);
+        if (!cell.Formula)
+            return false;
+    } else if (!text.isEmpty()) {
+        static const QRegularExpression date(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4})\\s*$"));
+        double d = 0;
+        QString format;
+        if (TextToNumber(text, d, false)) {
+            cell.Value = TValue::FromNumber(d);
+        } else if (TextToNumber(text, d, true)) {
+            cell.Value = TValue::FromNumber(d);
+            format = text.contains(QLatin1Char(',')) ? QStringLiteral("0.00%") : QStringLiteral("0%");
+        } else if (const auto m = date.match(text); m.hasMatch()) {
+            int y = m.captured(3).toInt();
+            if (m.captured(3).size() == 2)
+                y += y < 30 ? 2000 : 1900;
+            const int mo = m.captured(2).toInt(), dd = m.captured(1).toInt();
+            if (QDate(y, mo, dd).isValid()) {
+                cell.Value = TValue::FromNumber(DateToSerial(y, mo, dd));
+                format = QStringLiteral("DD.MM.YYYY");
+            } else
+                cell.Value = TValue::FromText(text);
+        } else if (text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0
+                   || text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+            cell.Value = TValue::FromBool(text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
+        } else {
+            cell.Value = TValue::FromText(text);
+        }
+        if (!format.isEmpty() && m_styles[size_t(cell.Style)].NumberFormat.isEmpty()) {
+            TCellStyle st = m_styles[size_t(cell.Style)];
+            st.NumberFormat = format;
+            cell.Style = StyleIndex(st);
+        }
+    }
+    ChangeCell(sheet, row, col, cell);
+    return true;
+}
+
+void TWorkbook::SetCellValue(int sheet, int row, int col, const TValue& value)
+{
+    const TCell* old = Cell(sheet, row, col);
+    TCell cell;
+    cell.Style = old ? old->Style : 0;
+    cell.Value = value;
+    ChangeCell(sheet, row, col, cell);
+}
+
+bool TWorkbook::SetCellFormula(int sheet, int row, int col, const QString& formula, TDialect dialect,
+                               const TValue& cached, QString* error)
+{
+    const TCell* old = Cell(sheet, row, col);
+    TCell cell;
+    cell.Style = old ? old->Style : 0;
+    cell.Formula = Parse(m_sheets[size_t(sheet)]->Id, row, col, formula, dialect, error);
+    if (!cell.Formula)
+        return false;
+    cell.Value = cached;
+    ChangeCell(sheet, row, col, cell);
+    return true;
+}
+
+void TWorkbook::ClearCells(int sheet, const TRange& range, bool clearStyle)
+{
+    if (sheet < 0 || sheet >= SheetCount())
+        return;
+    BeginMacro(QStringLiteral("ClearCells"));
+    const TSheet& s = *m_sheets[size_t(sheet)];
+    QVector<quint64> keys;
+    for (auto it = s.Cells.constBegin(); it != s.Cells.constEnd(); ++it) {
+        const int row = TSheet::RowOf(it.key()), col = TSheet::ColOf(it.key());
+        if (row >= range.Top && row <= range.Bottom && col >= range.Left && col <= range.Right)
+            keys << it.key();
+    }
+    for (quint64 k : keys) {
+        const TCell* old = s.Find(TSheet::RowOf(k), TSheet::ColOf(k));
+        TCell cell;
+        cell.Style = clearStyle ? 0 : old->Style;
+        ChangeCell(sheet, TSheet::RowOf(k), TSheet::ColOf(k), cell);
+    }
+    EndMacro();
+}
+
+// Styles.
+
+int TWorkbook::StyleIndex(const TCellStyle& style)
+{
+    const auto it = m_styleIndex.constFind(style);
+    if (it != m_styleIndex.constEnd())
+        return it.value();
+    m_styles.push_back(style);
+    const int index = int(m_styles.size() - 1);
+    m_styleIndex.insert(style, index);
+    return index;
+}
+
+const TCellStyle& TWorkbook::CellStyle(int sheet, int row, int col) const
+{
+    const TCell* c = Cell(sheet, row, col);
+    return m_styles[size_t(c ? c->Style : 0)];
+}
+
+void TWorkbook::SetCellStyle(int sheet, int row, int col, const TCellStyle& style)
+{
+    const TCell* old = Cell(sheet, row, col);
+    TCell cell = old ? *old : TCell();
+    cell.Style = StyleIndex(style);
+    if (old && old->Style == cell.Style)
+        return;
+    ChangeCell(sheet, row, col, cell);
+}
+
+void TWorkbook::ChangeStyles(int sheet, const TRange& range, const std::function<void(int, int, TCellStyle&)>& fn)
+{
+    BeginMacro(QStringLiteral("Style"));
+    for (int col = range.Left; col <= range.Right; ++col)
+        for (int row = range.Top; row <= range.Bottom; ++row) {
+            TCellStyle st = CellStyle(sheet, row, col);
+            fn(row, col, st);
+            SetCellStyle(sheet, row, col, st);
+        }
+    EndMacro();
+}
+
+int TWorkbook::ContentColCount(int sheet) const
+{
+    int n = 0;
+    for (auto it = m_sheets[size_t(sheet)]->Cells.constBegin(); it != m_sheets[size_t(sheet)]->Cells.constEnd(); ++it)
+        n = std::max(n, TSheet::ColOf(it.key()) + 1);
+    return n;
+}
+
+int TWorkbook::ContentRowCount(int sheet) const
+{
+    int n = 0;
+    for (auto it = m_sheets[size_t(sheet)]->Cells.constBegin(); it != m_sheets[size_t(sheet)]->Cells.constEnd(); ++it)
+        n = std::max(n, TSheet::RowOf(it.key()) + 1);
+    return n;
+}
+
+// Merges, rows and columns.
+
+void TWorkbook::MergeCells(int sheet, const TRange& range)
+{
+    if (range.Top == range.Bottom && range.Left == range.Right)
+        return;
+    Structural(QStringLiteral("Merge"), [&] {
+        TSheet& s = *m_sheets[size_t(sheet)];
+        TRange r = range;
+        r.Sheet = s.Id;
+        // Overlapping merges give way; the cells other than the top-left one
+        // lose their contents.
+        s.Merges.erase(std::remove_if(s.Merges.begin(), s.Merges.end(), [&](const TRange& m) {
+            return !(m.Right < r.Left || m.Left > r.Right || m.Bottom < r.Top || m.Top > r.Bottom);
+        }), s.Merges.end());
+        for (int col = r.Left; col <= r.Right; ++col)
+            for (int row = r.Top; row <= r.Bottom; ++row)
+                if ((row != r.Top || col != r.Left) && s.Cells.contains(TSheet::Key(row, col))) {
+                    TCell& c = s.Cells[TSheet::Key(row, col)];
+                    c.Formula.reset();
+                    c.Value = TValue();
+                }
+        s.Merges << r;
+    });
+}
+
+void TWorkbook::SplitCells(int sheet, const TRange& range)
+{
+    Structural(QStringLiteral("Split"), [&] {
+        TSheet& s = *m_sheets[size_t(sheet)];
+        s.Merges.erase(std::remove_if(s.Merges.begin(), s.Merges.end(), [&](const TRange& m) {
+            return !(m.Right < range.Left || m.Left > range.Right || m.Bottom < range.Top || m.Top > range.Bottom);
+        }), s.Merges.end());
+    });
+}
+
+const TRange* TWorkbook::MergeAt(int sheet, int row, int col) const
+{
+    for (const TRange& m : m_sheets[size_t(sheet)]->Merges)
+        if (row >= m.Top && row <= m.Bottom && col >= m.Left && col <= m.Right)
+            return &m;
+    return nullptr;
+}
+
+void TWorkbook::SetHidden(int sheet, bool rows, int first, int last, bool hidden)
+{
+    Structural(QStringLiteral("Hide"), [&] {
+        QSet<int>& set = rows ? m_sheets[size_t(sheet)]->HiddenRows : m_sheets[size_t(sheet)]->HiddenCols;
+        for (int i = first; i <= last; ++i)
+            hidden ? (void)set.insert(i) : (void)set.remove(i);
+    });
+}
+
+bool TWorkbook::IsHidden(int sheet, bool rows, int index) const
+{
+    const TSheet& s = *m_sheets[size_t(sheet)];
+    return (rows ? s.HiddenRows : s.HiddenCols).contains(index);
+}
+
+double TWorkbook::ColWidth(int sheet, int col) const
+{
+    const TSheet& s = *m_sheets[size_t(sheet)];
+    return s.ColWidths.value(col, s.DefaultColWidth);
+}
+
+double TWorkbook::RowHeight(int sheet, int row) const
+{
+    const TSheet& s = *m_sheets[size_t(sheet)];
+    return s.RowHeights.value(row, s.DefaultRowHeight);
+}
+
+void TWorkbook::SetColWidth(int sheet, int first, int last, double width)
+{
+    Structural(QStringLiteral("ColSize"), [&] {
+        for (int i = first; i <= last; ++i)
+            width < 0 ? (void)m_sheets[size_t(sheet)]->ColWidths.remove(i) : (void)m_sheets[size_t(sheet)]->ColWidths.insert(i, width);
+    });
+}
+
+void TWorkbook::SetRowHeight(int sheet, int first, int last, double height)
+{
+    Structural(QStringLiteral("RowSize"), [&] {
+        for (int i = first; i <= last; ++i)
+            height < 0 ? (void)m_sheets[size_t(sheet)]->RowHeights.remove(i) : (void)m_sheets[size_t(sheet)]->RowHeights.insert(i, height);
+    });
+}
+
+void TWorkbook::SetDefaultSizes(int sheet, double colWidth, double rowHeight)
+{
+    Structural(QStringLiteral("DefaultSize"), [&] {
+        m_sheets[size_t(sheet)]->DefaultColWidth = colWidth;
+        m_sheets[size_t(sheet)]->DefaultRowHeight = rowHeight;
+    });
+}
+
+namespace {
+
+// Moves an index past an insertion or deletion; -1 when it was deleted.
+int MovedIndex(int i, int index, int count)
+{
+    if (count > 0)
+        return i >= index ? i + count : i;
+    if (i >= index && i < index - count)
+        return -1;
+    return i >= index - count ? i + count : i;
+}
+
+template <class Map>
+Map MovedKeys(const Map& m, int index, int count)
+{
+    Map out;
+    for (auto it = m.constBegin(); it != m.constEnd(); ++it)
+        if (const int k = MovedIndex(it.key(), index, count); k >= 0)
+            out.insert(k, it.value());
+    return out;
+}
+
+QSet<int> MovedSet(const QSet<int>& s, int index, int count)
+{
+    QSet<int> out;
+    for (int i : s)
+        if (const int k = MovedIndex(i, index, count); k >= 0)
+            out.insert(k);
+    return out;
+}
+
+// A range's side moved; false when the range was deleted whole.
+bool MoveRange(TRange& r, bool rows, int index, int count)
+{
+    int& a = rows ? r.Top : r.Left;
+    int& b = rows ? r.Bottom : r.Right;
+    if (count > 0) {
+        if (a >= index)
+            a += count;
+        if (b >= index)
+            b += count;
+        return true;
+    }
+    const int last = index - count - 1;
+    if (a >= index && b <= last)
+        return false;
+    const int na = a < index ? a : (a > last ? a + count : index);
+    const int nb = b < index ? b : (b > last ? b + count : index - 1);
+    a = na;
+    b = nb;
+    return true;
+}
+
+} // namespace
+
+void TWorkbook::AdjustAll(int sheetId, bool rows, int index, int count)
+{
+    for (auto& s : m_sheets) {
+        QHash<quint64, TCell> moved;
+        for (auto it = s->Cells.begin(); it != s->Cells.end(); ++it) {
+            TCell cell = it.value();
+            if (cell.Formula) {
+                auto f = std::make_shared<TCellFormula>(*cell.Formula);
+                if (AdjustTokens(f->Tokens, s->Id, sheetId, rows, index, count))
+                    cell.Formula = f;
+            }
+            int row = TSheet::RowOf(it.key()), col = TSheet::ColOf(it.key());
+            if (s->Id == sheetId) {
+                int& p = rows ? row : col;
+                p = MovedIndex(p, index, count);
+                if (p < 0 || p >= (rows ? kMaxRows : kMaxCols))
+                    continue;
+            }
+            moved.insert(TSheet::Key(row, col), cell);
+        }
+        s->Cells = moved;
+        if (s->Id != sheetId)
+            continue;
+        QVector<TRange> merges;
+        for (TRange m : s->Merges)
+            if (MoveRange(m, rows, index, count))
+                merges << m;
+        s->Merges = merges;
+        if (rows) {
+            s->HiddenRows = MovedSet(s->HiddenRows, index, count);
+            s->RowHeights = MovedKeys(s->RowHeights, index, count);
+        } else {
+            s->HiddenCols = MovedSet(s->HiddenCols, index, count);
+            s->ColWidths = MovedKeys(s->ColWidths, index, count);
+        }
+    }
+    for (TDefinedName& n : m_names)
+        if (n.Range.Sheet == sheetId && !MoveRange(n.Range, rows, index, count))
+            n.Deleted = true;
+}
+
+void TWorkbook::InsertRows(int sheet, int row, int count)
+{
+    Structural(QStringLiteral("InsertRows"), [&] { AdjustAll(m_sheets[size_t(sheet)]->Id, true, row, count); });
+}
+
+void TWorkbook::DeleteRows(int sheet, int row, int count)
+{
+    Structural(QStringLiteral("DeleteRows"), [&] { AdjustAll(m_sheets[size_t(sheet)]->Id, true, row, -count); });
+}
+
+void TWorkbook::InsertCols(int sheet, int col, int count)
+{
+    Structural(QStringLiteral("InsertCols"), [&] { AdjustAll(m_sheets[size_t(sheet)]->Id, false, col, count); });
+}
+
+void TWorkbook::DeleteCols(int sheet, int col, int count)
+{
+    Structural(QStringLiteral("DeleteCols"), [&] { AdjustAll(m_sheets[size_t(sheet)]->Id, false, col, -count); });
+}
+
+void TWorkbook::InsertCells(int sheet, const TRange& range, bool shiftDown)
+{
+    // The cells of the range's columns (rows) from the range on move by its
+    // height (width); references to them are not rewritten.
+    Structural(QStringLiteral("InsertCells"), [&] {
+        TSheet& s = *m_sheets[size_t(sheet)];
+        QHash<quint64, TCell> moved;
+        const int n = shiftDown ? range.Bottom - range.Top + 1 : range.Right - range.Left + 1;
+        for (auto it = s.Cells.constBegin(); it != s.Cells.constEnd(); ++it) {
+            int row = TSheet::RowOf(it.key()), col = TSheet::ColOf(it.key());
+            if (shiftDown && col >= range.Left && col <= range.Right && row >= range.Top)
+                row += n;
+            else if (!shiftDown && row >= range.Top && row <= range.Bottom && col >= range.Left)
+                col += n;
+            if (row < kMaxRows && col < kMaxCols)
+                moved.insert(TSheet::Key(row, col), it.value());
+        }
+        s.Cells = moved;
+    });
+}
+
+void TWorkbook::DeleteCells(int sheet, const TRange& range, bool shiftUp)
+{
+    Structural(QStringLiteral("DeleteCells"), [&] {
+        TSheet& s = *m_sheets[size_t(sheet)];
+        QHash<quint64, TCell> moved;
+        const int n = shiftUp ? range.Bottom - range.Top + 1 : range.Right - range.Left + 1;
+        for (auto it = s.Cells.constBegin(); it != s.Cells.constEnd(); ++it) {
+            int row = TSheet::RowOf(it.key()), col = TSheet::ColOf(it.key());
+            if (range.Contains(range.Sheet, row, col))
+                continue;
+            if (shiftUp && col >= range.Left && col <= range.Right && row > range.Bottom)
+                row -= n;
+            else if (!shiftUp && row >= range.Top && row <= range.Bottom && col > range.Right)
+                col -= n;
+            moved.insert(TSheet::Key(row, col), it.value());
+        }
+        s.Cells = moved;
+    });
+}
+
+// Names.
+
+void TWorkbook::DefineName(const QString& name, const TRange& range)
+{
+    Structural(QStringLiteral("DefineName"), [&] {
+        for (TDefinedName& n : m_names)
+            if (n.Name.compare(name, Qt::CaseInsensitive) == 0) {
+                n.Range = range;
+                n.Deleted = false;
+                return;
+            }
+        m_names << TDefinedName{name, range, false};
+    });
+}
+
+void TWorkbook::RemoveName(const QString& name)
+{
+    Structural(QStringLiteral("RemoveName"), [&] {
+        m_names.erase(std::remove_if(m_names.begin(), m_names.end(), [&](const TDefinedName& n) {
+            return n.Name.compare(name, Qt::CaseInsensitive) == 0;
+        }), m_names.end());
+    });
+}
+
+// Copy, paste, sort.
+
+TClip TWorkbook::Copy(int sheet, const TRange& range, bool cut) const
+{
+    TClip clip;
+    clip.SheetId = m_sheets[size_t(sheet)]->Id;
+    clip.Source = range;
+    clip.IsCut = cut;
+    for (int row = range.Top; row <= range.Bottom; ++row)
+        for (int col = range.Left; col <= range.Right; ++col) {
+            const TCell* c = Cell(sheet, row, col);
+            clip.Cells << (c ? std::optional<TCell>(*c) : std::nullopt);
+        }
+    return clip;
+}
+
+void TWorkbook::Paste(int sheet, int row, int col, const TClip& clip)
+{
+    if (clip.IsEmpty())
+        return;
+    BeginMacro(QStringLiteral("Paste"));
+    const int width = clip.Source.Right - clip.Source.Left + 1;
+    if (clip.IsCut) {
+        const int from = SheetIndexOfId(clip.SheetId);
+        if (from >= 0)
+            ClearCells(from, clip.Source, true);
+    }
+    const int dRow = row - clip.Source.Top, dCol = col - clip.Source.Left;
+    for (int i = 0; i < clip.Cells.size(); ++i) {
+        const int r = row + i / width, c = col + i % width;
+        if (r >= kMaxRows || c >= kMaxCols)
+            continue;
+        std::optional<TCell> cell = clip.Cells[i];
+        if (cell && cell->Formula && !clip.IsCut) {
+            auto f = std::make_shared<TCellFormula>(*cell->Formula);
+            ShiftTokens(f->Tokens, dRow, dCol);
+            Compile(f->Tokens, m_sheets[size_t(sheet)]->Id, *this, f->Code);
+            cell->Formula = f;
+        }
+        ChangeCell(sheet, r, c, cell);
+    }
+    EndMacro();
+}
+
+void TWorkbook::Sort(int sheet, const TRange& range, bool ascending)
+{
+    QVector<int> order;
+    for (int row = range.Top; row <= range.Bottom; ++row)
+        order << row;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const TValue va = Value(sheet, a, range.Left), vb = Value(sheet, b, range.Left);
+        if (va.IsEmpty() || vb.IsEmpty())
+            return !va.IsEmpty() && vb.IsEmpty(); // empty cells last either way
+        const int c = SortCompare(va, vb);
+        return ascending ? c < 0 : c > 0;
+    });
+    const TClip all = Copy(sheet, range, false);
+    const int width = range.Right - range.Left + 1;
+    BeginMacro(QStringLiteral("Sort"));
+    for (int i = 0; i < order.size(); ++i) {
+        const int from = order[i], to = range.Top + i;
+        if (from == to)
+            continue;
+        TClip row;
+        row.SheetId = all.SheetId;
+        row.Source = {range.Sheet, from, range.Left, from, range.Right};
+        row.Cells = all.Cells.mid((from - range.Top) * width, width);
+        Paste(sheet, to, range.Left, row);
+    }
+    EndMacro();
+}
+
+// History.
+
+void TWorkbook::BeginMacro(const QString& caption)
+{
+    m_undo->beginMacro(caption);
+}
+
+void TWorkbook::EndMacro()
+{
+    m_undo->endMacro();
+}
+
+// The dependency graph and recalculation.
+
+void TWorkbook::Register(int sheetId, int row, int col, const TCellFormula& f)
+{
+    const quint64 me = CellKey(sheetId, row, col);
+    if (f.Code.Volatile)
+        m_volatile.insert(me);
+    for (const TRange& r : f.Code.Ranges) {
+        if (r.Top == r.Bottom && r.Left == r.Right) {
+            m_cellDeps[CellKey(r.Sheet, r.Top, r.Left)].append(me);
+            continue;
+        }
+        const qint64 buckets = qint64(r.Bottom / kBucketRows - r.Top / kBucketRows + 1) * (r.Right - r.Left + 1);
+        if (buckets > kMaxBuckets) {
+            m_bigRanges.append({me, r});
+            continue;
+        }
+        for (int col2 = r.Left; col2 <= r.Right; ++col2)
+            for (int b = r.Top / kBucketRows; b <= r.Bottom / kBucketRows; ++b)
+                m_rangeDeps[BucketKey(r.Sheet, b, col2)].append({me, r});
+    }
+}
+
+void TWorkbook::Unregister(int sheetId, int row, int col, const TCellFormula& f)
+{
+    const quint64 me = CellKey(sheetId, row, col);
+    m_volatile.remove(me);
+    for (const TRange& r : f.Code.Ranges) {
+        if (r.Top == r.Bottom && r.Left == r.Right) {
+            const quint64 k = CellKey(r.Sheet, r.Top, r.Left);
+            auto it = m_cellDeps.find(k);
+            if (it != m_cellDeps.end()) {
+                it->removeOne(me);
+                if (it->isEmpty())
+                    m_cellDeps.erase(it);
+            }
+            continue;
+        }
+        auto drop = [&](QVector<TRangeListener>& list) {
+            for (int i = 0; i < list.size(); ++i)
+                if (list[i].Cell == me && list[i].Range == r) {
+                    list.remove(i);
+                    return;
+                }
+        };
+        const qint64 buckets = qint64(r.Bottom / kBucketRows - r.Top / kBucketRows + 1) * (r.Right - r.Left + 1);
+        if (buckets > kMaxBuckets) {
+            drop(m_bigRanges);
+            continue;
+        }
+        for (int col2 = r.Left; col2 <= r.Right; ++col2)
+            for (int b = r.Top / kBucketRows; b <= r.Bottom / kBucketRows; ++b) {
+                auto it = m_rangeDeps.find(BucketKey(r.Sheet, b, col2));
+                if (it == m_rangeDeps.end())
+                    continue;
+                drop(*it);
+                if (it->isEmpty())
+                    m_rangeDeps.erase(it);
+            }
+    }
+}
+
+template <class F>
+void TWorkbook::ForEachDependent(quint64 gkey, F&& fn) const
+{
+    if (const auto it = m_cellDeps.constFind(gkey); it != m_cellDeps.constEnd())
+        for (quint64 d : *it)
+            fn(d);
+    const int sheetId = int(gkey >> 34), row = int((gkey >> 14) & 0xFFFFF), col = int(gkey & 0x3FFF);
+    if (const auto it = m_rangeDeps.constFind(BucketKey(sheetId, row / kBucketRows, col)); it != m_rangeDeps.constEnd())
+        for (const TRangeListener& l : *it)
+            if (l.Range.Contains(sheetId, row, col))
+                fn(l.Cell);
+    for (const TRangeListener& l : m_bigRanges)
+        if (l.Range.Contains(sheetId, row, col))
+            fn(l.Cell);
+}
+
+void TWorkbook::PutCell(int sheetId, int row, int col, const std::optional<TCell>& cell, bool recalc)
+{
+    TSheet* s = SheetById(sheetId);
+    if (!s)
+        return;
+    const quint64 key = TSheet::Key(row, col);
+    if (auto it = s->Cells.find(key); it != s->Cells.end() && it->Formula)
+        Unregister(sheetId, row, col, *it->Formula);
+    if (cell && !cell->IsEmpty()) {
+        s->Cells.insert(key, *cell);
+        if (cell->Formula)
+            Register(sheetId, row, col, *cell->Formula);
+    } else
+        s->Cells.remove(key);
+    if (recalc) {
+        if (m_autoRecalc)
+            RecalcDirty({CellKey(sheetId, row, col)}, false);
+        else
+            m_pending.push_back(CellKey(sheetId, row, col));
+    }
+    if (!m_loading)
+        emit CellsChanged(SheetIndexOfId(sheetId), TRange{sheetId, row, col, row, col});
+}
+
+void TWorkbook::EvaluateCell(quint64 gkey, TErrorCode forced)
+{
+    const int sheetId = int(gkey >> 34), row = int((gkey >> 14) & 0xFFFFF), col = int(gkey & 0x3FFF);
+    TSheet* s = SheetById(sheetId);
+    if (!s)
+        return;
+    auto it = s->Cells.find(TSheet::Key(row, col));
+    if (it == s->Cells.end() || !it->Formula)
+        return;
+    if (forced != TErrorCode::None) {
+        it->Value = TValue::FromError(forced);
+        return;
+    }
+    m_eval->Sheet = sheetId;
+    m_eval->Row = row;
+    m_eval->Col = col;
+    TValue v = Evaluate(it->Formula->Code, *m_eval);
+    if (v.IsEmpty())
+        v = TValue::FromNumber(0);
+    it->Value = std::move(v);
+}
+
+void TWorkbook::RecalcDirty(std::vector<quint64> seeds, bool all)
+{
+    // The formula cells to compute: every one (all), or those reachable from
+    // the changed cells, and the volatile ones.
+    std::unordered_map<quint64, int> indegree;
+    indegree.reserve(all ? size_t(m_cellDeps.size() + m_rangeDeps.size() * 4 + 64) : 64);
+    auto isFormula = [this](quint64 k) {
+        const TSheet* s = SheetById(int(k >> 34));
+        const TCell* c = s ? s->Find(int((k >> 14) & 0xFFFFF), int(k & 0x3FFF)) : nullptr;
+        return c && c->Formula;
+    };
+    if (all) {
+        for (const auto& s : m_sheets)
+            for (auto it = s->Cells.constBegin(); it != s->Cells.constEnd(); ++it)
+                if (it->Formula)
+                    indegree.emplace(CellKey(s->Id, TSheet::RowOf(it.key()), TSheet::ColOf(it.key())), 0);
+    } else {
+        std::deque<quint64> queue;
+        for (quint64 v : m_volatile)
+            seeds.push_back(v);
+        for (quint64 k : seeds) {
+            if (isFormula(k) && indegree.emplace(k, 0).second)
+                queue.push_back(k);
+            else
+                ForEachDependent(k, [&](quint64 d) {
+                    if (indegree.emplace(d, 0).second)
+                        queue.push_back(d);
+                });
+        }
+        while (!queue.empty()) {
+            const quint64 k = queue.front();
+            queue.pop_front();
+            ForEachDependent(k, [&](quint64 d) {
+                if (indegree.emplace(d, 0).second)
+                    queue.push_back(d);
+            });
+        }
+    }
+    if (indegree.empty())
+        return;
+    for (const auto& [k, _] : indegree)
+        ForEachDependent(k, [&](quint64 d) {
+            if (auto it = indegree.find(d); it != indegree.end())
+                ++it->second;
+        });
+    std::vector<quint64> ready;
+    for (const auto& [k, n] : indegree)
+        if (n == 0)
+            ready.push_back(k);
+    size_t done = 0;
+    while (!ready.empty()) {
+        const quint64 k = ready.back();
+        ready.pop_back();
+        EvaluateCell(k);
+        ++done;
+        ForEachDependent(k, [&](quint64 d) {
+            if (auto it = indegree.find(d); it != indegree.end() && --it->second == 0)
+                ready.push_back(d);
+        });
+    }
+    if (done < indegree.size())
+        for (auto& [k, n] : indegree)
+            if (n > 0)
+                EvaluateCell(k, TErrorCode::Circular); // on or behind a circle
+    for (size_t i = 0; i < m_sheets.size(); ++i)
+        emit CellsChanged(int(i), WholeSheet(m_sheets[i]->Id));
+}
+
+void TWorkbook::BeginLoad()
+{
+    m_loading = true;
+}
+
+void TWorkbook::EndLoad(bool keepValues)
+{
+    m_loading = false;
+    RebuildAll(!keepValues);
+    m_undo->clear();
+    emit LayoutChanged();
+}
+
+void TWorkbook::RebuildAll(bool recalc)
+{
+    m_cellDeps.clear();
+    m_rangeDeps.clear();
+    m_bigRanges.clear();
+    m_volatile.clear();
+    m_pending.clear();
+    for (auto& s : m_sheets)
+        for (auto it = s->Cells.begin(); it != s->Cells.end(); ++it)
+            if (it->Formula) {
+                auto f = std::make_shared<TCellFormula>();
+                f->Tokens = it->Formula->Tokens;
+                Compile(f->Tokens, s->Id, *this, f->Code);
+                it->Formula = f;
+                Register(s->Id, TSheet::RowOf(it.key()), TSheet::ColOf(it.key()), *f);
+            }
+    if (recalc && m_autoRecalc)
+        RecalcDirty({}, true);
+}
+
+void TWorkbook::SetAutoRecalc(bool on)
+{
+    m_autoRecalc = on;
+}
+
+void TWorkbook::Recalculate()
+{
+    m_pending.clear();
+    RecalcDirty({}, true);
+}
+
+} // namespace Sheet
