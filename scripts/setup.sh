@@ -7,8 +7,9 @@
 #                                  SMTP sink, the secret store and the
 #                                  virtual screen (the test command), and the
 #                                  reference mail client of the mail benchmark
-#   bash scripts/setup.sh --bench  and the reference spreadsheet program of
-#                                  the workbook benchmark (LibreOffice Calc)
+#   bash scripts/setup.sh --bench  the test packages and the reference
+#                                  spreadsheet program of the workbook
+#                                  benchmark (LibreOffice Calc)
 set -euo pipefail
 
 PACKAGES=(
@@ -37,7 +38,7 @@ BENCH_PACKAGES=(
 
 case "${1:-}" in
   --test) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
-  --bench) PACKAGES+=("${BENCH_PACKAGES[@]}") ;;
+  --bench) PACKAGES+=("${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}") ;;
   "") ;;
   *) echo "usage: $0 [--test|--bench]" >&2; exit 2 ;;
 esac
