@@ -21,6 +21,7 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
+#include "platform/ib/IBBackgroundCount.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"
 #include "platform/registry/Registry.h"
@@ -161,6 +162,8 @@ TEM_AddAddress_Form::TEM_AddAddress_Form(QWidget* parent)
             iFilter->dxMemData->AfterPost = [this](TDataSet*) { RunGuarded([this] { RefreshSourceLists(); }); };
     }
     LayoutViews << GridToView << GridCCView << GridBCCView;
+    m_addressCount = new IBBackgroundCount(this);
+    connect(m_addressCount, &IBBackgroundCount::Counted, this, [this](int count) { ShowAddressCount(count); });
     FinishCreation();
     {
         const auto reg = OpenRegistry();
@@ -322,10 +325,18 @@ void TEM_AddAddress_Form::RefreshSourceLists()
     TGlobal_Layout_Form::SetGridMode(GridUserView);
     T_UR00001->First();
 
-    PageControlFrom->setTabText(PageControlFrom->indexOf(TabAddress),
-                                TranslateFormat(QStringLiteral("Externe Adresse (%sx)"), {T_AD00001->SourceRecordCount()}));
+    // The addresses are counted on a worker thread: the list shows at once.
+    ShowAddressCount(-1);
+    m_addressCount->Request(T_AD00001);
     PageControlFrom->setTabText(PageControlFrom->indexOf(TabUser),
                                 TranslateFormat(QStringLiteral("Interne Adresse (%sx)"), {T_UR00001->RecordCount()}));
+}
+
+void TEM_AddAddress_Form::ShowAddressCount(int iCount)
+{
+    const QVariant count = iCount >= 0 ? QVariant(iCount) : QVariant(QStringLiteral("…"));
+    PageControlFrom->setTabText(PageControlFrom->indexOf(TabAddress),
+                                TranslateFormat(QStringLiteral("Externe Adresse (%sx)"), {count}));
 }
 
 void TEM_AddAddress_Form::InsertSelectedRecipients(TMailSend iList)

@@ -10,6 +10,7 @@
 
 #include <QPoint>
 
+class IBBackgroundCount;
 class QEvent;
 class QMenu;
 class QPushButton;
@@ -88,7 +89,10 @@ private:
     void StartDrag(TGridTableView* iView);
     QList<TGridTableView*> Views() const;
     void EditRecordClick();
+    // The count of the addresses in the tab's caption (-1: being counted).
+    void ShowAddressCount(int iCount);
 
     TFilter* iFilter = nullptr;
+    IBBackgroundCount* m_addressCount = nullptr;
     QPoint m_dragStart;
 };

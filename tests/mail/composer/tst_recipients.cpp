@@ -158,20 +158,20 @@ void TestRecipients::pickerSearchAndUsers()
     picker->LoadAddress("", "", "", TMailSend::msTo);
     // Tenant 1 only; the counts in the tab captions.
     QCOMPARE(picker->T_AD00001->SourceRecordCount(), 6);
-    QCOMPARE(picker->PageControlFrom->tabText(0), QString("Externe Adresse (6x)"));
+    QTRY_COMPARE(picker->PageControlFrom->tabText(0), QString("Externe Adresse (6x)"));
     QCOMPARE(picker->PageControlFrom->tabText(1), QString("Interne Adresse (2x)"));
     // Pasted text may hold an apostrophe: it reaches the database as a value.
     picker->EditNameFilter->setText("o'brien");
     picker->RefreshSourceLists();
-    QCOMPARE(picker->PageControlFrom->tabText(0), QString("Externe Adresse (1x)"));
+    QTRY_COMPARE(picker->PageControlFrom->tabText(0), QString("Externe Adresse (1x)"));
     QCOMPARE(picker->T_AD00001->FieldByName("ADRNUM")->AsInteger(), 12);
     picker->EditNameFilter->setText("x') or (1=1");
     picker->RefreshSourceLists();
-    QCOMPARE(picker->PageControlFrom->tabText(0), QString("Externe Adresse (0x)"));
+    QTRY_COMPARE(picker->PageControlFrom->tabText(0), QString("Externe Adresse (0x)"));
     // A name that an address and a user share; the user by first and last name.
     picker->EditNameFilter->setText("zwirbel");
     picker->RefreshSourceLists();
-    QCOMPARE(picker->PageControlFrom->tabText(0), QString("Externe Adresse (1x)"));
+    QTRY_COMPARE(picker->PageControlFrom->tabText(0), QString("Externe Adresse (1x)"));
     QCOMPARE(picker->PageControlFrom->tabText(1), QString("Interne Adresse (1x)"));
     QCOMPARE(picker->T_UR00001->FieldByName("CALC_Name")->AsString(), QString("Zacharias Zwirbel"));
     picker->PageControlFrom->setCurrentWidget(picker->TabUser);
