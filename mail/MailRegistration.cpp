@@ -6,6 +6,7 @@
 #include "core/services/MailService.h"
 #include "core/util/Globals.h"
 #include "mail/composer/EM_MailEdit.h"
+#include "mail/composer/UN_Office.h"
 #include "mail/run/MailRun.h"
 #include "mail/run/UN_MailIMAP.h"
 #include "mail/store/UN_MailLocal.h"
@@ -189,6 +190,10 @@ void RegisterMailSubsystem()
     RegisterServiceModule(QStringLiteral("TUN_MailIMAP_Form"), [] {
         UN_MailIMAP_Form = new TUN_MailIMAP_Form();
         return UN_MailIMAP_Form;
+    });
+    RegisterServiceModule(QStringLiteral("TUN_Office_Form"), [] {
+        UN_Office_Form = new TUN_Office_Form();
+        return UN_Office_Form;
     });
     // The IMAP moves ask "Verschieben/kopieren" through the window's dialog.
     AskMailMoveType = []() -> std::optional<int> {

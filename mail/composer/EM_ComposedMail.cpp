@@ -38,7 +38,7 @@ void BuildComposedMail(TMailMessage& ioMessage, const TComposedMail& iMail)
     if (iMail.ReturnReceipt && !address.isEmpty())
         ioMessage.SetRawHeader(QStringLiteral("Disposition-Notification-To"),
                                DecodeMailHeader(ioMessage.AddressListText(QStringLiteral("From"))));
-    ioMessage.RemoveHeader(SerialMailHeaderName());
+    TUN_MailLocal_Form::DeleteSerialMailHeader(ioMessage);
     if (iMail.SerialMail)
         ioMessage.SetRawHeader(SerialMailHeaderName(), QStringLiteral("yes"));
 }

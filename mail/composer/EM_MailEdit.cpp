@@ -18,6 +18,10 @@
 #include "mail/store/EM_AddressLookup.h"
 #include "mail/store/MailFiles.h"
 #include "mail/store/MailIndexFile.h"
+#include "mail/composer/EM_AddAddress.h"
+#include "mail/composer/EM_CheckAddress.h"
+#include "mail/composer/EM_MailCheckSerial.h"
+#include "mail/composer/UN_Office.h"
 #include "mail/store/MailMessage.h"
 #include "mail/store/UN_MailLocal.h"
 #include "mail/window/EM_AttachmentGrid.h"
@@ -163,7 +167,8 @@ void TEM_MailEdit_Form::BuildHeader(QWidget* iParent)
         if (picker) {
             auto* button = new QToolButton(iParent);
             button->setText(QStringLiteral("..."));
-            connect(button, &QToolButton::clicked, this, [] { RunGuarded([] { ShowNotAvailable(); }); });
+            const TMailSend list = r == 1 ? TMailSend::msTo : r == 2 ? TMailSend::msCC : TMailSend::msBCC;
+            connect(button, &QToolButton::clicked, this, [this, list] { RunGuarded([&] { AddAddressClick(list); }); });
             grid->addWidget(button, r, 2);
             AddressButtons << button;
         }
@@ -356,8 +361,8 @@ void TEM_MailEdit_Form::BuildButtons()
     };
     on("Drucken", [this] { PrintClick(); });
     on("Nachricht löschen", [this] { DeleteMailClick(); });
-    on("Rechtschreibprüfung", [] { ShowNotAvailable(); });
-    on("E-Mail Adressen prüfen", [] { ShowNotAvailable(); });
+    on("Rechtschreibprüfung", [this] { SpellCheckClick(); });
+    on("E-Mail Adressen prüfen", [this] { CheckAddressClick(); });
     on("Als Entwurf speichern", [this] { SaveDraftClick(); });
     on("Als Dokument anlegen", [] { ShowNotAvailable(); });
     on("Als Adresse anlegen", [this] { CreateAddressClick(); });
@@ -529,7 +534,7 @@ void TEM_MailEdit_Form::FillSerialMenu(QMenu* iMenu)
 {
     iMenu->clear();
     iMenu->addAction(TranslateText(QStringLiteral("Empfänger Adressen prüfen")), this,
-                     [] { RunGuarded([] { ShowNotAvailable(); }); });
+                     [this] { RunGuarded([this] { CheckSerialClick(); }); });
     iMenu->addSeparator();
     for (const QString& item : iSerialItems)
         iMenu->addAction(item, this, [this, item] { RunGuarded([&] { InsertPlaceholder(item); }); });
@@ -678,7 +683,7 @@ void TEM_MailEdit_Form::LoadMail(const QString& iType, TMailType iMailType, cons
     EditPriority->setCurrentIndex(message.Priority());
     CheckReturnReciept->setChecked(!message.ReceiptRecipient().trimmed().isEmpty() && !IsMailReplyMode(iMailType));
     if (IsMailReplyMode(iMailType)) {
-        IdMessage->RemoveHeader(SerialMailHeaderName());
+        TUN_MailLocal_Form::DeleteSerialMailHeader(*IdMessage);
         for (QWidget* w : SerialRow)
             w->hide();
     } else {
@@ -910,9 +915,12 @@ void TEM_MailEdit_Form::FormKeyDown(QKeyEvent* event)
         close();
         return;
     case Qt::Key_F11:
+        if (!view && ExtrasAction(QStringLiteral("Rechtschreibprüfung"))->isVisible())
+            SpellCheckClick();
+        return;
     case Qt::Key_F12:
-        if (!view)
-            ShowNotAvailable();
+        if (!view && ExtrasAction(QStringLiteral("E-Mail Adressen prüfen"))->isVisible())
+            CheckAddressClick();
         return;
     default:
         event->ignore();
@@ -1047,6 +1055,67 @@ void TEM_MailEdit_Form::InsertTextFile(const QString& iFileName)
         HTMLCommand(QStringLiteral("insertText"), text);
     }
     MarkChanged();
+}
+
+void TEM_MailEdit_Form::SpellCheckClick()
+{
+    if (!TextTabActive() || !UN_Office_Form)
+        return;
+    const QString before = MemoText->toPlainText();
+    QStringList lines = before.split(QLatin1Char('\n'));
+    UN_Office_Form->CheckWordSpelling(lines, QLatin1Char('>'));
+    const QString after = lines.join(QLatin1Char('\n'));
+    if (after == before)
+        return;
+    // One step of the memo's undo.
+    QTextCursor cursor(MemoText->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(after);
+    MarkChanged();
+}
+
+void TEM_MailEdit_Form::AddAddressClick(TMailSend iList)
+{
+    auto* picker = new TEM_AddAddress_Form(this);
+    picker->LoadAddress(EditTo->text(), EditCC->text(), EditBCC->text(), iList);
+    picker->exec();
+    if (LastDialogResult != DialogResult::OK)
+        return;
+    EditTo->setText(PickedTo);
+    EditCC->setText(PickedCC);
+    EditBCC->setText(PickedBCC);
+    MarkChanged();
+}
+
+void TEM_MailEdit_Form::CheckAddressClick()
+{
+    LastDialogResult = DialogResult::OK;
+    const QString before = EditTo->text() + EditCC->text() + EditBCC->text();
+    for (QLineEdit* edit : {EditTo, EditCC, EditBCC})
+        if (!CheckAddressField(edit))
+            break;
+    LastDialogResult = DialogResult::Cancelled;
+    if (EditTo->text() + EditCC->text() + EditBCC->text() != before)
+        MarkChanged();
+}
+
+bool TEM_MailEdit_Form::CheckAddressField(QLineEdit* iEdit)
+{
+    if (!iEdit->isEnabled() || iEdit->isReadOnly())
+        return true;
+    bool cancelled = false;
+    const QString text = CheckAddressEntries(
+        iEdit->text(), [this](const QString& name, QString& checked) { return ResolveAddressName(this, name, checked); },
+        cancelled);
+    iEdit->setText(text);
+    return !cancelled;
+}
+
+void TEM_MailEdit_Form::CheckSerialClick()
+{
+    auto* window = new TEM_MailCheckSerial_Form(this);
+    window->LoadSerial(EditTo->text(), EditCC->text(), EditBCC->text());
+    window->show();
 }
 
 void TEM_MailEdit_Form::InsertPlaceholder(const QString& iItem)

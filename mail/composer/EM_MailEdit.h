@@ -33,6 +33,8 @@ class TMailMessage;
 class TMemTable;
 class THTMLBrowser;
 
+enum class TMailSend;
+
 class TEM_MailEdit_Form : public TForm {
     Q_OBJECT
     // The mail store's already-open check reads these.
@@ -140,6 +142,18 @@ public:
     TComposedMail ComposedMail();
     void InsertTextFile(const QString& iFileName);
     void InsertPlaceholder(const QString& iItem);
+    // "Rechtschreibprüfung" (F11) of the text tab: lines beginning with ">"
+    // are left out; the corrections are one step of the memo's undo.
+    void SpellCheckClick();
+    // The recipient picker of the ellipsis buttons (opened on iList).
+    void AddAddressClick(TMailSend iList);
+    // "E-Mail Adressen prüfen" (F12): the names in "An:", "CC:", "BCC:".
+    void CheckAddressClick();
+    // The check of one edit (enabled and writable only); false when the
+    // user cancelled it.
+    bool CheckAddressField(QLineEdit* iEdit);
+    // "Empfänger Adressen prüfen" of the serial-mail menu.
+    void CheckSerialClick();
     void EditHTMLSource();
     void HTMLCommand(const QString& iCommand, const QString& iValue = QString());
     // The body of the visible tab: the memo's text or the body's HTML.

@@ -12,6 +12,7 @@
 #include "mail/run/EM_MailLog.h"
 #include "mail/run/EM_MailPass.h"
 #include "mail/run/MailRunLog.h"
+#include "mail/run/MailSerial.h"
 #include "mail/run/UN_MailIMAP.h"
 #include "mail/store/MailFiles.h"
 #include "mail/store/MailMessage.h"
@@ -225,14 +226,15 @@ bool SendOneMail(Mail::SmtpClient& iClient, const QString& iEMAFIL, QStringList&
     StripContentTypeParameters(message);
     message.SetRawHeader(QStringLiteral("Date"), MailDateText(QDateTime::currentDateTime()));
     message.SaveToFile(path);
-    if (message.RawHeader(SerialMailHeaderName()).trimmed().compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
-        throw Mail::MailError(TranslateText(QStringLiteral("Serien-E-Mails können noch nicht gesendet werden; "
-                                                           "die E-Mail bleibt im Postausgang.")));
-    // The stored bytes go out without their blind-copy list.
-    TOutgoingMail outgoing(path);
-    if (!outgoing.Open())
-        throw Mail::MailError(outgoing.errorString());
-    iClient.Send(CurrentMailAccount.ADDRES, recipients, outgoing);
+    if (IsSerialMail(message)) {
+        SendSerialMail(iClient, path);
+    } else {
+        // The stored bytes go out without their blind-copy list.
+        TOutgoingMail outgoing(path);
+        if (!outgoing.Open())
+            throw Mail::MailError(outgoing.errorString());
+        iClient.Send(CurrentMailAccount.ADDRES, recipients, outgoing);
+    }
 
     // The outgoing rules look at the first recipient (To, else CC, else BCC).
     const int folder = UN_MailLocal_Form->ApplyMailRules(TMailDirection::Outgoing, recipients.first(),

@@ -711,6 +711,21 @@ void TMailMessage::ComposeBody(const QString& iMimeType, const QString& iText)
     d->Index();
 }
 
+bool TMailMessage::SetPartText(int iIndex, const QString& iText)
+{
+    GMimeObject* part = d->Part(iIndex);
+    if (!part || !GMIME_IS_PART(part))
+        return false;
+    GMimeContentEncoding encoding = g_mime_part_get_content_encoding(GMIME_PART(part));
+    if (encoding != GMIME_CONTENT_ENCODING_BASE64)
+        encoding = GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
+    g_mime_object_set_content_type_parameter(part, "charset", "utf-8");
+    SetPartContent(GMIME_PART(part), iText.toUtf8(), encoding);
+    if (part == d->Root())
+        d->charset = QStringLiteral("utf-8");
+    return true;
+}
+
 void TMailMessage::SetAddressList(const QString& iName, const QString& iText)
 {
     if (!d->message)

@@ -71,6 +71,9 @@ public:
     QByteArray PartData(int iIndex) const;
     // A text part's content as text (its charset applied).
     QString PartText(int iIndex) const;
+    // Replaces a text part's content (UTF-8 from now on; quoted-printable
+    // unless the part was base64); false when the part is no leaf.
+    bool SetPartText(int iIndex, const QString& iText);
 
     // --- composing (the MIME library folds and encodes every header)
     // Starts the message anew: no headers, the body iText as the first part

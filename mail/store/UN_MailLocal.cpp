@@ -180,6 +180,8 @@ QString TUN_MailLocal_Form::IndexBackupFileName() { return SubFolder(QStringLite
 QString TUN_MailLocal_Form::IndexJournalFileName() { return SubFolder(QStringLiteral("Database/Files_Journal.txt")); }
 QString TUN_MailLocal_Form::MailFilePath(const QString& iEMAFIL) { return MailFolder + QLatin1Char('/') + iEMAFIL; }
 
+void TUN_MailLocal_Form::DeleteSerialMailHeader(TMailMessage& iMessage) { iMessage.RemoveHeader(SerialMailHeaderName()); }
+
 // --- parameters --------------------------------------------------------------------
 
 void TUN_MailLocal_Form::LoadMailParams()

@@ -224,6 +224,8 @@ public:
     static QString IndexBackupFileName();  // MailFolder/Database/Files_Backup.txt
     static QString IndexJournalFileName(); // MailFolder/Database/Files_Journal.txt
     static QString MailFilePath(const QString& iEMAFIL);
+    // Removes the serial-mail header from the message, when it has one.
+    static void DeleteSerialMailHeader(TMailMessage& iMessage);
 
 private:
     bool m_tempCleanup = false;

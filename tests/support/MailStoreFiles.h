@@ -7,7 +7,10 @@
 #include "mail/store/MailIndexFile.h"
 #include "mail/store/UN_MailLocal.h"
 
+#include "platform/ib/MemTable.h"
+
 #include <QFile>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -37,6 +40,45 @@ inline void WriteMailIndex(const QStringList& folderLines, const QStringList& ma
     for (const QString& l : lines)
         bytes += l.toUtf8() + "\r\n";
     WriteFile(TUN_MailLocal_Form::IndexFileName(), bytes);
+}
+
+// A message file in MailFolder with its index row (folder, sender), the
+// index saved; the file's name, empty when it could not be written.
+inline QString WriteIndexedMail(const QString& name, const QByteArray& bytes, int folder, const QString& from)
+{
+    QFile f(TUN_MailLocal_Form::MailFilePath(name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return {};
+    f.close();
+    TMailIndexRow row;
+    row.EMAFIL = name;
+    row.EMAFOL = folder;
+    row.EMAFRO = from;
+    UN_MailLocal_Form->AppendMailIndexRow(row);
+    UN_MailLocal_Form->SaveMailDatabase();
+    return name;
+}
+
+// The message files the index holds in the folder, in the index's order.
+inline QStringList IndexFiles(int folder)
+{
+    QStringList files;
+    TMemTable* index = UN_MailLocal_Form->dxMemFile;
+    for (index->First(); !index->Eof(); index->Next())
+        if (index->FieldByName(QStringLiteral("EMAFOL"))->AsInteger() == folder)
+            files << index->FieldByName(QStringLiteral("EMAFIL"))->AsString();
+    return files;
+}
+
+// The test authority of the local mail servers (KC_MAIL_CA), trusted by
+// this process only.
+inline void TrustTestMailAuthority()
+{
+    if (qEnvironmentVariableIsEmpty("KC_MAIL_CA"))
+        return;
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    conf.addCaCertificates(qEnvironmentVariable("KC_MAIL_CA"));
+    QSslConfiguration::setDefaultConfiguration(conf);
 }
 
 // A private mail folder (MailFolder) with its subfolders and the store

@@ -4,6 +4,7 @@
 // sink): outbox to the sink, the sink's delivery back over POP3 with TLS,
 // byte for byte; the deleting run; the run's guard and log.
 #include "support/DbFixture.h"
+#include "support/MailStoreFiles.h"
 #include "support/MessageBoxes.h"
 #include "support/ModalWindows.h"
 #include "support/ServiceDoubles.h"
@@ -84,12 +85,7 @@ private:
 
 void TestMailRun::initTestCase()
 {
-    // The test authority of the local servers is trusted by this process only.
-    if (!qEnvironmentVariableIsEmpty("KC_MAIL_CA")) {
-        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-        conf.addCaCertificates(qEnvironmentVariable("KC_MAIL_CA"));
-        QSslConfiguration::setDefaultConfiguration(conf);
-    }
+    KcTest::TrustTestMailAuthority();
 }
 
 void TestMailRun::init()
@@ -138,29 +134,11 @@ void TestMailRun::InsertAccount(int number, const QString& address, const QStrin
 
 QString TestMailRun::WriteOutboxMail(const QByteArray& bytes, const QString& from)
 {
-    const QString name = QStringLiteral("out%1.eml").arg(IndexRows(MailFolderNo::Outbox) + 1);
-    QFile f(TUN_MailLocal_Form::MailFilePath(name));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return {};
-    f.close();
-    TMailIndexRow row;
-    row.EMAFIL = name;
-    row.EMAFOL = MailFolderNo::Outbox;
-    row.EMAFRO = from;
-    UN_MailLocal_Form->AppendMailIndexRow(row);
-    UN_MailLocal_Form->SaveMailDatabase();
-    return name;
+    return KcTest::WriteIndexedMail(QStringLiteral("out%1.eml").arg(IndexRows(MailFolderNo::Outbox) + 1), bytes,
+                                    MailFolderNo::Outbox, from);
 }
 
-QStringList TestMailRun::IndexFiles(int folder) const
-{
-    QStringList files;
-    TMemTable* index = UN_MailLocal_Form->dxMemFile;
-    for (index->First(); !index->Eof(); index->Next())
-        if (index->FieldByName("EMAFOL")->AsInteger() == folder)
-            files << index->FieldByName("EMAFIL")->AsString();
-    return files;
-}
+QStringList TestMailRun::IndexFiles(int folder) const { return KcTest::IndexFiles(folder); }
 
 void TestMailRun::UseLocalServers()
 {
