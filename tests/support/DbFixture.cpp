@@ -1,19 +1,108 @@
 #include "support/DbFixture.h"
+#include "support/PreparedDatabase.h"
 
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
+#include "platform/shell/QuitSignals.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QtTest>
+#include <firebird/Interface.h>
 
 namespace KcTest {
+
+namespace {
+
+// Switches off the synchronous writes of a database file (as "gfix -write
+// async" does, through the attach that the engine takes the switch from):
+// a test database never has to outlive a crash of the machine, and a
+// synchronous write per changed page had the tests wait on the disk for
+// most of their time. A process that ends, or is ended, still leaves every
+// committed page in the file.
+void WriteAsync(const QString& file)
+{
+    Firebird::IMaster* master = IBClient::Master();
+    Firebird::IStatus* status = master->getStatus();
+    Firebird::CheckStatusWrapper st(status);
+    Firebird::IXpbBuilder* dpb = IBClient::Util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
+    dpb->insertInt(&st, isc_dpb_force_write, 0);
+    Firebird::IProvider* provider = master->getDispatcher();
+    const QByteArray name = file.toUtf8();
+    Firebird::IAttachment* att =
+        provider->attachDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    // The client took the quit signals, as on every attach of the program.
+    TQuitSignals::Reclaim();
+    const bool failed = st.getState() & Firebird::IStatus::STATE_ERRORS;
+    if (att)
+        att->detach(&st);
+    provider->release();
+    dpb->dispose();
+    status->dispose();
+    if (failed)
+        qFatal("cannot switch off the synchronous writes of %s", qPrintable(file));
+}
+
+// The folder of the files made once per test process.
+QString ProcessFolder()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kc-test-templates-XXXXXX"));
+    if (!dir.isValid())
+        qFatal("cannot make a folder for the test's templates");
+    return dir.path();
+}
+
+// The file the fixtures copy for each file KC_TEMPLATE_DB has named.
+QHash<QString, QString>& Copies()
+{
+    static QHash<QString, QString> copies;
+    return copies;
+}
+
+} // namespace
 
 QString TemplateDatabase()
 {
     const QString t = qEnvironmentVariable("KC_TEMPLATE_DB");
     if (t.isEmpty() || !QFile::exists(t))
         qFatal("KC_TEMPLATE_DB does not name the built template database");
-    return t;
+    // What the fixtures copy: the file named, copied once per test process
+    // with the synchronous writes off.
+    QString copy = Copies().value(t);
+    if (copy.isEmpty()) {
+        copy = ProcessFolder() + QStringLiteral("/%1-%2").arg(Copies().size()).arg(QFileInfo(t).fileName());
+        if (!QFile::copy(t, copy))
+            qFatal("cannot copy the template database");
+        WriteAsync(copy);
+        Copies().insert(t, copy);
+        Copies().insert(copy, copy);
+    }
+    return copy;
+}
+
+QString PreparedDatabase(Preparation iPrepare)
+{
+    // By template (the delivered database may be prepared too) and preparation.
+    static QHash<QPair<QString, quintptr>, QString> files;
+    const auto key = qMakePair(TemplateDatabase(), quintptr(iPrepare));
+    QString file = files.value(key);
+    if (file.isEmpty()) {
+        static int count = 0;
+        file = ProcessFolder() + QStringLiteral("/prepared-%1.FB").arg(++count);
+        TestDatabase db;
+        iPrepare(db);
+        db.Transaction()->Commit();
+        // The last connection closed, the engine has written the file.
+        db.Database()->Close();
+        if (!QFile::copy(db.FileName(), file))
+            qFatal("cannot keep the prepared database");
+        files.insert(key, file);
+        // Copied as it is when it becomes the template.
+        Copies().insert(file, file);
+    }
+    return file;
 }
 
 void CreateNumberedTable(IBTransaction* tr, int count, const QString& name)

@@ -3,10 +3,10 @@
 // with the starter lists of a new firm. The fixtures of DbFixture.h copy the
 // template (KC_TEMPLATE_DB); Delivered<Fixture> is such a fixture made over
 // a copy of the delivered database instead.
-#include <QByteArray>
+#include "support/PreparedDatabase.h"
+
 #include <QFile>
 #include <QString>
-#include <QtGlobal>
 
 namespace KcTest {
 
@@ -19,17 +19,12 @@ inline QString DeliveredDatabase()
 }
 
 // Points the fixtures at the delivered database until Restore().
-class DeliveredAsTemplate {
+class DeliveredAsTemplate : protected TemplateSwitch {
 protected:
     DeliveredAsTemplate()
-        : m_template(qgetenv("KC_TEMPLATE_DB"))
+        : TemplateSwitch(DeliveredDatabase())
     {
-        qputenv("KC_TEMPLATE_DB", QFile::encodeName(DeliveredDatabase()));
     }
-    void Restore() { qputenv("KC_TEMPLATE_DB", m_template); }
-
-private:
-    QByteArray m_template;
 };
 
 // The fixture over a copy of the delivered database; fixtures made later

@@ -5,6 +5,7 @@
 // under the creator rule).
 #include "addresses/support/AddressTestSupport.h"
 #include "support/MessageBoxes.h"
+#include "support/PreparedDatabase.h"
 #include "support/TestMain.h"
 
 #include "addresses/history/AD_History.h"
@@ -20,10 +21,23 @@
 
 namespace {
 
-struct ReferenceDb : KcTest::TestDatabase {
+struct ReferenceDb : private KcTest::TemplateSwitch, KcTest::TestDatabase {
     ReferenceDb()
+        : TemplateSwitch(KcTest::PreparedDatabase(&AddUsers))
     {
-        IBTransaction* admin = Transaction();
+        Restore();
+        m_user = Connect(QStringLiteral("ANNA"));
+        m_userTr = std::make_unique<IBTransaction>();
+        m_userTr->SetDefaultDatabase(m_user.get());
+        KcTest::BindMainConnection(m_user.get(), m_userTr.get(), QStringLiteral("ANNA"));
+        SetVisibilityFilters({{QStringLiteral("ANNA"), QStringLiteral("ReadWrite")},
+                              {QStringLiteral("BERT"), QStringLiteral("ReadWrite")},
+                              {QStringLiteral("CARL"), QStringLiteral("Read")}});
+    }
+    // The users, their rights and their grants (once per test process).
+    static void AddUsers(KcTest::TestDatabase& ioDb)
+    {
+        IBTransaction* admin = ioDb.Transaction();
         for (const char* sql :
              {"insert into T_UR00001 (SYSUSR) values ('ANNA')", "insert into T_UR00001 (SYSUSR) values ('BERT')",
               "insert into T_UR00001 (SYSUSR) values ('CARL')", "insert into T_UR00001 (SYSUSR) values ('DORA')",
@@ -35,20 +49,17 @@ struct ReferenceDb : KcTest::TestDatabase {
               "insert into T_UR00002 (MANDAT, SYSUSR, DESUSR, RIGHTO, RIGHFR) values (1, 'ANNA', 'CARL', 'Read', 'Read')"})
             IBSQL::Exec(admin, QString::fromUtf8(sql));
         admin->CommitRetaining();
+        const auto grant = [admin](const char* what, const char* on, const char* user) {
+            KcTest::ExecCommitted(admin, QStringLiteral("grant %1 on %2 to %3").arg(QLatin1String(what), QLatin1String(on),
+                                                                                    QLatin1String(user)));
+        };
         for (const char* user : {"ANNA", "BERT", "CARL", "DORA"}) {
             for (const char* table : {"T_CL00001", "T_CL00002", "T_TD00001", "T_TD00002", "T_KT00001"})
-                Grant(QStringLiteral("grant all on %1 to %2").arg(QLatin1String(table), QLatin1String(user)));
+                grant("all", table, user);
             for (const char* table : {"T_UR00001", "T_UR00002", "T_UR00005"})
-                Grant(QStringLiteral("grant select on %1 to %2").arg(QLatin1String(table), QLatin1String(user)));
-            Grant(QStringLiteral("grant execute on procedure P_UR00002A to %1").arg(QLatin1String(user)));
+                grant("select", table, user);
+            grant("execute", "procedure P_UR00002A", user);
         }
-        m_user = Connect(QStringLiteral("ANNA"));
-        m_userTr = std::make_unique<IBTransaction>();
-        m_userTr->SetDefaultDatabase(m_user.get());
-        KcTest::BindMainConnection(m_user.get(), m_userTr.get(), QStringLiteral("ANNA"));
-        SetVisibilityFilters({{QStringLiteral("ANNA"), QStringLiteral("ReadWrite")},
-                              {QStringLiteral("BERT"), QStringLiteral("ReadWrite")},
-                              {QStringLiteral("CARL"), QStringLiteral("Read")}});
     }
     ~ReferenceDb()
     {
@@ -57,11 +68,6 @@ struct ReferenceDb : KcTest::TestDatabase {
             m_userTr->Commit();
         m_userTr.reset();
         m_user.reset();
-    }
-    void Grant(const QString& sql)
-    {
-        IBSQL::Exec(Transaction(), sql);
-        Transaction()->CommitRetaining();
     }
     // As the creator's own connection, so that the database records him.
     void Insert(const QString& iCreator, const QString& iSql)

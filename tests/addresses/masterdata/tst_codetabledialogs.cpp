@@ -7,6 +7,7 @@
 // category colour, country group, salutation formulas, domain keys).
 #include "data/support/DataTestSupport.h"
 #include "support/MessageBoxes.h"
+#include "support/PreparedDatabase.h"
 #include "support/TestMain.h"
 
 #include "addresses/masterdata/ST_CodeTable.h"
@@ -173,6 +174,13 @@ bool WithDialog(const std::function<void(TST_CodeTable_Form*)>& step, const std:
     return result;
 }
 
+// Every member seeded (once per test process: the fixture copies the result).
+void SeedAll(KcTest::TestDatabase& ioDb)
+{
+    for (const Member& m : Members())
+        Seed(ioDb.Transaction(), m);
+}
+
 } // namespace
 
 class TestCodeTableDialogs : public KcTest::TestBase {
@@ -197,17 +205,14 @@ private slots:
     void countryGroupAndSalutationFormulas();
 
 private:
-    std::unique_ptr<KcTest::TestDatabase> m_db;
+    std::unique_ptr<KcTest::Prepared<SeedAll>> m_db;
     std::unique_ptr<DataModules> m_modules;
 };
 
 void TestCodeTableDialogs::init()
 {
     TestBase::init();
-    m_db = std::make_unique<KcTest::TestDatabase>();
-    for (const Member& m : Members())
-        Seed(m_db->Transaction(), m);
-    m_db->Transaction()->CommitRetaining();
+    m_db = std::make_unique<KcTest::Prepared<SeedAll>>();
     m_modules = std::make_unique<DataModules>(m_db->Database(), m_db->Transaction());
     CurrentMANDAT = 1;
     MANDATFilter = "MANDAT = 1";

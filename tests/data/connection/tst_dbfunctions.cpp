@@ -5,6 +5,7 @@
 // what the user typed.
 #include "support/DbFixture.h"
 #include "support/MessageBoxes.h"
+#include "support/PreparedDatabase.h"
 #include "support/TestMain.h"
 
 #include "core/language/Global_Language.h"
@@ -35,14 +36,18 @@ namespace {
 
 // A private copy of the database as the main connection, tenant 1 open, with
 // the table T_TEST (MANDAT, NUMMER, NAME, CODE; key MANDAT, NUMMER).
-struct ServicesDb : KcTest::TestDatabase {
+void CreateTestTable(KcTest::TestDatabase& ioDb)
+{
+    IBSQL::Exec(ioDb.Transaction(), "create table T_TEST (MANDAT integer not null, NUMMER integer not null, "
+                                    "NAME varchar(40), CODE varchar(10), primary key (MANDAT, NUMMER))");
+}
+
+struct ServicesDb : KcTest::Prepared<CreateTestTable> {
     ServicesDb()
     {
         MainConnector.Database = Database();
         MainConnector.Transaction = Transaction();
         CurrentMANDAT = 1;
-        Exec("create table T_TEST (MANDAT integer not null, NUMMER integer not null, NAME varchar(40), "
-             "CODE varchar(10), primary key (MANDAT, NUMMER))");
     }
     ~ServicesDb()
     {

@@ -5,16 +5,27 @@
 // open. ANNA reads and writes BERT's calendar and may change what BERT
 // created; she reads CARL's calendar only; DORA is no one she may see.
 #include "addresses/support/AddressTestSupport.h"
+#include "support/PreparedDatabase.h"
 
 #include "data/rights/DB_UserRights.h"
 #include "organizer/calendar/CL_Date.h"
 
 namespace KcTest {
 
-struct CalendarDb : TestDatabase {
+struct CalendarDb : private TemplateSwitch, TestDatabase {
     explicit CalendarDb(const QString& iUser = QStringLiteral("ANNA"))
+        : TemplateSwitch(PreparedDatabase(&AddUsers))
     {
-        IBTransaction* admin = Transaction();
+        Restore();
+        m_user = Connect(iUser);
+        m_userTr = std::make_unique<IBTransaction>();
+        m_userTr->SetDefaultDatabase(m_user.get());
+        BindMainConnection(m_user.get(), m_userTr.get(), iUser);
+    }
+    // The four users, their rights and their grants (once per test process).
+    static void AddUsers(TestDatabase& ioDb)
+    {
+        IBTransaction* admin = ioDb.Transaction();
         const QStringList statements = {
             "insert into T_UR00001 (SYSUSR, FIRNAM, LASNAM) values ('ANNA', 'Anna', 'Abel')",
             "insert into T_UR00001 (SYSUSR, FIRNAM, LASNAM) values ('BERT', 'Bert', 'Bauer')",
@@ -31,17 +42,13 @@ struct CalendarDb : TestDatabase {
         admin->CommitRetaining();
         for (const QString& user : {QStringLiteral("ANNA"), QStringLiteral("BERT"), QStringLiteral("CARL")}) {
             for (const char* table : {"T_CL00001", "T_CL00002", "T_AD00001", "T_KT00001", "T_FK00010", "T_TD00001", "T_TD00002"})
-                Grant(QStringLiteral("grant all on %1 to %2").arg(QLatin1String(table), user));
+                ExecCommitted(admin, QStringLiteral("grant all on %1 to %2").arg(QLatin1String(table), user));
             for (const char* table : {"T_UR00001", "T_UR00002", "T_UR00005", "T_ST00400"})
-                Grant(QStringLiteral("grant select on %1 to %2").arg(QLatin1String(table), user));
+                ExecCommitted(admin, QStringLiteral("grant select on %1 to %2").arg(QLatin1String(table), user));
             for (const char* procedure :
                  {"P_UR00002A", "P_UR00002B", "P_CL00001N", "P_TD00001N", "P_KT00001D", "P_PJ00003G", "P_TD00001A"})
-                Grant(QStringLiteral("grant execute on procedure %1 to %2").arg(QLatin1String(procedure), user));
+                ExecCommitted(admin, QStringLiteral("grant execute on procedure %1 to %2").arg(QLatin1String(procedure), user));
         }
-        m_user = Connect(iUser);
-        m_userTr = std::make_unique<IBTransaction>();
-        m_userTr->SetDefaultDatabase(m_user.get());
-        BindMainConnection(m_user.get(), m_userTr.get(), iUser);
     }
     ~CalendarDb()
     {
@@ -52,11 +59,7 @@ struct CalendarDb : TestDatabase {
         m_user.reset();
     }
     IBTransaction* UserTransaction() const { return m_userTr.get(); }
-    void Grant(const QString& sql)
-    {
-        IBSQL::Exec(Transaction(), sql);
-        Transaction()->CommitRetaining();
-    }
+    void Grant(const QString& sql) { ExecCommitted(Transaction(), sql); }
     // A statement run and committed on a connection of the user given (an
     // insert so records that user as the row's creator).
     void ExecAs(const QString& iUser, const QString& iSQL, const QVariantMap& iParams)
