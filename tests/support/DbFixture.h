@@ -11,7 +11,8 @@ class IBTransaction;
 
 namespace KcTest {
 
-// The delivered database that the build made (KC_TEMPLATE_DB).
+// The template database the build made (KC_TEMPLATE_DB), as the fixtures copy
+// it: a copy per test process with the synchronous writes off.
 QString TemplateDatabase();
 
 // A table (ID integer key, NAME varchar(20)) of count rows 1, "Zeile 1" ...
