@@ -21,4 +21,7 @@ mailbench_seed() {
   rm -rf "$KC_MAIL_MAILDIR"/new/* "$KC_MAIL_MAILDIR"/cur/* "$KC_MAIL_MAILDIR"/dovecot*
   "$BENCH" seed "$KC_MAIL_MAILDIR" "$1"
   chown -R kc-mail "$KC_MAIL_MAILDIR"
+  # On the disk before the step starts: the first flush of the step would
+  # otherwise write the whole seed.
+  sync
 }
