@@ -600,13 +600,13 @@ int TUN_MailIMAP_Form::Move_IMAP_Local(int iMoveType, int iTargetFolder, const T
                         return; // not asked for: its part goes with the batch
                     arrived.insert(iUid);
                     QString error;
-                    if (!iComplete)
-                        error = TranslateFormat(QStringLiteral("Die Nachricht konnte nicht gespeichert werden: %s"),
-                                                {iPart->errorString()});
-                    else if (batch.Complete(*iPart, key(iUid), &error))
+                    if (iComplete && batch.Complete(*iPart, key(iUid), &error)) {
                         keys.insert(key(iUid), iUid);
-                    if (!error.isEmpty())
-                        errors << error;
+                        return;
+                    }
+                    // Refused while its bytes came or when they were written out.
+                    errors << TranslateFormat(QStringLiteral("Die Nachricht konnte nicht gespeichert werden: %s"),
+                                              {iComplete ? error : iPart->errorString()});
                 });
             fetched = true;
         } catch (const std::exception& e) {
