@@ -4,9 +4,11 @@
 //                            60 KB, the same set every time) into the maildir
 //   move <count>             lists the inbox as the mail window does (UID,
 //                            flags, size and envelope of every message) and
-//                            moves its first count messages into a local
-//                            folder (fetched, stored, flagged and expunged):
-//                            wall time of each step and peak memory
+//                            moves its count newest messages (the last of
+//                            the list, as the reference client keeps them)
+//                            into a local folder (fetched, stored, flagged
+//                            and expunged): wall time of each step and peak
+//                            memory
 // The account's values come from the KC_MAIL_* variables of mailpeers.sh.
 #include "BenchSupport.h"
 
@@ -28,6 +30,7 @@
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <random>
 #include <sys/resource.h>
 
@@ -114,8 +117,10 @@ int Move(int count)
     const double listed = clock.elapsed() / 1000.0;
     const long listPeak = BenchPeakKB();
     TMailListArray mails;
-    for (list.First(); !list.Eof() && int(mails.size()) < count; list.Next())
+    for (int row = std::max(0, list.RecordCount() - count); row < list.RecordCount(); ++row) {
+        list.SetCurrentRow(row);
         mails.push_back({list.FieldByName(QStringLiteral("EMAFIL"))->AsString(), -1});
+    }
     clock.restart();
     const int moved = UN_MailIMAP_Form->Move_IMAP_Local(0, folder, mails, QStringLiteral("INBOX"), 1);
     const double seconds = clock.elapsed() / 1000.0;

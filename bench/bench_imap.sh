@@ -1,74 +1,97 @@
 #!/usr/bin/env bash
-# The IMAP mailboxes against the local Dovecot, beside a Debian reference
-# client on the same mailbox:
+# The IMAP mailboxes against the local Dovecot, beside mbsync (isync) as the
+# reference client on the same mailbox, in the same run:
 #   1. 10 000 messages seeded into the inbox; our listing of the inbox (as
-#      the mail window lists it) and our move of 1 000 of them into a local
-#      folder (fetched, stored, flagged, expunged);
-#   2. the same 10 000 messages seeded again; getmail6 over IMAP with TLS
-#      lists the inbox and fetches 1 000 of them into a maildir, deleting
-#      them on the server;
+#      the mail window lists it: UID, flags, size and envelope of each) and
+#      our move of its 1 000 newest messages into a local folder (fetched,
+#      stored, flagged, expunged);
+#   2. the same 10 000 messages seeded again for each of two mbsync runs
+#      over IMAP with TLS into a maildir: one run lists the inbox and fetches
+#      its 1 000 newest messages (MaxMessages), a second one deletes them on
+#      the server (their copies removed, Sync Push Delete, Expunge Far).
+#      Once with mbsync's default FSync yes (each message made durable by
+#      itself, as it should be before the server forgets it), once with
+#      FSync no;
 #   3. our listing and move again over an inbox of 2 500 messages, for the
 #      peak memory beside step 1.
-# Prints each time, the ratio of ours to getmail6's and the peak memory.
+# Prints each time, the ratios of ours to mbsync's and the peak memory.
 #   bash bench/bench_imap.sh [build folder]   (default: build)
 # The build folder needs the target bench_imap (configure with
-# -DKC_BUILD_BENCH=ON). getmail6 is installed when it is missing.
+# -DKC_BUILD_BENCH=ON); mbsync comes with the test packages of
+# scripts/setup.sh (isync).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD=${1:-build}
-BENCH=$BUILD/bench/bench_imap
-[ -x "$BENCH" ] || { echo "build $BENCH first (ninja -C $BUILD bench_imap)" >&2; exit 1; }
+command -v mbsync >/dev/null || { echo "mbsync is missing: bash scripts/setup.sh --test" >&2; exit 1; }
+source bench/mailbench.sh
+mailbench_start "${1:-build}" bench_imap
 
-source scripts/mailpeers.sh
-WORK=$(mktemp -d)
-chmod 755 "$WORK" # the servers run as kc-mail
-trap 'mailpeers_stop; rm -rf "$WORK"' EXIT
-mailpeers_start "$WORK/peers"
-
-seed() {
-  # Every step starts from an empty inbox that the server indexes anew.
-  rm -rf "$KC_MAIL_MAILDIR"/new/* "$KC_MAIL_MAILDIR"/cur/* "$KC_MAIL_MAILDIR"/dovecot*
-  "$BENCH" seed "$KC_MAIL_MAILDIR" "$1"
-  chown -R kc-mail "$KC_MAIL_MAILDIR"
-}
-command -v getmail >/dev/null || apt-get install -y -qq --no-install-recommends getmail6 >/dev/null
-
-seed 10000
+mailbench_seed 10000
 ours=$("$BENCH" move 1000)
 echo "$ours"
+ourlist=$(echo "$ours" | sed -n 's/.* listed [0-9]* messages in \([0-9.]*\) s.*/\1/p')
+ourmove=$(echo "$ours" | sed -n 's/.*, moved [0-9]* in \([0-9.]*\) s.*/\1/p')
 
-seed 10000
-mkdir -p "$WORK/getmail" "$WORK/maildir"/{cur,new,tmp}
-cat >"$WORK/getmail/rc" <<RC
-[retriever]
-type = SimpleIMAPSSLRetriever
-server = $KC_MAIL_HOST
-port = $KC_MAIL_IMAPS_PORT
-username = $KC_MAIL_USER
-password = $KC_MAIL_PASSWORD
-ca_certs = $KC_MAIL_CA
-mailboxes = ("INBOX",)
-[destination]
-type = Maildir
-path = $WORK/maildir/
-[options]
-delete = true
-read_all = true
-max_messages_per_session = 1000
-verbose = 1
-message_log_syslog = false
+# Runs mbsync as the servers' user on the channel of the config; the wall
+# time in seconds into $took, the peak memory in KB into $peak.
+mbsync_run() {
+  local start end
+  start=$(date +%s.%N)
+  /usr/bin/time -f "%M" -o "$WORK/mbsync.mem" \
+    setpriv --reuid=kc-mail --regid=kc-mail --init-groups mbsync -q -c "$WORK/mbsync/rc" inbox \
+    >>"$WORK/mbsync.log" 2>&1 || { tail -5 "$WORK/mbsync.log" >&2; exit 1; }
+  end=$(date +%s.%N)
+  took=$(echo "$end - $start" | bc)
+  peak=$(cat "$WORK/mbsync.mem")
+}
+
+for fsync in yes no; do
+  mailbench_seed 10000
+  rm -rf "$WORK/mbsync"
+  mkdir -p "$WORK/mbsync/near"
+  cat >"$WORK/mbsync/rc" <<RC
+FSync $fsync
+
+IMAPAccount bench
+Host $KC_MAIL_HOST
+Port $KC_MAIL_IMAPS_PORT
+User $KC_MAIL_USER
+Pass $KC_MAIL_PASSWORD
+SSLType IMAPS
+CertificateFile $KC_MAIL_CA
+
+IMAPStore far
+Account bench
+
+MaildirStore near
+Path $WORK/mbsync/near/
+Inbox $WORK/mbsync/near/INBOX
+
+Channel inbox
+Far :far:INBOX
+Near :near:INBOX
+Create Near
+SyncState *
+MaxMessages 1000
+ExpireUnread yes
+Sync Pull New
 RC
-chown -R kc-mail "$WORK/getmail" "$WORK/maildir"
-start=$(date +%s.%N)
-/usr/bin/time -f "%M" -o "$WORK/getmail.mem" \
-  setpriv --reuid=kc-mail --regid=kc-mail --init-groups getmail --getmaildir="$WORK/getmail" --rcfile=rc \
-  >"$WORK/getmail.log" 2>&1 || { tail -5 "$WORK/getmail.log" >&2; exit 1; }
-end=$(date +%s.%N)
-theirs=$(echo "$end - $start" | bc)
-got=$(ls "$WORK/maildir/new" | wc -l)
-echo "getmail6: listed the inbox and fetched $got messages in $(printf '%.2f' "$theirs") s, peak memory $(( $(cat "$WORK/getmail.mem") / 1024 )) MB"
-ourtime=$(echo "$ours" | sed -n 's/.* together in \([0-9.]*\) s.*/\1/p')
-echo "ratio (ours / getmail6): $(echo "scale=2; $ourtime / $theirs" | bc)"
+  chown -R kc-mail "$WORK/mbsync"
+  mbsync_run
+  fetched=$took
+  fetchpeak=$peak
+  got=$(find "$WORK/mbsync/near/INBOX/new" "$WORK/mbsync/near/INBOX/cur" -type f | wc -l)
+  find "$WORK/mbsync/near/INBOX/new" "$WORK/mbsync/near/INBOX/cur" -type f -delete
+  sed -i 's/^Sync .*/Sync Push Delete\nExpunge Far/' "$WORK/mbsync/rc"
+  mbsync_run
+  deleted=$took
+  [ "$peak" -gt "$fetchpeak" ] && fetchpeak=$peak
+  left=$(find "$KC_MAIL_MAILDIR/new" "$KC_MAIL_MAILDIR/cur" -type f | wc -l)
+  theirs=$(echo "$fetched + $deleted" | bc)
+  printf 'mbsync (FSync %s): listed the inbox and fetched %d messages in %.2f s, deleted them on the server in %.2f s (%d left); together %.2f s, peak memory %d MB\n' \
+    "$fsync" "$got" "$fetched" "$deleted" "$left" "$theirs" $((fetchpeak / 1024))
+  printf 'ratio (ours / mbsync FSync %s): move %.2f, list and move %.2f\n' "$fsync" \
+    "$(echo "scale=4; $ourmove / $theirs" | bc)" "$(echo "scale=4; ($ourlist + $ourmove) / $theirs" | bc)"
+done
 
-seed 2500
+mailbench_seed 2500
 "$BENCH" move 1000

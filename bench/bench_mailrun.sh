@@ -16,35 +16,21 @@
 # -DKC_BUILD_BENCH=ON). getmail6 is installed when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD=${1:-build}
-BENCH=$BUILD/bench/bench_mailrun
-[ -x "$BENCH" ] || { echo "build $BENCH first (ninja -C $BUILD bench_mailrun)" >&2; exit 1; }
-
-source scripts/mailpeers.sh
-WORK=$(mktemp -d)
-chmod 755 "$WORK" # the servers run as kc-mail
-trap 'mailpeers_stop; rm -rf "$WORK"' EXIT
-mailpeers_start "$WORK/peers"
-
-seed() {
-  # Every step starts from an empty mailbox.
-  rm -f "$KC_MAIL_MAILDIR"/new/* "$KC_MAIL_MAILDIR"/cur/*
-  "$BENCH" seed "$KC_MAIL_MAILDIR" "$1"
-  chown -R kc-mail "$KC_MAIL_MAILDIR"
-}
+source bench/mailbench.sh
+mailbench_start "${1:-build}" bench_mailrun
 
 if [ "${2:-}" = store ]; then
-  seed 200
+  mailbench_seed 200
   "$BENCH" receive 50000
   exit 0
 fi
 command -v getmail >/dev/null || apt-get install -y -qq --no-install-recommends getmail6 >/dev/null
 
-seed 1000
+mailbench_seed 1000
 ours=$("$BENCH" receive)
 echo "$ours"
 
-seed 1000
+mailbench_seed 1000
 mkdir -p "$WORK/getmail" "$WORK/maildir"/{cur,new,tmp}
 cat >"$WORK/getmail/rc" <<RC
 [retriever]
@@ -76,10 +62,10 @@ echo "getmail6: $got messages in $(printf '%.2f' "$theirs") s, peak memory $(( $
 ourtime=$(echo "$ours" | sed -n 's/.* in \([0-9.]*\) s.*/\1/p')
 echo "ratio (ours / getmail6): $(echo "scale=2; $ourtime / $theirs" | bc)"
 
-seed 250
+mailbench_seed 250
 "$BENCH" receive
 
 "$BENCH" send 200
 
-seed 200
+mailbench_seed 200
 "$BENCH" receive 50000

@@ -6,7 +6,7 @@
 #                                  server with its tools, the mail server, the
 #                                  SMTP sink, the secret store and the
 #                                  virtual screen (the test command), and the
-#                                  reference mail client of the mail benchmark
+#                                  reference mail clients of the mail benchmarks
 #   bash scripts/setup.sh --bench  the test packages and the reference
 #                                  spreadsheet program of the workbook
 #                                  benchmark (LibreOffice Calc)
@@ -28,7 +28,7 @@ TEST_PACKAGES=(
   firebird3.0-server firebird3.0-utils
   gnome-keyring dbus
   dovecot-imapd dovecot-pop3d python3-aiosmtpd
-  openssl getmail6 bc time
+  openssl getmail6 isync bc time
   xvfb xauth
   locales
 )

@@ -33,6 +33,8 @@ namespace {
 
 constexpr int ConnectTimeoutMs = 10000;
 constexpr int MoveChoice = 0; // SelectedMoveType: 0 move, 1 copy
+// Messages fetched with one command when they are moved to the local store.
+constexpr qsizetype FetchBatch = 100;
 const QString Seen = QStringLiteral("\\Seen");
 const QString Deleted = QStringLiteral("\\Deleted");
 
@@ -588,27 +590,57 @@ int TUN_MailIMAP_Form::Move_IMAP_Local(int iMoveType, int iTargetFolder, const T
     TWaitCursor wait;
     TUN_MailLocal_Form::RemoveUnfinishedMailFiles();
     const quint32 validity = m_client->UidValidity();
+    // The same message of the same mailbox gives the same key: a move that
+    // broke off after storing it does not store it again.
+    const auto key = [&](quint32 iUid) {
+        return QStringLiteral("IMAP %1 %2 %3 %4").arg(iEMANUM).arg(iSource).arg(validity).arg(iUid);
+    };
+    const QList<quint32> uids = Uids(iMails);
     QList<quint32> stored;
-    for (const quint32 uid : Uids(iMails)) {
-        // The same message of the same mailbox gives the same key: a move
-        // that broke off after storing it does not store it again.
-        const QString key = QStringLiteral("IMAP %1 %2 %3 %4").arg(iEMANUM).arg(iSource).arg(validity).arg(uid);
+    for (qsizetype first = 0; first < uids.size() && m_client && m_client->IsConnected(); first += FetchBatch) {
+        // One command for a batch of messages, each into its own part file;
+        // the store takes in what arrived in full, also when the connection
+        // broke off after it.
+        const QList<quint32> wanted = uids.mid(first, FetchBatch);
+        TMailReceiveBatch batch;
+        QHash<QString, quint32> keys;
+        QSet<quint32> arrived;
+        QStringList errors;
+        bool fetched = false;
         try {
-            UN_MailLocal_Form->ReceiveMailToFolder(
-                key,
-                [&](QIODevice& out) {
-                    if (!m_client->FetchMessage(uid, out))
-                        throw Mail::MailError(TranslateFormat(QStringLiteral("Die E-Mail Nr. \"%s\" ist nicht mehr im Ordner."),
-                                                              {uid}));
-                },
-                iTargetFolder, QStringLiteral("F"));
-            stored << uid;
+            m_client->FetchMessages(
+                Mail::ImapUidSet(wanted), [&] { return &batch.NewPart(); },
+                [&](quint32 iUid, QIODevice* iPart, bool iComplete) {
+                    if (!iPart || !wanted.contains(iUid) || arrived.contains(iUid))
+                        return; // not asked for: its part goes with the batch
+                    arrived.insert(iUid);
+                    QString error;
+                    if (iComplete && batch.Complete(*iPart, key(iUid), &error)) {
+                        keys.insert(key(iUid), iUid);
+                        return;
+                    }
+                    // Refused while its bytes came or when they were written out.
+                    errors << TranslateFormat(QStringLiteral("Die Nachricht konnte nicht gespeichert werden: %s"),
+                                              {iComplete ? error : iPart->errorString()});
+                });
+            fetched = true;
         } catch (const std::exception& e) {
-            const bool connected = m_client && m_client->IsConnected();
+            errors << QString::fromUtf8(e.what());
+        }
+        for (const TStoredMail& mail : UN_MailLocal_Form->StoreReceivedMails(batch, iTargetFolder, QStringLiteral("F"))) {
+            if (mail.EMAFIL.isEmpty())
+                errors << mail.Error;
+            else
+                stored << keys.value(mail.SourceKey);
+        }
+        if (fetched)
+            for (const quint32 uid : wanted)
+                if (!arrived.contains(uid))
+                    errors << TranslateFormat(QStringLiteral("Die E-Mail Nr. \"%s\" ist nicht mehr im Ordner."), {uid});
+        if (!errors.isEmpty()) {
             wait.Release();
-            ShowAccountError(QStringLiteral("Fehler beim Laden der E-Mail."), QString::fromUtf8(e.what()));
-            if (!connected)
-                break; // the rest stays on the server
+            errors.removeDuplicates();
+            ShowAccountError(QStringLiteral("Fehler beim Laden der E-Mail."), errors.join(CRLF()));
         }
     }
     if (iMoveType == MoveChoice && !stored.isEmpty() && m_client && m_client->IsConnected()) {

@@ -259,7 +259,7 @@ QString MailIndexFileStamp(const QString& iIndexFileName)
         .arg(qlonglong(st.st_size));
 }
 
-void AppendMailIndexJournal(const QString& iJournalFileName, const QString& iIndexFileName, const QString& iLine)
+void AppendMailIndexJournal(const QString& iJournalFileName, const QString& iIndexFileName, const QStringList& iLines)
 {
     const QByteArray head = JournalHead(iIndexFileName);
     QFile file(iJournalFileName);
@@ -268,7 +268,9 @@ void AppendMailIndexJournal(const QString& iJournalFileName, const QString& iInd
         current = file.readLine(head.size() + 1) == head;
         file.close();
     }
-    const QByteArray bytes = (current ? QByteArray() : head) + iLine.toUtf8() + "\r\n";
+    QByteArray bytes = current ? QByteArray() : head;
+    for (const QString& line : iLines)
+        bytes += line.toUtf8() + "\r\n";
     if (!file.open(current ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate)
         || file.write(bytes) != bytes.size() || !file.flush() || ::fsync(int(file.handle())) != 0)
         throw std::runtime_error(

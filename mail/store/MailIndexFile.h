@@ -81,9 +81,9 @@ void WriteMailIndexFile(const QString& iFileName, const QString& iBackupFileName
 // state (the index file was written again since) is void. A line cut off by
 // a crash (without its line end) is ignored.
 QString MailIndexFileStamp(const QString& iIndexFileName);
-// Appends one mail line and makes it durable; throws a std::runtime_error
-// with a German message when it cannot be written.
-void AppendMailIndexJournal(const QString& iJournalFileName, const QString& iIndexFileName, const QString& iLine);
+// Appends mail lines (one write) and makes them durable; throws a
+// std::runtime_error with a German message when they cannot be written.
+void AppendMailIndexJournal(const QString& iJournalFileName, const QString& iIndexFileName, const QStringList& iLines);
 // The fields of the journal's lines (empty when it is missing or void).
 QList<QStringList> ReadMailIndexJournal(const QString& iJournalFileName, const QString& iIndexFileName);
 

@@ -2,7 +2,10 @@
 
 #include "core/language/Global_Language.h"
 
+#include <QFile>
+
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -92,7 +95,7 @@ bool TReceivedMailFile::Flush()
     return true;
 }
 
-void TReceivedMailFile::Finish()
+void TReceivedMailFile::Finish(bool iDurable)
 {
     if (!m_partial.isEmpty()) {
         TakeLine(m_partial);
@@ -102,7 +105,7 @@ void TReceivedMailFile::Finish()
         EndHeader();
     Put(m_dots.Finish());
     // The bytes are on the disk before the file is listed anywhere.
-    if (!Flush() || !m_file.flush() || ::fsync(int(m_file.handle())) != 0)
+    if (!Flush() || !m_file.flush() || (iDurable && ::fsync(int(m_file.handle())) != 0))
         throw std::runtime_error(TranslateFormatValue(QStringLiteral("Die Datei \"%s\" kann nicht geschrieben werden."),
                                                       m_file.fileName())
                                      .toStdString());
@@ -110,3 +113,24 @@ void TReceivedMailFile::Finish()
     QIODevice::close();
     m_finished = true;
 }
+
+namespace {
+bool SyncReceivedPath(const QString& iPath, bool iFileSystem)
+{
+    const int fd = ::open(QFile::encodeName(iPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = (iFileSystem ? ::syncfs(fd) : ::fsync(fd)) == 0;
+    ::close(fd);
+    return ok;
+}
+} // namespace
+
+bool MakeFilesDurable(const QStringList& iFileNames)
+{
+    if (iFileNames.size() <= 1)
+        return iFileNames.isEmpty() || SyncReceivedPath(iFileNames.first(), false);
+    return SyncReceivedPath(iFileNames.first(), true);
+}
+
+bool MakeFolderDurable(const QString& iFolder) { return SyncReceivedPath(iFolder, false); }

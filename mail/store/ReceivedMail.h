@@ -15,9 +15,11 @@ class TReceivedMailFile : public QIODevice {
 public:
     TReceivedMailFile(const QString& iFileName, const QByteArrayList& iDropFields);
     ~TReceivedMailFile() override;
-    // Writes what is held back and makes the file durable; throws a
-    // std::runtime_error with a German message when it cannot be written.
-    void Finish();
+    // Writes what is held back, makes the file durable (unless a caller
+    // does that for many files at once: MakeFilesDurable) and closes it;
+    // throws a std::runtime_error with a German message when it cannot be
+    // written.
+    void Finish(bool iDurable = true);
     // The digest (SHA-1) of the header block as it arrived.
     QByteArray HeaderDigest() const { return m_digest.result(); }
     QString FileName() const { return m_file.fileName(); }
@@ -44,3 +46,10 @@ private:
     bool m_failed = false;
     bool m_finished = false;
 };
+
+// Brings the bytes of files of one folder to the disk: one file by itself,
+// many through one flush of their file system (far cheaper than one per
+// file). False when that fails.
+bool MakeFilesDurable(const QStringList& iFileNames);
+// Brings the folder's entries (names made or renamed in it) to the disk.
+bool MakeFolderDurable(const QString& iFolder);

@@ -281,8 +281,18 @@ void TUN_MailLocal_Form::ApplyIndexJournal()
 
 void TUN_MailLocal_Form::JournalMailIndexRow(const TMailIndexRow& iRow)
 {
-    AppendMailIndexJournal(IndexJournalFileName(), IndexFileName(), MailIndexLine(iRow));
-    ++m_journalLines;
+    JournalMailIndexRows({iRow});
+}
+
+void TUN_MailLocal_Form::JournalMailIndexRows(const QList<TMailIndexRow>& iRows)
+{
+    if (iRows.isEmpty())
+        return;
+    QStringList lines;
+    for (const TMailIndexRow& row : iRows)
+        lines << MailIndexLine(row);
+    AppendMailIndexJournal(IndexJournalFileName(), IndexFileName(), lines);
+    m_journalLines += int(iRows.size());
 }
 
 void TUN_MailLocal_Form::JournalCurrentMailIndexRow() { JournalMailIndexRow(CurrentMailIndexRow()); }
@@ -661,13 +671,6 @@ QString TUN_MailLocal_Form::ReceiveMailToFile(const QString& iSourceKey,
     return StoreReceivedMail(iSourceKey, {QByteArray("Bcc"), SerialMailHeaderName().toLatin1()}, iRetrieve, oEMAFOL);
 }
 
-QString TUN_MailLocal_Form::ReceiveMailToFolder(const QString& iSourceKey,
-                                                const std::function<void(QIODevice&)>& iRetrieve, int iEMAFOL,
-                                                const QString& iEMAUNR)
-{
-    return StoreReceivedMail(iSourceKey, {}, iRetrieve, nullptr, iEMAFOL, iEMAUNR);
-}
-
 void TUN_MailLocal_Form::RemoveUnfinishedMailFiles()
 {
     QDir folder(MailFolder);
@@ -675,82 +678,217 @@ void TUN_MailLocal_Form::RemoveUnfinishedMailFiles()
         folder.remove(name);
 }
 
-QString TUN_MailLocal_Form::StoreReceivedMail(const QString& iSourceKey, const QByteArrayList& iDropFields,
-                                              const std::function<void(QIODevice&)>& iRetrieve, int* oEMAFOL,
-                                              int iEMAFOL, const QString& iEMAUNR)
+// --- received messages ---------------------------------------------------------------
+
+struct TMailReceiveBatch::TPart {
+    std::unique_ptr<TReceivedMailFile> File;
+    QString Path;      // the part file while it is this batch's to remove
+    QString SourceKey;
+    QByteArray HeaderDigest;
+    bool Completed = false;
+    ~TPart()
+    {
+        File.reset();
+        if (!Path.isEmpty())
+            QFile::remove(Path);
+    }
+};
+
+TMailReceiveBatch::TMailReceiveBatch(const QByteArrayList& iDropFields) : m_drop(iDropFields) {}
+
+TMailReceiveBatch::~TMailReceiveBatch() = default;
+
+QIODevice& TMailReceiveBatch::NewPart()
 {
-    const QString partPath = MailFilePath(NewMailFileName() + QStringLiteral(".part"));
-    TReceivedMailFile part(partPath, iDropFields);
-    iRetrieve(part);
-    part.Finish();
-    // From here on the part file is this function's to remove.
-    struct TRemove {
-        QString path;
-        ~TRemove()
-        {
-            if (!path.isEmpty())
-                QFile::remove(path);
+    auto part = std::make_unique<TPart>();
+    part->Path = TUN_MailLocal_Form::MailFilePath(NewMailFileName() + QStringLiteral(".part"));
+    part->File = std::make_unique<TReceivedMailFile>(part->Path, m_drop);
+    m_parts.push_back(std::move(part));
+    return *m_parts.back()->File;
+}
+
+bool TMailReceiveBatch::Complete(QIODevice& iPart, const QString& iSourceKey, QString* oError)
+{
+    for (auto it = m_parts.begin(); it != m_parts.end(); ++it) {
+        TPart& part = **it;
+        if (part.File.get() != &iPart)
+            continue;
+        try {
+            // Made durable with the others of the batch when it is stored.
+            part.File->Finish(false);
+        } catch (const std::exception& e) {
+            if (oError)
+                *oError = QString::fromUtf8(e.what());
+            m_parts.erase(it);
+            return false;
         }
-    } remove{partPath};
-    const QString name = iSourceKey.isEmpty()
-                             ? NewMailFileName()
-                             : QUuid::createUuidV5(QUuid(QStringLiteral("{6b1e5a0e-3c55-4c8e-9d0f-2b7d3a9e4f11}")),
-                                                   iSourceKey + QLatin1Char('\n')
-                                                       + QString::fromLatin1(part.HeaderDigest().toHex()))
-                                       .toString(QUuid::WithBraces)
-                                       .toUpper()
-                                   + QStringLiteral(".eml");
-    const QString path = MailFilePath(name);
-    int folder = iEMAFOL >= 0 ? iEMAFOL : MailFolderNo::Inbox;
-    if (QFileInfo::exists(path)) {
-        // Stored by an earlier run: at most its row is missing.
-        if (dxMemFile->Locate(QStringLiteral("EMAFIL"), name)) {
-            folder = dxMemFile->FieldByName(QStringLiteral("EMAFOL"))->AsInteger();
-        } else {
+        part.HeaderDigest = part.File->HeaderDigest();
+        part.File.reset(); // its buffers and its handle are free again
+        part.SourceKey = iSourceKey;
+        part.Completed = true;
+        return true;
+    }
+    return false;
+}
+
+bool TMailReceiveBatch::IsEmpty() const { return m_parts.empty(); }
+
+QString TUN_MailLocal_Form::StoreReceivedMail(const QString& iSourceKey, const QByteArrayList& iDropFields,
+                                              const std::function<void(QIODevice&)>& iRetrieve, int* oEMAFOL)
+{
+    TMailReceiveBatch batch(iDropFields);
+    QIODevice& part = batch.NewPart();
+    iRetrieve(part);
+    QString error;
+    if (!batch.Complete(part, iSourceKey, &error))
+        throw std::runtime_error(error.toStdString());
+    const TStoredMail stored = StoreReceivedMails(batch).value(0);
+    if (stored.EMAFIL.isEmpty())
+        throw std::runtime_error(stored.Error.toStdString());
+    if (oEMAFOL)
+        *oEMAFOL = stored.EMAFOL;
+    return stored.EMAFIL;
+}
+
+QList<TStoredMail> TUN_MailLocal_Form::StoreReceivedMails(TMailReceiveBatch& iBatch, int iEMAFOL,
+                                                          const QString& iEMAUNR)
+{
+    QList<TStoredMail> results;
+    std::vector<TMailReceiveBatch::TPart*> parts;
+    QStringList partPaths;
+    for (const auto& part : iBatch.m_parts)
+        if (part->Completed) {
+            parts.push_back(part.get());
+            partPaths << part->Path;
+            results.append(TStoredMail{part->SourceKey, QString(), -1, QString()});
+        }
+    if (parts.empty())
+        return results;
+    const auto failAll = [&](const QString& iError) {
+        for (TStoredMail& r : results)
+            if (r.EMAFIL.isEmpty() && r.Error.isEmpty())
+                r.Error = iError;
+    };
+    const QString notWritten = TranslateFormatValue(QStringLiteral("Die Datei \"%s\" kann nicht geschrieben werden."),
+                                                    MailFolder);
+    // The bytes are on the disk before a message is listed anywhere.
+    if (!MakeFilesDurable(partPaths)) {
+        failAll(notWritten);
+        return results;
+    }
+    // Each message's name and row; a message stored before keeps its own.
+    struct TNew {
+        qsizetype Result;
+        TMailIndexRow Row;
+        TMailReceiveBatch::TPart* Part; // nullptr: the file is there already
+    };
+    std::vector<TNew> rows;
+    QHash<QString, qsizetype> named; // the names of this batch
+    std::vector<qsizetype> sameAs(parts.size(), -1);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        TMailReceiveBatch::TPart& part = *parts[i];
+        TStoredMail& result = results[qsizetype(i)];
+        try {
+            const QString name =
+                part.SourceKey.isEmpty()
+                    ? NewMailFileName()
+                    : QUuid::createUuidV5(QUuid(QStringLiteral("{6b1e5a0e-3c55-4c8e-9d0f-2b7d3a9e4f11}")),
+                                          part.SourceKey + QLatin1Char('\n') + QString::fromLatin1(part.HeaderDigest.toHex()))
+                              .toString(QUuid::WithBraces)
+                              .toUpper()
+                          + QStringLiteral(".eml");
+            const QString path = MailFilePath(name);
+            int folder = iEMAFOL >= 0 ? iEMAFOL : MailFolderNo::Inbox;
+            if (const auto twice = named.constFind(name); twice != named.constEnd()) {
+                // The same message twice in one batch: once.
+                sameAs[i] = *twice;
+                continue;
+            }
+            named.insert(name, qsizetype(i));
+            result.EMAFIL = name;
+            if (QFileInfo::exists(path)) {
+                // Stored by an earlier run: at most its row is missing.
+                if (dxMemFile->Locate(QStringLiteral("EMAFIL"), name)) {
+                    result.EMAFOL = dxMemFile->FieldByName(QStringLiteral("EMAFOL"))->AsInteger();
+                    continue;
+                }
+                TMailMessage message;
+                message.LoadFromFile(path);
+                TMailIndexRow row = IndexRowOfMessage(message, path);
+                row.EMAFIL = name;
+                row.EMAFOL = folder;
+                row.EMAUNR = iEMAUNR;
+                rows.push_back({qsizetype(i), row, nullptr});
+                continue;
+            }
             TMailMessage message;
-            message.LoadFromFile(path);
-            TMailIndexRow row = IndexRowOfMessage(message, path);
+            message.LoadFromFile(part.Path);
+            // A mail received into a given folder (an IMAP move) keeps it;
+            // the rules file the mails of a run.
+            if (iEMAFOL < 0) {
+                QString fromAddress;
+                const QStringList from = message.AddressList(QStringLiteral("From"));
+                if (!from.isEmpty()) {
+                    fromAddress = DecodeMailHeader(from.first());
+                    const qsizetype lt = fromAddress.lastIndexOf(QLatin1Char('<'));
+                    const qsizetype gt = fromAddress.lastIndexOf(QLatin1Char('>'));
+                    if (lt >= 0 && gt > lt)
+                        fromAddress = fromAddress.mid(lt + 1, gt - lt - 1).trimmed();
+                }
+                folder = ApplyMailRules(TMailDirection::Incoming, fromAddress, DecodeMailHeader(message.Subject()),
+                                        MailFolderNo::Inbox);
+            }
+            TMailIndexRow row = IndexRowOfMessage(message, part.Path);
             row.EMAFIL = name;
             row.EMAFOL = folder;
             row.EMAUNR = iEMAUNR;
-            JournalMailIndexRow(row);
-            AppendMailIndexRow(row);
+            rows.push_back({qsizetype(i), row, &part});
+        } catch (const std::exception& e) {
+            result.EMAFIL.clear();
+            result.Error = QString::fromUtf8(e.what());
         }
-        if (oEMAFOL)
-            *oEMAFOL = folder;
-        return name;
     }
-    TMailMessage message;
-    message.LoadFromFile(partPath);
-    QString fromAddress;
-    const QStringList from = message.AddressList(QStringLiteral("From"));
-    if (!from.isEmpty()) {
-        fromAddress = DecodeMailHeader(from.first());
-        const qsizetype lt = fromAddress.lastIndexOf(QLatin1Char('<'));
-        const qsizetype gt = fromAddress.lastIndexOf(QLatin1Char('>'));
-        if (lt >= 0 && gt > lt)
-            fromAddress = fromAddress.mid(lt + 1, gt - lt - 1).trimmed();
+    // The rows first, in one write, then the files under their names: a
+    // crash in between leaves rows without file, which loading drops.
+    QList<TMailIndexRow> journal;
+    for (const TNew& n : rows)
+        journal << n.Row;
+    try {
+        JournalMailIndexRows(journal);
+    } catch (const std::exception& e) {
+        for (const TNew& n : rows)
+            results[n.Result].EMAFIL.clear();
+        failAll(QString::fromUtf8(e.what()));
+        return results;
     }
-    // A mail received into a given folder (an IMAP move) keeps it; the rules
-    // file the mails of a run.
-    if (iEMAFOL < 0)
-        folder = ApplyMailRules(TMailDirection::Incoming, fromAddress, DecodeMailHeader(message.Subject()),
-                                MailFolderNo::Inbox);
-    TMailIndexRow row = IndexRowOfMessage(message, partPath);
-    row.EMAFIL = name;
-    row.EMAFOL = folder;
-    row.EMAUNR = iEMAUNR;
-    // The row first, then the file under its name: a crash in between
-    // leaves a row without file, which loading drops.
-    JournalMailIndexRow(row);
-    if (!QFile::rename(partPath, path))
-        throw std::runtime_error(
-            TranslateFormatValue(QStringLiteral("Die Datei \"%s\" kann nicht geschrieben werden."), path).toStdString());
-    remove.path.clear();
-    AppendMailIndexRow(row);
-    if (oEMAFOL)
-        *oEMAFOL = folder;
-    return name;
+    for (const TNew& n : rows) {
+        TStoredMail& result = results[n.Result];
+        if (n.Part) {
+            if (!QFile::rename(n.Part->Path, MailFilePath(n.Row.EMAFIL))) {
+                result.Error = TranslateFormatValue(QStringLiteral("Die Datei \"%s\" kann nicht geschrieben werden."),
+                                                    MailFilePath(n.Row.EMAFIL));
+                result.EMAFIL.clear();
+                continue;
+            }
+            n.Part->Path.clear();
+        }
+        AppendMailIndexRow(n.Row);
+        result.EMAFOL = n.Row.EMAFOL;
+    }
+    for (size_t i = 0; i < sameAs.size(); ++i)
+        if (sameAs[i] >= 0)
+            results[qsizetype(i)] = results.at(sameAs[i]);
+    // The names are on the disk before the caller lets the server forget
+    // the messages.
+    if (!MakeFolderDurable(MailFolder))
+        for (TStoredMail& r : results)
+            if (!r.EMAFIL.isEmpty()) {
+                r.EMAFIL.clear();
+                r.Error = notWritten;
+            }
+    // Whatever was not stored goes with the batch.
+    iBatch.m_parts.clear();
+    return results;
 }
 
 TMailIndexRow TUN_MailLocal_Form::IndexRowOfMessage(const TMailMessage& iMessage, const QString& iFileName)

@@ -13,9 +13,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QIODevice;
 class TDataSet;
+class TReceivedMailFile;
 class TDataSource;
 class TField;
 class TMemTable;
@@ -41,6 +44,40 @@ struct TMailIndexRow {
     QString EMAANT = QStringLiteral("F"); // answered
     QString EMAWEI = QStringLiteral("F"); // forwarded
     int EMAARC = -1;            // folder archived from, -1 not archived
+};
+
+// Messages received together (an IMAP fetch of many) that the store takes
+// in at once (TUN_MailLocal_Form::StoreReceivedMails): each is streamed into
+// its own part file as it arrives, no more than a block of it in memory.
+// Part files not stored are removed with the batch.
+class TMailReceiveBatch {
+public:
+    // iDropFields: header fields left out of every message.
+    explicit TMailReceiveBatch(const QByteArrayList& iDropFields = {});
+    ~TMailReceiveBatch();
+    TMailReceiveBatch(const TMailReceiveBatch&) = delete;
+    TMailReceiveBatch& operator=(const TMailReceiveBatch&) = delete;
+    // The part file of the next message (in MailFolder).
+    QIODevice& NewPart();
+    // The part's message arrived in full: its bytes are written and its
+    // file closed; iSourceKey as for ReceiveMailToFile. Returns false (and
+    // drops the part) when it cannot be written; oError says why.
+    bool Complete(QIODevice& iPart, const QString& iSourceKey, QString* oError = nullptr);
+    bool IsEmpty() const;
+
+private:
+    friend class TUN_MailLocal_Form;
+    struct TPart;
+    std::vector<std::unique_ptr<TPart>> m_parts;
+    QByteArrayList m_drop;
+};
+
+// What became of one completed message of a batch.
+struct TStoredMail {
+    QString SourceKey;
+    QString EMAFIL; // empty: not stored, Error says why
+    int EMAFOL = -1;
+    QString Error;
 };
 
 // The system folders.
@@ -86,6 +123,7 @@ public:
     // The next SaveMailDatabase takes the journal in. Raises an error when
     // it cannot be written.
     void JournalMailIndexRow(const TMailIndexRow& iRow);
+    void JournalMailIndexRows(const QList<TMailIndexRow>& iRows);
     void JournalCurrentMailIndexRow();
     // Writes the index file when its journal has grown large beside it.
     void CompactMailIndexJournal();
@@ -154,11 +192,18 @@ public:
     // is in the journal; a retrieval that fails leaves nothing behind.
     QString ReceiveMailToFile(const QString& iSourceKey, const std::function<void(QIODevice&)>& iRetrieve,
                               int* oEMAFOL = nullptr);
-    // The same for a message that goes into the folder given, unchanged,
-    // with the unread flag given (no rules); a message stored before under
-    // the same source key keeps its file and row.
-    QString ReceiveMailToFolder(const QString& iSourceKey, const std::function<void(QIODevice&)>& iRetrieve,
-                                int iEMAFOL, const QString& iEMAUNR);
+    // The completed messages of a batch, in the order of their parts:
+    // into the folder given with the unread flag given (no rules), or with
+    // iEMAFOL -1 where the incoming rules choose. Their rows go to the
+    // journal in one write, after their bytes are on the disk and before
+    // their files get their names; the names are on the disk when this
+    // returns. A crash at any point leaves each message stored in full
+    // (file and row) or not at all (a row without file is dropped when
+    // loading), and a message stored before under the same source key is
+    // recognised and keeps its file and row. A message that fails says why
+    // in its result; the others are stored all the same.
+    QList<TStoredMail> StoreReceivedMails(TMailReceiveBatch& iBatch, int iEMAFOL = -1,
+                                          const QString& iEMAUNR = QStringLiteral("T"));
     // Removes what an interrupted receive left ("*.eml.part").
     static void RemoveUnfinishedMailFiles();
     // Inserts and posts one index row for the message file iFileName (whose
@@ -232,8 +277,7 @@ private:
     int m_journalLines = 0;
     void ApplyIndexJournal();
     QString StoreReceivedMail(const QString& iSourceKey, const QByteArrayList& iDropFields,
-                              const std::function<void(QIODevice&)>& iRetrieve, int* oEMAFOL, int iEMAFOL = -1,
-                              const QString& iEMAUNR = QStringLiteral("T"));
+                              const std::function<void(QIODevice&)>& iRetrieve, int* oEMAFOL);
     void CreateTables();
     void dxMemFolderCalcFields(TDataSet* dataSet);
     void InsertSystemFolders();

@@ -5,6 +5,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace Mail {
@@ -17,6 +18,7 @@ struct ImapClient::Value {
     QByteArray text;
     std::vector<Value> items;
     bool streamed = false; // a literal that went to a sink
+    bool refused = false;  // its sink took not every byte: the rest was read and dropped
     bool IsList() const { return kind == List; }
     QString Text() const { return QString::fromUtf8(text); }
     // An item of a list of pairs ("UID 5 FLAGS (...)"), by name.
@@ -171,14 +173,15 @@ private:
             if (!sink && left > MaxInMemory)
                 Bad();
             v.streamed = sink != nullptr;
+            // A sink that refuses bytes gets no more, but the literal is read
+            // to its end: the session stays in step with the server.
             while (left > 0) {
                 const QByteArray part = m_socket.Read(std::min(left, LiteralChunk));
                 left -= part.size();
                 if (!sink)
                     v.text += part;
-                else if (sink->write(part) != part.size())
-                    throw MailError(TranslateFormat(QStringLiteral("Die Nachricht konnte nicht gespeichert werden: %s"),
-                                                    {sink->errorString()}));
+                else if (!v.refused && sink->write(part) != part.size())
+                    v.refused = true;
             }
             m_line = ReadFullLine(m_socket);
             m_pos = 0;
@@ -597,19 +600,49 @@ void ImapClient::FetchEnvelopes(const QByteArray& iUidSet, const std::function<v
     });
 }
 
-bool ImapClient::FetchMessage(quint32 iUid, QIODevice& iOut)
+void ImapClient::FetchMessages(const QByteArray& iUidSet, const std::function<QIODevice*()>& iPart,
+                               const std::function<void(quint32, QIODevice*, bool)>& iDone)
 {
-    bool found = false;
+    if (iUidSet.isEmpty())
+        return;
+    // The UID may come before or after the message's bytes: the device is
+    // chosen when they start and named once the reply is complete.
+    QIODevice* current = nullptr;
     const Result result = Command(
-        "UID FETCH " + QByteArray::number(iUid) + " (UID BODY.PEEK[])", QStringLiteral("FETCH"),
+        "UID FETCH " + iUidSet + " (UID BODY.PEEK[])", QStringLiteral("FETCH"),
         [&](const Response& r) {
-            if (r.values.size() >= 3 && r.values.at(2).Item("BODY[]"))
-                found = found || r.values.at(2).Item("BODY[]")->streamed;
+            if (r.values.size() < 3 || r.values.at(1).text.compare("FETCH", Qt::CaseInsensitive) != 0)
+                return;
+            const Value& items = r.values.at(2);
+            const Value* body = items.Item("BODY[]");
+            if (!body || body->kind == Value::Nil)
+                return; // a flag change the server reports of its own accord
+            QIODevice* device = std::exchange(current, nullptr);
+            bool complete = body->streamed && !body->refused;
+            if (!body->streamed) {
+                // A short message as a quoted string.
+                device = iPart();
+                complete = device && device->write(body->text) == body->text.size();
+            }
+            const Value* uid = items.Item("UID");
+            iDone(uid ? uid->text.toUInt() : 0, device, complete && uid);
         },
-        [&](const Response& r) -> QIODevice* { return r.text == "BODY[]" ? &iOut : nullptr; });
+        [&](const Response& r) -> QIODevice* { return r.text == "BODY[]" ? (current = iPart()) : nullptr; });
     if (result != Result::Ok)
         Fail(TranslateFormat(QStringLiteral("%s: der Server %s antwortet \"%s\""),
                              {QStringLiteral("FETCH"), m_account.Host, m_lastReply}));
+}
+
+bool ImapClient::FetchMessage(quint32 iUid, QIODevice& iOut)
+{
+    bool found = false, complete = true;
+    FetchMessages(QByteArray::number(iUid), [&] { return &iOut; }, [&](quint32, QIODevice*, bool iComplete) {
+        found = true;
+        complete = complete && iComplete;
+    });
+    if (!complete)
+        throw MailError(TranslateFormat(QStringLiteral("Die Nachricht konnte nicht gespeichert werden: %s"),
+                                        {iOut.errorString()}));
     return found;
 }
 

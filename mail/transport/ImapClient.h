@@ -90,8 +90,18 @@ public:
     void FetchEnvelopes(const QByteArray& iUidSet, const std::function<void(const ImapEnvelope&)>& iEach);
     // UID FETCH uid BODY.PEEK[]: the message's bytes as the server holds
     // them, into iOut as they arrive; false when the mailbox has no message
-    // of that UID.
+    // of that UID. A device that refuses bytes gives a MailError once the
+    // reply is read (the session goes on).
     bool FetchMessage(quint32 iUid, QIODevice& iOut);
+    // UID FETCH set BODY.PEEK[] in one command for many messages: the bytes
+    // of each message go, as they arrive, into the device iPart gives when
+    // they start (one device per message, nullptr: dropped); once its reply
+    // is complete, iDone gets its UID, the device and whether every byte
+    // went into it. A device that refuses bytes gets no more of them, the
+    // rest of its message is read and dropped and the next messages still
+    // arrive. UIDs the mailbox no longer holds give no call.
+    void FetchMessages(const QByteArray& iUidSet, const std::function<QIODevice*()>& iPart,
+                       const std::function<void(quint32 iUid, QIODevice* iDevice, bool iComplete)>& iDone);
     // UID STORE set +FLAGS.SILENT / -FLAGS.SILENT; false when refused.
     bool AddFlags(const QByteArray& iUidSet, const QStringList& iFlags);
     bool RemoveFlags(const QByteArray& iUidSet, const QStringList& iFlags);

@@ -32,6 +32,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using TKnownMailboxes = QList<QPair<QString, int>>;
 
 namespace {
@@ -55,24 +58,30 @@ QByteArray Message(const QByteArray& iSubject)
 }
 
 // The network connection that ends itself once the client has sent the
-// n-th command containing the text: a connection lost in the middle of a
-// move.
+// n-th command containing the text, or (iOnRead) has read the n-th line
+// containing it: a connection lost in the middle of a move.
 class DroppingSocket : public Mail::MailSocket {
 public:
-    DroppingSocket(QByteArray iCommand, int iCount)
-        : m_inner(Mail::MakeNetworkSocket()), m_command(std::move(iCommand)), m_left(iCount)
+    DroppingSocket(QByteArray iCommand, int iCount, bool iOnRead = false)
+        : m_inner(Mail::MakeNetworkSocket()), m_command(std::move(iCommand)), m_left(iCount), m_onRead(iOnRead)
     {
     }
     void Connect(const QString& h, quint16 p, bool t, int ms) override { m_inner->Connect(h, p, t, ms); }
     qint64 DiscardInput() override { return 0; }
     void BeginTls() override { m_inner->StartTls(); }
-    QByteArray ReadLine() override { return m_inner->ReadLine(); }
+    QByteArray ReadLine() override
+    {
+        const QByteArray line = m_inner->ReadLine();
+        if (m_onRead && line.contains(m_command) && --m_left == 0)
+            m_inner->Close();
+        return line;
+    }
     bool LineContinues() const override { return m_inner->LineContinues(); }
     QByteArray Read(qint64 iMax) override { return m_inner->Read(iMax); }
     void Write(const QByteArray& d) override
     {
         m_inner->Write(d);
-        if (d.contains(m_command) && --m_left == 0)
+        if (!m_onRead && d.contains(m_command) && --m_left == 0)
             m_inner->Close();
     }
     void Close() override { m_inner->Close(); }
@@ -83,6 +92,27 @@ private:
     std::unique_ptr<Mail::MailSocket> m_inner;
     QByteArray m_command;
     int m_left;
+    bool m_onRead;
+};
+
+// Files this process writes may not grow beyond iBytes while it lives: a
+// disk that fills up in the middle of a message.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t iBytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old);
+        previous = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old;
+        limit.rlim_cur = iBytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, previous);
+    }
+    rlimit old{};
+    sighandler_t previous;
 };
 
 } // namespace
@@ -110,6 +140,8 @@ private slots:
     void sentCopy();
     void droppedConnectionLosesAndDoublesNothing_data();
     void droppedConnectionLosesAndDoublesNothing();
+    void failedMessagesOfABatchStayOnTheServer_data();
+    void failedMessagesOfABatchStayOnTheServer();
     void passwordAskedOncePerWindowSession();
     void runAsksOncePerSession();
     void throughTheMailWindow();
@@ -621,8 +653,10 @@ void TestMailImap::droppedConnectionLosesAndDoublesNothing()
         for (const QByteArray& n : names)
             mails.push_back({WriteLocalMail(n, folder), folder});
     }
-    const QByteArray command = toLocal ? "BODY.PEEK[]" : "APPEND";
-    MailRun::SetSocketFactory([command] { return std::make_unique<DroppingSocket>(command, 3); });
+    // To local all messages come in one fetch: the connection ends while
+    // the third one arrives.
+    const QByteArray command = toLocal ? "BODY[]" : "APPEND";
+    MailRun::SetSocketFactory([command, toLocal] { return std::make_unique<DroppingSocket>(command, 3, toLocal); });
     const auto move = [&] {
         return toLocal ? UN_MailIMAP_Form->Move_IMAP_Local(0, folder, mails, box, Account)
                        : UN_MailIMAP_Form->Move_Local_IMAP(0, Account, mails, box);
@@ -647,6 +681,91 @@ void TestMailImap::droppedConnectionLosesAndDoublesNothing()
         QCOMPARE(remote, (QStringList{"m1", "m2", "m3", "m4", "m5"}));
     }
     QCOMPARE(QDir(MailFolder).entryList({"*.eml"}, QDir::Files).size(), toLocal ? 5 : 0);
+}
+
+void TestMailImap::failedMessagesOfABatchStayOnTheServer_data()
+{
+    QTest::addColumn<bool>("journalFails");
+    QTest::addColumn<QStringList>("left"); // on the server after the first move
+    QTest::addColumn<QString>("told");     // part of the message
+    QTest::newRow("the third message does not fit on the disk")
+        << false << QStringList{"m3"} << "Die Nachricht konnte nicht gespeichert werden";
+    QTest::newRow("the index journal cannot be written")
+        << true << QStringList{"m1", "m2", "m3", "m4", "m5"} << "Files_Journal.txt";
+}
+
+void TestMailImap::failedMessagesOfABatchStayOnTheServer()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    QFETCH(bool, journalFails);
+    QFETCH(QStringList, left);
+    QFETCH(QString, told);
+    InsertAccount();
+    const QString box = Root + ".Teilweise";
+    Append(box, {"m1", "m2"});
+    {
+        // The third message is larger than the files the store may write.
+        auto client = Connect();
+        QByteArray bytes = Message("m3") + QByteArray(300 * 1024, 'x') + "\r\n";
+        QBuffer data(&bytes);
+        data.open(QIODevice::ReadOnly);
+        QVERIFY(client->Append(box, {}, data, bytes.size()));
+        client->Logout();
+    }
+    Append(box, {"m4", "m5"});
+    const int folder = UN_MailLocal_Form->GetNextUserIDENTI();
+    UN_MailLocal_Form->InsertFolder(0, folder, 1, "Kunden", 7);
+    const auto move = [&] {
+        QList<quint32> uids;
+        Subjects(box, &uids);
+        TMailListArray mails;
+        for (quint32 uid : uids)
+            mails.push_back({QString::number(uid), -1});
+        return UN_MailIMAP_Form->Move_IMAP_Local(0, folder, mails, box, Account);
+    };
+    const auto localSubjects = [&] {
+        QStringList subjects;
+        for (const QString& f : IndexFiles(folder)) {
+            TMailMessage m;
+            m.LoadFromFile(TUN_MailLocal_Form::MailFilePath(f));
+            subjects << m.Subject();
+        }
+        subjects.sort();
+        return subjects;
+    };
+    {
+        std::optional<FileSizeLimit> limit;
+        if (journalFails)
+            QVERIFY(QDir().mkpath(TUN_MailLocal_Form::IndexJournalFileName()));
+        else
+            limit.emplace(200 * 1024);
+        QCOMPARE(move(), 5 - int(left.size()));
+        if (journalFails)
+            QVERIFY(QDir().rmdir(TUN_MailLocal_Form::IndexJournalFileName()));
+    }
+    QCOMPARE(m_boxes->Texts.size(), 1);
+    QVERIFY2(m_boxes->Texts.first().contains(told), qPrintable(m_boxes->Texts.first()));
+    // What was stored is flagged and expunged, the rest stays.
+    QCOMPARE(Subjects(box), left);
+    QStringList expected{"m1", "m2", "m3", "m4", "m5"};
+    for (const QString& s : left)
+        expected.removeOne(s);
+    QCOMPARE(localSubjects(), expected);
+    QCOMPARE(QDir(MailFolder).entryList({"*.eml"}, QDir::Files).size(), expected.size());
+    QVERIFY(QDir(MailFolder).entryList({"*.part"}).isEmpty());
+
+    // The next move takes the rest, each message once; so does a restart.
+    m_boxes->Texts.clear();
+    QCOMPARE(move(), int(left.size()));
+    QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
+    QVERIFY(Subjects(box).isEmpty());
+    QCOMPARE(localSubjects(), (QStringList{"m1", "m2", "m3", "m4", "m5"}));
+    delete UN_MailLocal_Form;
+    UN_MailLocal_Form = new TUN_MailLocal_Form();
+    UN_MailLocal_Form->LoadMailDatabase();
+    QCOMPARE(localSubjects(), (QStringList{"m1", "m2", "m3", "m4", "m5"}));
+    QCOMPARE(QDir(MailFolder).entryList({"*.eml"}, QDir::Files).size(), 5);
 }
 
 void TestMailImap::passwordAskedOncePerWindowSession()

@@ -9,6 +9,10 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 using KcTest::FakeMailPeer;
 using Mail::TlsMode;
 
@@ -21,11 +25,19 @@ private slots:
     void mailboxNames();
     void listNamesTheDelimiter();
     void envelopesAndMessagesWithLiterals();
+    void batchFetchGoesOnPastARefusedMessage();
     void appendSendsTheCountedBytes();
     void uidSet();
 };
 
 namespace {
+// A device that takes no bytes (a disk that is full).
+class RefusingDevice : public QIODevice {
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+
 Mail::ImapAccount Imap(TlsMode tls)
 {
     Mail::ImapAccount a;
@@ -213,6 +225,57 @@ void TestImapDialogues::envelopesAndMessagesWithLiterals()
     QVERIFY(found);
     QVERIFY(!missing);
     QCOMPARE(message, QByteArray("Subject: a\r\nb\r\n"));
+}
+
+void TestImapDialogues::batchFetchGoesOnPastARefusedMessage()
+{
+    // Three messages in one reply stream: the UID of the second comes after
+    // its bytes, its device refuses them; the third (a quoted string) still
+    // arrives, and so does the next command's reply.
+    FakeMailPeer peer("S: * PREAUTH hi\n"
+                      "C: A0001 UID FETCH 4,9,12 (UID BODY.PEEK[])\n"
+                      "S: * 1 FETCH (UID 4 BODY[] {15}\nS: Subject: a\nS: b\nS: )\n"
+                      "S: * 2 FETCH (BODY[] {15}\nS: Subject: c\nS: d\nS:  UID 9)\n"
+                      "S: * 2 FETCH (FLAGS (\\Seen))\n"
+                      "S: * 3 FETCH (UID 12 BODY[] \"Subject: e\")\n"
+                      "S: A0001 OK fetched\n"
+                      "C: A0002 UID FETCH 12 (UID BODY.PEEK[])\n"
+                      "S: * 3 FETCH (UID 12 BODY[] {10}\nS: Subject: e)\n"
+                      "S: A0002 OK\n");
+    Mail::ImapClient client(peer);
+    QByteArray bytes[3];
+    std::vector<std::unique_ptr<QIODevice>> devices;
+    QStringList done;
+    QByteArray last;
+    QBuffer lastDevice(&last);
+    lastDevice.open(QIODevice::WriteOnly);
+    try {
+        client.Open(Imap(TlsMode::None));
+        client.FetchMessages(
+            "4,9,12",
+            [&]() -> QIODevice* {
+                // The second message's device cannot be written.
+                if (devices.size() == 1)
+                    devices.push_back(std::make_unique<RefusingDevice>());
+                else
+                    devices.push_back(std::make_unique<QBuffer>(&bytes[devices.size()]));
+                devices.back()->open(QIODevice::WriteOnly);
+                return devices.back().get();
+            },
+            [&](quint32 uid, QIODevice* device, bool complete) {
+                const auto it = std::find_if(devices.begin(), devices.end(),
+                                             [device](const auto& d) { return d.get() == device; });
+                done << QStringLiteral("%1 %2 %3").arg(uid).arg(it - devices.begin()).arg(complete);
+            });
+        QVERIFY(client.FetchMessage(12, lastDevice));
+    } catch (const Mail::MailError& e) {
+        QFAIL(qPrintable(e.Text()));
+    }
+    QVERIFY2(peer.Mismatch().isEmpty(), qPrintable(peer.Mismatch()));
+    QCOMPARE(done, (QStringList{"4 0 1", "9 1 0", "12 2 1"}));
+    QCOMPARE(bytes[0], QByteArray("Subject: a\r\nb\r\n"));
+    QCOMPARE(bytes[2], QByteArray("Subject: e"));
+    QCOMPARE(last, QByteArray("Subject: e"));
 }
 
 void TestImapDialogues::appendSendsTheCountedBytes()
