@@ -35,6 +35,7 @@
 #include "BenchSupport.h"
 
 #include "addresses/address/AD_AddressList.h"
+#include "addresses/address/AD_AddressSearch.h"
 #include "addresses/address/AD_AddressSelect.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/IBConnector.h"
@@ -279,14 +280,15 @@ struct TKindStatements {
     QString Kind;
     QString Text;
     QString Select;
+    QString Plain; // the same select without the join of the search pieces
     int Rows = 0;
     TFigure Figure;
 };
 
 // The time isql-fb reports for the statements of DatabaseTime (the capped
-// count and the rows the window fetched), the best of three runs: the sum of
+// count and the rows the window fetched), the best of the runs: the sum of
 // its "Elapsed time" lines; -1 when isql-fb did not run.
-qint64 IsqlTime(const QString& file, const QString& select, int rows, int maxRecords)
+qint64 IsqlTime(const QString& file, const QString& select, int rows, int maxRecords, int runs = 3)
 {
     const QString script = QStringLiteral("set stats on;\n"
                                           "select count(*) from (select first %1 1 as N from (\n%3\n));\n"
@@ -295,7 +297,7 @@ qint64 IsqlTime(const QString& file, const QString& select, int rows, int maxRec
                                .arg(rows)
                                .arg(select);
     qint64 best = -1;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < runs; ++run) {
         QProcess isql;
         isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-ch"),
                                                QStringLiteral("UTF8"), QStringLiteral("-q"), file});
@@ -426,8 +428,14 @@ int main(int argc, char** argv)
         out << "    " << kind.Kind << " \"" << text << "\": " << Summary(figure) << "\n";
         out.flush();
         Search(list, text);
-        kindStatements.append({QString::fromUtf8(kind.Kind), text, list->T_AD00001->SelectSQL(),
-                               std::max(1, list->T_AD00001->RecordCount()), figure});
+        IBTable* table = list->T_AD00001;
+        const QString select = table->SelectSQL();
+        const TAddressSearchJoin join{table->Join, table->IndexFieldNames};
+        SetAddressSearchJoin(table, {});
+        const QString plain = table->SelectSQL();
+        SetAddressSearchJoin(table, join);
+        kindStatements.append({QString::fromUtf8(kind.Kind), text, select, plain,
+                               std::max(1, table->RecordCount()), figure});
         Search(list, QString());
     }
     Search(list, QStringLiteral("zwirbel"));
@@ -546,6 +554,8 @@ int main(int argc, char** argv)
         std::sort(t.begin(), t.end());
         out << "    " << k.Kind << " \"" << k.Text << "\": " << t[t.size() / 2] << " ms; client library "
             << k.Figure.Database << " ms; isql-fb " << IsqlTime(file, k.Select, k.Rows, MainConnector.MaxRecords)
+            << " ms; isql-fb of the plain condition (no join) "
+            << IsqlTime(file, k.Plain, k.Rows, MainConnector.MaxRecords, 1)
             << " ms\n";
         out.flush();
     }

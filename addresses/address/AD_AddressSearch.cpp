@@ -307,7 +307,7 @@ std::optional<int> NamedNumber(const QString& iWord)
 struct TProbedWord {
     QString Word;
     QStringList Pieces;
-    QList<int> Counts;
+    QList<qint64> Counts;
 };
 
 } // namespace
@@ -371,53 +371,49 @@ TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, c
     }
     upper.Close();
 
-    // How many addresses hold each piece, counted up to a cap: first a low
-    // one, which settles a rare word after reading few rows of each piece;
-    // only when every piece is above it, again up to just over the limit.
+    // How rare each piece is: below a low cap the number of addresses that
+    // hold it (settled after reading few rows of each piece); above it, a
+    // number above the cap that is the higher the closer together in the
+    // order of the key the first holders stand (a common piece's first
+    // holders are near neighbours), so that of two common words the rarer
+    // leads.
+    columns.clear();
+    params.clear();
+    params.insert(QStringLiteral("M"), iMANDAT);
+    for (qsizetype i = 0; i < words.size(); ++i)
+        for (qsizetype j = 0; j < words[i].Pieces.size(); ++j) {
+            const QString name = QStringLiteral("P%1_%2").arg(i).arg(j);
+            columns << QStringLiteral("(select iif(count(*) < %1, count(*), %1 + 2147483647 / (max(ADRNUM) - "
+                                      "min(ADRNUM) + 1)) from (select first %1 ADRNUM from T_AD00090 where "
+                                      "MANDAT = :M and TRIGRM = :%2 order by MANDAT, TRIGRM, ADRNUM))")
+                           .arg(SearchPieceFirstCap)
+                           .arg(name);
+            params.insert(name, words[i].Pieces[j]);
+        }
+    if (columns.isEmpty())
+        return {};
+    IBSQL count(iTransaction);
+    count.SetSQL(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from RDB$DATABASE"));
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        count.SetParam(it.key(), it.value());
+    count.ExecQuery();
+    if (!count.Next())
+        return {};
+    int column = 0;
     const TProbedWord* best = nullptr;
-    int bestCount = SearchPieceLimit + 1;
-    for (const int cap : {SearchPieceFirstCap, SearchPieceLimit + 1}) {
-        columns.clear();
-        params.clear();
-        params.insert(QStringLiteral("M"), iMANDAT);
-        for (qsizetype i = 0; i < words.size(); ++i)
-            for (qsizetype j = 0; j < words[i].Pieces.size(); ++j) {
-                const QString name = QStringLiteral("P%1_%2").arg(i).arg(j);
-                columns << QStringLiteral("(select count(*) from (select first %1 1 as K from T_AD00090 "
-                                          "where MANDAT = :M and TRIGRM = :%2))")
-                               .arg(cap)
-                               .arg(name);
-                params.insert(name, words[i].Pieces[j]);
-            }
-        if (columns.isEmpty())
-            return {};
-        IBSQL count(iTransaction);
-        count.SetSQL(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from RDB$DATABASE"));
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            count.SetParam(it.key(), it.value());
-        count.ExecQuery();
-        if (!count.Next())
-            return {};
-        int column = 0;
-        best = nullptr;
-        bestCount = std::numeric_limits<int>::max();
-        for (TProbedWord& word : words) {
-            word.Counts.clear();
-            for (qsizetype j = 0; j < word.Pieces.size(); ++j)
-                word.Counts << count.Value(column++).toInt();
-            if (!word.Pieces.isEmpty()) {
-                const int rarest = *std::min_element(word.Counts.cbegin(), word.Counts.cend());
-                if (rarest < bestCount) {
-                    bestCount = rarest;
-                    best = &word;
-                }
+    qint64 bestCount = std::numeric_limits<qint64>::max();
+    for (TProbedWord& word : words) {
+        for (qsizetype j = 0; j < word.Pieces.size(); ++j)
+            word.Counts << count.Value(column++).toLongLong();
+        if (!word.Pieces.isEmpty()) {
+            const qint64 rarest = *std::min_element(word.Counts.cbegin(), word.Counts.cend());
+            if (rarest < bestCount) {
+                bestCount = rarest;
+                best = &word;
             }
         }
-        count.Close();
-        // Below the cap the count is exact, and no other piece is rarer.
-        if (best && bestCount < cap)
-            break;
     }
+    count.Close();
     // A word that the address may match by its number holds no piece for
     // sure; each other word narrows the candidates by its rarest piece.
     const auto piecesSure = [&iOptions](const TProbedWord& word) {
@@ -425,6 +421,14 @@ TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, c
     };
     if (!best)
         return {};
+    const auto rarestFirst = [](const TProbedWord& word) {
+        QList<qsizetype> order(word.Pieces.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&word](qsizetype a, qsizetype b) { return word.Counts[a] < word.Counts[b]; });
+        return order;
+    };
+    const QList<qsizetype> order = rarestFirst(*best);
     // The candidates come in the order of the key, read from the index of
     // the pieces (the addresses that hold the rarest piece, in the order of
     // their numbers): the first screen and the capped count read only as far
@@ -437,25 +441,24 @@ TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, c
     // A word that many addresses hold is then searched without the pieces
     // (its first screen fills soon in the order of the key); several words
     // together narrow far more than each alone.
-    if (sorted && bestCount > SearchPieceLimit && narrowing < 2)
+    if (sorted && narrowing < 2 && bestCount >= SearchPieceFirstCap
+        && IBSQL::SelectValue(iTransaction,
+                              QStringLiteral("select count(*) from (select first %1 1 as K from T_AD00090 "
+                                             "where MANDAT = :M and TRIGRM = :P)")
+                                  .arg(SearchPieceLimit + 1),
+                              {{QStringLiteral("M"), iMANDAT}, {QStringLiteral("P"), best->Pieces[order[0]]}})
+                   .toInt()
+               > SearchPieceLimit)
         return {};
 
     // The addresses that hold the rarest piece and the rarest piece of every
     // other word, then the next rarest pieces of its own word (checked in
     // this order: the other words narrow most).
-    const auto rarestFirst = [](const TProbedWord& word) {
-        QList<qsizetype> order(word.Pieces.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(),
-                         [&word](qsizetype a, qsizetype b) { return word.Counts[a] < word.Counts[b]; });
-        return order;
-    };
     const QString tenant = QString::number(iMANDAT);
     const auto holds = [&tenant](const QString& piece) {
         return QStringLiteral(" and exists (select 1 from T_AD00090 B where B.MANDAT = ") + tenant
                + QStringLiteral(" and B.TRIGRM = ") + IBQuotedStr(piece) + QStringLiteral(" and B.ADRNUM = A.ADRNUM)");
     };
-    const QList<qsizetype> order = rarestFirst(*best);
     QString candidates = QStringLiteral("select A.ADRNUM as KC_HIT from T_AD00090 A where A.MANDAT = ") + tenant
                          + QStringLiteral(" and A.TRIGRM = ") + IBQuotedStr(best->Pieces[order[0]]);
     if (piecesSure(*best))
