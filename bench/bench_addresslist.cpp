@@ -31,7 +31,8 @@
 // (g) has every kind of name search: common and rare words, umlauts and
 // "ß" in each spelling, several words, upper case; beside each stands the
 // time of the same statements run by isql-fb on the database file (after
-// the benchmark let go of it).
+// the benchmark let go of it), and of the plain condition without the join
+// of the search pieces.
 #include "BenchSupport.h"
 
 #include "addresses/address/AD_AddressList.h"
