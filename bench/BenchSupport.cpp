@@ -63,9 +63,13 @@ BenchSession::BenchSession(const QString& file) : Db(BenchConnect(file)), Tr(std
 
 BenchSession::~BenchSession() = default;
 
-QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out)
+QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out, const QString& keep)
 {
-    const QString file = dir.filePath(QStringLiteral("bench.FB"));
+    const QString file = keep.isEmpty() ? dir.filePath(QStringLiteral("bench.FB")) : keep;
+    if (!keep.isEmpty() && QFile::exists(keep)) {
+        out << "the database " << keep << " of an earlier run is used as it is\n";
+        return keep;
+    }
     if (!QFile::copy(QStringLiteral(KC_TEMPLATE_DB), file)) {
         out << "cannot copy the template database " << KC_TEMPLATE_DB << "\n";
         return {};

@@ -13,8 +13,10 @@
 // Build and run:
 //   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON
 //   cmake --build build --target bench_addresslist
-//   build/bench/bench_addresslist [addresses] [repetitions]   (default 100000 5)
-// (1000000 for the large case.) Each figure is measured [repetitions] times
+//   build/bench/bench_addresslist [addresses] [repetitions] [database]   (default 100000 5)
+// (1000000 for the large case.) With a database file named, the addresses
+// are written there and kept, and a later run uses that file as it is (the
+// inserts of (f) are then left out, so that it stays as it was written). Each figure is measured [repetitions] times
 // and printed as minimum and median; the first opening of the window (cold
 // cache) is printed as well. Beside each figure stands the database's own
 // time for the same statements (the capped count that decides the grid
@@ -27,10 +29,14 @@
 // and last the cost of inserting 10 000 addresses with the triggers that
 // keep the search index and with those triggers switched off (f). The table
 // (g) has every kind of name search: common and rare words, umlauts and
-// "ß" in each spelling, several words, upper case.
+// "ß" in each spelling, several words, upper case; beside each stands the
+// time of the same statements run by isql-fb on the database file (after
+// the benchmark let go of it), and of the plain condition without the join
+// of the search pieces.
 #include "BenchSupport.h"
 
 #include "addresses/address/AD_AddressList.h"
+#include "addresses/address/AD_AddressSearch.h"
 #include "addresses/address/AD_AddressSelect.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/IBConnector.h"
@@ -74,8 +80,11 @@ private:
     IBTransaction* m_transaction;
 };
 
-// The addresses of tenant 1 (BenchInsertAddresses) and their search pieces.
-int Generate(const QString& file, int rows)
+// The addresses of tenant 1 (BenchInsertAddresses) and their search pieces:
+// a new database has them written anew, as an import and an upgrade write
+// them; addresses appended have those of the new addresses written, as the
+// program writes them beside the work.
+int Generate(const QString& file, int rows, bool append)
 {
     auto db = BenchConnect(file);
     IBTransaction tr;
@@ -86,8 +95,6 @@ int Generate(const QString& file, int rows)
     BenchInsertAddresses(&tr, 1, rows);
     tr.Commit();
     QTextStream(stdout) << "    " << rows << " addresses inserted in " << inserting.elapsed() << " ms\n";
-    // The search pieces of the new addresses, written as an import writes
-    // them after its rows (the trigger only noted the addresses).
     tr.StartTransaction();
     const bool pieces = IBSQL::SelectValue(&tr, QStringLiteral("select count(*) from RDB$RELATIONS "
                                                                "where RDB$RELATION_NAME = 'T_AD00091'"))
@@ -96,9 +103,11 @@ int Generate(const QString& file, int rows)
     if (pieces) {
         QElapsedTimer timer;
         timer.start();
-        IBSQL::Exec(&tr, QStringLiteral("execute procedure P_AD00090C(null)"));
+        IBSQL::Exec(&tr, append ? QStringLiteral("execute procedure P_AD00090C(null)")
+                                : QStringLiteral("execute procedure P_AD00090B(null)"));
         tr.Commit();
-        QTextStream(stdout) << "    search pieces of the " << rows << " new addresses written in "
+        QTextStream(stdout) << "    search pieces of the " << rows
+                            << (append ? " new addresses written in " : " addresses written anew in ")
                             << timer.elapsed() << " ms\n";
     } else {
         tr.Commit();
@@ -267,6 +276,52 @@ TFigure TimeSearch(TAD_AddressList_Form* list, const QString& text, int repetiti
     return f;
 }
 
+// A kind of search of (g) and the select its list opened with.
+struct TKindStatements {
+    QString Kind;
+    QString Text;
+    QString Select;
+    QString Plain; // the same select without the join of the search pieces
+    int Rows = 0;
+    TFigure Figure;
+};
+
+// The time isql-fb reports for the statements of DatabaseTime (the capped
+// count and the rows the window fetched), the best of the runs: the sum of
+// its "Elapsed time" lines; -1 when isql-fb did not run.
+qint64 IsqlTime(const QString& file, const QString& select, int rows, int maxRecords, int runs = 3)
+{
+    const QString script = QStringLiteral("set stats on;\n"
+                                          "select count(*) from (select first %1 1 as N from (\n%3\n));\n"
+                                          "select count(*) from (select first %2 * from (\n%3\n));\n")
+                               .arg(maxRecords + 1)
+                               .arg(rows)
+                               .arg(select);
+    qint64 best = -1;
+    for (int run = 0; run < runs; ++run) {
+        QProcess isql;
+        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-ch"),
+                                               QStringLiteral("UTF8"), QStringLiteral("-q"), file});
+        if (!isql.waitForStarted())
+            return -1;
+        isql.write(script.toUtf8());
+        isql.closeWriteChannel();
+        isql.waitForFinished(-1);
+        double seconds = 0;
+        int found = 0;
+        for (const QByteArray& line : isql.readAllStandardOutput().split('\n'))
+            if (line.trimmed().startsWith("Elapsed time=")) {
+                seconds += line.trimmed().mid(13).trimmed().split(' ').value(0).toDouble();
+                ++found;
+            }
+        if (found != 2)
+            return -1;
+        const qint64 ms = qint64(seconds * 1000 + 0.5);
+        best = best < 0 ? ms : std::min(best, ms);
+    }
+    return best;
+}
+
 void PressKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
@@ -279,7 +334,8 @@ void PressKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
 int main(int argc, char** argv)
 {
     if (argc >= 4 && (QByteArray(argv[1]) == "--generate" || QByteArray(argv[1]) == "--append"))
-        return Generate(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+        return Generate(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
+                        QByteArray(argv[1]) == "--append");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Window sizes and layouts go to the test folders, not the user's.
@@ -287,10 +343,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const int repetitions = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 5);
+    const QString keep = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     QTextStream out(stdout);
 
     QTemporaryDir dir;
-    const QString file = BenchDatabase(dir, rows, out);
+    const QString file = BenchDatabase(dir, rows, out, keep);
     if (file.isEmpty())
         return 1;
 
@@ -360,15 +417,27 @@ int main(int argc, char** argv)
                  {"ss for sharp s", "weiss"},
                  {"two words", "hans, müller"},
                  {"two words with umlauts", "köhler, süd"},
+                 {"three words", "anna, schmidt, gmbh"},
                  {"upper case", "MÜLLER"},
                  {"upper case, two words", "HANS, MÜLLER"}};
     out << "(g) query kinds:\n";
+    QList<TKindStatements> kindStatements;
     for (const auto& kind : kinds) {
         TFigure kindBack;
         const QString text = QString::fromUtf8(kind.Text);
-        out << "    " << kind.Kind << " \"" << text << "\": " << Summary(TimeSearch(list, text, repetitions, &kindBack))
-            << "\n";
+        const TFigure figure = TimeSearch(list, text, repetitions, &kindBack);
+        out << "    " << kind.Kind << " \"" << text << "\": " << Summary(figure) << "\n";
         out.flush();
+        Search(list, text);
+        IBTable* table = list->T_AD00001;
+        const QString select = table->SelectSQL();
+        const TAddressSearchJoin join{table->Join, table->IndexFieldNames};
+        SetAddressSearchJoin(table, {});
+        const QString plain = table->SelectSQL();
+        SetAddressSearchJoin(table, join);
+        kindStatements.append({QString::fromUtf8(kind.Kind), text, select, plain,
+                               std::max(1, table->RecordCount()), figure});
+        Search(list, QString());
     }
     Search(list, QStringLiteral("zwirbel"));
     out << "    after it, search \"mann\": " << Time([&] { Search(list, QStringLiteral("mann")); }) << " ms, "
@@ -475,11 +544,30 @@ int main(int argc, char** argv)
     MainConnector.Database = nullptr;
     MainConnector.Transaction = nullptr;
 
+    tr.Commit();
+    db->Close();
+    // (g) again: each kind's statements run by isql-fb on the file, beside
+    // the times of the window.
+    out << "(g) query kinds beside isql-fb (first screen in the window, median; the same count and rows through "
+           "the client library; the same through isql-fb):\n";
+    for (const TKindStatements& k : kindStatements) {
+        QList<qint64> t = k.Figure.Times;
+        std::sort(t.begin(), t.end());
+        out << "    " << k.Kind << " \"" << k.Text << "\": " << t[t.size() / 2] << " ms; client library "
+            << k.Figure.Database << " ms; isql-fb " << IsqlTime(file, k.Select, k.Rows, MainConnector.MaxRecords)
+            << " ms; isql-fb of the plain condition (no join) "
+            << IsqlTime(file, k.Plain, k.Rows, MainConnector.MaxRecords, 1)
+            << " ms\n";
+        out.flush();
+    }
+    if (!keep.isEmpty()) {
+        out << "(f) left out: the database is kept for further runs\n";
+        return 0;
+    }
+
     // (f) Inserting 10 000 addresses, once with the triggers that keep the
     // search index and once with them switched off (each in a child process
     // with the file to itself, as the generation runs).
-    tr.Commit();
-    db->Close();
     const QStringList indexTriggers = SearchIndexTriggers(file);
     const auto insertTime = [&](bool withIndex) {
         SetTriggersActive(file, indexTriggers, withIndex);

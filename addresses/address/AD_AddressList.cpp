@@ -510,12 +510,12 @@ void TAD_AddressList_Form::LoadAddressList()
         ShowMessage(TranslateText(QStringLiteral("Die Suche wurde abgebrochen.")));
 }
 
-void TAD_AddressList_Form::OpenAddressTable(const QString& iFilter, const QString& iJoin)
+void TAD_AddressList_Form::OpenAddressTable(const QString& iFilter, const TAddressSearchJoin& iJoin)
 {
     T_AD00001->Close();
     T_AD00001->SelectColumns = ListColumns();
     T_AD00001->Filtered = false;
-    T_AD00001->Join = iJoin;
+    SetAddressSearchJoin(T_AD00001, iJoin);
     T_AD00001->Filter = iFilter;
     T_AD00001->Filtered = true;
     if (Global_DBFunctions_Form)

@@ -68,7 +68,7 @@ public:
     void LoadAddressList();
     // Opens the address table with a filter and sets the views' grid mode.
     // iJoin narrows the rows before the filter (AddressSearchJoin).
-    void OpenAddressTable(const QString& iFilter, const QString& iJoin = QString());
+    void OpenAddressTable(const QString& iFilter, const TAddressSearchJoin& iJoin = {});
     // Loads when auto-update is on, else closes the list.
     void ReloadOrCloseList();
     // The attribute column: the values of the fields chosen in "Attribute in

@@ -6,6 +6,7 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBLongWork.h"
+#include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/SqlText.h"
 #include "platform/registry/Registry.h"
@@ -21,6 +22,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <optional>
 
@@ -186,9 +188,10 @@ QString AddressSearchFilterWhole(const QString& iText, const TAddressSearchOptio
 
 namespace {
 
-// A word whose rarest piece is held by more addresses than this narrows too
-// little: the plain condition in the order of the key fills the first screen
-// sooner than the sort of that many candidates.
+// Where the candidates must be sorted (see AddressSearchJoin), a word whose
+// rarest piece is held by more addresses than this narrows too little: the
+// plain condition in the order of the key fills the first screen sooner than
+// the sort of that many candidates.
 constexpr int SearchPieceLimit = 10000;
 // Of a word, the pieces of its first characters are probed: the pieces of a
 // part of the word are pieces of the word, so its candidates stay complete.
@@ -196,7 +199,7 @@ constexpr int SearchWordProbe = 64;
 // At most this many pieces are probed per search, and the candidates of the
 // rarest are checked for this many more of the word's pieces.
 constexpr int SearchProbeMax = 256;
-constexpr int SearchPieceChecks = 4;
+constexpr int SearchPieceChecks = 2;
 // The cap of the first count of the pieces.
 constexpr int SearchPieceFirstCap = 201;
 
@@ -242,16 +245,19 @@ bool SearchPiecesComplete(IBTransaction* iTransaction)
 }
 
 // Has the pieces of the changed addresses of the tenant written beside the
-// user's work; meanwhile the search takes them as candidates.
-void WriteNotedPiecesLater(IBTransaction* iTransaction, int iMANDAT)
+// user's work; meanwhile the search takes them as candidates. True when the
+// tenant has such addresses.
+bool WriteNotedPiecesLater(IBTransaction* iTransaction, int iMANDAT)
 {
     if (IBSQL::SelectValue(iTransaction, QStringLiteral("select count(*) from (select first 1 1 as N from T_AD00091 "
                                                         "where MANDAT = :M)"),
                            {{QStringLiteral("M"), iMANDAT}})
             .toInt()
-        > 0)
-        IBExecInBackground(iTransaction->DefaultDatabase(), AddressSearchWriterKey(),
-                           QStringLiteral("execute procedure P_AD00090C(:M)"), {{QStringLiteral("M"), iMANDAT}});
+        == 0)
+        return false;
+    IBExecInBackground(iTransaction->DefaultDatabase(), AddressSearchWriterKey(),
+                       QStringLiteral("execute procedure P_AD00090C(:M)"), {{QStringLiteral("M"), iMANDAT}});
+    return true;
 }
 
 // The part of a word whose pieces every matching address holds: an E it
@@ -270,14 +276,14 @@ QString ProbedPart(const QString& iWord)
 }
 
 // The distinct pieces of an upper-cased text: three code points each, as the
-// database counts characters.
+// database counts characters; none with a blank (T_AD00090 has none).
 QStringList Pieces(const QString& iUpper)
 {
     const QList<uint> points = iUpper.toUcs4();
     QStringList pieces;
     for (qsizetype i = 0; i + 3 <= points.size(); ++i) {
         const QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()) + i, 3);
-        if (!pieces.contains(piece))
+        if (!piece.contains(QLatin1Char(' ')) && !pieces.contains(piece))
             pieces << piece;
     }
     return pieces;
@@ -301,13 +307,13 @@ std::optional<int> NamedNumber(const QString& iWord)
 struct TProbedWord {
     QString Word;
     QStringList Pieces;
-    QList<int> Counts;
+    QList<qint64> Counts;
 };
 
 } // namespace
 
-QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStringList& iWords,
-                          const TAddressSearchOptions& iOptions)
+TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStringList& iWords,
+                                     const TAddressSearchOptions& iOptions)
 {
     // Words that the pieces can narrow: three characters at least, and no
     // wildcard of LIKE (CONTAINING takes them as they stand).
@@ -335,10 +341,10 @@ QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStrin
             && !word.contains(QLatin1Char('\n')) && notePieces(word) && phonePieces(word))
             words.append({word, {}, {}});
     if (words.isEmpty() || !iTransaction || !SearchPiecesReadable(iTransaction))
-        return QString();
+        return {};
     if (!SearchPiecesComplete(iTransaction))
-        return QString();
-    WriteNotedPiecesLater(iTransaction, iMANDAT);
+        return {};
+    const bool noted = WriteNotedPiecesLater(iTransaction, iMANDAT);
 
     // The search form made by the database: its upper() is the one the
     // condition uses.
@@ -355,7 +361,7 @@ QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStrin
         upper.SetParam(it.key(), it.value());
     upper.ExecQuery();
     if (!upper.Next())
-        return QString();
+        return {};
     int probed = 0;
     for (qsizetype i = 0; i < words.size(); ++i) {
         QStringList pieces = Pieces(upper.Value(int(i)).toString());
@@ -365,67 +371,56 @@ QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStrin
     }
     upper.Close();
 
-    // How many addresses hold each piece, counted up to a cap: first a low
-    // one, which settles a rare word after reading few rows of each piece;
-    // only when every piece is above it, again up to just over the limit.
+    // How rare each piece is: below a low cap the number of addresses that
+    // hold it (settled after reading few rows of each piece); above it, a
+    // number above the cap that is the higher the closer together in the
+    // order of the key the first holders stand (a common piece's first
+    // holders are near neighbours), so that of two common words the rarer
+    // leads.
+    columns.clear();
+    params.clear();
+    params.insert(QStringLiteral("M"), iMANDAT);
+    for (qsizetype i = 0; i < words.size(); ++i)
+        for (qsizetype j = 0; j < words[i].Pieces.size(); ++j) {
+            const QString name = QStringLiteral("P%1_%2").arg(i).arg(j);
+            columns << QStringLiteral("(select iif(count(*) < %1, count(*), %1 + 2147483647 / (max(ADRNUM) - "
+                                      "min(ADRNUM) + 1)) from (select first %1 ADRNUM from T_AD00090 where "
+                                      "MANDAT = :M and TRIGRM = :%2 order by MANDAT, TRIGRM, ADRNUM))")
+                           .arg(SearchPieceFirstCap)
+                           .arg(name);
+            params.insert(name, words[i].Pieces[j]);
+        }
+    if (columns.isEmpty())
+        return {};
+    IBSQL count(iTransaction);
+    count.SetSQL(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from RDB$DATABASE"));
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        count.SetParam(it.key(), it.value());
+    count.ExecQuery();
+    if (!count.Next())
+        return {};
+    int column = 0;
     const TProbedWord* best = nullptr;
-    int bestCount = SearchPieceLimit + 1;
-    for (const int cap : {SearchPieceFirstCap, SearchPieceLimit + 1}) {
-        columns.clear();
-        params.clear();
-        params.insert(QStringLiteral("M"), iMANDAT);
-        for (qsizetype i = 0; i < words.size(); ++i)
-            for (qsizetype j = 0; j < words[i].Pieces.size(); ++j) {
-                const QString name = QStringLiteral("P%1_%2").arg(i).arg(j);
-                columns << QStringLiteral("(select count(*) from (select first %1 1 as K from T_AD00090 "
-                                          "where MANDAT = :M and TRIGRM = :%2))")
-                               .arg(cap)
-                               .arg(name);
-                params.insert(name, words[i].Pieces[j]);
-            }
-        if (columns.isEmpty())
-            return QString();
-        IBSQL count(iTransaction);
-        count.SetSQL(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from RDB$DATABASE"));
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            count.SetParam(it.key(), it.value());
-        count.ExecQuery();
-        if (!count.Next())
-            return QString();
-        int column = 0;
-        best = nullptr;
-        bestCount = SearchPieceLimit + 1;
-        for (TProbedWord& word : words) {
-            word.Counts.clear();
-            for (qsizetype j = 0; j < word.Pieces.size(); ++j)
-                word.Counts << count.Value(column++).toInt();
-            if (!word.Pieces.isEmpty()) {
-                const int rarest = *std::min_element(word.Counts.cbegin(), word.Counts.cend());
-                if (rarest < bestCount) {
-                    bestCount = rarest;
-                    best = &word;
-                }
+    qint64 bestCount = std::numeric_limits<qint64>::max();
+    for (TProbedWord& word : words) {
+        for (qsizetype j = 0; j < word.Pieces.size(); ++j)
+            word.Counts << count.Value(column++).toLongLong();
+        if (!word.Pieces.isEmpty()) {
+            const qint64 rarest = *std::min_element(word.Counts.cbegin(), word.Counts.cend());
+            if (rarest < bestCount) {
+                bestCount = rarest;
+                best = &word;
             }
         }
-        count.Close();
-        // Below the cap the count is exact, and no other piece is rarer.
-        if (best && bestCount < cap)
-            break;
     }
+    count.Close();
     // A word that the address may match by its number holds no piece for
     // sure; each other word narrows the candidates by its rarest piece.
     const auto piecesSure = [&iOptions](const TProbedWord& word) {
         return !word.Pieces.isEmpty() && !(iOptions.ADRNUM && NamedNumber(word.Word));
     };
-    const qsizetype narrowing = std::count_if(words.cbegin(), words.cend(), piecesSure);
-    // A word that many addresses hold is searched without the pieces (its
-    // first screen fills soon in the order of the key); several words
-    // together narrow far more than each alone.
-    if (!best || (bestCount > SearchPieceLimit && narrowing < 2))
-        return QString();
-
-    // The addresses that hold the rarest piece and the next rarest ones, and
-    // the rarest piece of every other word.
+    if (!best)
+        return {};
     const auto rarestFirst = [](const TProbedWord& word) {
         QList<qsizetype> order(word.Pieces.size());
         std::iota(order.begin(), order.end(), 0);
@@ -433,30 +428,63 @@ QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStrin
                          [&word](qsizetype a, qsizetype b) { return word.Counts[a] < word.Counts[b]; });
         return order;
     };
+    const QList<qsizetype> order = rarestFirst(*best);
+    // The candidates come in the order of the key, read from the index of
+    // the pieces (the addresses that hold the rarest piece, in the order of
+    // their numbers): the first screen and the capped count read only as far
+    // as they need, however many addresses hold the piece. Addresses noted
+    // for new pieces or the one the word names by its number are further
+    // candidates; then all candidates are sorted first.
+    const std::optional<int> number = iOptions.ADRNUM ? NamedNumber(best->Word) : std::nullopt;
+    const bool sorted = noted || number;
+    const qsizetype narrowing = std::count_if(words.cbegin(), words.cend(), piecesSure);
+    // A word that many addresses hold is then searched without the pieces
+    // (its first screen fills soon in the order of the key); several words
+    // together narrow far more than each alone.
+    if (sorted && narrowing < 2 && bestCount >= SearchPieceFirstCap
+        && IBSQL::SelectValue(iTransaction,
+                              QStringLiteral("select count(*) from (select first %1 1 as K from T_AD00090 "
+                                             "where MANDAT = :M and TRIGRM = :P)")
+                                  .arg(SearchPieceLimit + 1),
+                              {{QStringLiteral("M"), iMANDAT}, {QStringLiteral("P"), best->Pieces[order[0]]}})
+                   .toInt()
+               > SearchPieceLimit)
+        return {};
+
+    // The addresses that hold the rarest piece and the rarest piece of every
+    // other word, then the next rarest pieces of its own word (checked in
+    // this order: the other words narrow most).
     const QString tenant = QString::number(iMANDAT);
     const auto holds = [&tenant](const QString& piece) {
         return QStringLiteral(" and exists (select 1 from T_AD00090 B where B.MANDAT = ") + tenant
                + QStringLiteral(" and B.TRIGRM = ") + IBQuotedStr(piece) + QStringLiteral(" and B.ADRNUM = A.ADRNUM)");
     };
-    const QList<qsizetype> order = rarestFirst(*best);
     QString candidates = QStringLiteral("select A.ADRNUM as KC_HIT from T_AD00090 A where A.MANDAT = ") + tenant
                          + QStringLiteral(" and A.TRIGRM = ") + IBQuotedStr(best->Pieces[order[0]]);
-    for (qsizetype k = 1; k < order.size() && k <= SearchPieceChecks; ++k)
-        candidates += holds(best->Pieces[order[k]]);
     if (piecesSure(*best))
         for (const TProbedWord& word : words)
             if (&word != best && piecesSure(word))
                 candidates += holds(word.Pieces[rarestFirst(word)[0]]);
-    // The addresses changed since their pieces were written.
-    candidates += QStringLiteral(" union select Q.ADRNUM from T_AD00091 Q where Q.MANDAT = ") + tenant;
-    if (iOptions.ADRNUM)
-        if (const std::optional<int> number = NamedNumber(best->Word))
-            candidates += QStringLiteral(" union select ") + QString::number(*number) + QStringLiteral(" from RDB$DATABASE");
+    for (qsizetype k = 1; k < order.size() && k <= SearchPieceChecks; ++k)
+        candidates += holds(best->Pieces[order[k]]);
+    TAddressSearchJoin join;
+    if (noted) // the addresses changed since their pieces were written
+        candidates += QStringLiteral(" union select Q.ADRNUM from T_AD00091 Q where Q.MANDAT = ") + tenant;
+    if (number)
+        candidates += QStringLiteral(" union select ") + QString::number(*number) + QStringLiteral(" from RDB$DATABASE");
+    if (!sorted)
+        join.Order = QStringLiteral("KC_SEARCH.KC_HIT");
     // Right join: the candidates lead, each address is read by its key; the
     // item's group in the filter is false for a candidate without address.
-    return QStringLiteral("right join (") + candidates
-           + QStringLiteral(") KC_SEARCH on T_AD00001.MANDAT = ") + tenant
-           + QStringLiteral(" and T_AD00001.ADRNUM = KC_SEARCH.KC_HIT");
+    join.Join = QStringLiteral("right join (") + candidates + QStringLiteral(") KC_SEARCH on T_AD00001.MANDAT = ")
+                + tenant + QStringLiteral(" and T_AD00001.ADRNUM = KC_SEARCH.KC_HIT");
+    return join;
+}
+
+void SetAddressSearchJoin(IBTable* iTable, const TAddressSearchJoin& iJoin)
+{
+    iTable->Join = iJoin.Join;
+    iTable->IndexFieldNames = iJoin.Order;
 }
 
 QString AddressSearchWriterKey()

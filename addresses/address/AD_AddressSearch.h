@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 
+class IBTable;
 class IBTransaction;
 class QAction;
 class QBoxLayout;
@@ -70,19 +71,30 @@ QString AddressSearchFilterWords(const QString& iText, const TAddressSearchOptio
 // gives the empty search.
 QString AddressSearchFilterWhole(const QString& iText, const TAddressSearchOptions& iOptions);
 
-// The search pieces (T_AD00090) make a search of rare words fast: a join
-// for IBTable::Join that narrows T_AD00001 to the addresses of tenant
-// iMANDAT that hold every probed piece of one searched item (the one whose
-// rarest piece is rarest) or, with the option ADRNUM, carry the item as
-// their number. The filter's condition still decides; every address that
-// matches the item's group is among them. Empty when no item can narrow the
-// search (too short, a LIKE wildcard, only common pieces), or the database
-// has no search pieces (an older file), does not let the user read them or
-// its pieces are not complete. Pieces still to be written are written on a
-// connection of their own (IBExecInBackground under AddressSearchWriterKey);
-// until then their addresses are candidates.
-QString AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStringList& iWords,
-                          const TAddressSearchOptions& iOptions);
+// The search pieces (T_AD00090) make a search fast: a join for IBTable::Join
+// that narrows T_AD00001 to the addresses of tenant iMANDAT that hold every
+// probed piece of one searched item (the one whose rarest piece is rarest)
+// and the rarest piece of each other item or, with the option ADRNUM, carry
+// the item as their number. The filter's condition still decides; every
+// address that matches the item's group is among them. Order is the order
+// of the rows to give the table with the join (IndexFieldNames): the key,
+// read from the pieces' index where it can be, so that the first rows come
+// without reading all candidates. Empty when no item can narrow the search
+// (too short, a LIKE wildcard, pieces only with blanks; only common pieces
+// while candidates must be sorted), or the database has no search pieces (an
+// older file), does not let the user read them or its pieces are not
+// complete. Pieces still to be written are written on a connection of their
+// own (IBExecInBackground under AddressSearchWriterKey); until then their
+// addresses are candidates.
+struct TAddressSearchJoin {
+    QString Join;
+    QString Order = QStringLiteral("MANDAT;ADRNUM");
+    bool isEmpty() const { return Join.isEmpty(); }
+};
+TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStringList& iWords,
+                                     const TAddressSearchOptions& iOptions);
+// Gives an address table (T_AD00001) the join and its order.
+void SetAddressSearchJoin(IBTable* iTable, const TAddressSearchJoin& iJoin);
 
 QString AddressSearchWriterKey();
 

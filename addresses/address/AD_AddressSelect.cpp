@@ -95,7 +95,7 @@ void CreateChooserAddressColumns(TGridTableView* iView, const QStringList& iFiel
 }
 
 void OpenChooserAddressTable(IBTable* iTable, TGridTableView* iView, const QStringList& iColumns,
-                             const QString& iFilter, const QString& iJoin)
+                             const QString& iFilter, const TAddressSearchJoin& iJoin)
 {
     // The grid waits in grid mode until the rows are counted: sorting
     // (by the name) would otherwise fetch every row of a large result
@@ -107,7 +107,7 @@ void OpenChooserAddressTable(IBTable* iTable, TGridTableView* iView, const QStri
     iTable->SelectColumns = iColumns;
     iTable->Filtered = false;
     iTable->Filter = iFilter;
-    iTable->Join = iJoin;
+    SetAddressSearchJoin(iTable, iJoin);
     iTable->Filtered = true;
     if (Global_DBFunctions_Form)
         Global_DBFunctions_Form->IBOpenTable(iTable);

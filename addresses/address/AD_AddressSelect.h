@@ -34,7 +34,7 @@ void CreateChooserAddressColumns(TGridTableView* iView, const QStringList& iFiel
 // Opens the table with the filter text and the narrowing join,
 // reading iColumns, and puts the view on its first row.
 void OpenChooserAddressTable(IBTable* iTable, TGridTableView* iView, const QStringList& iColumns,
-                             const QString& iFilter, const QString& iJoin);
+                             const QString& iFilter, const TAddressSearchJoin& iJoin);
 
 
 class TAD_AddressSelect_Form : public TDialogForm {

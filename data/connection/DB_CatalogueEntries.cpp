@@ -13,6 +13,7 @@ const TCatalogueRow Tables[] = {
     // The address search's own objects.
     {"Adressen", "T_AD00090", "Suchindex", false},
     {"Adressen", "T_AD00091", "Suchindex offen", false},
+    {"Adressen", "T_AD00092", "Suchindex Texte", false},
     {"Artikel", "T_AR00001", "Artikel", false},
     {"Artikel", "T_AR00002", "Bilder", false},
     {"Artikel", "T_AR00003", "Infos", false},

@@ -318,7 +318,7 @@ void SetGenerators(IBTransaction* tr)
 
 // The search pieces of the addresses, written anew from the addresses, when
 // the set brought none or none marked complete (a set of a version before
-// them, or of pieces of an older form).
+// them, or of pieces of an older form), or not the texts they were made of.
 void RebuildAddressSearch(IBTransaction* tr, bool loaded)
 {
     if (IBSQL::SelectValue(tr, QStringLiteral("select count(*) from RDB$PROCEDURES "
@@ -507,7 +507,8 @@ TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImp
         result.Version = load.Run();
         Tell(report.Table, QStringLiteral("T_AD00090"));
         Tell(report.State, Blanks);
-        RebuildAddressSearch(&tr, load.Loaded.contains(QStringLiteral("T_AD00090")));
+        RebuildAddressSearch(&tr, load.Loaded.contains(QStringLiteral("T_AD00090"))
+                                      && load.Loaded.contains(QStringLiteral("T_AD00092")));
         SetGenerators(&tr);
         tr.Commit();
         result.Loaded = true;

@@ -15,9 +15,15 @@
 -- word found there is made of digits and ";" only, and such a word never
 -- narrows a search that includes the phone numbers. A column's text gives
 -- its pieces alone (no piece spans two columns, none holds a line break:
--- a searched word never does); a text shorter than three characters gives
--- none. The search starts from the addresses that hold the rarest piece of
+-- a searched word never does); a piece with a blank is left out (the
+-- search probes a word's other pieces; a word has few blanks, a text many),
+-- and a text shorter than three characters gives none. The search starts from the addresses that hold the rarest piece of
 -- one word and applies its exact condition to those only.
+--
+-- The pieces of an address are made from the search form of its texts,
+-- kept in T_AD00092 beside them: a change removes the pieces of the texts
+-- kept there by their keys (no second index on the pieces to keep up) and
+-- writes those of the new texts.
 --
 -- Writing the pieces costs more than the address itself, so a change does
 -- not write them at once: the trigger on T_AD00001 notes the address in
@@ -40,7 +46,6 @@ CREATE TABLE T_AD00090 (
   ADRNUM INTEGER NOT NULL
 );
 CREATE UNIQUE INDEX I_AD00090A ON T_AD00090 (MANDAT, TRIGRM, ADRNUM);
-CREATE INDEX I_AD00090B ON T_AD00090 (MANDAT, ADRNUM);
 
 -- The addresses whose pieces are still to be written (several notes of one
 -- address may stand).
@@ -50,15 +55,24 @@ CREATE TABLE T_AD00091 (
 );
 CREATE INDEX I_AD00091A ON T_AD00091 (MANDAT, ADRNUM);
 
+-- The search form of the texts each address's pieces were made of (the
+-- columns, each on a line of its own, and the note): an address's pieces
+-- are removed by their keys, so the pieces need no second index, and
+-- every piece is read from here.
+CREATE TABLE T_AD00092 (
+  MANDAT INTEGER NOT NULL,
+  ADRNUM INTEGER NOT NULL,
+  SRCTXT VARCHAR(1000) CHARACTER SET UTF8,
+  NOTTXT BLOB SUB_TYPE TEXT CHARACTER SET UTF8
+);
+CREATE UNIQUE INDEX I_AD00092A ON T_AD00092 (MANDAT, ADRNUM);
+
 SET TERM ^ ;
--- The pieces of the addresses ADRNUM LO..HI of the tenant, each piece of an
--- address at least once.
-CREATE PROCEDURE P_AD00090P (MANDAT INTEGER, LO INTEGER, HI INTEGER)
-RETURNS (TRIGRM VARCHAR(3) CHARACTER SET UTF8, ADRNUM INTEGER)
+-- The pieces of one text of T_AD00092 (a piece may come more than once).
+CREATE PROCEDURE P_AD00090S (T VARCHAR(1000) CHARACTER SET UTF8, NOTICE BLOB SUB_TYPE TEXT CHARACTER SET UTF8)
+RETURNS (TRIGRM VARCHAR(3) CHARACTER SET UTF8)
 AS
 DECLARE VARIABLE LF VARCHAR(1) CHARACTER SET UTF8;
-DECLARE VARIABLE T VARCHAR(2000) CHARACTER SET UTF8;
-DECLARE VARIABLE NOTICE BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
 DECLARE VARIABLE S VARCHAR(8000) CHARACTER SET UTF8;
 DECLARE VARIABLE PART VARCHAR(500) CHARACTER SET UTF8;
 DECLARE VARIABLE L INTEGER;
@@ -69,7 +83,77 @@ DECLARE VARIABLE K INTEGER;
 DECLARE VARIABLE M INTEGER;
 BEGIN
   LF = ASCII_CHAR(10);
-  FOR SELECT ADRNUM,
+  N = COALESCE(CHAR_LENGTH(T), 0) - 2;
+  I = 1;
+  WHILE (I <= N) DO
+  BEGIN
+    TRIGRM = SUBSTRING(T FROM I FOR 3);
+    IF (POSITION(LF IN TRIGRM) = 0 AND POSITION(' ' IN TRIGRM) = 0) THEN
+      SUSPEND;
+    I = I + 1;
+  END
+  -- The note as CONTAINING reads it, the whole text: pieces of 8000
+  -- characters taken from the blob, each in parts of 500; consecutive
+  -- parts overlap by two characters, so that every three characters side
+  -- by side stand together in one part.
+  L = COALESCE(CHAR_LENGTH(NOTICE), 0);
+  I = 1;
+  WHILE (I <= L - 2) DO
+  BEGIN
+    S = SUBSTRING(NOTICE FROM I FOR 8000);
+    M = CHAR_LENGTH(S);
+    J = 1;
+    WHILE (J <= M - 2) DO
+    BEGIN
+      PART = SUBSTRING(S FROM J FOR 500);
+      N = CHAR_LENGTH(PART) - 2;
+      K = 1;
+      WHILE (K <= N) DO
+      BEGIN
+        TRIGRM = SUBSTRING(PART FROM K FOR 3);
+        IF (POSITION(LF IN TRIGRM) = 0 AND POSITION(' ' IN TRIGRM) = 0) THEN
+          SUSPEND;
+        K = K + 1;
+      END
+      J = J + 498;
+    END
+    I = I + 7998;
+  END
+END^
+
+-- The pieces of the addresses ADRNUM LO..HI of the tenant, as their texts
+-- in T_AD00092 give them, each piece of an address at least once.
+CREATE PROCEDURE P_AD00090P (MANDAT INTEGER, LO INTEGER, HI INTEGER)
+RETURNS (TRIGRM VARCHAR(3) CHARACTER SET UTF8, ADRNUM INTEGER)
+AS
+DECLARE VARIABLE T VARCHAR(1000) CHARACTER SET UTF8;
+DECLARE VARIABLE NOTICE BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+BEGIN
+  FOR SELECT ADRNUM, SRCTXT, NOTTXT FROM T_AD00092 WHERE MANDAT = :MANDAT AND ADRNUM BETWEEN :LO AND :HI
+      INTO :ADRNUM, :T, :NOTICE
+  DO
+    FOR SELECT TRIGRM FROM P_AD00090S(:T, :NOTICE) INTO :TRIGRM
+    DO
+      SUSPEND;
+END^
+
+-- (Re)writes the texts and pieces of the addresses ADRNUM LO..HI of the
+-- tenant from their rows in T_AD00001 (the pieces in the order of the
+-- index); an address that is not there keeps none.
+CREATE PROCEDURE P_AD00090A (MANDAT INTEGER, ADRNUM INTEGER, HI INTEGER = NULL)
+AS
+DECLARE VARIABLE LF VARCHAR(1) CHARACTER SET UTF8;
+DECLARE VARIABLE P VARCHAR(3) CHARACTER SET UTF8;
+DECLARE VARIABLE A INTEGER;
+BEGIN
+  HI = COALESCE(HI, ADRNUM);
+  LF = ASCII_CHAR(10);
+  FOR SELECT TRIGRM, ADRNUM FROM P_AD00090P(:MANDAT, :ADRNUM, :HI) INTO :P, :A
+  DO
+    DELETE FROM T_AD00090 WHERE MANDAT = :MANDAT AND TRIGRM = :P AND ADRNUM = :A;
+  DELETE FROM T_AD00092 WHERE MANDAT = :MANDAT AND ADRNUM BETWEEN :ADRNUM AND :HI;
+  INSERT INTO T_AD00092 (MANDAT, ADRNUM, SRCTXT, NOTTXT)
+    SELECT MANDAT, ADRNUM,
         REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(UPPER(
           COALESCE(VORNAM, '') || :LF || COALESCE(NACNAM, '') || :LF || COALESCE(FIRNAM, '') || :LF
           || COALESCE(STELLE, '') || :LF || COALESCE(ORT_01, '') || :LF || COALESCE(ORT_02, '') || :LF
@@ -78,57 +162,7 @@ BEGIN
         CASE WHEN NOTICE IS NULL THEN NULL ELSE
         REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(UPPER(NOTICE),
           'Ä', 'A'), 'Ö', 'O'), 'Ü', 'U'), 'ß', 'SS'), 'ẞ', 'SS'), 'AE', 'A'), 'OE', 'O'), 'UE', 'U') END
-      FROM T_AD00001 WHERE MANDAT = :MANDAT AND ADRNUM BETWEEN :LO AND :HI
-      INTO :ADRNUM, :T, :NOTICE
-  DO
-  BEGIN
-    N = CHAR_LENGTH(T) - 2;
-    I = 1;
-    WHILE (I <= N) DO
-    BEGIN
-      TRIGRM = SUBSTRING(T FROM I FOR 3);
-      IF (POSITION(LF IN TRIGRM) = 0) THEN
-        SUSPEND;
-      I = I + 1;
-    END
-    -- The note as CONTAINING reads it, the whole text: pieces of 8000
-    -- characters taken from the blob, each in parts of 500; consecutive
-    -- parts overlap by two characters, so that every three characters side
-    -- by side stand together in one part.
-    L = COALESCE(CHAR_LENGTH(NOTICE), 0);
-    I = 1;
-    WHILE (I <= L - 2) DO
-    BEGIN
-      S = SUBSTRING(NOTICE FROM I FOR 8000);
-      M = CHAR_LENGTH(S);
-      J = 1;
-      WHILE (J <= M - 2) DO
-      BEGIN
-        PART = SUBSTRING(S FROM J FOR 500);
-        N = CHAR_LENGTH(PART) - 2;
-        K = 1;
-        WHILE (K <= N) DO
-        BEGIN
-          TRIGRM = SUBSTRING(PART FROM K FOR 3);
-          IF (POSITION(LF IN TRIGRM) = 0) THEN
-            SUSPEND;
-          K = K + 1;
-        END
-        J = J + 498;
-      END
-      I = I + 7998;
-    END
-  END
-END^
-
--- (Re)writes the pieces of the addresses ADRNUM LO..HI of the tenant from
--- their rows in T_AD00001, in the order of the index; an address that is
--- not there keeps none.
-CREATE PROCEDURE P_AD00090A (MANDAT INTEGER, ADRNUM INTEGER, HI INTEGER = NULL)
-AS
-BEGIN
-  HI = COALESCE(HI, ADRNUM);
-  DELETE FROM T_AD00090 WHERE MANDAT = :MANDAT AND ADRNUM BETWEEN :ADRNUM AND :HI;
+      FROM T_AD00001 WHERE MANDAT = :MANDAT AND ADRNUM BETWEEN :ADRNUM AND :HI;
   INSERT INTO T_AD00090 (MANDAT, TRIGRM, ADRNUM)
     SELECT DISTINCT :MANDAT, TRIGRM, ADRNUM FROM P_AD00090P(:MANDAT, :ADRNUM, :HI);
 END^
@@ -145,28 +179,31 @@ BEGIN
   BEGIN
     DELETE FROM T_AD00090;
     DELETE FROM T_AD00091;
+    DELETE FROM T_AD00092;
   END
   ELSE
   BEGIN
     DELETE FROM T_AD00090 WHERE MANDAT = :MANDAT;
     DELETE FROM T_AD00091 WHERE MANDAT = :MANDAT;
+    DELETE FROM T_AD00092 WHERE MANDAT = :MANDAT;
   END
   FOR SELECT DISTINCT MANDAT FROM T_AD00001 WHERE :MANDAT IS NULL OR MANDAT = :MANDAT INTO :M
   DO
   BEGIN
-    -- In runs of a few thousand addresses: each run's pieces are sorted
-    -- before they go into the index.
+    -- In runs of many addresses: each run's pieces are sorted before they
+    -- go into the index, so that a run's pieces of one kind stand side by
+    -- side there (the larger the run, the fewer pages of the index each
+    -- piece is written to).
     LO = -2147483647 - 1;
     WHILE (1 = 1) DO
     BEGIN
       HI = NULL;
-      SELECT MAX(ADRNUM) FROM (SELECT FIRST 4000 ADRNUM FROM T_AD00001 WHERE MANDAT = :M AND ADRNUM >= :LO
+      SELECT MAX(ADRNUM) FROM (SELECT FIRST 20000 ADRNUM FROM T_AD00001 WHERE MANDAT = :M AND ADRNUM >= :LO
                                ORDER BY MANDAT, ADRNUM)
         INTO :HI;
       IF (HI IS NULL) THEN
         LEAVE;
-      INSERT INTO T_AD00090 (MANDAT, TRIGRM, ADRNUM)
-        SELECT DISTINCT :M, TRIGRM, ADRNUM FROM P_AD00090P(:M, :LO, :HI);
+      EXECUTE PROCEDURE P_AD00090A(:M, :LO, :HI);
       IF (HI = 2147483647) THEN
         LEAVE;
       LO = HI + 1;
@@ -199,7 +236,7 @@ BEGIN
     BEGIN
       HI = NULL;
       SELECT MAX(ADRNUM), COUNT(DISTINCT ADRNUM)
-        FROM (SELECT FIRST 2000 ADRNUM FROM T_AD00091 WHERE MANDAT = :M AND ADRNUM >= :LO ORDER BY MANDAT, ADRNUM)
+        FROM (SELECT FIRST 20000 ADRNUM FROM T_AD00091 WHERE MANDAT = :M AND ADRNUM >= :LO ORDER BY MANDAT, ADRNUM)
         INTO :HI, :NOTED;
       IF (HI IS NULL) THEN
         LEAVE;
@@ -257,13 +294,17 @@ BEGIN
 END^
 SET TERM ; ^
 
-GRANT SELECT ON T_AD00001 TO PROCEDURE P_AD00090P;
+GRANT SELECT ON T_AD00092 TO PROCEDURE P_AD00090P;
+GRANT EXECUTE ON PROCEDURE P_AD00090S TO PROCEDURE P_AD00090P;
+GRANT SELECT ON T_AD00001 TO PROCEDURE P_AD00090A;
 GRANT SELECT, INSERT, DELETE ON T_AD00090 TO PROCEDURE P_AD00090A;
+GRANT SELECT, INSERT, DELETE ON T_AD00092 TO PROCEDURE P_AD00090A;
 GRANT EXECUTE ON PROCEDURE P_AD00090P TO PROCEDURE P_AD00090A;
 GRANT SELECT ON T_AD00001 TO PROCEDURE P_AD00090B;
 GRANT SELECT, INSERT, DELETE ON T_AD00090 TO PROCEDURE P_AD00090B;
 GRANT SELECT, DELETE ON T_AD00091 TO PROCEDURE P_AD00090B;
-GRANT EXECUTE ON PROCEDURE P_AD00090P TO PROCEDURE P_AD00090B;
+GRANT SELECT, DELETE ON T_AD00092 TO PROCEDURE P_AD00090B;
+GRANT EXECUTE ON PROCEDURE P_AD00090A TO PROCEDURE P_AD00090B;
 GRANT SELECT ON T_AD00001 TO PROCEDURE P_AD00090C;
 GRANT SELECT, DELETE ON T_AD00091 TO PROCEDURE P_AD00090C;
 GRANT EXECUTE ON PROCEDURE P_AD00090A TO PROCEDURE P_AD00090C;

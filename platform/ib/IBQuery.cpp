@@ -447,8 +447,14 @@ QString IBTable::OrderSQL() const
         for (const QVariantList& r : rows)
             order << Ident(r.value(0).toString()) + (r.value(1).toInt() == 1 ? QStringLiteral(" desc") : QString());
     } else if (!IndexFieldNames.trimmed().isEmpty()) {
-        for (const QString& n : IndexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            order << Ident(n);
+        for (const QString& n : IndexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            // A column of a joined source is named with its alias
+            // ("KC_SEARCH.KC_HIT").
+            QStringList parts;
+            for (const QString& part : n.split(QLatin1Char('.')))
+                parts << Ident(part);
+            order << parts.join(QLatin1Char('.'));
+        }
     } else {
         for (const QString& c : TableKeyColumns(Require(ActiveTransaction()), table))
             order << Ident(c);

@@ -97,7 +97,7 @@ private:
         const QString filter = QStringLiteral("MANDAT = %1").arg(iMANDAT)
                                + (iWords ? AddressSearchFilterWords(iText, iOptions)
                                          : AddressSearchFilterWhole(iText, iOptions));
-        const QString join =
+        const TAddressSearchJoin join =
             AddressSearchJoin(tr(), iMANDAT, iWords ? AddressSearchWords(iText) : AddressSearchWhole(iText), iOptions);
         if (!join.isEmpty())
             ++m_joins;
@@ -106,8 +106,7 @@ private:
         table.Transaction = tr();
         table.TableName = QStringLiteral("T_AD00001");
         table.SelectColumns = {QStringLiteral("ADRNUM")};
-        table.IndexFieldNames = QStringLiteral("MANDAT;ADRNUM");
-        table.Join = join;
+        SetAddressSearchJoin(&table, join);
         table.Filter = filter;
         table.Filtered = true;
         table.Open();
@@ -120,7 +119,7 @@ private:
                                                  .arg(iWords ? "words" : "whole", filter)
                                                  .arg(joined.size())
                                                  .arg(plain.size())
-                                                 .arg(join)));
+                                                 .arg(join.Join)));
     }
 
     // The pieces a search had written on a connection of its own are there.
@@ -146,7 +145,8 @@ private:
             "zw", "z", "mü", "%ller", "m_ller", "ll%", "_", "2211", "172 /", "0172", "50667", "5066", "D-9",
             "123", "1234", "1234   ", " 1234", "0123", "-5", "köln", "gießen", "GIESSEN", "straß", "zwirbel",
             "zwirbelnadel", "quappenfang", "wieselflink", "leiter", "geschäfts", "", "   ", "müller,,zwirbel",
-            "zwirbel, ", "müllerhof", "MÜLLERHOF", "hans ", "ns  ", "  lisa", "mann", "xyzzy", "İnan", "😀fan", "ægir", "mann, zwirbel, 0", "mueller", "Muller, hans", "strasse", "koehler", "er", "eu", "aeg", "giesen"};
+            "zwirbel, ", "müllerhof", "MÜLLERHOF", "hans ", "ns  ", "  lisa", "mann", "xyzzy", "İnan", "😀fan", "ægir", "mann, zwirbel, 0", "mueller", "Muller, hans", "strasse", "koehler", "er", "eu", "aeg", "giesen",
+            "köhler, süd", "HANS, MÜLLER", "hans, mann, gmbh", "hans müller", "r m", "er s"};
         for (const char* t : texts)
             QTest::newRow(t) << QString::fromUtf8(t);
         // A word longer than the part of it that is probed, from the long note.
@@ -213,6 +213,12 @@ private slots:
         // Every piece of the long note is there, the last ones too (written
         // beside the search).
         QTRY_VERIFY_WITH_TIMEOUT(WriterDone(), 120000);
+        // With no pieces pending, the candidates of common words too come
+        // from the pieces' index in the order of the key: the first rows
+        // need no sort of all candidates.
+        for (const QStringList& words : {QStringList{QStringLiteral("mann")}, QStringList{QStringLiteral("MÜLLER")},
+                                         QStringList{QStringLiteral("hans"), QStringLiteral("müller")}})
+            QCOMPARE(AddressSearchJoin(tr(), 1, words, none).Order, QStringLiteral("KC_SEARCH.KC_HIT"));
         QCOMPARE(KcTest::ListedAddresses(tr(), QStringLiteral("MANDAT = 1") + AddressSearchFilterWords(
                                                                                  QStringLiteral("zwirbelnadel"),
                                                                                  {false, true})),
@@ -308,7 +314,7 @@ private slots:
         all.STELLE = all.NOTICE = all.TAPNUM = all.ORTTXT = all.PLZNUM = all.ADRNUM = true;
         for (const QString& text : {QStringLiteral("pendel"), QStringLiteral("quappe"), QStringLiteral("zwirbel")})
             for (const TAddressSearchOptions& options : {TAddressSearchOptions(), all}) {
-                QVERIFY(AddressSearchJoin(tr(), 1, {text}, options).contains(QLatin1String("T_AD00091")));
+                QVERIFY(AddressSearchJoin(tr(), 1, {text}, options).Join.contains(QLatin1String("T_AD00091")));
                 Compare(1, text, true, options);
             }
         QVERIFY(IBSQL::SelectValue(tr(), QStringLiteral("select count(*) from T_AD00091")).toInt() >= 4);
@@ -339,14 +345,13 @@ private slots:
             t->CommitRetaining();
         };
         const auto listed = [t](const QString& text) {
-            const QString join = AddressSearchJoin(t, 1, {text}, {});
+            const TAddressSearchJoin join = AddressSearchJoin(t, 1, {text}, {});
             IBTable table;
             table.Database = t->DefaultDatabase();
             table.Transaction = t;
             table.TableName = QStringLiteral("T_AD00001");
             table.SelectColumns = {QStringLiteral("ADRNUM")};
-            table.IndexFieldNames = QStringLiteral("MANDAT;ADRNUM");
-            table.Join = join;
+            SetAddressSearchJoin(&table, join);
             table.Filter = QStringLiteral("MANDAT = 1") + AddressSearchFilterWords(text, {});
             table.Filtered = true;
             table.Open();

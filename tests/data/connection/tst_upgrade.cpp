@@ -51,6 +51,7 @@ private slots:
     void versionsCompareByNumber();
     void olderFileComesUpWithItsData();
     void currentFileIsLeftAlone();
+    void searchPiecesGetTheirTexts();
     void failureMidwayChangesNothing_data();
     void failureMidwayChangesNothing();
     void serverUpgradeOnlyByTheAdministrator();
@@ -175,6 +176,38 @@ void TestUpgrade::currentFileIsLeftAlone()
     Attach(copy.FileName(), "SYSDBA");
     QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, nullptr), TDatabaseUpgrade::UpToDate);
     QVERIFY(!QFile::exists(UpgradeBackupName(copy.FileName(), Current)));
+}
+
+// A database whose search pieces were complete without the texts they were
+// made of and with their second index (version 1.17.0): the index goes,
+// and the pieces are written anew with their texts.
+void TestUpgrade::searchPiecesGetTheirTexts()
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 7, 'Quappe')");
+    IBSQL::Exec(tr, "execute procedure P_AD00090B(null)");
+    IBSQL::Exec(tr, "delete from T_AD00092");
+    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.17.0'");
+    tr->Commit();
+    tr->StartTransaction();
+    IBSQL::Exec(tr, "create index I_AD00090B on T_AD00090 (MANDAT, ADRNUM)");
+    tr->Commit();
+    copy.Database()->Close();
+    Attach(copy.FileName(), "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'I_AD00090B'"), QString("0"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00092 where MANDAT = 1 and ADRNUM = 7"), QString("1"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = -1"), QString("1"));
+    // A change of the address replaces its pieces by those of its new text.
+    IBSQL::Exec(Tr(), "update T_AD00001 set NACNAM = 'Zwirbel' where MANDAT = 1 and ADRNUM = 7");
+    IBSQL::Exec(Tr(), "execute procedure P_AD00090C(1)");
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = 1 and ADRNUM = 7 and TRIGRM = 'QUA'"),
+             QString("0"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = 1 and ADRNUM = 7 and TRIGRM = 'ZWI'"),
+             QString("1"));
 }
 
 void TestUpgrade::failureMidwayChangesNothing_data()

@@ -731,6 +731,17 @@ void TestExportImport::olderVersionConverted()
                                     "and TRIGRM = 'MUL'"),
              1);
     QCOMPARE(Count(c.Transaction(), "select count(*) from T_AD00090 where MANDAT = -1"), 1);
+
+    // Pieces marked complete, but without the texts they were made of (a
+    // set of the version before those): written anew as well.
+    set.replace("1\tXYZ\t5\r\n", "1\tXYZ\t5\r\n-1\t \t-1\r\n");
+    WriteAll(file, set);
+    KcTest::TestDatabase d;
+    const TImportResult r3 = Import(d, file);
+    QVERIFY2(r3.Loaded, qPrintable(r3.Error));
+    QCOMPARE(Count(d.Transaction(), "select count(*) from T_AD00090 where TRIGRM = 'XYZ'"), 0);
+    QCOMPARE(Count(d.Transaction(), "select count(*) from T_AD00092 where MANDAT = 1 and ADRNUM = 5"), 1);
+    QCOMPARE(Count(d.Transaction(), "select count(*) from T_AD00090 where MANDAT = -1"), 1);
 }
 
 void TestExportImport::usersThroughTheServer()

@@ -746,10 +746,14 @@ void TestDataSet::tableSelectAndNames_data()
     QTest::newRow("index") << "t_st00001" << "" << "I_ST00001A" << "" << "select T_ST00001.* from T_ST00001 order by MANDAT";
     QTest::newRow("field names") << "T_ST00001" << "" << "" << "MDTEXT;MANDAT"
                                  << "select T_ST00001.* from T_ST00001 order by MDTEXT, MANDAT";
+    QTest::newRow("qualified field") << "T_ST00001" << "" << "" << "T_ST00001.MANDAT"
+                                     << "select T_ST00001.* from T_ST00001 order by T_ST00001.MANDAT";
     QTest::newRow("no key") << "T_SY10000" << "" << "" << "" << "select T_SY10000.* from T_SY10000";
     QTest::newRow("table with SQL") << "T_ST00001; delete from T_ST00001" << "" << "" << "" << "";
     QTest::newRow("quoted table") << "\"T_ST00001\"" << "" << "" << "" << "";
     QTest::newRow("field with SQL") << "T_ST00001" << "" << "" << "MDTEXT desc" << "";
+    QTest::newRow("qualified field with SQL") << "T_ST00001" << "" << "" << "T_ST00001.MDTEXT desc" << "";
+    QTest::newRow("field of no source") << "T_ST00001" << "" << "" << ".MANDAT" << "";
     QTest::newRow("index with SQL") << "T_ST00001" << "" << "I_ST00001A'" << "" << "";
 }
 
