@@ -120,16 +120,20 @@ QString UserDisplayName(const QString& iSYSUSR, const QString& iFIRNAM, const QS
     return iFIRNAM.trimmed() + QLatin1Char(' ') + iLASNAM.trimmed();
 }
 
-QString AddressSelectSQL(const QStringList& iColumns, const QString& iJoin, const QString& iFilter)
+QString AddressSelectSQL(const QStringList& iColumns, const TAddressSearchJoin& iJoin, const QString& iFilter)
 {
     QStringList columns;
     for (const QString& c : iColumns)
         columns << QStringLiteral("T_AD00001.") + c;
     QString sql = QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from T_AD00001");
-    if (!iJoin.trimmed().isEmpty())
-        sql += QLatin1Char(' ') + iJoin;
+    if (!iJoin.Join.trimmed().isEmpty())
+        sql += QLatin1Char(' ') + iJoin.Join;
+    // The order the join names ("MANDAT;ADRNUM" or the search's own column).
+    QStringList order;
+    for (const QString& c : iJoin.Order.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        order << (c.contains(QLatin1Char('.')) ? c : QStringLiteral("T_AD00001.") + c);
     // A trailing comment of the filter must not swallow the bracket.
-    sql += QStringLiteral(" where (") + iFilter + QStringLiteral("\n) order by T_AD00001.MANDAT, T_AD00001.ADRNUM");
+    sql += QStringLiteral(" where (") + iFilter + QStringLiteral("\n) order by ") + order.join(QStringLiteral(", "));
     return sql;
 }
 
@@ -158,9 +162,9 @@ IBQuery* CreateRecipientUserQuery(QObject* iOwner)
 void OpenRecipientAddresses(IBQuery* iQuery, const QString& iItemsFilter, const QString& iText)
 {
     const QString filter = AddressListFilter({}, iItemsFilter, AddressNameCondition(iText));
-    const QString join = iText.isEmpty() ? QString()
-                                         : AddressSearchJoin(MainConnector.Transaction, CurrentMANDAT,
-                                                             AddressSearchWhole(iText), TAddressSearchOptions());
+    const TAddressSearchJoin join = iText.isEmpty() ? TAddressSearchJoin()
+                                                    : AddressSearchJoin(MainConnector.Transaction, CurrentMANDAT,
+                                                                        AddressSearchWhole(iText), TAddressSearchOptions());
     OpenWithSearch(iQuery, AddressSelectSQL(RecipientAddressColumns(), join, filter), iText);
     SetAddressDisplayLabels(iQuery);
 }

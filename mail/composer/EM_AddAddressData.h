@@ -10,6 +10,7 @@
 #include <QVariant>
 
 class IBQuery;
+struct TAddressSearchJoin;
 class QObject;
 
 // The recipient list a picker opens on.
@@ -46,9 +47,9 @@ QString UserSelectSQL(const QString& iText);
 QString UserDisplayName(const QString& iSYSUSR, const QString& iFIRNAM, const QString& iLASNAM);
 
 // The addresses' statement: the columns of T_AD00001, the narrowing join of
-// the address search, the filter (tenant, private, filter items, name
-// condition) and the order by key.
-QString AddressSelectSQL(const QStringList& iColumns, const QString& iJoin, const QString& iFilter);
+// the address search with its order (the key, or the order of the search's
+// candidates), the filter (tenant, private, filter items, name condition).
+QString AddressSelectSQL(const QStringList& iColumns, const TAddressSearchJoin& iJoin, const QString& iFilter);
 
 // --- the datasets of the picker and the address check
 // The addresses (read-only, with CALC_NameLayout) and the users (with
