@@ -94,13 +94,10 @@ QByteArray IBDatabase::BuildDpb(bool create, int pageSize, const QString& charse
     add(isc_dpb_lc_ctype, Params.value(QStringLiteral("lc_ctype"), QStringLiteral("UTF8")));
     add(isc_dpb_sql_role_name, Params.value(QStringLiteral("sql_role_name")));
     dpb->insertInt(&st, isc_dpb_sql_dialect, SQLDialect);
-    // Settings of the attachment that change the database (its owner's or
-    // the administrator's): forced writes on ("1") or off ("0"); and the
-    // pages the engine caches when this attachment is the first.
+    // A setting of the database that the attachment changes (its owner's or
+    // the administrator's right): forced writes on ("1") or off ("0").
     if (Params.contains(QStringLiteral("force_write")))
         dpb->insertInt(&st, isc_dpb_force_write, Params.value(QStringLiteral("force_write")).toInt() != 0 ? 1 : 0);
-    if (const int buffers = Params.value(QStringLiteral("num_buffers")).toInt(); buffers > 0)
-        dpb->insertInt(&st, isc_dpb_num_buffers, buffers);
     if (create) {
         dpb->insertInt(&st, isc_dpb_page_size, pageSize);
         add(isc_dpb_set_db_charset, charset);

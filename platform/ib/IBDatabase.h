@@ -32,8 +32,7 @@ public:
     // "sql_role_name". The user name is always passed (the embedded engine
     // checks no password, and without a name it takes the OS user).
     // "force_write" ("1" or "0") switches the database's forced writes on
-    // the attach (the owner's or SYSDBA's right); "num_buffers" the pages
-    // the engine caches when this is the database's first attachment.
+    // the attach (the owner's or SYSDBA's right).
     QMap<QString, QString> Params;
     // Dialect of the SQL texts.
     int SQLDialect = 3;
