@@ -8,7 +8,9 @@
 // per 10 addresses one note (T_AD00003), per 100 one picture row
 // (T_AD00002, about 5 KB), and two contacts per address (T_KT00001, the
 // result text ERGINF on every other one). The search pieces are not
-// written: the trigger's notes in T_AD00091 are part of the data.
+// written: the trigger's notes in T_AD00091 are part of the data. It is
+// filled with forced writes off (it is only read afterwards); the import's
+// target is a copy of the template as it comes, forced writes on.
 //
 // Every step runs in a process of its own, one after the other (one process
 // at a time holds a database file); the peak memory is the child's maximum
@@ -110,6 +112,16 @@ QByteArray Picture(std::mt19937& rng, int size)
 // tenants 1 and 2.
 int Generate(const QString& file, int addresses)
 {
+    // Filled with forced writes off: the database is only read afterwards,
+    // and a million addresses written through page by page take long.
+    {
+        IBDatabase off;
+        off.DatabaseName = file;
+        off.Params.insert(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
+        off.Params.insert(QStringLiteral("force_write"), QStringLiteral("0"));
+        off.Open();
+        off.Close();
+    }
     auto db = BenchConnect(file);
     IBTransaction tr;
     tr.SetDefaultDatabase(db.get());

@@ -9,6 +9,7 @@
 #include "core/language/Translation.h"
 #include "data/connection/DB_Upgrade.h"
 #include "data/connection/Global_IBServer.h"
+#include "data/exchange/IBExportImportWork.h"
 #include "platform/ib/IBSecurityService.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
@@ -110,6 +111,8 @@ bool ConnectDatabase(const QString& iPassword, QString* error)
     db->SQLDialect = 3;
     try {
         db->Open();
+        // An import that ended before its end left forced writes off.
+        RestoreForcedWritesAfterImport(db);
         c.Transaction->StartTransaction();
         // The user administration goes through the same connection: with a
         // server it can be used, with the embedded engine it cannot.

@@ -228,11 +228,12 @@ QString EncodeValue(const QVariant& value, const TColumn& column)
 
 namespace {
 
-// Writes a file with three calls (open, write, close): a set holds a file
-// per memo. Returns why it failed, or an empty text.
-QString WriteWhole(const QString& path, const QByteArray& bytes)
+// Writes a file of a folder (its open handle) with three calls (open,
+// write, close): a set holds a file per memo. Returns why it failed, or an
+// empty text.
+QString WriteWhole(int folder, const QByteArray& name, const QByteArray& bytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return QString::fromLocal8Bit(strerror(errno));
     qsizetype done = 0;
@@ -256,10 +257,21 @@ QString WriteWhole(const QString& path, const QByteArray& bytes)
 
 // The memo and blob files are written by a thread of their own: creating a
 // file costs the file system about as much as the database needs to read a
-// row, and a set holds one file per memo. At most 8 MB wait to be written;
-// the first failure is reported to the export at its next file or at the end.
+// row, and a set holds one file per memo. The files pass to the thread in
+// batches (one wake-up per batch, not per file), and the thread opens them
+// in their folders' handles, not along the whole path. At most 8 MB wait to
+// be written; the first failure is reported to the export at its next batch
+// or at the end.
 struct TWriter::TFileSink {
-    TFileSink() : worker([this] { Run(); }) {}
+    // The sub-folders of the folder the files go into, by their number.
+    TFileSink(const QString& folder, const QStringList& subFolders)
+    {
+        for (const QString& sub : subFolders) {
+            const QString path = folder + QLatin1Char('/') + sub;
+            folders.push_back({path, ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)});
+        }
+        worker = std::thread([this] { Run(); });
+    }
     ~TFileSink()
     {
         {
@@ -268,22 +280,23 @@ struct TWriter::TFileSink {
         }
         wake.notify_all();
         worker.join();
+        for (const TFolder& f : folders)
+            if (f.Handle >= 0)
+                ::close(f.Handle);
     }
 
-    void Add(const QString& path, const QByteArray& bytes)
+    void Add(int folder, QByteArray name, const QByteArray& bytes)
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        room.wait(lock, [this] { return waiting < Limit || !error.isEmpty(); });
-        CheckError();
-        waiting += bytes.size();
-        queue.push_back({path, bytes});
-        lock.unlock();
-        wake.notify_one();
+        batchBytes += bytes.size();
+        batch.push_back({folder, std::move(name), bytes});
+        if (batch.size() >= BatchFiles || batchBytes >= BatchBytes)
+            Hand();
     }
 
     // Waits until every file is written; raises the first failure.
     void Finish()
     {
+        Hand();
         std::unique_lock<std::mutex> lock(mutex);
         room.wait(lock, [this] { return (queue.empty() && !busy) || !error.isEmpty(); });
         CheckError();
@@ -291,10 +304,37 @@ struct TWriter::TFileSink {
 
 private:
     static constexpr qsizetype Limit = 8 * 1024 * 1024;
+    static constexpr size_t BatchFiles = 64;
+    static constexpr qsizetype BatchBytes = 256 * 1024;
     struct TFile {
-        QString Path;
+        int Folder;
+        QByteArray Name;
         QByteArray Bytes;
     };
+    struct TBatch {
+        std::vector<TFile> Files;
+        qsizetype Bytes = 0;
+    };
+    struct TFolder {
+        QString Path;
+        int Handle;
+    };
+
+    // Passes the files gathered to the thread.
+    void Hand()
+    {
+        if (batch.empty())
+            return;
+        std::unique_lock<std::mutex> lock(mutex);
+        room.wait(lock, [this] { return waiting < Limit || !error.isEmpty(); });
+        CheckError();
+        waiting += batchBytes;
+        queue.push_back({std::move(batch), batchBytes});
+        batch.clear();
+        batchBytes = 0;
+        lock.unlock();
+        wake.notify_one();
+    }
 
     void CheckError()
     {
@@ -305,34 +345,46 @@ private:
     void Run()
     {
         for (;;) {
-            TFile file;
+            TBatch files;
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 wake.wait(lock, [this] { return stop || !queue.empty(); });
                 if (queue.empty())
                     return;
-                file = std::move(queue.front());
+                files = std::move(queue.front());
                 queue.pop_front();
                 busy = true;
             }
-            const QString reason = WriteWhole(file.Path, file.Bytes);
-            const bool ok = reason.isEmpty();
+            QString failure;
+            for (const TFile& file : files.Files) {
+                const TFolder& folder = folders[size_t(file.Folder)];
+                const QString reason = folder.Handle < 0 ? QString::fromLocal8Bit(strerror(ENOENT))
+                                                         : WriteWhole(folder.Handle, file.Name, file.Bytes);
+                if (!reason.isEmpty()) {
+                    failure = Tr("Die Datei kann nicht geschrieben werden:") + QLatin1Char(' ') + folder.Path
+                              + QLatin1Char('/') + QString::fromLatin1(file.Name) + QStringLiteral(" (") + reason
+                              + QLatin1Char(')');
+                    break;
+                }
+            }
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 busy = false;
-                waiting -= file.Bytes.size();
-                if (!ok && error.isEmpty())
-                    error = Tr("Die Datei kann nicht geschrieben werden:") + QLatin1Char(' ') + file.Path
-                            + QStringLiteral(" (") + reason + QLatin1Char(')');
+                waiting -= files.Bytes;
+                if (!failure.isEmpty() && error.isEmpty())
+                    error = failure;
             }
             room.notify_all();
         }
     }
 
+    std::vector<TFolder> folders;
+    std::vector<TFile> batch; // gathered by the export, not yet handed
+    qsizetype batchBytes = 0;
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable room;
-    std::deque<TFile> queue;
+    std::deque<TBatch> queue;
     qsizetype waiting = 0;
     bool busy = false;
     bool stop = false;
@@ -400,14 +452,14 @@ TWriter::~TWriter()
     QDir(m_work).removeRecursively();
 }
 
-void TWriter::WriteLine(const QByteArray& bytes)
+void TWriter::WriteLine(QByteArray bytes)
 {
-    if (m_file->write(bytes) != bytes.size() || m_file->write(CRLF) != CRLF.size())
+    // With its line break: one write and one step of each hash per line.
+    bytes += CRLF;
+    if (m_file->write(bytes) != bytes.size())
         throw std::runtime_error(NotWritten(m_mainFile, m_file->errorString()).toStdString());
-    for (QCryptographicHash* h : {&m_marks->Whole, &m_marks->Block}) {
-        h->addData(bytes);
-        h->addData(CRLF);
-    }
+    m_marks->Whole.addData(bytes);
+    m_marks->Block.addData(bytes);
 }
 
 void TWriter::WriteHeader(const QString& databaseVersion)
@@ -422,11 +474,12 @@ QString TWriter::WriteFile(const QString& kind, const QByteArray& bytes)
     const bool memo = kind == QLatin1String("Memo");
     const qint64 n = memo ? ++m_marks->MemoFiles : ++m_marks->BlobFiles;
     (memo ? m_marks->MemoBytes : m_marks->BlobBytes) += bytes.size();
-    const QString name = kind + QString::number(n) + (memo ? QStringLiteral(".rtf") : QStringLiteral(".blo"));
+    QByteArray name = kind.toLatin1() + QByteArray::number(n) + (memo ? QByteArrayLiteral(".rtf") : QByteArrayLiteral(".blo"));
     if (!m_sink)
-        m_sink = std::make_unique<TFileSink>();
-    m_sink->Add(m_work + QLatin1Char('/') + kind + QLatin1Char('/') + name, bytes);
-    return FileReference + kind + QLatin1Char('\\') + name;
+        m_sink = std::make_unique<TFileSink>(m_work, QStringList{QStringLiteral("Memo"), QStringLiteral("Blob")});
+    const QString reference = FileReference + kind + QLatin1Char('\\') + QString::fromLatin1(name);
+    m_sink->Add(memo ? 0 : 1, std::move(name), bytes);
+    return reference;
 }
 
 QString TWriter::SelectSQL(IBTransaction* tr, const QString& table, const QList<TColumn>& columns)
@@ -765,6 +818,8 @@ TSetChecker::~TSetChecker() = default;
 bool TSetChecker::Marked() const { return d->Result.Marked; }
 
 const QString& TSetChecker::Error() const { return d->Result.Error; }
+
+TFileReferences& TSetChecker::Files() { return *d->Files; }
 
 bool TSetChecker::Fail(qint64 line, const QString& text)
 {

@@ -103,7 +103,7 @@ public:
     static QString SelectSQL(IBTransaction* tr, const QString& table, const QList<TColumn>& columns);
 
 private:
-    void WriteLine(const QByteArray& bytes);
+    void WriteLine(QByteArray bytes);
     QString WriteFile(const QString& kind, const QByteArray& bytes);
     void MoveIntoPlace();
     // Writes the memo and blob files beside the reading of the rows.
@@ -144,6 +144,8 @@ private:
 // The hash of the marks: the first 8 bytes of the MD5, in hex.
 QByteArray MarkHash(const QByteArray& md5);
 
+class TFileReferences;
+
 // The check of a set before anything is imported: with marks, every block
 // against its mark, the end mark against the whole main file, the user files
 // against theirs and every memo and blob file against the references and
@@ -168,6 +170,9 @@ public:
     TSetCheck Finish(const TLineReader& reader);
     bool Marked() const;         // a mark was seen
     const QString& Error() const;
+    // The files of the set as the check found them: the import reads them
+    // through it, so that a file just checked is not looked up again.
+    TFileReferences& Files();
 
 private:
     bool Fail(qint64 line, const QString& text);

@@ -13,7 +13,8 @@
 // they wrote). It then writes the address search pieces anew when the set
 // brought none, sets the generators past the numbers loaded, and commits
 // once: a failure at any point, or the end of
-// the program before the commit, leaves the database as it was. Users and
+// the program before the commit, leaves the database as it was. It loads
+// with forced writes off (see RestoreForcedWritesAfterImport). Users and
 // privileges follow the committed data.
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,13 @@ struct TImportResult {
 
 TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImportOptions& options,
                              const TExportImportReport& report = {});
+
+// The import loads with the database's forced writes off and marks the
+// database meanwhile; an import ended before it could switch them on again
+// leaves the mark. Where the mark stands, switches forced writes on and
+// removes it (a right of SYSDBA and the owner: for others the mark stays).
+// The login calls it.
+void RestoreForcedWritesAfterImport(IBDatabase* db);
 
 // The names of the database's own triggers that are active (or inactive).
 QStringList UserTriggers(IBTransaction* tr, bool active);

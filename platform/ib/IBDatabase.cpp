@@ -94,6 +94,10 @@ QByteArray IBDatabase::BuildDpb(bool create, int pageSize, const QString& charse
     add(isc_dpb_lc_ctype, Params.value(QStringLiteral("lc_ctype"), QStringLiteral("UTF8")));
     add(isc_dpb_sql_role_name, Params.value(QStringLiteral("sql_role_name")));
     dpb->insertInt(&st, isc_dpb_sql_dialect, SQLDialect);
+    // A setting of the database that the attachment changes (its owner's or
+    // the administrator's right): forced writes on ("1") or off ("0").
+    if (Params.contains(QStringLiteral("force_write")))
+        dpb->insertInt(&st, isc_dpb_force_write, Params.value(QStringLiteral("force_write")).toInt() != 0 ? 1 : 0);
     if (create) {
         dpb->insertInt(&st, isc_dpb_page_size, pageSize);
         add(isc_dpb_set_db_charset, charset);
@@ -271,6 +275,16 @@ qint64 IBDatabase::CurrentMemory()
         return 0;
     const QByteArray& v = values.first();
     return qint64(isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(v.constData()), short(v.size())));
+}
+
+bool IBDatabase::ForcedWrites()
+{
+    const QList<QByteArray> values = InfoValues(Info(QByteArray(1, char(isc_info_forced_writes))),
+                                                isc_info_forced_writes);
+    if (values.isEmpty() || values.first().isEmpty())
+        return true;
+    const QByteArray& v = values.first();
+    return isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(v.constData()), short(v.size())) != 0;
 }
 
 QStringList IBDatabase::AttachedUsers()

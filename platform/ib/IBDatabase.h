@@ -31,6 +31,8 @@ public:
     // Connection parameters by name: "user_name", "password", "lc_ctype",
     // "sql_role_name". The user name is always passed (the embedded engine
     // checks no password, and without a name it takes the OS user).
+    // "force_write" ("1" or "0") switches the database's forced writes on
+    // the attach (the owner's or SYSDBA's right).
     QMap<QString, QString> Params;
     // Dialect of the SQL texts.
     int SQLDialect = 3;
@@ -55,6 +57,9 @@ public:
     QString ServerVersion();
     // the memory it uses now, in bytes;
     qint64 CurrentMemory();
+    // whether the database writes its pages through to the disk at once
+    // (forced writes);
+    bool ForcedWrites();
     // the user name of each attachment it reports (one entry per attachment).
     QStringList AttachedUsers();
 

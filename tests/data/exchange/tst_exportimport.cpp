@@ -4,7 +4,8 @@
 // populated database into another one, a consistent snapshot while others
 // write, values that pass exactly, generators past the loaded numbers, an
 // export that fails half-way, broken or cut sets and an import ended before
-// its commit that change nothing, a set of an older version, users and
+// its commit that change nothing (and whose forced writes the next login
+// switches on again), a set of an older version, users and
 // privileges through the Firebird server, and the window.
 #include "data/support/DataTestSupport.h"
 #include "support/MessageBoxes.h"
@@ -12,6 +13,8 @@
 
 #include "core/app/WorkingWindows.h"
 #include "core/util/Globals.h"
+#include "core/util/IBConnector.h"
+#include "data/connection/Global_IBLoginCrypt.h"
 #include "data/DataRegistration.h"
 #include "data/connection/DB_Catalogue.h"
 #include "data/exchange/Global_IBExportImport.h"
@@ -193,6 +196,7 @@ private slots:
     void damagedSetRefused_data();
     void damagedSetRefused();
     void importEndedBeforeCommit();
+    void forcedWritesBackAfterKilledImport();
     void onlyTheAdministratorImports();
     void olderVersionConverted();
     void usersThroughTheServer();
@@ -582,6 +586,71 @@ void TestExportImport::importEndedBeforeCommit()
     QCOMPARE(IBSQL::SelectValue(&tr, "select CREUSR from T_AD00001 where MANDAT = 9").toString(), QString("SYSDBA"));
     QCOMPARE(Count(&tr, "select count(*) from T_AD00091 where MANDAT = 9"), 1);
     tr.Commit();
+}
+
+void TestExportImport::forcedWritesBackAfterKilledImport()
+{
+    // The import loads with forced writes off and a mark in the database;
+    // killed before its end it leaves both. The next login switches forced
+    // writes on again and takes the mark away; an import that ends does so
+    // itself.
+    const QString harness = QCoreApplication::applicationDirPath() + "/kc_import_harness";
+    KcTest::TestDatabase a;
+    Populate(a);
+    QTemporaryDir dir;
+    const QString file = Export(a, dir.path());
+    const QString target = dir.filePath("ziel.FB");
+    QVERIFY(QFile::copy(KcTest::TemplateDatabase(), target));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    // Whether forced writes are on, and whether the mark stands.
+    const auto state = [&target] {
+        IBDatabase db;
+        db.DatabaseName = target;
+        db.Params.insert("user_name", "SYSDBA");
+        db.Open();
+        IBTransaction tr;
+        tr.SetDefaultDatabase(&db);
+        const int marks =
+            Count(&tr, "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'KC_IMPORT_FORCED_WRITES'");
+        tr.Commit();
+        const bool on = db.ForcedWrites();
+        db.Close();
+        return QPair<bool, int>(on, marks);
+    };
+    QCOMPARE(state(), QPair(true, 0));
+    QProcess child;
+    child.start(harness, {target, file, "3"});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(state(), QPair(false, 1));
+
+    // The login, as the program makes it.
+    const TIBConnector saved = MainConnector;
+    const QString savedMode = ConnectionMode;
+    IBDatabase db;
+    IBTransaction tr;
+    tr.SetDefaultDatabase(&db);
+    MainConnector.Database = &db;
+    MainConnector.Transaction = &tr;
+    MainConnector.Security = nullptr;
+    MainConnector.Protocol = "Local";
+    MainConnector.DatabaseName = target;
+    MainConnector.User = "SYSDBA";
+    ConnectionMode = "MultiUser";
+    QString error;
+    const bool connected = ConnectDatabase("", &error);
+    MainConnector = saved;
+    ConnectionMode = savedMode;
+    QVERIFY2(connected, qPrintable(error));
+    QCOMPARE(state(), QPair(true, 0));
+
+    // An import to its end leaves them on.
+    TImportOptions options;
+    options.NoDeleteTables = {"T_SY00001", "T_SY10000"};
+    QVERIFY(ImportDatabase(&db, file, options).Loaded);
+    QCOMPARE(state(), QPair(true, 0));
+    tr.Commit();
+    db.Close();
 }
 
 void TestExportImport::onlyTheAdministratorImports()
