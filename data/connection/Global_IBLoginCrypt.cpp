@@ -9,7 +9,7 @@
 #include "core/language/Translation.h"
 #include "data/connection/DB_Upgrade.h"
 #include "data/connection/Global_IBServer.h"
-#include "data/exchange/IBExportImportWork.h"
+#include "data/connection/DB_ForcedWrites.h"
 #include "platform/ib/IBSecurityService.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"

@@ -1,6 +1,7 @@
 #include "data/exchange/IBExportImportWork.h"
 #include "data/exchange/IBExportFileSet.h"
 #include "data/exchange/IBImportRules.h"
+#include "data/connection/DB_ForcedWrites.h"
 
 #include "core/language/Translation.h"
 #include "platform/ib/IBDatabase.h"
@@ -43,92 +44,6 @@ QString TriggerStateSQL(const QString& trigger, bool active)
         throw EIBError(Tr("Ungültiger Triggername:") + QLatin1Char(' ') + trigger);
     return QStringLiteral("alter trigger ") + trigger + (active ? QStringLiteral(" active") : QStringLiteral(" inactive"));
 }
-
-// --- forced writes -----------------------------------------------------------
-//
-// The import loads with the database's forced writes off, as gbak's restore
-// does: the pages go to the disk when the system sees fit instead of each at
-// once. A mark in the database, the sequence below, says that an import
-// switched them off. The import switches them on again and removes the mark
-// at its end; should the import end before (the process killed), the next
-// login does (RestoreForcedWritesAfterImport), and so does the next import.
-// Forced writes that the administrator switched off stay off.
-const QString ForcedWritesMark = QStringLiteral("KC_IMPORT_FORCED_WRITES");
-
-bool HasForcedWritesMark(IBDatabase* db)
-{
-    TOwnTransaction tr(db, {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                            QStringLiteral("nowait")});
-    return IBSQL::SelectValue(&tr, QStringLiteral("select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = :N"),
-                              {{QStringLiteral("N"), ForcedWritesMark}})
-               .toInt()
-           > 0;
-}
-
-void SetForcedWritesMark(IBDatabase* db, bool present)
-{
-    TOwnTransaction tr(db);
-    IBSQL::Exec(&tr, (present ? QStringLiteral("create sequence ") : QStringLiteral("drop sequence ")) + ForcedWritesMark);
-    tr.Commit();
-}
-
-// Forced writes are a setting of the database that an attachment of the
-// owner or the administrator changes as it attaches.
-void SwitchForcedWrites(IBDatabase* db, bool on)
-{
-    IBDatabase other;
-    other.DatabaseName = db->DatabaseName;
-    other.Params = db->Params;
-    other.SQLDialect = db->SQLDialect;
-    other.Params.insert(QStringLiteral("force_write"), on ? QStringLiteral("1") : QStringLiteral("0"));
-    other.Open();
-    other.Close();
-}
-
-// The pages written while forced writes were off, on the disk: for a
-// database file of this machine (the engine does not write them through
-// when forced writes come on again).
-void SyncDatabaseFile(const QString& name)
-{
-    if (!QFileInfo(name).isFile())
-        return;
-    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Forced writes off for the life of the object, when they are on or an
-// import before left them off; failures leave them as they are.
-class TForcedWritesOff {
-public:
-    explicit TForcedWritesOff(IBDatabase* db) : m_db(db)
-    {
-        try {
-            const bool marked = HasForcedWritesMark(db);
-            if (!marked && !db->ForcedWrites())
-                return;
-            if (!marked)
-                SetForcedWritesMark(db, true);
-            m_switched = true;
-            SwitchForcedWrites(db, false);
-        } catch (const EIBError&) {
-            // loaded with forced writes
-        }
-    }
-    ~TForcedWritesOff()
-    {
-        if (m_switched)
-            RestoreForcedWritesAfterImport(m_db);
-    }
-    TForcedWritesOff(const TForcedWritesOff&) = delete;
-    TForcedWritesOff& operator=(const TForcedWritesOff&) = delete;
-
-private:
-    IBDatabase* m_db;
-    bool m_switched = false;
-};
 
 void Tell(const std::function<void(const QString&)>& f, const QString& text)
 {
@@ -507,20 +422,6 @@ QStringList UserTriggers(IBTransaction* tr, bool active)
     while (q.Next())
         names << q.Value(0).toString();
     return names;
-}
-
-void RestoreForcedWritesAfterImport(IBDatabase* db)
-{
-    try {
-        if (!HasForcedWritesMark(db))
-            return;
-        SwitchForcedWrites(db, true);
-        SyncDatabaseFile(db->DatabaseName);
-        SetForcedWritesMark(db, false);
-    } catch (const EIBError&) {
-        // not the administrator, or the database refused: the mark stays
-        // for the next login
-    }
 }
 
 void SetTriggerState(IBTransaction* tr, const QString& trigger, bool active)

@@ -66,12 +66,6 @@ struct TImportResult {
 TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImportOptions& options,
                              const TExportImportReport& report = {});
 
-// The import loads with the database's forced writes off and marks the
-// database meanwhile; an import ended before it could switch them on again
-// leaves the mark. Where the mark stands, switches forced writes on and
-// removes it (a right of SYSDBA and the owner: for others the mark stays).
-// The login calls it.
-void RestoreForcedWritesAfterImport(IBDatabase* db);
 
 // The names of the database's own triggers that are active (or inactive).
 QStringList UserTriggers(IBTransaction* tr, bool active);

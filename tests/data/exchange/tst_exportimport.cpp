@@ -600,7 +600,8 @@ void TestExportImport::forcedWritesBackAfterKilledImport()
     QTemporaryDir dir;
     const QString file = Export(a, dir.path());
     const QString target = dir.filePath("ziel.FB");
-    QVERIFY(QFile::copy(KcTest::TemplateDatabase(), target));
+    // The built template itself: the fixtures' copies run without forced writes.
+    QVERIFY(QFile::copy(qEnvironmentVariable("KC_TEMPLATE_DB"), target));
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     // Whether forced writes are on, and whether the mark stands.
     const auto state = [&target] {
