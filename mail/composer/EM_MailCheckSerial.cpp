@@ -39,6 +39,8 @@ constexpr int FixedColumns = 2;
 
 TEM_MailCheckSerial_Form::TEM_MailCheckSerial_Form(QWidget* parent) : TForm(parent, Qt::Window)
 {
+    // Opened with new and shown beside the composer: freed when closed.
+    setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(SerialCheckName);
     SetCaption(QStringLiteral("Empfänger Adressen prüfen"));
     setMinimumSize(400, 300);

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -318,7 +319,7 @@ void TestRecipients::composerAddressCheck()
 void TestRecipients::serialCheckWindow()
 {
     KcTest::ExecCommitted(m_db->Transaction(), "update T_AD00001 set NAMTIT = 'Dr.' where ADRNUM = 10");
-    auto* window = new TEM_MailCheckSerial_Form;
+    QPointer<TEM_MailCheckSerial_Form> window = new TEM_MailCheckSerial_Form;
     window->LoadSerial("hans@kelmar.de; nobody@x.de", "team@kelmar.de", "Berta <berta@bauer.de>");
     TMemTable* rows = window->dxMemMail;
     QCOMPARE(rows->RecordCount(), 4);
@@ -335,7 +336,9 @@ void TestRecipients::serialCheckWindow()
     QCOMPARE(window->TotalsText(), QString("Gefunden: 2\r\nNicht gefunden: 1\r\nNicht eindeutig: 1"));
     QCOMPARE(window->GridView->FooterText("EMAADR"), QString("Anzahl: 4"));
     QCOMPARE(window->GridView->ColumnByFieldName("VORNAM")->ShownCaption(), QString("<<Vorname>>"));
-    window->close();
+    window->close(); // each check opens a window of its own: closing frees it
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.isNull());
 }
 
 KC_TEST_MAIN(TestRecipients)
