@@ -170,9 +170,10 @@ TGlobal_SpreadSheet_Form::TGlobal_SpreadSheet_Form(QObject* parent) : QObject(pa
     ReplaceDialog = [](TcxSpreadSheetBook*) { ShowNotAvailable(); };
     FormatDialog = [](TcxSpreadSheetBook*) { ShowNotAvailable(); };
     CaptionDialog = [](const QString& iTitle, QString& ioCaption) {
-        TGlobal_Caption_Form dialog(QApplication::activeWindow());
-        dialog.LoadCaption(iTitle, ioCaption);
-        dialog.exec();
+        // The caption dialog frees itself when it closes.
+        Global_Caption_Form = new TGlobal_Caption_Form(QApplication::activeWindow());
+        Global_Caption_Form->LoadCaption(iTitle, ioCaption);
+        Global_Caption_Form->exec();
         if (LastDialogResult != DialogResult::OK)
             return false;
         ioCaption = EnteredCaption;

@@ -4,6 +4,7 @@
 // midway changes nothing), and the function catalogue with the insertion
 // of a template into the formula edit.
 #include "support/MessageBoxes.h"
+#include "support/ModalWindows.h"
 #include "support/TestMain.h"
 
 #include "archive/ArchiveRegistration.h"
@@ -11,11 +12,13 @@
 #include "archive/spreadsheetui/Global_SpreadSheet.h"
 #include "archive/spreadsheetui/Global_SpreadSheetFormula.h"
 #include "core/app/ServiceModules.h"
+#include "core/layout/Global_Caption.h"
 #include "core/util/Globals.h"
 #include "platform/grid/TreeList.h"
 #include "platform/ib/MemTable.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -577,6 +580,18 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("registriert.xlsx"));
         exportForm.ReplaceFormulaAndExport(&adapter, CustomFormulaNames(), file);
         QVERIFY(QFile::exists(file));
+        // The program's caption dialog: confirmed text taken, the dialog freed.
+        KcTest::OnNextModal([](QWidget* w) {
+            auto* dialog = qobject_cast<TGlobal_Caption_Form*>(w);
+            QVERIFY(dialog);
+            dialog->EditCaption->setText(QStringLiteral("Kosten"));
+            dialog->BitBtnOK->click();
+        });
+        QString caption = QStringLiteral("Tabelle2");
+        QVERIFY(Global_SpreadSheet_Form->CaptionDialog(QStringLiteral("Neue Tabelle"), caption));
+        QCOMPARE(caption, QStringLiteral("Kosten"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Global_Caption_Form);
         FreeServiceModules();
         QVERIFY(!Global_SpreadSheet_Form);
         Global_Export_Form = nullptr;
