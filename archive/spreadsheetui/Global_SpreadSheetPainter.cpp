@@ -90,7 +90,7 @@ void TGlobalSpreadSheetPainter::SetHeaderColors(const QColor& iHeader, const QCo
 
 QColor TGlobalSpreadSheetPainter::HeaderColor() const
 {
-    return m_header.isValid() ? m_header : palette().color(QPalette::Button);
+    return m_header.isValid() ? m_header : ColorToQColor(ColorLight);
 }
 
 QColor TGlobalSpreadSheetPainter::HeaderTextColor() const

@@ -23,8 +23,9 @@ public:
     static TGlobalSpreadSheetPainter* Install(QTableView* iView);
 
     // The header colour (the gradient runs from it brightened by 30 at the
-    // top to it at the bottom) and the colour of the header texts; invalid
-    // colours take the header's palette (button and button text).
+    // top to it at the bottom) and the colour of the header texts; an
+    // invalid header colour takes the layout's light colour (ColorLight), an
+    // invalid text colour the header's button text.
     void SetHeaderColors(const QColor& iHeader, const QColor& iText);
     QColor HeaderColor() const;
     QColor HeaderTextColor() const;

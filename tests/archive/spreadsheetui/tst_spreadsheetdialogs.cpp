@@ -225,6 +225,7 @@ private slots:
             auto* dialog = qobject_cast<TGlobal_SpreadSheetNames_Form*>(w);
             QVERIFY(dialog);
             QVERIFY(dialog->dxMemNames->Locate(QStringLiteral("SELNAM"), QStringLiteral("Kosten")));
+            QCOMPARE(dialog->EditName->text(), QStringLiteral("Kosten")); // the focused row's name
             dialog->Grid1View->clearSelection();
             dialog->ButtonDelete->click();
             QCOMPARE(dialog->dxMemNames->RecordCount(), 1);
