@@ -204,7 +204,7 @@ private slots:
             QVERIFY(book->Protected() == false); // the command lifts the protection while it is open
             dialog->EditName->setFocus();
             QTest::keyClicks(dialog->EditName, typed);
-            dialog->BitBtnOK->click();
+            QTest::keyClick(dialog->EditName, Qt::Key_F8); // "Speichern"
             stillOpen = dialog->isVisible();
         });
         module->EditNames(book.get());
