@@ -208,8 +208,10 @@ void TGlobal_SpreadSheetNames_Form::done(int result)
     if (!m_stored) {
         m_stored = true;
         hide();
-        TGlobal_Layout_Form::WriteFormSize(this, false);
-        StoreGridViewLayout(Grid1View, objectName());
+        RunGuarded([this] {
+            TGlobal_Layout_Form::WriteFormSize(this, false);
+            StoreGridViewLayout(Grid1View, objectName());
+        });
     }
     TDialogForm::done(result);
 }

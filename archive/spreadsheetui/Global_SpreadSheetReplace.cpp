@@ -175,12 +175,15 @@ void TGlobal_SpreadSheetReplace_Form::done(int result)
 {
     if (!m_stored) {
         m_stored = true;
-        TGlobal_Layout_Form::WriteFormSize(this, false);
-        auto reg = OpenRegistry();
-        WriteRegString(*reg, ReplaceSection(), QStringLiteral("Find"), EditFind->text());
-        WriteRegString(*reg, ReplaceSection(), QStringLiteral("Replace"), EditReplace->text());
-        WriteRegBool(*reg, ReplaceSection(), QStringLiteral("SelectionOnly"), CheckSelectionOnly->isChecked());
-        CloseRegistry(*reg);
+        // A settings file that cannot be written is reported; the dialog closes all the same.
+        RunGuarded([this] {
+            TGlobal_Layout_Form::WriteFormSize(this, false);
+            auto reg = OpenRegistry();
+            WriteRegString(*reg, ReplaceSection(), QStringLiteral("Find"), EditFind->text());
+            WriteRegString(*reg, ReplaceSection(), QStringLiteral("Replace"), EditReplace->text());
+            WriteRegBool(*reg, ReplaceSection(), QStringLiteral("SelectionOnly"), CheckSelectionOnly->isChecked());
+            CloseRegistry(*reg);
+        });
     }
     TDialogForm::done(result);
 }
