@@ -238,6 +238,22 @@ private slots:
         QVERIFY((book->Selection() == TcxSpreadSheetBook::TSelection{3, 4, 5, 6}));
     }
 
+    void namesSelectWithEmptyList()
+    {
+        book->SetSelection(1, 1, 1, 1);
+        bool stillOpen = false;
+        KcTest::OnNextModal([&](QWidget* w) {
+            auto* dialog = qobject_cast<TGlobal_SpreadSheetNames_Form*>(w);
+            QVERIFY(dialog);
+            dialog->ButtonSelect->click();
+            stillOpen = dialog->isVisible();
+        });
+        module->EditNames(book.get());
+        QVERIFY(stillOpen);
+        QVERIFY((book->Selection() == TcxSpreadSheetBook::TSelection{1, 1, 1, 1}));
+        QVERIFY(Names(*book).isEmpty());
+    }
+
     void size_data()
     {
         QTest::addColumn<bool>("cols");
