@@ -50,6 +50,10 @@ QVariant TSheetModel::data(const QModelIndex& index, int role) const
         const TCellStyle& st = m_book->CellStyle(m_sheet, row, col);
         return st.FontColor < kPaletteSize ? QBrush(QColor(Palette()[st.FontColor])) : QVariant();
     }
+    case Qt::BackgroundRole: {
+        const TCellStyle& st = m_book->CellStyle(m_sheet, row, col);
+        return st.FillColor < kPaletteSize ? QBrush(QColor(Palette()[st.FillColor])) : QVariant();
+    }
     case Qt::TextAlignmentRole: {
         const TCellStyle& st = m_book->CellStyle(m_sheet, row, col);
         Qt::Alignment h = Qt::AlignLeft;

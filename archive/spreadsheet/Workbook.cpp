@@ -105,14 +105,15 @@ bool TCellStyle::operator==(const TCellStyle& o) const
         if (!(Borders[i] == o.Borders[i]))
             return false;
     return FontName == o.FontName && FontSize == o.FontSize && FontColor == o.FontColor && Bold == o.Bold
-           && Italic == o.Italic && Underline == o.Underline && HorzAlign == o.HorzAlign && NumberFormat == o.NumberFormat;
+           && Italic == o.Italic && Underline == o.Underline && HorzAlign == o.HorzAlign && NumberFormat == o.NumberFormat
+           && FillColor == o.FillColor && Locked == o.Locked && FormulaHidden == o.FormulaHidden;
 }
 
 size_t qHash(const TCellStyle& s, size_t seed)
 {
     size_t h = ::qHash(s.FontName, seed) ^ ::qHash(s.FontSize) ^ ::qHash(s.NumberFormat);
     h ^= size_t(s.FontColor) << 1 ^ size_t(s.Bold) << 9 ^ size_t(s.Italic) << 10 ^ size_t(s.Underline) << 11
-         ^ size_t(s.HorzAlign) << 12;
+         ^ size_t(s.HorzAlign) << 12 ^ size_t(s.FillColor) << 56 ^ size_t(s.Locked) << 14 ^ size_t(s.FormulaHidden) << 15;
     for (int i = 0; i < 4; ++i)
         h ^= size_t(s.Borders[i].Style | s.Borders[i].Color << 4) << (16 + i * 10);
     return h;

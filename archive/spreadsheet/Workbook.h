@@ -37,6 +37,10 @@ struct TCellStyle {
     TBorder Borders[4];
     quint8 HorzAlign = 0; // 0 general, 1 left, 2 centred, 3 right
     QString NumberFormat; // empty: general
+    quint8 FillColor = kNoFill; // palette entry of the background
+    bool Locked = true;         // protection: the cell cannot be changed while the sheet is protected
+    bool FormulaHidden = false; // protection: the formula is not shown while the sheet is protected
+    static constexpr quint8 kNoFill = 255;
     bool operator==(const TCellStyle& o) const;
 };
 size_t qHash(const TCellStyle& s, size_t seed = 0);

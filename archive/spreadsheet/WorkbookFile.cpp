@@ -124,6 +124,14 @@ private:
             const QByteArray nf = st.NumberFormat.toUtf8();
             format_set_num_format(f, nf.constData());
         }
+        if (st.FillColor < kPaletteSize) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, st.FillColor == 0 ? LXW_COLOR_BLACK : ColorOf(st.FillColor));
+        }
+        if (!st.Locked)
+            format_set_unlocked(f);
+        if (st.FormulaHidden)
+            format_set_hidden(f);
         return f;
     }
 
@@ -533,8 +541,24 @@ private:
             }
             borders << edges;
         }
+        QVector<int> fills;
+        for (pugi::xml_node f : Child(root, "fills").children()) {
+            const pugi::xml_node pattern = Child(f, "patternFill");
+            const QString type = Text(Attr(pattern, "patternType"));
+            // Only colours of the palette or given as RGB (theme colours stay unfilled).
+            const pugi::xml_node color = Child(pattern, "fgColor");
+            const bool known = Attr(color, "rgb") || (Attr(color, "indexed") && Attr(color, "indexed").as_int() < 64);
+            fills << (!type.isEmpty() && type != QLatin1String("none") && known ? ColorEntry(color) : -1);
+        }
         for (pugi::xml_node xf : Child(root, "cellXfs").children()) {
             TCellStyle st;
+            const int fillId = Attr(xf, "fillId").as_int(-1);
+            if (fillId >= 0 && fillId < fills.size() && fills[fillId] >= 0 && fills[fillId] < kPaletteSize)
+                st.FillColor = quint8(fills[fillId]);
+            if (pugi::xml_node p = Child(xf, "protection")) {
+                st.Locked = Attr(p, "locked").as_bool(true);
+                st.FormulaHidden = Attr(p, "hidden").as_bool(false);
+            }
             const int fontId = Attr(xf, "fontId").as_int(-1);
             if (fontId >= 0 && fontId < fonts.size()) {
                 const Font& f = fonts[fontId];

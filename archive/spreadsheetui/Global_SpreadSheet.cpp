@@ -1,6 +1,11 @@
 #include "archive/spreadsheetui/Global_SpreadSheet.h"
 
 #include "archive/spreadsheet/WorkbookFile.h"
+#include "archive/spreadsheetui/Global_SpreadSheetModify.h"
+#include "archive/spreadsheetui/Global_SpreadSheetNames.h"
+#include "archive/spreadsheetui/Global_SpreadSheetReplace.h"
+#include "archive/spreadsheetui/Global_SpreadSheetSize.h"
+#include "archive/spreadsheetui/Global_SpreadSheetStyleDesigner.h"
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Caption.h"
@@ -157,18 +162,28 @@ TGlobal_SpreadSheet_Form::TGlobal_SpreadSheet_Form(QObject* parent) : QObject(pa
     dxMemFormula_Data = new TDataSource(dxMemFormula, this);
     dxMemFormula_Data->setObjectName(QStringLiteral("dxMemFormula_Data"));
 
-    // Stand-ins for the editor's dialogs until they are installed.
-    SizeDialog = [](const QString&, double&) {
-        ShowNotAvailable();
-        return false;
+    // The dialogs of the commands.
+    SizeDialog = [](const QString& iTitle, double& ioSize) {
+        const bool cols = iTitle == TranslateText(QStringLiteral("Spaltenbreite"));
+        int points = kc::archive::SpreadSheetSizeToPoints(cols, ioSize);
+        if (!kc::archive::ExecSpreadSheetSize(iTitle, points))
+            return false;
+        ioSize = kc::archive::SpreadSheetSizeFromPoints(cols, points);
+        return true;
     };
-    CellsDialog = [](const QString&, int&) {
-        ShowNotAvailable();
-        return false;
+    CellsDialog = [](const QString& iMode, int& oShift) {
+        int mode = 0;
+        if (!kc::archive::ExecSpreadSheetModify(iMode, mode))
+            return false;
+        // The dialog's kinds (0 sideways, 1 up or down, 2 whole columns,
+        // 3 whole rows) as the command's shifts.
+        static const int shifts[4] = {1, 0, 3, 2};
+        oShift = mode >= 0 && mode < 4 ? shifts[mode] : 0;
+        return true;
     };
-    NamesDialog = [](TcxSpreadSheetBook*) { ShowNotAvailable(); };
-    ReplaceDialog = [](TcxSpreadSheetBook*) { ShowNotAvailable(); };
-    FormatDialog = [](TcxSpreadSheetBook*) { ShowNotAvailable(); };
+    NamesDialog = [](TcxSpreadSheetBook* iBook) { kc::archive::ExecSpreadSheetNames(iBook); };
+    ReplaceDialog = [](TcxSpreadSheetBook* iBook) { kc::archive::ExecSpreadSheetReplace(iBook); };
+    FormatDialog = [](TcxSpreadSheetBook* iBook) { kc::archive::ExecSpreadSheetStyleDesigner(iBook); };
     CaptionDialog = [](const QString& iTitle, QString& ioCaption) {
         // The caption dialog frees itself when it closes.
         Global_Caption_Form = new TGlobal_Caption_Form(QApplication::activeWindow());

@@ -6,9 +6,9 @@
 // of a cell reference, and the function catalogue (dxMemFormula) with the
 // insertion of a template into a formula edit.
 //
-// The dialogs of the spreadsheet editor (size, cells, names, find and
-// replace, cell format) are hooks that the editor's dialogs fill; until
-// then they say that the function is not available yet.
+// The dialogs of the commands (size, cells, names, find and replace, cell
+// format) are hooks, set to the program's dialogs when the module is made;
+// a test may put its own in their place.
 #include "archive/spreadsheet/SpreadSheetBook.h"
 
 #include <QObject>

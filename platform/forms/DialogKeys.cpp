@@ -11,7 +11,8 @@ namespace {
 
 class TDialogKeys : public QObject {
 public:
-    TDialogKeys(QWidget* dialog, QAbstractButton* ok, QAbstractButton* cancel) : QObject(dialog), m_ok(ok), m_cancel(cancel)
+    TDialogKeys(QWidget* dialog, QAbstractButton* enter, QAbstractButton* f8, QAbstractButton* escape)
+        : QObject(dialog), m_enter(enter), m_f8(f8), m_escape(escape)
     {
     }
 
@@ -20,36 +21,40 @@ protected:
     {
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
+        QAbstractButton* button = nullptr;
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_F8:
-            if (m_ok)
-                m_ok->click();
-            return true;
-        case Qt::Key_Escape:
-            if (m_cancel)
-                m_cancel->click();
-            return true;
-        default:
-            return QObject::eventFilter(watched, event);
+        case Qt::Key_Enter: button = m_enter; break;
+        case Qt::Key_F8: button = m_f8; break;
+        case Qt::Key_Escape: button = m_escape; break;
+        default: break;
         }
+        if (!button)
+            return QObject::eventFilter(watched, event);
+        button->click();
+        return true;
     }
 
 private:
-    QPointer<QAbstractButton> m_ok;
-    QPointer<QAbstractButton> m_cancel;
+    QPointer<QAbstractButton> m_enter;
+    QPointer<QAbstractButton> m_f8;
+    QPointer<QAbstractButton> m_escape;
 };
 
 } // namespace
 
 void InstallDialogKeys(QWidget* iDialog, QAbstractButton* iOK, QAbstractButton* iCancel)
 {
-    auto* keys = new TDialogKeys(iDialog, iOK, iCancel);
+    InstallDialogKeys(iDialog, iOK, iOK, iCancel);
+}
+
+void InstallDialogKeys(QWidget* iDialog, QAbstractButton* iEnter, QAbstractButton* iF8, QAbstractButton* iEscape)
+{
+    auto* keys = new TDialogKeys(iDialog, iEnter, iF8, iEscape);
     iDialog->installEventFilter(keys);
     for (QWidget* w : iDialog->findChildren<QWidget*>())
         w->installEventFilter(keys);
-    for (QAbstractButton* b : {iOK, iCancel})
+    for (QAbstractButton* b : {iEnter, iF8, iEscape})
         if (auto* push = qobject_cast<QPushButton*>(b))
             push->setAutoDefault(false);
 }
