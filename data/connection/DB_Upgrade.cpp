@@ -6,6 +6,7 @@
 #include "core/util/IBConnector.h"
 #include "db/DBSchema.h"
 #include "db/DBVersion.h"
+#include "platform/ib/IBBackgroundExec.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 
@@ -62,6 +63,11 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
         return TDatabaseUpgrade::Refused;
     }
 
+    // The program's own statements in the background (the writer of the
+    // search pieces) wait until the upgrade is done: a statement of theirs
+    // running meanwhile would keep the engine from changing the objects it
+    // uses and write pieces that the upgrade writes anew.
+    IBBackgroundHold background;
     // The upgrade works on a connection of its own; the main connection
     // lets go of the file meanwhile (single-user: so that it can be copied).
     c.Transaction->Commit();
