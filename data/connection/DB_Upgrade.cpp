@@ -1,4 +1,5 @@
 #include "data/connection/DB_Upgrade.h"
+#include "data/connection/DB_ForcedWrites.h"
 
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
@@ -93,6 +94,10 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
         db.SQLDialect = c.Database->SQLDialect;
         try {
             db.Open();
+            // Written as the import writes (the search pieces of every
+            // address anew, as there): with forced writes off meanwhile
+            // (single-user, the copy above stands beside it).
+            const TForcedWritesOff forcedWritesOff(&db);
             ApplySchema(&db, scripts, current.isEmpty() ? QStringLiteral("0") : current, version);
         } catch (...) {
             error = std::current_exception();

@@ -54,6 +54,7 @@ private slots:
     void currentFileIsLeftAlone();
     void searchPiecesGetTheirTexts();
     void backgroundWriterWaitsForTheUpgrade();
+    void upgradeWritesWithoutForcedWrites();
     void failureMidwayChangesNothing_data();
     void failureMidwayChangesNothing();
     void serverUpgradeOnlyByTheAdministrator();
@@ -243,6 +244,37 @@ void TestUpgrade::backgroundWriterWaitsForTheUpgrade()
     QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), Current);
     QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = -1"), QString("1"));
     QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = 1 and TRIGRM = 'QUA'"), QString("4000"));
+}
+
+// The upgrade writes (its data, the search pieces anew) with the database's
+// forced writes off, as the import does, and switches them on again at its
+// end.
+void TestUpgrade::upgradeWritesWithoutForcedWrites()
+{
+    KcTest::TestDatabase copy;
+    IBSQL::Exec(copy.Transaction(), "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 7, 'Quappe')");
+    {
+        // An installed database writes with forced writes.
+        IBDatabase on;
+        on.DatabaseName = copy.Database()->DatabaseName;
+        on.Params = copy.Database()->Params;
+        on.Params.insert(QStringLiteral("force_write"), QStringLiteral("1"));
+        on.Open();
+        on.Close();
+    }
+    AttachAtVersion117(copy);
+    QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
+    QList<TSchemaScript> scripts = DeliveredSchemaScripts();
+    scripts << TSchemaScript{"999_probe.sql", "CREATE TABLE T_ZZ00002 (FW INTEGER);\n"
+                                              "INSERT INTO T_ZZ00002 (FW) SELECT MON$FORCED_WRITES FROM MON$DATABASE;"};
+    QString message;
+    const TDatabaseUpgrade result = UpgradeDatabase(MainConnector, scripts, Current, &message);
+    QVERIFY2(result == TDatabaseUpgrade::Upgraded && message.isEmpty(), qPrintable(message));
+    QCOMPARE(Scalar(Tr(), "select FW from T_ZZ00002"), QString("0"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = -1"), QString("1"));
+    QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'KC_IMPORT_FORCED_WRITES'"),
+             QString("0"));
 }
 
 void TestUpgrade::failureMidwayChangesNothing_data()
