@@ -16,7 +16,7 @@
 //   build/bench/bench_addresslist [addresses] [repetitions] [database] [kinds]   (default 100000 5)
 // (1000000 for the large case; "kinds" after the database runs the table
 // (g) alone, with each kind's statement written to [database].kinds.sql for
-// isql-fb.) With a database file named, the addresses
+// isql-fb; KC_BENCH_KIND=<search text> keeps that kind alone.) With a database file named, the addresses
 // are written there and kept, and a later run uses that file as it is (the
 // inserts of (f) are then left out, so that it stays as it was written). Each figure is measured [repetitions] times
 // and printed as minimum and median; the first opening of the window (cold
@@ -435,6 +435,9 @@ int main(int argc, char** argv)
     out << "(g) query kinds:\n";
     QList<TKindStatements> kindStatements;
     for (const auto& kind : kinds) {
+        if (!qEnvironmentVariableIsEmpty("KC_BENCH_KIND")
+            && qEnvironmentVariable("KC_BENCH_KIND") != QString::fromUtf8(kind.Text))
+            continue;
         TFigure kindBack;
         const QString text = QString::fromUtf8(kind.Text);
         const TFigure figure = TimeSearch(list, text, repetitions, &kindBack);
