@@ -13,8 +13,10 @@
 // Build and run:
 //   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON
 //   cmake --build build --target bench_addresslist
-//   build/bench/bench_addresslist [addresses] [repetitions] [database]   (default 100000 5)
-// (1000000 for the large case.) With a database file named, the addresses
+//   build/bench/bench_addresslist [addresses] [repetitions] [database] [kinds]   (default 100000 5)
+// (1000000 for the large case; "kinds" after the database runs the table
+// (g) alone, with each kind's statement written to [database].kinds.sql for
+// isql-fb; KC_BENCH_KIND=<search text> keeps that kind alone.) With a database file named, the addresses
 // are written there and kept, and a later run uses that file as it is (the
 // inserts of (f) are then left out, so that it stays as it was written). Each figure is measured [repetitions] times
 // and printed as minimum and median; the first opening of the window (cold
@@ -63,6 +65,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -298,7 +301,9 @@ qint64 IsqlTime(const QString& file, const QString& select, int rows, int maxRec
                                .arg(rows)
                                .arg(select);
     qint64 best = -1;
-    for (int run = 0; run < runs; ++run) {
+    // A connection of the benchmark (a count in the background) may still
+    // hold the file for a moment: a run that could not open it is repeated.
+    for (int run = 0, attempts = 0; run < runs && attempts < runs + 5; ++attempts) {
         QProcess isql;
         isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-ch"),
                                                QStringLiteral("UTF8"), QStringLiteral("-q"), file});
@@ -314,8 +319,11 @@ qint64 IsqlTime(const QString& file, const QString& select, int rows, int maxRec
                 seconds += line.trimmed().mid(13).trimmed().split(' ').value(0).toDouble();
                 ++found;
             }
-        if (found != 2)
-            return -1;
+        if (found != 2) {
+            QThread::msleep(500);
+            continue;
+        }
+        ++run;
         const qint64 ms = qint64(seconds * 1000 + 0.5);
         best = best < 0 ? ms : std::min(best, ms);
     }
@@ -344,6 +352,7 @@ int main(int argc, char** argv)
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const int repetitions = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 5);
     const QString keep = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const bool kindsOnly = argc > 4 && QByteArray(argv[4]) == "kinds" && !keep.isEmpty();
     QTextStream out(stdout);
 
     QTemporaryDir dir;
@@ -369,7 +378,7 @@ int main(int argc, char** argv)
     // (a) The window opened: created with auto-update on, shown, painted.
     TFigure open;
     qint64 cold = -1;
-    for (int i = 0; i <= repetitions; ++i) {
+    for (int i = 0; i <= repetitions && !kindsOnly; ++i) {
         TAD_AddressList_Form* list = nullptr;
         const qint64 t = Time([&] {
             list = new TAD_AddressList_Form();
@@ -389,7 +398,8 @@ int main(int argc, char** argv)
         }
         delete list;
     }
-    out << "(a) opening the list: first time " << cold << " ms; " << Summary(open) << "\n";
+    if (!kindsOnly)
+        out << "(a) opening the list: first time " << cold << " ms; " << Summary(open) << "\n";
 
     auto* list = new TAD_AddressList_Form();
     list->resize(1400, 900);
@@ -397,12 +407,14 @@ int main(int argc, char** argv)
     FirstScreen(list);
     // (b) A name that many addresses carry; (c) one that few carry.
     TFigure manyBack, fewBack;
-    const TFigure many = TimeSearch(list, QStringLiteral("mann"), repetitions, &manyBack);
-    out << "(b) search \"mann\" (many matches): " << Summary(many) << "\n";
-    out << "    then the search emptied: " << Summary(manyBack) << "\n";
-    const TFigure few = TimeSearch(list, QStringLiteral("zwirbel"), repetitions, &fewBack);
-    out << "(c) search \"zwirbel\" (few matches): " << Summary(few) << "\n";
-    out << "    then the search emptied: " << Summary(fewBack) << "\n";
+    if (!kindsOnly) {
+        const TFigure many = TimeSearch(list, QStringLiteral("mann"), repetitions, &manyBack);
+        out << "(b) search \"mann\" (many matches): " << Summary(many) << "\n";
+        out << "    then the search emptied: " << Summary(manyBack) << "\n";
+        const TFigure few = TimeSearch(list, QStringLiteral("zwirbel"), repetitions, &fewBack);
+        out << "(c) search \"zwirbel\" (few matches): " << Summary(few) << "\n";
+        out << "    then the search emptied: " << Summary(fewBack) << "\n";
+    }
     // (g) Every kind of name search, each until its first screen shows,
     // beside the database's own time for its statements.
     const struct {
@@ -423,6 +435,9 @@ int main(int argc, char** argv)
     out << "(g) query kinds:\n";
     QList<TKindStatements> kindStatements;
     for (const auto& kind : kinds) {
+        if (!qEnvironmentVariableIsEmpty("KC_BENCH_KIND")
+            && qEnvironmentVariable("KC_BENCH_KIND") != QString::fromUtf8(kind.Text))
+            continue;
         TFigure kindBack;
         const QString text = QString::fromUtf8(kind.Text);
         const TFigure figure = TimeSearch(list, text, repetitions, &kindBack);
@@ -439,106 +454,109 @@ int main(int argc, char** argv)
                                std::max(1, table->RecordCount()), figure});
         Search(list, QString());
     }
-    Search(list, QStringLiteral("zwirbel"));
-    out << "    after it, search \"mann\": " << Time([&] { Search(list, QStringLiteral("mann")); }) << " ms, "
-        << list->T_AD00001->RecordCount() << " rows fetched, " << GridModeText(list->Grid1) << "\n";
+    if (!kindsOnly) {
+        Search(list, QStringLiteral("zwirbel"));
+        out << "    after it, search \"mann\": " << Time([&] { Search(list, QStringLiteral("mann")); }) << " ms, "
+            << list->T_AD00001->RecordCount() << " rows fetched, " << GridModeText(list->Grid1) << "\n";
 
-    // (e) The whole list: Ctrl+End in the table, then "Suchen" in all
-    // fields for a text that no address holds (its notice closed at once).
-    Search(list, QString());
-    const qint64 toEnd = Time([&] {
-        PressKey(list->Grid1TableView, Qt::Key_End, Qt::ControlModifier);
-        FirstScreen(list);
-    });
-    out << "(e) Ctrl+End: " << toEnd << " ms, " << list->T_AD00001->RecordCount() << " rows held, record "
-        << list->T_AD00001->RecNo() << "\n";
-    {
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (QWidget* box = QApplication::activeModalWidget())
-                box->close();
+        // (e) The whole list: Ctrl+End in the table, then "Suchen" in all
+        // fields for a text that no address holds (its notice closed at once).
+        Search(list, QString());
+        const qint64 toEnd = Time([&] {
+            PressKey(list->Grid1TableView, Qt::Key_End, Qt::ControlModifier);
+            FirstScreen(list);
         });
-        closer.start(10);
-        auto* find = new TGlobal_Find_Form();
-        find->LoadFields(list->T_AD00001, {TGlobal_Find_Form::AllFields}, TGlobal_Find_Form::AllFields);
-        find->EditFind->setText(QStringLiteral("nirgendwoxyz"));
-        const qint64 notFound = Time([&] { find->ButtonFind->click(); });
-        out << "    \"Suchen\" for a text not there: " << notFound << " ms, " << list->T_AD00001->RecordCount()
-            << " rows held\n";
-        find->close();
-    }
+        out << "(e) Ctrl+End: " << toEnd << " ms, " << list->T_AD00001->RecordCount() << " rows held, record "
+            << list->T_AD00001->RecNo() << "\n";
+        {
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [] {
+                if (QWidget* box = QApplication::activeModalWidget())
+                    box->close();
+            });
+            closer.start(10);
+            auto* find = new TGlobal_Find_Form();
+            find->LoadFields(list->T_AD00001, {TGlobal_Find_Form::AllFields}, TGlobal_Find_Form::AllFields);
+            find->EditFind->setText(QStringLiteral("nirgendwoxyz"));
+            const qint64 notFound = Time([&] { find->ButtonFind->click(); });
+            out << "    \"Suchen\" for a text not there: " << notFound << " ms, " << list->T_AD00001->RecordCount()
+                << " rows held\n";
+            find->close();
+        }
 
-    // Where the time of a search goes: the database's count that decides
-    // the grid mode, and the first rows of the select.
-    const auto sqlTime = [&](const QString& sql) {
-        return Time([&] {
-            IBSQL q(&tr);
-            q.SetSQL(sql);
-            q.ExecQuery();
-            for (int n = 0; n < 50 && q.Next(); ++n) {
-            }
-            q.Close();
-        });
-    };
-    for (const QString& text : {QStringLiteral("mann"), QStringLiteral("zwirbel"), QString()}) {
-        Search(list, text);
-        const QString where = list->T_AD00001->Filter;
-        const qint64 count = sqlTime(QStringLiteral("select count(*) from T_AD00001 where ") + where);
-        const qint64 capped = sqlTime(QStringLiteral("select count(*) from (select first %1 ADRNUM from T_AD00001 where ")
-                                          .arg(MainConnector.MaxRecords + 1)
-                                      + where + QStringLiteral(" order by MANDAT, ADRNUM)"));
-        const qint64 first = sqlTime(QStringLiteral("select * from T_AD00001 where ") + where
-                                     + QStringLiteral(" order by MANDAT, ADRNUM"));
-        out << "    \"" << text << "\": count(*) " << count << " ms, count(*) of at most MaxRecords + 1 rows "
-            << capped << " ms, first 50 rows of the select " << first << " ms\n";
+        // Where the time of a search goes: the database's count that decides
+        // the grid mode, and the first rows of the select.
+        const auto sqlTime = [&](const QString& sql) {
+            return Time([&] {
+                IBSQL q(&tr);
+                q.SetSQL(sql);
+                q.ExecQuery();
+                for (int n = 0; n < 50 && q.Next(); ++n) {
+                }
+                q.Close();
+            });
+        };
+        for (const QString& text : {QStringLiteral("mann"), QStringLiteral("zwirbel"), QString()}) {
+            Search(list, text);
+            const QString where = list->T_AD00001->Filter;
+            const qint64 count = sqlTime(QStringLiteral("select count(*) from T_AD00001 where ") + where);
+            const qint64 capped = sqlTime(QStringLiteral("select count(*) from (select first %1 ADRNUM from T_AD00001 where ")
+                                              .arg(MainConnector.MaxRecords + 1)
+                                          + where + QStringLiteral(" order by MANDAT, ADRNUM)"));
+            const qint64 first = sqlTime(QStringLiteral("select * from T_AD00001 where ") + where
+                                         + QStringLiteral(" order by MANDAT, ADRNUM"));
+            out << "    \"" << text << "\": count(*) " << count << " ms, count(*) of at most MaxRecords + 1 rows "
+                << capped << " ms, first 50 rows of the select " << first << " ms\n";
+        }
     }
     delete list;
-
-    // (d) The address search dialog over the same addresses: opened with
-    // "Selection" on, then a search matching few, then the search emptied
-    // (Delete in the box), each until its first screen shows.
-    SettingAutoUpdateSelection = true;
-    TFigure dialogOpen, dialogFew, dialogAll;
-    for (int i = 0; i < repetitions; ++i) {
-        TAD_AddressSelect_Form* dialog = nullptr;
-        dialogOpen.Times << Time([&] {
-            dialog = new TAD_AddressSelect_Form();
-            dialog->LoadADRNUM(-1);
-            dialog->show();
-            QCoreApplication::processEvents();
-            dialog->Grid1->grab();
-        });
-        dialogOpen.Rows = dialog->T_AD00001->RecordCount();
-        dialogOpen.Mode = GridModeText(dialog->Grid1);
-        if (i == repetitions - 1)
-            dialogOpen.Database = DatabaseTime(dialog->T_AD00001, dialog->T_AD00001->SelectSQL());
-        dialogFew.Times << Time([&] {
-            dialog->EditNameFilter->setText(QStringLiteral("zwirbel"));
-            PressKey(dialog->EditNameFilter, Qt::Key_Return);
-            QCoreApplication::processEvents();
-            dialog->Grid1->grab();
-        });
-        dialogFew.Rows = dialog->T_AD00001->RecordCount();
-        dialogFew.Mode = GridModeText(dialog->Grid1);
-        if (i == repetitions - 1)
-            dialogFew.Database = DatabaseTime(dialog->T_AD00001, dialog->T_AD00001->SelectSQL());
-        dialogAll.Times << Time([&] {
-            PressKey(dialog->EditNameFilter, Qt::Key_Delete);
-            QCoreApplication::processEvents();
-            dialog->Grid1->grab();
-        });
-        dialogAll.Rows = dialog->T_AD00001->RecordCount();
-        dialogAll.Mode = GridModeText(dialog->Grid1);
-        if (i == repetitions - 1) {
-            dialogAll.Database = DatabaseTime(dialog->T_AD00001, dialog->T_AD00001->SelectSQL());
-            dialogAll.MemoryKB = ResidentKB();
+    if (!kindsOnly) {
+        // (d) The address search dialog over the same addresses: opened with
+        // "Selection" on, then a search matching few, then the search emptied
+        // (Delete in the box), each until its first screen shows.
+        SettingAutoUpdateSelection = true;
+        TFigure dialogOpen, dialogFew, dialogAll;
+        for (int i = 0; i < repetitions; ++i) {
+            TAD_AddressSelect_Form* dialog = nullptr;
+            dialogOpen.Times << Time([&] {
+                dialog = new TAD_AddressSelect_Form();
+                dialog->LoadADRNUM(-1);
+                dialog->show();
+                QCoreApplication::processEvents();
+                dialog->Grid1->grab();
+            });
+            dialogOpen.Rows = dialog->T_AD00001->RecordCount();
+            dialogOpen.Mode = GridModeText(dialog->Grid1);
+            if (i == repetitions - 1)
+                dialogOpen.Database = DatabaseTime(dialog->T_AD00001, dialog->T_AD00001->SelectSQL());
+            dialogFew.Times << Time([&] {
+                dialog->EditNameFilter->setText(QStringLiteral("zwirbel"));
+                PressKey(dialog->EditNameFilter, Qt::Key_Return);
+                QCoreApplication::processEvents();
+                dialog->Grid1->grab();
+            });
+            dialogFew.Rows = dialog->T_AD00001->RecordCount();
+            dialogFew.Mode = GridModeText(dialog->Grid1);
+            if (i == repetitions - 1)
+                dialogFew.Database = DatabaseTime(dialog->T_AD00001, dialog->T_AD00001->SelectSQL());
+            dialogAll.Times << Time([&] {
+                PressKey(dialog->EditNameFilter, Qt::Key_Delete);
+                QCoreApplication::processEvents();
+                dialog->Grid1->grab();
+            });
+            dialogAll.Rows = dialog->T_AD00001->RecordCount();
+            dialogAll.Mode = GridModeText(dialog->Grid1);
+            if (i == repetitions - 1) {
+                dialogAll.Database = DatabaseTime(dialog->T_AD00001, dialog->T_AD00001->SelectSQL());
+                dialogAll.MemoryKB = ResidentKB();
+            }
+            delete dialog;
         }
-        delete dialog;
-    }
-    out << "(d) address search dialog: opening " << Summary(dialogOpen) << "\n";
-    out << "    search \"zwirbel\": " << Summary(dialogFew) << "\n";
-    out << "    search emptied again: " << Summary(dialogAll) << "\n";
+        out << "(d) address search dialog: opening " << Summary(dialogOpen) << "\n";
+        out << "    search \"zwirbel\": " << Summary(dialogFew) << "\n";
+        out << "    search emptied again: " << Summary(dialogAll) << "\n";
 
+    }
     delete Global_DBFunctions_Form;
     Global_DBFunctions_Form = nullptr;
     MainConnector.Database = nullptr;
@@ -550,14 +568,23 @@ int main(int argc, char** argv)
     // the times of the window.
     out << "(g) query kinds beside isql-fb (first screen in the window, median; the same count and rows through "
            "the client library; the same through isql-fb):\n";
+    QFile statements(file + QStringLiteral(".kinds.sql"));
+    if (kindsOnly && statements.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        for (const TKindStatements& k : kindStatements)
+            statements.write((QStringLiteral("-- ") + k.Kind + QStringLiteral(" \"") + k.Text
+                              + QStringLiteral("\" (%1 rows)\n").arg(k.Rows) + k.Select + QStringLiteral(";\n"))
+                                 .toUtf8());
+    statements.close();
     for (const TKindStatements& k : kindStatements) {
         QList<qint64> t = k.Figure.Times;
         std::sort(t.begin(), t.end());
         out << "    " << k.Kind << " \"" << k.Text << "\": " << t[t.size() / 2] << " ms; client library "
             << k.Figure.Database << " ms; isql-fb " << IsqlTime(file, k.Select, k.Rows, MainConnector.MaxRecords)
-            << " ms; isql-fb of the plain condition (no join) "
-            << IsqlTime(file, k.Plain, k.Rows, MainConnector.MaxRecords, 1)
-            << " ms\n";
+            << " ms";
+        if (!kindsOnly)
+            out << "; isql-fb of the plain condition (no join) "
+                << IsqlTime(file, k.Plain, k.Rows, MainConnector.MaxRecords, 1) << " ms";
+        out << "\n";
         out.flush();
     }
     if (!keep.isEmpty()) {

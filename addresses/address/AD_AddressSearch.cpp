@@ -465,7 +465,14 @@ TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, c
         for (const TProbedWord& word : words)
             if (&word != best && piecesSure(word))
                 candidates += holds(word.Pieces[rarestFirst(word)[0]]);
-    for (qsizetype k = 1; k < order.size() && k <= SearchPieceChecks; ++k)
+    // The further pieces of its own word are checked where the leading piece
+    // is rare, or behind the pieces of the other words (for few candidates).
+    // A word whose pieces are all common is led by one of them alone: its
+    // first screen and capped count stop after few candidates, and a look-up
+    // per candidate in the pieces' index costs more than the few addresses it
+    // leaves out.
+    const bool ownChecks = bestCount < SearchPieceFirstCap || (piecesSure(*best) && narrowing >= 2);
+    for (qsizetype k = 1; ownChecks && k < order.size() && k <= SearchPieceChecks; ++k)
         candidates += holds(best->Pieces[order[k]]);
     TAddressSearchJoin join;
     if (noted) // the addresses changed since their pieces were written

@@ -1,4 +1,5 @@
 #include "data/connection/DB_Upgrade.h"
+#include "data/connection/DB_ForcedWrites.h"
 
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
@@ -6,6 +7,7 @@
 #include "core/util/IBConnector.h"
 #include "db/DBSchema.h"
 #include "db/DBVersion.h"
+#include "platform/ib/IBBackgroundExec.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 
@@ -62,6 +64,11 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
         return TDatabaseUpgrade::Refused;
     }
 
+    // The program's own statements in the background (the writer of the
+    // search pieces) wait until the upgrade is done: a statement of theirs
+    // running meanwhile would keep the engine from changing the objects it
+    // uses and write pieces that the upgrade writes anew.
+    IBBackgroundHold background;
     // The upgrade works on a connection of its own; the main connection
     // lets go of the file meanwhile (single-user: so that it can be copied).
     c.Transaction->Commit();
@@ -87,6 +94,10 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
         db.SQLDialect = c.Database->SQLDialect;
         try {
             db.Open();
+            // Written as the import writes (the search pieces of every
+            // address anew, as there): with forced writes off meanwhile
+            // (single-user, the copy above stands beside it).
+            const TForcedWritesOff forcedWritesOff(&db);
             ApplySchema(&db, scripts, current.isEmpty() ? QStringLiteral("0") : current, version);
         } catch (...) {
             error = std::current_exception();

@@ -6,8 +6,10 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QThreadPool>
 #include <firebird/Interface.h>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 
@@ -22,8 +24,11 @@ struct TBackgroundRun {
 // What the callers and the workers share.
 struct TBackgroundState {
     std::mutex Lock;
-    QHash<QString, std::optional<TBackgroundRun>> Next; // a key present: its worker runs
+    QHash<QString, std::optional<TBackgroundRun>> Next; // a key present: a run goes on or waits
+    QSet<QString> Workers;                               // the keys whose worker runs
     QHash<QString, Firebird::IAttachment*> Attachments;  // of the statements running
+    int Held = 0;                                        // IBBackgroundHold objects alive
+    std::condition_variable WorkersDone;
     bool Ending = false;
 };
 
@@ -47,7 +52,8 @@ void CancelAll()
     }
 }
 
-void RunOnOwnConnection(const QString& key, const TBackgroundRun& run)
+// False when the run was held off (IBBackgroundHold) before it began.
+bool RunOnOwnConnection(const QString& key, const TBackgroundRun& run)
 {
     TBackgroundState& state = State();
     IBDatabase db;
@@ -55,7 +61,9 @@ void RunOnOwnConnection(const QString& key, const TBackgroundRun& run)
     {
         std::lock_guard<std::mutex> hold(state.Lock);
         if (state.Ending)
-            return;
+            return true;
+        if (state.Held > 0)
+            return false;
         state.Attachments.insert(key, db.Attachment());
     }
     struct Leave {
@@ -78,6 +86,7 @@ void RunOnOwnConnection(const QString& key, const TBackgroundRun& run)
             tr.Rollback();
         throw;
     }
+    return true;
 }
 
 void Work(const QString& key)
@@ -88,19 +97,36 @@ void Work(const QString& key)
         {
             std::lock_guard<std::mutex> hold(state.Lock);
             auto it = state.Next.find(key);
-            if (it == state.Next.end() || !it.value()) {
-                state.Next.remove(key);
+            if (state.Held > 0 || it == state.Next.end() || !it.value()) {
+                if (it != state.Next.end() && !it.value())
+                    state.Next.remove(key);
+                state.Workers.remove(key);
+                state.WorkersDone.notify_all();
                 return;
             }
             run = *it.value();
             it.value().reset();
         }
+        bool heldOff = false;
+        bool failed = false;
         try {
-            RunOnOwnConnection(key, run);
+            heldOff = !RunOnOwnConnection(key, run);
         } catch (...) {
-            // Dropped: the work is done by a later run or elsewhere.
+            // Dropped: the work is done by a later run or elsewhere; a run
+            // that a hold cancelled runs again after it.
+            failed = true;
         }
+        std::lock_guard<std::mutex> hold(state.Lock);
+        if (!state.Ending && (heldOff || (failed && state.Held > 0)) && !state.Next.value(key))
+            state.Next[key] = run;
     }
+}
+
+// Under the lock.
+void StartWorker(const QString& key)
+{
+    State().Workers.insert(key);
+    QThreadPool::globalInstance()->start([key] { Work(key); });
 }
 
 } // namespace
@@ -120,16 +146,37 @@ void IBExecInBackground(const IBDatabase* iDatabase, const QString& iKey, const 
         std::lock_guard<std::mutex> hold(state.Lock);
         if (state.Ending)
             return;
-        const bool running = state.Next.contains(iKey);
         state.Next[iKey] = TBackgroundRun{TIBConnectionCopy::Of(*iDatabase), iSQL, iParams};
-        if (running)
-            return;
+        if (!state.Workers.contains(iKey) && state.Held == 0)
+            StartWorker(iKey);
     }
-    QThreadPool::globalInstance()->start([key = iKey] { Work(key); });
 }
 
 bool IBBackgroundBusy(const QString& iKey)
 {
     std::lock_guard<std::mutex> hold(State().Lock);
     return State().Next.contains(iKey);
+}
+
+IBBackgroundHold::IBBackgroundHold()
+{
+    TBackgroundState& state = State();
+    std::unique_lock<std::mutex> hold(state.Lock);
+    ++state.Held;
+    for (Firebird::IAttachment* attachment : std::as_const(state.Attachments)) {
+        IBStatus st;
+        attachment->cancelOperation(&st, fb_cancel_raise);
+    }
+    state.WorkersDone.wait(hold, [&state] { return state.Workers.isEmpty(); });
+}
+
+IBBackgroundHold::~IBBackgroundHold()
+{
+    TBackgroundState& state = State();
+    std::lock_guard<std::mutex> hold(state.Lock);
+    if (--state.Held > 0 || state.Ending)
+        return;
+    for (auto it = state.Next.cbegin(); it != state.Next.cend(); ++it)
+        if (it.value() && !state.Workers.contains(it.key()))
+            StartWorker(it.key());
 }

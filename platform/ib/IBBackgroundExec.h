@@ -18,3 +18,14 @@ void IBExecInBackground(const IBDatabase* iDatabase, const QString& iKey, const 
                         const QVariantMap& iParams = {});
 // Whether a run of the key goes on or waits.
 bool IBBackgroundBusy(const QString& iKey);
+
+// No background statement runs for the life of the object (the schema of the
+// database changes meanwhile): the statements running are cancelled and
+// waited for, and run again afterwards, as do those asked for meanwhile.
+class IBBackgroundHold {
+public:
+    IBBackgroundHold();
+    ~IBBackgroundHold();
+    IBBackgroundHold(const IBBackgroundHold&) = delete;
+    IBBackgroundHold& operator=(const IBBackgroundHold&) = delete;
+};

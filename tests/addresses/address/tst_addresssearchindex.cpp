@@ -229,6 +229,49 @@ private slots:
                  1);
     }
 
+    // The first screen of a word whose pieces are all common reads about one
+    // piece per address it lists: no look-up of its further pieces per
+    // candidate (they narrow little and cost as much as the address).
+    void commonWordReadsOnePiecePerRow()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(WriterDone(), 120000);
+        IBSQL::Exec(tr(), QStringLiteral("execute procedure P_AD00090C(null)"));
+        tr()->CommitRetaining();
+        const auto pieceReads = [this] {
+            IBTransaction monitor;
+            monitor.SetDefaultDatabase(m_db->Database());
+            monitor.StartTransaction();
+            const qint64 reads =
+                IBSQL::SelectValue(&monitor,
+                                   QStringLiteral("select coalesce(sum(R.MON$RECORD_IDX_READS), 0) from MON$ATTACHMENTS A "
+                                                  "join MON$TABLE_STATS T on T.MON$STAT_ID = A.MON$STAT_ID "
+                                                  "join MON$RECORD_STATS R on R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+                                                  "where A.MON$ATTACHMENT_ID = current_connection "
+                                                  "and T.MON$TABLE_NAME = 'T_AD00090'"))
+                    .toLongLong();
+            monitor.Commit();
+            return reads;
+        };
+        const int rows = 20;
+        for (const QString& word : {QStringLiteral("mann"), QStringLiteral("MÜLLER")}) {
+            const TAddressSearchJoin join = AddressSearchJoin(tr(), 1, {word}, {});
+            QCOMPARE(join.Order, QStringLiteral("KC_SEARCH.KC_HIT"));
+            const qint64 before = pieceReads();
+            IBSQL q(tr());
+            q.SetSQL(QStringLiteral("select first %1 T_AD00001.ADRNUM from T_AD00001 ").arg(rows) + join.Join
+                     + QStringLiteral(" where MANDAT = 1") + AddressSearchFilterWords(word, {})
+                     + QStringLiteral(" order by ") + join.Order);
+            q.ExecQuery();
+            int listed = 0;
+            while (q.Next())
+                ++listed;
+            q.Close();
+            QCOMPARE(listed, rows);
+            const qint64 reads = pieceReads() - before;
+            QVERIFY2(reads <= rows * 3 / 2, qPrintable(QStringLiteral("%1: %2 pieces read").arg(word).arg(reads)));
+        }
+    }
+
     void sameAsCondition_data() { searchTexts(); }
     void sameAsCondition()
     {

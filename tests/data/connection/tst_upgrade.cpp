@@ -10,6 +10,7 @@
 #include "data/connection/DB_Upgrade.h"
 #include "db/DBSchema.h"
 #include "db/DBVersion.h"
+#include "platform/ib/IBBackgroundExec.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
 
@@ -52,12 +53,15 @@ private slots:
     void olderFileComesUpWithItsData();
     void currentFileIsLeftAlone();
     void searchPiecesGetTheirTexts();
+    void backgroundWriterWaitsForTheUpgrade();
+    void upgradeWritesWithoutForcedWrites();
     void failureMidwayChangesNothing_data();
     void failureMidwayChangesNothing();
     void serverUpgradeOnlyByTheAdministrator();
 
 private:
     void Attach(const QString& connect, const QString& user, const QString& password = QString());
+    void AttachAtVersion117(KcTest::TestDatabase& copy);
     IBTransaction* Tr() const { return MainConnector.Transaction; }
     std::unique_ptr<TDB_Interbase_Form> m_module;
 };
@@ -87,6 +91,20 @@ void TestUpgrade::Attach(const QString& connect, const QString& user, const QStr
     db->Open();
     MainConnector.User = user;
     Tr()->StartTransaction();
+}
+
+// The copy, its rows committed, made a database of version 1.17.0 (the
+// search pieces with their second index) and attached as the main database.
+void TestUpgrade::AttachAtVersion117(KcTest::TestDatabase& copy)
+{
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.17.0'");
+    tr->Commit();
+    tr->StartTransaction();
+    IBSQL::Exec(tr, "create index I_AD00090B on T_AD00090 (MANDAT, ADRNUM)");
+    tr->Commit();
+    copy.Database()->Close();
+    Attach(copy.FileName(), "SYSDBA");
 }
 
 void TestUpgrade::scriptsAreBuiltIn()
@@ -188,13 +206,7 @@ void TestUpgrade::searchPiecesGetTheirTexts()
     IBSQL::Exec(tr, "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 7, 'Quappe')");
     IBSQL::Exec(tr, "execute procedure P_AD00090B(null)");
     IBSQL::Exec(tr, "delete from T_AD00092");
-    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.17.0'");
-    tr->Commit();
-    tr->StartTransaction();
-    IBSQL::Exec(tr, "create index I_AD00090B on T_AD00090 (MANDAT, ADRNUM)");
-    tr->Commit();
-    copy.Database()->Close();
-    Attach(copy.FileName(), "SYSDBA");
+    AttachAtVersion117(copy);
     QString message;
     QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
     QVERIFY2(message.isEmpty(), qPrintable(message));
@@ -207,6 +219,62 @@ void TestUpgrade::searchPiecesGetTheirTexts()
              QString("0"));
     QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = 1 and ADRNUM = 7 and TRIGRM = 'ZWI'"),
              QString("1"));
+}
+
+// The search pieces of many changed addresses being written in the
+// background (on a connection of its own) when the upgrade starts: the
+// upgrade waits for that writer and holds it off while it runs, and the
+// pieces are complete afterwards.
+void TestUpgrade::backgroundWriterWaitsForTheUpgrade()
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, "execute block as declare i integer = 1; begin while (i <= 4000) do begin "
+                    "insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, NACNAM, FIRNAM) values (1, :i, 'Hans', "
+                    "'Quappenfaenger ' || :i, 'Zwirbel und Söhne GmbH'); i = i + 1; end end");
+    AttachAtVersion117(copy);
+    const QString key = QStringLiteral("upgrade test writer");
+    IBExecInBackground(MainConnector.Database, key, QStringLiteral("execute procedure P_AD00090C(null)"));
+    QString message;
+    const TDatabaseUpgrade result = UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message);
+    QVERIFY2(result == TDatabaseUpgrade::Upgraded && message.isEmpty(), qPrintable(message));
+    QTRY_VERIFY_WITH_TIMEOUT(!IBBackgroundBusy(key), 120000);
+    Tr()->Commit();
+    Tr()->StartTransaction();
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), Current);
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = -1"), QString("1"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = 1 and TRIGRM = 'QUA'"), QString("4000"));
+}
+
+// The upgrade writes (its data, the search pieces anew) with the database's
+// forced writes off, as the import does, and switches them on again at its
+// end.
+void TestUpgrade::upgradeWritesWithoutForcedWrites()
+{
+    KcTest::TestDatabase copy;
+    IBSQL::Exec(copy.Transaction(), "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 7, 'Quappe')");
+    {
+        // An installed database writes with forced writes.
+        IBDatabase on;
+        on.DatabaseName = copy.Database()->DatabaseName;
+        on.Params = copy.Database()->Params;
+        on.Params.insert(QStringLiteral("force_write"), QStringLiteral("1"));
+        on.Open();
+        on.Close();
+    }
+    AttachAtVersion117(copy);
+    QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
+    QList<TSchemaScript> scripts = DeliveredSchemaScripts();
+    scripts << TSchemaScript{"999_probe.sql", "CREATE TABLE T_ZZ00002 (FW INTEGER);\n"
+                                              "INSERT INTO T_ZZ00002 (FW) SELECT MON$FORCED_WRITES FROM MON$DATABASE;"};
+    QString message;
+    const TDatabaseUpgrade result = UpgradeDatabase(MainConnector, scripts, Current, &message);
+    QVERIFY2(result == TDatabaseUpgrade::Upgraded && message.isEmpty(), qPrintable(message));
+    QCOMPARE(Scalar(Tr(), "select FW from T_ZZ00002"), QString("0"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = -1"), QString("1"));
+    QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'KC_IMPORT_FORCED_WRITES'"),
+             QString("0"));
 }
 
 void TestUpgrade::failureMidwayChangesNothing_data()
