@@ -35,7 +35,8 @@ QVariant TSheetModel::data(const QModelIndex& index, int role) const
         return {};
     const int row = index.row(), col = index.column();
     switch (role) {
-    case Qt::DisplayRole: return m_book->DisplayText(m_sheet, row, col);
+    case Qt::DisplayRole:
+        return m_showFormulas ? m_book->CellText(m_sheet, row, col) : m_book->DisplayText(m_sheet, row, col);
     case Qt::EditRole: return m_book->CellText(m_sheet, row, col);
     case Qt::FontRole: {
         const TCellStyle& st = m_book->CellStyle(m_sheet, row, col);
@@ -86,6 +87,15 @@ QVariant TSheetModel::headerData(int section, Qt::Orientation orientation, int r
     if (role != Qt::DisplayRole)
         return {};
     return orientation == Qt::Horizontal ? ColumnName(section) : QString::number(section + 1);
+}
+
+void TSheetModel::SetShowFormulas(bool on)
+{
+    if (on == m_showFormulas)
+        return;
+    m_showFormulas = on;
+    if (m_rows > 0 && m_cols > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1), {Qt::DisplayRole});
 }
 
 void TSheetModel::OnCellsChanged(int sheet, const TRange& range)

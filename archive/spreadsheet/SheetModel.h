@@ -24,6 +24,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     int Sheet() const { return m_sheet; }
+    // Cells show their formulas in place of their values.
+    void SetShowFormulas(bool on);
     // The reason of the last refused edit (a formula with an error).
     QString LastError() const { return m_lastError; }
 
@@ -34,6 +36,7 @@ private:
     int m_sheet;
     int m_rows = 0, m_cols = 0;
     QString m_lastError;
+    bool m_showFormulas = false;
 };
 
 } // namespace Sheet

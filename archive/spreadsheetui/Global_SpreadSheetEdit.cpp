@@ -372,6 +372,7 @@ void TGlobal_SpreadSheetEdit_Form::BuildRibbon()
     for (int size : kFontSizes)
         MenuFontSize->addItem(QString::number(size));
     MenuFontSize->lineEdit()->installEventFilter(this);
+    MenuFontName->lineEdit()->installEventFilter(this);
     connect(MenuFontName, &QComboBox::textActivated, this, &TGlobal_SpreadSheetEdit_Form::FontNameChosen);
     connect(MenuFontSize, &QComboBox::textActivated, this, &TGlobal_SpreadSheetEdit_Form::FontSizeChosen);
     MenuSummary = new QComboBox(this);
@@ -1116,6 +1117,14 @@ bool TGlobal_SpreadSheetEdit_Form::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == SpreadSheetView->Grid && type == QEvent::KeyPress)
         return GridKey(static_cast<QKeyEvent*>(event));
+    if (MenuFontName && watched == MenuFontName->lineEdit() && type == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
+            return false;
+        FontNameChosen(MenuFontName->currentText());
+        SpreadSheetView->Grid->setFocus();
+        return true;
+    }
     if (MenuFontSize && watched == MenuFontSize->lineEdit() && type == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {

@@ -100,6 +100,7 @@ void TSpreadSheetBookView::ShowPage()
         ApplyLayout();
         ShowSelection();
     });
+    m_model->SetShowFormulas(m_book->ShowFormulas);
     Grid->setModel(m_model);
     connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TSpreadSheetBookView::OnGridSelection);
     connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &TSpreadSheetBookView::OnGridSelection);
@@ -163,6 +164,7 @@ void TSpreadSheetBookView::ShowBook()
     Grid->setHorizontalScrollBarPolicy(bars);
     Grid->setVerticalScrollBarPolicy(bars);
     Tabs->setVisible(m_book->ShowCaptionBar);
+    m_model->SetShowFormulas(m_book->ShowFormulas);
     ShowSelection();
     Grid->viewport()->update();
 }

@@ -474,6 +474,39 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("x\n"));
     }
 
+    void fontBoxes_data()
+    {
+        QTest::addColumn<bool>("sizeBox");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("size");
+        QTest::newRow("size") << true << "14" << "Arial" << 14.0;
+        QTest::newRow("size takes digits only") << true << "1x6" << "Arial" << 16.0;
+        QTest::newRow("name") << false << "Courier New" << "Courier New" << 10.0;
+    }
+
+    void fontBoxes()
+    {
+        QFETCH(bool, sizeBox);
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QFETCH(double, size);
+        editor->dxRibbon->setCurrentWidget(editor->dxRibbonTabFormat);
+        editor->SpreadSheetView->SelectCells(0, 0, 1, 0);
+        QComboBox* box = sizeBox ? static_cast<QComboBox*>(editor->MenuFontSize) : editor->MenuFontName;
+        // The box shows the selection's value between blanks.
+        QCOMPARE(box->currentText(), sizeBox ? QStringLiteral(" 10 ") : QStringLiteral(" Arial "));
+        box->lineEdit()->clear();
+        QTest::keyClicks(box->lineEdit(), typed);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        for (int col : {0, 1}) {
+            QCOMPARE(Book()->CellStyle(0, 0, col).FontName, name);
+            QCOMPARE(Book()->CellStyle(0, 0, col).FontSize, size);
+        }
+        QCOMPARE(box->currentText().trimmed(), sizeBox ? QString::number(size) : name);
+        QVERIFY(editor->SpreadSheetView->Grid->hasFocus());
+    }
+
     void catalogueOpensOnce()
     {
         Run({"select A1", "key F2"});
