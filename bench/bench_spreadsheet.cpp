@@ -22,7 +22,8 @@
 // Build and run:
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 //   ninja -C build-rel bench_spreadsheet
-//   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs]   (default 3)
+//   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs] [editor]   (default 3 runs;
+//   "editor": only the editor's figures)
 // Each figure is the median of the runs, beside the best.
 #include "archive/spreadsheet/SpreadSheetBook.h"
 #include "archive/spreadsheet/Workbook.h"
@@ -114,19 +115,27 @@ void Paint(TGlobal_SpreadSheetEdit_Form& editor)
 void EditorFigures(const QByteArray& stream, std::vector<Figure>& figures, size_t first, QTextStream& out)
 {
     std::unique_ptr<TGlobal_SpreadSheetEdit_Form> editor;
+    double made = 0, loaded = 0;
     figures[first].Ms.push_back(Time([&] {
-        editor = std::make_unique<TGlobal_SpreadSheetEdit_Form>();
-        editor->resize(1280, 800);
+        made = Time([&] {
+            editor = std::make_unique<TGlobal_SpreadSheetEdit_Form>();
+            editor->resize(1280, 800);
+        });
         TcxSpreadSheetBook* book = editor->SpreadSheetBook;
-        book->BeginUpdate();
-        book->LoadFromStream(stream);
-        book->SetProtected(true);
-        book->EndUpdate();
+        loaded = Time([&] {
+            book->BeginUpdate();
+            book->LoadFromStream(stream);
+            book->SetProtected(true);
+            book->EndUpdate();
+        });
         book->SetAutoRecalc(true);
         editor->InitParams();
         editor->show();
         Paint(*editor);
     }));
+    figures[first + 1].Ms.push_back(made);
+    figures[first + 2].Ms.push_back(loaded);
+    first += 2;
     QTableView* grid = editor->SpreadSheetView->Grid;
     std::vector<double> scroll;
     for (int page = 0; page < 20; ++page)
@@ -163,6 +172,7 @@ int main(int argc, char** argv)
     TGlobal_SpreadSheet_Form service;
     Global_SpreadSheet_Form = &service;
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const bool editorOnly = argc > 2 && QByteArray(argv[2]) == "editor";
     QTextStream out(stdout);
     QTemporaryDir dir;
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -176,11 +186,17 @@ int main(int argc, char** argv)
                                    {QStringLiteral("edit top of a chain of 10 000"), {}},
                                    {QStringLiteral("edit top of a chain of 100 000"), {}},
                                    {QStringLiteral("editor: first screen of 100 000 filled cells (load + paint)"), {}},
+                                   {QStringLiteral("editor: of it, making the editor"), {}},
+                                   {QStringLiteral("editor: of it, loading the workbook stream"), {}},
                                    {QStringLiteral("editor: scroll one page and paint (median of 20)"), {}},
                                    {QStringLiteral("editor: type a value with 1 000 dependents, Enter, paint (median of 10)"), {}}};
     const QByteArray editorStream = EditorWorkbook();
     const QString file = dir.filePath(QStringLiteral("bench.xlsx"));
     for (int run = 0; run < runs; ++run) {
+        if (editorOnly) {
+            EditorFigures(editorStream, figures, 9, out);
+            continue;
+        }
         {
             TWorkbook book;
             figures[0].Ms.push_back(Time([&] { Build(book, 50000, 50000); }));
@@ -218,7 +234,7 @@ int main(int argc, char** argv)
     out << "figure; median ms; best ms (" << runs << " runs)\n";
     for (const Figure& f : figures) {
         if (f.Ms.empty()) {
-            out << f.Name << "; not measured (soffice not installed)\n";
+            out << f.Name << (editorOnly ? "; not measured\n" : "; not measured (soffice not installed)\n");
             continue;
         }
         out << f.Name << "; " << QString::number(Median(f.Ms), 'f', 2) << "; "

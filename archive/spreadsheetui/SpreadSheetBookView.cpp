@@ -101,7 +101,9 @@ void TSpreadSheetBookView::ShowPage()
         ShowSelection();
     });
     m_model->SetShowFormulas(m_book->ShowFormulas);
+    QItemSelectionModel* oldSelection = Grid->selectionModel();
     Grid->setModel(m_model);
+    delete oldSelection;
     connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TSpreadSheetBookView::OnGridSelection);
     connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &TSpreadSheetBookView::OnGridSelection);
     delete old;
