@@ -5,6 +5,8 @@
 // history). Rows and columns: the used area and a margin, at least 100 rows
 // and 26 columns.
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QHash>
 
 namespace Sheet {
 
@@ -37,6 +39,9 @@ private:
     int m_rows = 0, m_cols = 0;
     QString m_lastError;
     bool m_showFormulas = false;
+    // The font of each style index, made once (a sheet's paint asks for
+    // every cell's font); emptied when the workbook's content is replaced.
+    mutable QHash<int, QFont> m_fonts;
 };
 
 } // namespace Sheet
