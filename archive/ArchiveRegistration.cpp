@@ -6,16 +6,6 @@
 
 #include <stdexcept>
 
-void TSpreadSheetExportBook::SaveToFile(const QString& fileName)
-{
-    Book->SaveToFile(fileName);
-}
-
-void TSpreadSheetExportBook::LoadFromFile(const QString& fileName)
-{
-    Book->LoadFromFile(fileName);
-}
-
 namespace {
 
 class SpreadSheetArchive : public ArchiveService {

@@ -9,15 +9,34 @@
 // same file runs in the same process's turn as the reference for load and
 // save.
 //
+//
+// The editor (offscreen) over a workbook of 100 000 filled cells (10 columns
+// of 10 000 rows, numbers and formulas; 1 000 formulas depend on A1):
+// the first screen (editor made, workbook loaded from its stream, first
+// paint), a page of scrolling down (scroll and paint), and a value typed
+// into A1 and committed with Enter until the grid is painted with the
+// 1 000 dependents recalculated. Fluid means: the first screen under
+// 500 ms, a scrolled page and a typed value each well inside the 30 ms
+// between two keys of a key repeat.
+//
 // Build and run:
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 //   ninja -C build-rel bench_spreadsheet
-//   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs]   (default 3)
+//   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs] [editor]   (default 3 runs;
+//   "editor": only the editor's figures)
 // Each figure is the median of the runs, beside the best.
+#include "archive/spreadsheet/SpreadSheetBook.h"
 #include "archive/spreadsheet/Workbook.h"
 #include "archive/spreadsheet/WorkbookFile.h"
+#include "archive/spreadsheetui/Global_SpreadSheet.h"
+#include "archive/spreadsheetui/Global_SpreadSheetEdit.h"
+#include "archive/spreadsheetui/SpreadSheetBookView.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -64,12 +83,96 @@ double Time(const std::function<void()>& fn)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// 100 000 filled cells: columns A to J of 10 000 rows; A and B numbers,
+// C = A + B, D = C * 2, E to J numbers and texts; K1:K1000 depend on A1.
+QByteArray EditorWorkbook()
+{
+    TcxSpreadSheetBook book;
+    TWorkbook& b = *book.Book();
+    b.BeginLoad();
+    for (int r = 0; r < 10000; ++r) {
+        b.SetCellText(0, r, 0, QString::number(r + 1));
+        b.SetCellText(0, r, 1, QString::number((r % 97) + 0.5, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')));
+        b.SetCellText(0, r, 2, QStringLiteral("=A%1+B%1").arg(r + 1));
+        b.SetCellText(0, r, 3, QStringLiteral("=C%1*2").arg(r + 1));
+        for (int c = 4; c < 10; ++c)
+            b.SetCellText(0, r, c, c % 2 ? QStringLiteral("Posten %1").arg(r) : QString::number(r * c));
+    }
+    for (int r = 0; r < 1000; ++r)
+        b.SetCellText(0, r, 10, QStringLiteral("=$A$1*%1").arg(r + 1));
+    b.EndLoad();
+    return book.SaveToStream();
+}
+
+// Paints the grid now, as the next frame would.
+void Paint(TGlobal_SpreadSheetEdit_Form& editor)
+{
+    QApplication::processEvents();
+    editor.SpreadSheetView->Grid->viewport()->repaint();
+}
+
+// The editor's figures, in the order of the table.
+void EditorFigures(const QByteArray& stream, std::vector<Figure>& figures, size_t first, QTextStream& out)
+{
+    std::unique_ptr<TGlobal_SpreadSheetEdit_Form> editor;
+    double made = 0, loaded = 0;
+    figures[first].Ms.push_back(Time([&] {
+        made = Time([&] {
+            editor = std::make_unique<TGlobal_SpreadSheetEdit_Form>();
+            editor->resize(1280, 800);
+        });
+        TcxSpreadSheetBook* book = editor->SpreadSheetBook;
+        loaded = Time([&] {
+            book->BeginUpdate();
+            book->LoadFromStream(stream);
+            book->SetProtected(true);
+            book->EndUpdate();
+        });
+        book->SetAutoRecalc(true);
+        editor->InitParams();
+        editor->show();
+        Paint(*editor);
+    }));
+    figures[first + 1].Ms.push_back(made);
+    figures[first + 2].Ms.push_back(loaded);
+    first += 2;
+    QTableView* grid = editor->SpreadSheetView->Grid;
+    std::vector<double> scroll;
+    for (int page = 0; page < 20; ++page)
+        scroll.push_back(Time([&] {
+            grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->value() + grid->verticalScrollBar()->pageStep());
+            Paint(*editor);
+        }));
+    figures[first + 1].Ms.push_back(Median(scroll));
+    grid->scrollToTop();
+    Paint(*editor);
+    std::vector<double> typing;
+    for (int key = 0; key < 10; ++key) {
+        editor->SpreadSheetView->SelectCells(0, 0, 0, 0);
+        editor->SetEditMode(true, false, false);
+        editor->EditValue->setText(QString::number(key + 2));
+        typing.push_back(Time([&] {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(editor->EditValue, &enter);
+            Paint(*editor);
+        }));
+        if (editor->SpreadSheetBook->Book()->Value(0, 999, 10).Number != (key + 2) * 1000)
+            out << "dependents not recalculated\n";
+    }
+    figures[first + 2].Ms.push_back(Median(typing));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TGlobal_SpreadSheet_Form service;
+    Global_SpreadSheet_Form = &service;
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const bool editorOnly = argc > 2 && QByteArray(argv[2]) == "editor";
     QTextStream out(stdout);
     QTemporaryDir dir;
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -81,9 +184,19 @@ int main(int argc, char** argv)
                                    {QStringLiteral("edit bottom of a chain of 10 000"), {}},
                                    {QStringLiteral("edit bottom of a chain of 100 000"), {}},
                                    {QStringLiteral("edit top of a chain of 10 000"), {}},
-                                   {QStringLiteral("edit top of a chain of 100 000"), {}}};
+                                   {QStringLiteral("edit top of a chain of 100 000"), {}},
+                                   {QStringLiteral("editor: first screen of 100 000 filled cells (load + paint)"), {}},
+                                   {QStringLiteral("editor: of it, making the editor"), {}},
+                                   {QStringLiteral("editor: of it, loading the workbook stream"), {}},
+                                   {QStringLiteral("editor: scroll one page and paint (median of 20)"), {}},
+                                   {QStringLiteral("editor: type a value with 1 000 dependents, Enter, paint (median of 10)"), {}}};
+    const QByteArray editorStream = EditorWorkbook();
     const QString file = dir.filePath(QStringLiteral("bench.xlsx"));
     for (int run = 0; run < runs; ++run) {
+        if (editorOnly) {
+            EditorFigures(editorStream, figures, 9, out);
+            continue;
+        }
         {
             TWorkbook book;
             figures[0].Ms.push_back(Time([&] { Build(book, 50000, 50000); }));
@@ -116,11 +229,12 @@ int main(int argc, char** argv)
             if (book.Value(0, size - 1, 0).Number != size + 2)
                 out << "wrong value after the edits\n";
         }
+        EditorFigures(editorStream, figures, 9, out);
     }
     out << "figure; median ms; best ms (" << runs << " runs)\n";
     for (const Figure& f : figures) {
         if (f.Ms.empty()) {
-            out << f.Name << "; not measured (soffice not installed)\n";
+            out << f.Name << (editorOnly ? "; not measured\n" : "; not measured (soffice not installed)\n");
             continue;
         }
         out << f.Name << "; " << QString::number(Median(f.Ms), 'f', 2) << "; "

@@ -35,16 +35,23 @@ QVariant TSheetModel::data(const QModelIndex& index, int role) const
         return {};
     const int row = index.row(), col = index.column();
     switch (role) {
-    case Qt::DisplayRole: return m_book->DisplayText(m_sheet, row, col);
+    case Qt::DisplayRole:
+        return m_showFormulas ? m_book->CellText(m_sheet, row, col) : m_book->DisplayText(m_sheet, row, col);
     case Qt::EditRole: return m_book->CellText(m_sheet, row, col);
     case Qt::FontRole: {
-        const TCellStyle& st = m_book->CellStyle(m_sheet, row, col);
-        QFont f(st.FontName);
-        f.setPointSizeF(st.FontSize);
-        f.setBold(st.Bold);
-        f.setItalic(st.Italic);
-        f.setUnderline(st.Underline);
-        return f;
+        const TCell* cell = m_book->Cell(m_sheet, row, col);
+        const int style = cell ? cell->Style : 0;
+        auto it = m_fonts.constFind(style);
+        if (it == m_fonts.constEnd()) {
+            const TCellStyle& st = m_book->Style(style);
+            QFont f(st.FontName);
+            f.setPointSizeF(st.FontSize);
+            f.setBold(st.Bold);
+            f.setItalic(st.Italic);
+            f.setUnderline(st.Underline);
+            it = m_fonts.insert(style, f);
+        }
+        return *it;
     }
     case Qt::ForegroundRole: {
         const TCellStyle& st = m_book->CellStyle(m_sheet, row, col);
@@ -92,6 +99,15 @@ QVariant TSheetModel::headerData(int section, Qt::Orientation orientation, int r
     return orientation == Qt::Horizontal ? ColumnName(section) : QString::number(section + 1);
 }
 
+void TSheetModel::SetShowFormulas(bool on)
+{
+    if (on == m_showFormulas)
+        return;
+    m_showFormulas = on;
+    if (m_rows > 0 && m_cols > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1), {Qt::DisplayRole});
+}
+
 void TSheetModel::OnCellsChanged(int sheet, const TRange& range)
 {
     if (sheet != m_sheet || m_rows == 0 || m_cols == 0)
@@ -116,6 +132,7 @@ void TSheetModel::OnCellsChanged(int sheet, const TRange& range)
 void TSheetModel::OnLayoutChanged()
 {
     beginResetModel();
+    m_fonts.clear();
     if (m_sheet >= m_book->SheetCount())
         m_sheet = m_book->SheetCount() - 1;
     m_rows = std::max(kMinRows, m_book->ContentRowCount(m_sheet) + kMargin);

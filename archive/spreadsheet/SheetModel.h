@@ -5,6 +5,8 @@
 // history). Rows and columns: the used area and a margin, at least 100 rows
 // and 26 columns.
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QHash>
 
 namespace Sheet {
 
@@ -24,6 +26,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     int Sheet() const { return m_sheet; }
+    // Cells show their formulas in place of their values.
+    void SetShowFormulas(bool on);
     // The reason of the last refused edit (a formula with an error).
     QString LastError() const { return m_lastError; }
 
@@ -34,6 +38,10 @@ private:
     int m_sheet;
     int m_rows = 0, m_cols = 0;
     QString m_lastError;
+    bool m_showFormulas = false;
+    // The font of each style index, made once (a sheet's paint asks for
+    // every cell's font); emptied when the workbook's content is replaced.
+    mutable QHash<int, QFont> m_fonts;
 };
 
 } // namespace Sheet

@@ -227,8 +227,33 @@ void TWorkbook::Assign(const TWorkbook& other)
     m_styleIndex = other.m_styleIndex;
     m_autoRecalc = other.m_autoRecalc;
     m_protected = other.m_protected;
-    RestoreState(other.SaveState());
+    // The other workbook's values are taken over as they are (a loaded file
+    // brings its own); recalculating them would only cost time.
+    RestoreState(other.SaveState(), false);
     m_undo->clear();
+}
+
+void TWorkbook::Take(TWorkbook& other)
+{
+    m_undo->clear();
+    // Sheet ids, compiled formulas and the dependency graph stay valid: they
+    // name sheets by id, and the ids move along.
+    std::swap(m_sheets, other.m_sheets);
+    std::swap(m_byId, other.m_byId);
+    std::swap(m_nextSheetId, other.m_nextSheetId);
+    std::swap(m_names, other.m_names);
+    std::swap(m_styles, other.m_styles);
+    std::swap(m_styleIndex, other.m_styleIndex);
+    std::swap(m_cellDeps, other.m_cellDeps);
+    std::swap(m_rangeDeps, other.m_rangeDeps);
+    std::swap(m_bigRanges, other.m_bigRanges);
+    std::swap(m_volatile, other.m_volatile);
+    std::swap(m_pending, other.m_pending);
+    m_autoRecalc = other.m_autoRecalc;
+    m_protected = other.m_protected;
+    m_loading = false;
+    other.Clear();
+    emit LayoutChanged();
 }
 
 TSheet* TWorkbook::SheetById(int id) const
@@ -278,7 +303,7 @@ TWorkbook::TState TWorkbook::SaveState() const
     return s;
 }
 
-void TWorkbook::RestoreState(const TState& state)
+void TWorkbook::RestoreState(const TState& state, bool recalc)
 {
     m_sheets.clear();
     m_byId.clear();
@@ -289,7 +314,7 @@ void TWorkbook::RestoreState(const TState& state)
     }
     m_names = state.Names;
     m_nextSheetId = state.NextSheetId;
-    RebuildAll();
+    RebuildAll(recalc);
     emit LayoutChanged();
 }
 

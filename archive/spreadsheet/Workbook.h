@@ -107,6 +107,10 @@ public:
     // A copy of another workbook's content (sheets, names, styles), without
     // its history.
     void Assign(const TWorkbook& other);
+    // Takes over the content of a workbook that is thrown away afterwards
+    // (a file loaded apart), with its values and formulas as they are;
+    // other is left empty. Clears the history.
+    void Take(TWorkbook& other);
     // Back to one empty sheet "Tabelle1"; clears the history.
     void Clear(const QString& firstCaption = QStringLiteral("Tabelle1"));
 
@@ -217,7 +221,8 @@ public:
     // Internal steps of the history (the undo commands call them).
     struct TState;
     TState SaveState() const;
-    void RestoreState(const TState& state);
+    // recalc false: the state's values are current and are kept.
+    void RestoreState(const TState& state, bool recalc = true);
     void PutCell(int sheetId, int row, int col, const std::optional<TCell>& cell, bool recalc = true);
 
 signals:

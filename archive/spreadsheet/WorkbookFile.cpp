@@ -766,7 +766,7 @@ void LoadXlsx(TWorkbook& book, const QString& fileName)
 {
     TWorkbook loaded;
     TXlsxReader(loaded, fileName).Run();
-    book.Assign(loaded);
+    book.Take(loaded);
 }
 
 void LoadOds(TWorkbook& book, const QString& fileName)
@@ -829,7 +829,7 @@ void LoadOds(TWorkbook& book, const QString& fileName)
     if (index == 0)
         Fail(QStringLiteral("Die Arbeitsmappe enthält keine Tabelle."));
     loaded.EndLoad(true);
-    book.Assign(loaded);
+    book.Take(loaded);
 }
 
 void LoadWorkbookFile(TWorkbook& book, const QString& fileName)

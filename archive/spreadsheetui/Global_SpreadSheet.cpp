@@ -1,5 +1,6 @@
 #include "archive/spreadsheetui/Global_SpreadSheet.h"
 
+#include "archive/spreadsheet/SheetClipText.h"
 #include "archive/spreadsheet/WorkbookFile.h"
 #include "archive/spreadsheetui/Global_SpreadSheetModify.h"
 #include "archive/spreadsheetui/Global_SpreadSheetNames.h"
@@ -15,6 +16,7 @@
 #include "platform/ib/MemTable.h"
 #include "platform/state/GlobalsReset.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -32,6 +34,7 @@ TGlobal_SpreadSheet_Form* Global_SpreadSheet_Form = nullptr;
 void ResetSpreadSheetGlobals()
 {
     TcxSpreadSheetBook::Clipboard() = Sheet::TClip();
+    Sheet::LastClipText().clear();
 }
 
 const QStringList& CustomFormulaNames()
@@ -222,20 +225,54 @@ void TGlobal_SpreadSheet_Form::DoRedo(TcxSpreadSheetBook* iBook)
     Batched(iBook, [&] { iBook->Book()->UndoStack()->redo(); });
 }
 
+namespace {
+
+// The copied cells also go to the system clipboard as tab-separated text,
+// for other programs.
+void CopyToSystemClipboard(TcxSpreadSheetBook* iBook, bool iCut)
+{
+    iBook->CopyToClipboard(iCut);
+    if (!HasSelection(iBook))
+        return;
+    Sheet::LastClipText() = Sheet::RangeToClipText(*iBook->Book(), iBook->ActivePage(), iBook->SelectionRange());
+    if (QClipboard* clip = QGuiApplication::clipboard())
+        clip->setText(Sheet::LastClipText());
+}
+
+// Text on the system clipboard that another program put there; empty when
+// it holds nothing or the cells this program copied last.
+QString ForeignClipboardText()
+{
+    QClipboard* clip = QGuiApplication::clipboard();
+    const QString text = clip ? clip->text() : QString();
+    return text == Sheet::LastClipText() ? QString() : text;
+}
+
+} // namespace
+
 void TGlobal_SpreadSheet_Form::DoCut(TcxSpreadSheetBook* iBook)
 {
-    Batched(iBook, [&] { Swallow([&] { iBook->CopyToClipboard(true); }); });
+    Batched(iBook, [&] { Swallow([&] { CopyToSystemClipboard(iBook, true); }); });
 }
 
 void TGlobal_SpreadSheet_Form::DoCopy(TcxSpreadSheetBook* iBook)
 {
-    Batched(iBook, [&] { Swallow([&] { iBook->CopyToClipboard(false); }); });
+    Batched(iBook, [&] { Swallow([&] { CopyToSystemClipboard(iBook, false); }); });
 }
 
 void TGlobal_SpreadSheet_Form::DoPaste(TcxSpreadSheetBook* iBook)
 {
     Batched(iBook, [&] {
-        if (TcxSpreadSheetBook::Clipboard().IsEmpty() || !HasSelection(iBook))
+        if (!HasSelection(iBook))
+            return;
+        if (const QString text = ForeignClipboardText(); !text.isEmpty()) {
+            const auto s = iBook->Selection();
+            iBook->Book()->BeginMacro(QStringLiteral("Paste"));
+            Sheet::PasteClipRows(*iBook->Book(), iBook->ActivePage(), s.Top, s.Left, Sheet::ClipTextToRows(text));
+            iBook->Book()->EndMacro();
+            return;
+        }
+        if (TcxSpreadSheetBook::Clipboard().IsEmpty())
             return;
         TWaitCursor wait;
         Swallow([&] {

@@ -1,0 +1,305 @@
+#include "archive/spreadsheetui/SpreadSheetBookView.h"
+
+#include "archive/spreadsheet/SheetModel.h"
+#include "archive/spreadsheet/SpreadSheetBook.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+// Column widths are kept in characters, row heights in points.
+int ColumnPixels(double chars)
+{
+    return int(std::lround(chars * 7 + 5));
+}
+
+int RowPixels(double points)
+{
+    return int(std::lround(points * 96.0 / 72.0));
+}
+
+} // namespace
+
+std::function<QHeaderView*(Qt::Orientation, QWidget*)>& TSpreadSheetBookView::MakeHeaderView()
+{
+    static std::function<QHeaderView*(Qt::Orientation, QWidget*)> make = [](Qt::Orientation o, QWidget* parent) {
+        return new QHeaderView(o, parent);
+    };
+    return make;
+}
+
+TSpreadSheetBookView::TSpreadSheetBookView(TcxSpreadSheetBook* iBook, QWidget* parent) : QWidget(parent), m_book(iBook)
+{
+    setObjectName(QStringLiteral("SpreadSheetBook"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Grid = new QTableView(this);
+    Grid->setObjectName(QStringLiteral("SpreadSheetGrid"));
+    QHeaderView* horz = MakeHeaderView()(Qt::Horizontal, Grid);
+    QHeaderView* vert = MakeHeaderView()(Qt::Vertical, Grid);
+    Grid->setHorizontalHeader(horz);
+    Grid->setVerticalHeader(vert);
+    // Header clicks select through the editor's commands, not the view's own.
+    horz->setSectionsClickable(false);
+    vert->setSectionsClickable(false);
+    horz->setHighlightSections(true);
+    vert->setHighlightSections(true);
+    vert->setSectionResizeMode(QHeaderView::Interactive);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    Grid->setWordWrap(false);
+    Grid->setTabKeyNavigation(false);
+    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    horz->setContextMenuPolicy(Qt::CustomContextMenu);
+    vert->setContextMenuPolicy(Qt::CustomContextMenu);
+    Grid->setCornerButtonEnabled(true);
+    CornerButton = Grid->findChild<QAbstractButton*>();
+    layout->addWidget(Grid, 1);
+
+    Tabs = new QTabBar(this);
+    Tabs->setObjectName(QStringLiteral("SpreadSheetTabs"));
+    Tabs->setShape(QTabBar::RoundedSouth);
+    Tabs->setExpanding(false);
+    Tabs->setDrawBase(false);
+    // The formula bar keeps the focus while a reference is picked on
+    // another sheet.
+    Tabs->setFocusPolicy(Qt::NoFocus);
+    Tabs->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(Tabs);
+
+    Grid->viewport()->installEventFilter(this);
+    connect(Tabs, &QTabBar::currentChanged, this, &TSpreadSheetBookView::OnTabChanged);
+    connect(m_book, &TcxSpreadSheetBook::Updated, this, &TSpreadSheetBookView::ShowBook);
+    connect(m_book->Book(), &Sheet::TWorkbook::LayoutChanged, this, &TSpreadSheetBookView::ShowTabs);
+    ShowBook();
+}
+
+TSpreadSheetBookView::~TSpreadSheetBookView() = default;
+
+void TSpreadSheetBookView::ShowPage()
+{
+    const int page = m_book->ActivePage();
+    if (m_model && m_modelPage == page && m_model->Sheet() == page)
+        return;
+    auto* old = m_model;
+    m_model = new Sheet::TSheetModel(m_book->Book(), page, this);
+    m_modelPage = page;
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        ApplyLayout();
+        ShowSelection();
+    });
+    m_model->SetShowFormulas(m_book->ShowFormulas);
+    QItemSelectionModel* oldSelection = Grid->selectionModel();
+    Grid->setModel(m_model);
+    delete oldSelection;
+    connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TSpreadSheetBookView::OnGridSelection);
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &TSpreadSheetBookView::OnGridSelection);
+    delete old;
+    ApplyLayout();
+}
+
+void TSpreadSheetBookView::ApplyLayout()
+{
+    const int page = m_book->ActivePage();
+    const Sheet::TSheet& sheet = m_book->Book()->Sheet(page);
+    QHeaderView* horz = Grid->horizontalHeader();
+    QHeaderView* vert = Grid->verticalHeader();
+    horz->setDefaultSectionSize(ColumnPixels(sheet.DefaultColWidth));
+    vert->setDefaultSectionSize(RowPixels(sheet.DefaultRowHeight));
+    // Only the rows and columns that differ from the default are touched:
+    // a large sheet shows at once.
+    for (auto it = sheet.ColWidths.cbegin(); it != sheet.ColWidths.cend(); ++it)
+        if (it.key() < m_model->columnCount())
+            horz->resizeSection(it.key(), ColumnPixels(it.value()));
+    for (auto it = sheet.RowHeights.cbegin(); it != sheet.RowHeights.cend(); ++it)
+        if (it.key() < m_model->rowCount())
+            vert->resizeSection(it.key(), RowPixels(it.value()));
+    for (int col = 0; col < m_model->columnCount(); ++col)
+        if (horz->isSectionHidden(col) != sheet.HiddenCols.contains(col))
+            Grid->setColumnHidden(col, sheet.HiddenCols.contains(col));
+    for (int row : sheet.HiddenRows)
+        if (row < m_model->rowCount())
+            Grid->setRowHidden(row, true);
+    // Rows shown again: only those the view still hides.
+    for (int row = 0; row < m_model->rowCount() && vert->hiddenSectionCount() > sheet.HiddenRows.size(); ++row)
+        if (vert->isSectionHidden(row) && !sheet.HiddenRows.contains(row))
+            Grid->setRowHidden(row, false);
+}
+
+void TSpreadSheetBookView::ShowTabs()
+{
+    const QSignalBlocker block(Tabs);
+    while (Tabs->count() > m_book->PageCount())
+        Tabs->removeTab(Tabs->count() - 1);
+    for (int i = 0; i < m_book->PageCount(); ++i) {
+        const QString caption = m_book->Book()->Sheet(i).Caption;
+        if (i < Tabs->count())
+            Tabs->setTabText(i, caption);
+        else
+            Tabs->addTab(caption);
+    }
+    Tabs->setCurrentIndex(m_book->ActivePage());
+}
+
+void TSpreadSheetBookView::ShowBook()
+{
+    if (m_book->UpdateCount() > 0)
+        return;
+    ShowTabs();
+    ShowPage();
+    Grid->setShowGrid(m_book->ShowGrid);
+    Grid->horizontalHeader()->setVisible(m_book->ShowHeaders);
+    Grid->verticalHeader()->setVisible(m_book->ShowHeaders);
+    const Qt::ScrollBarPolicy bars = m_book->ShowScrollBars ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    Grid->setHorizontalScrollBarPolicy(bars);
+    Grid->setVerticalScrollBarPolicy(bars);
+    Tabs->setVisible(m_book->ShowCaptionBar);
+    m_model->SetShowFormulas(m_book->ShowFormulas);
+    ShowSelection();
+    Grid->viewport()->update();
+}
+
+void TSpreadSheetBookView::ShowSelection()
+{
+    if (!m_model)
+        return;
+    const auto s = m_book->Selection();
+    QItemSelectionModel* sel = Grid->selectionModel();
+    m_syncing = true;
+    if (s.Left < 0 || s.Top < 0 || m_model->rowCount() == 0 || m_model->columnCount() == 0) {
+        sel->clearSelection();
+    } else {
+        const int lastRow = m_model->rowCount() - 1, lastCol = m_model->columnCount() - 1;
+        const QModelIndex tl = m_model->index(std::min(s.Top, lastRow), std::min(s.Left, lastCol));
+        const QModelIndex br = m_model->index(std::min(s.Bottom, lastRow), std::min(s.Right, lastCol));
+        sel->setCurrentIndex(tl, QItemSelectionModel::NoUpdate);
+        sel->select(QItemSelection(tl, br), QItemSelectionModel::ClearAndSelect);
+    }
+    m_syncing = false;
+}
+
+void TSpreadSheetBookView::SetActivePage(int iPage)
+{
+    if (iPage < 0 || iPage >= m_book->PageCount())
+        return;
+    m_book->SetActivePage(iPage);
+    ShowTabs();
+    ShowPage();
+    ShowSelection();
+}
+
+void TSpreadSheetBookView::OnTabChanged(int index)
+{
+    if (index == m_book->ActivePage())
+        return;
+    SetActivePage(index);
+    emit ActiveSheetChanged();
+}
+
+void TSpreadSheetBookView::SelectCells(int iCol1, int iRow1, int iCol2, int iRow2, bool iNotify)
+{
+    m_book->SetSelection(std::min(iCol1, iCol2), std::min(iRow1, iRow2), std::max(iCol1, iCol2), std::max(iRow1, iRow2));
+    ShowSelection();
+    if (iNotify)
+        emit SelectionSet();
+}
+
+void TSpreadSheetBookView::OnGridSelection()
+{
+    if (m_syncing)
+        return;
+    const QItemSelection sel = Grid->selectionModel()->selection();
+    TcxSpreadSheetBook::TSelection s;
+    if (!sel.isEmpty()) {
+        const QItemSelectionRange& r = sel.last();
+        s = {r.left(), r.top(), r.right(), r.bottom()};
+    } else if (const QModelIndex cur = Grid->currentIndex(); cur.isValid()) {
+        s = {cur.column(), cur.row(), cur.column(), cur.row()};
+    } else
+        return;
+    if (s == m_book->Selection())
+        return;
+    m_book->SetSelection(s);
+    emit SelectionSet();
+}
+
+TSpreadSheetBookView::THit TSpreadSheetBookView::HitTest(const QObject* iWidget, const QPoint& iPos) const
+{
+    THit hit;
+    if (iWidget == Grid->viewport()) {
+        hit.Row = Grid->rowAt(iPos.y());
+        hit.Col = Grid->columnAt(iPos.x());
+        if (hit.Row >= 0 && hit.Col >= 0)
+            hit.Kind = THitKind::Cell;
+    } else if (iWidget == Grid->horizontalHeader()->viewport() || iWidget == Grid->horizontalHeader()) {
+        hit.Col = Grid->horizontalHeader()->logicalIndexAt(iPos);
+        if (hit.Col >= 0)
+            hit.Kind = THitKind::ColHeader;
+    } else if (iWidget == Grid->verticalHeader()->viewport() || iWidget == Grid->verticalHeader()) {
+        hit.Row = Grid->verticalHeader()->logicalIndexAt(iPos);
+        if (hit.Row >= 0)
+            hit.Kind = THitKind::RowHeader;
+    } else if (iWidget == CornerButton) {
+        hit.Kind = THitKind::Corner;
+    } else if (iWidget == Tabs) {
+        hit.Tab = Tabs->tabAt(iPos);
+        if (hit.Tab >= 0)
+            hit.Kind = THitKind::Tab;
+    }
+    return hit;
+}
+
+QPoint TSpreadSheetBookView::CellCenter(int iCol, int iRow) const
+{
+    return Grid->visualRect(m_model->index(iRow, iCol)).center();
+}
+
+bool TSpreadSheetBookView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Grid->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() != Qt::LeftButton)
+            return false;
+        const THit hit = HitTest(watched, me->position().toPoint());
+        if (hit.Kind != THitKind::Cell)
+            return true;
+        m_anchorCol = hit.Col;
+        m_anchorRow = hit.Row;
+        m_dragging = true;
+        SelectCells(hit.Col, hit.Row, hit.Col, hit.Row);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!m_dragging)
+            return false;
+        const THit hit = HitTest(watched, static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (hit.Kind != THitKind::Cell)
+            return true;
+        const auto s = m_book->Selection();
+        const int left = std::min(m_anchorCol, hit.Col), right = std::max(m_anchorCol, hit.Col);
+        const int top = std::min(m_anchorRow, hit.Row), bottom = std::max(m_anchorRow, hit.Row);
+        if (s.Left != left || s.Right != right || s.Top != top || s.Bottom != bottom)
+            SelectCells(m_anchorCol, m_anchorRow, hit.Col, hit.Row);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        m_dragging = false;
+        return false;
+    default: return false;
+    }
+}

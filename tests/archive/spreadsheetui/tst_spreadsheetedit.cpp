@@ -1,0 +1,570 @@
+// The spreadsheet editor driven with keys and clicks: the edit mode's
+// triggers, a refused formula that stays in the formula bar, the reference
+// picked while a formula is typed (ranges, absolute with Ctrl, other
+// sheets), the header selection, read-only mode blocking every change, the
+// system clipboard as tab-separated text, the function catalogue, the bar
+// layout in the settings and printing through the print service.
+#include "support/MessageBoxes.h"
+#include "support/ModalWindows.h"
+#include "support/TestMain.h"
+
+#include "archive/spreadsheet/SheetClipText.h"
+#include "archive/spreadsheet/SpreadSheetBook.h"
+#include "archive/spreadsheetui/Global_SpreadSheet.h"
+#include "archive/spreadsheetui/Global_SpreadSheetEdit.h"
+#include "archive/spreadsheetui/Global_SpreadSheetFormula.h"
+#include "archive/spreadsheetui/SpreadSheetBookView.h"
+#include "platform/forms/Forms.h"
+#include "toolkit/print/Global_Print.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QUndoStack>
+
+namespace {
+
+QPoint CellOf(const QString& name)
+{
+    int i = 0;
+    while (i < name.size() && name[i].isLetter())
+        ++i;
+    return QPoint(Sheet::ColumnFromName(name.left(i)), name.mid(i).toInt() - 1);
+}
+
+} // namespace
+
+class TestSpreadSheetEdit : public KcTest::TestBase {
+    Q_OBJECT
+    std::unique_ptr<TGlobal_SpreadSheet_Form> module;
+    TGlobal_SpreadSheetEdit_Form* editor = nullptr;
+    TcxSpreadSheetBook* book = nullptr;
+    // Answers every message box, so that an unexpected one fails a test
+    // instead of blocking it.
+    std::unique_ptr<KcTest::BoxAnswerer> boxes;
+
+    Sheet::TWorkbook* Book() { return book->Book(); }
+    QString Text(const QString& cell, int sheet = 0)
+    {
+        const QPoint p = CellOf(cell);
+        return Book()->CellText(sheet, p.y(), p.x());
+    }
+    void Put(const QString& cell, const QString& text, int sheet = 0)
+    {
+        const QPoint p = CellOf(cell);
+        Book()->SetCellText(sheet, p.y(), p.x(), text);
+    }
+    QString Active()
+    {
+        const auto s = book->Selection();
+        return Sheet::CellName(s.Top, s.Left);
+    }
+    // What a change could touch: per sheet its caption, cells (text and
+    // style), merges, hidden and sized rows and columns; the names.
+    QString Snapshot()
+    {
+        QStringList out;
+        for (int i = 0; i < Book()->SheetCount(); ++i) {
+            const Sheet::TSheet& sh = Book()->Sheet(i);
+            QList<quint64> keys = sh.Cells.keys();
+            std::sort(keys.begin(), keys.end());
+            out << sh.Caption;
+            for (quint64 k : keys)
+                out << QStringLiteral("%1:%2:%3").arg(k).arg(Book()->CellText(i, Sheet::TSheet::RowOf(k), Sheet::TSheet::ColOf(k))).arg(sh.Cells[k].Style);
+            out << QString::number(sh.Merges.size()) << QString::number(sh.HiddenRows.size())
+                << QString::number(sh.HiddenCols.size()) << QString::number(sh.ColWidths.size())
+                << QString::number(sh.RowHeights.size());
+        }
+        out << QString::number(Book()->Names().size()) << QString::number(Book()->StyleCount());
+        return out.join(QLatin1Char('|'));
+    }
+    QWidget* Focus()
+    {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w : editor->SpreadSheetView->Grid;
+    }
+    void Select(const QString& cell)
+    {
+        const QPoint p = CellOf(cell);
+        editor->SpreadSheetView->SelectCells(p.x(), p.y(), p.x(), p.y());
+        editor->SpreadSheetView->Grid->setFocus();
+    }
+    QWidget* Viewport() { return editor->SpreadSheetView->Grid->viewport(); }
+    QPoint Center(const QString& cell)
+    {
+        const QPoint p = CellOf(cell);
+        return editor->SpreadSheetView->CellCenter(p.x(), p.y());
+    }
+
+    // Runs a script of steps: "select B2", "type 5", "key Enter", "click D4",
+    // "drag A1 A9", "tab 1", "shift" / "ctrl" before a click or a drag.
+    void Run(const QStringList& steps)
+    {
+        Qt::KeyboardModifiers mods;
+        for (const QString& step : steps) {
+            const QString verb = step.section(QLatin1Char(' '), 0, 0);
+            const QString arg = step.section(QLatin1Char(' '), 1, 1);
+            const QString arg2 = step.section(QLatin1Char(' '), 2, 2);
+            if (verb == QLatin1String("select"))
+                Select(arg);
+            else if (verb == QLatin1String("type")) {
+                // Key by key: the first one may move the focus to the bar.
+                for (const QChar c : step.mid(5))
+                    QTest::keyClicks(Focus(), QString(c));
+            }
+            else if (verb == QLatin1String("key")) {
+                static const QHash<QString, Qt::Key> keys = {{QStringLiteral("Enter"), Qt::Key_Return},
+                                                             {QStringLiteral("Escape"), Qt::Key_Escape},
+                                                             {QStringLiteral("Tab"), Qt::Key_Tab},
+                                                             {QStringLiteral("F2"), Qt::Key_F2},
+                                                             {QStringLiteral("Delete"), Qt::Key_Delete}};
+                QTest::keyClick(Focus(), keys.value(arg));
+            } else if (verb == QLatin1String("ctrl"))
+                mods = Qt::ControlModifier;
+            else if (verb == QLatin1String("shift"))
+                mods = Qt::ShiftModifier;
+            else if (verb == QLatin1String("click")) {
+                QTest::mouseClick(Viewport(), Qt::LeftButton, mods, Center(arg));
+                mods = {};
+            } else if (verb == QLatin1String("drag")) {
+                QTest::mousePress(Viewport(), Qt::LeftButton, mods, Center(arg));
+                QTest::mouseEvent(QTest::MouseMove, Viewport(), Qt::NoButton, mods, Center(arg2));
+                QTest::mouseRelease(Viewport(), Qt::LeftButton, mods, Center(arg2));
+                mods = {};
+            } else if (verb == QLatin1String("tab")) {
+                QTabBar* tabs = editor->SpreadSheetView->Tabs;
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(arg.toInt()).center());
+            } else
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+        }
+    }
+
+private slots:
+    void init()
+    {
+        TestBase::init();
+        boxes = std::make_unique<KcTest::BoxAnswerer>();
+        module = std::make_unique<TGlobal_SpreadSheet_Form>();
+        Global_SpreadSheet_Form = module.get();
+        module->InitFormula();
+        editor = new TGlobal_SpreadSheetEdit_Form;
+        Global_SpreadSheetEdit_Form = editor;
+        book = editor->SpreadSheetBook;
+        editor->resize(1000, 700);
+        editor->show();
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        book->SetAutoRecalc(true);
+        editor->InitParams();
+    }
+
+    void cleanup()
+    {
+        delete editor;
+        editor = nullptr;
+        boxes.reset();
+        module.reset();
+    }
+
+    void triggers_data()
+    {
+        QTest::addColumn<QString>("preset"); // B2's text before
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("b2");
+        QTest::addColumn<QString>("active");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("bar");
+        QTest::newRow("typing starts, Enter commits and moves down")
+            << "" << QStringList{"select B2", "type 5", "key Enter"} << "5" << "B3" << false << "";
+        QTest::newRow("Tab commits and moves right")
+            << "" << QStringList{"select B2", "type 7", "key Tab"} << "7" << "C2" << false << "";
+        QTest::newRow("typing replaces the text")
+            << "12" << QStringList{"select B2", "type 9"} << "12" << "B2" << true << "9";
+        QTest::newRow("F2 edits the text")
+            << "12" << QStringList{"select B2", "key F2", "type 3", "key Enter"} << "123" << "B3" << false << "";
+        QTest::newRow("Escape restores")
+            << "12" << QStringList{"select B2", "key F2", "type 99", "key Escape"} << "12" << "B2" << false << "12";
+        QTest::newRow("a click elsewhere commits a text without =")
+            << "12" << QStringList{"select B2", "key F2", "type 3", "click D4"} << "123" << "D4" << false << "";
+        QTest::newRow("Enter on the workbook moves down")
+            << "12" << QStringList{"select B2", "key Enter"} << "12" << "B3" << false << "";
+        QTest::newRow("Delete clears the selection")
+            << "12" << QStringList{"select B2", "key Delete"} << "" << "B2" << false << "";
+        QTest::newRow("a formula is committed")
+            << "" << QStringList{"select B2", "type =2*3", "key Enter", "select B2"} << "=2*3" << "B2" << false << "=2*3";
+    }
+
+    void triggers()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, b2);
+        QFETCH(QString, active);
+        QFETCH(bool, editing);
+        QFETCH(QString, bar);
+        if (!preset.isEmpty())
+            Put(QStringLiteral("B2"), preset);
+        Run(steps);
+        QCOMPARE(Text(QStringLiteral("B2")), b2);
+        QCOMPARE(Active(), active);
+        QCOMPARE(editor->iIsEditing, editing);
+        QCOMPARE(editor->ImageOK->isVisible(), editing);
+        QCOMPARE(editor->ImageNoEdit->isVisible(), !editing);
+        if (!editing)
+            QCOMPARE(editor->EditValue->text(), Text(active));
+        if (!bar.isEmpty())
+            QCOMPARE(editor->EditValue->text(), bar);
+        QCOMPARE(boxes->Texts, QStringList());
+    }
+
+    void refusedFormula_data()
+    {
+        QTest::addColumn<QString>("commit"); // "Enter", "Tab", "OK"
+        QTest::newRow("Enter") << "Enter";
+        QTest::newRow("Tab") << "Tab";
+        QTest::newRow("OK button") << "OK";
+    }
+
+    void refusedFormula()
+    {
+        QFETCH(QString, commit);
+        Put(QStringLiteral("B2"), QStringLiteral("4"));
+        const int steps = Book()->UndoStack()->count();
+        Run({"select B2", "key F2"});
+        editor->EditValue->selectAll();
+        Run({"type =1+*2"});
+        if (commit == QLatin1String("OK"))
+            editor->ImageOK->click();
+        else
+            Run({QStringLiteral("key ") + commit});
+        // The text stays in the bar, still in edit mode; the cell keeps its
+        // value; the message says why.
+        QVERIFY(editor->iIsEditing);
+        QCOMPARE(editor->EditValue->text(), QStringLiteral("=1+*2"));
+        QCOMPARE(Text(QStringLiteral("B2")), QStringLiteral("4"));
+        QCOMPARE(Active(), QStringLiteral("B2"));
+        QCOMPARE(Book()->UndoStack()->count(), steps);
+        QCOMPARE(boxes->Texts.size(), 1);
+        QVERIFY(boxes->Texts[0].contains(QStringLiteral("nicht übernommen")));
+        QVERIFY(boxes->Texts[0].contains(QStringLiteral("Formel")));
+        // Corrected, it is committed.
+        editor->EditValue->setText(QStringLiteral("=1+2"));
+        QTest::keyClick(editor->EditValue, Qt::Key_Return);
+        QVERIFY(!editor->iIsEditing);
+        QCOMPARE(Text(QStringLiteral("B2")), QStringLiteral("=1+2"));
+        QCOMPARE(Book()->Value(0, 1, 1).Number, 3.0);
+    }
+
+    void references_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<QString>("committed"); // the edited cell's text after Enter
+        QTest::newRow("drag a range")
+            << QStringList{"select A10", "type =SUM(", "drag A1 A9"} << "=SUM(A1:A9" << "=SUM(A1:A9)";
+        QTest::newRow("drag with Ctrl: absolute")
+            << QStringList{"select A10", "type =SUM(", "ctrl", "drag A1 A9"} << "=SUM($A$1:$A$9" << "=SUM($A$1:$A$9)";
+        QTest::newRow("click a cell")
+            << QStringList{"select C1", "type =A1+", "click B3"} << "=A1+B3" << "=A1+B3";
+        QTest::newRow("click on another sheet")
+            << QStringList{"select C1", "type =A1+", "tab 1", "click B3"} << "=A1+Tabelle2!B3" << "=A1+Tabelle2!B3";
+        QTest::newRow("Ctrl-click on another sheet")
+            << QStringList{"select C1", "type =A1+", "tab 1", "ctrl", "click B3"} << "=A1+Tabelle2!$B$3"
+            << "=A1+Tabelle2!$B$3";
+        QTest::newRow("a second click replaces nothing typed after")
+            << QStringList{"select C1", "type =", "click A1", "type +", "click A2"} << "=A1+A2" << "=A1+A2";
+    }
+
+    void references()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, bar);
+        QFETCH(QString, committed);
+        Book()->AddSheet(QStringLiteral("Tabelle2"));
+        editor->SpreadSheetView->ShowBook();
+        Run(steps);
+        const QPoint edited = editor->iEditCell;
+        QVERIFY(editor->iIsEditing);
+        QCOMPARE(editor->EditValue->text(), bar);
+        QCOMPARE(editor->EditValue->cursorPosition(), bar.size());
+        QCOMPARE(editor->EditValue->hasFocus(), true);
+        // The edited cell stays the selected one of its sheet.
+        QCOMPARE(editor->iEditSheet, 0);
+        book->SetActivePage(0);
+        QCOMPARE(Active(), Sheet::CellName(edited.y(), edited.x()));
+        book->SetActivePage(editor->SpreadSheetView->Tabs->currentIndex());
+        // Enter commits on the edited sheet and makes it active again.
+        Run({"key Enter"});
+        QVERIFY(!editor->iIsEditing);
+        QCOMPARE(book->ActivePage(), 0);
+        QCOMPARE(editor->SpreadSheetView->Tabs->currentIndex(), 0);
+        QCOMPARE(Book()->CellText(0, edited.y(), edited.x()), committed);
+        QCOMPARE(boxes->Texts, QStringList());
+    }
+
+    void headers_data()
+    {
+        QTest::addColumn<QString>("action"); // "corner", "cols B E", "rows 3 7"
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("bottom"); // -1: to the end
+        QTest::newRow("corner selects all") << "corner" << 0 << 0 << -1 << -1;
+        QTest::newRow("Shift-click column E from B") << "cols B E" << 1 << 0 << 4 << -1;
+        QTest::newRow("drag rows 3 to 7") << "rows 3 7" << 0 << 2 << -1 << 6;
+    }
+
+    void headers()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QFETCH(int, right);
+        QFETCH(int, bottom);
+        QTableView* grid = editor->SpreadSheetView->Grid;
+        QWidget* horz = grid->horizontalHeader()->viewport();
+        QWidget* vert = grid->verticalHeader()->viewport();
+        auto colAt = [grid](int col) {
+            return QPoint(grid->horizontalHeader()->sectionViewportPosition(col) + grid->columnWidth(col) / 2, 5);
+        };
+        auto rowAt = [grid](int row) {
+            return QPoint(5, grid->verticalHeader()->sectionViewportPosition(row) + grid->rowHeight(row) / 2);
+        };
+        if (action == QLatin1String("corner")) {
+            QVERIFY(editor->SpreadSheetView->CornerButton);
+            QTest::mouseClick(editor->SpreadSheetView->CornerButton, Qt::LeftButton);
+        } else if (action.startsWith(QLatin1String("cols"))) {
+            QTest::mouseClick(horz, Qt::LeftButton, {}, colAt(1));
+            QTest::mouseClick(horz, Qt::LeftButton, Qt::ShiftModifier, colAt(4));
+        } else {
+            QTest::mousePress(vert, Qt::LeftButton, {}, rowAt(2));
+            QTest::mouseMove(vert, rowAt(4));
+            QTest::mouseMove(vert, rowAt(6));
+            QTest::mouseRelease(vert, Qt::LeftButton, {}, rowAt(6));
+        }
+        const auto s = book->Selection();
+        QCOMPARE(s.Left, left);
+        QCOMPARE(s.Top, top);
+        if (right >= 0)
+            QCOMPARE(s.Right, right);
+        else
+            QVERIFY(s.Right >= book->VisibleRight);
+        if (bottom >= 0)
+            QCOMPARE(s.Bottom, bottom);
+        else
+            QVERIFY(s.Bottom >= book->VisibleBottom);
+        QVERIFY(!editor->EditCellRect->text().isEmpty());
+    }
+
+    void readOnly_data()
+    {
+        QTest::addColumn<QString>("what"); // an entry's name, or "key ..." / "type ..."
+        for (const char* entry :
+             {"MenuImport", "MenuCustomLock", "MenuCustomUnlock", "MenuCut", "MenuPaste", "MenuUndo", "MenuRedo", "MenuClear",
+              "MenuReplace", "MenuNames", "MenuFillDown", "MenuFillRight", "MenuEditCell", "MenuInsertCell",
+              "MenuDeleteCell", "MenuInsertRow", "MenuDeleteRow", "MenuInsertCol", "MenuDeleteCol", "MenuAddTable",
+              "MenuEditTable", "MenuDeleteTable", "MenuTableMoveLeft", "MenuTableMoveRight", "MenuFormatDialog",
+              "MenuMerge", "MenuSplit", "MenuShowCell", "MenuHideCell", "MenuShowRow", "MenuHideRow", "MenuRowSize",
+              "MenuDefaultRowSize", "MenuShowCol", "MenuHideCol", "MenuColSize", "MenuDefaultColSize", "MenuBorderNone",
+              "MenuBorderRect", "MenuBorderAll", "MenuFont", "MenuBold", "MenuUnderline", "MenuItalic", "MenuLeft",
+              "MenuCenter", "MenuRight", "MenuSortAscending", "MenuSortDescending", "MenuShowGrid", "MenuAutoRecalc"})
+            QTest::newRow(entry) << QString::fromLatin1(entry);
+        for (const char* keys : {"type 5", "key F2", "key Delete"})
+            QTest::newRow(keys) << QString::fromLatin1(keys);
+        QTest::newRow("Ctrl+V") << "ctrl+V";
+        QTest::newRow("Ctrl+X") << "ctrl+X";
+        QTest::newRow("Ctrl+Z") << "ctrl+Z";
+        QTest::newRow("font size box") << "fontsize";
+    }
+
+    void readOnly()
+    {
+        QFETCH(QString, what);
+        Put(QStringLiteral("A1"), QStringLiteral("2"));
+        Put(QStringLiteral("A2"), QStringLiteral("1"));
+        Put(QStringLiteral("B1"), QStringLiteral("=A1*2"));
+        Book()->AddSheet(QStringLiteral("Tabelle2"));
+        Book()->UndoStack()->clear();
+        // One step to undo, so that Ctrl+Z would change something.
+        Put(QStringLiteral("C1"), QStringLiteral("x"));
+        editor->SpreadSheetView->ShowBook();
+        book->SetActivePage(1);
+        editor->SpreadSheetView->SetActivePage(0);
+        editor->SpreadSheetView->SelectCells(0, 0, 1, 1);
+        QGuiApplication::clipboard()->setText(QStringLiteral("p\tq\n"));
+        const QString before = Snapshot();
+        const int steps = Book()->UndoStack()->index();
+        const bool grid = book->ShowGrid, recalc = book->AutoRecalc();
+        editor->SetReadOnly();
+        QVERIFY(!editor->PanelEdit->isVisible());
+        QVERIFY(!editor->dxBarStart->isVisible());
+        editor->SpreadSheetView->Grid->setFocus();
+        if (what.startsWith(QLatin1String("Menu"))) {
+            QAction* entry = editor->Entry(what);
+            QVERIFY(entry);
+            entry->trigger();
+        } else if (what.startsWith(QLatin1String("ctrl+"))) {
+            QTest::keyClick(editor->SpreadSheetView->Grid, what.at(5).toLatin1() + ('a' - 'A'), Qt::ControlModifier);
+        } else if (what == QLatin1String("fontsize")) {
+            editor->MenuFontSize->setEditText(QStringLiteral("20"));
+            QTest::keyClick(editor->MenuFontSize->lineEdit(), Qt::Key_Return);
+        } else
+            Run({what});
+        QVERIFY(!editor->iIsEditing);
+        QCOMPARE(Book()->UndoStack()->index(), steps);
+        QCOMPARE(Book()->SheetCount(), 2);
+        QCOMPARE(book->ShowGrid, grid);
+        QCOMPARE(book->AutoRecalc(), recalc);
+        QCOMPARE(Snapshot(), before);
+        QCOMPARE(boxes->Texts, QStringList());
+    }
+
+    void readOnlyKeepsPrintAndExport()
+    {
+        editor->SetReadOnly();
+        for (const char* n : {"MenuPrint", "MenuExport", "MenuRecalc", "MenuCopy"})
+            QVERIFY2(editor->Entry(QString::fromLatin1(n))->isVisible(), n);
+        QVERIFY(editor->dxRibbon->isTabVisible(editor->dxRibbon->indexOf(editor->dxRibbonTabSystem)));
+        QVERIFY(!editor->dxRibbon->isTabVisible(editor->dxRibbon->indexOf(editor->dxRibbonTabEdit)));
+        QVERIFY(!editor->PopupSpreadSheet);
+    }
+
+    void systemClipboard()
+    {
+        Put(QStringLiteral("A1"), QStringLiteral("1"));
+        Put(QStringLiteral("B1"), QStringLiteral("a\tb"));
+        Put(QStringLiteral("A2"), QStringLiteral("=A1+2"));
+        Put(QStringLiteral("B2"), QStringLiteral("x"));
+        QTableView* grid = editor->SpreadSheetView->Grid;
+        editor->SpreadSheetView->SelectCells(0, 0, 1, 1);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1\t\"a\tb\"\n3\tx\n"));
+        // Our own cells paste as cells (the formula moves with them).
+        Select(QStringLiteral("D1"));
+        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Text(QStringLiteral("D2")), QStringLiteral("=D1+2"));
+        // Another program's text pastes as typed; a broken formula as text.
+        QGuiApplication::clipboard()->setText(QStringLiteral("7\t\"two\nlines\"\r\n=2*3\t=1+\r\n"));
+        Select(QStringLiteral("F1"));
+        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Book()->Value(0, 0, 5).Number, 7.0);
+        QCOMPARE(Text(QStringLiteral("G1")), QStringLiteral("two\nlines"));
+        QCOMPARE(Book()->Value(0, 1, 5).Number, 6.0);
+        QCOMPARE(Text(QStringLiteral("G2")), QStringLiteral("=1+"));
+        QVERIFY(!Book()->Cell(0, 1, 6)->Formula);
+        // One step undoes the paste; Ctrl+Y brings it back.
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Text(QStringLiteral("F1")), QString());
+        QCOMPARE(Text(QStringLiteral("D2")), QStringLiteral("=D1+2"));
+        QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(Text(QStringLiteral("F2")), QStringLiteral("=2*3"));
+        // Cut puts the text there too.
+        Select(QStringLiteral("B2"));
+        QTest::keyClick(grid, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("x\n"));
+    }
+
+    void fontBoxes_data()
+    {
+        QTest::addColumn<bool>("sizeBox");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("size");
+        QTest::newRow("size") << true << "14" << "Arial" << 14.0;
+        QTest::newRow("size takes digits only") << true << "1x6" << "Arial" << 16.0;
+        QTest::newRow("name") << false << "Courier New" << "Courier New" << 10.0;
+    }
+
+    void fontBoxes()
+    {
+        QFETCH(bool, sizeBox);
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QFETCH(double, size);
+        editor->dxRibbon->setCurrentWidget(editor->dxRibbonTabFormat);
+        editor->SpreadSheetView->SelectCells(0, 0, 1, 0);
+        QComboBox* box = sizeBox ? static_cast<QComboBox*>(editor->MenuFontSize) : editor->MenuFontName;
+        // The box shows the selection's value between blanks.
+        QCOMPARE(box->currentText(), sizeBox ? QStringLiteral(" 10 ") : QStringLiteral(" Arial "));
+        box->lineEdit()->clear();
+        QTest::keyClicks(box->lineEdit(), typed);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        for (int col : {0, 1}) {
+            QCOMPARE(Book()->CellStyle(0, 0, col).FontName, name);
+            QCOMPARE(Book()->CellStyle(0, 0, col).FontSize, size);
+        }
+        QCOMPARE(box->currentText().trimmed(), sizeBox ? QString::number(size) : name);
+        QVERIFY(editor->SpreadSheetView->Grid->hasFocus());
+    }
+
+    void catalogueOpensOnce()
+    {
+        Run({"select A1", "key F2"});
+        QVERIFY(editor->ImageFunction->isVisible());
+        editor->ImageFunction->click();
+        editor->ImageFunction->click();
+        QCOMPARE(editor->findChildren<TGlobal_SpreadSheetFormula_Form*>().size(), 1);
+        // Leaving edit mode closes it.
+        Run({"key Escape"});
+        QTRY_VERIFY(editor->findChildren<TGlobal_SpreadSheetFormula_Form*>().isEmpty()
+                    || !editor->findChild<TGlobal_SpreadSheetFormula_Form*>()->isVisible());
+    }
+
+    void editingDisablesTheBars()
+    {
+        Run({"select A1", "type 1"});
+        QVERIFY(!editor->Entry(QStringLiteral("MenuPaste"))->isEnabled());
+        QVERIFY(!editor->MenuFontName->isEnabled());
+        Run({"key Escape"});
+        QVERIFY(editor->Entry(QStringLiteral("MenuPaste"))->isEnabled());
+        QVERIFY(editor->MenuFontName->isEnabled());
+    }
+
+    void barLayoutStored()
+    {
+        editor->dxRibbon->setCurrentWidget(editor->dxRibbonTabFormat);
+        editor->Splitter->setSizes({80, 500});
+        editor->SaveRegistry();
+        TGlobal_SpreadSheetEdit_Form second;
+        second.resize(1000, 700);
+        second.show();
+        QCOMPARE(second.dxRibbon->currentWidget(), second.dxRibbonTabFormat);
+        QCOMPARE(second.Splitter->sizes().value(0), 80);
+        // A read-only editor stores nothing.
+        second.dxRibbon->setCurrentWidget(second.dxRibbonTabData);
+        second.SetReadOnly();
+        second.SaveRegistry();
+        TGlobal_SpreadSheetEdit_Form third;
+        QCOMPARE(third.dxRibbon->currentWidget(), third.dxRibbonTabFormat);
+    }
+
+    void printsTheActiveSheet()
+    {
+        TGlobal_Print_Form print;
+        Global_Print_Form = &print;
+        Book()->AddSheet(QStringLiteral("Kosten"));
+        editor->SpreadSheetView->ShowBook();
+        editor->SpreadSheetView->SetActivePage(1);
+        bool previewed = false;
+        KcTest::OnNextModal([&](QWidget*) { previewed = true; });
+        editor->Entry(QStringLiteral("MenuPrint"))->trigger();
+        QVERIFY(previewed);
+        QCOMPARE(print.cpSpreadSheetBook->PrinterPage.LeftTitle.value(0), QStringLiteral("Kosten"));
+        QCOMPARE(print.cpSpreadSheetBook->Component(), editor->SpreadSheetView->Grid);
+        QCOMPARE(print.cpSpreadSheetBook->PrinterPage.Orientation, 1);
+        Global_Print_Form = nullptr;
+    }
+};
+
+KC_TEST_MAIN(TestSpreadSheetEdit)
+#include "tst_spreadsheetedit.moc"
