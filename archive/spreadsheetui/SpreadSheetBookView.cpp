@@ -2,6 +2,7 @@
 
 #include "archive/spreadsheet/SheetModel.h"
 #include "archive/spreadsheet/SpreadSheetBook.h"
+#include "archive/spreadsheetui/Global_SpreadSheetPainter.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -29,14 +30,6 @@ int RowPixels(double points)
 
 } // namespace
 
-std::function<QHeaderView*(Qt::Orientation, QWidget*)>& TSpreadSheetBookView::MakeHeaderView()
-{
-    static std::function<QHeaderView*(Qt::Orientation, QWidget*)> make = [](Qt::Orientation o, QWidget* parent) {
-        return new QHeaderView(o, parent);
-    };
-    return make;
-}
-
 TSpreadSheetBookView::TSpreadSheetBookView(TcxSpreadSheetBook* iBook, QWidget* parent) : QWidget(parent), m_book(iBook)
 {
     setObjectName(QStringLiteral("SpreadSheetBook"));
@@ -46,10 +39,9 @@ TSpreadSheetBookView::TSpreadSheetBookView(TcxSpreadSheetBook* iBook, QWidget* p
 
     Grid = new QTableView(this);
     Grid->setObjectName(QStringLiteral("SpreadSheetGrid"));
-    QHeaderView* horz = MakeHeaderView()(Qt::Horizontal, Grid);
-    QHeaderView* vert = MakeHeaderView()(Qt::Vertical, Grid);
-    Grid->setHorizontalHeader(horz);
-    Grid->setVerticalHeader(vert);
+    // Both headers and the corner drawn with the header gradient.
+    QHeaderView* horz = TGlobalSpreadSheetPainter::Install(Grid);
+    QHeaderView* vert = Grid->verticalHeader();
     // Header clicks select through the editor's commands, not the view's own.
     horz->setSectionsClickable(false);
     vert->setSectionsClickable(false);

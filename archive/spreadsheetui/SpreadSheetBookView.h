@@ -6,11 +6,8 @@
 // extend it; every change the user makes is set on the workbook and
 // announced by SelectionSet. Commands that change the selection or the
 // sheets call ShowBook (the workbook's update signal does so too).
-//
-// The headers are plain header views until the header painter is installed
-// through MakeHeaderView.
+// The headers are drawn by the header painter.
 #include <QWidget>
-#include <functional>
 
 class QAbstractButton;
 class QHeaderView;
@@ -56,9 +53,6 @@ public:
     // Sets the workbook's selection (corners in any order) and shows it;
     // with iNotify announces it as the user's.
     void SelectCells(int iCol1, int iRow1, int iCol2, int iRow2, bool iNotify = true);
-
-    // Makes the header views; the header painter installs itself here.
-    static std::function<QHeaderView*(Qt::Orientation, QWidget*)>& MakeHeaderView();
 
 signals:
     // The user changed the selection (keys, mouse, tab).

@@ -13,6 +13,7 @@
 #include "archive/spreadsheetui/Global_SpreadSheet.h"
 #include "archive/spreadsheetui/Global_SpreadSheetEdit.h"
 #include "archive/spreadsheetui/Global_SpreadSheetFormula.h"
+#include "archive/spreadsheetui/Global_SpreadSheetPainter.h"
 #include "archive/spreadsheetui/SpreadSheetBookView.h"
 #include "platform/forms/Forms.h"
 #include "toolkit/print/Global_Print.h"
@@ -331,6 +332,9 @@ private slots:
         QFETCH(int, right);
         QFETCH(int, bottom);
         QTableView* grid = editor->SpreadSheetView->Grid;
+        // The header painter draws both headers, and selecting through them works.
+        QVERIFY(qobject_cast<TGlobalSpreadSheetPainter*>(grid->horizontalHeader()));
+        QVERIFY(qobject_cast<TGlobalSpreadSheetPainter*>(grid->verticalHeader()));
         QWidget* horz = grid->horizontalHeader()->viewport();
         QWidget* vert = grid->verticalHeader()->viewport();
         auto colAt = [grid](int col) {
