@@ -255,7 +255,11 @@ TDK_DocumentEdit_Form::TDK_DocumentEdit_Form(QWidget* parent)
         {EditINFTXT, "INFTXT"}};
     for (const auto& [editor, field] : bindings)
         TDBBinding::Bind(editor, RecordSource, QString::fromLatin1(field))->PostChangeMessage = false;
-    connect(TDBBinding::Of(EditDOKTYP), &TDBBinding::EditValueChanged, this, [this] { ShowKindTab(); });
+    // Whoever changes the kind, its tab is the one shown.
+    connect(RecordTable, &TDataSet::fieldChanged, this, [this](TField* field) {
+        if (field->FieldName.compare(QLatin1String("DOKTYP"), Qt::CaseInsensitive) == 0)
+            ShowKindTab();
+    });
 
     connect(ButtonToday, &QToolButton::clicked, this, Guarded([this] {
         EditRecord();
