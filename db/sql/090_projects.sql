@@ -463,8 +463,8 @@ BEGIN
 END^
 
 -- Renews the stored sums of an operation (PITNUM) or, for PITNUM -1, of a
--- project (PRJNUM -1: of every project of the tenant; MANDAT Null: of every
--- project) in the caller's transaction. Another user's booking that is
+-- project (PRJNUM -1: of every project of the tenant) in the caller's
+-- transaction. Another user's booking that is
 -- still being written holds the row for a moment: the renewal is repeated
 -- until that transaction has ended (read committed then sees its values),
 -- for at most five seconds, so that neither of two bookings at once goes
@@ -481,8 +481,6 @@ BEGIN
     BEGIN
       IF (PITNUM <> -1) THEN
         UPDATE T_PJ00003 SET REFPAR = REFPAR WHERE MANDAT = :MANDAT AND PITNUM = :PITNUM AND REFPAR = -1;
-      ELSE IF (MANDAT IS NULL) THEN
-        UPDATE T_PJ00001 SET PRJNUM = PRJNUM;
       ELSE IF (PRJNUM = -1) THEN
         UPDATE T_PJ00001 SET PRJNUM = PRJNUM WHERE MANDAT = :MANDAT;
       ELSE

@@ -4,8 +4,8 @@
 -- (as the items' sums are, P_PJ00001A).
 --
 -- version 1.21.0
--- An installed database renews every project once, so that the sums made
--- by the earlier triggers agree with these.
+-- An installed database renews every project once (its members' values and
+-- the sums over its operations), so that they agree with these triggers.
 
 SET TERM ^ ;
 
@@ -61,4 +61,14 @@ GRANT SELECT ON T_PJ00020 TO PROCEDURE P_PJ00020R;
 GRANT SELECT, UPDATE ON T_PJ00001 TO PROCEDURE P_PJ00020R;
 GRANT EXECUTE ON PROCEDURE P_PJ00020R TO TRIGGER TR_PJ00020AIUD;
 
-EXECUTE PROCEDURE P_PJ00001A(NULL, -1, -1);
+SET TERM ^ ;
+
+EXECUTE BLOCK AS
+DECLARE VARIABLE M INTEGER;
+DECLARE VARIABLE P INTEGER;
+BEGIN
+  FOR SELECT MANDAT, PRJNUM FROM T_PJ00001 INTO :M, :P DO
+    EXECUTE PROCEDURE P_PJ00020R(:M, :P);
+END^
+
+SET TERM ; ^
