@@ -39,6 +39,7 @@ private slots:
     void shiftOperation();
     void duration_data();
     void duration();
+    void setDoneAndSuccessProbability();
 };
 
 namespace {
@@ -656,6 +657,30 @@ void TestProjects::duration()
                        {{"E", due}, {"D", days}, {"W", workingDays}})
                      .toDate(),
                  start);
+}
+
+// Setting activities done through the procedure: the operation is done with
+// its last one, and the project's success probability is the highest of its
+// done operations; an operation cannot be set done itself.
+void TestProjects::setDoneAndSuccessProbability()
+{
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    AddProject(tr);
+    Exec(tr, "update T_PJ00003 set ERFWAH = 40 where PITNUM = 1");
+    Exec(tr, "update T_PJ00003 set ERFWAH = 90 where PITNUM = 2");
+    Exec(tr, "update T_PJ00001 set PLN_VERNET = 1000 where PRJNUM = 1");
+    Exec(tr, "execute procedure P_PJ00003C(1, 2, 'T')");
+    Exec(tr, "execute procedure P_PJ00003C(1, 3, 'T')");
+    QCOMPARE(Value(tr, "select ISERLE from T_PJ00003 where PITNUM = 1").toString(), QString("F"));
+    QCOMPARE(Value(tr, "select ERFWAH from T_PJ00001 where PRJNUM = 1").toDouble(), 0.0);
+    Exec(tr, "execute procedure P_PJ00003C(1, 4, 'T')");
+    QCOMPARE(Value(tr, "select ISERLE from T_PJ00003 where PITNUM = 1").toString(), QString("T"));
+    QCOMPARE(IBSQL::SelectRows(tr, "select ERFWAH, UMSHOC from T_PJ00001 where PRJNUM = 1")[0],
+             (QVariantList{40.0, 400.0}));
+    QCOMPARE(Value(tr, "select ERFWAH from P_PJ00003D(1, 1)").toDouble(), 40.0);
+    Exec(tr, "execute procedure P_PJ00003C(1, 4, 'F')");
+    QCOMPARE(Value(tr, "select ERFWAH from T_PJ00001 where PRJNUM = 1").toDouble(), 0.0);
 }
 
 KC_TEST_MAIN(TestProjects)
