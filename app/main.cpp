@@ -3,6 +3,7 @@
 #include "addresses/AddressesRegistration.h"
 #include "addresses/address/AD_AddressEdit.h"
 #include "archive/ArchiveRegistration.h"
+#include "projects/ProjectsRegistration.h"
 #include "core/util/Globals.h"
 #include "core/app/Start.h"
 #include "data/DataRegistration.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     RegisterOrganizerSubsystem();
     RegisterMailSubsystem();
     RegisterArchiveSubsystem();
+    RegisterProjectsSubsystem();
     // The composer's "Als Adresse anlegen" opens the address editor.
     OpenAddressFromMail = [](int iADRNUM, const QString& iName, const QString& iAddress) {
         TAD_AddressEdit_Form editor;

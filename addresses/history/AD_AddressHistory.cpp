@@ -15,6 +15,7 @@
 #include "core/layout/trControls.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/MailService.h"
+#include "core/services/ProjectService.h"
 #include "core/services/ToDoEditorService.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/Global_Functions.h"
@@ -607,9 +608,12 @@ void TAD_AddressHistory_Form::NewRecord()
         result = LastDialogResult;
         break;
     }
+    case HistoryTab::Project:
+        result = Services::Projects().EditProject(this, -1, iActiveADRNUM);
+        break;
     default:
-        // The editors of the archive, the projects and the offers and
-        // invoices come with their subsystems.
+        // The editors of the archive and the offers and invoices come with
+        // their subsystems.
         ShowNotAvailable();
         break;
     }
@@ -644,6 +648,9 @@ void TAD_AddressHistory_Form::EditRecord()
     case HistoryTab::Mail:
         Services::Mail().ViewMail(key.toString());
         result = LastDialogResult;
+        break;
+    case HistoryTab::Project:
+        result = Services::Projects().EditProject(this, key.toInt(), -1);
         break;
     default:
         ShowNotAvailable();

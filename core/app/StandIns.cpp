@@ -9,6 +9,7 @@
 #include "core/services/MailAccountDialogService.h"
 #include "core/services/MailService.h"
 #include "core/services/MailToAddressesService.h"
+#include "core/services/ProjectService.h"
 #include "core/services/RightsEditorService.h"
 #include "core/services/TelephonyService.h"
 #include "core/services/TenantService.h"
@@ -136,6 +137,13 @@ int DateEditorStandIn::EditDate(QWidget*, const TDateEditRequest&)
 }
 
 int ToDoEditorStandIn::EditToDo(QWidget*, const TToDoEditRequest&)
+{
+    LastDialogResult = DialogResult::Cancelled;
+    ShowNotAvailable();
+    return LastDialogResult;
+}
+
+int ProjectStandIn::EditProject(QWidget*, int, int)
 {
     LastDialogResult = DialogResult::Cancelled;
     ShowNotAvailable();

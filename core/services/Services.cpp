@@ -17,6 +17,7 @@
 #include "core/services/MailService.h"
 #include "core/services/MailToAddressesService.h"
 #include "core/services/NavigationService.h"
+#include "core/services/ProjectService.h"
 #include "core/services/RightsEditorService.h"
 #include "core/services/RightsService.h"
 #include "core/services/SchedulerService.h"
@@ -75,6 +76,7 @@ private:
     X(HourRateService, HourRateStandIn, HourRates)                                                             \
     X(DateEditorService, DateEditorStandIn, DateEditor)                                                        \
     X(ToDoEditorService, ToDoEditorStandIn, ToDoEditor)                                                        \
+    X(ProjectService, ProjectStandIn, Projects)                                                                \
     X(MailToAddressesService, MailToAddressesStandIn, MailToAddresses)
 
 #define KC_SERVICE_SLOT(Service, StandIn, Name)                                                                \

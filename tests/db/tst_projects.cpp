@@ -10,6 +10,7 @@
 #include "platform/ib/IBSQL.h"
 
 #include <QtTest>
+#include <thread>
 
 class TestProjects : public KcTest::TestBase {
     Q_OBJECT
@@ -31,6 +32,14 @@ private slots:
     void deletingCascades();
     void appointmentCounts_data();
     void appointmentCounts();
+    void twoUsersBookAtOnce_data();
+    void twoUsersBookAtOnce();
+    void membersReachTheProject();
+    void shiftOperation_data();
+    void shiftOperation();
+    void duration_data();
+    void duration();
+    void setDoneAndSuccessProbability();
 };
 
 namespace {
@@ -476,6 +485,202 @@ void TestProjects::appointmentCounts()
     QCOMPARE(Value(tr, count).toInt(), 3);
     Exec(tr, "delete from T_CL00001 where TERNUM in (2, 3)");
     QCOMPARE(Value(tr, count).toInt(), 1);
+}
+
+// Two users change one project at once, each in the program's own kind of
+// transaction (read committed, no wait): the first books hours on an
+// activity of operation 1, the second books, inserts, moves or deletes an
+// activity while the first one's booking is still being written (its
+// renewal waits for it) or after it. Both changes count in the operation's
+// and the project's sums.
+void TestProjects::twoUsersBookAtOnce_data()
+{
+    QTest::addColumn<bool>("overlapping");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QVariantList>("sums"); // project PLN_ZEISTD, IST_ZEISTD, operation 2 PLN_ZEISTD
+    const QString book = "execute procedure P_PJ00030A(1, 1, 5, 'BERT', date '2026-12-01', 4, 1.25, '')";
+    QTest::newRow("books, at once") << true << book << QVariantList{3.0, 6.5, 0.0};
+    QTest::newRow("books, after the first") << false << book << QVariantList{3.0, 6.5, 0.0};
+    QTest::newRow("inserts an activity, at once")
+        << true
+        << "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, PLN_ZEISTD) "
+           "values (1, 7, 1, 23, 'Neu', 2, 6, 8)"
+        << QVariantList{11.0, 2.5, 8.0};
+    QTest::newRow("moves an activity, at once")
+        << true << "update T_PJ00003 set REFPAR = 2 where PITNUM = 4" << QVariantList{3.0, 2.5, 3.0};
+    QTest::newRow("deletes an activity, at once")
+        << true << "delete from T_PJ00003 where PITNUM = 4" << QVariantList{0.0, 2.5, 0.0};
+}
+
+void TestProjects::twoUsersBookAtOnce()
+{
+    QFETCH(bool, overlapping);
+    QFETCH(QString, second);
+    QFETCH(QVariantList, sums);
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    KcTest::ServerDatabase server;
+    auto first = server.Connect();
+    auto other = server.Connect();
+    IBTransaction a, b;
+    a.SetDefaultDatabase(first.get());
+    b.SetDefaultDatabase(other.get());
+    a.StartTransaction();
+    AddProject(&a);
+    Exec(&a, "update T_PJ00003 set PLN_ZEISTD = 3 where PITNUM = 4");
+    a.Commit();
+    a.StartTransaction();
+    b.StartTransaction();
+    Exec(&a, "execute procedure P_PJ00030A(1, 1, 3, 'ANNA', date '2026-12-01', 2.5, 10, '')");
+    if (overlapping) {
+        // The second change runs beside the first one's open transaction.
+        QString failure;
+        std::thread worker([&] {
+            try {
+                Exec(&b, second);
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+        });
+        QTest::qWait(300);
+        a.Commit();
+        worker.join();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    } else {
+        a.Commit();
+        Exec(&b, second);
+    }
+    b.Commit();
+    a.StartTransaction();
+    QCOMPARE(IBSQL::SelectRows(&a, "select P.PLN_ZEISTD, P.IST_ZEISTD, O.PLN_ZEISTD from T_PJ00001 P "
+                                   "join T_PJ00003 O on O.MANDAT = P.MANDAT and O.PITNUM = 2 "
+                                   "where P.MANDAT = 1 and P.PRJNUM = 1")[0],
+             sums);
+    QCOMPARE(Value(&a, "select sum(IST_ZEISTD) from T_PJ00003 where MANDAT = 1 and PRJNUM = 1 and REFPAR = -1")
+                 .toDouble(),
+             sums[1].toDouble());
+    a.Commit();
+}
+
+// The members' values at their rates are the project's, and so are effort
+// and revenue made of them; a member leaving takes his share along.
+void TestProjects::membersReachTheProject()
+{
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    AddProject(tr);
+    Exec(tr, "insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR, PLN_STSINT, IST_STSINT, PLN_STSEXT, IST_STSEXT) "
+             "values (1, 1, 'ANNA', 100.5, 40, 200, 80.0001)");
+    Exec(tr, "insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR, PLN_STSINT, IST_STSINT, PLN_STSEXT, IST_STSEXT) "
+             "values (1, 1, 'BERT', 0.5, 2, 1, 3)");
+    const QString project = "select PLN_STSINT, IST_STSINT, PLN_STSEXT, IST_STSEXT, PLN_GESINT, IST_GESEXT "
+                            "from T_PJ00001 where MANDAT = 1 and PRJNUM = 1";
+    QCOMPARE(IBSQL::SelectRows(tr, project)[0], (QVariantList{101.0, 42.0, 201.0, 83.0001, 101.0, 83.0001}));
+    Exec(tr, "delete from T_PJ00020 where SYSUSR = 'ANNA'");
+    QCOMPARE(IBSQL::SelectRows(tr, project)[0], (QVariantList{0.5, 2.0, 1.0, 3.0, 0.5, 3.0}));
+}
+
+void TestProjects::shiftOperation_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("moveActivities"); // TAEVER of operation 1
+    QTest::addColumn<QString>("workingDays");    // ONLWOR of operations 1 and 2
+    QTest::addColumn<QVariantList>("due");       // ERLDAT of items 1 to 5 afterwards
+    // 18.12.2026 is a Friday; operation 2 follows operation 1 (due 21.12.,
+    // a Monday), its activity 5 is due 22.12.; activity 3 01.12. (Tuesday).
+    const QDate op1(2026, 12, 18), op2(2026, 12, 21), a3(2026, 12, 1), a5(2026, 12, 22);
+    QTest::newRow("offset 0 moves nothing") << 0 << "T" << "F" << QVariantList{op1, op2, a3, QVariant(), a5};
+    QTest::newRow("calendar days, activities along")
+        << 3 << "T" << "F" << QVariantList{op1, op2.addDays(3), a3.addDays(3), QVariant(), a5};
+    QTest::newRow("activities stay") << 3 << "F" << "F" << QVariantList{op1, op2.addDays(3), a3, QVariant(), a5};
+    QTest::newRow("earlier") << -2 << "T" << "F" << QVariantList{op1, op2.addDays(-2), a3.addDays(-2), QVariant(), a5};
+    QTest::newRow("working days pass the weekend")
+        << 4 << "T" << "T" << QVariantList{op1, QDate(2026, 12, 25), QDate(2026, 12, 7), QVariant(), a5};
+    QTest::newRow("working days back over the weekend")
+        << -1 << "F" << "T" << QVariantList{op1, QDate(2026, 12, 18), a3, QVariant(), a5};
+}
+
+// What depends on an operation moves with it: its activities when it takes
+// them along, the operations that follow it (with theirs on their terms);
+// the operation's own due date is the caller's.
+void TestProjects::shiftOperation()
+{
+    QFETCH(int, offset);
+    QFETCH(QString, moveActivities);
+    QFETCH(QString, workingDays);
+    QFETCH(QVariantList, due);
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    AddProject(tr);
+    Exec(tr, "update T_PJ00003 set TAEVER = :T, ONLWOR = :W where PITNUM = 1",
+         {{"T", moveActivities}, {"W", workingDays}});
+    Exec(tr, "update T_PJ00003 set VORPIT = 1, ONLWOR = :W, ERLDAT = date '2026-12-21' where PITNUM = 2",
+         {{"W", workingDays}});
+    Exec(tr, "update T_PJ00003 set ERLDAT = date '2026-12-22' where PITNUM = 5");
+    Exec(tr, "execute procedure P_PJ00060A(1, 1, 1, :O)", {{"O", offset}});
+    QVariantList dates;
+    for (const QVariantList& r : IBSQL::SelectRows(tr, "select ERLDAT from T_PJ00003 where MANDAT = 1 and PRJNUM = 1 "
+                                                       "order by PITNUM"))
+        dates << r[0];
+    QCOMPARE(dates, due);
+    QCOMPARE(Value(tr, "select count(*) from T_PJ00060").toInt(), 0);
+}
+
+void TestProjects::duration_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("due");
+    QTest::addColumn<QString>("workingDays");
+    QTest::addColumn<int>("days");
+    QTest::newRow("calendar days, both counted") << QDate(2026, 12, 14) << QDate(2026, 12, 18) << "F" << 5;
+    QTest::newRow("working days skip the weekend") << QDate(2026, 12, 10) << QDate(2026, 12, 18) << "T" << 7;
+    QTest::newRow("start after the due date") << QDate(2026, 12, 19) << QDate(2026, 12, 18) << "F" << 0;
+    QTest::newRow("no start") << QDate() << QDate(2026, 12, 18) << "F" << 0;
+}
+
+// The duration is the start date's counterpart: both agree.
+void TestProjects::duration()
+{
+    QFETCH(QDate, start);
+    QFETCH(QDate, due);
+    QFETCH(QString, workingDays);
+    QFETCH(int, days);
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    AddProject(tr);
+    QCOMPARE(Value(tr, "select DAUTAG from P_PJ00003I(1, 1, :S, :E, :W)",
+                   {{"S", start.isValid() ? QVariant(start) : QVariant()}, {"E", due}, {"W", workingDays}})
+                 .toInt(),
+             days);
+    if (days > 0)
+        QCOMPARE(Value(tr, "select STRDAT from P_PJ00003H(1, 1, :E, :D, :W)",
+                       {{"E", due}, {"D", days}, {"W", workingDays}})
+                     .toDate(),
+                 start);
+}
+
+// Setting activities done through the procedure: the operation is done with
+// its last one, and the project's success probability is the highest of its
+// done operations; an operation cannot be set done itself.
+void TestProjects::setDoneAndSuccessProbability()
+{
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    AddProject(tr);
+    Exec(tr, "update T_PJ00003 set ERFWAH = 40 where PITNUM = 1");
+    Exec(tr, "update T_PJ00003 set ERFWAH = 90 where PITNUM = 2");
+    Exec(tr, "update T_PJ00001 set PLN_VERNET = 1000 where PRJNUM = 1");
+    Exec(tr, "execute procedure P_PJ00003C(1, 2, 'T')");
+    Exec(tr, "execute procedure P_PJ00003C(1, 3, 'T')");
+    QCOMPARE(Value(tr, "select ISERLE from T_PJ00003 where PITNUM = 1").toString(), QString("F"));
+    QCOMPARE(Value(tr, "select ERFWAH from T_PJ00001 where PRJNUM = 1").toDouble(), 0.0);
+    Exec(tr, "execute procedure P_PJ00003C(1, 4, 'T')");
+    QCOMPARE(Value(tr, "select ISERLE from T_PJ00003 where PITNUM = 1").toString(), QString("T"));
+    QCOMPARE(IBSQL::SelectRows(tr, "select ERFWAH, UMSHOC from T_PJ00001 where PRJNUM = 1")[0],
+             (QVariantList{40.0, 400.0}));
+    QCOMPARE(Value(tr, "select ERFWAH from P_PJ00003D(1, 1)").toDouble(), 40.0);
+    Exec(tr, "execute procedure P_PJ00003C(1, 4, 'F')");
+    QCOMPARE(Value(tr, "select ERFWAH from T_PJ00001 where PRJNUM = 1").toDouble(), 0.0);
 }
 
 KC_TEST_MAIN(TestProjects)

@@ -55,6 +55,8 @@ private slots:
     void searchPiecesGetTheirTexts();
     void backgroundWriterWaitsForTheUpgrade();
     void upgradeWritesWithoutForcedWrites();
+    void storedFilesGoWithTheirDocuments();
+    void projectsGetTheirMembersValuesAndShift();
     void failureMidwayChangesNothing_data();
     void failureMidwayChangesNothing();
     void serverUpgradeOnlyByTheAdministrator();
@@ -275,6 +277,71 @@ void TestUpgrade::upgradeWritesWithoutForcedWrites()
     QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
     QCOMPARE(Scalar(Tr(), "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'KC_IMPORT_FORCED_WRITES'"),
              QString("0"));
+}
+
+// A database of 1.18.0: a stored file whose document was deleted stays
+// behind, and deleting a document leaves its file. After the upgrade the
+// orphan is gone and a deleted document takes its file along.
+void TestUpgrade::storedFilesGoWithTheirDocuments()
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, "drop trigger TR_DK00001AD");
+    tr->Commit();
+    tr->StartTransaction();
+    IBSQL::Exec(tr, "insert into T_DK00001 (MANDAT, DOKNUM, DOKTYP, REFTYP) values (1, 1, 'FIL', 'ALL')");
+    IBSQL::Exec(tr, "insert into T_DK00001 (MANDAT, DOKNUM, DOKTYP, REFTYP) values (1, 2, 'FIL', 'ALL')");
+    for (int doknum : {1, 2, 3})
+        IBSQL::Exec(tr, "insert into T_DK00002 (MANDAT, DOKNUM, DOKFIL) values (1, :D, 'x')", {{"D", doknum}});
+    IBSQL::Exec(tr, "delete from T_DK00001 where DOKNUM = 2");
+    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.18.0'");
+    tr->Commit();
+    QCOMPARE(Scalar(copy.Transaction(), "select count(*) from T_DK00002"), QString("3"));
+    copy.Database()->Close();
+    Attach(copy.FileName(), "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QCOMPARE(Scalar(Tr(), "select list(DOKNUM) from T_DK00002"), QString("1"));
+    IBSQL::Exec(Tr(), "delete from T_DK00001 where DOKNUM = 1");
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_DK00002"), QString("0"));
+}
+
+// A database of 1.20.0: the members' values did not reach their projects,
+// the rows of a project were renewed without waiting for another user's
+// booking, and the shift of an operation was missing. After the upgrade
+// every project carries its members' sums, a member change reaches it, and
+// the shift moves what follows an operation.
+void TestUpgrade::projectsGetTheirMembersValuesAndShift()
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, "drop trigger TR_PJ00020AIUD");
+    IBSQL::Exec(tr, "drop procedure P_PJ00020R");
+    IBSQL::Exec(tr, "drop procedure P_PJ00060A");
+    tr->Commit();
+    tr->StartTransaction();
+    IBSQL::Exec(tr, "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 1, 'Umbau')");
+    IBSQL::Exec(tr, "insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR, PLN_STSINT, IST_STSEXT) "
+                    "values (1, 1, 'ANNA', 12.5, 7)");
+    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.20.0'");
+    tr->Commit();
+    QCOMPARE(Scalar(copy.Transaction(), "select PLN_STSINT || '' from T_PJ00001"), QString("0.0000"));
+    copy.Database()->Close();
+    Attach(copy.FileName(), "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QCOMPARE(Scalar(Tr(), "select PLN_STSINT || '/' || IST_STSEXT || '/' || PLN_GESINT from T_PJ00001"),
+             QString("12.5000/7.0000/12.5000"));
+    IBSQL::Exec(Tr(), "update T_PJ00020 set PLN_STSINT = 1 where SYSUSR = 'ANNA'");
+    QCOMPARE(Scalar(Tr(), "select PLN_STSINT || '' from T_PJ00001"), QString("1.0000"));
+    IBSQL::Exec(Tr(), "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR, ERLDAT) "
+                      "values (1, 1, 1, 1, -1, 1, date '2027-01-04')");
+    IBSQL::Exec(Tr(), "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR, ERLDAT, VORPIT) "
+                      "values (1, 2, 1, 2, -1, 2, date '2027-01-05', 1)");
+    IBSQL::Exec(Tr(), "execute procedure P_PJ00060A(1, 1, 1, 2)");
+    QCOMPARE(Scalar(Tr(), "select ERLDAT from T_PJ00003 where PITNUM = 2"), QString("2027-01-07"));
 }
 
 void TestUpgrade::failureMidwayChangesNothing_data()

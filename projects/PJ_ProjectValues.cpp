@@ -1,0 +1,70 @@
+#include "projects/PJ_ProjectValues.h"
+
+#include "platform/ib/IBSQL.h"
+
+#include <QHash>
+#include <QStringList>
+
+QList<TProjectMeasure> ProjectMeasures(const std::function<Money(const QString&)>& iValue)
+{
+    QList<TProjectMeasure> out;
+    const auto stored = [&](const char* name) {
+        const QString n = QLatin1String(name);
+        out.append({n, iValue(QStringLiteral("PLN_") + n), iValue(QStringLiteral("IST_") + n)});
+    };
+    for (const char* name : {"ZEISTD", "ZEIERL", "LFDKOS", "STSINT", "EINNET", "GESINT", "STSEXT", "VERNET", "GESEXT"})
+        stored(name);
+    const auto find = [&](const char* name) {
+        for (const TProjectMeasure& m : out)
+            if (m.Name == QLatin1String(name))
+                return m;
+        return TProjectMeasure{};
+    };
+    const auto contribution = [&](const char* name, const char* revenue, const char* effort) {
+        const TProjectMeasure r = find(revenue), e = find(effort);
+        out.append({QLatin1String(name), r.Plan - e.Plan, r.Actual - e.Actual});
+    };
+    out.append({QStringLiteral("LFDDEB"), Money(), Money()});
+    contribution("STSDEB", "STSEXT", "STSINT");
+    contribution("NETDEB", "VERNET", "EINNET");
+    contribution("GESDEB", "GESEXT", "GESINT");
+    return out;
+}
+
+QList<TProjectMeasure> ReadProjectMeasures(IBTransaction* iTransaction, int iMANDAT, int iPRJNUM)
+{
+    static const QStringList columns = [] {
+        QStringList c;
+        for (const char* name : {"ZEISTD", "ZEIERL", "LFDKOS", "STSINT", "EINNET", "GESINT", "STSEXT", "VERNET",
+                                 "GESEXT"})
+            c << QStringLiteral("PLN_") + QLatin1String(name) << QStringLiteral("IST_") + QLatin1String(name);
+        return c;
+    }();
+    QHash<QString, Money> values;
+    IBSQL q(iTransaction);
+    q.SetExactValues(true);
+    q.SetSQL(QStringLiteral("select %1 from T_PJ00001 where MANDAT = :M and PRJNUM = :P").arg(columns.join(u", ")));
+    q.SetParam(QStringLiteral("M"), iMANDAT);
+    q.SetParam(QStringLiteral("P"), iPRJNUM);
+    q.ExecQuery();
+    if (q.Next())
+        for (int i = 0; i < columns.size(); ++i)
+            values.insert(columns[i], Money::FromDb(q.Value(i)).value_or(Money()));
+    q.Close();
+    return ProjectMeasures([&values](const QString& column) { return values.value(column); });
+}
+
+Money ReadProjectValue(IBTransaction* iTransaction, int iMANDAT, int iPRJNUM, const QString& iColumn)
+{
+    IBSQL q(iTransaction);
+    q.SetExactValues(true);
+    q.SetSQL(QStringLiteral("select %1 from T_PJ00001 where MANDAT = :M and PRJNUM = :P").arg(iColumn));
+    q.SetParam(QStringLiteral("M"), iMANDAT);
+    q.SetParam(QStringLiteral("P"), iPRJNUM);
+    q.ExecQuery();
+    Money value;
+    if (q.Next())
+        value = Money::FromDb(q.Value(0)).value_or(Money());
+    q.Close();
+    return value;
+}

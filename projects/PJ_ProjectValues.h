@@ -1,0 +1,33 @@
+#pragma once
+// The economics every project window shows: for each measure the plan and
+// actual value the database keeps, the deviation (actual minus plan) and
+// the deviation in percent of the plan, in fixed point (Money), computed
+// when shown and never stored.
+#include "core/util/Money.h"
+
+#include <QList>
+#include <functional>
+#include <QString>
+
+class IBTransaction;
+
+struct TProjectMeasure {
+    QString Name; // ZEISTD, ..., GESDEB
+    Money Plan;
+    Money Actual;
+    Money Deviation() const { return Actual - Plan; }
+    Money Percent() const { return Money::Percentage(Deviation(), Actual, Plan); }
+};
+
+// The measures of the project editor in the order of its bars: ZEISTD,
+// ZEIERL, LFDKOS, STSINT, EINNET, GESINT, STSEXT, VERNET, GESEXT, and the
+// contributions LFDDEB (always 0: running costs count on both sides),
+// STSDEB, NETDEB, GESDEB (revenue side minus effort side).
+// iValue answers the stored value of a column ("PLN_ZEISTD").
+QList<TProjectMeasure> ProjectMeasures(const std::function<Money(const QString&)>& iValue);
+// The same for a stored project, its numeric columns read exactly (all 0
+// for a project that does not exist).
+QList<TProjectMeasure> ReadProjectMeasures(IBTransaction* iTransaction, int iMANDAT, int iPRJNUM);
+// One numeric column of a stored project (a name of the program's own), read
+// exactly; 0 when the project does not exist.
+Money ReadProjectValue(IBTransaction* iTransaction, int iMANDAT, int iPRJNUM, const QString& iColumn);

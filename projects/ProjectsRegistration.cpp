@@ -1,0 +1,35 @@
+#include "projects/ProjectsRegistration.h"
+
+#include "core/app/ServiceModules.h"
+#include "core/services/ProjectService.h"
+#include "platform/forms/Forms.h"
+#include "projects/PJ_ProjectEdit.h"
+#include "projects/UN_Project.h"
+
+namespace {
+
+class ProjectEditor : public ProjectService {
+public:
+    int EditProject(QWidget* iParent, int iPRJNUM, int iADRNUM) override
+    {
+        TPJ_ProjectEdit_Form editor(iParent);
+        if (!editor.LoadPRJNUM(QString(), -1, -1, iADRNUM, iPRJNUM)) {
+            LastDialogResult = DialogResult::Cancelled;
+            return LastDialogResult;
+        }
+        editor.exec();
+        LastDialogResult = editor.Result();
+        return LastDialogResult;
+    }
+};
+
+} // namespace
+
+void RegisterProjectsSubsystem()
+{
+    RegisterServiceModule(QStringLiteral("TUN_Project_Form"), [] {
+        UN_Project_Form = new TUN_Project_Form();
+        return UN_Project_Form;
+    });
+    Services::Install(std::make_unique<ProjectEditor>());
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The project service module: whether the logged-in user may work on a
+// project, and the shift of what depends on an operation. Created once at
+// start-up into UN_Project_Form; the project windows share it.
+#include <QObject>
+
+class TUN_Project_Form : public QObject {
+    Q_OBJECT
+public:
+    explicit TUN_Project_Form(QObject* parent = nullptr);
+    ~TUN_Project_Form() override;
+
+    // True when the logged-in user may open the project: SYSDBA, a holder of
+    // the right to see confidential records, its creator, the responsible
+    // user or a member. Otherwise tells the user and answers false.
+    bool CheckProjectReadOnly(int iPRJNUM);
+    // Shifts the dates that depend on the operation by iOffset days
+    // (negative: earlier) and commits; the operation's own due date is the
+    // caller's.
+    void MoveVORGAN(int iPRJNUM, int iPITNUM, int iOffset);
+};
+
+extern TUN_Project_Form* UN_Project_Form;
