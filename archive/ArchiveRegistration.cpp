@@ -1,5 +1,6 @@
 #include "archive/ArchiveRegistration.h"
 
+#include "archive/documents/DK_DocumentEdit.h"
 #include "archive/documents/DK_DocumentMail.h"
 #include "archive/spreadsheetui/Global_SpreadSheet.h"
 #include "core/app/ServiceModules.h"
@@ -30,6 +31,14 @@ public:
             Global_SpreadSheet_Form->InitFormula();
     }
     QWidget* CreateFolderTool() override { return nullptr; }
+    int EditDocument(QWidget* iParent, int iDOKNUM) override
+    {
+        TDK_DocumentEdit_Form form(iParent);
+        if (!form.LoadDOKNUM(iDOKNUM))
+            return DialogResult::Cancelled;
+        form.exec();
+        return form.Result();
+    }
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "core/layout/Global_Address.h"
 #include "core/layout/Global_Layout.h"
 #include "core/layout/trControls.h"
+#include "core/services/ArchiveService.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/MailService.h"
 #include "core/services/ToDoEditorService.h"
@@ -644,6 +645,9 @@ void TAD_AddressHistory_Form::EditRecord()
     case HistoryTab::Mail:
         Services::Mail().ViewMail(key.toString());
         result = LastDialogResult;
+        break;
+    case HistoryTab::Document:
+        result = Services::Archive().EditDocument(this, key.toInt());
         break;
     default:
         ShowNotAvailable();

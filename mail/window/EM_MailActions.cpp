@@ -1,4 +1,5 @@
 #include "mail/window/EM_MailActions.h"
+#include "platform/state/GlobalsReset.h"
 
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
@@ -447,3 +448,11 @@ bool DropMailsOnFolder(const TMailListArray& iMailList, const TMailFolderInfo& i
     UN_MailLocal_Form->SaveMailDatabase();
     return true;
 }
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues MailActionsStartValues(CreateMailDocument);
+void ResetMailActionsGlobals() { MailActionsStartValues.Restore(); }
+const bool MailActionsResetAdded = kc::platform::AddGlobalsReset("mail", &ResetMailActionsGlobals);
+} // namespace
