@@ -1,8 +1,13 @@
 #include "archive/ArchiveRegistration.h"
 
+#include "archive/documents/DK_DocumentEdit.h"
+#include "archive/documents/DK_DocumentMail.h"
 #include "archive/spreadsheetui/Global_SpreadSheet.h"
 #include "core/app/ServiceModules.h"
 #include "core/services/ArchiveService.h"
+#include "mail/window/EM_MailActions.h"
+
+#include <QApplication>
 
 #include <stdexcept>
 
@@ -16,6 +21,14 @@ public:
             Global_SpreadSheet_Form->InitFormula();
     }
     QWidget* CreateFolderTool() override { return nullptr; }
+    int EditDocument(QWidget* iParent, int iDOKNUM) override
+    {
+        TDK_DocumentEdit_Form form(iParent);
+        if (!form.LoadDOKNUM(iDOKNUM))
+            return DialogResult::Cancelled;
+        form.exec();
+        return form.Result();
+    }
 };
 
 } // namespace
@@ -37,4 +50,19 @@ void RegisterArchiveSubsystem()
         return Global_SpreadSheet_Form;
     });
     Services::Install(std::make_unique<SpreadSheetArchive>());
+    // "Als Dokument anlegen" of the mail window and the composer.
+    CreateMailDocument = [](const TMailDocumentSource& iSource) { ShowMailDocumentDialog(iSource); };
+}
+
+int ShowMailDocumentDialog(const TMailDocumentSource& iSource)
+{
+    TDK_DocumentMail_Form dialog(QApplication::activeWindow());
+    const bool made = iSource.Type == QLatin1String("Local")
+                          ? dialog.LoadMail(iSource.EMAFIL, iSource.VERTRA, iSource.CheckFrom)
+                          : dialog.LoadMail(iSource.Type, iSource.EMANUM, iSource.EMAPAT, iSource.EMAFIL, iSource.VERTRA,
+                                            iSource.CheckFrom);
+    if (!made)
+        return DialogResult::Cancelled;
+    dialog.exec();
+    return dialog.Result();
 }

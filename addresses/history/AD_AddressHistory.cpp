@@ -13,6 +13,7 @@
 #include "core/layout/Global_Address.h"
 #include "core/layout/Global_Layout.h"
 #include "core/layout/trControls.h"
+#include "core/services/ArchiveService.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/MailService.h"
 #include "core/services/ProjectService.h"
@@ -651,6 +652,9 @@ void TAD_AddressHistory_Form::EditRecord()
         break;
     case HistoryTab::Project:
         result = Services::Projects().EditProject(this, key.toInt(), -1);
+        break;
+    case HistoryTab::Document:
+        result = Services::Archive().EditDocument(this, key.toInt());
         break;
     default:
         ShowNotAvailable();

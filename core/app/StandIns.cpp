@@ -1,4 +1,5 @@
 // The stand-ins of the subsystems that are not linked yet.
+#include "core/services/ArchiveService.h"
 #include "core/services/AttributeService.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/HelpService.h"
@@ -30,6 +31,12 @@ void LoginStandIn::SaveConnectionSettings(TIBConnector& connector) { WriteConnec
 void LoginStandIn::SaveMainConnectionSettings() { SaveConnectionSettings(MainConnector); }
 
 void TenantStandIn::ShowTenantDialog() { ShowNotAvailable(); }
+
+int ArchiveService::EditDocument(QWidget*, int)
+{
+    ShowNotAvailable();
+    return DialogResult::Cancelled;
+}
 
 void UserEditorStandIn::ShowUserEdit(const QString&) { ShowNotAvailable(); }
 

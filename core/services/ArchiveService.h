@@ -1,6 +1,6 @@
 #pragma once
-// The archive: the spreadsheet's function catalogue and the folder tool
-// window ("Sammelmappen").
+// The archive: the spreadsheet's function catalogue, the folder tool
+// window ("Sammelmappen") and the document editor of other windows.
 #include <memory>
 
 class QWidget;
@@ -12,6 +12,10 @@ public:
     virtual void InitFormula() = 0;
     // The folder tool window, made at the end of the start-up (or none).
     virtual QWidget* CreateFolderTool() = 0;
+    // The document editor on document iDOKNUM, shown modally; its result
+    // (0 when the document exists afterwards). Until the archive is there,
+    // says so and gives 1.
+    virtual int EditDocument(QWidget* iParent, int iDOKNUM);
 };
 
 class ArchiveStandIn : public ArchiveService {

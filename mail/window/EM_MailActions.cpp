@@ -1,4 +1,5 @@
 #include "mail/window/EM_MailActions.h"
+#include "platform/state/GlobalsReset.h"
 
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
@@ -377,12 +378,17 @@ void SaveMailToFileDialog(const QString& iEMAFIL, const QString& iSubject)
         ShowMessage(TranslateFormatValue(QStringLiteral("Die Datei %s konnte nicht geschrieben werden."), target));
 }
 
-void StoreMailAsDocument(const QString& iEMAFIL)
+std::function<void(const TMailDocumentSource& iSource)> CreateMailDocument;
+
+void StoreMailAsDocument(const TMailDocumentSource& iSource)
 {
-    if (iEMAFIL.isEmpty())
+    if (iSource.EMAFIL.isEmpty())
         return;
-    // The document store's mail dialog comes with the documents.
-    ShowNotAvailable();
+    if (!CreateMailDocument) {
+        ShowNotAvailable();
+        return;
+    }
+    CreateMailDocument(iSource);
 }
 
 // --- drag and drop onto the folder tree -------------------------------------
@@ -442,3 +448,11 @@ bool DropMailsOnFolder(const TMailListArray& iMailList, const TMailFolderInfo& i
     UN_MailLocal_Form->SaveMailDatabase();
     return true;
 }
+
+// --- start values ------------------------------------------------------------
+
+namespace {
+const kc::platform::TStartValues MailActionsStartValues(CreateMailDocument);
+void ResetMailActionsGlobals() { MailActionsStartValues.Restore(); }
+const bool MailActionsResetAdded = kc::platform::AddGlobalsReset("mail", &ResetMailActionsGlobals);
+} // namespace

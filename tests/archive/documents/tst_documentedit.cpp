@@ -9,7 +9,9 @@
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
+#include "archive/ArchiveRegistration.h"
 #include "archive/documents/DK_DocumentEdit.h"
+#include "core/services/ArchiveService.h"
 #include "archive/documents/DK_DocumentRecord.h"
 #include "core/app/TempFolder.h"
 #include "core/settings/Global_Settings.h"
@@ -42,6 +44,7 @@ private slots:
     void webPagesOpenOnlyForWebAndMail_data();
     void webPagesOpenOnlyForWebAndMail();
     void serverLinkWithoutSetting();
+    void otherWindowsOpenTheEditor();
 
 private:
     QString WriteFile(const QString& name, const QByteArray& bytes);
@@ -313,6 +316,29 @@ void TestDocumentEdit::serverLinkWithoutSetting()
     QCOMPARE(form.LastFile(), QString("/Akte.txt"));
     QVERIFY(m_opened.isEmpty());
     form.close();
+}
+
+void TestDocumentEdit::otherWindowsOpenTheEditor()
+{
+    // The program's own registration puts the editor behind the archive
+    // service (the address history's documents use it).
+    int doknum = -1;
+    {
+        TDK_DocumentEdit_Form form;
+        QVERIFY(form.LoadDOKNUM("INF", -1, "ADR", 1));
+        doknum = form.ActiveNumber();
+        form.close();
+    }
+    RegisterArchiveSubsystem();
+    QString caption;
+    QTimer::singleShot(0, [&caption] {
+        if (auto* form = qobject_cast<TDK_DocumentEdit_Form*>(QApplication::activeModalWidget())) {
+            caption = form->windowTitle();
+            form->BitBtnOK->click();
+        }
+    });
+    QCOMPARE(Services::Archive().EditDocument(nullptr, doknum), int(DialogResult::OK));
+    QCOMPARE(caption, QString("Dokument ändern - Angelegt von SYSDBA"));
 }
 
 KC_TEST_MAIN(TestDocumentEdit)
