@@ -1,6 +1,8 @@
 #include "archive/ArchiveRegistration.h"
 
+#include "archive/documents/DK_DocumentList.h"
 #include "archive/spreadsheetui/Global_SpreadSheet.h"
+#include "core/app/WorkingWindows.h"
 #include "core/app/ServiceModules.h"
 #include "core/services/ArchiveService.h"
 
@@ -47,4 +49,5 @@ void RegisterArchiveSubsystem()
         return Global_SpreadSheet_Form;
     });
     Services::Install(std::make_unique<SpreadSheetArchive>());
+    RegisterWorkingWindow(QStringLiteral("DK_DocumentList"), [] { return new TDK_DocumentList_Form; });
 }
