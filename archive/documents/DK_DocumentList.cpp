@@ -1,5 +1,6 @@
 #include "archive/documents/DK_DocumentList.h"
 
+#include "archive/documents/DK_DocumentEdit.h"
 #include "archive/documents/DK_DocumentListQuery.h"
 #include "core/app/Global_Bar.h"
 #include "core/language/Translation.h"
@@ -20,11 +21,6 @@
 #include "toolkit/filter/Global_FilterItems.h"
 
 #include <QKeyEvent>
-
-std::function<int(QWidget* iParent, int iDOKNUM)> OpenDocumentEditor = [](QWidget*, int) {
-    ShowNotAvailable();
-    return int(DialogResult::Cancelled);
-};
 
 namespace {
 
@@ -181,12 +177,21 @@ void TDK_DocumentList_Form::LoadDocumentList()
 
 bool TDK_DocumentList_Form::HasCurrent() const { return T_DK00001->Active() && !T_DK00001->IsEmpty(); }
 
+int TDK_DocumentList_Form::OpenEditor(int iDOKNUM)
+{
+    TDK_DocumentEdit_Form editor(this);
+    if (!editor.LoadDOKNUM(iDOKNUM))
+        return DialogResult::Cancelled;
+    editor.exec();
+    return editor.Result();
+}
+
 void TDK_DocumentList_Form::NewDocument()
 {
     // Without the insert privilege the list only reads.
     if (Global_DBFunctions_Form && !Global_DBFunctions_Form->IBCheckWrite(T_DK00001, true))
         return;
-    if (OpenDocumentEditor(this, -1) == DialogResult::OK && T_DK00001->Active() && Global_DBFunctions_Form)
+    if (OpenEditor(-1) == DialogResult::OK && T_DK00001->Active() && Global_DBFunctions_Form)
         Global_DBFunctions_Form->IBRefreshGrid(Grid1View);
 }
 
@@ -194,7 +199,7 @@ void TDK_DocumentList_Form::EditDocument()
 {
     if (!HasCurrent())
         return;
-    if (OpenDocumentEditor(this, T_DK00001->FieldByName(QStringLiteral("DOKNUM"))->AsInteger()) != DialogResult::OK)
+    if (OpenEditor(T_DK00001->FieldByName(QStringLiteral("DOKNUM"))->AsInteger()) != DialogResult::OK)
         return;
     try {
         if (Global_DBFunctions_Form)

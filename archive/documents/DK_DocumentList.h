@@ -10,7 +10,6 @@
 
 #include <QList>
 #include <QString>
-#include <functional>
 
 class IBTable;
 class TDataSource;
@@ -50,13 +49,11 @@ protected:
 private:
     void BuildColumns();
     bool HasCurrent() const;
+    // The document editor on iDOKNUM (-1: a new document), modal; its
+    // result (0: the document exists).
+    int OpenEditor(int iDOKNUM);
     void NewDocument();
     void EditDocument();
     void DeleteDocuments();
     void DocumentsToFolder();
 };
-
-// The document editor the list opens (-1: a new document); it returns the
-// editor's result (0: the document exists). Until the editor is linked, a
-// stand-in says it is not available and returns 1.
-extern std::function<int(QWidget* iParent, int iDOKNUM)> OpenDocumentEditor;

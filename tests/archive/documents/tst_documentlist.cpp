@@ -4,11 +4,13 @@
 // the values it calculates, the automatic update, and deleting only as
 // SYSDBA.
 #include "addresses/support/AddressTestSupport.h"
+#include "data/support/DataTestSupport.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 #include "toolkit/support/WorkingWindowHost.h"
 
 #include "archive/ArchiveRegistration.h"
+#include "archive/documents/DK_DocumentEdit.h"
 #include "archive/documents/DK_DocumentList.h"
 #include "archive/documents/DK_DocumentListQuery.h"
 #include "core/layout/trControls.h"
@@ -57,6 +59,7 @@ private slots:
     void onlyShownColumnsAreRead();
     void listWaitsWithoutAutomaticUpdate();
     void deleteOnlyAsSYSDBA();
+    void enterOpensTheFocusedDocument();
 
 private:
     TDK_DocumentList_Form* Open();
@@ -282,6 +285,27 @@ void TestDocumentList::deleteOnlyAsSYSDBA()
     QCOMPARE(Shown(list), QList<int>({1, 3, 5}));
     QCOMPARE(KcTest::CommittedRows(*m_db, "select DOKNUM from T_DK00001 where MANDAT = 1 order by 1"),
              QStringList({"1", "3", "5"}));
+}
+
+void TestDocumentList::enterOpensTheFocusedDocument()
+{
+    TDK_DocumentList_Form* list = Open();
+    QVERIFY(list);
+    QVERIFY(list->T_DK00001->Locate(QStringLiteral("DOKNUM"), 2));
+    KcData::ModalDriver<TDK_DocumentEdit_Form> driver([](TDK_DocumentEdit_Form* editor) {
+        QCOMPARE(editor->ActiveNumber(), 2);
+        QVERIFY(!editor->IsNewRecord());
+        editor->RecordTable->Edit();
+        editor->RecordTable->FieldByName(QStringLiteral("DOKTXT"))->SetValue(QStringLiteral("Notiz neu"));
+        editor->BitBtnOK->click();
+    });
+    list->Grid1View->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    list->FormKeyDown(&enter);
+    QCOMPARE(driver.Count, 1);
+    // The list shows the change on the same document.
+    QCOMPARE(list->T_DK00001->FieldByName(QStringLiteral("DOKNUM"))->AsInteger(), 2);
+    QCOMPARE(list->T_DK00001->FieldByName(QStringLiteral("DOKTXT"))->AsString(), QStringLiteral("Notiz neu"));
 }
 
 KC_TEST_MAIN(TestDocumentList)
