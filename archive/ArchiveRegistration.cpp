@@ -2,7 +2,9 @@
 
 #include "archive/documents/DK_DocumentEdit.h"
 #include "archive/documents/DK_DocumentMail.h"
+#include "archive/documents/DK_DocumentList.h"
 #include "archive/spreadsheetui/Global_SpreadSheet.h"
+#include "core/app/WorkingWindows.h"
 #include "core/app/ServiceModules.h"
 #include "core/services/ArchiveService.h"
 #include "mail/window/EM_MailActions.h"
@@ -50,6 +52,7 @@ void RegisterArchiveSubsystem()
         return Global_SpreadSheet_Form;
     });
     Services::Install(std::make_unique<SpreadSheetArchive>());
+    RegisterWorkingWindow(QStringLiteral("DK_DocumentList"), [] { return new TDK_DocumentList_Form; });
     // "Als Dokument anlegen" of the mail window and the composer.
     CreateMailDocument = [](const TMailDocumentSource& iSource) { ShowMailDocumentDialog(iSource); };
 }

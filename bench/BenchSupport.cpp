@@ -1,6 +1,9 @@
 #include "BenchSupport.h"
 
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 
 #include <QCoreApplication>
@@ -10,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -186,4 +190,79 @@ QByteArray BenchWords(std::mt19937& rnd, int bytes)
         }
     }
     return out + '\n';
+}
+
+QString Summary(const TFigure& f)
+{
+    QList<qint64> t = f.Times;
+    std::sort(t.begin(), t.end());
+    QString text = QStringLiteral("min %1 ms, median %2 ms (%3 runs), %4 rows fetched, %5")
+                       .arg(t.first())
+                       .arg(t[t.size() / 2])
+                       .arg(t.size())
+                       .arg(f.Rows)
+                       .arg(f.Mode);
+    if (f.Database >= 0)
+        text += QStringLiteral("; database alone %1 ms").arg(f.Database);
+    if (f.MemoryKB > 0)
+        text += QStringLiteral("; %1 MB held").arg(f.MemoryKB / 1024);
+    return text;
+}
+
+qint64 ResidentKB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+QString GridModeText(TGrid* grid)
+{
+    TGridTableView* view = grid->findChild<TGridTableView*>();
+    if (!view)
+        return QStringLiteral("no table view");
+    return view->GridMode() ? QStringLiteral("grid mode, buffer %1").arg(view->GridModeBufferCount())
+                            : QStringLiteral("all rows (no grid mode)");
+}
+
+qint64 Time(const std::function<void()>& fn)
+{
+    QElapsedTimer timer;
+    timer.start();
+    fn();
+    return timer.elapsed();
+}
+
+qint64 DatabaseTime(IBTransaction* tr, const QString& select, int rows, int maxRecords, const QList<TParam>& params)
+{
+    const auto bind = [&params](IBSQL& q) {
+        for (const TParam& p : params)
+            q.SetParam(p.Name, p.Value);
+    };
+    qint64 best = -1;
+    for (int run = 0; run < 3; ++run) {
+        const qint64 t = Time([&] {
+            IBSQL count(tr);
+            count.SetSQL(QStringLiteral("select count(*) from (select first %1 1 as N from (\n").arg(maxRecords + 1)
+                         + select + QStringLiteral("\n))"));
+            bind(count);
+            count.ExecQuery();
+            count.Next();
+            count.Close();
+            IBSQL q(tr);
+            q.SetSQL(QStringLiteral("select first %1 * from (\n").arg(std::max(1, rows)) + select
+                     + QStringLiteral("\n)"));
+            bind(q);
+            q.ExecQuery();
+            while (q.Next()) {
+            }
+            q.Close();
+        });
+        best = best < 0 ? t : std::min(best, t);
+    }
+    return best;
 }

@@ -3,6 +3,7 @@
 // child process of the benchmark itself (so that the writing engine's cache
 // does not count in the measuring process; one process at a time holds a
 // database file), and the connection as SYSDBA through the embedded engine.
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -14,6 +15,8 @@ class QByteArray;
 class IBDatabase;
 class IBSQL;
 class IBTransaction;
+class TGrid;
+class TParam;
 class QTemporaryDir;
 class QTextStream;
 
@@ -51,3 +54,28 @@ void BenchInsertAddresses(IBTransaction* tr, int mandat, int count, const QStrin
 long BenchPeakKB();
 // About iBytes of German words in lines of up to 70 characters (line feeds).
 QByteArray BenchWords(std::mt19937& rnd, int bytes);
+
+// One figure of a window benchmark: the times of its runs, the rows the
+// window fetched, its grid mode, the database's own time for the same
+// statements and the memory the process held.
+struct TFigure {
+    QList<qint64> Times;
+    int Rows = 0;
+    QString Mode;
+    qint64 Database = -1; // the same statements straight through the client
+    qint64 MemoryKB = 0;
+};
+// "min .. ms, median .. ms (n runs), .. rows fetched, <mode>" and the rest.
+QString Summary(const TFigure& f);
+// The memory the process holds now (resident set), in KB.
+qint64 ResidentKB();
+// The grid mode of the grid's table view, in words.
+QString GridModeText(TGrid* grid);
+// The time of fn alone, in ms.
+qint64 Time(const std::function<void()>& fn);
+// The database's own time for what a list window asked of it: the count of
+// at most maxRecords + 1 rows that decides the grid mode and the first rows
+// rows, both on the window's select with its parameters, straight through
+// the client library (the best of three runs).
+qint64 DatabaseTime(IBTransaction* tr, const QString& select, int rows, int maxRecords,
+                    const QList<TParam>& params = {});

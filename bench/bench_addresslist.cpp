@@ -154,52 +154,6 @@ void SetTriggersActive(const QString& file, const QStringList& triggers, bool ac
     tr.Commit();
 }
 
-struct TFigure {
-    QList<qint64> Times;
-    int Rows = 0;
-    QString Mode;
-    qint64 Database = -1; // the same statements straight through the client
-    qint64 MemoryKB = 0;
-};
-
-// The memory the process holds now (resident set), in KB.
-qint64 ResidentKB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-QString Summary(const TFigure& f)
-{
-    QList<qint64> t = f.Times;
-    std::sort(t.begin(), t.end());
-    QString text = QStringLiteral("min %1 ms, median %2 ms (%3 runs), %4 rows fetched, %5")
-                       .arg(t.first())
-                       .arg(t[t.size() / 2])
-                       .arg(t.size())
-                       .arg(f.Rows)
-                       .arg(f.Mode);
-    if (f.Database >= 0)
-        text += QStringLiteral("; database alone %1 ms").arg(f.Database);
-    if (f.MemoryKB > 0)
-        text += QStringLiteral("; %1 MB held").arg(f.MemoryKB / 1024);
-    return text;
-}
-
-QString GridModeText(TGrid* grid)
-{
-    TGridTableView* view = grid->findChild<TGridTableView*>();
-    if (!view)
-        return QStringLiteral("no table view");
-    return view->GridMode() ? QStringLiteral("grid mode, buffer %1").arg(view->GridModeBufferCount())
-                            : QStringLiteral("all rows (no grid mode)");
-}
-
 // Shows what the window shows now: pending events run, the grid painted.
 void FirstScreen(TAD_AddressList_Form* list)
 {
@@ -215,44 +169,13 @@ void Search(TAD_AddressList_Form* list, const QString& text)
     FirstScreen(list);
 }
 
-// The time of fn alone.
-qint64 Time(const std::function<void()>& fn)
-{
-    QElapsedTimer timer;
-    timer.start();
-    fn();
-    return timer.elapsed();
-}
-
 // The database's own time for what the window asked of it: the count of at
 // most MaxRecords + 1 rows that decides the grid mode and the rows the
 // window holds, both run on the window's select straight through the client
 // library (the best of three runs).
 qint64 DatabaseTime(IBCustomDataSet* table, const QString& select)
 {
-    IBTransaction* tr = MainConnector.Transaction;
-    const int rows = table->RecordCount();
-    qint64 best = -1;
-    for (int run = 0; run < 3; ++run) {
-        const qint64 t = Time([&] {
-            IBSQL count(tr);
-            count.SetSQL(QStringLiteral("select count(*) from (select first %1 1 as N from (\n")
-                             .arg(MainConnector.MaxRecords + 1)
-                         + select + QStringLiteral("\n))"));
-            count.ExecQuery();
-            count.Next();
-            count.Close();
-            IBSQL q(tr);
-            q.SetSQL(QStringLiteral("select first %1 * from (\n").arg(std::max(1, rows)) + select
-                     + QStringLiteral("\n)"));
-            q.ExecQuery();
-            while (q.Next()) {
-            }
-            q.Close();
-        });
-        best = best < 0 ? t : std::min(best, t);
-    }
-    return best;
+    return DatabaseTime(MainConnector.Transaction, select, std::max(1, table->RecordCount()), MainConnector.MaxRecords);
 }
 
 // Times a search on the open list (the box filled, the list loaded, the

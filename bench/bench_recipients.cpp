@@ -56,14 +56,6 @@ int Generate(const QString& file, int rows)
     return 0;
 }
 
-qint64 Time(const std::function<void()>& fn)
-{
-    QElapsedTimer timer;
-    timer.start();
-    fn();
-    return timer.elapsed();
-}
-
 QString Median(QList<qint64> t)
 {
     std::sort(t.begin(), t.end());

@@ -18,6 +18,7 @@
 #include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/GridCardView.h"
+#include "toolkit/list/ListColumns.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -227,81 +228,25 @@ QStringList AddressCalcFieldColumns(const QString& iCalcField)
 
 QStringList AddressViewColumns(const TCustomGridView* iView, const QHash<QString, QStringList>& iOwnCalcFields)
 {
-    QStringList columns;
-    const auto add = [&columns](const QStringList& names) {
-        for (const QString& n : names)
-            if (!columns.contains(n, Qt::CaseInsensitive))
-                columns << n;
-    };
-    const TDataSet* ds = iView->ColumnDataSet();
-    for (const TGridColumn* c : iView->Columns()) {
-        if (c->FieldName.isEmpty() || (!c->Visible && c->GroupIndex < 0 && c->SortOrder == TGridSortOrder::None))
-            continue;
-        // Data fields exist only while the dataset reads their column;
-        // calculated ones always.
-        const QStringList sources = AddressCalcFieldColumns(c->FieldName);
-        const TField* f = ds ? ds->FindField(c->FieldName) : nullptr;
-        if (!sources.isEmpty())
-            add(sources);
-        else if (!f || f->FieldKind == TFieldKind::fkData)
-            add({c->FieldName.toUpper()});
-        else
-            add(iOwnCalcFields.value(f->FieldName));
-    }
+    QStringList columns = ViewReadColumns(iView, [&iOwnCalcFields](const QString& iField) {
+        const QStringList sources = AddressCalcFieldColumns(iField);
+        return sources.isEmpty() ? iOwnCalcFields.value(iField) : sources;
+    });
     // The look of the rows (SetAddressGridPainting).
     if (iView->ViewKind() != TGridViewKind::Card)
-        add({QStringLiteral("HASPAR")});
-    add({QStringLiteral("KATCOL")});
+        AddReadColumns(columns, {QStringLiteral("HASPAR")});
+    AddReadColumns(columns, {QStringLiteral("KATCOL")});
     return columns;
 }
 
 void ReadAddressColumns(IBTable* iTable, const QStringList& iColumns, const QList<TCustomGridView*>& iViews)
 {
-    // An empty list of columns reads every column.
-    if (!iTable->Active() || iTable->SelectColumns.isEmpty() || !Global_DBFunctions_Form)
-        return;
-    QStringList columns;
-    if (!iColumns.isEmpty()) {
-        columns = iTable->SelectColumns;
-        for (const QString& c : iColumns)
-            if (!columns.contains(c, Qt::CaseInsensitive))
-                columns << c;
-        if (columns.size() == iTable->SelectColumns.size())
-            return;
-    }
-    auto* view = iViews.isEmpty() ? nullptr : qobject_cast<QAbstractItemView*>(iViews.first()->Site());
-    if (view)
-        FollowViewFocus(view, iTable);
-    iTable->SelectColumns = columns;
-    try {
-        Global_DBFunctions_Form->DBRefreshDataSet(iTable);
-    } catch (const EIBError&) {
-        // The address gone meanwhile leaves the table on its first one.
-        if (!iTable->Active())
-            throw;
-    }
-    SetAddressDisplayLabels(iTable);
-    for (TCustomGridView* v : iViews)
-        SetColumnCaptions(v);
-    if (view)
-        FocusViewOnCurrent(view, iTable);
+    ReadViewColumns(iTable, iColumns, iViews, SetAddressDisplayLabels);
 }
 
 void WhenAddressViewColumnsChange(TCustomGridView* iView, QObject* iContext, const std::function<void()>& iRead)
 {
-    auto queued = std::make_shared<bool>(false);
-    iView->OnColumnsChanged = [iContext, iRead, queued] {
-        if (*queued)
-            return;
-        *queued = true;
-        QMetaObject::invokeMethod(
-            iContext,
-            [iRead, queued] {
-                *queued = false;
-                RunGuarded(iRead);
-            },
-            Qt::QueuedConnection);
-    };
+    WhenViewColumnsChange(iView, iContext, iRead);
 }
 
 QColor AddressTextColor(const QVariant& iKATCOL)

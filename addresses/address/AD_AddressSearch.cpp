@@ -507,40 +507,9 @@ void PrepareAddressSearchEdit(QLineEdit* iEdit)
 
 TSearchRow CreateSearchRow(QWidget* iParent, QBoxLayout* iLayout, const QString& iLabel, bool iOptions)
 {
-    TSearchRow row;
-    auto* layout = new QHBoxLayout;
-    row.Label = new QLabel(iLabel, iParent);
-    row.Edit = new QLineEdit(iParent);
-    row.Edit->setObjectName(QStringLiteral("EditNameFilter"));
+    TSearchRow row = CreateListSearchRow(iParent, iLayout, iLabel, iOptions);
     PrepareAddressSearchEdit(row.Edit);
-    row.Label->setBuddy(row.Edit);
-    QStyle* style = iParent->style();
-    const auto button = [&row, style](QStyle::StandardPixmap icon, const char* name) {
-        QAction* action = row.Edit->addAction(style->standardIcon(icon), QLineEdit::TrailingPosition);
-        action->setObjectName(QLatin1String(name));
-        return action;
-    };
-    row.Search = button(QStyle::SP_FileDialogContentsView, "ButtonSearch");
-    row.Clear = button(QStyle::SP_LineEditClearButton, "ButtonClear");
-    if (iOptions)
-        row.Options = button(QStyle::SP_ArrowDown, "ButtonOptions");
-    layout->addWidget(row.Label);
-    layout->addWidget(row.Edit, 1);
-    iLayout->addLayout(layout);
     return row;
-}
-
-bool SearchEditKey(int iKey, const std::function<void()>& iSearch, const std::function<void()>& iClear)
-{
-    if (iKey == Qt::Key_Return || iKey == Qt::Key_Enter || iKey == Qt::Key_F6) {
-        iSearch();
-        return true;
-    }
-    if (iKey == Qt::Key_Delete || iKey == Qt::Key_F7) {
-        iClear();
-        return true;
-    }
-    return false;
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "toolkit/list/ListWindowTools.h"
+
 class IBTable;
 class IBTransaction;
 class QAction;
@@ -102,20 +104,9 @@ QString AddressSearchWriterKey();
 // is held to AddressSearchMaxChars.
 void PrepareAddressSearchEdit(QLineEdit* iEdit);
 
-// A search row: the label (iLabel, e.g. "Name/Firma suchen") and the search
-// edit (PrepareAddressSearchEdit) with its buttons inside, "ButtonSearch",
-// "ButtonClear" and, with iOptions, "ButtonOptions"; added to iLayout.
-struct TSearchRow {
-    QLabel* Label = nullptr;
-    QLineEdit* Edit = nullptr;
-    QAction* Search = nullptr;
-    QAction* Clear = nullptr;
-    QAction* Options = nullptr;
-};
+// A search row of the list windows (CreateListSearchRow) whose edit is a
+// search edit "Name/Firma suchen" (PrepareAddressSearchEdit).
 TSearchRow CreateSearchRow(QWidget* iParent, QBoxLayout* iLayout, const QString& iLabel, bool iOptions);
-// The keys of a search edit: Enter and F6 search, Delete and F7 clear.
-// True when the key was one of them.
-bool SearchEditKey(int iKey, const std::function<void()>& iSearch, const std::function<void()>& iClear);
 
 // The search option popup: six check items (PopupSTELLE .. PopupADRNUM) in
 // three blocks separated by lines, ticked as ioOptions says; a click toggles

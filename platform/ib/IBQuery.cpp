@@ -465,7 +465,7 @@ QString IBTable::OrderSQL() const
 void IBTable::InternalOpen()
 {
     const QString rows = RowSourceSQL();
-    OpenSelect(rows + OrderSQL(), {}, rows);
+    OpenSelect(rows + OrderSQL(), FilterParams, rows);
 }
 
 // ------------------------------------------------------------------ IBQuery

@@ -129,6 +129,9 @@ public:
     // SQL condition without "where"; used when Filtered is on.
     QString Filter;
     bool Filtered = false;
+    // The values of the parameters (":name") that Join and Filter name: a
+    // value the user gave goes into the select this way, never as text.
+    QList<TParam> FilterParams;
     // Order of the rows: the columns of this index ("I_ST00001A"), or of
     // IndexFieldNames ("MANDAT;MDTEXT"); otherwise the key.
     QString IndexName;

@@ -1,7 +1,16 @@
 #include "toolkit/list/ListColumns.h"
 
+#include "data/connection/Global_DBFunctions.h"
+#include "platform/forms/Guard.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridColumn.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/binding/ViewRows.h"
+
+#include <QAbstractItemView>
+#include <QMetaObject>
+#include <memory>
 
 void AddBandedColumns(TGridBandedTableView* iView, std::span<const TListColumn> iFixed,
                       std::span<const TListColumn> iOther)
@@ -22,4 +31,81 @@ void AddBandedColumns(TGridBandedTableView* iView, std::span<const TListColumn> 
         ++band;
     }
     iView->EndUpdate();
+}
+
+void AddReadColumns(QStringList& ioColumns, const QStringList& iAdd)
+{
+    for (const QString& c : iAdd)
+        if (!ioColumns.contains(c, Qt::CaseInsensitive))
+            ioColumns << c;
+}
+
+QStringList ViewReadColumns(const TCustomGridView* iView,
+                            const std::function<QStringList(const QString& iCalcField)>& iCalcSources)
+{
+    QStringList columns;
+    const TDataSet* ds = iView->ColumnDataSet();
+    for (const TGridColumn* c : iView->Columns()) {
+        if (c->FieldName.isEmpty() || (!c->Visible && c->GroupIndex < 0 && c->SortOrder == TGridSortOrder::None))
+            continue;
+        // Data fields exist only while the dataset reads their column;
+        // calculated ones always.
+        const TField* f = ds ? ds->FindField(c->FieldName) : nullptr;
+        const QStringList sources = iCalcSources ? iCalcSources(c->FieldName) : QStringList();
+        if (!sources.isEmpty())
+            AddReadColumns(columns, sources);
+        else if (!f || f->FieldKind == TFieldKind::fkData)
+            AddReadColumns(columns, {c->FieldName.toUpper()});
+    }
+    return columns;
+}
+
+bool ReadViewColumns(IBTable* iTable, const QStringList& iColumns, const QList<TCustomGridView*>& iViews,
+                     const std::function<void(TDataSet*)>& iOpened)
+{
+    // An empty list of columns reads every column.
+    if (!iTable->Active() || iTable->SelectColumns.isEmpty() || !Global_DBFunctions_Form)
+        return false;
+    QStringList columns;
+    if (!iColumns.isEmpty()) {
+        columns = iTable->SelectColumns;
+        AddReadColumns(columns, iColumns);
+        if (columns.size() == iTable->SelectColumns.size())
+            return false;
+    }
+    auto* view = iViews.isEmpty() ? nullptr : qobject_cast<QAbstractItemView*>(iViews.first()->Site());
+    if (view)
+        FollowViewFocus(view, iTable);
+    iTable->SelectColumns = columns;
+    try {
+        Global_DBFunctions_Form->DBRefreshDataSet(iTable);
+    } catch (const EIBError&) {
+        // The row gone meanwhile leaves the table on its first one.
+        if (!iTable->Active())
+            throw;
+    }
+    if (iOpened)
+        iOpened(iTable);
+    for (TCustomGridView* v : iViews)
+        SetColumnCaptions(v);
+    if (view)
+        FocusViewOnCurrent(view, iTable);
+    return true;
+}
+
+void WhenViewColumnsChange(TCustomGridView* iView, QObject* iContext, const std::function<void()>& iRead)
+{
+    auto queued = std::make_shared<bool>(false);
+    iView->OnColumnsChanged = [iContext, iRead, queued] {
+        if (*queued)
+            return;
+        *queued = true;
+        QMetaObject::invokeMethod(
+            iContext,
+            [iRead, queued] {
+                *queued = false;
+                RunGuarded(iRead);
+            },
+            Qt::QueuedConnection);
+    };
 }

@@ -4,19 +4,24 @@
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
 #include "core/layout/trControls.h"
+#include "core/util/IBConnector.h"
 #include "core/util/LayoutColors.h"
+#include "data/connection/Global_DBFunctions.h"
 #include "data/rights/DB_UserRights.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
+#include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"
 #include "platform/registry/Registry.h"
 #include "toolkit/edit/Global_Find.h"
 #include "toolkit/filter/FilterPanel.h"
 #include "toolkit/filter/Global_Filter.h"
+#include "toolkit/list/ListColumns.h"
 #include "toolkit/list/ListWindowTools.h"
 #include "toolkit/print/Global_Export.h"
 #include "toolkit/print/Global_Print.h"
@@ -27,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -181,7 +187,9 @@ void TListWindowBase::RunReport(bool iLoad)
     else
         Global_Report_Form->InitSave(m_window->objectName(), iFilter, ListViews());
     Global_Report_Form->exec();
-    if (iLoad)
+    // A register's filter values read the list themselves while the
+    // automatic update is on.
+    if (iLoad && (!m_register || (LastDialogResult == DialogResult::OK && !AutoUpdate())))
         ReportLoaded();
 }
 
@@ -239,15 +247,114 @@ bool TListWindowBase::ShowsLink(const QString& iAnchor) const
     return AdvFunctionPanel && AdvFunctionPanel->Html().contains(QStringLiteral("<A href=\"%1\">").arg(iAnchor));
 }
 
+bool TListWindowBase::RunSearchKey(int iKey)
+{
+    bool used = false;
+    RunGuarded([&] { used = SearchEditKey(iKey, [this] { ReloadList(); }, [this] { ClearSearch(); }); });
+    return used;
+}
+
 bool TListWindowBase::RunListKey(QKeyEvent* iEvent)
 {
-    const QString anchor = ListKeyAnchor(iEvent->key());
-    if (anchor.isEmpty() || !ShowsLink(anchor))
+    if (EditSearch && EditSearch->hasFocus() && RunSearchKey(iEvent->key())) {
+        iEvent->accept();
+        return true;
+    }
+    const bool enter = iEvent->key() == Qt::Key_Return || iEvent->key() == Qt::Key_Enter;
+    if (enter && !m_register)
         return false;
-    // Delete in the filter strip belongs to the strip.
-    if (anchor == QLatin1String("Delete") && PanelFilter && PanelFilter->isAncestorOf(QApplication::focusWidget()))
+    const QString anchor = ListKeyAnchor(enter ? int(Qt::Key_F6) : iEvent->key());
+    // A register's delete action answers also where its link is hidden.
+    if (anchor.isEmpty() || !(ShowsLink(anchor) || (m_register && anchor == QLatin1String("Delete"))))
+        return false;
+    // Delete and Enter in the filter strip belong to the strip.
+    if ((enter || anchor == QLatin1String("Delete")) && PanelFilter
+        && PanelFilter->isAncestorOf(QApplication::focusWidget()))
         return false;
     iEvent->accept();
     RunGuarded([&] { AdvFunctionPanelAnchorClick(anchor); });
     return true;
+}
+
+// --- registers
+
+void TListWindowBase::AddRegisterLinks(bool iDeleteShown, const QList<TRegisterLink>& iOptions)
+{
+    m_register = true;
+    AddStandardLinks();
+    QList<TtrFunctionPanel::TLink> links = {{"Bearbeiten", 8, "New", "Neu"},
+                                            {"Bearbeiten", 9, "Edit", "Ändern"},
+                                            {"Bearbeiten", 10, "Delete", "Löschen", iDeleteShown}};
+    // "Optionen" only with a link shown in it.
+    int image = 11;
+    for (const TRegisterLink& link : iOptions) {
+        if (link.Shown)
+            links.append({"Optionen", image, link.Anchor, link.Caption});
+        ++image;
+    }
+    links.append({"Fenster", image, "Update", "Aktualisieren", !AutoUpdate()});
+    links.append({"Fenster", image + 1, "Exit", "Schliessen"});
+    AdvFunctionPanel->AddLinks(links);
+}
+
+void TListWindowBase::AddSearchBox(const char* iLabel)
+{
+    auto* row = new QVBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    const TSearchRow search = CreateListSearchRow(m_window, row, TranslateText(QString::fromUtf8(iLabel)), false);
+    m_column->insertLayout(m_column->indexOf(Grid1), row);
+    EditSearch = search.Edit;
+    EditSearch->setObjectName(QStringLiteral("EditSearch"));
+    QObject::connect(search.Search, &QAction::triggered, m_window, Guarded([this] { ReloadList(); }));
+    QObject::connect(search.Clear, &QAction::triggered, m_window, Guarded([this] { ClearSearch(); }));
+}
+
+void TListWindowBase::ClearSearch()
+{
+    if (EditSearch)
+        EditSearch->clear();
+    ReloadList();
+}
+
+QStringList TListWindowBase::ListReadColumns() const
+{
+    QStringList columns = ListKeyColumns();
+    if (const TCustomGridView* view = ListView())
+        AddReadColumns(columns, ViewReadColumns(view, [this](const QString& iField) { return ListCalcSources(iField); }));
+    return columns;
+}
+
+QStringList TListWindowBase::ListCalcSources(const QString&) const { return {}; }
+
+void TListWindowBase::ListTableOpened(TDataSet*) {}
+
+void TListWindowBase::OpenListTable(IBTable* iTable)
+{
+    TCustomGridView* view = ListView();
+    if (m_listTable != iTable) {
+        m_listTable = iTable;
+        // A column shown, grouped or sorted by is read from then on.
+        WhenViewColumnsChange(view, m_window, [this] { ReadMissingListColumns(); });
+    }
+    // The view waits in grid mode until the rows are counted: a sorted view
+    // would otherwise fetch every row of a large list as the table opens.
+    view->SetGridMode(true, MainConnector.MaxRecords);
+    iTable->Close();
+    iTable->Database = MainConnector.Database;
+    iTable->Transaction = MainConnector.Transaction;
+    iTable->SelectColumns = ListReadColumns();
+    if (Global_DBFunctions_Form)
+        Global_DBFunctions_Form->IBOpenTable(iTable);
+    else
+        iTable->Open();
+    ListTableOpened(iTable);
+    SetColumnCaptions(view);
+    TGlobal_Layout_Form::SetGridMode(view->Site());
+}
+
+void TListWindowBase::ReadMissingListColumns()
+{
+    if (m_closed || !m_listTable)
+        return;
+    ReadViewColumns(m_listTable, ListReadColumns(), {ListView()}, [this](TDataSet* iDataSet) { ListTableOpened(iDataSet); });
 }

@@ -18,6 +18,24 @@
 // - the print preset, and the window's size, panel state, filter strip,
 //   active tab and grid layouts kept below "Forms\" + the window's name.
 //
+// The working windows of the registers (documents, calculations, texts,
+// projects, offers and invoices, products, campaigns, ...) build on the same
+// base and add what they share:
+// - AddRegisterLinks: the panel "System", "Ansicht", "Bearbeiten" ("Neu",
+//   "Ändern", "Löschen"), the window's "Optionen", "Fenster";
+// - AddSearchBox: the text/keyword box below the filter strip; its first
+//   button (Enter, F6) applies it, its second (Delete, F7) clears it and
+//   reads the list again; typed double quotes are refused;
+// - the keys of a register: Enter edits like F6; Delete and F7 reach the
+//   delete action also where the panel hides "Löschen" (the action says why
+//   it does not delete);
+// - "Bericht" > "Öffnen" reads the list again only after OK and while the
+//   automatic update is off (with it on, the filter values read it);
+// - OpenListTable: the list's table opened in grid mode with the count of
+//   its rows capped at the record limit (the footer counts the rest on a
+//   worker thread) and only the columns the view shows, groups or sorts by
+//   read (ListReadColumns); a column shown later is read then.
+//
 // A window derives from its window class (TForm for a working window,
 // TDialogForm for a modal one) first and from this base second, and builds
 // in its constructor, in this order: BuildListLayout, its views in Grid1,
@@ -28,7 +46,9 @@
 #include <QString>
 #include <QStringList>
 
+class IBTable;
 class QKeyEvent;
+class QLineEdit;
 class QMenu;
 class QObject;
 class QVBoxLayout;
@@ -40,6 +60,14 @@ class TGrid;
 class TtrFunctionPanel;
 struct TFilter;
 
+// A link of a register's "Optionen": its anchor and caption, and whether it
+// is shown (e.g. by a module flag).
+struct TRegisterLink {
+    const char* Anchor;
+    const char* Caption;
+    bool Shown = true;
+};
+
 class TListWindowBase {
 public:
     TListWindowBase(const TListWindowBase&) = delete;
@@ -50,6 +78,8 @@ public:
     TtrFunctionPanel* AdvFunctionPanel = nullptr;
     QMenu* PopupReport = nullptr;
     QMenu* PopupExpandCollapse = nullptr;
+    // The text/keyword box of a register (AddSearchBox); null without one.
+    QLineEdit* EditSearch = nullptr;
 
     // The window's anchors: its own, then those of RunListAnchor.
     virtual void AdvFunctionPanelAnchorClick(const QString& iAnchor) = 0;
@@ -89,6 +119,23 @@ protected:
     // window's header set back. False when it closed already.
     bool CloseListWindow();
 
+    // --- registers (see above), in place of AddStandardLinks
+    // The links of a register: AddStandardLinks, then "Bearbeiten" with
+    // "Neu" (picture 8), "Ändern" (9) and "Löschen" (10, shown with
+    // iDeleteShown), "Optionen" with iOptions (11 on), "Fenster" with
+    // "Aktualisieren" (while the automatic update is off) and "Schliessen".
+    void AddRegisterLinks(bool iDeleteShown, const QList<TRegisterLink>& iOptions);
+    // The text/keyword box below the filter strip, labelled iLabel.
+    void AddSearchBox(const char* iLabel);
+    // The box emptied and the list read again.
+    void ClearSearch();
+    // Opens the list's table (iTable, bound to ListView) on the main
+    // connection: in grid mode until its rows are counted up to the record
+    // limit, reading ListReadColumns; then ListTableOpened.
+    void OpenListTable(IBTable* iTable);
+    // The open table reads also the columns the active view now needs.
+    void ReadMissingListColumns();
+
     // --- hooks
     // The view the panel's tools work on and the dataset it shows.
     virtual TCustomGridView* ListView() const = 0;
@@ -115,6 +162,15 @@ protected:
     // The title a dialog prints under; the default is its window title (a
     // working window prints under the main window's header).
     virtual QString PrintTitle() const;
+    // The columns OpenListTable reads: ListKeyColumns and those the view
+    // needs (ViewReadColumns with ListCalcSources).
+    virtual QStringList ListReadColumns() const;
+    // The columns always read (the key, those the window's actions read).
+    virtual QStringList ListKeyColumns() const { return {}; }
+    // The columns a calculated field of the list is made from.
+    virtual QStringList ListCalcSources(const QString& iCalcField) const;
+    // The table was opened or read more columns (e.g. the fields' labels).
+    virtual void ListTableOpened(TDataSet* iDataSet);
     // The list settings below the window's section: the filter strip and
     // the active tab.
     virtual void ReadListSettings();
@@ -130,9 +186,12 @@ private:
     bool ShowsLink(const QString& iAnchor) const;
     void RunReport(bool iLoad);
     void ShowFind();
+    bool RunSearchKey(int iKey);
 
     QWidget* m_window;
     QVBoxLayout* m_column = nullptr;
     int m_filterHeight = 90;
     bool m_closed = false;
+    bool m_register = false;
+    IBTable* m_listTable = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "toolkit/list/ListWindowTools.h"
 
 #include "core/language/Translation.h"
+#include "core/util/Global_Input.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
@@ -10,8 +11,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
 
 QAction* AddListMenuItem(QMenu* iMenu, const char* iName, const char* iCaption)
 {
@@ -114,4 +119,42 @@ bool RunRecordWindowKey(QKeyEvent* iEvent, const QWidget* iFilterPanel, const st
     iEvent->accept();
     RunGuarded([&] { iRun(anchor); });
     return true;
+}
+
+TSearchRow CreateListSearchRow(QWidget* iParent, QBoxLayout* iLayout, const QString& iLabel, bool iOptions)
+{
+    TSearchRow row;
+    auto* layout = new QHBoxLayout;
+    row.Label = new QLabel(iLabel, iParent);
+    row.Edit = new QLineEdit(iParent);
+    row.Edit->setObjectName(QStringLiteral("EditNameFilter"));
+    InstallCheckSQLKey(row.Edit);
+    row.Label->setBuddy(row.Edit);
+    QStyle* style = iParent->style();
+    const auto button = [&row, style](QStyle::StandardPixmap icon, const char* name) {
+        QAction* action = row.Edit->addAction(style->standardIcon(icon), QLineEdit::TrailingPosition);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    row.Search = button(QStyle::SP_FileDialogContentsView, "ButtonSearch");
+    row.Clear = button(QStyle::SP_LineEditClearButton, "ButtonClear");
+    if (iOptions)
+        row.Options = button(QStyle::SP_ArrowDown, "ButtonOptions");
+    layout->addWidget(row.Label);
+    layout->addWidget(row.Edit, 1);
+    iLayout->addLayout(layout);
+    return row;
+}
+
+bool SearchEditKey(int iKey, const std::function<void()>& iSearch, const std::function<void()>& iClear)
+{
+    if (iKey == Qt::Key_Return || iKey == Qt::Key_Enter || iKey == Qt::Key_F6) {
+        iSearch();
+        return true;
+    }
+    if (iKey == Qt::Key_Delete || iKey == Qt::Key_F7) {
+        iClear();
+        return true;
+    }
+    return false;
 }

@@ -9,7 +9,10 @@
 #include <functional>
 
 class QAction;
+class QBoxLayout;
 class QKeyEvent;
+class QLabel;
+class QLineEdit;
 class QMenu;
 class QWidget;
 class TCustomGridView;
@@ -41,3 +44,19 @@ QAction* AddListMenuItem(QMenu* iMenu, const char* iName, const char* iCaption);
 // window base's); Delete is left to the filter panel while it has the
 // focus. False when the key runs nothing (the caller passes it on).
 bool RunRecordWindowKey(QKeyEvent* iEvent, const QWidget* iFilterPanel, const std::function<void(const QString&)>& iRun);
+
+// A search row: the label (iLabel, e.g. "Name/Firma suchen") and the search
+// edit "EditNameFilter" (typed double quotes refused) with its buttons
+// inside, "ButtonSearch", "ButtonClear" and, with iOptions, "ButtonOptions";
+// added to iLayout.
+struct TSearchRow {
+    QLabel* Label = nullptr;
+    QLineEdit* Edit = nullptr;
+    QAction* Search = nullptr;
+    QAction* Clear = nullptr;
+    QAction* Options = nullptr;
+};
+TSearchRow CreateListSearchRow(QWidget* iParent, QBoxLayout* iLayout, const QString& iLabel, bool iOptions);
+// The keys of a search edit: Enter and F6 search, Delete and F7 clear.
+// True when the key was one of them.
+bool SearchEditKey(int iKey, const std::function<void()>& iSearch, const std::function<void()>& iClear);

@@ -1,0 +1,278 @@
+// The document list over a tenant of 100 000 documents, beside the address
+// list over as many addresses in the same database: how long until the
+// first screen shows (rows fetched, grid painted) when each window opens
+// with the automatic update on, after a text/keyword search matching many
+// documents and one matching few, and the list reading every column of its
+// table in place of the columns shown (the way it would read without the
+// register base). The windows are the real ones, bound to the connection as
+// the program binds it (SYSDBA, tenant 1, the record limit MaxRecords of
+// 10000 deciding the grid mode).
+//
+// The documents are written into a copy of the template database by a child
+// process with one prepared insert: half stored files, a fifth links, a
+// tenth web pages, a fifth notes with a text of about 2 KB (the column the
+// list never shows), titles and keywords of common words, about one in
+// 20 000 titled "Zwirbel", dates over twelve years, ratings 0 to 5; then as
+// many addresses (BenchInsertAddresses).
+//
+// Build and run:
+//   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON
+//   cmake --build build --target bench_documentlist
+//   build/bench/bench_documentlist [documents] [repetitions]   (default 100000 5)
+// Each figure is measured [repetitions] times and printed as minimum and
+// median, the first opening (cold cache) beside them; with the database's
+// own time for the same statements (the capped count that decides the grid
+// mode and the rows the window fetched) and the memory the process holds.
+#include "BenchSupport.h"
+
+#include "addresses/address/AD_AddressList.h"
+#include "archive/documents/DK_DocumentList.h"
+#include "core/services/LoginService.h"
+#include "core/settings/Global_Settings.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
+#include "data/connection/Global_DBFunctions.h"
+#include "data/rights/DB_UserRights.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <random>
+
+namespace {
+
+class BenchLogin : public LoginStandIn {
+public:
+    explicit BenchLogin(IBTransaction* transaction) : m_transaction(transaction) {}
+    IBTransaction* MainTransaction() override { return m_transaction; }
+
+private:
+    IBTransaction* m_transaction;
+};
+
+const char* const TitleWords[] = {"Angebot", "Rechnung", "Vertrag", "Protokoll", "Lieferschein", "Handbuch",
+                                  "Präsentation", "Bericht", "Notiz", "Skizze", "Kalkulation", "Brief"};
+const char* const Keywords[] = {"Kunde", "Einkauf", "Vertrieb", "Technik", "Projekt", "Messe", "Intern", "Archiv"};
+const char* const Kinds[] = {"FIL", "FIL", "FIL", "FIL", "FIL", "LNK", "LNK", "WEB", "INF", "INF"};
+const char* const Extensions[] = {".PDF", ".DOCX", ".XLSX", ".EML", ".JPG", ".TXT"};
+const char* const References[] = {"ALL", "ALL", "ADR", "ADR", "PRJ", "KAM", "ART", "FAK"};
+
+template <size_t N>
+QString PickOne(const char* const (&list)[N], std::mt19937& rng)
+{
+    return QString::fromUtf8(list[rng() % N]);
+}
+
+// The documents of tenant 1, then as many addresses.
+int Generate(const QString& file, int rows)
+{
+    BenchSession s(file);
+    IBTransaction* tr = s.Tr.get();
+    QElapsedTimer timer;
+    timer.start();
+    IBSQL insert(tr);
+    insert.SetSQL(QStringLiteral(
+        "insert into T_DK00001 (MANDAT, DOKNUM, DOKTYP, DOKTXT, DOKDAT, PRIORI, KEY_01, KEY_02, FILNAM, FILEXT, "
+        "FILSIZ, LNKNAM, LNKDIR, LNKEXT, WEBNAM, INFTXT, BEWERT, REFTYP, REFNUM) values (1, :DOKNUM, :DOKTYP, "
+        ":DOKTXT, :DOKDAT, :PRIORI, :KEY_01, :KEY_02, :FILNAM, :FILEXT, :FILSIZ, :LNKNAM, :LNKDIR, :LNKEXT, "
+        ":WEBNAM, :INFTXT, :BEWERT, :REFTYP, :REFNUM)"));
+    insert.Prepare();
+    std::mt19937 rng(20261214);
+    const QDate first(2015, 1, 1);
+    for (int n = 1; n <= rows; ++n) {
+        const QString kind = PickOne(Kinds, rng);
+        const QString title = rng() % 20000 == 0 ? QStringLiteral("Zwirbel %1").arg(n)
+                                                 : PickOne(TitleWords, rng) + QLatin1Char(' ') + QString::number(n);
+        const QString ext = PickOne(Extensions, rng);
+        const QString name = title.toLower().replace(QLatin1Char(' '), QLatin1Char('_')) + ext.toLower();
+        const auto set = [&insert](const char* column, const QVariant& value) {
+            insert.SetParam(QLatin1String(column), value);
+        };
+        set("DOKNUM", n);
+        set("DOKTYP", kind);
+        set("DOKTXT", title);
+        set("DOKDAT", first.addDays(int(rng() % 4380)));
+        set("PRIORI", int(rng() % 5) - 2);
+        set("KEY_01", PickOne(Keywords, rng));
+        set("KEY_02", rng() % 3 == 0 ? PickOne(Keywords, rng) : QString());
+        const bool file = kind == QLatin1String("FIL");
+        const bool link = kind == QLatin1String("LNK");
+        set("FILNAM", file ? QVariant(name) : QVariant());
+        set("FILEXT", file ? QVariant(ext) : QVariant());
+        set("FILSIZ", file ? QVariant(int(rng() % 5000)) : QVariant());
+        set("LNKNAM", link ? QVariant(name) : QVariant());
+        set("LNKDIR", link ? QVariant(QStringLiteral("/srv/ablage/%1").arg(rng() % 100)) : QVariant());
+        set("LNKEXT", link ? QVariant(ext) : QVariant());
+        set("WEBNAM", kind == QLatin1String("WEB") ? QVariant(QStringLiteral("https://www.firma%1.de/").arg(n))
+                                                   : QVariant());
+        set("INFTXT", kind == QLatin1String("INF") ? QVariant(QString::fromUtf8(BenchWords(rng, 2000)))
+                                                   : QVariant());
+        set("BEWERT", int(rng() % 6));
+        const QString reference = PickOne(References, rng);
+        set("REFTYP", reference);
+        set("REFNUM", reference == QLatin1String("ALL") ? -1 : int(1 + rng() % 1000));
+        insert.ExecQuery();
+        if (n % 5000 == 0)
+            tr->CommitRetaining();
+    }
+    tr->Commit();
+    QTextStream(stdout) << "    " << rows << " documents inserted in " << timer.elapsed() << " ms\n";
+    timer.restart();
+    tr->StartTransaction();
+    BenchInsertAddresses(tr, 1, rows);
+    tr->Commit();
+    QTextStream(stdout) << "    " << rows << " addresses inserted in " << timer.elapsed() << " ms\n";
+    return 0;
+}
+
+// The document list reading every column of its table.
+class TEveryColumnList : public TDK_DocumentList_Form {
+protected:
+    QStringList ListReadColumns() const override { return {}; }
+};
+
+// Shows what the window shows now: pending events run, the grid painted.
+void FirstScreen(TGrid* grid)
+{
+    QCoreApplication::processEvents();
+    grid->grab();
+}
+
+// The database's own time for the statements of the window's table.
+qint64 DatabaseTime(IBTable* table)
+{
+    return DatabaseTime(MainConnector.Transaction, table->SelectSQL(), table->RecordCount(), MainConnector.MaxRecords,
+                        table->FilterParams);
+}
+
+// Opens a window repetitions + 1 times (the first one cold), each until its
+// first screen shows.
+template <class Form, class Table>
+TFigure TimeOpening(int repetitions, qint64* cold, Table table)
+{
+    TFigure f;
+    for (int i = 0; i <= repetitions; ++i) {
+        Form* window = nullptr;
+        const qint64 t = Time([&] {
+            window = new Form();
+            window->resize(1400, 900);
+            window->show();
+            FirstScreen(window->Grid1);
+        });
+        if (i == 0)
+            *cold = t;
+        else
+            f.Times << t;
+        f.Rows = table(window)->RecordCount();
+        f.Mode = GridModeText(window->Grid1);
+        if (i == repetitions) {
+            f.Database = DatabaseTime(table(window));
+            f.MemoryKB = ResidentKB();
+        }
+        delete window;
+    }
+    return f;
+}
+
+TFigure TimeSearch(TDK_DocumentList_Form* list, const QString& text, int repetitions)
+{
+    TFigure f;
+    for (int i = 0; i < repetitions; ++i) {
+        list->EditSearch->clear();
+        list->LoadDocumentList();
+        f.Times << Time([&] {
+            list->EditSearch->setText(text);
+            list->LoadDocumentList();
+            FirstScreen(list->Grid1);
+        });
+        f.Rows = list->T_DK00001->RecordCount();
+        f.Mode = GridModeText(list->Grid1);
+    }
+    f.Database = DatabaseTime(list->T_DK00001);
+    f.MemoryKB = ResidentKB();
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && QByteArray(argv[1]) == "--generate")
+        return Generate(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    const int repetitions = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 5);
+    QTextStream out(stdout);
+
+    QTemporaryDir dir;
+    const QString file = BenchDatabase(dir, rows, out);
+    if (file.isEmpty())
+        return 1;
+
+    auto db = BenchConnect(file);
+    IBTransaction tr;
+    tr.SetDefaultDatabase(db.get());
+    tr.StartTransaction();
+    Services::Install(std::make_unique<BenchLogin>(&tr));
+    MainConnector.Database = db.get();
+    MainConnector.Transaction = &tr;
+    MainConnector.User = QStringLiteral("SYSDBA");
+    CurrentMANDAT = 1;
+    MANDATFilter = QStringLiteral("MANDAT = 1");
+    SetVisibilityFilters({});
+    Global_DBFunctions_Form = new TGlobal_DBFunctions_Form();
+    SettingAutoUpdateDK_DocumentList = true;
+    SettingAutoUpdateAD_AddressList = true;
+
+    const auto documents = [](TDK_DocumentList_Form* w) { return w->T_DK00001; };
+    qint64 cold = -1;
+    const TFigure open = TimeOpening<TDK_DocumentList_Form>(repetitions, &cold, documents);
+    out << "(a) opening the document list: first time " << cold << " ms; " << Summary(open) << "\n";
+    out.flush();
+    const TFigure every = TimeOpening<TEveryColumnList>(repetitions, &cold, documents);
+    out << "(b) the same list reading every column: first time " << cold << " ms; " << Summary(every) << "\n";
+    out.flush();
+    const TFigure addresses = TimeOpening<TAD_AddressList_Form>(
+        repetitions, &cold, [](TAD_AddressList_Form* w) { return w->T_AD00001; });
+    out << "(c) opening the address list over as many addresses: first time " << cold << " ms; "
+        << Summary(addresses) << "\n";
+    out.flush();
+
+    auto* list = new TDK_DocumentList_Form();
+    list->resize(1400, 900);
+    list->show();
+    FirstScreen(list->Grid1);
+    out << "(d) search \"angebot\" (many matches): " << Summary(TimeSearch(list, QStringLiteral("angebot"), repetitions))
+        << "\n";
+    out << "(e) search \"zwirbel\" (few matches): " << Summary(TimeSearch(list, QStringLiteral("zwirbel"), repetitions))
+        << "\n";
+    out << "(f) search \"kunde\" (a keyword): " << Summary(TimeSearch(list, QStringLiteral("kunde"), repetitions))
+        << "\n";
+    list->EditSearch->clear();
+    list->LoadDocumentList();
+    out << "    columns read by the list: " << list->T_DK00001->SelectColumns.join(QStringLiteral(", ")) << "\n";
+    delete list;
+
+    delete Global_DBFunctions_Form;
+    Global_DBFunctions_Form = nullptr;
+    MainConnector.Database = nullptr;
+    MainConnector.Transaction = nullptr;
+    tr.Commit();
+    db->Close();
+    return 0;
+}
