@@ -1,5 +1,6 @@
 #include "archive/ArchiveRegistration.h"
 
+#include "archive/documents/DK_DocumentNew.h"
 #include "archive/spreadsheetui/Global_SpreadSheet.h"
 #include "core/app/ServiceModules.h"
 #include "core/services/ArchiveService.h"
@@ -26,6 +27,11 @@ public:
             Global_SpreadSheet_Form->InitFormula();
     }
     QWidget* CreateFolderTool() override { return nullptr; }
+    void NewDocument(QWidget* iParent, const QString& iREFTYP, int iREFNUM, const QString& iRTY_02,
+                     int iRNU_02) override
+    {
+        ShowNewDocumentChooser(iParent, iREFTYP, iREFNUM, iRTY_02, iRNU_02);
+    }
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 // The stand-ins of the subsystems that are not linked yet.
+#include "core/services/ArchiveService.h"
 #include "core/services/AttributeService.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/HelpService.h"
@@ -29,6 +30,8 @@ void LoginStandIn::SaveConnectionSettings(TIBConnector& connector) { WriteConnec
 void LoginStandIn::SaveMainConnectionSettings() { SaveConnectionSettings(MainConnector); }
 
 void TenantStandIn::ShowTenantDialog() { ShowNotAvailable(); }
+
+void ArchiveStandIn::NewDocument(QWidget*, const QString&, int, const QString&, int) { ShowNotAvailable(); }
 
 void UserEditorStandIn::ShowUserEdit(const QString&) { ShowNotAvailable(); }
 

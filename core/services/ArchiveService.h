@@ -1,8 +1,9 @@
 #pragma once
-// The archive: the spreadsheet's function catalogue and the folder tool
-// window ("Sammelmappen").
+// The archive: the spreadsheet's function catalogue, the folder tool
+// window ("Sammelmappen") and the new-document chooser.
 #include <memory>
 
+class QString;
 class QWidget;
 
 class ArchiveService {
@@ -12,12 +13,19 @@ public:
     virtual void InitFormula() = 0;
     // The folder tool window, made at the end of the start-up (or none).
     virtual QWidget* CreateFolderTool() = 0;
+    // The new-document chooser for a record (reference kind and number; the
+    // second reference an empty kind and -1 when none), modal.
+    virtual void NewDocument(QWidget* iParent, const QString& iREFTYP, int iREFNUM, const QString& iRTY_02,
+                             int iRNU_02) = 0;
 };
 
 class ArchiveStandIn : public ArchiveService {
 public:
     void InitFormula() override {}
     QWidget* CreateFolderTool() override { return nullptr; }
+    // Says that it is not there yet.
+    void NewDocument(QWidget* iParent, const QString& iREFTYP, int iREFNUM, const QString& iRTY_02,
+                     int iRNU_02) override;
 };
 
 namespace Services {
