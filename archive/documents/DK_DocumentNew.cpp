@@ -1,5 +1,6 @@
 #include "archive/documents/DK_DocumentNew.h"
 
+#include "archive/documents/DK_DocumentEdit.h"
 #include "archive/documents/DK_DocumentOffice.h"
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
@@ -210,13 +211,7 @@ void ShowNewDocumentChooser(QWidget* iParent, const QString& iREFTYP, int iREFNU
 void OpenNewDocumentEditor(QWidget* iParent, const QString& iDOKTYP, const QString& iREFTYP, int iREFNUM,
                            const QString& iRTY_02, int iRNU_02, const QString& iAPPPAT, const QString& iDOKTXT)
 {
-    Q_UNUSED(iParent);
-    Q_UNUSED(iDOKTYP);
-    Q_UNUSED(iREFTYP);
-    Q_UNUSED(iREFNUM);
-    Q_UNUSED(iRTY_02);
-    Q_UNUSED(iRNU_02);
-    Q_UNUSED(iAPPPAT);
-    Q_UNUSED(iDOKTXT);
-    ShowNotAvailable();
+    TDK_DocumentEdit_Form editor(iParent);
+    if (editor.LoadDOKNUM(iDOKTYP, -1, iREFTYP, iREFNUM, iRTY_02, iRNU_02, iAPPPAT, iDOKTXT))
+        editor.exec();
 }

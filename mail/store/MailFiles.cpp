@@ -1,4 +1,5 @@
 #include "mail/store/MailFiles.h"
+#include "platform/shell/Shell.h"
 
 #include "core/util/FileHelpers.h"
 #include "core/util/Global_Functions.h"
@@ -401,25 +402,7 @@ QString ShortenFileName(const QString& iName, int iMaxBytes)
     return stem + suffix;
 }
 
-bool IsExecutableAttachment(const QString& iName)
-{
-    static const QStringList kinds = {
-        QStringLiteral("exe"), QStringLiteral("com"), QStringLiteral("bat"), QStringLiteral("cmd"),
-        QStringLiteral("scr"), QStringLiteral("pif"), QStringLiteral("msi"), QStringLiteral("msp"),
-        QStringLiteral("js"), QStringLiteral("jse"), QStringLiteral("vbs"), QStringLiteral("vbe"),
-        QStringLiteral("wsf"), QStringLiteral("wsh"), QStringLiteral("ps1"), QStringLiteral("psm1"),
-        QStringLiteral("hta"), QStringLiteral("cpl"), QStringLiteral("lnk"), QStringLiteral("reg"),
-        QStringLiteral("jar"), QStringLiteral("sh"), QStringLiteral("bash"), QStringLiteral("csh"),
-        QStringLiteral("ksh"), QStringLiteral("zsh"), QStringLiteral("run"), QStringLiteral("bin"),
-        QStringLiteral("appimage"), QStringLiteral("desktop"), QStringLiteral("py"), QStringLiteral("pyw"),
-        QStringLiteral("pl"), QStringLiteral("rb"), QStringLiteral("php"), QStringLiteral("deb"),
-        QStringLiteral("rpm"), QStringLiteral("dll"), QStringLiteral("so"), QStringLiteral("elf"),
-        QStringLiteral("docm"), QStringLiteral("xlsm"), QStringLiteral("pptm"), QStringLiteral("dotm"),
-        QStringLiteral("xltm"), QStringLiteral("application"), QStringLiteral("gadget"), QStringLiteral("scf"),
-        QStringLiteral("url"), QStringLiteral("iso"), QStringLiteral("img")};
-    const QString suffix = QFileInfo(iName).suffix().toLower();
-    return suffix.isEmpty() || kinds.contains(suffix);
-}
+bool IsExecutableAttachment(const QString& iName) { return CanRunCode(iName); }
 
 QString InlineMailImages(const QString& iHTML, const TMailMessage& iMessage)
 {

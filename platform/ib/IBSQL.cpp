@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QIODevice>
 #include <QRegularExpression>
 #include <QTime>
 #include <cmath>
@@ -130,6 +131,7 @@ struct IBSQL::Impl {
     quint64 preparedOn = 0; // connection generation; a reconnect makes the statement stale
     unsigned stmtType = 0;
     bool exact = false; // scaled numbers and times as IBScaled and IBClock
+    bool blobReferences = false; // blobs as IBBlobReference
 
     ~Impl() { Free(); }
 
@@ -188,6 +190,27 @@ struct IBSQL::Impl {
         if (text)
             return QString::fromUtf8(data);
         return data;
+    }
+
+    // A blob written from a device in pieces of 32000 bytes.
+    ISC_QUAD WriteBlob(QIODevice* device)
+    {
+        IBStatus st;
+        ISC_QUAD id;
+        IBHandle<IBlob> blob(Att()->createBlob(&st, tr->Handle(), &id, 0, nullptr));
+        st.check();
+        char buf[32000];
+        for (;;) {
+            const qint64 got = device ? device->read(buf, sizeof buf) : 0;
+            if (got < 0)
+                throw EIBError(device->errorString());
+            if (got == 0)
+                break;
+            blob->putSegment(&st, unsigned(got), buf);
+            st.check();
+        }
+        CloseBlob(blob);
+        return id;
     }
 
     ISC_QUAD WriteBlob(const QByteArray& data)
@@ -292,6 +315,8 @@ struct IBSQL::Impl {
         case SQL_BLOB: {
             ISC_QUAD id;
             std::memcpy(&id, p, sizeof id);
+            if (blobReferences)
+                return QVariant::fromValue(IBBlobReference{QByteArray(reinterpret_cast<const char*>(&id), sizeof id)});
             return ReadBlob(id, c.subType == 1);
         }
         default:
@@ -525,6 +550,11 @@ struct IBSQL::Impl {
                 break;
             }
             case SQL_BLOB: {
+                if (v.metaType() == QMetaType::fromType<IBBlobSource>()) {
+                    const ISC_QUAD id = WriteBlob(v.value<IBBlobSource>().Device);
+                    std::memcpy(p, &id, sizeof id);
+                    break;
+                }
                 QByteArray data = v.metaType().id() == QMetaType::QByteArray ? v.toByteArray()
                                                                              : v.toString().toUtf8();
                 ISC_QUAD id = WriteBlob(data);
@@ -540,7 +570,70 @@ struct IBSQL::Impl {
     }
 };
 
+namespace {
+
+// A blob read in the pieces the database gives.
+class IBBlobReader : public QIODevice {
+public:
+    explicit IBBlobReader(IBHandle<IBlob>&& blob) : m_blob(std::move(blob)) { open(QIODevice::ReadOnly); }
+    ~IBBlobReader() override { close(); }
+    bool isSequential() const override { return true; }
+    void close() override
+    {
+        if (m_blob) {
+            IBStatus st;
+            m_blob.End(st, [](IBlob* b, CheckStatusWrapper* status) { b->close(status); });
+        }
+        QIODevice::close();
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (!m_blob || m_end)
+            return m_end ? -1 : 0;
+        IBStatus st;
+        unsigned got = 0;
+        const unsigned want = unsigned(std::min<qint64>(maxSize, 65535));
+        const int rc = m_blob->getSegment(&st, want, data, &got);
+        if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT)
+            return qint64(got);
+        if (rc == IStatus::RESULT_NO_DATA) {
+            m_end = true;
+            return got > 0 ? qint64(got) : -1;
+        }
+        try {
+            st.check();
+        } catch (const std::exception& e) {
+            setErrorString(QString::fromUtf8(e.what()));
+        }
+        return -1;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    IBHandle<IBlob> m_blob;
+    bool m_end = false;
+};
+
+} // namespace
+
 IBSQL::IBSQL(IBTransaction* transaction) : d(std::make_unique<Impl>()) { d->tr = transaction; }
+
+void IBSQL::SetBlobsAsReferences(bool references) { d->blobReferences = references; }
+
+std::unique_ptr<QIODevice> IBSQL::OpenBlob(const QVariant& reference)
+{
+    const QByteArray idBytes = reference.value<IBBlobReference>().Id;
+    if (idBytes.size() != int(sizeof(ISC_QUAD)))
+        throw EIBError(PlatformTr(QStringLiteral("Keine Datei gespeichert.")));
+    ISC_QUAD id;
+    std::memcpy(&id, idBytes.constData(), sizeof id);
+    IBStatus st;
+    IBHandle<IBlob> blob(d->Att()->openBlob(&st, d->tr->Handle(), &id, 0, nullptr));
+    st.check();
+    return std::make_unique<IBBlobReader>(std::move(blob));
+}
 
 IBSQL::~IBSQL() = default;
 

@@ -7,6 +7,21 @@
 #include <memory>
 
 class IBTransaction;
+class QIODevice;
+
+// A binary blob parameter read from a device to its end in pieces, so that a
+// large file never sits in memory whole: SetParam(name,
+// QVariant::fromValue(IBBlobSource{&file})).
+struct IBBlobSource {
+    QIODevice* Device = nullptr;
+};
+// A blob of a row read with SetBlobsAsReferences: the blob's id, to be read
+// with OpenBlob while the transaction lasts.
+struct IBBlobReference {
+    QByteArray Id;
+};
+Q_DECLARE_METATYPE(IBBlobSource)
+Q_DECLARE_METATYPE(IBBlobReference)
 
 enum class IBFieldType {
     Unknown,
@@ -79,6 +94,13 @@ public:
     // time stamps as IBClock (platform/ib/IBExact.h), exactly as the
     // database keeps them; parameters take those kinds at any time.
     void SetExactValues(bool exact);
+    // Rows read from now on give blob columns as IBBlobReference instead of
+    // their content (null blobs stay null).
+    void SetBlobsAsReferences(bool references);
+    // A device reading the blob in pieces (read-only, sequential); throws
+    // EIBError when the blob cannot be opened. Valid while the statement's
+    // transaction runs.
+    std::unique_ptr<QIODevice> OpenBlob(const QVariant& reference);
     QVariant ByName(const QString& name);
     QVariantList Row() const;
 

@@ -100,3 +100,23 @@ bool MakePrivateFile(const QString& iFileName)
     QFile file(iFileName);
     return file.exists() && file.setPermissions(OwnerFile);
 }
+
+bool CanRunCode(const QString& iName)
+{
+    static const QStringList kinds = {
+        QStringLiteral("exe"), QStringLiteral("com"), QStringLiteral("bat"), QStringLiteral("cmd"),
+        QStringLiteral("scr"), QStringLiteral("pif"), QStringLiteral("msi"), QStringLiteral("msp"),
+        QStringLiteral("js"), QStringLiteral("jse"), QStringLiteral("vbs"), QStringLiteral("vbe"),
+        QStringLiteral("wsf"), QStringLiteral("wsh"), QStringLiteral("ps1"), QStringLiteral("psm1"),
+        QStringLiteral("hta"), QStringLiteral("cpl"), QStringLiteral("lnk"), QStringLiteral("reg"),
+        QStringLiteral("jar"), QStringLiteral("sh"), QStringLiteral("bash"), QStringLiteral("csh"),
+        QStringLiteral("ksh"), QStringLiteral("zsh"), QStringLiteral("run"), QStringLiteral("bin"),
+        QStringLiteral("appimage"), QStringLiteral("desktop"), QStringLiteral("py"), QStringLiteral("pyw"),
+        QStringLiteral("pl"), QStringLiteral("rb"), QStringLiteral("php"), QStringLiteral("deb"),
+        QStringLiteral("rpm"), QStringLiteral("dll"), QStringLiteral("so"), QStringLiteral("elf"),
+        QStringLiteral("docm"), QStringLiteral("xlsm"), QStringLiteral("pptm"), QStringLiteral("dotm"),
+        QStringLiteral("xltm"), QStringLiteral("application"), QStringLiteral("gadget"), QStringLiteral("scf"),
+        QStringLiteral("url"), QStringLiteral("iso"), QStringLiteral("img")};
+    const QString suffix = QFileInfo(iName).suffix().toLower();
+    return suffix.isEmpty() || kinds.contains(suffix);
+}

@@ -46,3 +46,8 @@ bool MakePrivateFolder(const QString& iPath);
 // Makes an existing file readable and writable by its owner only (0600);
 // false when it is missing or that fails.
 bool MakePrivateFile(const QString& iFileName);
+
+// True for file types that can run code when the desktop opens them
+// (programs, scripts, installers, desktop and link files, documents with
+// macros) and for names without an extension.
+bool CanRunCode(const QString& iName);

@@ -52,6 +52,7 @@ private slots:
     void olderFileComesUpWithItsData();
     void currentFileIsLeftAlone();
     void searchPiecesGetTheirTexts();
+    void storedFilesGoWithTheirDocuments();
     void failureMidwayChangesNothing_data();
     void failureMidwayChangesNothing();
     void serverUpgradeOnlyByTheAdministrator();
@@ -207,6 +208,34 @@ void TestUpgrade::searchPiecesGetTheirTexts()
              QString("0"));
     QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = 1 and ADRNUM = 7 and TRIGRM = 'ZWI'"),
              QString("1"));
+}
+
+// A database of 1.18.0: a stored file whose document was deleted stays
+// behind, and deleting a document leaves its file. After the upgrade the
+// orphan is gone and a deleted document takes its file along.
+void TestUpgrade::storedFilesGoWithTheirDocuments()
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, "drop trigger TR_DK00001AD");
+    tr->Commit();
+    tr->StartTransaction();
+    IBSQL::Exec(tr, "insert into T_DK00001 (MANDAT, DOKNUM, DOKTYP, REFTYP) values (1, 1, 'FIL', 'ALL')");
+    IBSQL::Exec(tr, "insert into T_DK00001 (MANDAT, DOKNUM, DOKTYP, REFTYP) values (1, 2, 'FIL', 'ALL')");
+    for (int doknum : {1, 2, 3})
+        IBSQL::Exec(tr, "insert into T_DK00002 (MANDAT, DOKNUM, DOKFIL) values (1, :D, 'x')", {{"D", doknum}});
+    IBSQL::Exec(tr, "delete from T_DK00001 where DOKNUM = 2");
+    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.18.0'");
+    tr->Commit();
+    QCOMPARE(Scalar(copy.Transaction(), "select count(*) from T_DK00002"), QString("3"));
+    copy.Database()->Close();
+    Attach(copy.FileName(), "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QCOMPARE(Scalar(Tr(), "select list(DOKNUM) from T_DK00002"), QString("1"));
+    IBSQL::Exec(Tr(), "delete from T_DK00001 where DOKNUM = 1");
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_DK00002"), QString("0"));
 }
 
 void TestUpgrade::failureMidwayChangesNothing_data()

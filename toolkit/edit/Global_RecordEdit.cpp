@@ -1,0 +1,166 @@
+#include "toolkit/edit/Global_RecordEdit.h"
+
+#include "core/language/Translation.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
+#include "data/connection/Global_DBFunctions.h"
+#include "platform/forms/Guard.h"
+#include "platform/forms/SaveQuestion.h"
+#include "platform/ib/DataSet.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+
+TRecordEdit_Form::TRecordEdit_Form(const QString& iTableName, const QString& iKeyField,
+                                   const TRecordEditTexts& iTexts, QWidget* parent)
+    : TDialogForm(parent), m_keyField(iKeyField), m_texts(iTexts)
+{
+    RecordTable = new IBTable(this);
+    RecordTable->setObjectName(iTableName);
+    RecordTable->TableName = iTableName;
+    RecordTable->Filtered = true;
+    RecordSource = new TDataSource(RecordTable, this);
+    BitBtnOK = new QPushButton(QStringLiteral("OK"), this);
+    BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
+    BitBtnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
+    for (QPushButton* b : {BitBtnOK, BitBtnCancel})
+        b->setAutoDefault(false);
+    connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TRecordEdit_Form::OKClick));
+    connect(BitBtnCancel, &QPushButton::clicked, this, Guarded(this, &TRecordEdit_Form::CancelClick));
+    // The editor's own result; callers that read the global one see it too.
+    LastDialogResult = DialogResult::OK;
+}
+
+TRecordEdit_Form::~TRecordEdit_Form() = default;
+
+bool TRecordEdit_Form::OpenRecord(int iNumber, const std::function<int()>& iNewNumber,
+                                  const std::function<void(IBTable*)>& iInitNew)
+{
+    RecordTable->Database = MainConnector.Database;
+    RecordTable->Transaction = MainConnector.Transaction;
+    const auto open = [this](int number) {
+        RecordTable->Filter = MANDATFilter + QStringLiteral(" and ") + m_keyField + QStringLiteral(" = ")
+                              + QString::number(number);
+        Global_DBFunctions_Form->IBOpenTable(RecordTable);
+    };
+    open(iNumber);
+    if (RecordTable->IsEmpty()) {
+        if (RecordTable->ReadOnly)
+            return false;
+        m_new = true;
+        m_number = iNewNumber();
+        setWindowTitle(TranslateText(m_texts.NewCaption));
+        RecordTable->Append();
+        RecordTable->FieldByName(QStringLiteral("MANDAT"))->SetValue(CurrentMANDAT);
+        RecordTable->FieldByName(m_keyField)->SetValue(m_number);
+        if (iInitNew)
+            iInitNew(RecordTable);
+        RecordTable->Post();
+        MainConnector.Transaction->CommitRetaining();
+        open(m_number);
+    } else {
+        m_number = iNumber;
+        QString caption = TranslateText(m_texts.EditCaption);
+        if (TField* creator = RecordTable->FindField(QStringLiteral("CREUSR")); creator && !creator->AsString().isEmpty())
+            caption += QStringLiteral(" - ") + TranslateFormat(QStringLiteral("Angelegt von %s"), {creator->AsString()});
+        setWindowTitle(caption);
+        BitBtnCancel->hide();
+    }
+    return true;
+}
+
+bool TRecordEdit_Form::RecordExists() const
+{
+    if (m_number < 0)
+        return false;
+    return IBSQL::SelectValue(MainConnector.Transaction,
+                              QStringLiteral("select count(*) from ") + RecordTable->TableName
+                                  + QStringLiteral(" where MANDAT = :MANDAT and ") + m_keyField
+                                  + QStringLiteral(" = :NUMBER"),
+                              {{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("NUMBER"), m_number}})
+               .toInt()
+           > 0;
+}
+
+void TRecordEdit_Form::EditRecord()
+{
+    if (RecordTable->Active() && !RecordTable->IsEmpty() && !RecordTable->Editing() && !RecordTable->ReadOnly)
+        RecordTable->Edit();
+}
+
+void TRecordEdit_Form::OKClick() { close(); }
+
+void TRecordEdit_Form::CancelClick()
+{
+    const TSaveAnswer answer = AskSaveRecord(this, TranslateText(m_texts.SaveQuestion));
+    if (answer == TSaveAnswer::Stay)
+        return;
+    if (answer == TSaveAnswer::Discard) {
+        if (RecordTable->Editing())
+            RecordTable->Cancel();
+        RecordTable->Close();
+        IBSQL::Exec(MainConnector.Transaction,
+                    QStringLiteral("delete from ") + RecordTable->TableName + QStringLiteral(" where MANDAT = :MANDAT and ")
+                        + m_keyField + QStringLiteral(" = :NUMBER"),
+                    {{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("NUMBER"), m_number}});
+        MainConnector.Transaction->CommitRetaining();
+        m_discarded = true;
+    }
+    close();
+}
+
+bool TRecordEdit_Form::CloseRecord()
+{
+    if (m_closed)
+        return true;
+    if (!m_discarded && RecordTable->Active()) {
+        HandOverEditors();
+        // A refused post keeps the editor open with what was typed.
+        if (RecordTable->Editing() && !Global_DBFunctions_Form->DBCheckTableState(RecordTable))
+            return false;
+        if (RecordExists() && !CanCloseRecord())
+            return false;
+    }
+    const bool exists = !m_discarded && RecordExists();
+    if (exists && !RecordTable->ReadOnly)
+        FinishRecord();
+    m_closed = true;
+    m_result = exists ? DialogResult::OK : DialogResult::Cancelled;
+    LastDialogResult = m_result;
+    hide();
+    QDialog::done(exists ? QDialog::Accepted : QDialog::Rejected);
+    LastDialogResult = m_result;
+    return true;
+}
+
+void TRecordEdit_Form::reject()
+{
+    // Escape is "Abbrechen" while it is shown; otherwise it does nothing.
+    if (!BitBtnCancel->isHidden())
+        BitBtnCancel->click();
+}
+
+void TRecordEdit_Form::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F8) {
+        if (BitBtnOK->isEnabled())
+            BitBtnOK->click();
+        return;
+    }
+    TDialogForm::keyPressEvent(event);
+}
+
+void TRecordEdit_Form::closeEvent(QCloseEvent* event)
+{
+    bool closed = false;
+    RunGuarded([&] { closed = CloseRecord(); });
+    if (closed)
+        event->accept();
+    else
+        event->ignore();
+}
