@@ -1,20 +1,27 @@
 // The new-document chooser and the window beside the word processor: the
 // rows of the configured templates, the stored row and kind, the subject
 // asked for an address, the file made from the template and opened on the
-// desktop, a template that cannot be used, and the question when a saved
-// file's window closes.
+// desktop, a template that cannot be used, the question when a saved
+// file's window closes, the file taken in as a document, and the contact
+// editor opening the chooser through the program's registration.
+#include "addresses/support/AddressTestSupport.h"
 #include "support/MessageBoxes.h"
 #include "support/ModalWindows.h"
 #include "support/TestMain.h"
 #include "support/UrlCatcher.h"
 
+#include "addresses/contacts/KT_ContactEdit.h"
+#include "archive/ArchiveRegistration.h"
+#include "archive/documents/DK_DocumentEdit.h"
 #include "archive/documents/DK_DocumentNew.h"
 #include "archive/documents/DK_DocumentOffice.h"
 #include "archive/documents/DK_TemplateFiller.h"
 #include "core/layout/Global_Address.h"
+#include "core/app/TempFolder.h"
 #include "core/layout/Global_Caption.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/Globals.h"
+#include "data/rights/DB_UserRights.h"
 #include "platform/registry/Registry.h"
 
 #include <QDir>
@@ -80,11 +87,23 @@ class TestDocumentNew : public KcTest::TestBase {
     Q_OBJECT
     QTemporaryDir dir;
     QString templ;
+    std::unique_ptr<KcTest::AddressDb> m_db;
+
+    QStringList Committed(const QString& sql) const { return KcTest::CommittedRows(*m_db, sql); }
 
 private slots:
+    void cleanup()
+    {
+        RemovePrivateTempFolder();
+        m_db.reset();
+    }
+
     void init()
     {
         KcTest::TestBase::init();
+        m_db = std::make_unique<KcTest::AddressDb>();
+        TempFolder = dir.filePath(QStringLiteral("Temp"));
+        CreateTempFolder();
         DocumentsFolder = dir.filePath(QStringLiteral("Dokumente"));
         QDir(DocumentsFolder).removeRecursively();
         templ = dir.filePath(QStringLiteral("Brief.dotx"));
@@ -211,29 +230,6 @@ private slots:
         QVERIFY(Body(office->DocumentFile()).contains(QStringLiteral("An &lt;&lt;Firma&gt;&gt;")));
     }
 
-    // A template that cannot be used: the message names it and says why,
-    // no file is made and nothing is opened.
-    void damagedTemplate()
-    {
-        KcTest::UrlCatcher urls;
-        const QString broken = dir.filePath(QStringLiteral("Kaputt.docx"));
-        QFile f(broken);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("kein Word-Dokument");
-        f.close();
-        KcTest::BoxAnswerer boxes;
-        KcTest::SelfClosing<TDK_DocumentOffice_Form> office;
-        office->LoadOffice(QStringLiteral("FIL"), QStringLiteral("ADR"), 7, QString(), -1, QStringLiteral("MS_Word"),
-                           broken, QStringLiteral("Angebot"));
-        QVERIFY(!office->StartOffice());
-        QCOMPARE(boxes.Texts.size(), 1);
-        QVERIFY2(boxes.Texts[0].contains(broken), qPrintable(boxes.Texts[0]));
-        QVERIFY2(boxes.Texts[0].contains(QStringLiteral("beschädigt")), qPrintable(boxes.Texts[0]));
-        QVERIFY(office->DocumentFile().isEmpty());
-        QVERIFY(QDir(DocumentsFolder).isEmpty());
-        QVERIFY(urls.Urls.isEmpty());
-    }
-
     // The file saved in the word processor: closing the window asks whether
     // to take it in; "Nein" keeps the file and makes no document.
     void savedFileAsked()
@@ -263,6 +259,126 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!alive);
         QVERIFY(QFileInfo::exists(file));
+    }
+
+    void standardRecord_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("Datei") << false << "FIL";
+        QTest::newRow("Dateiverweis") << true << "LNK";
+    }
+
+    // "Standard" opens the document editor on a new document of the kind
+    // chosen, for the record the chooser was opened for.
+    void standardRecord()
+    {
+        QFETCH(bool, link);
+        QFETCH(QString, kind);
+        StoreChoice(1, link ? QStringLiteral("LNK") : QStringLiteral("FIL"));
+        KcTest::SelfClosing<TDK_DocumentNew_Form> chooser;
+        chooser->LoadREFNUM(QStringLiteral("PRJ"), 3, QStringLiteral("VOR"), 12);
+        bool editor = false;
+        KcTest::OnNextModal([&](QWidget* w) { editor = qobject_cast<TDK_DocumentEdit_Form*>(w); });
+        chooser->ButtonOK->click();
+        QVERIFY(editor);
+        QCOMPARE(Committed(QStringLiteral("select DOKTYP, DOKTXT, REFTYP, REFNUM, RTY_02, RNU_02 from T_DK00001")),
+                 QStringList{kind + QStringLiteral("|Neues Dokument|PRJ|3|VOR|12")});
+    }
+
+    void takeOver_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("Datei: stored, titled with the file name")
+            << "FIL" << "FIL|Angebot.docx|Angebot.docx|.DOCX|null|ADR|7";
+        QTest::newRow("Dateiverweis: a link titled with the subject") << "LNK" << "LNK|Angebot|null|null|Angebot.docx|ADR|7";
+    }
+
+    // "Übernehmen" after the file was saved: the document editor takes the
+    // file in as a new document of the chosen kind for the address.
+    void takeOver()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, row);
+        KcTest::UrlCatcher urls;
+        auto* office = new TDK_DocumentOffice_Form;
+        QPointer<TDK_DocumentOffice_Form> alive(office);
+        office->LoadOffice(kind, QStringLiteral("ADR"), 7, QString(), -1, QStringLiteral("MS_Word"), templ,
+                           QStringLiteral("Angebot"));
+        QVERIFY(office->StartOffice());
+        const QString file = office->DocumentFile();
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("gespeichert");
+        f.close();
+        bool editor = false;
+        KcTest::OnNextModal([&](QWidget* w) { editor = qobject_cast<TDK_DocumentEdit_Form*>(w); });
+        office->ButtonTakeOver->click();
+        QVERIFY(editor);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
+        QCOMPARE(Committed(QStringLiteral("select DOKTYP, DOKTXT, FILNAM, FILEXT, LNKNAM, REFTYP, REFNUM from T_DK00001")),
+                 QStringList{row});
+        if (kind == QLatin1String("LNK"))
+            QCOMPARE(Committed(QStringLiteral("select LNKDIR from T_DK00001")), QStringList{DocumentsFolder});
+        else
+            QCOMPARE(Committed(QStringLiteral("select count(*) from T_DK00002")), QStringList{QStringLiteral("1")});
+        QVERIFY(QFileInfo::exists(file));
+    }
+
+    // Through the program's registration: the contact editor's "Neues
+    // Dokument" puts the contact's address into the values of the templates
+    // and opens the chooser for that address.
+    void contactEditorOpensChooser()
+    {
+        KcTest::ExecCommitted(m_db->Transaction(), QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, "
+                                                                  "FIRNAM, NACNAM) values (1, 10, -1, 'Abel GmbH', 'Abel')"));
+        RegisterArchiveSubsystem();
+        StoreChoice(1, QStringLiteral("FIL"));
+        UserMODARC = true;
+        TKT_ContactEdit_Form contact;
+        QVERIFY(contact.LoadKONNUM(-1, 10, false));
+        bool chooser = false;
+        bool editor = false;
+        KcTest::OnNextModal([&](QWidget* w) {
+            auto* form = qobject_cast<TDK_DocumentNew_Form*>(w);
+            chooser = form;
+            QVERIFY(form);
+            QCOMPARE(LastAddressValue(QStringLiteral("Firma")), QStringLiteral("Abel GmbH"));
+            KcTest::OnNextModal([&](QWidget* w2) { editor = qobject_cast<TDK_DocumentEdit_Form*>(w2); });
+            form->ButtonOK->click();
+        });
+        contact.PopupNewDocument->trigger();
+        QVERIFY(chooser);
+        QVERIFY(editor);
+        QCOMPARE(Committed(QStringLiteral("select DOKTYP, REFTYP, REFNUM from T_DK00001")),
+                 QStringList{QStringLiteral("FIL|ADR|10")});
+        contact.close();
+    }
+
+    // A template that cannot be used, chosen in the chooser: the message
+    // names the template and the reason, and no document is made.
+    void failedTemplateMakesNoDocument()
+    {
+        KcTest::UrlCatcher urls;
+        const QString broken = dir.filePath(QStringLiteral("Kaputt.docx"));
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("PK kein Word-Dokument");
+        f.close();
+        OfficeTemplates[6] = broken;
+        StoreChoice(1006, QStringLiteral("FIL"));
+        KcTest::BoxAnswerer boxes;
+        KcTest::SelfClosing<TDK_DocumentNew_Form> chooser;
+        chooser->LoadREFNUM(QStringLiteral("PRJ"), 3, QString(), -1);
+        chooser->ButtonOK->click();
+        QCOMPARE(boxes.Texts.size(), 1);
+        QVERIFY2(boxes.Texts[0].contains(broken) && boxes.Texts[0].contains(QStringLiteral("beschädigt")),
+                 qPrintable(boxes.Texts[0]));
+        QCOMPARE(Committed(QStringLiteral("select count(*) from T_DK00001")), QStringList{QStringLiteral("0")});
+        QVERIFY(urls.Urls.isEmpty());
+        QVERIFY(!QDir(DocumentsFolder).exists() || QDir(DocumentsFolder).isEmpty());
     }
 };
 
