@@ -1,9 +1,13 @@
 #include "archive/ArchiveRegistration.h"
 
+#include "archive/documents/DK_DocumentMail.h"
 #include "archive/documents/DK_DocumentNew.h"
 #include "archive/spreadsheetui/Global_SpreadSheet.h"
 #include "core/app/ServiceModules.h"
 #include "core/services/ArchiveService.h"
+#include "mail/window/EM_MailActions.h"
+
+#include <QApplication>
 
 #include <stdexcept>
 
@@ -53,4 +57,19 @@ void RegisterArchiveSubsystem()
         return Global_SpreadSheet_Form;
     });
     Services::Install(std::make_unique<SpreadSheetArchive>());
+    // "Als Dokument anlegen" of the mail window and the composer.
+    CreateMailDocument = [](const TMailDocumentSource& iSource) { ShowMailDocumentDialog(iSource); };
+}
+
+int ShowMailDocumentDialog(const TMailDocumentSource& iSource)
+{
+    TDK_DocumentMail_Form dialog(QApplication::activeWindow());
+    const bool made = iSource.Type == QLatin1String("Local")
+                          ? dialog.LoadMail(iSource.EMAFIL, iSource.VERTRA, iSource.CheckFrom)
+                          : dialog.LoadMail(iSource.Type, iSource.EMANUM, iSource.EMAPAT, iSource.EMAFIL, iSource.VERTRA,
+                                            iSource.CheckFrom);
+    if (!made)
+        return DialogResult::Cancelled;
+    dialog.exec();
+    return dialog.Result();
 }

@@ -1,5 +1,6 @@
 #include "archive/documents/DK_DocumentEdit.h"
 
+#include "archive/documents/DK_DocumentFields.h"
 #include "archive/documents/DK_DocumentRecord.h"
 #include "archive/documents/DK_DocumentStore.h"
 #include "core/app/TempFolder.h"
@@ -43,8 +44,6 @@ namespace {
 const QString FormSection = QStringLiteral("Forms\\DK_DocumentEdit_Form");
 const QString SizeFormat = QStringLiteral("###,###,###,###,###,##0 KB");
 
-const std::pair<const char*, int> DocumentPriorities[] = {
-    {"Sehr wichtig", 2}, {"Wichtig", 1}, {"Normal", 0}, {"Nicht so wichtig", -1}, {"Unwichtig", -2}};
 const std::pair<const char*, const char*> DocumentKinds[] = {
     {"Datei", "FIL"}, {"Dateiverweis", "LNK"}, {"Webseite", "WEB"}, {"Notiz", "INF"}};
 
@@ -79,13 +78,7 @@ TDK_DocumentEdit_Form::TDK_DocumentEdit_Form(QWidget* parent)
         l->setObjectName(QString::fromLatin1(name));
         return l;
     };
-    const auto lineEdit = [](QWidget* parent, const char* name, bool readOnly = false) {
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(readOnly);
-        return e;
-    };
-    EditDOKTXT = lineEdit(this, "EditDOKTXT");
+    EditDOKTXT = NewDocumentLineEdit(this, "EditDOKTXT");
     fields->addWidget(label("LabelDOKTXT", "Text"), 0, 0);
     fields->addWidget(EditDOKTXT, 0, 1, 1, 3);
     EditDOKDAT = new QDateEdit(this);
@@ -99,19 +92,13 @@ TDK_DocumentEdit_Form::TDK_DocumentEdit_Form(QWidget* parent)
     fields->addWidget(ButtonToday, 1, 2, Qt::AlignLeft);
     EditPRIORI = new QComboBox(this);
     EditPRIORI->setObjectName(QStringLiteral("EditPRIORI"));
-    const QList<QPixmap>* priorities = Global_Layout_Form ? &Global_Layout_Form->ImageListPriority : nullptr;
-    int image = 0;
-    for (const auto& [text, value] : DocumentPriorities) {
-        EditPRIORI->addItem(priorities && image < priorities->size() ? QIcon(priorities->at(image)) : QIcon(),
-                            QString::fromUtf8(text), value);
-        ++image;
-    }
+    FillDocumentPriorityBox(EditPRIORI);
     fields->addWidget(label("LabelPRIORI", "Priorität"), 2, 0);
     fields->addWidget(EditPRIORI, 2, 1);
     EditDOKTYP = new QComboBox(this);
     EditDOKTYP->setObjectName(QStringLiteral("EditDOKTYP"));
     const QList<QPixmap>* kinds = Global_Layout_Form ? &Global_Layout_Form->ImageListDocument : nullptr;
-    image = 0;
+    int image = 0;
     for (const auto& [text, value] : DocumentKinds) {
         EditDOKTYP->addItem(kinds && image < kinds->size() ? QIcon(kinds->at(image)) : QIcon(), QString::fromUtf8(text),
                             QString::fromLatin1(value));
@@ -121,11 +108,7 @@ TDK_DocumentEdit_Form::TDK_DocumentEdit_Form(QWidget* parent)
     fields->addWidget(EditDOKTYP, 3, 1);
     EditBEWERT = new QComboBox(this);
     EditBEWERT->setObjectName(QStringLiteral("EditBEWERT"));
-    const QList<QPixmap>* stars = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
-    const int starCount = stars && !stars->isEmpty() ? int(stars->size()) : 6;
-    for (int i = 0; i < starCount; ++i)
-        EditBEWERT->addItem(stars && i < stars->size() ? QIcon(stars->at(i)) : QIcon(),
-                            stars && !stars->isEmpty() ? QString() : QString(i, QLatin1Char('*')), i);
+    FillDocumentRatingBox(EditBEWERT);
     fields->addWidget(label("LabelBEWERT", "Bewertung"), 4, 0);
     fields->addWidget(EditBEWERT, 4, 1);
     EditVERTRA = new QCheckBox(QStringLiteral("Vertraulich"), this);
@@ -134,12 +117,12 @@ TDK_DocumentEdit_Form::TDK_DocumentEdit_Form(QWidget* parent)
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "EditKEY_0" + QByteArray::number(i + 1);
         const QByteArray caption = "Stichwort " + QByteArray::number(i + 1);
-        EditKEY[i] = lineEdit(this, name.constData());
+        EditKEY[i] = NewDocumentLineEdit(this, name.constData());
         fields->addWidget(label(("Label" + name.mid(4)).constData(), caption.constData()), 5 + i, 0);
         fields->addWidget(EditKEY[i], 5 + i, 1, 1, 3);
     }
     LabelReference = label("LabelReference", "Bezug");
-    EditReference = lineEdit(this, "EditReference", true);
+    EditReference = NewDocumentLineEdit(this, "EditReference", true);
     fields->addWidget(LabelReference, 9, 0);
     fields->addWidget(EditReference, 9, 1, 1, 3);
     fields->setColumnStretch(3, 1);
@@ -161,9 +144,9 @@ TDK_DocumentEdit_Form::TDK_DocumentEdit_Form(QWidget* parent)
     TabFile = tab("TabFile");
     {
         auto* grid = new QGridLayout(TabFile);
-        EditFILNAM = lineEdit(TabFile, "EditFILNAM", true);
-        EditFILSIZ = lineEdit(TabFile, "EditFILSIZ", true);
-        EditKOMSIZ = lineEdit(TabFile, "EditKOMSIZ", true);
+        EditFILNAM = NewDocumentLineEdit(TabFile, "EditFILNAM", true);
+        EditFILSIZ = NewDocumentLineEdit(TabFile, "EditFILSIZ", true);
+        EditKOMSIZ = NewDocumentLineEdit(TabFile, "EditKOMSIZ", true);
         grid->addWidget(new QLabel(QStringLiteral("Dateiname"), TabFile), 0, 0);
         grid->addWidget(EditFILNAM, 0, 1);
         grid->addWidget(new QLabel(QStringLiteral("Grösse unkomprimiert"), TabFile), 1, 0);
@@ -187,8 +170,8 @@ TDK_DocumentEdit_Form::TDK_DocumentEdit_Form(QWidget* parent)
     TabLink = tab("TabLink");
     {
         auto* grid = new QGridLayout(TabLink);
-        EditLNKNAM = lineEdit(TabLink, "EditLNKNAM", true);
-        EditLNKDIR = lineEdit(TabLink, "EditLNKDIR", true);
+        EditLNKNAM = NewDocumentLineEdit(TabLink, "EditLNKNAM", true);
+        EditLNKDIR = NewDocumentLineEdit(TabLink, "EditLNKDIR", true);
         grid->addWidget(new QLabel(QStringLiteral("Dateiname"), TabLink), 0, 0);
         grid->addWidget(EditLNKNAM, 0, 1);
         grid->addWidget(new QLabel(QStringLiteral("Verzeichnis"), TabLink), 1, 0);
@@ -207,7 +190,7 @@ TDK_DocumentEdit_Form::TDK_DocumentEdit_Form(QWidget* parent)
     TabWeb = tab("TabWeb");
     {
         auto* grid = new QGridLayout(TabWeb);
-        EditWEBNAM = lineEdit(TabWeb, "EditWEBNAM");
+        EditWEBNAM = NewDocumentLineEdit(TabWeb, "EditWEBNAM");
         grid->addWidget(new QLabel(QStringLiteral("Webseite"), TabWeb), 0, 0);
         grid->addWidget(EditWEBNAM, 0, 1);
         ButtonWebOpen = button(TabWeb, "ButtonWebOpen", "Öffnen");

@@ -24,6 +24,7 @@
 #include "mail/composer/UN_Office.h"
 #include "mail/store/MailMessage.h"
 #include "mail/store/UN_MailLocal.h"
+#include "mail/window/EM_MailActions.h"
 #include "mail/window/EM_AttachmentGrid.h"
 #include "mail/window/EM_MailList.h"
 #include "platform/forms/Guard.h"
@@ -364,25 +365,38 @@ void TEM_MailEdit_Form::BuildButtons()
     on("Rechtschreibprüfung", [this] { SpellCheckClick(); });
     on("E-Mail Adressen prüfen", [this] { CheckAddressClick(); });
     on("Als Entwurf speichern", [this] { SaveDraftClick(); });
-    on("Als Dokument anlegen", [] { ShowNotAvailable(); });
+    on("Als Dokument anlegen", [this] {
+        // The mail shown: its type, account, mailbox and file.
+        TMailDocumentSource source;
+        source.Type = iActiveType;
+        source.EMANUM = iActiveNumber;
+        source.EMAPAT = iActivePath;
+        source.EMAFIL = iActiveFileName;
+        StoreMailAsDocument(source);
+    });
     on("Als Adresse anlegen", [this] { CreateAddressClick(); });
     on("Antworten", [this] { ReplyClick(TMailType::mtAnswer); });
     on("Allen Antworten", [this] { ReplyClick(TMailType::mtAnswerAll); });
     on("Weiterleiten", [this] { ReplyClick(TMailType::mtRelay); });
     on("Überarbeiten", [this] { ReplyClick(TMailType::mtCopy); });
-    const auto sendDocument = [this] {
-        // The mail is stored in the outbox; filing it as a document follows
-        // once the documents' mail dialog is there.
-        StoreAndClose([this] {
+    // The mail goes to the outbox, then its message file becomes a document
+    // (searched by its recipients).
+    const auto sendDocument = [this](bool iConfidential) {
+        StoreAndClose([this, iConfidential] {
             const QString name = SendComposedMail(*IdMessage, ComposedMail(),
                                                   {iActiveMailType, iActiveType, iActiveFileName});
-            if (!name.isEmpty())
-                ShowNotAvailable();
+            if (!name.isEmpty()) {
+                TMailDocumentSource source;
+                source.EMAFIL = TUN_MailLocal_Form::MailFilePath(name);
+                source.VERTRA = iConfidential;
+                source.CheckFrom = false;
+                StoreMailAsDocument(source);
+            }
             return name;
         });
     };
-    on("Senden und als Dokument anlegen", sendDocument);
-    on("Senden und als Dokument anlegen (Vertraulich)", sendDocument);
+    on("Senden und als Dokument anlegen", [sendDocument] { sendDocument(false); });
+    on("Senden und als Dokument anlegen (Vertraulich)", [sendDocument] { sendDocument(true); });
     connect(PopupExtras, &QMenu::aboutToShow, this, [this] {
         const int page = PageControl->currentIndex();
         ExtrasAction(QStringLiteral("Drucken"))

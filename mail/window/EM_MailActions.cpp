@@ -377,12 +377,17 @@ void SaveMailToFileDialog(const QString& iEMAFIL, const QString& iSubject)
         ShowMessage(TranslateFormatValue(QStringLiteral("Die Datei %s konnte nicht geschrieben werden."), target));
 }
 
-void StoreMailAsDocument(const QString& iEMAFIL)
+std::function<void(const TMailDocumentSource& iSource)> CreateMailDocument;
+
+void StoreMailAsDocument(const TMailDocumentSource& iSource)
 {
-    if (iEMAFIL.isEmpty())
+    if (iSource.EMAFIL.isEmpty())
         return;
-    // The document store's mail dialog comes with the documents.
-    ShowNotAvailable();
+    if (!CreateMailDocument) {
+        ShowNotAvailable();
+        return;
+    }
+    CreateMailDocument(iSource);
 }
 
 // --- drag and drop onto the folder tree -------------------------------------

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TDataSet;
 class TGridTableView;
@@ -93,8 +94,23 @@ bool SaveLocalMailToFile(const QString& iEMAFIL, const QString& iTarget);
 // "In Datei speichern": the save dialog preset with MailSaveFileName, then
 // SaveLocalMailToFile. Nothing for an empty file name.
 void SaveMailToFileDialog(const QString& iEMAFIL, const QString& iSubject);
-// "Als Dokument anlegen" for the focused mail.
-void StoreMailAsDocument(const QString& iEMAFIL);
+// A mail to be stored as a document: a local message file (full path) or
+// a message of an IMAP mailbox, confidential or not; CheckFrom: the
+// reference is searched by the sender first.
+struct TMailDocumentSource {
+    QString Type = QStringLiteral("Local"); // "Local" or "IMAP"
+    int EMANUM = -1;                        // the IMAP account
+    QString EMAPAT;                         // the IMAP mailbox
+    QString EMAFIL;                         // the file's path, or the IMAP UID
+    bool VERTRA = false;
+    bool CheckFrom = true;
+};
+// The archive's dialog that stores the mail as a document, set by its
+// registration.
+extern std::function<void(const TMailDocumentSource& iSource)> CreateMailDocument;
+// "Als Dokument anlegen": the archive's dialog (ShowNotAvailable while the
+// archive is not there); nothing without a file.
+void StoreMailAsDocument(const TMailDocumentSource& iSource);
 
 // --- drag and drop onto the folder tree -------------------------------------
 

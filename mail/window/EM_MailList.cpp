@@ -600,8 +600,22 @@ void TEM_MailList_Form::BuildMenus()
             &QAction::triggered, this, Guarded([this] { ExpungeImapFolder(); }));
     connect(AddMenuItem(PopupExtras, "PopupExtrasDocument", "Als Dokument anlegen"), &QAction::triggered, this,
             Guarded([this] {
-                if (HasFocusedMail())
-                    StoreMailAsDocument(MailValue("EMAFIL").toString());
+                if (!HasFocusedMail())
+                    return;
+                TMailDocumentSource source;
+                source.EMAFIL = MailValue("EMAFIL").toString();
+                if (const int emanum = MailValue("EMANUM").toInt(); emanum != 0) {
+                    source.Type = QStringLiteral("IMAP");
+                    source.EMANUM = emanum;
+                    source.EMAPAT = MailValue("EMAPAT").toString();
+                } else {
+                    // A received or sent mail is searched by its sender first.
+                    const int top = UN_MailLocal_Form ? UN_MailLocal_Form->GetParentFolder(MailValue("EMAFOL").toInt())
+                                                      : -1;
+                    source.CheckFrom = top == 2 || top == 3;
+                    source.EMAFIL = TUN_MailLocal_Form::MailFilePath(source.EMAFIL);
+                }
+                StoreMailAsDocument(source);
             }));
     PopupExtras->addSeparator();
     connect(AddMenuItem(PopupExtras, "PopupExtrasColor", "Farbe ändern"), &QAction::triggered, this,
