@@ -3,6 +3,7 @@
 #include "archive/documents/DK_DocumentEdit.h"
 #include "archive/documents/DK_DocumentMail.h"
 #include "archive/documents/DK_DocumentList.h"
+#include "archive/documents/DK_DocumentNew.h"
 #include "archive/spreadsheetui/Global_SpreadSheet.h"
 #include "core/app/WorkingWindows.h"
 #include "core/app/ServiceModules.h"
@@ -30,6 +31,11 @@ public:
             return DialogResult::Cancelled;
         form.exec();
         return form.Result();
+    }
+    void NewDocument(QWidget* iParent, const QString& iREFTYP, int iREFNUM, const QString& iRTY_02,
+                     int iRNU_02) override
+    {
+        ShowNewDocumentChooser(iParent, iREFTYP, iREFNUM, iRTY_02, iRNU_02);
     }
 };
 

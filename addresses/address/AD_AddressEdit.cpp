@@ -2,6 +2,7 @@
 #include "platform/forms/SaveQuestion.h"
 #include "addresses/address/AD_AddressWindows.h"
 #include "core/layout/Global_Address.h"
+#include "core/services/ArchiveService.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/TelephonyService.h"
 #include "core/services/ViewToolsService.h"
@@ -112,7 +113,6 @@ struct TPendingItem {
     bool OpensWindow;
 };
 const TPendingItem PendingItems[] = {
-    {"Neues Dokument", true, true},
     {"Adresse in Kampagne einfügen", false, false},
     {"Adresse in Sammelmappe einfügen", false, false},
     {"Angebote und Rechnungen", true, true},
@@ -386,6 +386,7 @@ void TAD_AddressEdit_Form::CreatePopups()
     for (const TPendingItem& item : PendingItems)
         connect(PopupItem(U(item.Caption)), &QAction::triggered, this,
                 Guarded([this, item] { NotYetAvailable(item.SaveFirst, item.OpensWindow); }));
+    connect(PopupItem(U("Neues Dokument")), &QAction::triggered, this, Guarded([this] { NewDocumentClick(); }));
     connect(ButtonGEBTAG, &QPushButton::clicked, this, Guarded([this] { BirthdaySeriesClick(); }));
     connect(PopupItem(QStringLiteral("Neuer Termin")), &QAction::triggered, this, Guarded([this] {
         if (!CurrentRow() || !SaveAddress())
@@ -1047,6 +1048,21 @@ void TAD_AddressEdit_Form::CopyAddressClick()
     // The postal address shown, which the row keeps only when the dialog
     // closes.
     CopyDataSetAddressToClipboard(T_AD00001, iALY_01);
+}
+
+void TAD_AddressEdit_Form::NewDocumentClick()
+{
+    if (!CurrentRow())
+        return;
+    if (Global_DBFunctions_Form && Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_DK00001"), true))
+        return;
+    if (!SaveAddress())
+        return;
+    // The template takes the address shown from there.
+    CopyDataSetAddressToClipboard(T_AD00001, iALY_01);
+    Services::Archive().NewDocument(this, QStringLiteral("ADR"), FieldText("ADRNUM").toInt(), QString(), -1);
+    // The chooser's own result is left to its closing.
+    LastDialogResult = DialogResult::Cancelled;
 }
 
 void TAD_AddressEdit_Form::OpenFolderClick()

@@ -76,6 +76,7 @@ public:
     // "Adresse in Zwischenablage kopieren": the address block with the
     // postal address shown.
     void CopyAddressClick();
+    void NewDocumentClick();
     // "Mitarbeiter/Organigramm": the employees of this company.
     void PersonListClick();
     // The folder button: opens the file folder (its "<<Server>>" replaced).

@@ -2,6 +2,7 @@
 #include "addresses/AddressesGlobals.h"
 
 #include "addresses/address/AD_Address.h"
+#include "addresses/address/AD_AddressQueries.h"
 #include "core/layout/Global_Address.h"
 #include "core/layout/Global_Layout.h"
 #include "core/settings/Global_Settings.h"
@@ -403,6 +404,25 @@ void CopyDataSetAddressToClipboard(TDataSet* iDataSet, int iALY_01)
     a.SalutationCode = text("ANREDE");
     CopyAddressToClipboard(SettingAddressClipFormat, SettingAddressClipDeleteEmpty, a,
                            DB_Interbase_Form ? DB_Interbase_Form->T_ST00100 : nullptr);
+}
+
+std::unique_ptr<IBTable> OpenAddressRow(int iADRNUM)
+{
+    auto address = std::make_unique<IBTable>();
+    address->TableName = QStringLiteral("T_AD00001");
+    address->Database = MainConnector.Database;
+    address->Transaction = MainConnector.Transaction;
+    address->Filter = AddressKeyFilter(iADRNUM);
+    address->Filtered = true;
+    address->ReadOnly = true;
+    address->Open();
+    return address;
+}
+
+void CopyAddressNumberToClipboard(int iADRNUM)
+{
+    const std::unique_ptr<IBTable> address = OpenAddressRow(iADRNUM);
+    CopyDataSetAddressToClipboard(address.get());
 }
 
 // --- start values ------------------------------------------------------------

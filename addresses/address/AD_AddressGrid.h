@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class IBTable;
 class QComboBox;
@@ -94,3 +95,10 @@ void CopyAddressNumbers(TCustomGridView* iView);
 void CopyDataSetAddressToClipboard(TDataSet* iDataSet);
 // The same with the postal address iALY_01 (the one an editor shows).
 void CopyDataSetAddressToClipboard(TDataSet* iDataSet, int iALY_01);
+// The address of the open tenant with every column, read afresh (read-only;
+// empty when it does not exist).
+class IBTable;
+std::unique_ptr<IBTable> OpenAddressRow(int iADRNUM);
+// The address block of the address iADRNUM of the open tenant on the
+// clipboard (nothing when it does not exist).
+void CopyAddressNumberToClipboard(int iADRNUM);

@@ -1,6 +1,7 @@
 #include "addresses/address/AD_AddressList.h"
 #include "addresses/address/AD_AddressWindows.h"
 #include "addresses/address/EX_VCard.h"
+#include "core/services/ArchiveService.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/ToDoEditorService.h"
 #include "addresses/attributes/Global_AttributeEdit.h"
@@ -160,20 +161,6 @@ QAction* AddMenuItem(QMenu* iMenu, const QString& iName, const QString& iCaption
 QAction* MenuAction(QMenu* iMenu, const char* iName)
 {
     return iMenu->findChild<QAction*>(QString::fromLatin1(iName));
-}
-
-// The address of the open tenant with every column, read afresh.
-std::unique_ptr<IBTable> OpenAddressRow(int iADRNUM)
-{
-    auto address = std::make_unique<IBTable>();
-    address->TableName = QStringLiteral("T_AD00001");
-    address->Database = MainConnector.Database;
-    address->Transaction = MainConnector.Transaction;
-    address->Filter = AddressKeyFilter(iADRNUM);
-    address->Filtered = true;
-    address->ReadOnly = true;
-    address->Open();
-    return address;
 }
 
 } // namespace
@@ -794,8 +781,11 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
 {
     if (!HasCurrent())
         return;
+    if (iItem == QLatin1String("MenuNewDocument") && Global_DBFunctions_Form &&
+        Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_DK00001"), true))
+        return;
     if (iItem == QLatin1String("MenuNewMail") || iItem == QLatin1String("MenuWebSite") ||
-        iItem == QLatin1String("MenuCopyAddress")) {
+        iItem == QLatin1String("MenuCopyAddress") || iItem == QLatin1String("MenuNewDocument")) {
         // The list reads only the columns it shows; these take the whole
         // address.
         const std::unique_ptr<IBTable> address =
@@ -818,6 +808,9 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
             OpenAddressWebSite(ChosenWebAddress(number("WLY_01"), text("WEB_01"), text("WEB_02")));
         } else {
             CopyDataSetAddressToClipboard(address.get());
+            // The new document's template takes the address from there.
+            if (iItem == QLatin1String("MenuNewDocument"))
+                Services::Archive().NewDocument(this, QStringLiteral("ADR"), number("ADRNUM"), QString(), -1);
         }
     } else if (iItem == QLatin1String("MenuNewPerson")) {
         NewPerson();
@@ -851,8 +844,8 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
         if (EditAttributeValues(this, false, T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger()))
             RefreshList();
     } else {
-        // Offers and invoices, turnover, projects, collections and the new
-        // document belong to windows still to come.
+        // Offers and invoices, turnover, projects and collections belong to
+        // windows still to come.
         ShowNotAvailable();
     }
 }

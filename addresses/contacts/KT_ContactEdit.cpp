@@ -1,6 +1,7 @@
 #include "addresses/contacts/KT_ContactEdit.h"
 #include "platform/forms/SaveQuestion.h"
 #include "addresses/address/AD_AddressWindows.h"
+#include "core/services/ArchiveService.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/ToDoEditorService.h"
 #include "addresses/attributes/Global_Attribute.h"
@@ -270,7 +271,17 @@ void TKT_ContactEdit_Form::CreatePopup()
         ReopenContact();
     }));
     connect(PopupNewMail, &QAction::triggered, this, Guarded([this] { NewMailClick(); }));
-    connect(PopupNewDocument, &QAction::triggered, this, Guarded([this] { RunSubDialog(true, ShowNotAvailable); }));
+    connect(PopupNewDocument, &QAction::triggered, this, Guarded([this] {
+        if (Global_DBFunctions_Form && Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_DK00001"), true))
+            return;
+        RunSubDialog(true, [this] {
+            // The document belongs to the contact's address, whose block
+            // the template takes from the clipboard.
+            const int adrnum = FieldValue(QStringLiteral("ADRNUM")).toInt();
+            CopyAddressNumberToClipboard(adrnum);
+            Services::Archive().NewDocument(this, QStringLiteral("ADR"), adrnum, QString(), -1);
+        });
+    }));
     connect(PopupAddToFolder, &QAction::triggered, this, Guarded([this] {
         if (HasRow())
             ShowNotAvailable();

@@ -1,8 +1,10 @@
 #pragma once
 // The archive: the spreadsheet's function catalogue, the folder tool
-// window ("Sammelmappen") and the document editor of other windows.
+// window ("Sammelmappen"), the document editor of other windows and the
+// new-document chooser.
 #include <memory>
 
+class QString;
 class QWidget;
 
 class ArchiveService {
@@ -16,12 +18,19 @@ public:
     // (0 when the document exists afterwards). Until the archive is there,
     // says so and gives 1.
     virtual int EditDocument(QWidget* iParent, int iDOKNUM);
+    // The new-document chooser for a record (reference kind and number; the
+    // second reference an empty kind and -1 when none), modal.
+    virtual void NewDocument(QWidget* iParent, const QString& iREFTYP, int iREFNUM, const QString& iRTY_02,
+                             int iRNU_02) = 0;
 };
 
 class ArchiveStandIn : public ArchiveService {
 public:
     void InitFormula() override {}
     QWidget* CreateFolderTool() override { return nullptr; }
+    // Says that it is not there yet.
+    void NewDocument(QWidget* iParent, const QString& iREFTYP, int iREFNUM, const QString& iRTY_02,
+                     int iRNU_02) override;
 };
 
 namespace Services {

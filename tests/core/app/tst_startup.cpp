@@ -88,7 +88,7 @@ struct RecordingNavigation : CoreNavigation {
 struct RecordingFilters : FilterStandIn {
     void TranslatePopupMenus() override { Record("TranslatePopupMenus"); }
 };
-struct RecordingArchive : ArchiveService {
+struct RecordingArchive : ArchiveStandIn {
     void InitFormula() override { Record("InitFormula"); }
     QWidget* CreateFolderTool() override
     {
