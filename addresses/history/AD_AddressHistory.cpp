@@ -612,6 +612,13 @@ void TAD_AddressHistory_Form::NewRecord()
     case HistoryTab::Project:
         result = Services::Projects().EditProject(this, -1, iActiveADRNUM);
         break;
+    case HistoryTab::Document:
+        // The new-document chooser for the address; its template takes the
+        // address from the clipboard. A document may have been taken in.
+        CopyAddressNumberToClipboard(iActiveADRNUM);
+        Services::Archive().NewDocument(this, QStringLiteral("ADR"), iActiveADRNUM, QString(), -1);
+        result = DialogResult::OK;
+        break;
     default:
         // The editors of the archive and the offers and invoices come with
         // their subsystems.

@@ -28,6 +28,8 @@
 #include "toolkit/filter/Global_FilterItems.h"
 #include "toolkit/filter/Global_FilterRegistry.h"
 
+#include "core/services/ArchiveService.h"
+
 #include <QtTest>
 
 namespace {
@@ -70,6 +72,15 @@ struct ConfirmingDateEditor : DateEditorService {
     TDateEditRequest Last;
 };
 
+// The archive: records the new-document requests.
+struct RecordingArchive : ArchiveStandIn {
+    void NewDocument(QWidget*, const QString& iREFTYP, int iREFNUM, const QString&, int) override
+    {
+        Requests << iREFTYP + QLatin1Char(':') + QString::number(iREFNUM);
+    }
+    QStringList Requests;
+};
+
 } // namespace
 
 class TestAddressHistory : public KcTest::TestBase {
@@ -85,6 +96,7 @@ private slots:
     void companySwitchIsSharedWithTheContacts();
     void failingTabLeavesTheOthers();
     void focusIsKeptPerTab();
+    void newDocumentForTheAddress();
     void mailsOfTheScope();
     void deleteRefusals_data();
     void deleteRefusals();
@@ -295,6 +307,19 @@ void TestAddressHistory::focusIsKeptPerTab()
     KcTest::ExecCommitted(m_db->Transaction(), QStringLiteral("delete from T_KT00001 where KONNUM = 1"));
     history->NewRecord();
     QCOMPARE(history->Grid1->LevelCaption(0), QStringLiteral("Kontakte (1x)"));
+}
+
+// "Neu" on the documents tab opens the new-document chooser for the address.
+void TestAddressHistory::newDocumentForTheAddress()
+{
+    auto& archive = KcTest::InstallService<RecordingArchive>();
+    TAD_AddressHistory_Form history;
+    history.LoadADRNUM(10);
+    history.AdvFunctionPanelAnchorClick(QStringLiteral("EmptyTabs"));
+    history.SetActiveTab(HistoryTab::Document);
+    QCOMPARE(history.ActiveTab(), HistoryTab::Document);
+    history.NewRecord();
+    QCOMPARE(archive.Requests, QStringList{QStringLiteral("ADR:10")});
 }
 
 void TestAddressHistory::mailsOfTheScope()
