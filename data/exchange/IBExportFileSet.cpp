@@ -270,6 +270,28 @@ QString WriteWhole(int folder, const QByteArray& name, const QByteArray& bytes)
 
 } // namespace
 
+namespace {
+
+// A handle of a sub-folder of the set, for opening its files by name.
+int OpenSetFolder(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Ends a thread that waits on wake until stop is set (under the mutex).
+template <class TStop>
+void EndSetThread(std::mutex& mutex, TStop& stop, std::condition_variable& wake, std::thread& worker)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+    }
+    wake.notify_all();
+    worker.join();
+}
+
+} // namespace
+
 // The memo and blob files are written by a thread of their own: creating a
 // file costs the file system about as much as the database needs to read a
 // row, and a set holds one file per memo. The files pass to the thread in
@@ -283,18 +305,13 @@ struct TWriter::TFileSink {
     {
         for (const QString& sub : subFolders) {
             const QString path = folder + QLatin1Char('/') + sub;
-            folders.push_back({path, ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)});
+            folders.push_back({path, OpenSetFolder(path)});
         }
         worker = std::thread([this] { Run(); });
     }
     ~TFileSink()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stop = true;
-        }
-        wake.notify_all();
-        worker.join();
+        EndSetThread(mutex, stop, wake, worker);
         for (const TFolder& f : folders)
             if (f.Handle >= 0)
                 ::close(f.Handle);
@@ -750,18 +767,12 @@ struct TLineReader::TPrefetch {
     explicit TPrefetch(const QString& folder)
     {
         for (const char* sub : {"Memo", "Blob"})
-            folders.push_back(::open(QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(sub)).constData(),
-                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            folders.push_back(OpenSetFolder(folder + QLatin1Char('/') + QLatin1String(sub)));
         worker = std::thread([this] { Run(); });
     }
     ~TPrefetch()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stop = true;
-        }
-        wake.notify_all();
-        worker.join();
+        EndSetThread(mutex, stop, wake, worker);
         for (const int f : folders)
             if (f >= 0)
                 ::close(f);
