@@ -27,9 +27,10 @@
 // Build and run:
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 //   ninja -C build-rel bench_exportimport
-//   build-rel/bench/bench_exportimport [addresses] [runs]   (default 100000 1)
+//   build-rel/bench/bench_exportimport [addresses] [runs] [database]   (default 100000 1)
 // With more than one run each figure is the median of the runs, beside the
-// best time.
+// best time. A database file named third is generated once and kept: a
+// later run reads it as it is (the million takes minutes to generate).
 #include "BenchSupport.h"
 
 #include "data/connection/DB_Catalogue.h"
@@ -202,6 +203,22 @@ int Generate(const QString& file, int addresses)
     return 0;
 }
 
+// With KC_BENCH_STEPS set, the children print each table as they reach it
+// with the seconds since they started: where the time of a step goes.
+TExportImportReport StepTimes()
+{
+    TExportImportReport report;
+    if (qEnvironmentVariableIsEmpty("KC_BENCH_STEPS"))
+        return report;
+    static QElapsedTimer timer;
+    timer.start();
+    report.Table = [](const QString& table) {
+        QTextStream(stdout) << "    " << QString::number(double(timer.elapsed()) / 1000, 'f', 1) << " s " << table
+                            << "\n";
+    };
+    return report;
+}
+
 QString DatabaseVersion(IBDatabase* db)
 {
     IBTransaction tr;
@@ -221,7 +238,7 @@ int Export(const QString& file, const QString& mainFile)
         TExportOptions options;
         options.DatabaseVersion = DatabaseVersion(db.get());
         options.NoExport = NoExport;
-        ExportDatabase(db.get(), mainFile, options);
+        ExportDatabase(db.get(), mainFile, options, StepTimes());
         db->Close();
     } catch (const EIBError& e) {
         QTextStream(stdout) << "export failed: " << e.Message() << "\n";
@@ -242,7 +259,7 @@ int Import(const QString& file, const QString& mainFile)
     TImportOptions options;
     options.PreDelete = true;
     options.NoDeleteTables = NoDelete;
-    const TImportResult result = ImportDatabase(db.get(), mainFile, options);
+    const TImportResult result = ImportDatabase(db.get(), mainFile, options, StepTimes());
     db->Close();
     if (!result.Loaded) {
         QTextStream(stdout) << "import not loaded: " << result.Error << "\n";
@@ -366,6 +383,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int addresses = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const int runs = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 1);
+    const QString keep = argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath() : QString();
     QTextStream out(stdout);
     // The engine's lock folder as the program sets it; the children (gbak
     // too) inherit it.
@@ -374,7 +392,7 @@ int main(int argc, char** argv)
     QElapsedTimer total;
     total.start();
     QTemporaryDir dir;
-    const QString file = BenchDatabase(dir, addresses, out);
+    const QString file = BenchDatabase(dir, addresses, out, keep);
     if (file.isEmpty())
         return 1;
     const QList<int> source = RowCounts(file);
@@ -400,6 +418,7 @@ int main(int argc, char** argv)
         step.CpuSeconds << m.CpuSeconds;
         out << "  " << step.Name << ": " << QString::number(m.Seconds, 'f', 2) << " s (cpu "
             << QString::number(m.CpuSeconds, 'f', 2) << " s), " << m.PeakKB / 1024 << " MB\n";
+        out.flush();
     };
     try {
         for (int run = 1; run <= runs; ++run) {

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTime>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -164,12 +165,26 @@ bool IsPlainIdentifier(const QString& name)
 
 QString EncodeText(const QString& text)
 {
-    QString s = text;
-    s.replace(FileReference, QStringLiteral("File"));
-    for (QChar& c : s)
-        if (c.unicode() < 32)
-            c = QLatin1Char(' ');
-    return s;
+    QByteArray line;
+    AppendEncodedText(line, text.toUtf8());
+    return QString::fromUtf8(line);
+}
+
+void AppendEncodedText(QByteArray& line, QByteArrayView text)
+{
+    static const QByteArray reference = FileReference.toLatin1();
+    const qsizetype from = line.size();
+    for (qsizetype at = 0;;) {
+        const qsizetype found = text.indexOf(reference, at);
+        line.append(text.sliced(at, (found < 0 ? text.size() : found) - at));
+        if (found < 0)
+            break;
+        line += "File";
+        at = found + reference.size();
+    }
+    for (char* c = line.data() + from, *end = line.data() + line.size(); c != end; ++c)
+        if (uchar(*c) < 32)
+            *c = ' ';
 }
 
 QString EncodeValue(const QVariant& value, const TColumn& column)
@@ -255,6 +270,28 @@ QString WriteWhole(int folder, const QByteArray& name, const QByteArray& bytes)
 
 } // namespace
 
+namespace {
+
+// A handle of a sub-folder of the set, for opening its files by name.
+int OpenSetFolder(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Ends a thread that waits on wake until stop is set (under the mutex).
+template <class TStop>
+void EndSetThread(std::mutex& mutex, TStop& stop, std::condition_variable& wake, std::thread& worker)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+    }
+    wake.notify_all();
+    worker.join();
+}
+
+} // namespace
+
 // The memo and blob files are written by a thread of their own: creating a
 // file costs the file system about as much as the database needs to read a
 // row, and a set holds one file per memo. The files pass to the thread in
@@ -268,18 +305,13 @@ struct TWriter::TFileSink {
     {
         for (const QString& sub : subFolders) {
             const QString path = folder + QLatin1Char('/') + sub;
-            folders.push_back({path, ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)});
+            folders.push_back({path, OpenSetFolder(path)});
         }
         worker = std::thread([this] { Run(); });
     }
     ~TFileSink()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stop = true;
-        }
-        wake.notify_all();
-        worker.join();
+        EndSetThread(mutex, stop, wake, worker);
         for (const TFolder& f : folders)
             if (f.Handle >= 0)
                 ::close(f.Handle);
@@ -454,8 +486,13 @@ TWriter::~TWriter()
 
 void TWriter::WriteLine(QByteArray bytes)
 {
-    // With its line break: one write and one step of each hash per line.
     bytes += CRLF;
+    WriteBytes(bytes);
+}
+
+void TWriter::WriteBytes(const QByteArray& bytes)
+{
+    // A line with its line break: one write and one step of each hash.
     if (m_file->write(bytes) != bytes.size())
         throw std::runtime_error(NotWritten(m_mainFile, m_file->errorString()).toStdString());
     m_marks->Whole.addData(bytes);
@@ -469,15 +506,17 @@ void TWriter::WriteHeader(const QString& databaseVersion)
     WriteLine(QByteArrayLiteral("***** Coding: UTF8"));
 }
 
-QString TWriter::WriteFile(const QString& kind, const QByteArray& bytes)
+QByteArray TWriter::WriteFile(bool memo, const QByteArray& bytes)
 {
-    const bool memo = kind == QLatin1String("Memo");
     const qint64 n = memo ? ++m_marks->MemoFiles : ++m_marks->BlobFiles;
     (memo ? m_marks->MemoBytes : m_marks->BlobBytes) += bytes.size();
-    QByteArray name = kind.toLatin1() + QByteArray::number(n) + (memo ? QByteArrayLiteral(".rtf") : QByteArrayLiteral(".blo"));
+    QByteArray name = (memo ? QByteArrayLiteral("Memo") : QByteArrayLiteral("Blob")) + QByteArray::number(n)
+                      + (memo ? QByteArrayLiteral(".rtf") : QByteArrayLiteral(".blo"));
     if (!m_sink)
         m_sink = std::make_unique<TFileSink>(m_work, QStringList{QStringLiteral("Memo"), QStringLiteral("Blob")});
-    const QString reference = FileReference + kind + QLatin1Char('\\') + QString::fromLatin1(name);
+    static const QByteArray memoFolder = FileReference.toLatin1() + "Memo\\";
+    static const QByteArray blobFolder = FileReference.toLatin1() + "Blob\\";
+    const QByteArray reference = (memo ? memoFolder : blobFolder) + name;
     m_sink->Add(memo ? 0 : 1, std::move(name), bytes);
     return reference;
 }
@@ -543,27 +582,35 @@ void TWriter::WriteTable(IBTransaction* tr, const QString& table, const std::fun
     if (!columns.isEmpty()) {
         IBSQL q(tr);
         q.SetExactValues(true);
+        // Each row straight from the fetched message: texts and memos as
+        // the bytes the connection gives (UTF-8), the rest through their
+        // values.
+        q.SetValuesOnDemand(true);
         q.SetSQL(SelectSQL(tr, table, columns));
         q.ExecQuery();
-        QStringList values;
+        QByteArray line, bytes;
         while (q.Next()) {
-            values.clear();
+            line.clear();
             for (int i = 0; i < columns.size(); ++i) {
-                const QVariant v = q.Value(i);
                 const TColumn& c = columns[i];
+                if (i > 0)
+                    line += '\t';
                 if (IsFile(c.Type)) {
-                    const QByteArray bytes = v.isNull() ? QByteArray()
-                                             : c.Type == IBFieldType::Memo ? v.toString().toUtf8()
-                                                                           : v.toByteArray();
-                    values << (bytes.isEmpty() ? QString()
-                                               : WriteFile(c.Type == IBFieldType::Memo ? QStringLiteral("Memo")
-                                                                                       : QStringLiteral("Blob"),
-                                                           bytes));
+                    if (q.Bytes(i, bytes) && !bytes.isEmpty())
+                        line += WriteFile(c.Type == IBFieldType::Memo, bytes);
+                } else if (IsText(c.Type)) {
+                    if (q.Bytes(i, bytes))
+                        AppendEncodedText(line, bytes);
+                } else if (IsWhole(c.Type)) {
+                    const QVariant v = q.Value(i);
+                    if (!v.isNull())
+                        line += QByteArray::number(v.toLongLong());
                 } else {
-                    values << EncodeValue(v, c);
+                    line += EncodeValue(q.Value(i), c).toUtf8();
                 }
             }
-            WriteLine(values.join(QLatin1Char('\t')).toUtf8());
+            line += CRLF;
+            WriteBytes(line);
             ++number;
             if (record)
                 record(number);
@@ -710,11 +757,107 @@ QStringList TWriter::WriteUserFiles(IBTransaction* tr, IBSecurityService* securi
 
 // --- reading --------------------------------------------------------------
 
+// Reads the files that pieces of a main file name into the system's cache:
+// the references the export writes ("<<File>>Memo\\" or "<<File>>Blob\\"
+// and a plain name), each file opened in its folder without following a
+// link and handed to the system's read-ahead. Nothing is read for the
+// import here: it reads and checks every file itself, and a file the
+// thread misses is only not cached.
+struct TLineReader::TPrefetch {
+    explicit TPrefetch(const QString& folder)
+    {
+        for (const char* sub : {"Memo", "Blob"})
+            folders.push_back(OpenSetFolder(folder + QLatin1Char('/') + QLatin1String(sub)));
+        worker = std::thread([this] { Run(); });
+    }
+    ~TPrefetch()
+    {
+        EndSetThread(mutex, stop, wake, worker);
+        for (const int f : folders)
+            if (f >= 0)
+                ::close(f);
+    }
+    void Add(QByteArrayView piece)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            // Far behind the reading, the oldest pieces are of no more use.
+            if (pieces.size() >= 4)
+                pieces.pop_front();
+            pieces.emplace_back(piece.toByteArray());
+        }
+        wake.notify_one();
+    }
+
+private:
+    void Run()
+    {
+        static const QByteArray prefixes[] = {FileReference.toLatin1() + "Memo\\", FileReference.toLatin1() + "Blob\\"};
+        for (;;) {
+            QByteArray piece;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [this] { return stop || !pieces.empty(); });
+                if (stop)
+                    return;
+                piece = std::move(pieces.front());
+                pieces.pop_front();
+            }
+            const QByteArrayView text(piece);
+            for (qsizetype at = text.indexOf(FileReferenceBytes()); at >= 0;
+                 at = text.indexOf(FileReferenceBytes(), at + 1)) {
+                if (stop)
+                    return;
+                for (int kind = 0; kind < 2; ++kind) {
+                    if (folders[size_t(kind)] < 0 || !text.sliced(at).startsWith(prefixes[kind]))
+                        continue;
+                    const qsizetype from = at + prefixes[kind].size();
+                    qsizetype end = from;
+                    while (end < text.size() && end - from < 64 && PlainNameByte(text[end]))
+                        ++end;
+                    if (end == from || text[from] == '.' || end - from >= 64)
+                        continue;
+                    const QByteArray name = text.sliced(from, end - from).toByteArray();
+                    const int fd = ::openat(folders[size_t(kind)], name.constData(),
+                                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                    if (fd >= 0) {
+                        ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+                        ::close(fd);
+                    }
+                }
+            }
+        }
+    }
+    static const QByteArray& FileReferenceBytes()
+    {
+        static const QByteArray bytes = FileReference.toLatin1();
+        return bytes;
+    }
+    static bool PlainNameByte(char c)
+    {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_'
+               || c == '-';
+    }
+
+    std::vector<int> folders;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<QByteArray> pieces;
+    std::atomic<bool> stop = false;
+    std::thread worker;
+};
+
 TLineReader::TLineReader(const QString& path) : m_file(std::make_unique<QFile>(path)) {}
 
 TLineReader::~TLineReader() = default;
 
 bool TLineReader::Open() { return m_file->open(QIODevice::ReadOnly); }
+
+void TLineReader::PrefetchFiles()
+{
+    if (!m_prefetch)
+        m_prefetch = std::make_unique<TPrefetch>(QFileInfo(m_file->fileName()).absolutePath());
+}
 
 bool TLineReader::Next(QByteArrayView& line, QByteArrayView& raw)
 {
@@ -752,6 +895,8 @@ bool TLineReader::Next(QByteArrayView& line, QByteArrayView& raw)
         m_buffer.resize(had + got);
         if (got == 0)
             m_eof = true;
+        else if (m_prefetch)
+            m_prefetch->Add(QByteArrayView(m_buffer).sliced(had));
     }
 }
 

@@ -73,6 +73,8 @@ bool IsPlainIdentifier(const QString& name);
 // One value as a row line holds it; file values are written by the writer.
 QString EncodeText(const QString& text);
 QString EncodeValue(const QVariant& value, const TColumn& column);
+// EncodeText on the UTF-8 bytes of a text, appended to a row line.
+void AppendEncodedText(QByteArray& line, QByteArrayView text);
 
 class TWriter {
 public:
@@ -104,7 +106,9 @@ public:
 
 private:
     void WriteLine(QByteArray bytes);
-    QString WriteFile(const QString& kind, const QByteArray& bytes);
+    void WriteBytes(const QByteArray& bytes);
+    // The reference of the row to a memo or blob file with these bytes.
+    QByteArray WriteFile(bool memo, const QByteArray& bytes);
     void MoveIntoPlace();
     // Writes the memo and blob files beside the reading of the rows.
     struct TFileSink;
@@ -124,6 +128,10 @@ public:
     explicit TLineReader(const QString& path);
     ~TLineReader();
     bool Open();
+    // From now on the memo and blob files that the pieces read name are
+    // brought into the system's cache on a thread of their own, ahead of the
+    // lines that need them (the import reads a file per memo).
+    void PrefetchFiles();
     // The next line, or false at the end of the file (or on a read error:
     // then Failed is true). The views hold until the next call.
     bool Next(QByteArrayView& line, QByteArrayView& raw);
@@ -132,7 +140,9 @@ public:
     bool Ended() const { return m_ended; }  // whether that line ended with a line break
 
 private:
+    struct TPrefetch;
     std::unique_ptr<QFile> m_file;
+    std::unique_ptr<TPrefetch> m_prefetch;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     qint64 m_line = 0;

@@ -80,6 +80,7 @@ public:
         TLineReader reader(MainFile);
         if (!reader.Open())
             throw TWalkError{Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + MainFile};
+        reader.PrefetchFiles();
         TSetChecker checker(MainFile);
         m_reader = &reader;
         m_checker = &checker;

@@ -132,6 +132,7 @@ struct IBSQL::Impl {
     unsigned stmtType = 0;
     bool exact = false; // scaled numbers and times as IBScaled and IBClock
     bool blobReferences = false; // blobs as IBBlobReference
+    bool onDemand = false; // rows decoded column by column as asked
 
     ~Impl() { Free(); }
 
@@ -172,6 +173,14 @@ struct IBSQL::Impl {
 
     QVariant ReadBlob(ISC_QUAD id, bool text)
     {
+        QByteArray data = ReadBlobBytes(id);
+        if (text)
+            return QString::fromUtf8(data);
+        return data;
+    }
+
+    QByteArray ReadBlobBytes(ISC_QUAD id)
+    {
         IBStatus st;
         IBHandle<IBlob> blob(Att()->openBlob(&st, tr->Handle(), &id, 0, nullptr));
         st.check();
@@ -187,8 +196,6 @@ struct IBSQL::Impl {
         }
         st.check();
         CloseBlob(blob);
-        if (text)
-            return QString::fromUtf8(data);
         return data;
     }
 
@@ -327,6 +334,8 @@ struct IBSQL::Impl {
     void DecodeRow()
     {
         row.clear();
+        if (onDemand)
+            return;
         for (const Column& c : outCols)
             row.append(Decode(c, outBuf.data()));
     }
@@ -918,7 +927,47 @@ int IBSQL::FieldIndex(const QString& name)
 
 QVariant IBSQL::Value(int index) const
 {
+    if (d->onDemand)
+        return index >= 0 && size_t(index) < d->outCols.size() && !d->eof ? d->Decode(d->outCols[size_t(index)], d->outBuf.data())
+                                                                 : QVariant();
     return index >= 0 && index < d->row.size() ? d->row[index] : QVariant();
+}
+
+void IBSQL::SetValuesOnDemand(bool onDemand) { d->onDemand = onDemand; }
+
+bool IBSQL::Bytes(int index, QByteArray& bytes)
+{
+    bytes.clear();
+    if (!d->onDemand || d->eof || index < 0 || size_t(index) >= d->outCols.size())
+        return false;
+    const Column& c = d->outCols[size_t(index)];
+    const unsigned char* buf = d->outBuf.data();
+    if (*reinterpret_cast<const short*>(buf + c.nullOffset))
+        return false;
+    const char* p = reinterpret_cast<const char*>(buf + c.offset);
+    switch (c.type) {
+    case SQL_TEXT: {
+        qsizetype end = qsizetype(c.length);
+        while (end > 0 && p[end - 1] == ' ')
+            --end;
+        bytes.append(p, end);
+        return true;
+    }
+    case SQL_VARYING: {
+        unsigned short len;
+        std::memcpy(&len, p, sizeof len);
+        bytes.append(p + 2, len);
+        return true;
+    }
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, p, sizeof id);
+        bytes = d->ReadBlobBytes(id);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 QVariant IBSQL::ByName(const QString& name) { return Value(FieldIndex(name)); }

@@ -103,6 +103,15 @@ public:
     std::unique_ptr<QIODevice> OpenBlob(const QVariant& reference);
     QVariant ByName(const QString& name);
     QVariantList Row() const;
+    // Rows read from now on are decoded only where asked: Value reads its
+    // column from the row as fetched (a blob each time it is asked), and
+    // Bytes gives texts and blobs as their bytes. For readers that pass
+    // every row on as it comes (the export); Row stays empty.
+    void SetValuesOnDemand(bool onDemand);
+    // The bytes of a text (in the connection's character set; a CHAR without
+    // its trailing blanks) or of a blob of the current row; false for NULL
+    // and for columns of other types. Needs values on demand.
+    bool Bytes(int index, QByteArray& bytes);
 
     // Convenience: run a statement without result.
     static void Exec(IBTransaction* tr, const QString& sql, const QVariantMap& params = {});

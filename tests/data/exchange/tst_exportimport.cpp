@@ -181,6 +181,8 @@ private slots:
     }
     void encodeValue_data();
     void encodeValue();
+    void rowTexts_data();
+    void rowTexts();
     void readControls();
     void referencedFile_data();
     void referencedFile();
@@ -254,6 +256,42 @@ void TestExportImport::encodeValue()
                              c),
                  written);
     }
+}
+
+// The rows of a table as the export writes them, straight from the bytes
+// the database gives: a text as EncodeValue writes it, a memo as its bytes
+// in a file.
+void TestExportImport::rowTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("controls and prefix") << QString("a\tb\r\nc<<File>>d");
+    QTest::newRow("prefix in prefix") << QString("<<<<File>>File>>");
+    QTest::newRow("umlauts") << QString("Jürgen € ß");
+    QTest::newRow("blanks") << QString("  zwei  ");
+    QTest::newRow("empty") << QString();
+}
+
+void TestExportImport::rowTexts()
+{
+    QFETCH(QString, text);
+    KcTest::TestDatabase db;
+    Exec(db.Transaction(), "insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, PRIVAT, NOTICE) values (1, 1, :T, 'T', :N)",
+         {{"T", text}, {"N", text + "\r\n{\\rtf1 \t}"}});
+    db.Transaction()->CommitRetaining();
+    QTemporaryDir dir;
+    const QString file = Export(db, dir.path());
+    const QList<QByteArray> lines = Lines(file);
+    const qsizetype block = lines.indexOf("***** Table: T_AD00001");
+    QVERIFY(block >= 0);
+    const QList<QByteArray> names = lines[block + 1].split('\t');
+    const QList<QByteArray> row = lines[block + 2].split('\t');
+    QCOMPARE(row.size(), names.size());
+    TColumn string;
+    string.Type = IBFieldType::String;
+    QCOMPARE(QString::fromUtf8(row[names.indexOf("VORNAM")]), EncodeValue(text, string));
+    QCOMPARE(row[names.indexOf("PRIVAT")], QByteArray("T"));
+    QCOMPARE(row[names.indexOf("NOTICE")], QByteArray("<<File>>Memo\\Memo1.rtf"));
+    QCOMPARE(ReadAll(dir.filePath("Memo/Memo1.rtf")), (text + "\r\n{\\rtf1 \t}").toUtf8());
 }
 
 void TestExportImport::readControls()

@@ -14,6 +14,7 @@ class TestIBSQL : public KcTest::TestBase {
 private slots:
     void templateHasVersionAndTenant();
     void valuesRoundTrip();
+    void valuesOnDemand();
     void textLengthCountsCharacters();
     void namedParametersAndQuotes();
     void quotedLiteralsAreAcceptedByTheServer();
@@ -68,6 +69,47 @@ void TestIBSQL::valuesRoundTrip()
     // NULL in, NULL out
     IBSQL::Exec(tr, "update TT set V = :V", {{"V", QVariant()}});
     QVERIFY(IBSQL::SelectValue(tr, "select V from TT").isNull());
+}
+
+// A reader that passes rows on as they come: each value read where asked,
+// texts and blobs as their bytes, NULL as no bytes.
+void TestIBSQL::valuesOnDemand()
+{
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    IBSQL::Exec(tr, "create table TD (K integer, C char(4), V varchar(20), M blob sub_type text, X blob)");
+    tr->CommitRetaining();
+    IBSQL::Exec(tr, "insert into TD values (1, 'ä', :V, :M, :X)",
+                {{"V", QString::fromUtf8("Müller €")}, {"M", QString::fromUtf8("Zeile 1\r\nZeile 2 äöü")},
+                 {"X", QByteArray("\x00\x01\xff", 3)}});
+    IBSQL::Exec(tr, "insert into TD (K) values (2)");
+    IBSQL q(tr);
+    q.SetValuesOnDemand(true);
+    q.SetSQL("select K, C, V, M, X from TD order by K");
+    q.ExecQuery();
+    QByteArray bytes;
+    QVERIFY(q.Next());
+    QVERIFY(q.Row().isEmpty());
+    QCOMPARE(q.Value(0).toInt(), 1);
+    QVERIFY(!q.Bytes(0, bytes)); // not a text
+    QVERIFY(q.Bytes(1, bytes));
+    QCOMPARE(bytes, QString::fromUtf8("ä").toUtf8()); // padding removed
+    QCOMPARE(q.Value(1).toString(), QString::fromUtf8("ä"));
+    QVERIFY(q.Bytes(2, bytes));
+    QCOMPARE(bytes, QString::fromUtf8("Müller €").toUtf8());
+    QVERIFY(q.Bytes(3, bytes));
+    QCOMPARE(bytes, QString::fromUtf8("Zeile 1\r\nZeile 2 äöü").toUtf8());
+    QCOMPARE(q.Value(3).toString(), QString::fromUtf8("Zeile 1\r\nZeile 2 äöü"));
+    QVERIFY(q.Bytes(4, bytes));
+    QCOMPARE(bytes, QByteArray("\x00\x01\xff", 3));
+    QVERIFY(q.Next());
+    QCOMPARE(q.Value(0).toInt(), 2);
+    for (int i = 1; i < 5; ++i) {
+        QVERIFY(!q.Bytes(i, bytes));
+        QVERIFY(bytes.isEmpty());
+        QVERIFY(q.Value(i).isNull());
+    }
+    QVERIFY(!q.Next());
 }
 
 void TestIBSQL::textLengthCountsCharacters()
