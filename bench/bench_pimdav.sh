@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The groupware store against a local Radicale (scripts/davpeer.sh): writes
+# 10 000 contacts and reads them back twice (the second time unchanged).
+#   bash bench/bench_pimdav.sh [build folder] [count]   (default: build 10000)
+# The build folder needs the target bench_pimdav (-DKC_BUILD_BENCH=ON).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${1:-build}
+source scripts/mailpeers.sh
+source scripts/davpeer.sh
+trap 'davpeer_stop; mailpeers_stop' EXIT
+mailpeers_start "$(mktemp -d)"
+davpeer_start "$(mktemp -d)" "$MAILPEERS_DIR/ssl"
+QT_QPA_PLATFORM=offscreen "$BUILD/bench/bench_pimdav" "${2:-10000}"
