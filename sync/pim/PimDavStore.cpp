@@ -49,7 +49,7 @@ QString DavErrorText(const QUrl& url, const TDavReply& r)
     if (r.Status == 401 || r.Status == 403)
         return TranslateFormatValue(
             QStringLiteral("Der Server %s hat die Anmeldung abgelehnt. Bitte Benutzername und Passwort prüfen."), server);
-    if (r.Error >= QNetworkReply::SslHandshakeFailedError && r.Error <= QNetworkReply::SslHandshakeFailedError + 0)
+    if (r.Error == QNetworkReply::SslHandshakeFailedError)
         return TranslateFormatValue(
             QStringLiteral("Die sichere Verbindung zum Server %s ist fehlgeschlagen: sein Zertifikat ist nicht gültig."),
             server);

@@ -9,6 +9,7 @@
 #include "sync/pim/PimFakeStore.h"
 #include "sync/pim/PimFolderStore.h"
 #include "sync/pim/PimFormat.h"
+#include "platform/registry/SecretStore.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -134,6 +135,7 @@ private slots:
     void contract_data();
     void contract();
     void oneFolderFailsTheOthersGoOn();
+    void passwordFromTheSecretStore();
     void recurringEventRoundTrip();
     void vCardReadBySecondReader();
     void serverFailureMessage_data();
@@ -296,6 +298,30 @@ void TestPimStore::oneFolderFailsTheOthersGoOn()
     store.OpenFolder(TPimFolder::Calendar);
     QVERIFY(store.Count(TPimFolder::Calendar) >= 1);
     store.Delete(item);
+}
+
+// The password is read from the desktop's secret store; without one the
+// store says so before it asks the server.
+void TestPimStore::passwordFromTheSecretStore()
+{
+    if (!HaveDav() || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        QSKIP("no CardDAV/CalDAV peer or secret store (run through the test command)");
+    QTemporaryDir dir;
+    TPimDavSettings settings = DavSettings(dir.path());
+    settings.Password.clear();
+    settings.SecretKey = PimDavSecretKey(QStringLiteral("test%1").arg(QCoreApplication::applicationPid()));
+    SecretStore::Remove(settings.SecretKey);
+    try {
+        TPimDavStore(settings).Connect();
+        QFAIL("connected without a password");
+    } catch (const EPimError& e) {
+        QCOMPARE(e.Message(), QStringLiteral("Für den Groupware-Server ist kein Passwort gespeichert."));
+    }
+    QVERIFY(SecretStore::Write(settings.SecretKey, qEnvironmentVariable("KC_DAV_PASSWORD")));
+    TPimDavStore store(settings);
+    store.Connect();
+    store.OpenFolder(TPimFolder::Tasks); // answered, so the login was taken
+    QVERIFY(SecretStore::Remove(settings.SecretKey));
 }
 
 void TestPimStore::recurringEventRoundTrip()
