@@ -28,6 +28,7 @@ TEST_PACKAGES=(
   firebird3.0-server firebird3.0-utils
   gnome-keyring dbus
   dovecot-imapd dovecot-pop3d python3-aiosmtpd
+  radicale python3-vobject
   openssl getmail6 isync bc time
   xvfb xauth
   locales

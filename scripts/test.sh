@@ -24,6 +24,7 @@ cleanup() {
       firebird) /etc/init.d/firebird3.0 stop >/dev/null 2>&1 || true ;;
       keyring:*) rm -rf "${s#keyring:}" ;;
       mailpeers) mailpeers_stop ;;
+      davpeer) davpeer_stop ;;
     esac
   done
 }
@@ -45,6 +46,12 @@ export KC_FB_SERVER=localhost KC_FB_PASSWORD
 source scripts/mailpeers.sh
 started+=(mailpeers)
 mailpeers_start "$(mktemp -d)"
+
+# The CardDAV/CalDAV peer (Radicale) on loopback, with the mail peers'
+# certificate (KC_DAV_* variables).
+source scripts/davpeer.sh
+started+=(davpeer)
+davpeer_start "$(mktemp -d)" "$MAILPEERS_DIR/ssl"
 
 # The tests run in a desktop session of their own with an unlocked secret
 # store (gnome-keyring), whose files live in a temporary folder.

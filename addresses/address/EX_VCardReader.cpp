@@ -327,8 +327,25 @@ TVCard Parse(const QString& text, const TTextSource& source)
             card.Emails << Unescape(value, modern).trimmed();
         } else if (p.Name == QLatin1String("URL")) {
             card.Urls << Unescape(value, modern).trimmed();
+            card.UrlTypes << types;
         } else if (p.Name == QLatin1String("ORG")) {
-            card.Organisation = Components(value, modern).value(0);
+            const QStringList c = Components(value, modern);
+            card.Organisation = c.value(0);
+            card.Department = c.value(1);
+        } else if (p.Name == QLatin1String("CATEGORIES")) {
+            for (const QString& c : Unescape(value, modern).split(QLatin1Char(',')))
+                if (!c.trimmed().isEmpty())
+                    card.Categories << c.trimmed();
+        } else if (p.Name == QLatin1String("CLASS")) {
+            card.Class = value.trimmed().toUpper();
+        } else if (p.Name == QLatin1String("X-SPOUSE")) {
+            card.Spouse = Unescape(value, modern);
+        } else if (p.Name == QLatin1String("X-HOBBY")) {
+            card.Hobby = Unescape(value, modern);
+        } else if (p.Name == QLatin1String("UID")) {
+            card.Uid = Unescape(value, modern).trimmed();
+        } else if (p.Name == QLatin1String("REV")) {
+            card.Revision = value.trimmed();
         } else if (p.Name == QLatin1String("TITLE")) {
             card.Title = Unescape(value, modern);
         } else if (p.Name == QLatin1String("ROLE")) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // Reading a vCard file (versions 2.1, 3.0 and 4.0) into the parts the address
-// import uses, and writing those parts into an address row. No vCard is ever
-// written by the program.
+// import and the groupware exchange use, and writing those parts into an
+// address row. The card's text is written by EX_VCardWriter.
 
 #include <QDate>
 #include <QList>
@@ -39,6 +39,12 @@ struct TVCard {
     QList<TVCardPhone> Phones;
     QStringList Emails;
     QStringList Urls;
+    QList<QStringList> UrlTypes; // the attributes of Urls, by position
+    QString Department;          // ORG's second part
+    QStringList Categories;
+    QString Class;               // CLASS ("PRIVATE", ...)
+    QString Spouse, Hobby;       // X-SPOUSE, X-HOBBY
+    QString Uid, Revision;       // UID, REV as they stand
 };
 
 // The first card of a file's text. Lines may be folded (a following line that

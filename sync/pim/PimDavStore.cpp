@@ -1,0 +1,432 @@
+#include "sync/pim/PimDavStore.h"
+
+#include "core/language/Global_Language.h"
+#include "core/util/IBConnector.h"
+#include "platform/registry/SecretStore.h"
+#include "sync/pim/PimFormat.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QSslConfiguration>
+#include <QUuid>
+#include <QXmlStreamReader>
+
+namespace Pim {
+
+namespace {
+
+struct TDavReply {
+    int Status = 0;
+    QNetworkReply::NetworkError Error = QNetworkReply::NoError;
+    QByteArray Body;
+    QByteArray ETag;
+};
+
+// One entry of a multistatus answer.
+struct TDavEntry {
+    QString Href;
+    QByteArray ETag;
+    QByteArray Data;
+    bool Collection = false;
+    bool Ok = true; // its propstat was 200
+};
+
+QString ServerName(const QUrl& url)
+{
+    return url.port() < 0 ? url.host() : url.host() + QLatin1Char(':') + QString::number(url.port());
+}
+
+QString DavErrorText(const QUrl& url, const TDavReply& r)
+{
+    const QString server = ServerName(url);
+    if (r.Status == 401 || r.Status == 403)
+        return TranslateFormatValue(
+            QStringLiteral("Der Server %s hat die Anmeldung abgelehnt. Bitte Benutzername und Passwort prüfen."), server);
+    if (r.Error == QNetworkReply::SslHandshakeFailedError)
+        return TranslateFormatValue(
+            QStringLiteral("Die sichere Verbindung zum Server %s ist fehlgeschlagen: sein Zertifikat ist nicht gültig."),
+            server);
+    if (r.Status == 0)
+        return TranslateFormatValue(QStringLiteral("Der Server %s ist nicht erreichbar."), server);
+    return TranslateFormat(QStringLiteral("Der Server %s hat die Anfrage mit dem Fehler %s beantwortet."),
+                           {server, r.Status});
+}
+
+QString DavGarbageText(const QUrl& url)
+{
+    return TranslateFormatValue(
+        QStringLiteral("Der Server %s hat keine gültige CardDAV- oder CalDAV-Antwort gegeben."), ServerName(url));
+}
+
+bool IsLoopback(const QUrl& url)
+{
+    const QString host = url.host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// The multistatus answer's entries; false when the body is no multistatus.
+bool ParseMultistatus(const QByteArray& body, QList<TDavEntry>& out)
+{
+    QXmlStreamReader xml(body);
+    bool seenRoot = false;
+    TDavEntry entry;
+    bool inResponse = false;
+    QByteArray propData;
+    QByteArray propEtag;
+    bool propCollection = false;
+    int propStatus = 200;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QStringView name = xml.name();
+            if (!seenRoot) {
+                if (name != QLatin1String("multistatus"))
+                    return false;
+                seenRoot = true;
+            } else if (name == QLatin1String("response")) {
+                entry = TDavEntry();
+                inResponse = true;
+            } else if (inResponse && name == QLatin1String("href")) {
+                entry.Href = xml.readElementText().trimmed();
+            } else if (name == QLatin1String("propstat")) {
+                propData.clear();
+                propEtag.clear();
+                propCollection = false;
+                propStatus = 200;
+            } else if (name == QLatin1String("getetag")) {
+                propEtag = xml.readElementText().trimmed().toUtf8();
+            } else if (name == QLatin1String("address-data") || name == QLatin1String("calendar-data")) {
+                propData = xml.readElementText().toUtf8();
+            } else if (name == QLatin1String("collection")) {
+                propCollection = true;
+            } else if (name == QLatin1String("status")) {
+                const QString s = xml.readElementText();
+                propStatus = s.section(QLatin1Char(' '), 1, 1).toInt();
+            }
+        } else if (xml.isEndElement()) {
+            const QStringView name = xml.name();
+            if (name == QLatin1String("propstat")) {
+                if (propStatus >= 200 && propStatus < 300) {
+                    if (!propEtag.isEmpty())
+                        entry.ETag = propEtag;
+                    if (!propData.isEmpty())
+                        entry.Data = propData;
+                    entry.Collection = entry.Collection || propCollection;
+                }
+            } else if (name == QLatin1String("response") && inResponse) {
+                inResponse = false;
+                out << entry;
+            }
+        }
+    }
+    return seenRoot && !xml.hasError();
+}
+
+QString XmlEscape(const QString& s) { return s.toHtmlEscaped(); }
+
+} // namespace
+
+// An item as the last run read or wrote it.
+struct TDavCacheEntry {
+    QByteArray ETag;
+    QByteArray Data;
+};
+
+QUrl DavItemUrl(const QUrl& iCollection, const QString& iHref)
+{
+    const QUrl rel = QUrl::fromEncoded(iHref.trimmed().toUtf8(), QUrl::StrictMode);
+    if (iHref.trimmed().isEmpty() || !rel.isValid())
+        return {};
+    const QUrl url = iCollection.resolved(rel);
+    if (url.scheme() != iCollection.scheme() || url.host().compare(iCollection.host(), Qt::CaseInsensitive) != 0
+        || url.port() != iCollection.port() || url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty())
+        return {};
+    QString base = iCollection.path(QUrl::FullyEncoded);
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    const QString path = url.path(QUrl::FullyEncoded);
+    if (!path.startsWith(base))
+        return {};
+    const QString rest = path.mid(base.size());
+    const QString decoded = QUrl::fromPercentEncoding(rest.toUtf8());
+    if (rest.isEmpty() || rest.contains(QLatin1Char('/')) || decoded.contains(QLatin1Char('/'))
+        || decoded.contains(QLatin1Char('\\')) || decoded == QLatin1String(".") || decoded == QLatin1String(".."))
+        return {};
+    return url;
+}
+
+QString PimDavSecretKey(const QString& iSYSUSR)
+{
+    return QStringLiteral("GroupwareAccount/%1/%2")
+        .arg(MainConnector.Server + QLatin1Char(':') + MainConnector.DatabaseName, iSYSUSR.trimmed().toUpper());
+}
+
+struct TPimDavStore::TPrivate {
+    TPimDavSettings Settings;
+    QNetworkAccessManager Net;
+    QByteArray Authorization;
+    QHash<QString, QHash<QString, TDavCacheEntry>> Caches; // by collection URL, then href path
+    QSet<QString> Loaded;                               // collections whose cache file was read
+
+    QUrl Collection(TPimFolder f) const
+    {
+        QUrl url = f == TPimFolder::Contacts   ? Settings.ContactsUrl
+                   : f == TPimFolder::Calendar ? Settings.CalendarUrl
+                                               : Settings.TasksUrl;
+        if (!url.isEmpty() && !url.path().endsWith(QLatin1Char('/')))
+            url.setPath(url.path() + QLatin1Char('/'));
+        return url;
+    }
+
+    QString CacheFile(const QUrl& collection) const
+    {
+        if (Settings.CacheDir.isEmpty())
+            return {};
+        const QByteArray key = (collection.toString(QUrl::RemoveUserInfo) + QLatin1Char('\n') + Settings.User).toUtf8();
+        return QDir(Settings.CacheDir)
+            .filePath(QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex()) + QLatin1String(".cache"));
+    }
+
+    QHash<QString, TDavCacheEntry>& Cache(const QUrl& collection)
+    {
+        const QString key = collection.toString();
+        if (!Loaded.contains(key)) {
+            Loaded.insert(key);
+            QFile file(CacheFile(collection));
+            if (!file.fileName().isEmpty() && file.open(QIODevice::ReadOnly)) {
+                QDataStream in(&file);
+                quint32 version = 0;
+                qint32 count = 0;
+                in >> version >> count;
+                QHash<QString, TDavCacheEntry> cache;
+                for (qint32 i = 0; version == 1 && i < count && in.status() == QDataStream::Ok; ++i) {
+                    QString href;
+                    TDavCacheEntry e;
+                    in >> href >> e.ETag >> e.Data;
+                    cache.insert(href, e);
+                }
+                if (in.status() == QDataStream::Ok)
+                    Caches.insert(key, cache);
+            }
+        }
+        return Caches[key];
+    }
+
+    void SaveCaches()
+    {
+        if (Settings.CacheDir.isEmpty())
+            return;
+        QDir().mkpath(Settings.CacheDir);
+        for (auto it = Caches.cbegin(); it != Caches.cend(); ++it) {
+            QSaveFile file(CacheFile(QUrl(it.key())));
+            if (!file.open(QIODevice::WriteOnly))
+                continue; // without a cache file the next run reads everything
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QDataStream out(&file);
+            out << quint32(1) << qint32(it.value().size());
+            for (auto e = it.value().cbegin(); e != it.value().cend(); ++e)
+                out << e.key() << e.value().ETag << e.value().Data;
+            file.commit();
+        }
+    }
+
+    TDavReply Send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                   const QList<std::pair<QByteArray, QByteArray>>& headers)
+    {
+        QNetworkRequest request(url);
+        request.setRawHeader("Authorization", Authorization);
+        request.setTransferTimeout(Settings.TimeoutMs);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        if (!body.isEmpty() && !headers.isEmpty() && headers.first().first != "Content-Type")
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/xml; charset=utf-8"));
+        for (const auto& [name, value] : headers)
+            request.setRawHeader(name, value);
+        if (!Settings.CaFile.isEmpty()) {
+            QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+            ssl.addCaCertificates(Settings.CaFile);
+            request.setSslConfiguration(ssl);
+        }
+        QNetworkReply* reply = Net.sendCustomRequest(request, verb, body);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        TDavReply r;
+        r.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        r.Error = reply->error();
+        r.Body = reply->readAll();
+        r.ETag = reply->rawHeader("ETag");
+        reply->deleteLater();
+        return r;
+    }
+
+    // Sends and checks: a status outside 2xx throws the text for the user.
+    TDavReply Call(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                   const QList<std::pair<QByteArray, QByteArray>>& headers = {})
+    {
+        TDavReply r = Send(verb, url, body, headers);
+        if (r.Status < 200 || r.Status > 299)
+            throw EPimError(DavErrorText(url, r).toStdString());
+        return r;
+    }
+};
+
+TPimDavStore::TPimDavStore(TPimDavSettings iSettings) : d(std::make_unique<TPrivate>())
+{
+    d->Settings = std::move(iSettings);
+}
+
+TPimDavStore::~TPimDavStore() = default;
+
+void TPimDavStore::Connect()
+{
+    for (TPimFolder f : {TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks}) {
+        const QUrl url = d->Collection(f);
+        if (url.isEmpty())
+            continue;
+        if (url.scheme() != QLatin1String("https") && !(url.scheme() == QLatin1String("http") && IsLoopback(url)))
+            throw EPimError(TranslateFormatValue(
+                                QStringLiteral("Die Verbindung zum Server %s ist nicht verschlüsselt; bitte eine Adresse mit https angeben."),
+                                ServerName(url))
+                                .toStdString());
+    }
+    QString password = d->Settings.Password;
+    if (password.isEmpty() && !d->Settings.SecretKey.isEmpty())
+        password = SecretStore::Read(d->Settings.SecretKey).value_or(QString());
+    if (password.isEmpty())
+        throw EPimError(TranslateText(QStringLiteral("Für den Groupware-Server ist kein Passwort gespeichert.")).toStdString());
+    d->Authorization = "Basic " + (d->Settings.User + QLatin1Char(':') + password).toUtf8().toBase64();
+}
+
+void TPimDavStore::Disconnect()
+{
+    d->SaveCaches();
+    ClearFolders();
+}
+
+QList<TPimItem> TPimDavStore::ReadFolder(TPimFolder iFolder)
+{
+    const QUrl collection = d->Collection(iFolder);
+    if (collection.isEmpty())
+        return {};
+    if (d->Authorization.isEmpty())
+        Connect();
+    // The ETags of the collection's members.
+    const QByteArray propfind = QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+        "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/><d:resourcetype/></d:prop></d:propfind>");
+    const TDavReply listing = d->Call("PROPFIND", collection, propfind, {{"Depth", "1"}});
+    QList<TDavEntry> entries;
+    if (listing.Status != 207 || !ParseMultistatus(listing.Body, entries))
+        throw EPimError(DavGarbageText(collection).toStdString());
+    QHash<QString, TDavCacheEntry>& cache = d->Cache(collection);
+    QStringList hrefs;      // the members, by path
+    QStringList changed;    // those to fetch
+    for (const TDavEntry& e : entries) {
+        const QUrl url = DavItemUrl(collection, e.Href);
+        if (e.Collection || url.isEmpty() || e.ETag.isEmpty())
+            continue; // the collection itself, a subcollection, or a name outside it
+        const QString path = url.path(QUrl::FullyEncoded);
+        hrefs << path;
+        const auto it = cache.constFind(path);
+        if (it == cache.cend() || it->ETag != e.ETag)
+            changed << path;
+    }
+    // Members gone from the server leave the cache.
+    const QSet<QString> present(hrefs.cbegin(), hrefs.cend());
+    for (auto it = cache.begin(); it != cache.end();)
+        it = present.contains(it.key()) ? std::next(it) : cache.erase(it);
+    // The changed members, in batches.
+    const bool card = iFolder == TPimFolder::Contacts;
+    constexpr qsizetype batch = 500;
+    for (qsizetype start = 0; start < changed.size(); start += batch) {
+        QByteArray report = card ? QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                                                     "<c:addressbook-multiget xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:carddav\">"
+                                                     "<d:prop><d:getetag/><c:address-data/></d:prop>")
+                                 : QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                                                     "<c:calendar-multiget xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
+                                                     "<d:prop><d:getetag/><c:calendar-data/></d:prop>");
+        for (qsizetype i = start; i < qMin(changed.size(), start + batch); ++i)
+            report += "<d:href>" + XmlEscape(changed.at(i)).toUtf8() + "</d:href>";
+        report += card ? "</c:addressbook-multiget>" : "</c:calendar-multiget>";
+        const TDavReply got = d->Call("REPORT", collection, report, {{"Depth", "1"}});
+        QList<TDavEntry> items;
+        if (got.Status != 207 || !ParseMultistatus(got.Body, items))
+            throw EPimError(DavGarbageText(collection).toStdString());
+        for (const TDavEntry& e : items) {
+            const QUrl url = DavItemUrl(collection, e.Href);
+            if (url.isEmpty() || e.Data.isEmpty())
+                continue;
+            cache.insert(url.path(QUrl::FullyEncoded), {e.ETag, e.Data});
+        }
+    }
+    QList<TPimItem> out;
+    hrefs.sort();
+    for (const QString& href : std::as_const(hrefs)) {
+        const auto it = cache.constFind(href);
+        if (it == cache.cend())
+            continue;
+        QString uid;
+        TPimItem item;
+        try {
+            item = ItemFromText(iFolder, it->Data, &uid);
+        } catch (const EPimError&) {
+            continue; // a member that is no item
+        }
+        item.Uid = uid;
+        item.EntryID = href;
+        out << item;
+    }
+    return out;
+}
+
+void TPimDavStore::WriteItem(TPimItem& ioItem)
+{
+    const QUrl collection = d->Collection(ioItem.Folder());
+    if (collection.isEmpty())
+        throw EPimError(PimItemMissingText().toStdString());
+    if (ioItem.Uid.isEmpty())
+        ioItem.Uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QHash<QString, TDavCacheEntry>& cache = d->Cache(collection);
+    const bool isNew = ioItem.EntryID.isEmpty();
+    const QUrl url = isNew ? DavItemUrl(collection, QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.')
+                                                        + ItemFileSuffix(ioItem.Kind()))
+                           : DavItemUrl(collection, ioItem.EntryID);
+    if (url.isEmpty())
+        throw EPimError(PimItemMissingText().toStdString());
+    const QString path = url.path(QUrl::FullyEncoded);
+    const QByteArray text = ItemToText(ioItem, ioItem.Uid);
+    QList<std::pair<QByteArray, QByteArray>> headers{
+        {"Content-Type", ioItem.Kind() == TPimItemKind::Contact ? "text/vcard; charset=utf-8"
+                                                                : "text/calendar; charset=utf-8"}};
+    if (isNew)
+        headers.append(std::pair<QByteArray, QByteArray>("If-None-Match", "*"));
+    const TDavReply r = d->Call("PUT", url, text, headers);
+    if (r.ETag.isEmpty() || r.ETag.startsWith("W/"))
+        cache.remove(path); // read again on the next run
+    else
+        cache.insert(path, {r.ETag, text});
+    ioItem.EntryID = path;
+}
+
+void TPimDavStore::RemoveItem(const TPimItem& iItem)
+{
+    const QUrl collection = d->Collection(iItem.Folder());
+    const QUrl url = DavItemUrl(collection, iItem.EntryID);
+    if (collection.isEmpty() || url.isEmpty())
+        throw EPimError(PimItemMissingText().toStdString());
+    d->Call("DELETE", url, {});
+    d->Cache(collection).remove(url.path(QUrl::FullyEncoded));
+}
+
+} // namespace Pim

@@ -1,0 +1,127 @@
+#include "sync/pim/PimFolderStore.h"
+
+#include "core/language/Global_Language.h"
+#include "sync/pim/PimFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace Pim {
+
+namespace {
+
+const char* FolderName(TPimFolder f)
+{
+    switch (f) {
+    case TPimFolder::Calendar:
+        return "calendar";
+    case TPimFolder::Tasks:
+        return "tasks";
+    case TPimFolder::Contacts:
+        break;
+    }
+    return "contacts";
+}
+
+} // namespace
+
+QString PimFolderErrorText(const QString& iPath)
+{
+    return TranslateFormatValue(QStringLiteral("Der Ordner %s kann nicht gelesen oder beschrieben werden."), iPath);
+}
+
+bool IsPlainItemName(const QString& iName)
+{
+    if (iName.isEmpty() || iName.size() > 255 || iName.startsWith(QLatin1Char('.')))
+        return false;
+    for (const QChar c : iName)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c == QChar(0x7f))
+            return false;
+    return true;
+}
+
+TPimFolderStore::TPimFolderStore(const QString& iRoot) : m_Root(iRoot) {}
+
+QString TPimFolderStore::FolderPath(TPimFolder iFolder) const
+{
+    return QDir(m_Root).filePath(QLatin1String(FolderName(iFolder)));
+}
+
+void TPimFolderStore::Connect()
+{
+    for (TPimFolder f : {TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks})
+        if (!QDir().mkpath(FolderPath(f)))
+            throw EPimError(PimFolderErrorText(FolderPath(f)).toStdString());
+}
+
+QString TPimFolderStore::ItemPath(TPimFolder iFolder, const QString& iName) const
+{
+    if (!IsPlainItemName(iName))
+        throw EPimError(PimItemMissingText().toStdString());
+    const QString path = QDir(FolderPath(iFolder)).filePath(iName);
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isFile()))
+        throw EPimError(PimItemMissingText().toStdString());
+    return path;
+}
+
+QList<TPimItem> TPimFolderStore::ReadFolder(TPimFolder iFolder)
+{
+    const QDir dir(FolderPath(iFolder));
+    if (!dir.exists())
+        throw EPimError(PimFolderErrorText(dir.path()).toStdString());
+    QList<TPimItem> items;
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.vcf"), QStringLiteral("*.ics")},
+                                                  QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo& info : files) {
+        if (!IsPlainItemName(info.fileName()))
+            continue;
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            throw EPimError(PimFolderErrorText(dir.path()).toStdString());
+        TPimItem item;
+        QString uid;
+        try {
+            item = ItemFromText(iFolder, file.readAll(), &uid);
+        } catch (const EPimError&) {
+            continue; // a file that is no item: not an item of the folder
+        }
+        item.Uid = uid;
+        item.EntryID = info.fileName();
+        if (!item.LastModificationTime.isValid())
+            item.LastModificationTime = QDateTime::fromSecsSinceEpoch(info.lastModified().toSecsSinceEpoch(), Qt::UTC);
+        items << item;
+    }
+    return items;
+}
+
+void TPimFolderStore::WriteItem(TPimItem& ioItem)
+{
+    if (ioItem.Uid.isEmpty())
+        ioItem.Uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString name = ioItem.EntryID;
+    if (name.isEmpty()) {
+        name = ioItem.Uid + QLatin1Char('.') + ItemFileSuffix(ioItem.Kind());
+        if (!IsPlainItemName(name))
+            name = QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') + ItemFileSuffix(ioItem.Kind());
+    }
+    const QString path = ItemPath(ioItem.Folder(), name);
+    if (!ioItem.EntryID.isEmpty() && !QFileInfo::exists(path))
+        throw EPimError(PimItemMissingText().toStdString());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(ItemToText(ioItem, ioItem.Uid)) < 0 || !file.commit())
+        throw EPimError(PimFolderErrorText(FolderPath(ioItem.Folder())).toStdString());
+    ioItem.EntryID = name;
+}
+
+void TPimFolderStore::RemoveItem(const TPimItem& iItem)
+{
+    const QString path = ItemPath(iItem.Folder(), iItem.EntryID);
+    if (!QFile::remove(path))
+        throw EPimError(PimItemMissingText().toStdString());
+}
+
+} // namespace Pim

@@ -1,0 +1,518 @@
+#include "sync/pim/PimFormat.h"
+
+#include "addresses/address/EX_VCardReader.h"
+#include "addresses/address/EX_VCardWriter.h"
+#include "core/language/Global_Language.h"
+
+#include <libical/ical.h>
+
+#include <memory>
+
+namespace Pim {
+
+namespace {
+
+using namespace Addresses;
+
+QString RevisionText(const QDateTime& t)
+{
+    return t.isValid() ? t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'")) : QString();
+}
+
+QDateTime ParseRevision(QString v)
+{
+    v = v.trimmed();
+    v.remove(QLatin1Char('-'));
+    v.remove(QLatin1Char(':'));
+    QDateTime t = QDateTime::fromString(v.left(15), QStringLiteral("yyyyMMddTHHmmss"));
+    if (!t.isValid()) {
+        const QDate d = QDate::fromString(v.left(8), QStringLiteral("yyyyMMdd"));
+        if (!d.isValid())
+            return {};
+        t = QDateTime(d, QTime(0, 0));
+    }
+    t.setTimeSpec(Qt::UTC);
+    return t;
+}
+
+// ----- contacts
+
+bool HasAny(std::initializer_list<QString> parts)
+{
+    for (const QString& p : parts)
+        if (!p.isEmpty())
+            return true;
+    return false;
+}
+
+QByteArray ContactToText(const TPimItem& item, const QString& uid)
+{
+    const TPimContact& c = item.Contact();
+    TVCard card;
+    card.Uid = uid;
+    card.Revision = RevisionText(item.LastModificationTime);
+    card.Prefix = c.Title;
+    card.FirstName = c.FirstName;
+    card.LastName = c.LastName;
+    card.Organisation = c.CompanyName;
+    card.Department = c.Department;
+    card.Title = c.JobTitle;
+    if (HasAny({c.BusinessAddressStreet, c.BusinessAddressCity, c.BusinessAddressState, c.BusinessAddressPostalCode,
+                c.BusinessAddressCountry}))
+        card.Addresses.append({{QStringLiteral("work")}, {}, {}, c.BusinessAddressStreet, c.BusinessAddressCity,
+                               c.BusinessAddressState, c.BusinessAddressPostalCode, c.BusinessAddressCountry});
+    if (HasAny({c.HomeAddressStreet, c.HomeAddressCity, c.HomeAddressState, c.HomeAddressPostalCode,
+                c.HomeAddressCountry}))
+        card.Addresses.append({{QStringLiteral("home")}, {}, {}, c.HomeAddressStreet, c.HomeAddressCity,
+                               c.HomeAddressState, c.HomeAddressPostalCode, c.HomeAddressCountry});
+    const std::pair<const QString*, QStringList> phones[] = {
+        {&c.BusinessTelephoneNumber, {QStringLiteral("work"), QStringLiteral("voice")}},
+        {&c.Business2TelephoneNumber, {QStringLiteral("work"), QStringLiteral("voice")}},
+        {&c.BusinessFaxNumber, {QStringLiteral("work"), QStringLiteral("fax")}},
+        {&c.MobileTelephoneNumber, {QStringLiteral("cell")}},
+        {&c.HomeTelephoneNumber, {QStringLiteral("home"), QStringLiteral("voice")}},
+        {&c.Home2TelephoneNumber, {QStringLiteral("home"), QStringLiteral("voice")}},
+        {&c.HomeFaxNumber, {QStringLiteral("home"), QStringLiteral("fax")}},
+        {&c.CarTelephoneNumber, {QStringLiteral("car")}}};
+    for (const auto& [number, types] : phones) {
+        // A second number without a first still goes second.
+        if (!number->isEmpty() || (number == &c.BusinessTelephoneNumber && !c.Business2TelephoneNumber.isEmpty())
+            || (number == &c.HomeTelephoneNumber && !c.Home2TelephoneNumber.isEmpty()))
+            card.Phones.append({types, *number});
+    }
+    for (const QString* e : {&c.Email1Address, &c.Email2Address, &c.Email3Address})
+        if (!e->isEmpty())
+            card.Emails << *e;
+    if (!c.BusinessHomePage.isEmpty()) {
+        card.Urls << c.BusinessHomePage;
+        card.UrlTypes << QStringList{QStringLiteral("work")};
+    }
+    if (!c.PersonalHomePage.isEmpty()) {
+        card.Urls << c.PersonalHomePage;
+        card.UrlTypes << QStringList{QStringLiteral("home")};
+    }
+    card.Birthday = c.Birthday;
+    card.Comments = c.Body;
+    for (const QString& cat : QString(c.Categories).replace(QLatin1String("; "), QLatin1String(";")).split(QLatin1Char(';')))
+        if (!cat.trimmed().isEmpty())
+            card.Categories << cat.trimmed();
+    card.Class = item.Sensitivity == SensitivityPrivate ? QStringLiteral("PRIVATE") : QString();
+    card.Spouse = c.Spouse;
+    card.Hobby = c.Hobby;
+    return WriteVCard(card).toUtf8();
+}
+
+TPimItem ContactFromCard(TPimFolder folder, const TVCard& card)
+{
+    TPimItem item(folder, TPimItemKind::Contact);
+    TPimContact& c = item.Contact();
+    item.LastModificationTime = ParseRevision(card.Revision);
+    item.Sensitivity = card.Class == QLatin1String("PRIVATE") || card.Class == QLatin1String("CONFIDENTIAL")
+                           ? SensitivityPrivate
+                           : SensitivityNormal;
+    c.Title = card.Prefix;
+    c.FirstName = card.FirstName;
+    c.LastName = card.LastName;
+    c.CompanyName = card.Organisation;
+    c.Department = card.Department;
+    c.JobTitle = card.Title;
+    for (const TVCardAddress& a : card.Addresses) {
+        const bool home = a.Types.contains(QLatin1String("home"));
+        QString street = a.Street;
+        if (street.isEmpty())
+            street = a.POBox;
+        (home ? c.HomeAddressStreet : c.BusinessAddressStreet) = street;
+        (home ? c.HomeAddressCity : c.BusinessAddressCity) = a.Locality;
+        (home ? c.HomeAddressState : c.BusinessAddressState) = a.Region;
+        (home ? c.HomeAddressPostalCode : c.BusinessAddressPostalCode) = a.PostalCode;
+        (home ? c.HomeAddressCountry : c.BusinessAddressCountry) = a.Country;
+    }
+    bool businessSeen = false, homeSeen = false;
+    for (const TVCardPhone& p : card.Phones) {
+        const QStringList& t = p.Types;
+        const bool fax = t.contains(QLatin1String("fax"));
+        if (t.contains(QLatin1String("cell")))
+            c.MobileTelephoneNumber = p.Number;
+        else if (t.contains(QLatin1String("car")))
+            c.CarTelephoneNumber = p.Number;
+        else if (t.contains(QLatin1String("home")) && fax)
+            c.HomeFaxNumber = p.Number;
+        else if (t.contains(QLatin1String("home"))) {
+            (homeSeen ? c.Home2TelephoneNumber : c.HomeTelephoneNumber) = p.Number;
+            homeSeen = true;
+        } else if (fax)
+            c.BusinessFaxNumber = p.Number;
+        else {
+            (businessSeen ? c.Business2TelephoneNumber : c.BusinessTelephoneNumber) = p.Number;
+            businessSeen = true;
+        }
+    }
+    c.Email1Address = card.Emails.value(0);
+    c.Email2Address = card.Emails.value(1);
+    c.Email3Address = card.Emails.value(2);
+    for (qsizetype i = 0; i < card.Urls.size(); ++i) {
+        QString& page = card.UrlTypes.value(i).contains(QLatin1String("home")) ? c.PersonalHomePage : c.BusinessHomePage;
+        if (page.isEmpty())
+            page = card.Urls.at(i);
+    }
+    c.Birthday = card.Birthday;
+    c.Body = card.Comments;
+    c.Categories = card.Categories.join(QLatin1String("; "));
+    c.Spouse = card.Spouse;
+    c.Hobby = card.Hobby;
+    return item;
+}
+
+// ----- iCalendar
+
+struct TIcalFree {
+    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using TIcal = std::unique_ptr<icalcomponent, TIcalFree>;
+
+icaltimetype IcalLocal(const QDateTime& t, bool dateOnly)
+{
+    icaltimetype r = icaltime_null_time();
+    const QDateTime local = t.toLocalTime();
+    r.year = local.date().year();
+    r.month = local.date().month();
+    r.day = local.date().day();
+    r.is_date = dateOnly ? 1 : 0;
+    if (!dateOnly) {
+        r.hour = local.time().hour();
+        r.minute = local.time().minute();
+        r.second = local.time().second();
+    }
+    return r;
+}
+
+icaltimetype IcalUtc(const QDateTime& t)
+{
+    return icaltime_from_timet_with_zone(time_t(t.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
+}
+
+// A time of the text as local time: UTC and zoned times converted, floating
+// and date values taken as they stand.
+QDateTime FromIcalTime(icaltimetype t)
+{
+    if (icaltime_is_null_time(t))
+        return {};
+    if (t.is_date)
+        return QDateTime(QDate(t.year, t.month, t.day), QTime(0, 0));
+    if (icaltime_is_utc(t) || t.zone)
+        return QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(t, icaltimezone_get_utc_timezone())))
+            .toLocalTime();
+    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+}
+
+// DTSTART / DTEND with the zone of their TZID resolved through the calendar.
+QDateTime ComponentTime(icalcomponent* c, icalproperty_kind kind)
+{
+    icalproperty* p = icalcomponent_get_first_property(c, kind);
+    if (!p)
+        return {};
+    icaltimetype t = icalvalue_get_datetime(icalproperty_get_value(p));
+    if (icalparameter* tz = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER)) {
+        icalcomponent* root = c;
+        while (icalcomponent_get_parent(root))
+            root = icalcomponent_get_parent(root);
+        icaltimezone* zone = icalcomponent_get_timezone(root, icalparameter_get_tzid(tz));
+        if (!zone)
+            zone = icaltimezone_get_builtin_timezone_from_tzid(icalparameter_get_tzid(tz));
+        if (!zone)
+            zone = icaltimezone_get_builtin_timezone(icalparameter_get_tzid(tz));
+        if (zone)
+            t = icaltime_set_timezone(&t, zone);
+    }
+    return FromIcalTime(t);
+}
+
+QString PropText(icalcomponent* c, icalproperty_kind kind)
+{
+    icalproperty* p = icalcomponent_get_first_property(c, kind);
+    if (!p)
+        return {};
+    const char* v = icalproperty_get_value_as_string(p);
+    // Text values come unescaped through the typed getters.
+    if (icalvalue_isa(icalproperty_get_value(p)) == ICAL_TEXT_VALUE)
+        v = icalvalue_get_text(icalproperty_get_value(p));
+    return QString::fromUtf8(v ? v : "");
+}
+
+void AddText(icalcomponent* c, icalproperty_kind kind, const QString& value)
+{
+    if (value.isEmpty())
+        return;
+    icalproperty* p = icalproperty_new(kind);
+    icalproperty_set_value(p, icalvalue_new_text(value.toUtf8().constData()));
+    icalcomponent_add_property(c, p);
+}
+
+void AddX(icalcomponent* c, const char* name, const QString& value)
+{
+    icalproperty* p = icalproperty_new_x(value.toUtf8().constData());
+    icalproperty_set_x_name(p, name);
+    icalcomponent_add_property(c, p);
+}
+
+QString XText(icalcomponent* c, const char* name)
+{
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_X_PROPERTY))
+        if (qstrcmp(icalproperty_get_x_name(p), name) == 0)
+            return QString::fromUtf8(icalproperty_get_x(p));
+    return {};
+}
+
+const char* const BusyNames[] = {"FREE", "TENTATIVE", "BUSY", "OOF"};
+
+void AddEventTimes(icalcomponent* ev, const QDateTime& start, const QDateTime& end, bool allDay)
+{
+    icalcomponent_add_property(ev, icalproperty_new_dtstart(IcalLocal(start, allDay)));
+    if (end.isValid())
+        icalcomponent_add_property(ev, icalproperty_new_dtend(IcalLocal(end, allDay)));
+}
+
+void AddCommon(icalcomponent* ev, const TPimItem& item, const QString& uid)
+{
+    icalcomponent_add_property(ev, icalproperty_new_uid(uid.toUtf8().constData()));
+    const QDateTime stamp = item.LastModificationTime.isValid() ? item.LastModificationTime : QDateTime::currentDateTimeUtc();
+    icalcomponent_add_property(ev, icalproperty_new_dtstamp(IcalUtc(stamp)));
+    if (item.LastModificationTime.isValid())
+        icalcomponent_add_property(ev, icalproperty_new_lastmodified(IcalUtc(item.LastModificationTime)));
+    icalcomponent_add_property(
+        ev, icalproperty_new_class(item.Sensitivity == SensitivityPrivate ? ICAL_CLASS_PRIVATE : ICAL_CLASS_PUBLIC));
+}
+
+void AddAlarm(icalcomponent* owner, icaltriggertype trigger, const QString& text)
+{
+    icalcomponent* alarm = icalcomponent_new_valarm();
+    icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+    icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+    icalcomponent_add_property(alarm, icalproperty_new_description(text.isEmpty() ? "-" : text.toUtf8().constData()));
+    icalcomponent_add_component(owner, alarm);
+}
+
+QByteArray CalendarToText(const TPimItem& item, const QString& uid)
+{
+    TIcal cal(icalcomponent_new_vcalendar());
+    icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(cal.get(), icalproperty_new_prodid("-//kelmar//kelmar_cm//DE"));
+    if (item.Kind() == TPimItemKind::Appointment) {
+        const TPimAppointment& a = item.Appointment();
+        icalcomponent* ev = icalcomponent_new_vevent();
+        AddCommon(ev, item, uid);
+        AddText(ev, ICAL_SUMMARY_PROPERTY, a.Subject);
+        AddText(ev, ICAL_DESCRIPTION_PROPERTY, a.Body);
+        AddText(ev, ICAL_LOCATION_PROPERTY, a.Location);
+        AddEventTimes(ev, a.Start, a.End, a.AllDayEvent);
+        icalcomponent_add_property(ev, icalproperty_new_transp(a.BusyStatus == 0 ? ICAL_TRANSP_TRANSPARENT
+                                                                                 : ICAL_TRANSP_OPAQUE));
+        AddX(ev, "X-MICROSOFT-CDO-BUSYSTATUS", QLatin1String(BusyNames[qBound(0, a.BusyStatus, 3)]));
+        if (a.IsRecurring()) {
+            icalcomponent_add_property(
+                ev, icalproperty_new_rrule(icalrecurrencetype_from_string(a.RecurrenceRule.toLatin1().constData())));
+            for (const TPimException& e : a.Exceptions)
+                if (e.Deleted)
+                    icalcomponent_add_property(ev, icalproperty_new_exdate(IcalLocal(e.OriginalDate, a.AllDayEvent)));
+        }
+        if (a.ReminderSet) {
+            icaltriggertype trigger{icaltime_null_time(), icaldurationtype_from_int(-60 * a.ReminderMinutesBeforeStart)};
+            AddAlarm(ev, trigger, a.Subject);
+        }
+        icalcomponent_add_component(cal.get(), ev);
+        if (a.IsRecurring())
+            for (const TPimException& e : a.Exceptions) {
+                if (e.Deleted)
+                    continue;
+                icalcomponent* ex = icalcomponent_new_vevent();
+                AddCommon(ex, item, uid);
+                icalcomponent_add_property(ex, icalproperty_new_recurrenceid(IcalLocal(e.OriginalDate, a.AllDayEvent)));
+                AddText(ex, ICAL_SUMMARY_PROPERTY, e.Subject);
+                AddText(ex, ICAL_DESCRIPTION_PROPERTY, e.Body);
+                AddText(ex, ICAL_LOCATION_PROPERTY, e.Location);
+                AddEventTimes(ex, e.Start, e.End, a.AllDayEvent);
+                icalcomponent_add_component(cal.get(), ex);
+            }
+    } else {
+        const TPimTask& t = item.Task();
+        icalcomponent* td = icalcomponent_new_vtodo();
+        AddCommon(td, item, uid);
+        AddText(td, ICAL_SUMMARY_PROPERTY, t.Subject);
+        AddText(td, ICAL_DESCRIPTION_PROPERTY, t.Body);
+        if (t.DueDate.isValid())
+            icalcomponent_add_property(td, icalproperty_new_due(IcalLocal(QDateTime(t.DueDate, QTime(0, 0)), true)));
+        icalcomponent_add_property(td, icalproperty_new_percentcomplete(t.PercentComplete));
+        const icalproperty_status status = t.Complete || t.Status == 2 ? ICAL_STATUS_COMPLETED
+                                           : t.Status == 1             ? ICAL_STATUS_INPROCESS
+                                                                       : ICAL_STATUS_NEEDSACTION;
+        icalcomponent_add_property(td, icalproperty_new_status(status));
+        if (t.Complete)
+            AddX(td, "X-KC-COMPLETE", QStringLiteral("TRUE"));
+        // iCalendar: 1 highest, 5 normal, 9 lowest.
+        icalcomponent_add_property(td, icalproperty_new_priority(t.Importance >= 2 ? 1 : t.Importance <= 0 ? 9 : 5));
+        if (t.ReminderSet && t.ReminderTime.isValid()) {
+            icaltriggertype trigger{IcalUtc(t.ReminderTime), icaldurationtype_null_duration()};
+            AddAlarm(td, trigger, t.Subject);
+        }
+        icalcomponent_add_component(cal.get(), td);
+    }
+    char* text = icalcomponent_as_ical_string_r(cal.get());
+    const QByteArray out(text);
+    free(text);
+    return out;
+}
+
+TPimItem CalendarFromText(TPimFolder folder, const QByteArray& text, QString* oUid)
+{
+    TIcal cal(icalparser_parse_string(text.constData()));
+    icalerror_clear_errno();
+    if (!cal)
+        throw EPimError(PimUnreadableText().toStdString());
+    icalcomponent* root = cal.get();
+    icalcomponent* master = nullptr;
+    QList<icalcomponent*> overrides;
+    bool todo = false;
+    for (icalcomponent_kind kind : {ICAL_VEVENT_COMPONENT, ICAL_VTODO_COMPONENT}) {
+        if (icalcomponent_isa(root) == kind)
+            master = root;
+        for (icalcomponent* c = icalcomponent_get_first_component(root, kind); c;
+             c = icalcomponent_get_next_component(root, kind)) {
+            if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
+                overrides << c;
+            else if (!master)
+                master = c;
+        }
+        if (master) {
+            todo = kind == ICAL_VTODO_COMPONENT;
+            break;
+        }
+    }
+    if (!master && !overrides.isEmpty())
+        master = overrides.takeFirst(); // a lone changed occurrence
+    if (!master)
+        throw EPimError(PimUnreadableText().toStdString());
+    TPimItem item(folder, todo ? TPimItemKind::Task : TPimItemKind::Appointment);
+    if (oUid)
+        *oUid = PropText(master, ICAL_UID_PROPERTY);
+    if (icalproperty* p = icalcomponent_get_first_property(master, ICAL_LASTMODIFIED_PROPERTY))
+        item.LastModificationTime = FromIcalTime(icalproperty_get_lastmodified(p)).toUTC();
+    else if (icalproperty* p = icalcomponent_get_first_property(master, ICAL_DTSTAMP_PROPERTY))
+        item.LastModificationTime = FromIcalTime(icalproperty_get_dtstamp(p)).toUTC();
+    if (icalproperty* p = icalcomponent_get_first_property(master, ICAL_CLASS_PROPERTY))
+        item.Sensitivity = icalproperty_get_class(p) == ICAL_CLASS_PUBLIC ? SensitivityNormal : SensitivityPrivate;
+    icalcomponent* alarm = icalcomponent_get_first_component(master, ICAL_VALARM_COMPONENT);
+    icaltriggertype trigger{icaltime_null_time(), icaldurationtype_null_duration()};
+    if (alarm)
+        if (icalproperty* p = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY))
+            trigger = icalproperty_get_trigger(p);
+    if (todo) {
+        TPimTask& t = item.Task();
+        t.Subject = PropText(master, ICAL_SUMMARY_PROPERTY);
+        t.Body = PropText(master, ICAL_DESCRIPTION_PROPERTY);
+        t.DueDate = ComponentTime(master, ICAL_DUE_PROPERTY).date();
+        if (icalproperty* p = icalcomponent_get_first_property(master, ICAL_PERCENTCOMPLETE_PROPERTY))
+            t.PercentComplete = icalproperty_get_percentcomplete(p);
+        const icalproperty* sp = icalcomponent_get_first_property(master, ICAL_STATUS_PROPERTY);
+        const icalproperty_status status = sp ? icalproperty_get_status(sp) : ICAL_STATUS_NEEDSACTION;
+        t.Status = status == ICAL_STATUS_COMPLETED ? 2 : status == ICAL_STATUS_INPROCESS ? 1 : 0;
+        t.Complete = status == ICAL_STATUS_COMPLETED || !XText(master, "X-KC-COMPLETE").isEmpty();
+        if (icalproperty* p = icalcomponent_get_first_property(master, ICAL_PRIORITY_PROPERTY)) {
+            const int prio = icalproperty_get_priority(p);
+            t.Importance = prio >= 1 && prio <= 4 ? 2 : prio >= 6 ? 0 : 1;
+        }
+        if (alarm) {
+            t.ReminderSet = true;
+            t.ReminderTime = !icaltime_is_null_time(trigger.time)
+                                 ? FromIcalTime(trigger.time)
+                                 : QDateTime(t.DueDate, QTime(0, 0)).addSecs(icaldurationtype_as_int(trigger.duration));
+        }
+        return item;
+    }
+    TPimAppointment& a = item.Appointment();
+    a.Subject = PropText(master, ICAL_SUMMARY_PROPERTY);
+    a.Body = PropText(master, ICAL_DESCRIPTION_PROPERTY);
+    a.Location = PropText(master, ICAL_LOCATION_PROPERTY);
+    a.Start = ComponentTime(master, ICAL_DTSTART_PROPERTY);
+    a.End = ComponentTime(master, ICAL_DTEND_PROPERTY);
+    icalproperty* dtstart = icalcomponent_get_first_property(master, ICAL_DTSTART_PROPERTY);
+    a.AllDayEvent = dtstart && icalproperty_get_dtstart(dtstart).is_date;
+    if (!a.End.isValid()) {
+        const icaldurationtype d = icalcomponent_get_duration(master);
+        a.End = a.Start.addSecs(icaldurationtype_is_null_duration(d) ? (a.AllDayEvent ? 86400 : 0)
+                                                                      : icaldurationtype_as_int(d));
+    }
+    const QString busy = XText(master, "X-MICROSOFT-CDO-BUSYSTATUS").toUpper();
+    a.BusyStatus = 2;
+    for (int i = 0; i < 4; ++i)
+        if (busy == QLatin1String(BusyNames[i]))
+            a.BusyStatus = i;
+    if (busy.isEmpty())
+        if (icalproperty* p = icalcomponent_get_first_property(master, ICAL_TRANSP_PROPERTY))
+            a.BusyStatus = icalproperty_get_transp(p) == ICAL_TRANSP_TRANSPARENT ? 0 : 2;
+    if (alarm && icaltime_is_null_time(trigger.time)) {
+        a.ReminderSet = true;
+        a.ReminderMinutesBeforeStart = -icaldurationtype_as_int(trigger.duration) / 60;
+    }
+    if (icalproperty* p = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY)) {
+        icalrecurrencetype recurrence = icalproperty_get_rrule(p);
+        char* rule = icalrecurrencetype_as_string_r(&recurrence);
+        a.RecurrenceRule = QString::fromUtf8(rule ? rule : "");
+        free(rule);
+        for (icalproperty* x = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY); x;
+             x = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY)) {
+            TPimException e;
+            e.Deleted = true;
+            e.OriginalDate = FromIcalTime(icalproperty_get_exdate(x));
+            a.Exceptions << e;
+        }
+        for (icalcomponent* o : overrides) {
+            TPimException e;
+            e.OriginalDate = ComponentTime(o, ICAL_RECURRENCEID_PROPERTY);
+            e.Start = ComponentTime(o, ICAL_DTSTART_PROPERTY);
+            e.End = ComponentTime(o, ICAL_DTEND_PROPERTY);
+            e.Subject = PropText(o, ICAL_SUMMARY_PROPERTY);
+            e.Body = PropText(o, ICAL_DESCRIPTION_PROPERTY);
+            e.Location = PropText(o, ICAL_LOCATION_PROPERTY);
+            a.Exceptions << e;
+        }
+    }
+    return item;
+}
+
+} // namespace
+
+QString PimUnreadableText()
+{
+    return TranslateText(QStringLiteral("Die Antwort enthält keine lesbare Adresse, keinen Termin und keine Aufgabe."));
+}
+
+QString ItemFileSuffix(TPimItemKind iKind)
+{
+    return iKind == TPimItemKind::Contact ? QStringLiteral("vcf") : QStringLiteral("ics");
+}
+
+QByteArray ItemToText(const TPimItem& iItem, const QString& iUid)
+{
+    return iItem.Kind() == TPimItemKind::Contact ? ContactToText(iItem, iUid) : CalendarToText(iItem, iUid);
+}
+
+TPimItem ItemFromText(TPimFolder iFolder, const QByteArray& iText, QString* oUid)
+{
+    const QByteArray head = iText.left(200).trimmed().toUpper();
+    if (head.startsWith("BEGIN:VCARD")) {
+        try {
+            const TVCard card = ParseVCard(QString::fromUtf8(iText));
+            if (oUid)
+                *oUid = card.Uid;
+            return ContactFromCard(iFolder, card);
+        } catch (const std::runtime_error&) {
+            throw EPimError(PimUnreadableText().toStdString());
+        }
+    }
+    if (head.startsWith("BEGIN:VCALENDAR"))
+        return CalendarFromText(iFolder, iText, oUid);
+    throw EPimError(PimUnreadableText().toStdString());
+}
+
+} // namespace Pim

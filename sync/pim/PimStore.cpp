@@ -1,0 +1,93 @@
+#include "sync/pim/PimStore.h"
+
+#include "core/language/Global_Language.h"
+
+namespace Pim {
+
+TPimItemKind FolderItemKind(TPimFolder iFolder)
+{
+    switch (iFolder) {
+    case TPimFolder::Calendar:
+        return TPimItemKind::Appointment;
+    case TPimFolder::Tasks:
+        return TPimItemKind::Task;
+    case TPimFolder::Contacts:
+        break;
+    }
+    return TPimItemKind::Contact;
+}
+
+QString PimItemMissingText() { return TranslateText(QStringLiteral("Der Eintrag ist nicht mehr vorhanden.")); }
+
+QString PimWrongKindText()
+{
+    return TranslateText(QStringLiteral("Der Eintrag ist nicht von der Art, die der Ordner enthält."));
+}
+
+TPimRecurrenceType TPimAppointment::RecurrenceType() const
+{
+    const QString rule = RecurrenceRule.toUpper();
+    const bool byWeekDay = rule.contains(QLatin1String("BYDAY="));
+    if (rule.contains(QLatin1String("FREQ=DAILY")))
+        return olRecursDaily;
+    if (rule.contains(QLatin1String("FREQ=MONTHLY")))
+        return byWeekDay ? olRecursMonthNth : olRecursMonthly;
+    if (rule.contains(QLatin1String("FREQ=YEARLY")))
+        return byWeekDay ? olRecursYearNth : olRecursYearly;
+    return olRecursWeekly;
+}
+
+void TPimItem::CheckKind(TPimItemKind iKind) const
+{
+    if (m_Kind != iKind)
+        throw EPimWrongKind(PimWrongKindText().toStdString());
+}
+
+TPimContact& TPimItem::Contact()
+{
+    CheckKind(TPimItemKind::Contact);
+    return m_Contact;
+}
+const TPimContact& TPimItem::Contact() const
+{
+    CheckKind(TPimItemKind::Contact);
+    return m_Contact;
+}
+TPimAppointment& TPimItem::Appointment()
+{
+    CheckKind(TPimItemKind::Appointment);
+    return m_Appointment;
+}
+const TPimAppointment& TPimItem::Appointment() const
+{
+    CheckKind(TPimItemKind::Appointment);
+    return m_Appointment;
+}
+TPimTask& TPimItem::Task()
+{
+    CheckKind(TPimItemKind::Task);
+    return m_Task;
+}
+const TPimTask& TPimItem::Task() const
+{
+    CheckKind(TPimItemKind::Task);
+    return m_Task;
+}
+
+TPimItem IPimStore::Add(TPimFolder iFolder, TPimItemKind iKind) const
+{
+    if (FolderItemKind(iFolder) != iKind)
+        throw EPimWrongKind(PimWrongKindText().toStdString());
+    return TPimItem(iFolder, iKind);
+}
+
+QDateTime NextModificationTime(const QDateTime& iPrevious)
+{
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    if (iPrevious.isValid() && now <= iPrevious)
+        now = iPrevious.toUTC().addSecs(1);
+    return now;
+}
+
+} // namespace Pim

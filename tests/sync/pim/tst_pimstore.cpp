@@ -1,0 +1,562 @@
+// The groupware store's contract, the same table of cases over the fake, the
+// local vCard/iCalendar folder and a CardDAV/CalDAV server (Radicale, started
+// by the test command: KC_DAV_* variables); the file forms read back by a
+// second reader; the server's failures as messages for the user; names from
+// the other side kept inside their folder or collection.
+#include "support/TestMain.h"
+
+#include "sync/pim/PimDavStore.h"
+#include "sync/pim/PimFakeStore.h"
+#include "sync/pim/PimFolderStore.h"
+#include "sync/pim/PimFormat.h"
+#include "platform/registry/SecretStore.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+using namespace Pim;
+
+namespace {
+
+bool HaveDav() { return !qEnvironmentVariableIsEmpty("KC_DAV_URL"); }
+
+TPimDavSettings DavSettings(const QString& cacheDir)
+{
+    const QUrl base(qEnvironmentVariable("KC_DAV_URL"));
+    TPimDavSettings s;
+    s.ContactsUrl = base.resolved(QUrl(QStringLiteral("contacts/")));
+    s.CalendarUrl = base.resolved(QUrl(QStringLiteral("calendar/")));
+    s.TasksUrl = base.resolved(QUrl(QStringLiteral("tasks/")));
+    s.User = qEnvironmentVariable("KC_DAV_USER");
+    s.Password = qEnvironmentVariable("KC_DAV_PASSWORD");
+    s.CaFile = qEnvironmentVariable("KC_DAV_CA");
+    s.CacheDir = cacheDir;
+    return s;
+}
+
+// One backend: Reopen gives a connected store that reads what earlier ones
+// wrote (a new object for the folder and the server, the same for the fake).
+struct TBackend {
+    QTemporaryDir Dir;
+    QString Name;
+    std::unique_ptr<IPimStore> Store;
+
+    IPimStore& Reopen(TPimFolder folder)
+    {
+        if (Name != QLatin1String("fake")) {
+            if (Store)
+                Store->Disconnect();
+            if (Name == QLatin1String("folder"))
+                Store = std::make_unique<TPimFolderStore>(Dir.path());
+            else
+                Store = std::make_unique<TPimDavStore>(DavSettings(Dir.filePath(QStringLiteral("cache"))));
+        } else if (!Store) {
+            Store = std::make_unique<TPimFakeStore>();
+        }
+        Store->Connect();
+        Store->OpenFolder(folder);
+        return *Store;
+    }
+};
+
+std::unique_ptr<TBackend> MakeBackend(const QString& name)
+{
+    auto b = std::make_unique<TBackend>();
+    b->Name = name;
+    if (name == QLatin1String("dav")) {
+        // An empty server for each case.
+        for (TPimFolder f : {TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks}) {
+            IPimStore& s = b->Reopen(f);
+            for (int i = s.Count(f); i >= 1; --i)
+                s.Delete(s.Item(f, i));
+        }
+    }
+    return b;
+}
+
+void Fill(TPimItem& item, const QString& text)
+{
+    switch (item.Kind()) {
+    case TPimItemKind::Contact:
+        item.Contact().LastName = text;
+        item.Contact().FirstName = QStringLiteral("Jürgen");
+        item.Contact().Email1Address = QStringLiteral("j@example.org");
+        item.Contact().BusinessAddressCity = QStringLiteral("Köln");
+        break;
+    case TPimItemKind::Appointment:
+        item.Appointment().Subject = text;
+        item.Appointment().Start = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
+        item.Appointment().End = QDateTime(QDate(2026, 3, 2), QTime(10, 30));
+        item.Appointment().Location = QStringLiteral("Büro; 2. Stock");
+        break;
+    case TPimItemKind::Task:
+        item.Task().Subject = text;
+        item.Task().DueDate = QDate(2026, 4, 1);
+        item.Task().PercentComplete = 50;
+        item.Task().Importance = 2;
+        break;
+    }
+}
+
+QString Text(const TPimItem& item)
+{
+    switch (item.Kind()) {
+    case TPimItemKind::Contact:
+        return item.Contact().LastName;
+    case TPimItemKind::Appointment:
+        return item.Appointment().Subject;
+    case TPimItemKind::Task:
+        break;
+    }
+    return item.Task().Subject;
+}
+
+TPimItem AddSaved(IPimStore& s, TPimFolder f, const QString& text, int sensitivity = SensitivityNormal)
+{
+    TPimItem item = s.Add(f, FolderItemKind(f));
+    Fill(item, text);
+    item.Sensitivity = sensitivity;
+    s.Save(item);
+    return item;
+}
+
+} // namespace
+
+class TestPimStore : public KcTest::TestBase {
+    Q_OBJECT
+private slots:
+    void contract_data();
+    void contract();
+    void oneFolderFailsTheOthersGoOn();
+    void passwordFromTheSecretStore();
+    void recurringEventRoundTrip();
+    void vCardReadBySecondReader();
+    void serverFailureMessage_data();
+    void serverFailureMessage();
+    void hrefsStayInTheirCollection_data();
+    void hrefsStayInTheirCollection();
+    void folderNamesStayInTheirFolder_data();
+    void folderNamesStayInTheirFolder();
+};
+
+void TestPimStore::contract_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<int>("folder");
+    const std::pair<const char*, TPimFolder> folders[] = {
+        {"contacts", TPimFolder::Contacts}, {"calendar", TPimFolder::Calendar}, {"tasks", TPimFolder::Tasks}};
+    for (const char* backend : {"fake", "folder", "dav"}) {
+        for (const auto& [fname, f] : folders) {
+            for (const char* check : {"add", "save changes time", "sensitivity"})
+                QTest::addRow("%s %s %s", backend, check, fname) << backend << check << int(f);
+        }
+        for (const char* check : {"delete", "indexed from 1", "stable ids", "wrong kind"})
+            QTest::addRow("%s %s", backend, check) << backend << check << int(TPimFolder::Contacts);
+    }
+}
+
+void TestPimStore::contract()
+{
+    QFETCH(QString, backend);
+    QFETCH(QString, check);
+    QFETCH(int, folder);
+    if (backend == QLatin1String("dav") && !HaveDav())
+        QSKIP("no CardDAV/CalDAV peer (run through the test command)");
+    const TPimFolder f = TPimFolder(folder);
+    auto b = MakeBackend(backend);
+    IPimStore& s = b->Reopen(f);
+
+    if (check == QLatin1String("add")) {
+        const TPimItem added = AddSaved(s, f, QStringLiteral("Müller, \"Neu\"\nzweite Zeile"));
+        QVERIFY(!added.EntryID.isEmpty());
+        QCOMPARE(s.Count(f), 1);
+        IPimStore& again = b->Reopen(f);
+        QCOMPARE(again.Count(f), 1);
+        const TPimItem read = again.Item(f, 1);
+        QCOMPARE(read.Kind(), FolderItemKind(f));
+        QCOMPARE(read.EntryID, added.EntryID);
+        QCOMPARE(read.LastModificationTime, added.LastModificationTime);
+        QCOMPARE(Text(read).replace(QLatin1String("\r\n"), QLatin1String("\n")), Text(added));
+        switch (f) {
+        case TPimFolder::Contacts:
+            QCOMPARE(read.Contact().BusinessAddressCity, added.Contact().BusinessAddressCity);
+            QCOMPARE(read.Contact().Email1Address, added.Contact().Email1Address);
+            break;
+        case TPimFolder::Calendar:
+            QCOMPARE(read.Appointment().Start, added.Appointment().Start);
+            QCOMPARE(read.Appointment().End, added.Appointment().End);
+            QCOMPARE(read.Appointment().Location, added.Appointment().Location);
+            break;
+        case TPimFolder::Tasks:
+            QCOMPARE(read.Task().DueDate, added.Task().DueDate);
+            QCOMPARE(read.Task().PercentComplete, 50);
+            QCOMPARE(read.Task().Importance, 2);
+            break;
+        }
+    } else if (check == QLatin1String("save changes time")) {
+        TPimItem item = AddSaved(s, f, QStringLiteral("eins"));
+        const QDateTime first = item.LastModificationTime;
+        QVERIFY(first.isValid());
+        Fill(item, QStringLiteral("zwei"));
+        s.Save(item); // within the same second as the first save
+        QVERIFY(item.LastModificationTime > first);
+        IPimStore& again = b->Reopen(f);
+        QCOMPARE(again.Item(f, 1).LastModificationTime, item.LastModificationTime);
+        QCOMPARE(Text(again.Item(f, 1)), QStringLiteral("zwei"));
+    } else if (check == QLatin1String("sensitivity")) {
+        AddSaved(s, f, QStringLiteral("a privat"), SensitivityPrivate);
+        AddSaved(s, f, QStringLiteral("b normal"));
+        IPimStore& again = b->Reopen(f);
+        QCOMPARE(again.Count(f), 2);
+        for (int i = 1; i <= 2; ++i) {
+            const TPimItem item = again.Item(f, i);
+            QCOMPARE(item.Sensitivity, Text(item).endsWith(QLatin1String("privat")) ? SensitivityPrivate
+                                                                                   : SensitivityNormal);
+        }
+    } else if (check == QLatin1String("delete")) {
+        for (const char* name : {"a", "b", "c"})
+            AddSaved(s, f, QLatin1String(name));
+        IPimStore& again = b->Reopen(f);
+        QCOMPARE(again.Count(f), 3);
+        for (int i = again.Count(f); i >= 1; --i) {
+            again.Delete(again.Item(f, i));
+            QCOMPARE(again.Count(f), i - 1);
+        }
+        QCOMPARE(b->Reopen(f).Count(f), 0);
+    } else if (check == QLatin1String("indexed from 1")) {
+        AddSaved(s, f, QStringLiteral("a"));
+        AddSaved(s, f, QStringLiteral("b"));
+        IPimStore& again = b->Reopen(f);
+        QCOMPARE(again.Count(f), 2);
+        QVERIFY_THROWS_EXCEPTION(EPimError, again.Item(f, 0));
+        QVERIFY_THROWS_EXCEPTION(EPimError, again.Item(f, 3));
+        QStringList names{Text(again.Item(f, 1)), Text(again.Item(f, 2))};
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    } else if (check == QLatin1String("stable ids")) {
+        TPimItem item = AddSaved(s, f, QStringLiteral("a"));
+        const QString id = item.EntryID;
+        Fill(item, QStringLiteral("b"));
+        s.Save(item);
+        QCOMPARE(item.EntryID, id);
+        IPimStore& again = b->Reopen(f);
+        QCOMPARE(again.Item(f, 1).EntryID, id);
+        TPimItem read = again.Item(f, 1);
+        again.Save(read);
+        QCOMPARE(b->Reopen(f).Item(f, 1).EntryID, id);
+    } else if (check == QLatin1String("wrong kind")) {
+        QVERIFY_THROWS_EXCEPTION(EPimWrongKind, s.Add(f, TPimItemKind::Task));
+        const TPimItem contact = AddSaved(s, f, QStringLiteral("a"));
+        QVERIFY_THROWS_EXCEPTION(EPimWrongKind, contact.Appointment());
+        QVERIFY_THROWS_EXCEPTION(EPimWrongKind, contact.Task());
+        // A task lying in the calendar folder is read as what it is.
+        if (backend == QLatin1String("dav"))
+            return; // the server's calendar refuses tasks
+        TPimItem task(TPimFolder::Tasks, TPimItemKind::Task);
+        Fill(task, QStringLiteral("Aufgabe"));
+        if (backend == QLatin1String("fake")) {
+            static_cast<TPimFakeStore&>(s).Put(TPimFolder::Calendar, TPimItem(TPimFolder::Calendar, TPimItemKind::Task));
+        } else {
+            QFile file(static_cast<TPimFolderStore&>(s).FolderPath(TPimFolder::Calendar) + QLatin1String("/t.ics"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(ItemToText(task, QStringLiteral("t1")));
+        }
+        IPimStore& again = b->Reopen(TPimFolder::Calendar);
+        QCOMPARE(again.Count(TPimFolder::Calendar), 1);
+        QVERIFY_THROWS_EXCEPTION(EPimWrongKind, again.Item(TPimFolder::Calendar, 1).Appointment());
+    }
+}
+
+// A folder that cannot be read is reported for itself; the others are read.
+void TestPimStore::oneFolderFailsTheOthersGoOn()
+{
+    if (!HaveDav())
+        QSKIP("no CardDAV/CalDAV peer (run through the test command)");
+    QTemporaryDir dir;
+    TPimDavSettings settings = DavSettings(dir.path());
+    settings.ContactsUrl = QUrl(qEnvironmentVariable("KC_DAV_URL")).resolved(QUrl(QStringLiteral("missing/")));
+    TPimDavStore store(settings);
+    store.Connect();
+    try {
+        store.OpenFolder(TPimFolder::Contacts);
+        QFAIL("a missing address book was read");
+    } catch (const EPimError& e) {
+        QVERIFY2(e.Message().contains(QLatin1String("mit dem Fehler 404")), qPrintable(e.Message()));
+    }
+    store.OpenFolder(TPimFolder::Calendar);
+    TPimItem item = store.Add(TPimFolder::Calendar, TPimItemKind::Appointment);
+    Fill(item, QStringLiteral("geht weiter"));
+    store.Save(item);
+    store.OpenFolder(TPimFolder::Calendar);
+    QVERIFY(store.Count(TPimFolder::Calendar) >= 1);
+    store.Delete(item);
+}
+
+// The password is read from the desktop's secret store; without one the
+// store says so before it asks the server.
+void TestPimStore::passwordFromTheSecretStore()
+{
+    if (!HaveDav() || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        QSKIP("no CardDAV/CalDAV peer or secret store (run through the test command)");
+    QTemporaryDir dir;
+    TPimDavSettings settings = DavSettings(dir.path());
+    settings.Password.clear();
+    settings.SecretKey = PimDavSecretKey(QStringLiteral("test%1").arg(QCoreApplication::applicationPid()));
+    SecretStore::Remove(settings.SecretKey);
+    try {
+        TPimDavStore(settings).Connect();
+        QFAIL("connected without a password");
+    } catch (const EPimError& e) {
+        QCOMPARE(e.Message(), QStringLiteral("Für den Groupware-Server ist kein Passwort gespeichert."));
+    }
+    QVERIFY(SecretStore::Write(settings.SecretKey, qEnvironmentVariable("KC_DAV_PASSWORD")));
+    TPimDavStore store(settings);
+    store.Connect();
+    store.OpenFolder(TPimFolder::Tasks); // answered, so the login was taken
+    QVERIFY(SecretStore::Remove(settings.SecretKey));
+}
+
+void TestPimStore::recurringEventRoundTrip()
+{
+    TPimItem item(TPimFolder::Calendar, TPimItemKind::Appointment);
+    item.LastModificationTime = QDateTime(QDate(2026, 1, 5), QTime(8, 0, 1), Qt::UTC);
+    item.Sensitivity = SensitivityPrivate;
+    TPimAppointment& a = item.Appointment();
+    a.Subject = QStringLiteral("Jour fixe");
+    a.Body = QStringLiteral("Tagesordnung:\nPunkt 1, Punkt 2; Ende");
+    a.Location = QStringLiteral("Raum 3");
+    a.Start = QDateTime(QDate(2026, 1, 5), QTime(9, 0));
+    a.End = QDateTime(QDate(2026, 1, 5), QTime(10, 0));
+    a.BusyStatus = 1;
+    a.ReminderSet = true;
+    a.ReminderMinutesBeforeStart = 15;
+    a.RecurrenceRule = QStringLiteral("FREQ=WEEKLY;COUNT=10;BYDAY=MO");
+    TPimException deleted;
+    deleted.OriginalDate = QDateTime(QDate(2026, 1, 19), QTime(9, 0));
+    deleted.Deleted = true;
+    TPimException moved;
+    moved.OriginalDate = QDateTime(QDate(2026, 1, 26), QTime(9, 0));
+    moved.Start = QDateTime(QDate(2026, 1, 27), QTime(14, 0));
+    moved.End = QDateTime(QDate(2026, 1, 27), QTime(15, 30));
+    moved.Subject = QStringLiteral("Jour fixe (verschoben)");
+    moved.Location = QStringLiteral("Raum 5");
+    a.Exceptions = {deleted, moved};
+
+    const QByteArray text = ItemToText(item, QStringLiteral("uid-1"));
+    QVERIFY(text.contains("RECURRENCE-ID:20260126T090000"));
+    QVERIFY(text.contains("EXDATE:20260119T090000"));
+    QString uid;
+    const TPimItem read = ItemFromText(TPimFolder::Calendar, text, &uid);
+    QCOMPARE(uid, QStringLiteral("uid-1"));
+    QCOMPARE(read.Sensitivity, SensitivityPrivate);
+    QCOMPARE(read.LastModificationTime, item.LastModificationTime);
+    QCOMPARE(read.Appointment().Body, a.Body);
+    QCOMPARE(read.Appointment().Exceptions, a.Exceptions);
+    QCOMPARE(read.Appointment(), a);
+    QCOMPARE(read.Appointment().RecurrenceType(), olRecursWeekly);
+}
+
+// A contact written as a vCard is read by python3-vobject with the same values.
+void TestPimStore::vCardReadBySecondReader()
+{
+    TPimItem item(TPimFolder::Contacts, TPimItemKind::Contact);
+    item.Sensitivity = SensitivityPrivate;
+    TPimContact& c = item.Contact();
+    c.Title = QStringLiteral("Frau");
+    c.FirstName = QStringLiteral("Änne");
+    c.LastName = QStringLiteral("Groß-Weiß; GmbH, Co");
+    c.CompanyName = QStringLiteral("Straßenbau Süd");
+    c.Department = QStringLiteral("Einkauf");
+    c.JobTitle = QStringLiteral("Leiterin");
+    c.BusinessAddressStreet = QStringLiteral("Hauptstraße 1");
+    c.BusinessAddressPostalCode = QStringLiteral("50667");
+    c.BusinessAddressCity = QStringLiteral("Köln");
+    c.BusinessTelephoneNumber = QStringLiteral("+49 221 1234");
+    c.MobileTelephoneNumber = QStringLiteral("+49 170 5555");
+    c.Email1Address = QStringLiteral("aenne@example.org");
+    c.BusinessHomePage = QStringLiteral("https://example.org/");
+    c.Body = QString(80, QLatin1Char('x')) + QStringLiteral("\nzweite Zeile mit Ümlaut");
+    c.Birthday = QDate(1970, 5, 17);
+    c.Categories = QStringLiteral("Kunde; VIP");
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("c.vcf")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ItemToText(item, QStringLiteral("uid-2")));
+    file.close();
+    const char* script = R"(
+import json, sys, vobject
+card = vobject.readOne(open(sys.argv[1], encoding='utf-8').read())
+tel = {','.join(sorted(t.lower() for t in x.params.get('TYPE', []))): x.value for x in card.contents.get('tel', [])}
+print(json.dumps({'uid': card.uid.value, 'family': card.n.value.family, 'given': card.n.value.given,
+  'prefix': card.n.value.prefix, 'org': card.org.value, 'title': card.title.value,
+  'street': card.adr.value.street, 'city': card.adr.value.city, 'code': card.adr.value.code,
+  'work': tel.get('voice,work'), 'cell': tel.get('cell'), 'email': card.email.value,
+  'url': card.url.value, 'note': card.note.value, 'bday': card.bday.value,
+  'categories': card.categories.value, 'class': card.contents['class'][0].value}))
+)";
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), file.fileName()});
+    QVERIFY(py.waitForFinished(30000));
+    QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
+    const QJsonObject o = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+    QCOMPARE(o[QLatin1String("uid")].toString(), QStringLiteral("uid-2"));
+    QCOMPARE(o[QLatin1String("family")].toString(), c.LastName);
+    QCOMPARE(o[QLatin1String("given")].toString(), c.FirstName);
+    QCOMPARE(o[QLatin1String("prefix")].toString(), c.Title);
+    QCOMPARE(o[QLatin1String("org")].toVariant().toStringList(), (QStringList{c.CompanyName, c.Department}));
+    QCOMPARE(o[QLatin1String("title")].toString(), c.JobTitle);
+    QCOMPARE(o[QLatin1String("street")].toString(), c.BusinessAddressStreet);
+    QCOMPARE(o[QLatin1String("city")].toString(), c.BusinessAddressCity);
+    QCOMPARE(o[QLatin1String("code")].toString(), c.BusinessAddressPostalCode);
+    QCOMPARE(o[QLatin1String("work")].toString(), c.BusinessTelephoneNumber);
+    QCOMPARE(o[QLatin1String("cell")].toString(), c.MobileTelephoneNumber);
+    QCOMPARE(o[QLatin1String("email")].toString(), c.Email1Address);
+    QCOMPARE(o[QLatin1String("url")].toString(), c.BusinessHomePage);
+    QCOMPARE(o[QLatin1String("note")].toString(), c.Body);
+    QCOMPARE(o[QLatin1String("bday")].toString(), QStringLiteral("1970-05-17"));
+    QCOMPARE(o[QLatin1String("categories")].toVariant().toStringList(), (QStringList{QStringLiteral("Kunde"), QStringLiteral("VIP")}));
+    QCOMPARE(o[QLatin1String("class")].toString(), QStringLiteral("PRIVATE"));
+    // And our own reader gives the item back.
+    QFile again(file.fileName());
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    TPimItem read = ItemFromText(TPimFolder::Contacts, again.readAll());
+    read.Contact().Body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QCOMPARE(read.Contact(), c);
+    QCOMPARE(read.Sensitivity, SensitivityPrivate);
+}
+
+void TestPimStore::serverFailureMessage_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wrong password") << "401" << "Der Server %1 hat die Anmeldung abgelehnt. Bitte Benutzername und Passwort prüfen.";
+    QTest::newRow("garbage") << "garbage" << "Der Server %1 hat keine gültige CardDAV- oder CalDAV-Antwort gegeben.";
+    QTest::newRow("server error") << "500" << "Der Server %1 hat die Anfrage mit dem Fehler 500 beantwortet.";
+    QTest::newRow("untrusted certificate") << "untrusted" << "Die sichere Verbindung zum Server %1 ist fehlgeschlagen: sein Zertifikat ist nicht gültig.";
+    QTest::newRow("not encrypted") << "http" << "Die Verbindung zum Server %1 ist nicht verschlüsselt; bitte eine Adresse mit https angeben.";
+}
+
+void TestPimStore::serverFailureMessage()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    // A server on loopback that answers every request with one fixed answer.
+    QTcpServer fake;
+    QByteArray answer = kind == QLatin1String("500")
+                            ? QByteArrayLiteral("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n")
+                            : QByteArrayLiteral("HTTP/1.1 207 Multi-Status\r\nContent-Type: text/xml\r\nContent-Length: 21\r\n\r\n<html>kein DAV</html>");
+    QObject::connect(&fake, &QTcpServer::newConnection, &fake, [&fake, answer] {
+        QTcpSocket* socket = fake.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, answer] {
+            socket->readAll();
+            socket->write(answer);
+            socket->disconnectFromHost();
+        });
+    });
+    QVERIFY(fake.listen(QHostAddress::LocalHost));
+    QTemporaryDir dir;
+    TPimDavSettings settings;
+    settings.User = QStringLiteral("kc");
+    settings.Password = QStringLiteral("pw");
+    settings.TimeoutMs = 10000;
+    if (kind == QLatin1String("garbage") || kind == QLatin1String("500")) {
+        settings.ContactsUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/kc/contacts/").arg(fake.serverPort()));
+    } else if (kind == QLatin1String("http")) {
+        settings.ContactsUrl = QUrl(QStringLiteral("http://groupware.example.org/kc/contacts/"));
+    } else {
+        if (!HaveDav())
+            QSKIP("no CardDAV/CalDAV peer (run through the test command)");
+        settings = DavSettings(dir.path());
+        if (kind == QLatin1String("401"))
+            settings.Password = QStringLiteral("falsch");
+        else
+            settings.CaFile.clear();
+    }
+    const QString server = settings.ContactsUrl.port() < 0
+                               ? settings.ContactsUrl.host()
+                               : settings.ContactsUrl.host() + QLatin1Char(':') + QString::number(settings.ContactsUrl.port());
+    TPimDavStore store(settings);
+    try {
+        store.Connect();
+        store.OpenFolder(TPimFolder::Contacts);
+        QFAIL("no error");
+    } catch (const EPimError& e) {
+        QCOMPARE(e.Message(), message.arg(server));
+    }
+}
+
+void TestPimStore::hrefsStayInTheirCollection_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<QString>("url"); // empty: refused
+    const QString in = QStringLiteral("https://dav.example.org/u/contacts/");
+    QTest::newRow("absolute path") << "/u/contacts/a.vcf" << in + "a.vcf";
+    QTest::newRow("relative") << "b%20c.vcf" << in + "b%20c.vcf";
+    QTest::newRow("full url, same server") << "https://dav.example.org/u/contacts/d.vcf" << in + "d.vcf";
+    QTest::newRow("other host") << "https://evil.example.com/u/contacts/a.vcf" << "";
+    QTest::newRow("scheme-relative other host") << "//evil.example.com/u/contacts/a.vcf" << "";
+    QTest::newRow("other port") << "https://dav.example.org:8443/u/contacts/a.vcf" << "";
+    QTest::newRow("plain http") << "http://dav.example.org/u/contacts/a.vcf" << "";
+    QTest::newRow("user info") << "https://x@dav.example.org/u/contacts/a.vcf" << "";
+    QTest::newRow("up and out") << "../calendar/a.ics" << "";
+    QTest::newRow("up encoded") << "/u/contacts/%2e%2e/calendar/a.ics" << "";
+    QTest::newRow("slash encoded") << "/u/contacts/x%2Fy.vcf" << "";
+    QTest::newRow("subcollection") << "/u/contacts/sub/a.vcf" << "";
+    QTest::newRow("the collection") << "/u/contacts/" << "";
+    QTest::newRow("query") << "/u/contacts/a.vcf?x=1" << "";
+    QTest::newRow("other collection") << "/u/contactsX/a.vcf" << "";
+}
+
+void TestPimStore::hrefsStayInTheirCollection()
+{
+    QFETCH(QString, href);
+    QFETCH(QString, url);
+    const QUrl got = DavItemUrl(QUrl(QStringLiteral("https://dav.example.org/u/contacts/")), href);
+    QCOMPARE(got.toString(QUrl::FullyEncoded), url);
+}
+
+void TestPimStore::folderNamesStayInTheirFolder_data()
+{
+    QTest::addColumn<QString>("entryID");
+    QTest::newRow("up and out") << "../outside.vcf";
+    QTest::newRow("other folder") << "../calendar/x.ics";
+    QTest::newRow("absolute") << "/tmp/outside.vcf";
+    QTest::newRow("hidden") << ".outside.vcf";
+    QTest::newRow("link") << "link.vcf";
+}
+
+void TestPimStore::folderNamesStayInTheirFolder()
+{
+    QFETCH(QString, entryID);
+    QTemporaryDir dir;
+    TPimFolderStore store(dir.filePath(QStringLiteral("store")));
+    store.Connect();
+    store.OpenFolder(TPimFolder::Contacts);
+    // A file beside the store, reached by the link.
+    QFile outside(dir.filePath(QStringLiteral("store/outside.vcf")));
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.write("unverändert");
+    outside.close();
+    QVERIFY(QFile::link(outside.fileName(), store.FolderPath(TPimFolder::Contacts) + QLatin1String("/link.vcf")));
+    TPimItem item = store.Add(TPimFolder::Contacts, TPimItemKind::Contact);
+    Fill(item, QStringLiteral("x"));
+    item.EntryID = entryID;
+    QVERIFY_THROWS_EXCEPTION(EPimError, store.Save(item));
+    QVERIFY_THROWS_EXCEPTION(EPimError, store.Delete(item));
+    QVERIFY(outside.open(QIODevice::ReadOnly));
+    QCOMPARE(outside.readAll(), QByteArray("unverändert"));
+    // The link is no item of the folder either.
+    store.OpenFolder(TPimFolder::Contacts);
+    QCOMPARE(store.Count(TPimFolder::Contacts), 0);
+}
+
+KC_TEST_MAIN(TestPimStore)
+#include "tst_pimstore.moc"
