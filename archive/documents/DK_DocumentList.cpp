@@ -68,7 +68,9 @@ TDK_DocumentList_Form::TDK_DocumentList_Form(QWidget* parent) : TForm(parent), T
     T_DK00001->OnCalcFields = CalcDocumentFields;
     DataSourceDocument = new TDataSource(T_DK00001, this);
 
-    BuildListLayout(65);
+    // The strip's default height fits its two rows (the height the other
+    // list windows take; 65 pixels cut the second row).
+    BuildListLayout();
     AddSearchBox("Text/Stichwort suchen");
     Grid1View = new TGridBandedTableView;
     Grid1View->setObjectName(QStringLiteral("Grid1View"));

@@ -25,6 +25,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
+#include <QHeaderView>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -60,6 +62,7 @@ private slots:
     void listWaitsWithoutAutomaticUpdate();
     void deleteOnlyAsSYSDBA();
     void enterOpensTheFocusedDocument();
+    void filterStripShowsItsRows();
 
 private:
     TDK_DocumentList_Form* Open();
@@ -309,4 +312,22 @@ void TestDocumentList::enterOpensTheFocusedDocument()
 }
 
 KC_TEST_MAIN(TestDocumentList)
+// The filter strip opens tall enough for its two rows (date and rating).
+void TestDocumentList::filterStripShowsItsRows()
+{
+    TDK_DocumentList_Form* list = Open();
+    QVERIFY(list);
+    list->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    auto* grid = list->PanelFilter->findChild<QTableView*>(QStringLiteral("GridFilter"));
+    QVERIFY(grid);
+    const int rows = grid->model()->rowCount();
+    QCOMPARE(rows, 2);
+    const QRect last = grid->visualRect(grid->model()->index(rows - 1, grid->horizontalHeader()->logicalIndexAt(5)));
+    QVERIFY2(last.isValid() && last.bottom() < grid->viewport()->height(),
+             qPrintable(QStringLiteral("last row ends at %1, the strip shows %2")
+                            .arg(last.bottom())
+                            .arg(grid->viewport()->height())));
+}
+
 #include "tst_documentlist.moc"
