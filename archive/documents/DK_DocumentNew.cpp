@@ -91,6 +91,8 @@ TDK_DocumentNew_Form::TDK_DocumentNew_Form(QWidget* parent) : QDialog(parent)
     connect(GridChoices, &QTreeWidget::itemDoubleClicked, this, [this] { ButtonOK->click(); });
 
     TGlobal_Layout_Form::SetFormStyle(this);
+    // A size that shows the rows and a template's path, unless one is stored.
+    resize(480, 320);
     TGlobal_Layout_Form::ReadFormSize(this, ChooserSection, true);
     int appnum = 1;
     {

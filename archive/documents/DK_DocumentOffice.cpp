@@ -150,6 +150,9 @@ bool TDK_DocumentOffice_Form::StartOffice()
     m_watcher->addPath(info.absolutePath());
     LabelFile->setText(QDir::toNativeSeparators(m_file));
     ShowState();
+    // Room for the whole path and the wrapped hint.
+    setMinimumWidth(qMax(460, LabelFile->sizeHint().width() + 2 * layout()->contentsMargins().left()));
+    adjustSize();
     OpenFile();
     return true;
 }

@@ -188,10 +188,15 @@ private slots:
                 made = office->DocumentFile();
                 body = Body(made);
                 state = office->LabelState->text();
+                // The window shows its wrapped hint and the whole path.
+                QVERIFY(office->height() >= office->layout()->totalHeightForWidth(office->width()));
+                QVERIFY(office->LabelFile->width() >= office->LabelFile->sizeHint().width());
             });
             caption->EditCaption->setText(QStringLiteral("Angebot"));
             caption->BitBtnOK->click();
         });
+        // The chooser opens wide enough for a template's path.
+        QVERIFY(chooser->width() >= 480);
         chooser->ButtonOK->click();
         QCOMPARE(made, QDir(DocumentsFolder).filePath(QStringLiteral("Angebot.docx")));
         QVERIFY2(body.contains(QStringLiteral("An Muster GmbH")), qPrintable(body));
