@@ -59,7 +59,7 @@ TGridColumn* AddHistoryColumn(TGridTableView* iView, const QString& iViewName, c
                                        "EMAFRO", "EMAREC", "REFTXT", "REFNAM", "PRJTXT", "FOLTXT", "ERGTHE"};
     static const QSet<QString> times = {"TERSTR", "TEREND", "EMADAT", "REFDAT"};
     static const QSet<QString> ratings = {"BEWERT", "REFBEW", "EMABEW"};
-    static const QSet<QString> flags = {"ISERLE", "ISVORL", "ISACTI", "PRIVAT", "CALC_HASREC", "CALC_ALLDAY"};
+    static const QSet<QString> flags = {"ISERLE", "ISVORL", "ISACTI", "PRIVAT", "CALC_HASREC", "CALC_ALLDAY", "EMAUNR"};
     const QString field = QLatin1String(iField);
     TGridColumn* c = iView->CreateColumn(iViewName + field, field);
     c->Caption = QString::fromUtf8(iCaption);

@@ -338,6 +338,9 @@ void TestAddressHistory::mailsOfTheScope()
     }
     TAD_AddressHistory_Form history;
     history.LoadADRNUM(10);
+    // The unread flag shows as a check box, as the other tabs' flags do.
+    QCOMPARE(history.TabView(HistoryTab::Mail)->ColumnByFieldName(QStringLiteral("EMAUNR"))->Kind,
+             TGridColumnKind::CheckBox);
     // The company has no mail address: nothing until its persons count.
     QCOMPARE(history.Grid1->LevelCaption(int(HistoryTab::Mail)), QStringLiteral("E-Mails (0x)"));
     SetCompanySwitch(true);
