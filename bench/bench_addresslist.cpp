@@ -35,6 +35,7 @@
 // time of the same statements run by isql-fb on the database file (after
 // the benchmark let go of it), and of the plain condition without the join
 // of the search pieces.
+#include "BenchProgram.h"
 #include "BenchSupport.h"
 
 #include "addresses/address/AD_AddressList.h"
@@ -74,15 +75,6 @@
 namespace {
 
 // The main connection's transaction of the bench.
-class BenchLogin : public LoginStandIn {
-public:
-    explicit BenchLogin(IBTransaction* transaction) : m_transaction(transaction) {}
-    IBTransaction* MainTransaction() override { return m_transaction; }
-
-private:
-    IBTransaction* m_transaction;
-};
-
 // The addresses of tenant 1 (BenchInsertAddresses) and their search pieces:
 // a new database has them written anew, as an import and an upgrade write
 // them; addresses appended have those of the new addresses written, as the
@@ -288,14 +280,7 @@ int main(int argc, char** argv)
     IBTransaction tr;
     tr.SetDefaultDatabase(db.get());
     tr.StartTransaction();
-    Services::Install(std::make_unique<BenchLogin>(&tr));
-    MainConnector.Database = db.get();
-    MainConnector.Transaction = &tr;
-    MainConnector.User = QStringLiteral("SYSDBA");
-    CurrentMANDAT = 1;
-    MANDATFilter = QStringLiteral("MANDAT = 1");
-    SetVisibilityFilters({});
-    Global_DBFunctions_Form = new TGlobal_DBFunctions_Form();
+    BenchBindProgram(db.get(), &tr);
     SettingAutoUpdateAD_AddressList = true;
 
     // (a) The window opened: created with auto-update on, shown, painted.
@@ -480,10 +465,7 @@ int main(int argc, char** argv)
         out << "    search emptied again: " << Summary(dialogAll) << "\n";
 
     }
-    delete Global_DBFunctions_Form;
-    Global_DBFunctions_Form = nullptr;
-    MainConnector.Database = nullptr;
-    MainConnector.Transaction = nullptr;
+    BenchUnbindProgram();
 
     tr.Commit();
     db->Close();

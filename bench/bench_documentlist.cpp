@@ -23,6 +23,7 @@
 // median, the first opening (cold cache) beside them; with the database's
 // own time for the same statements (the capped count that decides the grid
 // mode and the rows the window fetched) and the memory the process holds.
+#include "BenchProgram.h"
 #include "BenchSupport.h"
 
 #include "addresses/address/AD_AddressList.h"
@@ -52,15 +53,6 @@
 #include <random>
 
 namespace {
-
-class BenchLogin : public LoginStandIn {
-public:
-    explicit BenchLogin(IBTransaction* transaction) : m_transaction(transaction) {}
-    IBTransaction* MainTransaction() override { return m_transaction; }
-
-private:
-    IBTransaction* m_transaction;
-};
 
 const char* const TitleWords[] = {"Angebot", "Rechnung", "Vertrag", "Protokoll", "Lieferschein", "Handbuch",
                                   "Präsentation", "Bericht", "Notiz", "Skizze", "Kalkulation", "Brief"};
@@ -228,14 +220,7 @@ int main(int argc, char** argv)
     IBTransaction tr;
     tr.SetDefaultDatabase(db.get());
     tr.StartTransaction();
-    Services::Install(std::make_unique<BenchLogin>(&tr));
-    MainConnector.Database = db.get();
-    MainConnector.Transaction = &tr;
-    MainConnector.User = QStringLiteral("SYSDBA");
-    CurrentMANDAT = 1;
-    MANDATFilter = QStringLiteral("MANDAT = 1");
-    SetVisibilityFilters({});
-    Global_DBFunctions_Form = new TGlobal_DBFunctions_Form();
+    BenchBindProgram(db.get(), &tr);
     SettingAutoUpdateDK_DocumentList = true;
     SettingAutoUpdateAD_AddressList = true;
 
@@ -268,10 +253,7 @@ int main(int argc, char** argv)
     out << "    columns read by the list: " << list->T_DK00001->SelectColumns.join(QStringLiteral(", ")) << "\n";
     delete list;
 
-    delete Global_DBFunctions_Form;
-    Global_DBFunctions_Form = nullptr;
-    MainConnector.Database = nullptr;
-    MainConnector.Transaction = nullptr;
+    BenchUnbindProgram();
     tr.Commit();
     db->Close();
     return 0;

@@ -1,0 +1,42 @@
+#include "BenchProgram.h"
+
+#include "core/services/LoginService.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
+#include "data/connection/Global_DBFunctions.h"
+#include "data/rights/DB_UserRights.h"
+
+#include <memory>
+
+namespace {
+
+class BenchLogin : public LoginStandIn {
+public:
+    explicit BenchLogin(IBTransaction* transaction) : m_transaction(transaction) {}
+    IBTransaction* MainTransaction() override { return m_transaction; }
+
+private:
+    IBTransaction* m_transaction;
+};
+
+} // namespace
+
+void BenchBindProgram(IBDatabase* iDatabase, IBTransaction* iTransaction)
+{
+    Services::Install(std::make_unique<BenchLogin>(iTransaction));
+    MainConnector.Database = iDatabase;
+    MainConnector.Transaction = iTransaction;
+    MainConnector.User = QStringLiteral("SYSDBA");
+    CurrentMANDAT = 1;
+    MANDATFilter = QStringLiteral("MANDAT = 1");
+    SetVisibilityFilters({});
+    Global_DBFunctions_Form = new TGlobal_DBFunctions_Form();
+}
+
+void BenchUnbindProgram()
+{
+    delete Global_DBFunctions_Form;
+    Global_DBFunctions_Form = nullptr;
+    MainConnector.Database = nullptr;
+    MainConnector.Transaction = nullptr;
+}
