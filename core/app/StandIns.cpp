@@ -37,6 +37,16 @@ int ArchiveService::EditDocument(QWidget*, int)
     ShowNotAvailable();
     return DialogResult::Cancelled;
 }
+int ArchiveService::EditCalculation(QWidget*, int)
+{
+    ShowNotAvailable();
+    return DialogResult::Cancelled;
+}
+int ArchiveService::EditText(QWidget*, int)
+{
+    ShowNotAvailable();
+    return DialogResult::Cancelled;
+}
 void ArchiveStandIn::NewDocument(QWidget*, const QString&, int, const QString&, int) { ShowNotAvailable(); }
 
 void UserEditorStandIn::ShowUserEdit(const QString&) { ShowNotAvailable(); }

@@ -18,6 +18,10 @@ public:
     // (0 when the document exists afterwards). Until the archive is there,
     // says so and gives 1.
     virtual int EditDocument(QWidget* iParent, int iDOKNUM);
+    // The calculation editor on calculation iKALNUM and the text editor on
+    // text iTEXNUM, modal, with the same results as EditDocument.
+    virtual int EditCalculation(QWidget* iParent, int iKALNUM);
+    virtual int EditText(QWidget* iParent, int iTEXNUM);
     // The new-document chooser for a record (reference kind and number; the
     // second reference an empty kind and -1 when none), modal.
     virtual void NewDocument(QWidget* iParent, const QString& iREFTYP, int iREFNUM, const QString& iRTY_02,
