@@ -23,6 +23,7 @@ PACKAGES=(
   libhunspell-dev hunspell-de-de
   qtkeychain-qt6-dev
   libical-dev
+  xdg-utils  # documents, web pages and folders open in the desktop's programs
 )
 TEST_PACKAGES=(
   firebird3.0-server firebird3.0-utils
