@@ -3,7 +3,6 @@
 #include "addresses/address/AD_AddressSelect.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Translation.h"
-#include "core/layout/Global_Address.h"
 #include "core/layout/Global_Layout.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/FileHelpers.h"
@@ -464,11 +463,8 @@ void TPJ_ProjectEdit_Form::ShowValues()
     };
     EditERFWAH->setText(money("ERFWAH").Text(1, locale) + QStringLiteral(" %"));
     EditUMSHOC->setText(money("UMSHOC").Text(2, locale));
-    EditADRNUM->setText(Field("ADRNUM").toInt() == -1 || Field("ADRNUM").isNull()
-                            ? TextNone
-                            : CalcAddressName(Field("ANRTXT").toString(), Field("FIRNAM").toString(),
-                                              Field("VORNAM").toString(), Field("NAMTIT").toString(),
-                                              Field("NACNAM").toString()));
+    const QString address = ProjectAddressName([this](const char* column) { return Field(column); });
+    EditADRNUM->setText(address.isEmpty() ? TextNone : address);
     EditPRJDAT->setDate(Field("PRJDAT").toDate());
     CheckVERTRA->setChecked(Field("VERTRA").toString() == QLatin1String("T"));
     EditSYSUSR->setText(Field("SYSUSR").toString().isEmpty() ? TextNone : Field("SYSUSR").toString());

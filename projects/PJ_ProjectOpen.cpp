@@ -3,7 +3,6 @@
 #include "core/app/Start.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Translation.h"
-#include "core/layout/Global_Address.h"
 #include "core/layout/Global_Layout.h"
 #include "core/layout/trControls.h"
 #include "core/services/ProjectService.h"
@@ -24,6 +23,7 @@
 #include "projects/PJ_ItemEditors.h"
 #include "projects/PJ_ItemRules.h"
 #include "projects/PJ_OpenItems.h"
+#include "projects/PJ_ProjectValues.h"
 #include "projects/UN_Project.h"
 #include "toolkit/edit/Global_EditFields.h"
 #include "toolkit/edit/Global_EditRecord.h"
@@ -66,14 +66,7 @@ TPJ_ProjectOpen_Form::TPJ_ProjectOpen_Form(QWidget* parent) : TForm(parent)
     T_PJ00003->AddCalculatedField(QStringLiteral("CALC_SYSUSR"), TFieldType::ftString, 50);
     T_PJ00003->OnCalcFields = [](TDataSet* ds) {
         const bool operation = OpenItemValue(ds, "REFPAR").toInt() == -1;
-        const QVariant address = OpenItemValue(ds, "ADRNUM");
-        const QString name = address.isNull() || address.toInt() == -1
-                                 ? QString()
-                                 : CalcAddressName(OpenItemValue(ds, "ANRTXT").toString(),
-                                                   OpenItemValue(ds, "FIRNAM").toString(),
-                                                   OpenItemValue(ds, "VORNAM").toString(),
-                                                   OpenItemValue(ds, "NAMTIT").toString(),
-                                                   OpenItemValue(ds, "NACNAM").toString());
+        const QString name = ProjectAddressName([ds](const char* column) { return OpenItemValue(ds, column); });
         ds->FieldByName(QStringLiteral("CALC_REFTXT"))
             ->SetValue(OpenItemText(OpenItemValue(ds, "REFTXT").toString(), operation,
                                     OpenItemValue(ds, "PRJTXT").toString(), name));

@@ -1,5 +1,6 @@
 #include "projects/PJ_ProjectValues.h"
 
+#include "core/layout/Global_Address.h"
 #include "platform/ib/IBSQL.h"
 
 #include <QHash>
@@ -97,4 +98,13 @@ Money DataSetMoney(const QVariant& iValue)
     if (const std::optional<Money> exact = Money::FromDb(iValue))
         return *exact;
     return Money::FromUnits(qRound64(iValue.toDouble() * double(Money::One)));
+}
+
+QString ProjectAddressName(const std::function<QVariant(const char*)>& iValue)
+{
+    const QVariant address = iValue("ADRNUM");
+    if (address.isNull() || !address.isValid() || address.toInt() == -1)
+        return QString();
+    return CalcAddressName(iValue("ANRTXT").toString(), iValue("FIRNAM").toString(), iValue("VORNAM").toString(),
+                           iValue("NACNAM").toString(), iValue("NAMTIT").toString());
 }
