@@ -95,7 +95,7 @@ TPJ_EditTAETIG_Form::TPJ_EditTAETIG_Form(QWidget* parent)
                 StorePlan(row);
         }));
     PageControl->setCurrentIndex(qBound(0, ReadActiveTab(), PageControl->count() - 1));
-    resize(QSize(520, 440).expandedTo(minimumSizeHint()));
+    resize(QSize(600, 460).expandedTo(minimumSizeHint()));
 }
 
 TPJ_EditTAETIG_Form::~TPJ_EditTAETIG_Form() = default;
