@@ -1,19 +1,29 @@
 #include "projects/PJ_ItemEditors.h"
 
-#include "core/language/Translation.h"
 #include "platform/forms/Forms.h"
+#include "projects/PJ_EditTAETIG.h"
+#include "projects/PJ_EditVORGAN.h"
 
-// Until the item editors are linked, both say so.
-int EditProjectOperation(QWidget*, int, const QString&)
+int EditProjectOperation(QWidget* iParent, int iPITNUM, const QString& iREFTXT)
 {
-    LastDialogResult = DialogResult::Cancelled;
-    ShowNotAvailable();
+    TPJ_EditVORGAN_Form editor(iParent);
+    if (!editor.LoadVORGAN(iPITNUM, iREFTXT)) {
+        LastDialogResult = DialogResult::Cancelled;
+        return LastDialogResult;
+    }
+    editor.exec();
+    LastDialogResult = editor.Result();
     return LastDialogResult;
 }
 
-int EditProjectActivity(QWidget*, int, bool, const QString&)
+int EditProjectActivity(QWidget* iParent, int iPITNUM, bool iAllowDates, const QString& iREFTXT)
 {
-    LastDialogResult = DialogResult::Cancelled;
-    ShowNotAvailable();
+    TPJ_EditTAETIG_Form editor(iParent);
+    if (!editor.LoadTAETIG(iPITNUM, !iAllowDates, iREFTXT)) {
+        LastDialogResult = DialogResult::Cancelled;
+        return LastDialogResult;
+    }
+    editor.exec();
+    LastDialogResult = editor.Result();
     return LastDialogResult;
 }

@@ -3,7 +3,6 @@
 #include "addresses/address/AD_AddressSelect.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Translation.h"
-#include "core/layout/Global_Address.h"
 #include "core/layout/Global_Layout.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/FileHelpers.h"
@@ -17,8 +16,8 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/binding/DBRichEdit.h"
+#include "projects/PJ_ProjectBar.h"
 #include "projects/PJ_ProjectValues.h"
-#include "toolkit/edit/Global_CustomDraw.h"
 #include "toolkit/edit/Global_Select.h"
 #include "toolkit/info/Global_Info.h"
 #include "toolkit/richtext/Global_RichEdit.h"
@@ -35,47 +34,11 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-// One deviation bar: the percent of a measure drawn by the bar painter in
-// its negative mode, framed in grey.
-class TProjectBar : public QWidget {
-public:
-    TProjectBar(const QString& iName, QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("PaintBoxPZT_") + iName);
-        setMinimumSize(90, 16);
-    }
-    void SetPercent(const Money& iPercent)
-    {
-        m_percent = iPercent;
-        update();
-    }
-    Money Percent() const { return m_percent; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const QRect area = rect();
-        if (Global_CustomDraw_Form)
-            Global_CustomDraw_Form->DrawBarGraph(this, &painter, area,
-                                                 m_percent.Text(1, QLocale()) + QStringLiteral(" %"),
-                                                 m_percent.ToDouble(), palette().color(QPalette::Base), font(),
-                                                 palette().color(QPalette::Text), QStringLiteral("BarGraphNeg"), 1,
-                                                 true);
-        painter.setPen(QColor(128, 128, 128));
-        painter.drawRect(area.adjusted(0, 0, -1, -1));
-    }
-
-private:
-    Money m_percent;
-};
 
 namespace {
 
@@ -214,29 +177,10 @@ void TPJ_ProjectEdit_Form::BuildWindow()
     auto* valuesLayout = new QVBoxLayout(tabValues);
     const auto measureGrid = [this](QWidget* parent, const QList<std::pair<const char*, const char*>>& rows,
                                     const QString& barSuffix) {
-        auto* grid = new QGridLayout(parent);
-        int column = 1;
-        for (const char* head : {"Plan", "Ist", "Abweichung", "Abw. in %"})
-            grid->addWidget(new QLabel(QString::fromUtf8(head), parent), 0, column++);
-        int line = 1;
-        for (const auto& [measure, caption] : rows) {
-            grid->addWidget(new QLabel(QString::fromUtf8(caption), parent), line, 0);
-            QList<QLabel*> labels;
-            for (int i = 0; i < 3; ++i) {
-                auto* value = new QLabel(parent);
-                value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                grid->addWidget(value, line, 1 + i);
-                labels << value;
-            }
-            const QString name = QLatin1String(measure);
-            auto* bar = new TProjectBar(name == QLatin1String("LFDKOS") ? name + barSuffix : name, parent);
-            bar->setProperty("measure", name);
-            grid->addWidget(bar, line, 4);
-            Bars << bar;
-            ValueLabels[name + barSuffix] = labels;
-            ++line;
+        for (const TMeasureRow& row : AddMeasureGrid(parent, rows, barSuffix)) {
+            Bars << row.Bar;
+            ValueLabels[row.Measure + barSuffix] = row.Labels;
         }
-        return grid;
     };
     auto* groupHours = new QGroupBox(QStringLiteral("Stunden"), tabValues);
     measureGrid(groupHours, {{"ZEISTD", "Stunden gesamt"}, {"ZEIERL", "Stunden erledigte Tätigk."}}, QString());
@@ -519,11 +463,8 @@ void TPJ_ProjectEdit_Form::ShowValues()
     };
     EditERFWAH->setText(money("ERFWAH").Text(1, locale) + QStringLiteral(" %"));
     EditUMSHOC->setText(money("UMSHOC").Text(2, locale));
-    EditADRNUM->setText(Field("ADRNUM").toInt() == -1 || Field("ADRNUM").isNull()
-                            ? TextNone
-                            : CalcAddressName(Field("ANRTXT").toString(), Field("FIRNAM").toString(),
-                                              Field("VORNAM").toString(), Field("NAMTIT").toString(),
-                                              Field("NACNAM").toString()));
+    const QString address = ProjectAddressName([this](const char* column) { return Field(column); });
+    EditADRNUM->setText(address.isEmpty() ? TextNone : address);
     EditPRJDAT->setDate(Field("PRJDAT").toDate());
     CheckVERTRA->setChecked(Field("VERTRA").toString() == QLatin1String("T"));
     EditSYSUSR->setText(Field("SYSUSR").toString().isEmpty() ? TextNone : Field("SYSUSR").toString());

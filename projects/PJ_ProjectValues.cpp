@@ -1,8 +1,11 @@
 #include "projects/PJ_ProjectValues.h"
 
+#include "core/layout/Global_Address.h"
 #include "platform/ib/IBSQL.h"
 
 #include <QHash>
+#include <QVariant>
+#include <QtMath>
 #include <QStringList>
 
 QList<TProjectMeasure> ProjectMeasures(const std::function<Money(const QString&)>& iValue)
@@ -31,40 +34,77 @@ QList<TProjectMeasure> ProjectMeasures(const std::function<Money(const QString&)
     return out;
 }
 
-QList<TProjectMeasure> ReadProjectMeasures(IBTransaction* iTransaction, int iMANDAT, int iPRJNUM)
+namespace {
+
+// Numeric columns of one row (tenant and number) read exactly; 0 for a row
+// that does not exist.
+QHash<QString, Money> ReadExactColumns(IBTransaction* iTransaction, const char* iTable, const char* iKey, int iMANDAT,
+                                       int iNumber, const QStringList& iColumns)
 {
-    static const QStringList columns = [] {
-        QStringList c;
-        for (const char* name : {"ZEISTD", "ZEIERL", "LFDKOS", "STSINT", "EINNET", "GESINT", "STSEXT", "VERNET",
-                                 "GESEXT"})
-            c << QStringLiteral("PLN_") + QLatin1String(name) << QStringLiteral("IST_") + QLatin1String(name);
-        return c;
-    }();
     QHash<QString, Money> values;
     IBSQL q(iTransaction);
     q.SetExactValues(true);
-    q.SetSQL(QStringLiteral("select %1 from T_PJ00001 where MANDAT = :M and PRJNUM = :P").arg(columns.join(u", ")));
+    q.SetSQL(QStringLiteral("select %1 from %2 where MANDAT = :M and %3 = :P")
+                 .arg(iColumns.join(u", "), QLatin1String(iTable), QLatin1String(iKey)));
     q.SetParam(QStringLiteral("M"), iMANDAT);
-    q.SetParam(QStringLiteral("P"), iPRJNUM);
+    q.SetParam(QStringLiteral("P"), iNumber);
     q.ExecQuery();
     if (q.Next())
-        for (int i = 0; i < columns.size(); ++i)
-            values.insert(columns[i], Money::FromDb(q.Value(i)).value_or(Money()));
+        for (int i = 0; i < iColumns.size(); ++i)
+            values.insert(iColumns[i], Money::FromDb(q.Value(i)).value_or(Money()));
     q.Close();
+    return values;
+}
+
+QStringList PlanAndActualColumns(std::initializer_list<const char*> iMeasures)
+{
+    QStringList c;
+    for (const char* name : iMeasures)
+        c << QStringLiteral("PLN_") + QLatin1String(name) << QStringLiteral("IST_") + QLatin1String(name);
+    return c;
+}
+
+} // namespace
+
+QList<TProjectMeasure> ReadProjectMeasures(IBTransaction* iTransaction, int iMANDAT, int iPRJNUM)
+{
+    static const QStringList columns = PlanAndActualColumns(
+        {"ZEISTD", "ZEIERL", "LFDKOS", "STSINT", "EINNET", "GESINT", "STSEXT", "VERNET", "GESEXT"});
+    const QHash<QString, Money> values = ReadExactColumns(iTransaction, "T_PJ00001", "PRJNUM", iMANDAT, iPRJNUM, columns);
     return ProjectMeasures([&values](const QString& column) { return values.value(column); });
+}
+
+QList<TProjectMeasure> ReadItemMeasures(IBTransaction* iTransaction, int iMANDAT, int iPITNUM)
+{
+    static const QStringList columns = PlanAndActualColumns({"ZEISTD", "ZEIERL", "LFDKOS"});
+    const QHash<QString, Money> values = ReadExactColumns(iTransaction, "T_PJ00003", "PITNUM", iMANDAT, iPITNUM, columns);
+    QList<TProjectMeasure> out;
+    for (const char* name : {"ZEISTD", "ZEIERL", "LFDKOS"}) {
+        const QString n = QLatin1String(name);
+        out.append({n, values.value(QStringLiteral("PLN_") + n), values.value(QStringLiteral("IST_") + n)});
+    }
+    return out;
 }
 
 Money ReadProjectValue(IBTransaction* iTransaction, int iMANDAT, int iPRJNUM, const QString& iColumn)
 {
-    IBSQL q(iTransaction);
-    q.SetExactValues(true);
-    q.SetSQL(QStringLiteral("select %1 from T_PJ00001 where MANDAT = :M and PRJNUM = :P").arg(iColumn));
-    q.SetParam(QStringLiteral("M"), iMANDAT);
-    q.SetParam(QStringLiteral("P"), iPRJNUM);
-    q.ExecQuery();
-    Money value;
-    if (q.Next())
-        value = Money::FromDb(q.Value(0)).value_or(Money());
-    q.Close();
-    return value;
+    return ReadExactColumns(iTransaction, "T_PJ00001", "PRJNUM", iMANDAT, iPRJNUM, {iColumn}).value(iColumn);
+}
+
+Money DataSetMoney(const QVariant& iValue)
+{
+    if (iValue.isNull() || !iValue.isValid())
+        return Money();
+    if (const std::optional<Money> exact = Money::FromDb(iValue))
+        return *exact;
+    return Money::FromUnits(qRound64(iValue.toDouble() * double(Money::One)));
+}
+
+QString ProjectAddressName(const std::function<QVariant(const char*)>& iValue)
+{
+    const QVariant address = iValue("ADRNUM");
+    if (address.isNull() || !address.isValid() || address.toInt() == -1)
+        return QString();
+    return CalcAddressName(iValue("ANRTXT").toString(), iValue("FIRNAM").toString(), iValue("VORNAM").toString(),
+                           iValue("NACNAM").toString(), iValue("NAMTIT").toString());
 }

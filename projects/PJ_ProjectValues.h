@@ -28,6 +28,16 @@ QList<TProjectMeasure> ProjectMeasures(const std::function<Money(const QString&)
 // The same for a stored project, its numeric columns read exactly (all 0
 // for a project that does not exist).
 QList<TProjectMeasure> ReadProjectMeasures(IBTransaction* iTransaction, int iMANDAT, int iPRJNUM);
+// The measures of an item of T_PJ00003 (ZEISTD, ZEIERL, LFDKOS), read
+// exactly (all 0 for an item that does not exist).
+QList<TProjectMeasure> ReadItemMeasures(IBTransaction* iTransaction, int iMANDAT, int iPITNUM);
+// A value of a dataset's numeric column (held as a floating-point number)
+// as the fixed-point amount it stands for.
+Money DataSetMoney(const QVariant& iValue);
+// The name of a project's address from the name parts kept beside it
+// (ADRNUM, ANRTXT, FIRNAM, VORNAM, NACNAM, NAMTIT, answered by iValue);
+// empty when the project has none (-1 or empty).
+QString ProjectAddressName(const std::function<QVariant(const char*)>& iValue);
 // One numeric column of a stored project (a name of the program's own), read
 // exactly; 0 when the project does not exist.
 Money ReadProjectValue(IBTransaction* iTransaction, int iMANDAT, int iPRJNUM, const QString& iColumn);

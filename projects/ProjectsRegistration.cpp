@@ -1,9 +1,12 @@
 #include "projects/ProjectsRegistration.h"
 
 #include "core/app/ServiceModules.h"
+#include "core/app/WorkingWindows.h"
 #include "core/services/ProjectService.h"
 #include "platform/forms/Forms.h"
+#include "projects/PJ_MasterData.h"
 #include "projects/PJ_ProjectEdit.h"
+#include "projects/PJ_ProjectOpen.h"
 #include "projects/UN_Project.h"
 
 namespace {
@@ -32,4 +35,6 @@ void RegisterProjectsSubsystem()
         return UN_Project_Form;
     });
     Services::Install(std::make_unique<ProjectEditor>());
+    RegisterWorkingWindow(QStringLiteral("PJ_MasterData"), [] { return new TPJ_MasterData_Form; });
+    RegisterWorkingWindow(QStringLiteral("PJ_ProjectOpen"), [] { return new TPJ_ProjectOpen_Form; });
 }

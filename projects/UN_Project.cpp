@@ -6,6 +6,7 @@
 #include "data/rights/DB_UserRights.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
+#include "platform/ib/SqlText.h"
 
 TUN_Project_Form* UN_Project_Form = nullptr;
 
@@ -58,4 +59,16 @@ void TUN_Project_Form::MoveVORGAN(int iPRJNUM, int iPITNUM, int iOffset)
                  {QStringLiteral("I"), iPITNUM},
                  {QStringLiteral("O"), iOffset}});
     tr->CommitRetaining();
+}
+
+QString ProjectAccessCondition(const QString& iAlias)
+{
+    if (MainConnector.User.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0 || UserRIGVER)
+        return QString();
+    const QString b = iAlias + QLatin1Char('.');
+    const QString user = IBQuotedStr(MainConnector.User);
+    return QStringLiteral(" and ((%1CREUSR = %2) or (%1SYSUSR = %2) or exists (select 1 from T_PJ00020 M "
+                          "where M.MANDAT = %1MANDAT and M.PRJNUM = %1PRJNUM and M.SYSUSR = %2))"
+                          " and ((%1VERTRA = 'F') or (%1VERTRA is null) or (%1CREUSR = %2))")
+        .arg(b, user);
 }

@@ -3,6 +3,7 @@
 // project, and the shift of what depends on an operation. Created once at
 // start-up into UN_Project_Form; the project windows share it.
 #include <QObject>
+#include <QString>
 
 class TUN_Project_Form : public QObject {
     Q_OBJECT
@@ -21,3 +22,10 @@ public:
 };
 
 extern TUN_Project_Form* UN_Project_Form;
+
+// The condition (beginning with " and", or empty) that leaves of the
+// projects with the alias iAlias those the logged-in user may see: all for
+// SYSDBA and holders of the right to see confidential records; else the
+// projects he created, is responsible for or is a member of, and of those
+// the confidential ones only when he created them.
+QString ProjectAccessCondition(const QString& iAlias);
