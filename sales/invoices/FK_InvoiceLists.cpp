@@ -76,7 +76,15 @@ void TInvoiceListWindow::BuildInvoiceList()
     BuildColumns();
     Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
     QObject::connect(Grid1View, &QAbstractItemView::doubleClicked, m_list, Guarded([this](const QModelIndex& index) {
-        if (!index.data(GridRole::GroupRow).toBool())
+        if (index.data(GridRole::GroupRow).toBool())
+            return;
+        // The counts of appointments and to-dos open them.
+        const TGridColumn* c = Grid1View->Column(index.column());
+        if (c && c->FieldName.compare(QLatin1String("CALC_ANZTER"), Qt::CaseInsensitive) == 0)
+            OpenReference(QStringLiteral("TERNUM"));
+        else if (c && c->FieldName.compare(QLatin1String("CALC_ANZAUF"), Qt::CaseInsensitive) == 0)
+            OpenReference(QStringLiteral("AUFNUM"));
+        else
             AdvFunctionPanelAnchorClick(QStringLiteral("Edit"));
     }));
     // The footer's sums are the database's: the list may hold only part of

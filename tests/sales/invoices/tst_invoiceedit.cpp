@@ -7,9 +7,11 @@
 #include "support/ModalWindows.h"
 #include "support/TestMain.h"
 
+#include "addresses/address/AD_AddressSelect.h"
 #include "sales/invoices/FK_InvoiceEdit.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -29,6 +31,8 @@ private slots:
     void invoiceFromOfferCopiesExactly();
     void missingNumberOpensNothing();
     void amountTypedWrongIsKept();
+    void readOnlyTable();
+    void noAddressClearsBusinessArea();
 
 private:
     QStringList Committed(const QString& sql) const { return KcTest::CommittedRows(*m_db, sql); }
@@ -226,6 +230,64 @@ void TestInvoiceEdit::amountTypedWrongIsKept()
     emit form.EditEINNET->editingFinished();
     QCOMPARE(Committed(amounts), QStringList{"1234.5678|1234.5678"});
     QCOMPARE(form.EditEINNET->text(), QString("1.234,57"));
+    form.BitBtnOK->click();
+}
+
+// Without the insert privilege no new record and no window; an existing
+// record opens with every field disabled and its closing writes nothing.
+void TestInvoiceEdit::readOnlyTable()
+{
+    Exec("insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, ZUONUM) "
+         "values (1, 7, 'REC', 'VER', 'REC_OFF', date '2026-01-02', 'R-1')");
+    Exec("grant select on T_FK00010 to KC_READER");
+    const std::unique_ptr<IBDatabase> reader = m_db->Connect("KC_READER");
+    IBTransaction tr;
+    tr.SetDefaultDatabase(reader.get());
+    tr.StartTransaction();
+    MainConnector.Database = reader.get();
+    MainConnector.Transaction = &tr;
+    KcTest::InstallService<KcTest::TestLogin>(&tr);
+    MainConnector.User = "KC_READER";
+    {
+        KcTest::BoxAnswerer boxes;
+        TFK_InvoiceEdit_Form form;
+        QVERIFY(!form.LoadFAKNUM(-1, "ANG", false));
+        QVERIFY(boxes.Texts.isEmpty());
+    }
+    TFK_InvoiceEdit_Form form;
+    QVERIFY(form.LoadFAKNUM(7, QString(), false));
+    form.show();
+    const QList<QWidget*> fields = {form.EditZUONUM, form.EditFAKDAT, form.EditFAKSTA, form.EditEINNET};
+    for (QWidget* w : fields)
+        QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    form.close();
+    MainConnector.Transaction = m_db->Transaction();
+    MainConnector.Database = m_db->Database();
+    tr.Commit();
+    QCOMPARE(Committed("select count(*), min(ZUONUM) from T_FK00010"), QStringList{"1|R-1"});
+}
+
+// "Keine Auswahl" in the address picker takes the address and its business
+// area away.
+void TestInvoiceEdit::noAddressClearsBusinessArea()
+{
+    Exec("insert into T_ST00011 (MANDAT, GESBER, GESTXT) values (1, 4, 'Handel')");
+    Exec("insert into T_AD00001 (MANDAT, ADRNUM, FIRNAM, GESBER) values (1, 30, 'Meier GmbH', 4)");
+    TFK_InvoiceEdit_Form form;
+    QVERIFY(form.LoadFAKNUM(30, -1, -1, "ANG", "VER", QString(), Money(), Money(), false));
+    form.show();
+    const QString row = QString("select ADRNUM, GESBER from T_FK00010 where FAKNUM = %1").arg(form.ActiveNumber());
+    QCOMPARE(Committed(row), QStringList{"30|4"});
+    QCOMPARE(form.EditGESBER->text(), QString("Handel"));
+    KcTest::OnNextModal([](QWidget* w) {
+        auto* select = qobject_cast<TAD_AddressSelect_Form*>(w);
+        QVERIFY(select);
+        select->ButtonNoSelection->click();
+    });
+    form.ChooseAddress();
+    QCOMPARE(Committed(row), QStringList{"-1|-1"});
+    QCOMPARE(form.EditADRNUM->text(), QString());
+    QCOMPARE(LastDialogResult, int(DialogResult::Cancelled));
     form.BitBtnOK->click();
 }
 
