@@ -2,6 +2,7 @@
 
 #include "addresses/address/AD_AddressSelect.h"
 #include "core/language/Global_LanguageList.h"
+#include "core/services/InvoiceService.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
 #include "core/settings/Global_Settings.h"
@@ -323,7 +324,14 @@ void TPJ_ProjectEdit_Form::BuildWindow()
     connect(PopupGraph, &QAction::triggered, this, Guarded([later] { later(true); }));
     connect(PopupHistory, &QAction::triggered, this, Guarded([later] { later(false); }));
     connect(PopupContact, &QAction::triggered, this, Guarded([later] { later(false); }));
-    connect(PopupInvoice, &QAction::triggered, this, Guarded([later] { later(false); }));
+    connect(PopupInvoice, &QAction::triggered, this, Guarded([this] {
+        RunSubWindow(
+            [this] {
+                Services::Invoices().ShowProjectInvoices(this, Field("PRJTXT").toString(), ActiveNumber(),
+                                                         Field("ADRNUM").isNull() ? -1 : Field("ADRNUM").toInt());
+            },
+            false);
+    }));
     connect(PopupVariantSave, &QAction::triggered, this, Guarded([later] { later(true); }));
     connect(PopupVariantLoad, &QAction::triggered, this, Guarded([later] { later(true); }));
     connect(PopupAddToFolder, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));

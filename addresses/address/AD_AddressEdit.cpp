@@ -2,6 +2,7 @@
 #include "platform/forms/SaveQuestion.h"
 #include "addresses/address/AD_AddressWindows.h"
 #include "core/layout/Global_Address.h"
+#include "core/services/InvoiceService.h"
 #include "core/services/ArchiveService.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/TelephonyService.h"
@@ -115,7 +116,6 @@ struct TPendingItem {
 const TPendingItem PendingItems[] = {
     {"Adresse in Kampagne einfügen", false, false},
     {"Adresse in Sammelmappe einfügen", false, false},
-    {"Angebote und Rechnungen", true, true},
     {"Angebote und Rechnungen Grafik", false, true},
     {"Projekte", false, true},
     {"Sammelmappen", false, true},
@@ -387,6 +387,13 @@ void TAD_AddressEdit_Form::CreatePopups()
         connect(PopupItem(U(item.Caption)), &QAction::triggered, this,
                 Guarded([this, item] { NotYetAvailable(item.SaveFirst, item.OpensWindow); }));
     connect(PopupItem(U("Neues Dokument")), &QAction::triggered, this, Guarded([this] { NewDocumentClick(); }));
+    connect(PopupItem(QStringLiteral("Angebote und Rechnungen")), &QAction::triggered, this, Guarded([this] {
+        if (!CurrentRow() || !SaveAddress())
+            return;
+        Services::Invoices().ShowAddressInvoices(this, AddressName(), FieldText(QStringLiteral("ADRNUM")).toInt());
+        // The window's result is not the editor's.
+        LastDialogResult = DialogResult::Cancelled;
+    }));
     connect(ButtonGEBTAG, &QPushButton::clicked, this, Guarded([this] { BirthdaySeriesClick(); }));
     connect(PopupItem(QStringLiteral("Neuer Termin")), &QAction::triggered, this, Guarded([this] {
         if (!CurrentRow() || !SaveAddress())

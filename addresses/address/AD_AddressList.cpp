@@ -1,6 +1,7 @@
 #include "addresses/address/AD_AddressList.h"
 #include "addresses/address/AD_AddressWindows.h"
 #include "addresses/address/EX_VCard.h"
+#include "core/services/InvoiceService.h"
 #include "core/services/ArchiveService.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/ToDoEditorService.h"
@@ -843,8 +844,11 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
     } else if (iItem == QLatin1String("MenuAttribute")) {
         if (EditAttributeValues(this, false, T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger()))
             RefreshList();
+    } else if (iItem == QLatin1String("MenuInvoices")) {
+        Services::Invoices().ShowAddressInvoices(this, T_AD00001->FieldByName(QStringLiteral("CALC_Name"))->AsString(),
+                                                 T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
     } else {
-        // Offers and invoices, turnover, projects and collections belong to
+        // Turnover, projects and collections belong to
         // windows still to come.
         ShowNotAvailable();
     }

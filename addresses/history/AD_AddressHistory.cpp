@@ -13,6 +13,7 @@
 #include "core/layout/Global_Address.h"
 #include "core/layout/Global_Layout.h"
 #include "core/layout/trControls.h"
+#include "core/services/InvoiceService.h"
 #include "core/services/ArchiveService.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/MailService.h"
@@ -619,9 +620,11 @@ void TAD_AddressHistory_Form::NewRecord()
         Services::Archive().NewDocument(this, QStringLiteral("ADR"), iActiveADRNUM, QString(), -1);
         result = DialogResult::OK;
         break;
+    case HistoryTab::Invoice:
+        result = Services::Invoices().NewInvoice(this, iActiveADRNUM, -1, QStringLiteral("REC"));
+        break;
     default:
-        // The editors of the archive and the offers and invoices come with
-        // their subsystems.
+        // The editors of the archive come with their subsystem.
         ShowNotAvailable();
         break;
     }
@@ -662,6 +665,9 @@ void TAD_AddressHistory_Form::EditRecord()
         break;
     case HistoryTab::Document:
         result = Services::Archive().EditDocument(this, key.toInt());
+        break;
+    case HistoryTab::Invoice:
+        result = Services::Invoices().EditInvoice(this, key.toInt());
         break;
     default:
         ShowNotAvailable();

@@ -10,6 +10,7 @@
 #include "core/services/MailAccountDialogService.h"
 #include "core/services/MailService.h"
 #include "core/services/MailToAddressesService.h"
+#include "core/services/InvoiceService.h"
 #include "core/services/ProjectService.h"
 #include "core/services/RightsEditorService.h"
 #include "core/services/TelephonyService.h"
@@ -167,6 +168,19 @@ int ProjectStandIn::EditProject(QWidget*, int, int)
     ShowNotAvailable();
     return LastDialogResult;
 }
+
+int InvoiceStandIn::EditInvoice(QWidget*, int)
+{
+    LastDialogResult = DialogResult::Cancelled;
+    ShowNotAvailable();
+    return LastDialogResult;
+}
+
+int InvoiceStandIn::NewInvoice(QWidget* iParent, int, int, const QString&) { return EditInvoice(iParent, -1); }
+
+void InvoiceStandIn::ShowAddressInvoices(QWidget* iParent, const QString&, int) { EditInvoice(iParent, -1); }
+
+void InvoiceStandIn::ShowProjectInvoices(QWidget* iParent, const QString&, int, int) { EditInvoice(iParent, -1); }
 
 void HourRateStandIn::ShowHourRateDialog()
 {

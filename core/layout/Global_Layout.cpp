@@ -59,6 +59,8 @@ TGlobal_Layout_Form::TGlobal_Layout_Form(QObject* parent) : QObject(parent)
     ImageListMailDelete = Layout::MailDeletePictures();
     ImageListMailEdit = Layout::MailEditPictures();
     ImageListPriority = Layout::PriorityPictures();
+    ImageListInvoice1 = Layout::InvoiceKindPictures();
+    ImageListInvoice2 = Layout::InvoiceStatusPictures();
 
     StyleBold.Bold = true;
     StyleCardCaption = {clInactiveCaptionText, clNone, true};

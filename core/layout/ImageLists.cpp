@@ -190,6 +190,27 @@ QList<QPixmap> PriorityPictures()
             PriorityPicture(1, false), PriorityPicture(2, false)};
 }
 
+QList<QPixmap> InvoiceKindPictures()
+{
+    const auto arrow = [](bool out, const QColor& color) {
+        return Picture(16, 16, [out, color](QPainter& p) {
+            p.setPen(QPen(color, 2));
+            p.setBrush(color);
+            p.drawLine(QPointF(3, 8), QPointF(12, 8));
+            const QPolygonF head = out ? QPolygonF({QPointF(9, 4), QPointF(14, 8), QPointF(9, 12)})
+                                       : QPolygonF({QPointF(7, 4), QPointF(2, 8), QPointF(7, 12)});
+            p.drawPolygon(head);
+        });
+    };
+    return {arrow(true, QColor(0, 120, 0)), arrow(false, QColor(0, 70, 160))};
+}
+
+QList<QPixmap> InvoiceStatusPictures()
+{
+    return {DotPicture(QColor(0, 170, 0)), DotPicture(QColor(210, 0, 0)), DotPicture(QColor(240, 200, 0)),
+            DotPicture(QColor(160, 160, 160))};
+}
+
 QList<QPixmap> MenuButtonPictures()
 {
     return {Picture(

@@ -23,5 +23,9 @@ QList<QPixmap> MailPictures();
 QList<QPixmap> MailDeletePictures();
 QList<QPixmap> MailEditPictures();
 QList<QPixmap> PriorityPictures();
+// 16 x 16: the kind of an offer or invoice, 0 a sale (an arrow out), 1 a
+// purchase (an arrow in); the states, dots 0 green, 1 red, 2 yellow, 3 grey.
+QList<QPixmap> InvoiceKindPictures();
+QList<QPixmap> InvoiceStatusPictures();
 
 } // namespace Layout

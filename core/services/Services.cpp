@@ -11,6 +11,7 @@
 #include "core/services/HourRateService.h"
 #include "core/services/HTMLEditorService.h"
 #include "core/services/ImportService.h"
+#include "core/services/InvoiceService.h"
 #include "core/services/LanguageService.h"
 #include "core/services/LoginService.h"
 #include "core/services/MailAccountDialogService.h"
@@ -77,7 +78,8 @@ private:
     X(DateEditorService, DateEditorStandIn, DateEditor)                                                        \
     X(ToDoEditorService, ToDoEditorStandIn, ToDoEditor)                                                        \
     X(ProjectService, ProjectStandIn, Projects)                                                                \
-    X(MailToAddressesService, MailToAddressesStandIn, MailToAddresses)
+    X(MailToAddressesService, MailToAddressesStandIn, MailToAddresses)                                         \
+    X(InvoiceService, InvoiceStandIn, Invoices)
 
 #define KC_SERVICE_SLOT(Service, StandIn, Name)                                                                \
     namespace {                                                                                                \

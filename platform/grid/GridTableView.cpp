@@ -446,6 +446,11 @@ QString TGridTableView::FooterText(const QString& fieldName) const
         if (item.FieldName.compare(fieldName, Qt::CaseInsensitive) != 0)
             continue;
         if (item.Kind == TGridSummaryKind::Sum) {
+            if (FooterSourceSum)
+                if (const std::optional<double> sum = FooterSourceSum(item.FieldName)) {
+                    texts << SummaryText(item, *sum);
+                    continue;
+                }
             WatchCountedDataSet();
             TDataSet* ds = m_countedDataSet;
             const TField* field = ds && ds->Active() ? ds->FindField(item.FieldName) : nullptr;

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <functional>
+#include <optional>
+
 class TGridCellDelegate;
 class TGridFooterView;
 class TGridGroupModel;
@@ -48,6 +51,10 @@ public:
     QList<TGridSummaryItem> FooterSummaryItems;
     QList<TGridSummaryItem> GroupSummaryItems;
     void SummariesChanged();
+    // A footer sum as the dataset's source gives it (a list that holds only
+    // part of its rows has the database add them all up); nothing, or no
+    // function: the rows held are added up.
+    std::function<std::optional<double>(const QString& iFieldName)> FooterSourceSum;
     // The footer's text under the column of the field; empty when none.
     QString FooterText(const QString& fieldName) const;
     // The records the footer counts: the dataset's rows in its source (a

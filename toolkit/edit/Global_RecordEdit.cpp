@@ -93,31 +93,44 @@ void TRecordEdit_Form::EditRecord()
         RecordTable->Edit();
 }
 
-void TRecordEdit_Form::OKClick() { close(); }
+void TRecordEdit_Form::OKClick()
+{
+    m_confirmed = true;
+    if (!close())
+        m_confirmed = false;
+}
 
 void TRecordEdit_Form::CancelClick()
 {
-    const TSaveAnswer answer = AskSaveRecord(this, TranslateText(m_texts.SaveQuestion));
-    if (answer == TSaveAnswer::Stay)
-        return;
-    if (answer == TSaveAnswer::Discard) {
-        if (RecordTable->Editing())
-            RecordTable->Cancel();
-        RecordTable->Close();
-        IBSQL::Exec(MainConnector.Transaction,
-                    QStringLiteral("delete from ") + RecordTable->TableName + QStringLiteral(" where MANDAT = :MANDAT and ")
-                        + m_keyField + QStringLiteral(" = :NUMBER"),
-                    {{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("NUMBER"), m_number}});
-        MainConnector.Transaction->CommitRetaining();
-        m_discarded = true;
+    if (!DiscardNewUnlessOK) {
+        const TSaveAnswer answer = AskSaveRecord(this, TranslateText(m_texts.SaveQuestion));
+        if (answer == TSaveAnswer::Stay)
+            return;
+        if (answer == TSaveAnswer::Discard)
+            DiscardNewRecord();
     }
     close();
+}
+
+void TRecordEdit_Form::DiscardNewRecord()
+{
+    if (RecordTable->Editing())
+        RecordTable->Cancel();
+    RecordTable->Close();
+    IBSQL::Exec(MainConnector.Transaction,
+                QStringLiteral("delete from ") + RecordTable->TableName + QStringLiteral(" where MANDAT = :MANDAT and ")
+                    + m_keyField + QStringLiteral(" = :NUMBER"),
+                {{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("NUMBER"), m_number}});
+    MainConnector.Transaction->CommitRetaining();
+    m_discarded = true;
 }
 
 bool TRecordEdit_Form::CloseRecord()
 {
     if (m_closed)
         return true;
+    if (DiscardNewUnlessOK && m_new && !m_confirmed && !m_discarded && !RecordTable->ReadOnly)
+        DiscardNewRecord();
     if (!m_discarded && RecordTable->Active()) {
         HandOverEditors();
         // A refused post keeps the editor open with what was typed.

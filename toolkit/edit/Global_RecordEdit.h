@@ -4,7 +4,9 @@
 // - A new record is inserted, numbered and committed as soon as the editor
 //   opens it; "Abbrechen" exists for a new record only and asks "…
 //   speichern?" (Yes keeps, No deletes the record, Cancel stays). Every
-//   other way of leaving keeps the record.
+//   other way of leaving keeps the record. An editor that keeps a new record
+//   only through "OK" (DiscardNewUnlessOK) deletes it without a question
+//   when it is left any other way ("Abbrechen", Esc, the close box).
 // - The caption: the new-record text, or the edit text followed by
 //   " - Angelegt von %s" with the creator (CREUSR) when the table has one.
 // - Closing posts a pending change (a refused post keeps the editor open
@@ -64,6 +66,9 @@ protected:
     // Puts the row into edit mode when it is not (and the table is writable).
     void EditRecord();
 
+    // A new record stays only when "OK" (or F8) closes the editor.
+    bool DiscardNewUnlessOK = false;
+
     // Editors whose values reach the row only when asked (rich text).
     virtual void HandOverEditors() {}
     // Before an editor that keeps its record closes: false keeps it open
@@ -78,11 +83,13 @@ protected:
 
 private:
     bool CloseRecord();
+    void DiscardNewRecord();
     QString m_keyField;
     TRecordEditTexts m_texts;
     int m_number = -1;
     bool m_new = false;
     bool m_discarded = false;
     bool m_closed = false;
+    bool m_confirmed = false;
     int m_result = DialogResult::Cancelled;
 };

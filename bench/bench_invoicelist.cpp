@@ -1,0 +1,207 @@
+// The offer and invoice register over a tenant of 200 000 offers and
+// invoices, beside the address list over 100 000 addresses in the same
+// database and beside isql-fb running the register's statements: how long
+// until the first screen shows when each window opens (automatic update
+// on), the time of the footer's sums that the database adds up, and
+// isql-fb's wall time for the capped count, the first screen's rows and the
+// sums of the same select.
+//
+// Build and run:
+//   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON
+//   cmake --build build --target bench_invoicelist
+//   taskset -c 0 build/bench/bench_invoicelist [records] [repetitions]   (default 200000 5)
+#include "BenchProgram.h"
+#include "BenchSupport.h"
+
+#include "addresses/address/AD_AddressList.h"
+#include "core/settings/Global_Settings.h"
+#include "core/util/IBConnector.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridBandedTableView.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
+#include "sales/invoices/FK_InvoiceData.h"
+#include "sales/invoices/FK_InvoiceList.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <random>
+
+namespace {
+
+// The offers and invoices of tenant 1 (a third invoices), then 100 000
+// addresses they refer to.
+int Generate(const QString& file, int rows)
+{
+    BenchSession s(file);
+    IBTransaction* tr = s.Tr.get();
+    QElapsedTimer timer;
+    timer.start();
+    BenchInsertAddresses(tr, 1, 100000);
+    tr->CommitRetaining();
+    IBSQL insert(tr);
+    insert.SetSQL(QStringLiteral(
+        "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, ZUONUM, FAKDAT, EINNET, EINBRT, ADRNUM, "
+        "BEWERT) values (1, :N, :T, :A, :S, :Z, :D, :E, :B, :R, :W)"));
+    insert.Prepare();
+    std::mt19937 rng(20261214);
+    const QDate first(2015, 1, 1);
+    for (int n = 1; n <= rows; ++n) {
+        const bool invoice = n % 3 == 0;
+        const double net = double(rng() % 10000000) / 100.0;
+        insert.SetParam(QStringLiteral("N"), n);
+        insert.SetParam(QStringLiteral("T"), invoice ? QStringLiteral("REC") : QStringLiteral("ANG"));
+        insert.SetParam(QStringLiteral("A"), rng() % 5 == 0 ? QStringLiteral("EIN") : QStringLiteral("VER"));
+        insert.SetParam(QStringLiteral("S"), invoice ? QStringLiteral("REC_OFF") : QStringLiteral("ANG_OFF"));
+        insert.SetParam(QStringLiteral("Z"), QStringLiteral("%1-%2").arg(invoice ? "R" : "A").arg(n));
+        insert.SetParam(QStringLiteral("D"), first.addDays(int(rng() % 4380)));
+        insert.SetParam(QStringLiteral("E"), net);
+        insert.SetParam(QStringLiteral("B"), net * 1.19);
+        insert.SetParam(QStringLiteral("R"), int(1 + rng() % 100000));
+        insert.SetParam(QStringLiteral("W"), int(rng() % 6));
+        insert.ExecQuery();
+        if (n % 5000 == 0)
+            tr->CommitRetaining();
+    }
+    tr->Commit();
+    QTextStream(stdout) << "    " << rows << " offers and invoices and 100000 addresses inserted in "
+                        << timer.elapsed() << " ms\n";
+    return 0;
+}
+
+void FirstScreen(TGrid* grid)
+{
+    QCoreApplication::processEvents();
+    grid->grab();
+}
+
+template <class Form, class Table>
+TFigure TimeOpening(int repetitions, qint64* cold, Table table)
+{
+    TFigure f;
+    for (int i = 0; i <= repetitions; ++i) {
+        Form* window = nullptr;
+        const qint64 t = Time([&] {
+            window = new Form();
+            window->resize(1400, 900);
+            window->show();
+            FirstScreen(window->Grid1);
+        });
+        if (i == 0)
+            *cold = t;
+        else
+            f.Times << t;
+        f.Rows = table(window)->RecordCount();
+        f.Mode = GridModeText(window->Grid1);
+        if (i == repetitions) {
+            f.Database = DatabaseTime(MainConnector.Transaction, table(window)->SelectSQL(),
+                                      table(window)->RecordCount(), MainConnector.MaxRecords);
+            f.MemoryKB = ResidentKB();
+        }
+        delete window;
+    }
+    return f;
+}
+
+// isql-fb's wall time for a script on the database (the best of three).
+qint64 IsqlTime(const QString& file, const QString& script)
+{
+    qint64 best = -1;
+    for (int i = 0; i < 3; ++i) {
+        QProcess isql;
+        isql.setProcessChannelMode(QProcess::MergedChannels);
+        QElapsedTimer timer;
+        timer.start();
+        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-q"), file});
+        if (!isql.waitForStarted())
+            return -1;
+        isql.write(script.toUtf8());
+        isql.closeWriteChannel();
+        isql.waitForFinished(-1);
+        const qint64 t = timer.elapsed();
+        best = best < 0 ? t : std::min(best, t);
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && QByteArray(argv[1]) == "--generate")
+        return Generate(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 200000;
+    const int repetitions = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 5);
+    QTextStream out(stdout);
+
+    QTemporaryDir dir;
+    const QString file = BenchDatabase(dir, rows, out);
+    if (file.isEmpty())
+        return 1;
+
+    QString select, filter;
+    {
+        auto db = BenchConnect(file);
+        IBTransaction tr;
+        tr.SetDefaultDatabase(db.get());
+        tr.StartTransaction();
+        BenchBindProgram(db.get(), &tr);
+        SettingAutoUpdateFK_InvoiceList = true;
+        SettingAutoUpdateAD_AddressList = true;
+
+        qint64 cold = -1;
+        const TFigure invoices = TimeOpening<TFK_InvoiceList_Form>(
+            repetitions, &cold, [](TFK_InvoiceList_Form* w) { return w->T_FK00010; });
+        out << "(a) opening the register (offers tab): first time " << cold << " ms; " << Summary(invoices) << "\n";
+        out.flush();
+        const TFigure addresses = TimeOpening<TAD_AddressList_Form>(
+            repetitions, &cold, [](TAD_AddressList_Form* w) { return w->T_AD00001; });
+        out << "(b) opening the address list over 100000 addresses: first time " << cold << " ms; "
+            << Summary(addresses) << "\n";
+        out.flush();
+
+        auto* list = new TFK_InvoiceList_Form();
+        list->resize(1400, 900);
+        list->show();
+        FirstScreen(list->Grid1);
+        select = list->T_FK00010->SelectSQL();
+        filter = list->T_FK00010->Filter;
+        TFigure sums;
+        for (int i = 0; i < repetitions; ++i)
+            sums.Times << Time([&] { Invoices::ListSums(MainConnector.Transaction, filter); });
+        sums.Rows = Invoices::ListSums(MainConnector.Transaction, filter).Count;
+        out << "(c) the footer's count and sums by the database: " << Summary(sums) << "\n";
+        out << "    footer: " << list->Grid1View->FooterText(QStringLiteral("FAKTYP")) << ", "
+            << list->Grid1View->FooterText(QStringLiteral("FAKNET")) << "\n";
+        out << "    columns read by the register: " << list->T_FK00010->SelectColumns.join(QStringLiteral(", "))
+            << "\n";
+        delete list;
+        BenchUnbindProgram();
+        tr.Commit();
+        db->Close();
+    }
+
+    // The same statements through isql-fb, a process per run (its start
+    // counts): an empty script first, for the start alone.
+    const int limit = MainConnector.MaxRecords > 0 ? MainConnector.MaxRecords : 10000;
+    const qint64 start = IsqlTime(file, QStringLiteral("select 1 from rdb$database;\n"));
+    const qint64 count = IsqlTime(file, QStringLiteral("select count(*) from (select first %1 1 as N from (%2));\n")
+                                            .arg(limit + 1)
+                                            .arg(select));
+    const qint64 firstRows = IsqlTime(file, QStringLiteral("set list on;\nselect first 60 * from (%1);\n").arg(select));
+    const qint64 sumsIsql =
+        IsqlTime(file, QStringLiteral("select count(*), sum(FAKNET), sum(FAKBRT) from T_FK00010 where %1;\n").arg(filter));
+    out << "(d) isql-fb (best of 3, its own start " << start << " ms included): capped count " << count
+        << " ms, first 60 rows " << firstRows << " ms, count and sums " << sumsIsql << " ms\n";
+    return 0;
+}

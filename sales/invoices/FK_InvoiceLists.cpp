@@ -1,0 +1,371 @@
+#include "sales/invoices/FK_InvoiceLists.h"
+
+#include "addresses/history/KT_ContactReference.h"
+#include "core/language/Translation.h"
+#include "core/layout/Global_Layout.h"
+#include "core/services/ArchiveService.h"
+#include "core/services/InvoiceService.h"
+#include "core/settings/Global_Settings.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
+#include "data/connection/Global_DBFunctions.h"
+#include "data/rights/DB_UserRights.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Guard.h"
+#include "platform/forms/Messages.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/ib/DataSet.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/registry/Registry.h"
+#include "toolkit/filter/FilterPanel.h"
+#include "toolkit/info/Global_Info.h"
+#include "toolkit/list/ListColumns.h"
+#include "toolkit/list/ListWindowTools.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QSettings>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char InvoiceMoneyFormat[] = "#,###,##0.00";
+
+} // namespace
+
+TInvoiceListWindow::TInvoiceListWindow(QWidget* iWindow, bool iRegister)
+    : TListWindowBase(iWindow), m_list(iWindow), m_register(iRegister)
+{
+}
+
+TInvoiceListWindow::~TInvoiceListWindow() = default;
+
+void TInvoiceListWindow::BuildInvoiceList()
+{
+    T_FK00010 = new IBTable(m_list);
+    T_FK00010->setObjectName(QStringLiteral("T_FK00010"));
+    T_FK00010->TableName = QStringLiteral("T_FK00010");
+    // The columns of its key, I_FK00010A.
+    T_FK00010->IndexFieldNames = QStringLiteral("MANDAT;FAKNUM");
+    Invoices::AddCalcFields(T_FK00010);
+    const bool none = !m_register;
+    T_FK00010->OnCalcFields = [none](TDataSet* ds) { Invoices::CalcFields(ds, none); };
+    DataSourceInvoice = new TDataSource(T_FK00010, m_list);
+
+    QVBoxLayout* column = BuildListLayout(105);
+    TabControl = new QTabBar(m_list);
+    TabControl->setObjectName(QStringLiteral("TabControl"));
+    TabControl->addTab(QStringLiteral("Angebote"));
+    TabControl->addTab(QStringLiteral("Rechnungen"));
+    column->insertWidget(column->indexOf(Grid1), TabControl);
+    QObject::connect(TabControl, &QTabBar::currentChanged, m_list, Guarded([this] {
+        if (m_list->isVisible())
+            ReloadOrCloseList();
+    }));
+
+    Grid1View = new TGridBandedTableView;
+    Grid1View->setObjectName(QStringLiteral("Grid1View"));
+    Grid1View->KeyFieldNames = m_register ? QStringLiteral("FAKNUM") : QStringLiteral("MANDAT;FAKNUM");
+    Grid1View->SetEditing(false);
+    Grid1View->SetMultiSelect(true);
+    Grid1View->SetDataSource(DataSourceInvoice);
+    BuildColumns();
+    Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
+    QObject::connect(Grid1View, &QAbstractItemView::doubleClicked, m_list, Guarded([this](const QModelIndex& index) {
+        if (index.data(GridRole::GroupRow).toBool())
+            return;
+        // The counts of appointments and to-dos open them.
+        const TGridColumn* c = Grid1View->Column(index.column());
+        if (c && c->FieldName.compare(QLatin1String("CALC_ANZTER"), Qt::CaseInsensitive) == 0)
+            OpenReference(QStringLiteral("TERNUM"));
+        else if (c && c->FieldName.compare(QLatin1String("CALC_ANZAUF"), Qt::CaseInsensitive) == 0)
+            OpenReference(QStringLiteral("AUFNUM"));
+        else
+            AdvFunctionPanelAnchorClick(QStringLiteral("Edit"));
+    }));
+    // The footer's sums are the database's: the list may hold only part of
+    // its rows.
+    Grid1View->FooterSourceSum = [this](const QString& iField) -> std::optional<double> {
+        if (!T_FK00010->Active())
+            return std::nullopt;
+        const Invoices::TSums sums = ListedSums();
+        if (iField.compare(QLatin1String("FAKNET"), Qt::CaseInsensitive) == 0)
+            return sums.Net.ToDouble();
+        if (iField.compare(QLatin1String("FAKBRT"), Qt::CaseInsensitive) == 0)
+            return sums.Gross.ToDouble();
+        return std::nullopt;
+    };
+    // The list reads its sums again with every reading and after a change.
+    QObject::connect(T_FK00010, &TDataSet::dataReset, m_list, [this] { m_sumsValid = false; });
+    QObject::connect(T_FK00010, &TDataSet::rowRemoved, m_list, [this] { m_sumsValid = false; });
+
+    PopupExtras = new QMenu(m_list);
+    PopupExtras->setObjectName(QStringLiteral("PopupExtras"));
+    PopupInfo = AddListMenuItem(PopupExtras, "PopupInfo", "Notizen/Bilder");
+    PopupHistory = AddListMenuItem(PopupExtras, "PopupHistory", "Historie");
+    PopupHistory->setEnabled(UserMODARC);
+    if (m_register) {
+        PopupExtras->addSeparator();
+        PopupNewDocument = AddListMenuItem(PopupExtras, "PopupNewDocument", "Neues Dokument");
+        PopupNewDocument->setEnabled(UserMODARC);
+        QObject::connect(PopupNewDocument, &QAction::triggered, m_list, Guarded([this] {
+            if (!HasCurrent() || Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_DK00001"), true))
+                return;
+            Services::Archive().NewDocument(m_list, QStringLiteral("FAK"), CurrentNumber(), QString(), -1);
+        }));
+    }
+    QObject::connect(PopupInfo, &QAction::triggered, m_list, Guarded([this] {
+        if (!HasCurrent())
+            return;
+        TGlobal_Info_Form info(m_list);
+        if (info.LoadInfo(QStringLiteral("T_FK00021"), QStringLiteral("T_FK00020"), QStringLiteral("FAKNUM"),
+                          CurrentNumber()))
+            info.exec();
+    }));
+    QObject::connect(PopupHistory, &QAction::triggered, m_list, Guarded([this] {
+        // The history of a record belongs to the archive.
+        if (HasCurrent())
+            ShowNotAvailable();
+    }));
+    Grid1View->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(Grid1View, &QWidget::customContextMenuRequested, m_list,
+                     [this] { PopupExtras->popup(QCursor::pos()); });
+
+    CreateFunctionPanel();
+    AddRegisterLinks(true, OptionLinks());
+    CreateListFilter(Invoices::ListFilterItems());
+    FinishListWindow(1);
+}
+
+QList<TRegisterLink> TInvoiceListWindow::OptionLinks() const
+{
+    return {{"InvoiceToFolder", "In Sammelmappe einfügen", UserMODARC}, {"Extras", "Extras"}};
+}
+
+void TInvoiceListWindow::BuildColumns()
+{
+    const TListColumn fixed[] = {{"FAKTYP", "Typ", true}};
+    QList<TListColumn> other = {{"FAKNUM", "Lfd. Nummer", false},
+                                {"ZUONUM", m_register || !Restriction().contains(QLatin1String("PRJNUM"))
+                                               ? "Nummer"
+                                               : "Rechnungsnr.",
+                                 true},
+                                {"FAKDAT", "Datum", true},
+                                {"FAKART", "Art", true},
+                                {"FAKSTA", "Status", true},
+                                {"CALC_GESBER", "Geschäftsbereich", true},
+                                {"CALC_Name", "Adresse", true}};
+    if (m_register)
+        other.append({"CALC_Project", "Projekt", true});
+    other.append({{"FAKNET", "Betrag Netto", true},
+                  {"FAKBRT", "Betrag Brutto", false},
+                  {"FAKINF", "Notiz", true},
+                  {"CALC_ANZTER", "Termine", false},
+                  {"CALC_ANZAUF", "Aufgaben", false}});
+    if (m_register)
+        other.append({"CREUSR", "Angelegt von", false});
+    other.append({"BEWERT", "Bewertung", true});
+    AddBandedColumns(Grid1View, fixed, other);
+
+    Grid1View->BeginUpdate();
+    const QList<QPixmap>* kinds = Global_Layout_Form ? &Global_Layout_Form->ImageListInvoice1 : nullptr;
+    const QList<QPixmap>* states = Global_Layout_Form ? &Global_Layout_Form->ImageListInvoice2 : nullptr;
+    const QList<QPixmap>* stars = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
+    const auto column = [this](const char* field) { return Grid1View->ColumnByFieldName(QLatin1String(field)); };
+    TGridColumn* type = column("FAKTYP");
+    type->Kind = TGridColumnKind::ImageComboBox;
+    type->Items = {{QString::fromLatin1(Invoices::Offer), TranslateText(QStringLiteral("Angebot")), -1},
+                   {QString::fromLatin1(Invoices::Invoice), TranslateText(QStringLiteral("Rechnung")), -1}};
+    TGridColumn* kind = column("FAKART");
+    kind->Kind = TGridColumnKind::ImageComboBox;
+    kind->Items = {{QString::fromLatin1(Invoices::Sale), TranslateText(QStringLiteral("Verkauf")), 0},
+                   {QString::fromLatin1(Invoices::Purchase), TranslateText(QStringLiteral("Einkauf")), 1}};
+    kind->Images = kinds;
+    TGridColumn* status = column("FAKSTA");
+    status->Kind = TGridColumnKind::ImageComboBox;
+    status->Width = 120;
+    for (const Invoices::TStatus& s : Invoices::AllStates())
+        status->Items.append({QString::fromLatin1(s.Code), TranslateText(QString::fromUtf8(s.ListText)), s.Picture});
+    status->Images = states;
+    column("FAKINF")->Kind = TGridColumnKind::RichText;
+    TGridColumn* rating = column("BEWERT");
+    rating->Kind = TGridColumnKind::ImageComboBox;
+    const QString word = TranslateText(QStringLiteral("Bewertung"));
+    for (int n = 0; n <= 5; ++n)
+        rating->Items.append({n, word + QLatin1Char(' ') + QString::number(n), n});
+    rating->Images = stars;
+    for (const char* field : {"FAKTYP", "FAKNUM", "ZUONUM", "FAKNET", "FAKBRT", "FAKINF", "CALC_ANZTER", "CALC_ANZAUF"})
+        column(field)->Grouping = false;
+    // The amounts first, ascending; the newest date first among equal ones.
+    TGridColumn* net = column("FAKNET");
+    net->SortOrder = TGridSortOrder::Ascending;
+    net->SortIndex = 0;
+    TGridColumn* date = column("FAKDAT");
+    date->SortOrder = TGridSortOrder::Descending;
+    date->SortIndex = 1;
+    if (!m_register) {
+        // The windows of an address or a project sort by the date alone.
+        net->SortOrder = TGridSortOrder::None;
+        net->SortIndex = -1;
+        date->SortIndex = 0;
+    }
+    const QString count = TranslateText(QStringLiteral("Anzahl: #,###,##0"));
+    const QString amount = QString::fromLatin1(InvoiceMoneyFormat);
+    Grid1View->FooterSummaryItems = {{QStringLiteral("FAKTYP"), TGridSummaryKind::Count, count},
+                                     {QStringLiteral("FAKNET"), TGridSummaryKind::Sum, amount},
+                                     {QStringLiteral("FAKBRT"), TGridSummaryKind::Sum, amount}};
+    Grid1View->GroupSummaryItems = {{QStringLiteral("FAKNUM"), TGridSummaryKind::Count, count},
+                                    {QStringLiteral("FAKNET"), TGridSummaryKind::Sum, amount},
+                                    {QStringLiteral("FAKBRT"), TGridSummaryKind::Sum, amount}};
+    Grid1View->SummariesChanged();
+    Grid1View->EndUpdate();
+}
+
+TCustomGridView* TInvoiceListWindow::ListView() const { return Grid1View; }
+
+TDataSet* TInvoiceListWindow::ListDataSet() const { return T_FK00010; }
+
+bool TInvoiceListWindow::AutoUpdate() const { return !m_register || SettingAutoUpdateFK_InvoiceList; }
+
+QStringList TInvoiceListWindow::FindFields() const
+{
+    QStringList fields = {QStringLiteral("ZUONUM"), QStringLiteral("CALC_Name")};
+    if (m_register)
+        fields << QStringLiteral("CALC_Project");
+    return fields;
+}
+
+QStringList TInvoiceListWindow::ListKeyColumns() const
+{
+    // The key, and what the actions read of the focused row.
+    return {QStringLiteral("MANDAT"), QStringLiteral("FAKNUM"), QStringLiteral("ADRNUM"), QStringLiteral("ZUONUM")};
+}
+
+QStringList TInvoiceListWindow::ListCalcSources(const QString& iCalcField) const
+{
+    return Invoices::CalcFieldColumns(iCalcField);
+}
+
+void TInvoiceListWindow::ListTableOpened(TDataSet* iDataSet)
+{
+    const struct {
+        const char* Field;
+        const char* Label;
+    } labels[] = {{"FAKNUM", "Lfd. Nummer"}, {"FAKTYP", "Typ"},         {"FAKART", "Art"},
+                  {"FAKSTA", "Status"},      {"ZUONUM", "Nummer"},      {"FAKDAT", "Datum"},
+                  {"FAKNET", "Betrag Netto"}, {"FAKBRT", "Betrag Brutto"}, {"FAKINF", "Notiz"},
+                  {"CREUSR", "Angelegt von"}, {"BEWERT", "Bewertung"}};
+    for (const auto& l : labels)
+        if (TField* f = iDataSet->FindField(QLatin1String(l.Field))) {
+            f->DisplayLabel = TranslateText(QString::fromUtf8(l.Label));
+            if (f->FieldName == QLatin1String("FAKNET") || f->FieldName == QLatin1String("FAKBRT"))
+                f->DisplayFormat = QString::fromLatin1(InvoiceMoneyFormat);
+        }
+    if (!m_register && Restriction().contains(QLatin1String("PRJNUM")))
+        if (TField* f = iDataSet->FindField(QStringLiteral("ZUONUM")))
+            f->DisplayLabel = TranslateText(QStringLiteral("Rechnungsnr."));
+}
+
+void TInvoiceListWindow::ReadListSettings()
+{
+    const auto reg = OpenRegistry();
+    ReadFilterPanel(*reg, ListSection(), PanelFilter, 105);
+    // The default 2 names no tab: the offers stay.
+    const int tab = ReadRegInteger(*reg, ListSection(), QStringLiteral("ActiveTab"), 2);
+    const QSignalBlocker quiet(TabControl);
+    TabControl->setCurrentIndex(tab == 1 ? 1 : 0);
+}
+
+void TInvoiceListWindow::WriteListSettings()
+{
+    const auto reg = OpenRegistry();
+    WriteFilterPanel(*reg, ListSection(), PanelFilter);
+    WriteRegInteger(*reg, ListSection(), QStringLiteral("ActiveTab"), TabControl->currentIndex());
+}
+
+QString TInvoiceListWindow::ActiveType() const { return Invoices::TypeOfTab(TabControl->currentIndex()); }
+
+QString TInvoiceListWindow::CurrentFilter() const
+{
+    return Invoices::ListFilter(Restriction(), ActiveType(), Invoices::ListFilterItems());
+}
+
+void TInvoiceListWindow::UpdateReport()
+{
+    T_FK00010->Close();
+    T_FK00010->Filtered = false;
+    T_FK00010->Filter = CurrentFilter();
+    T_FK00010->Filtered = true;
+    m_sumsValid = false;
+    OpenListTable(T_FK00010);
+}
+
+Invoices::TSums TInvoiceListWindow::ListedSums()
+{
+    if (!m_sumsValid && T_FK00010->Active()) {
+        m_sums = Invoices::ListSums(MainConnector.Transaction, T_FK00010->Filter);
+        m_sumsValid = true;
+    }
+    return m_sums;
+}
+
+bool TInvoiceListWindow::HasCurrent() const { return T_FK00010->Active() && !T_FK00010->IsEmpty(); }
+
+int TInvoiceListWindow::CurrentNumber() const { return T_FK00010->FieldByName(QStringLiteral("FAKNUM"))->AsInteger(); }
+
+void TInvoiceListWindow::RefreshAfterEditor(int iResult)
+{
+    if (iResult != DialogResult::OK || !T_FK00010->Active() || !Global_DBFunctions_Form)
+        return;
+    try {
+        Global_DBFunctions_Form->IBRefreshGrid(Grid1View);
+    } catch (...) {
+        // The list shows what it has; the record itself is stored.
+    }
+    m_sumsValid = false;
+}
+
+int TInvoiceListWindow::NewRecord() { return Services::Invoices().NewInvoice(m_list, -1, -1, ActiveType()); }
+
+void TInvoiceListWindow::EditRecord()
+{
+    if (!HasCurrent())
+        return;
+    RefreshAfterEditor(Services::Invoices().EditInvoice(m_list, CurrentNumber()));
+}
+
+void TInvoiceListWindow::OpenReference(const QString& iACTTAB)
+{
+    if (!HasCurrent())
+        return;
+    ShowContactReferences(m_list, QStringLiteral("FAK"), CurrentNumber(),
+                          T_FK00010->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), iACTTAB);
+    // The counts are the database's: the table is read again.
+    PostMessage(m_list, Msg::RefreshDataSet, T_FK00010);
+}
+
+void TInvoiceListWindow::AdvFunctionPanelAnchorClick(const QString& iAnchor)
+{
+    if (iAnchor == QLatin1String("New")) {
+        if (Global_DBFunctions_Form && !Global_DBFunctions_Form->IBCheckWrite(T_FK00010, true))
+            return;
+        RefreshAfterEditor(NewRecord());
+    } else if (iAnchor == QLatin1String("Edit")) {
+        EditRecord();
+    } else if (iAnchor == QLatin1String("Delete")) {
+        if (Global_DBFunctions_Form && T_FK00010->Active())
+            Global_DBFunctions_Form->IBDeleteFromGrid(Grid1View, true);
+        m_sumsValid = false;
+    } else if (iAnchor == QLatin1String("InvoiceToFolder")) {
+        // Adding records to a collection belongs to the collections.
+        ShowNotAvailable();
+    } else if (iAnchor == QLatin1String("Extras")) {
+        PopupExtras->popup(QCursor::pos());
+    } else {
+        RunListAnchor(iAnchor);
+    }
+}
