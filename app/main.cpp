@@ -4,6 +4,7 @@
 #include "addresses/address/AD_AddressEdit.h"
 #include "archive/ArchiveRegistration.h"
 #include "projects/ProjectsRegistration.h"
+#include "sales/products/AR_Registration.h"
 #include "core/util/Globals.h"
 #include "core/app/Start.h"
 #include "data/DataRegistration.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     RegisterMailSubsystem();
     RegisterArchiveSubsystem();
     RegisterProjectsSubsystem();
+    RegisterProductCatalogue();
     // The composer's "Als Adresse anlegen" opens the address editor.
     OpenAddressFromMail = [](int iADRNUM, const QString& iName, const QString& iAddress) {
         TAD_AddressEdit_Form editor;
