@@ -10,6 +10,8 @@
 #include "support/TestMain.h"
 #include "toolkit/support/WorkingWindowHost.h"
 
+#include "core/layout/trControls.h"
+#include "data/rights/DB_UserRights.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridColumn.h"
@@ -53,6 +55,8 @@ private slots:
     void filtersNarrowTheList();
     void newAndEditThroughTheEditor();
     void newRefusedWithoutInsertPrivilege();
+    void archiveItemsFollowTheModuleFlag_data();
+    void archiveItemsFollowTheModuleFlag();
     void masterDataReopensOnItsLastTab();
 
 private:
@@ -178,6 +182,33 @@ void TestProductList::newRefusedWithoutInsertPrivilege()
     KcTest::BoxAnswerer boxes;
     list->AdvFunctionPanelAnchorClick(QStringLiteral("New"));
     QCOMPARE(boxes.Texts, QStringList{"Sie haben keine Berechtigung."});
+    list->close();
+}
+
+void TestProductList::archiveItemsFollowTheModuleFlag_data()
+{
+    QTest::addColumn<bool>("archive"); // UserMODARC
+    QTest::newRow("with the archive") << true;
+    QTest::newRow("without") << false;
+}
+
+void TestProductList::archiveItemsFollowTheModuleFlag()
+{
+    QFETCH(bool, archive);
+    UserMODARC = archive;
+    TAR_ProductList_Form* list = Open();
+    QVERIFY(list);
+    QCOMPARE(list->AdvFunctionPanel->Html().contains("\"ProductToFolder\""), archive);
+    QVERIFY(list->AdvFunctionPanel->Html().contains("\"Extras\""));
+    QCOMPARE(list->PopupHistory->isEnabled(), archive);
+    QCOMPARE(list->PopupNewDocument->isEnabled(), archive);
+    QVERIFY(list->PopupInfo->isEnabled());
+    TAR_ProductEdit_Form editor;
+    QVERIFY(editor.LoadARTNUM(1));
+    QCOMPARE(editor.PopupHistory->isEnabled(), archive);
+    QCOMPARE(editor.PopupNewDocument->isEnabled(), archive);
+    QCOMPARE(editor.PopupAddToFolder->isEnabled(), archive);
+    editor.close();
     list->close();
 }
 
