@@ -17,6 +17,7 @@
 #include "sales/products/AR_Product.h"
 #include "toolkit/edit/Global_Picture.h"
 #include "toolkit/info/Global_Info.h"
+#include "toolkit/list/ListWindowTools.h"
 #include "toolkit/richtext/Global_RichEdit.h"
 
 #include <QCheckBox>
@@ -184,17 +185,12 @@ void TAR_ProductEdit_Form::BuildWindow()
 
     PopupExtras = new QMenu(this);
     PopupExtras->setObjectName(QStringLiteral("PopupExtras"));
-    const auto item = [this](const char* name, const char* caption) {
-        QAction* a = PopupExtras->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-    PopupInfo = item("PopupInfo", "Notizen/Bilder");
-    PopupHistory = item("PopupHistory", "Historie");
+    PopupInfo = AddListMenuItem(PopupExtras, "PopupInfo", "Notizen/Bilder");
+    PopupHistory = AddListMenuItem(PopupExtras, "PopupHistory", "Historie");
     PopupExtras->addSeparator();
-    PopupNewDocument = item("PopupNewDocument", "Neues Dokument");
+    PopupNewDocument = AddListMenuItem(PopupExtras, "PopupNewDocument", "Neues Dokument");
     PopupExtras->addSeparator();
-    PopupAddToFolder = item("PopupAddToFolder", "In Sammelmappe einfügen");
+    PopupAddToFolder = AddListMenuItem(PopupExtras, "PopupAddToFolder", "In Sammelmappe einfügen");
     PopupHistory->setEnabled(UserMODARC);
     PopupNewDocument->setEnabled(UserMODARC);
     PopupAddToFolder->setEnabled(UserMODARC);
@@ -243,8 +239,6 @@ void TAR_ProductEdit_Form::BuildWindow()
 
     TGlobal_Layout_Form::SetFormStyle(this);
     TranslateForm(this);
-    for (QAction* a : PopupExtras->actions())
-        a->setText(TranslateText(a->text()));
     if (Global_Layout_Form && !Global_Layout_Form->ImageListStars.isEmpty())
         TGlobal_Layout_Form::LoadGridImageComboBox(EditBEWERT, Global_Layout_Form->ImageListStars, QString());
     if (EditBEWERT->count() == 0)
