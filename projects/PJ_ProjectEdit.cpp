@@ -327,8 +327,8 @@ void TPJ_ProjectEdit_Form::BuildWindow()
     connect(PopupInvoice, &QAction::triggered, this, Guarded([this] {
         RunSubWindow(
             [this] {
-                Services::Invoices().ShowProjectInvoices(this, Field("PRJTXT").toString(), ActiveNumber(),
-                                                         Field("ADRNUM").isNull() ? -1 : Field("ADRNUM").toInt());
+                Services::Invoices().ShowProjectInvoices(this, RecordValue("PRJTXT").toString(), ActiveNumber(),
+                                                         RecordValue("ADRNUM").isNull() ? -1 : RecordValue("ADRNUM").toInt());
             },
             false);
     }));
@@ -372,25 +372,25 @@ void TPJ_ProjectEdit_Form::BuildWindow()
     // What the user changes is stored at once.
     connect(EditPRJTXT, &QLineEdit::editingFinished, this, Guarded([this] {
         if (!m_loading && EditPRJTXT->isModified())
-            PostValue("PRJTXT", EditPRJTXT->text());
+            PostRecordValue("PRJTXT", EditPRJTXT->text());
         EditPRJTXT->setModified(false);
     }));
     connect(EditPRJDAT, &QDateEdit::dateChanged, this, Guarded([this](const QDate& d) {
         if (!m_loading && isVisible())
-            PostValue("PRJDAT", d);
+            PostRecordValue("PRJDAT", d);
     }));
     connect(CheckISACTI, &QCheckBox::clicked, this, Guarded([this](bool on) {
         if (!m_loading)
-            PostValue("ISACTI", ProjectFlag(on));
+            PostRecordValue("ISACTI", ProjectFlag(on));
     }));
     for (int i = 0; i < 7; ++i)
         connect(CheckWOR[i], &QCheckBox::clicked, this, Guarded([this, i](bool on) {
             if (!m_loading)
-                PostValue(ProjectWorkDays[i], ProjectFlag(on));
+                PostRecordValue(ProjectWorkDays[i], ProjectFlag(on));
         }));
     connect(EditSTATUS, qOverload<int>(&QComboBox::activated), this, Guarded([this](int index) {
         if (!m_loading)
-            PostValue("STATUS", EditSTATUS->itemData(index));
+            PostRecordValue("STATUS", EditSTATUS->itemData(index));
     }));
 
     TGlobal_Layout_Form::SetFormStyle(this);
@@ -439,7 +439,7 @@ bool TPJ_ProjectEdit_Form::LoadPRJNUM(const QString& iGSJAHR, int iGESBER, int /
         return false;
     // The creator shows in the caption only when it is another user.
     if (!IsNewRecord())
-        setWindowTitle(ProjectEditCaption(Field("CREUSR").toString(), MainConnector.User));
+        setWindowTitle(ProjectEditCaption(RecordValue("CREUSR").toString(), MainConnector.User));
     ShowValues();
     if (RecordTable->ReadOnly)
         TGlobal_Layout_Form::DisableFields(this, {BitBtnOK, BitBtnCancel});
@@ -448,22 +448,15 @@ bool TPJ_ProjectEdit_Form::LoadPRJNUM(const QString& iGSJAHR, int iGESBER, int /
     return true;
 }
 
-QVariant TPJ_ProjectEdit_Form::Field(const char* iColumn) const
-{
-    if (!RecordTable->Active() || RecordTable->IsEmpty())
-        return QVariant();
-    return RecordTable->FieldByName(QLatin1String(iColumn))->Value();
-}
-
 void TPJ_ProjectEdit_Form::ShowValues()
 {
     const bool loading = m_loading;
     m_loading = true;
-    EditPRJTXT->setText(Field("PRJTXT").toString());
+    EditPRJTXT->setText(RecordValue("PRJTXT").toString());
     EditPRJTXT->setModified(false);
-    EditPJGTXT->setText(Field("PJGTXT").toString());
-    CheckISACTI->setChecked(Field("ISACTI").toString() == QLatin1String("T"));
-    const int state = EditSTATUS->findData(Field("STATUS").toString());
+    EditPJGTXT->setText(RecordValue("PJGTXT").toString());
+    CheckISACTI->setChecked(RecordValue("ISACTI").toString() == QLatin1String("T"));
+    const int state = EditSTATUS->findData(RecordValue("STATUS").toString());
     EditSTATUS->setCurrentIndex(state < 0 ? 0 : state);
     const QLocale locale;
     const auto money = [this](const char* column) {
@@ -471,19 +464,19 @@ void TPJ_ProjectEdit_Form::ShowValues()
     };
     EditERFWAH->setText(money("ERFWAH").Text(1, locale) + QStringLiteral(" %"));
     EditUMSHOC->setText(money("UMSHOC").Text(2, locale));
-    const QString address = ProjectAddressName([this](const char* column) { return Field(column); });
+    const QString address = ProjectAddressName([this](const char* column) { return RecordValue(column); });
     EditADRNUM->setText(address.isEmpty() ? TextNone : address);
-    EditPRJDAT->setDate(Field("PRJDAT").toDate());
-    CheckVERTRA->setChecked(Field("VERTRA").toString() == QLatin1String("T"));
-    EditSYSUSR->setText(Field("SYSUSR").toString().isEmpty() ? TextNone : Field("SYSUSR").toString());
+    EditPRJDAT->setDate(RecordValue("PRJDAT").toDate());
+    CheckVERTRA->setChecked(RecordValue("VERTRA").toString() == QLatin1String("T"));
+    EditSYSUSR->setText(RecordValue("SYSUSR").toString().isEmpty() ? TextNone : RecordValue("SYSUSR").toString());
     for (int i = 0; i < 7; ++i)
-        CheckWOR[i]->setChecked(Field(ProjectWorkDays[i]).toString() == QLatin1String("T"));
-    EditGSJAHR->setText(Field("GSJAHR").toString());
-    EditGESBER->setText(Field("GESTXT").toString());
-    EditFILFOL->setText(Field("FILFOL").toString());
-    const int rating = EditBEWERT->findData(Field("BEWERT").toInt());
+        CheckWOR[i]->setChecked(RecordValue(ProjectWorkDays[i]).toString() == QLatin1String("T"));
+    EditGSJAHR->setText(RecordValue("GSJAHR").toString());
+    EditGESBER->setText(RecordValue("GESTXT").toString());
+    EditFILFOL->setText(RecordValue("FILFOL").toString());
+    const int rating = EditBEWERT->findData(RecordValue("BEWERT").toInt());
     EditBEWERT->setCurrentIndex(rating < 0 ? 0 : rating);
-    EditNOTICE->SetRtf(Field("NOTICE").toString());
+    EditNOTICE->SetRtf(RecordValue("NOTICE").toString());
     ShowMeasures();
     m_loading = loading;
 }
@@ -532,21 +525,6 @@ void TPJ_ProjectEdit_Form::HandOverEditors()
     }
 }
 
-void TPJ_ProjectEdit_Form::PostValue(const char* iColumn, const QVariant& iValue, bool iCommit)
-{
-    if (RecordTable->ReadOnly)
-        return;
-    HandOverEditors();
-    EditRecord();
-    RecordTable->FieldByName(QLatin1String(iColumn))->SetValue(iValue);
-    RecordTable->Post();
-    if (iCommit)
-        MainConnector.Transaction->CommitRetaining();
-    // The texts beside the codes and the address come back with the row.
-    ShowValues();
-    EditRecord();
-}
-
 void TPJ_ProjectEdit_Form::ChooseCode(const QString& iTable, const QString& iNumberField, const QString& iTextField,
                                       const char* iColumn, bool iNumberShown)
 {
@@ -559,7 +537,7 @@ void TPJ_ProjectEdit_Form::ChooseCode(const QString& iTable, const QString& iNum
     codes->Open();
     auto* source = new TDataSource(codes, codes);
     Global_Select_Form = new TGlobal_Select_Form(this);
-    Global_Select_Form->LoadGrid(nullptr, nullptr, source, iNumberField, Field(iColumn).toString(), iTextField,
+    Global_Select_Form->LoadGrid(nullptr, nullptr, source, iNumberField, RecordValue(iColumn).toString(), iTextField,
                                  QString(), QString(), QString(), iNumberShown, true, false);
     Global_Select_Form->exec();
     delete Global_Select_Form;
@@ -568,30 +546,30 @@ void TPJ_ProjectEdit_Form::ChooseCode(const QString& iTable, const QString& iNum
     const QStringList chosen = SelectedValues;
     delete codes;
     if (result == DialogResult::OK && !chosen.isEmpty())
-        PostValue(iColumn, chosen.first(), false);
+        PostRecordValue(iColumn, chosen.first(), false);
     else if (result == DialogResult::NoSelection)
-        PostValue(iColumn, QVariant(), false);
+        PostRecordValue(iColumn, QVariant(), false);
 }
 
 void TPJ_ProjectEdit_Form::ChooseAddress()
 {
     TAD_AddressSelect_Form select(this);
-    select.LoadADRNUM(Field("ADRNUM").toInt(), true, false, -1, QString());
+    select.LoadADRNUM(RecordValue("ADRNUM").toInt(), true, false, -1, QString());
     select.exec();
     if (LastDialogResult == DialogResult::OK)
-        PostValue("ADRNUM", select.SelectedADRNUM);
+        PostRecordValue("ADRNUM", select.SelectedADRNUM);
     else if (LastDialogResult == DialogResult::NoSelection)
-        PostValue("ADRNUM", -1);
+        PostRecordValue("ADRNUM", -1);
 }
 
 void TPJ_ProjectEdit_Form::ChooseUser()
 {
-    if (!SelectUser(Field("SYSUSR").toString(), true, false))
+    if (!SelectUser(RecordValue("SYSUSR").toString(), true, false))
         return;
     if (LastDialogResult == DialogResult::OK && !SelectedValues.isEmpty())
-        PostValue("SYSUSR", SelectedValues.first());
+        PostRecordValue("SYSUSR", SelectedValues.first());
     else if (LastDialogResult == DialogResult::NoSelection)
-        PostValue("SYSUSR", QVariant());
+        PostRecordValue("SYSUSR", QVariant());
 }
 
 void TPJ_ProjectEdit_Form::ChooseFolder()
@@ -610,8 +588,7 @@ void TPJ_ProjectEdit_Form::OpenFileFolder()
 
 void TPJ_ProjectEdit_Form::RunSubWindow(const std::function<void()>& iOpen, bool iReload)
 {
-    HandOverEditors();
-    if (RecordTable->Editing() && !Global_DBFunctions_Form->DBCheckTableState(RecordTable))
+    if (!PostPendingChange())
         return;
     iOpen();
     if (iReload)

@@ -100,14 +100,12 @@ public:
 
 protected:
     void HandOverEditors() override;
+    void RecordPosted() override { ShowValues(); }
 
 private:
     void BuildWindow();
     void ShowValues();
     void ShowMeasures();
-    QVariant Field(const char* iColumn) const;
-    // The column, posted; committed unless iCommit is false.
-    void PostValue(const char* iColumn, const QVariant& iValue, bool iCommit = true);
     void ChooseCode(const QString& iTable, const QString& iNumberField, const QString& iTextField,
                     const char* iColumn, bool iNumberShown);
     void ChooseAddress();

@@ -14,6 +14,7 @@
 #include "addresses/attributes/Global_AttributeEdit.h"
 #include "ui_AD_AddressEdit.h"
 #include "platform/forms/Guard.h"
+#include "toolkit/edit/Global_Picture.h"
 
 #include "addresses/address/AD_Address.h"
 #include "addresses/address/AD_AddressContacts.h"
@@ -236,10 +237,7 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     BitBtnFolder = ui.BitBtnFolder;
     BitBtnFILFOL = ui.BitBtnFILFOL;
     ChooseFolder = [](const QString& iCaption, QString& ioFolder) { return SelectFolder(iCaption, ioFolder); };
-    ChoosePictureFile = [](QWidget* iParent) {
-        return QFileDialog::getOpenFileName(iParent, TranslateText(QStringLiteral("Laden")), QString(),
-                                            QStringLiteral("*.jpg *.jpeg *.png *.bmp *.gif"));
-    };
+    ChoosePictureFile = ChoosePictureFileDialog;
 
     // The columns bound for the whole dialog (column -> editor); a code list
     // also shows the texts of its code table. The slot editors (telephone,
@@ -1092,12 +1090,8 @@ void TAD_AddressEdit_Form::ChooseFolderClick()
 
 void TAD_AddressEdit_Form::CheckPictureSize()
 {
-    if (!CurrentRow())
-        return;
-    const QString notice =
-        PictureSizeNotice(T_AD00001->FieldByName(QStringLiteral("PICTUR"))->Value().toByteArray().size());
-    if (!notice.isEmpty())
-        ShowMessage(notice);
+    if (CurrentRow())
+        ::CheckPictureSize(T_AD00001->FieldByName(QStringLiteral("PICTUR"))->Value().toByteArray());
 }
 
 void TAD_AddressEdit_Form::StorePicture(const QByteArray& iPicture)
@@ -1108,87 +1102,14 @@ void TAD_AddressEdit_Form::StorePicture(const QByteArray& iPicture)
         m_picture->clear();
 }
 
-void TAD_AddressEdit_Form::PictureLoadClick()
-{
-    if (!CurrentRow() || !T_AD00001->CanModify() || !ChoosePictureFile)
-        return;
-    const QString fileName = ChoosePictureFile(this);
-    if (fileName.isEmpty())
-        return;
-    // The file as it is, when it is a picture.
-    QFile file(fileName);
-    QByteArray picture;
-    if (file.open(QIODevice::ReadOnly))
-        picture = file.readAll();
-    if (picture.isEmpty() || QImage::fromData(picture).isNull()) {
-        ShowMessage(TranslateFormatValue(QStringLiteral("Die Datei %s ist kein Bild."), fileName));
-        return;
-    }
-    StorePicture(picture);
-    CheckPictureSize();
-}
-
-void TAD_AddressEdit_Form::PictureCopyClick()
-{
-    const QPixmap shown = m_picture->pixmap();
-    if (!shown.isNull())
-        QApplication::clipboard()->setPixmap(shown);
-}
-
-void TAD_AddressEdit_Form::PictureCutClick()
-{
-    if (!CurrentRow() || !T_AD00001->CanModify() || m_picture->pixmap().isNull())
-        return;
-    PictureCopyClick();
-    StorePicture({});
-}
-
-void TAD_AddressEdit_Form::PicturePasteClick()
-{
-    if (!CurrentRow() || !T_AD00001->CanModify())
-        return;
-    const QImage image = QApplication::clipboard()->image();
-    if (image.isNull())
-        return;
-    QByteArray picture;
-    QBuffer buffer(&picture);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    StorePicture(picture);
-    CheckPictureSize();
-}
-
-void TAD_AddressEdit_Form::PictureClearClick()
-{
-    if (!CurrentRow() || !T_AD00001->CanModify())
-        return;
-    if (AskYesNo(TranslateText(QStringLiteral("Wirklich löschen?")), TranslateText(QStringLiteral("Bestätigung"))))
-        StorePicture({});
-}
-
 void TAD_AddressEdit_Form::CreatePictureToolBar(QBoxLayout* layout)
 {
-    BarPicture = new QToolBar(layout->parentWidget());
-    BarPicture->setObjectName(QStringLiteral("BarPicture"));
-    auto add = [this](QWidget* owner, const char* name, const char* caption, void (TAD_AddressEdit_Form::*click)()) {
-        auto* action = new QAction(TranslateText(QString::fromUtf8(caption)), owner);
-        action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, Guarded(this, click));
-        return action;
-    };
-    BarPicture->addAction(add(BarPicture, "PictLoad", "Laden", &TAD_AddressEdit_Form::PictureLoadClick));
-    BarPicture->addAction(add(BarPicture, "PictClear", "Löschen", &TAD_AddressEdit_Form::PictureClearClick));
-    auto* edit = new QToolButton(BarPicture);
-    edit->setObjectName(QStringLiteral("PictEdit"));
-    edit->setText(TranslateText(QStringLiteral("Bearbeiten")));
-    edit->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(edit);
-    menu->addAction(add(menu, "PictCut", "Ausschneiden", &TAD_AddressEdit_Form::PictureCutClick));
-    menu->addAction(add(menu, "PictCopy", "Kopieren", &TAD_AddressEdit_Form::PictureCopyClick));
-    menu->addAction(add(menu, "PictPaste", "Einfügen", &TAD_AddressEdit_Form::PicturePasteClick));
-    menu->addAction(add(menu, "PictClearEdit", "Löschen", &TAD_AddressEdit_Form::PictureClearClick));
-    edit->setMenu(menu);
-    BarPicture->addWidget(edit);
+    TPictureHooks hooks;
+    hooks.CanChange = [this] { return CurrentRow() && T_AD00001->CanModify(); };
+    hooks.Picture = [this] { return T_AD00001->FieldByName(QStringLiteral("PICTUR"))->Value().toByteArray(); };
+    hooks.Store = [this](const QByteArray& iPicture) { StorePicture(iPicture); };
+    hooks.ChooseFile = [this](QWidget* iParent) { return ChoosePictureFile ? ChoosePictureFile(iParent) : QString(); };
+    BarPicture = ::CreatePictureToolBar(layout->parentWidget(), hooks);
     layout->insertWidget(0, BarPicture);
 }
 

@@ -86,13 +86,6 @@ public:
     void ChooseFolderClick();
     // The notice on a picture of 20 KB and more; the picture stays.
     void CheckPictureSize();
-    // The picture toolbar: "Laden" (a file chosen by ChoosePictureFile),
-    // the clipboard, and "Löschen" after the question.
-    void PictureLoadClick();
-    void PictureCutClick();
-    void PictureCopyClick();
-    void PicturePasteClick();
-    void PictureClearClick();
 
     // The folder dialog of "Verzeichnis auswählen" (caption, folder in and
     // out): true when a folder was chosen.

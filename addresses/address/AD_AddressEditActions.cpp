@@ -91,17 +91,6 @@ TAddressSheet BuildAddressSheet(const TDataSet* iAddress, const QList<TAddressSh
     return sheet;
 }
 
-QString PictureSizeNotice(qint64 iBytes)
-{
-    if (iBytes < LargePictureBytes)
-        return {};
-    const QString size = FormatFloat(double(iBytes / 1024), QStringLiteral("###,###,###,###,###,##0"));
-    return TranslateText(QStringLiteral("Hinweis")) + QStringLiteral(":\n")
-        + TranslateText(QStringLiteral("Bitte benutzen Sie an dieser Stelle nur kleine Bilder.")) + QLatin1Char('\n')
-        + TranslateText(QStringLiteral("Ansonsten kann die Datenbank bzw. das Netzwerk zu stark belastet werden."))
-        + QStringLiteral("\n\n") + TranslateFormatValue(QStringLiteral("Aktuelle Bildgrösse: %s K"), size);
-}
-
 QString ServerFolderPath(const QString& iFolder, const QString& iServerFolder)
 {
     return ReplaceFirst(iFolder, ServerPlaceholder, iServerFolder);

@@ -1,7 +1,9 @@
 #pragma once
 // What the address editor does around its address besides editing it, as
-// plain functions: the printed address sheet, the notice on large pictures
-// and the file folder with its "<<Server>>" placeholder.
+// plain functions: the printed address sheet and the file folder with its
+// "<<Server>>" placeholder.
+#include "toolkit/edit/Global_Picture.h"
+
 #include <QList>
 #include <QString>
 
@@ -35,12 +37,6 @@ private:
 TAddressSheet BuildAddressSheet(const TDataSet* iAddress, const QList<TAddressSheet::TRow>& iAttributes,
                                 const QString& iNoteLabel, const QString& iNote);
 
-// Pictures of this size in bytes and above get the notice.
-constexpr qint64 LargePictureBytes = 20 * 1024;
-// The notice on a picture of iBytes: empty below LargePictureBytes, else
-// the hint to use small pictures with the size in K (bytes / 1024, rounded
-// down).
-QString PictureSizeNotice(qint64 iBytes);
 
 // The folder a stored file folder stands for: its first "<<Server>>" (any
 // case) replaced by the server folder.

@@ -93,6 +93,33 @@ void TRecordEdit_Form::EditRecord()
         RecordTable->Edit();
 }
 
+QVariant TRecordEdit_Form::RecordValue(const char* iColumn) const
+{
+    if (!RecordTable->Active() || RecordTable->IsEmpty())
+        return QVariant();
+    return RecordTable->FieldByName(QLatin1String(iColumn))->Value();
+}
+
+void TRecordEdit_Form::PostRecordValue(const char* iColumn, const QVariant& iValue, bool iCommit)
+{
+    if (RecordTable->ReadOnly)
+        return;
+    HandOverEditors();
+    EditRecord();
+    RecordTable->FieldByName(QLatin1String(iColumn))->SetValue(iValue);
+    RecordTable->Post();
+    if (iCommit)
+        MainConnector.Transaction->CommitRetaining();
+    RecordPosted();
+    EditRecord();
+}
+
+bool TRecordEdit_Form::PostPendingChange()
+{
+    HandOverEditors();
+    return !RecordTable->Editing() || RecordTable->ReadOnly || Global_DBFunctions_Form->DBCheckTableState(RecordTable);
+}
+
 void TRecordEdit_Form::OKClick()
 {
     m_confirmed = true;

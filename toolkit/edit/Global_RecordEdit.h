@@ -17,6 +17,7 @@
 #include "platform/forms/Forms.h"
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 class IBTable;
@@ -69,8 +70,22 @@ protected:
     // A new record stays only when "OK" (or F8) closes the editor.
     bool DiscardNewUnlessOK = false;
 
+    // The value of a column of the record; Null without a row.
+    QVariant RecordValue(const char* iColumn) const;
+    // Unless the table is read-only: the editors handed over, the column
+    // set and the row posted (committed retaining unless iCommit is false)
+    // and read again, so that the values the database keeps come back;
+    // then RecordPosted, and the row in edit mode again.
+    void PostRecordValue(const char* iColumn, const QVariant& iValue, bool iCommit = true);
+    // Posts and commits a change still pending (the editors handed over)
+    // before another window opens on the record; false when the post was
+    // refused.
+    bool PostPendingChange();
+
     // Editors whose values reach the row only when asked (rich text).
     virtual void HandOverEditors() {}
+    // A value was posted by PostRecordValue: the editor shows the row.
+    virtual void RecordPosted() {}
     // Before an editor that keeps its record closes: false keeps it open
     // (after telling the user why).
     virtual bool CanCloseRecord() { return true; }

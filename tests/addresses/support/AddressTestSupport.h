@@ -43,6 +43,27 @@ struct AddressDb : TestDatabase {
     ~AddressDb() { UnbindMainConnection(); }
 };
 
+// The main connection as another user of the same database, who holds only
+// the grants given to him (e.g. a table he may read but not insert into),
+// while the object lives. Made before the windows under test, so that it
+// goes after them.
+class ConnectedAs {
+public:
+    ConnectedAs(const TestDatabase& iDb, const QString& iUser) : m_database(iDb.Connect(iUser))
+    {
+        m_transaction.SetDefaultDatabase(m_database.get());
+        m_transaction.StartTransaction();
+        MainConnector.Database = m_database.get();
+        MainConnector.Transaction = &m_transaction;
+        InstallService<TestLogin>(&m_transaction);
+        MainConnector.User = iUser;
+    }
+
+private:
+    std::unique_ptr<IBDatabase> m_database;
+    IBTransaction m_transaction;
+};
+
 // Runs a statement and commits it retaining.
 inline void ExecCommitted(IBTransaction* tr, const QString& sql, const QVariantMap& params = {})
 {

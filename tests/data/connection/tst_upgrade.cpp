@@ -178,6 +178,12 @@ void TestUpgrade::olderFileComesUpWithItsData()
     IBSQL::Exec(Tr(), "insert into T_TI00001 (MANDAT, SYSUSR, SYSDAT, TAGSTR, TAGEND) "
                       "values (1, 'SYSDBA', date '2030-01-02', time '08:00', time '12:00')");
     QCOMPARE(Scalar(Tr(), "select cast(GESSTD as integer) from T_TI00001"), QString("4"));
+    // The product catalogue came with it: a product keeps the rate of a VAT
+    // code of the code table the older file had.
+    IBSQL::Exec(Tr(), "insert into T_ST00550 (MANDAT, MWSTEU, MWSSAT) values (1, 1, 19)");
+    IBSQL::Exec(Tr(), "insert into T_AR00001 (MANDAT, ARTNUM, VERNET, MWSTEU) "
+                      "select 1, ARTNUM, 100, 1 from P_AR00001N(1)");
+    QCOMPARE(Scalar(Tr(), "select cast(VERBRT as integer) from T_AR00001"), QString("119"));
     // The data stayed, once.
     QCOMPARE(Scalar(Tr(), "select FIRNAM from T_AD00001 where ADRNUM = 7"), QString("Alte Firma"));
     QCOMPARE(Scalar(Tr(), "select count(*) from T_ST00001"), QString("2"));

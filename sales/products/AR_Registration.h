@@ -1,0 +1,4 @@
+#pragma once
+// Links the product catalogue into the program: its list and master-data
+// windows by their navigation keys.
+void RegisterProductCatalogue();
