@@ -1,5 +1,6 @@
 #include "projects/PJ_ProjectValues.h"
 
+#include "platform/ib/DataSet.h"
 #include "platform/ib/IBSQL.h"
 
 #include <QHash>
@@ -67,4 +68,48 @@ Money ReadProjectValue(IBTransaction* iTransaction, int iMANDAT, int iPRJNUM, co
         value = Money::FromDb(q.Value(0)).value_or(Money());
     q.Close();
     return value;
+}
+
+Money ProjectMoneyOf(const QVariant& iValue)
+{
+    if (iValue.isNull() || !iValue.isValid())
+        return Money();
+    if (const std::optional<Money> exact = Money::FromDb(iValue))
+        return *exact;
+    return Money::FromText(QString::number(iValue.toDouble(), 'f', Money::Scale)).value_or(Money());
+}
+
+void AddProjectDeviationFields(TDataSet* iDataSet, const QStringList& iMeasures)
+{
+    for (const QString& m : iMeasures) {
+        iDataSet->AddCalculatedField(QStringLiteral("ABW_") + m, TFieldType::ftFloat);
+        iDataSet->AddCalculatedField(QStringLiteral("PZT_") + m + QStringLiteral("_BarGraphNeg"), TFieldType::ftFloat);
+    }
+}
+
+void CalcProjectDeviationFields(TDataSet* iDataSet, const QStringList& iMeasures)
+{
+    const auto stored = [iDataSet](const QString& iField) {
+        const TField* f = iDataSet->FindField(iField);
+        return f ? ProjectMoneyOf(f->Value()) : Money();
+    };
+    for (const QString& m : iMeasures) {
+        const TProjectMeasure measure{m, stored(QStringLiteral("PLN_") + m), stored(QStringLiteral("IST_") + m)};
+        iDataSet->FieldByName(QStringLiteral("ABW_") + m)->SetValue(measure.Deviation().ToDouble());
+        iDataSet->FieldByName(QStringLiteral("PZT_") + m + QStringLiteral("_BarGraphNeg"))
+            ->SetValue(measure.Percent().ToDouble());
+    }
+}
+
+QStringList ProjectDeviationSources(const QString& iCalcField)
+{
+    QString measure;
+    if (iCalcField.startsWith(QLatin1String("ABW_"), Qt::CaseInsensitive))
+        measure = iCalcField.mid(4);
+    else if (iCalcField.startsWith(QLatin1String("PZT_"), Qt::CaseInsensitive))
+        measure = iCalcField.mid(4).section(QLatin1Char('_'), 0, 0);
+    if (measure.isEmpty())
+        return {};
+    measure = measure.toUpper();
+    return {QStringLiteral("PLN_") + measure, QStringLiteral("IST_") + measure};
 }

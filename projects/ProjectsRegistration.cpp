@@ -1,9 +1,11 @@
 #include "projects/ProjectsRegistration.h"
 
 #include "core/app/ServiceModules.h"
+#include "core/app/WorkingWindows.h"
 #include "core/services/ProjectService.h"
 #include "platform/forms/Forms.h"
 #include "projects/PJ_ProjectEdit.h"
+#include "projects/PJ_ProjectList.h"
 #include "projects/UN_Project.h"
 
 namespace {
@@ -32,4 +34,5 @@ void RegisterProjectsSubsystem()
         return UN_Project_Form;
     });
     Services::Install(std::make_unique<ProjectEditor>());
+    RegisterWorkingWindow(QStringLiteral("PJ_ProjectList"), [] { return new TPJ_ProjectList_Form; });
 }
