@@ -97,26 +97,55 @@ void AddProjectItemCalcFields(TDataSet* iDataSet)
     AddProjectDeviationFields(iDataSet, ProjectItemMeasures());
 }
 
-void CalcProjectItemFields(TDataSet* iDataSet, const QDate& iToday)
+namespace {
+
+// The fields TProjectItemCalc reads and writes, in the order of its list.
+enum TProjectItemField {
+    ItemREFPAR, ItemISERLE, ItemANZTER, ItemANZAUF, ItemERLDAT, ItemVORWAR, ItemSYSUSR,
+    ItemCALC_ISERLE, ItemCALC_ANZTER, ItemCALC_ANZAUF, ItemCALC_VERTAG, ItemCALC_CircleGraph, ItemCALC_SYSUSR,
+    ItemMeasures // then per measure PLN_, IST_, ABW_, PZT_
+};
+const char* const ProjectItemFieldNames[] = {"REFPAR",      "ISERLE",      "ANZTER",      "ANZAUF",
+                                             "ERLDAT",      "VORWAR",      "SYSUSR",      "CALC_ISERLE",
+                                             "CALC_ANZTER", "CALC_ANZAUF", "CALC_VERTAG", "CALC_VERTAG_CircleGraph",
+                                             "CALC_SYSUSR"};
+
+} // namespace
+
+void TProjectItemCalc::Calc(TDataSet* iDataSet, const QDate& iToday)
 {
-    const auto value = [iDataSet](const char* iField) {
-        const TField* f = iDataSet->FindField(QLatin1String(iField));
+    if (m_fields.isEmpty()) {
+        for (const char* name : ProjectItemFieldNames)
+            m_fields << iDataSet->FindField(QLatin1String(name));
+        for (const QString& m : ProjectItemMeasures())
+            m_fields << iDataSet->FindField(QStringLiteral("PLN_") + m) << iDataSet->FindField(QStringLiteral("IST_") + m)
+                     << iDataSet->FindField(QStringLiteral("ABW_") + m)
+                     << iDataSet->FindField(QStringLiteral("PZT_") + m + QStringLiteral("_BarGraphNeg"));
+    }
+    const auto value = [this](int iField) {
+        const TField* f = m_fields.at(iField);
         return f ? f->Value() : QVariant();
     };
-    const auto set = [iDataSet](const char* iField, const QVariant& iValue) {
-        iDataSet->FieldByName(QLatin1String(iField))->SetValue(iValue);
+    const auto set = [this](int iField, const QVariant& iValue) {
+        if (TField* f = m_fields.at(iField))
+            f->SetValue(iValue);
     };
-    const int parent = value("REFPAR").toInt();
-    const QString done = value("ISERLE").toString();
-    set("CALC_ISERLE", QLatin1String(parent == -1 ? "VORGAN_" : "TAETIG_") + done);
-    set("CALC_ANZTER", ProjectItemCountText(value("ANZTER")));
-    set("CALC_ANZAUF", ProjectItemCountText(value("ANZAUF")));
-    const QVariant days = ProjectItemRemainingDays(parent, value("ERLDAT"), done, iToday);
-    set("CALC_VERTAG", days);
-    set("CALC_VERTAG_CircleGraph", ProjectItemLight(parent, days, value("VORWAR")));
-    const QString user = value("SYSUSR").toString();
-    set("CALC_SYSUSR", user.isEmpty() ? TextNone : user);
-    CalcProjectDeviationFields(iDataSet, ProjectItemMeasures());
+    const int parent = value(ItemREFPAR).toInt();
+    const QString done = value(ItemISERLE).toString();
+    set(ItemCALC_ISERLE, QLatin1String(parent == -1 ? "VORGAN_" : "TAETIG_") + done);
+    set(ItemCALC_ANZTER, ProjectItemCountText(value(ItemANZTER)));
+    set(ItemCALC_ANZAUF, ProjectItemCountText(value(ItemANZAUF)));
+    const QVariant days = ProjectItemRemainingDays(parent, value(ItemERLDAT), done, iToday);
+    set(ItemCALC_VERTAG, days);
+    set(ItemCALC_CircleGraph, ProjectItemLight(parent, days, value(ItemVORWAR)));
+    const QString user = value(ItemSYSUSR).toString();
+    set(ItemCALC_SYSUSR, user.isEmpty() ? TextNone : user);
+    for (int m = 0; m < ProjectItemMeasures().size(); ++m) {
+        const int first = ItemMeasures + 4 * m;
+        const TProjectMeasure measure{QString(), ProjectMoneyOf(value(first)), ProjectMoneyOf(value(first + 1))};
+        set(first + 2, measure.Deviation().ToDouble());
+        set(first + 3, measure.Percent().ToDouble());
+    }
 }
 
 TProjectMeasure ProjectItemsTotal(TDataSet* iDataSet, const QString& iMeasure)

@@ -11,6 +11,7 @@
 
 class IBTransaction;
 class TDataSet;
+class TField;
 
 // The days until the due date of an open operation (ERLDAT minus iToday);
 // Null for an activity, a done operation or one without a due date.
@@ -50,5 +51,15 @@ QString ProjectItemsFooter(TDataSet* iDataSet);
 // CALC_ANZAUF, CALC_VERTAG, CALC_VERTAG_CircleGraph, CALC_SYSUSR and the
 // deviations of ZEISTD, ZEIERL and LFDKOS, with their labels.
 void AddProjectItemCalcFields(TDataSet* iDataSet);
-// Fills them from the current row, today being iToday.
-void CalcProjectItemFields(TDataSet* iDataSet, const QDate& iToday);
+
+// Fills them for the current row. A tree of many items calculates every
+// row as it is read: the fields are looked up once per opening of the
+// dataset (Reset before it opens), not once per row.
+class TProjectItemCalc {
+public:
+    void Reset() { m_fields.clear(); }
+    void Calc(TDataSet* iDataSet, const QDate& iToday);
+
+private:
+    QList<TField*> m_fields;
+};

@@ -106,7 +106,10 @@ TPJ_ProjectTree_Form::TPJ_ProjectTree_Form(QWidget* parent) : TDialogForm(parent
     T_PJ00003->TableName = QStringLiteral("T_PJ00003");
     T_PJ00003->IndexFieldNames = QStringLiteral("REFSOR");
     AddProjectItemCalcFields(T_PJ00003);
-    T_PJ00003->OnCalcFields = [](TDataSet* ds) { CalcProjectItemFields(ds, QDate::currentDate()); };
+    m_calc = std::make_shared<TProjectItemCalc>();
+    m_today = QDate::currentDate();
+    T_PJ00003->BeforeOpen = [calc = m_calc](TDataSet*) { calc->Reset(); };
+    T_PJ00003->OnCalcFields = [calc = m_calc, this](TDataSet* ds) { calc->Calc(ds, m_today); };
     DataSourceItems = new TDataSource(T_PJ00003, this);
 
     auto* outer = new QHBoxLayout(this);
@@ -372,6 +375,7 @@ void TPJ_ProjectTree_Form::LoadPRJNUM(int iPRJNUM, const QString& iCaption)
 
 void TPJ_ProjectTree_Form::LoadTree()
 {
+    m_today = QDate::currentDate();
     T_PJ00003->Close();
     T_PJ00003->Database = MainConnector.Database;
     T_PJ00003->Transaction = MainConnector.Transaction;

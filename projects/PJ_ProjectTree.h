@@ -7,12 +7,15 @@
 // caller refreshes its own view afterwards.
 #include "platform/forms/Forms.h"
 
+#include <QDate>
 #include <QModelIndex>
 #include <QPoint>
 #include <QString>
+#include <memory>
 
 class IBTable;
 class QLabel;
+class TProjectItemCalc;
 class QMenu;
 class QPushButton;
 class QSplitter;
@@ -108,6 +111,8 @@ private:
     void EditMasterRecord();
     void StartMasterDrag(TGridTableView* iView);
     void ShowMasterData(bool iShow);
+    std::shared_ptr<TProjectItemCalc> m_calc;
+    QDate m_today;
     bool m_readOnly = false;
     bool m_closed = false;
     QPoint m_dragStart;

@@ -74,9 +74,12 @@ Money ProjectMoneyOf(const QVariant& iValue)
 {
     if (iValue.isNull() || !iValue.isValid())
         return Money();
-    if (const std::optional<Money> exact = Money::FromDb(iValue))
-        return *exact;
-    return Money::FromText(QString::number(iValue.toDouble(), 'f', Money::Scale)).value_or(Money());
+    if (iValue.typeId() == QMetaType::Double) {
+        // Exact for every value of up to four decimals that a double holds
+        // to the unit (below 2^53 ten-thousandths).
+        return Money::FromUnits(qRound64(iValue.toDouble() * Money::One));
+    }
+    return Money::FromDb(iValue).value_or(Money());
 }
 
 void AddProjectDeviationFields(TDataSet* iDataSet, const QStringList& iMeasures)
