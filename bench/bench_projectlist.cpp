@@ -138,12 +138,6 @@ void FirstScreen(QWidget* iWidget)
     iWidget->grab();
 }
 
-qint64 Median(QList<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? -1 : v[v.size() / 2];
-}
-
 // The select through isql-fb on the file (the benchmark's own connection is
 // closed by then): its "Elapsed time", in ms; -1 when it did not run.
 double IsqlTime(const QString& iFile, const QString& iSelect)
@@ -213,7 +207,7 @@ int main(int argc, char** argv)
                 select = table(window)->SelectSQL();
                 delete window;
             }
-            out << caption << ": first time " << cold << " ms, median " << Median(times) << " ms (" << repetitions
+            out << caption << ": first time " << cold << " ms, median " << BenchMedian(times) << " ms (" << repetitions
                 << " runs), " << fetched << " rows fetched, " << ResidentKB() / 1024 << " MB held\n";
             out.flush();
             return select;
@@ -244,7 +238,7 @@ int main(int argc, char** argv)
             delete tree;
         }
         out << "(c) the items tree of 2 000 operations and 20 000 activities, to its first screen: first time " << cold
-            << " ms, median " << Median(times) << " ms (" << repetitions << " runs), " << fetched << " items read, "
+            << " ms, median " << BenchMedian(times) << " ms (" << repetitions << " runs), " << fetched << " items read, "
             << ResidentKB() / 1024 << " MB held\n";
         out.flush();
         BenchUnbindProgram();
