@@ -266,3 +266,9 @@ qint64 DatabaseTime(IBTransaction* tr, const QString& select, int rows, int maxR
     }
     return best;
 }
+
+qint64 BenchMedian(QList<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? -1 : values[values.size() / 2];
+}

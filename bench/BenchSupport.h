@@ -71,6 +71,8 @@ QString Summary(const TFigure& f);
 qint64 ResidentKB();
 // The grid mode of the grid's table view, in words.
 QString GridModeText(TGrid* grid);
+// The middle value (the upper one of an even count); -1 for none.
+qint64 BenchMedian(QList<qint64> values);
 // The time of fn alone, in ms.
 qint64 Time(const std::function<void()>& fn);
 // The database's own time for what a list window asked of it: the count of

@@ -74,12 +74,6 @@ QString BookingStatement(int pitnum, int day, int hours)
         .arg(hours);
 }
 
-qint64 Median(QList<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? -1 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -119,7 +113,7 @@ int main(int argc, char** argv)
                                   .toDouble();
         out << "project hours after the bookings: " << stored << " (booked " << total << ")\n";
     }
-    out << "booking with roll-up and commit (program): median " << Median(times) / 1000.0 << " ms, best "
+    out << "booking with roll-up and commit (program): median " << BenchMedian(times) / 1000.0 << " ms, best "
         << *std::min_element(times.begin(), times.end()) / 1000.0 << " ms over " << bookings << " bookings\n";
 
     // The same statements through isql-fb on the same file.
@@ -152,7 +146,7 @@ int main(int argc, char** argv)
         }
         statement = !statement;
     }
-    out << "the same through isql-fb: median " << Median(isqlTimes) / 1000.0 << " ms over " << isqlTimes.size()
+    out << "the same through isql-fb: median " << BenchMedian(isqlTimes) / 1000.0 << " ms over " << isqlTimes.size()
         << " bookings\n";
     return 0;
 }

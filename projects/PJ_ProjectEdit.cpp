@@ -18,6 +18,7 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/binding/DBRichEdit.h"
 #include "projects/PJ_ProjectBar.h"
+#include "projects/PJ_ProjectTree.h"
 #include "projects/PJ_ProjectValues.h"
 #include "toolkit/edit/Global_Select.h"
 #include "toolkit/info/Global_Info.h"
@@ -317,7 +318,15 @@ void TPJ_ProjectEdit_Form::BuildWindow()
     // The windows of later parts of the projects and of the archive open
     // here as they come; until then they say so.
     const auto later = [this](bool iReload) { RunSubWindow([] { ShowNotAvailable(); }, iReload); };
-    connect(ButtonItems, &QPushButton::clicked, this, Guarded([later] { later(true); }));
+    connect(ButtonItems, &QPushButton::clicked, this, Guarded([this] {
+        RunSubWindow(
+            [this] {
+                TPJ_ProjectTree_Form tree(this);
+                tree.LoadPRJNUM(ActiveNumber(), EditPRJTXT->text());
+                tree.exec();
+            },
+            true);
+    }));
     connect(ButtonUser, &QPushButton::clicked, this, Guarded([later] { later(true); }));
     connect(ButtonProduct, &QPushButton::clicked, this, Guarded([later] { later(true); }));
     connect(PopupState, &QAction::triggered, this, Guarded([later] { later(false); }));

@@ -1,6 +1,7 @@
 #include "projects/PJ_ProjectValues.h"
 
 #include "core/layout/Global_Address.h"
+#include "platform/ib/DataSet.h"
 #include "platform/ib/IBSQL.h"
 
 #include <QHash>
@@ -107,4 +108,51 @@ QString ProjectAddressName(const std::function<QVariant(const char*)>& iValue)
         return QString();
     return CalcAddressName(iValue("ANRTXT").toString(), iValue("FIRNAM").toString(), iValue("VORNAM").toString(),
                            iValue("NACNAM").toString(), iValue("NAMTIT").toString());
+}
+
+Money ProjectMoneyOf(const QVariant& iValue)
+{
+    if (iValue.isNull() || !iValue.isValid())
+        return Money();
+    if (iValue.typeId() == QMetaType::Double) {
+        // Exact for every value of up to four decimals that a double holds
+        // to the unit (below 2^53 ten-thousandths).
+        return Money::FromUnits(qRound64(iValue.toDouble() * Money::One));
+    }
+    return Money::FromDb(iValue).value_or(Money());
+}
+
+void AddProjectDeviationFields(TDataSet* iDataSet, const QStringList& iMeasures)
+{
+    for (const QString& m : iMeasures) {
+        iDataSet->AddCalculatedField(QStringLiteral("ABW_") + m, TFieldType::ftFloat);
+        iDataSet->AddCalculatedField(QStringLiteral("PZT_") + m + QStringLiteral("_BarGraphNeg"), TFieldType::ftFloat);
+    }
+}
+
+void CalcProjectDeviationFields(TDataSet* iDataSet, const QStringList& iMeasures)
+{
+    const auto stored = [iDataSet](const QString& iField) {
+        const TField* f = iDataSet->FindField(iField);
+        return f ? ProjectMoneyOf(f->Value()) : Money();
+    };
+    for (const QString& m : iMeasures) {
+        const TProjectMeasure measure{m, stored(QStringLiteral("PLN_") + m), stored(QStringLiteral("IST_") + m)};
+        iDataSet->FieldByName(QStringLiteral("ABW_") + m)->SetValue(measure.Deviation().ToDouble());
+        iDataSet->FieldByName(QStringLiteral("PZT_") + m + QStringLiteral("_BarGraphNeg"))
+            ->SetValue(measure.Percent().ToDouble());
+    }
+}
+
+QStringList ProjectDeviationSources(const QString& iCalcField)
+{
+    QString measure;
+    if (iCalcField.startsWith(QLatin1String("ABW_"), Qt::CaseInsensitive))
+        measure = iCalcField.mid(4);
+    else if (iCalcField.startsWith(QLatin1String("PZT_"), Qt::CaseInsensitive))
+        measure = iCalcField.mid(4).section(QLatin1Char('_'), 0, 0);
+    if (measure.isEmpty())
+        return {};
+    measure = measure.toUpper();
+    return {QStringLiteral("PLN_") + measure, QStringLiteral("IST_") + measure};
 }

@@ -8,8 +8,11 @@
 #include <QList>
 #include <functional>
 #include <QString>
+#include <QStringList>
 
 class IBTransaction;
+class QVariant;
+class TDataSet;
 
 struct TProjectMeasure {
     QString Name; // ZEISTD, ..., GESDEB
@@ -41,3 +44,19 @@ QString ProjectAddressName(const std::function<QVariant(const char*)>& iValue);
 // One numeric column of a stored project (a name of the program's own), read
 // exactly; 0 when the project does not exist.
 Money ReadProjectValue(IBTransaction* iTransaction, int iMANDAT, int iPRJNUM, const QString& iColumn);
+
+// A stored value as a dataset holds it (a NUMERIC column read as a floating
+// point number, or Null), back in fixed point: rounded to four decimals,
+// which every such column has at most.
+Money ProjectMoneyOf(const QVariant& iValue);
+// The calculated fields of the windows that list projects or items: for
+// each measure ("ZEISTD") the deviation ABW_ + measure and its percent
+// PZT_ + measure + "_BarGraphNeg", floating point for the grid; the windows
+// give them their labels.
+void AddProjectDeviationFields(TDataSet* iDataSet, const QStringList& iMeasures);
+// Fills them from PLN_ and IST_ of the current row (0 for a column the
+// dataset does not read).
+void CalcProjectDeviationFields(TDataSet* iDataSet, const QStringList& iMeasures);
+// The stored columns a deviation field is made from (PLN_ and IST_ of its
+// measure); empty for any other name.
+QStringList ProjectDeviationSources(const QString& iCalcField);

@@ -7,6 +7,7 @@
 #include "projects/PJ_MasterData.h"
 #include "projects/PJ_ProjectEdit.h"
 #include "projects/PJ_ProjectOpen.h"
+#include "projects/PJ_ProjectList.h"
 #include "projects/UN_Project.h"
 
 namespace {
@@ -37,4 +38,5 @@ void RegisterProjectsSubsystem()
     Services::Install(std::make_unique<ProjectEditor>());
     RegisterWorkingWindow(QStringLiteral("PJ_MasterData"), [] { return new TPJ_MasterData_Form; });
     RegisterWorkingWindow(QStringLiteral("PJ_ProjectOpen"), [] { return new TPJ_ProjectOpen_Form; });
+    RegisterWorkingWindow(QStringLiteral("PJ_ProjectList"), [] { return new TPJ_ProjectList_Form; });
 }

@@ -23,6 +23,14 @@ TUN_Project_Form::~TUN_Project_Form()
 
 bool TUN_Project_Form::CheckProjectReadOnly(int iPRJNUM)
 {
+    if (MayOpenProject(iPRJNUM))
+        return true;
+    ShowMessage(TranslateText(QString::fromUtf8("Sie haben keine Berechtigung für dieses Projekt.")));
+    return false;
+}
+
+bool TUN_Project_Form::MayOpenProject(int iPRJNUM)
+{
     const QString user = MainConnector.User;
     if (user.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0 || UserRIGVER)
         return true;
@@ -46,7 +54,6 @@ bool TUN_Project_Form::CheckProjectReadOnly(int iPRJNUM)
             .toInt()
         == 1)
         return true;
-    ShowMessage(TranslateText(QString::fromUtf8("Sie haben keine Berechtigung für dieses Projekt.")));
     return false;
 }
 

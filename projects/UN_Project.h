@@ -15,6 +15,8 @@ public:
     // the right to see confidential records, its creator, the responsible
     // user or a member. Otherwise tells the user and answers false.
     bool CheckProjectReadOnly(int iPRJNUM);
+    // The same question without the message.
+    bool MayOpenProject(int iPRJNUM);
     // Shifts the dates that depend on the operation by iOffset days
     // (negative: earlier) and commits; the operation's own due date is the
     // caller's.

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <numeric>
 
 TGridChartView::TGridChartView(QWidget* parent) : QWidget(parent), m_chartView(new QChartView(new QChart(), this))
 {
@@ -39,7 +40,7 @@ TGridChartView::~TGridChartView() = default;
 void TGridChartView::SetDiagram(TChartDiagram diagram)
 {
     m_diagram = diagram;
-    Refresh();
+    RefreshWhenShown();
 }
 
 QString TGridChartView::Title() const { return m_layout.Title.join(QLatin1Char('\n')); }
@@ -139,7 +140,7 @@ int TGridChartView::FocusedDataSetRow() const
 void TGridChartView::ColumnsChanged()
 {
     m_controller->ColumnsChanged();
-    Refresh();
+    RefreshWhenShown();
 }
 
 void TGridChartView::QueueRefresh()
@@ -148,14 +149,35 @@ void TGridChartView::QueueRefresh()
         return;
     m_queued = true;
     QTimer::singleShot(0, this, [this] {
-        if (m_queued)
-            Refresh();
+        if (!m_queued)
+            return;
+        RefreshWhenShown();
     });
+}
+
+void TGridChartView::RefreshWhenShown()
+{
+    // Reading every record for a chart nobody sees would make a long list
+    // slow to open.
+    if (parentWidget() && !isVisible()) {
+        m_queued = false;
+        m_stale = true;
+        return;
+    }
+    Refresh();
+}
+
+void TGridChartView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        Refresh();
 }
 
 void TGridChartView::Refresh()
 {
     m_queued = false;
+    m_stale = false;
     m_categories.clear();
     m_values.clear();
     QList<const TGridColumn*> series;
@@ -188,6 +210,22 @@ void TGridChartView::Refresh()
             }
             for (int s = 0; s < series.size(); ++s)
                 m_values[s][*it] += ds->RowValue(r, series[s]->Field()->Index()).toDouble();
+        }
+        if (SortedCategories) {
+            QList<int> order(m_categories.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                return QString::localeAwareCompare(m_categories[a], m_categories[b]) < 0;
+            });
+            QStringList categories;
+            QList<QList<double>> values(m_values.size());
+            for (int i : order) {
+                categories << m_categories[i];
+                for (int s = 0; s < m_values.size(); ++s)
+                    values[s] << m_values[s][i];
+            }
+            m_categories = categories;
+            m_values = values;
         }
     }
     Draw(series);

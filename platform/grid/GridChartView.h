@@ -45,6 +45,10 @@ public:
     void SetDiagram(TChartDiagram diagram);
     // Bars carry their values written outside their ends.
     bool ValuesOutside = false;
+    // The categories in the ascending order of their texts, not in the
+    // order of the records (which stay unsorted: a chart never reads more
+    // than it draws).
+    bool SortedCategories = false;
     // The title's whole text, its lines separated by line breaks.
     QString Title() const;
     void SetTitle(const QString& title);
@@ -77,9 +81,13 @@ public:
 
 protected:
     void ColumnsChanged() override;
+    // A chart placed in a window but hidden (another level of its grid)
+    // draws when it is shown: a change of its records only marks it.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void QueueRefresh();
+    void RefreshWhenShown();
     void Draw(const QList<const TGridColumn*>& series);
     void ApplyLayout();
     QList<TGridColumn*> Items(bool dataGroups) const;
@@ -89,4 +97,5 @@ private:
     QStringList m_categories;
     QList<QList<double>> m_values;
     bool m_queued = false;
+    bool m_stale = false;
 };

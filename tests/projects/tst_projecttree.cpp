@@ -1,0 +1,285 @@
+// The items tree of a project against a real database: the traffic light,
+// inserting standard operations and activities from the master-data panel
+// (one message for items already there, the last one focused), the parent
+// of a dropped or menu-inserted activity, what the tree accepts as a drop,
+// moving an item, the footer over the operations, and the time booking of
+// an operation refused.
+#include "addresses/support/AddressTestSupport.h"
+#include "data/support/DataTestSupport.h"
+#include "support/MessageBoxes.h"
+#include "support/TestMain.h"
+
+#include "data/connection/DB_Interbase.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/grid/TreeList.h"
+#include "platform/ib/IBQuery.h"
+#include "projects/PJ_ProjectItems.h"
+#include "projects/PJ_ProjectTree.h"
+#include "projects/PJ_ProjectValues.h"
+
+#include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QtTest>
+
+using KcData::DataModules;
+
+namespace {
+
+// Standard operations 1 "Planung", 2 "Bau", 3 "Abnahme"; activities 11
+// "Entwurf" (8 hours), 12 "Statik". Project 5 holds "Bau" (item 100) with
+// "Entwurf" (item 101) below it.
+const char* const Rows[] = {
+    "insert into T_ST00301 (MANDAT, VORGAN, VORTXT, TAEVER) values (1, 1, 'Planung', 'T')",
+    "insert into T_ST00301 (MANDAT, VORGAN, VORTXT, TAEVER) values (1, 2, 'Bau', 'T')",
+    "insert into T_ST00301 (MANDAT, VORGAN, VORTXT, TAEVER) values (1, 3, 'Abnahme', 'T')",
+    "insert into T_ST00302 (MANDAT, TAETIG, TAETXT, ZEISTD) values (1, 11, 'Entwurf', 8)",
+    "insert into T_ST00302 (MANDAT, TAETIG, TAETXT) values (1, 12, 'Statik')",
+    "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 5, 'Umbau')",
+    "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) values (1, 100, 5, 2, 'Bau', -1, 1)",
+    "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, PLN_ZEISTD) "
+    "values (1, 101, 5, 11, 'Entwurf', 100, 2, 8)",
+};
+
+} // namespace
+
+class TestProjectTree : public KcTest::TestBase {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void light_data();
+    void light();
+    void insertOperationsOneExisting();
+    void activityParent_data();
+    void activityParent();
+    void dropAccepted_data();
+    void dropAccepted();
+    void moveKeepsTheFocus();
+    void footerCountsOperationsOnly();
+    void timeBookingNeedsAnActivity();
+
+private:
+    // The items of project 5 as "text:parent's text" in the tree's order.
+    QStringList Items() const;
+    TPJ_ProjectTree_Form* Open();
+    // Selects the rows of the codes in the master-data view.
+    static void SelectCodes(TGridTableView* iView, const QList<int>& iCodes);
+    QModelIndex Node(int iPITNUM) const;
+
+    std::unique_ptr<KcTest::TestDatabase> m_db;
+    std::unique_ptr<DataModules> m_modules;
+    std::unique_ptr<TPJ_ProjectTree_Form> m_tree;
+};
+
+void TestProjectTree::init()
+{
+    TestBase::init();
+    m_db = std::make_unique<KcTest::TestDatabase>();
+    for (const char* row : Rows)
+        IBSQL::Exec(m_db->Transaction(), QString::fromUtf8(row));
+    m_db->Transaction()->CommitRetaining();
+    m_modules = std::make_unique<DataModules>(m_db->Database(), m_db->Transaction());
+    CurrentMANDAT = 1;
+    MANDATFilter = QStringLiteral("MANDAT = 1");
+    DB_Interbase_Form->OpenTables();
+}
+
+void TestProjectTree::cleanup()
+{
+    m_tree.reset();
+    m_modules.reset();
+    m_db.reset();
+}
+
+TPJ_ProjectTree_Form* TestProjectTree::Open()
+{
+    m_tree = std::make_unique<TPJ_ProjectTree_Form>();
+    m_tree->LoadPRJNUM(5, QStringLiteral("Umbau"));
+    return m_tree.get();
+}
+
+QStringList TestProjectTree::Items() const
+{
+    QStringList items;
+    for (const QVariantList& row : IBSQL::SelectRows(
+             m_db->Transaction(),
+             "select I.REFTXT, coalesce(P.REFTXT, '-') from T_PJ00003 I left join T_PJ00003 P "
+             "on P.MANDAT = I.MANDAT and P.PITNUM = I.REFPAR where I.MANDAT = 1 and I.PRJNUM = 5 order by I.REFSOR"))
+        items << row[0].toString() + ":" + row[1].toString();
+    return items;
+}
+
+void TestProjectTree::SelectCodes(TGridTableView* iView, const QList<int>& iCodes)
+{
+    TDataSet* ds = iView->DataSource()->DataSet();
+    const int key = ds->FieldByName(iView->KeyFieldNames.section(';', -1))->Index();
+    iView->selectionModel()->clearSelection();
+    for (int row = 0; row < iView->model()->rowCount(); ++row)
+        if (iCodes.contains(ds->RowValue(iView->ViewModel()->DataSetRow(row), key).toInt()))
+            iView->selectionModel()->select(iView->model()->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+QModelIndex TestProjectTree::Node(int iPITNUM) const
+{
+    TTreeListModel* model = m_tree->TreeList->TreeModel();
+    const int key = m_tree->T_PJ00003->FieldByName("PITNUM")->Index();
+    for (int row = 0; row < m_tree->T_PJ00003->RecordCount(); ++row)
+        if (m_tree->T_PJ00003->RowValue(row, key).toInt() == iPITNUM)
+            return model->IndexOfDataSetRow(row);
+    return {};
+}
+
+void TestProjectTree::light_data()
+{
+    QTest::addColumn<int>("parent");
+    QTest::addColumn<int>("dueInDays"); // 9999: no due date
+    QTest::addColumn<QString>("done");
+    QTest::addColumn<QVariant>("warning");
+    QTest::addColumn<QString>("light");
+    QTest::newRow("open, 3 days left, 5 warning days") << -1 << 3 << "F" << QVariant(5) << "*";
+    QTest::newRow("open, 3 days left, no warning days") << -1 << 3 << "F" << QVariant() << "+";
+    QTest::newRow("open, 5 days left, 5 warning days") << -1 << 5 << "F" << QVariant(5) << "+";
+    QTest::newRow("due today") << -1 << 0 << "F" << QVariant(5) << "-";
+    QTest::newRow("overdue, no warning days") << -1 << -2 << "F" << QVariant() << "-";
+    QTest::newRow("done, overdue") << -1 << -2 << "T" << QVariant(5) << "+";
+    QTest::newRow("without due date") << -1 << 9999 << "F" << QVariant(5) << "+";
+    QTest::newRow("an activity") << 100 << -2 << "F" << QVariant(5) << "";
+}
+
+void TestProjectTree::light()
+{
+    QFETCH(int, parent);
+    QFETCH(int, dueInDays);
+    QFETCH(QString, done);
+    QFETCH(QVariant, warning);
+    QFETCH(QString, light);
+    const QDate today(2026, 3, 10);
+    const QVariant due = dueInDays == 9999 ? QVariant() : QVariant(today.addDays(dueInDays));
+    const QVariant days = ProjectItemRemainingDays(parent, due, done, today);
+    QCOMPARE(ProjectItemLight(parent, days, warning), light);
+    // The remaining days only for an open operation with a due date.
+    QCOMPARE(days.isNull(), parent != -1 || done == "T" || dueInDays == 9999);
+}
+
+// "Planung", "Bau" (there already) and "Abnahme" chosen: two are made, one
+// message, the last one made is focused.
+void TestProjectTree::insertOperationsOneExisting()
+{
+    TPJ_ProjectTree_Form* tree = Open();
+    QAbstractItemModelTester tester(tree->TreeList->model());
+    tree->Grid1->SetActiveLevel(0);
+    SelectCodes(tree->Grid1VORGANView, {1, 2, 3});
+    KcTest::BoxAnswerer boxes;
+    tree->InsertFromMasterData();
+    QCOMPARE(boxes.Texts, QStringList{"Ein oder mehrere Elemente bereits vorhanden."});
+    QCOMPARE(Items(), QStringList({"Bau:-", "Entwurf:Bau", "Planung:-", "Abnahme:-"}));
+    QCOMPARE(KcTest::CommittedRows(*m_db, "select count(*) from T_PJ00003 where PRJNUM = 5"), QStringList{"4"});
+    const int last = IBSQL::SelectValue(m_db->Transaction(), "select PITNUM from T_PJ00003 where REFTXT = 'Abnahme'").toInt();
+    QCOMPARE(tree->iActivePITNUM, last);
+    QCOMPARE(tree->FocusedPITNUM(), last);
+    QCOMPARE(tree->TreeList->model()->rowCount(), 3);
+}
+
+void TestProjectTree::activityParent_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::addColumn<int>("at"); // the item focused or dropped on
+    QTest::newRow("by menu, an operation focused") << false << 100;
+    QTest::newRow("by menu, an activity focused") << false << 101;
+    QTest::newRow("dropped on an operation") << true << 100;
+    QTest::newRow("dropped on an activity") << true << 101;
+}
+
+// "Statik" goes under "Bau" whichever of its items the user points at.
+void TestProjectTree::activityParent()
+{
+    QFETCH(bool, dropped);
+    QFETCH(int, at);
+    TPJ_ProjectTree_Form* tree = Open();
+    tree->Grid1->SetActiveLevel(1);
+    SelectCodes(tree->Grid1TAETIGView, {12});
+    if (dropped) {
+        tree->DropMasterData(tree->Grid1TAETIGView, Node(at));
+    } else {
+        tree->LocateItem(at);
+        QCOMPARE(tree->FocusedPITNUM(), at);
+        tree->InsertFromMasterData();
+    }
+    QCOMPARE(Items(), QStringList({"Bau:-", "Entwurf:Bau", "Statik:Bau"}));
+}
+
+void TestProjectTree::dropAccepted_data()
+{
+    QTest::addColumn<bool>("operations");
+    QTest::addColumn<bool>("onNode");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("inserted");
+    QTest::newRow("an operation on empty space") << true << false << true << true << true;
+    QTest::newRow("an operation on a node") << true << true << true << true << true;
+    QTest::newRow("an activity on a node") << false << true << true << true << true;
+    QTest::newRow("an activity on empty space") << false << false << true << false << false;
+    QTest::newRow("onto items that are read-only") << true << true << false << true << false;
+}
+
+void TestProjectTree::dropAccepted()
+{
+    QFETCH(bool, operations);
+    QFETCH(bool, onNode);
+    QFETCH(bool, writable);
+    QFETCH(bool, accepted);
+    QFETCH(bool, inserted);
+    TPJ_ProjectTree_Form* tree = Open();
+    tree->T_PJ00003->ReadOnly = !writable;
+    TGridTableView* source = operations ? tree->Grid1VORGANView : tree->Grid1TAETIGView;
+    const QModelIndex node = onNode ? Node(101) : QModelIndex();
+    QCOMPARE(tree->AcceptsDrop(source, node), accepted);
+    // Other sources are refused.
+    QVERIFY(!tree->AcceptsDrop(tree->TreeList, node));
+    SelectCodes(source, {1, 12});
+    tree->DropMasterData(source, node);
+    QCOMPARE(Items().size(), inserted ? 3 : 2);
+}
+
+// "Nach oben" on the first operation leaves the order; "Nach unten" on it
+// swaps it with the next one; the item stays focused.
+void TestProjectTree::moveKeepsTheFocus()
+{
+    KcData::Exec(m_db->Transaction(), "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
+                                      "values (1, 102, 5, 1, 'Planung', -1, 3)");
+    TPJ_ProjectTree_Form* tree = Open();
+    tree->LocateItem(100);
+    tree->MoveItem(-1);
+    QCOMPARE(Items(), QStringList({"Bau:-", "Entwurf:Bau", "Planung:-"}));
+    QCOMPARE(tree->FocusedPITNUM(), 100);
+    tree->MoveItem(1);
+    QCOMPARE(KcTest::CommittedRows(*m_db, "select PITNUM from T_PJ00003 where PRJNUM = 5 and REFPAR = -1 order by REFSOR"),
+             QStringList({"102", "100"}));
+    QCOMPARE(tree->FocusedPITNUM(), 100);
+    QCOMPARE(tree->TreeList->model()->index(0, 0).data().toString(), QString("Planung"));
+}
+
+// The operation holds its activity's 8 planned hours: the footer says 8,
+// not 16.
+void TestProjectTree::footerCountsOperationsOnly()
+{
+    TPJ_ProjectTree_Form* tree = Open();
+    QCOMPARE(ProjectItemsTotal(tree->T_PJ00003, "ZEISTD").Plan, Money::FromInt(8));
+    QVERIFY(tree->LabelFooter->text().contains("Plan Std.: 8.00 Std"));
+}
+
+void TestProjectTree::timeBookingNeedsAnActivity()
+{
+    TPJ_ProjectTree_Form* tree = Open();
+    tree->LocateItem(100);
+    KcTest::BoxAnswerer boxes;
+    tree->AdvFunctionPanelAnchorClick("Time");
+    QCOMPARE(boxes.Texts, QStringList{QString::fromUtf8("Keine Tätigkeit ausgewählt.")});
+}
+
+KC_TEST_MAIN(TestProjectTree)
+#include "tst_projecttree.moc"
