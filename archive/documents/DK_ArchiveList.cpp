@@ -17,6 +17,8 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 TArchiveList_Form::TArchiveList_Form(const TArchiveListKind& iKind, QWidget* parent)
     : TForm(parent), TListWindowBase(this), m_kind(iKind)
 {
@@ -34,7 +36,8 @@ TArchiveList_Form::TArchiveList_Form(const TArchiveListKind& iKind, QWidget* par
     ListTable->OnCalcFields = iKind.CalcFields;
     ListSource = new TDataSource(ListTable, this);
 
-    BuildListLayout();
+    // The strip shows every filter item's row (two fit its default height).
+    BuildListLayout(std::max(90, 30 + 30 * int(iKind.FilterItems().size())));
     AddSearchBox("Text/Stichwort suchen");
     Grid1View = new TGridBandedTableView;
     Grid1View->setObjectName(QStringLiteral("Grid1View"));

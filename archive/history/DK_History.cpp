@@ -180,7 +180,8 @@ TDK_History_Form::TDK_History_Form(QWidget* parent) : TDialogForm(parent), TList
 {
     setObjectName(QStringLiteral("DK_History_Form"));
     setWindowTitle(TranslateText(QStringLiteral("Historie")));
-    resize(900, 560);
+    // Wide enough for the seven tabs beside the function panel.
+    resize(1180, 620);
 
     BuildListLayout();
     Grid1->SetTabsOnTop(true);
