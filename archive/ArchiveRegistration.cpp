@@ -1,10 +1,15 @@
 #include "archive/ArchiveRegistration.h"
 
+#include "archive/calculations/KA_CalculationEdit.h"
+#include "archive/calculations/KA_CalculationList.h"
 #include "archive/documents/DK_DocumentEdit.h"
 #include "archive/documents/DK_DocumentMail.h"
 #include "archive/documents/DK_DocumentList.h"
 #include "archive/documents/DK_DocumentNew.h"
+#include "archive/history/DK_History.h"
 #include "archive/spreadsheetui/Global_SpreadSheet.h"
+#include "archive/texts/TX_TextEdit.h"
+#include "archive/texts/TX_TextList.h"
 #include "core/app/WorkingWindows.h"
 #include "core/app/ServiceModules.h"
 #include "core/services/ArchiveService.h"
@@ -32,10 +37,31 @@ public:
         form.exec();
         return form.Result();
     }
+    int EditCalculation(QWidget* iParent, int iKALNUM) override
+    {
+        return ShowCalculationEditor(iParent, iKALNUM, QStringLiteral("ALL"), -1);
+    }
+    int EditText(QWidget* iParent, int iTEXNUM) override
+    {
+        return ShowTextEditor(iParent, iTEXNUM, QStringLiteral("ALL"), -1);
+    }
+    int NewCalculation(QWidget* iParent, const QString& iREFTYP, int iREFNUM) override
+    {
+        return ShowCalculationEditor(iParent, -1, iREFTYP, iREFNUM);
+    }
+    int NewText(QWidget* iParent, const QString& iREFTYP, int iREFNUM) override
+    {
+        return ShowTextEditor(iParent, -1, iREFTYP, iREFNUM);
+    }
     void NewDocument(QWidget* iParent, const QString& iREFTYP, int iREFNUM, const QString& iRTY_02,
                      int iRNU_02) override
     {
         ShowNewDocumentChooser(iParent, iREFTYP, iREFNUM, iRTY_02, iRNU_02);
+    }
+    void ShowHistory(QWidget* iParent, const QString& iCaption, const QString& iREFTYP, int iREFNUM,
+                     int iADRNUM) override
+    {
+        ShowRecordHistory(iParent, iCaption, iREFTYP, iREFNUM, iADRNUM);
     }
 };
 
@@ -59,6 +85,8 @@ void RegisterArchiveSubsystem()
     });
     Services::Install(std::make_unique<SpreadSheetArchive>());
     RegisterWorkingWindow(QStringLiteral("DK_DocumentList"), [] { return new TDK_DocumentList_Form; });
+    RegisterWorkingWindow(QStringLiteral("KA_CalculationList"), [] { return new TKA_CalculationList_Form; });
+    RegisterWorkingWindow(QStringLiteral("TX_TextList"), [] { return new TTX_TextList_Form; });
     // "Als Dokument anlegen" of the mail window and the composer.
     CreateMailDocument = [](const TMailDocumentSource& iSource) { ShowMailDocumentDialog(iSource); };
 }

@@ -5,6 +5,7 @@
 #include "core/services/InvoiceService.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
+#include "core/services/ArchiveService.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/FileHelpers.h"
 #include "core/util/IBConnector.h"
@@ -331,7 +332,14 @@ void TPJ_ProjectEdit_Form::BuildWindow()
     connect(ButtonProduct, &QPushButton::clicked, this, Guarded([later] { later(true); }));
     connect(PopupState, &QAction::triggered, this, Guarded([later] { later(false); }));
     connect(PopupGraph, &QAction::triggered, this, Guarded([later] { later(true); }));
-    connect(PopupHistory, &QAction::triggered, this, Guarded([later] { later(false); }));
+    connect(PopupHistory, &QAction::triggered, this, Guarded([this] {
+        RunSubWindow(
+            [this] {
+                Services::Archive().ShowHistory(this, Field("PRJTXT").toString(), QStringLiteral("PRJ"), ActiveNumber(),
+                                                Field("ADRNUM").toInt());
+            },
+            false);
+    }));
     connect(PopupContact, &QAction::triggered, this, Guarded([later] { later(false); }));
     connect(PopupInvoice, &QAction::triggered, this, Guarded([this] {
         RunSubWindow(

@@ -257,21 +257,7 @@ TAD_AddressHistory_Form::TAD_AddressHistory_Form(QWidget* parent) : TDialogForm(
 
     // 1., 3. Style and the function panel.
     CreateFunctionPanel();
-    AdvFunctionPanel->AddLinks({{"System", 0, "Print", "Drucken", UserRIGEXP},
-                                {"System", 1, "Export", "Exportieren", UserRIGEXP},
-                                {"Ansicht", 2, "EditFields", "Anpassen"},
-                                {"Ansicht", 3, "Report", "Bericht"},
-                                {"Ansicht", 4, "ExpandCollapse", "Auf-/zuklappen"},
-                                {"Ansicht", 5, "Filter", "Filter ein-/ausblenden"},
-                                {"Ansicht", 6, "EmptyTabs", "Leere Reiter ein-/ausblenden"},
-                                {"Ansicht", 7, "ShowRecord", "Datensatz zeigen"},
-                                {"Ansicht", 8, "Find", "Suchen"},
-                                {"Bearbeiten", 9, "New", "Neu"},
-                                {"Bearbeiten", 10, "Edit", "Ändern"},
-                                {"Bearbeiten", 11, "Delete", "Löschen"},
-                                {"Optionen", 12, "DateList", "Gesamtübersicht"},
-                                {"Optionen", 13, "ItemToFolder", "In Sammelmappe einfügen", UserMODARC},
-                                {"Fenster", 14, "Exit", "Schliessen"}});
+    AddHistoryLinks(AdvFunctionPanel, true);
 
     // 4. The filter panel; every post rebuilds the tabs.
     QList<TFilterItem*> items = {FilterHISDAT_1, FilterfiSHWFIR_1};
@@ -504,10 +490,7 @@ void TAD_AddressHistory_Form::LoadMails(const QString& iAddressCondition)
 
 QVariant TAD_AddressHistory_Form::FocusedKey(HistoryTab iTab) const
 {
-    TDataSet* ds = TabDataSet(iTab);
-    if (!ds || !ds->Active() || ds->IsEmpty())
-        return {};
-    return ds->FieldByName(QLatin1String(HistoryTabInfo(iTab).Key))->Value();
+    return HistoryFocusedKey(TabDataSet(iTab), QLatin1String(HistoryTabInfo(iTab).Key));
 }
 
 void TAD_AddressHistory_Form::RememberFocus()
@@ -518,44 +501,23 @@ void TAD_AddressHistory_Form::RememberFocus()
 
 void TAD_AddressHistory_Form::ReturnToFocus()
 {
-    for (int i = 0; i < HistoryTabCount; ++i) {
-        TDataSet* ds = TabDataSet(HistoryTab(i));
-        if (!ds->Active() || m_keys[size_t(i)].isNull())
-            continue;
-        if (!ds->Locate(QLatin1String(HistoryTabInfo(HistoryTab(i)).Key), m_keys[size_t(i)]))
-            ds->First();
-    }
+    for (int i = 0; i < HistoryTabCount; ++i)
+        ReturnToHistoryKey(TabDataSet(HistoryTab(i)), QLatin1String(HistoryTabInfo(HistoryTab(i)).Key),
+                           m_keys[size_t(i)]);
 }
 
 void TAD_AddressHistory_Form::UpdateTabs()
 {
-    const int active = Grid1->ActiveLevel();
+    QList<THistoryTabState> tabs;
+    QList<TGridTableView*> views;
     for (int i = 0; i < HistoryTabCount; ++i) {
         const auto tab = HistoryTab(i);
-        const THistoryTabInfo& info = HistoryTabInfo(tab);
         TDataSet* ds = TabDataSet(tab);
-        const int count = ds->Active() ? ds->RecordCount() : 0;
-        QString caption = TranslateFormat(QString::fromUtf8(info.Pattern), {count});
-        if (!m_errors[size_t(i)].isEmpty())
-            caption += QStringLiteral(" !");
-        Grid1->SetLevelCaption(i, caption);
-        m_views[size_t(i)]->setToolTip(m_errors[size_t(i)]);
-        const bool allowed = HistoryTabAllowed(tab, UserMODARC, UserMODFAK, UserMODPRJ);
-        Grid1->SetLevelVisible(i, allowed && (m_emptyTabs || count > 0 || !m_errors[size_t(i)].isEmpty()));
+        tabs.append({QString::fromUtf8(HistoryTabInfo(tab).Pattern), ds->Active() ? ds->RecordCount() : 0,
+                     m_errors[size_t(i)], HistoryTabAllowed(tab, UserMODARC, UserMODFAK, UserMODPRJ)});
+        views << m_views[size_t(i)];
     }
-    // A tab hidden now leaves the first shown tab in front (the contacts
-    // when none is shown).
-    if (!Grid1->LevelVisible(active)) {
-        int first = int(HistoryTab::Contact);
-        for (int i = 0; i < HistoryTabCount; ++i)
-            if (Grid1->LevelVisible(i)) {
-                first = i;
-                break;
-            }
-        Grid1->SetActiveLevel(first);
-    } else if (Grid1->ActiveLevel() != active) {
-        Grid1->SetActiveLevel(active);
-    }
+    UpdateHistoryTabs(Grid1, views, tabs, m_emptyTabs);
 }
 
 bool TAD_AddressHistory_Form::HasCurrent() const
@@ -623,8 +585,14 @@ void TAD_AddressHistory_Form::NewRecord()
     case HistoryTab::Invoice:
         result = Services::Invoices().NewInvoice(this, iActiveADRNUM, -1, QStringLiteral("REC"));
         break;
+    case HistoryTab::Calculation:
+        result = Services::Archive().NewCalculation(this, QStringLiteral("ADR"), iActiveADRNUM);
+        break;
+    case HistoryTab::Text:
+        result = Services::Archive().NewText(this, QStringLiteral("ADR"), iActiveADRNUM);
+        break;
     default:
-        // The editors of the archive come with their subsystem.
+        // The editors of the other kinds come with their subsystems.
         ShowNotAvailable();
         break;
     }
@@ -668,6 +636,12 @@ void TAD_AddressHistory_Form::EditRecord()
         break;
     case HistoryTab::Invoice:
         result = Services::Invoices().EditInvoice(this, key.toInt());
+        break;
+    case HistoryTab::Calculation:
+        result = Services::Archive().EditCalculation(this, key.toInt());
+        break;
+    case HistoryTab::Text:
+        result = Services::Archive().EditText(this, key.toInt());
         break;
     default:
         ShowNotAvailable();

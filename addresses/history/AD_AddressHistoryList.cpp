@@ -7,6 +7,7 @@
 #include "addresses/history/AD_AddressHistory.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
+#include "core/services/ArchiveService.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/MailService.h"
 #include "core/services/ToDoEditorService.h"
@@ -254,9 +255,12 @@ void TAD_AddressHistoryList_Form::EditRow()
         Services::ToDoEditor().EditToDo(this, request);
     } else if (kind == QLatin1String("EMA")) {
         Services::Mail().ViewMail(number);
+    } else if (kind == QLatin1String("KAL")) {
+        Services::Archive().EditCalculation(this, number.toInt());
+    } else if (kind == QLatin1String("TEX")) {
+        Services::Archive().EditText(this, number.toInt());
     } else {
-        // The editors of the archive, the projects and the offers and
-        // invoices come with their subsystems.
+        // The other editors come with their subsystems.
         ShowNotAvailable();
     }
     // Confirmed or not: the history and the list are read again.

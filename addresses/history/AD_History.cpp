@@ -133,11 +133,16 @@ QString HistoryDateCondition(HistoryTab iTab, const QString& iQueryA, const QStr
     if (!column)
         return {};
     const QString target = QLatin1String(column);
-    QString text = target.startsWith(QLatin1String("B.")) ? iQueryB : iQueryA;
-    const QString placeholder = target.left(2) + QStringLiteral("HISDAT");
+    return ReplaceHistoryDate(target.startsWith(QLatin1String("B.")) ? iQueryB : iQueryA, target);
+}
+
+QString ReplaceHistoryDate(const QString& iQuery, const QString& iColumn)
+{
+    QString text = iQuery;
+    const QString placeholder = iColumn.left(2) + QStringLiteral("HISDAT");
     const qsizetype at = text.indexOf(placeholder);
     if (at >= 0)
-        text.replace(at, placeholder.size(), target);
+        text.replace(at, placeholder.size(), iColumn);
     return text;
 }
 

@@ -41,6 +41,9 @@ bool HistoryTabAllowed(HistoryTab iTab, bool iMODARC, bool iMODFAK, bool iMODPRJ
 QList<int> AddressScope(IBTransaction* iTransaction, int iMANDAT, int iADRNUM, bool iWithPersons);
 // " and A.ADRNUM = 5" for one address, " and A.ADRNUM in (5,6)" for more.
 QString ScopeCondition(const QString& iColumn, const QList<int>& iScope);
+// The date filter's fragment iQuery for the column iColumn ("A.KONDAT"):
+// its first placeholder of the column's alias ("A.HISDAT") replaced.
+QString ReplaceHistoryDate(const QString& iQuery, const QString& iColumn);
 // The date filter's fragment for one tab: the first "A.HISDAT" (or
 // "B.HISDAT") replaced by the tab's column; empty when the tab takes no date.
 QString HistoryDateCondition(HistoryTab iTab, const QString& iQueryA, const QString& iQueryB);

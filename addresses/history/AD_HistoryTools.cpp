@@ -2,9 +2,12 @@
 
 #include "addresses/history/AD_History.h"
 #include "core/language/Translation.h"
+#include "core/layout/trControls.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "data/rights/CreatorRights.h"
+#include "data/rights/DB_UserRights.h"
+#include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
@@ -74,4 +77,67 @@ TGridColumn* AddHistoryColumn(TGridTableView* iView, const QString& iViewName, c
     if (flags.contains(field))
         c->Kind = TGridColumnKind::CheckBox;
     return c;
+}
+
+void AddHistoryLinks(TtrFunctionPanel* iPanel, bool iOverallList)
+{
+    QList<TtrFunctionPanel::TLink> links = {{"System", 0, "Print", "Drucken", UserRIGEXP},
+                                            {"System", 1, "Export", "Exportieren", UserRIGEXP},
+                                            {"Ansicht", 2, "EditFields", "Anpassen"},
+                                            {"Ansicht", 3, "Report", "Bericht"},
+                                            {"Ansicht", 4, "ExpandCollapse", "Auf-/zuklappen"},
+                                            {"Ansicht", 5, "Filter", "Filter ein-/ausblenden"},
+                                            {"Ansicht", 6, "EmptyTabs", "Leere Reiter ein-/ausblenden"},
+                                            {"Ansicht", 7, "ShowRecord", "Datensatz zeigen"},
+                                            {"Ansicht", 8, "Find", "Suchen"},
+                                            {"Bearbeiten", 9, "New", "Neu"},
+                                            {"Bearbeiten", 10, "Edit", "Ändern"},
+                                            {"Bearbeiten", 11, "Delete", "Löschen"}};
+    int image = 12;
+    if (iOverallList)
+        links.append({"Optionen", image++, "DateList", "Gesamtübersicht"});
+    links.append({"Optionen", image++, "ItemToFolder", "In Sammelmappe einfügen", UserMODARC});
+    links.append({"Fenster", image, "Exit", "Schliessen"});
+    iPanel->AddLinks(links);
+}
+
+void UpdateHistoryTabs(TGrid* iGrid, const QList<TGridTableView*>& iViews, const QList<THistoryTabState>& iTabs,
+                       bool iEmptyTabs)
+{
+    const int active = iGrid->ActiveLevel();
+    for (int i = 0; i < iTabs.size(); ++i) {
+        const THistoryTabState& tab = iTabs.at(i);
+        QString caption = TranslateFormat(tab.Pattern, {tab.Count});
+        if (!tab.Error.isEmpty())
+            caption += QStringLiteral(" !");
+        iGrid->SetLevelCaption(i, caption);
+        iViews.at(i)->setToolTip(tab.Error);
+        iGrid->SetLevelVisible(i, tab.Allowed && (iEmptyTabs || tab.Count > 0 || !tab.Error.isEmpty()));
+    }
+    if (!iGrid->LevelVisible(active)) {
+        int first = 0;
+        for (int i = 0; i < iTabs.size(); ++i)
+            if (iGrid->LevelVisible(i)) {
+                first = i;
+                break;
+            }
+        iGrid->SetActiveLevel(first);
+    } else if (iGrid->ActiveLevel() != active) {
+        iGrid->SetActiveLevel(active);
+    }
+}
+
+QVariant HistoryFocusedKey(const TDataSet* iDataSet, const QString& iKeyField)
+{
+    if (!iDataSet || !iDataSet->Active() || iDataSet->IsEmpty())
+        return {};
+    return iDataSet->FieldByName(iKeyField)->Value();
+}
+
+void ReturnToHistoryKey(TDataSet* iDataSet, const QString& iKeyField, const QVariant& iKey)
+{
+    if (!iDataSet->Active() || iKey.isNull())
+        return;
+    if (!iDataSet->Locate(iKeyField, iKey))
+        iDataSet->First();
 }

@@ -8,9 +8,12 @@
 #include <QList>
 #include <QString>
 
+class QVariant;
 class TDataSet;
+class TGrid;
 class TGridColumn;
 class TGridTableView;
+class TtrFunctionPanel;
 
 // The key values of the view's selected rows, else of its focused row (the
 // dataset's current row when the view has none); the dataset keeps its
@@ -27,3 +30,28 @@ bool AskAndDeleteDatesOrToDos(bool iToDos, const QList<int>& iNumbers);
 // as check boxes.
 TGridColumn* AddHistoryColumn(TGridTableView* iView, const QString& iViewName, const char* iField,
                               const char* iCaption, bool iShown);
+
+// The function panel of a history window: "System" (with the export right),
+// "Ansicht" with "Leere Reiter ein-/ausblenden", "Bearbeiten", "Optionen"
+// ("Gesamtübersicht" with iOverallList, "In Sammelmappe einfügen" with the
+// archive module) and "Fenster".
+void AddHistoryLinks(TtrFunctionPanel* iPanel, bool iOverallList);
+
+// The state of one tab of a history window.
+struct THistoryTabState {
+    QString Pattern; // "Kontakte (%sx)", untranslated
+    int Count = 0;
+    QString Error;   // why the tab did not load; empty when it did
+    bool Allowed = true;
+};
+// The tabs' captions with their counts (" !" after a failing one, its error
+// as the tool tip) and which are shown: those allowed that have rows or an
+// error, or all allowed ones with iEmptyTabs. A hidden active tab gives way
+// to the first shown one (the first tab when none is).
+void UpdateHistoryTabs(TGrid* iGrid, const QList<TGridTableView*>& iViews, const QList<THistoryTabState>& iTabs,
+                       bool iEmptyTabs);
+// The key of the dataset's current row; null when it is closed or empty.
+QVariant HistoryFocusedKey(const TDataSet* iDataSet, const QString& iKeyField);
+// The dataset back on the row of the key (its first row when the key is
+// gone); nothing for a closed dataset or a null key.
+void ReturnToHistoryKey(TDataSet* iDataSet, const QString& iKeyField, const QVariant& iKey);

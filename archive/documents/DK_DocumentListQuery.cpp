@@ -17,30 +17,32 @@ QString DocumentListValue(const TDataSet* iDataSet, const char* iField)
 
 } // namespace
 
-QString DocumentSearchCondition(const QString& iText)
+QString ArchiveSearchCondition(const QString& iTitle, const QString& iText)
 {
     if (iText.isEmpty())
         return QStringLiteral(" /* KeyFilter */");
     // The value is typed as a text as long as the search can be.
     const QString value = QStringLiteral("upper(cast(:%1 as varchar(8191)))").arg(QLatin1String(DocumentSearchParam));
     QStringList alternatives;
-    for (const char* column : {"DOKTXT", "KEY_01", "KEY_02", "KEY_03", "KEY_04"})
-        alternatives << QStringLiteral("(upper(%1) like %2)").arg(QLatin1String(column), value);
+    for (const QString& column : {iTitle, QStringLiteral("KEY_01"), QStringLiteral("KEY_02"), QStringLiteral("KEY_03"),
+                                  QStringLiteral("KEY_04")})
+        alternatives << QStringLiteral("(upper(%1) like %2)").arg(column, value);
     return QStringLiteral(" and (") + alternatives.join(QStringLiteral(" or ")) + QStringLiteral(")");
 }
 
-QString DocumentListFilter(const QList<TFilterItem*>& iItems, const QString& iSearch)
+QString ArchiveListFilter(const QString& iTitle, const QList<TFilterItem*>& iItems, const QString& iSearch)
 {
     QString filter = MANDATFilter;
     for (const TFilterItem* item : iItems)
         if (item)
             filter += item->Query;
-    return filter + QLatin1Char(' ') + ConfidentialFilter + DocumentSearchCondition(iSearch);
+    return filter + QLatin1Char(' ') + ConfidentialFilter + ArchiveSearchCondition(iTitle, iSearch);
 }
 
-void SetDocumentListFilter(IBTable* iTable, const QList<TFilterItem*>& iItems, const QString& iSearch)
+void SetArchiveListFilter(IBTable* iTable, const QString& iTitle, const QList<TFilterItem*>& iItems,
+                          const QString& iSearch)
 {
-    iTable->Filter = DocumentListFilter(iItems, iSearch);
+    iTable->Filter = ArchiveListFilter(iTitle, iItems, iSearch);
     iTable->FilterParams.clear();
     if (!iSearch.isEmpty()) {
         TParam search;
@@ -48,6 +50,21 @@ void SetDocumentListFilter(IBTable* iTable, const QList<TFilterItem*>& iItems, c
         search.Value = QLatin1Char('%') + iSearch + QLatin1Char('%');
         iTable->FilterParams << search;
     }
+}
+
+QString DocumentSearchCondition(const QString& iText)
+{
+    return ArchiveSearchCondition(QStringLiteral("DOKTXT"), iText);
+}
+
+QString DocumentListFilter(const QList<TFilterItem*>& iItems, const QString& iSearch)
+{
+    return ArchiveListFilter(QStringLiteral("DOKTXT"), iItems, iSearch);
+}
+
+void SetDocumentListFilter(IBTable* iTable, const QList<TFilterItem*>& iItems, const QString& iSearch)
+{
+    SetArchiveListFilter(iTable, QStringLiteral("DOKTXT"), iItems, iSearch);
 }
 
 TDocumentFileText DocumentFileText(const QString& iDOKTYP, const QString& iFILEXT, const QString& iFILNAM,
@@ -80,13 +97,32 @@ QString DocumentReferenceText(const QString& iREFTYP)
     return {};
 }
 
+void AddReferenceCalcField(TDataSet* iDataSet)
+{
+    iDataSet->AddCalculatedField(QStringLiteral("CALC_REFTYP"), TFieldType::ftString, 100)->DisplayLabel =
+        QStringLiteral("Bezug");
+}
+
+void CalcReferenceField(TDataSet* iDataSet)
+{
+    iDataSet->FieldByName(QStringLiteral("CALC_REFTYP"))
+        ->SetValue(DocumentReferenceText(DocumentListValue(iDataSet, "REFTYP")));
+}
+
+QStringList ReferenceCalcFieldColumns(const QString& iCalcField)
+{
+    if (iCalcField.compare(QLatin1String("CALC_REFTYP"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("REFTYP")};
+    return {};
+}
+
 void AddDocumentCalcFields(TDataSet* iDataSet)
 {
-    for (const auto& [name, label] : {std::pair<const char*, const char*>{"CALC_EXT", "Dateityp"},
-                                      {"CALC_NAM", "Dateiname"},
-                                      {"CALC_REFTYP", "Bezug"}})
+    for (const auto& [name, label] :
+         {std::pair<const char*, const char*>{"CALC_EXT", "Dateityp"}, {"CALC_NAM", "Dateiname"}})
         iDataSet->AddCalculatedField(QLatin1String(name), TFieldType::ftString, 100)->DisplayLabel =
             QString::fromUtf8(label);
+    AddReferenceCalcField(iDataSet);
 }
 
 void CalcDocumentFields(TDataSet* iDataSet)
@@ -97,8 +133,7 @@ void CalcDocumentFields(TDataSet* iDataSet)
                          DocumentListValue(iDataSet, "LNKNAM"));
     iDataSet->FieldByName(QStringLiteral("CALC_EXT"))->SetValue(file.Ext);
     iDataSet->FieldByName(QStringLiteral("CALC_NAM"))->SetValue(file.Name);
-    iDataSet->FieldByName(QStringLiteral("CALC_REFTYP"))
-        ->SetValue(DocumentReferenceText(DocumentListValue(iDataSet, "REFTYP")));
+    CalcReferenceField(iDataSet);
 }
 
 QStringList DocumentCalcFieldColumns(const QString& iCalcField)
@@ -107,7 +142,5 @@ QStringList DocumentCalcFieldColumns(const QString& iCalcField)
         return {QStringLiteral("DOKTYP"), QStringLiteral("FILEXT"), QStringLiteral("LNKEXT")};
     if (iCalcField.compare(QLatin1String("CALC_NAM"), Qt::CaseInsensitive) == 0)
         return {QStringLiteral("DOKTYP"), QStringLiteral("FILNAM"), QStringLiteral("LNKNAM")};
-    if (iCalcField.compare(QLatin1String("CALC_REFTYP"), Qt::CaseInsensitive) == 0)
-        return {QStringLiteral("REFTYP")};
-    return {};
+    return ReferenceCalcFieldColumns(iCalcField);
 }

@@ -48,6 +48,17 @@ int ArchiveService::EditText(QWidget*, int)
     ShowNotAvailable();
     return DialogResult::Cancelled;
 }
+int ArchiveService::NewCalculation(QWidget*, const QString&, int)
+{
+    ShowNotAvailable();
+    return DialogResult::Cancelled;
+}
+int ArchiveService::NewText(QWidget*, const QString&, int)
+{
+    ShowNotAvailable();
+    return DialogResult::Cancelled;
+}
+void ArchiveService::ShowHistory(QWidget*, const QString&, const QString&, int, int) { ShowNotAvailable(); }
 void ArchiveStandIn::NewDocument(QWidget*, const QString&, int, const QString&, int) { ShowNotAvailable(); }
 
 void UserEditorStandIn::ShowUserEdit(const QString&) { ShowNotAvailable(); }

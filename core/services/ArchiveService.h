@@ -1,7 +1,7 @@
 #pragma once
 // The archive: the spreadsheet's function catalogue, the folder tool
-// window ("Sammelmappen"), the document editor of other windows and the
-// new-document chooser.
+// window ("Sammelmappen"), the document, calculation and text editors of
+// other windows, the new-document chooser and the history of a record.
 #include <memory>
 
 class QString;
@@ -22,6 +22,15 @@ public:
     // text iTEXNUM, modal, with the same results as EditDocument.
     virtual int EditCalculation(QWidget* iParent, int iKALNUM);
     virtual int EditText(QWidget* iParent, int iTEXNUM);
+    // The same editors on a new calculation or text that refers to a record
+    // (reference kind and number).
+    virtual int NewCalculation(QWidget* iParent, const QString& iREFTYP, int iREFNUM);
+    virtual int NewText(QWidget* iParent, const QString& iREFTYP, int iREFNUM);
+    // The history of a record ("PRJ", "KAM", "INT", "ART", "FAK" and its
+    // number; iCaption added to the caption when not empty; iADRNUM the
+    // record's address, -1 for none), modal.
+    virtual void ShowHistory(QWidget* iParent, const QString& iCaption, const QString& iREFTYP, int iREFNUM,
+                             int iADRNUM);
     // The new-document chooser for a record (reference kind and number; the
     // second reference an empty kind and -1 when none), modal.
     virtual void NewDocument(QWidget* iParent, const QString& iREFTYP, int iREFNUM, const QString& iRTY_02,

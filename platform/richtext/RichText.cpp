@@ -1005,6 +1005,48 @@ bool IsRtfText(const QString& text)
     return false;
 }
 
+bool RtfComplete(const QString& text)
+{
+    if (!IsRtfText(text))
+        return true;
+    int depth = 0;
+    bool closed = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (closed) {
+            // Only blanks may follow the closing brace of the text.
+            if (!c.isSpace() && c != QChar(0))
+                return false;
+            continue;
+        }
+        if (c == QLatin1Char('\\')) {
+            // \binN carries N bytes that are no syntax.
+            if (QStringView(text).mid(i + 1).startsWith(QLatin1String("bin"))) {
+                qsizetype j = i + 4;
+                qsizetype digits = j;
+                while (j < text.size() && text.at(j).isDigit())
+                    ++j;
+                const qsizetype count = QStringView(text).mid(digits, j - digits).toLongLong();
+                if (j < text.size() && text.at(j) == QLatin1Char(' '))
+                    ++j;
+                i = j + count - 1;
+            } else {
+                ++i; // an escaped character, or the first letter of a word
+            }
+            continue;
+        }
+        if (c == QLatin1Char('{')) {
+            ++depth;
+        } else if (c == QLatin1Char('}')) {
+            if (--depth < 0)
+                return false;
+            if (depth == 0)
+                closed = true;
+        }
+    }
+    return closed;
+}
+
 void RtfToDocument(const QString& rtf, QTextDocument* document)
 {
     if (!document)

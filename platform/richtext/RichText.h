@@ -19,6 +19,11 @@ class QTextDocument;
 // Whether a text is RTF (starts with "{\rtf", leading blanks allowed).
 bool IsRtfText(const QString& text);
 
+// Whether a text can be read whole: plain text always; RTF when its groups
+// close, the last one at its end. A text cut off or broken reads only in
+// part, and what reads only in part must not be written back over it.
+bool RtfComplete(const QString& text);
+
 // Replaces the document's contents with the rich text (or the plain text).
 void RtfToDocument(const QString& rtf, QTextDocument* document);
 void RtfToDocument(const QByteArray& rtf, QTextDocument* document);

@@ -7,10 +7,13 @@
 #include "support/TestMain.h"
 
 #include "core/language/Global_LanguageList.h"
+#include "core/services/ArchiveService.h"
 #include "core/util/Money.h"
+#include "data/rights/DB_UserRights.h"
 #include "projects/PJ_ProjectEdit.h"
 #include "projects/PJ_ProjectValues.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +37,7 @@ private slots:
     void textStoredAsTyped();
     void folderPlaceholder_data();
     void folderPlaceholder();
+    void historyOfTheProject();
 
 private:
     QStringList Committed(const QString& sql) const { return KcTest::CommittedRows(*m_db, sql); }
@@ -228,6 +232,36 @@ void TestProjectEdit::folderPlaceholder()
     QCOMPARE(ProjectFolderToStore(chosen, "/srv/Daten"), stored);
     if (stored.startsWith("<<Server>>"))
         QCOMPARE(ProjectFolderToOpen(stored, "/srv/Daten"), "/srv/Daten" + stored.mid(10));
+}
+
+namespace {
+
+// The archive: records the histories asked for.
+struct HistoryArchive : ArchiveStandIn {
+    void ShowHistory(QWidget*, const QString& iCaption, const QString& iREFTYP, int iREFNUM, int iADRNUM) override
+    {
+        Requests << QStringLiteral("%1|%2|%3|%4").arg(iCaption, iREFTYP).arg(iREFNUM).arg(iADRNUM);
+    }
+    QStringList Requests;
+};
+
+} // namespace
+
+// "Historie" shows the history of the project with its text and address.
+void TestProjectEdit::historyOfTheProject()
+{
+    KcTest::ExecCommitted(m_db->Transaction(),
+                          "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, FIRNAM) values (1, 10, -1, 'Kelm AG')");
+    KcTest::ExecCommitted(m_db->Transaction(),
+                          "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ADRNUM) values (1, 5, 'Umbau', 10)");
+    auto& archive = KcTest::InstallService<HistoryArchive>();
+    UserMODARC = true;
+    TPJ_ProjectEdit_Form form;
+    UserMODARC = false;
+    QVERIFY(form.LoadPRJNUM(5));
+    form.PopupHistory->trigger();
+    QCOMPARE(archive.Requests, QStringList{"Umbau|PRJ|5|10"});
+    form.close();
 }
 
 KC_TEST_MAIN(TestProjectEdit)

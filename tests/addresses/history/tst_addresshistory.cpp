@@ -78,6 +78,16 @@ struct RecordingArchive : ArchiveStandIn {
     {
         Requests << iREFTYP + QLatin1Char(':') + QString::number(iREFNUM);
     }
+    int NewCalculation(QWidget*, const QString& iREFTYP, int iREFNUM) override
+    {
+        Requests << QStringLiteral("KAL ") + iREFTYP + QLatin1Char(':') + QString::number(iREFNUM);
+        return DialogResult::Cancelled;
+    }
+    int NewText(QWidget*, const QString& iREFTYP, int iREFNUM) override
+    {
+        Requests << QStringLiteral("TEX ") + iREFTYP + QLatin1Char(':') + QString::number(iREFNUM);
+        return DialogResult::Cancelled;
+    }
     QStringList Requests;
 };
 
@@ -319,7 +329,12 @@ void TestAddressHistory::newDocumentForTheAddress()
     history.SetActiveTab(HistoryTab::Document);
     QCOMPARE(history.ActiveTab(), HistoryTab::Document);
     history.NewRecord();
-    QCOMPARE(archive.Requests, QStringList{QStringLiteral("ADR:10")});
+    // Calculations and texts of the address come from the archive too.
+    for (HistoryTab tab : {HistoryTab::Calculation, HistoryTab::Text}) {
+        history.SetActiveTab(tab);
+        history.NewRecord();
+    }
+    QCOMPARE(archive.Requests, (QStringList{"ADR:10", "KAL ADR:10", "TEX ADR:10"}));
 }
 
 void TestAddressHistory::mailsOfTheScope()

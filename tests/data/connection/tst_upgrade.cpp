@@ -56,6 +56,8 @@ private slots:
     void backgroundWriterWaitsForTheUpgrade();
     void upgradeWritesWithoutForcedWrites();
     void storedFilesGoWithTheirDocuments();
+    void bodiesGoWithTheirRecords_data();
+    void bodiesGoWithTheirRecords();
     void projectsGetTheirMembersValuesAndShift();
     void failureMidwayChangesNothing_data();
     void failureMidwayChangesNothing();
@@ -311,6 +313,48 @@ void TestUpgrade::storedFilesGoWithTheirDocuments()
     QCOMPARE(Scalar(Tr(), "select list(DOKNUM) from T_DK00002"), QString("1"));
     IBSQL::Exec(Tr(), "delete from T_DK00001 where DOKNUM = 1");
     QCOMPARE(Scalar(Tr(), "select count(*) from T_DK00002"), QString("0"));
+}
+
+void TestUpgrade::bodiesGoWithTheirRecords_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("calculations") << "T_KA0000" << "KALNUM" << "KALFIL";
+    QTest::newRow("texts") << "T_TX0000" << "TEXNUM" << "TEXFIL";
+}
+
+// A database of 1.21.0 kept the workbook or text of a deleted calculation
+// or text. After the upgrade the orphans are gone and a deleted record
+// takes its body along.
+void TestUpgrade::bodiesGoWithTheirRecords()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, key);
+    QFETCH(QString, body);
+    const QString records = table + "1", bodies = table + "2";
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, QString("drop trigger TR_%1AD").arg(records.mid(2)));
+    tr->Commit();
+    tr->StartTransaction();
+    for (int number : {1, 2})
+        IBSQL::Exec(tr, QString("insert into %1 (MANDAT, %2) values (1, :N)").arg(records, key), {{"N", number}});
+    for (int number : {1, 2, 3})
+        IBSQL::Exec(tr, QString("insert into %1 (MANDAT, %2, %3) values (1, :N, 'x')").arg(bodies, key, body),
+                    {{"N", number}});
+    IBSQL::Exec(tr, QString("delete from %1 where %2 = 2").arg(records, key));
+    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.21.0'");
+    tr->Commit();
+    QCOMPARE(Scalar(copy.Transaction(), "select count(*) from " + bodies), QString("3"));
+    copy.Database()->Close();
+    Attach(copy.FileName(), "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QCOMPARE(Scalar(Tr(), QString("select list(%1) from %2").arg(key, bodies)), QString("1"));
+    IBSQL::Exec(Tr(), QString("delete from %1 where %2 = 1").arg(records, key));
+    QCOMPARE(Scalar(Tr(), "select count(*) from " + bodies), QString("0"));
 }
 
 // A database of 1.20.0: the members' values did not reach their projects,

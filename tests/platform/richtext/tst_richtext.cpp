@@ -225,7 +225,30 @@ private slots:
     void writesCharactersBeyondAscii();
     void picturesAndTablesSurvive();
     void searchFormsFindStoredWords();
+    void knowsWhetherATextReadsWhole_data();
+    void knowsWhetherATextReadsWhole();
 };
+
+void TestRichText::knowsWhetherATextReadsWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("plain text") << "Hallo {Welt" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("closed") << Head + "a{\\b b}\\par}\r\n" << true;
+    QTest::newRow("escaped braces") << Head + "\\{ \\} \\\\}" << true;
+    QTest::newRow("binary data with braces") << Head + "{\\pict\\bin3 }}{}\\par}" << true;
+    QTest::newRow("cut off") << Head + "a{\\b b" << false;
+    QTest::newRow("closed too early") << Head + "a}}" << false;
+    QTest::newRow("text after the end") << Head + "a} weiter" << false;
+}
+
+void TestRichText::knowsWhetherATextReadsWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, whole);
+    QCOMPARE(RtfComplete(text), whole);
+}
 
 void TestRichText::readsText_data()
 {

@@ -1,0 +1,18 @@
+#pragma once
+// The texts list ("Texte"): the working window of the archive's texts.
+// It lists the texts of the open tenant that the user may see, narrowed by
+// date, template flag, rating and a text/keyword search, and opens, creates,
+// deletes, prints and exports them. An archive register
+// (archive/documents/DK_ArchiveList.h).
+#include "archive/documents/DK_ArchiveList.h"
+
+class TTX_TextList_Form : public TArchiveList_Form {
+    Q_OBJECT
+public:
+    explicit TTX_TextList_Form(QWidget* parent = nullptr);
+    ~TTX_TextList_Form() override;
+
+    // The items of the filter strip, in the order their conditions enter
+    // the filter: "Datum", "Vorlage" and "Bewertung".
+    static QList<TFilterItem*> FilterItems();
+};
