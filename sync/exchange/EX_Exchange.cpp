@@ -120,7 +120,7 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("EX_Exchange_Form"));
     SetCaption(QStringLiteral("Synchronisieren"));
-    resize(720, 640);
+    resize(780, 760);
 
     auto* main = new QVBoxLayout(this);
     LabelHeader = MakeHeaderLabel(this);
@@ -185,6 +185,11 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
                            TabServer);
         hint->setWordWrap(true);
         page->addWidget(hint);
+        auto* later = Label("LabelServerLater", TranslateText(QStringLiteral(
+                                "Der Abgleich mit einer Server-Datenbank folgt mit einer späteren Version.")),
+                            TabServer);
+        later->setWordWrap(true);
+        page->addWidget(later);
         page->addStretch(1);
         auto* buttons = new QHBoxLayout;
         ButtonServerLogin = Button("ButtonServerLogin", "Am Server anmelden und Mandantenauswahl", TabServer);
@@ -239,6 +244,10 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
         kl->addWidget(CheckOLAddress);
         kl->addWidget(CheckOLDate);
         kl->addWidget(CheckOLToDo);
+        auto* later = Label("LabelOLLater", TranslateText(QStringLiteral("(Termine und Aufgaben folgen mit einer späteren Version)")),
+                            kinds);
+        later->setEnabled(false);
+        kl->addWidget(later);
         kl->addStretch(1);
         page->addWidget(kinds);
         auto* options = new QGroupBox(TranslateText(QStringLiteral("Optionen")), TabOutlook);
@@ -363,6 +372,10 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
         box->setToolTip(TranslateText(QStringLiteral("Dieser Abgleich folgt mit einer späteren Version.")));
     }
     ReadSettings();
+    EditSelMulti->setEnabled(CheckSelMulti->isChecked());
+    EditOLStartDate->setEnabled(CheckOLStartDate->isChecked());
+    TranslateForm(this);
+    // The attributes' names are the user's own: not translated.
     if (UserMODATR && MainConnector.Transaction) {
         EditSelMulti->addItem(QString(), QString());
         for (const QVariantList& r : IBSQL::SelectRows(
@@ -378,8 +391,6 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
         EditSelMulti->hide();
     }
     EditSelMulti->setEnabled(CheckSelMulti->isChecked());
-    EditOLStartDate->setEnabled(CheckOLStartDate->isChecked());
-    TranslateForm(this);
     LabelHeader->setText(Caption());
     UpdateArrows();
     UpdateStoreKind();

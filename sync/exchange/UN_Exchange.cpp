@@ -112,7 +112,6 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
 {
     m_Kind = iKind;
     m_SYNTYP = iSYNTYP;
-    m_Pending = false;
     Rows.clear();
     m_BySynnum.clear();
     m_ByLocal.clear();
@@ -198,8 +197,12 @@ int TUN_Exchange_Form::FindLocal(int iLocal) const
 void TUN_Exchange_Form::MarkHandled(int iRow, const QString& iSYNNUM, const QDateTime& iSYNDAT)
 {
     TSyncRow& row = Rows[iRow];
-    const bool changed = row.SYNNUM != iSYNNUM || row.SYNDAT != iSYNDAT;
-    if (row.Edited && !row.New && !changed)
+    const bool changed = row.SYNNUM != iSYNNUM || row.SYNDAT != iSYNDAT || row.New;
+    row.Edited = true;
+    // A pair seen unchanged is handled in memory only: the mark means
+    // something within this run alone, and a run over an unchanged folder
+    // writes nothing.
+    if (!changed)
         return;
     IBSQL::Exec(Tr(),
                 QStringLiteral("update %1 set SYNNUM = :NEWNUM, SYNDAT = :SYNDAT, SYNEDI = 'T', SYNNEW = 'F' "
@@ -219,12 +222,8 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const QString& iSYNNUM, const QDat
     }
     row.SYNNUM = iSYNNUM;
     row.SYNDAT = iSYNDAT;
-    row.Edited = true;
     row.New = false;
-    if (changed)
-        Flush();
-    else
-        m_Pending = true;
+    Flush();
 }
 
 void TUN_Exchange_Form::InsertRow(int iLocal, const QString& iSYNNUM, const QDateTime& iSYNDAT)
@@ -271,14 +270,9 @@ void TUN_Exchange_Form::DeleteRow(int iRow)
 void TUN_Exchange_Form::Undo()
 {
     Tr()->RollbackRetaining();
-    m_Pending = false;
 }
 
-void TUN_Exchange_Form::Flush()
-{
-    Tr()->CommitRetaining();
-    m_Pending = false;
-}
+void TUN_Exchange_Form::Flush() { Tr()->CommitRetaining(); }
 
 void TUN_Exchange_Form::ApplyAddressDefaults(QVariantMap& ioValues)
 {
@@ -369,7 +363,6 @@ int TUN_Exchange_Form::PostAddress(const QVariantMap& iValues, int iADRNUM, bool
 void TUN_Exchange_Form::DeleteAddressRecord(int iADRNUM)
 {
     DeleteAddressRow(Tr(), CurrentMANDAT, iADRNUM);
-    m_Pending = false;
     Local.remove(iADRNUM);
 }
 

@@ -6,10 +6,10 @@
 // index, the user's visible local records of the kind, the posting of local
 // records with their defaults, the deletion review and the code look-up.
 //
-// Every change is committed at once (commit retaining), except the bare
-// "handled in this run" mark of a pair whose values did not change: it
-// matters only within the run and is committed with the next change or by
-// Flush at the end of the run.
+// Every change is committed at once (commit retaining). The bare "handled
+// in this run" mark of a pair whose values did not change stays in memory:
+// it matters only within the run (the next preparation resets it), and so a
+// run over unchanged data writes nothing.
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -95,13 +95,13 @@ public:
     // The first row of a local key, or -1.
     int FindLocal(int iLocal) const;
     // The row handled in this run: SYNEDI 'T', SYNNEW 'F' with the partner's
-    // key and time; committed when they changed.
+    // key and time; written and committed when they changed.
     void MarkHandled(int iRow, const QString& iSYNNUM, const QDateTime& iSYNDAT);
     void MarkHandled(int iRow) { MarkHandled(iRow, Rows.at(iRow).SYNNUM, Rows.at(iRow).SYNDAT); }
     // A new pair for a record made from a partner: handled, committed.
     void InsertRow(int iLocal, const QString& iSYNNUM, const QDateTime& iSYNDAT);
     void DeleteRow(int iRow);
-    // Commits what is not committed yet.
+    // Commits (retaining).
     void Flush();
 
     // --- the open kind's visible local records
@@ -138,7 +138,6 @@ private:
     QString m_SYNTYP;
     QHash<QString, int> m_BySynnum;
     QHash<int, int> m_ByLocal;
-    bool m_Pending = false;
 };
 
 extern TUN_Exchange_Form* UN_Exchange_Form;

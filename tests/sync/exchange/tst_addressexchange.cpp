@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 
 #include "addresses/support/AddressTestSupport.h"
+#include "sync/support/DavPeer.h"
 #include "core/util/Global_Functions.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/MemTable.h"
@@ -134,19 +135,16 @@ QString Run(IPimStore& store, int direction = 0, bool noPrivate = false, const Q
 
 const QDateTime Old(QDate(2025, 6, 1), QTime(8, 0));
 
-bool HaveDav() { return !qEnvironmentVariableIsEmpty("KC_DAV_URL"); }
+using KcTest::DavSettings;
+using KcTest::HaveDav;
 
-TPimDavSettings DavSettings(const QString& cacheDir)
-{
-    const QUrl base(qEnvironmentVariable("KC_DAV_URL"));
-    TPimDavSettings s;
-    s.ContactsUrl = base.resolved(QUrl(QStringLiteral("contacts/")));
-    s.User = qEnvironmentVariable("KC_DAV_USER");
-    s.Password = qEnvironmentVariable("KC_DAV_PASSWORD");
-    s.CaFile = qEnvironmentVariable("KC_DAV_CA");
-    s.CacheDir = cacheDir;
-    return s;
-}
+// The address "Lokal" paired with its new contact by a first run.
+struct Paired : ExchangeDb {
+    Answers Lists;
+    TPimFakeStore Store;
+    int Address = AddAddress(Transaction(), QStringLiteral("Lokal"), Old);
+    Paired() { Run(Store); }
+};
 
 } // namespace
 
@@ -178,12 +176,14 @@ void TestAddressExchange::syncRowLife_data()
     QTest::addColumn<int>("addresses");
     QTest::addColumn<int>("contacts");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("new local record") << "new" << "T" << 0 << 2 << 2 << QStringList{"A|fake-000001|T|F", "B|fake-000002|T|F"};
-    QTest::newRow("paired, unchanged") << "none" << "T" << 0 << 1 << 1 << QStringList{"A|fake-000001|T|F"};
+    // A pair seen unchanged is handled in memory only: its row keeps the
+    // preparation's 'F'.
+    QTest::newRow("new local record") << "new" << "T" << 0 << 2 << 2 << QStringList{"A|fake-000001|F|F", "B|fake-000002|T|F"};
+    QTest::newRow("paired, unchanged") << "none" << "T" << 0 << 1 << 1 << QStringList{"A|fake-000001|F|F"};
     QTest::newRow("partner gone, kept") << "partner" << "F" << 1 << 1 << 0 << QStringList{"A|fake-000001|F|F"};
     QTest::newRow("partner gone, deleted") << "partner" << "T" << 1 << 0 << 0 << QStringList{};
     QTest::newRow("local gone, contact deleted") << "local" << "T" << 1 << 0 << 0 << QStringList{};
-    QTest::newRow("local gone, contact kept") << "local" << "F" << 1 << 0 << 1 << QStringList{"-1|fake-000001|T|F"};
+    QTest::newRow("local gone, contact kept") << "local" << "F" << 1 << 0 << 1 << QStringList{"-1|fake-000001|F|F"};
     QTest::newRow("both gone") << "both" << "T" << 0 << 0 << 0 << QStringList{};
 }
 
@@ -195,12 +195,11 @@ void TestAddressExchange::syncRowLife()
     QFETCH(int, addresses);
     QFETCH(int, contacts);
     QFETCH(QStringList, rows);
-    ExchangeDb db;
+    Paired db;
     IBTransaction* tr = db.Transaction();
-    Answers answers;
-    TPimFakeStore store;
-    const int a = AddAddress(tr, QStringLiteral("Lokal"), Old);
-    Run(store);
+    Answers& answers = db.Lists;
+    TPimFakeStore& store = db.Store;
+    const int a = db.Address;
     QCOMPARE(SyncRows(tr), QStringList{QStringLiteral("%1|fake-000001|T|F").arg(a)});
     QCOMPARE(ContactNamed(store, QStringLiteral("Lokal")).EntryID, QStringLiteral("fake-000001"));
 
@@ -256,12 +255,10 @@ void TestAddressExchange::newestWins()
     QFETCH(QString, addressName);
     QFETCH(QString, contactName);
     QFETCH(QString, counts);
-    ExchangeDb db;
+    Paired db;
     IBTransaction* tr = db.Transaction();
-    Answers answers;
-    TPimFakeStore store;
-    const int a = AddAddress(tr, QStringLiteral("Lokal"), Old);
-    Run(store);
+    TPimFakeStore& store = db.Store;
+    const int a = db.Address;
     const TPimItem exported = ContactNamed(store, QStringLiteral("Lokal"));
     const QDateTime partner = exported.LastModificationTime.toLocalTime();
     QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select SYNDAT from T_EX00001")).toDateTime(), partner);
