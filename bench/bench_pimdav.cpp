@@ -31,7 +31,7 @@
 #include <QSslConfiguration>
 #include <QUuid>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -50,6 +50,7 @@ TPimDavSettings Settings(const QString& cacheDir)
     s.Password = qEnvironmentVariable("KC_DAV_PASSWORD");
     s.CaFile = qEnvironmentVariable("KC_DAV_CA");
     s.CacheDir = cacheDir;
+    s.TimeoutMs = 600000; // a busy machine's Radicale lists 10 000 cards slowly
     return s;
 }
 
@@ -120,8 +121,12 @@ int RunExchange(int n, int local, QTextStream& out)
         QByteArray all;
         for (int i = 0; i < n; ++i)
             all += ItemToText(MakeContact(writer, i), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QElapsedTimer t;
+        t.start();
         if (!UploadCollection(all, out))
             return 1;
+        out << QStringLiteral("%1 contacts put on the server in %2 s\n").arg(n).arg(t.elapsed() / 1000.0, 0, 'f', 2);
+        out.flush();
     }
     const auto run = [&](QString& text) {
         QElapsedTimer t;
@@ -184,7 +189,7 @@ double ReadAll(const QString& cacheDir, int& count)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv); // the exchange shows its progress window
     QTextStream out(stdout);
     if (qEnvironmentVariableIsEmpty("KC_DAV_URL")) {
         out << "KC_DAV_URL is not set: run bench/bench_pimdav.sh\n";
