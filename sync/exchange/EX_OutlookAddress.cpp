@@ -136,6 +136,15 @@ QString TEX_OutlookAddress_Form::ExchangeAddress(IPimStore& ioStore, int iDirect
 
     state->OpenAddress(SyncTypeGroupware());
 
+    // The partner's time of a pair: its modification time (seconds, local
+    // time); for a contact that carries none (a card without REV written by
+    // another program) the time the last run left, so that such a contact
+    // neither wins nor loses every run.
+    const auto partnerTime = [&](const TPimItem& item, int row) {
+        if (item.LastModificationTime.isValid())
+            return TruncMilliSeconds(item.LastModificationTime.toLocalTime());
+        return row >= 0 ? state->Rows.at(row).SYNDAT : QDateTime();
+    };
     // The contact written into an existing address.
     const auto import = [&](const TPimItem& item, int adrnum) {
         const TPimContact& c = item.Contact();
@@ -149,13 +158,15 @@ QString TEX_OutlookAddress_Form::ExchangeAddress(IPimStore& ioStore, int iDirect
     // an address without its pair would come in again as a duplicate.
     const auto importNew = [&](const TPimItem& item, const QString& key) {
         const TPimContact& c = item.Contact();
-        const QVariantMap values = ContactToAddress(c, item.Sensitivity, TruncMilliSeconds(item.LastModificationTime),
-                                                    true, withAttribute, codes);
+        QDateTime stamp = partnerTime(item, -1);
+        if (!stamp.isValid())
+            stamp = TruncMilliSeconds(QDateTime::currentDateTime());
+        const QVariantMap values = ContactToAddress(c, item.Sensitivity, stamp, true, withAttribute, codes);
         state->Flush();
         int number = -1;
         try {
             number = state->PostAddress(values, -1, false);
-            state->InsertRow(number, key, TruncMilliSeconds(item.LastModificationTime.toLocalTime()));
+            state->InsertRow(number, key, stamp);
         } catch (...) {
             state->Undo();
             state->Local.remove(number);
@@ -213,7 +224,12 @@ QString TEX_OutlookAddress_Form::ExchangeAddress(IPimStore& ioStore, int iDirect
                     continue; // not visible to the user
                 // Newest wins, with the echo guard of the pair's time.
                 const QDateTime local = TruncMilliSeconds(state->Local.value(adrnum).SYSDAT);
-                const QDateTime partner = TruncMilliSeconds(item.LastModificationTime.toLocalTime());
+                const QDateTime partner = partnerTime(item, row);
+                if (!partner.isValid()) {
+                    // No time on either side yet: from now on the local one.
+                    state->MarkHandled(row, key, local);
+                    continue;
+                }
                 if (local > partner && toStore) {
                     fill(item, adrnum);
                     ioStore.Save(item);
@@ -225,7 +241,7 @@ QString TEX_OutlookAddress_Form::ExchangeAddress(IPimStore& ioStore, int iDirect
                         ++iCountDBModify;
                     }
                 }
-                state->MarkHandled(row, key, TruncMilliSeconds(item.LastModificationTime.toLocalTime()));
+                state->MarkHandled(row, key, partnerTime(item, row));
             } else if (fromStore) {
                 importNew(item, key);
                 ++iCountDBAdd;

@@ -164,6 +164,7 @@ private slots:
     void newAddressAndPairTogether();
     void storesBothWays_data();
     void storesBothWays();
+    void contactWithoutTime();
 };
 
 // After a first run that pairs the address "Lokal" with a new contact, the
@@ -573,6 +574,35 @@ print(json.dumps(out))
         QCOMPARE(o.value(QStringLiteral("Vom Server")).toObject().value(QStringLiteral("email")).toString(),
                  QStringLiteral("neu@example.org"));
     }
+}
+
+// A card that another program wrote without a modification time comes in
+// once and is then left alone, until the address changes here.
+void TestAddressExchange::contactWithoutTime()
+{
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    Answers answers;
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("contacts"))));
+    QFile card(dir.filePath(QStringLiteral("contacts/ohne.vcf")));
+    QVERIFY(card.open(QIODevice::WriteOnly));
+    card.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ohne\r\nN:Ohne;Zeit;;;\r\nFN:Zeit Ohne\r\nEND:VCARD\r\n");
+    card.close();
+    TPimFolderStore store(dir.path());
+    Run(store);
+    QCOMPARE(EX_OutlookAddress_Form->iCountDBAdd, 1);
+    for (int run = 0; run < 2; ++run) {
+        Run(store);
+        QCOMPARE(EX_OutlookAddress_Form->iCountOLModify + EX_OutlookAddress_Form->iCountDBModify, 0);
+    }
+    QTest::qWait(1100);
+    ExecCommitted(tr, QStringLiteral("update T_AD00001 set ORT_01 = 'Bonn', SYSDAT = :D"),
+                  {{QStringLiteral("D"), QDateTime::currentDateTime()}});
+    Run(store);
+    QCOMPARE(EX_OutlookAddress_Form->iCountOLModify, 1);
+    Run(store);
+    QCOMPARE(EX_OutlookAddress_Form->iCountOLModify + EX_OutlookAddress_Form->iCountDBModify, 0);
 }
 
 KC_TEST_MAIN(TestAddressExchange)
