@@ -1,6 +1,10 @@
 #include "sync/SyncRegistration.h"
 
 #include "core/app/ServiceModules.h"
+#include "core/app/WorkingWindows.h"
+#include "sync/exchange/EX_Exchange.h"
+#include "sync/exchange/EX_OutlookAddress.h"
+#include "sync/exchange/UN_Exchange.h"
 #include "sync/server/DB_InterbaseServer.h"
 
 void RegisterSyncSubsystem()
@@ -9,4 +13,13 @@ void RegisterSyncSubsystem()
         DB_InterbaseServer_Form = new TDB_InterbaseServer_Form();
         return DB_InterbaseServer_Form;
     });
+    RegisterServiceModule(QStringLiteral("TUN_Exchange_Form"), [] {
+        UN_Exchange_Form = new TUN_Exchange_Form();
+        return UN_Exchange_Form;
+    });
+    RegisterServiceModule(QStringLiteral("TEX_OutlookAddress_Form"), [] {
+        EX_OutlookAddress_Form = new TEX_OutlookAddress_Form();
+        return EX_OutlookAddress_Form;
+    });
+    RegisterWorkingWindow(QStringLiteral("EX_Exchange"), [] { return new TEX_Exchange_Form; });
 }

@@ -36,6 +36,7 @@ struct TDavEntry {
     QByteArray Data;
     bool Collection = false;
     bool Ok = true; // its propstat was 200
+    QString SyncToken; // the collection's sync-token property
 };
 
 QString ServerName(const QUrl& url)
@@ -75,7 +76,8 @@ bool IsLoopback(const QUrl& url)
 }
 
 // The multistatus answer's entries; false when the body is no multistatus.
-bool ParseMultistatus(const QByteArray& body, QList<TDavEntry>& out)
+// oSyncToken receives the answer's sync token (a sync-collection report).
+bool ParseMultistatus(const QByteArray& body, QList<TDavEntry>& out, QString* oSyncToken = nullptr)
 {
     QXmlStreamReader xml(body);
     bool seenRoot = false;
@@ -85,6 +87,8 @@ bool ParseMultistatus(const QByteArray& body, QList<TDavEntry>& out)
     QByteArray propEtag;
     bool propCollection = false;
     int propStatus = 200;
+    bool inPropstat = false;
+    QString propSyncToken;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
@@ -98,7 +102,15 @@ bool ParseMultistatus(const QByteArray& body, QList<TDavEntry>& out)
                 inResponse = true;
             } else if (inResponse && name == QLatin1String("href")) {
                 entry.Href = xml.readElementText().trimmed();
+            } else if (name == QLatin1String("sync-token")) {
+                const QString token = xml.readElementText().trimmed();
+                if (inPropstat)
+                    propSyncToken = token;
+                else if (!inResponse && oSyncToken)
+                    *oSyncToken = token;
             } else if (name == QLatin1String("propstat")) {
+                inPropstat = true;
+                propSyncToken.clear();
                 propData.clear();
                 propEtag.clear();
                 propCollection = false;
@@ -111,17 +123,24 @@ bool ParseMultistatus(const QByteArray& body, QList<TDavEntry>& out)
                 propCollection = true;
             } else if (name == QLatin1String("status")) {
                 const QString s = xml.readElementText();
-                propStatus = s.section(QLatin1Char(' '), 1, 1).toInt();
+                const int code = s.section(QLatin1Char(' '), 1, 1).toInt();
+                if (inPropstat)
+                    propStatus = code;
+                else if (inResponse)
+                    entry.Ok = code >= 200 && code < 300; // a member removed since the sync token
             }
         } else if (xml.isEndElement()) {
             const QStringView name = xml.name();
             if (name == QLatin1String("propstat")) {
+                inPropstat = false;
                 if (propStatus >= 200 && propStatus < 300) {
                     if (!propEtag.isEmpty())
                         entry.ETag = propEtag;
                     if (!propData.isEmpty())
                         entry.Data = propData;
                     entry.Collection = entry.Collection || propCollection;
+                    if (!propSyncToken.isEmpty())
+                        entry.SyncToken = propSyncToken;
                 }
             } else if (name == QLatin1String("response") && inResponse) {
                 inResponse = false;
@@ -140,6 +159,13 @@ QString XmlEscape(const QString& s) { return s.toHtmlEscaped(); }
 struct TDavCacheEntry {
     QByteArray ETag;
     QByteArray Data;
+};
+
+// A collection's items as the last run left them, and the server's sync
+// token of the state they mirror (empty: list the collection whole).
+struct TDavCollectionCache {
+    QHash<QString, TDavCacheEntry> Items; // by href path
+    QString SyncToken;
 };
 
 QUrl DavItemUrl(const QUrl& iCollection, const QString& iHref)
@@ -175,7 +201,7 @@ struct TPimDavStore::TPrivate {
     TPimDavSettings Settings;
     QNetworkAccessManager Net;
     QByteArray Authorization;
-    QHash<QString, QHash<QString, TDavCacheEntry>> Caches; // by collection URL, then href path
+    QHash<QString, TDavCollectionCache> Caches; // by collection URL
     QSet<QString> Loaded;                               // collections whose cache file was read
 
     QUrl Collection(TPimFolder f) const
@@ -197,7 +223,7 @@ struct TPimDavStore::TPrivate {
             .filePath(QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex()) + QLatin1String(".cache"));
     }
 
-    QHash<QString, TDavCacheEntry>& Cache(const QUrl& collection)
+    TDavCollectionCache& Cache(const QUrl& collection)
     {
         const QString key = collection.toString();
         if (!Loaded.contains(key)) {
@@ -207,13 +233,16 @@ struct TPimDavStore::TPrivate {
                 QDataStream in(&file);
                 quint32 version = 0;
                 qint32 count = 0;
-                in >> version >> count;
-                QHash<QString, TDavCacheEntry> cache;
-                for (qint32 i = 0; version == 1 && i < count && in.status() == QDataStream::Ok; ++i) {
+                in >> version;
+                TDavCollectionCache cache;
+                if (version == 2)
+                    in >> cache.SyncToken;
+                in >> count;
+                for (qint32 i = 0; (version == 1 || version == 2) && i < count && in.status() == QDataStream::Ok; ++i) {
                     QString href;
                     TDavCacheEntry e;
                     in >> href >> e.ETag >> e.Data;
-                    cache.insert(href, e);
+                    cache.Items.insert(href, e);
                 }
                 if (in.status() == QDataStream::Ok)
                     Caches.insert(key, cache);
@@ -233,8 +262,8 @@ struct TPimDavStore::TPrivate {
                 continue; // without a cache file the next run reads everything
             file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             QDataStream out(&file);
-            out << quint32(1) << qint32(it.value().size());
-            for (auto e = it.value().cbegin(); e != it.value().cend(); ++e)
+            out << quint32(2) << it.value().SyncToken << qint32(it.value().Items.size());
+            for (auto e = it.value().Items.cbegin(); e != it.value().Items.cend(); ++e)
                 out << e.key() << e.value().ETag << e.value().Data;
             file.commit();
         }
@@ -321,31 +350,73 @@ QList<TPimItem> TPimDavStore::ReadFolder(TPimFolder iFolder)
         return {};
     if (d->Authorization.isEmpty())
         Connect();
-    // The ETags of the collection's members.
-    const QByteArray propfind = QByteArrayLiteral(
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-        "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/><d:resourcetype/></d:prop></d:propfind>");
-    const TDavReply listing = d->Call("PROPFIND", collection, propfind, {{"Depth", "1"}});
-    QList<TDavEntry> entries;
-    if (listing.Status != 207 || !ParseMultistatus(listing.Body, entries))
-        throw EPimError(DavGarbageText(collection).toStdString());
-    QHash<QString, TDavCacheEntry>& cache = d->Cache(collection);
-    QStringList hrefs;      // the members, by path
-    QStringList changed;    // those to fetch
-    for (const TDavEntry& e : entries) {
-        const QUrl url = DavItemUrl(collection, e.Href);
-        if (e.Collection || url.isEmpty() || e.ETag.isEmpty())
-            continue; // the collection itself, a subcollection, or a name outside it
-        const QString path = url.path(QUrl::FullyEncoded);
-        hrefs << path;
-        const auto it = cache.constFind(path);
-        if (it == cache.cend() || it->ETag != e.ETag)
-            changed << path;
+    TDavCollectionCache& cache = d->Cache(collection);
+    QStringList changed; // the members to fetch
+    QString newToken;    // kept once the changed members are fetched
+    // What changed since the last run, by the sync token the cache keeps
+    // (RFC 6578): an unchanged collection answers with no member at all.
+    // A server without the report, or one that no longer knows the token,
+    // gets the listing of all members instead.
+    bool synced = false;
+    if (!cache.SyncToken.isEmpty()) {
+        const QByteArray report = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                                  "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>"
+            + XmlEscape(cache.SyncToken).toUtf8()
+            + "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop></d:sync-collection>";
+        const TDavReply delta = d->Send("REPORT", collection, report, {{"Depth", "1"}});
+        QList<TDavEntry> entries;
+        QString token;
+        if (delta.Status == 207 && ParseMultistatus(delta.Body, entries, &token) && !token.isEmpty()) {
+            for (const TDavEntry& e : entries) {
+                const QUrl url = DavItemUrl(collection, e.Href);
+                if (e.Collection || url.isEmpty())
+                    continue;
+                const QString path = url.path(QUrl::FullyEncoded);
+                if (!e.Ok) {
+                    cache.Items.remove(path);
+                    continue;
+                }
+                const auto it = cache.Items.constFind(path);
+                if (e.ETag.isEmpty() || it == cache.Items.cend() || it->ETag != e.ETag)
+                    changed << path;
+            }
+            newToken = token;
+            synced = true;
+        } else if (delta.Status == 401) {
+            throw EPimError(DavErrorText(collection, delta).toStdString());
+        }
     }
-    // Members gone from the server leave the cache.
-    const QSet<QString> present(hrefs.cbegin(), hrefs.cend());
-    for (auto it = cache.begin(); it != cache.end();)
-        it = present.contains(it.key()) ? std::next(it) : cache.erase(it);
+    if (!synced) {
+        // The ETags of all members, and the sync token of this state where
+        // the server keeps one.
+        cache.SyncToken.clear();
+        const QByteArray propfind = QByteArrayLiteral(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+            "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/><d:resourcetype/><d:sync-token/></d:prop></d:propfind>");
+        const TDavReply listing = d->Call("PROPFIND", collection, propfind, {{"Depth", "1"}});
+        QList<TDavEntry> entries;
+        if (listing.Status != 207 || !ParseMultistatus(listing.Body, entries))
+            throw EPimError(DavGarbageText(collection).toStdString());
+        QSet<QString> present;
+        for (const TDavEntry& e : entries) {
+            const QUrl url = DavItemUrl(collection, e.Href);
+            if (e.Collection) {
+                if (!e.SyncToken.isEmpty() && url.isEmpty())
+                    newToken = e.SyncToken;
+                continue;
+            }
+            if (url.isEmpty() || e.ETag.isEmpty())
+                continue; // a name outside the collection
+            const QString path = url.path(QUrl::FullyEncoded);
+            present.insert(path);
+            const auto it = cache.Items.constFind(path);
+            if (it == cache.Items.cend() || it->ETag != e.ETag)
+                changed << path;
+        }
+        // Members gone from the server leave the cache.
+        for (auto it = cache.Items.begin(); it != cache.Items.end();)
+            it = present.contains(it.key()) ? std::next(it) : cache.Items.erase(it);
+    }
     // The changed members, in batches.
     const bool card = iFolder == TPimFolder::Contacts;
     constexpr qsizetype batch = 500;
@@ -367,15 +438,15 @@ QList<TPimItem> TPimDavStore::ReadFolder(TPimFolder iFolder)
             const QUrl url = DavItemUrl(collection, e.Href);
             if (url.isEmpty() || e.Data.isEmpty())
                 continue;
-            cache.insert(url.path(QUrl::FullyEncoded), {e.ETag, e.Data});
+            cache.Items.insert(url.path(QUrl::FullyEncoded), {e.ETag, e.Data});
         }
     }
+    cache.SyncToken = newToken;
     QList<TPimItem> out;
+    QStringList hrefs = cache.Items.keys();
     hrefs.sort();
     for (const QString& href : std::as_const(hrefs)) {
-        const auto it = cache.constFind(href);
-        if (it == cache.cend())
-            continue;
+        const auto it = cache.Items.constFind(href);
         QString uid;
         TPimItem item;
         try {
@@ -397,7 +468,7 @@ void TPimDavStore::WriteItem(TPimItem& ioItem)
         throw EPimError(PimItemMissingText().toStdString());
     if (ioItem.Uid.isEmpty())
         ioItem.Uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QHash<QString, TDavCacheEntry>& cache = d->Cache(collection);
+    QHash<QString, TDavCacheEntry>& cache = d->Cache(collection).Items;
     const bool isNew = ioItem.EntryID.isEmpty();
     const QUrl url = isNew ? DavItemUrl(collection, QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.')
                                                         + ItemFileSuffix(ioItem.Kind()))
@@ -426,7 +497,7 @@ void TPimDavStore::RemoveItem(const TPimItem& iItem)
     if (collection.isEmpty() || url.isEmpty())
         throw EPimError(PimItemMissingText().toStdString());
     d->Call("DELETE", url, {});
-    d->Cache(collection).remove(url.path(QUrl::FullyEncoded));
+    d->Cache(collection).Items.remove(url.path(QUrl::FullyEncoded));
 }
 
 } // namespace Pim

@@ -5,6 +5,8 @@
 // the other side kept inside their folder or collection.
 #include "support/TestMain.h"
 
+#include "sync/support/DavPeer.h"
+
 #include "sync/pim/PimDavStore.h"
 #include "sync/pim/PimFakeStore.h"
 #include "sync/pim/PimFolderStore.h"
@@ -25,21 +27,8 @@ using namespace Pim;
 
 namespace {
 
-bool HaveDav() { return !qEnvironmentVariableIsEmpty("KC_DAV_URL"); }
-
-TPimDavSettings DavSettings(const QString& cacheDir)
-{
-    const QUrl base(qEnvironmentVariable("KC_DAV_URL"));
-    TPimDavSettings s;
-    s.ContactsUrl = base.resolved(QUrl(QStringLiteral("contacts/")));
-    s.CalendarUrl = base.resolved(QUrl(QStringLiteral("calendar/")));
-    s.TasksUrl = base.resolved(QUrl(QStringLiteral("tasks/")));
-    s.User = qEnvironmentVariable("KC_DAV_USER");
-    s.Password = qEnvironmentVariable("KC_DAV_PASSWORD");
-    s.CaFile = qEnvironmentVariable("KC_DAV_CA");
-    s.CacheDir = cacheDir;
-    return s;
-}
+using KcTest::DavSettings;
+using KcTest::HaveDav;
 
 // One backend: Reopen gives a connected store that reads what earlier ones
 // wrote (a new object for the folder and the server, the same for the fake).
@@ -144,6 +133,7 @@ private slots:
     void hrefsStayInTheirCollection();
     void folderNamesStayInTheirFolder_data();
     void folderNamesStayInTheirFolder();
+    void onlyWhatChangedIsRead();
 };
 
 void TestPimStore::contract_data()
@@ -556,6 +546,144 @@ void TestPimStore::folderNamesStayInTheirFolder()
     // The link is no item of the folder either.
     store.OpenFolder(TPimFolder::Contacts);
     QCOMPARE(store.Count(TPimFolder::Contacts), 0);
+}
+
+namespace {
+
+// A CardDAV server on loopback whose answers the test scripts: each request
+// (method and body) is noted, the answer comes from Answer.
+class TScriptedDav : public QTcpServer {
+public:
+    QStringList Requests; // "METHOD body"
+    std::function<QByteArray(const QByteArray& method, const QByteArray& body)> Answer;
+
+    TScriptedDav()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* socket = nextPendingConnection();
+            auto* buffer = new QByteArray;
+            connect(socket, &QObject::destroyed, socket, [buffer] { delete buffer; });
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                *buffer += socket->readAll();
+                const qsizetype end = buffer->indexOf("\r\n\r\n");
+                if (end < 0)
+                    return;
+                const QByteArray head = buffer->left(end);
+                qsizetype length = 0;
+                for (const QByteArray& line : head.split('\n'))
+                    if (line.toLower().startsWith("content-length:"))
+                        length = line.mid(15).trimmed().toLongLong();
+                if (buffer->size() < end + 4 + length)
+                    return;
+                const QByteArray method = head.left(head.indexOf(' '));
+                const QByteArray body = buffer->mid(end + 4, length);
+                buffer->remove(0, end + 4 + length);
+                Requests << QString::fromUtf8(method + ' ' + body);
+                const QByteArray content = Answer(method, body);
+                const QByteArray status = content.isEmpty() ? "500 Internal Server Error" : "207 Multi-Status";
+                socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/xml\r\nContent-Length: "
+                              + QByteArray::number(content.size()) + "\r\n\r\n" + content);
+            });
+        });
+    }
+};
+
+QByteArray Card(const QString& name)
+{
+    TPimItem item(TPimFolder::Contacts, TPimItemKind::Contact);
+    item.Contact().LastName = name;
+    return ItemToText(item, name);
+}
+
+QByteArray Member(const QByteArray& href, const QByteArray& etag, const QByteArray& data = {})
+{
+    return "<d:response><d:href>" + href + "</d:href><d:propstat><d:prop><d:getetag>" + etag + "</d:getetag>"
+        + (data.isEmpty() ? QByteArray() : "<c:address-data>" + QString::fromUtf8(data).toHtmlEscaped().toUtf8() + "</c:address-data>")
+        + "</d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>";
+}
+
+QByteArray Multistatus(const QByteArray& inner)
+{
+    return "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:carddav\">" + inner
+        + "</d:multistatus>";
+}
+
+} // namespace
+
+// The server's sync token: a second read asks only for what changed since
+// the first; a read that fails while fetching the changed cards keeps the
+// old token, so the next read asks for the same changes again.
+void TestPimStore::onlyWhatChangedIsRead()
+{
+    TScriptedDav dav;
+    QVERIFY(dav.listen(QHostAddress::LocalHost));
+    const QByteArray base = "/kc/contacts/";
+    QByteArray bEtag = "\"b1\"", bName = "Berta";
+    bool failFetch = false;
+    dav.Answer = [&](const QByteArray& method, const QByteArray& body) -> QByteArray {
+        if (method == "PROPFIND")
+            return Multistatus("<d:response><d:href>" + base + "</d:href><d:propstat><d:prop><d:resourcetype><d:collection/>"
+                               "</d:resourcetype><d:sync-token>tok-1</d:sync-token></d:prop><d:status>HTTP/1.1 200 OK</d:status>"
+                               "</d:propstat></d:response>"
+                               + Member(base + "a.vcf", "\"a1\"") + Member(base + "b.vcf", bEtag));
+        if (body.contains("sync-collection")) {
+            if (body.contains("tok-2"))
+                return Multistatus("<d:sync-token>tok-2</d:sync-token>");
+            return Multistatus(Member(base + "b.vcf", bEtag) + "<d:sync-token>tok-2</d:sync-token>");
+        }
+        if (failFetch)
+            return {};
+        QByteArray members;
+        if (body.contains("a.vcf"))
+            members += Member(base + "a.vcf", "\"a1\"", Card(QStringLiteral("Anton")));
+        if (body.contains("b.vcf"))
+            members += Member(base + "b.vcf", bEtag, Card(QString::fromUtf8(bName)));
+        return Multistatus(members);
+    };
+    QTemporaryDir cache;
+    TPimDavSettings settings;
+    settings.ContactsUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/kc/contacts/").arg(dav.serverPort()));
+    settings.User = QStringLiteral("kc");
+    settings.Password = QStringLiteral("pw");
+    settings.CacheDir = cache.path();
+    settings.TimeoutMs = 10000;
+    const auto read = [&settings]() {
+        TPimDavStore store(settings);
+        store.Connect();
+        QStringList names;
+        try {
+            store.OpenFolder(TPimFolder::Contacts);
+        } catch (const EPimError&) {
+            store.Disconnect();
+            return QStringList{QStringLiteral("error")};
+        }
+        for (int i = 1; i <= store.Count(TPimFolder::Contacts); ++i)
+            names << store.Item(TPimFolder::Contacts, i).Contact().LastName;
+        store.Disconnect();
+        return names;
+    };
+    QCOMPARE(read(), (QStringList{QStringLiteral("Anton"), QStringLiteral("Berta")}));
+    QVERIFY(dav.Requests.at(0).startsWith(QLatin1String("PROPFIND")));
+
+    // Berta changes; the fetch of the changed card fails.
+    bEtag = "\"b2\"";
+    bName = "Bertha";
+    failFetch = true;
+    dav.Requests.clear();
+    QCOMPARE(read(), QStringList{QStringLiteral("error")});
+    QVERIFY(dav.Requests.at(0).contains(QLatin1String("<d:sync-token>tok-1</d:sync-token>")));
+
+    // The next read asks again from the old token and gets the change.
+    failFetch = false;
+    dav.Requests.clear();
+    QCOMPARE(read(), (QStringList{QStringLiteral("Anton"), QStringLiteral("Bertha")}));
+    QVERIFY(dav.Requests.at(0).contains(QLatin1String("<d:sync-token>tok-1</d:sync-token>")));
+    QCOMPARE(dav.Requests.size(), 2); // the changes, the one changed card
+
+    // Nothing changed: one request, no card fetched.
+    dav.Requests.clear();
+    QCOMPARE(read(), (QStringList{QStringLiteral("Anton"), QStringLiteral("Bertha")}));
+    QCOMPARE(dav.Requests.size(), 1);
 }
 
 KC_TEST_MAIN(TestPimStore)

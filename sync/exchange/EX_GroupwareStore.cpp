@@ -1,0 +1,70 @@
+#include "sync/exchange/EX_GroupwareStore.h"
+
+#include "core/language/Global_Language.h"
+#include "core/util/Globals.h"
+#include "core/util/IBConnector.h"
+#include "platform/registry/Registry.h"
+#include "sync/pim/PimDavStore.h"
+#include "sync/pim/PimFolderStore.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace Exchange {
+
+namespace {
+const QString Section = QStringLiteral("Exchange\\Outlook");
+}
+
+void TGroupwareSettings::Read(QSettings& iReg)
+{
+    Kind = ReadRegInteger(iReg, Section, QStringLiteral("Store"), Folder) == Server ? Server : Folder;
+    FolderPath = ReadRegString(iReg, Section, QStringLiteral("Folder"));
+    ServerUrl = ReadRegString(iReg, Section, QStringLiteral("ServerUrl"));
+    ServerUser = ReadRegString(iReg, Section, QStringLiteral("ServerUser"));
+    ServerCaFile = ReadRegString(iReg, Section, QStringLiteral("ServerCaFile"));
+}
+
+void TGroupwareSettings::Write(QSettings& iReg) const
+{
+    WriteRegInteger(iReg, Section, QStringLiteral("Store"), Kind);
+    WriteRegString(iReg, Section, QStringLiteral("Folder"), FolderPath);
+    WriteRegString(iReg, Section, QStringLiteral("ServerUrl"), ServerUrl);
+    WriteRegString(iReg, Section, QStringLiteral("ServerUser"), ServerUser);
+}
+
+QString DefaultGroupwareFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(ProductName + QStringLiteral("/Groupware"));
+}
+
+QString GroupwareFolder(const TGroupwareSettings& iSettings)
+{
+    return iSettings.FolderPath.trimmed().isEmpty() ? DefaultGroupwareFolder() : iSettings.FolderPath.trimmed();
+}
+
+std::unique_ptr<Pim::IPimStore> MakeGroupwareStore(const TGroupwareSettings& iSettings, const QString& iPassword)
+{
+    if (iSettings.Kind == TGroupwareSettings::Folder)
+        return std::make_unique<Pim::TPimFolderStore>(GroupwareFolder(iSettings));
+    QUrl base = QUrl::fromUserInput(iSettings.ServerUrl.trimmed());
+    if (iSettings.ServerUrl.trimmed().isEmpty() || !base.isValid() || base.host().isEmpty())
+        throw Pim::EPimError(TranslateText(QStringLiteral("Bitte die Adresse des Groupware-Servers angeben.")).toStdString());
+    if (!base.path().endsWith(QLatin1Char('/')))
+        base.setPath(base.path() + QLatin1Char('/'));
+    Pim::TPimDavSettings s;
+    s.ContactsUrl = base.resolved(QUrl(QStringLiteral("contacts/")));
+    s.CalendarUrl = base.resolved(QUrl(QStringLiteral("calendar/")));
+    s.TasksUrl = base.resolved(QUrl(QStringLiteral("tasks/")));
+    s.User = iSettings.ServerUser.trimmed();
+    s.Password = iPassword;
+    s.SecretKey = Pim::PimDavSecretKey(MainConnector.User);
+    s.CacheDir = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("groupware"));
+    s.CaFile = iSettings.ServerCaFile.trimmed();
+    return std::make_unique<Pim::TPimDavStore>(s);
+}
+
+} // namespace Exchange

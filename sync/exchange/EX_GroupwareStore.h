@@ -1,0 +1,44 @@
+#pragma once
+// Which groupware store the user exchanges with, as stored in the settings
+// section "Exchange\Outlook": a local vCard/iCalendar folder (the default,
+// no server needed) or a CardDAV/CalDAV server (its address, the user name;
+// the password lives in the desktop's secret store). Makes the store of a
+// run.
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+namespace Pim {
+class IPimStore;
+}
+
+namespace Exchange {
+
+struct TGroupwareSettings {
+    enum TKind { Folder = 0, Server = 1 };
+    int Kind = Folder;
+    QString FolderPath;    // the vdir root; empty: DefaultGroupwareFolder()
+    QString ServerUrl;     // the account's collections lie below it: contacts/, calendar/, tasks/
+    QString ServerUser;
+    // An authority trusted besides the system's (a PEM file; a server with
+    // its own certificate authority); only in the settings file.
+    QString ServerCaFile;
+
+    void Read(QSettings& iReg);
+    void Write(QSettings& iReg) const;
+};
+
+// "<data folder>/kelmar_cm/Groupware".
+QString DefaultGroupwareFolder();
+// The folder the settings name (the default when empty).
+QString GroupwareFolder(const TGroupwareSettings& iSettings);
+
+// The store of the settings; iPassword empty: the one kept in the secret
+// store for the logged-in user. Throws Pim::EPimError for settings that name
+// no usable store.
+std::unique_ptr<Pim::IPimStore> MakeGroupwareStore(const TGroupwareSettings& iSettings,
+                                                   const QString& iPassword = QString());
+
+} // namespace Exchange

@@ -1,0 +1,556 @@
+#include "sync/exchange/UN_Exchange.h"
+
+#include "addresses/address/AD_AddressQueries.h"
+#include "core/app/Global_Bar.h"
+#include "core/language/Global_Language.h"
+#include "core/layout/Global_Address.h"
+#include "core/util/Globals.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
+#include "data/connection/Global_DBFunctions.h"
+#include "platform/forms/Forms.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/ib/MemTable.h"
+#include "sync/exchange/EX_AddressMapping.h"
+#include "toolkit/edit/Global_SelectRange.h"
+
+#include <QRegularExpression>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace Exchange;
+
+TUN_Exchange_Form* UN_Exchange_Form = nullptr;
+
+namespace {
+
+// The range selection dialog over the list, as the program shows it.
+bool ChooseInDialog(const TChoice& c)
+{
+    TDataSource source(c.List);
+    Global_SelectRange_Form = new TGlobal_SelectRange_Form();
+    Global_SelectRange_Form->LoadGrid(&source, c.KeyField, c.TextField1, c.TextField2, c.CheckField, c.SelectField,
+                                      QStringLiteral("ComboBox"),
+                                      {{QStringLiteral("T"), TranslateText(QStringLiteral("Löschen"))},
+                                       {QStringLiteral("F"), TranslateText(QStringLiteral("Beibehalten"))}},
+                                      c.Hint);
+    Global_SelectRange_Form->exec();
+    delete Global_SelectRange_Form;
+    Global_SelectRange_Form = nullptr;
+    return LastDialogResult == 0;
+}
+
+// The columns the defaults of an address post may fill.
+const QStringList& AddressDefaultColumns()
+{
+    static const QStringList columns{QStringLiteral("INSYNC"), QStringLiteral("MANDAT"), QStringLiteral("SYSDAT"),
+                                     QStringLiteral("PRIVAT"), QStringLiteral("ADRNUM"), QStringLiteral("PARNUM"),
+                                     QStringLiteral("SYSUSR"), QStringLiteral("HAUADR"), QStringLiteral("ALY_01"),
+                                     QStringLiteral("TLY_01"), QStringLiteral("TLY_02"), QStringLiteral("TLY_03"),
+                                     QStringLiteral("TLY_04"), QStringLiteral("ELY_01"), QStringLiteral("WLY_01")};
+    return columns;
+}
+
+bool IsEmptyValue(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().isEmpty(); }
+
+void CheckIdentifier(const QString& name)
+{
+    if (!Exchange::IsPlainSqlName(name))
+        throw std::invalid_argument("not a plain SQL name");
+}
+
+} // namespace
+
+bool Exchange::IsPlainSqlName(const QString& iName)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,30}$"));
+    return plain.match(iName).hasMatch();
+}
+
+TChooser TUN_Exchange_Form::Chooser = ChooseInDialog;
+
+TUN_Exchange_Form::TUN_Exchange_Form(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("UN_Exchange_Form"));
+}
+
+TUN_Exchange_Form::~TUN_Exchange_Form()
+{
+    if (UN_Exchange_Form == this)
+        UN_Exchange_Form = nullptr;
+}
+
+IBTransaction* TUN_Exchange_Form::Tr() const { return MainConnector.Transaction; }
+
+QString TUN_Exchange_Form::SyncTable() const
+{
+    switch (m_Kind) {
+    case TSyncKind::Address: return QStringLiteral("T_EX00001");
+    case TSyncKind::Date: return QStringLiteral("T_EX00010");
+    case TSyncKind::ToDo: break;
+    }
+    return QStringLiteral("T_EX00020");
+}
+
+QString TUN_Exchange_Form::LocalKey() const
+{
+    switch (m_Kind) {
+    case TSyncKind::Address: return QStringLiteral("ADRNUM");
+    case TSyncKind::Date: return QStringLiteral("TERNUM");
+    case TSyncKind::ToDo: break;
+    }
+    return QStringLiteral("AUFNUM");
+}
+
+void TUN_Exchange_Form::OpenAddress(const QString& iSYNTYP) { Open(TSyncKind::Address, iSYNTYP); }
+void TUN_Exchange_Form::OpenDate(const QString& iSYNTYP) { Open(TSyncKind::Date, iSYNTYP); }
+void TUN_Exchange_Form::OpenToDo(const QString& iSYNTYP) { Open(TSyncKind::ToDo, iSYNTYP); }
+
+void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
+{
+    m_Kind = iKind;
+    m_SYNTYP = iSYNTYP;
+    Rows.clear();
+    m_BySynnum.clear();
+    m_ByLocal.clear();
+    Local.clear();
+    const QVariantMap tenant{{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("SYNTYP"), iSYNTYP}};
+
+    // The user's visible local records of the kind.
+    QString local;
+    switch (iKind) {
+    case TSyncKind::Address:
+        local = QStringLiteral("select ADRNUM, SYSDAT, PRIVAT, PARNUM from T_AD00001 where MANDAT = :MANDAT "
+                               "and ((SYSUSR = CURRENT_USER) or (PRIVAT = 'F'))");
+        break;
+    case TSyncKind::Date:
+        local = QStringLiteral("select TERNUM, SYSDAT, PRIVAT, -1 from T_CL00001 where MANDAT = :MANDAT "
+                               "and (SYSUSR containing ('<' || CURRENT_USER || '>'))");
+        break;
+    case TSyncKind::ToDo:
+        local = QStringLiteral("select AUFNUM, SYSDAT, PRIVAT, -1 from T_TD00001 where MANDAT = :MANDAT "
+                               "and SYSUSR = CURRENT_USER");
+        break;
+    }
+    {
+        IBSQL q(Tr());
+        q.SetSQL(local);
+        q.SetParam(QStringLiteral("MANDAT"), CurrentMANDAT);
+        q.ExecQuery();
+        while (q.Next())
+            Local.insert(q.Value(0).toInt(), {q.Value(1).toDateTime(), q.Value(2).toString(), q.Value(3).toInt()});
+        q.Close();
+    }
+
+    // The preparation procedure of the kind.
+    const QString procedure = iKind == TSyncKind::Address ? QStringLiteral("P_EX00001A")
+        : iKind == TSyncKind::Date                        ? QStringLiteral("P_EX00010A")
+                                                          : QStringLiteral("P_EX00020A");
+    IBSQL::Exec(Tr(), QStringLiteral("execute procedure %1 (:MANDAT, :SYNTYP)").arg(procedure), tenant);
+    Tr()->CommitRetaining();
+
+    // The user's rows with this system, in the order of the first index.
+    IBSQL q(Tr());
+    q.SetSQL(QStringLiteral("select %1, SYNNUM, SYNDAT, SYNEDI, SYNNEW from %2 "
+                            "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
+                            "order by MANDAT, SYSUSR, SYNTYP, %1, SYNNUM")
+                 .arg(LocalKey(), SyncTable()));
+    q.SetParam(QStringLiteral("MANDAT"), CurrentMANDAT);
+    q.SetParam(QStringLiteral("SYNTYP"), iSYNTYP);
+    q.ExecQuery();
+    while (q.Next()) {
+        TSyncRow row;
+        row.Local = q.Value(0).toInt();
+        row.SYNNUM = q.Value(1).toString();
+        row.SYNDAT = q.Value(2).toDateTime();
+        row.Edited = q.Value(3).toString() == QLatin1String("T");
+        row.New = q.Value(4).toString() == QLatin1String("T");
+        const int index = Rows.size();
+        Rows << row;
+        if (!row.SYNNUM.isEmpty())
+            m_BySynnum.insert(row.SYNNUM, index);
+        if (!m_ByLocal.contains(row.Local))
+            m_ByLocal.insert(row.Local, index);
+    }
+    q.Close();
+}
+
+int TUN_Exchange_Form::FindSynnum(const QString& iSYNNUM) const
+{
+    const int row = m_BySynnum.value(iSYNNUM, -1);
+    return row >= 0 && !Rows.at(row).Gone ? row : -1;
+}
+
+int TUN_Exchange_Form::FindLocal(int iLocal) const
+{
+    const int row = m_ByLocal.value(iLocal, -1);
+    if (row >= 0 && !Rows.at(row).Gone)
+        return row;
+    for (int i = 0; i < Rows.size(); ++i)
+        if (!Rows.at(i).Gone && Rows.at(i).Local == iLocal)
+            return i;
+    return -1;
+}
+
+void TUN_Exchange_Form::MarkHandled(int iRow, const QString& iSYNNUM, const QDateTime& iSYNDAT)
+{
+    TSyncRow& row = Rows[iRow];
+    const bool changed = row.SYNNUM != iSYNNUM || row.SYNDAT != iSYNDAT || row.New;
+    row.Edited = true;
+    // A pair seen unchanged is handled in memory only: the mark means
+    // something within this run alone, and a run over an unchanged folder
+    // writes nothing.
+    if (!changed)
+        return;
+    IBSQL::Exec(Tr(),
+                QStringLiteral("update %1 set SYNNUM = :NEWNUM, SYNDAT = :SYNDAT, SYNEDI = 'T', SYNNEW = 'F' "
+                               "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
+                               "and %2 = :LOCAL and SYNNUM is not distinct from :OLDNUM")
+                    .arg(SyncTable(), LocalKey()),
+                {{QStringLiteral("NEWNUM"), iSYNNUM.isEmpty() ? QVariant() : QVariant(iSYNNUM)},
+                 {QStringLiteral("SYNDAT"), iSYNDAT.isValid() ? QVariant(iSYNDAT) : QVariant()},
+                 {QStringLiteral("MANDAT"), CurrentMANDAT},
+                 {QStringLiteral("SYNTYP"), m_SYNTYP},
+                 {QStringLiteral("LOCAL"), row.Local},
+                 {QStringLiteral("OLDNUM"), row.SYNNUM.isEmpty() ? QVariant() : QVariant(row.SYNNUM)}});
+    if (row.SYNNUM != iSYNNUM) {
+        m_BySynnum.remove(row.SYNNUM);
+        if (!iSYNNUM.isEmpty())
+            m_BySynnum.insert(iSYNNUM, iRow);
+    }
+    row.SYNNUM = iSYNNUM;
+    row.SYNDAT = iSYNDAT;
+    row.New = false;
+    Flush();
+}
+
+void TUN_Exchange_Form::InsertRow(int iLocal, const QString& iSYNNUM, const QDateTime& iSYNDAT)
+{
+    IBSQL::Exec(Tr(),
+                QStringLiteral("insert into %1 (MANDAT, SYSUSR, SYNTYP, %2, SYNNUM, SYNDAT, SYNEDI, SYNNEW) "
+                               "values (:MANDAT, CURRENT_USER, :SYNTYP, :LOCAL, :SYNNUM, :SYNDAT, 'T', 'F')")
+                    .arg(SyncTable(), LocalKey()),
+                {{QStringLiteral("MANDAT"), CurrentMANDAT},
+                 {QStringLiteral("SYNTYP"), m_SYNTYP},
+                 {QStringLiteral("LOCAL"), iLocal},
+                 {QStringLiteral("SYNNUM"), iSYNNUM},
+                 {QStringLiteral("SYNDAT"), iSYNDAT.isValid() ? QVariant(iSYNDAT) : QVariant()}});
+    Flush();
+    TSyncRow row;
+    row.Local = iLocal;
+    row.SYNNUM = iSYNNUM;
+    row.SYNDAT = iSYNDAT;
+    row.Edited = true;
+    Rows << row;
+    m_BySynnum.insert(iSYNNUM, Rows.size() - 1);
+    if (!m_ByLocal.contains(iLocal))
+        m_ByLocal.insert(iLocal, Rows.size() - 1);
+}
+
+void TUN_Exchange_Form::DeleteRow(int iRow)
+{
+    TSyncRow& row = Rows[iRow];
+    IBSQL::Exec(Tr(),
+                QStringLiteral("delete from %1 where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
+                               "and %2 = :LOCAL and SYNNUM is not distinct from :SYNNUM")
+                    .arg(SyncTable(), LocalKey()),
+                {{QStringLiteral("MANDAT"), CurrentMANDAT},
+                 {QStringLiteral("SYNTYP"), m_SYNTYP},
+                 {QStringLiteral("LOCAL"), row.Local},
+                 {QStringLiteral("SYNNUM"), row.SYNNUM.isEmpty() ? QVariant() : QVariant(row.SYNNUM)}});
+    Flush();
+    row.Gone = true;
+    m_BySynnum.remove(row.SYNNUM);
+    if (m_ByLocal.value(row.Local, -1) == iRow)
+        m_ByLocal.remove(row.Local);
+}
+
+void TUN_Exchange_Form::Undo()
+{
+    Tr()->RollbackRetaining();
+}
+
+void TUN_Exchange_Form::Flush() { Tr()->CommitRetaining(); }
+
+void TUN_Exchange_Form::ApplyAddressDefaults(QVariantMap& ioValues)
+{
+    ioValues.insert(QStringLiteral("INSYNC"), QStringLiteral("T"));
+    const auto preset = [&ioValues](const char* column, const QVariant& value) {
+        const QString name = QString::fromLatin1(column);
+        if (IsEmptyValue(ioValues.value(name)))
+            ioValues.insert(name, value);
+    };
+    preset("MANDAT", CurrentMANDAT);
+    preset("SYSDAT", QDateTime::currentDateTime());
+    preset("PRIVAT", QStringLiteral("F"));
+    if (IsEmptyValue(ioValues.value(QStringLiteral("ADRNUM"))))
+        ioValues.insert(QStringLiteral("ADRNUM"),
+                        IBSQL::SelectValue(MainConnector.Transaction,
+                                           QStringLiteral("select ADRNUM from P_AD00001N(:MANDAT)"),
+                                           {{QStringLiteral("MANDAT"), ioValues.value(QStringLiteral("MANDAT"))}})
+                            .toInt());
+    preset("PARNUM", -1);
+    preset("SYSUSR", MainConnector.User);
+    preset("HAUADR", 1);
+    preset("ALY_01", 1);
+    preset("TLY_01", 1);
+    preset("TLY_02", 4);
+    preset("TLY_03", 6);
+    preset("TLY_04", 9);
+    preset("ELY_01", 1);
+    preset("WLY_01", 1);
+}
+
+QVariantMap TUN_Exchange_Form::ReadAddress(int iADRNUM)
+{
+    QStringList columns = AddressReadColumns();
+    for (const QString& c : AddressDefaultColumns())
+        if (!columns.contains(c))
+            columns << c;
+    IBSQL q(Tr());
+    q.SetSQL(QStringLiteral("select %1 from T_AD00001 where MANDAT = :MANDAT and ADRNUM = :ADRNUM")
+                 .arg(columns.join(QStringLiteral(", "))));
+    q.SetParam(QStringLiteral("MANDAT"), CurrentMANDAT);
+    q.SetParam(QStringLiteral("ADRNUM"), iADRNUM);
+    q.ExecQuery();
+    QVariantMap values;
+    if (q.Next())
+        for (int i = 0; i < columns.size(); ++i)
+            values.insert(columns.at(i), q.Value(i));
+    q.Close();
+    return values;
+}
+
+int TUN_Exchange_Form::PostAddress(const QVariantMap& iValues, int iADRNUM, bool iCommit)
+{
+    QVariantMap merged = iADRNUM >= 0 ? ReadAddress(iADRNUM) : QVariantMap();
+    for (auto it = iValues.cbegin(); it != iValues.cend(); ++it)
+        merged.insert(it.key(), it.value());
+    ApplyAddressDefaults(merged);
+    QStringList columns = iValues.keys();
+    for (const QString& c : AddressDefaultColumns())
+        if (!columns.contains(c))
+            columns << c;
+    QVariantMap params;
+    for (const QString& c : columns)
+        params.insert(c, merged.value(c));
+    const int number = merged.value(QStringLiteral("ADRNUM")).toInt();
+    if (iADRNUM < 0) {
+        QStringList names;
+        for (const QString& c : columns)
+            names << QLatin1Char(':') + c;
+        IBSQL::Exec(Tr(), QStringLiteral("insert into T_AD00001 (%1) values (%2)")
+                              .arg(columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))),
+                    params);
+    } else {
+        QStringList sets;
+        for (const QString& c : columns)
+            if (c != QLatin1String("MANDAT") && c != QLatin1String("ADRNUM"))
+                sets << c + QStringLiteral(" = :") + c;
+        IBSQL::Exec(Tr(), QStringLiteral("update T_AD00001 set %1 where MANDAT = :MANDAT and ADRNUM = :ADRNUM")
+                              .arg(sets.join(QStringLiteral(", "))),
+                    params);
+    }
+    if (iCommit)
+        Flush();
+    Local.insert(number, {merged.value(QStringLiteral("SYSDAT")).toDateTime(), merged.value(QStringLiteral("PRIVAT")).toString(),
+                          merged.value(QStringLiteral("PARNUM")).toInt()});
+    return number;
+}
+
+void TUN_Exchange_Form::DeleteAddressRecord(int iADRNUM)
+{
+    DeleteAddressRow(Tr(), CurrentMANDAT, iADRNUM);
+    Local.remove(iADRNUM);
+}
+
+int TUN_Exchange_Form::DeleteAddress(const QString& iCaption) { return Review(iCaption, QDate()); }
+int TUN_Exchange_Form::DeleteDate(const QString& iCaption, const QDate& iStartDate) { return Review(iCaption, iStartDate); }
+int TUN_Exchange_Form::DeleteToDo(const QString& iCaption) { return Review(iCaption, QDate()); }
+
+int TUN_Exchange_Form::Review(const QString& iCaption, const QDate& iStartDate)
+{
+    // The list of the kind: key, texts, check field, decision.
+    TMemTable list;
+    QString key, text1, text2, check, select, hint, progress;
+    switch (m_Kind) {
+    case TSyncKind::Address:
+        key = QStringLiteral("ADRNUM"), text1 = QStringLiteral("ADRNAM"), check = QStringLiteral("PRIVAT");
+        select = QStringLiteral("ADRSEL");
+        list.AddField(key, TFieldType::ftInteger);
+        list.AddField(text1, TFieldType::ftString, 500)->DisplayLabel = TranslateText(QStringLiteral("Name"));
+        list.AddField(check, TFieldType::ftString, 1)->DisplayLabel = TranslateText(QStringLiteral("Privat"));
+        hint = QStringLiteral("Es gibt Adressen in %s die nicht mehr %s vorhanden sind.");
+        progress = QStringLiteral("Datenbank, Adressen");
+        break;
+    case TSyncKind::Date:
+        key = QStringLiteral("TERNUM"), text1 = QStringLiteral("TERTX1"), text2 = QStringLiteral("TERTX2");
+        check = QStringLiteral("PRIVAT"), select = QStringLiteral("TERSEL");
+        list.AddField(key, TFieldType::ftInteger);
+        list.AddField(text1, TFieldType::ftString, 100)->DisplayLabel = TranslateText(QStringLiteral("Betreff"));
+        list.AddField(text2, TFieldType::ftString, 80)->DisplayLabel = TranslateText(QStringLiteral("Start/Ende"));
+        list.AddField(check, TFieldType::ftString, 1)->DisplayLabel = TranslateText(QStringLiteral("Privat"));
+        hint = QStringLiteral("Es gibt Termine in %s die nicht mehr %s vorhanden sind.");
+        progress = QStringLiteral("Datenbank, Termine");
+        break;
+    case TSyncKind::ToDo:
+        key = QStringLiteral("AUFNUM"), text1 = QStringLiteral("AUFTXT"), check = QStringLiteral("ISERLE");
+        select = QStringLiteral("AUFSEL");
+        list.AddField(key, TFieldType::ftInteger);
+        list.AddField(text1, TFieldType::ftString, 100)->DisplayLabel = TranslateText(QStringLiteral("Text"));
+        list.AddField(check, TFieldType::ftString, 1)->DisplayLabel = TranslateText(QStringLiteral("Erledigt"));
+        hint = QStringLiteral("Es gibt Aufgaben in %s die nicht mehr %s vorhanden sind.");
+        progress = QStringLiteral("Datenbank, Aufgaben");
+        break;
+    }
+    list.AddField(select, TFieldType::ftString, 10)->DisplayLabel = TranslateText(QStringLiteral("Aktion"));
+    list.KeyFields = QStringList{key};
+    list.Open();
+
+    for (int i = 0; i < Rows.size(); ++i) {
+        const TSyncRow row = Rows.at(i);
+        if (row.Gone || row.Edited || row.New)
+            continue;
+        if (!Local.contains(row.Local)) {
+            // Both sides gone: the pair goes without a question. A record
+            // that only became invisible to the user keeps its pair.
+            if (row.Local == -1)
+                DeleteRow(i);
+            continue;
+        }
+        QVariantList values{row.Local};
+        if (m_Kind == TSyncKind::Address) {
+            const QList<QVariantList> names = IBSQL::SelectRows(
+                Tr(), QStringLiteral("select ANRTXT, FIRNAM, VORNAM, NAMTIT, NACNAM, PRIVAT from T_AD00001 "
+                                     "where MANDAT = :MANDAT and ADRNUM = :ADRNUM"),
+                {{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("ADRNUM"), row.Local}});
+            if (names.isEmpty())
+                continue;
+            const QVariantList& n = names.first();
+            values << CalcPersonName(n[0].toString(), n[1].toString(), n[2].toString(), n[4].toString(), n[3].toString())
+                          .left(500)
+                   << n[5].toString();
+        } else if (m_Kind == TSyncKind::Date) {
+            const QList<QVariantList> r = IBSQL::SelectRows(
+                Tr(), QStringLiteral("select CAPTIO, TERSTR, TEREND, PRIVAT, OPTINS from T_CL00001 "
+                                     "where MANDAT = :MANDAT and TERNUM = :TERNUM"),
+                {{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("TERNUM"), row.Local}});
+            if (r.isEmpty()) {
+                DeleteRow(i);
+                continue;
+            }
+            const QDateTime start = r.first()[1].toDateTime(), finish = r.first()[2].toDateTime();
+            if (iStartDate.isValid() && finish.date() < iStartDate)
+                continue;
+            const bool allDay = start.time() == QTime(0, 0) && finish.time() == QTime(0, 0);
+            const QString format = allDay ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yyyy hh:mm");
+            values << r.first()[0].toString().left(100)
+                   << (start.toString(format) + QStringLiteral(" - ") + finish.toString(format)).left(80)
+                   << r.first()[3].toString();
+        } else {
+            const QList<QVariantList> r = IBSQL::SelectRows(
+                Tr(), QStringLiteral("select AUFTXT, ISERLE from T_TD00001 where MANDAT = :MANDAT and AUFNUM = :AUFNUM"),
+                {{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("AUFNUM"), row.Local}});
+            if (r.isEmpty())
+                continue;
+            values << r.first()[0].toString().left(100) << r.first()[1].toString();
+        }
+        values << QStringLiteral("T");
+        list.Append();
+        for (int f = 0; f < values.size(); ++f)
+            list.Fields().at(f)->SetValue(values.at(f));
+        list.Post();
+    }
+    Flush();
+    if (list.RecordCount() == 0)
+        return 0;
+    list.First();
+    TChoice choice{&list, key, text1, text2, check, select,
+                   TranslateFormat(hint, {ProductName, iCaption})};
+    if (!Chooser || !Chooser(choice))
+        return 0;
+
+    int count = 0;
+    TProgressBarScope bar(list.RecordCount(), false, TranslateText(progress));
+    const int keyField = list.FieldByName(key)->Index();
+    const int selectField = list.FieldByName(select)->Index();
+    for (int r = 0; r < list.RecordCount(); ++r) {
+        bar.NextStep();
+        if (list.RowValue(r, selectField).toString() != QLatin1String("T"))
+            continue;
+        const int local = list.RowValue(r, keyField).toInt();
+        if (!Local.contains(local))
+            continue;
+        for (int row = FindLocal(local); row >= 0; row = FindLocal(local))
+            DeleteRow(row);
+        switch (m_Kind) {
+        case TSyncKind::Address: DeleteAddressRecord(local); break;
+        case TSyncKind::Date:
+            IBSQL::Exec(Tr(), QStringLiteral("delete from T_CL00001 where MANDAT = :MANDAT and TERNUM = :TERNUM"),
+                        {{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("TERNUM"), local}});
+            Flush();
+            Local.remove(local);
+            break;
+        case TSyncKind::ToDo:
+            IBSQL::Exec(Tr(), QStringLiteral("delete from T_TD00001 where MANDAT = :MANDAT and AUFNUM = :AUFNUM"),
+                        {{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("AUFNUM"), local}});
+            Flush();
+            Local.remove(local);
+            break;
+        }
+        ++count;
+    }
+    return count;
+}
+
+int TUN_Exchange_Form::FindKey(const QString& iText, const QString& iNumberField, const QString& iTextField,
+                               const QString& iTable, int iMANDAT, IBTransaction* iTransaction, bool iDoInsert)
+{
+    return FindKey(iText, QString(), iNumberField, iTextField, QString(), iTable, iMANDAT, iTransaction, iDoInsert);
+}
+
+int TUN_Exchange_Form::FindKey(const QString& iText, const QString& iOption, const QString& iNumberField,
+                               const QString& iTextField, const QString& iOptionField, const QString& iTable,
+                               int iMANDAT, IBTransaction* iTransaction, bool iDoInsert)
+{
+    if (iText.isEmpty())
+        return -1;
+    CheckIdentifier(iNumberField);
+    CheckIdentifier(iTextField);
+    CheckIdentifier(iTable);
+    if (!iOptionField.isEmpty())
+        CheckIdentifier(iOptionField);
+    const QVariant found = IBSQL::SelectValue(
+        iTransaction,
+        QStringLiteral("select distinct %1 from %2 where MANDAT = :MANDAT and %3 = :TEXT order by 1")
+            .arg(iNumberField, iTable, iTextField),
+        {{QStringLiteral("MANDAT"), iMANDAT}, {QStringLiteral("TEXT"), iText}});
+    if (found.isValid() && !found.isNull())
+        return found.toInt();
+    if (!iDoInsert)
+        return -1;
+    if (iTransaction == MainConnector.Transaction && Global_DBFunctions_Form
+        && Global_DBFunctions_Form->IBCheckReadOnly(iTable))
+        return -1;
+    int code = IBSQL::SelectValue(iTransaction,
+                                  QStringLiteral("select max(%1) + 1 from %2 where MANDAT = :MANDAT").arg(iNumberField, iTable),
+                                  {{QStringLiteral("MANDAT"), iMANDAT}})
+                   .toInt();
+    if (code == 0)
+        code = 1;
+    QVariantMap params{{QStringLiteral("MANDAT"), iMANDAT}, {QStringLiteral("CODE"), code}, {QStringLiteral("TEXT"), iText}};
+    QString columns = QStringLiteral("MANDAT, %1, %2").arg(iNumberField, iTextField);
+    QString values = QStringLiteral(":MANDAT, :CODE, :TEXT");
+    if (!iOptionField.isEmpty()) {
+        columns += QStringLiteral(", ") + iOptionField;
+        values += QStringLiteral(", :OPTION");
+        bool isNumber = false;
+        const qlonglong option = iOption.trimmed().toLongLong(&isNumber);
+        params.insert(QStringLiteral("OPTION"), iOption.trimmed().isEmpty() || !isNumber ? QVariant() : QVariant(option));
+    }
+    IBSQL::Exec(iTransaction, QStringLiteral("insert into %1 (%2) values (%3)").arg(iTable, columns, values), params);
+    iTransaction->CommitRetaining();
+    return code;
+}

@@ -1,0 +1,143 @@
+#pragma once
+// The synchronisation state of the current user and its local records: the
+// data module every exchange run works through. One kind is open at a time
+// (addresses, appointments or to-dos with one other system): its sync rows
+// (T_EX00001, T_EX00010, T_EX00020) in memory in the order of the first
+// index, the user's visible local records of the kind, the posting of local
+// records with their defaults, the deletion review and the code look-up.
+//
+// Every change is committed at once (commit retaining). The bare "handled
+// in this run" mark of a pair whose values did not change stays in memory:
+// it matters only within the run (the next preparation resets it), and so a
+// run over unchanged data writes nothing.
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+class IBTransaction;
+class TMemTable;
+
+namespace Exchange {
+
+enum class TSyncKind { Address, Date, ToDo };
+
+// The system names of the other side.
+inline QString SyncTypeGroupware() { return QStringLiteral("Outlook"); }
+inline QString SyncTypeServer() { return QStringLiteral("Server"); }
+
+struct TSyncRow {
+    int Local = -1;     // local key; -1: the local record was deleted
+    QString SYNNUM;     // partner key; empty: none yet
+    QDateTime SYNDAT;   // the partner's modification time at the last run
+    bool Edited = false; // SYNEDI: handled in this run
+    bool New = false;    // SYNNEW: local record without partner
+    bool Gone = false;   // deleted in this run (kept in the list so indexes stay)
+};
+
+// What a run knows of a visible local record without reading it whole.
+struct TLocalInfo {
+    QDateTime SYSDAT;
+    QString PRIVAT;
+    int PARNUM = -1;
+};
+
+// The decision list shown to the user: the memory table, its key field, the
+// first and second text field, the check field, the selection field and the
+// hint. Returns true for OK (LastDialogResult 0).
+struct TChoice {
+    TMemTable* List = nullptr;
+    QString KeyField, TextField1, TextField2, CheckField, SelectField, Hint;
+};
+using TChooser = std::function<bool(const TChoice&)>;
+
+// A name of the program's own tables and columns (letters, digits, "_"),
+// checked before such a name goes into a statement.
+bool IsPlainSqlName(const QString& iName);
+
+} // namespace Exchange
+
+class TUN_Exchange_Form : public QObject {
+    Q_OBJECT
+public:
+    explicit TUN_Exchange_Form(QObject* parent = nullptr);
+    ~TUN_Exchange_Form() override;
+
+    // Preparation of a run with the system iSYNTYP ("Outlook" or "Server").
+    void OpenAddress(const QString& iSYNTYP);
+    void OpenDate(const QString& iSYNTYP);
+    void OpenToDo(const QString& iSYNTYP);
+
+    // The deletion reviews; the number of local records deleted.
+    int DeleteAddress(const QString& iCaption);
+    int DeleteDate(const QString& iCaption, const QDate& iStartDate);
+    int DeleteToDo(const QString& iCaption);
+
+    // The code of iText in a code table (iNumberField / iTextField of iTable,
+    // tenant iMANDAT) on the connection of iTransaction; with iDoInsert a
+    // missing text is added under the next code (-1 when the user may not
+    // insert). -1 for an empty text or a text not found. The text goes to the
+    // database only as a parameter; the names are the program's own.
+    int FindKey(const QString& iText, const QString& iNumberField, const QString& iTextField, const QString& iTable,
+                int iMANDAT, IBTransaction* iTransaction, bool iDoInsert);
+    int FindKey(const QString& iText, const QString& iOption, const QString& iNumberField, const QString& iTextField,
+                const QString& iOptionField, const QString& iTable, int iMANDAT, IBTransaction* iTransaction,
+                bool iDoInsert);
+
+    // --- the open kind's sync rows
+    QList<Exchange::TSyncRow> Rows;
+    // The row of a partner key, or -1.
+    int FindSynnum(const QString& iSYNNUM) const;
+    // The first row of a local key, or -1.
+    int FindLocal(int iLocal) const;
+    // The row handled in this run: SYNEDI 'T', SYNNEW 'F' with the partner's
+    // key and time; written and committed when they changed.
+    void MarkHandled(int iRow, const QString& iSYNNUM, const QDateTime& iSYNDAT);
+    void MarkHandled(int iRow) { MarkHandled(iRow, Rows.at(iRow).SYNNUM, Rows.at(iRow).SYNDAT); }
+    // A new pair for a record made from a partner: handled, committed.
+    void InsertRow(int iLocal, const QString& iSYNNUM, const QDateTime& iSYNDAT);
+    void DeleteRow(int iRow);
+    // Commits (retaining).
+    void Flush();
+
+    // --- the open kind's visible local records
+    QHash<int, Exchange::TLocalInfo> Local;
+
+    // --- addresses
+    // The address's columns (AddressReadColumns and the defaults' columns).
+    QVariantMap ReadAddress(int iADRNUM);
+    // Writes iValues into the address iADRNUM (-1: a new one) after the
+    // defaults; the address's number. Committed unless iCommit is false.
+    int PostAddress(const QVariantMap& iValues, int iADRNUM, bool iCommit = true);
+    // Undoes what is not committed yet (a new record whose pair could not
+    // be written).
+    void Undo();
+    void DeleteAddressRecord(int iADRNUM);
+    // Sets the defaults of every local post into ioValues (INSYNC always,
+    // the others only where empty).
+    static void ApplyAddressDefaults(QVariantMap& ioValues);
+
+    QString SYNTYP() const { return m_SYNTYP; }
+    Exchange::TSyncKind Kind() const { return m_Kind; }
+
+    // How the lists are shown; the default is the range selection dialog.
+    static Exchange::TChooser Chooser;
+
+private:
+    void Open(Exchange::TSyncKind iKind, const QString& iSYNTYP);
+    int Review(const QString& iCaption, const QDate& iStartDate);
+    QString SyncTable() const;
+    QString LocalKey() const;
+    IBTransaction* Tr() const;
+
+    Exchange::TSyncKind m_Kind = Exchange::TSyncKind::Address;
+    QString m_SYNTYP;
+    QHash<QString, int> m_BySynnum;
+    QHash<int, int> m_ByLocal;
+};
+
+extern TUN_Exchange_Form* UN_Exchange_Form;

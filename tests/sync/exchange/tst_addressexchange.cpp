@@ -1,0 +1,609 @@
+// The address exchange with the groupware store: a sync row's life, newest
+// wins with the echo guard, the code look-up, the mapping both ways, the
+// categories, a new address and its pair committed together, and the same
+// runs against a local vCard folder (read back by python3-vobject) and a
+// CardDAV server (Radicale, started by the test command).
+#include "support/TestMain.h"
+
+#include "addresses/support/AddressTestSupport.h"
+#include "sync/support/DavPeer.h"
+#include "core/util/Global_Functions.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/MemTable.h"
+#include "sync/exchange/EX_AddressMapping.h"
+#include "sync/exchange/EX_OutlookAddress.h"
+#include "sync/exchange/UN_Exchange.h"
+#include "sync/pim/PimDavStore.h"
+#include "sync/pim/PimFakeStore.h"
+#include "sync/pim/PimFolderStore.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace Exchange;
+using namespace Pim;
+using KcTest::ExecCommitted;
+
+namespace {
+
+struct ExchangeDb : KcTest::TestDatabase {
+    ExchangeDb()
+    {
+        KcTest::BindMainConnection(Database(), Transaction(), QStringLiteral("SYSDBA"));
+        UN_Exchange_Form = new TUN_Exchange_Form;
+        EX_OutlookAddress_Form = new TEX_OutlookAddress_Form;
+    }
+    ~ExchangeDb()
+    {
+        delete EX_OutlookAddress_Form;
+        delete UN_Exchange_Form;
+        KcTest::UnbindMainConnection();
+    }
+};
+
+// The lists the run shows: their hints, and the decision given to every row.
+struct Answers {
+    QStringList Hints;
+    QStringList Names;
+    QString Decision = QStringLiteral("T");
+    Answers()
+    {
+        TUN_Exchange_Form::Chooser = [this](const TChoice& c) {
+            Hints << c.Hint;
+            const int text = c.List->FieldByName(c.TextField1)->Index();
+            const int select = c.List->FieldByName(c.SelectField)->Index();
+            for (int r = 0; r < c.List->RecordCount(); ++r) {
+                Names << c.List->RowValue(r, text).toString();
+                c.List->SetRecNo(r + 1);
+                c.List->Edit();
+                c.List->Fields().at(select)->SetValue(Decision);
+                c.List->Post();
+            }
+            return true;
+        };
+    }
+    ~Answers() { TUN_Exchange_Form::Chooser = nullptr; }
+};
+
+int AddAddress(IBTransaction* tr, const QString& lastName, const QDateTime& sysdat, const QVariantMap& more = {})
+{
+    const int number = IBSQL::SelectValue(tr, QStringLiteral("select ADRNUM from P_AD00001N(1)")).toInt();
+    QVariantMap v{{QStringLiteral("MANDAT"), 1}, {QStringLiteral("ADRNUM"), number},
+                  {QStringLiteral("NACNAM"), lastName}, {QStringLiteral("VORNAM"), QStringLiteral("Eva")},
+                  {QStringLiteral("SYSDAT"), sysdat}, {QStringLiteral("PRIVAT"), QStringLiteral("F")},
+                  {QStringLiteral("SYSUSR"), QStringLiteral("SYSDBA")}, {QStringLiteral("PARNUM"), -1}};
+    for (auto it = more.cbegin(); it != more.cend(); ++it)
+        v.insert(it.key(), it.value());
+    QStringList names;
+    for (const QString& k : v.keys())
+        names << QLatin1Char(':') + k;
+    ExecCommitted(tr, QStringLiteral("insert into T_AD00001 (%1) values (%2)").arg(v.keys().join(u','), names.join(u',')), v);
+    return number;
+}
+
+QVariant AddressValue(IBTransaction* tr, int adrnum, const QString& column)
+{
+    return IBSQL::SelectValue(tr, QStringLiteral("select %1 from T_AD00001 where MANDAT = 1 and ADRNUM = :A").arg(column),
+                              {{QStringLiteral("A"), adrnum}});
+}
+
+int Count(IBTransaction* tr, const QString& table)
+{
+    return IBSQL::SelectValue(tr, QStringLiteral("select count(*) from %1").arg(table)).toInt();
+}
+
+// The sync rows as "local|partner|SYNEDI|SYNNEW".
+QStringList SyncRows(IBTransaction* tr)
+{
+    QStringList rows;
+    for (const QVariantList& r : IBSQL::SelectRows(
+             tr, QStringLiteral("select ADRNUM, coalesce(SYNNUM, ''), SYNEDI, SYNNEW from T_EX00001 order by ADRNUM, SYNNUM")))
+        rows << QStringLiteral("%1|%2|%3|%4").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
+    return rows;
+}
+
+TPimItem AddContact(IPimStore& store, const QString& lastName)
+{
+    TPimItem item = store.Add(TPimFolder::Contacts, TPimItemKind::Contact);
+    item.Contact().LastName = lastName;
+    item.Contact().FirstName = QStringLiteral("Karl");
+    store.Save(item);
+    return item;
+}
+
+// The contact of the store by its last name (the store opened again).
+TPimItem ContactNamed(IPimStore& store, const QString& lastName)
+{
+    store.Connect();
+    store.OpenFolder(TPimFolder::Contacts);
+    for (int i = 1; i <= store.Count(TPimFolder::Contacts); ++i) {
+        const TPimItem item = store.Item(TPimFolder::Contacts, i);
+        if (item.Kind() == TPimItemKind::Contact && item.Contact().LastName == lastName)
+            return item;
+    }
+    return {};
+}
+
+QString Run(IPimStore& store, int direction = 0, bool noPrivate = false, const QString& attribute = {})
+{
+    return EX_OutlookAddress_Form->ExchangeAddress(store, direction, noPrivate, attribute);
+}
+
+const QDateTime Old(QDate(2025, 6, 1), QTime(8, 0));
+
+using KcTest::DavSettings;
+using KcTest::HaveDav;
+
+// The address "Lokal" paired with its new contact by a first run.
+struct Paired : ExchangeDb {
+    Answers Lists;
+    TPimFakeStore Store;
+    int Address = AddAddress(Transaction(), QStringLiteral("Lokal"), Old);
+    Paired() { Run(Store); }
+};
+
+} // namespace
+
+class TestAddressExchange : public KcTest::TestBase {
+    Q_OBJECT
+private slots:
+    void syncRowLife_data();
+    void syncRowLife();
+    void newestWins_data();
+    void newestWins();
+    void findKey_data();
+    void findKey();
+    void contactToAddress();
+    void addressToContact();
+    void categories_data();
+    void categories();
+    void newAddressAndPairTogether();
+    void storesBothWays_data();
+    void storesBothWays();
+    void contactWithoutTime();
+};
+
+// After a first run that pairs the address "Lokal" with a new contact, the
+// next run by what happened in between.
+void TestAddressExchange::syncRowLife_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("decision");
+    QTest::addColumn<int>("lists");
+    QTest::addColumn<int>("addresses");
+    QTest::addColumn<int>("contacts");
+    QTest::addColumn<QStringList>("rows");
+    // A pair seen unchanged is handled in memory only: its row keeps the
+    // preparation's 'F'.
+    QTest::newRow("new local record") << "new" << "T" << 0 << 2 << 2 << QStringList{"A|fake-000001|F|F", "B|fake-000002|T|F"};
+    QTest::newRow("paired, unchanged") << "none" << "T" << 0 << 1 << 1 << QStringList{"A|fake-000001|F|F"};
+    QTest::newRow("partner gone, kept") << "partner" << "F" << 1 << 1 << 0 << QStringList{"A|fake-000001|F|F"};
+    QTest::newRow("partner gone, deleted") << "partner" << "T" << 1 << 0 << 0 << QStringList{};
+    QTest::newRow("local gone, contact deleted") << "local" << "T" << 1 << 0 << 0 << QStringList{};
+    QTest::newRow("local gone, contact kept") << "local" << "F" << 1 << 0 << 1 << QStringList{"-1|fake-000001|F|F"};
+    QTest::newRow("both gone") << "both" << "T" << 0 << 0 << 0 << QStringList{};
+}
+
+void TestAddressExchange::syncRowLife()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, decision);
+    QFETCH(int, lists);
+    QFETCH(int, addresses);
+    QFETCH(int, contacts);
+    QFETCH(QStringList, rows);
+    Paired db;
+    IBTransaction* tr = db.Transaction();
+    Answers& answers = db.Lists;
+    TPimFakeStore& store = db.Store;
+    const int a = db.Address;
+    QCOMPARE(SyncRows(tr), QStringList{QStringLiteral("%1|fake-000001|T|F").arg(a)});
+    QCOMPARE(ContactNamed(store, QStringLiteral("Lokal")).EntryID, QStringLiteral("fake-000001"));
+
+    int b = -1;
+    if (change == QLatin1String("new"))
+        b = AddAddress(tr, QStringLiteral("Neu"), Old);
+    if (change == QLatin1String("partner") || change == QLatin1String("both"))
+        store.Delete(ContactNamed(store, QStringLiteral("Lokal")));
+    if (change == QLatin1String("local") || change == QLatin1String("both"))
+        ExecCommitted(tr, QStringLiteral("delete from T_AD00001 where ADRNUM = :A"), {{QStringLiteral("A"), a}});
+    answers.Decision = decision;
+    Run(store);
+    QCOMPARE(answers.Hints.size(), lists);
+    if (lists > 0)
+        QCOMPARE(answers.Names.size(), 1);
+    QCOMPARE(Count(tr, QStringLiteral("T_AD00001")), addresses);
+    store.Connect();
+    store.OpenFolder(TPimFolder::Contacts);
+    QCOMPARE(store.Count(TPimFolder::Contacts), contacts);
+    QStringList expected;
+    for (QString r : rows)
+        expected << r.replace(QLatin1String("A|"), QString::number(a) + u'|').replace(QLatin1String("B|"), QString::number(b) + u'|');
+    QCOMPARE(SyncRows(tr), expected);
+
+    // A kept record whose partner is gone is offered again by the next run.
+    if (change == QLatin1String("partner") && decision == QLatin1String("F")) {
+        Run(store);
+        QCOMPARE(answers.Hints.size(), 2);
+    }
+}
+
+// The pair of the address "Lokal" and its contact after a first run; then
+// one side changes and a run in the direction given decides.
+void TestAddressExchange::newestWins_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("addressName");
+    QTest::addColumn<QString>("contactName");
+    QTest::addColumn<QString>("counts"); // DB modified, groupware modified
+    QTest::newRow("local newer") << "local" << 0 << "Lokal neu" << "Lokal neu" << "0 1";
+    QTest::newRow("contact newer") << "contact" << 0 << "Kontakt neu" << "Kontakt neu" << "1 0";
+    QTest::newRow("own save comes not back") << "none" << 0 << "Lokal" << "Lokal" << "0 0";
+    QTest::newRow("milliseconds cut off") << "equal" << 0 << "Lokal gleich" << "Lokal" << "0 0";
+    QTest::newRow("local newer, only from groupware") << "local" << 1 << "Lokal neu" << "Lokal" << "0 0";
+    QTest::newRow("contact newer, only to groupware") << "contact" << 2 << "Lokal" << "Kontakt neu" << "0 0";
+}
+
+void TestAddressExchange::newestWins()
+{
+    QFETCH(QString, change);
+    QFETCH(int, direction);
+    QFETCH(QString, addressName);
+    QFETCH(QString, contactName);
+    QFETCH(QString, counts);
+    Paired db;
+    IBTransaction* tr = db.Transaction();
+    TPimFakeStore& store = db.Store;
+    const int a = db.Address;
+    const TPimItem exported = ContactNamed(store, QStringLiteral("Lokal"));
+    const QDateTime partner = exported.LastModificationTime.toLocalTime();
+    QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select SYNDAT from T_EX00001")).toDateTime(), partner);
+
+    // The local change a second after the contact's save (the store saves
+    // again later still: its clock goes on).
+    if (change == QLatin1String("local"))
+        ExecCommitted(tr, QStringLiteral("update T_AD00001 set NACNAM = 'Lokal neu', SYSDAT = :D where ADRNUM = :A"),
+                      {{QStringLiteral("D"), partner.addSecs(1)}, {QStringLiteral("A"), a}});
+    if (change == QLatin1String("equal"))
+        ExecCommitted(tr, QStringLiteral("update T_AD00001 set NACNAM = 'Lokal gleich', SYSDAT = :D where ADRNUM = :A"),
+                      {{QStringLiteral("D"), partner.addMSecs(400)}, {QStringLiteral("A"), a}});
+    if (change == QLatin1String("contact")) {
+        TPimItem item = exported;
+        item.Contact().LastName = QStringLiteral("Kontakt neu");
+        store.Save(item);
+    }
+    Run(store, direction);
+    QCOMPARE(AddressValue(tr, a, QStringLiteral("NACNAM")).toString(), addressName);
+    QVERIFY(ContactNamed(store, contactName).EntryID == exported.EntryID);
+    QCOMPARE(QStringLiteral("%1 %2").arg(EX_OutlookAddress_Form->iCountDBModify).arg(EX_OutlookAddress_Form->iCountOLModify),
+             counts);
+    if (change == QLatin1String("contact") && direction == 0)
+        QCOMPARE(AddressValue(tr, a, QStringLiteral("SYSDAT")).toDateTime(),
+                 ContactNamed(store, contactName).LastModificationTime.toLocalTime());
+    // Whatever won, the next run finds nothing to do: no echo.
+    Run(store, direction);
+    QCOMPARE(EX_OutlookAddress_Form->iCountDBModify + EX_OutlookAddress_Form->iCountOLModify, 0);
+}
+
+void TestAddressExchange::findKey_data()
+{
+    QTest::addColumn<QStringList>("existing"); // "code=text"
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("text twice: the lowest code") << QStringList{"7=Einkauf", "3=Einkauf", "5=Verkauf"} << "Einkauf" << false << 3 << 3;
+    QTest::newRow("empty table: code 1") << QStringList{} << "Einkauf" << true << 1 << 1;
+    QTest::newRow("next code after the highest") << QStringList{"4=Verkauf"} << "Einkauf" << true << 5 << 2;
+    QTest::newRow("not found, no insert") << QStringList{"4=Verkauf"} << "Einkauf" << false << -1 << 1;
+    QTest::newRow("empty text") << QStringList{"4=Verkauf"} << "" << true << -1 << 1;
+    QTest::newRow("apostrophe found") << QStringList{"2=O'Brien & Co"} << "O'Brien & Co" << false << 2 << 1;
+    QTest::newRow("apostrophe inserted") << QStringList{} << "x' or '1'='1" << true << 1 << 1;
+}
+
+void TestAddressExchange::findKey()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QString, text);
+    QFETCH(bool, insert);
+    QFETCH(int, code);
+    QFETCH(int, rows);
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    ExecCommitted(tr, QStringLiteral("delete from T_ST00108"));
+    for (const QString& e : existing)
+        ExecCommitted(tr, QStringLiteral("insert into T_ST00108 (MANDAT, ABTEIL, ABTTXT) values (1, :C, :T)"),
+                      {{QStringLiteral("C"), e.section(u'=', 0, 0).toInt()}, {QStringLiteral("T"), e.section(u'=', 1)}});
+    QCOMPARE(UN_Exchange_Form->FindKey(text, QStringLiteral("ABTEIL"), QStringLiteral("ABTTXT"), QStringLiteral("T_ST00108"),
+                                       1, tr, insert),
+             code);
+    QCOMPARE(Count(tr, QStringLiteral("T_ST00108")), rows);
+    if (code > 0)
+        QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select ABTTXT from T_ST00108 where ABTEIL = :C"),
+                                    {{QStringLiteral("C"), code}}).toString(),
+                 text);
+    // With an option field an empty option is written as null.
+    if (insert && code == 1) {
+        ExecCommitted(tr, QStringLiteral("delete from T_ST00101"));
+        QCOMPARE(UN_Exchange_Form->FindKey(text, QString(), QStringLiteral("KATEGO"), QStringLiteral("KATTXT"),
+                                           QStringLiteral("KATCOL"), QStringLiteral("T_ST00101"), 1, tr, true),
+                 1);
+        QVERIFY(IBSQL::SelectValue(tr, QStringLiteral("select KATCOL from T_ST00101")).isNull());
+    }
+}
+
+// A contact taken into a new address and into an existing one.
+void TestAddressExchange::contactToAddress()
+{
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    Answers answers;
+    ExecCommitted(tr, QStringLiteral("insert into T_ST00100 (MANDAT, ANREDE, ANRTXT) values (1, 77, 'Frau')"));
+    ExecCommitted(tr, QStringLiteral("insert into T_ST00109 (MANDAT, POSITI, POSTXT) values (1, 78, 'Leiterin')"));
+    TPimFakeStore store;
+    store.Connect();
+    store.OpenFolder(TPimFolder::Contacts);
+    TPimItem item = store.Add(TPimFolder::Contacts, TPimItemKind::Contact);
+    TPimContact& c = item.Contact();
+    c.Title = QStringLiteral("Frau");
+    c.JobTitle = QStringLiteral("Leiterin");
+    c.Department = QStringLiteral("Unbekannt");
+    c.FirstName = QString(60, u'V');
+    c.LastName = QStringLiteral("Groß");
+    c.CompanyName = QStringLiteral("Firma");
+    c.BusinessTelephoneNumber = QString(40, u'1');
+    c.Birthday = QDate(4501, 1, 1); // the groupware's "no date"
+    c.Body = QStringLiteral("Zeile 1\nZeile 2");
+    item.Sensitivity = SensitivityPrivate;
+    store.Save(item);
+    Run(store, 1);
+    const int a = IBSQL::SelectValue(tr, QStringLiteral("select ADRNUM from T_AD00001")).toInt();
+    QCOMPARE(AddressValue(tr, a, QStringLiteral("VORNAM")).toString(), QString(50, u'V'));
+    QCOMPARE(AddressValue(tr, a, QStringLiteral("TEL_01")).toString(), QString(30, u'1'));
+    QCOMPARE(AddressValue(tr, a, QStringLiteral("ANREDE")).toInt(), 77);
+    QCOMPARE(AddressValue(tr, a, QStringLiteral("POSITI")).toInt(), 78);
+    QVERIFY(AddressValue(tr, a, QStringLiteral("ABTEIL")).isNull());
+    QVERIFY(AddressValue(tr, a, QStringLiteral("GEBTAG")).isNull());
+    QCOMPARE(AddressValue(tr, a, QStringLiteral("PRIVAT")).toString(), QStringLiteral("T"));
+    QCOMPARE(AddressValue(tr, a, QStringLiteral("INSYNC")).toString(), QStringLiteral("T"));
+    QCOMPARE(AddressValue(tr, a, QStringLiteral("TLY_02")).toInt(), 4); // the defaults of a new address
+    QCOMPARE(AddressValue(tr, a, QStringLiteral("NOTICE")).toString(), c.Body);
+
+    // The contact changes: a person below a company keeps the company, and
+    // the columns the contact has no field for are kept.
+    ExecCommitted(tr, QStringLiteral("update T_AD00001 set PARNUM = 999, FIRNAM = 'Mutter', ADB_01 = 'Hof', TEL_05 = '5', "
+                                     "EMA_04 = 'x@example.org', SYSDAT = :D where ADRNUM = :A"),
+                  {{QStringLiteral("D"), Old}, {QStringLiteral("A"), a}});
+    item = ContactNamed(store, QStringLiteral("Groß"));
+    item.Contact().CompanyName = QStringLiteral("Andere Firma");
+    item.Contact().Birthday = QDate(1970, 5, 17);
+    item.Sensitivity = SensitivityNormal;
+    store.Save(item);
+    Run(store, 1);
+    QCOMPARE(EX_OutlookAddress_Form->iCountDBModify, 1);
+    QCOMPARE(AddressValue(tr, a, QStringLiteral("FIRNAM")).toString(), QStringLiteral("Mutter"));
+    QCOMPARE(AddressValue(tr, a, QStringLiteral("ADB_01")).toString(), QStringLiteral("Hof"));
+    QCOMPARE(AddressValue(tr, a, QStringLiteral("TEL_05")).toString(), QStringLiteral("5"));
+    QCOMPARE(AddressValue(tr, a, QStringLiteral("EMA_04")).toString(), QStringLiteral("x@example.org"));
+    QCOMPARE(AddressValue(tr, a, QStringLiteral("GEBTAG")).toDate(), QDate(1970, 5, 17));
+    QCOMPARE(AddressValue(tr, a, QStringLiteral("PRIVAT")).toString(), QStringLiteral("F"));
+}
+
+// An address written into a new contact.
+void TestAddressExchange::addressToContact()
+{
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    Answers answers;
+    ExecCommitted(tr, QStringLiteral("insert into T_ST00100 (MANDAT, ANREDE, ANRTXT) values (1, 77, 'Herr')"));
+    ExecCommitted(tr, QStringLiteral("insert into T_ST00101 (MANDAT, KATEGO, KATTXT) values (1, 5, 'Kunde')"));
+    AddAddress(tr, QStringLiteral("Weiß"), Old,
+               {{QStringLiteral("ANREDE"), 77}, {QStringLiteral("KATEGO"), 5}, {QStringLiteral("PRIVAT"), QStringLiteral("T")},
+                {QStringLiteral("FIRNAM"), QStringLiteral("Bau GmbH")}, {QStringLiteral("EMA_02"), QStringLiteral("w@example.org")},
+                {QStringLiteral("GEBTAG"), QDate(1980, 2, 29)}});
+    const int b = AddAddress(tr, QStringLiteral("Ohne"), Old);
+    TPimFakeStore store;
+    Run(store, 2);
+    QCOMPARE(EX_OutlookAddress_Form->iCountOLAdd, 2);
+    const TPimItem item = ContactNamed(store, QStringLiteral("Weiß"));
+    QCOMPARE(item.Contact().Title, QStringLiteral("Herr"));
+    QCOMPARE(item.Contact().CompanyName, QStringLiteral("Bau GmbH"));
+    QCOMPARE(item.Contact().Email2Address, QStringLiteral("w@example.org"));
+    QCOMPARE(item.Contact().Categories, QStringLiteral("Kunde"));
+    QCOMPARE(item.Contact().Birthday, QDate(1980, 2, 29));
+    QCOMPARE(item.Sensitivity, SensitivityPrivate);
+    QVERIFY(!ContactNamed(store, QStringLiteral("Ohne")).Contact().Birthday.isValid());
+    // Not private ones only.
+    ExchangeDb db2;
+    Answers answers2;
+    AddAddress(db2.Transaction(), QStringLiteral("Privat"), Old, {{QStringLiteral("PRIVAT"), QStringLiteral("T")}});
+    TPimFakeStore store2;
+    Run(store2, 2, true);
+    QCOMPARE(EX_OutlookAddress_Form->iCountOLAdd, 0);
+    Q_UNUSED(b);
+}
+
+void TestAddressExchange::categories_data()
+{
+    QTest::addColumn<QString>("categories");
+    QTest::addColumn<QVariant>("code");
+    QTest::addColumn<QString>("attribute");
+    QTest::newRow("only the second known") << "Lieferant; VIP" << QVariant(2) << "010";
+    QTest::newRow("none known") << "X;Y" << QVariant() << "000";
+    QTest::newRow("empty items dropped") << " ; ;Kunde;" << QVariant(1) << "100";
+    QTest::newRow("whole text, any case") << "großkunde" << QVariant() << "001";
+    QTest::newRow("both") << "Kunde; Großkunde" << QVariant(1) << "101";
+}
+
+void TestAddressExchange::categories()
+{
+    QFETCH(QString, categories);
+    QFETCH(QVariant, code);
+    QFETCH(QString, attribute);
+    TCodeTexts table;
+    table.Codes = {{QStringLiteral("Kunde"), 1}, {QStringLiteral("VIP"), 2}};
+    QCOMPARE(CategoryCode(categories, table), code);
+    const QList<TAttributeOption> options{{1, QStringLiteral("Kunde")}, {2, QStringLiteral("VIP")}, {3, QStringLiteral("Großkunde")}};
+    QCOMPARE(CategoriesToAttribute(categories, options), attribute);
+    QCOMPARE(CategoriesToAttribute(AttributeToCategories(attribute, options), options), attribute);
+}
+
+// A failure between a new address and its pair: the address does not stay,
+// the addresses before it stay with their pairs, the error says why.
+void TestAddressExchange::newAddressAndPairTogether()
+{
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    Answers answers;
+    IBSQL::Exec(tr, QStringLiteral("create exception E_TEST_SYNC 'Testfehler beim Paar'"));
+    tr->CommitRetaining();
+    IBSQL::Exec(tr, QStringLiteral("create trigger TR_TEST_SYNC for T_EX00001 before insert as begin "
+                                   "if (new.SYNNUM = 'fake-000002') then exception E_TEST_SYNC; end"));
+    tr->CommitRetaining();
+    TPimFakeStore store;
+    store.Connect();
+    store.OpenFolder(TPimFolder::Contacts);
+    for (const char* name : {"Erster", "Zweiter", "Dritter"})
+        AddContact(store, QString::fromUtf8(name));
+    QString message;
+    try {
+        Run(store, 1);
+    } catch (const EIBError& e) {
+        message = e.UserMessage();
+    }
+    QVERIFY2(message.contains(QStringLiteral("Testfehler beim Paar")), qPrintable(message));
+    QCOMPARE(KcTest::CommittedRows(db, QStringLiteral("select NACNAM from T_AD00001 order by ADRNUM")),
+             QStringList{QStringLiteral("Erster")});
+    QCOMPARE(KcTest::CommittedRows(db, QStringLiteral("select SYNNUM from T_EX00001")), QStringList{QStringLiteral("fake-000001")});
+}
+
+// Both ways with a real store: addresses out, a contact in; then one change
+// on each side, and both arrive; then nothing to do.
+void TestAddressExchange::storesBothWays_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("vCard folder") << "folder";
+    QTest::newRow("CardDAV server") << "dav";
+}
+
+void TestAddressExchange::storesBothWays()
+{
+    QFETCH(QString, backend);
+    if (backend == QLatin1String("dav") && !HaveDav())
+        QSKIP("no CardDAV peer (run through the test command)");
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    Answers answers;
+    QTemporaryDir dir;
+    const auto open = [&]() -> std::unique_ptr<IPimStore> {
+        if (backend == QLatin1String("folder"))
+            return std::make_unique<TPimFolderStore>(dir.path());
+        return std::make_unique<TPimDavStore>(DavSettings(dir.filePath(QStringLiteral("cache"))));
+    };
+    {
+        // An empty address book.
+        auto s = open();
+        s->Connect();
+        s->OpenFolder(TPimFolder::Contacts);
+        for (int i = s->Count(TPimFolder::Contacts); i >= 1; --i)
+            s->Delete(s->Item(TPimFolder::Contacts, i));
+        AddContact(*s, QStringLiteral("Vom Server"));
+        s->Disconnect();
+    }
+    const int a = AddAddress(tr, QStringLiteral("Müller"), Old, {{QStringLiteral("ORT_01"), QStringLiteral("Köln")},
+                                                               {QStringLiteral("EMA_01"), QStringLiteral("m@example.org")}});
+    auto store = open();
+    Run(*store);
+    QCOMPARE(EX_OutlookAddress_Form->iCountOLAdd, 1);
+    QCOMPARE(EX_OutlookAddress_Form->iCountDBAdd, 1);
+    const int b = IBSQL::SelectValue(tr, QStringLiteral("select ADRNUM from T_AD00001 where NACNAM = 'Vom Server'")).toInt();
+    QVERIFY(b > 0);
+
+    // One change on each side, a second after the first run's saves.
+    QTest::qWait(1100);
+    ExecCommitted(tr, QStringLiteral("update T_AD00001 set ORT_01 = 'Bonn', SYSDAT = :D where ADRNUM = :A"),
+                  {{QStringLiteral("D"), QDateTime::currentDateTime()}, {QStringLiteral("A"), a}});
+    {
+        auto s = open();
+        TPimItem item = ContactNamed(*s, QStringLiteral("Vom Server"));
+        item.Contact().Email1Address = QStringLiteral("neu@example.org");
+        s->Save(item);
+        s->Disconnect();
+    }
+    store = open();
+    Run(*store);
+    QCOMPARE(EX_OutlookAddress_Form->iCountOLModify, 1);
+    QCOMPARE(EX_OutlookAddress_Form->iCountDBModify, 1);
+    QCOMPARE(AddressValue(tr, b, QStringLiteral("EMA_01")).toString(), QStringLiteral("neu@example.org"));
+    store = open();
+    QCOMPARE(ContactNamed(*store, QStringLiteral("Müller")).Contact().BusinessAddressCity, QStringLiteral("Bonn"));
+    store->Disconnect();
+
+    // Nothing changed: nothing to do.
+    store = open();
+    Run(*store);
+    QCOMPARE(EX_OutlookAddress_Form->iCountDBAdd + EX_OutlookAddress_Form->iCountDBModify + EX_OutlookAddress_Form->iCountOLAdd
+                 + EX_OutlookAddress_Form->iCountOLModify + EX_OutlookAddress_Form->iCountOLDelete,
+             0);
+
+    if (backend == QLatin1String("folder")) {
+        // Another program reads the folder's cards with the values written.
+        const char* script = R"(
+import json, os, sys, vobject
+out = {}
+d = os.path.join(sys.argv[1], 'contacts')
+for name in os.listdir(d):
+    card = vobject.readOne(open(os.path.join(d, name), encoding='utf-8').read())
+    adr = card.contents.get('adr', [None])[0]
+    out[card.n.value.family] = {'city': adr.value.city if adr else '', 'email': card.email.value if 'email' in card.contents else ''}
+print(json.dumps(out))
+)";
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), dir.path()});
+        QVERIFY(py.waitForFinished(30000));
+        QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
+        const QJsonObject o = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+        QCOMPARE(o.value(QStringLiteral("Müller")).toObject().value(QStringLiteral("city")).toString(), QStringLiteral("Bonn"));
+        QCOMPARE(o.value(QStringLiteral("Müller")).toObject().value(QStringLiteral("email")).toString(),
+                 QStringLiteral("m@example.org"));
+        QCOMPARE(o.value(QStringLiteral("Vom Server")).toObject().value(QStringLiteral("email")).toString(),
+                 QStringLiteral("neu@example.org"));
+    }
+}
+
+// A card that another program wrote without a modification time comes in
+// once and is then left alone, until the address changes here.
+void TestAddressExchange::contactWithoutTime()
+{
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    Answers answers;
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("contacts"))));
+    QFile card(dir.filePath(QStringLiteral("contacts/ohne.vcf")));
+    QVERIFY(card.open(QIODevice::WriteOnly));
+    card.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ohne\r\nN:Ohne;Zeit;;;\r\nFN:Zeit Ohne\r\nEND:VCARD\r\n");
+    card.close();
+    TPimFolderStore store(dir.path());
+    Run(store);
+    QCOMPARE(EX_OutlookAddress_Form->iCountDBAdd, 1);
+    for (int run = 0; run < 2; ++run) {
+        Run(store);
+        QCOMPARE(EX_OutlookAddress_Form->iCountOLModify + EX_OutlookAddress_Form->iCountDBModify, 0);
+    }
+    QTest::qWait(1100);
+    ExecCommitted(tr, QStringLiteral("update T_AD00001 set ORT_01 = 'Bonn', SYSDAT = :D"),
+                  {{QStringLiteral("D"), QDateTime::currentDateTime()}});
+    Run(store);
+    QCOMPARE(EX_OutlookAddress_Form->iCountOLModify, 1);
+    Run(store);
+    QCOMPARE(EX_OutlookAddress_Form->iCountOLModify + EX_OutlookAddress_Form->iCountDBModify, 0);
+}
+
+KC_TEST_MAIN(TestAddressExchange)
+#include "tst_addressexchange.moc"

@@ -1,0 +1,208 @@
+// The synchronisation window: opened by its key, its choices kept between
+// openings, the parts only the administrator may use, the category option
+// only with the attribute module, the server run's checks in their order.
+#include "support/TestMain.h"
+
+#include "addresses/support/AddressTestSupport.h"
+#include "core/app/WorkingWindows.h"
+#include "data/rights/DB_UserRights.h"
+#include "support/MessageBoxes.h"
+#include "sync/SyncRegistration.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/registry/Registry.h"
+#include "sync/exchange/EX_Exchange.h"
+#include "sync/exchange/EX_OutlookAddress.h"
+#include "sync/exchange/UN_Exchange.h"
+#include "sync/pim/PimDavStore.h"
+#include "sync/support/DavPeer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QDir>
+#include <QLineEdit>
+
+#include <memory>
+
+using namespace Exchange;
+
+namespace {
+
+struct WindowDb : KcTest::TestDatabase {
+    explicit WindowDb(const QString& user = QStringLiteral("SYSDBA"))
+    {
+        KcTest::BindMainConnection(Database(), Transaction(), user);
+    }
+    ~WindowDb() { KcTest::UnbindMainConnection(); }
+};
+
+std::unique_ptr<TEX_Exchange_Form> OpenWindow()
+{
+    RegisterSyncSubsystem();
+    auto* form = qobject_cast<TEX_Exchange_Form*>(CreateWorkingWindow(QStringLiteral("EX_Exchange")));
+    return std::unique_ptr<TEX_Exchange_Form>(form);
+}
+
+} // namespace
+
+class TestExchangeWindow : public KcTest::TestBase {
+    Q_OBJECT
+private slots:
+    void openedByItsKey();
+    void choicesKeptBetweenOpenings();
+    void administratorParts();
+    void serverChecksInOrder_data();
+    void serverChecksInOrder();
+    void exchangeWithTheServer();
+};
+
+void TestExchangeWindow::openedByItsKey()
+{
+    WindowDb db;
+    UserMODATR = false;
+    auto form = OpenWindow();
+    QVERIFY(form);
+    QCOMPARE(form->PageControl->count(), 4);
+    QCOMPARE(form->PageControl->tabText(1), QStringLiteral("Groupware"));
+    QCOMPARE(form->LabelHeader->text(), QStringLiteral("Synchronisieren"));
+    QVERIFY(form->CheckSelMulti->isHidden());
+    QVERIFY(form->LabelServer2->text().contains(QStringLiteral("abgemeldet")));
+    // Nothing ticked: the run does nothing and says nothing.
+    form->CheckOLAddress->setChecked(false);
+    KcTest::BoxAnswerer boxes;
+    QCOMPARE(form->ButtonOLExchangeClick(), QString());
+    QVERIFY(boxes.Texts.isEmpty());
+    form->show();
+    QTest::qWait(50);
+    for (int tab = 0; tab < form->PageControl->count(); ++tab) {
+        form->PageControl->setCurrentIndex(tab);
+        QTest::qWait(20);
+        form->grab().save(QDir::temp().filePath(QStringLiteral("kc_exchange_window_%1.png").arg(tab)));
+    }
+}
+
+void TestExchangeWindow::choicesKeptBetweenOpenings()
+{
+    WindowDb db;
+    UserMODATR = true;
+    {
+        auto form = OpenWindow();
+        QVERIFY(!form->CheckSelMulti->isHidden());
+        form->PageControl->setCurrentIndex(1);
+        form->EditOLDirection->setCurrentIndex(2);
+        form->CheckOLStartDate->setChecked(true);
+        form->EditOLStartDate->setDate(QDate(2026, 3, 4));
+        form->CheckNoPrivate->setChecked(true);
+        form->EditServerDirection->setCurrentIndex(0);
+        form->EditStoreKind->setCurrentIndex(1);
+        form->EditStoreUrl->setText(QStringLiteral("https://dav.example.org/eva/"));
+        QVERIFY(form->EditOLStartDate->isEnabled());
+        QCOMPARE(form->ImageOutlookArrow->text(), QStringLiteral("\u2192"));
+        form->close();
+    }
+    auto form = OpenWindow();
+    QCOMPARE(form->PageControl->currentIndex(), 1);
+    QCOMPARE(form->EditOLDirection->currentIndex(), 2);
+    QVERIFY(form->CheckOLStartDate->isChecked());
+    QCOMPARE(form->EditOLStartDate->date(), QDate(2026, 3, 4));
+    QVERIFY(form->CheckNoPrivate->isChecked());
+    QCOMPARE(form->EditServerDirection->currentIndex(), 0);
+    QCOMPARE(form->EditStoreKind->currentIndex(), 1);
+    QCOMPARE(form->EditStoreUrl->text(), QStringLiteral("https://dav.example.org/eva/"));
+    QVERIFY(form->EditStoreUrl->isEnabled());
+    QVERIFY(!form->EditStoreFolder->isEnabled());
+}
+
+void TestExchangeWindow::administratorParts()
+{
+    WindowDb db(QStringLiteral("EVA"));
+    auto form = OpenWindow();
+    for (QPushButton* b : {form->ButtonImportTextFile, form->ButtonAddressToCompany, form->ButtonAddressDuplicate,
+                           form->ButtonAddressReset})
+        QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    QVERIFY(form->ButtonImportVCard->isEnabled());
+}
+
+void TestExchangeWindow::serverChecksInOrder_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QString>("serverVersion");
+    QTest::addColumn<int>("serverTenant");
+    QTest::addColumn<QString>("serverTenantText");
+    QTest::addColumn<QString>("serverUser");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not logged in, all else wrong too") << false << "0.9" << 1 << "Firma" << "otto" << "Nicht am Server angemeldet.";
+    QTest::newRow("versions differ before the tenant") << true << "0.9" << 1 << "Firma" << "otto" << "Die Datenbankversionen sind unterschiedlich.";
+    QTest::newRow("same tenant before the user") << true << "1.28.0" << 1 << "Firma" << "otto" << "Die Mandanten sind identisch.";
+    QTest::newRow("same number, other text passes") << true << "1.28.0" << 1 << "Filiale" << "otto" << "Der Benutzername ist unterschiedlich.";
+    QTest::newRow("user names in other case pass") << true << "1.28.0" << 2 << "Firma" << "EVA" << "";
+}
+
+void TestExchangeWindow::serverChecksInOrder()
+{
+    QFETCH(bool, connected);
+    QFETCH(QString, serverVersion);
+    QFETCH(int, serverTenant);
+    QFETCH(QString, serverTenantText);
+    QFETCH(QString, serverUser);
+    QFETCH(QString, message);
+    TServerState s;
+    s.Connected = connected;
+    s.MainVersion = QStringLiteral("1.28.0");
+    s.ServerVersion = serverVersion;
+    s.MainMANDAT = 1;
+    s.MainMANDATText = QStringLiteral("Firma");
+    s.ServerMANDAT = serverTenant;
+    s.ServerMANDATText = serverTenantText;
+    s.MainUser = QStringLiteral("eva");
+    s.ServerUser = serverUser;
+    QCOMPARE(ServerRunRefusal(s), message);
+}
+
+// A user points the window at the CardDAV server and exchanges his
+// addresses; the count text tells what went where.
+void TestExchangeWindow::exchangeWithTheServer()
+{
+    if (!KcTest::HaveDav())
+        QSKIP("no CardDAV peer (run through the test command)");
+    WindowDb db;
+    UN_Exchange_Form = new TUN_Exchange_Form;
+    EX_OutlookAddress_Form = new TEX_OutlookAddress_Form;
+    TUN_Exchange_Form::Chooser = [](const TChoice&) { return false; };
+    {
+        // An empty address book.
+        Pim::TPimDavStore store(KcTest::DavSettings(QString()));
+        store.Connect();
+        store.OpenFolder(Pim::TPimFolder::Contacts);
+        for (int i = store.Count(Pim::TPimFolder::Contacts); i >= 1; --i)
+            store.Delete(store.Item(Pim::TPimFolder::Contacts, i));
+    }
+    {
+        const auto reg = OpenRegistry();
+        WriteRegString(*reg, QStringLiteral("Exchange\\Outlook"), QStringLiteral("ServerCaFile"), qEnvironmentVariable("KC_DAV_CA"));
+        CloseRegistry(*reg);
+    }
+    KcTest::ExecCommitted(db.Transaction(),
+                          QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, NACNAM, PRIVAT, SYSUSR, SYSDAT, PARNUM) "
+                                         "values (1, 1, 'Meier', 'F', 'SYSDBA', '2025-06-01 08:00:00', -1)"));
+    auto form = OpenWindow();
+    form->EditStoreKind->setCurrentIndex(1);
+    form->EditStoreUrl->setText(qEnvironmentVariable("KC_DAV_URL"));
+    form->EditStoreUser->setText(qEnvironmentVariable("KC_DAV_USER"));
+    form->EditStorePassword->setText(qEnvironmentVariable("KC_DAV_PASSWORD"));
+    form->EditOLDirection->setCurrentIndex(0);
+    form->CheckOLAddress->setChecked(true);
+    KcTest::BoxAnswerer boxes;
+    const QString text = form->ButtonOLExchangeClick();
+    QVERIFY2(text.contains(QStringLiteral("1 in Groupware übernommen")), qPrintable(text + boxes.Texts.join(u'|')));
+    QCOMPARE(boxes.Texts.size(), 1);
+    TUN_Exchange_Form::Chooser = nullptr;
+    delete EX_OutlookAddress_Form;
+    delete UN_Exchange_Form;
+}
+
+KC_TEST_MAIN(TestExchangeWindow)
+#include "tst_exchangewindow.moc"
