@@ -42,6 +42,7 @@
 #include "platform/grid/Global_ViewLayout.h"
 #include "toolkit/info/Global_Info.h"
 #include "toolkit/richtext/Global_RichEdit.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -113,12 +114,9 @@ struct TPendingItem {
     bool OpensWindow;
 };
 const TPendingItem PendingItems[] = {
-    {"Adresse in Kampagne einfügen", false, false},
-    {"Adresse in Sammelmappe einfügen", false, false},
     {"Angebote und Rechnungen", true, true},
     {"Angebote und Rechnungen Grafik", false, true},
     {"Projekte", false, true},
-    {"Sammelmappen", false, true},
 };
 
 // The section of the dialog's settings.
@@ -386,6 +384,21 @@ void TAD_AddressEdit_Form::CreatePopups()
     for (const TPendingItem& item : PendingItems)
         connect(PopupItem(U(item.Caption)), &QAction::triggered, this,
                 Guarded([this, item] { NotYetAvailable(item.SaveFirst, item.OpensWindow); }));
+    connect(PopupItem(U("Adresse in Kampagne einfügen")), &QAction::triggered, this, Guarded([this] {
+        if (CurrentRow() && SaveAddress())
+            AddAddressToCampaignDialog(this, FieldText("ADRNUM").toInt());
+    }));
+    connect(PopupItem(U("Adresse in Sammelmappe einfügen")), &QAction::triggered, this, Guarded([this] {
+        if (CurrentRow() && SaveAddress())
+            AddRecordToFolder(this, QStringLiteral("ADR"), FieldText("ADRNUM").toInt());
+    }));
+    connect(PopupItem(QStringLiteral("Sammelmappen")), &QAction::triggered, this, Guarded([this] {
+        if (!CurrentRow() || !SaveAddress())
+            return;
+        Services::Archive().ShowFolderAddress(this, AddressName(), FieldText("ADRNUM").toInt());
+        // The window's result is not the editor's.
+        LastDialogResult = DialogResult::Cancelled;
+    }));
     connect(PopupItem(U("Neues Dokument")), &QAction::triggered, this, Guarded([this] { NewDocumentClick(); }));
     connect(ButtonGEBTAG, &QPushButton::clicked, this, Guarded([this] { BirthdaySeriesClick(); }));
     connect(PopupItem(QStringLiteral("Neuer Termin")), &QAction::triggered, this, Guarded([this] {

@@ -34,6 +34,7 @@
 #include "platform/registry/Registry.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <QAction>
 #include <QCursor>
@@ -252,7 +253,7 @@ TAD_AddressHistory_Form::TAD_AddressHistory_Form(QWidget* parent) : TDialogForm(
     for (int i = 0; i < HistoryTabCount; ++i)
         BuildTab(HistoryTab(i));
 
-    PopupFolder = MakeFolderPopup(this, "Adresse", "Kontakt");
+    PopupFolder = MakeFolderPopup(this, "Adresse", "Kontakt", [this] { return TabView(HistoryTab::Contact); });
 
     // 1., 3. Style and the function panel.
     CreateFunctionPanel();
@@ -619,6 +620,9 @@ void TAD_AddressHistory_Form::NewRecord()
         Services::Archive().NewDocument(this, QStringLiteral("ADR"), iActiveADRNUM, QString(), -1);
         result = DialogResult::OK;
         break;
+    case HistoryTab::Folder:
+        result = Services::Archive().EditFolder(this, iActiveADRNUM, -1);
+        break;
     default:
         // The editors of the archive and the offers and invoices come with
         // their subsystems.
@@ -662,6 +666,9 @@ void TAD_AddressHistory_Form::EditRecord()
         break;
     case HistoryTab::Document:
         result = Services::Archive().EditDocument(this, key.toInt());
+        break;
+    case HistoryTab::Folder:
+        result = Services::Archive().EditFolder(this, -1, key.toInt());
         break;
     default:
         ShowNotAvailable();
@@ -745,7 +752,8 @@ void TAD_AddressHistory_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor
         else if (ActiveTab() == HistoryTab::Contact)
             PopupFolder->popup(QCursor::pos());
         else
-            ShowNotAvailable();
+            AddGridRecordsToFolder(this, QLatin1String(HistoryTabInfo(ActiveTab()).Kind),
+                                   QLatin1String(HistoryTabInfo(ActiveTab()).Key), TabView(ActiveTab()));
     } else {
         RunListAnchor(iAnchor);
     }

@@ -19,6 +19,7 @@
 #include "platform/ib/IBQuery.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <QKeyEvent>
 
@@ -224,9 +225,7 @@ void TDK_DocumentList_Form::DeleteDocuments()
 
 void TDK_DocumentList_Form::DocumentsToFolder()
 {
-    // Adding records to a collection belongs to the collections, still to
-    // come.
-    ShowNotAvailable();
+    AddGridRecordsToFolder(this, QStringLiteral("DOK"), QStringLiteral("DOKNUM"), Grid1View);
 }
 
 void TDK_DocumentList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
