@@ -14,6 +14,7 @@
 #include "platform/forms/Guard.h"
 #include "platform/forms/Messages.h"
 #include "platform/grid/Global_ViewLayout.h"
+#include "platform/grid/GridColumn.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridRecords.h"
@@ -71,6 +72,9 @@ TFL_FolderTool_Form::TFL_FolderTool_Form(QWidget* parent) : QWidget(parent, Qt::
     Grid1View->SetMultiSelect(true);
     Grid1View->SetDataSource(T_FL00001_Data);
     BuildFolderColumns(Grid1View, false, false);
+    // The small window: the text narrower, the count readable.
+    Grid1View->ColumnByFieldName(QStringLiteral("FOLTXT"))->Width = 170;
+    Grid1View->ColumnByFieldName(QStringLiteral("FITCNT"))->Width = 120;
     Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
     layout->addWidget(Grid1, 1);
     Grid1View->viewport()->setAcceptDrops(true);
@@ -110,7 +114,7 @@ TFL_FolderTool_Form::TFL_FolderTool_Form(QWidget* parent) : QWidget(parent, Qt::
     action(menuEdit, "MenuEditFolder", "Ändern", QKeySequence(Qt::Key_F6), [this] { EditFolderClick(); }, true);
     action(menuEdit, "MenuDelete", "Löschen", QKeySequence(Qt::Key_F7), [this] { DeleteFolders(); }, true);
 
-    resize(300, 320);
+    resize(340, 320);
     TGlobal_Layout_Form::SetFormStyle(this);
     TGlobal_Layout_Form::ReadFormSize(this, FolderToolSection, false);
     RestoreGridViewLayout(Grid1View, QStringLiteral("FL_FolderTool_Form"));
