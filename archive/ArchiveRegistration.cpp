@@ -2,6 +2,11 @@
 
 #include "archive/calculations/KA_CalculationEdit.h"
 #include "archive/calculations/KA_CalculationList.h"
+#include "archive/collections/FL_FolderAdd.h"
+#include "archive/collections/FL_FolderEdit.h"
+#include "archive/collections/FL_FolderList.h"
+#include "archive/collections/FL_FolderTool.h"
+#include "archive/collections/FL_MasterData.h"
 #include "archive/documents/DK_DocumentEdit.h"
 #include "archive/documents/DK_DocumentMail.h"
 #include "archive/documents/DK_DocumentList.h"
@@ -28,7 +33,29 @@ public:
         if (Global_SpreadSheet_Form)
             Global_SpreadSheet_Form->InitFormula();
     }
-    QWidget* CreateFolderTool() override { return nullptr; }
+    QWidget* CreateFolderTool() override
+    {
+        // Over the main window, hidden until its view command shows it.
+        QWidget* main = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("Start_Form"))
+                main = w;
+        delete FL_FolderTool_Form;
+        FL_FolderTool_Form = new TFL_FolderTool_Form(main);
+        return FL_FolderTool_Form;
+    }
+    void AddRecordsToFolder(QWidget* iParent, const QString& iREFTYP, const QList<int>& iNumbers) override
+    {
+        ChooseFolderAndAddRecords(iParent, iREFTYP, iNumbers);
+    }
+    int EditFolder(QWidget* iParent, int iADRNUM, int iFOLNUM) override
+    {
+        return ::EditFolder(iParent, iADRNUM, iFOLNUM);
+    }
+    void ShowFolderAddress(QWidget* iParent, const QString& iCaption, int iADRNUM) override
+    {
+        ::ShowFolderAddress(iParent, iCaption, iADRNUM);
+    }
     int EditDocument(QWidget* iParent, int iDOKNUM) override
     {
         TDK_DocumentEdit_Form form(iParent);
@@ -87,6 +114,8 @@ void RegisterArchiveSubsystem()
     RegisterWorkingWindow(QStringLiteral("DK_DocumentList"), [] { return new TDK_DocumentList_Form; });
     RegisterWorkingWindow(QStringLiteral("KA_CalculationList"), [] { return new TKA_CalculationList_Form; });
     RegisterWorkingWindow(QStringLiteral("TX_TextList"), [] { return new TTX_TextList_Form; });
+    RegisterWorkingWindow(QStringLiteral("FL_FolderList"), [] { return new TFL_FolderList_Form; });
+    RegisterWorkingWindow(QStringLiteral("FL_MasterData"), [] { return new TFL_MasterData_Form; });
     // "Als Dokument anlegen" of the mail window and the composer.
     CreateMailDocument = [](const TMailDocumentSource& iSource) { ShowMailDocumentDialog(iSource); };
 }

@@ -44,6 +44,7 @@
 #include "platform/grid/Global_ViewLayout.h"
 #include "toolkit/info/Global_Info.h"
 #include "toolkit/richtext/Global_RichEdit.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -115,11 +116,8 @@ struct TPendingItem {
     bool OpensWindow;
 };
 const TPendingItem PendingItems[] = {
-    {"Adresse in Kampagne einfügen", false, false},
-    {"Adresse in Sammelmappe einfügen", false, false},
     {"Angebote und Rechnungen Grafik", false, true},
     {"Projekte", false, true},
-    {"Sammelmappen", false, true},
 };
 
 // The section of the dialog's settings.
@@ -384,6 +382,21 @@ void TAD_AddressEdit_Form::CreatePopups()
     for (const TPendingItem& item : PendingItems)
         connect(PopupItem(U(item.Caption)), &QAction::triggered, this,
                 Guarded([this, item] { NotYetAvailable(item.SaveFirst, item.OpensWindow); }));
+    connect(PopupItem(U("Adresse in Kampagne einfügen")), &QAction::triggered, this, Guarded([this] {
+        if (CurrentRow() && SaveAddress())
+            AddAddressToCampaignDialog(this, FieldText("ADRNUM").toInt());
+    }));
+    connect(PopupItem(U("Adresse in Sammelmappe einfügen")), &QAction::triggered, this, Guarded([this] {
+        if (CurrentRow() && SaveAddress())
+            AddRecordToFolder(this, QStringLiteral("ADR"), FieldText("ADRNUM").toInt());
+    }));
+    connect(PopupItem(QStringLiteral("Sammelmappen")), &QAction::triggered, this, Guarded([this] {
+        if (!CurrentRow() || !SaveAddress())
+            return;
+        Services::Archive().ShowFolderAddress(this, AddressName(), FieldText("ADRNUM").toInt());
+        // The window's result is not the editor's.
+        LastDialogResult = DialogResult::Cancelled;
+    }));
     connect(PopupItem(U("Neues Dokument")), &QAction::triggered, this, Guarded([this] { NewDocumentClick(); }));
     connect(PopupItem(QStringLiteral("Angebote und Rechnungen")), &QAction::triggered, this, Guarded([this] {
         if (!CurrentRow() || !SaveAddress())

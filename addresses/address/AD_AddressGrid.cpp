@@ -17,6 +17,7 @@
 #include "toolkit/edit/Global_CustomDraw.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridRecords.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/GridCardView.h"
 #include "toolkit/list/ListColumns.h"
@@ -330,33 +331,10 @@ QString AddressClipboard;
 
 void CopyAddressNumbers(TCustomGridView* iView)
 {
-    AddressClipboard.clear();
-    TDataSet* ds = iView ? iView->ColumnDataSet() : nullptr;
-    if (!ds || !ds->Active() || ds->IsEmpty())
-        return;
-    const TField* adrnum = ds->FindField(QStringLiteral("ADRNUM"));
-    if (!adrnum)
-        return;
-    QList<int> rows;
-    if (auto* table = dynamic_cast<TGridTableView*>(iView)) {
-        rows = table->SelectedDataSetRows();
-    } else if (auto* card = dynamic_cast<TGridCardView*>(iView)) {
-        for (const QModelIndex& index : card->selectionModel()->selectedIndexes()) {
-            const int row = index.data(GridRole::DataSetRow).toInt();
-            if (row >= 0 && !rows.contains(row))
-                rows << row;
-        }
-    }
     QStringList numbers;
-    if (rows.isEmpty()) {
-        numbers << adrnum->AsString();
-    } else {
-        for (int row : rows) {
-            const QString number = QString::number(ds->RowValue(row, adrnum->Index()).toInt());
-            if (!numbers.contains(number))
-                numbers << number;
-        }
-    }
+    for (const QVariant& value : GridKeyValues(iView, QStringLiteral("ADRNUM")))
+        if (const QString number = QString::number(value.toInt()); !numbers.contains(number))
+            numbers << number;
     AddressClipboard = numbers.join(QLatin1Char(','));
 }
 

@@ -44,6 +44,7 @@
 #include "toolkit/edit/Global_Find.h"
 #include "toolkit/print/Global_Print.h"
 #include "toolkit/print/Global_Report.h"
+#include "toolkit/list/UN_Clipboard.h"
 #include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridBandedTableView.h"
@@ -757,8 +758,10 @@ void TAD_AddressList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         CopyAddressNumbers(view);
         if (auto* table = dynamic_cast<TGridTableView*>(view))
             table->CopySelectionToClipboard();
-    } else if (iAnchor == QLatin1String("AddressToCampaign") || iAnchor == QLatin1String("AddressToFolder")) {
-        ShowNotAvailable();
+    } else if (iAnchor == QLatin1String("AddressToCampaign")) {
+        AddGridAddressesToCampaignDialog(this, view);
+    } else if (iAnchor == QLatin1String("AddressToFolder")) {
+        AddGridRecordsToFolder(this, QStringLiteral("ADR"), QStringLiteral("ADRNUM"), view);
     } else if (iAnchor == QLatin1String("Extras")) {
         PopupExtrasPopup();
         PopupExtras->popup(QCursor::pos());
@@ -847,6 +850,10 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
     } else if (iItem == QLatin1String("MenuInvoices")) {
         Services::Invoices().ShowAddressInvoices(this, T_AD00001->FieldByName(QStringLiteral("CALC_Name"))->AsString(),
                                                  T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
+    } else if (iItem == QLatin1String("MenuFolders")) {
+        Services::Archive().ShowFolderAddress(this, T_AD00001->FieldByName(QStringLiteral("CALC_Name"))->AsString(),
+                                              T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
+        LastDialogResult = DialogResult::Cancelled;
     } else {
         // Turnover, projects and collections belong to
         // windows still to come.

@@ -31,6 +31,7 @@
 #include "toolkit/info/Global_Info.h"
 #include "toolkit/print/Global_Print.h"
 #include "toolkit/richtext/Global_RichEdit.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -284,7 +285,7 @@ void TKT_ContactEdit_Form::CreatePopup()
     }));
     connect(PopupAddToFolder, &QAction::triggered, this, Guarded([this] {
         if (HasRow())
-            ShowNotAvailable();
+            AddRecordToFolder(this, QStringLiteral("KON"), FieldValue(QStringLiteral("KONNUM")).toInt());
     }));
 }
 

@@ -26,6 +26,7 @@
 #include "toolkit/filter/Global_FilterItems.h"
 #include "toolkit/list/ListColumns.h"
 #include "toolkit/list/ListWindowTools.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <QAction>
 #include <QCursor>
@@ -168,7 +169,7 @@ TKT_ContactList_Form::TKT_ContactList_Form(QWidget* parent) : TForm(parent), TLi
             ShowReferences(false);
     }));
 
-    PopupFolder = MakeFolderPopup(this, "Adresse", "Kontakt");
+    PopupFolder = MakeFolderPopup(this, "Adresse", "Kontakt", [this] { return Grid1View; });
 
     // 1., 2. Style and the side panel.
     CreateFunctionPanel();
@@ -330,8 +331,7 @@ void TKT_ContactList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         CopyAddressNumbers(Grid1View);
         Grid1View->CopySelectionToClipboard();
     } else if (iAnchor == QLatin1String("AddressToCampaign")) {
-        // Choosing a campaign belongs to the campaigns, still to come.
-        ShowNotAvailable();
+        AddGridAddressesToCampaignDialog(this, Grid1View);
     } else if (iAnchor == QLatin1String("ItemToFolder")) {
         PopupFolder->popup(QCursor::pos());
     } else {

@@ -126,7 +126,7 @@ TAD_AddressContact_Form::TAD_AddressContact_Form(QWidget* parent) : TDialogForm(
             EditContact();
     }));
 
-    PopupFolder = MakeFolderPopup(this, "Adressen", "Kontakte");
+    PopupFolder = MakeFolderPopup(this, "Adressen", "Kontakte", [this] { return Grid1View; });
 
     CreateFunctionPanel();
     AddStandardLinks();

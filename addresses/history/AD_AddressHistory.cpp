@@ -35,6 +35,7 @@
 #include "platform/registry/Registry.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <QAction>
 #include <QCursor>
@@ -253,7 +254,7 @@ TAD_AddressHistory_Form::TAD_AddressHistory_Form(QWidget* parent) : TDialogForm(
     for (int i = 0; i < HistoryTabCount; ++i)
         BuildTab(HistoryTab(i));
 
-    PopupFolder = MakeFolderPopup(this, "Adresse", "Kontakt");
+    PopupFolder = MakeFolderPopup(this, "Adresse", "Kontakt", [this] { return TabView(HistoryTab::Contact); });
 
     // 1., 3. Style and the function panel.
     CreateFunctionPanel();
@@ -591,6 +592,9 @@ void TAD_AddressHistory_Form::NewRecord()
     case HistoryTab::Text:
         result = Services::Archive().NewText(this, QStringLiteral("ADR"), iActiveADRNUM);
         break;
+    case HistoryTab::Folder:
+        result = Services::Archive().EditFolder(this, iActiveADRNUM, -1);
+        break;
     default:
         // The editors of the other kinds come with their subsystems.
         ShowNotAvailable();
@@ -642,6 +646,9 @@ void TAD_AddressHistory_Form::EditRecord()
         break;
     case HistoryTab::Text:
         result = Services::Archive().EditText(this, key.toInt());
+        break;
+    case HistoryTab::Folder:
+        result = Services::Archive().EditFolder(this, -1, key.toInt());
         break;
     default:
         ShowNotAvailable();
@@ -725,7 +732,8 @@ void TAD_AddressHistory_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor
         else if (ActiveTab() == HistoryTab::Contact)
             PopupFolder->popup(QCursor::pos());
         else
-            ShowNotAvailable();
+            AddGridRecordsToFolder(this, QLatin1String(HistoryTabInfo(ActiveTab()).Kind),
+                                   QLatin1String(HistoryTabInfo(ActiveTab()).Key), TabView(ActiveTab()));
     } else {
         RunListAnchor(iAnchor);
     }

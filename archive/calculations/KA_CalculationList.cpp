@@ -19,7 +19,7 @@ int OpenCalculationEditor(QWidget* iParent, int iNumber) { return ShowCalculatio
 
 const TArchiveListKind CalculationListKind = {
     "KA_CalculationList_Form", "Kalkulationen", "T_KA00001", "KALNUM", "KALTXT", CalculationColumns,
-    &TKA_CalculationList_Form::FilterItems, &SettingAutoUpdateKA_CalculationList, false, "CalculationToFolder",
+    &TKA_CalculationList_Form::FilterItems, &SettingAutoUpdateKA_CalculationList, false, "CalculationToFolder", "KAL",
     OpenCalculationEditor, AddReferenceCalcField, CalcReferenceField, ReferenceCalcFieldColumns, nullptr,
 };
 

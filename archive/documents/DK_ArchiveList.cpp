@@ -14,6 +14,7 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridGroupModel.h"
 #include "platform/ib/IBQuery.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <QKeyEvent>
 
@@ -191,9 +192,7 @@ void TArchiveList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     else if (iAnchor == QLatin1String("Delete"))
         DeleteRecords();
     else if (iAnchor == QLatin1String(m_kind.FolderAnchor))
-        // Adding records to a collection belongs to the collections, still
-        // to come.
-        ShowNotAvailable();
+        AddGridRecordsToFolder(this, QLatin1String(m_kind.FolderKind), QLatin1String(m_kind.Key), Grid1View);
     else
         RunListAnchor(iAnchor);
 }

@@ -36,6 +36,7 @@ struct TArchiveListKind {
     const bool* AutoUpdate;   // the setting of the automatic update
     bool DeleteOnlySysdba;    // "Löschen" only for SYSDBA (shown only to him)
     const char* FolderAnchor; // "DocumentToFolder"
+    const char* FolderKind;   // "DOK": the kind of its records in collections
     // The editor on a record (-1: a new one), modal; its result (0: the
     // record exists afterwards).
     int (*OpenEditor)(QWidget* iParent, int iNumber);

@@ -19,6 +19,7 @@
 #include "platform/ib/binding/DBRichEdit.h"
 #include "platform/shell/Shell.h"
 #include "toolkit/richtext/Global_RichEdit.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -226,8 +227,10 @@ TDK_DocumentEdit_Form::TDK_DocumentEdit_Form(QWidget* parent)
     PopupExtrasFolder = PopupExtras->addAction(QStringLiteral("In Sammelmappe einfügen"));
     PopupExtrasFolder->setObjectName(QStringLiteral("PopupExtrasFolder"));
     PopupExtrasFolder->setEnabled(UserMODARC);
-    // Collections come with their own windows.
-    connect(PopupExtrasFolder, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    connect(PopupExtrasFolder, &QAction::triggered, this, Guarded([this] {
+        if (RecordTable->Active() && !RecordTable->IsEmpty())
+            AddRecordToFolder(this, QStringLiteral("DOK"), ActiveNumber());
+    }));
     connect(BitBtnExtras, &QPushButton::clicked, this, [this] { PopupExtras->popup(QCursor::pos()); });
 
     const std::pair<QWidget*, const char*> bindings[] = {

@@ -44,7 +44,7 @@ void SetUpDocumentColumns(TGridBandedTableView* iView)
 
 const TArchiveListKind DocumentListKind = {
     "DK_DocumentList_Form", "Dokumente", "T_DK00001", "DOKNUM", "DOKTXT", DocumentColumns,
-    &TDK_DocumentList_Form::FilterItems, &SettingAutoUpdateDK_DocumentList, true, "DocumentToFolder",
+    &TDK_DocumentList_Form::FilterItems, &SettingAutoUpdateDK_DocumentList, true, "DocumentToFolder", "DOK",
     OpenDocumentEditor, AddDocumentCalcFields, CalcDocumentFields, DocumentCalcFieldColumns, SetUpDocumentColumns,
 };
 

@@ -22,6 +22,7 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/binding/DBBinding.h"
 #include "toolkit/edit/Global_Select.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -167,8 +168,10 @@ TDK_DocumentMail_Form::TDK_DocumentMail_Form(QWidget* parent)
     QAction* folder = PopupExtras->addAction(QStringLiteral("In Sammelmappe einfügen"));
     folder->setObjectName(QStringLiteral("PopupExtrasFolder"));
     folder->setEnabled(UserMODARC);
-    // Collections come with their own windows.
-    connect(folder, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    connect(folder, &QAction::triggered, this, Guarded([this] {
+        if (RecordTable->Active() && !RecordTable->IsEmpty())
+            AddRecordToFolder(this, QStringLiteral("DOK"), ActiveNumber());
+    }));
     connect(BitBtnExtras, &QPushButton::clicked, this, [this] { PopupExtras->popup(QCursor::pos()); });
 
     const std::pair<QWidget*, const char*> bindings[] = {

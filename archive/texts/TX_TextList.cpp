@@ -19,7 +19,7 @@ int OpenTextEditor(QWidget* iParent, int iNumber) { return ShowTextEditor(iParen
 
 const TArchiveListKind TextListKind = {
     "TX_TextList_Form", "Texte", "T_TX00001", "TEXNUM", "TEXTXT", TextColumns,
-    &TTX_TextList_Form::FilterItems, &SettingAutoUpdateTX_TextList, false, "TextToFolder",
+    &TTX_TextList_Form::FilterItems, &SettingAutoUpdateTX_TextList, false, "TextToFolder", "TEX",
     OpenTextEditor, AddReferenceCalcField, CalcReferenceField, ReferenceCalcFieldColumns, nullptr,
 };
 

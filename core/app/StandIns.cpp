@@ -1,6 +1,7 @@
 // The stand-ins of the subsystems that are not linked yet.
 #include "core/services/ArchiveService.h"
 #include "core/services/AttributeService.h"
+#include "core/services/CampaignService.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/HelpService.h"
 #include "core/services/HTMLEditorService.h"
@@ -53,12 +54,20 @@ int ArchiveService::NewCalculation(QWidget*, const QString&, int)
     ShowNotAvailable();
     return DialogResult::Cancelled;
 }
+void ArchiveService::AddRecordsToFolder(QWidget*, const QString&, const QList<int>&) { ShowNotAvailable(); }
+int ArchiveService::EditFolder(QWidget*, int, int)
+{
+    ShowNotAvailable();
+    return DialogResult::Cancelled;
+}
 int ArchiveService::NewText(QWidget*, const QString&, int)
 {
     ShowNotAvailable();
     return DialogResult::Cancelled;
 }
 void ArchiveService::ShowHistory(QWidget*, const QString&, const QString&, int, int) { ShowNotAvailable(); }
+void ArchiveService::ShowFolderAddress(QWidget*, const QString&, int) { ShowNotAvailable(); }
+void CampaignService::AddAddressesToCampaign(QWidget*, const QList<int>&) { ShowNotAvailable(); }
 void ArchiveStandIn::NewDocument(QWidget*, const QString&, int, const QString&, int) { ShowNotAvailable(); }
 
 void UserEditorStandIn::ShowUserEdit(const QString&) { ShowNotAvailable(); }

@@ -1,7 +1,10 @@
 #pragma once
 // The archive: the spreadsheet's function catalogue, the folder tool
-// window ("Sammelmappen"), the document, calculation and text editors of
-// other windows, the new-document chooser and the history of a record.
+// window ("Sammelmappen"), the document, calculation, text and collection
+// editors of other windows, adding records to collections, the
+// new-document chooser and the history of a record.
+#include <QList>
+
 #include <memory>
 
 class QString;
@@ -31,6 +34,15 @@ public:
     // record's address, -1 for none), modal.
     virtual void ShowHistory(QWidget* iParent, const QString& iCaption, const QString& iREFTYP, int iREFNUM,
                              int iADRNUM);
+    // Lets the user choose one of the active collections and adds the
+    // records of kind iREFTYP ("ADR", "DOK", ...) to it, reporting what was
+    // there already. Until the archive is there, says so.
+    virtual void AddRecordsToFolder(QWidget* iParent, const QString& iREFTYP, const QList<int>& iNumbers);
+    // The collection editor on collection iFOLNUM (-1: a new one for address
+    // iADRNUM, -1 for none), modal; 0 when the collection exists afterwards.
+    virtual int EditFolder(QWidget* iParent, int iADRNUM, int iFOLNUM);
+    // The collections of an address (modal), captioned with iCaption.
+    virtual void ShowFolderAddress(QWidget* iParent, const QString& iCaption, int iADRNUM);
     // The new-document chooser for a record (reference kind and number; the
     // second reference an empty kind and -1 when none), modal.
     virtual void NewDocument(QWidget* iParent, const QString& iREFTYP, int iREFNUM, const QString& iRTY_02,

@@ -1,5 +1,7 @@
 #pragma once
 // The campaigns' tool window ("Kampagnen").
+#include <QList>
+
 #include <memory>
 
 class QWidget;
@@ -11,6 +13,10 @@ public:
     virtual QWidget* CreateCampaignTool() = 0;
     // Refreshes the tool window after a change of tenant.
     virtual void UpdateCampaignTool() = 0;
+    // Lets the user choose one of the active campaigns and adds the
+    // addresses to it (the caller checked the right and that there are
+    // some). Until the campaigns are there, says so.
+    virtual void AddAddressesToCampaign(QWidget* iParent, const QList<int>& iADRNUM);
 };
 
 class CampaignStandIn : public CampaignService {

@@ -40,6 +40,7 @@
 #include "toolkit/edit/Global_Color.h"
 #include "toolkit/print/Global_Print.h"
 #include "toolkit/richtext/Global_RichEdit.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -186,8 +187,10 @@ TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
     PopupNewAddress = item("PopupNewAddress", "Neue Adresse");
     PopupAddToFolder = item("PopupAddToFolder", "Termin in Sammelmappe einfügen");
     PopupReference = item("PopupReference", "Bezug ändern");
-    // The collections are a window still to come.
-    connect(PopupAddToFolder, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    connect(PopupAddToFolder, &QAction::triggered, this, Guarded([this] {
+        if (T_CL00001->Active() && !T_CL00001->IsEmpty())
+            AddRecordToFolder(this, QStringLiteral("TER"), T_CL00001->FieldByName(QStringLiteral("TERNUM"))->AsInteger());
+    }));
     connect(PopupNewToDo, &QAction::triggered, this, Guarded([this] { NewToDoClick(); }));
     PopupAddToFolder->setEnabled(Services::Rights().UserMODARC());
     connect(PopupPrint, &QAction::triggered, this, Guarded([this] { PrintClick(); }));

@@ -42,6 +42,7 @@
 #include "toolkit/filter/Global_FilterTable.h"
 #include "toolkit/print/Global_Export.h"
 #include "toolkit/print/Global_Print.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <QAction>
 #include <QCursor>
@@ -684,8 +685,9 @@ void TCL_DateList_Form::BuildToDoPane()
     }
     toDoOnly << PopupToDo->addSeparator();
     QAction* folder = AddMenuItem(PopupToDo, "PopupToDoFolder", "In Sammelmappe einfügen");
-    // Collections belong to the archive, still to come.
-    connect(folder, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    connect(folder, &QAction::triggered, this, Guarded([this] {
+        AddGridRecordsToFolder(this, QStringLiteral("AUF"), QStringLiteral("AUFNUM"), Grid1View1);
+    }));
     toDoOnly << folder;
     connect(PopupToDo, &QMenu::aboutToShow, this, [this, toDoOnly] {
         for (QAction* action : toDoOnly)
@@ -944,9 +946,11 @@ void TCL_DateList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         ToDoEdit();
     } else if (iAnchor == QLatin1String("ToDoDelete")) {
         ToDoDelete();
-    } else if (iAnchor == QLatin1String("ToDoDay") || iAnchor == QLatin1String("DateToFolder")) {
-        // The collections are still to come (and the to-dos of a day without
-        // their table).
+    } else if (iAnchor == QLatin1String("DateToFolder")) {
+        if (const TSchedulerEventPtr event = Scheduler->SelectedEvent())
+            AddRecordToFolder(this, QStringLiteral("TER"), event->RowID().toInt());
+    } else if (iAnchor == QLatin1String("ToDoDay")) {
+        // The to-dos of a day without their table.
         ShowNotAvailable();
     } else if (iAnchor == QLatin1String("User")) {
         if (!FilterUSRGRP_1)

@@ -31,6 +31,7 @@
 #include "toolkit/edit/Global_Color.h"
 #include "toolkit/print/Global_Print.h"
 #include "toolkit/richtext/Global_RichEdit.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -267,8 +268,10 @@ void TTD_ToDoEdit_Form::BuildWindow()
     PopupTopic = item("PopupTopic", "Thema einfügen");
     PopupAddToFolder = item("PopupAddToFolder", "Aufgabe in Sammelmappe einfügen");
     PopupReference = item("PopupReference", "Bezug ändern");
-    // The collections are a window still to come.
-    connect(PopupAddToFolder, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    connect(PopupAddToFolder, &QAction::triggered, this, Guarded([this] {
+        if (T_TD00001->Active() && !T_TD00001->IsEmpty())
+            AddRecordToFolder(this, QStringLiteral("AUF"), T_TD00001->FieldByName(QStringLiteral("AUFNUM"))->AsInteger());
+    }));
     PopupAddToFolder->setEnabled(Services::Rights().UserMODARC());
     connect(PopupPrint, &QAction::triggered, this, Guarded([this] { PrintClick(); }));
     connect(PopupAccept, &QAction::triggered, this, Guarded([this] { AcceptClick(); }));

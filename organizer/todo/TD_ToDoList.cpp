@@ -26,6 +26,7 @@
 #include "toolkit/filter/Global_FilterTable.h"
 #include "toolkit/list/ListColumns.h"
 #include "toolkit/list/ListWindowTools.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <QAction>
 #include <QCursor>
@@ -328,8 +329,7 @@ void TTD_ToDoList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (iAnchor == QLatin1String("User")) {
         ChangeUser();
     } else if (iAnchor == QLatin1String("ToDoToFolder")) {
-        // Adding to a collection belongs to the archive, still to come.
-        ShowNotAvailable();
+        AddGridRecordsToFolder(this, QStringLiteral("AUF"), QStringLiteral("AUFNUM"), Grid1View);
     } else {
         RunListAnchor(iAnchor);
     }

@@ -7,12 +7,14 @@
 #include "platform/grid/GridFooterView.h"
 #include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridHeaderView.h"
+#include "platform/grid/GridRecords.h"
 #include "platform/grid/GridSupport.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBBackgroundCount.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -653,9 +655,56 @@ void TGridTableView::keyPressEvent(QKeyEvent* event)
 
 void TGridTableView::mousePressEvent(QMouseEvent* event)
 {
+    m_dragCandidate = false;
     if (event->button() == Qt::LeftButton && ToggleGroupAt(this, event->position().toPoint(), false))
         return;
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && RecordDrag && !m_options.Editing && !KeyFieldNames.isEmpty() && pressed.isValid()
+        && event->modifiers() == Qt::NoModifier && ViewModel()->DataSetRow(pressed.row()) >= 0) {
+        // In a view of several selectable rows, a drag starts on a row that
+        // was selected already; elsewhere the press selects (and may extend
+        // the selection by moving).
+        const bool selected = selectionModel() && selectionModel()->isRowSelected(pressed.row(), pressed.parent());
+        m_dragCandidate = !m_options.MultiSelect || selected;
+        m_dragStart = event->position().toPoint();
+        if (m_dragCandidate && m_options.MultiSelect && selected) {
+            // The selection stays as it is for the drag.
+            m_pressKept = pressed;
+            setFocus(Qt::MouseFocusReason);
+            return;
+        }
+    }
     QTableView::mousePressEvent(event);
+}
+
+void TGridTableView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragCandidate && (event->buttons() & Qt::LeftButton) && state() != EditingState
+        && (event->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dragCandidate = false;
+        const TGridDragRecords records = GridDragRecordsOf(this);
+        m_pressKept = QPersistentModelIndex();
+        if (!records.Rows.isEmpty()) {
+            auto* drag = new QDrag(this);
+            drag->setMimeData(GridRecordsMimeData(records));
+            drag->exec(Qt::CopyAction);
+            return;
+        }
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void TGridTableView::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragCandidate = false;
+    if (m_pressKept.isValid()) {
+        // A click on a selected row without a drag: that row alone.
+        const QModelIndex kept = m_pressKept;
+        m_pressKept = QPersistentModelIndex();
+        selectionModel()->setCurrentIndex(kept, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
 }
 
 void TGridTableView::mouseDoubleClickEvent(QMouseEvent* event)

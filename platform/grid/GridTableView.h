@@ -69,6 +69,10 @@ public:
     QWidget* LevelWidget() override;
     // The footer strip (null until the view is placed in a grid).
     QWidget* Footer() const;
+    // The view's records are dragged out of it (GridRecords.h) when its key
+    // is set and its cells are not edited in place; off for views that drag
+    // for themselves.
+    bool RecordDrag = true;
     // The view over the columns that stay at the left edge (banded views
     // with a fixed band); null when there are none.
     QTableView* FixedView() const { return m_fixed; }
@@ -84,6 +88,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -130,4 +136,9 @@ private:
     TViewCursorLink* m_link = nullptr;
     bool m_applying = false;
     bool m_moveQueued = false;
+    // Dragging records out of the view (GridRecords.h): where the left
+    // button went down, on a row that may be dragged.
+    QPoint m_dragStart;
+    bool m_dragCandidate = false;
+    QPersistentModelIndex m_pressKept; // a selected row pressed: the selection waits for the release
 };

@@ -8,6 +8,7 @@
 #include "toolkit/edit/Global_EditFields.h"
 #include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/edit/Global_Find.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,13 +101,19 @@ QMenu* MakeExpandCollapsePopup(QWidget* iParent, const std::function<TGridTableV
     return menu;
 }
 
-QMenu* MakeFolderPopup(QWidget* iParent, const char* iAddressCaption, const char* iContactCaption)
+QMenu* MakeFolderPopup(QWidget* iParent, const char* iAddressCaption, const char* iContactCaption,
+                       const std::function<TCustomGridView*()>& iView)
 {
     auto* menu = new QMenu(iParent);
     menu->setObjectName(QStringLiteral("PopupFolder"));
-    for (QAction* action : {AddListMenuItem(menu, "MenuFolderAddress", iAddressCaption),
-                            AddListMenuItem(menu, "MenuFolderContact", iContactCaption)})
-        QObject::connect(action, &QAction::triggered, iParent, Guarded([] { ShowNotAvailable(); }));
+    QObject::connect(AddListMenuItem(menu, "MenuFolderAddress", iAddressCaption), &QAction::triggered, iParent,
+                     Guarded([iParent, iView] {
+                         AddGridRecordsToFolder(iParent, QStringLiteral("ADR"), QStringLiteral("ADRNUM"), iView());
+                     }));
+    QObject::connect(AddListMenuItem(menu, "MenuFolderContact", iContactCaption), &QAction::triggered, iParent,
+                     Guarded([iParent, iView] {
+                         AddGridRecordsToFolder(iParent, QStringLiteral("KON"), QStringLiteral("KONNUM"), iView());
+                     }));
     return menu;
 }
 

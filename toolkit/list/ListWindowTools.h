@@ -35,9 +35,10 @@ QMenu* MakeReportPopup(QWidget* iParent, const std::function<void(bool iLoad)>& 
 // while it gives none).
 QMenu* MakeExpandCollapsePopup(QWidget* iParent, const std::function<TGridTableView*()>& iView);
 // "In Sammelmappe einfügen": the items for the address and the contact (or
-// their plurals); adding to a collection belongs to the archive, so each
-// says it is not available yet.
-QMenu* MakeFolderPopup(QWidget* iParent, const char* iAddressCaption, const char* iContactCaption);
+// their plurals), adding the addresses (ADRNUM) or the contacts (KONNUM) of
+// the rows of the view iView gives to a collection the user chooses.
+QMenu* MakeFolderPopup(QWidget* iParent, const char* iAddressCaption, const char* iContactCaption,
+                       const std::function<TCustomGridView*()>& iView);
 // A named item of a popup, its caption translated.
 QAction* AddListMenuItem(QMenu* iMenu, const char* iName, const char* iCaption);
 // The key's anchor run by iRun, for the keys up to F10 (F12 is the list

@@ -470,8 +470,8 @@ private slots:
         QCOMPARE(w->PopupSchedulerAccept->isVisible(), on);
     }
 
-    // Opened by its key; the collections' link says that it is still to
-    // come, "Neu" of the to-dos opens the to-do editor, and "Aufgaben zeigen"
+    // Opened by its key; the collections' link adds nothing without a
+    // selected appointment, "Neu" of the to-dos opens the to-do editor, and "Aufgaben zeigen"
     // shows the to-dos of the day.
     void opensThroughRegistration()
     {
@@ -482,7 +482,7 @@ private slots:
         {
             KcTest::BoxAnswerer boxes;
             w->AdvFunctionPanelAnchorClick(QStringLiteral("DateToFolder"));
-            QCOMPARE(boxes.Texts, QStringList(1, "Diese Funktion ist noch nicht verfügbar."));
+            QVERIFY(boxes.Texts.isEmpty());
         }
         QString shown;
         KcTest::OnNextModal([&shown](QWidget* iDialog) { shown = iDialog->objectName(); });

@@ -1,0 +1,92 @@
+#include "archive/collections/FL_FolderColumns.h"
+
+#include "core/language/Global_LanguageList.h"
+#include "core/language/Translation.h"
+#include "core/layout/Global_Address.h"
+#include "core/layout/Global_Layout.h"
+#include "core/util/IBConnector.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/ib/IBQuery.h"
+
+IBTable* NewFolderTable(QObject* iParent)
+{
+    auto* table = new IBTable(iParent);
+    table->setObjectName(QStringLiteral("T_FL00001"));
+    table->TableName = QStringLiteral("T_FL00001");
+    table->IndexFieldNames = QStringLiteral("MANDAT;FOLNUM");
+    table->AddCalculatedField(QStringLiteral("CALC_Name"), TFieldType::ftString, 200)->DisplayLabel =
+        QStringLiteral("Adresse");
+    table->OnCalcFields = [](TDataSet* iDataSet) {
+        const auto text = [iDataSet](const char* column) {
+            const TField* field = iDataSet->FindField(QLatin1String(column));
+            return field ? field->AsString() : QString();
+        };
+        const TField* adrnum = iDataSet->FindField(QStringLiteral("ADRNUM"));
+        iDataSet->FieldByName(QStringLiteral("CALC_Name"))
+            ->SetValue(!adrnum || adrnum->IsNull() || adrnum->AsInteger() == -1
+                           ? TextNone
+                           : CalcAddressName(text("ANRTXT"), text("FIRNAM"), text("VORNAM"), text("NACNAM"),
+                                             text("NAMTIT")));
+    };
+    return table;
+}
+
+void BuildFolderColumns(TGridTableView* iView, bool iAddress, bool iCreator)
+{
+    const struct {
+        const char* Field;
+        const char* Caption;
+        bool Shown;
+    } columns[] = {{"FOLNUM", "Nummer", false},
+                   {"FOLTXT", "Sammelmappe", true},
+                   {"CALC_Name", "Adresse", iAddress},
+                   {"ISACTI", "Aktiv", false},
+                   {"STATUS", "Status", false},
+                   {"FITCNT", "Anzahl Elemente", true},
+                   {"FLGTXT", "Gruppe", false},
+                   {"GSJAHR", "Geschäftsjahr", false},
+                   {"GESTXT", "Geschäftsbereich", false},
+                   {"CREUSR", "Angelegt von", false},
+                   {"BEWERT", "Bewertung", true}};
+    iView->BeginUpdate();
+    for (const auto& column : columns) {
+        const QString field = QLatin1String(column.Field);
+        if (field == QLatin1String("CREUSR") && !iCreator)
+            continue;
+        TGridColumn* c = iView->CreateColumn(iView->objectName() + field, field);
+        c->Caption = QString::fromUtf8(column.Caption);
+        c->Visible = column.Shown;
+        c->Editing = false;
+    }
+    TGridColumn* text = iView->ColumnByFieldName(QStringLiteral("FOLTXT"));
+    text->SortOrder = TGridSortOrder::Ascending;
+    text->SortIndex = 0;
+    text->Width = 220;
+    iView->ColumnByFieldName(QStringLiteral("ISACTI"))->Kind = TGridColumnKind::CheckBox;
+    TGridColumn* status = iView->ColumnByFieldName(QStringLiteral("STATUS"));
+    status->Kind = TGridColumnKind::ImageComboBox;
+    status->Items = {{QStringLiteral("PLN"), TranslateText(QStringLiteral("In Planung")), 4},
+                     {QStringLiteral("RUN"), TranslateText(QString::fromUtf8("Läuft")), 3},
+                     {QStringLiteral("FIN"), TranslateText(QStringLiteral("Abgeschlossen")), 1},
+                     {QStringLiteral("STO"), TranslateText(QStringLiteral("Abgebrochen")), 2}};
+    status->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListChecked : nullptr;
+    TGridColumn* rating = iView->ColumnByFieldName(QStringLiteral("BEWERT"));
+    rating->Kind = TGridColumnKind::ImageComboBox;
+    const QString word = TranslateText(QStringLiteral("Bewertung"));
+    for (int n = 0; n <= 5; ++n)
+        rating->Items.append({n, word + QLatin1Char(' ') + QString::number(n), n});
+    rating->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
+    iView->FooterSummaryItems = {
+        {QStringLiteral("FOLTXT"), TGridSummaryKind::Count, TranslateText(QStringLiteral("Anzahl: #,###,##0"))}};
+    iView->SummariesChanged();
+    iView->EndUpdate();
+}
+
+bool MayDeleteFolders()
+{
+    if (LoggedInAsSYSDBA())
+        return true;
+    ShowMessage(TranslateText(QStringLiteral("Löschen nur als \"SYSDBA\" möglich.")));
+    return false;
+}
