@@ -53,13 +53,7 @@ void SetForcedWritesMark(IBDatabase* db, bool present)
 // owner or the administrator changes as it attaches.
 void SwitchForcedWrites(IBDatabase* db, bool on)
 {
-    IBDatabase other;
-    other.DatabaseName = db->DatabaseName;
-    other.Params = db->Params;
-    other.SQLDialect = db->SQLDialect;
-    other.Params.insert(QStringLiteral("force_write"), on ? QStringLiteral("1") : QStringLiteral("0"));
-    other.Open();
-    other.Close();
+    db->ChangeSetting(QStringLiteral("force_write"), on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 // The pages written while forced writes were off, on the disk: for a

@@ -98,6 +98,11 @@ QByteArray IBDatabase::BuildDpb(bool create, int pageSize, const QString& charse
     // the administrator's right): forced writes on ("1") or off ("0").
     if (Params.contains(QStringLiteral("force_write")))
         dpb->insertInt(&st, isc_dpb_force_write, Params.value(QStringLiteral("force_write")).toInt() != 0 ? 1 : 0);
+    // Likewise the pages of the engine's cache the database is opened with
+    // ("page_buffers"; the engine takes no number an attachment asks for
+    // itself).
+    if (Params.contains(QStringLiteral("page_buffers")))
+        dpb->insertInt(&st, isc_dpb_set_page_buffers, Params.value(QStringLiteral("page_buffers")).toInt());
     if (create) {
         dpb->insertInt(&st, isc_dpb_page_size, pageSize);
         add(isc_dpb_set_db_charset, charset);
@@ -134,6 +139,17 @@ void IBDatabase::Attach(bool create, int pageSize, const QString& charset)
     m_att.Reset(att);
     ++m_generation;
     emit AfterConnect();
+}
+
+void IBDatabase::ChangeSetting(const QString& name, const QString& value) const
+{
+    IBDatabase other;
+    other.DatabaseName = DatabaseName;
+    other.Params = Params;
+    other.SQLDialect = SQLDialect;
+    other.Params.insert(name, value);
+    other.Open();
+    other.Close();
 }
 
 void IBDatabase::Close()

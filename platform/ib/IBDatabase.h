@@ -32,7 +32,8 @@ public:
     // "sql_role_name". The user name is always passed (the embedded engine
     // checks no password, and without a name it takes the OS user).
     // "force_write" ("1" or "0") switches the database's forced writes on
-    // the attach (the owner's or SYSDBA's right).
+    // the attach (the owner's or SYSDBA's right); "page_buffers" likewise
+    // sets the pages of the engine's cache that the database is opened with.
     QMap<QString, QString> Params;
     // Dialect of the SQL texts.
     int SQLDialect = 3;
@@ -41,6 +42,10 @@ public:
     void Open();
     void Close();
     bool Connected() const;
+    // Attaches once more, as this connection does, with the setting
+    // name = value of Params ("force_write", "page_buffers"): a setting of
+    // the database that an attachment of its owner or SYSDBA changes.
+    void ChangeSetting(const QString& name, const QString& value) const;
     void SetConnected(bool on) { on ? Open() : Close(); }
 
     // Creates the database file named by DatabaseName (UTF8 unless told
