@@ -108,7 +108,7 @@ bool TPJ_EditTAETIG_Form::LoadTAETIG(int iPITNUM, bool iNoTERAUF, const QString&
         return false;
     // An open activity whose operation waits for an open predecessor cannot
     // be ticked; a done one can always be reopened.
-    if (Field("ISERLE").toString() == QLatin1String("F")
+    if (RecordValue("ISERLE").toString() == QLatin1String("F")
         && !ActivityMayBeDone(MainConnector.Transaction, CurrentMANDAT, iPITNUM)) {
         CheckISERLE->setEnabled(false);
         LabelPredecessor->show();
@@ -123,14 +123,14 @@ bool TPJ_EditTAETIG_Form::LoadTAETIG(int iPITNUM, bool iNoTERAUF, const QString&
 
 void TPJ_EditTAETIG_Form::ShowValues()
 {
-    EditREFTXT->setText(Field("REFTXT").toString());
-    CheckISERLE->setChecked(Field("ISERLE").toString() == QLatin1String("T"));
-    ShowDate(EditERLDAT, Field("ERLDAT"));
-    const QString user = Field("SYSUSR").toString();
+    EditREFTXT->setText(RecordValue("REFTXT").toString());
+    CheckISERLE->setChecked(RecordValue("ISERLE").toString() == QLatin1String("T"));
+    ShowDate(EditERLDAT, RecordValue("ERLDAT"));
+    const QString user = RecordValue("SYSUSR").toString();
     EditSYSUSR->setText(user.isEmpty() ? TextNone : user);
-    EditMemo->SetRtf(Field("REFINF").toString());
-    ButtonTermine->setText(ItemCountCaption("Termine", Field("ANZTER").toInt()));
-    ButtonAufgaben->setText(ItemCountCaption("Aufgaben", Field("ANZAUF").toInt()));
+    EditMemo->SetRtf(RecordValue("REFINF").toString());
+    ButtonTermine->setText(ItemCountCaption("Termine", RecordValue("ANZTER").toInt()));
+    ButtonAufgaben->setText(ItemCountCaption("Aufgaben", RecordValue("ANZAUF").toInt()));
     ShowMeasures();
 }
 

@@ -366,7 +366,7 @@ bool TPJ_EditVORGAN_Form::LoadVORGAN(int iPITNUM, const QString& iCaption)
         ds->Close();
     if (!OpenItem(iPITNUM, iCaption))
         return false;
-    iOldERLDAT = Field("ERLDAT").toDate();
+    iOldERLDAT = RecordValue("ERLDAT").toDate();
     m_loading = true;
     OpenPredecessors();
     OpenActivities();
@@ -390,7 +390,7 @@ void TPJ_EditVORGAN_Form::OpenPredecessors()
                                      QStringLiteral("where A.MANDAT = :M and A.PRJNUM = :P and A.REFPAR = -1"),
                                      QStringLiteral("and A.PITNUM <> :I order by A.REFSOR")});
     T_PJ00003VOR->ParamByName(QStringLiteral("M"))->SetAsInteger(CurrentMANDAT);
-    T_PJ00003VOR->ParamByName(QStringLiteral("P"))->SetAsInteger(Field("PRJNUM").toInt());
+    T_PJ00003VOR->ParamByName(QStringLiteral("P"))->SetAsInteger(RecordValue("PRJNUM").toInt());
     T_PJ00003VOR->ParamByName(QStringLiteral("I"))->SetAsInteger(ActiveNumber());
     T_PJ00003VOR->Open();
     EditVORPIT->clear();
@@ -426,7 +426,7 @@ void TPJ_EditVORGAN_Form::OpenDocuments()
     T_DK00001->Database = MainConnector.Database;
     T_DK00001->Transaction = MainConnector.Transaction;
     T_DK00001->Filter = MANDATFilter + QStringLiteral(" and REFTYP = 'PRJ' and REFNUM = ")
-                        + QString::number(Field("PRJNUM").toInt()) + QStringLiteral(" and RTY_02 = 'VOR' and RNU_02 = ")
+                        + QString::number(RecordValue("PRJNUM").toInt()) + QStringLiteral(" and RTY_02 = 'VOR' and RNU_02 = ")
                         + QString::number(ActiveNumber()) + QLatin1Char(' ') + ConfidentialFilter;
     Global_DBFunctions_Form->IBOpenTable(T_DK00001);
 }
@@ -434,29 +434,29 @@ void TPJ_EditVORGAN_Form::OpenDocuments()
 void TPJ_EditVORGAN_Form::ShowValues()
 {
     const QLocale locale;
-    EditREFTXT->setText(Field("REFTXT").toString());
-    CheckISERLE->setChecked(Field("ISERLE").toString() == QLatin1String("T"));
-    CheckVORERL->setChecked(Field("VORERL").toString() == QLatin1String("T"));
-    ShowDate(EditERLDAT, Field("ERLDAT"));
-    EditERFWAH->setText(DataSetMoney(Field("ERFWAH")).Text(2, locale).remove(QRegularExpression(QStringLiteral("[,.]?0+$"))));
+    EditREFTXT->setText(RecordValue("REFTXT").toString());
+    CheckISERLE->setChecked(RecordValue("ISERLE").toString() == QLatin1String("T"));
+    CheckVORERL->setChecked(RecordValue("VORERL").toString() == QLatin1String("T"));
+    ShowDate(EditERLDAT, RecordValue("ERLDAT"));
+    EditERFWAH->setText(DataSetMoney(RecordValue("ERFWAH")).Text(2, locale).remove(QRegularExpression(QStringLiteral("[,.]?0+$"))));
     EditERFWAH->setModified(false);
-    EditVORWAR->setValue(Field("VORWAR").toInt());
-    EditDAUTAG->setValue(Field("DAUTAG").toInt());
+    EditVORWAR->setValue(RecordValue("VORWAR").toInt());
+    EditDAUTAG->setValue(RecordValue("DAUTAG").toInt());
     const std::optional<int> remaining =
-        ItemRemainingDays(Field("ERLDAT"), Field("ISERLE").toString(), QDate::currentDate());
+        ItemRemainingDays(RecordValue("ERLDAT"), RecordValue("ISERLE").toString(), QDate::currentDate());
     EditVERTAG->setText(remaining ? locale.toString(*remaining) : QString());
-    PaintBoxVERTAG->SetSign(OperationGaugeSign(remaining, Field("VORWAR"), Field("ISERLE").toString()));
-    const QDate start = Field("STRDAT").toDate();
+    PaintBoxVERTAG->SetSign(OperationGaugeSign(remaining, RecordValue("VORWAR"), RecordValue("ISERLE").toString()));
+    const QDate start = RecordValue("STRDAT").toDate();
     EditSTRDAT->setText(start.isValid() ? start.toString(QStringLiteral("dd.MM.yyyy")) : QString());
-    const QVariant colour = Field("COLORS");
+    const QVariant colour = RecordValue("COLORS");
     EditCOLORS->SetColor(colour.isNull() ? clWhite : TColor(colour.toUInt()));
-    const int predecessor = EditVORPIT->findData(Field("VORPIT").isNull() ? -1 : Field("VORPIT").toInt());
+    const int predecessor = EditVORPIT->findData(RecordValue("VORPIT").isNull() ? -1 : RecordValue("VORPIT").toInt());
     EditVORPIT->setCurrentIndex(predecessor < 0 ? 0 : predecessor);
-    CheckONLWOR->setChecked(Field("ONLWOR").toString() == QLatin1String("T"));
-    CheckTAEVER->setChecked(Field("TAEVER").toString() == QLatin1String("T"));
-    const QString user = Field("SYSUSR").toString();
+    CheckONLWOR->setChecked(RecordValue("ONLWOR").toString() == QLatin1String("T"));
+    CheckTAEVER->setChecked(RecordValue("TAEVER").toString() == QLatin1String("T"));
+    const QString user = RecordValue("SYSUSR").toString();
     EditSYSUSR->setText(user.isEmpty() ? TextNone : user);
-    EditMemo->SetRtf(Field("REFINF").toString());
+    EditMemo->SetRtf(RecordValue("REFINF").toString());
     ShowMeasures();
 }
 
@@ -521,7 +521,7 @@ void TPJ_EditVORGAN_Form::NewDocument()
 {
     if (T_DK00001->ReadOnly)
         return;
-    Services::Archive().NewDocument(this, QStringLiteral("PRJ"), Field("PRJNUM").toInt(), QStringLiteral("VOR"),
+    Services::Archive().NewDocument(this, QStringLiteral("PRJ"), RecordValue("PRJNUM").toInt(), QStringLiteral("VOR"),
                                     ActiveNumber());
     Global_DBFunctions_Form->IBRefreshGrid(GridDocumentView);
 }
@@ -546,9 +546,9 @@ void TPJ_EditVORGAN_Form::DeleteDocuments()
 void TPJ_EditVORGAN_Form::FinishRecord()
 {
     // What follows the operation moves by the change of its due date.
-    const std::optional<int> offset = OperationShiftOffset(iOldERLDAT, Field("ERLDAT").toDate());
+    const std::optional<int> offset = OperationShiftOffset(iOldERLDAT, RecordValue("ERLDAT").toDate());
     if (offset && UN_Project_Form)
-        UN_Project_Form->MoveVORGAN(Field("PRJNUM").toInt(), ActiveNumber(), *offset);
+        UN_Project_Form->MoveVORGAN(RecordValue("PRJNUM").toInt(), ActiveNumber(), *offset);
 }
 
 void TPJ_EditVORGAN_Form::ItemClosed()

@@ -87,13 +87,6 @@ bool TPJ_ItemEdit_Form::OpenItem(int iPITNUM, const QString& iCaption)
 
 bool TPJ_ItemEdit_Form::IsReadOnly() const { return RecordTable->ReadOnly; }
 
-QVariant TPJ_ItemEdit_Form::Field(const char* iColumn) const
-{
-    if (!RecordTable->Active() || RecordTable->IsEmpty())
-        return QVariant();
-    return RecordTable->FieldByName(QLatin1String(iColumn))->Value();
-}
-
 void TPJ_ItemEdit_Form::HandOverEditors()
 {
     if (!RecordTable->Active() || RecordTable->IsEmpty() || IsReadOnly())
@@ -144,7 +137,7 @@ void TPJ_ItemEdit_Form::ReloadItem()
 
 void TPJ_ItemEdit_Form::ChooseUser()
 {
-    if (!SelectUser(Field("SYSUSR").toString(), true, false))
+    if (!SelectUser(RecordValue("SYSUSR").toString(), true, false))
         return;
     if (LastDialogResult == DialogResult::OK && !SelectedValues.isEmpty())
         PostValue("SYSUSR", SelectedValues.first());

@@ -31,9 +31,6 @@ public:
     TDBRichEdit* EditMemo = nullptr;
     QList<TMeasureRow> Measures;
 
-    // The value of a column of the item's row.
-    QVariant Field(const char* iColumn) const;
-
 protected:
     // The window named iName with the caption iTitle ("Vorgang").
     TPJ_ItemEdit_Form(const QString& iName, const char* iTitle, QWidget* parent);

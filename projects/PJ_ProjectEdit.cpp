@@ -23,6 +23,7 @@
 #include "projects/PJ_ProjectValues.h"
 #include "toolkit/edit/Global_Select.h"
 #include "toolkit/info/Global_Info.h"
+#include "toolkit/list/UN_Clipboard.h"
 #include "toolkit/richtext/Global_RichEdit.h"
 
 #include <QCheckBox>
@@ -335,8 +336,8 @@ void TPJ_ProjectEdit_Form::BuildWindow()
     connect(PopupHistory, &QAction::triggered, this, Guarded([this] {
         RunSubWindow(
             [this] {
-                Services::Archive().ShowHistory(this, Field("PRJTXT").toString(), QStringLiteral("PRJ"), ActiveNumber(),
-                                                Field("ADRNUM").toInt());
+                Services::Archive().ShowHistory(this, RecordValue("PRJTXT").toString(), QStringLiteral("PRJ"), ActiveNumber(),
+                                                RecordValue("ADRNUM").toInt());
             },
             false);
     }));
@@ -351,7 +352,8 @@ void TPJ_ProjectEdit_Form::BuildWindow()
     }));
     connect(PopupVariantSave, &QAction::triggered, this, Guarded([later] { later(true); }));
     connect(PopupVariantLoad, &QAction::triggered, this, Guarded([later] { later(true); }));
-    connect(PopupAddToFolder, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    connect(PopupAddToFolder, &QAction::triggered, this,
+            Guarded([this] { AddRecordToFolder(this, QStringLiteral("PRJ"), ActiveNumber()); }));
     connect(PopupNewDocument, &QAction::triggered, this, Guarded([this] {
         RunSubWindow(
             [] {

@@ -24,6 +24,7 @@
 #include "toolkit/edit/Global_EditChartView.h"
 #include "toolkit/info/Global_Info.h"
 #include "toolkit/list/ListColumns.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -381,7 +382,7 @@ void TPJ_ProjectList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         }
     } else if (iAnchor == QLatin1String("ProjectToFolder")) {
         if (table)
-            ShowNotAvailable();
+            AddGridRecordsToFolder(this, QStringLiteral("PRJ"), QStringLiteral("PRJNUM"), Grid1TableView);
     } else if (iAnchor == QLatin1String("Extras")) {
         ShowExtras(true, QCursor::pos());
     } else if (iAnchor == QLatin1String("EditFields") && !table) {

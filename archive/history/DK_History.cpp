@@ -29,6 +29,7 @@
 #include "platform/registry/Registry.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -187,7 +188,7 @@ TDK_History_Form::TDK_History_Form(QWidget* parent) : TDialogForm(parent), TList
     Grid1->SetTabsOnTop(true);
     for (int i = 0; i < RecordHistoryTabCount; ++i)
         BuildTab(RecordHistoryTab(i));
-    PopupFolder = MakeFolderPopup(this, "Adresse", "Kontakt");
+    PopupFolder = MakeFolderPopup(this, "Adresse", "Kontakt", [this] { return TabView(RecordHistoryTab::Contact); });
 
     CreateFunctionPanel();
     AddHistoryLinks(AdvFunctionPanel, false);
@@ -543,7 +544,8 @@ void TDK_History_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         if (ActiveTab() == RecordHistoryTab::Contact)
             PopupFolder->popup(QCursor::pos());
         else
-            ShowNotAvailable();
+            AddGridRecordsToFolder(this, QLatin1String(RecordHistoryTabInfo(ActiveTab()).FolderKind),
+                                   QLatin1String(RecordHistoryTabInfo(ActiveTab()).Key), TabView(ActiveTab()));
     } else {
         RunListAnchor(iAnchor);
     }
