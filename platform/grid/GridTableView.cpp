@@ -711,6 +711,17 @@ void TGridTableView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && ToggleGroupAt(this, event->position().toPoint(), true))
         return;
+    m_dragCandidate = false;
+    m_pressKept = QPersistentModelIndex();
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && RecordDrag && !m_options.Editing && m_options.MultiSelect
+        && !KeyFieldNames.isEmpty() && index.isValid() && ViewModel()->DataSetRow(index.row()) >= 0
+        && selectionModel() && selectionModel()->isRowSelected(index.row(), index.parent())) {
+        // The presses on a selected row were kept from the view for a drag,
+        // so it would take this for a press: it is a double click on the row.
+        emit doubleClicked(index);
+        return;
+    }
     QTableView::mouseDoubleClickEvent(event);
 }
 
