@@ -855,7 +855,7 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
                                               T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
         LastDialogResult = DialogResult::Cancelled;
     } else {
-        // Turnover, projects and collections belong to
+        // The turnover chart and the projects of an address belong to
         // windows still to come.
         ShowNotAvailable();
     }

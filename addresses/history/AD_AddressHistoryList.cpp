@@ -9,7 +9,9 @@
 #include "core/layout/Global_Layout.h"
 #include "core/services/ArchiveService.h"
 #include "core/services/DateEditorService.h"
+#include "core/services/InvoiceService.h"
 #include "core/services/MailService.h"
+#include "core/services/ProjectService.h"
 #include "core/services/ToDoEditorService.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
@@ -259,9 +261,14 @@ void TAD_AddressHistoryList_Form::EditRow()
         Services::Archive().EditCalculation(this, number.toInt());
     } else if (kind == QLatin1String("TEX")) {
         Services::Archive().EditText(this, number.toInt());
-    } else {
-        // The other editors come with their subsystems.
-        ShowNotAvailable();
+    } else if (kind == QLatin1String("DOK")) {
+        Services::Archive().EditDocument(this, number.toInt());
+    } else if (kind == QLatin1String("FOL")) {
+        Services::Archive().EditFolder(this, -1, number.toInt());
+    } else if (kind == QLatin1String("PRJ")) {
+        Services::Projects().EditProject(this, number.toInt(), -1);
+    } else if (kind == QLatin1String("FAK")) {
+        Services::Invoices().EditInvoice(this, number.toInt());
     }
     // Confirmed or not: the history and the list are read again.
     if (iHistory)

@@ -16,6 +16,7 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/binding/DBBinding.h"
 #include "toolkit/edit/Global_Select.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -145,8 +146,9 @@ TArchiveBodyEdit_Form::TArchiveBodyEdit_Form(const Archive::TBodyKind& iKind, co
     PopupAddToFolder->setObjectName(QStringLiteral("PopupAddToFolder"));
     PopupAddToFolder->setEnabled(UserMODARC);
     connect(PopupImport, &QAction::triggered, this, Guarded(this, &TArchiveBodyEdit_Form::ImportClick));
-    // Collections come with their own windows.
-    connect(PopupAddToFolder, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    connect(PopupAddToFolder, &QAction::triggered, this, Guarded([this] {
+        AddRecordToFolder(this, QLatin1String(m_kind.FolderKind), ActiveNumber());
+    }));
     connect(BitBtnExtras, &QPushButton::clicked, this, [this] { PopupExtras->popup(QCursor::pos()); });
 
     const std::pair<QWidget*, const char*> bindings[] = {

@@ -12,6 +12,7 @@
 #include "core/layout/Global_Layout.h"
 #include "core/services/ArchiveService.h"
 #include "core/services/DateEditorService.h"
+#include "core/services/InvoiceService.h"
 #include "core/services/ProjectService.h"
 #include "core/services/ToDoEditorService.h"
 #include "core/services/ViewToolsService.h"
@@ -584,9 +585,11 @@ void OpenFolderElement(QWidget* iParent, const QString& iREFTYP, int iREFNUM)
         Services::Archive().EditCalculation(iParent, iREFNUM);
     } else if (iREFTYP == QLatin1String("TEX")) {
         Services::Archive().EditText(iParent, iREFNUM);
+    } else if (iREFTYP == QLatin1String("FAK")) {
+        Services::Invoices().EditInvoice(iParent, iREFNUM);
     } else {
-        // Campaigns, web pages, products, offers and invoices have no
-        // editor yet.
+        // Campaigns, web pages and products have no editor for other
+        // windows yet.
         ShowNotAvailable();
     }
 }

@@ -13,6 +13,7 @@
 #include "core/layout/Global_Layout.h"
 #include "core/layout/trControls.h"
 #include "core/services/DateEditorService.h"
+#include "core/services/InvoiceService.h"
 #include "core/services/ToDoEditorService.h"
 #include "core/util/Global_Functions.h"
 #include "core/util/IBConnector.h"
@@ -452,9 +453,11 @@ void TDK_History_Form::NewRecord()
     case RecordHistoryTab::Text:
         result = ShowTextEditor(this, -1, iActiveREFTYP, iActiveREFNUM);
         break;
+    case RecordHistoryTab::Invoice:
+        // The tab is shown for projects only: an invoice of the project.
+        result = Services::Invoices().NewInvoice(this, iActiveADRNUM, iActiveREFNUM, QStringLiteral("REC"));
+        break;
     default:
-        // The offer and invoice editor comes with its subsystem.
-        ShowNotAvailable();
         break;
     }
     AfterDialog(result);
@@ -499,7 +502,7 @@ void TDK_History_Form::EditRecord()
         result = ShowTextEditor(this, key, QStringLiteral("ALL"), -1);
         break;
     case RecordHistoryTab::Invoice:
-        ShowNotAvailable();
+        result = Services::Invoices().EditInvoice(this, key);
         break;
     }
     AfterDialog(result);

@@ -17,6 +17,7 @@
 #include "archive/history/DK_HistoryQuery.h"
 #include "archive/texts/TX_TextList.h"
 #include "core/services/ArchiveService.h"
+#include "core/services/InvoiceService.h"
 #include "data/rights/DB_UserRights.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridBandedTableView.h"
@@ -94,6 +95,7 @@ private slots:
     void dateFilterTakesEachTabsDate();
     void projectItemsBringTheirAppointmentsAndToDos();
     void newCalculationIsFocusedAfterwardsAndCounted();
+    void invoicesOfTheProjectGoThroughTheInvoiceService();
     void projectEditorOpensTheHistory();
     void registersListTheirRecords_data();
     void registersListTheirRecords();
@@ -241,6 +243,34 @@ void TestRecordHistory::newCalculationIsFocusedAfterwardsAndCounted()
              QStringList{"4|PRJ|5"});
     QCOMPARE(form.Grid1->LevelCaption(int(RecordHistoryTab::Calculation)), QString("Kalkulationen (3x)"));
     QCOMPARE(calculations->FieldByName("KALNUM")->AsInteger(), 2);
+}
+
+// The offers and invoices tab makes and opens its records through the
+// invoice service: a new one is an invoice of the project and its address.
+void TestRecordHistory::invoicesOfTheProjectGoThroughTheInvoiceService()
+{
+    struct Recording : InvoiceStandIn {
+        QStringList Calls;
+        int EditInvoice(QWidget*, int iFAKNUM) override
+        {
+            Calls << QString("edit %1").arg(iFAKNUM);
+            return DialogResult::Cancelled;
+        }
+        int NewInvoice(QWidget*, int iADRNUM, int iPRJNUM, const QString& iFAKTYP) override
+        {
+            Calls << QString("new %1 %2 %3").arg(iADRNUM).arg(iPRJNUM).arg(iFAKTYP);
+            return DialogResult::Cancelled;
+        }
+    };
+    auto owned = std::make_unique<Recording>();
+    Recording* recording = owned.get();
+    auto previous = Services::Install(std::move(owned));
+    TDK_History_Form form;
+    form.LoadREFNUM("Umbau", "PRJ", 5, 10);
+    form.SetActiveTab(RecordHistoryTab::Invoice);
+    form.NewRecord();
+    QCOMPARE(recording->Calls, QStringList{"new 10 5 REC"});
+    Services::Install(std::move(previous));
 }
 
 // The project editor's "Historie" and the other windows reach the history
