@@ -1,7 +1,5 @@
 #include "BenchSupport.h"
 
-#include "db/DBSchema.h"
-
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/IBDatabase.h"
@@ -74,9 +72,6 @@ QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out, cons
     const QString file = keep.isEmpty() ? dir.filePath(QStringLiteral("bench.FB")) : keep;
     if (!keep.isEmpty() && QFile::exists(keep)) {
         out << "the database " << keep << " of an earlier run is used as it is\n";
-        // With the page cache that the program's upgrade gives every
-        // database (one of an older build has the engine's default).
-        BenchConnect(keep)->ChangeSetting(QStringLiteral("page_buffers"), QString::number(DatabasePageBuffers));
         return keep;
     }
     if (!QFile::copy(QStringLiteral(KC_TEMPLATE_DB), file)) {

@@ -222,15 +222,9 @@ QString ReadSchemaVersion(IBTransaction* tr)
     return best;
 }
 
-void SetDatabasePageBuffers(IBDatabase* db)
-{
-    db->ChangeSetting(QStringLiteral("page_buffers"), QString::number(DatabasePageBuffers));
-}
-
 void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QString& fromVersion,
                  const QString& toVersion)
 {
-    SetDatabasePageBuffers(db);
     const bool building = fromVersion.isEmpty();
     IBTransaction tr;
     tr.Params = QStringList{QStringLiteral("concurrency"), QStringLiteral("nowait")};

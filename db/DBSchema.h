@@ -47,19 +47,8 @@ int CompareSchemaVersions(const QString& a, const QString& b);
 // The version in T_SY10000, empty when it holds none.
 QString ReadSchemaVersion(IBTransaction* tr);
 
-// The pages of the engine's cache a database of the program is opened with
-// (8 KB each): the indexes of a million addresses and their contacts stay
-// in it while an import, an upgrade or a search works on them. Memory is
-// taken only as pages are read.
-constexpr int DatabasePageBuffers = 50000;
-
-// Has the database (connected as its owner or SYSDBA) keep DatabasePageBuffers
-// as the size of the engine's cache, from the next time it is opened on.
-// Throws EIBError.
-void SetDatabasePageBuffers(IBDatabase* db);
-
-// Applies the scripts to the connected database as described above, gives
-// it the page cache of SetDatabasePageBuffers and writes toVersion. fromVersion empty: the database is being built. Throws
+// Applies the scripts to the connected database as described above and
+// writes toVersion. fromVersion empty: the database is being built. Throws
 // EIBError (the message names the script and the statement) or
 // std::runtime_error.
 void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QString& fromVersion,

@@ -55,7 +55,6 @@ private slots:
     void searchPiecesGetTheirTexts();
     void backgroundWriterWaitsForTheUpgrade();
     void upgradeWritesWithoutForcedWrites();
-    void upgradeGivesThePageCache();
     void storedFilesGoWithTheirDocuments();
     void bodiesGoWithTheirRecords_data();
     void bodiesGoWithTheirRecords();
@@ -286,20 +285,6 @@ void TestUpgrade::upgradeWritesWithoutForcedWrites()
     QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
     QCOMPARE(Scalar(Tr(), "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'KC_IMPORT_FORCED_WRITES'"),
              QString("0"));
-}
-
-// A database of an older build opens with the engine's small default page
-// cache; once upgraded it opens with the program's, as a new one does.
-void TestUpgrade::upgradeGivesThePageCache()
-{
-    KcTest::TestDatabase copy;
-    copy.Database()->ChangeSetting(QStringLiteral("page_buffers"), QStringLiteral("0"));
-    AttachAtVersion117(copy);
-    QVERIFY(Scalar(Tr(), "select MON$PAGE_BUFFERS from MON$DATABASE").toInt() < DatabasePageBuffers);
-    QString message;
-    const TDatabaseUpgrade result = UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message);
-    QVERIFY2(result == TDatabaseUpgrade::Upgraded && message.isEmpty(), qPrintable(message));
-    QCOMPARE(Scalar(Tr(), "select MON$PAGE_BUFFERS from MON$DATABASE"), QString::number(DatabasePageBuffers));
 }
 
 // A database of 1.18.0: a stored file whose document was deleted stays
