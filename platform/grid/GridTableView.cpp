@@ -242,15 +242,29 @@ void TGridTableView::updateGeometries()
     UpdateFixedGeometry();
 }
 
-// Presses on group rows of the fixed view open and close the groups.
+// Presses on group rows of the fixed view open and close the groups; its
+// rows are dragged and double-clicked as this view's.
 bool TGridTableView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_fixed && watched == m_fixed->viewport()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+    if (m_fixed && watched == m_fixed->viewport()) {
         auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::LeftButton
-            && ToggleGroupAt(m_fixed, me->position().toPoint(), event->type() == QEvent::MouseButtonDblClick))
-            return true;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const bool twice = event->type() == QEvent::MouseButtonDblClick;
+            if (me->button() == Qt::LeftButton && ToggleGroupAt(m_fixed, me->position().toPoint(), twice)) {
+                m_dragCandidate = false;
+                return true;
+            }
+            return twice ? DoubleClickForDrag(m_fixed, me) : PressForDrag(m_fixed, me);
+        }
+        case QEvent::MouseMove:
+            return MoveForDrag(me);
+        case QEvent::MouseButtonRelease:
+            return ReleaseForDrag();
+        default:
+            break;
+        }
     }
     return QTableView::eventFilter(watched, event);
 }
@@ -655,74 +669,96 @@ void TGridTableView::keyPressEvent(QKeyEvent* event)
 
 void TGridTableView::mousePressEvent(QMouseEvent* event)
 {
-    m_dragCandidate = false;
-    if (event->button() == Qt::LeftButton && ToggleGroupAt(this, event->position().toPoint(), false))
+    if (event->button() == Qt::LeftButton && ToggleGroupAt(this, event->position().toPoint(), false)) {
+        m_dragCandidate = false;
         return;
-    const QModelIndex pressed = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && RecordDrag && !m_options.Editing && !KeyFieldNames.isEmpty() && pressed.isValid()
-        && event->modifiers() == Qt::NoModifier && ViewModel()->DataSetRow(pressed.row()) >= 0) {
-        // In a view of several selectable rows, a drag starts on a row that
-        // was selected already; elsewhere the press selects (and may extend
-        // the selection by moving).
-        const bool selected = selectionModel() && selectionModel()->isRowSelected(pressed.row(), pressed.parent());
-        m_dragCandidate = !m_options.MultiSelect || selected;
-        m_dragStart = event->position().toPoint();
-        if (m_dragCandidate && m_options.MultiSelect && selected) {
-            // The selection stays as it is for the drag.
-            m_pressKept = pressed;
-            setFocus(Qt::MouseFocusReason);
-            return;
-        }
     }
-    QTableView::mousePressEvent(event);
+    if (!PressForDrag(this, event))
+        QTableView::mousePressEvent(event);
 }
 
 void TGridTableView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_dragCandidate && (event->buttons() & Qt::LeftButton) && state() != EditingState
-        && (event->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
-        m_dragCandidate = false;
-        const TGridDragRecords records = GridDragRecordsOf(this);
-        m_pressKept = QPersistentModelIndex();
-        if (!records.Rows.isEmpty()) {
-            auto* drag = new QDrag(this);
-            drag->setMimeData(GridRecordsMimeData(records));
-            drag->exec(Qt::CopyAction);
-            return;
-        }
-    }
-    QTableView::mouseMoveEvent(event);
+    if (!MoveForDrag(event))
+        QTableView::mouseMoveEvent(event);
 }
 
 void TGridTableView::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_dragCandidate = false;
-    if (m_pressKept.isValid()) {
-        // A click on a selected row without a drag: that row alone.
-        const QModelIndex kept = m_pressKept;
-        m_pressKept = QPersistentModelIndex();
-        selectionModel()->setCurrentIndex(kept, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        return;
-    }
-    QTableView::mouseReleaseEvent(event);
+    if (!ReleaseForDrag())
+        QTableView::mouseReleaseEvent(event);
 }
 
 void TGridTableView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && ToggleGroupAt(this, event->position().toPoint(), true))
         return;
+    if (!DoubleClickForDrag(this, event))
+        QTableView::mouseDoubleClickEvent(event);
+}
+
+bool TGridTableView::PressForDrag(const QAbstractItemView* on, const QMouseEvent* event)
+{
+    m_dragCandidate = false;
+    const QModelIndex pressed = on->indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !RecordDrag || m_options.Editing || KeyFieldNames.isEmpty()
+        || !pressed.isValid() || event->modifiers() != Qt::NoModifier || ViewModel()->DataSetRow(pressed.row()) < 0)
+        return false;
+    // In a view of several selectable rows, a drag starts on a row that was
+    // selected already; elsewhere the press selects (and may extend the
+    // selection by moving).
+    const bool selected = selectionModel() && selectionModel()->isRowSelected(pressed.row(), pressed.parent());
+    m_dragCandidate = !m_options.MultiSelect || selected;
+    m_dragStart = event->position().toPoint();
+    if (!(m_dragCandidate && m_options.MultiSelect && selected))
+        return false;
+    // The selection stays as it is for the drag.
+    m_pressKept = pressed;
+    setFocus(Qt::MouseFocusReason);
+    return true;
+}
+
+bool TGridTableView::MoveForDrag(const QMouseEvent* event)
+{
+    if (!m_dragCandidate || !(event->buttons() & Qt::LeftButton) || state() == EditingState
+        || (event->position().toPoint() - m_dragStart).manhattanLength() < QApplication::startDragDistance())
+        return false;
+    m_dragCandidate = false;
+    const TGridDragRecords records = GridDragRecordsOf(this);
+    m_pressKept = QPersistentModelIndex();
+    if (records.Rows.isEmpty())
+        return false;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(GridRecordsMimeData(records));
+    drag->exec(Qt::CopyAction);
+    return true;
+}
+
+bool TGridTableView::ReleaseForDrag()
+{
+    m_dragCandidate = false;
+    if (!m_pressKept.isValid())
+        return false;
+    // A click on a selected row without a drag: that row alone.
+    const QModelIndex kept = m_pressKept;
+    m_pressKept = QPersistentModelIndex();
+    selectionModel()->setCurrentIndex(kept, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return true;
+}
+
+bool TGridTableView::DoubleClickForDrag(const QAbstractItemView* on, const QMouseEvent* event)
+{
     m_dragCandidate = false;
     m_pressKept = QPersistentModelIndex();
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && RecordDrag && !m_options.Editing && m_options.MultiSelect
-        && !KeyFieldNames.isEmpty() && index.isValid() && ViewModel()->DataSetRow(index.row()) >= 0
-        && selectionModel() && selectionModel()->isRowSelected(index.row(), index.parent())) {
-        // The presses on a selected row were kept from the view for a drag,
-        // so it would take this for a press: it is a double click on the row.
-        emit doubleClicked(index);
-        return;
-    }
-    QTableView::mouseDoubleClickEvent(event);
+    const QModelIndex index = on->indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !RecordDrag || m_options.Editing || !m_options.MultiSelect
+        || KeyFieldNames.isEmpty() || !index.isValid() || ViewModel()->DataSetRow(index.row()) < 0 || !selectionModel()
+        || !selectionModel()->isRowSelected(index.row(), index.parent()))
+        return false;
+    // The presses on a selected row were kept from the view for a drag, so
+    // it would take this for a press: it is a double click on the row.
+    emit doubleClicked(index);
+    return true;
 }
 
 void TGridTableView::resizeEvent(QResizeEvent* event)

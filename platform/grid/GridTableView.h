@@ -114,6 +114,12 @@ private:
     void SectionResized(int section, int newSize);
     void ValueCommitted(const QModelIndex& index);
     bool ToggleGroupAt(const QAbstractItemView* on, const QPoint& pos, bool anywhere);
+    // The record drag for presses on this view or its fixed columns ("on"):
+    // each returns true when it took the event from the view.
+    bool PressForDrag(const QAbstractItemView* on, const QMouseEvent* event);
+    bool MoveForDrag(const QMouseEvent* event);
+    bool ReleaseForDrag();
+    bool DoubleClickForDrag(const QAbstractItemView* on, const QMouseEvent* event);
     void HeaderMenuOf(const QHeaderView* header, const QPoint& pos);
     void UpdateFixedView();
     void UpdateFixedGeometry();

@@ -31,11 +31,15 @@
 #include "toolkit/filter/Global_FilterItems.h"
 #include "toolkit/filter/Global_FilterRegistry.h"
 #include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridRecords.h"
 #include "toolkit/ToolkitRegistration.h"
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDrag>
+#include <QHeaderView>
+#include <QMimeData>
 #include <QTimer>
 #include <tuple>
 #include <QtTest>
@@ -54,6 +58,7 @@ private slots:
     void stoppedSearchLeavesTheListUsable_data();
     void stoppedSearchLeavesTheListUsable();
     void largeListCountsBesideTheWindow();
+    void pressOnSelectedRowsDragsThem();
 
 private:
     TAD_AddressList_Form* Open();
@@ -300,6 +305,48 @@ void TestAddressList::largeListCountsBesideTheWindow()
     QCOMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: > 2"));
     QTRY_COMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")),
                  QStringLiteral("Anzahl: %1").arg(all));
+}
+
+// Two selected addresses, pressed on in the name column (fixed at the left
+// edge, a view of its own) and moved: the list starts a drag of both, and
+// the selection stays, as a drop on a collection expects.
+void TestAddressList::pressOnSelectedRowsDragsThem()
+{
+    IBTransaction* tr = m_db->Transaction();
+    for (const QString& name : {QStringLiteral("Zzdrag eins"), QStringLiteral("Zzdrag zwei"), QStringLiteral("Zzdrag drei")})
+        InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"), {name});
+    tr->CommitRetaining();
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    list->EditNameFilter->setText(QStringLiteral("zzdrag"));
+    list->LoadAddressList();
+    list->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    TGridBandedTableView* view = list->Grid1TableView;
+    QTRY_COMPARE(view->model()->rowCount(), 3);
+    auto* fixed = view->findChild<QTableView*>(view->objectName() + QStringLiteral("Fixed"));
+    QVERIFY(fixed && fixed->isVisible());
+    int column = 0;
+    while (fixed->isColumnHidden(column))
+        ++column;
+    QWidget* port = fixed->viewport();
+    const QPoint first = fixed->visualRect(fixed->model()->index(0, column)).center();
+    const QPoint second = fixed->visualRect(fixed->model()->index(1, column)).center();
+    QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, first);
+    QTest::mouseClick(port, Qt::LeftButton, Qt::ControlModifier, second);
+    QCOMPARE(view->selectionModel()->selectedRows().size(), 2);
+
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, first);
+    QTest::mouseMove(port, first + QPoint(0, 2 * QApplication::startDragDistance()));
+    // The window system here ends a drag at once; the drag object stays
+    // until the next turn of the event loop.
+    QDrag* drag = view->findChild<QDrag*>();
+    QVERIFY(drag);
+    TGridDragRecords records;
+    QVERIFY(ReadGridRecords(drag->mimeData(), records));
+    QCOMPARE(records.Rows.size(), 2);
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, first + QPoint(0, 2 * QApplication::startDragDistance()));
+    QCOMPARE(view->selectionModel()->selectedRows().size(), 2);
 }
 
 KC_TEST_MAIN(TestAddressList)
