@@ -29,7 +29,7 @@ TEST_PACKAGES=(
   firebird3.0-server firebird3.0-utils
   gnome-keyring dbus
   dovecot-imapd dovecot-pop3d python3-aiosmtpd
-  radicale python3-vobject
+  radicale python3-vobject python3-icalendar
   openssl getmail6 isync bc time
   xvfb xauth
   locales

@@ -4,6 +4,8 @@
 #include "core/app/WorkingWindows.h"
 #include "sync/exchange/EX_Exchange.h"
 #include "sync/exchange/EX_OutlookAddress.h"
+#include "sync/exchange/EX_OutlookDate.h"
+#include "sync/exchange/EX_OutlookToDo.h"
 #include "sync/exchange/UN_Exchange.h"
 #include "sync/server/DB_InterbaseServer.h"
 
@@ -20,6 +22,14 @@ void RegisterSyncSubsystem()
     RegisterServiceModule(QStringLiteral("TEX_OutlookAddress_Form"), [] {
         EX_OutlookAddress_Form = new TEX_OutlookAddress_Form();
         return EX_OutlookAddress_Form;
+    });
+    RegisterServiceModule(QStringLiteral("TEX_OutlookDate_Form"), [] {
+        EX_OutlookDate_Form = new TEX_OutlookDate_Form();
+        return EX_OutlookDate_Form;
+    });
+    RegisterServiceModule(QStringLiteral("TEX_OutlookToDo_Form"), [] {
+        EX_OutlookToDo_Form = new TEX_OutlookToDo_Form();
+        return EX_OutlookToDo_Form;
     });
     RegisterWorkingWindow(QStringLiteral("EX_Exchange"), [] { return new TEX_Exchange_Form; });
 }

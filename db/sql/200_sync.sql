@@ -60,7 +60,9 @@ CREATE INDEX I_EX00020D ON T_EX00020 (MANDAT, SYSUSR, SYNTYP);
 SET TERM ^ ;
 
 -- The preparation of a run over the current user's address pairs with one
--- system: every pair back to "not handled", a row for every address of the
+-- system: every pair back to "not handled" (a row still without partner,
+-- which a run left out, stays new: the next run exports it, and the review
+-- never offers a record that was never paired), a row for every address of the
 -- user (his own and every address that is not private) that has none, and
 -- -1 as the local key of a pair whose address no longer exists (a row that
 -- never had a partner simply goes). An address that only became invisible
@@ -69,9 +71,10 @@ SET TERM ^ ;
 CREATE OR ALTER PROCEDURE P_EX00001A (MANDAT INTEGER, SYNTYP VARCHAR(15))
 AS
 BEGIN
-  UPDATE T_EX00001 S SET S.SYNEDI = 'F', S.SYNNEW = 'F'
+  UPDATE T_EX00001 S SET S.SYNEDI = 'F', S.SYNNEW = IIF(COALESCE(S.SYNNUM, '') = '', 'T', 'F')
     WHERE S.MANDAT = :MANDAT AND S.SYSUSR = CURRENT_USER AND S.SYNTYP = :SYNTYP
-      AND (S.SYNEDI IS DISTINCT FROM 'F' OR S.SYNNEW IS DISTINCT FROM 'F');
+      AND (S.SYNEDI IS DISTINCT FROM 'F'
+           OR S.SYNNEW IS DISTINCT FROM IIF(COALESCE(S.SYNNUM, '') = '', 'T', 'F'));
   DELETE FROM T_EX00001 S
     WHERE S.MANDAT = :MANDAT AND S.SYSUSR = CURRENT_USER AND S.SYNTYP = :SYNTYP AND S.ADRNUM <> -1
       AND COALESCE(S.SYNNUM, '') = ''
@@ -87,24 +90,29 @@ BEGIN
                         AND S.SYNTYP = :SYNTYP AND S.ADRNUM = A.ADRNUM);
 END^
 
--- The same for the appointments in which the user takes part.
+-- The same for the appointments in which the user takes part. A series is
+-- one appointment, its pattern: its changed and deleted occurrences (TERPAR
+-- set) get no pair of their own, and one that has none without partner
+-- loses it.
 CREATE OR ALTER PROCEDURE P_EX00010A (MANDAT INTEGER, SYNTYP VARCHAR(15))
 AS
 BEGIN
-  UPDATE T_EX00010 S SET S.SYNEDI = 'F', S.SYNNEW = 'F'
+  UPDATE T_EX00010 S SET S.SYNEDI = 'F', S.SYNNEW = IIF(COALESCE(S.SYNNUM, '') = '', 'T', 'F')
     WHERE S.MANDAT = :MANDAT AND S.SYSUSR = CURRENT_USER AND S.SYNTYP = :SYNTYP
-      AND (S.SYNEDI IS DISTINCT FROM 'F' OR S.SYNNEW IS DISTINCT FROM 'F');
+      AND (S.SYNEDI IS DISTINCT FROM 'F'
+           OR S.SYNNEW IS DISTINCT FROM IIF(COALESCE(S.SYNNUM, '') = '', 'T', 'F'));
   DELETE FROM T_EX00010 S
     WHERE S.MANDAT = :MANDAT AND S.SYSUSR = CURRENT_USER AND S.SYNTYP = :SYNTYP AND S.TERNUM <> -1
       AND COALESCE(S.SYNNUM, '') = ''
-      AND NOT EXISTS (SELECT 1 FROM T_CL00001 C WHERE C.MANDAT = S.MANDAT AND C.TERNUM = S.TERNUM);
+      AND NOT EXISTS (SELECT 1 FROM T_CL00001 C WHERE C.MANDAT = S.MANDAT AND C.TERNUM = S.TERNUM
+                        AND C.TERPAR IS NULL);
   UPDATE T_EX00010 S SET S.TERNUM = -1
     WHERE S.MANDAT = :MANDAT AND S.SYSUSR = CURRENT_USER AND S.SYNTYP = :SYNTYP AND S.TERNUM <> -1
       AND NOT EXISTS (SELECT 1 FROM T_CL00001 C WHERE C.MANDAT = S.MANDAT AND C.TERNUM = S.TERNUM);
   INSERT INTO T_EX00010 (MANDAT, SYSUSR, SYNTYP, TERNUM, SYNNUM, SYNDAT, SYNEDI, SYNNEW)
     SELECT C.MANDAT, CURRENT_USER, :SYNTYP, C.TERNUM, NULL, NULL, 'F', 'T'
     FROM T_CL00001 C
-    WHERE C.MANDAT = :MANDAT AND C.SYSUSR CONTAINING ('<' || CURRENT_USER || '>')
+    WHERE C.MANDAT = :MANDAT AND C.SYSUSR CONTAINING ('<' || CURRENT_USER || '>') AND C.TERPAR IS NULL
       AND NOT EXISTS (SELECT 1 FROM T_EX00010 S WHERE S.MANDAT = C.MANDAT AND S.SYSUSR = CURRENT_USER
                         AND S.SYNTYP = :SYNTYP AND S.TERNUM = C.TERNUM);
 END^
@@ -113,9 +121,10 @@ END^
 CREATE OR ALTER PROCEDURE P_EX00020A (MANDAT INTEGER, SYNTYP VARCHAR(15))
 AS
 BEGIN
-  UPDATE T_EX00020 S SET S.SYNEDI = 'F', S.SYNNEW = 'F'
+  UPDATE T_EX00020 S SET S.SYNEDI = 'F', S.SYNNEW = IIF(COALESCE(S.SYNNUM, '') = '', 'T', 'F')
     WHERE S.MANDAT = :MANDAT AND S.SYSUSR = CURRENT_USER AND S.SYNTYP = :SYNTYP
-      AND (S.SYNEDI IS DISTINCT FROM 'F' OR S.SYNNEW IS DISTINCT FROM 'F');
+      AND (S.SYNEDI IS DISTINCT FROM 'F'
+           OR S.SYNNEW IS DISTINCT FROM IIF(COALESCE(S.SYNNUM, '') = '', 'T', 'F'));
   DELETE FROM T_EX00020 S
     WHERE S.MANDAT = :MANDAT AND S.SYSUSR = CURRENT_USER AND S.SYNTYP = :SYNTYP AND S.AUFNUM <> -1
       AND COALESCE(S.SYNNUM, '') = ''

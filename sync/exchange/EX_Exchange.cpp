@@ -16,8 +16,12 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/SecretStore.h"
+#include "sync/exchange/EX_DeleteSync.h"
 #include "sync/exchange/EX_GroupwareStore.h"
 #include "sync/exchange/EX_OutlookAddress.h"
+#include "sync/exchange/EX_OutlookDate.h"
+#include "sync/exchange/EX_OutlookToDo.h"
+#include "sync/exchange/EX_ResetOutlook.h"
 #include "sync/exchange/UN_Exchange.h"
 #include "sync/pim/PimDavStore.h"
 #include "sync/pim/PimStore.h"
@@ -244,10 +248,6 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
         kl->addWidget(CheckOLAddress);
         kl->addWidget(CheckOLDate);
         kl->addWidget(CheckOLToDo);
-        auto* later = Label("LabelOLLater", TranslateText(QStringLiteral("(Termine und Aufgaben folgen mit einer späteren Version)")),
-                            kinds);
-        later->setEnabled(false);
-        kl->addWidget(later);
         kl->addStretch(1);
         page->addWidget(kinds);
         auto* options = new QGroupBox(TranslateText(QStringLiteral("Optionen")), TabOutlook);
@@ -345,8 +345,21 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
     // The windows of the imports, the assistants and the reset tools are not
     // part of the program yet.
     for (QPushButton* b : {ButtonImportTextFile, ButtonAddressToCompany, ButtonAddressDuplicate, ButtonAddressReset,
-                           ButtonDateHoliday, ButtonResetOutlook, ButtonDeleteSync})
+                           ButtonDateHoliday})
         connect(b, &QPushButton::clicked, this, [] { ShowNotAvailable(); });
+    // The reset tools: modal, in their global instances, freed when closed.
+    connect(ButtonResetOutlook, &QPushButton::clicked, this, Guarded([this] {
+                EX_ResetOutlook_Form = new TEX_ResetOutlook_Form(this);
+                EX_ResetOutlook_Form->exec();
+                delete EX_ResetOutlook_Form;
+                EX_ResetOutlook_Form = nullptr;
+            }));
+    connect(ButtonDeleteSync, &QPushButton::clicked, this, Guarded([this] {
+                EX_DeleteSync_Form = new TEX_DeleteSync_Form(this);
+                EX_DeleteSync_Form->exec();
+                delete EX_DeleteSync_Form;
+                EX_DeleteSync_Form = nullptr;
+            }));
     connect(EditOLDirection, &QComboBox::currentIndexChanged, this, [this] { UpdateArrows(); });
     connect(EditServerDirection, &QComboBox::currentIndexChanged, this, [this] { UpdateArrows(); });
     connect(CheckOLStartDate, &QCheckBox::toggled, EditOLStartDate, &QWidget::setEnabled);
@@ -366,11 +379,6 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
             b->setEnabled(false);
     ButtonDateHoliday->setEnabled(Global_DBFunctions_Form && MainConnector.Transaction
                                   && !Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_CL00001")));
-    // Appointments and to-dos come with a later version of the exchange.
-    for (QCheckBox* box : {CheckOLDate, CheckOLToDo}) {
-        box->setEnabled(false);
-        box->setToolTip(TranslateText(QStringLiteral("Dieser Abgleich folgt mit einer späteren Version.")));
-    }
     ReadSettings();
     EditSelMulti->setEnabled(CheckSelMulti->isChecked());
     EditOLStartDate->setEnabled(CheckOLStartDate->isChecked());
@@ -496,37 +504,53 @@ void TEX_Exchange_Form::UpdateSystemLabels()
 
 QString TEX_Exchange_Form::ButtonOLExchangeClick()
 {
-    const bool addresses = CheckOLAddress->isChecked();
-    if (!addresses)
+    if (!CheckOLAddress->isChecked() && !CheckOLDate->isChecked() && !CheckOLToDo->isChecked())
         return {};
     const int direction = EditOLDirection->currentIndex();
+    const bool noPrivate = CheckNoPrivate->isChecked();
+    const QDate startDate = CheckOLStartDate->isChecked() ? EditOLStartDate->date() : QDate(1900, 1, 1);
+    // May the user insert into the kind's table (with the message) and into
+    // its sync table (without)?
+    const auto allowed = [](const char* table, const char* syncTable) {
+        return Global_DBFunctions_Form && !Global_DBFunctions_Form->IBCheckReadOnly(QString::fromLatin1(table), true)
+               && !Global_DBFunctions_Form->IBCheckReadOnly(QString::fromLatin1(syncTable));
+    };
+    WriteSettings();
+    TGroupwareSettings settings;
+    {
+        const auto reg = OpenRegistry();
+        settings.Read(*reg);
+    }
+    Pim::SetPimTimeZone(settings.TimeZone.toUtf8());
+    const QString password = EditStorePassword->text();
+    if (settings.Kind == TGroupwareSettings::Server && !password.isEmpty())
+        SecretStore::Write(Pim::PimDavSecretKey(MainConnector.User), password);
+    std::unique_ptr<Pim::IPimStore> store;
+    try {
+        store = MakeGroupwareStore(settings, password);
+    } catch (const Pim::EPimError& e) {
+        ShowMessage(e.Message());
+        return {};
+    }
+    // Each kind's count text; a store that cannot be reached ends the run.
     QStringList texts;
-    if (addresses && Global_DBFunctions_Form
-        && !Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_AD00001"), true)
-        && !Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_EX00001"))) {
+    const auto add = [&texts](const QString& text) {
+        if (text.isEmpty())
+            return false;
+        texts << text;
+        return true;
+    };
+    bool reached = true;
+    if (CheckOLAddress->isChecked() && allowed("T_AD00001", "T_EX00001")) {
         const QString attribute = !CheckSelMulti->isHidden() && CheckSelMulti->isChecked()
             ? EditSelMulti->currentData().toString()
             : QString();
-        WriteSettings();
-        TGroupwareSettings settings;
-        {
-            const auto reg = OpenRegistry();
-            settings.Read(*reg);
-        }
-        const QString password = EditStorePassword->text();
-        if (settings.Kind == TGroupwareSettings::Server && !password.isEmpty())
-            SecretStore::Write(Pim::PimDavSecretKey(MainConnector.User), password);
-        std::unique_ptr<Pim::IPimStore> store;
-        try {
-            store = MakeGroupwareStore(settings, password);
-        } catch (const Pim::EPimError& e) {
-            ShowMessage(e.Message());
-            return {};
-        }
-        const QString text = EX_OutlookAddress_Form->ExchangeAddress(*store, direction, CheckNoPrivate->isChecked(), attribute);
-        if (!text.isEmpty())
-            texts << text;
+        reached = add(EX_OutlookAddress_Form->ExchangeAddress(*store, direction, noPrivate, attribute));
     }
+    if (reached && CheckOLDate->isChecked() && allowed("T_CL00001", "T_EX00010"))
+        reached = add(EX_OutlookDate_Form->ExchangeDate(*store, direction, noPrivate, startDate));
+    if (reached && CheckOLToDo->isChecked() && allowed("T_TD00001", "T_EX00020"))
+        add(EX_OutlookToDo_Form->ExchangeToDo(*store, direction, noPrivate));
     QString joined;
     for (const QString& t : texts)
         joined += t + QLatin1Char('\n');

@@ -25,6 +25,7 @@ void TGroupwareSettings::Read(QSettings& iReg)
     ServerUrl = ReadRegString(iReg, Section, QStringLiteral("ServerUrl"));
     ServerUser = ReadRegString(iReg, Section, QStringLiteral("ServerUser"));
     ServerCaFile = ReadRegString(iReg, Section, QStringLiteral("ServerCaFile"));
+    TimeZone = ReadRegString(iReg, Section, QStringLiteral("TimeZone"), QStringLiteral("Europe/Berlin"));
 }
 
 void TGroupwareSettings::Write(QSettings& iReg) const
@@ -65,6 +66,17 @@ std::unique_ptr<Pim::IPimStore> MakeGroupwareStore(const TGroupwareSettings& iSe
     s.CacheDir = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("groupware"));
     s.CaFile = iSettings.ServerCaFile.trimmed();
     return std::make_unique<Pim::TPimDavStore>(s);
+}
+
+std::unique_ptr<Pim::IPimStore> MakeStoredGroupwareStore()
+{
+    TGroupwareSettings settings;
+    {
+        const auto reg = OpenRegistry();
+        settings.Read(*reg);
+    }
+    Pim::SetPimTimeZone(settings.TimeZone.toUtf8());
+    return MakeGroupwareStore(settings);
 }
 
 } // namespace Exchange

@@ -25,6 +25,9 @@ struct TGroupwareSettings {
     // An authority trusted besides the system's (a PEM file; a server with
     // its own certificate authority); only in the settings file.
     QString ServerCaFile;
+    // The time zone of the calendar's times (an IANA name); only in the
+    // settings file.
+    QString TimeZone = QStringLiteral("Europe/Berlin");
 
     void Read(QSettings& iReg);
     void Write(QSettings& iReg) const;
@@ -40,5 +43,9 @@ QString GroupwareFolder(const TGroupwareSettings& iSettings);
 // no usable store.
 std::unique_ptr<Pim::IPimStore> MakeGroupwareStore(const TGroupwareSettings& iSettings,
                                                    const QString& iPassword = QString());
+
+// The store of the settings kept in the registry (the password from the
+// secret store); sets the time zone of the calendar's times.
+std::unique_ptr<Pim::IPimStore> MakeStoredGroupwareStore();
 
 } // namespace Exchange

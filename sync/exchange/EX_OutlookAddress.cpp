@@ -13,6 +13,7 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
 #include "sync/exchange/EX_AddressMapping.h"
+#include "sync/exchange/EX_GroupwareRun.h"
 #include "sync/exchange/UN_Exchange.h"
 #include "sync/pim/PimStore.h"
 
@@ -92,21 +93,10 @@ TEX_OutlookAddress_Form::~TEX_OutlookAddress_Form()
 QString AddressCountText(int iDirection, int iDBAdd, int iDBModify, int iDBDelete, int iOLAdd, int iOLModify,
                          int iOLDelete)
 {
-    const QString br = QStringLiteral("\n");
-    QString text = TranslateText(QStringLiteral("Adressen")) + QStringLiteral(":");
-    if (iDirection == 0 || iDirection == 1) {
-        text += br;
-        text += TranslateFormat(QStringLiteral("%s in %s übernommen"), {iDBAdd, ProductName}) + br;
-        text += TranslateFormat(QStringLiteral("%s in %s aktualisiert"), {iDBModify, ProductName}) + br;
-        text += TranslateFormat(QStringLiteral("%s in %s gelöscht"), {iDBDelete, ProductName}) + br;
-    }
-    if (iDirection == 0 || iDirection == 2) {
-        text += br;
-        text += TranslateFormatValue(QStringLiteral("%s in Groupware übernommen"), iOLAdd) + br;
-        text += TranslateFormatValue(QStringLiteral("%s in Groupware aktualisiert"), iOLModify) + br;
-        text += TranslateFormatValue(QStringLiteral("%s in Groupware gelöscht"), iOLDelete) + br;
-    }
-    return text;
+    TRunCounts counts;
+    counts.DBAdd = iDBAdd, counts.DBModify = iDBModify, counts.DBDelete = iDBDelete;
+    counts.OLAdd = iOLAdd, counts.OLModify = iOLModify, counts.OLDelete = iOLDelete;
+    return ExchangeCountText(QStringLiteral("Adressen"), iDirection, counts);
 }
 
 QString TEX_OutlookAddress_Form::ExchangeAddress(IPimStore& ioStore, int iDirection, bool iNoPrivate,

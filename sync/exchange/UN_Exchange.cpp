@@ -126,8 +126,14 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
                                "and ((SYSUSR = CURRENT_USER) or (PRIVAT = 'F'))");
         break;
     case TSyncKind::Date:
-        local = QStringLiteral("select TERNUM, SYSDAT, PRIVAT, -1 from T_CL00001 where MANDAT = :MANDAT "
-                               "and (SYSUSR containing ('<' || CURRENT_USER || '>'))");
+        // A series goes as its pattern: its changed occurrences are no
+        // appointments of their own.
+        // appointments of their own; a change of one is a change of the
+        // series (its time the latest of the rows).
+        local = QStringLiteral("select A.TERNUM, (select max(X.SYSDAT) from T_CL00001 X where X.MANDAT = A.MANDAT "
+                               "and (X.TERNUM = A.TERNUM or X.TERPAR = A.TERNUM)), A.PRIVAT, -1 from T_CL00001 A "
+                               "where A.MANDAT = :MANDAT and (A.SYSUSR containing ('<' || CURRENT_USER || '>')) "
+                               "and A.TERPAR is null");
         break;
     case TSyncKind::ToDo:
         local = QStringLiteral("select AUFNUM, SYSDAT, PRIVAT, -1 from T_TD00001 where MANDAT = :MANDAT "
@@ -434,7 +440,7 @@ int TUN_Exchange_Form::Review(const QString& iCaption, const QDate& iStartDate)
                    << n[5].toString();
         } else if (m_Kind == TSyncKind::Date) {
             const QList<QVariantList> r = IBSQL::SelectRows(
-                Tr(), QStringLiteral("select CAPTIO, TERSTR, TEREND, PRIVAT, OPTINS from T_CL00001 "
+                Tr(), QStringLiteral("select CAPTIO, TERSTR, TEREND, PRIVAT, OPTINS, TERTYP from T_CL00001 "
                                      "where MANDAT = :MANDAT and TERNUM = :TERNUM"),
                 {{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("TERNUM"), row.Local}});
             if (r.isEmpty()) {
@@ -442,7 +448,8 @@ int TUN_Exchange_Form::Review(const QString& iCaption, const QDate& iStartDate)
                 continue;
             }
             const QDateTime start = r.first()[1].toDateTime(), finish = r.first()[2].toDateTime();
-            if (iStartDate.isValid() && finish.date() < iStartDate)
+            // A series is reviewed whatever its end.
+            if (iStartDate.isValid() && finish.date() < iStartDate && r.first()[5].toInt() != 1)
                 continue;
             const bool allDay = start.time() == QTime(0, 0) && finish.time() == QTime(0, 0);
             const QString format = allDay ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yyyy hh:mm");
@@ -488,7 +495,8 @@ int TUN_Exchange_Form::Review(const QString& iCaption, const QDate& iStartDate)
         switch (m_Kind) {
         case TSyncKind::Address: DeleteAddressRecord(local); break;
         case TSyncKind::Date:
-            IBSQL::Exec(Tr(), QStringLiteral("delete from T_CL00001 where MANDAT = :MANDAT and TERNUM = :TERNUM"),
+            IBSQL::Exec(Tr(), QStringLiteral("delete from T_CL00001 where MANDAT = :MANDAT "
+                                             "and (TERNUM = :TERNUM or TERPAR = :TERNUM)"),
                         {{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("TERNUM"), local}});
             Flush();
             Local.remove(local);

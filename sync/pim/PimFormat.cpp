@@ -6,6 +6,8 @@
 
 #include <libical/ical.h>
 
+#include <QTimeZone>
+
 #include <memory>
 
 namespace Pim {
@@ -170,18 +172,19 @@ struct TIcalFree {
 };
 using TIcal = std::unique_ptr<icalcomponent, TIcalFree>;
 
+// A wall-clock time of the exchange's zone as the fields of an iCalendar
+// time (written with the zone's TZID unless it is a date).
 icaltimetype IcalLocal(const QDateTime& t, bool dateOnly)
 {
     icaltimetype r = icaltime_null_time();
-    const QDateTime local = t.toLocalTime();
-    r.year = local.date().year();
-    r.month = local.date().month();
-    r.day = local.date().day();
+    r.year = t.date().year();
+    r.month = t.date().month();
+    r.day = t.date().day();
     r.is_date = dateOnly ? 1 : 0;
     if (!dateOnly) {
-        r.hour = local.time().hour();
-        r.minute = local.time().minute();
-        r.second = local.time().second();
+        r.hour = t.time().hour();
+        r.minute = t.time().minute();
+        r.second = t.time().second();
     }
     return r;
 }
@@ -191,8 +194,35 @@ icaltimetype IcalUtc(const QDateTime& t)
     return icaltime_from_timet_with_zone(time_t(t.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
 }
 
-// A time of the text as local time: UTC and zoned times converted, floating
-// and date values taken as they stand.
+QTimeZone ExchangeZone() { return QTimeZone(PimTimeZone()); }
+
+// A moment as the wall-clock time of the exchange's zone.
+QDateTime ToWall(const QDateTime& moment)
+{
+    const QDateTime z = moment.toTimeZone(ExchangeZone());
+    return QDateTime(z.date(), z.time());
+}
+
+// A wall-clock time of the exchange's zone as a moment (UTC).
+QDateTime WallToUtc(const QDateTime& wall)
+{
+    return QDateTime(wall.date(), wall.time(), ExchangeZone()).toUTC();
+}
+
+QDateTime FieldsOf(icaltimetype t) { return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)); }
+
+// The zone of a TZID as Qt knows it: the IANA name, also behind a prefix
+// ("/freeassociation.sourceforge.net/Europe/Berlin").
+QTimeZone ZoneOfTzid(const QByteArray& tzid)
+{
+    QTimeZone zone(tzid);
+    for (qsizetype slash = tzid.indexOf('/'); !zone.isValid() && slash >= 0; slash = tzid.indexOf('/', slash + 1))
+        zone = QTimeZone(tzid.mid(slash + 1));
+    return zone;
+}
+
+// A time of the text as a wall-clock time of the exchange's zone: UTC and
+// zoned times converted, floating and date values taken as they stand.
 QDateTime FromIcalTime(icaltimetype t)
 {
     if (icaltime_is_null_time(t))
@@ -200,31 +230,119 @@ QDateTime FromIcalTime(icaltimetype t)
     if (t.is_date)
         return QDateTime(QDate(t.year, t.month, t.day), QTime(0, 0));
     if (icaltime_is_utc(t) || t.zone)
-        return QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(t, icaltimezone_get_utc_timezone())))
-            .toLocalTime();
-    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+        return ToWall(QDateTime::fromSecsSinceEpoch(
+            qint64(icaltime_as_timet_with_zone(t, icaltimezone_get_utc_timezone())), Qt::UTC));
+    return FieldsOf(t);
 }
 
-// DTSTART / DTEND with the zone of their TZID resolved through the calendar.
+// A time stamp (LAST-MODIFIED, DTSTAMP) in UTC.
+QDateTime StampOf(icaltimetype t)
+{
+    if (icaltime_is_null_time(t))
+        return {};
+    if (icaltime_is_utc(t) || t.zone)
+        return QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(t, icaltimezone_get_utc_timezone())),
+                                             Qt::UTC);
+    QDateTime f = FieldsOf(t);
+    f.setTimeSpec(Qt::UTC);
+    return f;
+}
+
+// DTSTART / DTEND / RECURRENCE-ID / EXDATE with the zone of their TZID:
+// through Qt's zone data when it knows the name, else through the
+// calendar's VTIMEZONE.
+QDateTime ZonedTime(icalcomponent* c, icalproperty* p, icaltimetype t)
+{
+    if (icalparameter* tz = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER); tz && !t.is_date) {
+        const QByteArray tzid(icalparameter_get_tzid(tz));
+        const QTimeZone zone = ZoneOfTzid(tzid);
+        if (zone.isValid()) {
+            const QDateTime f = FieldsOf(t);
+            return ToWall(QDateTime(f.date(), f.time(), zone));
+        }
+        icalcomponent* root = c;
+        while (icalcomponent_get_parent(root))
+            root = icalcomponent_get_parent(root);
+        icaltimezone* found = icalcomponent_get_timezone(root, tzid.constData());
+        if (!found)
+            found = icaltimezone_get_builtin_timezone_from_tzid(tzid.constData());
+        if (!found)
+            found = icaltimezone_get_builtin_timezone(tzid.constData());
+        if (found)
+            t = icaltime_set_timezone(&t, found);
+    }
+    return FromIcalTime(t);
+}
+
 QDateTime ComponentTime(icalcomponent* c, icalproperty_kind kind)
 {
     icalproperty* p = icalcomponent_get_first_property(c, kind);
     if (!p)
         return {};
-    icaltimetype t = icalvalue_get_datetime(icalproperty_get_value(p));
-    if (icalparameter* tz = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER)) {
-        icalcomponent* root = c;
-        while (icalcomponent_get_parent(root))
-            root = icalcomponent_get_parent(root);
-        icaltimezone* zone = icalcomponent_get_timezone(root, icalparameter_get_tzid(tz));
-        if (!zone)
-            zone = icaltimezone_get_builtin_timezone_from_tzid(icalparameter_get_tzid(tz));
-        if (!zone)
-            zone = icaltimezone_get_builtin_timezone(icalparameter_get_tzid(tz));
-        if (zone)
-            t = icaltime_set_timezone(&t, zone);
+    return ZonedTime(c, p, icalvalue_get_datetime(icalproperty_get_value(p)));
+}
+
+// A time property in the exchange's zone (TZID) or as a date.
+void AddTime(icalcomponent* c, icalproperty* p, bool dateOnly)
+{
+    if (!dateOnly)
+        icalproperty_add_parameter(p, icalparameter_new_tzid(PimTimeZone().constData()));
+    icalcomponent_add_property(c, p);
+}
+
+// The VTIMEZONE of the exchange's zone: its standard and daylight times as
+// yearly rules taken from this year's changes (first applied in 1970).
+icalcomponent* ZoneComponent()
+{
+    const QTimeZone zone = ExchangeZone();
+    icalcomponent* vtz = icalcomponent_new_vtimezone();
+    icalcomponent_add_property(vtz, icalproperty_new_tzid(PimTimeZone().constData()));
+    const int year = QDate::currentDate().year();
+    const QTimeZone::OffsetDataList changes =
+        zone.transitions(QDateTime(QDate(year, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(year, 12, 31), QTime(23, 59), Qt::UTC));
+    const auto offset = [](int secs) {
+        icalproperty* p = icalproperty_new_tzoffsetto(secs);
+        return p;
+    };
+    if (changes.isEmpty()) {
+        icalcomponent* std = icalcomponent_new_xstandard();
+        const int secs = zone.offsetFromUtc(QDateTime::currentDateTimeUtc());
+        icalcomponent_add_property(std, icalproperty_new_dtstart(IcalLocal(QDateTime(QDate(1970, 1, 1), QTime(0, 0)), false)));
+        icalcomponent_add_property(std, offset(secs));
+        icalcomponent_add_property(std, icalproperty_new_tzoffsetfrom(secs));
+        icalcomponent_add_component(vtz, std);
+        return vtz;
     }
-    return FromIcalTime(t);
+    static const char* const Days[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+    for (const QTimeZone::OffsetData& change : changes) {
+        const int to = change.offsetFromUtc;
+        const int from = zone.offsetFromUtc(change.atUtc.addSecs(-1));
+        const QDateTime local = change.atUtc.addSecs(from).toUTC();
+        const QDate day = local.date();
+        const int position = day.day() + 7 > day.daysInMonth() ? -1 : (day.day() - 1) / 7 + 1;
+        // The same rule's day in 1970.
+        QDate first(1970, day.month(), 1);
+        if (position > 0) {
+            while (first.dayOfWeek() != day.dayOfWeek())
+                first = first.addDays(1);
+            first = first.addDays(7 * (position - 1));
+        } else {
+            first = QDate(1970, day.month(), first.daysInMonth());
+            while (first.dayOfWeek() != day.dayOfWeek())
+                first = first.addDays(-1);
+        }
+        icalcomponent* part = change.daylightTimeOffset != 0 ? icalcomponent_new_xdaylight() : icalcomponent_new_xstandard();
+        icalcomponent_add_property(part, icalproperty_new_dtstart(IcalLocal(QDateTime(first, local.time()), false)));
+        icalcomponent_add_property(part, icalproperty_new_tzoffsetfrom(from));
+        icalcomponent_add_property(part, offset(to));
+        if (!change.abbreviation.isEmpty())
+            icalcomponent_add_property(part, icalproperty_new_tzname(change.abbreviation.toUtf8().constData()));
+        const QByteArray rule = QByteArrayLiteral("FREQ=YEARLY;BYMONTH=") + QByteArray::number(day.month())
+                                + QByteArrayLiteral(";BYDAY=") + QByteArray::number(position) + Days[day.dayOfWeek() - 1];
+        icalcomponent_add_property(part, icalproperty_new_rrule(icalrecurrencetype_from_string(rule.constData())));
+        icalcomponent_add_component(vtz, part);
+    }
+    return vtz;
 }
 
 QString PropText(icalcomponent* c, icalproperty_kind kind)
@@ -268,9 +386,30 @@ const char* const BusyNames[] = {"FREE", "TENTATIVE", "BUSY", "OOF"};
 
 void AddEventTimes(icalcomponent* ev, const QDateTime& start, const QDateTime& end, bool allDay)
 {
-    icalcomponent_add_property(ev, icalproperty_new_dtstart(IcalLocal(start, allDay)));
+    AddTime(ev, icalproperty_new_dtstart(IcalLocal(start, allDay)), allDay);
     if (end.isValid())
-        icalcomponent_add_property(ev, icalproperty_new_dtend(IcalLocal(end, allDay)));
+        AddTime(ev, icalproperty_new_dtend(IcalLocal(end, allDay)), allDay);
+}
+
+// The series rule as written: an end time (UNTIL) of a zoned series in UTC,
+// as iCalendar asks.
+icalrecurrencetype RuleOut(const QString& rule, bool allDay)
+{
+    icalrecurrencetype r = icalrecurrencetype_from_string(rule.toLatin1().constData());
+    if (!allDay && !icaltime_is_null_time(r.until) && !r.until.is_date && !icaltime_is_utc(r.until))
+        r.until = IcalUtc(WallToUtc(FieldsOf(r.until)));
+    return r;
+}
+
+// The series rule as read: a UTC end time as the exchange's wall-clock time.
+QString RuleIn(icalrecurrencetype r)
+{
+    if (!icaltime_is_null_time(r.until) && !r.until.is_date && (icaltime_is_utc(r.until) || r.until.zone))
+        r.until = IcalLocal(FromIcalTime(r.until), false);
+    char* rule = icalrecurrencetype_as_string_r(&r);
+    const QString text = QString::fromUtf8(rule ? rule : "");
+    free(rule);
+    return text;
 }
 
 void AddCommon(icalcomponent* ev, const TPimItem& item, const QString& uid)
@@ -300,6 +439,8 @@ QByteArray CalendarToText(const TPimItem& item, const QString& uid)
     icalcomponent_add_property(cal.get(), icalproperty_new_prodid("-//kelmar//kelmar_cm//DE"));
     if (item.Kind() == TPimItemKind::Appointment) {
         const TPimAppointment& a = item.Appointment();
+        if (!a.AllDayEvent)
+            icalcomponent_add_component(cal.get(), ZoneComponent());
         icalcomponent* ev = icalcomponent_new_vevent();
         AddCommon(ev, item, uid);
         AddText(ev, ICAL_SUMMARY_PROPERTY, a.Subject);
@@ -310,11 +451,10 @@ QByteArray CalendarToText(const TPimItem& item, const QString& uid)
                                                                                  : ICAL_TRANSP_OPAQUE));
         AddX(ev, "X-MICROSOFT-CDO-BUSYSTATUS", QLatin1String(BusyNames[qBound(0, a.BusyStatus, 3)]));
         if (a.IsRecurring()) {
-            icalcomponent_add_property(
-                ev, icalproperty_new_rrule(icalrecurrencetype_from_string(a.RecurrenceRule.toLatin1().constData())));
+            icalcomponent_add_property(ev, icalproperty_new_rrule(RuleOut(a.RecurrenceRule, a.AllDayEvent)));
             for (const TPimException& e : a.Exceptions)
                 if (e.Deleted)
-                    icalcomponent_add_property(ev, icalproperty_new_exdate(IcalLocal(e.OriginalDate, a.AllDayEvent)));
+                    AddTime(ev, icalproperty_new_exdate(IcalLocal(e.OriginalDate, a.AllDayEvent)), a.AllDayEvent);
         }
         if (a.ReminderSet) {
             icaltriggertype trigger{icaltime_null_time(), icaldurationtype_from_int(-60 * a.ReminderMinutesBeforeStart)};
@@ -327,7 +467,7 @@ QByteArray CalendarToText(const TPimItem& item, const QString& uid)
                     continue;
                 icalcomponent* ex = icalcomponent_new_vevent();
                 AddCommon(ex, item, uid);
-                icalcomponent_add_property(ex, icalproperty_new_recurrenceid(IcalLocal(e.OriginalDate, a.AllDayEvent)));
+                AddTime(ex, icalproperty_new_recurrenceid(IcalLocal(e.OriginalDate, a.AllDayEvent)), a.AllDayEvent);
                 AddText(ex, ICAL_SUMMARY_PROPERTY, e.Subject);
                 AddText(ex, ICAL_DESCRIPTION_PROPERTY, e.Body);
                 AddText(ex, ICAL_LOCATION_PROPERTY, e.Location);
@@ -350,9 +490,10 @@ QByteArray CalendarToText(const TPimItem& item, const QString& uid)
         if (t.Complete)
             AddX(td, "X-KC-COMPLETE", QStringLiteral("TRUE"));
         // iCalendar: 1 highest, 5 normal, 9 lowest.
-        icalcomponent_add_property(td, icalproperty_new_priority(t.Importance >= 2 ? 1 : t.Importance <= 0 ? 9 : 5));
+        const int priority = t.Priority > 0 ? qMin(t.Priority, 9) : t.Importance >= 2 ? 1 : t.Importance <= 0 ? 9 : 5;
+        icalcomponent_add_property(td, icalproperty_new_priority(priority));
         if (t.ReminderSet && t.ReminderTime.isValid()) {
-            icaltriggertype trigger{IcalUtc(t.ReminderTime), icaldurationtype_null_duration()};
+            icaltriggertype trigger{IcalUtc(WallToUtc(t.ReminderTime)), icaldurationtype_null_duration()};
             AddAlarm(td, trigger, t.Subject);
         }
         icalcomponent_add_component(cal.get(), td);
@@ -396,9 +537,9 @@ TPimItem CalendarFromText(TPimFolder folder, const QByteArray& text, QString* oU
     if (oUid)
         *oUid = PropText(master, ICAL_UID_PROPERTY);
     if (icalproperty* p = icalcomponent_get_first_property(master, ICAL_LASTMODIFIED_PROPERTY))
-        item.LastModificationTime = FromIcalTime(icalproperty_get_lastmodified(p)).toUTC();
+        item.LastModificationTime = StampOf(icalproperty_get_lastmodified(p));
     else if (icalproperty* p = icalcomponent_get_first_property(master, ICAL_DTSTAMP_PROPERTY))
-        item.LastModificationTime = FromIcalTime(icalproperty_get_dtstamp(p)).toUTC();
+        item.LastModificationTime = StampOf(icalproperty_get_dtstamp(p));
     if (icalproperty* p = icalcomponent_get_first_property(master, ICAL_CLASS_PROPERTY))
         item.Sensitivity = icalproperty_get_class(p) == ICAL_CLASS_PUBLIC ? SensitivityNormal : SensitivityPrivate;
     icalcomponent* alarm = icalcomponent_get_first_component(master, ICAL_VALARM_COMPONENT);
@@ -420,6 +561,7 @@ TPimItem CalendarFromText(TPimFolder folder, const QByteArray& text, QString* oU
         if (icalproperty* p = icalcomponent_get_first_property(master, ICAL_PRIORITY_PROPERTY)) {
             const int prio = icalproperty_get_priority(p);
             t.Importance = prio >= 1 && prio <= 4 ? 2 : prio >= 6 ? 0 : 1;
+            t.Priority = qBound(0, prio, 9);
         }
         if (alarm) {
             t.ReminderSet = true;
@@ -455,15 +597,12 @@ TPimItem CalendarFromText(TPimFolder folder, const QByteArray& text, QString* oU
         a.ReminderMinutesBeforeStart = -icaldurationtype_as_int(trigger.duration) / 60;
     }
     if (icalproperty* p = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY)) {
-        icalrecurrencetype recurrence = icalproperty_get_rrule(p);
-        char* rule = icalrecurrencetype_as_string_r(&recurrence);
-        a.RecurrenceRule = QString::fromUtf8(rule ? rule : "");
-        free(rule);
+        a.RecurrenceRule = RuleIn(icalproperty_get_rrule(p));
         for (icalproperty* x = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY); x;
              x = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY)) {
             TPimException e;
             e.Deleted = true;
-            e.OriginalDate = FromIcalTime(icalproperty_get_exdate(x));
+            e.OriginalDate = ZonedTime(master, x, icalproperty_get_exdate(x));
             a.Exceptions << e;
         }
         for (icalcomponent* o : overrides) {

@@ -2,8 +2,11 @@
 // The items' file forms: a contact as a vCard (through the program's vCard
 // reader and writer), an appointment as an iCalendar VEVENT (its series rule,
 // deleted occurrences as EXDATE, changed ones as VEVENTs with RECURRENCE-ID),
-// a task as a VTODO. Times are written as floating local times (the
-// scheduler's form), the modification time as REV or LAST-MODIFIED in UTC.
+// a task as a VTODO. Times are wall-clock times of the exchange's zone
+// (PimTimeZone), written with its TZID and VTIMEZONE (all-day values as
+// dates), so that 09:00 stays 09:00 in summer and in winter; times of other
+// zones and UTC are read into it. The modification time is REV or
+// LAST-MODIFIED in UTC.
 
 #include "sync/pim/PimStore.h"
 

@@ -1,6 +1,9 @@
 #include "sync/pim/PimStore.h"
 
 #include "core/language/Global_Language.h"
+#include "platform/state/GlobalsReset.h"
+
+#include <QTimeZone>
 
 namespace Pim {
 
@@ -79,6 +82,23 @@ TPimItem IPimStore::Add(TPimFolder iFolder, TPimItemKind iKind) const
     if (FolderItemKind(iFolder) != iKind)
         throw EPimWrongKind(PimWrongKindText().toStdString());
     return TPimItem(iFolder, iKind);
+}
+
+namespace {
+QByteArray TimeZoneName = QByteArrayLiteral("Europe/Berlin");
+void ResetPimGlobals() { TimeZoneName = QByteArrayLiteral("Europe/Berlin"); }
+const bool PimResetAdded = kc::platform::AddGlobalsReset("sync", &ResetPimGlobals);
+} // namespace
+
+QByteArray PimTimeZone()
+{
+    (void)PimResetAdded;
+    return TimeZoneName;
+}
+
+void SetPimTimeZone(const QByteArray& iZone)
+{
+    TimeZoneName = QTimeZone(iZone.trimmed()).isValid() ? iZone.trimmed() : QByteArrayLiteral("Europe/Berlin");
 }
 
 QDateTime NextModificationTime(const QDateTime& iPrevious)

@@ -93,7 +93,9 @@ enum TPimRecurrenceType { olRecursDaily = 0, olRecursWeekly = 1, olRecursMonthly
 
 struct TPimAppointment {
     QString Subject, Body, Location;
-    QDateTime Start, End; // local times; all-day events from midnight to midnight
+    // Wall-clock times of the exchange's time zone (PimTimeZone); all-day
+    // events from midnight to midnight.
+    QDateTime Start, End;
     bool AllDayEvent = false;
     int BusyStatus = 2; // 0 free, 1 tentative, 2 busy, 3 out of office
     bool ReminderSet = false;
@@ -120,8 +122,12 @@ struct TPimTask {
     bool Complete = false;
     int Status = 0;     // 0 not started, 1 in progress, 2 complete
     int Importance = 1; // 0 low, 1 normal, 2 high
+    // The iCalendar priority (1 highest .. 9 lowest, 0 undefined): finer
+    // than the importance and written in its place when set, so that five
+    // levels go out and come back unchanged.
+    int Priority = 0;
     bool ReminderSet = false;
-    QDateTime ReminderTime;
+    QDateTime ReminderTime; // a wall-clock time of the exchange's time zone
     bool operator==(const TPimTask&) const = default;
 };
 
@@ -174,6 +180,12 @@ public:
     // another kind.
     TPimItem Add(TPimFolder iFolder, TPimItemKind iKind) const;
 };
+
+// The time zone the wall-clock times of appointments and tasks belong to
+// (an IANA name, "Europe/Berlin" unless the settings name another): written
+// as TZID with its VTIMEZONE, and times of other zones read into it.
+QByteArray PimTimeZone();
+void SetPimTimeZone(const QByteArray& iZone);
 
 // The modification time of a save: now in whole seconds (UTC), at least one
 // second after iPrevious.

@@ -7,6 +7,7 @@
 
 #include "addresses/support/AddressTestSupport.h"
 #include "sync/support/DavPeer.h"
+#include "sync/support/ExchangeFixture.h"
 #include "core/util/Global_Functions.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/MemTable.h"
@@ -30,44 +31,8 @@ using KcTest::ExecCommitted;
 
 namespace {
 
-struct ExchangeDb : KcTest::TestDatabase {
-    ExchangeDb()
-    {
-        KcTest::BindMainConnection(Database(), Transaction(), QStringLiteral("SYSDBA"));
-        UN_Exchange_Form = new TUN_Exchange_Form;
-        EX_OutlookAddress_Form = new TEX_OutlookAddress_Form;
-    }
-    ~ExchangeDb()
-    {
-        delete EX_OutlookAddress_Form;
-        delete UN_Exchange_Form;
-        KcTest::UnbindMainConnection();
-    }
-};
-
-// The lists the run shows: their hints, and the decision given to every row.
-struct Answers {
-    QStringList Hints;
-    QStringList Names;
-    QString Decision = QStringLiteral("T");
-    Answers()
-    {
-        TUN_Exchange_Form::Chooser = [this](const TChoice& c) {
-            Hints << c.Hint;
-            const int text = c.List->FieldByName(c.TextField1)->Index();
-            const int select = c.List->FieldByName(c.SelectField)->Index();
-            for (int r = 0; r < c.List->RecordCount(); ++r) {
-                Names << c.List->RowValue(r, text).toString();
-                c.List->SetRecNo(r + 1);
-                c.List->Edit();
-                c.List->Fields().at(select)->SetValue(Decision);
-                c.List->Post();
-            }
-            return true;
-        };
-    }
-    ~Answers() { TUN_Exchange_Form::Chooser = nullptr; }
-};
+using KcTest::ExchangeDb;
+using Answers = KcTest::ListAnswers;
 
 int AddAddress(IBTransaction* tr, const QString& lastName, const QDateTime& sysdat, const QVariantMap& more = {})
 {

@@ -12,6 +12,9 @@
 #include "platform/registry/Registry.h"
 #include "sync/exchange/EX_Exchange.h"
 #include "sync/exchange/EX_OutlookAddress.h"
+#include "sync/exchange/EX_OutlookDate.h"
+#include "sync/exchange/EX_OutlookToDo.h"
+#include "platform/scheduler/Recurrence.h"
 #include "sync/exchange/UN_Exchange.h"
 #include "sync/pim/PimDavStore.h"
 #include "sync/support/DavPeer.h"
@@ -72,6 +75,8 @@ void TestExchangeWindow::openedByItsKey()
     QVERIFY(form->LabelServer2->text().contains(QStringLiteral("abgemeldet")));
     // Nothing ticked: the run does nothing and says nothing.
     form->CheckOLAddress->setChecked(false);
+    form->CheckOLDate->setChecked(false);
+    form->CheckOLToDo->setChecked(false);
     KcTest::BoxAnswerer boxes;
     QCOMPARE(form->ButtonOLExchangeClick(), QString());
     QVERIFY(boxes.Texts.isEmpty());
@@ -171,14 +176,18 @@ void TestExchangeWindow::exchangeWithTheServer()
     WindowDb db;
     UN_Exchange_Form = new TUN_Exchange_Form;
     EX_OutlookAddress_Form = new TEX_OutlookAddress_Form;
+    EX_OutlookDate_Form = new TEX_OutlookDate_Form;
+    EX_OutlookToDo_Form = new TEX_OutlookToDo_Form;
     TUN_Exchange_Form::Chooser = [](const TChoice&) { return false; };
     {
-        // An empty address book.
+        // An empty address book, calendar and task list.
         Pim::TPimDavStore store(KcTest::DavSettings(QString()));
         store.Connect();
-        store.OpenFolder(Pim::TPimFolder::Contacts);
-        for (int i = store.Count(Pim::TPimFolder::Contacts); i >= 1; --i)
-            store.Delete(store.Item(Pim::TPimFolder::Contacts, i));
+        for (const Pim::TPimFolder folder : {Pim::TPimFolder::Contacts, Pim::TPimFolder::Calendar, Pim::TPimFolder::Tasks}) {
+            store.OpenFolder(folder);
+            for (int i = store.Count(folder); i >= 1; --i)
+                store.Delete(store.Item(folder, i));
+        }
     }
     {
         const auto reg = OpenRegistry();
@@ -188,6 +197,23 @@ void TestExchangeWindow::exchangeWithTheServer()
     KcTest::ExecCommitted(db.Transaction(),
                           QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, NACNAM, PRIVAT, SYSUSR, SYSDAT, PARNUM) "
                                          "values (1, 1, 'Meier', 'F', 'SYSDBA', '2025-06-01 08:00:00', -1)"));
+    // A weekly meeting whose second occurrence was deleted, and a to-do with
+    // a reminder.
+    const QDateTime start(QDate(2026, 1, 5), QTime(9, 0));
+    const QString rule = EncodeRecurrenceInfo(DefaultRecurrence(start));
+    for (const auto& [number, type, parent, index, at] : {std::tuple{1, 1, QVariant(), QVariant(), start},
+                                                          std::tuple{2, 4, QVariant(1), QVariant(1), start.addDays(7)}})
+        KcTest::ExecCommitted(db.Transaction(),
+                              QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, CAPTIO, TERSTR, TEREND, SYSUSR, TERUSR, "
+                                             "PRIVAT, TERTYP, TERPAR, RECINX, RECINF, REFTYP, SYSDAT, OPTINS) values (1, :N, "
+                                             "'Wochentreffen', :S, :E, '<SYSDBA>', 'SYSDBA', 'F', :T, :P, :I, :R, 'ALL', "
+                                             "'2025-06-01 08:00:00', 0)"),
+                              {{QStringLiteral("N"), number}, {QStringLiteral("S"), at}, {QStringLiteral("E"), at.addSecs(3600)},
+                               {QStringLiteral("T"), type}, {QStringLiteral("P"), parent}, {QStringLiteral("I"), index},
+                               {QStringLiteral("R"), type == 1 ? QVariant(rule) : QVariant()}});
+    KcTest::ExecCommitted(db.Transaction(),
+                          QStringLiteral("insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, SYSDAT, ERLDAT, REMACT, REMMIN) "
+                                         "values (1, 1, 'Angebot schreiben', 'SYSDBA', '2025-06-01 08:00:00', '2026-04-20', 'T', 60)"));
     auto form = OpenWindow();
     form->EditStoreKind->setCurrentIndex(1);
     form->EditStoreUrl->setText(qEnvironmentVariable("KC_DAV_URL"));
@@ -197,9 +223,28 @@ void TestExchangeWindow::exchangeWithTheServer()
     form->CheckOLAddress->setChecked(true);
     KcTest::BoxAnswerer boxes;
     const QString text = form->ButtonOLExchangeClick();
-    QVERIFY2(text.contains(QStringLiteral("1 in Groupware übernommen")), qPrintable(text + boxes.Texts.join(u'|')));
+    QCOMPARE(text.count(QStringLiteral("1 in Groupware übernommen")), 3);
+    QVERIFY2(text.contains(QStringLiteral("Termine:")) && text.contains(QStringLiteral("Aufgaben:")), qPrintable(text));
     QCOMPARE(boxes.Texts.size(), 1);
+
+    // The meeting changes on the server; the next run brings it here.
+    QTest::qWait(1100);
+    {
+        Pim::TPimDavStore store(KcTest::DavSettings(QString()));
+        store.Connect();
+        store.OpenFolder(Pim::TPimFolder::Calendar);
+        Pim::TPimItem item = store.Item(Pim::TPimFolder::Calendar, 1);
+        QCOMPARE(item.Appointment().Exceptions.size(), 1);
+        item.Appointment().Subject = QStringLiteral("Wochentreffen (neu)");
+        store.Save(item);
+    }
+    const QString again = form->ButtonOLExchangeClick();
+    QVERIFY2(again.contains(QStringLiteral("1 in kelmar_cm aktualisiert")), qPrintable(again));
+    QCOMPARE(IBSQL::SelectValue(db.Transaction(), QStringLiteral("select CAPTIO from T_CL00001 where TERNUM = 1")).toString(),
+             QStringLiteral("Wochentreffen (neu)"));
     TUN_Exchange_Form::Chooser = nullptr;
+    delete EX_OutlookToDo_Form;
+    delete EX_OutlookDate_Form;
     delete EX_OutlookAddress_Form;
     delete UN_Exchange_Form;
 }

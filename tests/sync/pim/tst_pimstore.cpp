@@ -341,8 +341,11 @@ void TestPimStore::recurringEventRoundTrip()
     a.Exceptions = {deleted, moved};
 
     const QByteArray text = ItemToText(item, QStringLiteral("uid-1"));
-    QVERIFY(text.contains("RECURRENCE-ID:20260126T090000"));
-    QVERIFY(text.contains("EXDATE:20260119T090000"));
+    // The times with their zone, which the calendar describes.
+    QVERIFY(text.contains("RECURRENCE-ID;TZID=Europe/Berlin:20260126T090000"));
+    QVERIFY(text.contains("EXDATE;TZID=Europe/Berlin:20260119T090000"));
+    QVERIFY(text.contains("DTSTART;TZID=Europe/Berlin:20260105T090000"));
+    QVERIFY(text.contains("BEGIN:VTIMEZONE"));
     QString uid;
     const TPimItem read = ItemFromText(TPimFolder::Calendar, text, &uid);
     QCOMPARE(uid, QStringLiteral("uid-1"));

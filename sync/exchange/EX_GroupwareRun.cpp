@@ -1,0 +1,248 @@
+#include "sync/exchange/EX_GroupwareRun.h"
+
+#include "core/app/Global_Bar.h"
+#include "core/language/Global_Language.h"
+#include "core/language/Translation.h"
+#include "core/util/Global_Functions.h"
+#include "core/util/Globals.h"
+#include "core/util/IBConnector.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/ib/MemTable.h"
+#include "sync/exchange/UN_Exchange.h"
+
+#include <QSet>
+
+#include <stdexcept>
+
+using namespace Pim;
+
+namespace Exchange {
+
+namespace {
+
+QString RunPartnerKey(const TPimItem& item) { return item.EntryID.left(300); }
+
+QDateTime RunLocalTime(const QDateTime& t) { return TruncMilliSeconds(t.toLocalTime()); }
+
+} // namespace
+
+QString ExchangeCountText(const QString& iPlural, int iDirection, const TRunCounts& iCounts)
+{
+    const QString br = QStringLiteral("\n");
+    QString text = TranslateText(iPlural) + QStringLiteral(":");
+    if (iDirection == 0 || iDirection == 1) {
+        text += br;
+        text += TranslateFormat(QStringLiteral("%s in %s übernommen"), {iCounts.DBAdd, ProductName}) + br;
+        text += TranslateFormat(QStringLiteral("%s in %s aktualisiert"), {iCounts.DBModify, ProductName}) + br;
+        text += TranslateFormat(QStringLiteral("%s in %s gelöscht"), {iCounts.DBDelete, ProductName}) + br;
+    }
+    if (iDirection == 0 || iDirection == 2) {
+        text += br;
+        text += TranslateFormatValue(QStringLiteral("%s in Groupware übernommen"), iCounts.OLAdd) + br;
+        text += TranslateFormatValue(QStringLiteral("%s in Groupware aktualisiert"), iCounts.OLModify) + br;
+        text += TranslateFormatValue(QStringLiteral("%s in Groupware gelöscht"), iCounts.OLDelete) + br;
+    }
+    return text;
+}
+
+void WriteTableRow(const QString& iTable, const QVariantMap& iValues, const QStringList& iKeys, bool iInsert)
+{
+    const QStringList columns = iValues.keys();
+    for (const QString& c : columns + QStringList{iTable})
+        if (!IsPlainSqlName(c))
+            throw std::invalid_argument("not a plain SQL name");
+    QString sql;
+    if (iInsert) {
+        QStringList names;
+        for (const QString& c : columns)
+            names << QLatin1Char(':') + c;
+        sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                  .arg(iTable, columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")));
+    } else {
+        QStringList sets, where;
+        for (const QString& c : columns)
+            (iKeys.contains(c) ? where : sets) << c + QStringLiteral(" = :") + c;
+        sql = QStringLiteral("update %1 set %2 where %3")
+                  .arg(iTable, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" and ")));
+    }
+    IBSQL::Exec(MainConnector.Transaction, sql, iValues);
+}
+
+QString ItemErrorText(const QString& iMessage, const QDateTime& iStart, const QString& iSubject)
+{
+    return iMessage + QStringLiteral("\n\n") + TranslateText(QStringLiteral("Datum:"))
+           + iStart.date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("\n")
+           + TranslateText(QStringLiteral("Betreff:")) + iSubject;
+}
+
+bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirection, bool iNoPrivate,
+                          TRunCounts& oCounts)
+{
+    oCounts = {};
+    TUN_Exchange_Form* state = UN_Exchange_Form;
+    const bool fromStore = iDirection == 0 || iDirection == 1;
+    const bool toStore = iDirection == 0 || iDirection == 2;
+    const TPimFolder folder = ioKind.Folder;
+    try {
+        ioStore.Connect();
+        ioStore.OpenFolder(folder);
+    } catch (const EPimError& e) {
+        ShowMessage(TranslateText(QStringLiteral("Bei der Verbindung zur Groupware ist ein Fehler aufgetreten."))
+                    + QStringLiteral("\n") + e.Message());
+        return false;
+    }
+    ioKind.Open();
+
+    // The partner's time of a pair (seconds, local time); without one the
+    // time the last run left.
+    const auto partnerTime = [&](const TPimItem& item, int row) {
+        if (item.LastModificationTime.isValid())
+            return RunLocalTime(item.LastModificationTime);
+        return row >= 0 ? state->Rows.at(row).SYNDAT : QDateTime();
+    };
+    // The local record saved into its item; false when the store refused
+    // (the message was shown, the pair stays as it was).
+    const auto save = [&](TPimItem& item, int local) {
+        try {
+            ioKind.Fill(item, local);
+            ioStore.Save(item);
+        } catch (const EPimError& e) {
+            ShowMessage(ioKind.SaveFailedText(local) + QStringLiteral("\n\n") + e.Message());
+            return false;
+        }
+        ioKind.Saved(local, RunLocalTime(item.LastModificationTime));
+        return true;
+    };
+
+    const TOrphanColumns& oc = ioKind.Orphans;
+    TMemTable orphans;
+    orphans.AddField(QStringLiteral("SYNNUM"), TFieldType::ftString, 300);
+    orphans.AddField(oc.Text1, TFieldType::ftString, oc.Length1)->DisplayLabel = TranslateText(oc.Label1);
+    if (!oc.Text2.isEmpty())
+        orphans.AddField(oc.Text2, TFieldType::ftString, oc.Length2)->DisplayLabel = TranslateText(oc.Label2);
+    orphans.AddField(oc.Check, TFieldType::ftString, 1)->DisplayLabel = TranslateText(oc.CheckLabel);
+    orphans.AddField(oc.Select, TFieldType::ftString, 10)->DisplayLabel = TranslateText(QStringLiteral("Aktion"));
+    orphans.KeyFields = QStringList{QStringLiteral("SYNNUM")};
+    orphans.Open();
+
+    const auto usable = [&](const TPimItem& item) {
+        return item.Kind() == ioKind.ItemKind && !(iNoPrivate && item.Sensitivity == SensitivityPrivate);
+    };
+    const QString storeProgress = ioKind.Texts.StoreProgress;
+    const int count = ioStore.Count(folder);
+    {
+        TProgressBarScope bar(qMax(1, count), false, TranslateText(storeProgress));
+        for (int i = 1; i <= count; ++i) {
+            bar.NextStep();
+            TPimItem item = ioStore.Item(folder, i);
+            if (item.Kind() != ioKind.ItemKind) {
+                ++oCounts.AccessErrors;
+                continue;
+            }
+            if (!usable(item))
+                continue;
+            const QString key = RunPartnerKey(item);
+            const int row = state->FindSynnum(key);
+            if (row >= 0 && state->Rows.at(row).Local == -1) {
+                const QVariantList values = QVariantList{key} + ioKind.OrphanValues(item) + QVariantList{QStringLiteral("T")};
+                orphans.Append();
+                for (int f = 0; f < values.size(); ++f)
+                    orphans.Fields().at(f)->SetValue(values.at(f));
+                orphans.Post();
+                state->MarkHandled(row);
+            } else if (row >= 0) {
+                const int local = state->Rows.at(row).Local;
+                if (!state->Local.contains(local) || ioKind.PassOver(item))
+                    continue;
+                const QDateTime here = TruncMilliSeconds(state->Local.value(local).SYSDAT);
+                const QDateTime partner = partnerTime(item, row);
+                if (!partner.isValid()) {
+                    state->MarkHandled(row, key, here);
+                    continue;
+                }
+                if (here > partner && toStore) {
+                    if (!save(item, local)) {
+                        // Not written: the pair keeps its time, the next run tries again.
+                        state->MarkHandled(row);
+                        continue;
+                    }
+                    ++oCounts.OLModify;
+                } else if (here < partner && fromStore) {
+                    const QDateTime last = state->Rows.at(row).SYNDAT;
+                    if (!last.isValid() || TruncMilliSeconds(last) != partner) {
+                        if (!ioKind.Load(item, local, partner)) {
+                            state->MarkHandled(row);
+                            continue;
+                        }
+                        ++oCounts.DBModify;
+                    }
+                }
+                state->MarkHandled(row, key, partnerTime(item, row));
+            } else if (fromStore) {
+                QDateTime stamp = partnerTime(item, -1);
+                if (!stamp.isValid())
+                    stamp = TruncMilliSeconds(QDateTime::currentDateTime());
+                if (ioKind.LoadNew(item, key, stamp))
+                    ++oCounts.DBAdd;
+            }
+        }
+    }
+
+    // The items whose local record was deleted here.
+    if (toStore && orphans.RecordCount() > 0) {
+        orphans.First();
+        TChoice choice{&orphans, QStringLiteral("SYNNUM"), oc.Text1, oc.Text2, oc.Check, oc.Select,
+                       TranslateFormatValue(ioKind.Texts.OrphanHint, ProductName)};
+        if (TUN_Exchange_Form::Chooser && TUN_Exchange_Form::Chooser(choice)) {
+            QSet<QString> doomed;
+            const int keyField = orphans.FieldByName(QStringLiteral("SYNNUM"))->Index();
+            const int selField = orphans.FieldByName(oc.Select)->Index();
+            for (int r = 0; r < orphans.RecordCount(); ++r)
+                if (orphans.RowValue(r, selField).toString() == QLatin1String("T"))
+                    doomed.insert(orphans.RowValue(r, keyField).toString());
+            TProgressBarScope bar(qMax(1, ioStore.Count(folder)), false, TranslateText(storeProgress));
+            for (int i = ioStore.Count(folder); i >= 1; --i) {
+                bar.NextStep();
+                const TPimItem item = ioStore.Item(folder, i);
+                if (!usable(item) || !doomed.contains(RunPartnerKey(item)))
+                    continue;
+                const int row = state->FindSynnum(RunPartnerKey(item));
+                if (row >= 0 && state->Rows.at(row).Local == -1)
+                    state->DeleteRow(row);
+                ioStore.Delete(item);
+                ++oCounts.OLDelete;
+            }
+        }
+    }
+    if (oCounts.AccessErrors > 0)
+        ShowMessage(TranslateText(QStringLiteral("Hinweis")) + QStringLiteral(":\n")
+                    + TranslateText(ioKind.Texts.AccessError)
+                    + QStringLiteral(": ") + QString::number(oCounts.AccessErrors));
+
+    // The export pass: local records without a partner.
+    if (toStore) {
+        TProgressBarScope bar(qMax(1, int(state->Rows.size())), false,
+                              TranslateText(ioKind.Texts.DbProgress));
+        for (int r = 0; r < state->Rows.size(); ++r) {
+            bar.NextStep();
+            const TSyncRow row = state->Rows.at(r);
+            if (row.Gone || row.Edited || !row.New || !state->Local.contains(row.Local) || ioKind.KeepHere(row.Local))
+                continue;
+            if (iNoPrivate && state->Local.value(row.Local).PRIVAT != QLatin1String("F"))
+                continue;
+            TPimItem item = ioStore.Add(folder, ioKind.ItemKind);
+            if (!save(item, row.Local))
+                continue;
+            state->MarkHandled(r, RunPartnerKey(item), RunLocalTime(item.LastModificationTime));
+            ++oCounts.OLAdd;
+        }
+    }
+    state->Flush();
+    if (iDirection == 0)
+        oCounts.DBDelete = ioKind.Review();
+    state->Flush();
+    ioStore.Disconnect();
+    return true;
+}
+
+} // namespace Exchange

@@ -1,0 +1,91 @@
+#pragma once
+// One exchange run of the appointments or the to-dos with a folder of the
+// groupware store, as the state module keeps the pairs: the item pass
+// (orphans listed, pairs compared newest-wins with the echo guard, new
+// items taken in), the orphans' deletion after the user's choice, the
+// export pass and the deletion review. What differs between the kinds (the
+// values, the list's columns, the start date) is the kind's own.
+#include "sync/pim/PimStore.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+
+class TMemTable;
+
+namespace Exchange {
+
+struct TRunCounts {
+    int DBAdd = 0, DBModify = 0, DBDelete = 0;
+    int OLAdd = 0, OLModify = 0, OLDelete = 0;
+    int AccessErrors = 0;
+};
+
+// The orphan list of a kind: the text columns (the second may be empty),
+// the check column and the decision column, with their lengths and labels.
+struct TOrphanColumns {
+    QString Text1, Label1;
+    int Length1 = 100;
+    QString Text2, Label2;
+    int Length2 = 80;
+    QString Check, CheckLabel;
+    QString Select;
+};
+
+// The texts of a kind (untranslated): the progress captions, the hint of
+// the orphan list ("%s": the product name) and the access error.
+struct TKindTexts {
+    QString StoreProgress, DbProgress, OrphanHint, AccessError;
+};
+
+class TGroupwareKind {
+public:
+    virtual ~TGroupwareKind() = default;
+    Pim::TPimFolder Folder = Pim::TPimFolder::Calendar;
+    Pim::TPimItemKind ItemKind = Pim::TPimItemKind::Appointment;
+    // "Termine", "Aufgaben" (untranslated).
+    QString Plural;
+    TKindTexts Texts;
+    TOrphanColumns Orphans;
+
+    // The preparation of the state module for the kind.
+    virtual void Open() = 0;
+    // The list values of an orphan: text 1, (text 2), check.
+    virtual QVariantList OrphanValues(const Pim::TPimItem& iItem) const = 0;
+    // A pair the run leaves as it is (an old single appointment before the
+    // start date).
+    virtual bool PassOver(const Pim::TPimItem&) const { return false; }
+    // A local record the export pass leaves out (besides private ones).
+    virtual bool KeepHere(int) const { return false; }
+    // The item written into the local record (iStamp: its time, local);
+    // false when it failed (the message was shown, nothing changed).
+    virtual bool Load(const Pim::TPimItem& iItem, int iLocal, const QDateTime& iStamp) = 0;
+    // A new local record from the item with its pair, committed together;
+    // false when it failed (the message was shown, nothing stays).
+    virtual bool LoadNew(const Pim::TPimItem& iItem, const QString& iKey, const QDateTime& iStamp) = 0;
+    // The local record written into the item (not saved).
+    virtual void Fill(Pim::TPimItem& ioItem, int iLocal) = 0;
+    // After the item of a local record was saved (its time, local).
+    virtual void Saved(int, const QDateTime&) {}
+    // The message of a failed save.
+    virtual QString SaveFailedText(int iLocal) const = 0;
+    // The deletion review.
+    virtual int Review() = 0;
+};
+
+// The run; false when the store could not be reached (the message was shown).
+bool RunGroupwareExchange(Pim::IPimStore& ioStore, TGroupwareKind& ioKind, int iDirection, bool iNoPrivate,
+                          TRunCounts& oCounts);
+
+// The count text of a run: "Termine:" and the lines of the direction.
+QString ExchangeCountText(const QString& iPlural, int iDirection, const TRunCounts& iCounts);
+
+// Writes one row of the program's table: inserted, or updated by the key
+// columns (their values in iValues). Values go as parameters; the names
+// are the program's own. Not committed.
+void WriteTableRow(const QString& iTable, const QVariantMap& iValues, const QStringList& iKeys, bool iInsert);
+
+// "Datum:" + the short date + "Betreff:" + the subject, below a message.
+QString ItemErrorText(const QString& iMessage, const QDateTime& iStart, const QString& iSubject);
+
+} // namespace Exchange

@@ -1,0 +1,70 @@
+#include "sync/exchange/EX_ToDoMapping.h"
+
+#include "core/util/Global_Functions.h"
+
+using namespace Pim;
+
+namespace Exchange {
+
+int ToDoPriorityToIcal(int iPRIORI)
+{
+    // 2 highest .. -2 lowest: 1, 3, 5, 7, 9.
+    return 5 - 2 * qBound(-2, iPRIORI, 2);
+}
+
+int IcalPriorityToToDo(int iPriority)
+{
+    static const int Levels[10] = {0, 2, 2, 1, 1, 0, -1, -1, -2, -2};
+    return iPriority >= 1 && iPriority <= 9 ? Levels[iPriority] : 0;
+}
+
+const QStringList& ToDoColumns()
+{
+    static const QStringList columns{QStringLiteral("AUFTXT"), QStringLiteral("ERLDAT"), QStringLiteral("ERLPZT"),
+                                     QStringLiteral("NOTTXT"), QStringLiteral("PRIVAT"), QStringLiteral("ISERLE"),
+                                     QStringLiteral("PRIORI"), QStringLiteral("REMACT"), QStringLiteral("REMDAT"),
+                                     QStringLiteral("SYSDAT")};
+    return columns;
+}
+
+QVariantMap TaskToToDo(const TPimItem& iItem, const QDateTime& iModified, const QDate& iToday)
+{
+    const TPimTask& t = iItem.Task();
+    QVariantMap v;
+    v.insert(QStringLiteral("INSYNC"), QStringLiteral("T"));
+    v.insert(QStringLiteral("SYSDAT"), iModified);
+    v.insert(QStringLiteral("AUFTXT"), t.Subject.left(100));
+    v.insert(QStringLiteral("ERLPZT"), qBound(0, t.PercentComplete, 100));
+    v.insert(QStringLiteral("NOTTXT"), t.Body);
+    v.insert(QStringLiteral("PRIVAT"), iItem.Sensitivity == SensitivityPrivate ? QStringLiteral("T") : QStringLiteral("F"));
+    const bool dueKept = t.DueDate.isValid() && t.DueDate.year() > 1900 && t.DueDate.year() < 2200;
+    const QDateTime due(dueKept ? t.DueDate : iToday, QTime(0, 0));
+    v.insert(QStringLiteral("ERLDAT"), due);
+    v.insert(QStringLiteral("ISERLE"), t.Complete ? QStringLiteral("T") : QStringLiteral("F"));
+    const int priority = t.Priority > 0 ? t.Priority : t.Importance >= 2 ? 1 : t.Importance <= 0 ? 9 : 5;
+    v.insert(QStringLiteral("PRIORI"), IcalPriorityToToDo(priority));
+    v.insert(QStringLiteral("REMACT"), t.ReminderSet ? QStringLiteral("T") : QStringLiteral("F"));
+    if (t.ReminderSet && t.ReminderTime.isValid())
+        v.insert(QStringLiteral("REMMIN"), int(qAbs(due.secsTo(t.ReminderTime)) / 60) + 1);
+    return v;
+}
+
+void ToDoToTask(const QVariantMap& iToDo, TPimTask& oTask, int& oSensitivity)
+{
+    const auto text = [&iToDo](const char* c) { return iToDo.value(QLatin1String(c)).toString(); };
+    oTask.Subject = text("AUFTXT");
+    oTask.DueDate = iToDo.value(QStringLiteral("ERLDAT")).toDateTime().date();
+    oTask.PercentComplete = qRound(iToDo.value(QStringLiteral("ERLPZT")).toDouble());
+    oTask.Body = RichTextToPlainText(text("NOTTXT"));
+    oSensitivity = text("PRIVAT") == QLatin1String("T") ? SensitivityPrivate : SensitivityNormal;
+    const bool done = text("ISERLE") == QLatin1String("T");
+    oTask.Complete = done;
+    oTask.Status = done ? 2 : 0;
+    const int priori = iToDo.value(QStringLiteral("PRIORI")).toInt();
+    oTask.Priority = ToDoPriorityToIcal(priori);
+    oTask.Importance = priori <= -1 ? 0 : priori >= 1 ? 2 : 1;
+    oTask.ReminderSet = text("REMACT") == QLatin1String("T");
+    oTask.ReminderTime = oTask.ReminderSet ? iToDo.value(QStringLiteral("REMDAT")).toDateTime() : QDateTime();
+}
+
+} // namespace Exchange

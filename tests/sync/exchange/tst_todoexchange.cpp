@@ -1,0 +1,291 @@
+// The to-do exchange with the groupware store: the mapping both ways (the
+// due date's bounds, the reminder's minutes, done and status, every
+// priority), the same through a local iCalendar folder and a CalDAV server
+// (Radicale, started by the test command) read back by python3-icalendar,
+// and a new to-do that comes in only together with its pair.
+#include "support/TestMain.h"
+
+#include "core/settings/Global_Settings.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBSQL.h"
+#include "support/MessageBoxes.h"
+#include "sync/exchange/EX_ToDoMapping.h"
+#include "sync/pim/PimDavStore.h"
+#include "sync/pim/PimFakeStore.h"
+#include "sync/pim/PimFolderStore.h"
+#include "sync/pim/PimFormat.h"
+#include "sync/support/DavPeer.h"
+#include "sync/support/ExchangeFixture.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace Exchange;
+using namespace Pim;
+using KcTest::ExchangeDb;
+using KcTest::ExecCommitted;
+using KcTest::ListAnswers;
+using KcTest::OpenStore;
+
+namespace {
+
+const QDateTime Old(QDate(2025, 6, 1), QTime(8, 0));
+
+int AddToDo(IBTransaction* tr, const QString& text, int priority, const QVariantMap& more = {})
+{
+    const int number = IBSQL::SelectValue(tr, QStringLiteral("select AUFNUM from P_TD00001N(1)")).toInt();
+    QVariantMap v{{QStringLiteral("MANDAT"), 1}, {QStringLiteral("AUFNUM"), number}, {QStringLiteral("AUFTXT"), text},
+                  {QStringLiteral("SYSUSR"), QStringLiteral("SYSDBA")}, {QStringLiteral("SYSDAT"), Old},
+                  {QStringLiteral("PRIORI"), priority}, {QStringLiteral("ERLDAT"), QDateTime(QDate(2026, 4, 20), QTime(0, 0))},
+                  {QStringLiteral("PRIVAT"), QStringLiteral("F")}};
+    for (auto it = more.cbegin(); it != more.cend(); ++it)
+        v.insert(it.key(), it.value());
+    QStringList names;
+    for (const QString& k : v.keys())
+        names << QLatin1Char(':') + k;
+    ExecCommitted(tr, QStringLiteral("insert into T_TD00001 (%1) values (%2)").arg(v.keys().join(u','), names.join(u',')), v);
+    return number;
+}
+
+// The to-dos as text: what the exchange carries.
+QStringList ToDoRows(IBTransaction* tr)
+{
+    QStringList rows;
+    for (const QVariantList& r : IBSQL::SelectRows(
+             tr, QStringLiteral("select AUFTXT, PRIORI, ISERLE, ERLDAT, ERLPZT, REMACT, REMMIN, PRIVAT from T_TD00001 "
+                                "where MANDAT = 1 order by AUFTXT")))
+        rows << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                    .arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toDate().toString(Qt::ISODate),
+                         QString::number(r[4].toDouble()), r[5].toString(), r[6].toString(), r[7].toString());
+    return rows;
+}
+
+// SUMMARY -> "PRIORITY STATUS DUE" of the VTODOs as python3-icalendar reads them.
+QJsonObject ReadTaskFiles(const QString& folder)
+{
+    const char* script = R"(
+import icalendar, json, os, sys
+out = {}
+d = sys.argv[1]
+for name in os.listdir(d):
+    if not name.endswith('.ics'):
+        continue
+    cal = icalendar.Calendar.from_ical(open(os.path.join(d, name), 'rb').read())
+    for t in cal.walk('VTODO'):
+        out[str(t.get('SUMMARY'))] = '%s %s %s' % (t.get('PRIORITY'), t.get('STATUS'), t.get('DUE').dt.isoformat())
+print(json.dumps(out))
+)";
+    return QJsonDocument::fromJson(KcTest::RunReader(script, folder)).object();
+}
+
+void EmptyTasks(IPimStore& store)
+{
+    store.Connect();
+    store.OpenFolder(TPimFolder::Tasks);
+    for (int i = store.Count(TPimFolder::Tasks); i >= 1; --i)
+        store.Delete(store.Item(TPimFolder::Tasks, i));
+}
+
+TPimItem AddTask(IPimStore& store, const QString& subject)
+{
+    TPimItem item = store.Add(TPimFolder::Tasks, TPimItemKind::Task);
+    item.Task().Subject = subject;
+    item.Task().DueDate = QDate(2026, 4, 20);
+    store.Save(item);
+    return item;
+}
+
+} // namespace
+
+class TestToDoExchange : public KcTest::TestBase {
+    Q_OBJECT
+private slots:
+    void taskToToDo_data();
+    void taskToToDo();
+    void everyPriority();
+    void storesBothWays_data();
+    void storesBothWays();
+    void newToDoAndPairTogether();
+};
+
+void TestToDoExchange::taskToToDo_data()
+{
+    QTest::addColumn<QDate>("due");
+    QTest::addColumn<QDateTime>("reminder");
+    QTest::addColumn<int>("status"); // 0 open, 2 complete
+    QTest::addColumn<QDate>("ERLDAT");
+    QTest::addColumn<QVariant>("REMMIN");
+    QTest::addColumn<QString>("ISERLE");
+    const QDate today = QDate::currentDate();
+    const QDate due(2026, 4, 20);
+    QTest::newRow("due date kept") << due << QDateTime() << 0 << due << QVariant() << "F";
+    QTest::newRow("no due date: today") << QDate() << QDateTime() << 0 << today << QVariant() << "F";
+    QTest::newRow("due in 1900: today") << QDate(1900, 12, 31) << QDateTime() << 0 << today << QVariant() << "F";
+    QTest::newRow("due in 1901 kept") << QDate(1901, 1, 1) << QDateTime() << 0 << QDate(1901, 1, 1) << QVariant() << "F";
+    QTest::newRow("due in 2200: today") << QDate(2200, 1, 1) << QDateTime() << 0 << today << QVariant() << "F";
+    QTest::newRow("reminder at 08:00 on the due day") << due << QDateTime(due, QTime(8, 0)) << 0 << due << QVariant(481)
+                                                      << "F";
+    QTest::newRow("reminder the day before, minutes cut") << due << QDateTime(due.addDays(-1), QTime(16, 0, 30)) << 0
+                                                          << due << QVariant(480) << "F";
+    QTest::newRow("complete") << due << QDateTime() << 2 << due << QVariant() << "T";
+}
+
+void TestToDoExchange::taskToToDo()
+{
+    QFETCH(QDate, due);
+    QFETCH(QDateTime, reminder);
+    QFETCH(int, status);
+    QFETCH(QDate, ERLDAT);
+    QFETCH(QVariant, REMMIN);
+    QFETCH(QString, ISERLE);
+    TPimItem item(TPimFolder::Tasks, TPimItemKind::Task);
+    TPimTask& t = item.Task();
+    t.Subject = QString(120, u'A');
+    t.DueDate = due;
+    t.ReminderSet = reminder.isValid();
+    t.ReminderTime = reminder;
+    t.Status = status;
+    t.Complete = status == 2;
+    t.PercentComplete = 40;
+    // Through the file form: what the store gives.
+    const TPimItem read = ItemFromText(TPimFolder::Tasks, ItemToText(item, QStringLiteral("u")));
+    const QVariantMap v = TaskToToDo(read, Old, QDate::currentDate());
+    QCOMPARE(v.value(QStringLiteral("ERLDAT")).toDateTime(), QDateTime(ERLDAT, QTime(0, 0)));
+    QCOMPARE(v.value(QStringLiteral("REMMIN")), REMMIN);
+    QCOMPARE(v.value(QStringLiteral("REMACT")).toString(), reminder.isValid() ? QStringLiteral("T") : QStringLiteral("F"));
+    QCOMPARE(v.value(QStringLiteral("ISERLE")).toString(), ISERLE);
+    QCOMPARE(v.value(QStringLiteral("AUFTXT")).toString().size(), 100);
+    QCOMPARE(v.value(QStringLiteral("ERLPZT")).toInt(), 40);
+    QCOMPARE(v.value(QStringLiteral("SYSDAT")).toDateTime(), Old);
+
+    // And back: done gives complete with its status, open not started.
+    TPimTask back;
+    int sensitivity = -1;
+    QVariantMap row = v;
+    row.insert(QStringLiteral("REMDAT"), reminder);
+    ToDoToTask(row, back, sensitivity);
+    QCOMPARE(back.Complete, status == 2);
+    QCOMPARE(back.Status, status == 2 ? 2 : 0);
+    QCOMPARE(back.ReminderTime, reminder);
+    QCOMPARE(sensitivity, SensitivityNormal);
+}
+
+// Each of the five levels goes out as its own iCalendar priority and comes
+// back unchanged.
+void TestToDoExchange::everyPriority()
+{
+    for (int priori = -2; priori <= 2; ++priori) {
+        TPimItem item(TPimFolder::Tasks, TPimItemKind::Task);
+        int sensitivity = 0;
+        ToDoToTask({{QStringLiteral("PRIORI"), priori}, {QStringLiteral("ERLDAT"), Old}}, item.Task(), sensitivity);
+        QCOMPARE(item.Task().Priority, 5 - 2 * priori);
+        const TPimItem read = ItemFromText(TPimFolder::Tasks, ItemToText(item, QStringLiteral("u")));
+        QCOMPARE(TaskToToDo(read, Old, QDate::currentDate()).value(QStringLiteral("PRIORI")).toInt(), priori);
+    }
+    // Priorities of other programs: 1 to 9 onto the five levels, none normal.
+    const int expected[] = {0, 2, 2, 1, 1, 0, -1, -1, -2, -2};
+    for (int p = 0; p <= 9; ++p)
+        QCOMPARE(IcalPriorityToToDo(p), expected[p]);
+}
+
+void TestToDoExchange::storesBothWays_data()
+{
+    KcTest::AddStoreBackends();
+}
+
+// To-dos of every priority, a done one and one with a reminder go out from
+// one database and come into a second one equal; a task completed on the
+// store side comes back done.
+void TestToDoExchange::storesBothWays()
+{
+    QFETCH(QString, backend);
+    if (backend == QLatin1String("dav") && !KcTest::HaveDav())
+        QSKIP("no CalDAV peer (run through the test command)");
+    QTemporaryDir dir;
+    EmptyTasks(*OpenStore(backend, dir.path()));
+    QStringList original;
+    {
+        ExchangeDb db;
+        ListAnswers answers;
+        for (int p = -2; p <= 2; ++p)
+            AddToDo(db.Transaction(), QStringLiteral("Priorität %1").arg(p), p);
+        AddToDo(db.Transaction(), QStringLiteral("Erledigt"), 0, {{QStringLiteral("ISERLE"), QStringLiteral("T")}});
+        AddToDo(db.Transaction(), QStringLiteral("Erinnerung"), 0,
+                {{QStringLiteral("REMACT"), QStringLiteral("T")}, {QStringLiteral("REMMIN"), 30}});
+        original = ToDoRows(db.Transaction());
+        EX_OutlookToDo_Form->ExchangeToDo(*OpenStore(backend, dir.path()), 0, false);
+        QCOMPARE(EX_OutlookToDo_Form->Counts.OLAdd, 7);
+        EX_OutlookToDo_Form->ExchangeToDo(*OpenStore(backend, dir.path()), 0, false);
+        QCOMPARE(EX_OutlookToDo_Form->Counts.OLModify + EX_OutlookToDo_Form->Counts.DBModify, 0);
+    }
+    const QJsonObject files = ReadTaskFiles(KcTest::StoreFiles(backend, dir.path(), QStringLiteral("tasks")));
+    QCOMPARE(files.value(QStringLiteral("Priorität 2")).toString(), QStringLiteral("1 NEEDS-ACTION 2026-04-20"));
+    QCOMPARE(files.value(QStringLiteral("Priorität -2")).toString(), QStringLiteral("9 NEEDS-ACTION 2026-04-20"));
+    QCOMPARE(files.value(QStringLiteral("Erledigt")).toString(), QStringLiteral("5 COMPLETED 2026-04-20"));
+    {
+        ExchangeDb db;
+        ListAnswers answers;
+        EX_OutlookToDo_Form->ExchangeToDo(*OpenStore(backend, dir.path()), 1, false);
+        QCOMPARE(EX_OutlookToDo_Form->Counts.DBAdd, 7);
+        // The reminder's minutes come back by the rule: 30 minutes before
+        // the due day's start and one more.
+        QStringList expected = original;
+        expected.replaceInStrings(QStringLiteral("|T|30|"), QStringLiteral("|T|31|"));
+        QCOMPARE(ToDoRows(db.Transaction()), expected);
+
+        QTest::qWait(1100);
+        auto store = OpenStore(backend, dir.path());
+        store->Connect();
+        store->OpenFolder(TPimFolder::Tasks);
+        for (int i = 1; i <= store->Count(TPimFolder::Tasks); ++i) {
+            TPimItem item = store->Item(TPimFolder::Tasks, i);
+            if (item.Task().Subject != QStringLiteral("Priorität 1"))
+                continue;
+            item.Task().Complete = true;
+            item.Task().Status = 2;
+            item.Task().PercentComplete = 100;
+            store->Save(item);
+        }
+        store->Disconnect();
+        EX_OutlookToDo_Form->ExchangeToDo(*OpenStore(backend, dir.path()), 0, false);
+        QCOMPARE(EX_OutlookToDo_Form->Counts.DBModify, 1);
+        QCOMPARE(IBSQL::SelectValue(db.Transaction(), QStringLiteral("select ISERLE from T_TD00001 where AUFTXT = 'Priorität 1'"))
+                     .toString(),
+                 QStringLiteral("T"));
+    }
+}
+
+// A failure between a new to-do and its pair: the to-do does not stay, the
+// to-dos before it stay with their pairs, the error says why.
+void TestToDoExchange::newToDoAndPairTogether()
+{
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    ListAnswers answers;
+    KcTest::BoxAnswerer boxes;
+    IBSQL::Exec(tr, QStringLiteral("create exception E_TEST_TODO 'Testfehler beim Aufgabenpaar'"));
+    tr->CommitRetaining();
+    IBSQL::Exec(tr, QStringLiteral("create trigger TR_TEST_TODO for T_EX00020 before insert as begin "
+                                   "if (new.SYNNUM = 'fake-000002') then exception E_TEST_TODO; end"));
+    tr->CommitRetaining();
+    TPimFakeStore store;
+    store.Connect();
+    store.OpenFolder(TPimFolder::Tasks);
+    for (const char* name : {"Erste", "Zweite", "Dritte"})
+        AddTask(store, QString::fromUtf8(name));
+    EX_OutlookToDo_Form->ExchangeToDo(store, 1, false);
+    QCOMPARE(EX_OutlookToDo_Form->Counts.DBAdd, 2);
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts.first().contains(QStringLiteral("Testfehler beim Aufgabenpaar")), qPrintable(boxes.Texts.first()));
+    QVERIFY2(boxes.Texts.first().contains(QStringLiteral("Betreff:Zweite")), qPrintable(boxes.Texts.first()));
+    QCOMPARE(KcTest::CommittedRows(db, QStringLiteral("select AUFTXT from T_TD00001 order by AUFNUM")),
+             (QStringList{QStringLiteral("Erste"), QStringLiteral("Dritte")}));
+    QCOMPARE(KcTest::CommittedRows(db, QStringLiteral("select SYNNUM from T_EX00020 order by SYNNUM")),
+             (QStringList{QStringLiteral("fake-000001"), QStringLiteral("fake-000003")}));
+}
+
+KC_TEST_MAIN(TestToDoExchange)
+#include "tst_todoexchange.moc"
