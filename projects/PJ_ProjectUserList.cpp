@@ -17,6 +17,7 @@
 #include "projects/PJ_Members.h"
 #include "projects/PJ_ProjectUserEdit.h"
 #include "projects/PJ_ProjectValues.h"
+#include "toolkit/edit/Global_Select.h"
 
 #include <QKeyEvent>
 
@@ -172,9 +173,7 @@ void TPJ_ProjectUserList_Form::InsertMembers()
         return;
     if (!SelectUser(QString(), false, true) || LastDialogResult != DialogResult::OK || SelectedValues.isEmpty())
         return;
-    QStringList users;
-    for (const QVariant& v : SelectedValues)
-        users << v.toString();
+    const QStringList users = SelectedValues;
     const QVariant focused = HasRows() ? T_PJ00020->FieldByName(QStringLiteral("SYSUSR"))->Value() : QVariant();
     QStringList present;
     {
