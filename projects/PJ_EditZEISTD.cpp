@@ -45,7 +45,9 @@ TGridColumn* BookingColumn(TGridTableView* iView, const char* iField, const char
 TPJ_EditZEISTD_Form::TPJ_EditZEISTD_Form(QWidget* parent) : TDialogForm(parent), TListWindowBase(this)
 {
     setObjectName(F("PJ_EditZEISTD_Form"));
-    setWindowTitle(TranslateText(F("Zeiterfassung")));
+    // Booking for another user (switched here or in the time recording)
+    // says so from the start.
+    setWindowTitle(BookingCaption(TimeUser, MainConnector.User.toUpper()));
     resize(820, 560);
 
     T_PJ00030 = new IBModifyQuery(this);
@@ -68,7 +70,7 @@ TPJ_EditZEISTD_Form::TPJ_EditZEISTD_Form(QWidget* parent) : TDialogForm(parent),
         ShowSummary();
     };
 
-    QVBoxLayout* column = BuildListLayout(70);
+    QVBoxLayout* column = BuildListLayout();
     Grid1View = new TGridTableView;
     Grid1View->setObjectName(F("Grid1View"));
     Grid1View->KeyFieldNames = F("SYSDAT");

@@ -184,7 +184,6 @@ void TPJ_StaffHours_Form::BuildTableView(bool iGroupByKey)
                                                    hours ? QStringLiteral("#,###,##0.00 Std")
                                                          : QStringLiteral("#,###,##0.00")});
     }
-    Grid1TableView->GroupSummaryItems = Grid1TableView->FooterSummaryItems;
     Grid1TableView->SummariesChanged();
     Grid1TableView->EndUpdate();
 }

@@ -5,7 +5,6 @@
 -- project's activities the member is responsible for, P_PJ00020B), their
 -- actual hours (the bookings, P_PJ00020A) and the values of both at the
 -- member's two rates. A new member starts with the rates of his user. The
--- responsible user of an activity becomes a member of its project; the
 -- activities without a responsible user count for the row of the empty
 -- user, which exists while the project has such activities.
 --
@@ -21,8 +20,8 @@
 -- product lines to a project with every date moved by a number of days.
 --
 -- version 1.30.0
--- An installed database renews the plan and actual values of its members
--- once, so that they agree with these triggers.
+-- An installed database renews the plan hours of its members once, so that
+-- they agree with these triggers.
 
 CREATE TABLE T_PJ00040 (
   MANDAT INTEGER NOT NULL,
@@ -123,9 +122,9 @@ SET TERM ^ ;
 -- --- members ------------------------------------------------------------------
 
 -- The plan hours of a member: the activities of the project he is
--- responsible for (the empty user: those without a responsible user). A user
--- with such activities becomes a member; the row of the empty user goes
--- when no such activity is left.
+-- responsible for (the empty user: those without a responsible user). The
+-- row of the empty user comes with the first such activity and goes when no
+-- such activity is left; other members are added by the users.
 CREATE OR ALTER PROCEDURE P_PJ00020B (MANDAT INTEGER, PRJNUM INTEGER, SYSUSR VARCHAR(31))
 AS
 DECLARE VARIABLE N INTEGER;
@@ -144,9 +143,10 @@ BEGIN
       DELETE FROM T_PJ00020 WHERE MANDAT = :MANDAT AND PRJNUM = :PRJNUM AND SYSUSR = '';
     ELSE
       UPDATE T_PJ00020 SET PLN_ZEISTD = :H, PLN_ZEIERL = :E
-        WHERE MANDAT = :MANDAT AND PRJNUM = :PRJNUM AND SYSUSR = :SYSUSR;
+        WHERE MANDAT = :MANDAT AND PRJNUM = :PRJNUM AND SYSUSR = :SYSUSR
+        AND (PLN_ZEISTD IS DISTINCT FROM :H OR PLN_ZEIERL IS DISTINCT FROM :E);
   END
-  ELSE IF (N > 0 AND EXISTS (SELECT 1 FROM T_PJ00001 WHERE MANDAT = :MANDAT AND PRJNUM = :PRJNUM)) THEN
+  ELSE IF (N > 0 AND SYSUSR = '' AND EXISTS (SELECT 1 FROM T_PJ00001 WHERE MANDAT = :MANDAT AND PRJNUM = :PRJNUM)) THEN
     INSERT INTO T_PJ00020 (MANDAT, PRJNUM, SYSUSR) VALUES (:MANDAT, :PRJNUM, :SYSUSR);
 END^
 
@@ -179,10 +179,26 @@ BEGIN
   NEW.PLN_ZEISTD = COALESCE(NEW.PLN_ZEISTD, 0);
   NEW.PLN_ZEIERL = COALESCE(NEW.PLN_ZEIERL, 0);
   NEW.IST_ZEISTD = COALESCE(NEW.IST_ZEISTD, 0);
-  NEW.PLN_STSINT = NEW.PLN_ZEISTD * NEW.STSINT;
-  NEW.IST_STSINT = NEW.IST_ZEISTD * NEW.STSINT;
-  NEW.PLN_STSEXT = NEW.PLN_ZEISTD * NEW.STSEXT;
-  NEW.IST_STSEXT = NEW.IST_ZEISTD * NEW.STSEXT;
+  -- The values follow their hours and rates; values given without them
+  -- (older data) stay.
+  IF (INSERTING) THEN
+  BEGIN
+    IF (COALESCE(NEW.PLN_STSINT, 0) = 0) THEN NEW.PLN_STSINT = NEW.PLN_ZEISTD * NEW.STSINT;
+    IF (COALESCE(NEW.IST_STSINT, 0) = 0) THEN NEW.IST_STSINT = NEW.IST_ZEISTD * NEW.STSINT;
+    IF (COALESCE(NEW.PLN_STSEXT, 0) = 0) THEN NEW.PLN_STSEXT = NEW.PLN_ZEISTD * NEW.STSEXT;
+    IF (COALESCE(NEW.IST_STSEXT, 0) = 0) THEN NEW.IST_STSEXT = NEW.IST_ZEISTD * NEW.STSEXT;
+  END
+  ELSE
+  BEGIN
+    IF (NEW.PLN_ZEISTD IS DISTINCT FROM OLD.PLN_ZEISTD OR NEW.STSINT IS DISTINCT FROM OLD.STSINT) THEN
+      NEW.PLN_STSINT = NEW.PLN_ZEISTD * NEW.STSINT;
+    IF (NEW.IST_ZEISTD IS DISTINCT FROM OLD.IST_ZEISTD OR NEW.STSINT IS DISTINCT FROM OLD.STSINT) THEN
+      NEW.IST_STSINT = NEW.IST_ZEISTD * NEW.STSINT;
+    IF (NEW.PLN_ZEISTD IS DISTINCT FROM OLD.PLN_ZEISTD OR NEW.STSEXT IS DISTINCT FROM OLD.STSEXT) THEN
+      NEW.PLN_STSEXT = NEW.PLN_ZEISTD * NEW.STSEXT;
+    IF (NEW.IST_ZEISTD IS DISTINCT FROM OLD.IST_ZEISTD OR NEW.STSEXT IS DISTINCT FROM OLD.STSEXT) THEN
+      NEW.IST_STSEXT = NEW.IST_ZEISTD * NEW.STSEXT;
+  END
 END^
 
 -- The row of the empty user stays while the project has activities without
@@ -466,10 +482,7 @@ BEGIN
       INTO :M, :P, :U DO
     EXECUTE PROCEDURE P_PJ00020B(:M, :P, :U);
   FOR SELECT MANDAT, PRJNUM, SYSUSR FROM T_PJ00020 INTO :M, :P, :U DO
-  BEGIN
     EXECUTE PROCEDURE P_PJ00020B(:M, :P, :U);
-    EXECUTE PROCEDURE P_PJ00020A(:M, :P, :U);
-  END
 END^
 
 SET TERM ; ^

@@ -74,6 +74,7 @@ private slots:
                             "PLN_ZEISTD) values (1, 71, 7, 2, 'Entwurf', 70, 2, 'BERT', 10)"));
         Exec(QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, PLN_ZEISTD) "
                             "values (1, 72, 7, 3, 'Abnahme', 70, 3, 2)"));
+        Exec(QStringLiteral("insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR) values (1, 7, 'BERT')"));
     }
     void cleanup()
     {
@@ -177,6 +178,22 @@ private slots:
         QCOMPARE(w.LabelTotal->text(), text);
     }
 
+    // A user without the insert privilege on the time entries sees the
+    // days but stores nothing: the window has no modify statement.
+    void readOnlyWithoutInsertPrivilege()
+    {
+        for (const char* table : {"T_PJ00030", "T_SY00001", "T_TI00010"})
+            Exec(QStringLiteral("grant select on %1 to KC_READER").arg(QLatin1String(table)));
+        const KcTest::ConnectedAs reader(*m_db, QStringLiteral("KC_READER"));
+        ShowPeriod(QDate(2026, 3, 8), 3);
+        TPJ_EditZEISTD_Form w;
+        w.LoadPITNUM(71, 7);
+        QCOMPARE(w.T_PJ00030->RecordCount(), 3);
+        QVERIFY(w.T_PJ00030->ModifySQL.isEmpty());
+        QVERIFY(!w.T_PJ00030->CanModify());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Zeiterfassung von SYSDBA"));
+    }
+
     void caption()
     {
         QCOMPARE(BookingCaption(QStringLiteral("SYSDBA"), QStringLiteral("SYSDBA")), QStringLiteral("Zeiterfassung"));
@@ -186,10 +203,10 @@ private slots:
         QCOMPARE(BookingPeriodEnd(QDate(2026, 1, 1), 365), QDate(2026, 12, 31));
     }
 
-    // The database keeps the members: the responsible user of an activity
-    // and the empty user (activities without one) are members with their
-    // plan hours; a new member takes his user's rates; bookings give the
-    // actual hours and the values at the rates.
+    // The database keeps the members: their plan hours from the activities
+    // they are responsible for, the empty user's row from those without one;
+    // a new member takes his user's rates; bookings give the actual hours
+    // and the values at the rates.
     void membersTheDatabaseKeeps()
     {
         QCOMPARE(Rows(QStringLiteral("select SYSUSR, PLN_ZEISTD from T_PJ00020 where PRJNUM = 7 order by SYSUSR")),

@@ -189,7 +189,7 @@ private slots:
                             "VORPIT) values (1, 71, 7, 2, 'Bau', -1, 3, '2024-04-01', 70)"));
         Exec(QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, SYSUSR, "
                             "PLN_ZEISTD, ERLDAT) values (1, 72, 7, 3, 'Entwurf', 70, 2, 'BERT', 6, '2024-03-10')"));
-        Exec(QStringLiteral("update T_PJ00020 set STSINT = 50 where PRJNUM = 7 and SYSUSR = 'BERT'"));
+        Exec(QStringLiteral("insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR, STSINT) values (1, 7, 'BERT', 50)"));
         Exec(QStringLiteral("insert into T_PJ00040 (MANDAT, PRJNUM, ARTNUM, PLN_MENGEN) values (1, 7, 1, 3)"));
         Exec(QStringLiteral("insert into T_PJ00010 (MANDAT, PRJVAR, PRVTXT) values (1, 4, 'Standard')"));
         {

@@ -66,7 +66,7 @@ private slots:
                             "values (1, 73, 7, 4, 'Offen', 70, 4, 5, '2024-05-21')"));
         Exec(QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) values (1, 80, 8, 1, 'Bau', -1, 1)"));
         Exec(QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) values (1, 81, 8, 2, 'Mauern', 80, 2)"));
-        Exec(QStringLiteral("update T_PJ00020 set STSINT = 50 where PRJNUM = 7 and SYSUSR = 'ANNA'"));
+        Exec(QStringLiteral("insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR, STSINT) values (1, 7, 'ANNA', 50)"));
         Book(71, "2024-05-22", 6, "ANNA");
         // ANNA books on project 8 without a plan and without being a member.
         Book(81, "2024-05-23", 3, "ANNA");
