@@ -1,5 +1,7 @@
 #include "projects/PJ_EditTAETIG.h"
 
+#include "projects/PJ_EditZEISTD.h"
+
 #include "addresses/history/KT_ContactReference.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Translation.h"
@@ -180,7 +182,6 @@ void TPJ_EditTAETIG_Form::BookTime()
         return;
     if (!SaveBeforeWindow())
         return;
-    // The booking window of an activity comes with the bookings.
-    ShowNotAvailable();
+    ShowActivityBooking(this, ActiveNumber(), RecordValue("PRJNUM").toInt());
     ReloadItem();
 }

@@ -251,15 +251,5 @@ QVariant TPJ_ItemEdit_Form::DateValue(const QDateEdit* iEdit)
 
 std::optional<Money> TPJ_ItemEdit_Form::TypedNumber(const QString& iText, const char* iLabel)
 {
-    QString text = iText.trimmed();
-    text.remove(QLocale().groupSeparator());
-    text.remove(QLatin1Char('%')).remove(QStringLiteral("Std"));
-    text = text.trimmed();
-    if (text.isEmpty())
-        return Money();
-    if (const std::optional<Money> value = Money::FromText(text))
-        return value;
-    ShowMessage(TranslateFormat(QStringLiteral("'%s' ist kein gültiger Wert für das Feld '%s'."),
-                                {iText, TranslateText(QString::fromUtf8(iLabel))}));
-    return std::nullopt;
+    return TypedProjectNumber(iText, iLabel);
 }

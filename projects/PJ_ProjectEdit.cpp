@@ -1,5 +1,9 @@
 #include "projects/PJ_ProjectEdit.h"
 
+#include "projects/PJ_ProjectProductList.h"
+#include "projects/PJ_ProjectUserList.h"
+#include "projects/PJ_ProjectVariant.h"
+
 #include "addresses/address/AD_AddressSelect.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/services/InvoiceService.h"
@@ -329,8 +333,12 @@ void TPJ_ProjectEdit_Form::BuildWindow()
             },
             true);
     }));
-    connect(ButtonUser, &QPushButton::clicked, this, Guarded([later] { later(true); }));
-    connect(ButtonProduct, &QPushButton::clicked, this, Guarded([later] { later(true); }));
+    connect(ButtonUser, &QPushButton::clicked, this, Guarded([this] {
+        RunSubWindow([this] { ShowProjectMembers(this, ActiveNumber(), EditPRJTXT->text()); }, true);
+    }));
+    connect(ButtonProduct, &QPushButton::clicked, this, Guarded([this] {
+        RunSubWindow([this] { ShowProjectProducts(this, ActiveNumber(), EditPRJTXT->text()); }, true);
+    }));
     connect(PopupState, &QAction::triggered, this, Guarded([later] { later(false); }));
     connect(PopupGraph, &QAction::triggered, this, Guarded([later] { later(true); }));
     connect(PopupHistory, &QAction::triggered, this, Guarded([this] {
@@ -350,8 +358,12 @@ void TPJ_ProjectEdit_Form::BuildWindow()
             },
             false);
     }));
-    connect(PopupVariantSave, &QAction::triggered, this, Guarded([later] { later(true); }));
-    connect(PopupVariantLoad, &QAction::triggered, this, Guarded([later] { later(true); }));
+    connect(PopupVariantSave, &QAction::triggered, this, Guarded([this] {
+        RunSubWindow([this] { ShowProjectVariants(this, ActiveNumber(), true); }, true);
+    }));
+    connect(PopupVariantLoad, &QAction::triggered, this, Guarded([this] {
+        RunSubWindow([this] { ShowProjectVariants(this, ActiveNumber(), false); }, true);
+    }));
     connect(PopupAddToFolder, &QAction::triggered, this,
             Guarded([this] { AddRecordToFolder(this, QStringLiteral("PRJ"), ActiveNumber()); }));
     connect(PopupNewDocument, &QAction::triggered, this, Guarded([this] {

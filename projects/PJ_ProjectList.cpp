@@ -1,5 +1,8 @@
 #include "projects/PJ_ProjectList.h"
 
+#include "projects/PJ_ProjectProductList.h"
+#include "projects/PJ_ProjectUserList.h"
+
 #include "core/app/Global_Bar.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
@@ -374,10 +377,14 @@ void TPJ_ProjectList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (iAnchor == QLatin1String("Items")) {
         if (CheckedProject() >= 0)
             OpenItems();
-    } else if (iAnchor == QLatin1String("User") || iAnchor == QLatin1String("Product")) {
-        // The members and product lines of a project come with their own windows.
-        if (CheckedProject() >= 0) {
-            ShowNotAvailable();
+    } else if (iAnchor == QLatin1String("User")) {
+        if (const int prjnum = CheckedProject(); prjnum >= 0) {
+            ShowProjectMembers(this, prjnum, CurrentText("PRJTXT"));
+            RefreshGrid();
+        }
+    } else if (iAnchor == QLatin1String("Product")) {
+        if (const int prjnum = CheckedProject(); prjnum >= 0) {
+            ShowProjectProducts(this, prjnum, CurrentText("PRJTXT"));
             RefreshGrid();
         }
     } else if (iAnchor == QLatin1String("ProjectToFolder")) {

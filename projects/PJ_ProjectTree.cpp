@@ -1,5 +1,7 @@
 #include "projects/PJ_ProjectTree.h"
 
+#include "projects/PJ_EditZEISTD.h"
+
 #include "addresses/masterdata/ST_CodeTable.h"
 #include "addresses/masterdata/ST_CodeTables.h"
 #include "core/language/Translation.h"
@@ -695,8 +697,7 @@ void TPJ_ProjectTree_Form::BookTime()
     }
     if (Global_DBFunctions_Form && Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_PJ00030"), true))
         return;
-    // The booking window of an activity comes with the bookings.
-    ShowNotAvailable();
+    ShowActivityBooking(this, pitnum, iActivePRJNUM);
     RefreshTree(pitnum);
 }
 

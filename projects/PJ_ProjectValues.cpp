@@ -1,10 +1,13 @@
 #include "projects/PJ_ProjectValues.h"
 
+#include "core/language/Global_Language.h"
 #include "core/layout/Global_Address.h"
+#include "core/language/Translation.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBSQL.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QVariant>
 #include <QtMath>
 #include <QStringList>
@@ -155,4 +158,19 @@ QStringList ProjectDeviationSources(const QString& iCalcField)
         return {};
     measure = measure.toUpper();
     return {QStringLiteral("PLN_") + measure, QStringLiteral("IST_") + measure};
+}
+
+std::optional<Money> TypedProjectNumber(const QString& iText, const char* iLabel)
+{
+    QString text = iText.trimmed();
+    text.remove(QLocale().groupSeparator());
+    text.remove(QLatin1Char('%')).remove(QStringLiteral("Std"));
+    text = text.trimmed();
+    if (text.isEmpty())
+        return Money();
+    if (const std::optional<Money> value = Money::FromText(text))
+        return value;
+    ShowMessage(TranslateFormat(QStringLiteral("'%s' ist kein gültiger Wert für das Feld '%s'."),
+                                {iText, TranslateText(QString::fromUtf8(iLabel))}));
+    return std::nullopt;
 }

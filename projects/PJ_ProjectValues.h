@@ -9,6 +9,7 @@
 #include <functional>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class IBTransaction;
 class QVariant;
@@ -60,3 +61,7 @@ void CalcProjectDeviationFields(TDataSet* iDataSet, const QStringList& iMeasures
 // The stored columns a deviation field is made from (PLN_ and IST_ of its
 // measure); empty for any other name.
 QStringList ProjectDeviationSources(const QString& iCalcField);
+// A number typed into a value field ("12,5"; group separators, "%" and
+// "Std" ignored, empty is 0), or a message naming the field (iLabel) and
+// nothing.
+std::optional<Money> TypedProjectNumber(const QString& iText, const char* iLabel);

@@ -8,6 +8,8 @@
 #include "projects/PJ_ProjectEdit.h"
 #include "projects/PJ_ProjectOpen.h"
 #include "projects/PJ_ProjectList.h"
+#include "projects/PJ_ProjectUser.h"
+#include "projects/PJ_UserUtilization.h"
 #include "projects/UN_Project.h"
 
 namespace {
@@ -39,4 +41,6 @@ void RegisterProjectsSubsystem()
     RegisterWorkingWindow(QStringLiteral("PJ_MasterData"), [] { return new TPJ_MasterData_Form; });
     RegisterWorkingWindow(QStringLiteral("PJ_ProjectOpen"), [] { return new TPJ_ProjectOpen_Form; });
     RegisterWorkingWindow(QStringLiteral("PJ_ProjectList"), [] { return new TPJ_ProjectList_Form; });
+    RegisterWorkingWindow(QStringLiteral("PJ_ProjectUser"), [] { return new TPJ_ProjectUser_Form; });
+    RegisterWorkingWindow(QStringLiteral("PJ_UserUtilization"), [] { return new TPJ_UserUtilization_Form; });
 }

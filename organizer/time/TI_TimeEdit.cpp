@@ -780,8 +780,14 @@ void TTI_TimeEdit_Form::ChooseDate()
 
 void TTI_TimeEdit_Form::SwitchUser()
 {
+    if (ChooseTimeUser())
+        UserSwitched();
+}
+
+bool ChooseTimeUser()
+{
     if (!DB_Interbase_Form || !ShowSelectDialog)
-        return;
+        return false;
     IBQuery* users = DB_Interbase_Form->P_UR00002Ar;
     users->Close();
     users->ParamByName(P("MANDAT"))->SetAsInteger(CurrentMANDAT);
@@ -790,9 +796,9 @@ void TTI_TimeEdit_Form::SwitchUser()
     ShowSelectDialog(DB_Interbase_Form->DataSourceOf(P("P_UR00002Ar")), P("DESUSR"), P("CALC_NAME"), TimeUser, false,
                      false);
     if (LastDialogResult != DialogResult::OK || !users->Active() || users->IsEmpty())
-        return;
+        return false;
     TimeUser = users->FieldByName(P("DESUSR"))->AsString();
-    UserSwitched();
+    return true;
 }
 
 void TTI_TimeEdit_Form::UserSwitched()

@@ -122,6 +122,11 @@ private:
     bool m_closed = false;
 };
 
+// "Benutzer wechseln" of the windows that book for TimeUser: the users whose
+// times the logged-in user may read or write; after OK with a user chosen
+// TimeUser becomes that user and the answer is true.
+bool ChooseTimeUser();
+
 // The lock date window "Fixierung": one date edit over the tenant's row of
 // T_TI00010 (made with 1 January 2000 when missing). Only SYSDBA opens it.
 class TTI_TimeFix_Form : public TForm {

@@ -1,0 +1,316 @@
+// Bookings and members of a project against a real database: the lock date
+// in the booking window and in SQL typed into isql, the summary line, the
+// members the database keeps (plan and actual hours, rates and the row of
+// the empty user), adding members twice, the deletion that leaves the empty
+// user, and the month table across a year boundary.
+#include "addresses/support/AddressTestSupport.h"
+#include "data/support/DataTestSupport.h"
+#include "support/MessageBoxes.h"
+#include "support/TestMain.h"
+
+#include "core/util/Globals.h"
+#include "data/rights/DB_UserRights.h"
+#include "platform/grid/GridBandedTableView.h"
+#include "platform/ib/IBModifyQuery.h"
+#include "platform/ib/IBQuery.h"
+#include "projects/PJ_Booking.h"
+#include "projects/PJ_EditZEISTD.h"
+#include "projects/PJ_Members.h"
+#include "projects/PJ_ProjectBar.h"
+#include "projects/PJ_ProjectUserEdit.h"
+#include "projects/PJ_ProjectUserList.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterItems.h"
+
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kc::projects;
+
+class TestProjectBooking : public KcTest::TestBase {
+    Q_OBJECT
+private:
+    std::unique_ptr<KcTest::TestDatabase> m_db;
+    std::unique_ptr<KcData::DataModules> m_modules;
+
+    void Exec(const QString& sql, const QVariantMap& params = {}) { KcTest::ExecCommitted(m_db->Transaction(), sql, params); }
+    QStringList Rows(const QString& sql) const { return KcTest::CommittedRows(*m_db, sql); }
+    void Book(int item, const QDate& day, double hours, double costs = 0, const QString& user = QStringLiteral("SYSDBA"))
+    {
+        Exec(QStringLiteral("execute procedure P_PJ00030A(1, 7, :PITNUM, :SYSUSR, :SYSDAT, :ZEISTD, :LFDKOS, null)"),
+             {{QStringLiteral("PITNUM"), item}, {QStringLiteral("SYSUSR"), user}, {QStringLiteral("SYSDAT"), day},
+              {QStringLiteral("ZEISTD"), hours}, {QStringLiteral("LFDKOS"), costs}});
+    }
+    static void ShowPeriod(const QDate& first, int days)
+    {
+        FilterTIMSTR_1->ValueDate = first;
+        FilterTIMDAY_1->ValueNumber = days;
+    }
+
+private slots:
+    void init()
+    {
+        TestBase::init();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        m_db = std::make_unique<KcTest::TestDatabase>();
+        m_modules = std::make_unique<KcData::DataModules>(m_db->Database(), m_db->Transaction());
+        CurrentMANDAT = 1;
+        MANDATFilter = QStringLiteral("MANDAT = 1");
+        CreateFilterItems();
+        TimeUser = QStringLiteral("SYSDBA");
+        UserMODSTS = true;
+        // Project 7: operation 70 with the activities 71 (BERT's) and 72
+        // (nobody's).
+        Exec(QStringLiteral("insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI) values (1, 7, 'Umbau', 'T')"));
+        Exec(QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
+                            "values (1, 70, 7, 1, 'Planung', -1, 1)"));
+        Exec(QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, SYSUSR, "
+                            "PLN_ZEISTD) values (1, 71, 7, 2, 'Entwurf', 70, 2, 'BERT', 10)"));
+        Exec(QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, PLN_ZEISTD) "
+                            "values (1, 72, 7, 3, 'Abnahme', 70, 3, 2)"));
+        Exec(QStringLiteral("insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR) values (1, 7, 'BERT')"));
+    }
+    void cleanup()
+    {
+        m_modules.reset();
+        m_db.reset();
+    }
+
+    // A day on the lock date can be booked in the window, the day before
+    // cannot; the booking goes through the procedure and the summary follows.
+    void lockBoundaryInTheWindow_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("the day before the lock date") << QDate(2026, 3, 9) << false;
+        QTest::newRow("the lock date") << QDate(2026, 3, 10) << true;
+    }
+    void lockBoundaryInTheWindow()
+    {
+        QFETCH(QDate, day);
+        QFETCH(bool, open);
+        Exec(QStringLiteral("insert into T_TI00010 (MANDAT, SYSDAT) values (1, '2026-03-10')"));
+        ShowPeriod(QDate(2026, 3, 8), 5);
+        TPJ_EditZEISTD_Form w;
+        w.LoadPITNUM(71, 7);
+        QCOMPARE(w.iFixDate, QDate(2026, 3, 10));
+        QCOMPARE(w.T_PJ00030->RecordCount(), 5);
+        QVERIFY(w.T_PJ00030->Locate(QStringLiteral("SYSDAT"), day));
+        QCOMPARE(w.T_PJ00030->CanModify(), open);
+        QCOMPARE(w.LabelTotal->text(), QStringLiteral("Kein Eintrag"));
+        if (!open)
+            return;
+        w.T_PJ00030->Edit();
+        w.T_PJ00030->FieldByName(QStringLiteral("ZEISTD"))->SetValue(2.5);
+        w.T_PJ00030->Post();
+        QCOMPARE(Rows(QStringLiteral("select ZEISTD, PRJNUM from T_PJ00030 where PITNUM = 71 and SYSUSR = 'SYSDBA' "
+                                     "and SYSDAT = '2026-03-10'")),
+                 QStringList{QStringLiteral("2.5|7")});
+        QCOMPARE(w.LabelTotal->text(), QStringLiteral("1 Eintrag am 10.03.26 = 2,5 Std.; 0 Lfd. Kosten"));
+        // The actual hours reach the activity.
+        QCOMPARE(Rows(QStringLiteral("select IST_ZEISTD from T_PJ00003 where PITNUM = 71")), QStringList{"2.5"});
+    }
+
+    // Typed into isql, a booking before the lock date is refused by the
+    // database, through the procedure and as a plain insert alike.
+    void lockBoundaryInSql()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("isql.fdb"));
+        QVERIFY(QFile::copy(KcTest::TemplateDatabase(), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        QProcess isql;
+        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-u"), QStringLiteral("SYSDBA"), QStringLiteral("-q"), file});
+        QVERIFY(isql.waitForStarted());
+        isql.write("insert into T_TI00010 (MANDAT, SYSDAT) values (1, '2026-03-10');\n"
+                   "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 7, 'Umbau');\n"
+                   "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
+                   "values (1, 70, 7, 1, 'Planung', -1, 1);\n"
+                   "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
+                   "values (1, 71, 7, 2, 'Entwurf', 70, 2);\n"
+                   "commit;\n"
+                   "execute procedure P_PJ00030A(1, 7, 71, 'SYSDBA', '2026-03-09', 1, 0, null);\n"
+                   "insert into T_PJ00030 (MANDAT, PRJNUM, PITNUM, SYSUSR, SYSDAT, ZEISTD) "
+                   "values (1, 7, 71, 'SYSDBA', '2026-03-09', 1);\n"
+                   "execute procedure P_PJ00030A(1, 7, 71, 'SYSDBA', '2026-03-10', 3, 0, null);\n"
+                   "commit;\n"
+                   "select 'ROWS=' || count(*) from T_PJ00030;\n");
+        isql.closeWriteChannel();
+        QVERIFY(isql.waitForFinished(60000));
+        const QString out = QString::fromUtf8(isql.readAllStandardOutput());
+        const QString err = QString::fromUtf8(isql.readAllStandardError());
+        QCOMPARE(err.count(QStringLiteral("Fixierung aktiv. Vor dem: 10.03.2026")), 2);
+        QVERIFY2(out.contains(QStringLiteral("ROWS=1")), qPrintable(out + err));
+    }
+
+    // The summary counts every entry of the user on the activity, also
+    // those outside the period shown.
+    void summary_data()
+    {
+        QTest::addColumn<QList<QDate>>("days");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << QList<QDate>{} << QStringLiteral("Kein Eintrag");
+        QTest::newRow("one") << QList<QDate>{QDate(2026, 1, 2)}
+                             << QStringLiteral("1 Eintrag am 02.01.26 = 1,5 Std.; 12,25 Lfd. Kosten");
+        QTest::newRow("three, two of them outside")
+            << QList<QDate>{QDate(2026, 1, 2), QDate(2026, 3, 1), QDate(2026, 3, 15)}
+            << QStringLiteral("3 Einträge vom 02.01.26 bis 15.03.26 = 4,5 Std.; 36,75 Lfd. Kosten");
+    }
+    void summary()
+    {
+        QFETCH(QList<QDate>, days);
+        QFETCH(QString, text);
+        for (const QDate& d : days)
+            Book(71, d, 1.5, 12.25);
+        // Another user's and another activity's entries do not count.
+        Book(71, QDate(2026, 3, 2), 8, 0, QStringLiteral("BERT"));
+        Book(72, QDate(2026, 3, 2), 8);
+        ShowPeriod(QDate(2026, 3, 14), 1);
+        TPJ_EditZEISTD_Form w;
+        w.LoadPITNUM(71, 7);
+        QCOMPARE(w.T_PJ00030->RecordCount(), 1);
+        QCOMPARE(w.LabelTotal->text(), text);
+    }
+
+    // A user without the insert privilege on the time entries sees the
+    // days but stores nothing: the window has no modify statement.
+    void readOnlyWithoutInsertPrivilege()
+    {
+        for (const char* table : {"T_PJ00030", "T_SY00001", "T_TI00010"})
+            Exec(QStringLiteral("grant select on %1 to KC_READER").arg(QLatin1String(table)));
+        const KcTest::ConnectedAs reader(*m_db, QStringLiteral("KC_READER"));
+        ShowPeriod(QDate(2026, 3, 8), 3);
+        TPJ_EditZEISTD_Form w;
+        w.LoadPITNUM(71, 7);
+        QCOMPARE(w.T_PJ00030->RecordCount(), 3);
+        QVERIFY(w.T_PJ00030->ModifySQL.isEmpty());
+        QVERIFY(!w.T_PJ00030->CanModify());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Zeiterfassung von SYSDBA"));
+    }
+
+    void caption()
+    {
+        QCOMPARE(BookingCaption(QStringLiteral("SYSDBA"), QStringLiteral("SYSDBA")), QStringLiteral("Zeiterfassung"));
+        QCOMPARE(BookingCaption(QStringLiteral("BERT"), QStringLiteral("SYSDBA")),
+                 QStringLiteral("Zeiterfassung von BERT"));
+        QCOMPARE(BookingPeriodEnd(QDate(2026, 3, 1), 1), QDate(2026, 3, 1));
+        QCOMPARE(BookingPeriodEnd(QDate(2026, 1, 1), 365), QDate(2026, 12, 31));
+    }
+
+    // The database keeps the members: their plan hours from the activities
+    // they are responsible for, the empty user's row from those without one;
+    // a new member takes his user's rates; bookings give the actual hours
+    // and the values at the rates.
+    void membersTheDatabaseKeeps()
+    {
+        QCOMPARE(Rows(QStringLiteral("select SYSUSR, PLN_ZEISTD from T_PJ00020 where PRJNUM = 7 order by SYSUSR")),
+                 (QStringList{QStringLiteral("|2"), QStringLiteral("BERT|10")}));
+        Exec(QStringLiteral("update or insert into T_UR00001 (SYSUSR, STSINT, STSEXT) values ('SYSDBA', 40, 60) "
+                            "matching (SYSUSR)"));
+        Exec(QStringLiteral("insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR) values (1, 7, 'SYSDBA')"));
+        Exec(QStringLiteral("update T_PJ00003 set SYSUSR = 'SYSDBA' where PITNUM = 72"));
+        Book(72, QDate(2026, 3, 12), 3);
+        QCOMPARE(Rows(QStringLiteral("select PLN_ZEISTD, IST_ZEISTD, STSINT, STSEXT, PLN_STSINT, IST_STSINT, "
+                                     "PLN_STSEXT, IST_STSEXT from T_PJ00020 where PRJNUM = 7 and SYSUSR = 'SYSDBA'")),
+                 QStringList{QStringLiteral("2|3|40|60|80|120|120|180")});
+        // No activity without a user is left: the empty user's row is gone.
+        QCOMPARE(Rows(QStringLiteral("select count(*) from T_PJ00020 where PRJNUM = 7 and SYSUSR = ''")),
+                 QStringList{"0"});
+        // The project sums the values at the rates.
+        QCOMPARE(Rows(QStringLiteral("select PLN_STSINT, IST_STSINT from T_PJ00001 where PRJNUM = 7")),
+                 QStringList{QStringLiteral("80|120")});
+    }
+
+    // Choosing three users of whom one is a member (written in other case)
+    // adds two and names the one.
+    void addingMembersTwice()
+    {
+        const QStringList present = AddMembers(m_db->Transaction(), 1, 7,
+                                               {QStringLiteral("ANNA"), QStringLiteral("bert"), QStringLiteral("CARL")});
+        QCOMPARE(present, QStringList{QStringLiteral("bert")});
+        QCOMPARE(Rows(QStringLiteral("select SYSUSR from T_PJ00020 where PRJNUM = 7 order by SYSUSR")),
+                 (QStringList{QString(), QStringLiteral("ANNA"), QStringLiteral("BERT"), QStringLiteral("CARL")}));
+    }
+
+    // Deleting a selection with the empty user's row deletes the others and
+    // leaves that one; that row alone is not deleted at all.
+    void deletionLeavesTheEmptyUser_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("all selected") << true << QStringList{QString()};
+        QTest::newRow("only the empty user") << false << QStringList{QString(), QStringLiteral("BERT")};
+    }
+    void deletionLeavesTheEmptyUser()
+    {
+        QFETCH(bool, all);
+        QFETCH(QStringList, left);
+        KcTest::BoxAnswerer boxes;
+        TPJ_ProjectUserList_Form w;
+        w.LoadPRJNUM(7, QStringLiteral("Umbau"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Mitarbeiter: Umbau"));
+        QCOMPARE(w.T_PJ00020->RecordCount(), 2);
+        QVERIFY(w.T_PJ00020->Locate(QStringLiteral("SYSUSR"), QString()));
+        if (all)
+            w.Grid1View->selectAll();
+        w.DeleteMembers();
+        QCOMPARE(boxes.Texts.size(), all ? 1 : 0);
+        QCOMPARE(Rows(QStringLiteral("select SYSUSR from T_PJ00020 where PRJNUM = 7 order by SYSUSR")), left);
+    }
+
+    // An activity due on 31 January counts in January, a booking of
+    // 1 February in February, and neither in another year.
+    void monthsAcrossTheYearBoundary()
+    {
+        Exec(QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, SYSUSR, "
+                            "PLN_ZEISTD, ERLDAT) values (1, 73, 7, 4, 'Prüfung', 70, 4, 'BERT', 4, '2025-01-31')"));
+        Book(73, QDate(2025, 2, 1), 3, 0, QStringLiteral("BERT"));
+        const QList<TMemberMonth> months = ReadMemberMonths(m_db->Transaction(), 1, 7, QStringLiteral("BERT"), 2025);
+        QCOMPARE(months.size(), 12);
+        QCOMPARE(months[0].SYSMON, 202501);
+        QCOMPARE(months[0].PLN_ZEISTD, 4.0);
+        QCOMPARE(months[0].IST_ZEISTD, 0.0);
+        QCOMPARE(months[1].PLN_ZEISTD, 0.0);
+        QCOMPARE(months[1].IST_ZEISTD, 3.0);
+        for (int year : {2024, 2026})
+            for (const TMemberMonth& m : ReadMemberMonths(m_db->Transaction(), 1, 7, QStringLiteral("BERT"), year))
+                QVERIFY(m.PLN_ZEISTD == 0 && m.IST_ZEISTD == 0);
+    }
+
+    // The editor shows plan 10 and actual 12 hours as a deviation of 2 hours
+    // and 20 %; a typed rate is stored and the values at it follow; a rate
+    // typed wrong stays for correcting and stores nothing.
+    void memberEditor()
+    {
+        Book(71, QDate(2026, 3, 12), 12, 0, QStringLiteral("BERT"));
+        KcTest::BoxAnswerer boxes;
+        TPJ_ProjectUserEdit_Form w;
+        w.LoadUser(7, QStringLiteral("BERT"));
+        w.show();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Mitarbeiter: BERT"));
+        const TMeasureRow& hours = w.Measures.first();
+        QCOMPARE(hours.Labels[2]->text(), QStringLiteral("2,00 Std"));
+        QCOMPARE(hours.Bar->Percent().Text(1, QLocale()), QStringLiteral("20,0"));
+        w.EditSTSINT->setText(QStringLiteral("50"));
+        w.EditSTSINT->setModified(true);
+        emit w.EditSTSINT->editingFinished();
+        QCOMPARE(Rows(QStringLiteral("select STSINT, IST_STSINT from T_PJ00020 where SYSUSR = 'BERT'")),
+                 QStringList{QStringLiteral("50|600")});
+        QCOMPARE(w.Measures[1].Labels[1]->text(), QStringLiteral("600,00"));
+        w.EditSTSEXT->setText(QStringLiteral("7x"));
+        w.EditSTSEXT->setModified(true);
+        emit w.EditSTSEXT->editingFinished();
+        QCOMPARE(boxes.Texts.size(), 1);
+        QCOMPARE(w.EditSTSEXT->text(), QStringLiteral("7x"));
+        QCOMPARE(Rows(QStringLiteral("select STSEXT from T_PJ00020 where SYSUSR = 'BERT'")), QStringList{"0"});
+    }
+};
+
+KC_TEST_MAIN(TestProjectBooking)
+#include "tst_projectbooking.moc"
