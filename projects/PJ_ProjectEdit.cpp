@@ -19,6 +19,8 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/binding/DBRichEdit.h"
 #include "projects/PJ_ProjectBar.h"
+#include "projects/PJ_ProjectContact.h"
+#include "projects/PJ_ProjectState.h"
 #include "projects/PJ_ProjectTree.h"
 #include "projects/PJ_ProjectValues.h"
 #include "toolkit/edit/Global_Select.h"
@@ -331,7 +333,9 @@ void TPJ_ProjectEdit_Form::BuildWindow()
     }));
     connect(ButtonUser, &QPushButton::clicked, this, Guarded([later] { later(true); }));
     connect(ButtonProduct, &QPushButton::clicked, this, Guarded([later] { later(true); }));
-    connect(PopupState, &QAction::triggered, this, Guarded([later] { later(false); }));
+    connect(PopupState, &QAction::triggered, this, Guarded([this] {
+        RunSubWindow([this] { ShowProjectState(this, ActiveNumber(), RecordValue("PRJTXT").toString()); }, false);
+    }));
     connect(PopupGraph, &QAction::triggered, this, Guarded([later] { later(true); }));
     connect(PopupHistory, &QAction::triggered, this, Guarded([this] {
         RunSubWindow(
@@ -341,7 +345,14 @@ void TPJ_ProjectEdit_Form::BuildWindow()
             },
             false);
     }));
-    connect(PopupContact, &QAction::triggered, this, Guarded([later] { later(false); }));
+    connect(PopupContact, &QAction::triggered, this, Guarded([this] {
+        RunSubWindow(
+            [this] {
+                ShowProjectContacts(this, RecordValue("PRJTXT").toString(), ActiveNumber(),
+                                    RecordValue("ADRNUM").isNull() ? -1 : RecordValue("ADRNUM").toInt());
+            },
+            false);
+    }));
     connect(PopupInvoice, &QAction::triggered, this, Guarded([this] {
         RunSubWindow(
             [this] {

@@ -5,6 +5,7 @@
 #include "core/services/ProjectService.h"
 #include "platform/forms/Forms.h"
 #include "projects/PJ_MasterData.h"
+#include "projects/PJ_ProjectAddress.h"
 #include "projects/PJ_ProjectEdit.h"
 #include "projects/PJ_ProjectOpen.h"
 #include "projects/PJ_ProjectList.h"
@@ -24,6 +25,10 @@ public:
         editor.exec();
         LastDialogResult = editor.Result();
         return LastDialogResult;
+    }
+    void ShowAddressProjects(QWidget* iParent, const QString& iCaption, int iADRNUM) override
+    {
+        ::ShowAddressProjects(iParent, iCaption, iADRNUM);
     }
 };
 
