@@ -13,6 +13,7 @@
 #include "platform/grid/GridGroupModel.h"
 #include "platform/ib/IBQuery.h"
 #include "projects/PJ_ProjectEdit.h"
+#include "projects/PJ_ProjectGraph.h"
 #include "projects/PJ_ProjectListQuery.h"
 #include "projects/PJ_ProjectState.h"
 #include "projects/PJ_ProjectTree.h"
@@ -106,7 +107,8 @@ void TPJ_ProjectAddress_Form::BuildExtras()
     };
     item("PopupState", "Status", false,
          [this](int iPRJNUM, const QString& iText) { ShowProjectState(this, iPRJNUM, iText); });
-    item("PopupGraph", "Diagramm", true, [](int, const QString&) { ShowNotAvailable(); });
+    item("PopupGraph", "Diagramm", true,
+         [this](int iPRJNUM, const QString& iText) { ShowProjectGraph(this, iPRJNUM, iText); });
     item("PopupInfo", "Notizen/Bilder", false, [this](int iPRJNUM, const QString&) {
         TGlobal_Info_Form info(this);
         if (info.LoadInfo(QStringLiteral("T_PJ00051"), QStringLiteral("T_PJ00050"), QStringLiteral("PRJNUM"), iPRJNUM))

@@ -20,6 +20,7 @@
 #include "platform/ib/binding/DBRichEdit.h"
 #include "projects/PJ_ProjectBar.h"
 #include "projects/PJ_ProjectContact.h"
+#include "projects/PJ_ProjectGraph.h"
 #include "projects/PJ_ProjectState.h"
 #include "projects/PJ_ProjectTree.h"
 #include "projects/PJ_ProjectValues.h"
@@ -336,7 +337,9 @@ void TPJ_ProjectEdit_Form::BuildWindow()
     connect(PopupState, &QAction::triggered, this, Guarded([this] {
         RunSubWindow([this] { ShowProjectState(this, ActiveNumber(), RecordValue("PRJTXT").toString()); }, false);
     }));
-    connect(PopupGraph, &QAction::triggered, this, Guarded([later] { later(true); }));
+    connect(PopupGraph, &QAction::triggered, this, Guarded([this] {
+        RunSubWindow([this] { ShowProjectGraph(this, ActiveNumber(), RecordValue("PRJTXT").toString()); }, true);
+    }));
     connect(PopupHistory, &QAction::triggered, this, Guarded([this] {
         RunSubWindow(
             [this] {

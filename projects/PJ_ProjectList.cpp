@@ -19,6 +19,7 @@
 #include "platform/ib/IBQuery.h"
 #include "projects/PJ_ProjectEdit.h"
 #include "projects/PJ_ProjectContact.h"
+#include "projects/PJ_ProjectGraph.h"
 #include "projects/PJ_ProjectListQuery.h"
 #include "projects/PJ_ProjectState.h"
 #include "projects/PJ_ProjectTree.h"
@@ -131,10 +132,9 @@ void TPJ_ProjectList_Form::BuildExtras()
     };
     PopupItems = item("PopupItems", "Projekt Elemente", [this](int, const QString&) { OpenItems(); });
     PopupItemsSeparator = PopupExtras->addSeparator();
-    // The windows of later parts of the projects say that they are not there yet.
     item("PopupState", "Status", [this](int iPRJNUM, const QString& iText) { ShowProjectState(this, iPRJNUM, iText); });
-    item("PopupGraph", "Diagramm", [this](int, const QString&) {
-        ShowNotAvailable();
+    item("PopupGraph", "Diagramm", [this](int iPRJNUM, const QString& iText) {
+        ShowProjectGraph(this, iPRJNUM, iText);
         RefreshGrid();
     });
     item("PopupInfo", "Notizen/Bilder", [this](int iPRJNUM, const QString&) {

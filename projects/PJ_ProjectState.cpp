@@ -81,7 +81,7 @@ void TStateChart::SetSeries(const QList<QString>& iNames, const QList<QList<TSta
     auto* series = new QHorizontalBarSeries;
     series->setLabelsVisible(m_marks);
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsFormat(QStringLiteral("@value") + m_suffix);
     double low = 0, high = 0;
     for (int i = 0; i < iSeries.size(); ++i) {
         auto* set = new QBarSet(iNames.value(i));
@@ -116,6 +116,7 @@ void TStateChart::SetSeries(const QList<QString>& iNames, const QList<QList<TSta
     // Room for the labels beside the longest bars.
     const double margin = qMax(1.0, (high - low) * 0.15);
     values->setRange(low < 0 ? low - margin : 0, high + margin);
+    values->applyNiceNumbers();
     values->setLabelFormat(QStringLiteral("%.1f"));
     chart->addAxis(values, Qt::AlignBottom);
     series->attachAxis(values);
@@ -173,6 +174,7 @@ TPJ_ProjectState_Form::TPJ_ProjectState_Form(QWidget* parent) : TDialogForm(pare
         PageControl->addTab(w, QString::fromUtf8(iCaption));
     };
     page(Chart1, nullptr, "Erfolgswahrscheinlichkeit");
+    Chart1->SetValueSuffix(QStringLiteral(" %"));
     page(Chart2, &TabControl2, "Stunden");
     page(Chart3, &TabControl3, "Stundenabweichungen");
     TabControl2->setObjectName(QStringLiteral("TabControl2"));

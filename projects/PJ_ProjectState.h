@@ -33,6 +33,8 @@ public:
     // The series (each with its name, shown in the legend), bars in order.
     void SetSeries(const QList<QString>& iNames, const QList<QList<TStateBar>>& iSeries);
     void SetMarksVisible(bool iVisible);
+    // What follows a value label (" %" for percentages).
+    void SetValueSuffix(const QString& iSuffix) { m_suffix = iSuffix; }
     QChartView* ChartView() const { return m_view; }
 
     // What it shows: the categories bottom to top, and per series its
@@ -50,6 +52,7 @@ private:
     TChartLayout m_layout;
     QList<QList<TStateBar>> m_series;
     bool m_marks = true;
+    QString m_suffix;
 };
 
 class TPJ_ProjectState_Form : public TDialogForm {

@@ -4,6 +4,7 @@
 #include "core/app/WorkingWindows.h"
 #include "core/services/ProjectService.h"
 #include "platform/forms/Forms.h"
+#include "projects/AN_ProjectGraph.h"
 #include "projects/PJ_MasterData.h"
 #include "projects/PJ_ProjectAddress.h"
 #include "projects/PJ_ProjectEdit.h"
@@ -44,4 +45,5 @@ void RegisterProjectsSubsystem()
     RegisterWorkingWindow(QStringLiteral("PJ_MasterData"), [] { return new TPJ_MasterData_Form; });
     RegisterWorkingWindow(QStringLiteral("PJ_ProjectOpen"), [] { return new TPJ_ProjectOpen_Form; });
     RegisterWorkingWindow(QStringLiteral("PJ_ProjectList"), [] { return new TPJ_ProjectList_Form; });
+    RegisterWorkingWindow(QStringLiteral("AN_ProjectGraph"), [] { return new TAN_ProjectGraph_Form; });
 }
