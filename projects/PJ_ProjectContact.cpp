@@ -4,9 +4,9 @@
 #include "addresses/contacts/KT_Contact.h"
 #include "addresses/contacts/KT_ContactEdit.h"
 #include "addresses/contacts/KT_ContactList.h"
+#include "addresses/history/AD_AddressContact.h"
 #include "addresses/history/AD_History.h"
 #include "addresses/history/AD_HistoryTools.h"
-#include "addresses/history/KT_ContactReference.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Address.h"
 #include "core/layout/trControls.h"
@@ -202,31 +202,9 @@ void TPJ_ProjectContact_Form::NewContact()
         T_KT00001->Locate(QStringLiteral("KONNUM"), focused);
 }
 
-void TPJ_ProjectContact_Form::EditContact()
-{
-    if (!HasCurrent())
-        return;
-    if (ShowContactEditor(this, T_KT00001->FieldByName(QStringLiteral("KONNUM"))->AsInteger(),
-                          T_KT00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), ContactKind::General, 0,
-                          false)
-        != DialogResult::OK)
-        return;
-    try {
-        Global_DBFunctions_Form->DBRefreshDataSet(T_KT00001);
-    } catch (...) {
-        // The list shows what it has; the contact itself is stored.
-    }
-}
+void TPJ_ProjectContact_Form::EditContact() { EditContactRow(this, T_KT00001); }
 
-void TPJ_ProjectContact_Form::ShowReferences(bool iDates)
-{
-    if (!HasCurrent())
-        return;
-    ShowContactReferences(this, QStringLiteral("KON"), T_KT00001->FieldByName(QStringLiteral("KONNUM"))->AsInteger(),
-                          T_KT00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(),
-                          iDates ? QStringLiteral("TERNUM") : QStringLiteral("AUFNUM"));
-    PostMessage(this, Msg::RefreshDataSet, T_KT00001);
-}
+void TPJ_ProjectContact_Form::ShowReferences(bool iDates) { ShowContactRowReferences(this, T_KT00001, iDates); }
 
 void TPJ_ProjectContact_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
 {

@@ -26,7 +26,9 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QSettings>
 #include <QSplitter>
 #include <QToolBar>
@@ -76,8 +78,13 @@ bool RunGanttAnchor(QWidget* iParent, TGanttView* iView, const QString& iAnchor,
         if (Global_Print_Form)
             Global_Print_Form->PrintScheduler(iView, iTaskPad);
     } else if (iAnchor == QLatin1String("Export")) {
-        if (Global_Export_Form)
-            Global_Export_Form->ExportPlanner(iView, ValidFileName(iName));
+        if (Global_Export_Form) {
+            // The whole chart, not only the part in sight.
+            QLabel picture;
+            picture.setPixmap(QPixmap::fromImage(iView->Picture()));
+            picture.resize(picture.sizeHint());
+            Global_Export_Form->ExportPlanner(&picture, ValidFileName(iName));
+        }
     } else if (iAnchor == QLatin1String("EditFields")) {
         TGlobal_EditSchedulerGantt_Form dialog(iParent);
         dialog.LoadSchedulerGantt(iView);
