@@ -23,6 +23,9 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/binding/DBRichEdit.h"
 #include "projects/PJ_ProjectBar.h"
+#include "projects/PJ_ProjectContact.h"
+#include "projects/PJ_ProjectGraph.h"
+#include "projects/PJ_ProjectState.h"
 #include "projects/PJ_ProjectTree.h"
 #include "projects/PJ_ProjectValues.h"
 #include "toolkit/edit/Global_Select.h"
@@ -321,9 +324,6 @@ void TPJ_ProjectEdit_Form::BuildWindow()
     PopupNewDocument->setEnabled(UserMODARC);
     PopupAddToFolder->setEnabled(UserMODARC);
 
-    // The windows of later parts of the projects and of the archive open
-    // here as they come; until then they say so.
-    const auto later = [this](bool iReload) { RunSubWindow([] { ShowNotAvailable(); }, iReload); };
     connect(ButtonItems, &QPushButton::clicked, this, Guarded([this] {
         RunSubWindow(
             [this] {
@@ -339,8 +339,12 @@ void TPJ_ProjectEdit_Form::BuildWindow()
     connect(ButtonProduct, &QPushButton::clicked, this, Guarded([this] {
         RunSubWindow([this] { ShowProjectProducts(this, ActiveNumber(), EditPRJTXT->text()); }, true);
     }));
-    connect(PopupState, &QAction::triggered, this, Guarded([later] { later(false); }));
-    connect(PopupGraph, &QAction::triggered, this, Guarded([later] { later(true); }));
+    connect(PopupState, &QAction::triggered, this, Guarded([this] {
+        RunSubWindow([this] { ShowProjectState(this, ActiveNumber(), RecordValue("PRJTXT").toString()); }, false);
+    }));
+    connect(PopupGraph, &QAction::triggered, this, Guarded([this] {
+        RunSubWindow([this] { ShowProjectGraph(this, ActiveNumber(), RecordValue("PRJTXT").toString()); }, true);
+    }));
     connect(PopupHistory, &QAction::triggered, this, Guarded([this] {
         RunSubWindow(
             [this] {
@@ -349,7 +353,14 @@ void TPJ_ProjectEdit_Form::BuildWindow()
             },
             false);
     }));
-    connect(PopupContact, &QAction::triggered, this, Guarded([later] { later(false); }));
+    connect(PopupContact, &QAction::triggered, this, Guarded([this] {
+        RunSubWindow(
+            [this] {
+                ShowProjectContacts(this, RecordValue("PRJTXT").toString(), ActiveNumber(),
+                                    RecordValue("ADRNUM").isNull() ? -1 : RecordValue("ADRNUM").toInt());
+            },
+            false);
+    }));
     connect(PopupInvoice, &QAction::triggered, this, Guarded([this] {
         RunSubWindow(
             [this] {

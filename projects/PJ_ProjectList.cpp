@@ -21,8 +21,12 @@
 #include "platform/grid/GridGroupModel.h"
 #include "platform/ib/IBQuery.h"
 #include "projects/PJ_ProjectEdit.h"
+#include "projects/PJ_ProjectContact.h"
+#include "projects/PJ_ProjectGraph.h"
 #include "projects/PJ_ProjectListQuery.h"
+#include "projects/PJ_ProjectState.h"
 #include "projects/PJ_ProjectTree.h"
+#include "projects/PJ_ProjectWindows.h"
 #include "projects/UN_Project.h"
 #include "toolkit/edit/Global_EditChartView.h"
 #include "toolkit/info/Global_Info.h"
@@ -34,19 +38,6 @@
 #include <QMenu>
 
 #include <vector>
-
-namespace {
-
-// The access check of the project service module (a window of its own
-// when the module was not made).
-bool ProjectListMayOpen(int iPRJNUM, bool iMessage)
-{
-    TUN_Project_Form local;
-    TUN_Project_Form* module = UN_Project_Form ? UN_Project_Form : &local;
-    return iMessage ? module->CheckProjectReadOnly(iPRJNUM) : module->MayOpenProject(iPRJNUM);
-}
-
-} // namespace
 
 TPJ_ProjectList_Form::TPJ_ProjectList_Form(QWidget* parent) : TForm(parent), TListWindowBase(this)
 {
@@ -90,58 +81,7 @@ void TPJ_ProjectList_Form::BuildTableView()
 {
     Grid1TableView = new TGridBandedTableView;
     Grid1TableView->setObjectName(QStringLiteral("Grid1TableView"));
-    Grid1TableView->KeyFieldNames = QStringLiteral("MANDAT;PRJNUM");
-    Grid1TableView->SetEditing(false);
-    Grid1TableView->SetMultiSelect(true);
-    Grid1TableView->SetDataSource(DataSourceProject);
-    // Without the module of hour rates their columns are not made at all:
-    // neither the column chooser nor the export knows them.
-    std::vector<TListColumn> fixed, other;
-    for (const TProjectListColumn& c : ProjectListColumns()) {
-        if (c.Rate && !UserMODSTS)
-            continue;
-        (QLatin1String(c.Field) == QLatin1String("PRJTXT") ? fixed : other).push_back({c.Field, c.Caption, c.Shown});
-    }
-    AddBandedColumns(Grid1TableView, fixed, other);
-    Grid1TableView->BeginUpdate();
-    for (int i = 0; i < Grid1TableView->ColumnCount(); ++i) {
-        TGridColumn* c = Grid1TableView->Column(i);
-        if (c->FieldName.contains(QLatin1String("BarGraph")))
-            c->Painting = int(TCellPainting::BarGraph);
-    }
-    Grid1TableView->ColumnByFieldName(QStringLiteral("ISACTI"))->Painting = int(TCellPainting::CheckBox);
-    Grid1TableView->ColumnByFieldName(QStringLiteral("ERFWAH"))->Painting = int(TCellPainting::PercentGraph);
-    TGridColumn* status = Grid1TableView->ColumnByFieldName(QStringLiteral("STATUS"));
-    status->Kind = TGridColumnKind::ImageComboBox;
-    status->Items = {{QStringLiteral("PLN"), TranslateText(QStringLiteral("In Planung")), 0},
-                     {QStringLiteral("RUN"), TranslateText(QString::fromUtf8("Läuft")), 1},
-                     {QStringLiteral("FIN"), TranslateText(QStringLiteral("Abgeschlossen")), 2},
-                     {QStringLiteral("STO"), TranslateText(QStringLiteral("Abgebrochen")), 3}};
-    status->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListProjectForm : nullptr;
-    TGridColumn* rating = Grid1TableView->ColumnByFieldName(QStringLiteral("BEWERT"));
-    rating->Kind = TGridColumnKind::ImageComboBox;
-    const QString word = TranslateText(QStringLiteral("Bewertung"));
-    for (int n = 0; n <= 5; ++n)
-        rating->Items.append({n, word + QLatin1Char(' ') + QString::number(n), n});
-    rating->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
-    Grid1TableView->EndUpdate();
-
-    const QString count = TranslateText(QStringLiteral("Anzahl: #,###,##0"));
-    Grid1TableView->FooterSummaryItems = {{QStringLiteral("PRJTXT"), TGridSummaryKind::Count, count},
-                                          {QStringLiteral("UMSHOC"), TGridSummaryKind::Sum, QStringLiteral("#,###,##0")}};
-    for (const char* m : {"ZEISTD", "ZEIERL"})
-        for (const char* p : {"PLN_", "IST_", "ABW_"})
-            Grid1TableView->FooterSummaryItems.append(
-                {QLatin1String(p) + QLatin1String(m), TGridSummaryKind::Sum, QStringLiteral("#,###,##0.0 Std")});
-    QList<const char*> money = {"LFDKOS"};
-    if (UserMODSTS)
-        money << "STSINT";
-    for (const char* m : money)
-        for (const char* p : {"PLN_", "IST_", "ABW_"})
-            Grid1TableView->FooterSummaryItems.append(
-                {QLatin1String(p) + QLatin1String(m), TGridSummaryKind::Sum, QStringLiteral("#,###,##0")});
-    Grid1TableView->GroupSummaryItems = {{QStringLiteral("PRJTXT"), TGridSummaryKind::Count, count}};
-    Grid1TableView->SummariesChanged();
+    SetUpProjectTableView(Grid1TableView, DataSourceProject, nullptr);
 
     connect(Grid1TableView, &QAbstractItemView::doubleClicked, this, Guarded([this](const QModelIndex& index) {
         if (index.isValid() && !index.data(GridRole::GroupRow).toBool())
@@ -195,10 +135,9 @@ void TPJ_ProjectList_Form::BuildExtras()
     };
     PopupItems = item("PopupItems", "Projekt Elemente", [this](int, const QString&) { OpenItems(); });
     PopupItemsSeparator = PopupExtras->addSeparator();
-    // The windows of later parts of the projects say that they are not there yet.
-    item("PopupState", "Status", [](int, const QString&) { ShowNotAvailable(); });
-    item("PopupGraph", "Diagramm", [this](int, const QString&) {
-        ShowNotAvailable();
+    item("PopupState", "Status", [this](int iPRJNUM, const QString& iText) { ShowProjectState(this, iPRJNUM, iText); });
+    item("PopupGraph", "Diagramm", [this](int iPRJNUM, const QString& iText) {
+        ShowProjectGraph(this, iPRJNUM, iText);
         RefreshGrid();
     });
     item("PopupInfo", "Notizen/Bilder", [this](int iPRJNUM, const QString&) {
@@ -207,7 +146,10 @@ void TPJ_ProjectList_Form::BuildExtras()
             info.exec();
     });
     item("PopupHistory", "Historie", [](int, const QString&) { ShowNotAvailable(); })->setEnabled(UserMODARC);
-    item("PopupContact", "Kontakte", [](int, const QString&) { ShowNotAvailable(); });
+    item("PopupContact", "Kontakte", [this](int iPRJNUM, const QString& iText) {
+        const TField* address = T_PJ00001->FindField(QStringLiteral("ADRNUM"));
+        ShowProjectContacts(this, iText, iPRJNUM, address && !address->Value().isNull() ? address->AsInteger() : -1);
+    });
     item("PopupInvoice", "Angebote und Rechnungen", [](int, const QString&) { ShowNotAvailable(); })
         ->setEnabled(UserMODFAK);
     item("PopupNewDocument", "Neues Dokument", [this](int iPRJNUM, const QString&) {
@@ -294,7 +236,7 @@ int TPJ_ProjectList_Form::CheckedProject() const
     if (Grid1->ActiveView() == Grid1TableView && Grid1TableView->FocusedDataSetRow() >= 0)
         T_PJ00001->SetCurrentRow(Grid1TableView->FocusedDataSetRow());
     const int prjnum = CurrentPRJNUM();
-    return ProjectListMayOpen(prjnum, true) ? prjnum : -1;
+    return ProjectMayOpen(prjnum, true) ? prjnum : -1;
 }
 
 void TPJ_ProjectList_Form::RefreshGrid()
@@ -332,29 +274,7 @@ void TPJ_ProjectList_Form::EditProject()
         RefreshGrid();
 }
 
-void TPJ_ProjectList_Form::DeleteProjects()
-{
-    if (!HasCurrent() || !Global_DBFunctions_Form)
-        return;
-    if (Grid1TableView->FocusedDataSetRow() >= 0)
-        T_PJ00001->SetCurrentRow(Grid1TableView->FocusedDataSetRow());
-    // Every project about to go is checked first; one refused keeps them
-    // all.
-    QList<int> rows = Grid1TableView->SelectedDataSetRows();
-    if (rows.isEmpty())
-        rows << T_PJ00001->CurrentRow();
-    const int number = T_PJ00001->FieldByName(QStringLiteral("PRJNUM"))->Index();
-    const int text = T_PJ00001->FieldByName(QStringLiteral("PRJTXT"))->Index();
-    for (int row : rows) {
-        if (ProjectListMayOpen(T_PJ00001->RowValue(row, number).toInt(), false))
-            continue;
-        ShowMessage(TranslateFormat(QString::fromUtf8("Sie haben keine Berechtigung für das Projekt \"%s\". "
-                                                      "Es wurde nichts gelöscht."),
-                                    {T_PJ00001->RowValue(row, text).toString()}));
-        return;
-    }
-    Global_DBFunctions_Form->IBDeleteFromGrid(Grid1TableView, true);
-}
+void TPJ_ProjectList_Form::DeleteProjects() { DeleteCheckedProjects(Grid1TableView, T_PJ00001); }
 
 void TPJ_ProjectList_Form::OpenItems()
 {

@@ -71,9 +71,9 @@ QList<TFilterItem*> ProjectListFilterItems()
     return items;
 }
 
-QString ProjectListFilter(const QList<TFilterItem*>& iItems)
+QString ProjectListFilter(const QList<TFilterItem*>& iItems, const QString& iOwner)
 {
-    QString filter = MANDATFilter;
+    QString filter = MANDATFilter + iOwner;
     for (const TFilterItem* item : iItems)
         if (item)
             filter += item->Query;
@@ -106,8 +106,8 @@ void CalcProjectListFields(TDataSet* iDataSet)
     const bool none = !address || address->Value().isNull() || address->AsInteger() == -1;
     iDataSet->FieldByName(QStringLiteral("CALC_Name"))
         ->SetValue(none ? TextNone
-                        : CalcAddressName(text("ANRTXT"), text("FIRNAM"), text("VORNAM"), text("NAMTIT"),
-                                          text("NACNAM")));
+                        : CalcAddressName(text("ANRTXT"), text("FIRNAM"), text("VORNAM"), text("NACNAM"),
+                                          text("NAMTIT")));
     CalcProjectDeviationFields(iDataSet, ProjectListMeasures());
 }
 

@@ -14,9 +14,10 @@ class TFilterItem;
 // filter: "Projekt aktiv", "Status", "Geschäftsjahr", "Geschäftsbereich",
 // "Bewertung".
 QList<TFilterItem*> ProjectListFilterItems();
-// The open tenant, the items' conditions in their order and the
-// confidential projects the user may not see.
-QString ProjectListFilter(const QList<TFilterItem*>& iItems);
+// The open tenant, iOwner (a condition beginning with " and", e.g. the
+// address), the items' conditions in their order and the confidential
+// projects the user may not see.
+QString ProjectListFilter(const QList<TFilterItem*>& iItems, const QString& iOwner = QString());
 
 // A column of the list: field, caption, shown at first, and whether it is
 // one of the hour-rate columns (only with the module of hour rates).

@@ -26,6 +26,7 @@
 #include "platform/ib/IBQuery.h"
 #include "projects/PJ_ItemEditors.h"
 #include "projects/PJ_ProjectItems.h"
+#include "projects/PJ_ProjectValues.h"
 #include "toolkit/edit/Global_EditFields.h"
 #include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/edit/Global_Find.h"

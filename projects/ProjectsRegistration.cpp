@@ -4,7 +4,9 @@
 #include "core/app/WorkingWindows.h"
 #include "core/services/ProjectService.h"
 #include "platform/forms/Forms.h"
+#include "projects/AN_ProjectGraph.h"
 #include "projects/PJ_MasterData.h"
+#include "projects/PJ_ProjectAddress.h"
 #include "projects/PJ_ProjectEdit.h"
 #include "projects/PJ_ProjectOpen.h"
 #include "projects/PJ_ProjectList.h"
@@ -27,6 +29,10 @@ public:
         LastDialogResult = editor.Result();
         return LastDialogResult;
     }
+    void ShowAddressProjects(QWidget* iParent, const QString& iCaption, int iADRNUM) override
+    {
+        ::ShowAddressProjects(iParent, iCaption, iADRNUM);
+    }
 };
 
 } // namespace
@@ -43,4 +49,5 @@ void RegisterProjectsSubsystem()
     RegisterWorkingWindow(QStringLiteral("PJ_ProjectList"), [] { return new TPJ_ProjectList_Form; });
     RegisterWorkingWindow(QStringLiteral("PJ_ProjectUser"), [] { return new TPJ_ProjectUser_Form; });
     RegisterWorkingWindow(QStringLiteral("PJ_UserUtilization"), [] { return new TPJ_UserUtilization_Form; });
+    RegisterWorkingWindow(QStringLiteral("AN_ProjectGraph"), [] { return new TAN_ProjectGraph_Form; });
 }

@@ -3,6 +3,7 @@
 #include "addresses/address/AD_AddressWindows.h"
 #include "core/layout/Global_Address.h"
 #include "core/services/InvoiceService.h"
+#include "core/services/ProjectService.h"
 #include "core/services/ArchiveService.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/TelephonyService.h"
@@ -117,7 +118,6 @@ struct TPendingItem {
 };
 const TPendingItem PendingItems[] = {
     {"Angebote und Rechnungen Grafik", false, true},
-    {"Projekte", false, true},
 };
 
 // The section of the dialog's settings.
@@ -402,6 +402,13 @@ void TAD_AddressEdit_Form::CreatePopups()
         if (!CurrentRow() || !SaveAddress())
             return;
         Services::Invoices().ShowAddressInvoices(this, AddressName(), FieldText(QStringLiteral("ADRNUM")).toInt());
+        // The window's result is not the editor's.
+        LastDialogResult = DialogResult::Cancelled;
+    }));
+    connect(PopupItem(QStringLiteral("Projekte")), &QAction::triggered, this, Guarded([this] {
+        if (!CurrentRow() || !SaveAddress())
+            return;
+        Services::Projects().ShowAddressProjects(this, AddressName(), FieldText(QStringLiteral("ADRNUM")).toInt());
         // The window's result is not the editor's.
         LastDialogResult = DialogResult::Cancelled;
     }));

@@ -2,6 +2,7 @@
 #include "addresses/address/AD_AddressWindows.h"
 #include "addresses/address/EX_VCard.h"
 #include "core/services/InvoiceService.h"
+#include "core/services/ProjectService.h"
 #include "core/services/ArchiveService.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/ToDoEditorService.h"
@@ -850,13 +851,16 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
     } else if (iItem == QLatin1String("MenuInvoices")) {
         Services::Invoices().ShowAddressInvoices(this, T_AD00001->FieldByName(QStringLiteral("CALC_Name"))->AsString(),
                                                  T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
+    } else if (iItem == QLatin1String("MenuProjects")) {
+        Services::Projects().ShowAddressProjects(this, T_AD00001->FieldByName(QStringLiteral("CALC_Name"))->AsString(),
+                                                 T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
+        LastDialogResult = DialogResult::Cancelled;
     } else if (iItem == QLatin1String("MenuFolders")) {
         Services::Archive().ShowFolderAddress(this, T_AD00001->FieldByName(QStringLiteral("CALC_Name"))->AsString(),
                                               T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
         LastDialogResult = DialogResult::Cancelled;
     } else {
-        // The turnover chart and the projects of an address belong to
-        // windows still to come.
+        // The turnover chart belongs to a window still to come.
         ShowNotAvailable();
     }
 }

@@ -198,31 +198,9 @@ void TAD_AddressContact_Form::NewContact()
         T_KT00001->Locate(QStringLiteral("KONNUM"), focused);
 }
 
-void TAD_AddressContact_Form::EditContact()
-{
-    if (!HasCurrent())
-        return;
-    if (ShowContactEditor(this, T_KT00001->FieldByName(QStringLiteral("KONNUM"))->AsInteger(),
-                          T_KT00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), ContactKind::General, 0,
-                          false)
-        != DialogResult::OK)
-        return;
-    try {
-        Global_DBFunctions_Form->DBRefreshDataSet(T_KT00001);
-    } catch (...) {
-        // The list shows what it has; the contact itself is stored.
-    }
-}
+void TAD_AddressContact_Form::EditContact() { EditContactRow(this, T_KT00001); }
 
-void TAD_AddressContact_Form::ShowReferences(bool iDates)
-{
-    if (!HasCurrent())
-        return;
-    ShowContactReferences(this, QStringLiteral("KON"), T_KT00001->FieldByName(QStringLiteral("KONNUM"))->AsInteger(),
-                          T_KT00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(),
-                          iDates ? QStringLiteral("TERNUM") : QStringLiteral("AUFNUM"));
-    PostMessage(this, Msg::RefreshDataSet, T_KT00001);
-}
+void TAD_AddressContact_Form::ShowReferences(bool iDates) { ShowContactRowReferences(this, T_KT00001, iDates); }
 
 void TAD_AddressContact_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
 {
@@ -258,4 +236,29 @@ void ShowAddressContacts(QWidget* iParent, const QString& iCaption, int iADRNUM)
     TAD_AddressContact_Form form(iParent);
     form.LoadADRNUM(iCaption, iADRNUM);
     form.exec();
+}
+
+void EditContactRow(QWidget* iParent, IBQuery* iList)
+{
+    if (!iList->Active() || iList->IsEmpty())
+        return;
+    if (ShowContactEditor(iParent, iList->FieldByName(QStringLiteral("KONNUM"))->AsInteger(),
+                          iList->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), ContactKind::General, 0, false)
+        != DialogResult::OK)
+        return;
+    try {
+        Global_DBFunctions_Form->DBRefreshDataSet(iList);
+    } catch (...) {
+        // The list shows what it has; the contact itself is stored.
+    }
+}
+
+void ShowContactRowReferences(QWidget* iParent, IBQuery* iList, bool iDates)
+{
+    if (!iList->Active() || iList->IsEmpty())
+        return;
+    ShowContactReferences(iParent, QStringLiteral("KON"), iList->FieldByName(QStringLiteral("KONNUM"))->AsInteger(),
+                          iList->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(),
+                          iDates ? QStringLiteral("TERNUM") : QStringLiteral("AUFNUM"));
+    PostMessage(iParent, Msg::RefreshDataSet, iList);
 }

@@ -57,3 +57,10 @@ private:
 
 // The window shown modally (the caller's protocol in one).
 void ShowAddressContacts(QWidget* iParent, const QString& iCaption, int iADRNUM);
+
+// What the contact lists of a record share, on the list's current row
+// (KONNUM, ADRNUM): its contact in the contact editor, the row read again
+// after OK (errors of that reading ignored); and the window of its
+// appointments (iDates) or to-dos, the counters refreshed afterwards.
+void EditContactRow(QWidget* iParent, IBQuery* iList);
+void ShowContactRowReferences(QWidget* iParent, IBQuery* iList, bool iDates);

@@ -189,6 +189,8 @@ int ProjectStandIn::EditProject(QWidget*, int, int)
     return LastDialogResult;
 }
 
+void ProjectStandIn::ShowAddressProjects(QWidget*, const QString&, int) { ShowNotAvailable(); }
+
 int InvoiceStandIn::EditInvoice(QWidget*, int)
 {
     LastDialogResult = DialogResult::Cancelled;

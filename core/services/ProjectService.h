@@ -3,6 +3,7 @@
 // address) and the reference pickers open on a project or for a new one.
 #include <memory>
 
+class QString;
 class QWidget;
 
 class ProjectService {
@@ -12,12 +13,15 @@ public:
     // number: a new one of the address iADRNUM, -1 none); returns
     // LastDialogResult (0 when the project exists after closing).
     virtual int EditProject(QWidget* iParent, int iPRJNUM, int iADRNUM) = 0;
+    // "Projekte" of the address, modal; iCaption is the address's name.
+    virtual void ShowAddressProjects(QWidget* iParent, const QString& iCaption, int iADRNUM) = 0;
 };
 
 class ProjectStandIn : public ProjectService {
 public:
     // Says that it is not there yet; the result is 1.
     int EditProject(QWidget* iParent, int iPRJNUM, int iADRNUM) override;
+    void ShowAddressProjects(QWidget* iParent, const QString& iCaption, int iADRNUM) override;
 };
 
 namespace Services {

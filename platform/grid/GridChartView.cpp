@@ -89,21 +89,22 @@ QBrush ChartGradientBrush(int direction, const QColor& start, const QColor& end)
 
 // The title's lines as text of their own (the chart reads its title as
 // markup), the legend, the background and the back wall.
-void TGridChartView::ApplyLayout()
+void ApplyChartLayout(QChart* chart, const TChartLayout& layout)
 {
-    QChart* chart = m_chartView->chart();
     QStringList lines;
-    for (const QString& line : m_layout.Title)
+    for (const QString& line : layout.Title)
         lines << line.toHtmlEscaped();
     chart->setTitle(lines.join(QStringLiteral("<br>")));
-    chart->legend()->setVisible(m_layout.Legend);
-    chart->setBackgroundBrush(m_layout.GradientVisible ? ChartGradientBrush(m_layout.GradientDirection,
-                                                                         ColorOfWord(m_layout.GradientStartColor),
-                                                                         ColorOfWord(m_layout.GradientEndColor))
-                                                    : QBrush(Qt::white));
-    chart->setPlotAreaBackgroundVisible(m_layout.View3DWalls);
-    chart->setPlotAreaBackgroundBrush(ColorOfWord(m_layout.BackColor));
+    chart->legend()->setVisible(layout.Legend);
+    chart->setBackgroundBrush(layout.GradientVisible ? ChartGradientBrush(layout.GradientDirection,
+                                                                       ColorOfWord(layout.GradientStartColor),
+                                                                       ColorOfWord(layout.GradientEndColor))
+                                                  : QBrush(Qt::white));
+    chart->setPlotAreaBackgroundVisible(layout.View3DWalls);
+    chart->setPlotAreaBackgroundBrush(ColorOfWord(layout.BackColor));
 }
+
+void TGridChartView::ApplyLayout() { ApplyChartLayout(m_chartView->chart(), m_layout); }
 
 QList<TGridColumn*> TGridChartView::Items(bool dataGroups) const
 {

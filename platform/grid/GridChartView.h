@@ -30,6 +30,10 @@ enum class TChartDiagram { Column = 0, Bar = 1, Line = 2, Area = 3, Pie = 4 };
 // centre, 5 from top left, 6 from bottom left; others as 0), over the area
 // of whatever it fills.
 QBrush ChartGradientBrush(int direction, const QColor& start, const QColor& end);
+// The chart's title (one line per entry), legend, background and plot area
+// as the layout gives them.
+class QChart;
+void ApplyChartLayout(QChart* chart, const TChartLayout& layout);
 
 class TGridChartView : public QWidget, public TCustomGridView, public TChartLayoutControl {
     Q_OBJECT

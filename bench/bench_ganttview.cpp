@@ -1,0 +1,125 @@
+// The Gantt view of all projects: 1 000 projects of 20 top-level operations
+// each (each operation following the one before), read with the view's
+// statements and drawn to their first screen, then scrolled down a page at
+// a time and across. The figures are the time to the first screen
+// (statements, rows and the first paint) and the median and longest
+// repaint of a scroll step.
+//
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_ganttview [projects] (default 1000)
+// On a Debug build, two cores shared with other work and a test run
+// (14.12.2026): 1 000 projects, 20 000 operations: first screen 2.9 s
+// (statements and rows 2.7 s, view and first paint 0.16 s), a scroll step
+// 3.6 ms median, 89 ms at most.
+// The target: the first screen under half a second (not met yet: the
+// reading of the rows is the part to make faster); scrolling without
+// stutter (each step well under a frame of 40 ms).
+#include "BenchSupport.h"
+
+#include "platform/gantt/GanttView.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBSQL.h"
+#include "projects/PJ_GanttData.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+
+namespace {
+
+constexpr int BenchOperationsPerProject = 20;
+
+int Generate(const QString& file, int projects)
+{
+    BenchSession s(file);
+    IBTransaction* tr = s.Tr.get();
+    IBSQL::SelectValue(tr, QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', '1') "
+                                          "from rdb$database"));
+    IBSQL project(tr);
+    project.SetSQL(QStringLiteral("insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI, ADRNUM) "
+                                  "values (1, :P, :T, 'T', -1)"));
+    IBSQL operation(tr);
+    operation.SetSQL(QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, "
+                                    "ISERLE, ONLWOR, ANZTER, ANZAUF, STRDAT, ERLDAT, VORWAR, VORPIT, COLORS) "
+                                    "values (1, :I, :P, :R, :T, -1, :R, 'F', 'F', 0, 0, :S, :E, 5, :V, :C)"));
+    int pitnum = 0;
+    const QDate base(2026, 1, 5);
+    for (int p = 1; p <= projects; ++p) {
+        project.SetParam(QStringLiteral("P"), p);
+        project.SetParam(QStringLiteral("T"), QStringLiteral("Projekt %1").arg(p));
+        project.ExecQuery();
+        QDate start = base.addDays(p % 60);
+        for (int o = 0; o < BenchOperationsPerProject; ++o) {
+            const QDate end = start.addDays(3 + (p + o) % 9);
+            operation.SetParam(QStringLiteral("I"), ++pitnum);
+            operation.SetParam(QStringLiteral("P"), p);
+            operation.SetParam(QStringLiteral("R"), o + 1);
+            operation.SetParam(QStringLiteral("T"), QStringLiteral("Vorgang %1").arg(o + 1));
+            operation.SetParam(QStringLiteral("S"), start);
+            operation.SetParam(QStringLiteral("E"), end);
+            operation.SetParam(QStringLiteral("V"), o == 0 ? -1 : pitnum - 1);
+            operation.SetParam(QStringLiteral("C"), 0x40C080 + (o * 0x0A0A00));
+            operation.ExecQuery();
+            start = end.addDays(1);
+        }
+    }
+    tr->Commit();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && QByteArray(argv[1]) == "--generate")
+        return Generate(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt() / BenchOperationsPerProject);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int projects = std::max(10, argc > 1 ? QByteArray(argv[1]).toInt() : 1000);
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    const QString file = BenchDatabase(dir, projects * BenchOperationsPerProject, out);
+    if (file.isEmpty())
+        return 1;
+
+    BenchSession s(file);
+    TGanttView view;
+    view.resize(1200, 800);
+    view.show();
+    QApplication::processEvents();
+
+    QElapsedTimer t;
+    t.start();
+    QList<TGanttResource> resources;
+    QList<TGanttEvent> events;
+    ReadAllProjects(s.Tr.get(), 1, QString(), QDate(2026, 2, 1), resources, events);
+    const QString period = AllPeriodText(s.Tr.get(), 1, QString());
+    const qint64 read = t.nsecsElapsed();
+    view.SetData(resources, events);
+    view.viewport()->grab();
+    const qint64 first = t.nsecsElapsed();
+    out << projects << " projects, " << events.size() << " operations (" << period << ")\n";
+    out << "first screen: " << first / 1000000 << " ms (statements and rows " << read / 1000000 << " ms, view and paint "
+        << (first - read) / 1000000 << " ms)\n";
+
+    QList<qint64> steps;
+    QScrollBar* down = view.verticalScrollBar();
+    QScrollBar* across = view.horizontalScrollBar();
+    for (int i = 0; i < 200; ++i) {
+        QElapsedTimer s2;
+        s2.start();
+        if (i % 4 == 3)
+            across->setValue(across->value() + across->pageStep() / 3);
+        else
+            down->setValue(down->value() + down->pageStep());
+        view.viewport()->grab();
+        steps << s2.nsecsElapsed() / 1000;
+    }
+    std::sort(steps.begin(), steps.end());
+    out << "scroll step: median " << steps[steps.size() / 2] / 1000.0 << " ms, longest " << steps.last() / 1000.0
+        << " ms (" << steps.size() << " steps)\n";
+    return 0;
+}

@@ -1,0 +1,185 @@
+#include "projects/PJ_GanttData.h"
+
+#include "core/layout/Global_Address.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBSQL.h"
+#include "projects/PJ_ItemRules.h"
+#include "projects/UN_Project.h"
+
+#include <QLocale>
+
+QString GanttCircle(const QString& iISERLE, const QVariant& iERLDAT, const QVariant& iVORWAR, const QDate& iToday)
+{
+    if (iISERLE == QLatin1String("T"))
+        return QStringLiteral("+");
+    const QDate due = iERLDAT.toDate();
+    if (iERLDAT.isNull() || !due.isValid())
+        return QStringLiteral("*");
+    return ItemTrafficLight(int(iToday.daysTo(due)), iVORWAR);
+}
+
+std::optional<QDate> ShiftedDueDate(const QVariant& iERLDAT, int iOffset)
+{
+    const QDate due = iERLDAT.toDate();
+    if (iERLDAT.isNull() || !due.isValid() || due.year() <= 1900)
+        return std::nullopt;
+    return due.addDays(iOffset);
+}
+
+QColor OperationColor(const QVariant& iCOLORS)
+{
+    if (iCOLORS.isNull() || !iCOLORS.isValid())
+        return {};
+    const int c = iCOLORS.toInt();
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+namespace {
+
+QString GanttDateText(const QVariant& iDate)
+{
+    return iDate.isNull() ? QString() : QLocale(QLocale::German, QLocale::Germany).toString(iDate.toDate(), QStringLiteral("dd.MM.yyyy"));
+}
+
+// An event of a row PITNUM, REFTXT, ISERLE, ERLDAT, STRDAT, VORWAR, COLORS,
+// VORPIT (from column iFirst on) of resource iResource.
+TGanttEvent GanttEventOf(const QVariantList& iRow, int iFirst, int iResource, const QDate& iToday)
+{
+    const auto v = [&](int i) { return iRow.value(iFirst + i); };
+    TGanttEvent e;
+    e.Id = v(0).toInt();
+    e.Resource = iResource;
+    e.Caption = v(1).toString();
+    e.Finish = v(3).isNull() ? QDate() : v(3).toDate();
+    e.Start = v(4).isNull() ? e.Finish : v(4).toDate();
+    // A bar that would end before its start begins on its due day.
+    if (e.Finish.isValid() && e.Start.isValid() && e.Finish < e.Start)
+        e.Start = e.Finish;
+    e.Light = GanttCircle(v(2).toString(), v(3), v(5), iToday);
+    e.Color = OperationColor(v(6));
+    e.Predecessor = v(7).isNull() ? -1 : v(7).toInt();
+    return e;
+}
+
+QString PeriodTextOf(const QVariantList& iRow)
+{
+    if (iRow.value(0).toInt() == 0)
+        return {};
+    return QStringLiteral("%1 - %2").arg(GanttDateText(iRow.value(1)), GanttDateText(iRow.value(2)));
+}
+
+} // namespace
+
+QList<TGanttEvent> ReadProjectOperations(IBTransaction* iTransaction, int iMANDAT, int iPRJNUM, const QDate& iToday)
+{
+    QList<TGanttEvent> events;
+    const QList<QVariantList> rows = IBSQL::SelectRows(
+        iTransaction,
+        QStringLiteral("select A.PITNUM, A.REFTXT, A.ISERLE, A.ERLDAT, A.STRDAT, A.VORWAR, A.COLORS, A.VORPIT "
+                       "from T_PJ00003 A where A.MANDAT = :M and A.PRJNUM = :P and A.REFPAR = -1 "
+                       "order by A.REFSOR, A.PITNUM"),
+        {{QStringLiteral("M"), iMANDAT}, {QStringLiteral("P"), iPRJNUM}});
+    for (const QVariantList& r : rows)
+        events.append(GanttEventOf(r, 0, iPRJNUM, iToday));
+    LoadEventLinks(events);
+    return events;
+}
+
+QString ProjectPeriodText(IBTransaction* iTransaction, int iMANDAT, int iPRJNUM)
+{
+    const QList<QVariantList> rows = IBSQL::SelectRows(
+        iTransaction,
+        QStringList{QStringLiteral("select"), QStringLiteral("  count(*)      as CNTDAT ,"),
+                    QStringLiteral("  min(A.STRDAT) as STRDAT ,"), QStringLiteral("  max(A.ERLDAT) as ERLDAT"),
+                    QStringLiteral("from  T_PJ00003 A"), QStringLiteral("where A.MANDAT = :MANDAT"),
+                    QStringLiteral("and   A.PRJNUM = :PRJNUM"), QStringLiteral("and   A.REFPAR = -1")}
+            .join(QLatin1Char('\n')),
+        {{QStringLiteral("MANDAT"), iMANDAT}, {QStringLiteral("PRJNUM"), iPRJNUM}});
+    return rows.isEmpty() ? QString() : PeriodTextOf(rows.first());
+}
+
+bool MoveOperation(IBTransaction* iTransaction, int iMANDAT, int iPITNUM, int iOffset)
+{
+    const QList<QVariantList> rows =
+        IBSQL::SelectRows(iTransaction, QStringLiteral("select A.PRJNUM, A.ERLDAT from T_PJ00003 A where A.MANDAT = :M and A.PITNUM = :P"),
+                          {{QStringLiteral("M"), iMANDAT}, {QStringLiteral("P"), iPITNUM}});
+    if (rows.isEmpty())
+        return false;
+    const std::optional<QDate> due = ShiftedDueDate(rows.first().value(1), iOffset);
+    if (!due)
+        return false;
+    IBSQL::Exec(iTransaction, QStringLiteral("update T_PJ00003 set ERLDAT = :D where MANDAT = :M and PITNUM = :P"),
+                {{QStringLiteral("D"), *due}, {QStringLiteral("M"), iMANDAT}, {QStringLiteral("P"), iPITNUM}});
+    iTransaction->CommitRetaining();
+    TUN_Project_Form local;
+    (UN_Project_Form ? UN_Project_Form : &local)->MoveVORGAN(rows.first().value(0).toInt(), iPITNUM, iOffset);
+    return true;
+}
+
+QString AllProjectsSelect(int iMANDAT, const QString& iFragments)
+{
+    return QStringList{QStringLiteral("select      "), QStringLiteral("  A.PRJNUM ,"), QStringLiteral("  A.PRJTXT ,"),
+                       QStringLiteral("  A.ADRNUM ,"), QStringLiteral("  A.ANRTXT ,"), QStringLiteral("  A.FIRNAM ,"),
+                       QStringLiteral("  A.VORNAM ,"), QStringLiteral("  A.NACNAM ,"), QStringLiteral("  A.NAMTIT  "),
+                       QStringLiteral("from  T_PJ00001 A"), QStringLiteral("where A.MANDAT = ") + QString::number(iMANDAT),
+                       iFragments, QStringLiteral("order by  "), QStringLiteral("  A.PRJNUM")}
+        .join(QLatin1Char('\n'));
+}
+
+QString AllOperationsSelect(int iMANDAT, const QString& iFragments)
+{
+    return QStringList{QStringLiteral("select      "), QStringLiteral("  A.PRJNUM ,"), QStringLiteral("  B.PITNUM ,"),
+                       QStringLiteral("  B.REFTXT ,"), QStringLiteral("  B.ISERLE ,"), QStringLiteral("  B.ERLDAT ,"),
+                       QStringLiteral("  B.STRDAT ,"), QStringLiteral("  B.VORWAR ,"), QStringLiteral("  B.COLORS ,"),
+                       QStringLiteral("  B.VORPIT  "), QStringLiteral("from  T_PJ00001 A, T_PJ00003 B"),
+                       QStringLiteral("where A.MANDAT = ") + QString::number(iMANDAT), iFragments,
+                       QStringLiteral("and A.MANDAT = B.MANDAT"), QStringLiteral("and A.PRJNUM = B.PRJNUM"),
+                       QStringLiteral("and B.REFPAR = -1      "), QStringLiteral("order by    "),
+                       QStringLiteral("  A.PRJNUM ,"), QStringLiteral("  B.REFSOR  ")}
+        .join(QLatin1Char('\n'));
+}
+
+QString AllPeriodSelect(int iMANDAT, const QString& iFragments)
+{
+    return QStringList{QStringLiteral("select                     "), QStringLiteral("  count(*)      as CNTDAT ,"),
+                       QStringLiteral("  min(B.STRDAT) as STRDAT ,"), QStringLiteral("  max(B.ERLDAT) as ERLDAT  "),
+                       QStringLiteral("from  T_PJ00001 A, T_PJ00003 B"),
+                       QStringLiteral("where A.MANDAT = ") + QString::number(iMANDAT), iFragments,
+                       QStringLiteral("and A.MANDAT = B.MANDAT"), QStringLiteral("and A.PRJNUM = B.PRJNUM"),
+                       QStringLiteral("and B.REFPAR = -1      ")}
+        .join(QLatin1Char('\n'));
+}
+
+QString ProjectRowCaption(const QString& iPRJTXT, const QVariant& iADRNUM, const QString& iANRTXT,
+                          const QString& iFIRNAM, const QString& iVORNAM, const QString& iNACNAM,
+                          const QString& iNAMTIT)
+{
+    if (iADRNUM.isNull() || !iADRNUM.isValid() || iADRNUM.toInt() == -1)
+        return iPRJTXT;
+    return iPRJTXT + QStringLiteral(" (") + CalcAddressName(iANRTXT, iFIRNAM, iVORNAM, iNACNAM, iNAMTIT)
+         + QLatin1Char(')');
+}
+
+void ReadAllProjects(IBTransaction* iTransaction, int iMANDAT, const QString& iFragments, const QDate& iToday,
+                     QList<TGanttResource>& oResources, QList<TGanttEvent>& oEvents)
+{
+    oResources.clear();
+    oEvents.clear();
+    for (const QVariantList& r : IBSQL::SelectRows(iTransaction, AllProjectsSelect(iMANDAT, iFragments)))
+        oResources.append({r.value(0).toInt(),
+                           ProjectRowCaption(r.value(1).toString(), r.value(2), r.value(3).toString(), r.value(4).toString(),
+                                             r.value(5).toString(), r.value(6).toString(), r.value(7).toString())});
+    // PRJNUM, PITNUM, REFTXT, ISERLE, ERLDAT, STRDAT, VORWAR, COLORS, VORPIT.
+    for (const QVariantList& r : IBSQL::SelectRows(iTransaction, AllOperationsSelect(iMANDAT, iFragments))) {
+        const QVariantList row = {r.value(1), r.value(2), r.value(3), r.value(4), r.value(5),
+                                  r.value(6), r.value(7), r.value(8)};
+        oEvents.append(GanttEventOf(row, 0, r.value(0).toInt(), iToday));
+    }
+    LoadEventLinks(oEvents);
+}
+
+QString AllPeriodText(IBTransaction* iTransaction, int iMANDAT, const QString& iFragments)
+{
+    const QList<QVariantList> rows = IBSQL::SelectRows(iTransaction, AllPeriodSelect(iMANDAT, iFragments));
+    return rows.isEmpty() ? QString() : PeriodTextOf(rows.first());
+}
