@@ -6,6 +6,7 @@
 #include "sales/invoices/FK_InvoiceAddress.h"
 #include "sales/invoices/FK_InvoiceEdit.h"
 #include "sales/invoices/FK_InvoiceList.h"
+#include "sales/planning/FI_Registration.h"
 #include "sales/products/AR_Registration.h"
 
 #include <QString>
@@ -57,4 +58,5 @@ void RegisterSalesSubsystem()
     RegisterWorkingWindow(QStringLiteral("FK_InvoiceList"), [] { return new TFK_InvoiceList_Form; });
     Services::Install(std::make_unique<InvoiceWindows>());
     RegisterProductCatalogue();
+    RegisterPlanning();
 }

@@ -1,0 +1,9 @@
+#include "sales/planning/FI_Registration.h"
+
+#include "core/app/WorkingWindows.h"
+#include "sales/planning/FI_MasterData.h"
+
+void RegisterPlanning()
+{
+    RegisterWorkingWindow(QStringLiteral("FI_MasterData"), [] { return new TFI_MasterData_Form; });
+}
