@@ -11,6 +11,7 @@
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
+#include "sales/planning/FI_PlanModel.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -25,12 +26,8 @@ const TKeyRecordKind SumKind = {"T_FI00004", "KONVER", "VERTXT", "Verdichtung", 
 
 int NextKeyRecordNumber(IBTransaction* iTransaction, const TKeyRecordKind& iKind, int iMANDAT)
 {
-    const QString table = QString::fromLatin1(iKind.Table);
-    return IBSQL::SelectValue(iTransaction,
-                              QStringLiteral("select %1 from P_FI%2N(:MANDAT)")
-                                  .arg(QLatin1String(iKind.Number), table.mid(4)),
-                              {{QStringLiteral("MANDAT"), iMANDAT}})
-        .toInt();
+    return NextPlanNumber(iTransaction, QStringLiteral("P_FI%1N").arg(QString::fromLatin1(iKind.Table).mid(4)),
+                          QString::fromLatin1(iKind.Number), iMANDAT);
 }
 
 QString KeyRecordProblem(IBTransaction* iTransaction, const TKeyRecordKind& iKind, int iMANDAT, int iNumber,

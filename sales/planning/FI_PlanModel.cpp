@@ -11,6 +11,8 @@
 #include "platform/ib/IBSQL.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+#include <stdexcept>
 
 namespace {
 
@@ -97,6 +99,26 @@ int FiscalCalendarMonth(int iStart, int iMonth)
     const int start = iStart >= 1 && iStart <= 12 ? iStart : 1;
     const int month = iMonth + start - 1;
     return month > 12 ? month - 12 : month;
+}
+
+int NextPlanNumber(IBTransaction* iTransaction, const QString& iProcedure, const QString& iColumn, int iMANDAT)
+{
+    return IBSQL::SelectValue(iTransaction, QStringLiteral("select %1 from %2(:MANDAT)").arg(iColumn, iProcedure),
+                              {{QStringLiteral("MANDAT"), iMANDAT}})
+        .toInt();
+}
+
+void WritePlanValue(IBTransaction* iTransaction, const QString& iTable, const QString& iNumberColumn, int iMANDAT,
+                    int iNumber, const QString& iColumn, Money iValue)
+{
+    // Names written by the program only: plain identifiers.
+    static const QRegularExpression name(QStringLiteral("^[A-Z][A-Z0-9_]*$"));
+    for (const QString& n : {iTable, iNumberColumn, iColumn})
+        if (!name.match(n).hasMatch())
+            throw std::invalid_argument("not a column of a plan table");
+    IBSQL::Exec(iTransaction,
+                QStringLiteral("update %1 set %2 = :V where MANDAT = :M and %3 = :N").arg(iTable, iColumn, iNumberColumn),
+                {{QStringLiteral("V"), iValue.ToDb()}, {QStringLiteral("M"), iMANDAT}, {QStringLiteral("N"), iNumber}});
 }
 
 int SetPlanFixing(IBTable* iTable, bool iFix)

@@ -67,6 +67,16 @@ int StartMonthOf(const QVariant& iGSJSTA);
 // iStart.
 int FiscalCalendarMonth(int iStart, int iMonth);
 
+// The next free number of the tenant from a numbering procedure
+// ("P_FI00001N" with its output "SAINUM").
+int NextPlanNumber(IBTransaction* iTransaction, const QString& iProcedure, const QString& iColumn, int iMANDAT);
+
+// Writes a typed amount or percentage exactly (not through floating point)
+// into column iColumn of row iNumber of a plan table ("T_FI00001", "SAINUM"
+// for a season profile); the database renews what it keeps. Not committed.
+void WritePlanValue(IBTransaction* iTransaction, const QString& iTable, const QString& iNumberColumn, int iMANDAT,
+                    int iNumber, const QString& iColumn, Money iValue);
+
 // --- fixing
 // Sets METFIX of every row of the open table from 'F' to 'T' (iFix) or from
 // 'T' to 'F' (not iFix), each changed row posted and committed retaining at

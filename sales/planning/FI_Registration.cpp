@@ -2,8 +2,10 @@
 
 #include "core/app/WorkingWindows.h"
 #include "sales/planning/FI_MasterData.h"
+#include "sales/planning/FI_SeasonList.h"
 
 void RegisterPlanning()
 {
     RegisterWorkingWindow(QStringLiteral("FI_MasterData"), [] { return new TFI_MasterData_Form; });
+    RegisterWorkingWindow(QStringLiteral("FI_SeasonList"), [] { return new TFI_SeasonList_Form; });
 }
