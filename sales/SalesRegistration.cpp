@@ -3,6 +3,7 @@
 #include "core/app/WorkingWindows.h"
 #include "core/services/InvoiceService.h"
 #include "platform/forms/Forms.h"
+#include "sales/charts/FK_Turnover.h"
 #include "sales/invoices/FK_InvoiceAddress.h"
 #include "sales/invoices/FK_InvoiceEdit.h"
 #include "sales/invoices/FK_InvoiceList.h"
@@ -29,6 +30,12 @@ public:
     void ShowAddressInvoices(QWidget* iParent, const QString& iCaption, int iADRNUM) override
     {
         TFK_InvoiceAddress_Form window(iParent);
+        window.LoadADRNUM(iCaption, iADRNUM);
+        window.exec();
+    }
+    void ShowAddressTurnover(QWidget* iParent, const QString& iCaption, int iADRNUM) override
+    {
+        TFK_Turnover_Form window(iParent);
         window.LoadADRNUM(iCaption, iADRNUM);
         window.exec();
     }

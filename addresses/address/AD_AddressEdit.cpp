@@ -116,7 +116,6 @@ struct TPendingItem {
     bool OpensWindow;
 };
 const TPendingItem PendingItems[] = {
-    {"Angebote und Rechnungen Grafik", false, true},
     {"Projekte", false, true},
 };
 
@@ -402,6 +401,13 @@ void TAD_AddressEdit_Form::CreatePopups()
         if (!CurrentRow() || !SaveAddress())
             return;
         Services::Invoices().ShowAddressInvoices(this, AddressName(), FieldText(QStringLiteral("ADRNUM")).toInt());
+        // The window's result is not the editor's.
+        LastDialogResult = DialogResult::Cancelled;
+    }));
+    connect(PopupItem(QStringLiteral("Angebote und Rechnungen Grafik")), &QAction::triggered, this, Guarded([this] {
+        if (!CurrentRow() || !SaveAddress())
+            return;
+        Services::Invoices().ShowAddressTurnover(this, AddressName(), FieldText(QStringLiteral("ADRNUM")).toInt());
         // The window's result is not the editor's.
         LastDialogResult = DialogResult::Cancelled;
     }));

@@ -850,13 +850,16 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
     } else if (iItem == QLatin1String("MenuInvoices")) {
         Services::Invoices().ShowAddressInvoices(this, T_AD00001->FieldByName(QStringLiteral("CALC_Name"))->AsString(),
                                                  T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
+    } else if (iItem == QLatin1String("MenuTurnover")) {
+        Services::Invoices().ShowAddressTurnover(this, T_AD00001->FieldByName(QStringLiteral("CALC_Name"))->AsString(),
+                                                 T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
+        LastDialogResult = DialogResult::Cancelled;
     } else if (iItem == QLatin1String("MenuFolders")) {
         Services::Archive().ShowFolderAddress(this, T_AD00001->FieldByName(QStringLiteral("CALC_Name"))->AsString(),
                                               T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
         LastDialogResult = DialogResult::Cancelled;
     } else {
-        // The turnover chart and the projects of an address belong to
-        // windows still to come.
+        // The projects of an address belong to a window still to come.
         ShowNotAvailable();
     }
 }
