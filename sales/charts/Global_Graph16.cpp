@@ -316,11 +316,14 @@ void TGlobal_Graph16_Form::DrawChart()
     Series1->append(barsA);
     Series1->setLabelsVisible(true);
     Series1->setLabelsFormat(QStringLiteral("@value"));
+    Series1->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    barsA->setLabelColor(Qt::black);
     chart->addSeries(Series1);
     auto* axisX = new QBarCategoryAxis;
     axisX->append(categories);
     auto* axisY = new QValueAxis;
-    axisY->setRange(low, high > low ? high * 1.1 : low + 1);
+    axisY->setRange(low < 0 ? low * 1.15 : 0, high > low ? high * 1.15 : low + 1);
+    axisY->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
     Series1->attachAxis(axisX);

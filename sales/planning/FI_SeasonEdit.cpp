@@ -98,7 +98,7 @@ TFI_SeasonEdit_Form::TFI_SeasonEdit_Form(QWidget* parent)
     }
 
     Chart = MakeMonthChart(this, QStringLiteral("Prozente pro Monat"));
-    Chart.Chart1->setMinimumWidth(360);
+    Chart.Chart1->setMinimumWidth(440);
     PopupChart = new QMenu(this);
     PopupChart->setObjectName(QStringLiteral("PopupChart"));
     QAction* adjust = PopupChart->addAction(QStringLiteral("Grafik anpassen"));
@@ -110,8 +110,11 @@ TFI_SeasonEdit_Form::TFI_SeasonEdit_Form(QWidget* parent)
     BitBtnExtras->setAutoDefault(false);
     connect(BitBtnExtras, &QPushButton::clicked, this, [this] { PopupChart->popup(QCursor::pos()); });
 
+    auto* monthColumn = new QVBoxLayout;
+    monthColumn->addLayout(months);
+    monthColumn->addStretch();
     auto* body = new QHBoxLayout;
-    body->addLayout(months);
+    body->addLayout(monthColumn);
     body->addWidget(Chart.Chart1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BitBtnExtras);
@@ -141,7 +144,7 @@ TFI_SeasonEdit_Form::TFI_SeasonEdit_Form(QWidget* parent)
 
     TGlobal_Layout_Form::SetFormStyle(this);
     TranslateFormExcept(this, {Chart.Chart1});
-    resize(QSize(720, 520).expandedTo(minimumSizeHint()));
+    resize(QSize(820, 540).expandedTo(minimumSizeHint()));
 }
 
 TFI_SeasonEdit_Form::~TFI_SeasonEdit_Form() = default;
