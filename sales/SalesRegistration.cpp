@@ -3,9 +3,11 @@
 #include "core/app/WorkingWindows.h"
 #include "core/services/InvoiceService.h"
 #include "platform/forms/Forms.h"
+#include "sales/charts/FK_Turnover.h"
 #include "sales/invoices/FK_InvoiceAddress.h"
 #include "sales/invoices/FK_InvoiceEdit.h"
 #include "sales/invoices/FK_InvoiceList.h"
+#include "sales/planning/FI_Registration.h"
 #include "sales/products/AR_Registration.h"
 
 #include <QString>
@@ -28,6 +30,12 @@ public:
     void ShowAddressInvoices(QWidget* iParent, const QString& iCaption, int iADRNUM) override
     {
         TFK_InvoiceAddress_Form window(iParent);
+        window.LoadADRNUM(iCaption, iADRNUM);
+        window.exec();
+    }
+    void ShowAddressTurnover(QWidget* iParent, const QString& iCaption, int iADRNUM) override
+    {
+        TFK_Turnover_Form window(iParent);
         window.LoadADRNUM(iCaption, iADRNUM);
         window.exec();
     }
@@ -57,4 +65,5 @@ void RegisterSalesSubsystem()
     RegisterWorkingWindow(QStringLiteral("FK_InvoiceList"), [] { return new TFK_InvoiceList_Form; });
     Services::Install(std::make_unique<InvoiceWindows>());
     RegisterProductCatalogue();
+    RegisterPlanning();
 }

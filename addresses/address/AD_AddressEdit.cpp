@@ -108,18 +108,6 @@ const char* const LinksItems[] = {"Notizen/Bilder",
                                   "Projekte",
                                   "Sammelmappen"};
 
-// What an item whose window has not come yet does around it: whether the
-// address is saved first, and whether it stands for another window (after
-// which the editor's own result is left to its closing).
-struct TPendingItem {
-    const char* Caption;
-    bool SaveFirst;
-    bool OpensWindow;
-};
-const TPendingItem PendingItems[] = {
-    {"Angebote und Rechnungen Grafik", false, true},
-};
-
 // The section of the dialog's settings.
 const QString FormSection = QStringLiteral("Forms\\AD_AddressEdit_Form");
 // The name under which the attribute grid's layout is kept.
@@ -379,9 +367,6 @@ void TAD_AddressEdit_Form::CreatePopups()
     connect(PopupItem(QStringLiteral("Drucken")), &QAction::triggered, this, Guarded(this, &TAD_AddressEdit_Form::PrintClick));
     connect(PopupItem(QStringLiteral("Adresse in Zwischenablage kopieren")), &QAction::triggered, this,
             Guarded(this, &TAD_AddressEdit_Form::CopyAddressClick));
-    for (const TPendingItem& item : PendingItems)
-        connect(PopupItem(U(item.Caption)), &QAction::triggered, this,
-                Guarded([this, item] { NotYetAvailable(item.SaveFirst, item.OpensWindow); }));
     connect(PopupItem(U("Adresse in Kampagne einfügen")), &QAction::triggered, this, Guarded([this] {
         if (CurrentRow() && SaveAddress())
             AddAddressToCampaignDialog(this, FieldText("ADRNUM").toInt());
@@ -409,6 +394,13 @@ void TAD_AddressEdit_Form::CreatePopups()
         if (!CurrentRow() || !SaveAddress())
             return;
         Services::Projects().ShowAddressProjects(this, AddressName(), FieldText(QStringLiteral("ADRNUM")).toInt());
+        // The window's result is not the editor's.
+        LastDialogResult = DialogResult::Cancelled;
+    }));
+    connect(PopupItem(QStringLiteral("Angebote und Rechnungen Grafik")), &QAction::triggered, this, Guarded([this] {
+        if (!CurrentRow() || !SaveAddress())
+            return;
+        Services::Invoices().ShowAddressTurnover(this, AddressName(), FieldText(QStringLiteral("ADRNUM")).toInt());
         // The window's result is not the editor's.
         LastDialogResult = DialogResult::Cancelled;
     }));
@@ -1131,15 +1123,6 @@ void TAD_AddressEdit_Form::CreatePictureToolBar(QBoxLayout* layout)
     hooks.ChooseFile = [this](QWidget* iParent) { return ChoosePictureFile ? ChoosePictureFile(iParent) : QString(); };
     BarPicture = ::CreatePictureToolBar(layout->parentWidget(), hooks);
     layout->insertWidget(0, BarPicture);
-}
-
-void TAD_AddressEdit_Form::NotYetAvailable(bool iSaveFirst, bool iOpensWindow)
-{
-    if (!CurrentRow() || (iSaveFirst && !SaveAddress()))
-        return;
-    ShowNotAvailable();
-    if (iOpensWindow)
-        LastDialogResult = DialogResult::Cancelled;
 }
 
 bool TAD_AddressEdit_Form::CloseAddress()

@@ -184,7 +184,6 @@ private:
     void CancelClick();
     void ChooseCompany();
     void ClearCompany();
-    void NotYetAvailable(bool iSaveFirst, bool iOpensWindow);
     // "Serie anlegen": a yearly all-day appointment on the birthday.
     void BirthdaySeriesClick();
     int* PhoneChoice(int iLine);

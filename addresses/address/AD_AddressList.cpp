@@ -855,12 +855,15 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
         Services::Projects().ShowAddressProjects(this, T_AD00001->FieldByName(QStringLiteral("CALC_Name"))->AsString(),
                                                  T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
         LastDialogResult = DialogResult::Cancelled;
+    } else if (iItem == QLatin1String("MenuTurnover")) {
+        Services::Invoices().ShowAddressTurnover(this, T_AD00001->FieldByName(QStringLiteral("CALC_Name"))->AsString(),
+                                                 T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
+        LastDialogResult = DialogResult::Cancelled;
     } else if (iItem == QLatin1String("MenuFolders")) {
         Services::Archive().ShowFolderAddress(this, T_AD00001->FieldByName(QStringLiteral("CALC_Name"))->AsString(),
                                               T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
         LastDialogResult = DialogResult::Cancelled;
     } else {
-        // The turnover chart belongs to a window still to come.
         ShowNotAvailable();
     }
 }

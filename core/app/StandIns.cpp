@@ -204,6 +204,8 @@ void InvoiceStandIn::ShowAddressInvoices(QWidget* iParent, const QString&, int) 
 
 void InvoiceStandIn::ShowProjectInvoices(QWidget* iParent, const QString&, int, int) { EditInvoice(iParent, -1); }
 
+void InvoiceStandIn::ShowAddressTurnover(QWidget* iParent, const QString&, int) { EditInvoice(iParent, -1); }
+
 void HourRateStandIn::ShowHourRateDialog()
 {
     LastDialogResult = DialogResult::Cancelled;

@@ -20,6 +20,9 @@ public:
     // address a new record takes, -1 none), modal.
     virtual void ShowAddressInvoices(QWidget* iParent, const QString& iCaption, int iADRNUM) = 0;
     virtual void ShowProjectInvoices(QWidget* iParent, const QString& iCaption, int iPRJNUM, int iADRNUM) = 0;
+    // The turnover chart of an address ("Angebote und Rechnungen Grafik"),
+    // modal; iCaption is the address's name.
+    virtual void ShowAddressTurnover(QWidget* iParent, const QString& iCaption, int iADRNUM) = 0;
 };
 
 class InvoiceStandIn : public InvoiceService {
@@ -29,6 +32,7 @@ public:
     int NewInvoice(QWidget* iParent, int iADRNUM, int iPRJNUM, const QString& iFAKTYP) override;
     void ShowAddressInvoices(QWidget* iParent, const QString& iCaption, int iADRNUM) override;
     void ShowProjectInvoices(QWidget* iParent, const QString& iCaption, int iPRJNUM, int iADRNUM) override;
+    void ShowAddressTurnover(QWidget* iParent, const QString& iCaption, int iADRNUM) override;
 };
 
 namespace Services {

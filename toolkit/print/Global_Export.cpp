@@ -649,15 +649,17 @@ void TGlobal_Export_Form::ExportScheduler(QObject* iScheduler, const QString& iF
 
 void TGlobal_Export_Form::ExportChart(QWidget* iChart, const QString& iFileName)
 {
-    // A vector picture as SVG stands in for the Windows metafile.
+    // A vector picture as SVG stands in for the Windows metafile; PNG is
+    // the picture other programs take most readily.
     static const FileTypes types{{"Bitmap Datei", " (*.bmp)", QStringLiteral("bmp"), {}},
-                                 {"SVG Datei", " (*.svg)", QStringLiteral("svg"), {}}};
+                                 {"SVG Datei", " (*.svg)", QStringLiteral("svg"), {}},
+                                 {"PNG Datei", " (*.png)", QStringLiteral("png"), {}}};
     int type = 0;
     const QString fileName = AskTargetName(types, iFileName, type);
     if (fileName.isEmpty())
         return;
-    if (type == 0) {
-        WritePicture(PictureOf(iChart), fileName, "BMP");
+    if (type != 1) {
+        WritePicture(PictureOf(iChart), fileName, type == 0 ? "BMP" : "PNG");
         return;
     }
     WriteReplacingOrRaise(fileName, ToDevice([&](QIODevice& d) {

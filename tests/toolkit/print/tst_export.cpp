@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QHeaderView>
+#include <QImage>
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -299,7 +300,8 @@ private slots:
         QVERIFY2(values.contains("46368.73"), qPrintable(values.join(u' ')));
     }
 
-    // A chart is written as SVG where the other system wrote a metafile.
+    // A chart is written as SVG where the other system wrote a metafile,
+    // or as a PNG picture.
     void chartAsSvg()
     {
         QLabel chart(QStringLiteral("Umsatz 2026"));
@@ -314,12 +316,21 @@ private slots:
             QMetaObject::invokeMethod(d, "accept");
         });
         m_service.ExportChart(&chart, QStringLiteral("chart"));
-        QCOMPARE(types, QStringList({"Bitmap Datei (*.bmp)", "SVG Datei (*.svg)"}));
+        QCOMPARE(types, QStringList({"Bitmap Datei (*.bmp)", "SVG Datei (*.svg)", "PNG Datei (*.png)"}));
         QFile svg(Path("chart.svg"));
         QVERIFY(svg.open(QIODevice::ReadOnly));
         const QByteArray text = svg.readAll();
         QVERIFY(text.contains("<svg"));
         QVERIFY(text.contains("viewBox=\"0 0 200 100\""));
+        QTimer::singleShot(0, this, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            d->selectNameFilter(d->nameFilters().value(2));
+            d->selectFile(Path("chart"));
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        m_service.ExportChart(&chart, QStringLiteral("chart"));
+        QCOMPARE(QImage(Path("chart.png")).size(), QSize(200, 100));
     }
 
     void replace_data()

@@ -1,0 +1,11 @@
+#include "sales/planning/FI_Registration.h"
+
+#include "core/app/WorkingWindows.h"
+#include "sales/planning/FI_MasterData.h"
+#include "sales/planning/FI_SeasonList.h"
+
+void RegisterPlanning()
+{
+    RegisterWorkingWindow(QStringLiteral("FI_MasterData"), [] { return new TFI_MasterData_Form; });
+    RegisterWorkingWindow(QStringLiteral("FI_SeasonList"), [] { return new TFI_SeasonList_Form; });
+}
