@@ -1,6 +1,8 @@
 #include "projects/PJ_ProjectAddress.h"
 
 #include "core/language/Translation.h"
+#include "projects/PJ_ProjectProductList.h"
+#include "projects/PJ_ProjectUserList.h"
 #include "core/services/ArchiveService.h"
 #include "core/services/InvoiceService.h"
 #include "data/connection/Global_DBFunctions.h"
@@ -250,9 +252,10 @@ void TPJ_ProjectAddress_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor
                 tree.exec();
             },
             true);
-    } else if (iAnchor == QLatin1String("User") || iAnchor == QLatin1String("Product")) {
-        // The members and product lines of a project come with their own windows.
-        RunOnProject([](int, const QString&) { ShowNotAvailable(); }, true);
+    } else if (iAnchor == QLatin1String("User")) {
+        RunOnProject([this](int iPRJNUM, const QString& iText) { ShowProjectMembers(this, iPRJNUM, iText); }, true);
+    } else if (iAnchor == QLatin1String("Product")) {
+        RunOnProject([this](int iPRJNUM, const QString& iText) { ShowProjectProducts(this, iPRJNUM, iText); }, true);
     } else if (iAnchor == QLatin1String("ProjectToFolder")) {
         AddGridRecordsToFolder(this, QStringLiteral("PRJ"), QStringLiteral("PRJNUM"), Grid1View);
     } else if (iAnchor == QLatin1String("Extras")) {

@@ -379,9 +379,9 @@ void TPJ_ProjectEdit_Form::BuildWindow()
             Guarded([this] { AddRecordToFolder(this, QStringLiteral("PRJ"), ActiveNumber()); }));
     connect(PopupNewDocument, &QAction::triggered, this, Guarded([this] {
         RunSubWindow(
-            [] {
-                if (Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_DK00001")))
-                    ShowNotAvailable();
+            [this] {
+                if (!Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_DK00001"), true))
+                    Services::Archive().NewDocument(this, QStringLiteral("PRJ"), ActiveNumber(), QString(), -1);
             },
             false);
     }));

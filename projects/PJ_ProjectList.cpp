@@ -7,6 +7,7 @@
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
 #include "core/services/ArchiveService.h"
+#include "core/services/InvoiceService.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/IBConnector.h"
 #include "data/connection/Global_DBFunctions.h"
@@ -145,13 +146,15 @@ void TPJ_ProjectList_Form::BuildExtras()
         if (info.LoadInfo(QStringLiteral("T_PJ00051"), QStringLiteral("T_PJ00050"), QStringLiteral("PRJNUM"), iPRJNUM))
             info.exec();
     });
-    item("PopupHistory", "Historie", [](int, const QString&) { ShowNotAvailable(); })->setEnabled(UserMODARC);
+    item("PopupHistory", "Historie", [this](int iPRJNUM, const QString& iText) {
+        Services::Archive().ShowHistory(this, iText, QStringLiteral("PRJ"), iPRJNUM, ProjectAddress());
+    })->setEnabled(UserMODARC);
     item("PopupContact", "Kontakte", [this](int iPRJNUM, const QString& iText) {
-        const TField* address = T_PJ00001->FindField(QStringLiteral("ADRNUM"));
-        ShowProjectContacts(this, iText, iPRJNUM, address && !address->Value().isNull() ? address->AsInteger() : -1);
+        ShowProjectContacts(this, iText, iPRJNUM, ProjectAddress());
     });
-    item("PopupInvoice", "Angebote und Rechnungen", [](int, const QString&) { ShowNotAvailable(); })
-        ->setEnabled(UserMODFAK);
+    item("PopupInvoice", "Angebote und Rechnungen", [this](int iPRJNUM, const QString& iText) {
+        Services::Invoices().ShowProjectInvoices(this, iText, iPRJNUM, ProjectAddress());
+    })->setEnabled(UserMODFAK);
     item("PopupNewDocument", "Neues Dokument", [this](int iPRJNUM, const QString&) {
         if (Global_DBFunctions_Form && Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_DK00001"), true))
             return;
@@ -226,6 +229,12 @@ QString TPJ_ProjectList_Form::CurrentText(const char* iField) const
 {
     const TField* f = HasCurrent() ? T_PJ00001->FindField(QLatin1String(iField)) : nullptr;
     return f ? f->AsString() : QString();
+}
+
+int TPJ_ProjectList_Form::ProjectAddress() const
+{
+    const TField* address = T_PJ00001->FindField(QStringLiteral("ADRNUM"));
+    return address && !address->Value().isNull() ? address->AsInteger() : -1;
 }
 
 int TPJ_ProjectList_Form::CheckedProject() const

@@ -62,6 +62,8 @@ private:
     bool HasCurrent() const;
     int CurrentPRJNUM() const;
     QString CurrentText(const char* iField) const;
+    // The address of the focused project, -1 for none.
+    int ProjectAddress() const;
     // The focused project when the list is not empty and the user may work
     // on it (else the access message); -1 otherwise.
     int CheckedProject() const;
