@@ -175,7 +175,8 @@ int main(int argc, char** argv)
         list->show();
         FirstScreen(list->Grid1);
         select = list->T_FK00010->SelectSQL();
-        filter = list->T_FK00010->Filter;
+        filter = Invoices::ListFilter(QString(), Invoices::TypeOfTab(list->TabControl->currentIndex()),
+                                      Invoices::ListFilterItems(), true);
         TFigure sums;
         for (int i = 0; i < repetitions; ++i)
             sums.Times << Time([&] { Invoices::ListSums(MainConnector.Transaction, filter); });
