@@ -20,6 +20,11 @@
 // read; isql-fb takes 1 108 ms for the tree's select alone. The tree reads
 // every item before it shows (the order of siblings comes from REFSOR over
 // the whole project): the 0.5 s are not reached at this size.
+// Release build, cores 4,5 (14.12.2026, 3 runs), the tree read in stages:
+// first screen median 82 ms (every item read before it shows, as before:
+// 171 ms; on a busier moment 104 ms against 1 119 ms), every item read and
+// shown after 189 ms (179 ms at once); isql-fb: 20 ms for the first 200
+// items, 509 ms for all of them.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
