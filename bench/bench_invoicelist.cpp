@@ -10,6 +10,13 @@
 //   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON
 //   cmake --build build --target bench_invoicelist
 //   taskset -c 0 build/bench/bench_invoicelist [records] [repetitions]   (default 200000 5)
+// Release build, cores 6,7 (14.12.2026, 200 000 records, 3 runs): with the
+// type compared by its index the register opened in 4 008 ms (database alone
+// 2 006 ms: PLAN SORT over I_FK00010D, every offer sorted) against 358 ms for
+// the address list on a busy machine; compared as an expression (PLAN ORDER
+// I_FK00010A) it opens in 371 ms (database alone 17 ms) against 111 ms for
+// the address list; footer sums 119 ms. isql-fb for the first 60 rows:
+// 1.8-2.1 s before, 0.001-0.005 s after (its "Elapsed time").
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
@@ -175,7 +182,8 @@ int main(int argc, char** argv)
         list->show();
         FirstScreen(list->Grid1);
         select = list->T_FK00010->SelectSQL();
-        filter = list->T_FK00010->Filter;
+        filter = Invoices::ListFilter(QString(), Invoices::TypeOfTab(list->TabControl->currentIndex()),
+                                      Invoices::ListFilterItems(), true);
         TFigure sums;
         for (int i = 0; i < repetitions; ++i)
             sums.Times << Time([&] { Invoices::ListSums(MainConnector.Transaction, filter); });

@@ -20,6 +20,11 @@
 // read; isql-fb takes 1 108 ms for the tree's select alone. The tree reads
 // every item before it shows (the order of siblings comes from REFSOR over
 // the whole project): the 0.5 s are not reached at this size.
+// Release build, cores 4,5 (14.12.2026, 3 runs), the tree read in stages:
+// first screen median 82 ms (every item read before it shows, as before:
+// 171 ms; on a busier moment 104 ms against 1 119 ms), every item read and
+// shown after 189 ms (179 ms at once); isql-fb: 20 ms for the first 200
+// items, 509 ms for all of them.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
@@ -219,27 +224,48 @@ int main(int argc, char** argv)
              [](QWidget* w) { return static_cast<TAD_AddressList_Form*>(w)->T_AD00001; },
              "(b) opening the address list over as many addresses");
 
-        // (c) The items tree of the large project.
-        QList<qint64> times;
-        qint64 cold = -1;
-        int fetched = 0;
-        for (int i = 0; i <= repetitions; ++i) {
-            TPJ_ProjectTree_Form* tree = nullptr;
-            const qint64 t = Time([&] {
-                tree = new TPJ_ProjectTree_Form();
-                tree->resize(1200, 800);
-                tree->LoadPRJNUM(1, QStringLiteral("Bench"));
-                tree->show();
-                FirstScreen(tree);
-            });
-            (i == 0 ? cold : times.emplaceBack()) = t;
-            fetched = tree->T_PJ00003->RecordCount();
-            treeSelect = tree->T_PJ00003->SelectSQL();
-            delete tree;
+        // (c) The items tree of the large project: every item read before
+        // it shows (as it was), then in stages (the first screen first).
+        for (const bool staged : {false, true}) {
+            QList<qint64> times, allTimes, made;
+            qint64 cold = -1;
+            int fetched = 0, all = 0;
+            for (int i = 0; i <= repetitions; ++i) {
+                TPJ_ProjectTree_Form* tree = nullptr;
+                QElapsedTimer whole;
+                whole.start();
+                qint64 construct = 0;
+                const qint64 t = Time([&] {
+                    tree = new TPJ_ProjectTree_Form();
+                    tree->resize(1200, 800);
+                    tree->TreeList->TreeModel()->SetFetchInStages(staged);
+                    construct = whole.elapsed();
+                    tree->LoadPRJNUM(1, QStringLiteral("Bench"));
+                    tree->show();
+                    FirstScreen(tree);
+                });
+                (i == 0 ? cold : times.emplaceBack()) = t;
+                if (i > 0)
+                    made << construct;
+                fetched = tree->T_PJ00003->RecordCount();
+                // The rest is read in stages while the program waits for input.
+                while (!tree->T_PJ00003->AllFetched())
+                    QCoreApplication::processEvents();
+                tree->grab();
+                if (i > 0)
+                    allTimes << whole.elapsed();
+                all = tree->T_PJ00003->RecordCount();
+                treeSelect = tree->T_PJ00003->SelectSQL();
+                delete tree;
+            }
+            out << "(c) the items tree of 2 000 operations and 20 000 activities, "
+                << (staged ? "read in stages" : "every item read before it shows") << ", to its first screen: "
+                << "first time " << cold << " ms, median " << BenchMedian(times) << " ms (" << repetitions
+                << " runs; the window made in " << BenchMedian(made) << " ms of it), " << fetched
+                << " items read by then; every item (" << all << ") read and shown after " << BenchMedian(allTimes)
+                << " ms (median), " << ResidentKB() / 1024 << " MB held\n";
+            out.flush();
         }
-        out << "(c) the items tree of 2 000 operations and 20 000 activities, to its first screen: first time " << cold
-            << " ms, median " << BenchMedian(times) << " ms (" << repetitions << " runs), " << fetched << " items read, "
-            << ResidentKB() / 1024 << " MB held\n";
         out.flush();
         BenchUnbindProgram();
         tr.Commit();
@@ -248,6 +274,9 @@ int main(int argc, char** argv)
     // The same selects through isql-fb (every row fetched and printed).
     out << "    isql-fb, the list's select (all " << rows << " rows): " << IsqlTime(file, listSelect) << " ms\n";
     out << "    isql-fb, the tree's select (all items): " << IsqlTime(file, treeSelect) << " ms\n";
+    out << "    isql-fb, the tree's first " << TTreeListModel::FirstStageRows
+        << " items: " << IsqlTime(file, QStringLiteral("select first %1 * from (%2)").arg(TTreeListModel::FirstStageRows).arg(treeSelect))
+        << " ms\n";
     out << "    the tree's select: " << treeSelect << "\n";
     return 0;
 }

@@ -188,6 +188,13 @@ void TPJ_ProjectTree_Form::BuildTree()
     TreeList->SetTreeFields(QStringLiteral("PITNUM"), QStringLiteral("REFPAR"), -1);
     TreeList->SetEditing(false);
     TreeList->SetMultiSelect(true);
+    // A project of thousands of items shows its first screen at once: the
+    // items come in REFSOR order (by the index, without sorting them all),
+    // which is the tree's order for items made one after the other; an
+    // activity added later to an earlier operation comes into its place when
+    // its row is read. The footer sums every operation once all are read.
+    TreeList->TreeModel()->SetFetchInStages(true);
+    connect(TreeList->TreeModel(), &TTreeListModel::AllRowsRead, this, [this] { ShowFooter(); });
     // Expanded when filled, unless the user's layout says otherwise.
     TreeList->Tag = 1;
     TreeList->BeginUpdate();
@@ -420,7 +427,6 @@ void TPJ_ProjectTree_Form::LoadTree()
     for (const char* m : {"ZEISTD", "ZEIERL", "LFDKOS"})
         format(QByteArray("PZT_").append(m).append("_BarGraphNeg").constData(), "#,###,##0.0 %");
     format("ERFWAH", "#,###,##0.## %");
-    ShowFooter();
     if (TreeList->Tag == 1)
         TreeList->FullExpand();
     else
@@ -432,7 +438,6 @@ void TPJ_ProjectTree_Form::RefreshTree(int iPITNUM)
     const int focused = iPITNUM >= 0 ? iPITNUM : FocusedPITNUM();
     if (Global_DBFunctions_Form)
         Global_DBFunctions_Form->IBRefreshTree(TreeList, true);
-    ShowFooter();
     if (focused >= 0)
         LocateItem(focused);
 }

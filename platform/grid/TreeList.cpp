@@ -7,6 +7,7 @@
 #include "platform/grid/GridSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
 #include <QPainter>
@@ -41,9 +42,16 @@ void TTreeListModel::setSourceModel(QAbstractItemModel* model)
             Build();
             m_inReset = false;
             endResetModel();
+            EmitIfAllRead();
         });
-        connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
-            if (!m_inReset)
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+            if (m_inReset)
+                return;
+            // Rows read in stages come at the end.
+            const TDataSet* ds = DataSet();
+            if (m_staged && !m_rebuildQueued && first == int(m_nodes.size()) && ds && !ds->Editing())
+                Append(first, last);
+            else
                 Rebuild();
         });
         connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
@@ -77,6 +85,7 @@ void TTreeListModel::setSourceModel(QAbstractItemModel* model)
     Build();
     m_inReset = false;
     endResetModel();
+    EmitIfAllRead();
 }
 
 TDataSetModel* TTreeListModel::DataModel() const { return qobject_cast<TDataSetModel*>(sourceModel()); }
@@ -116,12 +125,24 @@ int TTreeListModel::SourceColumn(int column) const
 
 void TTreeListModel::Rebuild()
 {
+    // Within a reset of the source (its columns taken again) the rows come
+    // with its end.
+    const bool sourceReset = m_inReset;
     m_rebuildQueued = false;
     beginResetModel();
     m_inReset = true;
     Build();
-    m_inReset = false;
+    m_inReset = sourceReset;
     endResetModel();
+    if (!sourceReset)
+        EmitIfAllRead();
+}
+
+void TTreeListModel::EmitIfAllRead()
+{
+    const TDataSet* ds = DataSet();
+    if (ds && ds->Active() && ds->AllFetched())
+        emit AllRowsRead();
 }
 
 void TTreeListModel::QueueRebuild()
@@ -149,6 +170,9 @@ void TTreeListModel::Build()
     m_roots.clear();
     m_sourceColumns.clear();
     m_signature.clear();
+    m_rowOfKey.clear();
+    m_waiting.clear();
+    m_sortKeys.clear();
     for (const TGridColumn* c : m_host->Columns())
         m_signature +=
             QStringLiteral("%1=%2:%3:%4;").arg(c->Name(), c->FieldName).arg(int(c->SortOrder)).arg(c->SortIndex);
@@ -159,25 +183,25 @@ void TTreeListModel::Build()
     TDataSet* ds = DataSet();
     if (!ds || !ds->Active())
         return;
-    // A tree needs every row.
-    ds->FetchAll();
+    for (const TGridColumn* c : m_host->SortedColumns())
+        if (const TField* f = c->Field())
+            m_sortKeys.emplace_back(f->Index(), c->SortOrder == TGridSortOrder::Descending);
+    // A tree needs every row, or in stages the first ones (the rest come
+    // in blocks, see Append).
+    if (!m_staged)
+        ds->FetchAll();
+    else if (ds->RecordCount() < FirstStageRows)
+        ds->FetchMore(FirstStageRows - ds->RecordCount());
+    const bool partial = !ds->AllFetched();
     const int n = ds->RecordCount();
-    const TField* key = ds->FindField(m_keyField);
-    const TField* parentKey = ds->FindField(m_parentField);
     m_nodes.resize(size_t(n));
-    QHash<QString, int> rowOfKey;
+    for (int r = 0; r < n; ++r)
+        ReadNode(r);
     for (int r = 0; r < n; ++r) {
         Node& node = m_nodes[size_t(r)];
-        node.Key = key ? KeyText(ds->RowValue(r, key->Index())) : QString::number(r);
-        node.ParentKey = parentKey ? KeyText(ds->RowValue(r, parentKey->Index())) : QString();
-        if (!node.Key.isEmpty() && !rowOfKey.contains(node.Key))
-            rowOfKey.insert(node.Key, r);
-    }
-    const QString root = KeyText(m_rootValue);
-    for (int r = 0; r < n; ++r) {
-        Node& node = m_nodes[size_t(r)];
-        node.Parent = node.ParentKey.isEmpty() || node.ParentKey == root ? -1 : rowOfKey.value(node.ParentKey, -1);
-        if (node.Parent == r)
+        node.Parent = ParentRowOf(r);
+        // Read so far, a parent may still come.
+        if (node.Parent == Waiting && !partial)
             node.Parent = -1;
     }
     // A chain of parents that comes back to itself is cut at the node.
@@ -191,28 +215,26 @@ void TTreeListModel::Build()
             p = m_nodes[size_t(p)].Parent;
         }
     }
+    // Nodes below a waiting one wait with it.
+    if (partial)
+        for (int r = 0; r < n; ++r) {
+            int p = m_nodes[size_t(r)].Parent;
+            for (int steps = 0; p >= 0 && steps <= n; ++steps)
+                p = m_nodes[size_t(p)].Parent;
+            if (p == Waiting && m_nodes[size_t(r)].Parent != Waiting)
+                m_nodes[size_t(r)].Parent = Waiting;
+        }
     for (int r = 0; r < n; ++r) {
         const int p = m_nodes[size_t(r)].Parent;
-        (p < 0 ? m_roots : m_nodes[size_t(p)].Children).push_back(r);
+        if (p == Waiting)
+            m_waiting[m_nodes[size_t(r)].ParentKey].push_back(r);
+        else
+            (p < 0 ? m_roots : m_nodes[size_t(p)].Children).push_back(r);
     }
     // Siblings in the order of the sorted columns.
-    std::vector<std::pair<int, bool>> keys;
-    for (const TGridColumn* c : m_host->SortedColumns())
-        if (const TField* f = c->Field())
-            keys.emplace_back(f->Index(), c->SortOrder == TGridSortOrder::Descending);
     const auto sortRows = [&](std::vector<int>& rows) {
-        if (keys.empty())
-            return;
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            for (const auto& [field, descending] : keys) {
-                int c = CompareCellValues(ds->RowValue(a, field), ds->RowValue(b, field));
-                if (descending)
-                    c = -c;
-                if (c != 0)
-                    return c < 0;
-            }
-            return false;
-        });
+        if (!m_sortKeys.empty())
+            std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) { return SortsBefore(a, b); });
     };
     sortRows(m_roots);
     for (int i = 0; i < int(m_roots.size()); ++i)
@@ -222,6 +244,149 @@ void TTreeListModel::Build()
         for (int i = 0; i < int(node.Children.size()); ++i)
             m_nodes[size_t(node.Children[size_t(i)])].Position = i;
     }
+    if (partial)
+        QueueFetch();
+}
+
+void TTreeListModel::ReadNode(int row)
+{
+    const TDataSet* ds = DataSet();
+    const TField* key = ds->FindField(m_keyField);
+    const TField* parentKey = ds->FindField(m_parentField);
+    Node& node = m_nodes[size_t(row)];
+    node.Key = key ? KeyText(ds->RowValue(row, key->Index())) : QString::number(row);
+    node.ParentKey = parentKey ? KeyText(ds->RowValue(row, parentKey->Index())) : QString();
+    if (!node.Key.isEmpty() && !m_rowOfKey.contains(node.Key))
+        m_rowOfKey.insert(node.Key, row);
+}
+
+int TTreeListModel::ParentRowOf(int row) const
+{
+    const Node& node = m_nodes[size_t(row)];
+    if (node.ParentKey.isEmpty() || node.ParentKey == KeyText(m_rootValue))
+        return -1;
+    const int p = m_rowOfKey.value(node.ParentKey, Waiting);
+    return p == row ? -1 : p;
+}
+
+bool TTreeListModel::SortsBefore(int a, int b) const
+{
+    const TDataSet* ds = DataSet();
+    for (const auto& [field, descending] : m_sortKeys) {
+        int c = CompareCellValues(ds->RowValue(a, field), ds->RowValue(b, field));
+        if (descending)
+            c = -c;
+        if (c != 0)
+            return c < 0;
+    }
+    return false;
+}
+
+int TTreeListModel::InsertPosition(int parent, int row) const
+{
+    const std::vector<int>& siblings = ChildrenOf(parent);
+    // As the build's stable sort: after every sibling that does not sort
+    // after the row, among equals in the dataset's order.
+    const auto at = std::upper_bound(siblings.begin(), siblings.end(), row, [this](int r, int sibling) {
+        if (SortsBefore(r, sibling))
+            return true;
+        if (SortsBefore(sibling, r))
+            return false;
+        return r < sibling;
+    });
+    return int(at - siblings.begin());
+}
+
+void TTreeListModel::Append(int first, int last)
+{
+    TDataSet* ds = DataSet();
+    if (!ds)
+        return;
+    m_nodes.resize(size_t(last) + 1);
+    // Nodes are put in place in runs: consecutive nodes under one parent at
+    // one place are inserted together.
+    struct Run {
+        int Parent = Waiting;
+        int Position = 0;
+        std::vector<int> Rows;
+    } run;
+    const auto flush = [&] {
+        if (run.Rows.empty())
+            return;
+        const QModelIndex parentIndex =
+            run.Parent < 0 ? QModelIndex() : createIndex(m_nodes[size_t(run.Parent)].Position, 0, quintptr(run.Parent));
+        std::vector<int>& siblings = run.Parent < 0 ? m_roots : m_nodes[size_t(run.Parent)].Children;
+        beginInsertRows(parentIndex, run.Position, run.Position + int(run.Rows.size()) - 1);
+        siblings.insert(siblings.begin() + run.Position, run.Rows.begin(), run.Rows.end());
+        for (int i = run.Position; i < int(siblings.size()); ++i)
+            m_nodes[size_t(siblings[size_t(i)])].Position = i;
+        endInsertRows();
+        run.Rows.clear();
+    };
+    std::vector<int> pending;
+    for (int r = first; r <= last; ++r) {
+        ReadNode(r);
+        pending.push_back(r);
+    }
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const int r = pending[i];
+        Node& node = m_nodes[size_t(r)];
+        int p = ParentRowOf(r);
+        // Under a node only once that node is in the tree.
+        if (p >= 0 && m_nodes[size_t(p)].Parent == Waiting)
+            p = Waiting;
+        node.Parent = p;
+        if (p == Waiting) {
+            m_waiting[node.ParentKey].push_back(r);
+            continue;
+        }
+        const auto before = [this](int a, int b) { return SortsBefore(a, b) || (!SortsBefore(b, a) && a < b); };
+        if (run.Parent != p || run.Rows.empty() || !before(run.Rows.back(), r) || InsertPosition(p, r) != run.Position) {
+            flush();
+            run.Parent = p;
+            run.Position = InsertPosition(p, r);
+        }
+        run.Rows.push_back(r);
+        // The rows that waited for this one follow it.
+        const auto waiting = m_waiting.constFind(node.Key);
+        if (!node.Key.isEmpty() && waiting != m_waiting.cend() && m_rowOfKey.value(node.Key) == r) {
+            std::vector<int> children = waiting.value();
+            m_waiting.erase(waiting);
+            std::sort(children.begin(), children.end());
+            pending.insert(pending.begin() + qsizetype(i) + 1, children.begin(), children.end());
+        }
+    }
+    flush();
+    if (ds->AllFetched()) {
+        // Rows whose parent never came (or a circle of them): the whole
+        // tree is built again as from every row.
+        if (!m_waiting.isEmpty())
+            Rebuild();
+        else
+            emit AllRowsRead();
+    }
+}
+
+void TTreeListModel::QueueFetch()
+{
+    if (m_fetchQueued)
+        return;
+    m_fetchQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fetchQueued = false;
+        TDataSet* ds = DataSet();
+        if (!ds || !ds->Active() || ds->AllFetched())
+            return;
+        // Blocks for a short while at a time: the tree lays itself out
+        // again once per turn, and the program answers between the turns.
+        QElapsedTimer turn;
+        turn.start();
+        do
+            ds->FetchMore(StageRows);
+        while (!ds->AllFetched() && ds->Active() && turn.elapsed() < StageMilliseconds);
+        if (ds->Active() && !ds->AllFetched())
+            QueueFetch();
+    });
 }
 
 int TTreeListModel::DataSetRow(const QModelIndex& index) const
@@ -231,7 +396,8 @@ int TTreeListModel::DataSetRow(const QModelIndex& index) const
 
 QModelIndex TTreeListModel::IndexOfDataSetRow(int dataSetRow, int column) const
 {
-    if (dataSetRow < 0 || dataSetRow >= int(m_nodes.size()) || column < 0 || column >= columnCount())
+    if (dataSetRow < 0 || dataSetRow >= int(m_nodes.size()) || column < 0 || column >= columnCount()
+        || m_nodes[size_t(dataSetRow)].Parent == Waiting)
         return {};
     return createIndex(m_nodes[size_t(dataSetRow)].Position, column, quintptr(dataSetRow));
 }
@@ -389,6 +555,12 @@ TTreeList::TTreeList(QWidget* parent)
             else
                 m_expandedKeys.remove(m_model->KeyOf(i));
         });
+    });
+    // Nodes read in stages open as the tree around them was opened.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+        if (parent.isValid() && !isExpanded(parent)
+            && (m_expandAll || m_expandedKeys.contains(m_model->KeyOf(parent))))
+            expand(parent);
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         ApplyColumnState();

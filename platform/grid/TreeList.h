@@ -9,6 +9,7 @@
 #include "platform/grid/GridColumn.h"
 
 #include <QAbstractProxyModel>
+#include <QHash>
 #include <QSet>
 #include <QTreeView>
 #include <functional>
@@ -35,6 +36,18 @@ public:
     void SetEditing(bool on);
     // Takes the columns' fields, order and sorting again.
     void ColumnsChanged();
+    // Reading in stages: a tree of many rows shows its first rows at once
+    // and takes the rest of its dataset in blocks while the program waits
+    // for input; rows whose parent has not come yet wait for it. The tree
+    // is the same as one built from every row (the same nodes, in the same
+    // order). Off (the default): every row is read before the tree shows.
+    void SetFetchInStages(bool on) { m_staged = on; }
+    bool FetchInStages() const { return m_staged; }
+    // Rows of the first stage, and of each block after it; blocks are read
+    // for up to StageMilliseconds in one turn of the event loop.
+    static constexpr int FirstStageRows = 200;
+    static constexpr int StageRows = 500;
+    static constexpr int StageMilliseconds = 50;
 
     // The dataset row of a node; -1 for none.
     int DataSetRow(const QModelIndex& index) const;
@@ -57,6 +70,11 @@ public:
     QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
     bool canFetchMore(const QModelIndex&) const override { return false; }
 
+signals:
+    // Every row of the dataset is in the tree (after each build and after
+    // the last stage): what is summed over all rows can be summed now.
+    void AllRowsRead();
+
 private:
     struct Node {
         int Parent = -1;           // dataset row of the parent node, -1 on top
@@ -71,6 +89,19 @@ private:
     void Rebuild();
     void Build();
     void QueueRebuild();
+    // Rows first .. last appended to the dataset: their nodes put in place.
+    void Append(int first, int last);
+    // The node's key and parent key, and its parent: a row, -1 on top, or
+    // Waiting when the parent has not been read yet.
+    void ReadNode(int row);
+    int ParentRowOf(int row) const;
+    // Where the row goes among the children of parent (sorted columns,
+    // then the dataset's order).
+    int InsertPosition(int parent, int row) const;
+    bool SortsBefore(int a, int b) const;
+    void QueueFetch();
+    void EmitIfAllRead();
+    static constexpr int Waiting = -2;
 
     TGridColumnsHost* m_host;
     QString m_keyField, m_parentField;
@@ -82,6 +113,11 @@ private:
     std::vector<int> m_sourceColumns;
     std::vector<Node> m_nodes; // per dataset row
     std::vector<int> m_roots;
+    bool m_staged = false;
+    bool m_fetchQueued = false;
+    QHash<QString, int> m_rowOfKey;              // first row of each key
+    QHash<QString, std::vector<int>> m_waiting;  // rows by the key of the parent they wait for
+    std::vector<std::pair<int, bool>> m_sortKeys; // field index, descending
 };
 
 class TTreeList : public QTreeView, public TGridColumnsHost {
@@ -126,8 +162,17 @@ public:
     void SetMultiSelect(bool on);
 
     void ApplyBestFit();
-    void FullExpand() { expandAll(); }
-    void FullCollapse() { collapseAll(); }
+    // Nodes read later (in stages) follow: expanded after FullExpand.
+    void FullExpand()
+    {
+        m_expandAll = true;
+        expandAll();
+    }
+    void FullCollapse()
+    {
+        m_expandAll = false;
+        collapseAll();
+    }
     int FocusedDataSetRow() const;
 
 signals:
@@ -155,6 +200,7 @@ private:
     QSet<QString> m_expandedKeys; // kept across resets
     QStringList m_fields;
     bool m_applying = false;
+    bool m_expandAll = false;
     bool m_columnAutoWidth = false;
     bool m_cellAutoHeight = false;
     bool m_showGrid = true;

@@ -63,9 +63,14 @@ QString TypeOf(const QString& iFAKTYP)
 
 QString TypeOfTab(int iTab) { return QString::fromLatin1(iTab == 0 ? Offer : Invoice); }
 
-QString ListFilter(const QString& iRestriction, const QString& iFAKTYP, const QList<TFilterItem*>& iItems)
+QString ListFilter(const QString& iRestriction, const QString& iFAKTYP, const QList<TFilterItem*>& iItems,
+                   bool iForSums)
 {
-    QString filter = MANDATFilter + iRestriction + QStringLiteral(" and FAKTYP = ") + IBQuotedStr(TypeOf(iFAKTYP));
+    // With the type's index (I_FK00010D) the database would sort every
+    // offer or invoice of the tenant before handing out the list's first row.
+    QString filter = MANDATFilter + iRestriction
+                     + (iForSums ? QStringLiteral(" and FAKTYP = ") : QStringLiteral(" and FAKTYP || '' = "))
+                     + IBQuotedStr(TypeOf(iFAKTYP));
     for (const TFilterItem* item : iItems)
         if (item)
             filter += item->Query;

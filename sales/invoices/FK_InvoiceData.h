@@ -44,7 +44,11 @@ QString TypeOfTab(int iTab);
 // The filter of a list: the tenant, iRestriction (" and ADRNUM = 5", empty
 // for the register), the type of the tab, then the items' conditions in
 // their order.
-QString ListFilter(const QString& iRestriction, const QString& iFAKTYP, const QList<TFilterItem*>& iItems);
+// iForSums: the type's condition by its index (the sums read every row of
+// the tab); else compared as an expression, so that the list is read along
+// its key's index, its order, and its first rows come at once.
+QString ListFilter(const QString& iRestriction, const QString& iFAKTYP, const QList<TFilterItem*>& iItems,
+                   bool iForSums = false);
 // The filter strip of every offer and invoice list: "Art", "Status",
 // "Datum", "Bewertung".
 QList<TFilterItem*> ListFilterItems();

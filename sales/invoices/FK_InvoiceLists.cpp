@@ -307,7 +307,8 @@ void TInvoiceListWindow::UpdateReport()
 Invoices::TSums TInvoiceListWindow::ListedSums()
 {
     if (!m_sumsValid && T_FK00010->Active()) {
-        m_sums = Invoices::ListSums(MainConnector.Transaction, T_FK00010->Filter);
+        m_sums = Invoices::ListSums(MainConnector.Transaction,
+                                    Invoices::ListFilter(Restriction(), ActiveType(), Invoices::ListFilterItems(), true));
         m_sumsValid = true;
     }
     return m_sums;

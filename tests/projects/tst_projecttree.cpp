@@ -2,8 +2,8 @@
 // inserting standard operations and activities from the master-data panel
 // (one message for items already there, the last one focused), the parent
 // of a dropped or menu-inserted activity, what the tree accepts as a drop,
-// moving an item, the footer over the operations, and the time booking of
-// an operation refused.
+// moving an item, the footer over the operations, the time booking of an
+// operation refused, and a large project shown before all its items are read.
 #include "addresses/support/AddressTestSupport.h"
 #include "data/support/DataTestSupport.h"
 #include "support/MessageBoxes.h"
@@ -60,6 +60,7 @@ private slots:
     void moveKeepsTheFocus();
     void footerCountsOperationsOnly();
     void timeBookingNeedsAnActivity();
+    void largeProjectReadInStages();
 
 private:
     // The items of project 5 as "text:parent's text" in the tree's order.
@@ -279,6 +280,88 @@ void TestProjectTree::timeBookingNeedsAnActivity()
     KcTest::BoxAnswerer boxes;
     tree->AdvFunctionPanelAnchorClick("Time");
     QCOMPARE(boxes.Texts, QStringList{QString::fromUtf8("Keine Tätigkeit ausgewählt.")});
+}
+
+namespace {
+
+// The nodes of the tree in the order shown, depth first: "PITNUM" with two
+// spaces per level; expanded or not.
+QStringList TreeNodes(const QAbstractItemModel* iModel, const QModelIndex& iParent = {}, const QString& iIndent = {})
+{
+    QStringList nodes;
+    for (int r = 0; r < iModel->rowCount(iParent); ++r) {
+        const QModelIndex node = iModel->index(r, 0, iParent);
+        nodes << iIndent + node.data(GridRole::DataSetRow).toString();
+        nodes += TreeNodes(iModel, node, iIndent + QStringLiteral("  "));
+    }
+    return nodes;
+}
+
+} // namespace
+
+// 150 operations with 3 activities each; the first operation moved to the
+// end and an activity added to the second one later (a REFSOR order that
+// is not the tree's). The window shows before every item is read, its nodes
+// stand as in the whole tree, and once all are read the tree is the one
+// built from every row, expanded, with the footer over all operations.
+void TestProjectTree::largeProjectReadInStages()
+{
+    IBTransaction* tr = m_db->Transaction();
+    KcData::Exec(tr, "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 6, 'Gross')");
+    KcData::Exec(tr, "execute block as declare o int = 0; declare a int; begin "
+                     "while (o < 150) do begin "
+                     "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
+                     "values (1, 1000 + :o * 10, 6, 2, 'Bau', -1, 1000 + :o * 10); a = 1; "
+                     "while (a <= 3) do begin "
+                     "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, PLN_ZEISTD) "
+                     "values (1, 1000 + :o * 10 + :a, 6, 11, 'Entwurf', 1000 + :o * 10, 1000 + :o * 10 + :a, 2); "
+                     "a = a + 1; end o = o + 1; end end");
+    KcData::Exec(tr, "update T_PJ00003 set REFSOR = 9000 where MANDAT = 1 and PITNUM = 1000");
+    KcData::Exec(tr, "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
+                     "values (1, 9999, 6, 12, 'Statik', 1010, 9999)");
+    tr->CommitRetaining();
+    // The tree built from every row: operations by REFSOR, each followed by
+    // its activities by REFSOR.
+    QStringList expected;
+    for (const QVariantList& op : IBSQL::SelectRows(
+             tr, "select PITNUM from T_PJ00003 where MANDAT = 1 and PRJNUM = 6 and REFPAR = -1 order by REFSOR")) {
+        expected << op[0].toString();
+        for (const QVariantList& a : IBSQL::SelectRows(
+                 tr, QStringLiteral("select PITNUM from T_PJ00003 where MANDAT = 1 and PRJNUM = 6 and REFPAR = %1 "
+                                    "order by REFSOR")
+                         .arg(op[0].toInt())))
+            expected << QStringLiteral("  ") + a[0].toString();
+    }
+    QCOMPARE(expected.size(), 601);
+
+    m_tree = std::make_unique<TPJ_ProjectTree_Form>();
+    m_tree->LoadPRJNUM(6, QStringLiteral("Gross"));
+    // The stages that follow insert rows consistently.
+    QAbstractItemModelTester tester(m_tree->TreeList->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    TDataSet* items = m_tree->T_PJ00003;
+    const int pitnum = items->FieldByName("PITNUM")->Index();
+    const auto shown = [&] {
+        QStringList nodes = TreeNodes(m_tree->TreeList->model());
+        for (QString& n : nodes)
+            n = n.left(n.lastIndexOf(' ') + 1) + items->RowValue(n.trimmed().toInt(), pitnum).toString();
+        return nodes;
+    };
+    QVERIFY(!items->AllFetched());
+    const QStringList first = shown();
+    QVERIFY(first.size() >= 40);
+    QVERIFY(first.size() < expected.size());
+    // The nodes shown so far stand as they stand in the whole tree.
+    QStringList inOrder;
+    for (const QString& node : expected)
+        if (first.contains(node))
+            inOrder << node;
+    QCOMPARE(first, inOrder);
+    QCOMPARE(first.mid(0, 4), expected.mid(0, 4));
+    QTRY_VERIFY(items->AllFetched());
+    QCOMPARE(shown(), expected);
+    for (int r = 0; r < m_tree->TreeList->model()->rowCount(); ++r)
+        QVERIFY(m_tree->TreeList->isExpanded(m_tree->TreeList->model()->index(r, 0)));
+    QVERIFY(m_tree->LabelFooter->text().contains("Plan Std.: 900.00 Std"));
 }
 
 KC_TEST_MAIN(TestProjectTree)

@@ -58,19 +58,27 @@ void TestInvoiceLists::filterText_data()
     QTest::addColumn<QString>("restriction");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("filter");
-    QTest::newRow("register, offers") << "" << "ANG" << "MANDAT = 1 and FAKTYP = 'ANG'";
-    QTest::newRow("register, any other tab") << "" << "" << "MANDAT = 1 and FAKTYP = 'REC'";
-    QTest::newRow("an address") << " and ADRNUM = 30" << "REC" << "MANDAT = 1 and ADRNUM = 30 and FAKTYP = 'REC'";
+    QTest::addColumn<QString>("sums");
+    QTest::newRow("register, offers") << "" << "ANG" << "MANDAT = 1 and FAKTYP || '' = 'ANG'"
+                                      << "MANDAT = 1 and FAKTYP = 'ANG'";
+    QTest::newRow("register, any other tab") << "" << "" << "MANDAT = 1 and FAKTYP || '' = 'REC'"
+                                             << "MANDAT = 1 and FAKTYP = 'REC'";
+    QTest::newRow("an address") << " and ADRNUM = 30" << "REC" << "MANDAT = 1 and ADRNUM = 30 and FAKTYP || '' = 'REC'"
+                                << "MANDAT = 1 and ADRNUM = 30 and FAKTYP = 'REC'";
 }
 
 // The tenant's condition comes first, then the window's restriction and the
-// tab's type.
+// tab's type, compared so that no index serves it (the register reads along
+// its key's index instead of sorting every row of the tab first); the sums
+// of every row of the tab use the type's index.
 void TestInvoiceLists::filterText()
 {
     QFETCH(QString, restriction);
     QFETCH(QString, type);
     QFETCH(QString, filter);
+    QFETCH(QString, sums);
     QCOMPARE(Invoices::ListFilter(restriction, type, {}), filter);
+    QCOMPARE(Invoices::ListFilter(restriction, type, {}, true), sums);
 }
 
 // 12 000 offers (more than the record limit the list holds at first) and 3
@@ -99,7 +107,7 @@ void TestInvoiceLists::footerPerTab()
     QTRY_COMPARE(list.Grid1View->FooterText("FAKTYP"), QString("Anzahl: 3"));
     QCOMPARE(list.Grid1View->FooterText("FAKNET"), QString("300,00"));
     QCOMPARE(list.Grid1View->FooterText("FAKBRT"), QString("357,00"));
-    QCOMPARE(list.T_FK00010->Filter, QString("MANDAT = 1 and FAKTYP = 'REC'"));
+    QCOMPARE(list.T_FK00010->Filter, QString("MANDAT = 1 and FAKTYP || '' = 'REC'"));
 }
 
 void TestInvoiceLists::restrictionsAndPresets_data()
