@@ -19,6 +19,7 @@
 #include "sync/exchange/EX_GroupwareStore.h"
 #include "sync/exchange/EX_OutlookAddress.h"
 #include "sync/exchange/UN_Exchange.h"
+#include "sync/import/EX_ImportAddress.h"
 #include "sync/pim/PimDavStore.h"
 #include "sync/pim/PimStore.h"
 
@@ -344,9 +345,13 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
             }));
     // The windows of the imports, the assistants and the reset tools are not
     // part of the program yet.
-    for (QPushButton* b : {ButtonImportTextFile, ButtonAddressToCompany, ButtonAddressDuplicate, ButtonAddressReset,
+    for (QPushButton* b : {ButtonAddressToCompany, ButtonAddressDuplicate, ButtonAddressReset,
                            ButtonDateHoliday, ButtonResetOutlook, ButtonDeleteSync})
         connect(b, &QPushButton::clicked, this, [] { ShowNotAvailable(); });
+    connect(ButtonImportTextFile, &QPushButton::clicked, this, Guarded([this] {
+                TEX_ImportAddress_Form dialog(this);
+                dialog.exec();
+            }));
     connect(EditOLDirection, &QComboBox::currentIndexChanged, this, [this] { UpdateArrows(); });
     connect(EditServerDirection, &QComboBox::currentIndexChanged, this, [this] { UpdateArrows(); });
     connect(CheckOLStartDate, &QCheckBox::toggled, EditOLStartDate, &QWidget::setEnabled);
