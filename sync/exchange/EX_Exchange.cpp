@@ -19,6 +19,10 @@
 #include "sync/exchange/EX_GroupwareStore.h"
 #include "sync/exchange/EX_OutlookAddress.h"
 #include "sync/exchange/UN_Exchange.h"
+#include "sync/import/EX_AddressDuplicate.h"
+#include "sync/import/EX_AddressReset.h"
+#include "sync/import/EX_AddressToCompany.h"
+#include "sync/import/EX_Holiday.h"
 #include "sync/import/EX_ImportAddress.h"
 #include "sync/pim/PimDavStore.h"
 #include "sync/pim/PimStore.h"
@@ -345,13 +349,16 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
             }));
     // The windows of the imports, the assistants and the reset tools are not
     // part of the program yet.
-    for (QPushButton* b : {ButtonAddressToCompany, ButtonAddressDuplicate, ButtonAddressReset,
-                           ButtonDateHoliday, ButtonResetOutlook, ButtonDeleteSync})
+    for (QPushButton* b : {ButtonResetOutlook, ButtonDeleteSync})
         connect(b, &QPushButton::clicked, this, [] { ShowNotAvailable(); });
     connect(ButtonImportTextFile, &QPushButton::clicked, this, Guarded([this] {
                 TEX_ImportAddress_Form dialog(this);
                 dialog.exec();
             }));
+    connect(ButtonDateHoliday, &QPushButton::clicked, this, Guarded([this] { TEX_Holiday_Form(this).exec(); }));
+    connect(ButtonAddressToCompany, &QPushButton::clicked, this, Guarded([this] { TEX_AddressToCompany_Form(this).exec(); }));
+    connect(ButtonAddressDuplicate, &QPushButton::clicked, this, Guarded([this] { TEX_AddressDuplicate_Form(this).exec(); }));
+    connect(ButtonAddressReset, &QPushButton::clicked, this, Guarded([this] { TEX_AddressReset_Form(this).exec(); }));
     connect(EditOLDirection, &QComboBox::currentIndexChanged, this, [this] { UpdateArrows(); });
     connect(EditServerDirection, &QComboBox::currentIndexChanged, this, [this] { UpdateArrows(); });
     connect(CheckOLStartDate, &QCheckBox::toggled, EditOLStartDate, &QWidget::setEnabled);
