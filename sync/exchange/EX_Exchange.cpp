@@ -347,14 +347,10 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
                 if (EX_VCard_Form)
                     EX_VCard_Form->ImportVCard();
             }));
-    // The windows of the imports, the assistants and the reset tools are not
-    // part of the program yet.
+    // The windows of the reset tools are not part of the program yet.
     for (QPushButton* b : {ButtonResetOutlook, ButtonDeleteSync})
         connect(b, &QPushButton::clicked, this, [] { ShowNotAvailable(); });
-    connect(ButtonImportTextFile, &QPushButton::clicked, this, Guarded([this] {
-                TEX_ImportAddress_Form dialog(this);
-                dialog.exec();
-            }));
+    connect(ButtonImportTextFile, &QPushButton::clicked, this, Guarded([this] { TEX_ImportAddress_Form(this).exec(); }));
     connect(ButtonDateHoliday, &QPushButton::clicked, this, Guarded([this] { TEX_Holiday_Form(this).exec(); }));
     connect(ButtonAddressToCompany, &QPushButton::clicked, this, Guarded([this] { TEX_AddressToCompany_Form(this).exec(); }));
     connect(ButtonAddressDuplicate, &QPushButton::clicked, this, Guarded([this] { TEX_AddressDuplicate_Form(this).exec(); }));

@@ -133,11 +133,12 @@ void TestImportAddress::fixtureFile()
     KcTest::ExecCommitted(tr, "insert into T_ST00101 (MANDAT, KATEGO, KATTXT) values (1, 3, 'Kunde')");
     const int statusBefore = Count(tr, "select coalesce(max(STATUS), 0) from T_ST00105 where MANDAT = 1");
     const QByteArray longName(150, 'F');
-    QByteArray file = "Nachname;Firma;Ort;Geburtstag;Status;Notiz;Kategorie\r\n"
-                      "Meier;;Berlin;01.02.1970;Aktiv;;\r\n"                 // empty fields count
+    QByteArray file = "Nachname;Firma;Ort;Geburtstag;Status;Notiz;Kategorie;Kundennummer\r\n"
+                      "Meier;;Berlin;01.02.1970;Aktiv;;;K1\r\n"              // empty fields count
                       "O'Brien;\"Kunz; Partner\";K\xF6ln;31.02.1980;Neu;\"Zeile 1\r\nZeile 2\";Kunde\r\n"
                       "Short\r\n"                                            // columns beyond the line end
-                      "Lang;" + longName + "\r\n";
+                      "Lang;" + longName + "\r\n"
+                      "Doppelt;;;;;;;K1\r\n";                              // refused by the database: skipped
     TImportAddressSettings s;
     s.File = WriteFile(db.Dir, "adressen.csv", file);
     s.Separator = ';';
@@ -150,15 +151,18 @@ void TestImportAddress::fixtureFile()
     s.Columns[Field("STATUS")] = 5;
     s.Columns[Field("NOTICE")] = 6;
     s.Columns[Field("KATEGO")] = 7;
+    s.Columns[Field("KUNNUM")] = 8;
     s.Defaults[QStringLiteral("KATEGO")] = QStringLiteral("9");
     const TImportAddressResult r = db.Run(s);
     QVERIFY2(r.Done, qPrintable(r.Message));
-    QCOMPARE(r.Lines, 5);
-    QCOMPARE(r.Errors, 1);
-    QCOMPARE(ImportAddressResultText(r), QStringLiteral("5 Zeile(n) eingelesen\n1 Zeile(n) mit Fehlern"));
-    QCOMPARE(db.Log, (QStringList{"1 OK (übersprungen)", "2 OK",
-                                  "3 E Datum \"31.02.1980\" kann nicht in \"Geburtstag\" gespeichert werden (ungültiges Format).",
-                                  "5 OK", "6 OK"}));
+    QCOMPARE(r.Lines, 6);
+    QCOMPARE(r.Errors, 2);
+    QCOMPARE(ImportAddressResultText(r), QStringLiteral("6 Zeile(n) eingelesen\n2 Zeile(n) mit Fehlern"));
+    QCOMPARE(db.Log.size(), 6);
+    QCOMPARE(db.Log.mid(0, 5), (QStringList{"1 OK (übersprungen)", "2 OK",
+                                            "3 E Datum \"31.02.1980\" kann nicht in \"Geburtstag\" gespeichert werden (ungültiges Format).",
+                                            "5 OK", "6 OK"}));
+    QVERIFY2(db.Log[5].startsWith(QStringLiteral("7 E Die Adresse kann nicht gespeichert werden: ")), qPrintable(db.Log[5]));
     const QStringList rows = KcTest::CommittedRows(
         db, "select NACNAM, FIRNAM, ORT_01, GEBTAG, STATUS, KATEGO, NOTICE, TLY_02, PRIVAT from T_AD00001 "
             "where MANDAT = 1 and CREUSR is not null order by ADRNUM");
