@@ -5,6 +5,10 @@
 // process of its own, on the same cores.
 //
 //   bench_importaddress [rows]   (default 100 000)
+//
+// Debug build, 100 000 rows, both on cores 0 and 1 of a shared machine:
+// import 53.0 s, isql-fb 51.2 s (ratio 1.04); peak memory 73 MB for the
+// file, 64 MB for a tenth of it.
 #include "BenchSupport.h"
 
 #include "platform/ib/IBDatabase.h"
