@@ -23,6 +23,11 @@
 #include "sync/exchange/EX_OutlookToDo.h"
 #include "sync/exchange/EX_ResetOutlook.h"
 #include "sync/exchange/UN_Exchange.h"
+#include "sync/import/EX_AddressDuplicate.h"
+#include "sync/import/EX_AddressReset.h"
+#include "sync/import/EX_AddressToCompany.h"
+#include "sync/import/EX_Holiday.h"
+#include "sync/import/EX_ImportAddress.h"
 #include "sync/pim/PimDavStore.h"
 #include "sync/pim/PimStore.h"
 
@@ -342,11 +347,6 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
                 if (EX_VCard_Form)
                     EX_VCard_Form->ImportVCard();
             }));
-    // The windows of the imports, the assistants and the reset tools are not
-    // part of the program yet.
-    for (QPushButton* b : {ButtonImportTextFile, ButtonAddressToCompany, ButtonAddressDuplicate, ButtonAddressReset,
-                           ButtonDateHoliday})
-        connect(b, &QPushButton::clicked, this, [] { ShowNotAvailable(); });
     // The reset tools: modal, in their global instances, freed when closed.
     connect(ButtonResetOutlook, &QPushButton::clicked, this, Guarded([this] {
                 EX_ResetOutlook_Form = new TEX_ResetOutlook_Form(this);
@@ -360,6 +360,11 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
                 delete EX_DeleteSync_Form;
                 EX_DeleteSync_Form = nullptr;
             }));
+    connect(ButtonImportTextFile, &QPushButton::clicked, this, Guarded([this] { TEX_ImportAddress_Form(this).exec(); }));
+    connect(ButtonDateHoliday, &QPushButton::clicked, this, Guarded([this] { TEX_Holiday_Form(this).exec(); }));
+    connect(ButtonAddressToCompany, &QPushButton::clicked, this, Guarded([this] { TEX_AddressToCompany_Form(this).exec(); }));
+    connect(ButtonAddressDuplicate, &QPushButton::clicked, this, Guarded([this] { TEX_AddressDuplicate_Form(this).exec(); }));
+    connect(ButtonAddressReset, &QPushButton::clicked, this, Guarded([this] { TEX_AddressReset_Form(this).exec(); }));
     connect(EditOLDirection, &QComboBox::currentIndexChanged, this, [this] { UpdateArrows(); });
     connect(EditServerDirection, &QComboBox::currentIndexChanged, this, [this] { UpdateArrows(); });
     connect(CheckOLStartDate, &QCheckBox::toggled, EditOLStartDate, &QWidget::setEnabled);

@@ -1,0 +1,290 @@
+-- The address import: the numbers of a whole file's addresses are drawn as
+-- one block, so that the import does not look for the tenant's highest
+-- number once per address.
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE P_AD00001R (MANDAT INTEGER, N INTEGER)
+RETURNS (ADRNUM INTEGER)
+AS
+DECLARE VARIABLE M INTEGER;
+BEGIN
+  -- The first of N numbers that no address of the tenant has and that no
+  -- other caller gets.
+  SELECT ADRNUM FROM P_AD00001N(:MANDAT) INTO :ADRNUM;
+  IF (N > 1) THEN
+    M = GEN_ID(G_AD00001, N - 1);
+  SUSPEND;
+END^
+SET TERM ; ^
+
+GRANT EXECUTE ON PROCEDURE P_AD00001N TO PROCEDURE P_AD00001R;
+GRANT USAGE ON SEQUENCE G_AD00001 TO PROCEDURE P_AD00001R;
+
+-- The work tables of the address assistants: the groups of addresses that
+-- one rule puts together, private to each connection and filled only while
+-- an assistant is open. MARKEY is the group's key, MARNUM the group's number
+-- (1, 2, ... in the order of the keys), MARFLG the user's tick.
+CREATE GLOBAL TEMPORARY TABLE T_AD00050 (
+  MANDAT INTEGER NOT NULL,
+  ADRNUM INTEGER NOT NULL,
+  ANRTXT VARCHAR(50),
+  FIRNAM VARCHAR(100),
+  VORNAM VARCHAR(50),
+  NACNAM VARCHAR(50),
+  NAMTIT VARCHAR(20),
+  ADA_01 VARCHAR(100),
+  ADB_01 VARCHAR(100),
+  PLZ_01 VARCHAR(20),
+  ORT_01 VARCHAR(50),
+  REG_01 VARCHAR(50),
+  LNT_01 VARCHAR(50),
+  MARKEY VARCHAR(1000),
+  MARNUM INTEGER,
+  MARFLG CHAR(1)
+) ON COMMIT PRESERVE ROWS;
+CREATE UNIQUE INDEX I_AD00050A ON T_AD00050 (MANDAT, ADRNUM);
+
+CREATE GLOBAL TEMPORARY TABLE T_AD00060 (
+  MANDAT INTEGER NOT NULL,
+  ADRNUM INTEGER NOT NULL,
+  ANRTXT VARCHAR(50),
+  FIRNAM VARCHAR(100),
+  VORNAM VARCHAR(50),
+  NACNAM VARCHAR(50),
+  NAMTIT VARCHAR(20),
+  ADA_01 VARCHAR(100),
+  ADB_01 VARCHAR(100),
+  PLZ_01 VARCHAR(20),
+  ORT_01 VARCHAR(50),
+  REG_01 VARCHAR(50),
+  LND_01 INTEGER,
+  LNT_01 VARCHAR(50),
+  LNG_01 INTEGER,
+  LGT_01 VARCHAR(50),
+  EMA_01 VARCHAR(100),
+  EMA_03 VARCHAR(100),
+  MARTYP INTEGER,
+  MARKEY VARCHAR(1000),
+  MARNUM INTEGER,
+  MARFLG CHAR(1)
+) ON COMMIT PRESERVE ROWS;
+CREATE UNIQUE INDEX I_AD00060A ON T_AD00060 (MANDAT, ADRNUM);
+
+-- The candidates of a search for groups: the addresses whose key shares its
+-- hash with another address's key (sorting short hashes is fast where
+-- sorting the long keys of a whole tenant is not); the candidates are then
+-- grouped by their hash, and a hash that stands for two different keys
+-- makes no group.
+CREATE GLOBAL TEMPORARY TABLE T_AD00051 (
+  MANDAT INTEGER NOT NULL,
+  ADRNUM INTEGER NOT NULL,
+  MARHSH BIGINT
+) ON COMMIT PRESERVE ROWS;
+
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE P_AD00050A (MANDAT INTEGER)
+AS
+BEGIN
+  DELETE FROM T_AD00050 WHERE MANDAT = :MANDAT;
+END^
+
+-- Companies: the business addresses (not private, not yet the person of a
+-- company) whose company name (rule 1), or company name and business
+-- address (rule 2), are the same but for case and outer blanks; every
+-- address of a group is proposed.
+CREATE OR ALTER PROCEDURE P_AD00050B (MANDAT INTEGER, MARTYP INTEGER)
+AS
+DECLARE VARIABLE N INTEGER;
+DECLARE VARIABLE H BIGINT;
+DECLARE VARIABLE LAST_H BIGINT;
+DECLARE VARIABLE FIRST_N INTEGER;
+DECLARE VARIABLE RUN INTEGER = 0;
+BEGIN
+  DELETE FROM T_AD00050 WHERE MANDAT = :MANDAT;
+  DELETE FROM T_AD00051;
+  FOR SELECT A.ADRNUM, HASH(IIF(:MARTYP = 2,
+              UPPER(TRIM(A.FIRNAM)) || '|' || UPPER(TRIM(COALESCE(A.ADA_01, ''))) || '|'
+                || UPPER(TRIM(COALESCE(A.PLZ_01, ''))) || '|' || UPPER(TRIM(COALESCE(A.ORT_01, ''))),
+              UPPER(TRIM(A.FIRNAM))))
+      FROM T_AD00001 A
+      WHERE A.MANDAT = :MANDAT AND COALESCE(A.PRIVAT, 'F') <> 'T' AND COALESCE(A.PARNUM, -1) = -1
+        AND TRIM(COALESCE(A.FIRNAM, '')) <> ''
+      ORDER BY 2 INTO :N, :H DO
+  BEGIN
+    IF (H IS NOT DISTINCT FROM LAST_H) THEN
+    BEGIN
+      RUN = RUN + 1;
+      IF (RUN = 2) THEN
+        INSERT INTO T_AD00051 (MANDAT, ADRNUM, MARHSH) VALUES (:MANDAT, :FIRST_N, :H);
+      INSERT INTO T_AD00051 (MANDAT, ADRNUM, MARHSH) VALUES (:MANDAT, :N, :H);
+    END
+    ELSE
+    BEGIN
+      RUN = 1;
+      FIRST_N = N;
+      LAST_H = H;
+    END
+  END
+  INSERT INTO T_AD00050 (MANDAT, ADRNUM, ANRTXT, FIRNAM, VORNAM, NACNAM, NAMTIT, ADA_01, ADB_01, PLZ_01, ORT_01,
+                         REG_01, LNT_01, MARKEY, MARNUM, MARFLG)
+  SELECT X.MANDAT, X.ADRNUM, X.ANRTXT, X.FIRNAM, X.VORNAM, X.NACNAM, X.NAMTIT, X.ADA_01, X.ADB_01, X.PLZ_01, X.ORT_01,
+         X.REG_01, X.LNT_01, X.MARKEY, DENSE_RANK() OVER (ORDER BY X.MARHSH), 'T'
+  FROM (SELECT B.*, MIN(B.MARKEY) OVER (PARTITION BY B.MARHSH) AS KEY_MIN,
+               MAX(B.MARKEY) OVER (PARTITION BY B.MARHSH) AS KEY_MAX
+        FROM (SELECT C.MARHSH, A.MANDAT, A.ADRNUM, A.ANRTXT, A.FIRNAM, A.VORNAM, A.NACNAM, A.NAMTIT, A.ADA_01, A.ADB_01,
+                     A.PLZ_01, A.ORT_01, A.REG_01, A.LNT_01,
+                     CAST(IIF(:MARTYP = 2,
+              UPPER(TRIM(A.FIRNAM)) || '|' || UPPER(TRIM(COALESCE(A.ADA_01, ''))) || '|'
+                || UPPER(TRIM(COALESCE(A.PLZ_01, ''))) || '|' || UPPER(TRIM(COALESCE(A.ORT_01, ''))),
+              UPPER(TRIM(A.FIRNAM))) AS VARCHAR(1000)) AS MARKEY
+              FROM T_AD00051 C JOIN T_AD00001 A ON A.MANDAT = C.MANDAT AND A.ADRNUM = C.ADRNUM) B) X
+  WHERE X.KEY_MIN = X.KEY_MAX;
+  DELETE FROM T_AD00051;
+END^
+
+-- Each group becomes one company: a ticked address without first and last
+-- name is the company (the lowest number of them), else a new business
+-- address with the group's company name and the business address of its
+-- first ticked address is made; the other ticked addresses become its
+-- persons. A group without ticks stays as it is.
+CREATE OR ALTER PROCEDURE P_AD00050C (MANDAT INTEGER)
+AS
+DECLARE VARIABLE G INTEGER;
+DECLARE VARIABLE FIRST_ADRNUM INTEGER;
+DECLARE VARIABLE COMPANY INTEGER;
+BEGIN
+  FOR SELECT MARNUM, MIN(ADRNUM) FROM T_AD00050
+      WHERE MANDAT = :MANDAT AND MARFLG = 'T' GROUP BY MARNUM INTO :G, :FIRST_ADRNUM DO
+  BEGIN
+    COMPANY = NULL;
+    SELECT MIN(W.ADRNUM) FROM T_AD00050 W
+    WHERE W.MANDAT = :MANDAT AND W.MARNUM = :G AND W.MARFLG = 'T'
+      AND TRIM(COALESCE(W.VORNAM, '')) = '' AND TRIM(COALESCE(W.NACNAM, '')) = ''
+    INTO :COMPANY;
+    IF (COMPANY IS NULL) THEN
+    BEGIN
+      SELECT ADRNUM FROM P_AD00001N(:MANDAT) INTO :COMPANY;
+      INSERT INTO T_AD00001 (MANDAT, ADRNUM, PARNUM, SYSUSR, SYSDAT, PRIVAT, FIRNAM, ADA_01, ADB_01, PLZ_01, ORT_01,
+                             REG_01, LND_01, LNT_01, HAUADR, ALY_01, TLY_01, TLY_02, TLY_03, TLY_04, ELY_01, WLY_01)
+      SELECT MANDAT, :COMPANY, -1, USER, CURRENT_TIMESTAMP, 'F', FIRNAM, ADA_01, ADB_01, PLZ_01, ORT_01, REG_01,
+             LND_01, LNT_01, 1, 1, 1, 4, 6, 9, 1, 1
+      FROM T_AD00001 WHERE MANDAT = :MANDAT AND ADRNUM = :FIRST_ADRNUM;
+    END
+    UPDATE T_AD00001 SET PARNUM = :COMPANY
+    WHERE MANDAT = :MANDAT AND ADRNUM <> :COMPANY
+      AND ADRNUM IN (SELECT W.ADRNUM FROM T_AD00050 W WHERE W.MANDAT = :MANDAT AND W.MARNUM = :G AND W.MARFLG = 'T');
+  END
+  DELETE FROM T_AD00050 WHERE MANDAT = :MANDAT;
+END^
+
+CREATE OR ALTER PROCEDURE P_AD00060A (MANDAT INTEGER)
+AS
+BEGIN
+  DELETE FROM T_AD00060 WHERE MANDAT = :MANDAT;
+END^
+
+-- Duplicates: the addresses whose key under the rule is the same but for
+-- case and outer blanks (1 last name, 2 first and last name, 3 last name
+-- and company, 4 first, last name and company, 5 last name and address,
+-- 6 first, last name and address, 7 last name and postcode, 8 first, last
+-- name and postcode, 9 business e-mail, 10 private e-mail); an address
+-- without last name (or without the e-mail address of rules 9 and 10)
+-- belongs to no group. The oldest address of a group (lowest number) is
+-- kept, the others are proposed for deletion.
+CREATE OR ALTER PROCEDURE P_AD00060B (MANDAT INTEGER, MARTYP INTEGER)
+AS
+DECLARE VARIABLE N INTEGER;
+DECLARE VARIABLE H BIGINT;
+DECLARE VARIABLE LAST_H BIGINT;
+DECLARE VARIABLE FIRST_N INTEGER;
+DECLARE VARIABLE RUN INTEGER = 0;
+BEGIN
+  DELETE FROM T_AD00060 WHERE MANDAT = :MANDAT;
+  DELETE FROM T_AD00051;
+  FOR SELECT A.ADRNUM, HASH(CASE :MARTYP
+                       WHEN 1 THEN UPPER(TRIM(A.NACNAM))
+                       WHEN 2 THEN UPPER(TRIM(COALESCE(A.VORNAM, ''))) || '|' || UPPER(TRIM(A.NACNAM))
+                       WHEN 3 THEN UPPER(TRIM(A.NACNAM)) || '|' || UPPER(TRIM(COALESCE(A.FIRNAM, '')))
+                       WHEN 4 THEN UPPER(TRIM(COALESCE(A.VORNAM, ''))) || '|' || UPPER(TRIM(A.NACNAM)) || '|'
+                                   || UPPER(TRIM(COALESCE(A.FIRNAM, '')))
+                       WHEN 5 THEN UPPER(TRIM(A.NACNAM)) || '|' || UPPER(TRIM(COALESCE(A.ADA_01, ''))) || '|'
+                                   || UPPER(TRIM(COALESCE(A.PLZ_01, ''))) || '|' || UPPER(TRIM(COALESCE(A.ORT_01, '')))
+                       WHEN 6 THEN UPPER(TRIM(COALESCE(A.VORNAM, ''))) || '|' || UPPER(TRIM(A.NACNAM)) || '|'
+                                   || UPPER(TRIM(COALESCE(A.ADA_01, ''))) || '|' || UPPER(TRIM(COALESCE(A.PLZ_01, '')))
+                                   || '|' || UPPER(TRIM(COALESCE(A.ORT_01, '')))
+                       WHEN 7 THEN UPPER(TRIM(A.NACNAM)) || '|' || UPPER(TRIM(COALESCE(A.PLZ_01, '')))
+                       WHEN 8 THEN UPPER(TRIM(COALESCE(A.VORNAM, ''))) || '|' || UPPER(TRIM(A.NACNAM)) || '|'
+                                   || UPPER(TRIM(COALESCE(A.PLZ_01, '')))
+                       WHEN 9 THEN UPPER(TRIM(A.EMA_01))
+                       ELSE UPPER(TRIM(A.EMA_03)) END)
+      FROM T_AD00001 A
+      WHERE A.MANDAT = :MANDAT AND TRIM(COALESCE(CASE :MARTYP WHEN 9 THEN A.EMA_01 WHEN 10 THEN A.EMA_03 ELSE A.NACNAM END, '')) <> ''
+      ORDER BY 2 INTO :N, :H DO
+  BEGIN
+    IF (H IS NOT DISTINCT FROM LAST_H) THEN
+    BEGIN
+      RUN = RUN + 1;
+      IF (RUN = 2) THEN
+        INSERT INTO T_AD00051 (MANDAT, ADRNUM, MARHSH) VALUES (:MANDAT, :FIRST_N, :H);
+      INSERT INTO T_AD00051 (MANDAT, ADRNUM, MARHSH) VALUES (:MANDAT, :N, :H);
+    END
+    ELSE
+    BEGIN
+      RUN = 1;
+      FIRST_N = N;
+      LAST_H = H;
+    END
+  END
+  INSERT INTO T_AD00060 (MANDAT, ADRNUM, ANRTXT, FIRNAM, VORNAM, NACNAM, NAMTIT, ADA_01, ADB_01, PLZ_01, ORT_01,
+                         REG_01, LND_01, LNT_01, LNG_01, LGT_01, EMA_01, EMA_03, MARTYP, MARKEY, MARNUM, MARFLG)
+  SELECT X.MANDAT, X.ADRNUM, X.ANRTXT, X.FIRNAM, X.VORNAM, X.NACNAM, X.NAMTIT, X.ADA_01, X.ADB_01, X.PLZ_01, X.ORT_01,
+         X.REG_01, X.LND_01, X.LNT_01, X.LNG_01, X.LGT_01, X.EMA_01, X.EMA_03, :MARTYP, X.MARKEY,
+         DENSE_RANK() OVER (ORDER BY X.MARHSH), IIF(X.RNK = 1, 'F', 'T')
+  FROM (SELECT B.*, MIN(B.MARKEY) OVER (PARTITION BY B.MARHSH) AS KEY_MIN,
+               MAX(B.MARKEY) OVER (PARTITION BY B.MARHSH) AS KEY_MAX,
+               ROW_NUMBER() OVER (PARTITION BY B.MARHSH ORDER BY B.ADRNUM) AS RNK
+        FROM (SELECT C.MARHSH, A.MANDAT, A.ADRNUM, A.ANRTXT, A.FIRNAM, A.VORNAM, A.NACNAM, A.NAMTIT, A.ADA_01, A.ADB_01,
+                     A.PLZ_01, A.ORT_01, A.REG_01, A.LND_01, A.LNT_01, A.LNG_01, A.LGT_01, A.EMA_01, A.EMA_03,
+                     CAST(CASE :MARTYP
+                       WHEN 1 THEN UPPER(TRIM(A.NACNAM))
+                       WHEN 2 THEN UPPER(TRIM(COALESCE(A.VORNAM, ''))) || '|' || UPPER(TRIM(A.NACNAM))
+                       WHEN 3 THEN UPPER(TRIM(A.NACNAM)) || '|' || UPPER(TRIM(COALESCE(A.FIRNAM, '')))
+                       WHEN 4 THEN UPPER(TRIM(COALESCE(A.VORNAM, ''))) || '|' || UPPER(TRIM(A.NACNAM)) || '|'
+                                   || UPPER(TRIM(COALESCE(A.FIRNAM, '')))
+                       WHEN 5 THEN UPPER(TRIM(A.NACNAM)) || '|' || UPPER(TRIM(COALESCE(A.ADA_01, ''))) || '|'
+                                   || UPPER(TRIM(COALESCE(A.PLZ_01, ''))) || '|' || UPPER(TRIM(COALESCE(A.ORT_01, '')))
+                       WHEN 6 THEN UPPER(TRIM(COALESCE(A.VORNAM, ''))) || '|' || UPPER(TRIM(A.NACNAM)) || '|'
+                                   || UPPER(TRIM(COALESCE(A.ADA_01, ''))) || '|' || UPPER(TRIM(COALESCE(A.PLZ_01, '')))
+                                   || '|' || UPPER(TRIM(COALESCE(A.ORT_01, '')))
+                       WHEN 7 THEN UPPER(TRIM(A.NACNAM)) || '|' || UPPER(TRIM(COALESCE(A.PLZ_01, '')))
+                       WHEN 8 THEN UPPER(TRIM(COALESCE(A.VORNAM, ''))) || '|' || UPPER(TRIM(A.NACNAM)) || '|'
+                                   || UPPER(TRIM(COALESCE(A.PLZ_01, '')))
+                       WHEN 9 THEN UPPER(TRIM(A.EMA_01))
+                       ELSE UPPER(TRIM(A.EMA_03)) END AS VARCHAR(1000)) AS MARKEY
+              FROM T_AD00051 C JOIN T_AD00001 A ON A.MANDAT = C.MANDAT AND A.ADRNUM = C.ADRNUM) B) X
+  WHERE X.KEY_MIN = X.KEY_MAX;
+  DELETE FROM T_AD00051;
+END^
+
+CREATE OR ALTER PROCEDURE P_AD00060C (MANDAT INTEGER)
+AS
+BEGIN
+  DELETE FROM T_AD00001
+  WHERE MANDAT = :MANDAT
+    AND ADRNUM IN (SELECT W.ADRNUM FROM T_AD00060 W WHERE W.MANDAT = :MANDAT AND W.MARFLG = 'T');
+  DELETE FROM T_AD00060 WHERE MANDAT = :MANDAT;
+END^
+SET TERM ; ^
+
+GRANT ALL ON T_AD00050 TO PROCEDURE P_AD00050A;
+GRANT ALL ON T_AD00050 TO PROCEDURE P_AD00050B;
+GRANT ALL ON T_AD00050 TO PROCEDURE P_AD00050C;
+GRANT ALL ON T_AD00060 TO PROCEDURE P_AD00060A;
+GRANT ALL ON T_AD00060 TO PROCEDURE P_AD00060B;
+GRANT ALL ON T_AD00060 TO PROCEDURE P_AD00060C;
+GRANT ALL ON T_AD00051 TO PROCEDURE P_AD00050B;
+GRANT ALL ON T_AD00051 TO PROCEDURE P_AD00060B;
+GRANT SELECT ON T_AD00001 TO PROCEDURE P_AD00050B;
+GRANT SELECT ON T_AD00001 TO PROCEDURE P_AD00060B;
+GRANT SELECT, INSERT, UPDATE ON T_AD00001 TO PROCEDURE P_AD00050C;
+GRANT EXECUTE ON PROCEDURE P_AD00001N TO PROCEDURE P_AD00050C;
+GRANT SELECT, DELETE ON T_AD00001 TO PROCEDURE P_AD00060C;

@@ -1,0 +1,216 @@
+// The address assistants: the groups each rule of the duplicates and the
+// company assistant finds, what OK does with the ticked addresses, Cancel
+// changes nothing and leaves the work table empty, and the reset of the
+// card settings.
+#include "support/TestMain.h"
+
+#include "addresses/support/AddressTestSupport.h"
+#include "core/app/WorkingWindows.h"
+#include "support/MessageBoxes.h"
+#include "support/ModalWindows.h"
+#include "sync/SyncRegistration.h"
+#include "sync/exchange/EX_Exchange.h"
+#include "sync/import/EX_AddressDuplicate.h"
+#include "sync/import/EX_AddressReset.h"
+#include "sync/import/EX_AddressToCompany.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+// The fixture: number, first and last name, company, street, postcode,
+// business and private e-mail, private.
+void InsertAddresses(IBTransaction* tr)
+{
+    const char* rows[][8] = {
+        {"1", "Hans", "Meier", "Alpha GmbH", "Hauptstr. 1", "10115", "h@alpha.de", "F"},
+        {"2", " hans", "MEIER ", "Beta AG", "Nebenweg 2", "10115", "H@ALPHA.DE", "F"},
+        {"3", "Eva", "Meier", "alpha gmbh", "Hauptstr. 1", "10115", "", "F"},
+        {"4", "Otto", "Schulz", "Alpha GmbH", "Ring 9", "20095", "o@s.de", "T"},
+        {"5", "", "", "Alpha GmbH", "Hauptstr. 1", "10115", "", "F"},
+        {"6", "Ida", "", "Gamma KG", "", "", "", "F"},
+    };
+    for (const auto& r : rows)
+        IBSQL::Exec(tr,
+                     "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, VORNAM, NACNAM, FIRNAM, ADA_01, PLZ_01, ORT_01, EMA_01, "
+                     "EMA_03, PRIVAT, SYSUSR, SYSDAT) values (1, :N, -1, :V, :L, :F, :S, :P, 'Berlin', :E, :E3, :PR, "
+                     "'SYSDBA', current_timestamp)",
+                     {{"N", QString::fromUtf8(r[0]).toInt()},
+                      {"V", QString::fromUtf8(r[1])},
+                      {"L", QString::fromUtf8(r[2])},
+                      {"F", QString::fromUtf8(r[3])},
+                      {"S", QString::fromUtf8(r[4])},
+                      {"P", QString::fromUtf8(r[5])},
+                      {"E", QString::fromUtf8(r[6])},
+                      {"E3", QString::fromUtf8(r[0]) == QLatin1String("4") || QString::fromUtf8(r[0]) == QLatin1String("1")
+                                 ? QStringLiteral("privat@x.de")
+                                 : QString()},
+                      {"PR", QString::fromUtf8(r[7])}});
+    tr->CommitRetaining();
+}
+
+// The work table as "group:address flag", in order.
+QString WorkTable(IBTransaction* tr, const QString& table)
+{
+    QStringList items;
+    for (const QVariantList& r : IBSQL::SelectRows(tr, QStringLiteral("select MARNUM, ADRNUM, MARFLG from %1 where MANDAT = 1 "
+                                                                      "order by MARNUM, ADRNUM")
+                                                           .arg(table)))
+        items << QStringLiteral("%1:%2%3").arg(r[0].toInt()).arg(r[1].toInt()).arg(r[2].toString());
+    return items.join(QLatin1Char(' '));
+}
+
+int Count(IBTransaction* tr, const QString& sql) { return IBSQL::SelectValue(tr, sql).toInt(); }
+
+} // namespace
+
+class TestAddressAssistants : public KcTest::TestBase {
+    Q_OBJECT
+private slots:
+    void duplicateRules_data();
+    void duplicateRules();
+    void companyRules_data();
+    void companyRules();
+    void duplicatesFromTheWindow();
+    void companiesCombined();
+    void cancelChangesNothing();
+    void resetCardSettings();
+};
+
+void TestAddressAssistants::duplicateRules_data()
+{
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<QString>("groups");
+    // 4 is private but still a duplicate candidate; 5 and 6 have no last name.
+    QTest::newRow("1 last name") << 1 << "1:1F 1:2T 1:3T";
+    QTest::newRow("2 first and last name") << 2 << "1:1F 1:2T";
+    QTest::newRow("3 last name and company") << 3 << "1:1F 1:3T";
+    QTest::newRow("4 first, last name and company") << 4 << "";
+    QTest::newRow("5 last name and address") << 5 << "1:1F 1:3T";
+    QTest::newRow("6 first, last name and address") << 6 << "";
+    QTest::newRow("7 last name and postcode") << 7 << "1:1F 1:2T 1:3T";
+    QTest::newRow("8 first, last name and postcode") << 8 << "1:1F 1:2T";
+    QTest::newRow("9 business e-mail") << 9 << "1:1F 1:2T";
+    QTest::newRow("10 private e-mail") << 10 << "1:1F 1:4T";
+}
+
+void TestAddressAssistants::duplicateRules()
+{
+    QFETCH(int, rule);
+    QFETCH(QString, groups);
+    KcTest::AddressDb db;
+    InsertAddresses(db.Transaction());
+    IBSQL::Exec(db.Transaction(), "execute procedure P_AD00060B(1, :R)", {{"R", rule}});
+    QCOMPARE(WorkTable(db.Transaction(), "T_AD00060"), groups);
+}
+
+void TestAddressAssistants::companyRules_data()
+{
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<QString>("groups");
+    // 4 is private: left out; 2 is another company.
+    QTest::newRow("1 company") << 1 << "1:1T 1:3T 1:5T";
+    QTest::newRow("2 company and address") << 2 << "1:1T 1:3T 1:5T";
+}
+
+void TestAddressAssistants::companyRules()
+{
+    QFETCH(int, rule);
+    QFETCH(QString, groups);
+    KcTest::AddressDb db;
+    InsertAddresses(db.Transaction());
+    if (rule == 2)
+        IBSQL::Exec(db.Transaction(), "update T_AD00001 set ADA_01 = 'Anderswo 5' where MANDAT = 1 and ADRNUM = 3");
+    IBSQL::Exec(db.Transaction(), "execute procedure P_AD00050B(1, :R)", {{"R", rule}});
+    QCOMPARE(WorkTable(db.Transaction(), "T_AD00050"),
+             rule == 2 ? QStringLiteral("1:1T 1:5T") : groups);
+}
+
+// The user checks the addresses for duplicates by business e-mail from the
+// synchronisation window, keeps the proposal and deletes.
+void TestAddressAssistants::duplicatesFromTheWindow()
+{
+    KcTest::AddressDb db;
+    InsertAddresses(db.Transaction());
+    RegisterSyncSubsystem();
+    std::unique_ptr<TEX_Exchange_Form> window(qobject_cast<TEX_Exchange_Form*>(CreateWorkingWindow(QStringLiteral("EX_Exchange"))));
+    KcTest::BoxAnswerer boxes({QMessageBox::Yes});
+    KcTest::OnNextModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<TEX_AddressDuplicate_Form*>(w);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->EditMARTYP->currentIndex(), 1); // "Vor- und Nachname"
+        QCOMPARE(WorkTable(db.Transaction(), "T_AD00060"), QStringLiteral("1:1F 1:2T"));
+        dialog->EditMARTYP->setCurrentIndex(8); // "E-Mail geschäftlich"
+        QCOMPARE(dialog->Grid1->topLevelItemCount(), 1);
+        QTreeWidgetItem* group = dialog->Grid1->topLevelItem(0);
+        QVERIFY(group->isExpanded());
+        QCOMPARE(group->childCount(), 2);
+        QCOMPARE(group->child(1)->checkState(0), Qt::Checked);
+        dialog->grab().save(QDir::temp().filePath(QStringLiteral("kc_addressduplicate.png")));
+        // Ticking the first one too, then untick again: stored at once.
+        group->child(0)->setCheckState(0, Qt::Checked);
+        QCOMPARE(WorkTable(db.Transaction(), "T_AD00060"), QStringLiteral("1:1T 1:2T"));
+        group->child(0)->setCheckState(0, Qt::Unchecked);
+        dialog->BitBtnOK->click();
+    });
+    window->ButtonAddressDuplicate->click();
+    QCOMPARE(boxes.Texts, QStringList{"Wirklich löschen?"});
+    QCOMPARE(KcTest::ListedAddresses(db.Transaction(), "MANDAT = 1"), (QList<int>{1, 3, 4, 5, 6}));
+    QCOMPARE(Count(db.Transaction(), "select count(*) from T_AD00060"), 0);
+}
+
+void TestAddressAssistants::companiesCombined()
+{
+    KcTest::AddressDb db;
+    InsertAddresses(db.Transaction());
+    KcTest::BoxAnswerer boxes({QMessageBox::Yes});
+    {
+        TEX_AddressToCompany_Form dialog;
+        QCOMPARE(WorkTable(db.Transaction(), "T_AD00050"), QStringLiteral("1:1T 1:3T 1:5T"));
+        dialog.grab().save(QDir::temp().filePath(QStringLiteral("kc_addresstocompany.png")));
+        dialog.BitBtnOK->click();
+    }
+    QCOMPARE(boxes.Texts, QStringList{"Wirklich zusammenfassen?"});
+    // 5 has no person's name: it is the company, 1 and 3 its persons.
+    QCOMPARE(KcTest::CommittedRows(db, "select ADRNUM, PARNUM from T_AD00001 where MANDAT = 1 order by ADRNUM"),
+             (QStringList{"1|5", "2|-1", "3|5", "4|-1", "5|-1", "6|-1"}));
+}
+
+void TestAddressAssistants::cancelChangesNothing()
+{
+    KcTest::AddressDb db;
+    InsertAddresses(db.Transaction());
+    const QStringList before = KcTest::CommittedRows(db, "select ADRNUM, PARNUM from T_AD00001 order by ADRNUM");
+    for (int kind = 0; kind < 2; ++kind) {
+        std::unique_ptr<TEX_AddressGroups_Form> dialog;
+        if (kind == 0)
+            dialog = std::make_unique<TEX_AddressToCompany_Form>();
+        else
+            dialog = std::make_unique<TEX_AddressDuplicate_Form>();
+        QVERIFY(dialog->Grid1->topLevelItemCount() > 0);
+        dialog->BitBtnCancel->click();
+    }
+    QCOMPARE(Count(db.Transaction(), "select count(*) from T_AD00050"), 0);
+    QCOMPARE(Count(db.Transaction(), "select count(*) from T_AD00060"), 0);
+    QCOMPARE(KcTest::CommittedRows(db, "select ADRNUM, PARNUM from T_AD00001 order by ADRNUM"), before);
+}
+
+void TestAddressAssistants::resetCardSettings()
+{
+    KcTest::AddressDb db;
+    InsertAddresses(db.Transaction());
+    KcTest::BoxAnswerer boxes;
+    TEX_AddressReset_Form dialog;
+    dialog.EditAddress->setCurrentIndex(dialog.EditAddress->findText(QStringLiteral("Privat")));
+    dialog.EditFon1->setCurrentIndex(dialog.EditFon1->findText(QStringLiteral("Privat Mobil")));
+    dialog.grab().save(QDir::temp().filePath(QStringLiteral("kc_addressreset.png")));
+    dialog.ButtonSave->click();
+    QCOMPARE(boxes.Texts, QStringList{"Fertig"});
+    QCOMPARE(KcTest::CommittedRows(db, "select distinct ALY_01, TLY_01 from T_AD00001 where MANDAT = 1"), QStringList{"2|9"});
+}
+
+KC_TEST_MAIN(TestAddressAssistants)
+#include "tst_addressassistants.moc"
