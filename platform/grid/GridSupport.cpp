@@ -76,9 +76,12 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const TGridColumn* c = m_host->Column(index.column());
     const TCellPainterMaker maker = CellPainterMaker();
     if (c && c->Painting >= 0 && maker) {
-        auto& painterFor = m_painters[{c->Painting, c->FieldName}];
+        // The painter may choose a variant by the field's or the column's
+        // name (a bar column named "...BarGraphNeg" over a field without it).
+        const QString names = c->FieldName + QLatin1Char('|') + c->Name();
+        auto& painterFor = m_painters[{c->Painting, names}];
         if (!painterFor)
-            painterFor.reset(maker(TCellPainting(c->Painting), c->FieldName));
+            painterFor.reset(maker(TCellPainting(c->Painting), names));
         if (painterFor) {
             painterFor->paint(painter, option, index);
             return;
