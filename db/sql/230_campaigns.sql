@@ -50,6 +50,10 @@ CREATE TABLE T_MA00031 (
 );
 ALTER TABLE T_MA00031 ADD CONSTRAINT PK_MA00031 PRIMARY KEY (MANDAT, KAMNUM, MEMNUM) USING INDEX I_MA00031A;
 
+-- Whether an address is in a campaign already, found at once however many
+-- addresses the campaign has (adding addresses asks it for each one).
+CREATE INDEX I_KT00001D ON T_KT00001 (MANDAT, REFTYP, REFNUM, ADRNUM);
+
 CREATE SEQUENCE G_MA00001;
 
 SET TERM ^ ;

@@ -32,6 +32,9 @@ void TCampaignBar::paintEvent(QPaintEvent*)
                                              palette().color(QPalette::Text),
                                              m_negative ? QStringLiteral("BarGraphNeg") : QStringLiteral("BarGraph"),
                                              1, true);
+    else
+        painter.drawText(area.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
+                         m_percent.Text(1, QLocale()) + QStringLiteral(" %"));
     painter.setPen(QColor(128, 128, 128));
     painter.drawRect(area.adjusted(0, 0, -1, -1));
 }

@@ -270,6 +270,7 @@ QWidget* TMA_CampaignEdit_Form::BuildCostTab()
             auto* edit = new QLineEdit(group);
             edit->setObjectName(QStringLiteral("Edit") + iColumn);
             edit->setAlignment(Qt::AlignRight);
+            edit->setMinimumWidth(iCol == 3 ? 90 : 70);
             MakeReadOnly(edit, !iTypeable);
             grid->addWidget(edit, iRow, iCol);
             Figures.insert(iColumn, edit);
@@ -326,6 +327,7 @@ QWidget* TMA_CampaignEdit_Form::BuildCostTab()
             auto* edit = new QLineEdit(group);
             edit->setObjectName(QStringLiteral("Edit") + QLatin1String(block) + QLatin1Char('_') + measure);
             edit->setAlignment(Qt::AlignRight);
+            edit->setMinimumWidth(90);
             MakeReadOnly(edit, true);
             grid->addWidget(edit, line, 3);
             Figures.insert(plan && measure == QLatin1String("ADRCNT") ? QStringLiteral("PLN_ADRCNT") : name, edit);
@@ -567,7 +569,7 @@ void TMA_CampaignEdit_Form::BuildWindow()
         RestoreChartLayout(chart, objectName());
     PageControl->setCurrentIndex(0);
     PageControlInfo->setCurrentIndex(0);
-    resize(QSize(760, 640).expandedTo(minimumSizeHint()));
+    resize(QSize(860, 660).expandedTo(minimumSizeHint()));
 }
 
 bool TMA_CampaignEdit_Form::LoadKAMNUM(int iKAMNUM) { return LoadKAMNUM(QString(), -1, -1, -1, -1, iKAMNUM); }
@@ -763,25 +765,11 @@ void TMA_CampaignEdit_Form::FinishRecord()
 void TMA_CampaignEdit_Form::ChooseCode(const QString& iTable, const QString& iNumberField, const QString& iTextField,
                                        const char* iColumn, bool iNumberShown)
 {
-    auto* codes = new IBQuery(this);
-    codes->Database = MainConnector.Database;
-    codes->Transaction = MainConnector.Transaction;
-    codes->SetSQL(QStringLiteral("select * from ") + iTable + QStringLiteral(" where MANDAT = :M order by ")
-                  + (iTextField.isEmpty() ? iNumberField : iTextField));
-    codes->ParamByName(QStringLiteral("M"))->SetAsInteger(CurrentMANDAT);
-    codes->Open();
-    auto* source = new TDataSource(codes, codes);
-    Global_Select_Form = new TGlobal_Select_Form(this);
-    Global_Select_Form->LoadGrid(nullptr, nullptr, source, iNumberField, RecordValue(iColumn).toString(), iTextField,
-                                 QString(), QString(), QString(), iNumberShown, true, false);
-    Global_Select_Form->exec();
-    delete Global_Select_Form;
-    Global_Select_Form = nullptr;
-    const int result = LastDialogResult;
-    const QStringList chosen = SelectedValues;
-    delete codes;
+    QString chosen;
+    const int result = SelectCodeTableValue(this, iTable, iNumberField, iTextField, RecordValue(iColumn).toString(),
+                                            iNumberShown, chosen);
     if (result == DialogResult::OK && !chosen.isEmpty())
-        PostRecordValue(iColumn, chosen.first());
+        PostRecordValue(iColumn, chosen);
     else if (result == DialogResult::NoSelection)
         PostRecordValue(iColumn, QVariant());
     LastDialogResult = DialogResult::Cancelled;

@@ -306,34 +306,13 @@ void TMA_CampaignTool_Form::closeEvent(QCloseEvent* event)
 
 bool TMA_CampaignTool_Form::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Grid1View->viewport()) {
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            auto* drag = static_cast<QDropEvent*>(event);
-            TGridDragRecords records;
-            if (drag->source() != Grid1View && ReadGridRecords(drag->mimeData(), records) && AcceptsRecords(records))
-                drag->acceptProposedAction();
-            else
-                drag->ignore();
-            return true;
-        }
-        if (event->type() == QEvent::Drop) {
-            auto* drop = static_cast<QDropEvent*>(event);
-            TGridDragRecords records;
-            const QModelIndex index = Grid1View->indexAt(drop->position().toPoint());
-            const int row = index.isValid() && !index.data(GridRole::GroupRow).toBool()
-                                ? index.data(GridRole::DataSetRow).toInt()
-                                : -1;
-            if (row >= 0 && ReadGridRecords(drop->mimeData(), records) && AcceptsRecords(records)) {
-                drop->acceptProposedAction();
-                const TField* kamnum = T_MA00001->FieldByName(QStringLiteral("KAMNUM"));
-                const int target = T_MA00001->RowValue(row, kamnum->Index()).toInt();
-                RunGuarded([this, records, target] { DropRecords(records, target); });
-            } else {
-                drop->ignore();
-            }
-            return true;
-        }
-    }
+    if (watched == Grid1View->viewport()
+        && GridRecordsDropEvent(Grid1View, event, &TMA_CampaignTool_Form::AcceptsRecords,
+                                [this](const TGridDragRecords& records, int row) {
+                                    const TField* kamnum = T_MA00001->FieldByName(QStringLiteral("KAMNUM"));
+                                    DropRecords(records, T_MA00001->RowValue(row, kamnum->Index()).toInt());
+                                }))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

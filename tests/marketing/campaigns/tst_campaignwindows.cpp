@@ -23,6 +23,7 @@
 #include "marketing/campaigns/MA_CampaignList.h"
 #include "marketing/campaigns/MA_CampaignTool.h"
 #include "marketing/masterdata/MA_MasterData.h"
+#include "platform/grid/CellPainting.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridRecords.h"
@@ -63,6 +64,7 @@ private slots:
     void planCalcTypeSwitchesEditModesAtOnce();
     void serverFolderRoundTrip();
     void confidentialCampaignsHidden();
+    void costBarsPaintInTheNegativeMode();
     void newRefusedWithoutTheRight();
     void droppedAddressesAreReported_data();
     void droppedAddressesAreReported();
@@ -181,6 +183,42 @@ void TestCampaignWindows::confidentialCampaignsHidden()
     QCOMPARE(Listed(list->T_MA00001), (QList<int>{7, 8, 9}));
     tool.UpdateReport();
     QCOMPARE(Listed(tool.T_MA00001), (QList<int>{7, 8}));
+    list->close();
+}
+
+namespace {
+QStringList g_paintedNames;
+QStyledItemDelegate* RecordingPainter(TCellPainting, const QString& iName)
+{
+    g_paintedNames << iName;
+    return nullptr;
+}
+} // namespace
+
+void TestCampaignWindows::costBarsPaintInTheNegativeMode()
+{
+    // The painter picks its mode by the names it is given: the bar columns
+    // of costs and of the cost per answer are named "...BarGraphNeg" over
+    // fields without it.
+    const TCellPainterMaker previous = CellPainterMaker();
+    SetCellPainterMaker(&RecordingPainter);
+    g_paintedNames.clear();
+    auto* list = m_host->Open<TMA_CampaignList_Form>(QStringLiteral("MA_CampaignList"));
+    QVERIFY(list);
+    m_host->Start()->resize(3000, 800);
+    m_host->Start()->show();
+    QCoreApplication::processEvents();
+    list->Grid1TableView->grab();
+    SetCellPainterMaker(previous);
+    const auto painted = [](const QString& field) {
+        for (const QString& name : g_paintedNames)
+            if (name.startsWith(field + QLatin1Char('|')))
+                return name;
+        return QString();
+    };
+    QVERIFY2(painted("ABW_MEDCPI_BarGraph").contains(QLatin1String("BarGraphNeg")), qPrintable(g_paintedNames.join(", ")));
+    QVERIFY(!painted("ABW_POSCNT_BarGraph").isEmpty());
+    QVERIFY(!painted("ABW_POSCNT_BarGraph").contains(QLatin1String("BarGraphNeg")));
     list->close();
 }
 
