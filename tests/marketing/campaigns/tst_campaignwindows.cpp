@@ -212,7 +212,7 @@ void TestCampaignWindows::costBarsPaintInTheNegativeMode()
     SetCellPainterMaker(previous);
     const auto painted = [](const QString& field) {
         for (const QString& name : g_paintedNames)
-            if (name.startsWith(field + QLatin1Char('|')))
+            if (name == field || name.startsWith(field + QLatin1Char('|')))
                 return name;
         return QString();
     };
