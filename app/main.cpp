@@ -10,6 +10,7 @@
 #include "data/DataRegistration.h"
 #include "mail/MailRegistration.h"
 #include "mail/composer/EM_MailEdit.h"
+#include "marketing/MarketingRegistration.h"
 #include "organizer/OrganizerRegistration.h"
 #include "platform/forms/Forms.h"
 #include "sync/SyncRegistration.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     RegisterArchiveSubsystem();
     RegisterProjectsSubsystem();
     RegisterSalesSubsystem();
+    RegisterMarketingSubsystem();
     // The composer's "Als Adresse anlegen" opens the address editor.
     OpenAddressFromMail = [](int iADRNUM, const QString& iName, const QString& iAddress) {
         TAD_AddressEdit_Form editor;

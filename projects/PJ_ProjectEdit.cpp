@@ -570,25 +570,11 @@ void TPJ_ProjectEdit_Form::HandOverEditors()
 void TPJ_ProjectEdit_Form::ChooseCode(const QString& iTable, const QString& iNumberField, const QString& iTextField,
                                       const char* iColumn, bool iNumberShown)
 {
-    auto* codes = new IBQuery(this);
-    codes->Database = MainConnector.Database;
-    codes->Transaction = MainConnector.Transaction;
-    codes->SetSQL(QStringLiteral("select * from ") + iTable + QStringLiteral(" where MANDAT = :M order by ")
-                  + (iTextField.isEmpty() ? iNumberField : iTextField));
-    codes->ParamByName(QStringLiteral("M"))->SetAsInteger(CurrentMANDAT);
-    codes->Open();
-    auto* source = new TDataSource(codes, codes);
-    Global_Select_Form = new TGlobal_Select_Form(this);
-    Global_Select_Form->LoadGrid(nullptr, nullptr, source, iNumberField, RecordValue(iColumn).toString(), iTextField,
-                                 QString(), QString(), QString(), iNumberShown, true, false);
-    Global_Select_Form->exec();
-    delete Global_Select_Form;
-    Global_Select_Form = nullptr;
-    const int result = LastDialogResult;
-    const QStringList chosen = SelectedValues;
-    delete codes;
+    QString chosen;
+    const int result = SelectCodeTableValue(this, iTable, iNumberField, iTextField, RecordValue(iColumn).toString(),
+                                            iNumberShown, chosen);
     if (result == DialogResult::OK && !chosen.isEmpty())
-        PostRecordValue(iColumn, chosen.first(), false);
+        PostRecordValue(iColumn, chosen, false);
     else if (result == DialogResult::NoSelection)
         PostRecordValue(iColumn, QVariant(), false);
 }

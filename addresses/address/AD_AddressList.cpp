@@ -868,6 +868,12 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
     }
 }
 
+void TAD_AddressList_Form::SelectCampaignAddresses(int iKAMNUM)
+{
+    SelectedKAMNUM = iKAMNUM;
+    ButtonSelectKAMNUMClick();
+}
+
 void TAD_AddressList_Form::ButtonSelectKAMNUMClick()
 {
     if (Grid1->ActiveLevel() != 0) {

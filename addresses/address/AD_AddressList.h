@@ -5,6 +5,7 @@
 // from its side panel and context menu what can be done with an address.
 #include "addresses/address/AD_AddressSearch.h"
 #include "platform/forms/Forms.h"
+#include "toolkit/list/CampaignAddressSelection.h"
 
 #include <QHash>
 #include <QList>
@@ -31,7 +32,7 @@ struct TFilter;
 // procedure takes; when some are left out the user is told so.
 QString ListAttributeFields(const QStringList& iFields);
 
-class TAD_AddressList_Form : public TForm {
+class TAD_AddressList_Form : public TForm, public TCampaignAddressSelection {
     Q_OBJECT
 public:
     explicit TAD_AddressList_Form(QWidget* parent = nullptr);
@@ -94,6 +95,9 @@ public:
     // Selects the rows of the table view whose address takes part in the
     // campaign SelectedKAMNUM.
     void ButtonSelectKAMNUMClick();
+    // The campaign's addresses selected in the table view (through
+    // SelectedKAMNUM and the hidden button's action).
+    void SelectCampaignAddresses(int iKAMNUM) override;
 
     void FormClose() override;
     void FormKeyDown(QKeyEvent* event) override;

@@ -11,6 +11,7 @@
 #include "core/layout/Global_Address.h"
 #include "core/layout/Global_Layout.h"
 #include "core/services/ArchiveService.h"
+#include "core/services/CampaignService.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/InvoiceService.h"
 #include "core/services/ProjectService.h"
@@ -587,9 +588,10 @@ void OpenFolderElement(QWidget* iParent, const QString& iREFTYP, int iREFNUM)
         Services::Archive().EditText(iParent, iREFNUM);
     } else if (iREFTYP == QLatin1String("FAK")) {
         Services::Invoices().EditInvoice(iParent, iREFNUM);
+    } else if (iREFTYP == QLatin1String("KAM")) {
+        Services::Campaigns().EditCampaign(iParent, iREFNUM);
     } else {
-        // Campaigns, web pages and products have no editor for other
-        // windows yet.
+        // Web pages and products have no editor for other windows yet.
         ShowNotAvailable();
     }
 }

@@ -171,32 +171,13 @@ void TFL_FolderTool_Form::DropRecords(const TGridDragRecords& iRecords, int iFOL
 
 bool TFL_FolderTool_Form::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Grid1View->viewport()) {
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            auto* drag = static_cast<QDropEvent*>(event);
-            TGridDragRecords records;
-            if (drag->source() != Grid1View && ReadGridRecords(drag->mimeData(), records) && AcceptsRecords(records))
-                drag->acceptProposedAction();
-            else
-                drag->ignore();
-            return true;
-        }
-        if (event->type() == QEvent::Drop) {
-            auto* drop = static_cast<QDropEvent*>(event);
-            TGridDragRecords records;
-            const QModelIndex index = Grid1View->indexAt(drop->position().toPoint());
-            const int row = index.isValid() ? index.data(GridRole::DataSetRow).toInt() : -1;
-            if (row >= 0 && ReadGridRecords(drop->mimeData(), records)) {
-                drop->acceptProposedAction();
-                const TField* folnum = T_FL00001->FieldByName(QStringLiteral("FOLNUM"));
-                const int target = T_FL00001->RowValue(row, folnum->Index()).toInt();
-                RunGuarded([this, records, target] { DropRecords(records, target); });
-            } else {
-                drop->ignore();
-            }
-            return true;
-        }
-    }
+    if (watched == Grid1View->viewport()
+        && GridRecordsDropEvent(Grid1View, event, &TFL_FolderTool_Form::AcceptsRecords,
+                                [this](const TGridDragRecords& records, int row) {
+                                    const TField* folnum = T_FL00001->FieldByName(QStringLiteral("FOLNUM"));
+                                    DropRecords(records, T_FL00001->RowValue(row, folnum->Index()).toInt());
+                                }))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

@@ -68,6 +68,11 @@ int ArchiveService::NewText(QWidget*, const QString&, int)
 void ArchiveService::ShowHistory(QWidget*, const QString&, const QString&, int, int) { ShowNotAvailable(); }
 void ArchiveService::ShowFolderAddress(QWidget*, const QString&, int) { ShowNotAvailable(); }
 void CampaignService::AddAddressesToCampaign(QWidget*, const QList<int>&) { ShowNotAvailable(); }
+int CampaignService::EditCampaign(QWidget*, int)
+{
+    ShowNotAvailable();
+    return DialogResult::Cancelled;
+}
 void ArchiveStandIn::NewDocument(QWidget*, const QString&, int, const QString&, int) { ShowNotAvailable(); }
 
 void UserEditorStandIn::ShowUserEdit(const QString&) { ShowNotAvailable(); }

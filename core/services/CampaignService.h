@@ -17,6 +17,9 @@ public:
     // addresses to it (the caller checked the right and that there are
     // some). Until the campaigns are there, says so.
     virtual void AddAddressesToCampaign(QWidget* iParent, const QList<int>& iADRNUM);
+    // The campaign editor on campaign iKAMNUM, modal; 0 when the campaign
+    // exists afterwards. Until the campaigns are there, says so and gives 1.
+    virtual int EditCampaign(QWidget* iParent, int iKAMNUM);
 };
 
 class CampaignStandIn : public CampaignService {

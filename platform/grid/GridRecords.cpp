@@ -3,9 +3,12 @@
 #include "platform/grid/GridCardView.h"
 #include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridTableView.h"
+#include "platform/forms/Guard.h"
 #include "platform/ib/DataSet.h"
 
+#include <QAbstractItemView>
 #include <QDataStream>
+#include <QDropEvent>
 #include <QMimeData>
 
 namespace {
@@ -137,5 +140,34 @@ bool ReadGridRecords(const QMimeData* iData, TGridDragRecords& oRecords)
     if (in.status() != QDataStream::Ok)
         return false;
     oRecords = records;
+    return true;
+}
+
+bool GridRecordsDropEvent(QAbstractItemView* iView, QEvent* iEvent,
+                          const std::function<bool(const TGridDragRecords&)>& iAccepts,
+                          const std::function<void(const TGridDragRecords&, int iDataSetRow)>& iDrop)
+{
+    if (iEvent->type() == QEvent::DragEnter || iEvent->type() == QEvent::DragMove) {
+        auto* drag = static_cast<QDropEvent*>(iEvent);
+        TGridDragRecords records;
+        if (drag->source() != iView && ReadGridRecords(drag->mimeData(), records) && iAccepts(records))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    if (iEvent->type() != QEvent::Drop)
+        return false;
+    auto* drop = static_cast<QDropEvent*>(iEvent);
+    TGridDragRecords records;
+    const QModelIndex index = iView->indexAt(drop->position().toPoint());
+    const int row = index.isValid() && !index.data(GridRole::GroupRow).toBool() ? index.data(GridRole::DataSetRow).toInt()
+                                                                                 : -1;
+    if (row >= 0 && ReadGridRecords(drop->mimeData(), records) && iAccepts(records)) {
+        drop->acceptProposedAction();
+        RunGuarded([&] { iDrop(records, row); });
+    } else {
+        drop->ignore();
+    }
     return true;
 }

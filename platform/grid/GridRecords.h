@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class QMimeData;
 class TCustomGridView;
 
@@ -38,3 +40,14 @@ TGridDragRecords GridDragRecordsOf(TCustomGridView* iView);
 QMimeData* GridRecordsMimeData(const TGridDragRecords& iRecords);
 // False when the data holds no grid records.
 bool ReadGridRecords(const QMimeData* iData, TGridDragRecords& oRecords);
+
+// A table view's viewport as the target of grid records dragged from
+// another view (a tool window's list): a drag is accepted when iAccepts
+// takes its records; a drop on a data row (not a group row) calls iDrop
+// with the records and that row's dataset row, inside the guard. True when
+// the event was a drag or drop event of the viewport (handled here).
+class QAbstractItemView;
+class QEvent;
+bool GridRecordsDropEvent(QAbstractItemView* iView, QEvent* iEvent,
+                          const std::function<bool(const TGridDragRecords&)>& iAccepts,
+                          const std::function<void(const TGridDragRecords&, int iDataSetRow)>& iDrop);

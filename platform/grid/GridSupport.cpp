@@ -76,9 +76,17 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const TGridColumn* c = m_host->Column(index.column());
     const TCellPainterMaker maker = CellPainterMaker();
     if (c && c->Painting >= 0 && maker) {
-        auto& painterFor = m_painters[{c->Painting, c->FieldName}];
+        // The painter chooses a variant by the field's name; a bar column
+        // named "...BarGraphNeg" over a field without it passes its own name
+        // beside the field's.
+        const QString negative = QStringLiteral("BarGraphNeg");
+        const QString names = c->Name().contains(negative, Qt::CaseInsensitive)
+                                      && !c->FieldName.contains(negative, Qt::CaseInsensitive)
+                                  ? c->FieldName + QLatin1Char('|') + c->Name()
+                                  : c->FieldName;
+        auto& painterFor = m_painters[{c->Painting, names}];
         if (!painterFor)
-            painterFor.reset(maker(TCellPainting(c->Painting), c->FieldName));
+            painterFor.reset(maker(TCellPainting(c->Painting), names));
         if (painterFor) {
             painterFor->paint(painter, option, index);
             return;

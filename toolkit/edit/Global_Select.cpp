@@ -7,6 +7,9 @@
 #include "core/language/Translation.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "platform/ib/DataSet.h"
+#include "platform/ib/IBQuery.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
 #include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/edit/Global_Find.h"
 #include "core/services/ViewToolsService.h"
@@ -282,4 +285,28 @@ void kc::toolkit::ResetSelectGlobals() { SelectStartValues.Restore(); }
 
 namespace {
 const bool SelectResetAdded = kc::platform::AddGlobalsReset("toolkit", &kc::toolkit::ResetSelectGlobals);
+}
+
+int SelectCodeTableValue(QWidget* iParent, const QString& iTable, const QString& iNumberField,
+                         const QString& iTextField, const QString& iCurrent, bool iNumberShown, QString& oValue)
+{
+    IBQuery codes;
+    codes.Database = MainConnector.Database;
+    codes.Transaction = MainConnector.Transaction;
+    codes.SetSQL(QStringLiteral("select * from ") + iTable + QStringLiteral(" where MANDAT = :M order by ")
+                 + (iTextField.isEmpty() ? iNumberField : iTextField));
+    codes.ParamByName(QStringLiteral("M"))->SetAsInteger(CurrentMANDAT);
+    codes.Open();
+    TDataSource source(&codes);
+    {
+        TGlobal_Select_Form select(iParent);
+        Global_Select_Form = &select;
+        select.LoadGrid(nullptr, nullptr, &source, iNumberField, iCurrent, iTextField, QString(), QString(), QString(),
+                        iNumberShown, true, false);
+        select.exec();
+        Global_Select_Form = nullptr;
+    }
+    if (LastDialogResult == DialogResult::OK && !SelectedValues.isEmpty())
+        oValue = SelectedValues.first();
+    return LastDialogResult;
 }

@@ -78,3 +78,11 @@ private:
 };
 
 extern TGlobal_Select_Form* Global_Select_Form;
+
+// "Auswahl" over the open tenant's rows of a code table (sorted by the text
+// column, else by the number), single choice, "Keine Auswahl" allowed, the
+// number iCurrent preselected and shown when iNumberShown. Returns
+// LastDialogResult as the dialog left it (0 OK with the chosen number in
+// oValue, 3 "Keine Auswahl").
+int SelectCodeTableValue(QWidget* iParent, const QString& iTable, const QString& iNumberField,
+                         const QString& iTextField, const QString& iCurrent, bool iNumberShown, QString& oValue);

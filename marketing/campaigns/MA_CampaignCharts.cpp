@@ -1,0 +1,77 @@
+#include "marketing/campaigns/MA_CampaignCharts.h"
+
+#include "toolkit/edit/Global_CustomDraw.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLegend>
+#include <QLocale>
+#include <QPainter>
+#include <QVBoxLayout>
+
+TCampaignBar::TCampaignBar(const QString& iMeasure, bool iNegative, QWidget* parent)
+    : QWidget(parent), m_negative(iNegative)
+{
+    setObjectName(QStringLiteral("PaintBox") + iMeasure);
+    setMinimumSize(110, 18);
+}
+
+void TCampaignBar::SetPercent(const Money& iPercent)
+{
+    m_percent = iPercent;
+    update();
+}
+
+void TCampaignBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect area = rect();
+    if (Global_CustomDraw_Form)
+        Global_CustomDraw_Form->DrawBarGraph(this, &painter, area, m_percent.Text(1, QLocale()) + QStringLiteral(" %"),
+                                             m_percent.ToDouble(), palette().color(QPalette::Base), font(),
+                                             palette().color(QPalette::Text),
+                                             m_negative ? QStringLiteral("BarGraphNeg") : QStringLiteral("BarGraph"),
+                                             1, true);
+    else
+        painter.drawText(area.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
+                         m_percent.Text(1, QLocale()) + QStringLiteral(" %"));
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+}
+
+TCampaignChart::TCampaignChart(const QString& iName, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(iName);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new QChartView(new QChart, this);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->chart()->legend()->setAlignment(Qt::AlignBottom);
+    layout->addWidget(m_view);
+}
+
+TCampaignChart::~TCampaignChart() = default;
+
+QChart* TCampaignChart::Chart() const { return m_view->chart(); }
+
+void TCampaignChart::SetTitle(const QString& iTitle)
+{
+    m_layout.Title = QStringList{iTitle};
+    Chart()->setTitle(iTitle);
+}
+
+TChartLayout TCampaignChart::ChartLayout() const
+{
+    TChartLayout layout = m_layout;
+    layout.Title = QStringList{Chart()->title()};
+    layout.Legend = Chart()->legend()->isVisible();
+    return layout;
+}
+
+void TCampaignChart::SetChartLayout(const TChartLayout& layout)
+{
+    m_layout = layout;
+    if (!layout.Title.isEmpty())
+        Chart()->setTitle(layout.Title.join(QLatin1Char('\n')));
+    Chart()->legend()->setVisible(layout.Legend);
+}

@@ -1,0 +1,333 @@
+// The campaign windows as the program opens them (its own registration),
+// against a real database: a new campaign's defaults, the plan calculation
+// type switching the edit modes at once, the "<<Server>>" folder, the
+// confidentiality of the register and the tool window, "Neu" without the
+// right, dropping addresses on the tool window with its messages, "Adressen
+// in Liste auswählen" without an address list, e-mail to every listed
+// address, and a cancelled "Neu" in the master data.
+#include "addresses/support/AddressTestSupport.h"
+#include "data/support/DataTestSupport.h"
+#include "support/MessageBoxes.h"
+#include "support/TestMain.h"
+#include "toolkit/support/WorkingWindowHost.h"
+
+#include "core/layout/trControls.h"
+#include "core/services/MailToAddressesService.h"
+#include "core/settings/Global_Settings.h"
+#include "data/connection/DB_Interbase.h"
+#include "data/rights/DB_UserRights.h"
+#include "marketing/MarketingRegistration.h"
+#include "marketing/campaigns/MA_Campaign.h"
+#include "marketing/campaigns/MA_CampaignAddress.h"
+#include "marketing/campaigns/MA_CampaignEdit.h"
+#include "marketing/campaigns/MA_CampaignList.h"
+#include "marketing/campaigns/MA_CampaignTool.h"
+#include "marketing/masterdata/MA_MasterData.h"
+#include "platform/grid/CellPainting.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridRecords.h"
+#include "platform/ib/IBQuery.h"
+#include "projects/PJ_ProjectEdit.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+struct CatchMails : MailToAddressesService {
+    QList<TMailListAddress> Got;
+    void ShowMailToAddresses(QWidget*, const QList<TMailListAddress>& iAddresses) override { Got = iAddresses; }
+};
+
+QList<int> Listed(IBTable* iTable)
+{
+    QList<int> numbers;
+    if (!iTable->Active())
+        return numbers;
+    for (iTable->First(); !iTable->Eof(); iTable->Next())
+        numbers << iTable->FieldByName(QStringLiteral("KAMNUM"))->AsInteger();
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+} // namespace
+
+class TestCampaignWindows : public KcTest::TestBase {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void newCampaignDefaults();
+    void planCalcTypeSwitchesEditModesAtOnce();
+    void serverFolderRoundTrip();
+    void confidentialCampaignsHidden();
+    void costBarsPaintInTheNegativeMode();
+    void newRefusedWithoutTheRight();
+    void droppedAddressesAreReported_data();
+    void droppedAddressesAreReported();
+    void selectInListWithoutAddressList();
+    void mailsGoToEveryListedRow();
+    void cancelledNewInMasterDataLeavesNoRow();
+
+private:
+    void Exec(const QString& iSql) { KcTest::ExecCommitted(m_db->Transaction(), iSql); }
+    // Address iADRNUM joins campaign 7, committed.
+    void AddContact(int iADRNUM)
+    {
+        AddAddressToCampaign(m_db->Transaction(), 1, 7, iADRNUM);
+        m_db->Transaction()->CommitRetaining();
+    }
+    QStringList Rows(const char* iSql) { return KcTest::CommittedRows(*m_db, QString::fromUtf8(iSql)); }
+    std::unique_ptr<KcTest::AddressDb> m_db;
+    std::unique_ptr<KcTest::WorkingWindowHost> m_host;
+};
+
+void TestCampaignWindows::init()
+{
+    TestBase::init();
+    m_db = std::make_unique<KcTest::AddressDb>();
+    for (int a = 1; a <= 3; ++a)
+        Exec(QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, NACNAM, PRIVAT, EMA_01) "
+                            "values (1, %1, 'N%1', 'F', 'n%1@example.org')")
+                 .arg(a));
+    Exec("insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI, VERTRA) values (1, 7, 'Messe', 'T', 'F')");
+    Exec("insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI, VERTRA) values (1, 8, 'Geheim', 'T', 'T')");
+    Exec("insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI, VERTRA) values (1, 9, 'Alt', 'F', 'F')");
+    m_host = std::make_unique<KcTest::WorkingWindowHost>(
+        RegisterMarketingSubsystem, QStringList{QStringLiteral("MA_CampaignList"), QStringLiteral("MA_MasterData"),
+                                                QStringLiteral("MA_StructureData")});
+}
+
+void TestCampaignWindows::cleanup()
+{
+    delete MA_CampaignTool_Form;
+    m_host.reset();
+    m_db.reset();
+}
+
+void TestCampaignWindows::newCampaignDefaults()
+{
+    TMA_CampaignEdit_Form editor;
+    // A number the tenant does not have makes a new campaign with a fresh one.
+    QVERIFY(editor.LoadKAMNUM(QStringLiteral("2026"), 3, -1, -1, -1, 99));
+    QVERIFY(editor.IsNewRecord());
+    QVERIFY(editor.ActiveNumber() != 99);
+    const QString sql = QStringLiteral("select KAMTXT, KAMSTR, KAMEND, ISACTI, BEWERT, PLN_CALTYP, IST_ADRCNT, GSJAHR, "
+                                       "GESBER, WERART, CREUSR from T_MA00001 where MANDAT = 1 and KAMNUM = %1")
+                            .arg(editor.ActiveNumber());
+    const QStringList row = KcTest::CommittedRows(*m_db, sql);
+    QCOMPARE(row.size(), 1);
+    const QStringList v = row.first().split(QLatin1Char('|'));
+    QCOMPARE(v.value(0), QString("Neue Kampagne"));
+    QCOMPARE(QDate::fromString(v.value(1), Qt::ISODate), QDate::currentDate());
+    QCOMPARE(QDate::fromString(v.value(2), Qt::ISODate), QDate::currentDate().addDays(7));
+    QCOMPARE(v.mid(3, 5), (QStringList{"T", "0", "POSPZT", "0", "2026"}));
+    QCOMPARE(v.value(8), QString("3"));
+    QCOMPARE(v.value(9), QString("null"));
+    QCOMPARE(v.value(10), QString("SYSDBA"));
+    editor.close();
+    QCOMPARE(editor.Result(), int(DialogResult::OK));
+}
+
+void TestCampaignWindows::planCalcTypeSwitchesEditModesAtOnce()
+{
+    TMA_CampaignEdit_Form editor;
+    QVERIFY(editor.LoadKAMNUM(7));
+    QCOMPARE(editor.windowTitle(), QString("Kampagne ändern"));
+    QLineEdit* count = editor.Figures.value("PLN_POSCNT");
+    QLineEdit* percent = editor.Figures.value("PLN_POSPZT");
+    QLineEdit* cpi = editor.Figures.value("PLN_MEDCPI");
+    QVERIFY(editor.RadioPLN_POSPZT->isChecked());
+    QVERIFY(!percent->isReadOnly());
+    QVERIFY(count->isReadOnly() && cpi->isReadOnly());
+    QCOMPARE(count->focusPolicy(), Qt::NoFocus);
+    editor.RadioPLN_POSCNT->click();
+    QVERIFY(!count->isReadOnly());
+    QVERIFY(percent->isReadOnly() && cpi->isReadOnly());
+    QCOMPARE(Rows("select PLN_CALTYP from T_MA00001 where MANDAT = 1 and KAMNUM = 7"), QStringList{"POSCNT"});
+    // The typed count reaches the database, which derives the others.
+    AddContact(1);
+    AddContact(2);
+    editor.ReloadCampaign();
+    count->setText("1");
+    count->setModified(true);
+    emit count->editingFinished();
+    QCOMPARE(Rows("select PLN_POSCNT, PLN_POSPZT from T_MA00001 where MANDAT = 1 and KAMNUM = 7"),
+             QStringList{"1|50"});
+    QCOMPARE(percent->text(), QLocale().toString(50.0, 'f', 1) + QStringLiteral(" %"));
+    editor.close();
+}
+
+void TestCampaignWindows::serverFolderRoundTrip()
+{
+    const QString server = QStringLiteral("/srv/Daten");
+    const QString stored = ProjectFolderToStore(QStringLiteral("/SRV/daten/Kampagnen/Messe"), server);
+    QCOMPARE(stored, QString("<<Server>>/Kampagnen/Messe"));
+    QCOMPARE(ProjectFolderToOpen(stored, QStringLiteral("/mnt/neu")), QString("/mnt/neu/Kampagnen/Messe"));
+}
+
+void TestCampaignWindows::confidentialCampaignsHidden()
+{
+    // A user who may not see confidential records of others.
+    ConfidentialFilter = QStringLiteral("and ((VERTRA = 'F') or (CREUSR = 'ANNA'))");
+    auto* list = m_host->Open<TMA_CampaignList_Form>(QStringLiteral("MA_CampaignList"));
+    QVERIFY(list);
+    QCOMPARE(Listed(list->T_MA00001), (QList<int>{7, 9}));
+    TMA_CampaignTool_Form tool;
+    QCOMPARE(Listed(tool.T_MA00001), QList<int>{7});
+    ConfidentialFilter.clear();
+    list->LoadCampaignRegister();
+    QCOMPARE(Listed(list->T_MA00001), (QList<int>{7, 8, 9}));
+    tool.UpdateReport();
+    QCOMPARE(Listed(tool.T_MA00001), (QList<int>{7, 8}));
+    list->close();
+}
+
+namespace {
+QStringList g_paintedNames;
+QStyledItemDelegate* RecordingPainter(TCellPainting, const QString& iName)
+{
+    g_paintedNames << iName;
+    return nullptr;
+}
+} // namespace
+
+void TestCampaignWindows::costBarsPaintInTheNegativeMode()
+{
+    // The painter picks its mode by the names it is given: the bar columns
+    // of costs and of the cost per answer are named "...BarGraphNeg" over
+    // fields without it.
+    const TCellPainterMaker previous = CellPainterMaker();
+    SetCellPainterMaker(&RecordingPainter);
+    g_paintedNames.clear();
+    auto* list = m_host->Open<TMA_CampaignList_Form>(QStringLiteral("MA_CampaignList"));
+    QVERIFY(list);
+    m_host->Start()->resize(3000, 800);
+    m_host->Start()->show();
+    QCoreApplication::processEvents();
+    list->Grid1TableView->grab();
+    SetCellPainterMaker(previous);
+    const auto painted = [](const QString& field) {
+        for (const QString& name : g_paintedNames)
+            if (name == field || name.startsWith(field + QLatin1Char('|')))
+                return name;
+        return QString();
+    };
+    QVERIFY2(painted("ABW_MEDCPI_BarGraph").contains(QLatin1String("BarGraphNeg")), qPrintable(g_paintedNames.join(", ")));
+    QVERIFY(!painted("ABW_POSCNT_BarGraph").isEmpty());
+    QVERIFY(!painted("ABW_POSCNT_BarGraph").contains(QLatin1String("BarGraphNeg")));
+    list->close();
+}
+
+void TestCampaignWindows::newRefusedWithoutTheRight()
+{
+    Exec("grant select on T_MA00001 to KC_READER");
+    const KcTest::ConnectedAs reader(*m_db, QStringLiteral("KC_READER"));
+    auto* list = m_host->Open<TMA_CampaignList_Form>(QStringLiteral("MA_CampaignList"));
+    QVERIFY(list);
+    for (const char* anchor : {"New", "Delete"}) {
+        KcTest::BoxAnswerer boxes;
+        list->AdvFunctionPanelAnchorClick(QLatin1String(anchor));
+        QCOMPARE(boxes.Texts, QStringList{"Sie haben keine Berechtigung."});
+    }
+    list->close();
+}
+
+void TestCampaignWindows::droppedAddressesAreReported_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QList<int>>("dropped");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("count");
+    QTest::newRow("one already there") << "ADRNUM" << QList<int>{1} << QStringList{"Adresse bereits vorhanden."} << 1;
+    QTest::newRow("three, one there") << "MANDAT;ADRNUM" << QList<int>{1, 2, 3}
+                                      << QStringList{"2 Adresse(n) eingefügt.\r\n1 Adresse(n) bereits vorhanden."} << 3;
+    QTest::newRow("new ones: no message") << "ADRNUM" << QList<int>{2, 3} << QStringList{} << 3;
+}
+
+void TestCampaignWindows::droppedAddressesAreReported()
+{
+    QFETCH(QString, keys);
+    QFETCH(QList<int>, dropped);
+    QFETCH(QStringList, messages);
+    QFETCH(int, count);
+    AddContact(1);
+    MA_CampaignTool_Form = new TMA_CampaignTool_Form;
+    TGridDragRecords records;
+    records.KeyFieldNames = keys;
+    records.Fields = keys.split(QLatin1Char(';'));
+    for (int a : dropped)
+        records.Rows << (records.Fields.size() == 2 ? QVariantList{1, a} : QVariantList{a});
+    QVERIFY(TMA_CampaignTool_Form::AcceptsRecords(records));
+    KcTest::BoxAnswerer boxes;
+    MA_CampaignTool_Form->DropRecords(records, 7);
+    QCOMPARE(boxes.Texts, messages);
+    QCOMPARE(Rows("select IST_ADRCNT from T_MA00001 where MANDAT = 1 and KAMNUM = 7"), QStringList{QString::number(count)});
+    // The tool window shows the new count at once.
+    QVERIFY(MA_CampaignTool_Form->T_MA00001->Locate(QStringLiteral("KAMNUM"), 7));
+    QCOMPARE(MA_CampaignTool_Form->T_MA00001->FieldByName("IST_ADRCNT")->AsInteger(), count);
+    records.KeyFieldNames = QStringLiteral("MANDAT;KONNUM");
+    QVERIFY(!TMA_CampaignTool_Form::AcceptsRecords(records));
+}
+
+void TestCampaignWindows::selectInListWithoutAddressList()
+{
+    TMA_CampaignTool_Form tool;
+    KcTest::BoxAnswerer boxes;
+    tool.SelectAddressesInList();
+    QCOMPARE(boxes.Texts, QStringList{"Keine Adressen-Liste geöffnet."});
+}
+
+void TestCampaignWindows::mailsGoToEveryListedRow()
+{
+    for (int a = 1; a <= 3; ++a)
+        AddContact(a);
+    auto own = std::make_unique<CatchMails>();
+    CatchMails& mails = *own;
+    auto previous = Services::Install(std::unique_ptr<MailToAddressesService>(std::move(own)));
+    SettingAutoUpdateAD_AddressList = true;
+    TMA_CampaignAddress_Form window;
+    window.LoadKAMNUM(7, QStringLiteral("Messe"));
+    QCOMPARE(window.windowTitle(), QString("Adressen: Messe"));
+    QCOMPARE(window.T_KT00001->RecordCount(), 3);
+    // One row selected: still every row gets the mail.
+    window.Grid1View->selectRow(1);
+    window.SendMails();
+    QList<int> numbers;
+    for (const TMailListAddress& a : mails.Got)
+        numbers << a.ADRNUM;
+    std::sort(numbers.begin(), numbers.end());
+    QCOMPARE(numbers, (QList<int>{1, 2, 3}));
+    QCOMPARE(mails.Got.first().EMA_01.endsWith(QLatin1String("@example.org")), true);
+    // "Liste löschen" is offered to SYSDBA only.
+    QVERIFY(window.AdvFunctionPanel->Html().contains(QLatin1String("\"DeleteAll\"")));
+    window.close();
+    Services::Install(std::move(previous));
+}
+
+void TestCampaignWindows::cancelledNewInMasterDataLeavesNoRow()
+{
+    DB_Interbase_Form = new TDB_Interbase_Form();
+    DB_Interbase_Form->SetConnection(MainConnector.Database, MainConnector.Transaction);
+    DB_Interbase_Form->OpenTables();
+    auto* data = m_host->Open<TMA_MasterData_Form>(QStringLiteral("MA_MasterData"));
+    QVERIFY(data);
+    QCOMPARE(data->Grid1->LevelCount(), 4);
+    QCOMPARE(data->Grid1->LevelCaption(0), QString("Kampagnen Gruppe"));
+    {
+        KcData::ModalDriver<QDialog> driver([](QDialog* dialog) { dialog->reject(); });
+        data->AdvFunctionPanelAnchorClick(QStringLiteral("New"));
+        QCOMPARE(driver.Count, 1);
+    }
+    QCOMPARE(Rows("select count(*) from T_ST00050"), QStringList{"0"});
+    data->close();
+    QTRY_VERIFY(!Start_Form->GetChildForm());
+    delete DB_Interbase_Form;
+    DB_Interbase_Form = nullptr;
+}
+
+KC_TEST_MAIN(TestCampaignWindows)
+#include "tst_campaignwindows.moc"
