@@ -4,6 +4,9 @@
 #include "core/app/WorkingWindows.h"
 #include "sync/exchange/EX_Exchange.h"
 #include "sync/exchange/EX_OutlookAddress.h"
+#include "sync/exchange/EX_ServerAddress.h"
+#include "sync/exchange/EX_ServerDate.h"
+#include "sync/exchange/EX_ServerToDo.h"
 #include "sync/exchange/UN_Exchange.h"
 #include "sync/server/DB_InterbaseServer.h"
 
@@ -20,6 +23,18 @@ void RegisterSyncSubsystem()
     RegisterServiceModule(QStringLiteral("TEX_OutlookAddress_Form"), [] {
         EX_OutlookAddress_Form = new TEX_OutlookAddress_Form();
         return EX_OutlookAddress_Form;
+    });
+    RegisterServiceModule(QStringLiteral("TEX_ServerAddress_Form"), [] {
+        EX_ServerAddress_Form = new TEX_ServerAddress_Form();
+        return EX_ServerAddress_Form;
+    });
+    RegisterServiceModule(QStringLiteral("TEX_ServerDate_Form"), [] {
+        EX_ServerDate_Form = new TEX_ServerDate_Form();
+        return EX_ServerDate_Form;
+    });
+    RegisterServiceModule(QStringLiteral("TEX_ServerToDo_Form"), [] {
+        EX_ServerToDo_Form = new TEX_ServerToDo_Form();
+        return EX_ServerToDo_Form;
     });
     RegisterWorkingWindow(QStringLiteral("EX_Exchange"), [] { return new TEX_Exchange_Form; });
 }
