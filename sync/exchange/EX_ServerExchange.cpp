@@ -4,6 +4,7 @@
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Address.h"
+#include "core/services/SchedulerService.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/Global_Functions.h"
 #include "core/util/Globals.h"
@@ -702,6 +703,9 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
         }
     }
     state->Flush();
+    // The calendar shows the appointments as they now are.
+    if (m_Kind == TSyncKind::Date && iCountDBAdd + iCountDBModify + iCountDBDelete > 0)
+        Services::Scheduler().OpenScheduler();
     const int counts[6]{iCountDBAdd, iCountDBModify, iCountDBDelete, iCountSVAdd, iCountSVModify, iCountSVDelete};
     return ResultText(k.Heading, iDirection, counts);
 }

@@ -105,6 +105,7 @@ private slots:
     void lostConnectionSaysSoAndLosesNothing();
     void deletedLocalRecordsOfferTheirPartners();
     void todosBothWays();
+    void twoWorkplacesMeetOnTheServer();
 };
 
 void TestServerExchange::init()
@@ -397,6 +398,36 @@ void TestServerExchange::todosBothWays()
     QCOMPARE(db.Server.Value(QStringLiteral("select AUTTXT from T_TD00001 where AUFTXT = 'Anrufen'")).toString(),
              QStringLiteral("Rückruf"));
     QCOMPARE(db.Local(QStringLiteral("select count(*) from T_TD00001")).toInt(), 2);
+}
+
+// Two workplaces, each with a database of its own, exchange through the
+// server's tenant: what one sends the other receives, and a change made at
+// the second comes back to the first.
+void TestServerExchange::twoWorkplacesMeetOnTheServer()
+{
+    Both first;
+    AddLocalAddress(first.Transaction(), 1, QStringLiteral("Meier"), QStringLiteral("2026-01-01 08:00:00"));
+    ExecCommitted(first.Transaction(), QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, SYSUSR, SYSDAT, TERSTR, TEREND, "
+                                                      "CAPTIO, TERTYP, PRIVAT, REFTYP, REFNUM) values (1, 1, '<SYSDBA>', "
+                                                      "'2026-01-01 08:00:00', '2026-03-02 09:00:00', "
+                                                      "'2026-03-02 10:00:00', 'Besprechung', 0, 'F', 'ALL', -1)"));
+    first.Addresses(0);
+    EX_ServerDate_Form->ExchangeDate(0);
+    const auto useWorkplace = [](KcTest::TestDatabase& db) {
+        MainConnector.Database = db.Database();
+        MainConnector.Transaction = db.Transaction();
+    };
+    KcTest::TestDatabase second;
+    useWorkplace(second);
+    QVERIFY(first.Addresses(0).contains(QStringLiteral("1 in kelmar_cm übernommen")));
+    QVERIFY(EX_ServerDate_Form->ExchangeDate(0).contains(QStringLiteral("1 in kelmar_cm übernommen")));
+    QCOMPARE(IBSQL::SelectValue(second.Transaction(), QStringLiteral("select CAPTIO from T_CL00001")).toString(),
+             QStringLiteral("Besprechung"));
+    ExecCommitted(second.Transaction(), QStringLiteral("update T_AD00001 set VORNAM = 'Jana', SYSDAT = '2026-02-01 08:00:00'"));
+    first.Addresses(0);
+    useWorkplace(first);
+    QVERIFY(first.Addresses(0).contains(QStringLiteral("1 in kelmar_cm aktualisiert")));
+    QCOMPARE(first.Local(QStringLiteral("select VORNAM from T_AD00001 where ADRNUM = 1")).toString(), QStringLiteral("Jana"));
 }
 
 KC_TEST_MAIN(TestServerExchange)
