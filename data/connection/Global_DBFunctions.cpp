@@ -1,4 +1,5 @@
 #include "data/connection/Global_DBFunctions.h"
+#include "data/connection/IBPrivileges.h"
 
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"

@@ -42,12 +42,6 @@ class QAbstractItemView;
 class QComboBox;
 class TDataSet;
 class EIBError;
-class IBTransaction;
-
-// Whether the connection's user holds the insert privilege on the table
-// (the user's own rows of RDB$USER_PRIVILEGES), asked on the transaction's
-// database: the main one or another the program is connected to.
-bool IBHasInsertPrivilege(IBTransaction* iTransaction, const QString& iIBTable);
 
 class TGlobal_DBFunctions_Form : public QObject {
     Q_OBJECT

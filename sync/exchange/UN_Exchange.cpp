@@ -8,6 +8,7 @@
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "data/connection/Global_DBFunctions.h"
+#include "data/connection/IBPrivileges.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"

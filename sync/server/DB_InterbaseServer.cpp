@@ -3,7 +3,7 @@
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
 #include "core/util/IBConnector.h"
-#include "data/connection/Global_DBFunctions.h"
+#include "data/connection/IBPrivileges.h"
 #include "data/connection/Global_IBLoginCrypt.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
