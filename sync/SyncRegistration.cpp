@@ -6,6 +6,9 @@
 #include "sync/exchange/EX_OutlookAddress.h"
 #include "sync/exchange/EX_OutlookDate.h"
 #include "sync/exchange/EX_OutlookToDo.h"
+#include "sync/exchange/EX_ServerAddress.h"
+#include "sync/exchange/EX_ServerDate.h"
+#include "sync/exchange/EX_ServerToDo.h"
 #include "sync/exchange/UN_Exchange.h"
 #include "sync/server/DB_InterbaseServer.h"
 
@@ -30,6 +33,18 @@ void RegisterSyncSubsystem()
     RegisterServiceModule(QStringLiteral("TEX_OutlookToDo_Form"), [] {
         EX_OutlookToDo_Form = new TEX_OutlookToDo_Form();
         return EX_OutlookToDo_Form;
+    });
+    RegisterServiceModule(QStringLiteral("TEX_ServerAddress_Form"), [] {
+        EX_ServerAddress_Form = new TEX_ServerAddress_Form();
+        return EX_ServerAddress_Form;
+    });
+    RegisterServiceModule(QStringLiteral("TEX_ServerDate_Form"), [] {
+        EX_ServerDate_Form = new TEX_ServerDate_Form();
+        return EX_ServerDate_Form;
+    });
+    RegisterServiceModule(QStringLiteral("TEX_ServerToDo_Form"), [] {
+        EX_ServerToDo_Form = new TEX_ServerToDo_Form();
+        return EX_ServerToDo_Form;
     });
     RegisterWorkingWindow(QStringLiteral("EX_Exchange"), [] { return new TEX_Exchange_Form; });
 }

@@ -1,4 +1,5 @@
 #include "data/connection/Global_DBFunctions.h"
+#include "data/connection/IBPrivileges.h"
 
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
@@ -246,22 +247,31 @@ IBSQL* TGlobal_DBFunctions_Form::Statement()
 
 // ------------------------------------------------------ privileges and access
 
+bool IBHasInsertPrivilege(IBTransaction* iTransaction, const QString& iIBTable)
+{
+    IBSQL q(iTransaction);
+    q.SetSQL(QStringLiteral("select distinct"
+                            "  RDB$PRIVILEGE"
+                            " from  RDB$USER_PRIVILEGES"
+                            " where RDB$OBJECT_TYPE   = 0"
+                            " and   RDB$USER          = user"
+                            " and   RDB$RELATION_NAME = :RELATION"
+                            "  order by 1"));
+    q.SetParam(QStringLiteral("RELATION"), Ident(iIBTable));
+    q.ExecQuery();
+    bool insert = false;
+    // The code is CHAR(6), "I" and blanks.
+    while (!insert && q.Next())
+        insert = q.Value(0).toString().trimmed() == QLatin1String("I");
+    q.Close();
+    return insert;
+}
+
 bool TGlobal_DBFunctions_Form::IBCheckReadOnly(const QString& iIBTable)
 {
-    IBQuery* q = OpenQuery(QStringLiteral("select distinct"
-                                          "  RDB$PRIVILEGE"
-                                          " from  RDB$USER_PRIVILEGES"
-                                          " where RDB$OBJECT_TYPE   = 0"
-                                          " and   RDB$USER          = user"
-                                          " and   RDB$RELATION_NAME = :RELATION"
-                                          "  order by 1"),
-                           {{QStringLiteral("RELATION"), Ident(iIBTable)}});
-    bool insert = false;
-    // The code is CHAR(6), "I" and blanks; the dataset drops the blanks.
-    for (q->First(); !q->Eof() && !insert; q->Next())
-        insert = q->Fields().first()->AsString() == QLatin1String("I");
-    q->Close();
-    return !insert;
+    if (!MainConnector.Transaction)
+        throw EIBError(TranslateText(QStringLiteral("Es besteht keine Verbindung zur Datenbank.")));
+    return !IBHasInsertPrivilege(MainConnector.Transaction, iIBTable);
 }
 
 bool TGlobal_DBFunctions_Form::IBCheckReadOnly(const IBTable* iIBTable) { return IBCheckReadOnly(iIBTable->TableName); }

@@ -97,11 +97,16 @@ bool SaveConnectionSettings(const TIBConnector& c, QString* error)
     return SecretStore::Write(SecretKey(c), c.Pass, error);
 }
 
+QString ConnectionPasswordNotStoredText()
+{
+    return TranslateText(QStringLiteral(
+        "Das Passwort konnte nicht gespeichert werden, weil kein Schlüsselbund des Systems erreichbar ist. "
+        "Bitte geben Sie es bei der nächsten Anmeldung wieder ein."));
+}
+
 void SaveMainConnectionSettings()
 {
     QString error;
     if (!SaveConnectionSettings(MainConnector, &error))
-        ShowMessage(TranslateText(QStringLiteral(
-            "Das Passwort konnte nicht gespeichert werden, weil kein Schlüsselbund des Systems erreichbar ist. "
-            "Bitte geben Sie es bei der nächsten Anmeldung wieder ein.")));
+        ShowMessage(ConnectionPasswordNotStoredText());
 }

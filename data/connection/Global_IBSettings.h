@@ -14,6 +14,8 @@ void LoadConnectionSettings(TIBConnector& connector);
 bool SaveConnectionSettings(const TIBConnector& connector, QString* error = nullptr);
 // Saves MainConnector's values; says so when the password could not be kept.
 void SaveMainConnectionSettings();
+// The message when a connection's password could not be kept (translated).
+QString ConnectionPasswordNotStoredText();
 
 // The scrambling of stored passwords (mail accounts keep theirs with it):
 // each character, as a byte of the single-byte code page (Latin-1), plus

@@ -22,6 +22,9 @@
 #include "sync/exchange/EX_OutlookDate.h"
 #include "sync/exchange/EX_OutlookToDo.h"
 #include "sync/exchange/EX_ResetOutlook.h"
+#include "sync/exchange/EX_ServerAddress.h"
+#include "sync/exchange/EX_ServerDate.h"
+#include "sync/exchange/EX_ServerToDo.h"
 #include "sync/exchange/UN_Exchange.h"
 #include "sync/import/EX_AddressDuplicate.h"
 #include "sync/import/EX_AddressReset.h"
@@ -30,6 +33,8 @@
 #include "sync/import/EX_ImportAddress.h"
 #include "sync/pim/PimDavStore.h"
 #include "sync/pim/PimStore.h"
+#include "sync/server/DB_InterbaseServer.h"
+#include "sync/server/DB_LoginServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -194,11 +199,6 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
                            TabServer);
         hint->setWordWrap(true);
         page->addWidget(hint);
-        auto* later = Label("LabelServerLater", TranslateText(QStringLiteral(
-                                "Der Abgleich mit einer Server-Datenbank folgt mit einer späteren Version.")),
-                            TabServer);
-        later->setWordWrap(true);
-        page->addWidget(later);
         page->addStretch(1);
         auto* buttons = new QHBoxLayout;
         ButtonServerLogin = Button("ButtonServerLogin", "Am Server anmelden und Mandantenauswahl", TabServer);
@@ -493,11 +493,11 @@ void TEX_Exchange_Form::UpdateSystemLabels()
     LabelMandat1->setText(TranslateText(QStringLiteral("Mandant")) + sep + CurrentMANDATText + QStringLiteral(" [")
                           + QString::number(CurrentMANDAT) + QLatin1Char(']'));
     LabelVersion1->setText(TranslateText(QStringLiteral("Version")) + sep + MainConnector.DatabaseVersion);
-    const bool connected = ServerConnector.Database && ServerConnector.Database->Connected();
-    if (connected) {
+    if (ServerSync::ServerConnected()) {
         LabelServer2->setText(TranslateText(QStringLiteral("Server (angemeldet)")));
         LabelUser2->setText(TranslateText(QStringLiteral("Benutzer")) + sep + ServerConnector.User);
-        LabelMandat2->setText(TranslateText(QStringLiteral("Mandant")) + sep + QStringLiteral("--"));
+        LabelMandat2->setText(TranslateText(QStringLiteral("Mandant")) + sep + ServerMANDATText + QStringLiteral(" [")
+                              + QString::number(ServerMANDAT) + QLatin1Char(']'));
         LabelVersion2->setText(TranslateText(QStringLiteral("Version")) + sep + ServerConnector.DatabaseVersion);
     } else {
         LabelServer2->setText(TranslateText(QStringLiteral("Server (abgemeldet)")));
@@ -564,29 +564,61 @@ QString TEX_Exchange_Form::ButtonOLExchangeClick()
     return joined;
 }
 
-void TEX_Exchange_Form::ButtonServerExchangeClick()
+QString TEX_Exchange_Form::ButtonServerExchangeClick()
 {
     if (!CheckServerAddress->isChecked() && !CheckServerDate->isChecked() && !CheckServerToDo->isChecked())
-        return;
+        return {};
     TServerState state;
-    state.Connected = ServerConnector.Database && ServerConnector.Database->Connected();
+    state.Connected = ServerSync::ServerConnected();
     state.MainVersion = MainConnector.DatabaseVersion;
     state.ServerVersion = ServerConnector.DatabaseVersion;
     state.MainMANDAT = CurrentMANDAT;
     state.MainMANDATText = CurrentMANDATText;
+    state.ServerMANDAT = ServerMANDAT;
+    state.ServerMANDATText = ServerMANDATText;
     state.MainUser = MainConnector.User;
     state.ServerUser = ServerConnector.User;
     const QString refusal = ServerRunRefusal(state);
     if (!refusal.isEmpty()) {
         ShowMessage(refusal);
-        return;
+        return {};
     }
-    ShowNotAvailable();
+    WriteSettings();
+    const int direction = EditServerDirection->currentIndex();
+    const bool doInsert = CheckServerDoInsert->isChecked();
+    // Each kind with the rights on its local table (with the message) and
+    // its sync table (without).
+    const auto allowed = [](const char* table, const char* sync) {
+        return Global_DBFunctions_Form && !Global_DBFunctions_Form->IBCheckReadOnly(QString::fromLatin1(table), true)
+            && !Global_DBFunctions_Form->IBCheckReadOnly(QString::fromLatin1(sync));
+    };
+    QString joined;
+    const auto add = [&joined](const QString& text) {
+        if (!text.isEmpty())
+            joined += text + QLatin1Char('\n');
+    };
+    if (CheckServerAddress->isChecked() && allowed("T_AD00001", "T_EX00001") && EX_ServerAddress_Form)
+        add(EX_ServerAddress_Form->ExchangeAddress(direction, doInsert));
+    if (CheckServerDate->isChecked() && ServerSync::ServerConnected() && allowed("T_CL00001", "T_EX00010")
+        && EX_ServerDate_Form)
+        add(EX_ServerDate_Form->ExchangeDate(direction));
+    if (CheckServerToDo->isChecked() && ServerSync::ServerConnected() && allowed("T_TD00001", "T_EX00020")
+        && EX_ServerToDo_Form)
+        add(EX_ServerToDo_Form->ExchangeToDo(direction, doInsert));
+    UpdateSystemLabels();
+    if (!joined.isEmpty())
+        ShowMessage(joined);
+    return joined;
 }
 
 void TEX_Exchange_Form::ButtonServerLoginClick()
 {
-    ShowMessage(TranslateText(QStringLiteral("Die Anmeldung am Server folgt mit einer späteren Version.")));
+    if (!DB_InterbaseServer_Form)
+        return;
+    DB_LoginServer_Form = new TDB_LoginServer_Form(this);
+    DB_LoginServer_Form->LoadServer(ServerConnector);
+    DB_LoginServer_Form->exec();
+    delete DB_LoginServer_Form;
     UpdateSystemLabels();
 }
 
@@ -594,8 +626,8 @@ void TEX_Exchange_Form::FormCloseQuery(bool& canClose)
 {
     canClose = true;
     hide();
-    if (ServerConnector.Database && ServerConnector.Database->Connected())
-        ServerConnector.Database->Close();
+    if (DB_InterbaseServer_Form)
+        DB_InterbaseServer_Form->DisconnectServer();
     WriteSettings();
     if (Start_Form)
         Start_Form->SetStandardHeader();

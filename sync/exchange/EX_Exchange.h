@@ -100,7 +100,7 @@ public:
 
     // The runs; the joined count text they showed.
     QString ButtonOLExchangeClick();
-    void ButtonServerExchangeClick();
+    QString ButtonServerExchangeClick();
     void ButtonServerLoginClick();
     void UpdateSystemLabels();
 

@@ -8,6 +8,7 @@
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "data/connection/Global_DBFunctions.h"
+#include "data/connection/IBPrivileges.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
@@ -539,8 +540,9 @@ int TUN_Exchange_Form::FindKey(const QString& iText, const QString& iOption, con
         return found.toInt();
     if (!iDoInsert)
         return -1;
-    if (iTransaction == MainConnector.Transaction && Global_DBFunctions_Form
-        && Global_DBFunctions_Form->IBCheckReadOnly(iTable))
+    // The insert privilege on the code table, on the database asked (the
+    // main one or the server's).
+    if (!IBHasInsertPrivilege(iTransaction, iTable))
         return -1;
     int code = IBSQL::SelectValue(iTransaction,
                                   QStringLiteral("select max(%1) + 1 from %2 where MANDAT = :MANDAT").arg(iNumberField, iTable),

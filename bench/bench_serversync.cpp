@@ -1,0 +1,147 @@
+// The exchange with the server database: a local database (embedded engine)
+// with 10 000 addresses and 20 000 appointments of the user goes both ways
+// with an empty tenant of a server database (the Firebird server on
+// localhost; the SYSDBA password from KC_FB_PASSWORD or the server's
+// password file); then 100 of the local records change (50 addresses, 50
+// appointments) and the same exchange runs again. Prints both times: the
+// second follows the changes, not the table sizes.
+//
+// Arguments: [addresses] [appointments] (defaults 10000, 20000).
+#include "BenchSupport.h"
+
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
+#include "data/connection/Global_IBLoginCrypt.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBSQL.h"
+#include "sync/exchange/EX_ServerAddress.h"
+#include "sync/exchange/EX_ServerDate.h"
+#include "sync/exchange/UN_Exchange.h"
+#include "sync/server/DB_InterbaseServer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+QString ServerPasswordOfSysdba()
+{
+    const QString env = qEnvironmentVariable("KC_FB_PASSWORD");
+    if (!env.isEmpty())
+        return env;
+    QFile file(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QRegularExpression line(QStringLiteral("^ISC_PASSWORD=\"?([^\"]*)\"?$"), QRegularExpression::MultilineOption);
+    return line.match(QString::fromUtf8(file.readAll())).captured(1);
+}
+
+void InsertAppointments(IBTransaction* tr, int count)
+{
+    IBSQL insert(tr);
+    insert.SetSQL(QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, SYSUSR, TERUSR, SYSDAT, TERSTR, TEREND, CAPTIO, "
+                                 "TERTYP, PRIVAT, STATUS, REFTYP, REFNUM) values (1, :N, '<SYSDBA>', '<SYSDBA>', :S, :B, :E, "
+                                 ":C, 0, 'F', 0, 'ALL', -1)"));
+    const QDateTime base(QDate(2026, 1, 5), QTime(8, 0));
+    for (int i = 1; i <= count; ++i) {
+        const QDateTime start = base.addSecs(qint64(i) * 3600);
+        insert.SetParam(QStringLiteral("N"), i);
+        insert.SetParam(QStringLiteral("S"), base.addSecs(-i));
+        insert.SetParam(QStringLiteral("B"), start);
+        insert.SetParam(QStringLiteral("E"), start.addSecs(1800));
+        insert.SetParam(QStringLiteral("C"), QStringLiteral("Termin %1").arg(i));
+        insert.ExecQuery();
+        if (i % 5000 == 0)
+            tr->CommitRetaining();
+    }
+    tr->CommitRetaining();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QStringList args = app.arguments();
+    const int addresses = args.size() > 1 ? args.at(1).toInt() : 10000;
+    const int appointments = args.size() > 2 ? args.at(2).toInt() : 20000;
+
+    // The local database.
+    QTemporaryDir localDir;
+    const QString localFile = localDir.filePath(QStringLiteral("local.FB"));
+    if (!QFile::copy(QStringLiteral(KC_TEMPLATE_DB), localFile)) {
+        out << "cannot copy the template database\n";
+        return 1;
+    }
+    BenchSession local(localFile);
+    BenchInsertAddresses(local.Tr.get(), 1, addresses);
+    IBSQL::Exec(local.Tr.get(), QStringLiteral("update T_AD00001 set SYSUSR = 'SYSDBA', PRIVAT = 'F'"));
+    InsertAppointments(local.Tr.get(), appointments);
+    MainConnector.Database = local.Db.get();
+    MainConnector.Transaction = local.Tr.get();
+    MainConnector.User = QStringLiteral("SYSDBA");
+    CurrentMANDAT = 1;
+    CurrentMANDATText = QStringLiteral("Mandant 1");
+    MANDATFilter = QStringLiteral("MANDAT = 1");
+
+    // The server database: a copy of the template the server may use.
+    QTemporaryDir serverDir(QStringLiteral("/tmp/kc-bench-server-XXXXXX"));
+    QFile::setPermissions(serverDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                                | QFile::WriteOther | QFile::ExeOther);
+    const QString serverFile = serverDir.filePath(QStringLiteral("server.FB"));
+    QFile::copy(QStringLiteral(KC_TEMPLATE_DB), serverFile);
+    QFile::setPermissions(serverFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+    TDB_InterbaseServer_Form server;
+    DB_InterbaseServer_Form = &server;
+    ServerConnector.Database = server.IBDatabaseServer;
+    ServerConnector.Transaction = server.IBTransactionServer;
+    ServerConnector.Protocol = QStringLiteral("TCP/IP");
+    ServerConnector.Server = QStringLiteral("localhost");
+    ServerConnector.DatabaseName = serverFile;
+    ServerConnector.User = QStringLiteral("SYSDBA");
+    QString error;
+    if (!server.ConnectServer(ServerPasswordOfSysdba(), &error)) {
+        out << "cannot log in to the server: " << error << "\n";
+        return 1;
+    }
+    IBSQL::Exec(server.IBTransactionServer, QStringLiteral("insert into T_ST00001 (MANDAT, MDTEXT) values (2, 'Zentrale')"));
+    server.IBTransactionServer->CommitRetaining();
+    ServerMANDAT = 2;
+    ServerMANDATText = QStringLiteral("Zentrale");
+    ServerMANDATFilter = QStringLiteral("MANDAT = 2");
+
+    UN_Exchange_Form = new TUN_Exchange_Form;
+    EX_ServerAddress_Form = new TEX_ServerAddress_Form;
+    EX_ServerDate_Form = new TEX_ServerDate_Form;
+    const auto run = [&] {
+        QElapsedTimer t;
+        t.start();
+        EX_ServerAddress_Form->ExchangeAddress(0, true);
+        const int sent = EX_ServerAddress_Form->iCountSVAdd + EX_ServerAddress_Form->iCountSVModify;
+        EX_ServerDate_Form->ExchangeDate(0);
+        out << "  " << sent << " addresses and "
+            << EX_ServerDate_Form->iCountSVAdd + EX_ServerDate_Form->iCountSVModify << " appointments sent, "
+            << t.elapsed() << " ms\n";
+        out.flush();
+    };
+    out << "first exchange (" << addresses << " addresses, " << appointments << " appointments):\n";
+    run();
+    IBSQL::Exec(local.Tr.get(), QStringLiteral("update T_AD00001 set NOTICE = 'geändert', SYSDAT = '2027-01-01 10:00:00' "
+                                               "where ADRNUM in (select first 50 ADRNUM from T_AD00001 order by ADRNUM)"));
+    IBSQL::Exec(local.Tr.get(), QStringLiteral("update T_CL00001 set CAPTIO = 'geändert', SYSDAT = '2027-01-01 10:00:00' "
+                                               "where TERNUM <= 50"));
+    local.Tr->CommitRetaining();
+    out << "second exchange (100 changes):\n";
+    run();
+    delete EX_ServerDate_Form;
+    delete EX_ServerAddress_Form;
+    delete UN_Exchange_Form;
+    server.DisconnectServer();
+    return 0;
+}

@@ -1,0 +1,16 @@
+#include "sync/exchange/EX_ServerDate.h"
+
+TEX_ServerDate_Form* EX_ServerDate_Form = nullptr;
+
+TEX_ServerDate_Form::TEX_ServerDate_Form(QObject* parent) : TEX_ServerExchange(Exchange::TSyncKind::Date, parent)
+{
+    setObjectName(QStringLiteral("EX_ServerDate_Form"));
+}
+
+TEX_ServerDate_Form::~TEX_ServerDate_Form()
+{
+    if (EX_ServerDate_Form == this)
+        EX_ServerDate_Form = nullptr;
+}
+
+QString TEX_ServerDate_Form::ExchangeDate(int iDirection) { return RunExchange(iDirection, false); }

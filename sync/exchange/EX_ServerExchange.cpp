@@ -1,0 +1,711 @@
+#include "sync/exchange/EX_ServerExchange.h"
+
+#include "core/app/Global_Bar.h"
+#include "core/language/Global_Language.h"
+#include "core/language/Translation.h"
+#include "core/layout/Global_Address.h"
+#include "core/services/SchedulerService.h"
+#include "core/settings/Global_Settings.h"
+#include "core/util/Global_Functions.h"
+#include "core/util/Globals.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBExact.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/ib/MemTable.h"
+#include "sync/server/DB_InterbaseServer.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+
+#include <stdexcept>
+
+using namespace Exchange;
+using namespace ServerExchange;
+
+std::function<void(const char*)> TEX_ServerExchange::FaultPoint;
+
+namespace ServerExchange {
+namespace {
+
+QStringList Numbered(const char* prefix, int from, int to)
+{
+    QStringList list;
+    for (int i = from; i <= to; ++i)
+        list << QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i, 2, 10, QLatin1Char('0'));
+    return list;
+}
+
+TKindInfo MakeAddressInfo()
+{
+    TKindInfo k;
+    k.Kind = TSyncKind::Address;
+    k.Table = QStringLiteral("T_AD00001");
+    k.Key = QStringLiteral("ADRNUM");
+    k.SyncTable = QStringLiteral("T_EX00001");
+    k.NumberProcedure = QStringLiteral("P_AD00001N");
+    k.ServerCondition = QStringLiteral("((SYSUSR = user) or (PRIVAT = 'F'))");
+    k.Heading = QStringLiteral("Adressen");
+    k.ItemCaption = QStringLiteral("Server, Adressen");
+    k.ExportCaption = QStringLiteral("Datenbank, Adressen");
+    k.Columns = QStringList{QStringLiteral("SYSUSR"), QStringLiteral("SYSDAT"), QStringLiteral("FIRNAM"),
+                            QStringLiteral("VORNAM"), QStringLiteral("NACNAM"), QStringLiteral("NAMTIT"),
+                            QStringLiteral("HAUADR"), QStringLiteral("ADA_01"), QStringLiteral("ADB_01"),
+                            QStringLiteral("PLZ_01"), QStringLiteral("ORT_01"), QStringLiteral("REG_01"),
+                            QStringLiteral("PRI_01"), QStringLiteral("ADA_02"), QStringLiteral("ADB_02"),
+                            QStringLiteral("PLZ_02"), QStringLiteral("ORT_02"), QStringLiteral("REG_02"),
+                            QStringLiteral("PRI_02")}
+        + Numbered("TEL_", 1, 10) + Numbered("TLY_", 1, 4) + Numbered("EMA_", 1, 4)
+        + QStringList{QStringLiteral("ELY_01"), QStringLiteral("WEB_01"), QStringLiteral("WEB_02"),
+                      QStringLiteral("WLY_01"), QStringLiteral("STELLE"), QStringLiteral("GEBTAG"),
+                      QStringLiteral("FAMSTA"), QStringLiteral("NAMPAR"), QStringLiteral("HOB_01"),
+                      QStringLiteral("NOTICE"), QStringLiteral("PICTUR"), QStringLiteral("PRIVAT"),
+                      QStringLiteral("BEWERT"), QStringLiteral("KUNNUM"), QStringLiteral("LIFNUM"),
+                      QStringLiteral("ZUONUM")};
+    const auto code = [&k](const char* text, const char* table, const char* codeColumn, const char* textColumn,
+                           const char* destination) {
+        k.Codes << TCodeMapping{QString::fromLatin1(text), QString::fromLatin1(table), QString::fromLatin1(codeColumn),
+                                QString::fromLatin1(textColumn), QString::fromLatin1(destination), {}, {}};
+    };
+    code("ANRTXT", "T_ST00100", "ANREDE", "ANRTXT", "ANREDE");
+    code("LNT_01", "T_ST00102", "LNDNUM", "LNDTXT", "LND_01");
+    code("LGT_01", "T_ST00110", "LNDGRP", "LNGTXT", "LNG_01");
+    code("ABTTXT", "T_ST00108", "ABTEIL", "ABTTXT", "ABTEIL");
+    code("POSTXT", "T_ST00109", "POSITI", "POSTXT", "POSITI");
+    code("KNZTXT", "T_ST00111", "KONZER", "KNZTXT", "KONZER");
+    code("GESTXT", "T_ST00011", "GESBER", "GESTXT", "GESBER");
+    code("KATTXT", "T_ST00101", "KATEGO", "KATTXT", "KATEGO");
+    k.Codes.last().OptionSource = QStringLiteral("KATCOL");
+    k.Codes.last().OptionColumn = QStringLiteral("KATCOL");
+    code("GEBTXT", "T_ST00103", "GEBIET", "GEBTXT", "GEBIET");
+    code("BETTXT", "T_ST00104", "BETREU", "BETTXT", "BETREU");
+    code("BRATXT", "T_ST00106", "BRANCH", "BRATXT", "BRANCH");
+    code("STATXT", "T_ST00105", "STATUS", "STATXT", "STATUS");
+    code("PRUTXT", "T_ST00107", "PRUEFU", "PRUTXT", "PRUEFU");
+    return k;
+}
+
+TKindInfo MakeDateInfo()
+{
+    TKindInfo k;
+    k.Kind = TSyncKind::Date;
+    k.Table = QStringLiteral("T_CL00001");
+    k.Key = QStringLiteral("TERNUM");
+    k.SyncTable = QStringLiteral("T_EX00010");
+    k.NumberProcedure = QStringLiteral("P_CL00001N");
+    // The user's own appointments, masters and single ones.
+    k.ServerCondition = QStringLiteral("(SYSUSR containing ('<' || CURRENT_USER || '>')) and TERPAR is null");
+    k.Heading = QStringLiteral("Termine");
+    k.ItemCaption = QStringLiteral("Server, Termine");
+    k.ExportCaption = QStringLiteral("Datenbank, Termine");
+    for (const char* c : {"TERUSR", "SYSUSR", "SYSDAT", "TERSTR", "TEREND", "CAPTIO", "LOCATI", "NOTICE", "COLORS",
+                          "STATUS", "OPTINS", "PRIVAT", "BEWERT", "SPZTER", "TERTYP", "TERPAR", "ACTFIN", "ACTSTR",
+                          "RECINX", "RECINF", "REMDAT", "REMMIN"})
+        k.Columns << QString::fromLatin1(c);
+    return k;
+}
+
+TKindInfo MakeToDoInfo()
+{
+    TKindInfo k;
+    k.Kind = TSyncKind::ToDo;
+    k.Table = QStringLiteral("T_TD00001");
+    k.Key = QStringLiteral("AUFNUM");
+    k.SyncTable = QStringLiteral("T_EX00020");
+    k.NumberProcedure = QStringLiteral("P_TD00001N");
+    k.ServerCondition = QStringLiteral("SYSUSR = user");
+    k.Heading = QStringLiteral("Aufgaben");
+    k.ItemCaption = QStringLiteral("Server, Aufgaben");
+    k.ExportCaption = QStringLiteral("Datenbank, Aufgaben");
+    for (const char* c : {"SYSUSR", "SYSDAT", "AUFTXT", "AUFDAT", "ISHIDD", "ISERLE", "ERLDAT", "ERLPZT", "VORWAR",
+                          "PRIORI", "PRIVAT", "BEWERT", "NOTTXT", "COLORS", "ALLDAY", "REMACT", "REMDAT", "REMMIN"})
+        k.Columns << QString::fromLatin1(c);
+    k.Codes << TCodeMapping{QStringLiteral("AUTTXT"), QStringLiteral("T_ST00400"), QStringLiteral("AUFTHE"),
+                            QStringLiteral("AUTTXT"), QStringLiteral("AUFTHE"), {}, {}};
+    return k;
+}
+
+bool IsEmptyValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    // Exact times and numbers have no text of their own.
+    if (v.metaType() == QMetaType::fromType<IBClock>() || v.metaType() == QMetaType::fromType<IBScaled>())
+        return false;
+    return v.toString().isEmpty();
+}
+
+// The columns of one record, exactly as the database keeps them.
+QVariantMap ReadRow(IBTransaction* tr, const TKindInfo& k, int mandat, int key, const QStringList& columns)
+{
+    IBSQL q(tr);
+    q.SetExactValues(true);
+    q.SetSQL(QStringLiteral("select %1 from %2 where MANDAT = :MANDAT and %3 = :KEY")
+                 .arg(columns.join(QStringLiteral(", ")), k.Table, k.Key));
+    q.SetParam(QStringLiteral("MANDAT"), mandat);
+    q.SetParam(QStringLiteral("KEY"), key);
+    q.ExecQuery();
+    QVariantMap row;
+    if (q.Next())
+        for (int i = 0; i < columns.size(); ++i)
+            row.insert(columns.at(i), q.Value(i));
+    q.Close();
+    return row;
+}
+
+QVariant NowStamp()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return QVariant::fromValue(IBClock{now.date(), int(now.time().msecsSinceStartOfDay()) * 10});
+}
+
+// The values a new record of the side receives where the copy left them
+// empty (INSYNC and the stamp come from the copy).
+void ApplyDefaults(const TKindInfo& k, const TSide& side, QVariantMap& v)
+{
+    const auto preset = [&v](const char* column, const QVariant& value) {
+        const QString name = QString::fromLatin1(column);
+        if (IsEmptyValue(v.value(name)))
+            v.insert(name, value);
+    };
+    v.insert(QStringLiteral("MANDAT"), side.MANDAT);
+    if (IsEmptyValue(v.value(k.Key)))
+        v.insert(k.Key, IBSQL::SelectValue(side.Tr, QStringLiteral("select %1 from %2(:MANDAT)").arg(k.Key, k.NumberProcedure),
+                                           {{QStringLiteral("MANDAT"), side.MANDAT}})
+                            .toInt());
+    preset("SYSDAT", NowStamp());
+    preset("PRIVAT", QStringLiteral("F"));
+    const QString user = side.Server ? ServerConnector.User : MainConnector.User;
+    switch (k.Kind) {
+    case TSyncKind::Address:
+        preset("PARNUM", -1);
+        preset("HAUADR", 1);
+        if (!side.Server) {
+            preset("SYSUSR", user);
+            preset("ALY_01", 1);
+            preset("TLY_01", 1);
+            preset("TLY_02", 4);
+            preset("TLY_03", 6);
+            preset("TLY_04", 9);
+            preset("ELY_01", 1);
+            preset("WLY_01", 1);
+        }
+        break;
+    case TSyncKind::Date:
+        preset("TERSTR", NowStamp());
+        preset("TEREND", NowStamp());
+        preset("REFTYP", QStringLiteral("ALL"));
+        if (!side.Server) {
+            preset("SYSUSR", QLatin1Char('<') + user + QLatin1Char('>'));
+            preset("STATUS", 0);
+            preset("REFNUM", -1);
+        }
+        break;
+    case TSyncKind::ToDo:
+        preset("ISHIDD", QStringLiteral("F"));
+        preset("ISERLE", QStringLiteral("F"));
+        preset("ALLDAY", QStringLiteral("T"));
+        preset("REMACT", QStringLiteral("F"));
+        preset("REFTYP", QStringLiteral("ALL"));
+        preset("REFNUM", -1);
+        if (!side.Server) {
+            preset("SYSUSR", user);
+            preset("ERLDAT", QDate::currentDate());
+            preset("ERLPZT", 0);
+            preset("PRIORI", 0);
+            preset("REMMIN", SettingReminderMinutes);
+        }
+        break;
+    }
+}
+
+void Insert(const TKindInfo& k, const TSide& side, const QVariantMap& v)
+{
+    QStringList names;
+    for (const QString& c : v.keys())
+        names << QLatin1Char(':') + c;
+    IBSQL::Exec(side.Tr, QStringLiteral("insert into %1 (%2) values (%3)")
+                             .arg(k.Table, v.keys().join(QStringLiteral(", ")), names.join(QStringLiteral(", "))),
+                v);
+}
+
+void Update(const TKindInfo& k, const TSide& side, int key, QVariantMap v)
+{
+    QStringList sets;
+    for (const QString& c : v.keys())
+        sets << c + QStringLiteral(" = :") + c;
+    v.insert(QStringLiteral("KEY_"), key);
+    v.insert(QStringLiteral("MANDAT_"), side.MANDAT);
+    IBSQL::Exec(side.Tr, QStringLiteral("update %1 set %2 where MANDAT = :MANDAT_ and %3 = :KEY_")
+                             .arg(k.Table, sets.join(QStringLiteral(", ")), k.Key),
+                v);
+}
+
+// The exceptions of the source series replace the destination's: the
+// destination keeps the key of an exception of the same occurrence (RECINX),
+// takes a new one for an occurrence it lacks and loses the others.
+void CopyExceptions(const TKindInfo& k, const TSide& src, int master, const TSide& dst, int dstMaster)
+{
+    QHash<int, int> existing; // occurrence -> key
+    QSet<int> keep;
+    for (const QVariantList& r : IBSQL::SelectRows(
+             dst.Tr, QStringLiteral("select TERNUM, RECINX from T_CL00001 where MANDAT = :MANDAT and TERPAR = :P"),
+             {{QStringLiteral("MANDAT"), dst.MANDAT}, {QStringLiteral("P"), dstMaster}}))
+        existing.insert(r[1].isNull() ? -1 : r[1].toInt(), r[0].toInt());
+    QList<int> sources;
+    for (const QVariantList& r : IBSQL::SelectRows(
+             src.Tr, QStringLiteral("select TERNUM from T_CL00001 where MANDAT = :MANDAT and TERTYP > 1 and TERPAR = :Q "
+                                    "order by TERNUM"),
+             {{QStringLiteral("MANDAT"), src.MANDAT}, {QStringLiteral("Q"), master}}))
+        sources << r[0].toInt();
+    for (int s : sources) {
+        QVariantMap v = ReadRow(src.Tr, k, src.MANDAT, s, k.Columns);
+        v.insert(QStringLiteral("TERPAR"), dstMaster);
+        v.insert(QStringLiteral("INSYNC"), QStringLiteral("T"));
+        const QVariant occurrence = v.value(QStringLiteral("RECINX"));
+        const int index = occurrence.isNull() ? -1 : occurrence.toInt();
+        const int target = existing.contains(index) && !keep.contains(existing.value(index)) ? existing.value(index) : -1;
+        if (target >= 0) {
+            Update(k, dst, target, v);
+            keep.insert(target);
+        } else {
+            ApplyDefaults(k, dst, v);
+            Insert(k, dst, v);
+            keep.insert(v.value(k.Key).toInt());
+        }
+    }
+    for (int key : existing)
+        if (!keep.contains(key))
+            IBSQL::Exec(dst.Tr, QStringLiteral("delete from T_CL00001 where MANDAT = :MANDAT and TERNUM = :K"),
+                        {{QStringLiteral("MANDAT"), dst.MANDAT}, {QStringLiteral("K"), key}});
+}
+
+} // namespace
+
+const TKindInfo& KindInfo(TSyncKind iKind)
+{
+    static const TKindInfo address = MakeAddressInfo();
+    static const TKindInfo date = MakeDateInfo();
+    static const TKindInfo todo = MakeToDoInfo();
+    switch (iKind) {
+    case TSyncKind::Address: return address;
+    case TSyncKind::Date: return date;
+    case TSyncKind::ToDo: break;
+    }
+    return todo;
+}
+
+int CompareStamps(const QVariant& a, const QVariant& b)
+{
+    const bool na = a.isNull() || !a.isValid(), nb = b.isNull() || !b.isValid();
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    const IBClock x = a.value<IBClock>(), y = b.value<IBClock>();
+    if (x.Date != y.Date)
+        return x.Date < y.Date ? -1 : 1;
+    return x.Ticks == y.Ticks ? 0 : (x.Ticks < y.Ticks ? -1 : 1);
+}
+
+int CopyRecord(const TKindInfo& k, const TSide& src, int srcKey, const TSide& dst, int dstKey, bool doInsert,
+               const QVariant& stamp, int newKey)
+{
+    QStringList read = k.Columns;
+    for (const TCodeMapping& m : k.Codes) {
+        read << m.SourceText;
+        if (!m.OptionSource.isEmpty())
+            read << m.OptionSource;
+    }
+    const QVariantMap source = ReadRow(src.Tr, k, src.MANDAT, srcKey, read);
+    if (source.isEmpty())
+        throw std::runtime_error(TranslateText(QStringLiteral("Ein Datensatz wurde während des Abgleichs gelöscht."))
+                                     .toStdString());
+    const bool isNew = dstKey < 0;
+    bool keepCompany = false;
+    if (k.Kind == TSyncKind::Address && !isNew)
+        keepCompany = IBSQL::SelectValue(dst.Tr,
+                                         QStringLiteral("select PARNUM from T_AD00001 where MANDAT = :MANDAT and ADRNUM = :K"),
+                                         {{QStringLiteral("MANDAT"), dst.MANDAT}, {QStringLiteral("K"), dstKey}})
+                          .toInt()
+            != -1;
+    QVariantMap values;
+    for (const QString& c : k.Columns) {
+        // A person of a company keeps the company's name.
+        if (c == QLatin1String("FIRNAM") && keepCompany)
+            continue;
+        values.insert(c, source.value(c));
+    }
+    // The codes by their texts in the destination's code tables (a look-up
+    // that adds a code commits it on its own, before the record is written).
+    for (const TCodeMapping& m : k.Codes) {
+        const QString text = source.value(m.SourceText).toString();
+        const int code = m.OptionColumn.isEmpty()
+            ? UN_Exchange_Form->FindKey(text, m.CodeColumn, m.TextColumn, m.Table, dst.MANDAT, dst.Tr, doInsert)
+            : UN_Exchange_Form->FindKey(text, source.value(m.OptionSource).toString(), m.CodeColumn, m.TextColumn,
+                                        m.OptionColumn, m.Table, dst.MANDAT, dst.Tr, doInsert);
+        if (code != -1)
+            values.insert(m.Destination, code);
+    }
+    values.insert(QStringLiteral("INSYNC"), QStringLiteral("T"));
+    values.insert(QStringLiteral("SYSDAT"), stamp);
+    int key = dstKey;
+    if (isNew) {
+        if (newKey >= 0)
+            values.insert(k.Key, newKey);
+        ApplyDefaults(k, dst, values);
+        key = values.value(k.Key).toInt();
+        Insert(k, dst, values);
+    } else {
+        Update(k, dst, key, values);
+    }
+    if (k.Kind == TSyncKind::Date && source.value(QStringLiteral("TERPAR")).isNull()
+        && source.value(QStringLiteral("TERTYP")).toInt() == 1)
+        CopyExceptions(k, src, srcKey, dst, key);
+    return key;
+}
+
+QString ResultText(const QString& iHeading, int iDirection, const int iCounts[6])
+{
+    const QString br = QStringLiteral("\r\n");
+    QString text = TranslateText(iHeading) + QStringLiteral(":") + br;
+    text += TranslateFormat(QStringLiteral("%s in %s übernommen"), {iCounts[0], ProductName}) + br;
+    text += TranslateFormat(QStringLiteral("%s in %s aktualisiert"), {iCounts[1], ProductName}) + br;
+    text += TranslateFormat(QStringLiteral("%s in %s gelöscht"), {iCounts[2], ProductName}) + br;
+    if (iDirection == 0) {
+        text += TranslateFormatValue(QStringLiteral("%s im Server übernommen"), iCounts[3]) + br;
+        text += TranslateFormatValue(QStringLiteral("%s im Server aktualisiert"), iCounts[4]) + br;
+        text += TranslateFormatValue(QStringLiteral("%s im Server gelöscht"), iCounts[5]) + br;
+    }
+    return text;
+}
+
+} // namespace ServerExchange
+
+TEX_ServerExchange::TEX_ServerExchange(TSyncKind iKind, QObject* parent) : QObject(parent), m_Kind(iKind) {}
+
+QString TEX_ServerExchange::RunExchange(int iDirection, bool iDoInsert)
+{
+    iCountDBAdd = iCountDBModify = iCountDBDelete = 0;
+    iCountSVAdd = iCountSVModify = iCountSVDelete = 0;
+    try {
+        return Run(iDirection, iDoInsert);
+    } catch (const EIBError& e) {
+        // What was not committed on either side goes; what was stays.
+        try {
+            MainConnector.Transaction->RollbackRetaining();
+        } catch (const EIBError&) {
+        }
+        if (ServerSync::IsConnectionLost(e)) {
+            if (DB_InterbaseServer_Form)
+                DB_InterbaseServer_Form->DisconnectServer();
+            ShowMessage(ServerSync::ConnectionLostText());
+            return {};
+        }
+        try {
+            ServerConnector.Transaction->RollbackRetaining();
+        } catch (const EIBError&) {
+        }
+        throw;
+    } catch (...) {
+        try {
+            MainConnector.Transaction->RollbackRetaining();
+            ServerConnector.Transaction->RollbackRetaining();
+        } catch (const EIBError&) {
+        }
+        throw;
+    }
+}
+
+void TEX_ServerExchange::ResolvePending()
+{
+    const TKindInfo& k = KindInfo(m_Kind);
+    IBTransaction* local = MainConnector.Transaction;
+    const QList<QVariantList> pending = IBSQL::SelectRows(
+        local,
+        QStringLiteral("select %1, SYNNUM from %2 where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
+                       "and SYNPEN = 'T'")
+            .arg(k.Key, k.SyncTable),
+        {{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("SYNTYP"), SyncTypeServer()}});
+    if (pending.isEmpty())
+        return;
+    for (const QVariantList& r : pending) {
+        bool number = false;
+        const int partner = r[1].toString().toInt(&number);
+        const bool written = number
+            && IBSQL::SelectValue(ServerConnector.Transaction,
+                                  QStringLiteral("select count(*) from %1 where MANDAT = :MANDAT and %2 = :K").arg(k.Table, k.Key),
+                                  {{QStringLiteral("MANDAT"), ServerMANDAT}, {QStringLiteral("K"), partner}})
+                       .toInt()
+                > 0;
+        const QVariantMap params{{QStringLiteral("MANDAT"), CurrentMANDAT},
+                                 {QStringLiteral("SYNTYP"), SyncTypeServer()},
+                                 {QStringLiteral("LOCAL"), r[0]},
+                                 {QStringLiteral("SYNNUM"), r[1]}};
+        // The partner arrived: the pair is complete. It did not: the pair
+        // goes, and the local record goes out again as a new one.
+        IBSQL::Exec(local,
+                    (written ? QStringLiteral("update %1 set SYNPEN = 'F' ") : QStringLiteral("delete from %1 "))
+                            .arg(k.SyncTable)
+                        + QStringLiteral("where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
+                                         "and %1 = :LOCAL and SYNNUM = :SYNNUM")
+                              .arg(k.Key),
+                    params);
+    }
+    local->CommitRetaining();
+}
+
+QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
+{
+    const TKindInfo& k = KindInfo(m_Kind);
+    TUN_Exchange_Form* state = UN_Exchange_Form;
+    const TSide local{MainConnector.Transaction, CurrentMANDAT, false};
+    const TSide server{ServerConnector.Transaction, ServerMANDAT, true};
+    const bool both = iDirection == 0;
+    const auto fault = [](const char* point) {
+        if (FaultPoint)
+            FaultPoint(point);
+    };
+
+    // The server's own checks: the tenant for this user, the table for writing.
+    if (!DB_InterbaseServer_Form->ServerTenantAllowed(ServerMANDAT)
+        || (both && DB_InterbaseServer_Form->IBCheckReadOnlyServer(k.Table))) {
+        ShowMessage(NoServerRightText());
+        return {};
+    }
+
+    ResolvePending();
+
+    // The server's records of the user, fetched whole.
+    QList<QPair<int, QVariant>> records;
+    {
+        IBSQL q(server.Tr);
+        q.SetExactValues(true);
+        q.SetSQL(QStringLiteral("select %1, SYSDAT from %2 where MANDAT = :MANDAT and %3 order by %1")
+                     .arg(k.Key, k.Table, k.ServerCondition));
+        q.SetParam(QStringLiteral("MANDAT"), ServerMANDAT);
+        q.ExecQuery();
+        while (q.Next())
+            records << qMakePair(q.Value(0).toInt(), q.Value(1));
+        q.Close();
+    }
+
+    switch (m_Kind) {
+    case TSyncKind::Address: state->OpenAddress(SyncTypeServer()); break;
+    case TSyncKind::Date: state->OpenDate(SyncTypeServer()); break;
+    case TSyncKind::ToDo: state->OpenToDo(SyncTypeServer()); break;
+    }
+    // The local stamps at full precision.
+    QHash<int, QVariant> stamps;
+    {
+        IBSQL q(local.Tr);
+        q.SetExactValues(true);
+        q.SetSQL(QStringLiteral("select %1, SYSDAT from %2 where MANDAT = :MANDAT").arg(k.Key, k.Table));
+        q.SetParam(QStringLiteral("MANDAT"), CurrentMANDAT);
+        q.ExecQuery();
+        while (q.Next())
+            stamps.insert(q.Value(0).toInt(), q.Value(1));
+        q.Close();
+    }
+
+    // The orphan list: server records whose local partner was deleted.
+    TMemTable orphans;
+    QString text1, text2, check, select;
+    switch (m_Kind) {
+    case TSyncKind::Address:
+        text1 = QStringLiteral("ADRNAM"), check = QStringLiteral("PRIVAT"), select = QStringLiteral("ADRSEL");
+        break;
+    case TSyncKind::Date:
+        text1 = QStringLiteral("TERTX1"), text2 = QStringLiteral("TERTX2"), check = QStringLiteral("PRIVAT");
+        select = QStringLiteral("TERSEL");
+        break;
+    case TSyncKind::ToDo: text1 = QStringLiteral("AUFTXT"), select = QStringLiteral("AUFSEL"); break;
+    }
+    orphans.AddField(QStringLiteral("SYNNUM"), TFieldType::ftString, 300);
+    orphans.AddField(text1, TFieldType::ftString, m_Kind == TSyncKind::Address ? 500 : 100)->DisplayLabel =
+        TranslateText(m_Kind == TSyncKind::Address ? QStringLiteral("Name")
+                      : m_Kind == TSyncKind::Date ? QStringLiteral("Betreff")
+                                                  : QStringLiteral("Text"));
+    if (!text2.isEmpty())
+        orphans.AddField(text2, TFieldType::ftString, 80)->DisplayLabel = TranslateText(QStringLiteral("Start/Ende"));
+    if (!check.isEmpty())
+        orphans.AddField(check, TFieldType::ftString, 1)->DisplayLabel = TranslateText(QStringLiteral("Privat"));
+    orphans.AddField(select, TFieldType::ftString, 10)->DisplayLabel = TranslateText(QStringLiteral("Aktion"));
+    orphans.KeyFields = QStringList{QStringLiteral("SYNNUM")};
+    orphans.Open();
+    const auto addOrphan = [&](int key) {
+        QString first, second, privat;
+        if (m_Kind == TSyncKind::Address) {
+            const QVariantMap a = ReadRow(server.Tr, k, ServerMANDAT, key,
+                                          {QStringLiteral("ANRTXT"), QStringLiteral("FIRNAM"), QStringLiteral("VORNAM"),
+                                           QStringLiteral("NAMTIT"), QStringLiteral("NACNAM"), QStringLiteral("PRIVAT")});
+            first = CalcPersonName(a.value(QStringLiteral("ANRTXT")).toString(), a.value(QStringLiteral("FIRNAM")).toString(),
+                                   a.value(QStringLiteral("VORNAM")).toString(), a.value(QStringLiteral("NACNAM")).toString(),
+                                   a.value(QStringLiteral("NAMTIT")).toString())
+                        .left(500);
+            privat = a.value(QStringLiteral("PRIVAT")).toString();
+        } else if (m_Kind == TSyncKind::Date) {
+            const QList<QVariantList> r = IBSQL::SelectRows(
+                server.Tr, QStringLiteral("select CAPTIO, TERSTR, TEREND, OPTINS, PRIVAT from T_CL00001 "
+                                          "where MANDAT = :MANDAT and TERNUM = :K"),
+                {{QStringLiteral("MANDAT"), ServerMANDAT}, {QStringLiteral("K"), key}});
+            if (!r.isEmpty()) {
+                const bool allDay = IsBitSet(r.first()[3].toInt(), 0);
+                const QString format = allDay ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yyyy hh:mm");
+                first = r.first()[0].toString().left(100);
+                second = (r.first()[1].toDateTime().toString(format) + QStringLiteral(" - ")
+                          + r.first()[2].toDateTime().toString(format))
+                             .left(80);
+                privat = r.first()[4].toString();
+            }
+        } else {
+            first = IBSQL::SelectValue(server.Tr,
+                                       QStringLiteral("select AUFTXT from T_TD00001 where MANDAT = :MANDAT and AUFNUM = :K"),
+                                       {{QStringLiteral("MANDAT"), ServerMANDAT}, {QStringLiteral("K"), key}})
+                        .toString()
+                        .left(100);
+        }
+        orphans.Append();
+        orphans.FieldByName(QStringLiteral("SYNNUM"))->SetValue(QString::number(key));
+        orphans.FieldByName(text1)->SetValue(first);
+        if (!text2.isEmpty())
+            orphans.FieldByName(text2)->SetValue(second);
+        if (!check.isEmpty())
+            orphans.FieldByName(check)->SetValue(privat);
+        orphans.FieldByName(select)->SetValue(QStringLiteral("T"));
+        orphans.Post();
+    };
+
+    // The item pass.
+    {
+        TProgressBarScope bar(qMax(1, int(records.size())), false, TranslateText(k.ItemCaption));
+        for (const auto& [key, serverStamp] : records) {
+            bar.NextStep();
+            const QString partner = QString::number(key);
+            const int row = state->FindSynnum(partner);
+            if (row >= 0 && state->Rows.at(row).Local == -1) {
+                addOrphan(key);
+                state->MarkHandled(row);
+            } else if (row >= 0) {
+                const int localKey = state->Rows.at(row).Local;
+                if (!state->Local.contains(localKey))
+                    continue; // not visible to the user
+                const QVariant localStamp = stamps.value(localKey);
+                const int order = CompareStamps(localStamp, serverStamp);
+                if (order > 0 && both) {
+                    CopyRecord(k, local, localKey, server, key, iDoInsert, localStamp);
+                    fault("copied");
+                    server.Tr->CommitRetaining();
+                    ++iCountSVModify;
+                } else if (order < 0) {
+                    CopyRecord(k, server, key, local, localKey, iDoInsert, serverStamp);
+                    fault("copied");
+                    local.Tr->CommitRetaining();
+                    ++iCountDBModify;
+                }
+                state->MarkHandled(row);
+            } else {
+                // A new local record and its pair, committed together.
+                state->Flush();
+                const int number = CopyRecord(k, server, key, local, -1, iDoInsert, serverStamp);
+                fault("copied");
+                state->InsertRow(number, partner, QDateTime());
+                ++iCountDBAdd;
+            }
+        }
+    }
+
+    // The server records whose local partner was deleted.
+    if (both && orphans.RecordCount() > 0) {
+        orphans.First();
+        const QString hint = m_Kind == TSyncKind::Address
+            ? QStringLiteral("Es gibt Adressen auf dem Server, die nicht in ") + ProductName + QStringLiteral(" vorhanden sind.")
+            : TranslateFormatValue(m_Kind == TSyncKind::Date
+                                       ? QStringLiteral("Es gibt Termine auf dem Server, die nicht in %s vorhanden sind.")
+                                       : QStringLiteral("Es gibt Aufgaben auf dem Server, die nicht in %s vorhanden sind."),
+                                   ProductName);
+        TChoice choice{&orphans, QStringLiteral("SYNNUM"), text1, text2, check, select, hint};
+        if (TUN_Exchange_Form::Chooser && TUN_Exchange_Form::Chooser(choice)) {
+            QSet<QString> doomed;
+            const int keyField = orphans.FieldByName(QStringLiteral("SYNNUM"))->Index();
+            const int selField = orphans.FieldByName(select)->Index();
+            for (int r = 0; r < orphans.RecordCount(); ++r)
+                if (orphans.RowValue(r, selField).toString() == QLatin1String("T"))
+                    doomed.insert(orphans.RowValue(r, keyField).toString());
+            TProgressBarScope bar(qMax(1, int(records.size())), false, TranslateText(k.ItemCaption));
+            for (int i = int(records.size()) - 1; i >= 0; --i) {
+                bar.NextStep();
+                const int key = records.at(i).first;
+                const QString partner = QString::number(key);
+                if (!doomed.contains(partner))
+                    continue;
+                // The server record first: should the run end before its pair
+                // goes, the next run finds both gone and drops the pair.
+                const QVariantMap params{{QStringLiteral("MANDAT"), ServerMANDAT}, {QStringLiteral("K"), key}};
+                if (m_Kind == TSyncKind::Date)
+                    IBSQL::Exec(server.Tr, QStringLiteral("delete from T_CL00001 where MANDAT = :MANDAT and TERPAR = :K"), params);
+                IBSQL::Exec(server.Tr, QStringLiteral("delete from %1 where MANDAT = :MANDAT and %2 = :K").arg(k.Table, k.Key),
+                            params);
+                server.Tr->CommitRetaining();
+                const int row = state->FindSynnum(partner);
+                if (row >= 0 && state->Rows.at(row).Local == -1)
+                    state->DeleteRow(row);
+                ++iCountSVDelete;
+            }
+        }
+    }
+
+    if (both) {
+        // The export pass: local records without a partner.
+        TProgressBarScope bar(qMax(1, int(state->Rows.size())), false, TranslateText(k.ExportCaption));
+        for (int r = 0; r < state->Rows.size(); ++r) {
+            bar.NextStep();
+            const TSyncRow row = state->Rows.at(r);
+            if (row.Gone || row.Edited || !row.New || !state->Local.contains(row.Local))
+                continue;
+            // The partner's key first, marked pending with the pair; then the
+            // server record under it; then the pair complete.
+            const int key = IBSQL::SelectValue(server.Tr, QStringLiteral("select %1 from %2(:MANDAT)").arg(k.Key, k.NumberProcedure),
+                                               {{QStringLiteral("MANDAT"), ServerMANDAT}})
+                                .toInt();
+            const QString partner = QString::number(key);
+            const QVariantMap pair{{QStringLiteral("MANDAT"), CurrentMANDAT},
+                                   {QStringLiteral("SYNTYP"), SyncTypeServer()},
+                                   {QStringLiteral("LOCAL"), row.Local}};
+            IBSQL::Exec(local.Tr,
+                        QStringLiteral("update %1 set SYNPEN = 'T' where MANDAT = :MANDAT and SYSUSR = CURRENT_USER "
+                                       "and SYNTYP = :SYNTYP and %2 = :LOCAL and SYNNUM is null")
+                            .arg(k.SyncTable, k.Key),
+                        pair);
+            state->MarkHandled(r, partner, QDateTime());
+            fault("pending");
+            CopyRecord(k, local, row.Local, server, -1, iDoInsert, stamps.value(row.Local), key);
+            server.Tr->CommitRetaining();
+            fault("server");
+            QVariantMap done = pair;
+            done.insert(QStringLiteral("SYNNUM"), partner);
+            IBSQL::Exec(local.Tr,
+                        QStringLiteral("update %1 set SYNPEN = 'F' where MANDAT = :MANDAT and SYSUSR = CURRENT_USER "
+                                       "and SYNTYP = :SYNTYP and %2 = :LOCAL and SYNNUM = :SYNNUM")
+                            .arg(k.SyncTable, k.Key),
+                        done);
+            local.Tr->CommitRetaining();
+            ++iCountSVAdd;
+        }
+    }
+    if (both) {
+        const QString caption = TranslateText(QStringLiteral("im Server"));
+        switch (m_Kind) {
+        case TSyncKind::Address: iCountDBDelete = state->DeleteAddress(caption); break;
+        case TSyncKind::Date: iCountDBDelete = state->DeleteDate(caption, QDate(1900, 1, 1)); break;
+        case TSyncKind::ToDo: iCountDBDelete = state->DeleteToDo(caption); break;
+        }
+    }
+    state->Flush();
+    // The calendar shows the appointments as they now are.
+    if (m_Kind == TSyncKind::Date && iCountDBAdd + iCountDBModify + iCountDBDelete > 0)
+        Services::Scheduler().OpenScheduler();
+    const int counts[6]{iCountDBAdd, iCountDBModify, iCountDBDelete, iCountSVAdd, iCountSVModify, iCountSVDelete};
+    return ResultText(k.Heading, iDirection, counts);
+}

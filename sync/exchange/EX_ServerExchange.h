@@ -1,0 +1,91 @@
+#pragma once
+// The exchange with the server database: one run over the current user's
+// addresses, appointments or to-dos between the local database and the
+// target tenant on the server, both ways (direction 0) or only from the
+// server (1), with the pairs kept by the state module under the system name
+// "Server". The three kinds share the run; they differ in the table, the
+// server's condition, the columns copied and the codes mapped by their
+// texts, and in the appointments' series exceptions.
+//
+// Newest wins as a whole record, by SYSDAT at the database's full precision;
+// after a copy both records carry the same SYSDAT. Each side is committed on
+// its own; where one record is written on both (a local record going out to
+// the server) the pair is written first with a pending mark and completed
+// after the server's commit, and the next run settles a pending pair by
+// looking the server record up, so that a run ended between the two commits
+// leaves no duplicate.
+#include "sync/exchange/UN_Exchange.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class IBTransaction;
+
+namespace ServerExchange {
+
+// A code whose text the copy looks up in the destination's code table.
+struct TCodeMapping {
+    QString SourceText, Table, CodeColumn, TextColumn, Destination;
+    QString OptionSource, OptionColumn; // the category's colour
+};
+
+struct TKindInfo {
+    Exchange::TSyncKind Kind;
+    QString Table, Key, SyncTable, NumberProcedure;
+    QString ServerCondition; // the user's records on the server
+    QString Heading, ItemCaption, ExportCaption;
+    QStringList Columns;
+    QList<TCodeMapping> Codes;
+};
+const TKindInfo& KindInfo(Exchange::TSyncKind iKind);
+
+// One side of a copy: its transaction and tenant.
+struct TSide {
+    IBTransaction* Tr = nullptr;
+    int MANDAT = -1;
+    bool Server = false;
+};
+
+// Compares two SYSDAT values read exactly (IBClock; null is the earliest).
+int CompareStamps(const QVariant& a, const QVariant& b);
+
+// Copies the source record into the destination record (iDstKey -1: a new
+// one, with the destination's defaults and a key of its numbering) and
+// stamps it (INSYNC 'T', SYSDAT iStamp); series exceptions follow their
+// master. A new record takes iNewKey when it is given. Nothing is committed
+// here except a code a look-up added. The destination's key.
+int CopyRecord(const TKindInfo& iKind, const TSide& iSource, int iSrcKey, const TSide& iDest, int iDstKey,
+               bool iDoInsert, const QVariant& iStamp, int iNewKey = -1);
+
+// The count text of a run.
+QString ResultText(const QString& iHeading, int iDirection, const int iCounts[6]);
+
+} // namespace ServerExchange
+
+class TEX_ServerExchange : public QObject {
+    Q_OBJECT
+public:
+    explicit TEX_ServerExchange(Exchange::TSyncKind iKind, QObject* parent = nullptr);
+
+    // One run; the count text, empty when the run was refused or broke off
+    // (the message said why).
+    QString RunExchange(int iDirection, bool iDoInsert);
+
+    int iCountDBAdd = 0, iCountDBModify = 0, iCountDBDelete = 0;
+    int iCountSVAdd = 0, iCountSVModify = 0, iCountSVDelete = 0;
+
+    // A test's hook at the points between the writes of one record
+    // ("copied": written, not committed; "pending": the pair marked, the
+    // server record not written; "server": the server committed, the pair
+    // not completed).
+    static std::function<void(const char*)> FaultPoint;
+
+private:
+    QString Run(int iDirection, bool iDoInsert);
+    void ResolvePending();
+    Exchange::TSyncKind m_Kind;
+};

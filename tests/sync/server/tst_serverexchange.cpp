@@ -1,0 +1,434 @@
+// The exchange with the server database: newest wins at full precision in
+// both directions, series exceptions replacing the destination's, codes by
+// their texts with and without adding them, a run ended between the two
+// commits of one record, a failure inside one record, a connection lost in
+// the middle of a run, and the orphans of deleted local records.
+#include "support/MessageBoxes.h"
+#include "support/TestMain.h"
+
+#include "addresses/support/AddressTestSupport.h"
+#include "platform/ib/IBExact.h"
+#include "platform/ib/MemTable.h"
+#include "sync/exchange/EX_ServerAddress.h"
+#include "sync/exchange/EX_ServerDate.h"
+#include "sync/exchange/EX_ServerToDo.h"
+#include "sync/exchange/UN_Exchange.h"
+#include "sync/support/ServerPeer.h"
+
+#include <stdexcept>
+
+using namespace Exchange;
+using KcTest::ExecCommitted;
+
+namespace {
+
+bool HaveServer() { return KcTest::ServerDatabase::Available(); }
+
+// The local database (tenant 1, SYSDBA) and the server's tenant 2, logged in.
+struct Both : KcTest::TestDatabase {
+    KcTest::ServerPeer Server;
+    Both()
+    {
+        KcTest::BindMainConnection(Database(), Transaction(), QStringLiteral("SYSDBA"));
+        CurrentMANDATText = QStringLiteral("Mandant 1");
+        UN_Exchange_Form = new TUN_Exchange_Form;
+        EX_ServerAddress_Form = new TEX_ServerAddress_Form;
+        EX_ServerDate_Form = new TEX_ServerDate_Form;
+        EX_ServerToDo_Form = new TEX_ServerToDo_Form;
+        TUN_Exchange_Form::Chooser = [this](const TChoice& c) {
+            Hints << c.Hint;
+            const int select = c.List->FieldByName(c.SelectField)->Index();
+            for (int r = 0; r < c.List->RecordCount(); ++r) {
+                c.List->SetRecNo(r + 1);
+                c.List->Edit();
+                c.List->Fields().at(select)->SetValue(QStringLiteral("T"));
+                c.List->Post();
+            }
+            return true;
+        };
+        if (!Server.Login())
+            qFatal("cannot log in to the test server");
+    }
+    ~Both()
+    {
+        TEX_ServerExchange::FaultPoint = nullptr;
+        TUN_Exchange_Form::Chooser = nullptr;
+        delete EX_ServerToDo_Form;
+        delete EX_ServerDate_Form;
+        delete EX_ServerAddress_Form;
+        delete UN_Exchange_Form;
+        KcTest::UnbindMainConnection();
+    }
+    QStringList Hints;
+
+    QVariant Local(const QString& sql, const QVariantMap& params = {})
+    {
+        return IBSQL::SelectValue(Transaction(), sql, params);
+    }
+    QString Addresses(int direction = 0, bool doInsert = true)
+    {
+        return EX_ServerAddress_Form->ExchangeAddress(direction, doInsert);
+    }
+};
+
+// An address on either side; the stamp as written.
+void AddLocalAddress(IBTransaction* tr, int number, const QString& name, const QString& stamp, const QVariantMap& more = {})
+{
+    QVariantMap v{{QStringLiteral("ADRNUM"), number}, {QStringLiteral("NACNAM"), name}, {QStringLiteral("SYSDAT"), stamp}};
+    for (auto it = more.cbegin(); it != more.cend(); ++it)
+        v.insert(it.key(), it.value());
+    QStringList names;
+    for (const QString& k : v.keys())
+        names << QLatin1Char(':') + k;
+    ExecCommitted(tr, QStringLiteral("insert into T_AD00001 (MANDAT, PARNUM, PRIVAT, SYSUSR, %1) values (1, -1, 'F', 'SYSDBA', %2)")
+                          .arg(v.keys().join(u','), names.join(u',')),
+                  v);
+}
+
+QString Text(const QVariant& v) { return v.isNull() ? QStringLiteral("null") : v.toString(); }
+
+} // namespace
+
+class TestServerExchange : public KcTest::TestBase {
+    Q_OBJECT
+private slots:
+    void init();
+    void newestWins_data();
+    void newestWins();
+    void seriesExceptionsReplaceTheDestinations();
+    void missingCodeText_data();
+    void missingCodeText();
+    void personOfACompany();
+    void runEndedBetweenTheCommitsDuplicatesNothing_data();
+    void runEndedBetweenTheCommitsDuplicatesNothing();
+    void failureInsideOneRecordChangesNothing();
+    void lostConnectionSaysSoAndLosesNothing();
+    void deletedLocalRecordsOfferTheirPartners();
+    void todosBothWays();
+    void twoWorkplacesMeetOnTheServer();
+};
+
+void TestServerExchange::init()
+{
+    TestBase::init();
+    if (!HaveServer())
+        QSKIP("needs the Firebird server of the test command (KC_FB_SERVER)");
+}
+
+// A pair made by a first run; then one side or both changed; the next run by
+// its direction. Stamps differ down to the database's ten-thousandth of a
+// second.
+void TestServerExchange::newestWins_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("localStamp");  // empty: unchanged
+    QTest::addColumn<QString>("serverStamp"); // empty: unchanged
+    QTest::addColumn<QString>("localName");
+    QTest::addColumn<QString>("serverName");
+    QTest::addColumn<QString>("counts"); // DBModify/SVModify
+    const QString l = QStringLiteral("2026-03-01 10:00:00.0002");
+    const QString s = QStringLiteral("2026-03-01 10:00:00.0001");
+    QTest::newRow("both ways, local newer") << 0 << l << s << "L" << "L" << "0/1";
+    QTest::newRow("both ways, server newer") << 0 << s << l << "S" << "S" << "1/0";
+    QTest::newRow("both ways, equal") << 0 << l << l << "L" << "S" << "0/0";
+    QTest::newRow("from the server, local newer") << 1 << l << s << "L" << "S" << "0/0";
+    QTest::newRow("from the server, server newer") << 1 << s << l << "S" << "S" << "1/0";
+}
+
+void TestServerExchange::newestWins()
+{
+    QFETCH(int, direction);
+    QFETCH(QString, localStamp);
+    QFETCH(QString, serverStamp);
+    QFETCH(QString, localName);
+    QFETCH(QString, serverName);
+    QFETCH(QString, counts);
+    Both db;
+    AddLocalAddress(db.Transaction(), 1, QStringLiteral("Anfang"), QStringLiteral("2026-01-01 08:00:00"));
+    QVERIFY(db.Addresses(0).contains(QStringLiteral("1 im Server übernommen")));
+    const int partner = db.Server.Value(QStringLiteral("select ADRNUM from T_AD00001 where MANDAT = 2")).toInt();
+    // A new server address carries the local SYSDAT exactly.
+    QCOMPARE(db.Server.Value(QStringLiteral("select SYSDAT from T_AD00001 where MANDAT = 2")).toDateTime(),
+             QDateTime(QDate(2026, 1, 1), QTime(8, 0)));
+    ExecCommitted(db.Transaction(), QStringLiteral("update T_AD00001 set NACNAM = 'L', SYSDAT = :S where ADRNUM = 1"),
+                  {{QStringLiteral("S"), localStamp}});
+    db.Server.Exec(QStringLiteral("update T_AD00001 set NACNAM = 'S', SYSDAT = :S where ADRNUM = :A"),
+                   {{QStringLiteral("S"), serverStamp}, {QStringLiteral("A"), partner}});
+    EX_ServerAddress_Form->ExchangeAddress(direction, true);
+    QCOMPARE(QStringLiteral("%1/%2").arg(EX_ServerAddress_Form->iCountDBModify).arg(EX_ServerAddress_Form->iCountSVModify),
+             counts);
+    QCOMPARE(db.Local(QStringLiteral("select NACNAM from T_AD00001 where ADRNUM = 1")).toString(), localName);
+    QCOMPARE(db.Server.Value(QStringLiteral("select NACNAM from T_AD00001 where ADRNUM = :A"), {{QStringLiteral("A"), partner}})
+                 .toString(),
+             serverName);
+    if (localName == serverName) {
+        // Both stamped alike, to the ten-thousandth: the next run changes nothing.
+        const QString stamp = db.Local(QStringLiteral("select cast(SYSDAT as varchar(30)) from T_AD00001 where ADRNUM = 1")).toString();
+        QCOMPARE(db.Server.Value(QStringLiteral("select cast(SYSDAT as varchar(30)) from T_AD00001 where ADRNUM = :A"),
+                                 {{QStringLiteral("A"), partner}})
+                     .toString(),
+                 stamp);
+        db.Addresses(0);
+        QCOMPARE(EX_ServerAddress_Form->iCountDBModify + EX_ServerAddress_Form->iCountSVModify, 0);
+    }
+}
+
+// A series master with three exceptions from the server replaces whatever
+// exceptions the local master had; a later copy keeps the keys of the
+// occurrences that stay.
+void TestServerExchange::seriesExceptionsReplaceTheDestinations()
+{
+    Both db;
+    const auto addServer = [&db](int number, int type, const QVariant& parent, int occurrence, const QString& caption) {
+        db.Server.Exec(QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, SYSUSR, SYSDAT, TERSTR, TEREND, CAPTIO, TERTYP, "
+                                      "TERPAR, RECINX, PRIVAT, REFTYP, REFNUM) values (2, :N, '<SYSDBA>', "
+                                      "'2026-02-01 09:00:00', '2026-02-02 09:00:00', '2026-02-02 10:00:00', :C, :T, :P, :R, "
+                                      "'F', 'ALL', -1)"),
+                       {{QStringLiteral("N"), number}, {QStringLiteral("C"), caption}, {QStringLiteral("T"), type},
+                        {QStringLiteral("P"), parent}, {QStringLiteral("R"), occurrence}});
+    };
+    addServer(100, 1, QVariant(), 0, QStringLiteral("Serie"));
+    addServer(101, 2, 100, 1, QStringLiteral("Eins"));
+    addServer(102, 2, 100, 2, QStringLiteral("Zwei"));
+    addServer(103, 3, 100, 3, QStringLiteral("Drei"));
+    const QString text = EX_ServerDate_Form->ExchangeDate(1);
+    QVERIFY2(text.contains(QStringLiteral("1 in kelmar_cm übernommen")), qPrintable(text));
+    const int master = db.Local(QStringLiteral("select TERNUM from T_CL00001 where TERPAR is null")).toInt();
+    const auto exceptions = [&db, master] {
+        QStringList list;
+        for (const QVariantList& r : IBSQL::SelectRows(db.Transaction(),
+                                                       QStringLiteral("select RECINX, CAPTIO, TERNUM from T_CL00001 "
+                                                                      "where TERPAR = :P order by RECINX"),
+                                                       {{QStringLiteral("P"), master}}))
+            list << QStringLiteral("%1 %2 #%3").arg(r[0].toString(), r[1].toString(), r[2].toString());
+        return list;
+    };
+    const QStringList first = exceptions();
+    QCOMPARE(first.size(), 3);
+    QVERIFY(first.at(0).startsWith(QStringLiteral("1 Eins")));
+    QCOMPARE(db.Local(QStringLiteral("select count(*) from T_CL00001")).toInt(), 4);
+
+    // The server's series changes: occurrence 3 goes, 4 comes, 1 changes.
+    db.Server.Exec(QStringLiteral("delete from T_CL00001 where TERNUM = 103"));
+    addServer(104, 2, 100, 4, QStringLiteral("Vier"));
+    db.Server.Exec(QStringLiteral("update T_CL00001 set CAPTIO = 'Eins neu' where TERNUM = 101"));
+    db.Server.Exec(QStringLiteral("update T_CL00001 set SYSDAT = '2026-02-05 09:00:00' where TERNUM = 100"));
+    EX_ServerDate_Form->ExchangeDate(1);
+    const QStringList second = exceptions();
+    QCOMPARE(second.size(), 3);
+    QVERIFY2(second.at(0).startsWith(QStringLiteral("1 Eins neu")), qPrintable(second.join(u'|')));
+    QVERIFY(second.at(2).startsWith(QStringLiteral("4 Vier")));
+    // The occurrences that stayed kept their keys.
+    QCOMPARE(second.at(0).section(u'#', 1), first.at(0).section(u'#', 1));
+    QCOMPARE(second.at(1), first.at(1));
+    QCOMPARE(db.Local(QStringLiteral("select count(*) from T_CL00001")).toInt(), 4);
+}
+
+// A server address whose salutation the local tenant lacks.
+void TestServerExchange::missingCodeText_data()
+{
+    QTest::addColumn<bool>("doInsert");
+    QTest::addColumn<QString>("salutation"); // local ANRTXT afterwards
+    QTest::addColumn<int>("codes");
+    QTest::newRow("added") << true << "Exzellenz" << 2;
+    QTest::newRow("left out") << false << "null" << 1;
+}
+
+void TestServerExchange::missingCodeText()
+{
+    QFETCH(bool, doInsert);
+    QFETCH(QString, salutation);
+    QFETCH(int, codes);
+    Both db;
+    ExecCommitted(db.Transaction(), QStringLiteral("insert into T_ST00100 (MANDAT, ANREDE, ANRTXT) values (1, 7, 'Herr')"));
+    db.Server.Exec(QStringLiteral("insert into T_ST00100 (MANDAT, ANREDE, ANRTXT) values (2, 1, 'Exzellenz')"));
+    db.Server.Exec(QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM, ANREDE, SYSUSR, SYSDAT, PRIVAT) "
+                                  "values (2, 5, -1, 'Graf', 1, 'SYSDBA', '2026-01-01 08:00:00', 'F')"));
+    db.Addresses(1, doInsert);
+    QCOMPARE(Text(db.Local(QStringLiteral("select ANRTXT from T_AD00001 where NACNAM = 'Graf'"))), salutation);
+    QCOMPARE(db.Local(QStringLiteral("select count(*) from T_ST00100 where MANDAT = 1")).toInt(), codes);
+    if (doInsert) // the next code of the tenant
+        QCOMPARE(db.Local(QStringLiteral("select ANREDE from T_AD00001 where NACNAM = 'Graf'")).toInt(), 8);
+}
+
+// A person of a company on the server arrives as an address of its own with
+// the company's name; an update into a local person keeps its company's name.
+void TestServerExchange::personOfACompany()
+{
+    Both db;
+    db.Server.Exec(QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, FIRNAM, NACNAM, SYSUSR, SYSDAT, PRIVAT) "
+                                  "values (2, 1, -1, 'Werk GmbH', null, 'SYSDBA', '2026-01-01 08:00:00', 'F')"));
+    db.Server.Exec(QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, FIRNAM, NACNAM, SYSUSR, SYSDAT, PRIVAT) "
+                                  "values (2, 2, 1, 'Werk GmbH', 'Roth', 'SYSDBA', '2026-01-01 08:00:00', 'F')"));
+    db.Addresses(1);
+    QCOMPARE(db.Local(QStringLiteral("select PARNUM from T_AD00001 where NACNAM = 'Roth'")).toInt(), -1);
+    QCOMPARE(db.Local(QStringLiteral("select FIRNAM from T_AD00001 where NACNAM = 'Roth'")).toString(), QStringLiteral("Werk GmbH"));
+    // Locally the person goes under a company of its own choosing.
+    const int company = db.Local(QStringLiteral("select ADRNUM from T_AD00001 where NACNAM is null")).toInt();
+    ExecCommitted(db.Transaction(), QStringLiteral("update T_AD00001 set PARNUM = :C, FIRNAM = 'Hier AG' where NACNAM = 'Roth'"),
+                  {{QStringLiteral("C"), company}});
+    db.Server.Exec(QStringLiteral("update T_AD00001 set FIRNAM = 'Anders', VORNAM = 'Uta', SYSDAT = '2026-02-01 08:00:00' "
+                                  "where ADRNUM = 2"));
+    db.Addresses(1);
+    QCOMPARE(db.Local(QStringLiteral("select FIRNAM from T_AD00001 where NACNAM = 'Roth'")).toString(), QStringLiteral("Hier AG"));
+    QCOMPARE(db.Local(QStringLiteral("select VORNAM from T_AD00001 where NACNAM = 'Roth'")).toString(), QStringLiteral("Uta"));
+}
+
+// A new local address goes out; the run ends at a point between its writes;
+// the next run leaves exactly one server record, paired.
+void TestServerExchange::runEndedBetweenTheCommitsDuplicatesNothing_data()
+{
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<int>("serverAfterBreak");
+    QTest::newRow("pair marked, server record not written") << "pending" << 0;
+    QTest::newRow("server committed, pair not completed") << "server" << 1;
+}
+
+void TestServerExchange::runEndedBetweenTheCommitsDuplicatesNothing()
+{
+    QFETCH(QString, point);
+    QFETCH(int, serverAfterBreak);
+    Both db;
+    AddLocalAddress(db.Transaction(), 1, QStringLiteral("Einmal"), QStringLiteral("2026-01-01 08:00:00"));
+    TEX_ServerExchange::FaultPoint = [point](const char* at) {
+        if (point == QLatin1String(at))
+            throw std::runtime_error("ended");
+    };
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, db.Addresses(0));
+    TEX_ServerExchange::FaultPoint = nullptr;
+    const QString count = QStringLiteral("select count(*) from T_AD00001 where MANDAT = 2");
+    QCOMPARE(db.Server.Value(count).toInt(), serverAfterBreak);
+    db.Addresses(0);
+    QCOMPARE(db.Server.Value(count).toInt(), 1);
+    db.Addresses(0);
+    QCOMPARE(db.Server.Value(count).toInt(), 1);
+    QCOMPARE(db.Local(QStringLiteral("select count(*) from T_AD00001")).toInt(), 1);
+    const QList<QVariantList> pairs = IBSQL::SelectRows(db.Transaction(), QStringLiteral("select ADRNUM, SYNNUM, SYNPEN from T_EX00001"));
+    QCOMPARE(pairs.size(), 1);
+    QCOMPARE(pairs.first()[1].toString(),
+             db.Server.Value(QStringLiteral("select ADRNUM from T_AD00001 where MANDAT = 2")).toString());
+    QCOMPARE(pairs.first()[2].toString(), QStringLiteral("F"));
+}
+
+// A server series arriving as a new local record fails after its master and
+// exceptions were written: neither they nor a pair stay, and the error goes
+// on with its message.
+void TestServerExchange::failureInsideOneRecordChangesNothing()
+{
+    Both db;
+    db.Server.Exec(QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, SYSUSR, SYSDAT, TERSTR, TEREND, CAPTIO, TERTYP, "
+                                  "PRIVAT, REFTYP, REFNUM) values (2, 1, '<SYSDBA>', '2026-02-01 09:00:00', "
+                                  "'2026-02-02 09:00:00', '2026-02-02 10:00:00', 'Serie', 1, 'F', 'ALL', -1)"));
+    db.Server.Exec(QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, SYSUSR, SYSDAT, TERSTR, TEREND, CAPTIO, TERTYP, "
+                                  "TERPAR, RECINX, PRIVAT, REFTYP, REFNUM) values (2, 2, '<SYSDBA>', '2026-02-01 09:00:00', "
+                                  "'2026-02-03 09:00:00', '2026-02-03 10:00:00', 'Eins', 2, 1, 1, 'F', 'ALL', -1)"));
+    TEX_ServerExchange::FaultPoint = [](const char* at) {
+        if (QLatin1String(at) == QLatin1String("copied"))
+            throw std::runtime_error("Die Festplatte ist voll.");
+    };
+    try {
+        EX_ServerDate_Form->ExchangeDate(0);
+        QFAIL("the run went on");
+    } catch (const std::runtime_error& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Die Festplatte ist voll."));
+    }
+    QCOMPARE(db.Local(QStringLiteral("select count(*) from T_CL00001")).toInt(), 0);
+    QCOMPARE(db.Local(QStringLiteral("select count(*) from T_EX00010 where SYNNUM is not null")).toInt(), 0);
+    QCOMPARE(db.Server.Value(QStringLiteral("select count(*) from T_CL00001")).toInt(), 2);
+}
+
+// The server goes away while a local address is going out: the user reads
+// why; nothing is lost and, logged in again, the next run completes it once.
+void TestServerExchange::lostConnectionSaysSoAndLosesNothing()
+{
+    Both db;
+    AddLocalAddress(db.Transaction(), 1, QStringLiteral("Weg"), QStringLiteral("2026-01-01 08:00:00"));
+    TEX_ServerExchange::FaultPoint = [&db](const char* at) {
+        if (QLatin1String(at) == QLatin1String("pending"))
+            db.Server.DropOtherConnections();
+    };
+    KcTest::BoxAnswerer boxes;
+    QCOMPARE(db.Addresses(0), QString());
+    TEX_ServerExchange::FaultPoint = nullptr;
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts.first().contains(QStringLiteral("Die Verbindung zum Server wurde unterbrochen")),
+             qPrintable(boxes.Texts.first()));
+    QVERIFY(!db.Server.Module.IBDatabaseServer->Connected());
+    QCOMPARE(db.Local(QStringLiteral("select count(*) from T_AD00001")).toInt(), 1);
+    QVERIFY(db.Server.Login());
+    db.Addresses(0);
+    QCOMPARE(db.Server.Value(QStringLiteral("select count(*) from T_AD00001 where MANDAT = 2")).toInt(), 1);
+    QCOMPARE(db.Server.Value(QStringLiteral("select NACNAM from T_AD00001 where MANDAT = 2")).toString(), QStringLiteral("Weg"));
+}
+
+// A paired local address deleted: the next run in both directions lists its
+// server partner; confirmed, the partner and the pair go.
+void TestServerExchange::deletedLocalRecordsOfferTheirPartners()
+{
+    Both db;
+    AddLocalAddress(db.Transaction(), 1, QStringLiteral("Alt"), QStringLiteral("2026-01-01 08:00:00"));
+    db.Addresses(0);
+    ExecCommitted(db.Transaction(), QStringLiteral("delete from T_AD00001 where ADRNUM = 1"));
+    db.Addresses(1);
+    QVERIFY(db.Hints.isEmpty()); // only from the server: not offered
+    const QString text = db.Addresses(0);
+    QCOMPARE(db.Hints.size(), 1);
+    QCOMPARE(db.Hints.first(), QStringLiteral("Es gibt Adressen auf dem Server, die nicht in kelmar_cm vorhanden sind."));
+    QVERIFY2(text.contains(QStringLiteral("1 im Server gelöscht")), qPrintable(text));
+    QCOMPARE(db.Server.Value(QStringLiteral("select count(*) from T_AD00001 where MANDAT = 2")).toInt(), 0);
+    QCOMPARE(db.Local(QStringLiteral("select count(*) from T_EX00001")).toInt(), 0);
+}
+
+// To-dos both ways, their topic by its text; the count text of both directions.
+void TestServerExchange::todosBothWays()
+{
+    Both db;
+    ExecCommitted(db.Transaction(), QStringLiteral("insert into T_ST00400 (MANDAT, AUFTHE, AUTTXT) values (1, 3, 'Rückruf')"));
+    ExecCommitted(db.Transaction(), QStringLiteral("insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, SYSDAT, AUFTHE, "
+                                                   "PRIVAT, ISHIDD, ISERLE, ALLDAY, REMACT, REFTYP, REFNUM) values (1, 1, "
+                                                   "'Anrufen', 'SYSDBA', '2026-01-01 08:00:00', 3, 'F', 'F', 'F', 'T', "
+                                                   "'F', 'ALL', -1)"));
+    db.Server.Exec(QStringLiteral("insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, SYSDAT, PRIVAT, ISHIDD, ISERLE, "
+                                  "ALLDAY, REMACT, REFTYP, REFNUM) values (2, 9, 'Vom Server', 'SYSDBA', "
+                                  "'2026-01-01 08:00:00', 'F', 'F', 'F', 'T', 'F', 'ALL', -1)"));
+    const QString text = EX_ServerToDo_Form->ExchangeToDo(0, true);
+    QCOMPARE(text, QStringLiteral("Aufgaben:\r\n1 in kelmar_cm übernommen\r\n0 in kelmar_cm aktualisiert\r\n"
+                                  "0 in kelmar_cm gelöscht\r\n1 im Server übernommen\r\n0 im Server aktualisiert\r\n"
+                                  "0 im Server gelöscht\r\n"));
+    QCOMPARE(db.Server.Value(QStringLiteral("select AUTTXT from T_TD00001 where AUFTXT = 'Anrufen'")).toString(),
+             QStringLiteral("Rückruf"));
+    QCOMPARE(db.Local(QStringLiteral("select count(*) from T_TD00001")).toInt(), 2);
+}
+
+// Two workplaces, each with a database of its own, exchange through the
+// server's tenant: what one sends the other receives, and a change made at
+// the second comes back to the first.
+void TestServerExchange::twoWorkplacesMeetOnTheServer()
+{
+    Both first;
+    AddLocalAddress(first.Transaction(), 1, QStringLiteral("Meier"), QStringLiteral("2026-01-01 08:00:00"));
+    ExecCommitted(first.Transaction(), QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, SYSUSR, SYSDAT, TERSTR, TEREND, "
+                                                      "CAPTIO, TERTYP, PRIVAT, REFTYP, REFNUM) values (1, 1, '<SYSDBA>', "
+                                                      "'2026-01-01 08:00:00', '2026-03-02 09:00:00', "
+                                                      "'2026-03-02 10:00:00', 'Besprechung', 0, 'F', 'ALL', -1)"));
+    first.Addresses(0);
+    EX_ServerDate_Form->ExchangeDate(0);
+    const auto useWorkplace = [](KcTest::TestDatabase& db) {
+        MainConnector.Database = db.Database();
+        MainConnector.Transaction = db.Transaction();
+    };
+    KcTest::TestDatabase second;
+    useWorkplace(second);
+    QVERIFY(first.Addresses(0).contains(QStringLiteral("1 in kelmar_cm übernommen")));
+    QVERIFY(EX_ServerDate_Form->ExchangeDate(0).contains(QStringLiteral("1 in kelmar_cm übernommen")));
+    QCOMPARE(IBSQL::SelectValue(second.Transaction(), QStringLiteral("select CAPTIO from T_CL00001")).toString(),
+             QStringLiteral("Besprechung"));
+    ExecCommitted(second.Transaction(), QStringLiteral("update T_AD00001 set VORNAM = 'Jana', SYSDAT = '2026-02-01 08:00:00'"));
+    first.Addresses(0);
+    useWorkplace(first);
+    QVERIFY(first.Addresses(0).contains(QStringLiteral("1 in kelmar_cm aktualisiert")));
+    QCOMPARE(first.Local(QStringLiteral("select VORNAM from T_AD00001 where ADRNUM = 1")).toString(), QStringLiteral("Jana"));
+}
+
+KC_TEST_MAIN(TestServerExchange)
+#include "tst_serverexchange.moc"
