@@ -620,6 +620,23 @@ QString NavItemKey(const QTreeWidgetItem* item)
     return key.isEmpty() ? item->text(0) : key;
 }
 
+// Hidden only for a right the user lacks (a link, or a group with such
+// links): not the user's choice, so it is stored as shown; the start hides
+// it again as long as the right is missing.
+bool HiddenForRights(const QTreeWidgetItem* item)
+{
+    if (!item->isHidden())
+        return false;
+    if (item->childCount() == 0)
+        return NavBarHiddenByRights(NavBarItemKey(item));
+    for (int c = 0; c < item->childCount(); ++c) {
+        const QTreeWidgetItem* child = item->child(c);
+        if (!IsNavBarSeparator(child) && child->isHidden() && NavBarHiddenByRights(NavBarItemKey(child)))
+            return true;
+    }
+    return false;
+}
+
 void WriteNavItems(QSettings& reg, const QString& group, const QList<QTreeWidgetItem*>& items)
 {
     reg.setValue(group + QStringLiteral("/Count"), int(items.size()));
@@ -628,7 +645,8 @@ void WriteNavItems(QSettings& reg, const QString& group, const QList<QTreeWidget
         const QString g = group + QStringLiteral("/Item_%1").arg(i + 1);
         reg.setValue(g + QStringLiteral("/Key"), NavItemKey(item));
         reg.setValue(g + QStringLiteral("/Caption"), item->text(0));
-        reg.setValue(g + QStringLiteral("/Visible"), item->isHidden() ? QStringLiteral("0") : QStringLiteral("1"));
+        reg.setValue(g + QStringLiteral("/Visible"),
+                     item->isHidden() && !HiddenForRights(item) ? QStringLiteral("0") : QStringLiteral("1"));
         reg.setValue(g + QStringLiteral("/Expanded"), item->isExpanded() ? QStringLiteral("1") : QStringLiteral("0"));
         // A group's own values: made by the user, small pictures, its picture.
         reg.setValue(g + QStringLiteral("/Tag"), item->data(0, NavBarRole::Tag).toInt());

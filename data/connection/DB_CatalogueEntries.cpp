@@ -9,6 +9,7 @@ const TCatalogueRow Tables[] = {
     {"Adressen", "T_AD00003", "Infos", false},
     {"Adressen", "T_AD00010", "Organigramm", false},
     {"Adressen", "T_AD00050", "Temp", false},
+    {"Adressen", "T_AD00051", "Temp", false},
     {"Adressen", "T_AD00060", "Temp", false},
     // The address search's own objects.
     {"Adressen", "T_AD00090", "Suchindex", false},

@@ -15,6 +15,7 @@
 #include "platform/ib/IBExact.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
+#include "sync/exchange/UN_Exchange.h"
 #include "sync/server/DB_InterbaseServer.h"
 
 #include <QDateTime>
@@ -128,16 +129,6 @@ TKindInfo MakeToDoInfo()
     return k;
 }
 
-bool IsEmptyValue(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return true;
-    // Exact times and numbers have no text of their own.
-    if (v.metaType() == QMetaType::fromType<IBClock>() || v.metaType() == QMetaType::fromType<IBScaled>())
-        return false;
-    return v.toString().isEmpty();
-}
-
 // The columns of one record, exactly as the database keeps them.
 QVariantMap ReadRow(IBTransaction* tr, const TKindInfo& k, int mandat, int key, const QStringList& columns)
 {
@@ -168,11 +159,11 @@ void ApplyDefaults(const TKindInfo& k, const TSide& side, QVariantMap& v)
 {
     const auto preset = [&v](const char* column, const QVariant& value) {
         const QString name = QString::fromLatin1(column);
-        if (IsEmptyValue(v.value(name)))
+        if (IsEmptySyncValue(v.value(name)))
             v.insert(name, value);
     };
     v.insert(QStringLiteral("MANDAT"), side.MANDAT);
-    if (IsEmptyValue(v.value(k.Key)))
+    if (IsEmptySyncValue(v.value(k.Key)))
         v.insert(k.Key, IBSQL::SelectValue(side.Tr, QStringLiteral("select %1 from %2(:MANDAT)").arg(k.Key, k.NumberProcedure),
                                            {{QStringLiteral("MANDAT"), side.MANDAT}})
                             .toInt());

@@ -1,5 +1,7 @@
 #include "sync/exchange/UN_Exchange.h"
 
+#include "platform/ib/IBExact.h"
+
 #include "addresses/address/AD_AddressQueries.h"
 #include "core/app/Global_Bar.h"
 #include "core/language/Global_Language.h"
@@ -53,8 +55,6 @@ const QStringList& AddressDefaultColumns()
                                      QStringLiteral("TLY_04"), QStringLiteral("ELY_01"), QStringLiteral("WLY_01")};
     return columns;
 }
-
-bool IsEmptyValue(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().isEmpty(); }
 
 void CheckIdentifier(const QString& name)
 {
@@ -286,13 +286,13 @@ void TUN_Exchange_Form::ApplyAddressDefaults(QVariantMap& ioValues)
     ioValues.insert(QStringLiteral("INSYNC"), QStringLiteral("T"));
     const auto preset = [&ioValues](const char* column, const QVariant& value) {
         const QString name = QString::fromLatin1(column);
-        if (IsEmptyValue(ioValues.value(name)))
+        if (IsEmptySyncValue(ioValues.value(name)))
             ioValues.insert(name, value);
     };
     preset("MANDAT", CurrentMANDAT);
     preset("SYSDAT", QDateTime::currentDateTime());
     preset("PRIVAT", QStringLiteral("F"));
-    if (IsEmptyValue(ioValues.value(QStringLiteral("ADRNUM"))))
+    if (IsEmptySyncValue(ioValues.value(QStringLiteral("ADRNUM"))))
         ioValues.insert(QStringLiteral("ADRNUM"),
                         IBSQL::SelectValue(MainConnector.Transaction,
                                            QStringLiteral("select ADRNUM from P_AD00001N(:MANDAT)"),
@@ -563,4 +563,14 @@ int TUN_Exchange_Form::FindKey(const QString& iText, const QString& iOption, con
     IBSQL::Exec(iTransaction, QStringLiteral("insert into %1 (%2) values (%3)").arg(iTable, columns, values), params);
     iTransaction->CommitRetaining();
     return code;
+}
+
+bool IsEmptySyncValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    // Exact times and numbers have no text of their own.
+    if (v.metaType() == QMetaType::fromType<IBClock>() || v.metaType() == QMetaType::fromType<IBScaled>())
+        return false;
+    return v.toString().isEmpty();
 }

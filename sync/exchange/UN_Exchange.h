@@ -20,6 +20,10 @@
 #include <functional>
 
 class IBTransaction;
+
+// Whether a value read from either side counts as not given (null, or an
+// empty text; exact times and numbers always count as given).
+bool IsEmptySyncValue(const QVariant& v);
 class TMemTable;
 
 namespace Exchange {

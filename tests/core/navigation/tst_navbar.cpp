@@ -77,6 +77,7 @@ private slots:
     void doubleClickOpensAGroupOrAWindow();
     void userGroupsAndStoredLayout();
     void resetErasesTheStoredLayout();
+    void rightGivenLaterShowsItsGroup();
     void largeAndSmallIcons();
     void picturesSayWhatTheyOpen_data();
     void picturesSayWhatTheyOpen();
@@ -352,6 +353,36 @@ void TestNavBar::userGroupsAndStoredLayout()
     m_module->PopupNavBarDeleteClick();
     QVERIFY(!Group(bar, "Eigene"));
     QCOMPARE(bar->topLevelItemCount(), designGroups);
+}
+
+// A layout stored while the user lacked a module keeps its group and links
+// hidden for that reason only: once the right is given, they show.
+void TestNavBar::rightGivenLaterShowsItsGroup()
+{
+    KcTest::InstallService<KcTest::TestLogin>(nullptr, QStringLiteral("SYSDBA"));
+    KcTest::InstallService<KcTest::TestRights>().MissingFlags = QStringList{"MODKAM"};
+    Services::Navigation().HideNavBarItemsByRights();
+    QTreeWidget* bar = m_form->dxNavBar;
+    QVERIFY(Group(bar, "Marketing")->isHidden());
+    QVERIFY(Item(bar, "MA_CampaignList")->isHidden());
+    {
+        auto reg = OpenRegistry();
+        WriteNavBarLayout(*reg, bar);
+        CloseRegistry(*reg);
+    }
+    // The next start, with the right.
+    KcTest::InstallService<KcTest::TestRights>().MissingFlags = QStringList();
+    delete m_form;
+    m_form = new TStart_Form;
+    Start_Form = m_form;
+    NavBarControl = bar = m_form->dxNavBar;
+    {
+        auto reg = OpenRegistry();
+        QVERIFY(ReadNavBarLayout(*reg, bar));
+    }
+    Services::Navigation().HideNavBarItemsByRights();
+    QVERIFY(!Group(bar, "Marketing")->isHidden());
+    QVERIFY(!Item(bar, "MA_CampaignList")->isHidden());
 }
 
 void TestNavBar::resetErasesTheStoredLayout()

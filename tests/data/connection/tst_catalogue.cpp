@@ -74,7 +74,7 @@ void TestCatalogue::databaseVersion()
     QCOMPARE(MainConnector.DatabaseVersion, expected);
     QVERIFY(!DB_Interbase_Form->IBQuery_->Active());
     // The catalogue does not depend on the version.
-    QCOMPARE(MainConnector.Infos.size(), 256 + 6);
+    QCOMPARE(MainConnector.Infos.size(), 257 + 6);
 }
 
 void TestCatalogue::catalogueEntries_data()
@@ -85,16 +85,16 @@ void TestCatalogue::catalogueEntries_data()
     QTest::addColumn<QString>("marks"); // NeedRead, NeedWrite, NeedExecute
     QTest::addColumn<int>("position");
     QTest::newRow("first table") << "T_AD00001" << "Adressen" << "Adressen" << "TF-" << 0;
-    QTest::newRow("address search table") << "T_AD00090" << "Adressen" << "Suchindex" << "TF-" << 6;
-    QTest::newRow("address search queue") << "T_AD00091" << "Adressen" << "Suchindex offen" << "TF-" << 7;
-    QTest::newRow("table (write)") << "T_AT00050" << "Attribute" << "Temp" << "TT-" << 18;
+    QTest::newRow("address search table") << "T_AD00090" << "Adressen" << "Suchindex" << "TF-" << 7;
+    QTest::newRow("address search queue") << "T_AD00091" << "Adressen" << "Suchindex offen" << "TF-" << 8;
+    QTest::newRow("table (write)") << "T_AT00050" << "Attribute" << "Temp" << "TT-" << 19;
     QTest::newRow("looked up by name") << "T_EX00020" << "Synchronisation" << "Aufgaben" << "TF-" << -1;
-    QTest::newRow("last table") << "T_UR00005" << "Rechte" << "Mandanten" << "TF-" << 122;
-    QTest::newRow("first procedure (execute)") << "P_AD00001A" << "Adressen" << "Adressen einer Firma" << "--T" << 123;
-    QTest::newRow("procedure") << "P_AD00001B" << "Adressen" << "Import Kunden" << "--F" << 124;
-    QTest::newRow("address search procedure") << "P_AD00090C" << "Adressen" << "Suchindex schreiben" << "--T" << 138;
+    QTest::newRow("last table") << "T_UR00005" << "Rechte" << "Mandanten" << "TF-" << 123;
+    QTest::newRow("first procedure (execute)") << "P_AD00001A" << "Adressen" << "Adressen einer Firma" << "--T" << 124;
+    QTest::newRow("procedure") << "P_AD00001B" << "Adressen" << "Import Kunden" << "--F" << 125;
+    QTest::newRow("address search procedure") << "P_AD00090C" << "Adressen" << "Suchindex schreiben" << "--T" << 139;
     QTest::newRow("umlaut") << "P_FI00010B" << "Unternehmensplanung" << "Alle Umsätze rechnen" << "--F" << -1;
-    QTest::newRow("last procedure") << "P_UR00004N" << "Rechte" << "Nächste freie E-Mail Nr." << "--F" << 261;
+    QTest::newRow("last procedure") << "P_UR00004N" << "Rechte" << "Nächste freie E-Mail Nr." << "--F" << 262;
 }
 
 void TestCatalogue::catalogueEntries()
@@ -109,7 +109,7 @@ void TestCatalogue::catalogueEntries()
     MainConnector.Infos.append({"T", "T_OLD", "", "", "T", "F", "-"});
     LoadDatabaseCatalogue();
     // Rebuilt, not appended to.
-    QCOMPARE(MainConnector.Infos.size(), 256 + 6);
+    QCOMPARE(MainConnector.Infos.size(), 257 + 6);
     QVERIFY(!Entry("T_OLD"));
 
     const TIBInfos* e = Entry(name);
@@ -141,7 +141,7 @@ void TestCatalogue::catalogueHoldsEachNameOnce()
             QCOMPARE(i.NeedRead + i.NeedWrite, QString("--"));
         }
     }
-    QCOMPARE(tables, 120 + 3);
+    QCOMPARE(tables, 121 + 3);
 }
 
 // Each object of the catalogue that the delivered database holds is there
