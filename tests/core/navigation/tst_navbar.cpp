@@ -84,6 +84,10 @@ private slots:
     void menusHaveUniqueMnemonics();
 
 private:
+    // Stores the bar's layout and starts again: the new design bar with the
+    // stored layout read (nullptr when none was read).
+    QTreeWidget* StoreAndRestart(QTreeWidget* bar, const std::function<void()>& iBeforeStart = {});
+
     TStart_Form* m_form = nullptr;
     TGlobal_NavBar_Form* m_module = nullptr;
     TGlobal_NavigationData_Form* m_data = nullptr;
@@ -322,20 +326,9 @@ void TestNavBar::userGroupsAndStoredLayout()
     m_module->PopupNavBarNewClick();
     QVERIFY(Group(bar, "Leer"));
 
-    {
-        auto reg = OpenRegistry();
-        WriteNavBarLayout(*reg, bar);
-        CloseRegistry(*reg);
-    }
     // The next start: a design bar gets the stored layout.
-    delete m_form;
-    m_form = new TStart_Form;
-    Start_Form = m_form;
-    NavBarControl = bar = m_form->dxNavBar;
-    {
-        auto reg = OpenRegistry();
-        QVERIFY(ReadNavBarLayout(*reg, bar));
-    }
+    bar = StoreAndRestart(bar);
+    QVERIFY(bar);
     QCOMPARE(bar->topLevelItemCount(), designGroups + 2);
     mine = Group(bar, "Eigene");
     QVERIFY(mine);
@@ -355,6 +348,23 @@ void TestNavBar::userGroupsAndStoredLayout()
     QCOMPARE(bar->topLevelItemCount(), designGroups);
 }
 
+QTreeWidget* TestNavBar::StoreAndRestart(QTreeWidget* bar, const std::function<void()>& iBeforeStart)
+{
+    {
+        auto reg = OpenRegistry();
+        WriteNavBarLayout(*reg, bar);
+        CloseRegistry(*reg);
+    }
+    if (iBeforeStart)
+        iBeforeStart();
+    delete m_form;
+    m_form = new TStart_Form;
+    Start_Form = m_form;
+    NavBarControl = bar = m_form->dxNavBar;
+    auto reg = OpenRegistry();
+    return ReadNavBarLayout(*reg, bar) ? bar : nullptr;
+}
+
 // A layout stored while the user lacked a module keeps its group and links
 // hidden for that reason only: once the right is given, they show.
 void TestNavBar::rightGivenLaterShowsItsGroup()
@@ -365,21 +375,9 @@ void TestNavBar::rightGivenLaterShowsItsGroup()
     QTreeWidget* bar = m_form->dxNavBar;
     QVERIFY(Group(bar, "Marketing")->isHidden());
     QVERIFY(Item(bar, "MA_CampaignList")->isHidden());
-    {
-        auto reg = OpenRegistry();
-        WriteNavBarLayout(*reg, bar);
-        CloseRegistry(*reg);
-    }
     // The next start, with the right.
-    KcTest::InstallService<KcTest::TestRights>().MissingFlags = QStringList();
-    delete m_form;
-    m_form = new TStart_Form;
-    Start_Form = m_form;
-    NavBarControl = bar = m_form->dxNavBar;
-    {
-        auto reg = OpenRegistry();
-        QVERIFY(ReadNavBarLayout(*reg, bar));
-    }
+    bar = StoreAndRestart(bar, [] { KcTest::InstallService<KcTest::TestRights>().MissingFlags = QStringList(); });
+    QVERIFY(bar);
     Services::Navigation().HideNavBarItemsByRights();
     QVERIFY(!Group(bar, "Marketing")->isHidden());
     QVERIFY(!Item(bar, "MA_CampaignList")->isHidden());
