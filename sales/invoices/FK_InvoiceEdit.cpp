@@ -6,6 +6,7 @@
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
 #include "core/services/ArchiveService.h"
+#include "toolkit/list/UN_Clipboard.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "data/connection/Global_DBFunctions.h"
@@ -211,8 +212,10 @@ void TFK_InvoiceEdit_Form::BuildWindow()
         Services::Archive().NewDocument(this, QStringLiteral("FAK"), ActiveNumber(), QString(), -1);
         LastDialogResult = DialogResult::Cancelled;
     }));
-    // Adding a record to a collection belongs to the collections.
-    connect(PopupAddToFolder, &QAction::triggered, this, Guarded([] { ShowNotAvailable(); }));
+    connect(PopupAddToFolder, &QAction::triggered, this, Guarded([this] {
+        if (SaveRecord())
+            AddRecordToFolder(this, QStringLiteral("FAK"), ActiveNumber());
+    }));
 
     // What the user changes is stored at once.
     connect(EditZUONUM, &QLineEdit::editingFinished, this, Guarded([this] {

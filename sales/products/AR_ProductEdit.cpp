@@ -4,6 +4,7 @@
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
 #include "core/services/ArchiveService.h"
+#include "toolkit/list/UN_Clipboard.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "data/connection/Global_DBFunctions.h"
@@ -201,10 +202,14 @@ void TAR_ProductEdit_Form::BuildWindow()
                            ActiveNumber());
         });
     }));
-    // The record history and the collections come with the archive's
-    // windows; until then they say so.
-    connect(PopupHistory, &QAction::triggered, this, Guarded([this] { RunSubWindow([] { ShowNotAvailable(); }); }));
-    connect(PopupAddToFolder, &QAction::triggered, this, Guarded([this] { RunSubWindow([] { ShowNotAvailable(); }); }));
+    connect(PopupHistory, &QAction::triggered, this, Guarded([this] {
+        RunSubWindow([this] {
+            Services::Archive().ShowHistory(this, EditARTTXT->text(), QStringLiteral("ART"), ActiveNumber(), -1);
+        });
+    }));
+    connect(PopupAddToFolder, &QAction::triggered, this, Guarded([this] {
+        RunSubWindow([this] { AddRecordToFolder(this, QStringLiteral("ART"), ActiveNumber()); });
+    }));
     connect(PopupNewDocument, &QAction::triggered, this, Guarded([this] {
         RunSubWindow([this] {
             if (!Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_DK00001"), true))

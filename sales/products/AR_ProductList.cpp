@@ -4,6 +4,7 @@
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
 #include "core/services/ArchiveService.h"
+#include "toolkit/list/UN_Clipboard.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
@@ -230,9 +231,8 @@ void TAR_ProductList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         if (HasCurrent())
             Global_DBFunctions_Form->IBDeleteFromGrid(Grid1View, true);
     } else if (iAnchor == QLatin1String("ProductToFolder")) {
-        // Adding records to a collection comes with the collections.
         if (HasCurrent())
-            ShowNotAvailable();
+            AddGridRecordsToFolder(this, QStringLiteral("ART"), QStringLiteral("ARTNUM"), Grid1View);
     } else if (iAnchor == QLatin1String("Extras"))
         PopupExtras->popup(QCursor::pos());
     else
