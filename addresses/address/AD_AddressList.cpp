@@ -863,8 +863,6 @@ void TAD_AddressList_Form::ExtrasClick(const QString& iItem)
         Services::Archive().ShowFolderAddress(this, T_AD00001->FieldByName(QStringLiteral("CALC_Name"))->AsString(),
                                               T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger());
         LastDialogResult = DialogResult::Cancelled;
-    } else {
-        ShowNotAvailable();
     }
 }
 

@@ -595,10 +595,6 @@ void TAD_AddressHistory_Form::NewRecord()
     case HistoryTab::Folder:
         result = Services::Archive().EditFolder(this, iActiveADRNUM, -1);
         break;
-    default:
-        // The editors of the other kinds come with their subsystems.
-        ShowNotAvailable();
-        break;
     }
     AfterDialog(result);
 }
@@ -649,9 +645,6 @@ void TAD_AddressHistory_Form::EditRecord()
         break;
     case HistoryTab::Folder:
         result = Services::Archive().EditFolder(this, -1, key.toInt());
-        break;
-    default:
-        ShowNotAvailable();
         break;
     }
     AfterDialog(result);
