@@ -204,6 +204,8 @@ void TPJ_ProjectTree_Form::BuildTree()
         column->Caption = QString::fromUtf8(c.Caption);
         column->Visible = c.Shown;
         column->Editing = false;
+        if (field == QLatin1String("REFTXT"))
+            column->Width = 220; // the element's words, not cut at the first one
         if (field.contains(QLatin1String("BarGraph")))
             column->Painting = int(TCellPainting::BarGraph);
         else if (field.contains(QLatin1String("CircleGraph")))
@@ -212,12 +214,8 @@ void TPJ_ProjectTree_Form::BuildTree()
             column->Painting = int(TCellPainting::CheckBox);
     }
     TGridColumn* state = TreeList->ColumnByFieldName(QStringLiteral("CALC_ISERLE"));
-    state->Kind = TGridColumnKind::ImageComboBox;
-    state->Items = {{QStringLiteral("VORGAN_T"), TranslateText(QStringLiteral("Erledigt")), 0},
-                    {QStringLiteral("VORGAN_F"), TranslateText(QStringLiteral("Offen")), 1},
-                    {QStringLiteral("TAETIG_T"), QStringLiteral("    ") + TranslateText(QStringLiteral("Erledigt")), 0},
-                    {QStringLiteral("TAETIG_F"), QStringLiteral("    ") + TranslateText(QStringLiteral("Offen")), 1}};
-    state->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListChecked : nullptr;
+    if (Global_Layout_Form)
+        Global_Layout_Form->LoadItemStatusColumn(state);
     TreeList->EndUpdate();
     // Operations stand out: their status bold, their rows in the detail style.
     TreeList->OnGetContentStyle = [this](int iRow, const TGridColumn* iColumn, TGridContentStyle& oStyle) {

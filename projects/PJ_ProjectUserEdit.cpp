@@ -47,7 +47,7 @@ TPJ_ProjectUserEdit_Form::TPJ_ProjectUserEdit_Form(QWidget* parent) : TDialogFor
 {
     setObjectName(QStringLiteral("PJ_ProjectUserEdit_Form"));
     setWindowTitle(TranslateText(QStringLiteral("Mitarbeiter")));
-    resize(640, 600);
+    resize(690, 600);
 
     T_PJ00020 = new IBTable(this);
     T_PJ00020->setObjectName(QStringLiteral("T_PJ00020"));
@@ -126,7 +126,7 @@ TPJ_ProjectUserEdit_Form::TPJ_ProjectUserEdit_Form(QWidget* parent) : TDialogFor
              {"ABW_ZEISTD", "Abweichung"}, {"PZT_ZEISTD_BarGraphNeg", "Abw. in %"}, {"PLN_ZEIERL", "Plan Std. erledigt"}}) {
         TGridColumn* c = Grid1View->CreateColumn(QStringLiteral("Grid1View") + QLatin1String(field), QLatin1String(field));
         c->Caption = QString::fromUtf8(caption);
-        c->Width = 95;
+        c->Width = qstrcmp(field, "PLN_ZEIERL") == 0 ? 130 : 95; // its caption is the longest
         if (c->FieldName.contains(QLatin1String("BarGraph")))
             c->Painting = int(TCellPainting::BarGraph);
     }

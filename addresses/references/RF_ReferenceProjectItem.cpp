@@ -59,13 +59,8 @@ TRF_ReferenceProjectItem_Form::TRF_ReferenceProjectItem_Form(QWidget* parent) : 
     text->Width = 300;
     TGridColumn* state = TreeList->CreateColumn(QStringLiteral("TreeListCALC_ISERLE"), QStringLiteral("CALC_ISERLE"));
     state->Caption = QStringLiteral("Status");
-    state->Kind = TGridColumnKind::ImageComboBox;
-    // Activities' words stand indented under their operation's.
-    const QString indent(4, QLatin1Char(' '));
-    state->Items = {{QStringLiteral("VORGAN_T"), QStringLiteral("Erledigt"), 0},
-                    {QStringLiteral("VORGAN_F"), QStringLiteral("Offen"), 1},
-                    {QStringLiteral("TAETIG_T"), indent + QStringLiteral("Erledigt"), 0},
-                    {QStringLiteral("TAETIG_F"), indent + QStringLiteral("Offen"), 1}};
+    if (Global_Layout_Form)
+        Global_Layout_Form->LoadItemStatusColumn(state);
     TGridColumn* number = TreeList->CreateColumn(QStringLiteral("TreeListPITNUM"), QStringLiteral("PITNUM"));
     number->Caption = QStringLiteral("Nummer");
     number->Visible = false;

@@ -11,6 +11,7 @@
 #include "core/layout/GridRules.h"
 #include "core/layout/ImageLists.h"
 #include "core/layout/WindowHelpers.h"
+#include "platform/grid/GridColumn.h"
 
 #include <QFont>
 
@@ -51,6 +52,7 @@ TGlobal_Layout_Form::TGlobal_Layout_Form(QObject* parent) : QObject(parent)
     m_editRepository = new TLayoutRepository(this);
 
     ImageListChecked = Layout::CheckPictures();
+    ImageListItemStatus = {ImageListChecked.value(1), ImageListChecked.value(0)};
     ImageListType = Layout::TypePictures();
     ImageListWay = Layout::WayPictures();
     ImageListStars = Layout::StarPictures();
@@ -300,6 +302,21 @@ void TGlobal_Layout_Form::LoadGridImageComboBox(QComboBox* iImageCombo, const QL
 void TGlobal_Layout_Form::LoadGridImageComboBoxCircleGraph(QComboBox* iImageCombo, const QList<QPixmap>& iCircles)
 {
     Layout::LoadGridImageComboBoxCircleGraph(iImageCombo, iCircles);
+}
+
+void TGlobal_Layout_Form::LoadItemStatusColumn(TGridColumn* iColumn) const
+{
+    if (!iColumn)
+        return;
+    const QString done = TranslateText(QStringLiteral("Erledigt"));
+    const QString open = TranslateText(QStringLiteral("Offen"));
+    const QString indent(4, QLatin1Char(' '));
+    iColumn->Kind = TGridColumnKind::ImageComboBox;
+    iColumn->Items = {{QStringLiteral("VORGAN_T"), done, 0},
+                      {QStringLiteral("VORGAN_F"), open, 1},
+                      {QStringLiteral("TAETIG_T"), indent + done, 0},
+                      {QStringLiteral("TAETIG_F"), indent + open, 1}};
+    iColumn->Images = &ImageListItemStatus;
 }
 
 // --- colours -----------------------------------------------------------------------

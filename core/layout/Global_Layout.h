@@ -35,6 +35,7 @@ class QPainter;
 class QTabWidget;
 class TDataSet;
 class TField;
+class TGridColumn;
 
 // A named cell style of the style repository; clNone leaves a colour as it is.
 struct TCellStyle {
@@ -68,6 +69,7 @@ public:
     // Pictures of 16 x 16 unless said. The lists whose windows have not come
     // yet stay empty until they do.
     QList<QPixmap> ImageListChecked;    // 0 an empty box, 1 a ticked box
+    QList<QPixmap> ImageListItemStatus; // 0 done (a ticked box), 1 open (an empty box)
     QList<QPixmap> ImageListType;       // 0 open, 1 sent, 2 cancelled, 3 returned
     QList<QPixmap> ImageListWay;
     QList<QPixmap> ImageListPriority;
@@ -196,6 +198,9 @@ public:
     // The four state signs "+", "-", "*", "?" with the cell painter's circles,
     // descriptions hidden (kept as the items' hints).
     static void LoadGridImageComboBoxCircleGraph(QComboBox* iImageCombo, const QList<QPixmap>& iCircles);
+    // The status column of a project's operations and activities: "VORGAN_"
+    // or "TAETIG_" followed by the done flag, the activities' words indented.
+    void LoadItemStatusColumn(TGridColumn* iColumn) const;
 
     // --- colours
     static TColor ColorDarker(TColor iColor, int iValue);

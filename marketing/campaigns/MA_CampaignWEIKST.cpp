@@ -55,7 +55,6 @@ TMA_CampaignWEIKST_Form::TMA_CampaignWEIKST_Form(QWidget* parent) : TDialogForm(
     DataSourceCost = new TDataSource(T_MA00002, this);
 
     QVBoxLayout* column = BuildListLayout(0);
-    PanelFilter->hide();
     LabelKAMTXT = new QLabel(this);
     LabelKAMTXT->setObjectName(QStringLiteral("LabelKAMTXT"));
     column->insertWidget(0, LabelKAMTXT);

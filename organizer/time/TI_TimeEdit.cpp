@@ -66,18 +66,6 @@ const QString FormsSection = QStringLiteral("Forms\\");
 
 QString P(const char* name) { return QString::fromLatin1(name); }
 
-QPixmap Dot(const QColor& iColor)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(iColor.darker(150));
-    p.setBrush(iColor);
-    p.drawEllipse(QRectF(3.5, 3.5, 9, 9));
-    return pixmap;
-}
-
 void ApplyStyle(const TCellStyle& iStyle, TGridContentStyle& oStyle)
 {
     if (iStyle.Color != clNone)
@@ -291,14 +279,8 @@ TTI_TimeEdit_Form::TTI_TimeEdit_Form(QWidget* parent) : TForm(parent)
     Column(TreeList, t, "CALC_MITARB", "Mitarbeiter", 100)->Editing = false;
     TGridColumn* state = Column(TreeList, t, "CALC_ISERLE", "Status", 100);
     state->Editing = false;
-    state->Kind = TGridColumnKind::ImageComboBox;
-    const QString indent(4, QLatin1Char(' '));
-    state->Items = {{QStringLiteral("VORGAN_T"), QStringLiteral("Erledigt"), 0},
-                    {QStringLiteral("VORGAN_F"), QStringLiteral("Offen"), 1},
-                    {QStringLiteral("TAETIG_T"), indent + QStringLiteral("Erledigt"), 0},
-                    {QStringLiteral("TAETIG_F"), indent + QStringLiteral("Offen"), 1}};
-    m_statusImages = {Dot(QColor(0x00, 0x99, 0x00)), Dot(QColor(0xCC, 0x00, 0x00))};
-    state->Images = &m_statusImages;
+    if (Global_Layout_Form)
+        Global_Layout_Form->LoadItemStatusColumn(state);
     Column(TreeList, t, "ZEISTD", "Dauer in Std.");
     Column(TreeList, t, "LFDKOS", "Lfd. Kosten");
     Column(TreeList, t, "ZEIINF", "Kurzinfo", 200);

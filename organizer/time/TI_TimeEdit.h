@@ -118,7 +118,6 @@ private:
     QHash<QDate, QPair<QVariant, QVariant>> m_daySums;
     QSplitter* m_splitter = nullptr;
     QSplitter* m_bottomSplitter = nullptr;
-    QList<QPixmap> m_statusImages;
     bool m_closed = false;
 };
 

@@ -126,6 +126,7 @@ void TAR_ProductList_Form::BuildColumns()
         c->Visible = column.Shown;
         c->Editing = false;
     }
+    Grid1View->ColumnByFieldName(QStringLiteral("ARTTXT"))->Width = 220;
     TGridColumn* active = Grid1View->ColumnByFieldName(QStringLiteral("ISACTI"));
     active->Kind = TGridColumnKind::CheckBox;
     TGridColumn* notice = Grid1View->ColumnByFieldName(QStringLiteral("NOTICE"));
@@ -137,6 +138,7 @@ void TAR_ProductList_Form::BuildColumns()
     for (int n = 0; n <= 5; ++n)
         rating->Items.append({n, word + QLatin1Char(' ') + QString::number(n), n});
     rating->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
+    rating->Width = 140;
     const QString countFormat = TranslateText(QStringLiteral("Anzahl: #,###,##0"));
     Grid1View->FooterSummaryItems = {{QStringLiteral("ARTTXT"), TGridSummaryKind::Count, countFormat}};
     Grid1View->GroupSummaryItems = Grid1View->FooterSummaryItems;

@@ -9,6 +9,7 @@
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
+#include "core/layout/Global_Layout.h"
 #include "data/connection/DB_Interbase.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridGroupModel.h"
@@ -59,6 +60,7 @@ private slots:
     void dropAccepted();
     void moveKeepsTheFocus();
     void footerCountsOperationsOnly();
+    void doneItemShowsTickedBox();
     void timeBookingNeedsAnActivity();
     void largeProjectReadInStages();
 
@@ -271,6 +273,25 @@ void TestProjectTree::footerCountsOperationsOnly()
     TPJ_ProjectTree_Form* tree = Open();
     QCOMPARE(ProjectItemsTotal(tree->T_PJ00003, "ZEISTD").Plan, Money::FromInt(8));
     QVERIFY(tree->LabelFooter->text().contains("Plan Std.: 8.00 Std"));
+}
+
+// Done items carry the ticked box, open ones the empty box, whatever the
+// level, and the words say the same.
+void TestProjectTree::doneItemShowsTickedBox()
+{
+    if (!Global_Layout_Form)
+        Global_Layout_Form = new TGlobal_Layout_Form(this);
+    TPJ_ProjectTree_Form* tree = Open();
+    const TGridColumn* state = tree->TreeList->ColumnByFieldName(QStringLiteral("CALC_ISERLE"));
+    QVERIFY(state && state->Images);
+    const QImage ticked = Global_Layout_Form->ImageListChecked.value(1).toImage();
+    const QImage empty = Global_Layout_Form->ImageListChecked.value(0).toImage();
+    QCOMPARE(state->Items.size(), 4);
+    for (const TGridImageItem& item : state->Items) {
+        const bool done = item.Value.toString().endsWith(QLatin1String("_T"));
+        QCOMPARE(item.Description.trimmed(), done ? QStringLiteral("Erledigt") : QStringLiteral("Offen"));
+        QCOMPARE(state->Images->value(item.ImageIndex).toImage(), done ? ticked : empty);
+    }
 }
 
 void TestProjectTree::timeBookingNeedsAnActivity()

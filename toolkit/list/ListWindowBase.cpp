@@ -58,6 +58,7 @@ QVBoxLayout* TListWindowBase::BuildListLayout(int iFilterHeight)
     m_column = new QVBoxLayout;
     outer->addLayout(m_column, 1);
     PanelFilter = MakeFilterPanel(m_window, m_column, iFilterHeight);
+    PanelFilter->setVisible(iFilterHeight > 0);
     Grid1 = new TGrid(m_window);
     Grid1->setObjectName(QStringLiteral("Grid1"));
     m_column->addWidget(Grid1, 1);
@@ -166,7 +167,8 @@ QString TListWindowBase::PrintTitle() const { return m_window->windowTitle(); }
 void TListWindowBase::ReadListSettings()
 {
     const auto reg = OpenRegistry();
-    ReadFilterPanel(*reg, ListSection(), PanelFilter, m_filterHeight);
+    if (m_filterHeight > 0)
+        ReadFilterPanel(*reg, ListSection(), PanelFilter, m_filterHeight);
     const int tab = ReadRegInteger(*reg, ListSection(), QStringLiteral("ActiveTab"), 0);
     Grid1->SetActiveLevel(tab >= 0 && tab < Grid1->LevelCount() ? tab : 0);
 }
@@ -174,7 +176,8 @@ void TListWindowBase::ReadListSettings()
 void TListWindowBase::WriteListSettings()
 {
     const auto reg = OpenRegistry();
-    WriteFilterPanel(*reg, ListSection(), PanelFilter);
+    if (m_filterHeight > 0)
+        WriteFilterPanel(*reg, ListSection(), PanelFilter);
     WriteRegInteger(*reg, ListSection(), QStringLiteral("ActiveTab"), Grid1->ActiveLevel());
 }
 
@@ -228,7 +231,7 @@ bool TListWindowBase::RunListAnchor(const QString& iAnchor)
     } else if (iAnchor == QLatin1String("ExpandCollapse")) {
         PopupExpandCollapse->popup(QCursor::pos());
     } else if (iAnchor == QLatin1String("Filter")) {
-        PanelFilter->setVisible(PanelFilter->isHidden());
+        PanelFilter->setVisible(m_filterHeight > 0 && PanelFilter->isHidden());
     } else if (iAnchor == QLatin1String("Update")) {
         ReloadList();
     } else if (iAnchor == QLatin1String("Exit")) {

@@ -98,6 +98,7 @@ protected:
     // --- building, in this order
     // The filter strip (its default height iFilterHeight) and Grid1 below
     // it, the function panel's place at the right; the column of the two.
+    // A height of 0: the window has no filter, its strip stays hidden.
     QVBoxLayout* BuildListLayout(int iFilterHeight = 90);
     // The function panel in the window's style, and the popups; the window
     // adds its links.

@@ -1,7 +1,8 @@
 // The list window base in a small window over a memory table: the function
 // keys run only the links the panel shows, "Suchen" leaves the view focused
 // on the row found, and the filter strip, the panel and the active tab are
-// kept from one opening of the window to the next.
+// kept from one opening of the window to the next; a window without a
+// filter shows no empty strip, not even through the "Filter" link.
 #include <QtTest>
 
 #include "support/ModalWindows.h"
@@ -28,13 +29,13 @@ namespace {
 // "Find" and "Exit", and "Update" only when asked for.
 class TPeopleList : public TForm, public TListWindowBase {
 public:
-    explicit TPeopleList(bool iUpdateLink) : TListWindowBase(this)
+    explicit TPeopleList(bool iUpdateLink, int iFilterHeight = 90) : TListWindowBase(this)
     {
         setObjectName(QStringLiteral("PeopleList_Form"));
         SetCaption(QStringLiteral("Personen"));
         People = KcTest::PeopleTable();
         m_source = new TDataSource(People.get(), this);
-        BuildListLayout();
+        BuildListLayout(iFilterHeight);
         View = new TGridBandedTableView;
         View->setObjectName(QStringLiteral("Grid1View"));
         View->SetDataSource(m_source);
@@ -88,6 +89,7 @@ private slots:
     void keysRunTheLinksThePanelShows();
     void findFocusesTheRowFound();
     void stripPanelAndTabAreKept();
+    void noFilterNoStrip();
 };
 
 void TestListWindowBase::init()
@@ -171,6 +173,18 @@ void TestListWindowBase::stripPanelAndTabAreKept()
     QVERIFY(list->PanelFilter->isHidden());
     QVERIFY(!list->AdvFunctionPanel->Opened());
     QCOMPARE(list->Grid1->ActiveLevel(), 1);
+}
+
+void TestListWindowBase::noFilterNoStrip()
+{
+    {
+        KcTest::SelfClosing<TPeopleList> list(false, 0);
+        QVERIFY(list->PanelFilter->isHidden());
+        list->RunListAnchor(QStringLiteral("Filter"));
+        QVERIFY(list->PanelFilter->isHidden());
+    }
+    KcTest::SelfClosing<TPeopleList> list(false, 0);
+    QVERIFY(list->PanelFilter->isHidden());
 }
 
 KC_TEST_MAIN(TestListWindowBase)
