@@ -81,6 +81,7 @@ TSpreadSheetStyleDesigner::TSpreadSheetStyleDesigner(QWidget* parent) : TDialogF
     auto* layout = new QVBoxLayout(this);
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setUsesScrollButtons(false); // the window is as wide as all its tabs
     layout->addWidget(PageControl, 1);
     auto page = [&](const char* name, const QString& caption) {
         auto* w = new QWidget(PageControl);

@@ -90,6 +90,7 @@ TFI_SeasonEdit_Form::TFI_SeasonEdit_Form(QWidget* parent)
         for (QLineEdit* e : {kum, mon})
             e->setAlignment(Qt::AlignRight);
         InstallCheckSQLKey(kum);
+        kum->installEventFilter(this);
         EditKUM << kum;
         EditMON << mon;
         months->addWidget(label, m, 0);
@@ -171,6 +172,17 @@ bool TFI_SeasonEdit_Form::LoadSAINUM(int iSAINUM)
     return true;
 }
 
+bool TFI_SeasonEdit_Form::eventFilter(QObject* iWatched, QEvent* iEvent)
+{
+    const auto type = iEvent->type();
+    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && !m_loading) {
+        auto* edit = qobject_cast<QLineEdit*>(iWatched);
+        if (edit && EditKUM.contains(edit) && !edit->isModified() && RecordTable && RecordTable->Active())
+            RunGuarded([this] { ShowValues(); });
+    }
+    return TRecordEdit_Form::eventFilter(iWatched, iEvent);
+}
+
 void TFI_SeasonEdit_Form::ShowValues()
 {
     const QScopedValueRollback<bool> loading(m_loading, true);
@@ -182,7 +194,7 @@ void TFI_SeasonEdit_Form::ShowValues()
         const QByteArray kum = SeasonColumn("KUM", m).toLatin1();
         const QByteArray mon = SeasonColumn("MON", m).toLatin1();
         // Typed as a plain number, shown as a percentage.
-        EditKUM.at(m - 1)->setText(m < 12 ? SeasonPercent(RecordValue(kum.constData())).PlainText().replace(QLatin1Char('.'), QLocale().decimalPoint())
+        EditKUM.at(m - 1)->setText(m < 12 && EditKUM.at(m - 1)->hasFocus() ? SeasonPercent(RecordValue(kum.constData())).PlainText().replace(QLatin1Char('.'), QLocale().decimalPoint())
                                           : SeasonPercentText(RecordValue(kum.constData())));
         EditKUM.at(m - 1)->setModified(false);
         EditMON.at(m - 1)->setText(SeasonPercentText(RecordValue(mon.constData())));

@@ -37,6 +37,9 @@ public:
 
 protected:
     void RecordPosted() override { ShowValues(); }
+    // A running percentage is typed as a plain number and shown as a
+    // percentage once the focus leaves it.
+    bool eventFilter(QObject* iWatched, QEvent* iEvent) override;
     bool CanCloseRecord() override;
 
 private:

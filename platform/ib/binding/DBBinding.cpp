@@ -84,12 +84,17 @@ public:
     explicit TBindingLink(QObject* parent) : QObject(parent) { setObjectName(kLinkName); }
     // Writes what a text editor holds and has not written yet.
     std::function<void()> HandOver;
+    // Shows the field again when the focus comes or goes (a number is
+    // edited in its edit format and shown in its display format).
+    std::function<void()> Reshow;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::FocusOut && HandOver)
             RunGuarded(HandOver); // a value the field refuses is said, and the editor shows the field again
+        if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && Reshow)
+            RunGuarded(Reshow);
         return QObject::eventFilter(watched, event);
     }
 };
@@ -228,6 +233,11 @@ void TDBBinding::Connect()
             }
         };
         connect(le, &QLineEdit::editingFinished, link, Guarded(link->HandOver));
+        link->Reshow = [this, le] {
+            if (!le->isModified())
+                UpdateEditor();
+        };
+        le->installEventFilter(link);
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(editor)) {
         WriteOnFocusLoss(pe, link, [this](const QVariant& v) { EditorChanged(v); });
     } else if (auto* re = qobject_cast<TDBRichEdit*>(editor)) {
@@ -344,9 +354,10 @@ void TDBBinding::UpdateEditor()
             && (f->DataType == TFieldType::ftString || f->DataType == TFieldType::ftFixedChar))
             le->setMaxLength(f->Size);
         // A number with an edit format ("0.##") is edited in that format,
-        // not in its display format with thousands separators.
+        // not in its display format with thousands separators; without the
+        // focus it is shown in its display format.
         const QString editFormat = f ? f->property("EditFormat").toString() : QString();
-        if (f && !editFormat.isEmpty() && IsNumericFieldType(f->DataType))
+        if (f && !editFormat.isEmpty() && IsNumericFieldType(f->DataType) && le->hasFocus())
             le->setText(FieldValueText(f->DataType, v, editFormat));
         else
             le->setText(f ? f->DisplayText() : QString());

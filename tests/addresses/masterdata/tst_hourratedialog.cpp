@@ -129,8 +129,9 @@ void TestHourRateDialog::waysOutOfTheDialog()
     });
     window.AdvFunctionPanelAnchorClick("Edit");
     QCOMPARE(driver.Count, 1);
-    // The account as it is, the rates in their edit format.
-    QCOMPARE(shown, QStringList({"ANNA", "1234,5", "90"}));
+    // The account as it is, the rates in their display format (the edit
+    // format comes with the focus).
+    QCOMPARE(shown, QStringList({"ANNA", "1.234,50", "90,00"}));
     QVERIFY(!accountEnabled);
     QCOMPARE(LastDialogResult, result);
     QCOMPARE(DB_Interbase_Form->T_UR00001->State(), TDataSetState::dsBrowse);
@@ -168,7 +169,7 @@ void TestHourRateDialog::refusedRowKeepsTheDialogOpen()
     QCOMPARE(driver.Count, 1);
     QCOMPARE(messages, QStringList{EIBError(QString(), 0, IBCodes::LockConflict).UserMessage()});
     QVERIFY(stayedOpen);
-    QCOMPARE(kept, QString("70"));
+    QCOMPARE(kept, QString("70,00")); // the typed value, shown in the display format
     QCOMPARE(LastDialogResult, DialogResult::OK);
     QCOMPARE(StoredRates(*m_db), QStringList({"70", "90"}));
 }
@@ -195,7 +196,7 @@ void TestHourRateDialog::rateThatIsNoNumberIsRefused()
     QCOMPARE(driver.Count, 1);
     QCOMPARE(messages, QStringList{"'neunzig' ist kein gültiger Wert für das Feld 'Stundensatz extern'."});
     QVERIFY(stayedOpen);
-    QCOMPARE(shown, QString("90"));
+    QCOMPARE(shown, QString("90,00"));
     QCOMPARE(LastDialogResult, DialogResult::Cancelled);
     QCOMPARE(StoredRates(*m_db), QStringList({"1234.5", "90"}));
 }

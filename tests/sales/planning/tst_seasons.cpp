@@ -1,6 +1,6 @@
 // The season profiles against a real database: the single months the
 // database derives from the running percentages, the editor storing what is
-// typed at once and removing a new profile on "Abbrechen", and the list
+// typed at once (shown as a percentage without the focus) and removing a new profile on "Abbrechen", and the list
 // opened through the program's registration with the chart of the focused
 // profile.
 #include "addresses/support/AddressTestSupport.h"
@@ -92,6 +92,13 @@ void TestSeasons::editorKeepsOnlyWithOK()
     QCOMPARE(editor.EditMON.at(0)->text(), QLocale().toString(12.5, 'f', 2) + " %");
     QCOMPARE(editor.Chart.dxMemGraph->RecordCount(), 12);
     QCOMPARE(editor.Chart.Chart1->SeriesValues().value(0).value(0), 12.5);
+    // Shown as a percentage once the focus leaves, typed as a number.
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    editor.EditKUM.at(2)->setFocus();
+    QTRY_COMPARE(editor.EditKUM.at(0)->text(), QLocale().toString(12.5, 'f', 2) + " %");
+    QCOMPARE(editor.EditKUM.at(2)->text(), QString("0"));
+    editor.EditKUM.at(0)->setFocus();
+    QTRY_COMPARE(editor.EditKUM.at(0)->text(), QLocale().toString(12.5));
     // A text that is no number is refused and kept.
     {
         KcTest::BoxAnswerer boxes({QMessageBox::Ok});

@@ -335,8 +335,8 @@ void TestDBBinding::lineEditTakesNoMoreThanItsColumn()
 
 void TestDBBinding::lineEditShowsANumberInItsEditFormat()
 {
-    // Shown with thousands separators, edited without them; without an edit
-    // format the display format stays.
+    // Shown with thousands separators, edited without them (while the edit
+    // has the focus); without an edit format the display format stays.
     TMemTable m;
     m.AddField("RATE", TFieldType::ftBCD);
     m.AddField("PLAIN", TFieldType::ftBCD);
@@ -349,10 +349,20 @@ void TestDBBinding::lineEditShowsANumberInItsEditFormat()
         m.FieldByName(name)->DisplayFormat = "#,###,##0.00";
     m.FieldByName("RATE")->setProperty("EditFormat", "0.##");
     BoundLineEdit w(&m, "RATE");
-    QCOMPARE(w.edit->text(), QString("1234,5"));
+    QCOMPARE(w.edit->text(), QString("1.234,50"));
     QLineEdit plain(&w.window);
     TDBBinding::Bind(&plain, &w.source, "PLAIN");
     QCOMPARE(plain.text(), QString("1.234,50"));
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.edit->setFocus();
+    QTRY_VERIFY(w.edit->hasFocus());
+    QCOMPARE(w.edit->text(), QString("1234,5"));
+    plain.setFocus();
+    QTRY_COMPARE(w.edit->text(), QString("1.234,50"));
+    QCOMPARE(plain.text(), QString("1.234,50"));
+    w.edit->setFocus();
+    QTRY_COMPARE(w.edit->text(), QString("1234,5"));
 
     w.edit->selectAll();
     QTest::keyClicks(w.edit, "80,25");
