@@ -572,8 +572,15 @@ bool TGlobal_Export_Form::AskSaveName(const QList<FileType>& types, const QStrin
     }
     QFileDialog* dialog = SaveDialog();
     dialog->setNameFilters(filters);
-    dialog->selectNameFilter(filters.value(m_saveType, filters.first()));
-    dialog->selectFile(ValidFileName(suggested));
+    const int shown = m_saveType >= 0 && m_saveType < types.size() ? m_saveType : 0;
+    dialog->selectNameFilter(filters.value(shown));
+    // A proposal with another type's extension ("Kalkulation.xls") gets the
+    // extension of the type the file will be written as.
+    QString proposal = ValidFileName(suggested);
+    const QString suffix = QFileInfo(proposal).suffix();
+    if (!suffix.isEmpty() && suffix.compare(types[shown].Extension, Qt::CaseInsensitive) != 0)
+        proposal = proposal.left(proposal.size() - suffix.size()) + types[shown].Extension;
+    dialog->selectFile(proposal);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return false;
     name = dialog->selectedFiles().first();

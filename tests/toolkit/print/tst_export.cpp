@@ -281,6 +281,25 @@ private slots:
         QVERIFY(QFile::exists(Path("dialog.html")));
     }
 
+    // A proposal carrying another type's extension is offered with the
+    // extension of the type shown, so that a workbook is never offered as ".xls".
+    void proposalGetsTheShownTypesExtension()
+    {
+        QString offered;
+        QString filter;
+        QTimer::singleShot(0, this, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            offered = d->selectedFiles().value(0);
+            filter = d->selectedNameFilter();
+            QMetaObject::invokeMethod(d, "reject");
+        });
+        m_service.ExportGrid(&m_view, QStringLiteral("Kalkulation.xls"));
+        QCOMPARE(QFileInfo(offered).completeBaseName(), QStringLiteral("Kalkulation"));
+        QVERIFY2(filter.endsWith(QStringLiteral("(*.") + QFileInfo(offered).suffix() + QLatin1Char(')')),
+                 qPrintable(offered + " / " + filter));
+    }
+
     // Numbers go into the workbook with a decimal point, whatever the
     // user's locale.
     void workbookNumbersUnderGermanLocale()
