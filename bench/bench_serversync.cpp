@@ -132,13 +132,24 @@ int main(int argc, char** argv)
     };
     out << "first exchange (" << addresses << " addresses, " << appointments << " appointments):\n";
     run();
-    IBSQL::Exec(local.Tr.get(), QStringLiteral("update T_AD00001 set NOTICE = 'geändert', SYSDAT = '2027-01-01 10:00:00' "
-                                               "where ADRNUM in (select first 50 ADRNUM from T_AD00001 order by ADRNUM)"));
-    IBSQL::Exec(local.Tr.get(), QStringLiteral("update T_CL00001 set CAPTIO = 'geändert', SYSDAT = '2027-01-01 10:00:00' "
-                                               "where TERNUM <= 50"));
-    local.Tr->CommitRetaining();
-    out << "second exchange (100 changes):\n";
-    run();
+    // Twice 100 changes: the first such run also resets the handled marks
+    // of every pair the full exchange wrote, the second only those of the
+    // pairs changed since.
+    for (int pass = 1; pass <= 2; ++pass) {
+        const QString stamp = QStringLiteral("2027-01-0%1 10:00:00").arg(pass);
+        IBSQL::Exec(local.Tr.get(),
+                    QStringLiteral("update T_AD00001 set NOTICE = 'geändert %1', SYSDAT = '%2' "
+                                   "where ADRNUM in (select first 50 ADRNUM from T_AD00001 order by ADRNUM)")
+                        .arg(pass)
+                        .arg(stamp));
+        IBSQL::Exec(local.Tr.get(), QStringLiteral("update T_CL00001 set CAPTIO = 'geändert %1', SYSDAT = '%2' "
+                                                   "where TERNUM <= 50")
+                                        .arg(pass)
+                                        .arg(stamp));
+        local.Tr->CommitRetaining();
+        out << (pass == 1 ? "second" : "third") << " exchange (100 changes):\n";
+        run();
+    }
     delete EX_ServerDate_Form;
     delete EX_ServerAddress_Form;
     delete UN_Exchange_Form;
