@@ -137,11 +137,15 @@ int main(int argc, char** argv)
     // pairs changed since.
     for (int pass = 1; pass <= 2; ++pass) {
         const QString stamp = QStringLiteral("2027-01-0%1 10:00:00").arg(pass);
+        // The first 50 addresses (their last number read first: an "in"
+        // over a "first 50" would be read again for every address).
+        const QVariant last = IBSQL::SelectValue(
+            local.Tr.get(), QStringLiteral("select max(ADRNUM) from (select first 50 ADRNUM from T_AD00001 order by ADRNUM)"));
         IBSQL::Exec(local.Tr.get(),
-                    QStringLiteral("update T_AD00001 set NOTICE = 'geändert %1', SYSDAT = '%2' "
-                                   "where ADRNUM in (select first 50 ADRNUM from T_AD00001 order by ADRNUM)")
+                    QStringLiteral("update T_AD00001 set NOTICE = 'geändert %1', SYSDAT = '%2' where ADRNUM <= :LAST")
                         .arg(pass)
-                        .arg(stamp));
+                        .arg(stamp),
+                    {{QStringLiteral("LAST"), last}});
         IBSQL::Exec(local.Tr.get(), QStringLiteral("update T_CL00001 set CAPTIO = 'geändert %1', SYSDAT = '%2' "
                                                    "where TERNUM <= 50")
                                         .arg(pass)
