@@ -15,11 +15,13 @@
 // (statements and rows 2.7 s, view and first paint 0.16 s), a scroll step
 // 3.6 ms median, 89 ms at most.
 // Release build, both on cores 6 and 7 of the same shared machine, the
-// same 1 000 projects and 20 000 operations, two runs each (14.12.2026):
-//   read as before: first screen 1 068 / 744 ms (statements and rows
-//     962 / 603 ms); warm, best of three 241 / 241 ms
-//   along the index: first screen 504 / 433 / 490 ms (statements and rows
-//     430 / 337 / 312 ms); warm, best of three 152 / 100 / 93 ms
+// same 1 000 projects and 20 000 operations, by turns (14.12.2026):
+//   read as before: first screen 1 068 / 744 / 673 / 716 ms (statements and
+//     rows 962 / 603 / 587 / 656 ms); warm, best of three 146 to 288 ms
+//   along the index: first screen 504 / 433 / 534 / 530 ms (statements and
+//     rows 430 / 337 / 436 / 463 ms); warm, best of three 93 to 169 ms
+// Most of the first reading now is the database's own start on a new
+// connection (its pages and the tables' descriptions read once).
 // The target: the first screen under half a second; scrolling without
 // stutter (each step well under a frame of 40 ms).
 #include "BenchSupport.h"
