@@ -20,8 +20,8 @@
 //     rows 962 / 603 / 587 / 656 ms); warm, best of three 146 to 288 ms
 //   along the index: first screen 504 / 433 / 534 / 530 ms (statements and
 //     rows 430 / 337 / 436 / 463 ms); warm, best of three 93 to 169 ms
-// Most of the first reading now is the database's own start on a new
-// connection (its pages and the tables' descriptions read once).
+// The first reading is the slowest: the database's caches are empty then
+// (reading the projects' table once before it saves little).
 // The target: the first screen under half a second; scrolling without
 // stutter (each step well under a frame of 40 ms).
 #include "BenchSupport.h"
