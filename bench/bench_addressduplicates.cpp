@@ -17,7 +17,9 @@
 //   1 000 groups) 71.9 s, rule 1 (100 000 in 5 000) 99.5 s, rule 9 (100 000
 //   in 5 000) 90.0 s; the window 58.6 s
 //   only hash and number sorted, each key read by its number (now): rule 2
-//   7.1 s, rule 1 4.1 s, rule 9 6.0 s; the window 28.8 s
+//   7.1 s, rule 1 4.1 s, rule 9 6.0 s; the window 28.8 s, and 24.8 s once
+//   its grid takes the rows at once (with 20 000 addresses 10.6 s before,
+//   3.2 s after: most of the rest is the database's emptying and grouping)
 #include "BenchSupport.h"
 
 #include "core/util/IBConnector.h"
