@@ -67,15 +67,16 @@ BenchSession::BenchSession(const QString& file) : Db(BenchConnect(file)), Tr(std
 
 BenchSession::~BenchSession() = default;
 
-QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out, const QString& keep)
+QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out, const QString& keep, const QString& from)
 {
     const QString file = keep.isEmpty() ? dir.filePath(QStringLiteral("bench.FB")) : keep;
     if (!keep.isEmpty() && QFile::exists(keep)) {
         out << "the database " << keep << " of an earlier run is used as it is\n";
         return keep;
     }
-    if (!QFile::copy(QStringLiteral(KC_TEMPLATE_DB), file)) {
-        out << "cannot copy the template database " << KC_TEMPLATE_DB << "\n";
+    const QString source = from.isEmpty() ? QStringLiteral(KC_TEMPLATE_DB) : from;
+    if (!QFile::copy(source, file)) {
+        out << "cannot copy the database " << source << "\n";
         return {};
     }
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);

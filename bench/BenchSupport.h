@@ -35,8 +35,10 @@ struct BenchSession {
 // "--generate <file> <rows>" to fill it; reports the time on out. Returns
 // the file, or an empty text (after a message on out) when either failed.
 // With keep the database is that file instead: used as it is when it
-// exists (made by an earlier run), else made there and kept.
-QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out, const QString& keep = QString());
+// exists (made by an earlier run), else made there and kept. With from, a
+// copy of that database is filled instead of the template.
+QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out, const QString& keep = QString(),
+                      const QString& from = QString());
 
 // Writes count addresses into a tenant with one prepared insert, numbered on
 // from the tenant's highest number and committed (retaining) every 5000:

@@ -3,10 +3,21 @@
 // with an empty tenant of a server database (the Firebird server on
 // localhost; the SYSDBA password from KC_FB_PASSWORD or the server's
 // password file); then 100 of the local records change (50 addresses, 50
-// appointments) and the same exchange runs again. Prints both times: the
-// second follows the changes, not the table sizes.
+// appointments) and the same exchange runs again, twice. Prints the times:
+// the first run after the full exchange also resets the handled marks of
+// every pair the full exchange wrote (one write per pair, as the
+// preparation of the pairs requires); the next follows the changes.
 //
 // Arguments: [addresses] [appointments] (defaults 10000, 20000).
+//
+// Both on cores 6 and 7 of a shared machine (14.12.2026):
+//   Debug, 500 addresses and 1 000 appointments: a commit per record on
+//   each side (before) 160.1 s, then 100 changes 13.0 s; blocks of 500 and
+//   numbers from the descending index (now) 11.6 s, then 5.1 s and 0.7 s.
+//   Release, 10 000 addresses and 20 000 appointments (now): 263 s, then
+//   84 s (the marks of 30 000 pairs reset) and 4.7 s; the same before could
+//   not be run to its end (a commit per record and a search of the whole
+//   tenant for every new number: about 80 ms a record on the Debug run).
 #include "BenchSupport.h"
 
 #include "core/util/IBConnector.h"
@@ -132,13 +143,28 @@ int main(int argc, char** argv)
     };
     out << "first exchange (" << addresses << " addresses, " << appointments << " appointments):\n";
     run();
-    IBSQL::Exec(local.Tr.get(), QStringLiteral("update T_AD00001 set NOTICE = 'geändert', SYSDAT = '2027-01-01 10:00:00' "
-                                               "where ADRNUM in (select first 50 ADRNUM from T_AD00001 order by ADRNUM)"));
-    IBSQL::Exec(local.Tr.get(), QStringLiteral("update T_CL00001 set CAPTIO = 'geändert', SYSDAT = '2027-01-01 10:00:00' "
-                                               "where TERNUM <= 50"));
-    local.Tr->CommitRetaining();
-    out << "second exchange (100 changes):\n";
-    run();
+    // Twice 100 changes: the first such run also resets the handled marks
+    // of every pair the full exchange wrote, the second only those of the
+    // pairs changed since.
+    for (int pass = 1; pass <= 2; ++pass) {
+        const QString stamp = QStringLiteral("2027-01-0%1 10:00:00").arg(pass);
+        // The first 50 addresses (their last number read first: an "in"
+        // over a "first 50" would be read again for every address).
+        const QVariant last = IBSQL::SelectValue(
+            local.Tr.get(), QStringLiteral("select max(ADRNUM) from (select first 50 ADRNUM from T_AD00001 order by ADRNUM)"));
+        IBSQL::Exec(local.Tr.get(),
+                    QStringLiteral("update T_AD00001 set NOTICE = 'geändert %1', SYSDAT = '%2' where ADRNUM <= :LAST")
+                        .arg(pass)
+                        .arg(stamp),
+                    {{QStringLiteral("LAST"), last}});
+        IBSQL::Exec(local.Tr.get(), QStringLiteral("update T_CL00001 set CAPTIO = 'geändert %1', SYSDAT = '%2' "
+                                                   "where TERNUM <= 50")
+                                        .arg(pass)
+                                        .arg(stamp));
+        local.Tr->CommitRetaining();
+        out << (pass == 1 ? "second" : "third") << " exchange (100 changes):\n";
+        run();
+    }
     delete EX_ServerDate_Form;
     delete EX_ServerAddress_Form;
     delete UN_Exchange_Form;

@@ -112,9 +112,10 @@ void TAN_ProjectGraph_Form::UpdateReport()
     QList<TGanttResource> resources;
     QList<TGanttEvent> events;
     const QString fragments = FilterFragments();
-    ReadAllProjects(MainConnector.Transaction, CurrentMANDAT, fragments, QDate::currentDate(), resources, events);
+    QString period;
+    ReadAllProjects(MainConnector.Transaction, CurrentMANDAT, fragments, QDate::currentDate(), resources, events, &period);
     Scheduler->SetData(resources, events);
-    SchedulerInfo->setText(AllPeriodText(MainConnector.Transaction, CurrentMANDAT, fragments));
+    SchedulerInfo->setText(period);
 }
 
 void TAN_ProjectGraph_Form::EditOperation()

@@ -42,22 +42,25 @@ QString GanttDateText(const QVariant& iDate)
 }
 
 // An event of a row PITNUM, REFTXT, ISERLE, ERLDAT, STRDAT, VORWAR, COLORS,
-// VORPIT (from column iFirst on) of resource iResource.
-TGanttEvent GanttEventOf(const QVariantList& iRow, int iFirst, int iResource, const QDate& iToday)
+// VORPIT (v(0) to v(7)) of resource iResource.
+template <class TValue>
+TGanttEvent GanttEventOf(const TValue& v, int iResource, const QDate& iToday)
 {
-    const auto v = [&](int i) { return iRow.value(iFirst + i); };
     TGanttEvent e;
     e.Id = v(0).toInt();
     e.Resource = iResource;
     e.Caption = v(1).toString();
-    e.Finish = v(3).isNull() ? QDate() : v(3).toDate();
-    e.Start = v(4).isNull() ? e.Finish : v(4).toDate();
+    const QVariant due = v(3);
+    const QVariant start = v(4);
+    e.Finish = due.isNull() ? QDate() : due.toDate();
+    e.Start = start.isNull() ? e.Finish : start.toDate();
     // A bar that would end before its start begins on its due day.
     if (e.Finish.isValid() && e.Start.isValid() && e.Finish < e.Start)
         e.Start = e.Finish;
-    e.Light = GanttCircle(v(2).toString(), v(3), v(5), iToday);
+    e.Light = GanttCircle(v(2).toString(), due, v(5), iToday);
     e.Color = OperationColor(v(6));
-    e.Predecessor = v(7).isNull() ? -1 : v(7).toInt();
+    const QVariant predecessor = v(7);
+    e.Predecessor = predecessor.isNull() ? -1 : predecessor.toInt();
     return e;
 }
 
@@ -80,7 +83,7 @@ QList<TGanttEvent> ReadProjectOperations(IBTransaction* iTransaction, int iMANDA
                        "order by A.REFSOR, A.PITNUM"),
         {{QStringLiteral("M"), iMANDAT}, {QStringLiteral("P"), iPRJNUM}});
     for (const QVariantList& r : rows)
-        events.append(GanttEventOf(r, 0, iPRJNUM, iToday));
+        events.append(GanttEventOf([&r](int i) { return r.value(i); }, iPRJNUM, iToday));
     LoadEventLinks(events);
     return events;
 }
@@ -128,14 +131,21 @@ QString AllProjectsSelect(int iMANDAT, const QString& iFragments)
 
 QString AllOperationsSelect(int iMANDAT, const QString& iFragments)
 {
-    return QStringList{QStringLiteral("select      "), QStringLiteral("  A.PRJNUM ,"), QStringLiteral("  B.PITNUM ,"),
+    // Read along the index of the top-level operations in the order shown
+    // (each project's as its own view orders them), so that no sort waits
+    // for the last row; the projects' filter applies to each operation's
+    // project.
+    return QStringList{QStringLiteral("select      "), QStringLiteral("  B.PRJNUM ,"), QStringLiteral("  B.PITNUM ,"),
                        QStringLiteral("  B.REFTXT ,"), QStringLiteral("  B.ISERLE ,"), QStringLiteral("  B.ERLDAT ,"),
                        QStringLiteral("  B.STRDAT ,"), QStringLiteral("  B.VORWAR ,"), QStringLiteral("  B.COLORS ,"),
-                       QStringLiteral("  B.VORPIT  "), QStringLiteral("from  T_PJ00001 A, T_PJ00003 B"),
-                       QStringLiteral("where A.MANDAT = ") + QString::number(iMANDAT), iFragments,
-                       QStringLiteral("and A.MANDAT = B.MANDAT"), QStringLiteral("and A.PRJNUM = B.PRJNUM"),
-                       QStringLiteral("and B.REFPAR = -1      "), QStringLiteral("order by    "),
-                       QStringLiteral("  A.PRJNUM ,"), QStringLiteral("  B.REFSOR  ")}
+                       QStringLiteral("  B.VORPIT  "), QStringLiteral("from  T_PJ00003 B"),
+                       QStringLiteral("where B.MANDAT = ") + QString::number(iMANDAT),
+                       QStringLiteral("and B.REFPAR = -1      "),
+                       QStringLiteral("and exists (select 1 from T_PJ00001 A"),
+                       QStringLiteral("  where A.MANDAT = B.MANDAT"), QStringLiteral("  and A.PRJNUM = B.PRJNUM"),
+                       iFragments + QLatin1Char(')'), QStringLiteral("plan (B order I_PJ00003E)"),
+                       QStringLiteral("order by    "), QStringLiteral("  B.MANDAT ,"), QStringLiteral("  B.REFPAR ,"),
+                       QStringLiteral("  B.PRJNUM ,"), QStringLiteral("  B.REFSOR ,"), QStringLiteral("  B.PITNUM  ")}
         .join(QLatin1Char('\n'));
 }
 
@@ -161,21 +171,38 @@ QString ProjectRowCaption(const QString& iPRJTXT, const QVariant& iADRNUM, const
 }
 
 void ReadAllProjects(IBTransaction* iTransaction, int iMANDAT, const QString& iFragments, const QDate& iToday,
-                     QList<TGanttResource>& oResources, QList<TGanttEvent>& oEvents)
+                     QList<TGanttResource>& oResources, QList<TGanttEvent>& oEvents, QString* oPeriodText)
 {
     oResources.clear();
     oEvents.clear();
-    for (const QVariantList& r : IBSQL::SelectRows(iTransaction, AllProjectsSelect(iMANDAT, iFragments)))
-        oResources.append({r.value(0).toInt(),
-                           ProjectRowCaption(r.value(1).toString(), r.value(2), r.value(3).toString(), r.value(4).toString(),
-                                             r.value(5).toString(), r.value(6).toString(), r.value(7).toString())});
-    // PRJNUM, PITNUM, REFTXT, ISERLE, ERLDAT, STRDAT, VORWAR, COLORS, VORPIT.
-    for (const QVariantList& r : IBSQL::SelectRows(iTransaction, AllOperationsSelect(iMANDAT, iFragments))) {
-        const QVariantList row = {r.value(1), r.value(2), r.value(3), r.value(4), r.value(5),
-                                  r.value(6), r.value(7), r.value(8)};
-        oEvents.append(GanttEventOf(row, 0, r.value(0).toInt(), iToday));
+    IBSQL q(iTransaction);
+    q.SetValuesOnDemand(true);
+    q.SetSQL(AllProjectsSelect(iMANDAT, iFragments));
+    q.ExecQuery();
+    while (q.Next())
+        oResources.append({q.Value(0).toInt(),
+                           ProjectRowCaption(q.Value(1).toString(), q.Value(2), q.Value(3).toString(), q.Value(4).toString(),
+                                             q.Value(5).toString(), q.Value(6).toString(), q.Value(7).toString())});
+    q.Close();
+    // PRJNUM, then the event's PITNUM, REFTXT, ISERLE, ERLDAT, STRDAT,
+    // VORWAR, COLORS, VORPIT; the period from the same rows.
+    q.SetSQL(AllOperationsSelect(iMANDAT, iFragments));
+    q.ExecQuery();
+    QDate first, last;
+    const auto value = [&q](int i) { return q.Value(i + 1); };
+    while (q.Next()) {
+        oEvents.append(GanttEventOf(value, q.Value(0).toInt(), iToday));
+        const QVariant start = q.Value(5), due = q.Value(4);
+        if (!start.isNull() && (!first.isValid() || start.toDate() < first))
+            first = start.toDate();
+        if (!due.isNull() && (!last.isValid() || due.toDate() > last))
+            last = due.toDate();
     }
+    q.Close();
     LoadEventLinks(oEvents);
+    if (oPeriodText)
+        *oPeriodText = PeriodTextOf({int(oEvents.size()), first.isValid() ? QVariant(first) : QVariant(),
+                                     last.isValid() ? QVariant(last) : QVariant()});
 }
 
 QString AllPeriodText(IBTransaction* iTransaction, int iMANDAT, const QString& iFragments)

@@ -47,8 +47,10 @@ QString AllPeriodSelect(int iMANDAT, const QString& iFragments);
 QString ProjectRowCaption(const QString& iPRJTXT, const QVariant& iADRNUM, const QString& iANRTXT,
                           const QString& iFIRNAM, const QString& iVORNAM, const QString& iNACNAM,
                           const QString& iNAMTIT);
-// The rows and events of the view of all projects.
+// The rows and events of the view of all projects; with oPeriodText also
+// the period text of the events read (as AllPeriodText gives it).
 void ReadAllProjects(IBTransaction* iTransaction, int iMANDAT, const QString& iFragments, const QDate& iToday,
-                     QList<TGanttResource>& oResources, QList<TGanttEvent>& oEvents);
+                     QList<TGanttResource>& oResources, QList<TGanttEvent>& oEvents,
+                     QString* oPeriodText = nullptr);
 // The period text of the view of all projects.
 QString AllPeriodText(IBTransaction* iTransaction, int iMANDAT, const QString& iFragments);

@@ -104,6 +104,9 @@ CREATE TABLE T_AD00001 (
 CREATE UNIQUE INDEX I_AD00001A ON T_AD00001 (MANDAT, ADRNUM);
 CREATE INDEX I_AD00001B ON T_AD00001 (MANDAT, PARNUM);
 CREATE INDEX I_AD00001C ON T_AD00001 (MANDAT, INOUTL, OUTNUM);
+-- The tenant's highest address number read from the top of this index, so
+-- that drawing a new number does not read the whole tenant.
+CREATE DESCENDING INDEX I_AD00001F ON T_AD00001 (MANDAT, ADRNUM);
 -- A customer or supplier number is unique within its tenant, also against two
 -- workplaces saving at the same time; an empty number is NULL in the index,
 -- and NULLs never collide.

@@ -53,6 +53,9 @@ CREATE INDEX I_CL00001C ON T_CL00001 (MANDAT, TERSTR);
 CREATE INDEX I_CL00001D ON T_CL00001 (MANDAT, INOUTL, OUTNUM);
 CREATE INDEX I_CL00001E ON T_CL00001 (MANDAT, REFTYP, REFNUM);
 CREATE INDEX I_CL00001F ON T_CL00001 (MANDAT, TERPAR);
+-- The tenant's highest appointment number read from the top of this index, so
+-- that drawing a new number does not read the whole tenant.
+CREATE DESCENDING INDEX I_CL00001G ON T_CL00001 (MANDAT, TERNUM);
 
 -- The external participants of an appointment: addresses.
 CREATE TABLE T_CL00002 (

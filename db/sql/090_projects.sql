@@ -108,6 +108,9 @@ CREATE INDEX I_PJ00003B ON T_PJ00003 (MANDAT, PRJNUM, REFSOR);
 CREATE INDEX I_PJ00003C ON T_PJ00003 (MANDAT, REFPAR);
 -- The operations of a project (REFPAR -1), which its sums read.
 CREATE INDEX I_PJ00003D ON T_PJ00003 (MANDAT, PRJNUM, REFPAR);
+-- The top-level operations of all projects in the order of the Gantt view
+-- of all projects, read along this index without a sort.
+CREATE INDEX I_PJ00003E ON T_PJ00003 (MANDAT, REFPAR, PRJNUM, REFSOR, PITNUM);
 
 -- The items a shift of an operation moves, gathered per connection and
 -- transaction (P_PJ00060A).

@@ -49,6 +49,9 @@ CREATE INDEX I_TD00001B ON T_TD00001 (MANDAT, SYSUSR, ISERLE);
 CREATE INDEX I_TD00001C ON T_TD00001 (MANDAT, ERLDAT);
 CREATE INDEX I_TD00001D ON T_TD00001 (MANDAT, REFTYP, REFNUM);
 CREATE INDEX I_TD00001E ON T_TD00001 (MANDAT, REMACT, REMDAT);
+-- The tenant's highest to-do number read from the top of this index, so
+-- that drawing a new number does not read the whole tenant.
+CREATE DESCENDING INDEX I_TD00001F ON T_TD00001 (MANDAT, AUFNUM);
 
 -- The external addresses of a to-do. SYSUSR and PRIVAT are the to-do's
 -- assignee and private flag, kept by the database for the conditions over

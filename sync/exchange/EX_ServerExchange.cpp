@@ -15,6 +15,7 @@
 #include "platform/ib/IBExact.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
+#include "platform/state/GlobalsReset.h"
 #include "sync/exchange/UN_Exchange.h"
 #include "sync/server/DB_InterbaseServer.h"
 
@@ -28,6 +29,17 @@ using namespace Exchange;
 using namespace ServerExchange;
 
 std::function<void(const char*)> TEX_ServerExchange::FaultPoint;
+int TEX_ServerExchange::BlockSize = 500;
+
+namespace {
+const kc::platform::TStartValues ServerExchangeStartValues(TEX_ServerExchange::BlockSize);
+void ResetServerExchangeGlobals()
+{
+    ServerExchangeStartValues.Restore();
+    TEX_ServerExchange::FaultPoint = nullptr;
+}
+const bool ServerExchangeResetAdded = kc::platform::AddGlobalsReset("sync", &ResetServerExchangeGlobals);
+} // namespace
 
 namespace ServerExchange {
 namespace {
@@ -238,6 +250,19 @@ void Update(const TKindInfo& k, const TSide& side, int key, QVariantMap v)
 // The exceptions of the source series replace the destination's: the
 // destination keeps the key of an exception of the same occurrence (RECINX),
 // takes a new one for an occurrence it lacks and loses the others.
+// Holds the state module's commits while it lives (the run commits its
+// blocks itself), also when the run ends with an error.
+class TCommitHold {
+public:
+    explicit TCommitHold(TUN_Exchange_Form* iState) : m_state(iState) { m_state->HoldCommits(true); }
+    ~TCommitHold() { m_state->HoldCommits(false); }
+    TCommitHold(const TCommitHold&) = delete;
+    TCommitHold& operator=(const TCommitHold&) = delete;
+
+private:
+    TUN_Exchange_Form* m_state;
+};
+
 void CopyExceptions(const TKindInfo& k, const TSide& src, int master, const TSide& dst, int dstMaster)
 {
     QHash<int, int> existing; // occurrence -> key
@@ -568,9 +593,12 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
         orphans.Post();
     };
 
-    // The item pass.
+    // The item pass, committed in blocks: the server's side first, then
+    // the local records with their pairs.
     {
+        TCommitHold hold(state);
         TProgressBarScope bar(qMax(1, int(records.size())), false, TranslateText(k.ItemCaption));
+        int written = 0;
         for (const auto& [key, serverStamp] : records) {
             bar.NextStep();
             const QString partner = QString::number(key);
@@ -587,24 +615,28 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
                 if (order > 0 && both) {
                     CopyRecord(k, local, localKey, server, key, iDoInsert, localStamp);
                     fault("copied");
-                    server.Tr->CommitRetaining();
                     ++iCountSVModify;
                 } else if (order < 0) {
                     CopyRecord(k, server, key, local, localKey, iDoInsert, serverStamp);
                     fault("copied");
-                    local.Tr->CommitRetaining();
                     ++iCountDBModify;
                 }
                 state->MarkHandled(row);
             } else {
                 // A new local record and its pair, committed together.
-                state->Flush();
                 const int number = CopyRecord(k, server, key, local, -1, iDoInsert, serverStamp);
                 fault("copied");
                 state->InsertRow(number, partner, QDateTime());
                 ++iCountDBAdd;
             }
+            if (++written == BlockSize) {
+                server.Tr->CommitRetaining();
+                local.Tr->CommitRetaining();
+                written = 0;
+            }
         }
+        server.Tr->CommitRetaining();
+        local.Tr->CommitRetaining();
     }
 
     // The server records whose local partner was deleted.
@@ -648,42 +680,67 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
     }
 
     if (both) {
-        // The export pass: local records without a partner.
+        // The export pass: local records without a partner, in blocks. The
+        // partners' keys first, marked pending with the pairs (committed);
+        // then the server records under them (committed); then the pairs
+        // complete (committed). A run ended between these commits leaves
+        // pending pairs that the next run settles by looking their partners
+        // up, so that nothing goes out twice.
+        TCommitHold hold(state);
+        IBSQL number(server.Tr);
+        number.SetSQL(QStringLiteral("select %1 from %2(:MANDAT)").arg(k.Key, k.NumberProcedure));
+        const QString pairWhere = QStringLiteral("where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
+                                                 "and %1 = :LOCAL ")
+                                      .arg(k.Key);
+        IBSQL pending(local.Tr);
+        pending.SetSQL(QStringLiteral("update %1 set SYNPEN = 'T' ").arg(k.SyncTable) + pairWhere
+                       + QStringLiteral("and SYNNUM is null"));
+        IBSQL complete(local.Tr);
+        complete.SetSQL(QStringLiteral("update %1 set SYNPEN = 'F' ").arg(k.SyncTable) + pairWhere
+                        + QStringLiteral("and SYNNUM = :SYNNUM"));
+        for (IBSQL* q : {&pending, &complete}) {
+            q->SetParam(QStringLiteral("MANDAT"), CurrentMANDAT);
+            q->SetParam(QStringLiteral("SYNTYP"), SyncTypeServer());
+        }
+        QList<QPair<int, int>> block; // local key, partner's key
+        const auto send = [&] {
+            if (block.isEmpty())
+                return;
+            local.Tr->CommitRetaining();
+            fault("pending");
+            for (const auto& [localKey, key] : block) {
+                CopyRecord(k, local, localKey, server, -1, iDoInsert, stamps.value(localKey), key);
+                fault("written");
+            }
+            server.Tr->CommitRetaining();
+            fault("server");
+            for (const auto& [localKey, key] : block) {
+                complete.SetParam(QStringLiteral("LOCAL"), localKey);
+                complete.SetParam(QStringLiteral("SYNNUM"), QString::number(key));
+                complete.ExecQuery();
+            }
+            local.Tr->CommitRetaining();
+            iCountSVAdd += int(block.size());
+            block.clear();
+        };
         TProgressBarScope bar(qMax(1, int(state->Rows.size())), false, TranslateText(k.ExportCaption));
         for (int r = 0; r < state->Rows.size(); ++r) {
             bar.NextStep();
             const TSyncRow row = state->Rows.at(r);
             if (row.Gone || row.Edited || !row.New || !state->Local.contains(row.Local))
                 continue;
-            // The partner's key first, marked pending with the pair; then the
-            // server record under it; then the pair complete.
-            const int key = IBSQL::SelectValue(server.Tr, QStringLiteral("select %1 from %2(:MANDAT)").arg(k.Key, k.NumberProcedure),
-                                               {{QStringLiteral("MANDAT"), ServerMANDAT}})
-                                .toInt();
-            const QString partner = QString::number(key);
-            const QVariantMap pair{{QStringLiteral("MANDAT"), CurrentMANDAT},
-                                   {QStringLiteral("SYNTYP"), SyncTypeServer()},
-                                   {QStringLiteral("LOCAL"), row.Local}};
-            IBSQL::Exec(local.Tr,
-                        QStringLiteral("update %1 set SYNPEN = 'T' where MANDAT = :MANDAT and SYSUSR = CURRENT_USER "
-                                       "and SYNTYP = :SYNTYP and %2 = :LOCAL and SYNNUM is null")
-                            .arg(k.SyncTable, k.Key),
-                        pair);
-            state->MarkHandled(r, partner, QDateTime());
-            fault("pending");
-            CopyRecord(k, local, row.Local, server, -1, iDoInsert, stamps.value(row.Local), key);
-            server.Tr->CommitRetaining();
-            fault("server");
-            QVariantMap done = pair;
-            done.insert(QStringLiteral("SYNNUM"), partner);
-            IBSQL::Exec(local.Tr,
-                        QStringLiteral("update %1 set SYNPEN = 'F' where MANDAT = :MANDAT and SYSUSR = CURRENT_USER "
-                                       "and SYNTYP = :SYNTYP and %2 = :LOCAL and SYNNUM = :SYNNUM")
-                            .arg(k.SyncTable, k.Key),
-                        done);
-            local.Tr->CommitRetaining();
-            ++iCountSVAdd;
+            number.SetParam(QStringLiteral("MANDAT"), ServerMANDAT);
+            number.ExecQuery();
+            const int key = number.Next() ? number.Value(0).toInt() : -1;
+            number.Close();
+            pending.SetParam(QStringLiteral("LOCAL"), row.Local);
+            pending.ExecQuery();
+            state->MarkHandled(r, QString::number(key), QDateTime());
+            block.append({row.Local, key});
+            if (block.size() == BlockSize)
+                send();
         }
+        send();
     }
     if (both) {
         const QString caption = TranslateText(QStringLiteral("im Server"));

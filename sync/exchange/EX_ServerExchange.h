@@ -9,11 +9,12 @@
 //
 // Newest wins as a whole record, by SYSDAT at the database's full precision;
 // after a copy both records carry the same SYSDAT. Each side is committed on
-// its own; where one record is written on both (a local record going out to
-// the server) the pair is written first with a pending mark and completed
-// after the server's commit, and the next run settles a pending pair by
-// looking the server record up, so that a run ended between the two commits
-// leaves no duplicate.
+// its own, a block of records at a time (a new local record always with its
+// pair); where records are written on both sides (local records going out
+// to the server) their pairs are written first with a pending mark and
+// completed after the server's commit, and the next run settles a pending
+// pair by looking the server record up, so that a run ended between the
+// commits leaves no duplicate.
 #include "sync/exchange/UN_Exchange.h"
 
 #include <QObject>
@@ -78,11 +79,14 @@ public:
     int iCountDBAdd = 0, iCountDBModify = 0, iCountDBDelete = 0;
     int iCountSVAdd = 0, iCountSVModify = 0, iCountSVDelete = 0;
 
-    // A test's hook at the points between the writes of one record
-    // ("copied": written, not committed; "pending": the pair marked, the
-    // server record not written; "server": the server committed, the pair
-    // not completed).
+    // A test's hook at the points between the writes of a block of records
+    // ("copied": one written from the server, not committed; "pending": the
+    // pairs marked, the server records not written; "written": one server
+    // record written, not committed; "server": the server committed, the
+    // pairs not completed).
     static std::function<void(const char*)> FaultPoint;
+    // The records a run writes between two commits of each side.
+    static int BlockSize;
 
 private:
     QString Run(int iDirection, bool iDoInsert);

@@ -279,7 +279,11 @@ void TUN_Exchange_Form::Undo()
     Tr()->RollbackRetaining();
 }
 
-void TUN_Exchange_Form::Flush() { Tr()->CommitRetaining(); }
+void TUN_Exchange_Form::Flush()
+{
+    if (!m_HoldCommits)
+        Tr()->CommitRetaining();
+}
 
 void TUN_Exchange_Form::ApplyAddressDefaults(QVariantMap& ioValues)
 {

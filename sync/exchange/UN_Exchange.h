@@ -99,14 +99,18 @@ public:
     // The first row of a local key, or -1.
     int FindLocal(int iLocal) const;
     // The row handled in this run: SYNEDI 'T', SYNNEW 'F' with the partner's
-    // key and time; written and committed when they changed.
+    // key and time; written and committed (unless held) when they changed.
     void MarkHandled(int iRow, const QString& iSYNNUM, const QDateTime& iSYNDAT);
     void MarkHandled(int iRow) { MarkHandled(iRow, Rows.at(iRow).SYNNUM, Rows.at(iRow).SYNDAT); }
-    // A new pair for a record made from a partner: handled, committed.
+    // A new pair for a record made from a partner: handled, committed
+    // (unless held).
     void InsertRow(int iLocal, const QString& iSYNNUM, const QDateTime& iSYNDAT);
     void DeleteRow(int iRow);
-    // Commits (retaining).
+    // Commits (retaining), unless commits are held.
     void Flush();
+    // While held, the writes of the sync rows wait for the caller's commit
+    // (a run that commits a block of records at once).
+    void HoldCommits(bool iHold) { m_HoldCommits = iHold; }
 
     // --- the open kind's visible local records
     QHash<int, Exchange::TLocalInfo> Local;
@@ -142,6 +146,7 @@ private:
     QString m_SYNTYP;
     QHash<QString, int> m_BySynnum;
     QHash<int, int> m_ByLocal;
+    bool m_HoldCommits = false;
 };
 
 extern TUN_Exchange_Form* UN_Exchange_Form;

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -127,6 +128,10 @@ void TEX_AddressGroups_Form::Load()
                  .arg(m_kind.Duplicates ? QStringLiteral("EMA_01, EMA_03") : QStringLiteral("null, null"), m_kind.Table));
     q.SetParam(QStringLiteral("MANDAT"), CurrentMANDAT);
     q.ExecQuery();
+    // The items are made apart from the grid and given to it at once: a
+    // grid told of each row on its own takes longer the more it holds.
+    QList<QTreeWidgetItem*> groups;
+    auto unused = qScopeGuard([&groups] { qDeleteAll(groups); });
     QTreeWidgetItem* group = nullptr;
     int groupNumber = -1;
     auto closeGroup = [&] {
@@ -139,9 +144,9 @@ void TEX_AddressGroups_Form::Load()
         const int marnum = q.Value(0).toInt();
         if (!group || marnum != groupNumber) {
             closeGroup();
-            group = new QTreeWidgetItem(Grid1);
-            group->setFirstColumnSpanned(true);
+            group = new QTreeWidgetItem;
             group->setFlags(Qt::ItemIsEnabled);
+            groups.append(group);
             groupNumber = marnum;
         }
         auto* row = new QTreeWidgetItem(group);
@@ -158,6 +163,10 @@ void TEX_AddressGroups_Form::Load()
     }
     closeGroup();
     q.Close();
+    Grid1->addTopLevelItems(groups);
+    unused.dismiss();
+    for (QTreeWidgetItem* g : groups)
+        g->setFirstColumnSpanned(true);
     Grid1->expandAll();
     for (int c = ColADRNUM; c <= ColEMA_03; ++c)
         Grid1->resizeColumnToContents(c);

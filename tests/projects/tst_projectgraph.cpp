@@ -68,6 +68,7 @@ private slots:
     void zoomStaysWithinItsLimits();
     void projectViewShiftsAnOperation();
     void allProjectsView();
+    void allProjectsReadAsEachProject();
 };
 
 void TestProjectGraph::lights_data()
@@ -202,8 +203,64 @@ void TestProjectGraph::allProjectsView()
     QCOMPARE(ProjectRowCaption("Umbau", 10, "", "Kelm AG", "", "", ""), QString("Umbau (Kelm AG)"));
     QCOMPARE(ProjectRowCaption("Dach", -1, "", "", "", "", ""), QString("Dach"));
     const QStringList lines = AllOperationsSelect(1, " and (A.ISACTI = 'T')").split('\n');
-    QCOMPARE(lines.mid(11, 5), (QStringList{"where A.MANDAT = 1", " and (A.ISACTI = 'T')", "and A.MANDAT = B.MANDAT",
-                                            "and A.PRJNUM = B.PRJNUM", "and B.REFPAR = -1      "}));
+    QCOMPARE(lines.mid(11, 6), (QStringList{"where B.MANDAT = 1", "and B.REFPAR = -1      ",
+                                            "and exists (select 1 from T_PJ00001 A", "  where A.MANDAT = B.MANDAT",
+                                            "  and A.PRJNUM = B.PRJNUM", " and (A.ISACTI = 'T'))"}));
+}
+
+// The view of all projects reads the bars each project's own view reads, in
+// the order of the projects, with the filter applied to the projects, links
+// across projects, and the period of the bars read.
+void TestProjectGraph::allProjectsReadAsEachProject()
+{
+    KcTest::AddressDb db;
+    for (const char* row : Rows)
+        KcTest::ExecCommitted(db.Transaction(), QString::fromUtf8(row));
+    // Project 6 (inactive) listed before the others, its operations entered
+    // against their order, one done, one coloured, one starting after its
+    // due day, two of the same place (the item number decides), and an
+    // activity below an operation that is no bar.
+    const char* const more[] = {
+        "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI) values (1, 6, 'Alt', 'F')",
+        "update T_PJ00001 set ISACTI = 'T' where MANDAT = 1 and PRJNUM in (7, 8)",
+        "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR, REFTXT, STRDAT, ERLDAT, ISERLE) "
+        "values (1, 12, 6, 12, -1, 2, 'Zwei', '2025-04-01', '2025-04-20', 'T')",
+        "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR, REFTXT, STRDAT, ERLDAT, COLORS, VORPIT) "
+        "values (1, 11, 6, 11, -1, 1, 'Eins', '2025-03-01', '2025-03-10', 255, 12)",
+        "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR, REFTXT, STRDAT, ERLDAT) "
+        "values (1, 14, 6, 14, -1, 3, 'Später', '2025-06-01', '2025-05-01')",
+        "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR, REFTXT, ERLDAT) "
+        "values (1, 13, 6, 13, -1, 3, 'Gleich', '2025-05-02')",
+        "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR, REFTXT, STRDAT, ERLDAT) "
+        "values (1, 15, 6, 15, 11, 1, 'Tätigkeit', '2020-01-01', '2030-01-01')",
+    };
+    for (const char* row : more)
+        KcTest::ExecCommitted(db.Transaction(), QString::fromUtf8(row));
+    const QDate today(2025, 5, 1);
+    for (const QString& fragments : {QString(), QStringLiteral(" and (A.ISACTI = 'T')")}) {
+        QList<TGanttResource> resources;
+        QList<TGanttEvent> events;
+        QString period;
+        ReadAllProjects(db.Transaction(), 1, fragments, today, resources, events, &period);
+        QList<TGanttEvent> expected;
+        for (const TGanttResource& r : resources)
+            expected += ReadProjectOperations(db.Transaction(), 1, r.Id, today);
+        LoadEventLinks(expected);
+        QCOMPARE(events.size(), fragments.isEmpty() ? 8 : 4);
+        QCOMPARE(events.size(), expected.size());
+        for (int i = 0; i < events.size(); ++i) {
+            const TGanttEvent &e = events.at(i), &x = expected.at(i);
+            QCOMPARE(e.Id, x.Id);
+            QCOMPARE(e.Resource, x.Resource);
+            QCOMPARE(e.Caption, x.Caption);
+            QCOMPARE(e.Start, x.Start);
+            QCOMPARE(e.Finish, x.Finish);
+            QCOMPARE(e.Color, x.Color);
+            QCOMPARE(e.Light, x.Light);
+            QCOMPARE(e.Links, x.Links);
+        }
+        QCOMPARE(period, AllPeriodText(db.Transaction(), 1, fragments));
+    }
 }
 
 KC_TEST_MAIN(TestProjectGraph)

@@ -52,6 +52,30 @@ void InsertAddresses(IBTransaction* tr)
     tr->CommitRetaining();
 }
 
+// A fixture of many groups: 40 addresses whose names, companies, streets and
+// e-mail addresses repeat in cycles of different lengths, with case and
+// blank variants, so that the groups interleave by number.
+void InsertManyAddresses(IBTransaction* tr)
+{
+    const char* firsts[] = {"Anna", " anna", "Bernd"};
+    const char* lasts[] = {"Meier", "MEIER ", "Schulz", "Krause", "schulz"};
+    const char* companies[] = {"Alpha GmbH", "alpha gmbh ", "Beta AG", ""};
+    const char* streets[] = {"Hauptstr. 1", "Ring 9"};
+    const char* mails[] = {"a@x.de", "B@X.DE", "b@x.de", "c@x.de", "", "d@x.de"};
+    for (int n = 1; n <= 40; ++n)
+        IBSQL::Exec(tr,
+                     "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, VORNAM, NACNAM, FIRNAM, ADA_01, PLZ_01, ORT_01, EMA_01, "
+                     "PRIVAT, SYSUSR, SYSDAT) values (1, :N, -1, :V, :L, :F, :S, '10115', 'Berlin', :E, 'F', 'SYSDBA', "
+                     "current_timestamp)",
+                     {{"N", 100 + n},
+                      {"V", QString::fromUtf8(firsts[n % 3])},
+                      {"L", QString::fromUtf8(lasts[n % 5])},
+                      {"F", QString::fromUtf8(companies[n % 4])},
+                      {"S", QString::fromUtf8(streets[n % 2])},
+                      {"E", QString::fromUtf8(mails[n % 6])}});
+    tr->CommitRetaining();
+}
+
 // The work table as "group:address flag", in order.
 QString WorkTable(IBTransaction* tr, const QString& table)
 {
@@ -74,6 +98,8 @@ private slots:
     void duplicateRules();
     void companyRules_data();
     void companyRules();
+    void manyGroups_data();
+    void manyGroups();
     void duplicatesFromTheWindow();
     void companiesCombined();
     void cancelChangesNothing();
@@ -127,6 +153,53 @@ void TestAddressAssistants::companyRules()
     IBSQL::Exec(db.Transaction(), "execute procedure P_AD00050B(1, :R)", {{"R", rule}});
     QCOMPARE(WorkTable(db.Transaction(), "T_AD00050"),
              rule == 2 ? QStringLiteral("1:1T 1:5T") : groups);
+}
+
+// Many interleaved groups: their numbers follow the order the search puts
+// them in, each address once, the lowest number of a group kept.
+void TestAddressAssistants::manyGroups_data()
+{
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<QString>("groups");
+    QTest::newRow("duplicates 1") << "P_AD00060B" << 1
+                              << QStringLiteral(
+        "1:101F 1:105T 1:106T 1:110T 1:111T 1:115T 1:116T 1:120T 1:121T 1:125T 1:126T 1:130T "
+        "1:131T 1:135T 1:136T 1:140T 2:103F 2:108T 2:113T 2:118T 2:123T 2:128T 2:133T 2:138T "
+        "3:102F 3:104T 3:107T 3:109T 3:112T 3:114T 3:117T 3:119T 3:122T 3:124T 3:127T 3:129T "
+        "3:132T 3:134T 3:137T 3:139T");
+    QTest::newRow("duplicates 2") << "P_AD00060B" << 2
+                              << QStringLiteral(
+        "1:101F 1:106T 1:110T 1:115T 1:116T 1:121T 1:125T 1:130T 1:131T 1:136T 1:140T 2:103F "
+        "2:113T 2:118T 2:128T 2:133T 3:104F 3:107T 3:109T 3:112T 3:119T 3:122T 3:124T 3:127T "
+        "3:134T 3:137T 3:139T 4:105F 4:111T 4:120T 4:126T 4:135T 5:108F 5:123T 5:138T 6:102F "
+        "6:114T 6:117T 6:129T 6:132T");
+    QTest::newRow("duplicates 9") << "P_AD00060B" << 9
+                              << QStringLiteral(
+        "1:106F 1:112T 1:118T 1:124T 1:130T 1:136T 2:101F 2:102T 2:107T 2:108T 2:113T 2:114T "
+        "2:119T 2:120T 2:125T 2:126T 2:131T 2:132T 2:137T 2:138T 3:103F 3:109T 3:115T 3:121T "
+        "3:127T 3:133T 3:139T 4:105F 4:111T 4:117T 4:123T 4:129T 4:135T");
+    QTest::newRow("companies 1") << "P_AD00050B" << 1
+                              << QStringLiteral(
+        "1:102T 1:106T 1:110T 1:114T 1:118T 1:122T 1:126T 1:130T 1:134T 1:138T 2:101T 2:104T "
+        "2:105T 2:108T 2:109T 2:112T 2:113T 2:116T 2:117T 2:120T 2:121T 2:124T 2:125T 2:128T "
+        "2:129T 2:132T 2:133T 2:136T 2:137T 2:140T");
+    QTest::newRow("companies 2") << "P_AD00050B" << 2
+                              << QStringLiteral(
+        "1:101T 1:105T 1:109T 1:113T 1:117T 1:121T 1:125T 1:129T 1:133T 1:137T 2:104T 2:108T "
+        "2:112T 2:116T 2:120T 2:124T 2:128T 2:132T 2:136T 2:140T 3:102T 3:106T 3:110T 3:114T "
+        "3:118T 3:122T 3:126T 3:130T 3:134T 3:138T");
+}
+
+void TestAddressAssistants::manyGroups()
+{
+    QFETCH(QString, procedure);
+    QFETCH(int, rule);
+    QFETCH(QString, groups);
+    KcTest::AddressDb db;
+    InsertManyAddresses(db.Transaction());
+    IBSQL::Exec(db.Transaction(), QStringLiteral("execute procedure %1(1, :R)").arg(procedure), {{"R", rule}});
+    QCOMPARE(WorkTable(db.Transaction(), procedure == QLatin1String("P_AD00060B") ? "T_AD00060" : "T_AD00050"), groups);
 }
 
 // The user checks the addresses for duplicates by business e-mail from the

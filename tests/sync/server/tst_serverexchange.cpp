@@ -1,7 +1,7 @@
 // The exchange with the server database: newest wins at full precision in
 // both directions, series exceptions replacing the destination's, codes by
-// their texts with and without adding them, a run ended between the two
-// commits of one record, a failure inside one record, a connection lost in
+// their texts with and without adding them, a run ended between the commits
+// of a block of records, a failure inside one record, a connection lost in
 // the middle of a run, and the orphans of deleted local records.
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
@@ -102,6 +102,7 @@ private slots:
     void runEndedBetweenTheCommitsDuplicatesNothing_data();
     void runEndedBetweenTheCommitsDuplicatesNothing();
     void failureInsideOneRecordChangesNothing();
+    void failureInABlockFromTheServerKeepsTheBlocksBefore();
     void lostConnectionSaysSoAndLosesNothing();
     void deletedLocalRecordsOfferTheirPartners();
     void todosBothWays();
@@ -274,22 +275,32 @@ void TestServerExchange::personOfACompany()
     QCOMPARE(db.Local(QStringLiteral("select VORNAM from T_AD00001 where NACNAM = 'Roth'")).toString(), QStringLiteral("Uta"));
 }
 
-// A new local address goes out; the run ends at a point between its writes;
-// the next run leaves exactly one server record, paired.
+// New local addresses go out, in blocks; the run ends at a point between
+// the writes of a block; the next run leaves exactly one server record per
+// address, paired.
 void TestServerExchange::runEndedBetweenTheCommitsDuplicatesNothing_data()
 {
     QTest::addColumn<QString>("point");
+    QTest::addColumn<int>("addresses");
+    QTest::addColumn<int>("blockSize");
     QTest::addColumn<int>("serverAfterBreak");
-    QTest::newRow("pair marked, server record not written") << "pending" << 0;
-    QTest::newRow("server committed, pair not completed") << "server" << 1;
+    QTest::newRow("pair marked, server record not written") << "pending" << 1 << 500 << 0;
+    QTest::newRow("server committed, pair not completed") << "server" << 1 << 500 << 1;
+    QTest::newRow("block of pairs marked") << "pending" << 5 << 2 << 0;
+    QTest::newRow("midway through a block's server records") << "written" << 5 << 2 << 0;
+    QTest::newRow("first block on the server, its pairs not completed") << "server" << 5 << 2 << 2;
 }
 
 void TestServerExchange::runEndedBetweenTheCommitsDuplicatesNothing()
 {
     QFETCH(QString, point);
+    QFETCH(int, addresses);
+    QFETCH(int, blockSize);
     QFETCH(int, serverAfterBreak);
     Both db;
-    AddLocalAddress(db.Transaction(), 1, QStringLiteral("Einmal"), QStringLiteral("2026-01-01 08:00:00"));
+    for (int i = 1; i <= addresses; ++i)
+        AddLocalAddress(db.Transaction(), i, QStringLiteral("Einmal %1").arg(i), QStringLiteral("2026-01-01 08:00:00"));
+    TEX_ServerExchange::BlockSize = blockSize;
     TEX_ServerExchange::FaultPoint = [point](const char* at) {
         if (point == QLatin1String(at))
             throw std::runtime_error("ended");
@@ -299,15 +310,22 @@ void TestServerExchange::runEndedBetweenTheCommitsDuplicatesNothing()
     const QString count = QStringLiteral("select count(*) from T_AD00001 where MANDAT = 2");
     QCOMPARE(db.Server.Value(count).toInt(), serverAfterBreak);
     db.Addresses(0);
-    QCOMPARE(db.Server.Value(count).toInt(), 1);
+    QCOMPARE(db.Server.Value(count).toInt(), addresses);
     db.Addresses(0);
-    QCOMPARE(db.Server.Value(count).toInt(), 1);
-    QCOMPARE(db.Local(QStringLiteral("select count(*) from T_AD00001")).toInt(), 1);
-    const QList<QVariantList> pairs = IBSQL::SelectRows(db.Transaction(), QStringLiteral("select ADRNUM, SYNNUM, SYNPEN from T_EX00001"));
-    QCOMPARE(pairs.size(), 1);
-    QCOMPARE(pairs.first()[1].toString(),
-             db.Server.Value(QStringLiteral("select ADRNUM from T_AD00001 where MANDAT = 2")).toString());
-    QCOMPARE(pairs.first()[2].toString(), QStringLiteral("F"));
+    QCOMPARE(db.Server.Value(count).toInt(), addresses);
+    QCOMPARE(db.Local(QStringLiteral("select count(*) from T_AD00001")).toInt(), addresses);
+    // Each address paired with the server record of its name, completed.
+    const QList<QVariantList> pairs = IBSQL::SelectRows(
+        db.Transaction(), QStringLiteral("select A.NACNAM, E.SYNNUM, E.SYNPEN from T_EX00001 E join T_AD00001 A "
+                                         "on A.MANDAT = E.MANDAT and A.ADRNUM = E.ADRNUM order by A.NACNAM"));
+    QCOMPARE(pairs.size(), addresses);
+    for (const QVariantList& pair : pairs) {
+        QCOMPARE(db.Server.Value(QStringLiteral("select NACNAM from T_AD00001 where MANDAT = 2 and ADRNUM = %1")
+                                     .arg(pair[1].toString().toInt()))
+                     .toString(),
+                 pair[0].toString());
+        QCOMPARE(pair[2].toString(), QStringLiteral("F"));
+    }
 }
 
 // A server series arriving as a new local record fails after its master and
@@ -335,6 +353,33 @@ void TestServerExchange::failureInsideOneRecordChangesNothing()
     QCOMPARE(db.Local(QStringLiteral("select count(*) from T_CL00001")).toInt(), 0);
     QCOMPARE(db.Local(QStringLiteral("select count(*) from T_EX00010 where SYNNUM is not null")).toInt(), 0);
     QCOMPARE(db.Server.Value(QStringLiteral("select count(*) from T_CL00001")).toInt(), 2);
+}
+
+// Server addresses arriving in blocks of two; the third fails: the first
+// block stays with its pairs, the failed one leaves nothing, and the next
+// run brings each address once.
+void TestServerExchange::failureInABlockFromTheServerKeepsTheBlocksBefore()
+{
+    Both db;
+    for (int i = 1; i <= 3; ++i)
+        db.Server.Exec(QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM, SYSUSR, SYSDAT, PRIVAT) "
+                                      "values (2, %1, -1, 'Server %1', 'SYSDBA', '2026-01-01 08:00:00', 'F')")
+                           .arg(i));
+    TEX_ServerExchange::BlockSize = 2;
+    int copies = 0;
+    TEX_ServerExchange::FaultPoint = [&copies](const char* at) {
+        if (QLatin1String(at) == QLatin1String("copied") && ++copies == 3)
+            throw std::runtime_error("ended");
+    };
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, db.Addresses(1));
+    TEX_ServerExchange::FaultPoint = nullptr;
+    const QString pairs = QStringLiteral("select count(*) from T_EX00001 E join T_AD00001 A on A.MANDAT = E.MANDAT "
+                                         "and A.ADRNUM = E.ADRNUM where E.SYNNUM is not null");
+    QCOMPARE(db.Local(QStringLiteral("select count(*) from T_AD00001")).toInt(), 2);
+    QCOMPARE(db.Local(pairs).toInt(), 2);
+    db.Addresses(1);
+    QCOMPARE(db.Local(QStringLiteral("select count(*) from T_AD00001")).toInt(), 3);
+    QCOMPARE(db.Local(pairs).toInt(), 3);
 }
 
 // The server goes away while a local address is going out: the user reads
