@@ -57,6 +57,8 @@ Money BudgetMoney(const QVariant& iValue)
         return Money();
     if (iValue.typeId() == QMetaType::Double)
         return Money::FromUnits(qRound64(iValue.toDouble() * Money::One));
+    if (iValue.typeId() == QMetaType::QString)
+        return Money::FromText(iValue.toString()).value_or(Money());
     return Money::FromDb(iValue).value_or(Money());
 }
 

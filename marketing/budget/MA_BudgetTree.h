@@ -52,6 +52,7 @@ public:
     // The focused element's number and level (-1 and 0 without one).
     int FocusedBUDNUM() const;
     int FocusedBUDLEV() const;
+    QVariant FocusedValue(const char* iField) const;
     void LocateElement(int iBUDNUM);
     TGridTableView* ActiveMasterView() const;
 
@@ -76,7 +77,6 @@ private:
     void StartMasterDrag(TGridTableView* iView);
     void NewMasterRecord();
     void EditMasterRecord();
-    QVariant FocusedValue(const char* iField) const;
     bool m_readOnly = false;
     QPoint m_dragStart;
 };
