@@ -198,3 +198,11 @@ void SetBudgetTreeFormats(TDataSet* iDataSet)
                 f->DisplayFormat = QLatin1String(c.Format);
         }
 }
+
+QString BudgetTreeCaption(const QString& iField)
+{
+    for (const auto& c : BudgetCaptions)
+        if (iField.compare(QLatin1String(c.Field), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(c.Caption);
+    return {};
+}

@@ -63,3 +63,5 @@ void CalcBudgetFields(TDataSet* iDataSet);
 // "T" when the children's share sum is empty, exactly 100 or exactly 0.
 QString BudgetShareFlag(const QVariant& iPZTGES);
 void SetBudgetTreeFormats(TDataSet* iDataSet);
+// The caption of a column of the budget tree.
+QString BudgetTreeCaption(const QString& iField);

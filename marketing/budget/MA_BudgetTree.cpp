@@ -13,6 +13,7 @@
 #include "data/connection/Global_DBFunctions.h"
 #include "data/rights/DB_UserRights.h"
 #include "marketing/budget/MA_BudgetData.h"
+#include "marketing/tree/MA_TreeWindow.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/Global_ViewLayout.h"
@@ -174,9 +175,11 @@ void TMA_BudgetTree_Form::BuildTree()
     for (const auto& c : BudgetTreeColumns) {
         const QString field = QLatin1String(c.Field);
         TGridColumn* col = TreeList->CreateColumn(QStringLiteral("TreeList") + field, field);
+        col->Caption = BudgetTreeCaption(field);
         col->Visible = c.Shown;
         col->Editing = false;
         col->BandIndex = c.Band;
+        col->Width = field == QLatin1String("BUDTXT") ? 280 : 130;
         if (field.contains(QLatin1String("BarGraph")))
             col->Painting = int(TCellPainting::BarGraph);
         else if (field == QLatin1String("CALC_PZTGES"))
@@ -345,13 +348,7 @@ void TMA_BudgetTree_Form::LoadBudgetTree()
 
 QVariant TMA_BudgetTree_Form::FocusedValue(const char* iField) const
 {
-    if (!T_MA00051->Active() || T_MA00051->IsEmpty())
-        return {};
-    const TField* field = T_MA00051->FindField(QLatin1String(iField));
-    if (!field)
-        return {};
-    const int row = TreeList->FocusedDataSetRow();
-    return row >= 0 ? T_MA00051->RowValue(row, field->Index()) : field->Value();
+    return FocusedTreeValue(TreeList, T_MA00051, iField);
 }
 
 int TMA_BudgetTree_Form::FocusedBUDNUM() const
@@ -368,13 +365,7 @@ int TMA_BudgetTree_Form::FocusedBUDLEV() const
 
 void TMA_BudgetTree_Form::LocateElement(int iBUDNUM)
 {
-    if (!T_MA00051->Active() || !T_MA00051->Locate(QStringLiteral("BUDNUM"), iBUDNUM))
-        return;
-    const QModelIndex node = TreeList->TreeModel()->IndexOfDataSetRow(T_MA00051->CurrentRow());
-    if (node.isValid()) {
-        TreeList->setCurrentIndex(node);
-        TreeList->scrollTo(node);
-    }
+    LocateTreeRow(TreeList, T_MA00051, QStringLiteral("BUDNUM"), iBUDNUM);
 }
 
 void TMA_BudgetTree_Form::InsertCodes(int iBUDPAR, const QList<int>& iCodes)
@@ -552,23 +543,13 @@ bool TMA_BudgetTree_Form::eventFilter(QObject* watched, QEvent* event)
 
 void TMA_BudgetTree_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
 {
-    if (iAnchor == QLatin1String("Print")) {
-        if (Global_Print_Form)
-            Global_Print_Form->PrintGrid(TreeList);
-    } else if (iAnchor == QLatin1String("Export")) {
+    if (iAnchor == QLatin1String("Export")) {
+        // The master data's tab shown is what goes out.
         if (Global_Export_Form)
             Global_Export_Form->ExportGrid(Grid1, Grid1->LevelCaption(Grid1->ActiveLevel()));
-    } else if (iAnchor == QLatin1String("EditFields")) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadTreeList(TreeList);
-        Global_EditFields_Form->exec();
-    } else if (iAnchor == QLatin1String("ExpandCollapse")) {
-        PopupExpandCollapse->clear();
-        connect(PopupExpandCollapse->addAction(TranslateText(QStringLiteral("Alles aufklappen"))), &QAction::triggered,
-                this, [this] { TreeList->FullExpand(); });
-        connect(PopupExpandCollapse->addAction(TranslateText(QStringLiteral("Alles zuklappen"))), &QAction::triggered,
-                this, [this] { TreeList->FullCollapse(); });
-        PopupExpandCollapse->popup(QCursor::pos());
+    } else if (iAnchor != QLatin1String("ShowRecord")
+               && RunTreeAnchor(this, TreeList, T_MA00051, PopupExpandCollapse, iAnchor, QString())) {
+        return;
     } else if (iAnchor == QLatin1String("MasterData")) {
         PanelMasterData->setVisible(PanelMasterData->isHidden());
     } else if (iAnchor == QLatin1String("ShowRecord")) {
@@ -715,7 +696,9 @@ TMA_BudgetEdit_Form::TMA_BudgetEdit_Form(QWidget* parent) : TDialogForm(parent)
     form->addRow(captionTotal, ValueMEDVER);
     root->addLayout(form);
 
-    Grid1View = new TGridTableView(this);
+    auto* grid = new TGrid(this);
+    grid->setObjectName(QStringLiteral("Grid1"));
+    Grid1View = new TGridTableView;
     Grid1View->setObjectName(QStringLiteral("Grid1View"));
     Grid1View->KeyFieldNames = QStringLiteral("MANDAT;BUDNUM");
     TGridViewOptions options = Grid1View->Options();
@@ -752,7 +735,8 @@ TMA_BudgetEdit_Form::TMA_BudgetEdit_Form(QWidget* parent) : TDialogForm(parent)
             T_MA00020->Refresh();
         }
     }));
-    root->addWidget(Grid1View, 1);
+    grid->AddLevel(Grid1View, QStringLiteral("Budget"));
+    root->addWidget(grid, 1);
 
     auto* buttons = new QHBoxLayout;
     BitBtnEdit = new QPushButton(QStringLiteral("Bearbeiten"), this);

@@ -12,6 +12,7 @@
 #include "marketing/campaigns/MA_CampaignAddress.h"
 #include "marketing/campaigns/MA_CampaignEdit.h"
 #include "marketing/tree/MA_CampaignTreeData.h"
+#include "marketing/tree/MA_TreeWindow.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/Global_ViewLayout.h"
@@ -132,6 +133,7 @@ void TMA_CampaignTree_Form::BuildTree()
         col->Visible = c.Shown;
         col->Editing = false;
         col->BandIndex = c.Band;
+        col->Width = field == QLatin1String("STRUCT") ? 280 : field == QLatin1String("ISACTI") ? 50 : 130;
         if (field.contains(QLatin1String("BarGraph")))
             col->Painting = int(TCellPainting::BarGraph);
         else if (field.contains(QLatin1String("CircleGraph")))
@@ -197,13 +199,7 @@ void TMA_CampaignTree_Form::LoadCampaignTree()
 
 void TMA_CampaignTree_Form::LocateCampaign(int iNumber)
 {
-    if (!T_MA00050->Active() || !T_MA00050->Locate(QStringLiteral("KAMNUM"), iNumber))
-        return;
-    const QModelIndex node = TreeList->TreeModel()->IndexOfDataSetRow(T_MA00050->CurrentRow());
-    if (node.isValid()) {
-        TreeList->setCurrentIndex(node);
-        TreeList->scrollTo(node);
-    }
+    LocateTreeRow(TreeList, T_MA00050, QStringLiteral("KAMNUM"), iNumber);
 }
 
 int TMA_CampaignTree_Form::FocusedLevel() const
@@ -214,15 +210,7 @@ int TMA_CampaignTree_Form::FocusedLevel() const
 
 QVariant TMA_CampaignTree_Form::FocusedValue(const char* iField) const
 {
-    if (!T_MA00050->Active() || T_MA00050->IsEmpty())
-        return {};
-    const TField* field = T_MA00050->FindField(QLatin1String(iField));
-    if (!field)
-        return {};
-    const int row = TreeList->FocusedDataSetRow();
-    if (row >= 0)
-        return T_MA00050->RowValue(row, field->Index());
-    return field->Value();
+    return FocusedTreeValue(TreeList, T_MA00050, iField);
 }
 
 TCampaignPresets TMA_CampaignTree_Form::NewPresets() const
@@ -291,29 +279,8 @@ void TMA_CampaignTree_Form::ShowAddresses()
 
 void TMA_CampaignTree_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
 {
-    if (iAnchor == QLatin1String("Print")) {
-        if (Global_Print_Form)
-            Global_Print_Form->PrintGrid(TreeList);
-    } else if (iAnchor == QLatin1String("Export")) {
-        if (Global_Export_Form)
-            Global_Export_Form->ExportTreeList(TreeList, windowTitle());
-    } else if (iAnchor == QLatin1String("EditFields")) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadTreeList(TreeList);
-        Global_EditFields_Form->exec();
-    } else if (iAnchor == QLatin1String("ExpandCollapse")) {
-        PopupExpandCollapse->clear();
-        connect(PopupExpandCollapse->addAction(TranslateText(QStringLiteral("Alles aufklappen"))), &QAction::triggered,
-                this, [this] { TreeList->FullExpand(); });
-        connect(PopupExpandCollapse->addAction(TranslateText(QStringLiteral("Alles zuklappen"))), &QAction::triggered,
-                this, [this] { TreeList->FullCollapse(); });
-        PopupExpandCollapse->popup(QCursor::pos());
-    } else if (iAnchor == QLatin1String("ShowRecord")) {
-        if (!T_MA00050->Active() || T_MA00050->IsEmpty())
-            return;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadTreeList(TreeList);
-        Global_EditRecord_Form->exec();
+    if (RunTreeAnchor(this, TreeList, T_MA00050, PopupExpandCollapse, iAnchor, windowTitle())) {
+        return;
     } else if (iAnchor == QLatin1String("New")) {
         NewCampaign();
     } else if (iAnchor == QLatin1String("Edit")) {

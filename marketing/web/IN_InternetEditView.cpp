@@ -78,7 +78,7 @@ TIN_InternetEditView_Form::TIN_InternetEditView_Form(QWidget* parent) : TDialogF
     column(QStringLiteral("CALC_WOCTAG"), QStringLiteral("Wochentag"), 0, 90)->Editing = false;
     for (int h = 0; h < 24; ++h)
         column(HourField(h), QStringLiteral("%1 - %2 Uhr").arg(h, 2, 10, QLatin1Char('0')).arg(h + 1, 2, 10, QLatin1Char('0')),
-               1, 70);
+               1, 88);
     column(QStringLiteral("INTGES"), QStringLiteral("Gesamt"), 2, 80)->Editing = false;
     Grid1TableView->EndUpdate();
     Grid1TableView->BandsChanged();
