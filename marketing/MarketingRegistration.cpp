@@ -6,7 +6,12 @@
 #include "marketing/campaigns/MA_CampaignEdit.h"
 #include "marketing/campaigns/MA_CampaignList.h"
 #include "marketing/campaigns/MA_CampaignTool.h"
+#include "marketing/budget/MA_BudgetTree.h"
 #include "marketing/masterdata/MA_MasterData.h"
+#include "marketing/tree/MA_CampaignTree.h"
+#include "marketing/web/IN_InternetEdit.h"
+#include "marketing/web/IN_InternetList.h"
+#include "marketing/web/IN_MasterData.h"
 #include "platform/forms/Forms.h"
 #include "toolkit/list/UN_Clipboard.h"
 
@@ -42,6 +47,15 @@ public:
         LastDialogResult = opened ? editor.Result() : DialogResult::Cancelled;
         return LastDialogResult;
     }
+    int EditWebPage(QWidget* iParent, int iINTNUM) override
+    {
+        TIN_InternetEdit_Form editor(iParent);
+        const bool opened = editor.LoadINTNUM(iINTNUM);
+        if (opened)
+            editor.exec();
+        LastDialogResult = opened ? editor.Result() : DialogResult::Cancelled;
+        return LastDialogResult;
+    }
 };
 
 } // namespace
@@ -51,5 +65,9 @@ void RegisterMarketingSubsystem()
     RegisterWorkingWindow(QStringLiteral("MA_CampaignList"), [] { return new TMA_CampaignList_Form; });
     RegisterWorkingWindow(QStringLiteral("MA_MasterData"), [] { return new TMA_MasterData_Form; });
     RegisterWorkingWindow(QStringLiteral("MA_StructureData"), [] { return new TMA_StructureData_Form; });
+    RegisterWorkingWindow(QStringLiteral("MA_CampaignTree"), [] { return new TMA_CampaignTree_Form; });
+    RegisterWorkingWindow(QStringLiteral("MA_BudgetTree"), [] { return new TMA_BudgetTree_Form; });
+    RegisterWorkingWindow(QStringLiteral("IN_InternetList"), [] { return new TIN_InternetList_Form; });
+    RegisterWorkingWindow(QStringLiteral("IN_MasterData"), [] { return new TIN_MasterData_Form; });
     Services::Install(std::make_unique<CampaignWindows>());
 }

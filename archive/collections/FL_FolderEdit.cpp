@@ -590,8 +590,10 @@ void OpenFolderElement(QWidget* iParent, const QString& iREFTYP, int iREFNUM)
         Services::Invoices().EditInvoice(iParent, iREFNUM);
     } else if (iREFTYP == QLatin1String("KAM")) {
         Services::Campaigns().EditCampaign(iParent, iREFNUM);
+    } else if (iREFTYP == QLatin1String("INT")) {
+        Services::Campaigns().EditWebPage(iParent, iREFNUM);
     } else {
-        // Web pages and products have no editor for other windows yet.
+        // Products have no editor for other windows yet.
         ShowNotAvailable();
     }
 }

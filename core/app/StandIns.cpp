@@ -73,6 +73,11 @@ int CampaignService::EditCampaign(QWidget*, int)
     ShowNotAvailable();
     return DialogResult::Cancelled;
 }
+int CampaignService::EditWebPage(QWidget*, int)
+{
+    ShowNotAvailable();
+    return DialogResult::Cancelled;
+}
 void ArchiveStandIn::NewDocument(QWidget*, const QString&, int, const QString&, int) { ShowNotAvailable(); }
 
 void UserEditorStandIn::ShowUserEdit(const QString&) { ShowNotAvailable(); }

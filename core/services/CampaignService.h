@@ -20,6 +20,9 @@ public:
     // The campaign editor on campaign iKAMNUM, modal; 0 when the campaign
     // exists afterwards. Until the campaigns are there, says so and gives 1.
     virtual int EditCampaign(QWidget* iParent, int iKAMNUM);
+    // The web page editor on page iINTNUM, modal; 0 when the page exists
+    // afterwards. Until the web pages are there, says so and gives 1.
+    virtual int EditWebPage(QWidget* iParent, int iINTNUM);
 };
 
 class CampaignStandIn : public CampaignService {

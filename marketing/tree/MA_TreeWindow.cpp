@@ -1,0 +1,66 @@
+#include "marketing/tree/MA_TreeWindow.h"
+
+#include "core/language/Translation.h"
+#include "platform/grid/TreeList.h"
+#include "platform/ib/DataSet.h"
+#include "toolkit/edit/Global_EditFields.h"
+#include "toolkit/edit/Global_EditRecord.h"
+#include "toolkit/print/Global_Export.h"
+#include "toolkit/print/Global_Print.h"
+
+#include <QCursor>
+#include <QMenu>
+
+QVariant FocusedTreeValue(const TTreeList* iTree, TDataSet* iDataSet, const char* iField)
+{
+    if (!iDataSet->Active() || iDataSet->IsEmpty())
+        return {};
+    const TField* field = iDataSet->FindField(QLatin1String(iField));
+    if (!field)
+        return {};
+    const int row = iTree->FocusedDataSetRow();
+    return row >= 0 ? iDataSet->RowValue(row, field->Index()) : field->Value();
+}
+
+void LocateTreeRow(TTreeList* iTree, TDataSet* iDataSet, const QString& iField, const QVariant& iValue)
+{
+    if (!iDataSet->Active() || !iDataSet->Locate(iField, iValue))
+        return;
+    const QModelIndex node = iTree->TreeModel()->IndexOfDataSetRow(iDataSet->CurrentRow());
+    if (node.isValid()) {
+        iTree->setCurrentIndex(node);
+        iTree->scrollTo(node);
+    }
+}
+
+bool RunTreeAnchor(QWidget* iWindow, TTreeList* iTree, TDataSet* iDataSet, QMenu* iExpandCollapse,
+                   const QString& iAnchor, const QString& iExportName)
+{
+    if (iAnchor == QLatin1String("Print")) {
+        if (Global_Print_Form)
+            Global_Print_Form->PrintGrid(iTree);
+    } else if (iAnchor == QLatin1String("Export") && !iExportName.isEmpty()) {
+        if (Global_Export_Form)
+            Global_Export_Form->ExportTreeList(iTree, iExportName);
+    } else if (iAnchor == QLatin1String("EditFields")) {
+        Global_EditFields_Form = new TGlobal_EditFields_Form(iWindow);
+        Global_EditFields_Form->LoadTreeList(iTree);
+        Global_EditFields_Form->exec();
+    } else if (iAnchor == QLatin1String("ExpandCollapse")) {
+        iExpandCollapse->clear();
+        QObject::connect(iExpandCollapse->addAction(TranslateText(QStringLiteral("Alles aufklappen"))),
+                         &QAction::triggered, iTree, [iTree] { iTree->FullExpand(); });
+        QObject::connect(iExpandCollapse->addAction(TranslateText(QStringLiteral("Alles zuklappen"))),
+                         &QAction::triggered, iTree, [iTree] { iTree->FullCollapse(); });
+        iExpandCollapse->popup(QCursor::pos());
+    } else if (iAnchor == QLatin1String("ShowRecord")) {
+        if (!iDataSet->Active() || iDataSet->IsEmpty())
+            return true;
+        Global_EditRecord_Form = new TGlobal_EditRecord_Form(iWindow);
+        Global_EditRecord_Form->LoadTreeList(iTree);
+        Global_EditRecord_Form->exec();
+    } else {
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// What the campaign tree and the budget tree share around their tree list
+// over a read-only work table: the value of the focused row, going to a
+// row by a key, and the panel's tree anchors ("Print", "Export" of the
+// tree, "EditFields", "ExpandCollapse", "ShowRecord").
+#include <QString>
+#include <QVariant>
+
+class QMenu;
+class QWidget;
+class TDataSet;
+class TTreeList;
+
+// The focused row's value of iField (the dataset's current row while the
+// tree has no focus); null without a row.
+QVariant FocusedTreeValue(const TTreeList* iTree, TDataSet* iDataSet, const char* iField);
+// Goes to the first row whose iField is iValue and focuses its node.
+void LocateTreeRow(TTreeList* iTree, TDataSet* iDataSet, const QString& iField, const QVariant& iValue);
+// Runs a tree anchor; false for any other. iExpandCollapse gets the two
+// items "Alles aufklappen" and "Alles zuklappen"; iExportName is the
+// suggested file name ("Export" runs only when it is not empty).
+bool RunTreeAnchor(QWidget* iWindow, TTreeList* iTree, TDataSet* iDataSet, QMenu* iExpandCollapse,
+                   const QString& iAnchor, const QString& iExportName);

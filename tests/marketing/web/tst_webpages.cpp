@@ -1,0 +1,261 @@
+// The web pages against a real database, opened as the program opens
+// them: a new page and the answers of "Abbrechen", another tenant's
+// number, the rating and the note stored with every post, which addresses
+// "Öffnen" hands to the desktop, the register of the tenant's pages, a
+// page opened from a collection, and the page hits: a 14-day window with
+// its weekends, a typed count making the day's row and its total, another
+// domain's hits hidden, read-only without the insert privilege.
+#include "addresses/support/AddressTestSupport.h"
+#include "support/MessageBoxes.h"
+#include "support/TestMain.h"
+#include "toolkit/support/WorkingWindowHost.h"
+#include "data/support/DataTestSupport.h"
+
+#include "core/services/CampaignService.h"
+#include "core/util/Globals.h"
+#include "marketing/MarketingRegistration.h"
+#include "marketing/web/IN_InternetData.h"
+#include "marketing/web/IN_InternetEdit.h"
+#include "marketing/web/IN_InternetEditView.h"
+#include "marketing/web/IN_InternetList.h"
+#include "platform/grid/GridBandedTableView.h"
+#include "platform/ib/IBModifyQuery.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/binding/DBRichEdit.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterItems.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+// A Monday.
+const QDate FirstDay(2026, 12, 7);
+
+} // namespace
+
+class TestWebPages : public KcTest::TestBase {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void cancelOfANewPage_data();
+    void cancelOfANewPage();
+    void otherTenantsNumberMakesANewPage();
+    void ratingAndNoteGoWithEveryPost();
+    void openOnlyWebAddresses_data();
+    void openOnlyWebAddresses();
+    void registerAndCollectionOpenThePages();
+    void fourteenDaysWithTheirWeekends();
+    void typedCountMakesTheDayAndItsTotal();
+    void otherDomainsHitsStayHidden();
+    void readOnlyWithoutTheInsertPrivilege();
+
+private:
+    void Exec(const QString& iSql) { KcTest::ExecCommitted(m_db->Transaction(), iSql); }
+    QStringList Rows(const QString& iSql) { return KcTest::CommittedRows(*m_db, iSql); }
+    // The hits window of page 1 on domain iDomain, days FirstDay.. (iDays).
+    std::unique_ptr<TIN_InternetEditView_Form> OpenHits(int iDomain, int iDays = 14)
+    {
+        auto form = std::make_unique<TIN_InternetEditView_Form>();
+        FilterINTDOM_1->Values = {QString::number(iDomain)};
+        FilterTIMSTR_1->ValueDate = FirstDay;
+        FilterTIMDAY_1->ValueNumber = iDays;
+        form->LoadINTNUM(1, QStringLiteral("Start"));
+        return form;
+    }
+    std::unique_ptr<KcTest::AddressDb> m_db;
+    std::unique_ptr<KcTest::WorkingWindowHost> m_host;
+};
+
+void TestWebPages::init()
+{
+    TestBase::init();
+    m_db = std::make_unique<KcTest::AddressDb>();
+    Exec("execute procedure P_SY00001A(2026, 2027)");
+    Exec("insert into T_ST00800 (MANDAT, INTGRP, INGTXT) values (1, 1, 'Shop')");
+    Exec("insert into T_IN00001 (MANDAT, INTNUM, INTTXT, INTGRP, INTWEB) values (1, 1, 'Start', 1, 'https://example.org')");
+    Exec("insert into T_IN00001 (MANDAT, INTNUM, INTTXT) values (2, 5, 'Fremd')");
+    m_host = std::make_unique<KcTest::WorkingWindowHost>(RegisterMarketingSubsystem,
+                                                         QStringList{QStringLiteral("IN_InternetList"),
+                                                                     QStringLiteral("IN_MasterData")});
+}
+
+void TestWebPages::cleanup()
+{
+    m_host.reset();
+    m_db.reset();
+}
+
+void TestWebPages::cancelOfANewPage_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("stays");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("Nein: gone") << int(QMessageBox::No) << false << false;
+    QTest::newRow("Abbrechen: editor stays") << int(QMessageBox::Cancel) << true << true;
+    QTest::newRow("Ja: kept") << int(QMessageBox::Yes) << false << true;
+}
+
+void TestWebPages::cancelOfANewPage()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, stays);
+    QFETCH(bool, kept);
+    TIN_InternetEdit_Form editor;
+    QVERIFY(editor.LoadINTNUM(-1));
+    const int number = editor.ActiveNumber();
+    // Stored before anything is typed: active, rating 0, the creator.
+    QCOMPARE(Rows(QStringLiteral("select ISACTI, BEWERT, CREUSR from T_IN00001 where MANDAT = 1 and INTNUM = %1").arg(number)),
+             QStringList{"T|0|SYSDBA"});
+    QCOMPARE(editor.windowTitle(), QString("Neue Internet Seite"));
+    editor.show();
+    KcTest::BoxAnswerer boxes({QMessageBox::StandardButton(answer)});
+    editor.CancelClick();
+    QCOMPARE(boxes.Texts, QStringList{"Seite speichern?"});
+    QCOMPARE(editor.isVisible(), stays);
+    QCOMPARE(Rows(QStringLiteral("select count(*) from T_IN00001 where MANDAT = 1 and INTNUM = %1").arg(number)),
+             QStringList{kept ? "1" : "0"});
+    editor.hide();
+}
+
+void TestWebPages::otherTenantsNumberMakesANewPage()
+{
+    TIN_InternetEdit_Form editor;
+    QVERIFY(editor.LoadINTNUM(5));
+    QVERIFY(editor.IsNewRecord());
+    QVERIFY(editor.ActiveNumber() != 5 && editor.ActiveNumber() > 1);
+    QCOMPARE(Rows("select MANDAT, INTTXT from T_IN00001 where INTNUM = 5"), QStringList{"2|Fremd"});
+    QCOMPARE(Rows("select count(*) from T_IN00001 where MANDAT = 1"), QStringList{"2"});
+}
+
+void TestWebPages::ratingAndNoteGoWithEveryPost()
+{
+    TIN_InternetEdit_Form editor;
+    QVERIFY(editor.LoadINTNUM(1));
+    QVERIFY(editor.windowTitle().startsWith(QString("Internet Seite ändern")));
+    QCOMPARE(editor.EditINTGRP->currentText(), QString("Shop"));
+    editor.show();
+    editor.EditNOTICE->setPlainText(QStringLiteral("Neue Preise"));
+    const int three = editor.EditBEWERT->findData(3);
+    editor.EditBEWERT->setCurrentIndex(three);
+    emit editor.EditBEWERT->activated(three);
+    // Both are in the database while the editor is still open.
+    QCOMPARE(Rows("select BEWERT from T_IN00001 where MANDAT = 1 and INTNUM = 1"), QStringList{"3"});
+    QVERIFY(Rows("select NOTICE from T_IN00001 where MANDAT = 1 and INTNUM = 1").value(0).contains("Neue Preise"));
+    editor.OKClick();
+    QCOMPARE(editor.Result(), int(DialogResult::OK));
+}
+
+void TestWebPages::openOnlyWebAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << "" << "" << "Keine Webseite eingetragen.";
+    QTest::newRow("https") << "https://example.org/a?b=1" << "https://example.org/a?b=1" << "";
+    QTest::newRow("no scheme") << "www.example.org" << "http://www.example.org" << "";
+    QTest::newRow("a file") << "file:///etc/passwd" << "" << "Nur Adressen mit http oder https werden geöffnet.";
+    QTest::newRow("a script") << "javascript:alert(1)" << "" << "Nur Adressen mit http oder https werden geöffnet.";
+    QTest::newRow("a program") << "/usr/bin/xterm" << "" << "Nur Adressen mit http oder https werden geöffnet.";
+}
+
+void TestWebPages::openOnlyWebAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, opened);
+    QFETCH(QString, message);
+    TIN_InternetEdit_Form editor;
+    QVERIFY(editor.LoadINTNUM(1));
+    QStringList urls;
+    editor.OpenUrl = [&urls](const QUrl& u) {
+        urls << u.toString();
+        return true;
+    };
+    editor.EditINTWEB->setText(address);
+    KcTest::BoxAnswerer boxes;
+    editor.OpenWebAddress();
+    QCOMPARE(urls, opened.isEmpty() ? QStringList{} : QStringList{opened});
+    QCOMPARE(boxes.Texts, message.isEmpty() ? QStringList{} : QStringList{message});
+}
+
+void TestWebPages::registerAndCollectionOpenThePages()
+{
+    auto* list = m_host->Open<TIN_InternetList_Form>(QStringLiteral("IN_InternetList"));
+    QVERIFY(list);
+    QCOMPARE(list->T_IN00001->RecordCount(), 1);
+    QCOMPARE(list->CurrentINTTXT(), QString("Start"));
+    QCOMPARE(list->T_IN00001->FieldByName("INGTXT")->AsString(), QString("Shop"));
+    list->close();
+    // A page among a collection's elements opens in its editor.
+    KcData::ModalDriver<TIN_InternetEdit_Form> driver([](TIN_InternetEdit_Form* e) {
+        QCOMPARE(e->EditINTTXT->text(), QString("Start"));
+        e->OKClick();
+    });
+    QCOMPARE(Services::Campaigns().EditWebPage(nullptr, 1), int(DialogResult::OK));
+    QCOMPARE(driver.Count, 1);
+}
+
+void TestWebPages::fourteenDaysWithTheirWeekends()
+{
+    const auto form = OpenHits(1);
+    QCOMPARE(form->windowTitle(), QString("Aufrufe: Start"));
+    IBModifyQuery* hits = form->T_IN00010;
+    QCOMPARE(hits->RecordCount(), 14);
+    QList<int> highlighted;
+    const int day = hits->FieldByName("SYSDAT")->Index();
+    for (int row = 0; row < hits->RecordCount(); ++row)
+        if (IsPageHitsWeekend(hits->RowValue(row, day).toDate()))
+            highlighted << row;
+    QCOMPARE(highlighted, (QList<int>{5, 6, 12, 13}));
+    QCOMPARE(hits->FieldByName("SYSDAT")->AsDate(), FirstDay);
+    QCOMPARE(hits->FieldByName("CALC_WOCTAG")->AsString(), QLocale().dayName(1, QLocale::LongFormat));
+    // One day shows exactly the start day.
+    const auto one = OpenHits(1, 1);
+    QCOMPARE(one->T_IN00010->RecordCount(), 1);
+}
+
+void TestWebPages::typedCountMakesTheDayAndItsTotal()
+{
+    const auto form = OpenHits(1);
+    IBModifyQuery* hits = form->T_IN00010;
+    QVERIFY(hits->Locate(QStringLiteral("SYSDAT"), FirstDay.addDays(2)));
+    QVERIFY(hits->FieldByName("INTGES")->IsNull());
+    hits->Edit();
+    hits->FieldByName("INT_10")->SetValue(7);
+    hits->FieldByName("INT_11")->SetValue(5);
+    hits->Post();
+    QCOMPARE(Rows("select INTDAT, INT_10, INT_11, INT_12, INTGES from T_IN00010 where MANDAT = 1 and INTNUM = 1 and INTDOM = 1"),
+             QStringList{FirstDay.addDays(2).toString(Qt::ISODate) + "|7|5|null|12"});
+    // The row is read again: its total shows.
+    QCOMPARE(hits->FieldByName("INTGES")->AsInteger(), 12);
+}
+
+void TestWebPages::otherDomainsHitsStayHidden()
+{
+    Exec(QStringLiteral("execute procedure P_IN00010A(1, 1, 2, '%1', 1,2,3,null,null,null,null,null,null,null,null,null,"
+                        "null,null,null,null,null,null,null,null,null,null,null,null)")
+             .arg(FirstDay.toString(Qt::ISODate)));
+    const auto mine = OpenHits(1);
+    QVERIFY(mine->T_IN00010->Locate(QStringLiteral("SYSDAT"), FirstDay));
+    QVERIFY(mine->T_IN00010->FieldByName("INTGES")->IsNull());
+    const auto other = OpenHits(2);
+    QVERIFY(other->T_IN00010->Locate(QStringLiteral("SYSDAT"), FirstDay));
+    QCOMPARE(other->T_IN00010->FieldByName("INTGES")->AsInteger(), 6);
+}
+
+void TestWebPages::readOnlyWithoutTheInsertPrivilege()
+{
+    Exec("grant select on T_IN00010 to KC_READER");
+    Exec("grant select on T_SY00001 to KC_READER");
+    const KcTest::ConnectedAs reader(*m_db, QStringLiteral("KC_READER"));
+    const auto form = OpenHits(1);
+    QVERIFY(form->T_IN00010->ModifySQL.isEmpty());
+    QVERIFY(!form->Grid1TableView->Options().Editing);
+    QCOMPARE(form->T_IN00010->RecordCount(), 14);
+}
+
+KC_TEST_MAIN(TestWebPages)
+#include "tst_webpages.moc"
