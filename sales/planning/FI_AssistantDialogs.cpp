@@ -106,6 +106,9 @@ void TFI_AssistantBase_Form::AddParameter(const char* iLabel, QWidget* iEditor, 
 
 void TFI_AssistantBase_Form::FinishAssistant()
 {
+    // The choices share the width; the labels keep theirs.
+    for (int c = 1; c < Parameters->columnCount(); ++c)
+        Parameters->setColumnStretch(c, 1);
     Body->addStretch();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -291,7 +294,8 @@ TFI_AssistantMix_Form::TFI_AssistantMix_Form(QWidget* parent)
         auto* button = new QPushButton(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')), PanelMonth);
         button->setObjectName(QStringLiteral("Button%1").arg(m, 2, 10, QLatin1Char('0')));
         button->setAutoDefault(false);
-        button->setMinimumWidth(44);
+        button->setMinimumWidth(48);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         connect(button, &QPushButton::clicked, this, [this, m] { SetMonth(m); });
         MonthButtons << button;
         row->addWidget(button);
@@ -305,6 +309,7 @@ TFI_AssistantMix_Form::TFI_AssistantMix_Form(QWidget* parent)
         connect(box, &QComboBox::currentIndexChanged, PanelMonth, qOverload<>(&QWidget::update));
     FinishAssistant();
     SetMonthCaptions();
+    resize(660, sizeHint().height());
 }
 
 TFI_AssistantMix_Form::~TFI_AssistantMix_Form() = default;

@@ -65,6 +65,10 @@ QList<std::pair<int, QString>> PlanMethods(TPlan iPlan);
 // turnover or personnel cost.
 Money PlanShare(Money iAmount, Money iPercent);
 
+// A stored plan value (an amount or a percentage of four decimals, as a
+// dataset reads it: exact or as a double); 0 for Null.
+Money PlanValueOf(const QVariant& iValue);
+
 // A stored start month as FiscalYearStartMonth takes it: 1..12, else 1.
 int StartMonthOf(const QVariant& iGSJSTA);
 // The calendar month (1..12) of fiscal month iMonth of a year starting in

@@ -45,14 +45,14 @@ QString TurnoverColumn(const char* iPrefix, int iMonth)
 // A stored amount as it is typed ("1234,5").
 QString TurnoverAmountText(const QVariant& iValue)
 {
-    const Money amount = Money::FromDb(iValue).value_or(Money());
+    const Money amount = Planning::PlanValueOf(iValue);
     return amount.PlainText().replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 // A stored amount as it is shown ("1.234,50").
 QString TurnoverAmountShown(const QVariant& iValue)
 {
-    return Money::FromDb(iValue).value_or(Money()).Text(2, QLocale());
+    return Planning::PlanValueOf(iValue).Text(2, QLocale());
 }
 
 } // namespace

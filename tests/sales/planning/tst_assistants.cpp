@@ -41,6 +41,7 @@ private slots:
     void readOnlyPlanSkipped();
     void failingProcedureChangesNothing();
     void copyAndMixThroughTheWindows();
+    void costTreeCopiedWithItsParents();
     void hubOpensCalcForAllPlans();
 
 private:
@@ -251,6 +252,32 @@ void TestAssistants::copyAndMixThroughTheWindows()
     // The month chosen is kept for the next time.
     TFI_AssistantMix_Form again;
     QCOMPARE(again.Month(), 3);
+}
+
+void TestAssistants::costTreeCopiedWithItsParents()
+{
+    for (const char* sql : {"insert into T_FI00040 (MANDAT, GSJAHR, IDENTI, PARENT, REFTYP, REFNUM) values (1, '2026', 1, -1, 'VER', 1)",
+                            "insert into T_FI00040 (MANDAT, GSJAHR, IDENTI, PARENT, REFTYP, REFNUM) values (1, '2026', 2, 1, 'KON', 1)",
+                            "insert into T_FI00040 (MANDAT, GSJAHR, IDENTI, PARENT, REFTYP, REFNUM) values (1, '2027', 3, -1, 'KON', 9)"})
+        Exec(QString::fromUtf8(sql));
+    TFI_AssistantCopyTree_Form tree;
+    tree.show();
+    Planning::ChooseCode(tree.EditBAS_GSJAHR, "2026");
+    Planning::ChooseCode(tree.EditZIE_GSJAHR, "2027");
+    {
+        KcTest::BoxAnswerer boxes({QMessageBox::Yes});
+        QVERIFY(tree.RunClick());
+        QCOMPARE(boxes.Texts, (QStringList{"Wirklich kopieren? Das Ziel wird durch die Basis komplett ersetzt.", "Fertig"}));
+    }
+    // The target's tree is replaced; each copy keeps its parent.
+    QCOMPARE(Rows("select C.REFTYP, C.REFNUM, coalesce(P.REFTYP, '-') from T_FI00040 C left join T_FI00040 P "
+                  "on P.MANDAT = C.MANDAT and P.IDENTI = C.PARENT where C.GSJAHR = '2027' order by C.IDENTI"),
+             (QStringList{"VER|1|-", "KON|1|VER"}));
+    QCOMPARE(Rows("select count(*) from T_FI00040 where GSJAHR = '2026'"), QStringList{"2"});
+    QCOMPARE(Rows("select count(distinct IDENTI) from T_FI00040"), QStringList{"4"});
+    // Esc closes it too.
+    QTest::keyClick(&tree, Qt::Key_Escape);
+    QVERIFY(!tree.isVisible());
 }
 
 void TestAssistants::hubOpensCalcForAllPlans()

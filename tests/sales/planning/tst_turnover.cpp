@@ -10,8 +10,12 @@
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/IBDatabase.h"
+#include "core/util/Money.h"
 #include "platform/ib/IBQuery.h"
+#include "sales/planning/FI_Assistant.h"
+#include "sales/planning/FI_AssistantDialogs.h"
 #include "sales/planning/FI_PlanAssistants.h"
+#include "sales/planning/FI_PlanPickers.h"
 #include "sales/planning/FI_Registration.h"
 #include "sales/planning/FI_TurnoverAdd.h"
 #include "sales/planning/FI_TurnoverEdit.h"
@@ -19,6 +23,9 @@
 #include "toolkit/filter/Global_Filter.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QApplication>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +44,7 @@ private slots:
     void profileChoiceOffersActiveAndTheOneInUse();
     void editorStoresAndCalculates();
     void listSearchesNamesAsParameter();
+    void planAYearAsANewUser();
 
 private:
     QStringList Rows(const QString& sql) const { return KcTest::CommittedRows(*m_db, sql); }
@@ -168,6 +176,8 @@ void TestTurnover::editorStoresAndCalculates()
     QCOMPARE(Rows("select METHOD, FIXMON, MON_02, KUM_12 from T_FI00010 where TURNUM = 40"),
              QStringList{"1|100|100|1200"});
     QCOMPARE(editor.PageControl->currentWidget(), editor.TabData);
+    QCOMPARE(editor.EditMON.at(1)->text(), QString("100"));
+    QCOMPARE(editor.EditKUM.at(11)->text(), Money::FromInt(1200).Text(2, QLocale()));
     // Method 0 needs no calculation.
     editor.EditMETHOD->setCurrentIndex(0);
     {
@@ -199,6 +209,88 @@ void TestTurnover::listSearchesNamesAsParameter()
     QVERIFY(list->EditNameFilter->text().isEmpty());
     QCOMPARE(list->T_FI00010->RecordCount(), 2);
     list->close();
+}
+
+// Runs iStep on the modal dialog that the next action opens.
+template <class Dialog> void OnNextDialog(const std::function<void(Dialog*)>& iStep)
+{
+    QTimer::singleShot(0, [iStep] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        iStep(dialog);
+    });
+}
+
+void TestTurnover::planAYearAsANewUser()
+{
+    for (const char* sql : {"insert into T_ST00600 (MANDAT, ZUSTAN, ZUSTXT) values (1, 2, 'Ist')",
+                            "insert into T_ST00600 (MANDAT, ZUSTAN, ZUSTXT) values (1, 3, 'Mix')",
+                            "insert into T_ST00010 (MANDAT, GSJAHR) values (1, '2027')",
+                            "insert into T_FI00001 (MANDAT, SAINUM, SAITXT, KUM_01, KUM_02, KUM_03, KUM_04, KUM_05, "
+                            "KUM_06, KUM_07, KUM_08, KUM_09, KUM_10, KUM_11) "
+                            "values (1, 1, 'Sommer', 5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 95)"})
+        Exec(QString::fromUtf8(sql));
+    KcTest::WorkingWindowHost host(RegisterPlanning, {QStringLiteral("FI_TurnoverList"), QStringLiteral("FI_Assistant")});
+    auto* list = host.Open<TFI_TurnoverList_Form>(QStringLiteral("FI_TurnoverList"));
+    QVERIFY(list);
+    // Three customers into the plan of 2026.
+    OnNextDialog<TFI_TurnoverAdd_Form>([](TFI_TurnoverAdd_Form* add) {
+        Planning::ChooseCode(add->EditZUSTAN, 1);
+        Planning::ChooseCode(add->EditGSJAHR, "2026");
+        Planning::ChooseCode(add->EditGESBER, 1);
+        add->Grid1View->selectAll();
+        add->ButtonInsert->click();
+        QTest::keyClick(add, Qt::Key_Escape);
+    });
+    list->AdvFunctionPanelAnchorClick("New");
+    QCOMPARE(list->T_FI00010->RecordCount(), 3);
+    // A yearly figure of the first spread by the season profile.
+    QVERIFY(list->T_FI00010->Locate("TURNUM", Rows("select TURNUM from T_FI00010 where ADRNUM = 5").value(0).toInt()));
+    OnNextDialog<TFI_TurnoverEdit_Form>([](TFI_TurnoverEdit_Form* edit) {
+        edit->EditMETHOD->setCurrentIndex(edit->EditMETHOD->findData(2));
+        edit->EditSAINUM->setCurrentIndex(edit->EditSAINUM->findData(1));
+        edit->EditSAIKUM->setText("12000");
+        edit->EditSAIKUM->setModified(true);
+        QTest::keyClick(edit, Qt::Key_F12);
+        QTest::keyClick(edit, Qt::Key_F8);
+    });
+    list->AdvFunctionPanelAnchorClick("Edit");
+    QCOMPARE(Rows("select MON_01, MON_03, KUM_12 from T_FI00010 where ADRNUM = 5 and GSJAHR = '2026'"),
+             QStringList{"600|1200|12000"});
+    list->close();
+    // The plan copied to the next year, then "Plan" and "Ist" mixed.
+    auto* hub = host.Open<TFI_Assistant_Form>(QStringLiteral("FI_Assistant"));
+    QVERIFY(hub);
+    Exec("insert into T_FI00010 (MANDAT, ZUSTAN, GSJAHR, GESBER, ADRNUM, MON_01, MON_12) values (1, 2, '2026', 1, 5, 1, 2)");
+    OnNextDialog<TFI_AssistantCopy_Form>([](TFI_AssistantCopy_Form* copy) {
+        Planning::ChooseCode(copy->EditBAS_ZUSTAN, 1);
+        Planning::ChooseCode(copy->EditBAS_GSJAHR, "2026");
+        Planning::ChooseCode(copy->EditZIE_ZUSTAN, 1);
+        Planning::ChooseCode(copy->EditZIE_GSJAHR, "2027");
+        KcTest::BoxAnswerer boxes({QMessageBox::Yes});
+        copy->ButtonRun->click();
+        QCOMPARE(boxes.Texts.value(1), QString("Fertig"));
+        copy->BitBtnCancel->click();
+    });
+    hub->ButtonCopy->click();
+    QCOMPARE(Rows("select count(*), sum(KUM_12) from T_FI00010 where ZUSTAN = 1 and GSJAHR = '2027'"),
+             QStringList{"3|12000"});
+    OnNextDialog<TFI_AssistantMix_Form>([](TFI_AssistantMix_Form* mix) {
+        mix->CheckTurnover->setChecked(true);
+        Planning::ChooseCode(mix->EditZUST_A, 2);
+        Planning::ChooseCode(mix->EditZUST_B, 1);
+        Planning::ChooseCode(mix->EditZUST_C, 3);
+        Planning::ChooseCode(mix->EditGSJAHR, "2026");
+        mix->MonthButtons.at(0)->click();
+        KcTest::BoxAnswerer boxes({QMessageBox::Yes});
+        mix->ButtonRun->click();
+        QTest::keyClick(mix, Qt::Key_F8);
+    });
+    hub->ButtonMix->click();
+    // Month 1 of "Ist", the others of "Plan".
+    QCOMPARE(Rows("select MON_01, MON_02, MON_12 from T_FI00010 where ZUSTAN = 3 and ADRNUM = 5"),
+             QStringList{"1|600|600"});
+    hub->close();
 }
 
 KC_TEST_MAIN(TestTurnover)
