@@ -9,9 +9,13 @@
 //
 // Run both on the same cores, e.g.:
 //   taskset -c 2,3 build/bench/bench_turnovercalc [runs]   (default 7)
-// On a Debug build, two cores shared with other work (14.12.2026, 7 runs):
-// see the figures in the commit that brought this file. The target: the
-// program within 1.2 times isql-fb.
+// The two take turns, one run each, on the same file. On a Debug build,
+// two cores of a machine with a load of 10 to 20 (14.12.2026): first runs
+// 2.7 s (program) and 2.9 s (isql-fb); medians 23.0 s and 19.3 s over 5
+// runs (1.19), 39.2 s and 37.7 s over 7 runs in another (1.04). Every run
+// after the first also clears the row versions the one before left, and
+// its commit writes them: the times vary with the disk's load, for both
+// alike. The target: the program within 1.2 times isql-fb.
 #include "BenchSupport.h"
 
 #include "platform/ib/IBDatabase.h"
