@@ -74,6 +74,20 @@ int SeasonMethod(TPlan iPlan) { return iPlan == TPlan::Pay ? -1 : 2; }
 
 int PriorPeriodMethod(TPlan iPlan) { return iPlan == TPlan::Pay ? 2 : 3; }
 
+QList<std::pair<int, QString>> PlanMethods(TPlan iPlan)
+{
+    QList<std::pair<int, QString>> methods = {{MethodInput, QStringLiteral("Eingabe")},
+                                              {MethodFixed, QStringLiteral("Fixer Monatswert")}};
+    if (iPlan == TPlan::Pay)
+        return methods << std::pair<int, QString>{2, QStringLiteral("Vorperiode")};
+    methods << std::pair<int, QString>{2, QStringLiteral("Saisonverlauf")}
+            << std::pair<int, QString>{3, QStringLiteral("Vorperiode")};
+    if (iPlan == TPlan::Cost)
+        methods << std::pair<int, QString>{4, QStringLiteral("Umsatz")}
+                << std::pair<int, QString>{5, QStringLiteral("Personalkosten")};
+    return methods;
+}
+
 Money PlanShare(Money iAmount, Money iPercent)
 {
     // Scale 8 in full, then / 100 and back to scale 4: one division by 10^6.
@@ -85,6 +99,13 @@ Money PlanShare(Money iAmount, Money iPercent)
     if (twice > d || (twice == d && q % 2 != 0))
         q += n < 0 ? -1 : 1;
     return Money::FromUnits(qint64(q));
+}
+
+Money PlanValueOf(const QVariant& iValue)
+{
+    if (const std::optional<Money> exact = Money::FromDb(iValue))
+        return *exact;
+    return Money::FromUnits(qRound64(iValue.toDouble() * Money::One));
 }
 
 int StartMonthOf(const QVariant& iGSJSTA)
@@ -307,6 +328,14 @@ void CopyInvoicesToPlan(IBTransaction* iTransaction, int iMANDAT, int iZUSTAN, c
                           {QStringLiteral("GSJAHR"), iGSJAHR},
                           {QStringLiteral("STRDAT"), iFrom},
                           {QStringLiteral("ENDDAT"), iTo}});
+}
+
+void CopyCostTree(IBTransaction* iTransaction, int iMANDAT, const QString& iBase, const QString& iTarget)
+{
+    IBSQL::Exec(iTransaction, QStringLiteral("execute procedure P_FI00040G(:MANDAT, :BAS_GSJAHR, :ZIE_GSJAHR)"),
+                {{QStringLiteral("MANDAT"), iMANDAT},
+                 {QStringLiteral("BAS_GSJAHR"), iBase},
+                 {QStringLiteral("ZIE_GSJAHR"), iTarget}});
 }
 
 } // namespace Planning

@@ -13,6 +13,7 @@
 #include "core/util/Money.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -54,12 +55,19 @@ constexpr int MethodFixed = 1;
 // The season-profile method of the plan; -1 for the personnel-cost plan.
 int SeasonMethod(TPlan iPlan);
 int PriorPeriodMethod(TPlan iPlan);
+// The methods of the plan (T_TURMET, T_PAYMET, T_COSMET): code and text,
+// untranslated, by code.
+QList<std::pair<int, QString>> PlanMethods(TPlan iPlan);
 
 // iAmount × iPercent / 100, exact and rounded once, half to even, to four
 // decimals: what the procedures compute for a season month, a prior period
 // raised by a percentage (iPercent = 100 + surcharge) and a share of the
 // turnover or personnel cost.
 Money PlanShare(Money iAmount, Money iPercent);
+
+// A stored plan value (an amount or a percentage of four decimals, as a
+// dataset reads it: exact or as a double); 0 for Null.
+Money PlanValueOf(const QVariant& iValue);
 
 // A stored start month as FiscalYearStartMonth takes it: 1..12, else 1.
 int StartMonthOf(const QVariant& iGSJSTA);
@@ -135,5 +143,7 @@ void MixPlan(IBTransaction* iTransaction, TPlan iPlan, int iMANDAT, int iA, int 
 // The turnover plan from the sales invoices dated iFrom..iTo.
 void CopyInvoicesToPlan(IBTransaction* iTransaction, int iMANDAT, int iZUSTAN, const QString& iGSJAHR,
                         const QDate& iFrom, const QDate& iTo);
+// Replaces the cost tree of year iTarget by a copy of that of year iBase.
+void CopyCostTree(IBTransaction* iTransaction, int iMANDAT, const QString& iBase, const QString& iTarget);
 
 } // namespace Planning

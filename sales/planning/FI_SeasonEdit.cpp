@@ -34,8 +34,8 @@ QString SeasonColumn(const char* iPrefix, int iMonth)
     return QStringLiteral("%1_%2").arg(QLatin1String(iPrefix)).arg(iMonth, 2, 10, QLatin1Char('0'));
 }
 
-// A stored percentage: four decimals, read by the dataset as a double.
-Money SeasonPercent(const QVariant& iValue) { return Money::FromUnits(qRound64(iValue.toDouble() * Money::One)); }
+// A stored percentage: four decimals.
+Money SeasonPercent(const QVariant& iValue) { return Planning::PlanValueOf(iValue); }
 
 // "12,50 %" as the list shows a percentage.
 QString SeasonPercentText(const QVariant& iValue)

@@ -281,11 +281,12 @@ bool TListWindowBase::RunListKey(QKeyEvent* iEvent)
 
 // --- registers
 
-void TListWindowBase::AddRegisterLinks(bool iDeleteShown, const QList<TRegisterLink>& iOptions)
+void TListWindowBase::AddRegisterLinks(bool iDeleteShown, const QList<TRegisterLink>& iOptions,
+                                       const char* iNewCaption)
 {
     m_register = true;
     AddStandardLinks();
-    QList<TtrFunctionPanel::TLink> links = {{"Bearbeiten", 8, "New", "Neu"},
+    QList<TtrFunctionPanel::TLink> links = {{"Bearbeiten", 8, "New", iNewCaption},
                                             {"Bearbeiten", 9, "Edit", "Ändern"},
                                             {"Bearbeiten", 10, "Delete", "Löschen", iDeleteShown}};
     // "Optionen" only with a link shown in it.

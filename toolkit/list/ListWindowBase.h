@@ -125,7 +125,9 @@ protected:
     // "Neu" (picture 8), "Ändern" (9) and "Löschen" (10, shown with
     // iDeleteShown), "Optionen" with iOptions (11 on), "Fenster" with
     // "Aktualisieren" (while the automatic update is off) and "Schliessen".
-    void AddRegisterLinks(bool iDeleteShown, const QList<TRegisterLink>& iOptions);
+    // iNewCaption names the link "New" where a register adds rather than
+    // makes ("Einfügen").
+    void AddRegisterLinks(bool iDeleteShown, const QList<TRegisterLink>& iOptions, const char* iNewCaption = "Neu");
     // The text/keyword box below the filter strip, labelled iLabel.
     void AddSearchBox(const char* iLabel);
     // The box emptied and the list read again.
