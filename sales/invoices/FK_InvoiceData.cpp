@@ -111,8 +111,8 @@ void CalcFields(TDataSet* iDataSet, bool iNone)
     set("CALC_Name", InvoiceRowNumber(iDataSet, "ADRNUM") == -1
                          ? none
                          : CalcAddressName(InvoiceRowValue(iDataSet, "ANRTXT"), InvoiceRowValue(iDataSet, "FIRNAM"),
-                                           InvoiceRowValue(iDataSet, "VORNAM"), InvoiceRowValue(iDataSet, "NAMTIT"),
-                                           InvoiceRowValue(iDataSet, "NACNAM")));
+                                           InvoiceRowValue(iDataSet, "VORNAM"), InvoiceRowValue(iDataSet, "NACNAM"),
+                                           InvoiceRowValue(iDataSet, "NAMTIT")));
     set("CALC_Project", InvoiceRowNumber(iDataSet, "PRJNUM") == -1 ? QString() : InvoiceRowValue(iDataSet, "PRJTXT"));
     set("CALC_ANZTER", CountText(InvoiceRowValue(iDataSet, "ANZTER").toInt()));
     set("CALC_ANZAUF", CountText(InvoiceRowValue(iDataSet, "ANZAUF").toInt()));

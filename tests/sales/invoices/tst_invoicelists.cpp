@@ -1,6 +1,6 @@
 // The offer and invoice lists against a real database: the filter text of
 // each tab, the footer's count and sums per tab as the database adds them
-// up (more rows than the list holds at first), and the windows of an
+// up (more rows than the list holds at first), the customer's name, and the windows of an
 // address and of a project with their restriction and the presets of "Neu".
 #include "addresses/support/AddressTestSupport.h"
 #include "support/ModalWindows.h"
@@ -29,6 +29,7 @@ private slots:
     void filterText_data();
     void filterText();
     void footerPerTab();
+    void customerNameInItsOrder();
     void restrictionsAndPresets_data();
     void restrictionsAndPresets();
 
@@ -108,6 +109,20 @@ void TestInvoiceLists::footerPerTab()
     QCOMPARE(list.Grid1View->FooterText("FAKNET"), QString("300,00"));
     QCOMPARE(list.Grid1View->FooterText("FAKBRT"), QString("357,00"));
     QCOMPARE(list.T_FK00010->Filter, QString("MANDAT = 1 and FAKTYP || '' = 'REC'"));
+}
+
+// The customer column reads title, first and last name in that order.
+void TestInvoiceLists::customerNameInItsOrder()
+{
+    Exec("insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, NACNAM, NAMTIT, FIRNAM) "
+         "values (1, 31, 'Anna', 'Berg', 'Dr.', 'Berg KG')");
+    Exec("insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, ADRNUM, EINNET, EINBRT) "
+         "values (1, 1, 'ANG', 'VER', 'ANG_OFF', date '2026-01-01', 31, 1, 1)");
+    SettingAutoUpdateFK_InvoiceList = true;
+    TFK_InvoiceList_Form list;
+    list.show();
+    QTRY_COMPARE(list.T_FK00010->RecordCount(), 1);
+    QCOMPARE(list.T_FK00010->FieldByName("CALC_Name")->AsString(), QString("Dr. Anna Berg (Berg KG)"));
 }
 
 void TestInvoiceLists::restrictionsAndPresets_data()
