@@ -14,6 +14,7 @@
 #include "core/services/CampaignService.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/InvoiceService.h"
+#include "core/services/ProductService.h"
 #include "core/services/ProjectService.h"
 #include "core/services/ToDoEditorService.h"
 #include "core/services/ViewToolsService.h"
@@ -590,8 +591,10 @@ void OpenFolderElement(QWidget* iParent, const QString& iREFTYP, int iREFNUM)
         Services::Invoices().EditInvoice(iParent, iREFNUM);
     } else if (iREFTYP == QLatin1String("KAM")) {
         Services::Campaigns().EditCampaign(iParent, iREFNUM);
+    } else if (iREFTYP == QLatin1String("ART")) {
+        Services::Products().EditProduct(iParent, iREFNUM);
     } else {
-        // Web pages and products have no editor for other windows yet.
+        // Web pages have no editor for other windows yet.
         ShowNotAvailable();
     }
 }
