@@ -14,6 +14,7 @@
 #include "core/services/CampaignService.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/InvoiceService.h"
+#include "core/services/ProductService.h"
 #include "core/services/ProjectService.h"
 #include "core/services/ToDoEditorService.h"
 #include "core/services/ViewToolsService.h"
@@ -592,8 +593,10 @@ void OpenFolderElement(QWidget* iParent, const QString& iREFTYP, int iREFNUM)
         Services::Campaigns().EditCampaign(iParent, iREFNUM);
     } else if (iREFTYP == QLatin1String("INT")) {
         Services::Campaigns().EditWebPage(iParent, iREFNUM);
+    } else if (iREFTYP == QLatin1String("ART")) {
+        Services::Products().EditProduct(iParent, iREFNUM);
     } else {
-        // Products have no editor for other windows yet.
+        // A kind a collection cannot hold.
         ShowNotAvailable();
     }
 }

@@ -12,6 +12,7 @@
 #include "core/services/MailService.h"
 #include "core/services/MailToAddressesService.h"
 #include "core/services/InvoiceService.h"
+#include "core/services/ProductService.h"
 #include "core/services/ProjectService.h"
 #include "core/services/RightsEditorService.h"
 #include "core/services/TelephonyService.h"
@@ -200,6 +201,13 @@ int ProjectStandIn::EditProject(QWidget*, int, int)
 }
 
 void ProjectStandIn::ShowAddressProjects(QWidget*, const QString&, int) { ShowNotAvailable(); }
+
+int ProductStandIn::EditProduct(QWidget*, int)
+{
+    LastDialogResult = DialogResult::Cancelled;
+    ShowNotAvailable();
+    return LastDialogResult;
+}
 
 int InvoiceStandIn::EditInvoice(QWidget*, int)
 {

@@ -18,6 +18,7 @@
 #include "core/services/MailService.h"
 #include "core/services/MailToAddressesService.h"
 #include "core/services/NavigationService.h"
+#include "core/services/ProductService.h"
 #include "core/services/ProjectService.h"
 #include "core/services/RightsEditorService.h"
 #include "core/services/RightsService.h"
@@ -78,6 +79,7 @@ private:
     X(DateEditorService, DateEditorStandIn, DateEditor)                                                        \
     X(ToDoEditorService, ToDoEditorStandIn, ToDoEditor)                                                        \
     X(ProjectService, ProjectStandIn, Projects)                                                                \
+    X(ProductService, ProductStandIn, Products)                                                                \
     X(MailToAddressesService, MailToAddressesStandIn, MailToAddresses)                                         \
     X(InvoiceService, InvoiceStandIn, Invoices)
 

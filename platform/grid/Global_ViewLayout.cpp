@@ -3,6 +3,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/ib/DataSet.h"
 #include "platform/grid/GridView.h"
+#include "platform/grid/ItemViewColumns.h"
 #include "platform/grid/TreeList.h"
 
 #include <QSettings>
@@ -197,6 +198,23 @@ void StoreGridViewLayout(TCustomGridView* iView, const QString& iSection)
         x.Bool(OptionsView, QStringLiteral("ColumnAutoWidth"), options.ColumnAutoWidth);
         x.Bool(OptionsView, QStringLiteral("CellAutoHeight"), options.CellAutoHeight);
     }
+    x.Finish();
+}
+
+// ---------------------------------------------------------- plain item views
+
+void RestoreItemViewLayout(QAbstractItemView* iView, const QString& iSection)
+{
+    TItemViewColumns host(iView, nullptr);
+    TLayoutExchange x(ViewLayoutKey(QLatin1String(LayoutStore::Grids), iSection, iView->objectName()), false);
+    ReadColumns(x, &host, false, false);
+}
+
+void StoreItemViewLayout(QAbstractItemView* iView, const QString& iSection)
+{
+    TItemViewColumns host(iView, nullptr);
+    TLayoutExchange x(ViewLayoutKey(QLatin1String(LayoutStore::Grids), iSection, iView->objectName()), true);
+    WriteColumns(x, &host, false);
     x.Finish();
 }
 

@@ -23,6 +23,7 @@
 #include <QTime>
 #include <array>
 
+class QAbstractItemView;
 class TCustomGridView;
 class TTreeList;
 
@@ -46,6 +47,11 @@ QString ViewLayoutKey(const QString& iStore, const QString& iSection, const QStr
 // to its first record.
 void RestoreGridViewLayout(TCustomGridView* iView, const QString& iSection);
 void StoreGridViewLayout(TCustomGridView* iView, const QString& iSection);
+
+// A plain table or tree view (ItemViewColumns.h), below the grid views'
+// store: its columns' widths, visibility and order, by their sections.
+void RestoreItemViewLayout(QAbstractItemView* iView, const QString& iSection);
+void StoreItemViewLayout(QAbstractItemView* iView, const QString& iSection);
 
 // A tree list: its columns, then "OptionsView" "ColumnAutoWidth",
 // "CellAutoHeight", "FullExpand" (the tag), "ShowGrid" and "ShowLines".

@@ -82,6 +82,22 @@ int TItemViewColumns::FocusedDataSetRow() const
     return index.row();
 }
 
+QString TItemViewColumns::FocusedText(const TGridColumn* column) const
+{
+    const QModelIndex index = m_view ? m_view->currentIndex() : QModelIndex();
+    if (!index.isValid() || !column)
+        return {};
+    return index.sibling(index.row(), column->property("Section").toInt()).data(Qt::DisplayRole).toString();
+}
+
+void TItemViewColumns::SetUserHiddenSections(QAbstractItemView* view, const QList<int>& sections)
+{
+    QVariantList list;
+    for (int section : sections)
+        list << section;
+    view->setProperty(UserHiddenProperty, list);
+}
+
 bool TItemViewColumns::Editing() const
 {
     return m_view && m_view->editTriggers() != QAbstractItemView::NoEditTriggers;

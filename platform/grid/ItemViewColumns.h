@@ -24,8 +24,14 @@ public:
     // The dataset row of the view's current row; -1 without one (or when
     // the view does not show a dataset).
     int FocusedDataSetRow() const;
+    // The text the view shows in the column's cell of its current row (for
+    // a view over a model of its own); empty without a current row.
+    QString FocusedText(const TGridColumn* column) const;
     // Whether the user may edit cells of the view.
     bool Editing() const;
+    // Sections that start hidden and that the user may show: the column
+    // chooser and the layout storage list them with the others.
+    static void SetUserHiddenSections(QAbstractItemView* view, const QList<int>& sections);
     // Widths to the contents.
     void ApplyBestFit();
 

@@ -202,8 +202,7 @@ void TFK_InvoiceEdit_Form::BuildWindow()
     connect(PopupHistory, &QAction::triggered, this, Guarded([this] {
         if (!SaveRecord())
             return;
-        // The history of a record belongs to the archive.
-        ShowNotAvailable();
+        Services::Archive().ShowHistory(this, EditZUONUM->text(), QStringLiteral("FAK"), ActiveNumber(), -1);
         LastDialogResult = DialogResult::Cancelled;
     }));
     connect(PopupNewDocument, &QAction::triggered, this, Guarded([this] {

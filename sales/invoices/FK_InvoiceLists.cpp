@@ -24,6 +24,7 @@
 #include "toolkit/info/Global_Info.h"
 #include "toolkit/list/ListColumns.h"
 #include "toolkit/list/ListWindowTools.h"
+#include "toolkit/list/UN_Clipboard.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -127,9 +128,9 @@ void TInvoiceListWindow::BuildInvoiceList()
             info.exec();
     }));
     QObject::connect(PopupHistory, &QAction::triggered, m_list, Guarded([this] {
-        // The history of a record belongs to the archive.
         if (HasCurrent())
-            ShowNotAvailable();
+            Services::Archive().ShowHistory(m_list, T_FK00010->FieldByName(QStringLiteral("ZUONUM"))->AsString(),
+                                            QStringLiteral("FAK"), CurrentNumber(), -1);
     }));
     Grid1View->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(Grid1View, &QWidget::customContextMenuRequested, m_list,
@@ -362,8 +363,8 @@ void TInvoiceListWindow::AdvFunctionPanelAnchorClick(const QString& iAnchor)
             Global_DBFunctions_Form->IBDeleteFromGrid(Grid1View, true);
         m_sumsValid = false;
     } else if (iAnchor == QLatin1String("InvoiceToFolder")) {
-        // Adding records to a collection belongs to the collections.
-        ShowNotAvailable();
+        if (HasCurrent())
+            AddGridRecordsToFolder(m_list, QStringLiteral("FAK"), QStringLiteral("FAKNUM"), Grid1View);
     } else if (iAnchor == QLatin1String("Extras")) {
         PopupExtras->popup(QCursor::pos());
     } else {

@@ -405,3 +405,13 @@ void TAR_ProductEdit_Form::RunSubWindow(const std::function<void()>& iOpen)
     iOpen();
     EditRecord();
 }
+
+int EditProductRecord(QWidget* iParent, int iARTNUM)
+{
+    TAR_ProductEdit_Form editor(iParent);
+    const bool opened = editor.LoadARTNUM(iARTNUM);
+    if (opened)
+        editor.exec();
+    LastDialogResult = opened ? editor.Result() : DialogResult::Cancelled;
+    return LastDialogResult;
+}

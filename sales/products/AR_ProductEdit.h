@@ -81,3 +81,7 @@ private:
     void RunSubWindow(const std::function<void()>& iOpen);
     bool m_loading = false;
 };
+
+// The editor on product iARTNUM (-1: a new one), modal; its result (0 when
+// the product exists and was confirmed), also left in LastDialogResult.
+int EditProductRecord(QWidget* iParent, int iARTNUM);

@@ -95,11 +95,10 @@ TAR_ProductList_Form::TAR_ProductList_Form(QWidget* parent) : TForm(parent), TLi
             ShowInfoWindow(this, QStringLiteral("T_AR00003"), QStringLiteral("T_AR00002"), QStringLiteral("ARTNUM"),
                            FocusedNumber());
     }));
-    // The record history comes with the archive's windows; until then it
-    // says so.
     connect(PopupHistory, &QAction::triggered, this, Guarded([this] {
         if (HasCurrent())
-            ShowNotAvailable();
+            Services::Archive().ShowHistory(this, T_AR00001->FieldByName(QStringLiteral("ARTTXT"))->AsString(),
+                                            QStringLiteral("ART"), FocusedNumber(), -1);
     }));
     connect(PopupNewDocument, &QAction::triggered, this, Guarded([this] {
         if (HasCurrent() && !Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_DK00001"), true))
@@ -192,14 +191,7 @@ int TAR_ProductList_Form::FocusedNumber() const
     return T_AR00001->FieldByName(QStringLiteral("ARTNUM"))->AsInteger();
 }
 
-int TAR_ProductList_Form::OpenEditor(int iARTNUM)
-{
-    TAR_ProductEdit_Form editor(this);
-    if (!editor.LoadARTNUM(iARTNUM))
-        return DialogResult::Cancelled;
-    editor.exec();
-    return editor.Result();
-}
+int TAR_ProductList_Form::OpenEditor(int iARTNUM) { return EditProductRecord(this, iARTNUM); }
 
 void TAR_ProductList_Form::NewProduct()
 {

@@ -382,6 +382,56 @@ int CopyRecord(const TKindInfo& k, const TSide& src, int srcKey, const TSide& ds
     return key;
 }
 
+void LinkCompanies(const QList<TCopiedRecord>& iCopied, const TSide& iLocal, const TSide& iServer)
+{
+    if (iCopied.isEmpty())
+        return;
+    // The persons of each side with their companies, read once.
+    const auto parents = [](const TSide& side) {
+        QHash<int, int> map;
+        for (const QVariantList& r : IBSQL::SelectRows(
+                 side.Tr, QStringLiteral("select ADRNUM, PARNUM from T_AD00001 where MANDAT = :MANDAT and PARNUM <> -1"),
+                 {{QStringLiteral("MANDAT"), side.MANDAT}}))
+            map.insert(r[0].toInt(), r[1].toInt());
+        return map;
+    };
+    const QHash<int, int> localParents = parents(iLocal);
+    const QHash<int, int> serverParents = parents(iServer);
+    const TUN_Exchange_Form* state = UN_Exchange_Form;
+    bool changedLocal = false, changedServer = false;
+    for (const TCopiedRecord& c : iCopied) {
+        const int company = (c.ToServer ? localParents : serverParents).value(c.Source, -1);
+        int mapped = -1;
+        if (company != -1) {
+            bool paired = false;
+            if (c.ToServer) {
+                const int row = state->FindLocal(company);
+                if (row >= 0)
+                    mapped = state->Rows.at(row).SYNNUM.toInt(&paired);
+            } else {
+                const int row = state->FindSynnum(QString::number(company));
+                if (row >= 0 && state->Rows.at(row).Local >= 0) {
+                    mapped = state->Rows.at(row).Local;
+                    paired = true;
+                }
+            }
+            // A company without a partner leaves the destination's as it is.
+            if (!paired)
+                continue;
+        }
+        if ((c.ToServer ? serverParents : localParents).value(c.Dest, -1) == mapped)
+            continue;
+        const TSide& dst = c.ToServer ? iServer : iLocal;
+        IBSQL::Exec(dst.Tr, QStringLiteral("update T_AD00001 set PARNUM = :P where MANDAT = :MANDAT and ADRNUM = :K"),
+                    {{QStringLiteral("P"), mapped}, {QStringLiteral("MANDAT"), dst.MANDAT}, {QStringLiteral("K"), c.Dest}});
+        (c.ToServer ? changedServer : changedLocal) = true;
+    }
+    if (changedServer)
+        iServer.Tr->CommitRetaining();
+    if (changedLocal)
+        iLocal.Tr->CommitRetaining();
+}
+
 QString ResultText(const QString& iHeading, int iDirection, const int iCounts[6])
 {
     const QString br = QStringLiteral("\r\n");
@@ -593,6 +643,10 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
         orphans.Post();
     };
 
+    // The addresses copied, whose companies follow them at the end.
+    QList<TCopiedRecord> copied;
+    const bool addresses = m_Kind == TSyncKind::Address;
+
     // The item pass, committed in blocks: the server's side first, then
     // the local records with their pairs.
     {
@@ -614,10 +668,14 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
                 const int order = CompareStamps(localStamp, serverStamp);
                 if (order > 0 && both) {
                     CopyRecord(k, local, localKey, server, key, iDoInsert, localStamp);
+                    if (addresses)
+                        copied << TCopiedRecord{true, localKey, key};
                     fault("copied");
                     ++iCountSVModify;
                 } else if (order < 0) {
                     CopyRecord(k, server, key, local, localKey, iDoInsert, serverStamp);
+                    if (addresses)
+                        copied << TCopiedRecord{false, key, localKey};
                     fault("copied");
                     ++iCountDBModify;
                 }
@@ -627,6 +685,8 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
                 const int number = CopyRecord(k, server, key, local, -1, iDoInsert, serverStamp);
                 fault("copied");
                 state->InsertRow(number, partner, QDateTime());
+                if (addresses)
+                    copied << TCopiedRecord{false, key, number};
                 ++iCountDBAdd;
             }
             if (++written == BlockSize) {
@@ -737,11 +797,14 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
             pending.ExecQuery();
             state->MarkHandled(r, QString::number(key), QDateTime());
             block.append({row.Local, key});
+            if (addresses)
+                copied << TCopiedRecord{true, row.Local, key};
             if (block.size() == BlockSize)
                 send();
         }
         send();
     }
+    LinkCompanies(copied, local, server);
     if (both) {
         const QString caption = TranslateText(QStringLiteral("im Server"));
         switch (m_Kind) {

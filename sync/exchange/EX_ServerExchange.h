@@ -62,6 +62,18 @@ int CompareStamps(const QVariant& a, const QVariant& b);
 int CopyRecord(const TKindInfo& iKind, const TSide& iSource, int iSrcKey, const TSide& iDest, int iDstKey,
                bool iDoInsert, const QVariant& iStamp, int iNewKey = -1);
 
+// A record a run copied: the side it went to and its key on either side.
+struct TCopiedRecord {
+    bool ToServer = false;
+    int Source = -1;
+    int Dest = -1;
+};
+// Persons stay under their companies: each copied address takes the
+// company of its source, by the company's pair (the local number of a
+// server company, the server number of a local one); a company without a
+// pair leaves the destination's as it is. Commits what it changed.
+void LinkCompanies(const QList<TCopiedRecord>& iCopied, const TSide& iLocal, const TSide& iServer);
+
 // The count text of a run.
 QString ResultText(const QString& iHeading, int iDirection, const int iCounts[6]);
 

@@ -1,14 +1,21 @@
 #include "sync/import/EX_AddressGroups.h"
 
+#include "core/app/Start.h"
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Address.h"
 #include "core/layout/Global_Layout.h"
+#include "core/services/ViewToolsService.h"
+#include "core/util/Globals.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "platform/forms/Guard.h"
+#include "platform/grid/Global_ViewLayout.h"
+#include "platform/grid/GridGroupModel.h"
+#include "platform/grid/ItemViewColumns.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
+#include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/print/Global_Print.h"
 
 #include <QComboBox>
@@ -22,6 +29,8 @@
 #include <QScopeGuard>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -53,6 +62,9 @@ TEX_AddressGroups_Form::TEX_AddressGroups_Form(const TAddressGroupKind& iKind, Q
     Grid1->setColumnHidden(ColADRNUM, !m_kind.Duplicates);
     Grid1->setColumnHidden(ColEMA_01, true);
     Grid1->setColumnHidden(ColEMA_03, true);
+    // The e-mail addresses of the duplicates wait until the user shows them.
+    if (m_kind.Duplicates)
+        TItemViewColumns::SetUserHiddenSections(Grid1, {ColEMA_01, ColEMA_03});
     Grid1->setUniformRowHeights(true);
     Grid1->setAlternatingRowColors(true);
     main->addWidget(Grid1, 1);
@@ -77,6 +89,15 @@ TEX_AddressGroups_Form::TEX_AddressGroups_Form(const TAddressGroupKind& iKind, Q
     ExtrasPopup->setObjectName(QStringLiteral("ExtrasPopup"));
     QAction* print = ExtrasPopup->addAction(QStringLiteral("Drucken"));
     print->setObjectName(QStringLiteral("PopupPrint"));
+    QAction* exportGrid = ExtrasPopup->addAction(QStringLiteral("Exportieren"));
+    exportGrid->setObjectName(QStringLiteral("PopupExport"));
+    QAction* editFields = ExtrasPopup->addAction(QStringLiteral("Anpassen"));
+    editFields->setObjectName(QStringLiteral("PopupEditFields"));
+    PopupShowRecord = ExtrasPopup->addAction(QStringLiteral("Datensatz zeigen"));
+    PopupShowRecord->setObjectName(QStringLiteral("PopupShowRecord"));
+    PopupShowRecord->setShortcut(Qt::Key_F9);
+    PopupShowRecord->setShortcutContext(Qt::WindowShortcut);
+    addAction(PopupShowRecord);
     QAction* expand = ExtrasPopup->addAction(QStringLiteral("Alles aufklappen"));
     expand->setObjectName(QStringLiteral("PopupExpand"));
     QAction* collapse = ExtrasPopup->addAction(QStringLiteral("Alles zuklappen"));
@@ -89,6 +110,15 @@ TEX_AddressGroups_Form::TEX_AddressGroups_Form(const TAddressGroupKind& iKind, Q
                 if (Global_Print_Form)
                     Global_Print_Form->PrintGrid(Grid1);
             }));
+    connect(exportGrid, &QAction::triggered, this, Guarded([this] {
+                Services::ViewTools().ExportGrid(Grid1, Start_Form ? Start_Form->LabelHeader->text() : windowTitle());
+            }));
+    connect(editFields, &QAction::triggered, this, Guarded([this] { Services::ViewTools().EditViewFields(Grid1); }));
+    connect(PopupShowRecord, &QAction::triggered, this, Guarded([this] {
+                Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
+                Global_EditRecord_Form->LoadItemView(Grid1);
+                Global_EditRecord_Form->exec();
+            }));
     connect(expand, &QAction::triggered, Grid1, &QTreeView::expandAll);
     connect(collapse, &QAction::triggered, Grid1, &QTreeView::collapseAll);
     connect(Grid1, &QTreeWidget::itemChanged, this, Guarded([this](QTreeWidgetItem* item, int column) { ItemChanged(item, column); }));
@@ -98,6 +128,9 @@ TEX_AddressGroups_Form::TEX_AddressGroups_Form(const TAddressGroupKind& iKind, Q
     TranslateForm(this);
     SetStandardPrintLayout(windowTitle());
     Load();
+    // The user's columns over the widths of the first load.
+    RestoreItemViewLayout(Grid1, objectName());
+    m_keepWidths = true;
     connect(EditMARTYP, &QComboBox::currentIndexChanged, this, Guarded([this] { Load(); }));
 }
 
@@ -147,12 +180,14 @@ void TEX_AddressGroups_Form::Load()
             group = new QTreeWidgetItem;
             group->setFlags(Qt::ItemIsEnabled);
             groups.append(group);
+            group->setData(ColFlag, GridRole::GroupRow, true);
+            group->setData(ColFlag, GridRole::GroupLevel, 0);
             groupNumber = marnum;
         }
         auto* row = new QTreeWidgetItem(group);
         row->setData(ColFlag, Qt::UserRole, q.Value(1));
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        row->setCheckState(ColFlag, q.Value(2).toString() == QLatin1String("T") ? Qt::Checked : Qt::Unchecked);
+        ShowFlag(row, q.Value(2).toString() == QLatin1String("T"));
         row->setText(ColADRNUM, q.Value(1).toString());
         for (int c = ColANRTXT; c <= ColNAMTIT; ++c)
             row->setText(c, q.Value(c + 1).toString());
@@ -168,17 +203,27 @@ void TEX_AddressGroups_Form::Load()
     for (QTreeWidgetItem* g : groups)
         g->setFirstColumnSpanned(true);
     Grid1->expandAll();
-    for (int c = ColADRNUM; c <= ColEMA_03; ++c)
+    for (int c = ColADRNUM; c <= ColEMA_03 && !m_keepWidths; ++c)
         Grid1->resizeColumnToContents(c);
     Grid1->setUpdatesEnabled(true);
     m_loading = false;
+}
+
+void TEX_AddressGroups_Form::ShowFlag(QTreeWidgetItem* item, bool iOn)
+{
+    const bool loading = std::exchange(m_loading, true);
+    item->setCheckState(ColFlag, iOn ? Qt::Checked : Qt::Unchecked);
+    item->setText(ColFlag, TranslateText(iOn ? QStringLiteral("Ja") : QStringLiteral("Nein")));
+    m_loading = loading;
 }
 
 void TEX_AddressGroups_Form::ItemChanged(QTreeWidgetItem* item, int column)
 {
     if (m_loading || column != ColFlag || !item->parent())
         return;
-    SetFlag(item->data(ColFlag, Qt::UserRole).toInt(), item->checkState(ColFlag) == Qt::Checked);
+    const bool on = item->checkState(ColFlag) == Qt::Checked;
+    SetFlag(item->data(ColFlag, Qt::UserRole).toInt(), on);
+    ShowFlag(item, on);
 }
 
 void TEX_AddressGroups_Form::SetFlag(int iADRNUM, bool iOn)
@@ -226,6 +271,7 @@ void TEX_AddressGroups_Form::done(int result)
             TApplication::ShowException(e);
         }
         TGlobal_Layout_Form::WriteFormSize(this, false);
+        StoreItemViewLayout(Grid1, objectName());
     }
     TDialogForm::done(result);
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -44,6 +45,7 @@ public:
     QPushButton* BitBtnCancel = nullptr;
     QPushButton* BitBtnExtras = nullptr;
     QMenu* ExtrasPopup = nullptr;
+    QAction* PopupShowRecord = nullptr;
 
     // Empties and refills the work table with the chosen rule and shows it.
     void Load();
@@ -59,7 +61,10 @@ protected:
 private:
     void CallProcedure(const QString& iProcedure, bool iWithRule);
     void ItemChanged(QTreeWidgetItem* item, int column);
+    // The tick and its text, without storing it.
+    void ShowFlag(QTreeWidgetItem* item, bool iOn);
     TAddressGroupKind m_kind;
     bool m_loading = false;
     bool m_closed = false;
+    bool m_keepWidths = false; // the columns keep the user's widths
 };

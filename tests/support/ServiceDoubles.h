@@ -18,6 +18,7 @@
 #include "core/services/MailAccountDialogService.h"
 #include "core/services/MailService.h"
 #include "core/services/NavigationService.h"
+#include "core/services/ProductService.h"
 #include "core/services/RightsEditorService.h"
 #include "core/services/RightsService.h"
 #include "core/services/SchedulerService.h"
@@ -123,6 +124,33 @@ struct TestViewTools : ViewToolsStandIn {
     {
         Calls << QStringLiteral("Find ") + dataSet->objectName() + QLatin1Char(' ') + fields.join(QLatin1Char(','))
                      + QLatin1Char(' ') + defaultField;
+    }
+    QStringList Calls;
+};
+
+// The product catalogue: the products opened.
+struct TestProducts : ProductStandIn {
+    int EditProduct(QWidget*, int iARTNUM) override
+    {
+        Opened << iARTNUM;
+        return 0;
+    }
+    QList<int> Opened;
+};
+
+// The archive: the histories and the additions to collections asked for,
+// as "caption|kind|number|address" and "kind:numbers".
+struct TestArchive : ArchiveStandIn {
+    void ShowHistory(QWidget*, const QString& iCaption, const QString& iREFTYP, int iREFNUM, int iADRNUM) override
+    {
+        Calls << QStringLiteral("%1|%2|%3|%4").arg(iCaption, iREFTYP).arg(iREFNUM).arg(iADRNUM);
+    }
+    void AddRecordsToFolder(QWidget*, const QString& iREFTYP, const QList<int>& iNumbers) override
+    {
+        QStringList numbers;
+        for (int n : iNumbers)
+            numbers << QString::number(n);
+        Calls << iREFTYP + QLatin1Char(':') + numbers.join(QLatin1Char(','));
     }
     QStringList Calls;
 };

@@ -187,7 +187,9 @@ void TGlobal_EditRecord_Form::RefillRows()
         dxMemData->FieldByName(QStringLiteral("Caption"))->SetAsString(c->ShownCaption());
         dxMemData->FieldByName(QStringLiteral("Visible"))
             ->SetAsString(c->Visible ? QStringLiteral("T") : QStringLiteral("F"));
-        dxMemData->FieldByName(QStringLiteral("Value"))->SetAsString(ValueOf(c, row).left(ValueLength));
+        // A plain view over a model of its own shows its cells' texts.
+        const QString value = iItemView && !iItemView->ColumnDataSet() ? iItemView->FocusedText(c) : ValueOf(c, row);
+        dxMemData->FieldByName(QStringLiteral("Value"))->SetAsString(value.left(ValueLength));
         dxMemData->Post();
     }
     dxMemData->First();

@@ -168,6 +168,11 @@ private:
                     row.Text = m_model->index(r, c, parent).data().toString();
                 recordDepth = row.Depth + 1;
                 table.Rows.push_back(row);
+                // A tree's group holds its records as children.
+                if (m_model->hasChildren(first)) {
+                    FetchAll(first);
+                    AddRows(table, first, recordDepth);
+                }
                 continue;
             }
             if (m_s.AppointmentHeadings) {

@@ -4,6 +4,7 @@
 // of the editor, and the list reached by its navigation key.
 #include "addresses/support/AddressTestSupport.h"
 #include "support/MessageBoxes.h"
+#include "support/ServiceDoubles.h"
 #include "support/TestMain.h"
 #include "toolkit/support/WorkingWindowHost.h"
 
@@ -46,6 +47,7 @@ private slots:
     void toolWindowListsActiveOnly();
     void deleteKeyOnlyInTheElementGrid();
     void listOpensByItsKey();
+    void productElementOpensThroughTheCatalogue();
 
 private:
     std::unique_ptr<KcTest::AddressDb> m_db;
@@ -249,6 +251,17 @@ void TestFolderWindows::listOpensByItsKey()
     QVERIFY(list);
     QVERIFY(list->T_FL00001->Active());
     QCOMPARE(list->T_FL00001->RecordCount(), 2);
+}
+
+// A product among a collection's elements opens in the product editor that
+// the catalogue serves.
+void TestFolderWindows::productElementOpensThroughTheCatalogue()
+{
+    auto& products = KcTest::InstallService<KcTest::TestProducts>();
+    KcTest::BoxAnswerer boxes;
+    OpenFolderElement(nullptr, QStringLiteral("ART"), 12);
+    QCOMPARE(products.Opened, QList<int>{12});
+    QVERIFY(boxes.Texts.isEmpty());
 }
 
 KC_TEST_MAIN(TestFolderWindows)

@@ -96,6 +96,7 @@ private slots:
     void projectItemsBringTheirAppointmentsAndToDos();
     void newCalculationIsFocusedAfterwardsAndCounted();
     void invoicesOfTheProjectGoThroughTheInvoiceService();
+    void projectEditorOpensTheHistory_data();
     void projectEditorOpensTheHistory();
     void registersListTheirRecords_data();
     void registersListTheirRecords();
@@ -275,8 +276,23 @@ void TestRecordHistory::invoicesOfTheProjectGoThroughTheInvoiceService()
 
 // The project editor's "Historie" and the other windows reach the history
 // through the archive service the program registers.
+void TestRecordHistory::projectEditorOpensTheHistory_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("tabs");
+    QTest::newRow("project") << "PRJ" << "Umbau" << "Historie Projekt: Umbau" << "KON,TER,AUF,DOK,KAL,TEX,FAK";
+    QTest::newRow("product") << "ART" << "Kabel" << "Historie Artikel: Kabel" << "DOK,KAL,TEX";
+    QTest::newRow("offer or invoice") << "FAK" << "A-17" << "Historie: A-17" << "DOK,KAL,TEX";
+}
+
 void TestRecordHistory::projectEditorOpensTheHistory()
 {
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(QString, tabs);
     QString caption;
     QString shown;
     QTimer::singleShot(0, [&] {
@@ -286,9 +302,9 @@ void TestRecordHistory::projectEditorOpensTheHistory()
             history->close();
         }
     });
-    Services::Archive().ShowHistory(nullptr, "Umbau", "PRJ", 5, 10);
-    QCOMPARE(caption, QString("Historie Projekt: Umbau"));
-    QCOMPARE(shown, QString("KON,TER,AUF,DOK,KAL,TEX,FAK"));
+    Services::Archive().ShowHistory(nullptr, text, kind, 5, 10);
+    QCOMPARE(caption, title);
+    QCOMPARE(shown, tabs);
 }
 
 void TestRecordHistory::registersListTheirRecords_data()

@@ -5,9 +5,11 @@
 #include "addresses/support/AddressTestSupport.h"
 #include "support/MessageBoxes.h"
 #include "support/ModalWindows.h"
+#include "support/ServiceDoubles.h"
 #include "support/TestMain.h"
 
 #include "addresses/address/AD_AddressSelect.h"
+#include "data/rights/DB_UserRights.h"
 #include "sales/invoices/FK_InvoiceEdit.h"
 
 #include <QComboBox>
@@ -33,6 +35,7 @@ private slots:
     void amountTypedWrongIsKept();
     void readOnlyTable();
     void noAddressClearsBusinessArea();
+    void historyOfTheRecord();
 
 private:
     QStringList Committed(const QString& sql) const { return KcTest::CommittedRows(*m_db, sql); }
@@ -289,6 +292,21 @@ void TestInvoiceEdit::noAddressClearsBusinessArea()
     QCOMPARE(form.EditADRNUM->text(), QString());
     QCOMPARE(LastDialogResult, int(DialogResult::Cancelled));
     form.BitBtnOK->click();
+}
+
+// "Historie" shows the history of the offer or invoice under its number.
+void TestInvoiceEdit::historyOfTheRecord()
+{
+    Exec("insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, ZUONUM) "
+         "values (1, 7, 'ANG', 'VER', 'ANG_OFF', date '2026-01-02', 'A-17')");
+    auto& archive = KcTest::InstallService<KcTest::TestArchive>();
+    UserMODARC = true;
+    TFK_InvoiceEdit_Form form;
+    UserMODARC = false;
+    QVERIFY(form.LoadFAKNUM(7, QString(), false));
+    form.PopupHistory->trigger();
+    QCOMPARE(archive.Calls, QStringList{"A-17|FAK|7|-1"});
+    form.close();
 }
 
 KC_TEST_MAIN(TestInvoiceEdit)

@@ -4,10 +4,12 @@
 // address and of a project with their restriction and the presets of "Neu".
 #include "addresses/support/AddressTestSupport.h"
 #include "support/ModalWindows.h"
+#include "support/ServiceDoubles.h"
 #include "support/TestMain.h"
 
 #include "core/services/InvoiceService.h"
 #include "core/settings/Global_Settings.h"
+#include "data/rights/DB_UserRights.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/ib/IBQuery.h"
 #include "sales/SalesRegistration.h"
@@ -32,6 +34,7 @@ private slots:
     void customerNameInItsOrder();
     void restrictionsAndPresets_data();
     void restrictionsAndPresets();
+    void historyAndCollectionOfTheFocusedRecord();
 
 private:
     QStringList Committed(const QString& sql) const { return KcTest::CommittedRows(*m_db, sql); }
@@ -181,6 +184,24 @@ void TestInvoiceLists::restrictionsAndPresets()
              QStringList{created});
     // The new record shows in the list.
     QCOMPARE(list->T_FK00010->RecordCount(), listed + 1);
+    window->close();
+    delete window;
+}
+
+// The list's "Historie" and "In Sammelmappe einfügen" act on the focused
+// offer or invoice.
+void TestInvoiceLists::historyAndCollectionOfTheFocusedRecord()
+{
+    Exec("insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, ADRNUM, PRJNUM, ZUONUM) values "
+         "(1, 4, 'ANG', 'VER', 'ANG_OFF', date '2026-01-01', 30, -1, 'A-4')");
+    auto& archive = KcTest::InstallService<KcTest::TestArchive>();
+    UserMODARC = true;
+    auto* window = new TFK_InvoiceAddress_Form;
+    UserMODARC = false;
+    window->LoadADRNUM("Meier GmbH", 30);
+    window->PopupHistory->trigger();
+    window->AdvFunctionPanelAnchorClick("InvoiceToFolder");
+    QCOMPARE(archive.Calls, (QStringList{"A-4|FAK|4|-1", "FAK:4"}));
     window->close();
     delete window;
 }

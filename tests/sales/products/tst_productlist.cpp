@@ -7,10 +7,13 @@
 #include "addresses/support/AddressTestSupport.h"
 #include "data/support/DataTestSupport.h"
 #include "support/MessageBoxes.h"
+#include "support/ModalWindows.h"
+#include "support/ServiceDoubles.h"
 #include "support/TestMain.h"
 #include "toolkit/support/WorkingWindowHost.h"
 
 #include "core/layout/trControls.h"
+#include "core/services/ProductService.h"
 #include "data/rights/DB_UserRights.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridBandedTableView.h"
@@ -58,6 +61,8 @@ private slots:
     void archiveItemsFollowTheModuleFlag_data();
     void archiveItemsFollowTheModuleFlag();
     void masterDataReopensOnItsLastTab();
+    void historyOfTheFocusedProduct();
+    void editorForOtherWindows();
 
 private:
     TAR_ProductList_Form* Open() { return m_host->Open<TAR_ProductList_Form>(QStringLiteral("AR_ProductList")); }
@@ -235,6 +240,32 @@ void TestProductList::masterDataReopensOnItsLastTab()
     QTRY_VERIFY(!Start_Form->GetChildForm());
     delete DB_Interbase_Form;
     DB_Interbase_Form = nullptr;
+}
+
+// "Historie" shows the history of the focused product under its text.
+void TestProductList::historyOfTheFocusedProduct()
+{
+    auto& archive = KcTest::InstallService<KcTest::TestArchive>();
+    UserMODARC = true;
+    TAR_ProductList_Form* list = Open();
+    QVERIFY(list);
+    QVERIFY(list->T_AR00001->Locate(QStringLiteral("ARTNUM"), 2));
+    list->PopupHistory->trigger();
+    QCOMPARE(archive.Calls, QStringList{"Office|ART|2|-1"});
+    list->close();
+}
+
+// Other windows (a collection's elements) open a product through the
+// editor the catalogue registers.
+void TestProductList::editorForOtherWindows()
+{
+    QString shown;
+    KcTest::OnNextModal([&shown](QWidget* w) {
+        if (auto* editor = qobject_cast<TAR_ProductEdit_Form*>(w))
+            shown = editor->EditARTTXT->text();
+    });
+    Services::Products().EditProduct(nullptr, 3);
+    QCOMPARE(shown, QStringLiteral("Kabel"));
 }
 
 KC_TEST_MAIN(TestProductList)

@@ -8,14 +8,22 @@
 #include "core/app/WorkingWindows.h"
 #include "support/MessageBoxes.h"
 #include "support/ModalWindows.h"
+#include "support/ServiceDoubles.h"
 #include "sync/SyncRegistration.h"
 #include "sync/exchange/EX_Exchange.h"
 #include "sync/import/EX_AddressDuplicate.h"
 #include "sync/import/EX_AddressReset.h"
 #include "sync/import/EX_AddressToCompany.h"
+#include "toolkit/edit/Global_EditRecord.h"
+#include "toolkit/print/Global_Export.h"
+#include "platform/ib/MemTable.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QHeaderView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -103,6 +111,9 @@ private slots:
     void duplicatesFromTheWindow();
     void companiesCombined();
     void cancelChangesNothing();
+    void gridKeepsTheUsersColumns();
+    void recordOfTheFocusedRow();
+    void exportTakesTheGroupsAndTicks();
     void resetCardSettings();
 };
 
@@ -269,6 +280,79 @@ void TestAddressAssistants::cancelChangesNothing()
     QCOMPARE(Count(db.Transaction(), "select count(*) from T_AD00050"), 0);
     QCOMPARE(Count(db.Transaction(), "select count(*) from T_AD00060"), 0);
     QCOMPARE(KcTest::CommittedRows(db, "select ADRNUM, PARNUM from T_AD00001 order by ADRNUM"), before);
+}
+
+// The columns the user shows and sizes in the duplicates' grid are there
+// again when the assistant opens next time.
+void TestAddressAssistants::gridKeepsTheUsersColumns()
+{
+    KcTest::AddressDb db;
+    InsertAddresses(db.Transaction());
+    const int mail = 8; // "E-Mail Geschäftlich"
+    {
+        TEX_AddressDuplicate_Form dialog;
+        QVERIFY(dialog.Grid1->isColumnHidden(mail));
+        QStringList extras;
+        for (QAction* a : dialog.ExtrasPopup->actions())
+            extras << a->text();
+        QCOMPARE(extras, (QStringList{"Drucken", "Exportieren", "Anpassen", "Datensatz zeigen", "Alles aufklappen",
+                                      "Alles zuklappen"}));
+        dialog.Grid1->setColumnHidden(mail, false);
+        dialog.Grid1->header()->resizeSection(5, 222); // "Nachname"
+        dialog.BitBtnCancel->click();
+    }
+    TEX_AddressDuplicate_Form again;
+    QVERIFY(!again.Grid1->isColumnHidden(mail));
+    QCOMPARE(again.Grid1->header()->sectionSize(5), 222);
+    // A changed rule reads the groups again and keeps the columns.
+    again.EditMARTYP->setCurrentIndex(8);
+    QCOMPARE(again.Grid1->header()->sectionSize(5), 222);
+}
+
+// "Datensatz zeigen" lists the focused address's values, the tick as its
+// word.
+void TestAddressAssistants::recordOfTheFocusedRow()
+{
+    KcTest::AddressDb db;
+    InsertAddresses(db.Transaction());
+    TEX_AddressDuplicate_Form dialog;
+    QTreeWidgetItem* second = dialog.Grid1->topLevelItem(0)->child(1);
+    dialog.Grid1->setCurrentItem(second);
+    QMap<QString, QString> shown;
+    KcTest::OnNextModal([&shown](QWidget* w) {
+        auto* viewer = qobject_cast<TGlobal_EditRecord_Form*>(w);
+        QVERIFY(viewer);
+        TMemTable* rows = viewer->dxMemData;
+        for (int r = 0; r < rows->RecordCount(); ++r)
+            shown.insert(rows->RowValue(r, rows->FieldByName("Caption")->Index()).toString(),
+                         rows->RowValue(r, rows->FieldByName("Value")->Index()).toString());
+    });
+    dialog.PopupShowRecord->trigger();
+    QCOMPARE(shown.value("Adresse Nr."), QStringLiteral("2"));
+    QCOMPARE(shown.value("Nachname"), QStringLiteral("MEIER "));
+    QCOMPARE(shown.value("Löschen"), QStringLiteral("Ja"));
+    QCOMPARE(shown.value("Adresse"), QStringLiteral("Nebenweg 2, 10115 Berlin"));
+}
+
+// "Exportieren" hands the grid to the export, which takes the groups as
+// groups (no record rows) and each tick as its word.
+void TestAddressAssistants::exportTakesTheGroupsAndTicks()
+{
+    KcTest::AddressDb db;
+    InsertAddresses(db.Transaction());
+    auto& tools = KcTest::InstallService<KcTest::TestViewTools>();
+    TEX_AddressDuplicate_Form dialog;
+    dialog.findChild<QAction*>(QStringLiteral("PopupExport"))->trigger();
+    QCOMPARE(tools.Calls, QStringList{QStringLiteral("Export Grid1 ") + dialog.windowTitle()});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("dubletten.txt"));
+    QVERIFY(WriteTableExport(ExportSourceOf(dialog.Grid1), file, TExportFormat::Text));
+    QFile text(file);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(text.readAll());
+    QVERIFY2(written.contains(QStringLiteral("\nNein\t")) && written.contains(QStringLiteral("\nJa\t")),
+             qPrintable(written));
+    QVERIFY2(!written.contains(QStringLiteral("Kennzeichen")), qPrintable(written));
 }
 
 void TestAddressAssistants::resetCardSettings()

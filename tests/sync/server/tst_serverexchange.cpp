@@ -107,6 +107,7 @@ private slots:
     void deletedLocalRecordsOfferTheirPartners();
     void todosBothWays();
     void twoWorkplacesMeetOnTheServer();
+    void personsFollowTheirCompanyBetweenWorkplaces();
 };
 
 void TestServerExchange::init()
@@ -252,27 +253,31 @@ void TestServerExchange::missingCodeText()
         QCOMPARE(db.Local(QStringLiteral("select ANREDE from T_AD00001 where NACNAM = 'Graf'")).toInt(), 8);
 }
 
-// A person of a company on the server arrives as an address of its own with
-// the company's name; an update into a local person keeps its company's name.
+// A person of a company on the server arrives under the local partner of its
+// company (listed before the company or after it); an update into a local
+// person keeps its company's name.
 void TestServerExchange::personOfACompany()
 {
     Both db;
     db.Server.Exec(QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, FIRNAM, NACNAM, SYSUSR, SYSDAT, PRIVAT) "
-                                  "values (2, 1, -1, 'Werk GmbH', null, 'SYSDBA', '2026-01-01 08:00:00', 'F')"));
+                                  "values (2, 1, 2, 'Werk GmbH', 'Roth', 'SYSDBA', '2026-01-01 08:00:00', 'F')"));
     db.Server.Exec(QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, FIRNAM, NACNAM, SYSUSR, SYSDAT, PRIVAT) "
-                                  "values (2, 2, 1, 'Werk GmbH', 'Roth', 'SYSDBA', '2026-01-01 08:00:00', 'F')"));
+                                  "values (2, 2, -1, 'Werk GmbH', null, 'SYSDBA', '2026-01-01 08:00:00', 'F')"));
+    ExecCommitted(db.Transaction(), QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM, PRIVAT, SYSUSR) "
+                                                   "values (1, 1, -1, 'Schon da', 'T', 'SYSDBA')"));
     db.Addresses(1);
-    QCOMPARE(db.Local(QStringLiteral("select PARNUM from T_AD00001 where NACNAM = 'Roth'")).toInt(), -1);
-    QCOMPARE(db.Local(QStringLiteral("select FIRNAM from T_AD00001 where NACNAM = 'Roth'")).toString(), QStringLiteral("Werk GmbH"));
-    // Locally the person goes under a company of its own choosing.
     const int company = db.Local(QStringLiteral("select ADRNUM from T_AD00001 where NACNAM is null")).toInt();
-    ExecCommitted(db.Transaction(), QStringLiteral("update T_AD00001 set PARNUM = :C, FIRNAM = 'Hier AG' where NACNAM = 'Roth'"),
-                  {{QStringLiteral("C"), company}});
+    QVERIFY(company != 1 && company != 2);
+    QCOMPARE(db.Local(QStringLiteral("select PARNUM || HASPAR from T_AD00001 where NACNAM = 'Roth'")).toString(),
+             QString::number(company) + QStringLiteral("T"));
+    QCOMPARE(db.Local(QStringLiteral("select FIRNAM from T_AD00001 where NACNAM = 'Roth'")).toString(), QStringLiteral("Werk GmbH"));
+    ExecCommitted(db.Transaction(), QStringLiteral("update T_AD00001 set FIRNAM = 'Hier AG' where NACNAM = 'Roth'"));
     db.Server.Exec(QStringLiteral("update T_AD00001 set FIRNAM = 'Anders', VORNAM = 'Uta', SYSDAT = '2026-02-01 08:00:00' "
-                                  "where ADRNUM = 2"));
+                                  "where ADRNUM = 1"));
     db.Addresses(1);
     QCOMPARE(db.Local(QStringLiteral("select FIRNAM from T_AD00001 where NACNAM = 'Roth'")).toString(), QStringLiteral("Hier AG"));
-    QCOMPARE(db.Local(QStringLiteral("select VORNAM from T_AD00001 where NACNAM = 'Roth'")).toString(), QStringLiteral("Uta"));
+    QCOMPARE(db.Local(QStringLiteral("select VORNAM || PARNUM from T_AD00001 where NACNAM = 'Roth'")).toString(),
+             QStringLiteral("Uta") + QString::number(company));
 }
 
 // New local addresses go out, in blocks; the run ends at a point between
@@ -473,6 +478,51 @@ void TestServerExchange::twoWorkplacesMeetOnTheServer()
     useWorkplace(first);
     QVERIFY(first.Addresses(0).contains(QStringLiteral("1 in kelmar_cm aktualisiert")));
     QCOMPARE(first.Local(QStringLiteral("select VORNAM from T_AD00001 where ADRNUM = 1")).toString(), QStringLiteral("Jana"));
+}
+
+// A person and its company entered at one workplace reach the other one
+// linked, under the numbers each database gives them; a person taken out of
+// its company stands alone on the other side too.
+void TestServerExchange::personsFollowTheirCompanyBetweenWorkplaces()
+{
+    Both first;
+    AddLocalAddress(first.Transaction(), 7, QStringLiteral("Roth"), QStringLiteral("2026-01-01 08:00:00"),
+                    {{QStringLiteral("FIRNAM"), QStringLiteral("Werk GmbH")}});
+    AddLocalAddress(first.Transaction(), 8, QString(), QStringLiteral("2026-01-01 08:00:00"),
+                    {{QStringLiteral("FIRNAM"), QStringLiteral("Werk GmbH")}});
+    ExecCommitted(first.Transaction(), QStringLiteral("update T_AD00001 set NACNAM = null where ADRNUM = 8"));
+    ExecCommitted(first.Transaction(), QStringLiteral("update T_AD00001 set PARNUM = 8 where ADRNUM = 7"));
+    first.Server.Exec(QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM, PRIVAT, SYSUSR, SYSDAT) "
+                                     "values (2, 1, -1, 'Fremd', 'T', 'NIEMAND', '2026-01-01 08:00:00')"));
+    QVERIFY(first.Addresses(0).contains(QStringLiteral("2 im Server übernommen")));
+    const auto serverCompany = [&first](const char* name) {
+        return first.Server.Value(QStringLiteral("select PARNUM from T_AD00001 where MANDAT = 2 and NACNAM = '%1'")
+                                      .arg(QLatin1String(name)))
+            .toInt();
+    };
+    const int company =
+        first.Server.Value(QStringLiteral("select ADRNUM from T_AD00001 where MANDAT = 2 and NACNAM is null")).toInt();
+    QVERIFY(company != 8);
+    QCOMPARE(serverCompany("Roth"), company);
+
+    KcTest::TestDatabase second;
+    MainConnector.Database = second.Database();
+    MainConnector.Transaction = second.Transaction();
+    QVERIFY(first.Addresses(0).contains(QStringLiteral("2 in kelmar_cm übernommen")));
+    QCOMPARE(IBSQL::SelectValue(second.Transaction(), QStringLiteral("select P.NACNAM || '/' || P.HASPAR || '/' || C.FIRNAM "
+                                                                     "from T_AD00001 P join T_AD00001 C on C.MANDAT = P.MANDAT "
+                                                                     "and C.ADRNUM = P.PARNUM"))
+                 .toString(),
+             QStringLiteral("Roth/T/Werk GmbH"));
+
+    ExecCommitted(second.Transaction(),
+                  QStringLiteral("update T_AD00001 set PARNUM = -1, SYSDAT = '2026-02-01 08:00:00' where NACNAM = 'Roth'"));
+    first.Addresses(0);
+    QCOMPARE(serverCompany("Roth"), -1);
+    MainConnector.Database = first.Database();
+    MainConnector.Transaction = first.Transaction();
+    first.Addresses(0);
+    QCOMPARE(first.Local(QStringLiteral("select PARNUM from T_AD00001 where ADRNUM = 7")).toInt(), -1);
 }
 
 KC_TEST_MAIN(TestServerExchange)
