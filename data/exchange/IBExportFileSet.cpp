@@ -1012,6 +1012,10 @@ bool TSetChecker::Line(qint64 number, QByteArrayView line, QByteArrayView raw)
         return true;
     }
     if (const auto mark = MarkParts(line, "***** Rows:")) {
+        // A mark without its line end is where the file was cut off.
+        if (s.Open && !raw.endsWith('\n'))
+            return Fail(number, Tr("Die Exportdatei endet mitten im Block der Tabelle %1: sie ist unvollständig.")
+                                    .arg(s.Table));
         if (!s.Open || mark->size() != 3 || QString::fromLatin1(mark->at(0)) != s.Table)
             return Fail(number, Tr("Die Endmarke gehört zu keinem Tabellenblock davor."));
         if (mark->at(1).toLongLong() != s.Rows || mark->at(2) != MarkHash(s.Block.result()))

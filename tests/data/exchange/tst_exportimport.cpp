@@ -528,6 +528,8 @@ void TestExportImport::damagedSetRefused_data()
     QTest::addColumn<QString>("memo"); // "cut", "gone" or empty
     QTest::addColumn<QString>("message");
     QTest::newRow("cut in the middle") << 0.5 << QByteArray() << QByteArray() << "" << "unvollständig";
+    QTest::newRow("cut inside a row mark") << -2.0 << QByteArray() << QByteArray() << ""
+                                           << "endet mitten im Block der Tabelle";
     QTest::newRow("cut before the end mark") << -1.0 << QByteArray() << QByteArray() << ""
                                              << "Die Endmarke fehlt: die Exportdatei ist unvollständig.";
     QTest::newRow("table line damaged") << 0.0 << QByteArray("***** Table: T_ST00001")
@@ -557,6 +559,8 @@ void TestExportImport::damagedSetRefused()
     QByteArray set = ReadAll(file);
     if (cut > 0)
         set.truncate(qsizetype(set.size() * cut));
+    else if (cut == -2.0)
+        set.truncate(set.indexOf("***** Rows:") + 15);
     else if (cut < 0)
         set.truncate(set.lastIndexOf("***** End:"));
     if (!find.isEmpty()) {
