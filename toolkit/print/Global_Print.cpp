@@ -156,6 +156,8 @@ public:
             AddTreeRows(tree, {}, 0);
         else
             AddTableRows();
+        if (kind == TReportLinkKind::SpreadSheet || kind == TReportLinkKind::SpreadSheetBook)
+            KeepUsedRange();
     }
 
     int Paginate(QPainter* painter, const QRectF& body) override
@@ -359,6 +361,24 @@ private:
         else if (m_kind == TReportLinkKind::DBTreeList && (percent || bar))
             c.Painting = BarGraph;
         m_columns << c;
+    }
+
+    // A sheet prints the cells in use, not the empty grid around them: the
+    // rows and columns after the last one holding a value are dropped.
+    void KeepUsedRange()
+    {
+        qsizetype lastRow = -1;
+        qsizetype lastColumn = -1;
+        for (qsizetype r = 0; r < qsizetype(m_rows.size()); ++r)
+            for (qsizetype c = 0; c < m_columns.size(); ++c)
+                if (!m_model->index(m_rows[r].Index.row(), m_columns[c].Column).data().toString().isEmpty()) {
+                    lastRow = r;
+                    lastColumn = std::max(lastColumn, c);
+                }
+        if (lastRow < 0)
+            return; // an empty sheet prints its grid
+        m_rows.resize(size_t(lastRow + 1));
+        m_columns.resize(lastColumn + 1);
     }
 
     void AddTableRows()

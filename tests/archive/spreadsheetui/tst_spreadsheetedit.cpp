@@ -19,6 +19,9 @@
 #include "toolkit/print/Global_Print.h"
 
 #include <QAction>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontComboBox>
@@ -566,6 +569,27 @@ private slots:
         QCOMPARE(print.cpSpreadSheetBook->PrinterPage.LeftTitle.value(0), QStringLiteral("Kosten"));
         QCOMPARE(print.cpSpreadSheetBook->Component(), editor->SpreadSheetView->Grid);
         QCOMPARE(print.cpSpreadSheetBook->PrinterPage.Orientation, 1);
+        Global_Print_Form = nullptr;
+    }
+
+    // A small budget prints on one page: the cells in use, not the empty
+    // grid around them.
+    void printsTheCellsInUse()
+    {
+        TGlobal_Print_Form print;
+        Global_Print_Form = &print;
+        Put("A1", "Miete");
+        Put("B1", "1200");
+        Put("B3", "=SUM(B1:B2)");
+        editor->SpreadSheetView->ShowBook();
+        print.cpSpreadSheetBook->SetComponent(editor->SpreadSheetView->Grid);
+        QImage paper(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()).fullRectPixels(96).size(),
+                     QImage::Format_RGB32);
+        QPainter painter(&paper);
+        const int pages = print.ComponentPrinter->RenderPages(print.cpSpreadSheetBook, &painter, QRectF(paper.rect()), 96,
+                                                              [] {});
+        painter.end();
+        QCOMPARE(pages, 1);
         Global_Print_Form = nullptr;
     }
 };
