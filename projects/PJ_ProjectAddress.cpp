@@ -193,17 +193,7 @@ void TPJ_ProjectAddress_Form::RunOnProject(const std::function<void(int, const Q
         return;
     iOpen(prjnum, CurrentText());
     if (iRefresh)
-        RefreshGrid();
-}
-
-void TPJ_ProjectAddress_Form::RefreshGrid()
-{
-    try {
-        if (T_PJ00001->Active() && Global_DBFunctions_Form)
-            Global_DBFunctions_Form->IBRefreshGrid(Grid1View);
-    } catch (...) {
-        // The list shows what it has; the project itself is stored.
-    }
+        RefreshListQuietly();
 }
 
 void TPJ_ProjectAddress_Form::NewProject()
@@ -230,7 +220,7 @@ void TPJ_ProjectAddress_Form::EditProject()
             if (editor.LoadPRJNUM(iPRJNUM)) {
                 editor.exec();
                 if (editor.Result() == DialogResult::OK)
-                    RefreshGrid();
+                    RefreshListQuietly();
             }
         },
         false);

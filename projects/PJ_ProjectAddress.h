@@ -66,7 +66,6 @@ private:
     void EditProject();
     // Runs iOpen on the checked project, then reads the list again.
     void RunOnProject(const std::function<void(int, const QString&)>& iOpen, bool iRefresh);
-    void RefreshGrid();
 
     TDataSource* DataSourceProject = nullptr;
     int iActiveADRNUM = -1;

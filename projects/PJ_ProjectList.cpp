@@ -139,7 +139,7 @@ void TPJ_ProjectList_Form::BuildExtras()
     item("PopupState", "Status", [this](int iPRJNUM, const QString& iText) { ShowProjectState(this, iPRJNUM, iText); });
     item("PopupGraph", "Diagramm", [this](int iPRJNUM, const QString& iText) {
         ShowProjectGraph(this, iPRJNUM, iText);
-        RefreshGrid();
+        RefreshListQuietly();
     });
     item("PopupInfo", "Notizen/Bilder", [this](int iPRJNUM, const QString&) {
         TGlobal_Info_Form info(this);
@@ -248,16 +248,6 @@ int TPJ_ProjectList_Form::CheckedProject() const
     return ProjectMayOpen(prjnum, true) ? prjnum : -1;
 }
 
-void TPJ_ProjectList_Form::RefreshGrid()
-{
-    try {
-        if (T_PJ00001->Active() && Global_DBFunctions_Form)
-            Global_DBFunctions_Form->IBRefreshGrid(Grid1TableView);
-    } catch (...) {
-        // The list shows what it has; the project itself is stored.
-    }
-}
-
 void TPJ_ProjectList_Form::NewProject()
 {
     if (Global_DBFunctions_Form && !Global_DBFunctions_Form->IBCheckWrite(T_PJ00001, true))
@@ -267,7 +257,7 @@ void TPJ_ProjectList_Form::NewProject()
         return;
     editor.exec();
     if (editor.Result() == DialogResult::OK)
-        RefreshGrid();
+        RefreshListQuietly();
 }
 
 void TPJ_ProjectList_Form::EditProject()
@@ -280,7 +270,7 @@ void TPJ_ProjectList_Form::EditProject()
         return;
     editor.exec();
     if (editor.Result() == DialogResult::OK)
-        RefreshGrid();
+        RefreshListQuietly();
 }
 
 void TPJ_ProjectList_Form::DeleteProjects() { DeleteCheckedProjects(Grid1TableView, T_PJ00001); }
@@ -291,7 +281,7 @@ void TPJ_ProjectList_Form::OpenItems()
     TPJ_ProjectTree_Form tree(this);
     tree.LoadPRJNUM(prjnum, CurrentText("PRJTXT"));
     tree.exec();
-    RefreshGrid();
+    RefreshListQuietly();
 }
 
 void TPJ_ProjectList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
@@ -309,12 +299,12 @@ void TPJ_ProjectList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (iAnchor == QLatin1String("User")) {
         if (const int prjnum = CheckedProject(); prjnum >= 0) {
             ShowProjectMembers(this, prjnum, CurrentText("PRJTXT"));
-            RefreshGrid();
+            RefreshListQuietly();
         }
     } else if (iAnchor == QLatin1String("Product")) {
         if (const int prjnum = CheckedProject(); prjnum >= 0) {
             ShowProjectProducts(this, prjnum, CurrentText("PRJTXT"));
-            RefreshGrid();
+            RefreshListQuietly();
         }
     } else if (iAnchor == QLatin1String("ProjectToFolder")) {
         if (table)

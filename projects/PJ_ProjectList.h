@@ -71,5 +71,4 @@ private:
     void EditProject();
     void DeleteProjects();
     void OpenItems();
-    void RefreshGrid();
 };

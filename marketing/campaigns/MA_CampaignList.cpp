@@ -259,16 +259,6 @@ QString TMA_CampaignList_Form::CurrentKAMTXT() const
     return HasCurrent() ? T_MA00001->FieldByName(QStringLiteral("KAMTXT"))->AsString() : QString();
 }
 
-void TMA_CampaignList_Form::RefreshGrid()
-{
-    try {
-        if (T_MA00001->Active() && Global_DBFunctions_Form)
-            Global_DBFunctions_Form->IBRefreshGrid(Grid1TableView);
-    } catch (...) {
-        // The list shows what it has; the campaign itself is stored.
-    }
-}
-
 void TMA_CampaignList_Form::NewCampaign()
 {
     if (Global_DBFunctions_Form && !Global_DBFunctions_Form->IBCheckWrite(T_MA00001, true))
@@ -279,7 +269,7 @@ void TMA_CampaignList_Form::NewCampaign()
     editor.exec();
     if (editor.Result() == DialogResult::OK) {
         if (T_MA00001->Active())
-            RefreshGrid();
+            RefreshListQuietly();
         else if (AutoUpdate())
             LoadCampaignRegister();
     }
@@ -295,7 +285,7 @@ void TMA_CampaignList_Form::EditCampaign()
         return;
     editor.exec();
     if (editor.Result() == DialogResult::OK)
-        RefreshGrid();
+        RefreshListQuietly();
 }
 
 void TMA_CampaignList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
@@ -318,7 +308,7 @@ void TMA_CampaignList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         TMA_CampaignAddress_Form window(this);
         window.LoadKAMNUM(kamnum, CurrentKAMTXT());
         window.exec();
-        RefreshGrid();
+        RefreshListQuietly();
     } else if (iAnchor == QLatin1String("CampaignToFolder")) {
         if (table)
             AddGridRecordsToFolder(this, QStringLiteral("KAM"), QStringLiteral("KAMNUM"), Grid1TableView);

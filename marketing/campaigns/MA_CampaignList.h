@@ -54,7 +54,6 @@ private:
     bool HasCurrent() const;
     int CurrentKAMNUM() const;
     QString CurrentKAMTXT() const;
-    void RefreshGrid();
     void NewCampaign();
     void EditCampaign();
 };

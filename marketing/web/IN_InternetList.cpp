@@ -181,16 +181,6 @@ QString TIN_InternetList_Form::CurrentINTTXT() const
     return HasCurrent() ? T_IN00001->FieldByName(QStringLiteral("INTTXT"))->AsString() : QString();
 }
 
-void TIN_InternetList_Form::RefreshGrid()
-{
-    try {
-        if (T_IN00001->Active() && Global_DBFunctions_Form)
-            Global_DBFunctions_Form->IBRefreshGrid(Grid1View);
-    } catch (...) {
-        // The list shows what it has; the page itself is stored.
-    }
-}
-
 void TIN_InternetList_Form::NewPage()
 {
     if (Global_DBFunctions_Form && !Global_DBFunctions_Form->IBCheckWrite(T_IN00001, true))
@@ -201,7 +191,7 @@ void TIN_InternetList_Form::NewPage()
     editor.exec();
     if (editor.Result() == DialogResult::OK) {
         if (T_IN00001->Active())
-            RefreshGrid();
+            RefreshListQuietly();
         else if (AutoUpdate())
             LoadInternetList();
     }
@@ -217,7 +207,7 @@ void TIN_InternetList_Form::EditPage()
         return;
     editor.exec();
     if (editor.Result() == DialogResult::OK)
-        RefreshGrid();
+        RefreshListQuietly();
 }
 
 void TIN_InternetList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)

@@ -47,7 +47,6 @@ private:
     void BuildView();
     void BuildExtras();
     bool HasCurrent() const;
-    void RefreshGrid();
     void NewPage();
     void EditPage();
 };

@@ -27,6 +27,7 @@
 #include "toolkit/print/Global_Print.h"
 #include "toolkit/print/Global_Report.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCursor>
 #include <QHBoxLayout>
@@ -163,6 +164,19 @@ bool TListWindowBase::MayFind() const
 }
 
 QString TListWindowBase::PrintTitle() const { return m_window->windowTitle(); }
+
+void TListWindowBase::RefreshListQuietly()
+{
+    const TDataSet* ds = ListDataSet();
+    auto* view = ListView() ? qobject_cast<QAbstractItemView*>(ListView()->Site()) : nullptr;
+    if (!ds || !ds->Active() || !view || !Global_DBFunctions_Form)
+        return;
+    try {
+        Global_DBFunctions_Form->IBRefreshGrid(view);
+    } catch (...) {
+        // The list shows what it has.
+    }
+}
 
 void TListWindowBase::ReadListSettings()
 {

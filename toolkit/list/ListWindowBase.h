@@ -138,6 +138,9 @@ protected:
     void OpenListTable(IBTable* iTable);
     // The open table reads also the columns the active view now needs.
     void ReadMissingListColumns();
+    // After an editor stored a record: the open list read again keeping its
+    // focus; a failure leaves the list as it was (the record is stored).
+    void RefreshListQuietly();
 
     // --- hooks
     // The view the panel's tools work on and the dataset it shows.
