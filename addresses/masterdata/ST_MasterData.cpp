@@ -19,6 +19,13 @@ const CodeTables::TDialog& DialogOf(const TCodeTableTab& tab)
     return *CodeTables::FindDialog(QString::fromLatin1(tab.Unit));
 }
 
+// The column a user reads a code by: its text, or the typed key of a table
+// without a text (the fiscal years).
+QString TextFieldOf(const CodeTables::TDialog& dialog)
+{
+    return QString::fromLatin1(dialog.TextField ? dialog.TextField : dialog.KeyField);
+}
+
 // A category's colour as a cell of colour, white for none.
 void ShowCategoryColours(TGridTableView* view)
 {
@@ -44,7 +51,7 @@ TCodeTableMasterData_Form::TCodeTableMasterData_Form(const QString& formName, co
     for (const TCodeTableTab& tab : m_tabs) {
         const CodeTables::TDialog& dialog = DialogOf(tab);
         const QString key = QString::fromLatin1(dialog.KeyField);
-        const QString text = QString::fromLatin1(dialog.TextField);
+        const QString text = TextFieldOf(dialog);
         auto* view = new TGridTableView;
         view->setObjectName(QStringLiteral("Grid1") + key + QStringLiteral("View"));
         view->KeyFieldNames = QStringLiteral("MANDAT;") + key;
@@ -58,7 +65,8 @@ TCodeTableMasterData_Form::TCodeTableMasterData_Form(const QString& formName, co
             column->Visible = visible;
             return column;
         };
-        add(key, false);
+        if (text != key)
+            add(key, false);
         TGridColumn* textColumn = add(text, true);
         for (const char* field : tab.Shown)
             add(QString::fromLatin1(field), true);
@@ -88,7 +96,7 @@ QString TCodeTableMasterData_Form::DialogUnit(int tab) const { return QString::f
 void TCodeTableMasterData_Form::FindRecord()
 {
     const CodeTables::TDialog& dialog = DialogOf(m_tabs.at(Grid1->ActiveLevel()));
-    const QString text = QString::fromLatin1(dialog.TextField);
+    const QString text = TextFieldOf(dialog);
     Services::ViewTools().FindInDataSet(CodeTables::TableOf(dialog), {text}, text);
 }
 

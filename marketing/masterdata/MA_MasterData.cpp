@@ -2,7 +2,7 @@
 
 TMA_StructureData_Form::TMA_StructureData_Form(QWidget* parent)
     : TCodeTableMasterData_Form(QStringLiteral("MA_StructureData_Form"), QStringLiteral("Strukturdaten"),
-                                {{"Geschäftsjahr", "ST_GSJAHR", {"GSJSTA"}},
+                                {{"Geschäftsjahr", "ST_GSJAHR", {"CALC_GSJSTA"}},
                                  {"Geschäftsbereich", "ST_GESBER"},
                                  {"Werbeart", "ST_WERART"},
                                  {"Periode", "ST_PERIOD"},

@@ -323,6 +323,7 @@ void TGlobal_Graph16_Form::DrawChart()
     axisX->append(categories);
     auto* axisY = new QValueAxis;
     axisY->setRange(low < 0 ? low * 1.15 : 0, high > low ? high * 1.15 : low + 1);
+    axisY->applyNiceNumbers();
     axisY->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);

@@ -27,6 +27,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridRecords.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/ib/IBQuery.h"
 #include "projects/PJ_ProjectEdit.h"
 
@@ -71,6 +72,7 @@ private slots:
     void selectInListWithoutAddressList();
     void mailsGoToEveryListedRow();
     void cancelledNewInMasterDataLeavesNoRow();
+    void fiscalYearsShowTheirYearAndStartMonth();
 
 private:
     void Exec(const QString& iSql) { KcTest::ExecCommitted(m_db->Transaction(), iSql); }
@@ -323,6 +325,28 @@ void TestCampaignWindows::cancelledNewInMasterDataLeavesNoRow()
         QCOMPARE(driver.Count, 1);
     }
     QCOMPARE(Rows("select count(*) from T_ST00050"), QStringList{"0"});
+    data->close();
+    QTRY_VERIFY(!Start_Form->GetChildForm());
+    delete DB_Interbase_Form;
+    DB_Interbase_Form = nullptr;
+}
+
+void TestCampaignWindows::fiscalYearsShowTheirYearAndStartMonth()
+{
+    DB_Interbase_Form = new TDB_Interbase_Form();
+    DB_Interbase_Form->SetConnection(MainConnector.Database, MainConnector.Transaction);
+    DB_Interbase_Form->OpenTables();
+    auto* data = m_host->Open<TMA_StructureData_Form>(QStringLiteral("MA_StructureData"));
+    QVERIFY(data);
+    QCOMPARE(data->Grid1->LevelCaption(0), QString("Geschäftsjahr"));
+    // The fiscal years have no text column: the typed year is what the user reads.
+    auto* view = dynamic_cast<TGridTableView*>(data->Grid1->LevelView(0));
+    QVERIFY(view);
+    QStringList shown;
+    for (int i = 0; i < view->ColumnCount(); ++i)
+        if (view->Column(i)->Visible)
+            shown << view->Column(i)->ShownCaption();
+    QCOMPARE(shown, (QStringList{"Geschäftsjahr", "Startmonat"}));
     data->close();
     QTRY_VERIFY(!Start_Form->GetChildForm());
     delete DB_Interbase_Form;
