@@ -636,6 +636,10 @@ QVariant ColumnCellData(const TGridColumn* c, const QModelIndex& si, int role)
 {
     switch (role) {
     case Qt::DisplayRole:
+        // A check box cell shows its box alone; its "ja"/"nein" is for
+        // filters, print and export, which read it from the value.
+        if (c->Kind == TGridColumnKind::CheckBox)
+            return QString();
         if (c->HasOwnDisplayText())
             return c->DisplayTextOf(si.data(Qt::EditRole));
         return si.data(Qt::DisplayRole);

@@ -93,6 +93,7 @@ private slots:
     void sortedRowsFollowEdits();
     void cellEditsPostTheGridMessage_data();
     void cellEditsPostTheGridMessage();
+    void checkBoxCellShowsItsBoxAlone();
     void cellEditIsWrittenToTheDatabase();
     void gridModeFetchesAsTheUserScrolls_data();
     void gridModeFetchesAsTheUserScrolls();
@@ -241,6 +242,26 @@ void TestGridView::cellEditsPostTheGridMessage()
     QCoreApplication::processEvents();
     QCOMPARE(hook.Messages.size(), 1);
     QVERIFY(!table->Editing());
+}
+
+void TestGridView::checkBoxCellShowsItsBoxAlone()
+{
+    auto table = PeopleTable();
+    TDataSource source(table.get());
+    GridWindow grid(&source);
+    grid.view->ColumnByFieldName("ACTIVE")->Kind = TGridColumnKind::CheckBox;
+    SetColumnCaptions(grid.view); // gives the column its "ja"/"nein"
+    const TGridColumn* active = grid.view->ColumnByFieldName("ACTIVE");
+    const QModelIndex on = grid.Index(0, "ACTIVE");
+    const QModelIndex off = grid.Index(1, "ACTIVE");
+    // No text beside the box in the cell...
+    QCOMPARE(on.data(Qt::DisplayRole).toString(), QString());
+    QCOMPARE(off.data(Qt::DisplayRole).toString(), QString());
+    QCOMPARE(on.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(off.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    // ...while print and export still read the value as words.
+    QCOMPARE(ColumnReadableText(active, on, QString()), QString("ja"));
+    QCOMPARE(ColumnReadableText(active, off, QString()), QString("nein"));
 }
 
 void TestGridView::cellEditIsWrittenToTheDatabase()
