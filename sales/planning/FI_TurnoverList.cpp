@@ -124,7 +124,7 @@ void TFI_TurnoverList_Form::BuildColumns()
     };
     add(QStringLiteral("TURNUM"), 0, false);
     add(QStringLiteral("ZUSTXT"), 0, true);
-    add(QStringLiteral("GSJAHR"), 0, true)->Width = 80;
+    add(QStringLiteral("GSJAHR"), 0, true)->Width = 100;
     TGridColumn* area = add(QStringLiteral("GESTXT"), 0, true);
     area->SortOrder = TGridSortOrder::Ascending;
     area->SortIndex = 0;
