@@ -116,6 +116,9 @@ TIN_InternetEditView_Form::TIN_InternetEditView_Form(QWidget* parent) : TDialogF
         Grid1ChartView->CreateColumn(QStringLiteral("Grid1ChartViewSeries1"), QStringLiteral("INTGES"));
     total->Caption = QStringLiteral("Gesamt");
     Grid1ChartView->EndUpdate();
+    TChartLayout chartLayout = Grid1ChartView->ChartLayout();
+    chartLayout.Legend = false;
+    Grid1ChartView->SetChartLayout(chartLayout);
     Grid1->AddLevel(Grid1TableView, QStringLiteral("Werte"));
     Grid1->AddLevel(Grid1ChartView, QStringLiteral("Grafik"));
 

@@ -6,6 +6,7 @@
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
+#include <QFontMetrics>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -254,6 +255,13 @@ void TGridChartView::Draw(const QList<const TGridColumn*>& series)
 
     auto* categories = new QBarCategoryAxis();
     categories->append(m_categories);
+    // Labels that do not fit side by side stand upright rather than cut.
+    const QFontMetrics metrics(categories->labelsFont());
+    int widest = 0;
+    for (const QString& c : std::as_const(m_categories))
+        widest = std::max(widest, metrics.horizontalAdvance(c));
+    if (m_diagram != TChartDiagram::Bar && widest * m_categories.size() > m_chartView->width() * 8 / 10)
+        categories->setLabelsAngle(-90);
     auto* values = new QValueAxis();
     // Numbers as the user's language writes them.
     chart->setLocalizeNumbers(true);

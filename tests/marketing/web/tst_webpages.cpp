@@ -8,6 +8,7 @@
 #include "addresses/support/AddressTestSupport.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
+#include "platform/grid/GridChartView.h"
 #include "toolkit/support/WorkingWindowHost.h"
 #include "data/support/DataTestSupport.h"
 
@@ -212,6 +213,8 @@ void TestWebPages::fourteenDaysWithTheirWeekends()
     QCOMPARE(highlighted, (QList<int>{5, 6, 12, 13}));
     QCOMPARE(hits->FieldByName("SYSDAT")->AsDate(), FirstDay);
     QCOMPARE(hits->FieldByName("CALC_WOCTAG")->AsString(), QLocale().dayName(1, QLocale::LongFormat));
+    // The chart of the daily totals has one series and no legend.
+    QVERIFY(!form->Grid1ChartView->ChartLayout().Legend);
     // One day shows exactly the start day.
     const auto one = OpenHits(1, 1);
     QCOMPARE(one->T_IN00010->RecordCount(), 1);
