@@ -22,7 +22,10 @@
 #include "platform/ib/IBQuery.h"
 #include "toolkit/filter/Global_FilterItems.h"
 
+#include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
+#include <QPieSeries>
 #include <QKeyEvent>
 #include <QtTest>
 
@@ -118,6 +121,7 @@ private slots:
     void groupsPerChoice();
     void monthsOfThePeriod_data();
     void monthsOfThePeriod();
+    void valueSwitchRunsNoQuery();
     void sharesRoundedHalfToEven_data();
     void sharesRoundedHalfToEven();
     void focusKeptAcrossANewReading();
@@ -248,6 +252,38 @@ void TestAnalyses::monthsOfThePeriod()
     invoiceForm->UpdateReport();
     QCOMPARE(DataRows(invoiceForm->T_FK00010ANG, {"CALC_FAKMON", "FAKNET", "LOOK_FAKNET"}), offersAndInvoices);
     QCOMPARE(MonthCaption(QVariant(12345)), QString("--"));
+}
+
+// "Brutto Betrag" switches the pie (the bars) to the gross sums from the
+// rows held: no query runs, the grid keeps its columns.
+void TestAnalyses::valueSwitchRunsNoQuery()
+{
+    auto* form = Open<TAN_InvoiceMasterData_Form>("AN_InvoiceMasterData");
+    QVERIFY(form);
+    SetPeriod(FilterFAKDAT_1, QDate(2000, 1, 1), QDate(2099, 12, 31));
+    form->UpdateReport();
+    const int generation = form->Query->SourceGeneration();
+    const auto pieSum = [form] {
+        double sum = 0;
+        for (QAbstractSeries* series : form->Chart1->Chart()->series())
+            sum += static_cast<QPieSeries*>(series)->sum();
+        return sum;
+    };
+    QCOMPARE(pieSum(), 161.0);
+    form->RadioGroup1->SetItemIndex(1);
+    QCOMPARE(pieSum(), 191.4);
+    QCOMPARE(form->Query->SourceGeneration(), generation);
+
+    auto* months = Open<TAN_InvoiceMonth_Form>("AN_InvoiceMonth");
+    QVERIFY(months);
+    SetPeriod(FilterSYSDAT_1, QDate(2025, 3, 1), QDate(2025, 3, 31));
+    months->UpdateReport();
+    const int offers = months->T_FK00010ANG->SourceGeneration();
+    months->RadioGroup->SetItemIndex(1);
+    auto* bars = static_cast<QBarSeries*>(months->Chart1->Chart()->series().value(0));
+    QVERIFY(bars);
+    QCOMPARE(bars->barSets().value(0)->at(0), 1190.0);
+    QCOMPARE(months->T_FK00010ANG->SourceGeneration(), offers);
 }
 
 void TestAnalyses::sharesRoundedHalfToEven_data()
