@@ -10,6 +10,7 @@
 #include "toolkit/support/WorkingWindowHost.h"
 
 #include "core/settings/Global_Settings.h"
+#include "toolkit/print/Global_Export.h"
 #include "marketing/MarketingRegistration.h"
 #include "marketing/analyses/AN_AddressMasterData.h"
 #include "marketing/analyses/AN_ContactMasterData.h"
@@ -25,6 +26,11 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QPieSeries>
 #include <QKeyEvent>
 #include <QtTest>
@@ -122,6 +128,7 @@ private slots:
     void monthsOfThePeriod_data();
     void monthsOfThePeriod();
     void valueSwitchRunsNoQuery();
+    void exportWritesTheActivePage();
     void sharesRoundedHalfToEven_data();
     void sharesRoundedHalfToEven();
     void focusKeptAcrossANewReading();
@@ -284,6 +291,34 @@ void TestAnalyses::valueSwitchRunsNoQuery()
     QVERIFY(bars);
     QCOMPARE(bars->barSets().value(0)->at(0), 1190.0);
     QCOMPARE(months->T_FK00010ANG->SourceGeneration(), offers);
+}
+
+// "Exportieren" on the page "Verteilung" writes the chart as a picture,
+// named after the main window's header.
+void TestAnalyses::exportWritesTheActivePage()
+{
+    UserRIGEXP = true;
+    TGlobal_Export_Form exporter;
+    Global_Export_Form = &exporter;
+    QTemporaryDir dir;
+    auto* form = Open<TAN_AddressMasterData_Form>("AN_AddressMasterData");
+    QVERIFY(form);
+    QVERIFY(form->AdvFunctionPanel->Html().contains(QStringLiteral("<A href=\"Export\">")));
+    form->PageControl->setCurrentWidget(form->TabGraph);
+    form->Chart1->resize(400, 300);
+    QString suggested;
+    QTimer::singleShot(0, this, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        suggested = d->selectedFiles().value(0);
+        d->selectNameFilter(d->nameFilters().value(2));
+        d->selectFile(dir.filePath("verteilung"));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    form->AdvFunctionPanelAnchorClick(QStringLiteral("Export"));
+    Global_Export_Form = nullptr;
+    QVERIFY(!QImage(dir.filePath("verteilung.png")).isNull());
+    QVERIFY2(suggested.contains(m_host->Start()->LabelHeader->text()), qPrintable(suggested));
 }
 
 void TestAnalyses::sharesRoundedHalfToEven_data()
