@@ -379,6 +379,8 @@ void TestAnalyses::automaticUpdateOff()
     QCOMPARE(form->T_KT00001->Active(), autoUpdate);
     QCOMPARE(form->Chart1->Chart()->title().isEmpty(), !autoUpdate);
     QCOMPARE(form->AdvFunctionPanel->Html().contains(QStringLiteral("<A href=\"Update\">")), !autoUpdate);
+    // Without the export right neither "Drucken" and "Exportieren" nor their heading.
+    QVERIFY(!form->AdvFunctionPanel->Html().contains(QStringLiteral("System")));
     const int generation = form->T_KT00001->SourceGeneration();
     PressKey(form, Qt::Key_F12);
     QVERIFY(form->T_KT00001->Active());
@@ -414,6 +416,15 @@ void TestAnalyses::storedGroupingRestoredWithoutALoad()
     QCOMPARE(form->Query->SourceGeneration(), autoUpdate ? 1 : 0);
     if (autoUpdate)
         QVERIFY(form->Query->SQL().contains(QString::fromUtf8(AddressGroupChoices()[index].Expression) + " as KEYVAL"));
+    // What the user chose is kept when the window closes.
+    form->RadioGroup->SetItemIndex(2);
+    form->PageControl->setCurrentIndex(1);
+    form->close();
+    QTRY_VERIFY(!m_host->Start()->GetChildForm());
+    const auto reg = OpenRegistry();
+    const QString section = QStringLiteral("Forms\\AN_AddressMasterData_Form");
+    QCOMPARE(ReadRegInteger(*reg, section, QStringLiteral("RadioIndex"), -1), 2);
+    QCOMPARE(ReadRegInteger(*reg, section, QStringLiteral("ActivePage"), -1), 1);
 }
 
 KC_TEST_MAIN(TestAnalyses)
