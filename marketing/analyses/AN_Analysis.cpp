@@ -1,0 +1,549 @@
+#include "marketing/analyses/AN_Analysis.h"
+
+#include "core/app/Start.h"
+#include "core/language/Translation.h"
+#include "core/layout/Global_Layout.h"
+#include "core/settings/Global_Settings.h"
+#include "core/util/IBConnector.h"
+#include "core/util/LayoutColors.h"
+#include "data/rights/DB_UserRights.h"
+#include "marketing/campaigns/MA_CampaignCharts.h"
+#include "platform/forms/Guard.h"
+#include "platform/grid/Global_ViewLayout.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/ib/DataSet.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/registry/Registry.h"
+#include "toolkit/edit/Global_EditChart.h"
+#include "toolkit/filter/FilterPanel.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/print/Global_Export.h"
+#include "toolkit/print/Global_Print.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+// ------------------------------------------------------------------ shares
+
+Money AnalysisShare(Money iPart, Money iTotal)
+{
+    // The quotient is rounded once, half to even, at the four decimals of
+    // the type; a zero total gives 0.
+    return Money::Quotient(iPart, iTotal);
+}
+
+// --------------------------------------------------------------- SQL lines
+
+QString FilterFragment(const TFilterItem* iItem, char iAlias)
+{
+    if (!iItem)
+        return {};
+    switch (iAlias) {
+    case 'A':
+        return iItem->QueryA;
+    case 'B':
+        return iItem->QueryB;
+    case 'C':
+        return iItem->QueryC;
+    default:
+        return iItem->Query;
+    }
+}
+
+TAnalysisSQL& TAnalysisSQL::Add(const QString& iLine)
+{
+    m_lines << iLine;
+    return *this;
+}
+
+TAnalysisSQL& TAnalysisSQL::Add(std::initializer_list<const char*> iLines)
+{
+    for (const char* line : iLines)
+        m_lines << QString::fromUtf8(line);
+    return *this;
+}
+
+TAnalysisSQL& TAnalysisSQL::AddTenant(const QString& iLiteral, int iMANDAT)
+{
+    m_lines << iLiteral + QString::number(iMANDAT);
+    return *this;
+}
+
+TAnalysisSQL& TAnalysisSQL::AddFilters(const QList<const TFilterItem*>& iItems, char iAlias)
+{
+    for (const TFilterItem* item : iItems) {
+        const QString fragment = FilterFragment(item, iAlias);
+        if (!fragment.isEmpty())
+            m_lines << fragment;
+    }
+    return *this;
+}
+
+TAnalysisSQL& TAnalysisSQL::AddFilters(std::initializer_list<const TFilterItem*> iItems, char iAlias)
+{
+    return AddFilters(QList<const TFilterItem*>(iItems), iAlias);
+}
+
+// ------------------------------------------------------------ radio groups
+
+TAN_RadioGroup::TAN_RadioGroup(const QString& iName, const QList<TItem>& iItems, int iColumns, QWidget* parent)
+    : QGroupBox(parent), m_buttons(new QButtonGroup(this))
+{
+    setObjectName(iName);
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->setVerticalSpacing(0);
+    const int columns = qMax(1, iColumns);
+    const int rows = (int(iItems.size()) + columns - 1) / columns;
+    for (int i = 0; i < iItems.size(); ++i) {
+        auto* button = new QRadioButton(QString::fromUtf8(iItems[i].Caption), this);
+        button->setObjectName(iName + QString::number(i));
+        m_buttons->addButton(button, i);
+        // Filled column by column, as a radio group of several columns is.
+        layout->addWidget(button, i % qMax(1, rows), i / qMax(1, rows));
+        m_values << QString::fromUtf8(iItems[i].Value);
+    }
+    connect(m_buttons, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on)
+            emit Changed(id);
+    });
+}
+
+int TAN_RadioGroup::ItemIndex() const { return m_buttons->checkedId(); }
+
+void TAN_RadioGroup::SetItemIndex(int iIndex)
+{
+    if (QAbstractButton* button = m_buttons->button(iIndex)) {
+        button->setChecked(true);
+        return;
+    }
+    if (QAbstractButton* checked = m_buttons->checkedButton()) {
+        m_buttons->setExclusive(false);
+        checked->setChecked(false);
+        m_buttons->setExclusive(true);
+    }
+}
+
+QString TAN_RadioGroup::Value() const { return m_values.value(ItemIndex()); }
+
+QString TAN_RadioGroup::ItemCaption() const
+{
+    const QAbstractButton* button = m_buttons->checkedButton();
+    return button ? button->text() : QString();
+}
+
+// ------------------------------------------------------------------ charts
+
+QList<TChartPoint> ReadChartPoints(TDataSet* iDataSet, const QString& iLabelField, const QString& iValueField)
+{
+    QList<TChartPoint> points;
+    if (!iDataSet || !iDataSet->Active())
+        return points;
+    iDataSet->FetchAll();
+    const int label = iDataSet->FieldByName(iLabelField)->Index();
+    const int value = iDataSet->FieldByName(iValueField)->Index();
+    for (int row = 0; row < iDataSet->RecordCount(); ++row)
+        points.append({iDataSet->RowValue(row, label).toString(), iDataSet->RowValue(row, value).toDouble()});
+    return points;
+}
+
+void ClearChart(TCampaignChart* iChart)
+{
+    QChart* chart = iChart->Chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes())
+        chart->removeAxis(axis);
+    iChart->SetTitle(QString());
+}
+
+namespace {
+
+// The chart without series and axes, its title kept.
+QChart* EmptiedChart(TCampaignChart* iChart)
+{
+    QChart* chart = iChart->Chart();
+    const QString title = chart->title();
+    ClearChart(iChart);
+    iChart->SetTitle(title);
+    return chart;
+}
+
+} // namespace
+
+void FillPie(TCampaignChart* iChart, const QList<TChartPoint>& iPoints)
+{
+    QChart* chart = EmptiedChart(iChart);
+    auto* series = new QPieSeries;
+    double total = 0;
+    for (const TChartPoint& p : iPoints)
+        total += p.Value;
+    const QLocale locale;
+    for (const TChartPoint& p : iPoints) {
+        QPieSlice* slice = series->append(p.Label, p.Value);
+        const double percent = total > 0 ? p.Value * 100.0 / total : 0;
+        // Chart labels are rich text: "<Ohne>" must stay a word.
+        slice->setLabel((p.Label + QStringLiteral(" ") + locale.toString(percent, 'f', 0) + QStringLiteral(" %"))
+                            .toHtmlEscaped());
+        slice->setLabelVisible(true);
+    }
+    chart->addSeries(series);
+    chart->legend()->setVisible(false);
+}
+
+void FillBars(TCampaignChart* iChart, const QStringList& iCategories, const QList<TChartBars>& iSeries, bool iLegend)
+{
+    QChart* chart = EmptiedChart(iChart);
+    auto* bars = new QBarSeries;
+    double top = 0;
+    for (const TChartBars& s : iSeries) {
+        auto* set = new QBarSet(s.Name);
+        for (double v : s.Values) {
+            set->append(v);
+            top = qMax(top, v);
+        }
+        if (s.Color.isValid())
+            set->setColor(s.Color);
+        // Written above the bar, the value takes the text colour.
+        set->setLabelColor(iChart->palette().color(QPalette::WindowText));
+        bars->append(set);
+    }
+    bars->setLabelsVisible(true);
+    bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    bars->setLabelsFormat(QStringLiteral("@value"));
+    bars->setLabelsPrecision(12);
+    chart->setLocale(QLocale());
+    chart->setLocalizeNumbers(true);
+    chart->addSeries(bars);
+    auto* categories = new QBarCategoryAxis;
+    categories->append(iCategories);
+    chart->addAxis(categories, Qt::AlignBottom);
+    bars->attachAxis(categories);
+    auto* values = new QValueAxis;
+    values->setLabelFormat(QStringLiteral("%.0f"));
+    values->setRange(0, top > 0 ? top * 1.1 : 1);
+    chart->addAxis(values, Qt::AlignLeft);
+    bars->attachAxis(values);
+    // Round steps, and room above the highest bar for its value.
+    values->applyNiceNumbers();
+    chart->legend()->setVisible(iLegend);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+}
+
+namespace {
+
+// The chart link of the print service bound to the chart, the shared
+// layout loaded, the window's header as the page header, printed with the
+// dialog, the page stored back into the layout.
+void PrintAnalysisChart(TCampaignChart* iChart)
+{
+    TReportLink* link = Global_Print_Form->cpDBTeeChart;
+    link->SetComponent(iChart->View());
+    link->ShowCaption = false;
+    Global_Print_Form->LoadPrintLayout(link->PrinterPage);
+    link->PrinterPage.LeftTitle = {CurrentPrintLayout.Header};
+    Global_Print_Form->ComponentPrinter->CurrentLink = link;
+    Global_Print_Form->ComponentPrinter->Print(true, link);
+    Global_Print_Form->SavePrintLayout(link->PrinterPage);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ window
+
+TAN_AnalysisForm::TAN_AnalysisForm(const QString& iKey, const char* iCaption, QWidget* parent)
+    : TForm(parent), TListWindowBase(this)
+{
+    setObjectName(iKey + QStringLiteral("_Form"));
+    SetCaption(QString::fromUtf8(iCaption));
+    SetMaximized(true);
+}
+
+TAN_AnalysisForm::~TAN_AnalysisForm() = default;
+
+void TAN_AnalysisForm::BuildAnalysisLayout(const char* iGraphCaption, int iFilterHeight)
+{
+    m_filterHeight = iFilterHeight;
+    QVBoxLayout* column = BuildListLayout(iFilterHeight);
+    // The grid moves onto the page "Werte"; the chart takes the first page.
+    column->removeWidget(Grid1);
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    TabGraph = new QWidget;
+    TabGraph->setObjectName(QStringLiteral("TabGraph"));
+    auto* graphLayout = new QVBoxLayout(TabGraph);
+    graphLayout->setContentsMargins(0, 0, 0, 0);
+    Chart1 = AddChart(QStringLiteral("Chart1"), TabGraph);
+    graphLayout->addWidget(Chart1);
+    TabData = new QWidget;
+    TabData->setObjectName(QStringLiteral("TabData"));
+    auto* dataLayout = new QVBoxLayout(TabData);
+    dataLayout->setContentsMargins(0, 0, 0, 0);
+    Grid1->setParent(TabData);
+    dataLayout->addWidget(Grid1);
+    PageControl->addTab(TabGraph, QString::fromUtf8(iGraphCaption));
+    PageControl->addTab(TabData, QStringLiteral("Werte"));
+    column->addWidget(PageControl, 1);
+    m_column = column;
+    CreateFunctionPanel();
+}
+
+void TAN_AnalysisForm::AddBelowPages(QWidget* iWidget, int iStretch)
+{
+    if (!PanelBottom) {
+        PanelBottom = new QWidget(this);
+        PanelBottom->setObjectName(QStringLiteral("PanelBottom"));
+        auto* row = new QHBoxLayout(PanelBottom);
+        row->setContentsMargins(0, 2, 0, 0);
+        m_column->addWidget(PanelBottom);
+    }
+    iWidget->setParent(PanelBottom);
+    static_cast<QHBoxLayout*>(PanelBottom->layout())->addWidget(iWidget, iStretch);
+}
+
+IBQuery* TAN_AnalysisForm::AddQuery(const QString& iName)
+{
+    auto* query = new IBQuery(this);
+    query->setObjectName(iName);
+    query->Name = iName;
+    query->ReadOnly = true;
+    auto* source = new TDataSource(query, this);
+    source->setObjectName(iName + QStringLiteral("_Data"));
+    source->Name = source->objectName();
+    m_queries << query;
+    return query;
+}
+
+TGridTableView* TAN_AnalysisForm::AddGridView(IBQuery* iQuery, const QString& iKeyField)
+{
+    Grid1View = new TGridTableView;
+    Grid1View->setObjectName(QStringLiteral("Grid1View"));
+    Grid1View->KeyFieldNames = iKeyField;
+    TGridViewOptions options = Grid1View->Options();
+    options.Editing = false;
+    options.Grouping = false;
+    options.GroupByBox = false;
+    options.Indicator = true;
+    options.ColumnAutoWidth = true;
+    Grid1View->SetOptions(options);
+    Grid1View->SetDataSource(findChild<TDataSource*>(iQuery->objectName() + QStringLiteral("_Data")));
+    Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
+    return Grid1View;
+}
+
+TGridColumn* TAN_AnalysisForm::AddColumn(const QString& iField, bool iVisible)
+{
+    TGridColumn* column = Grid1View->CreateColumn(QStringLiteral("Grid1View") + iField, iField);
+    column->Editing = false;
+    column->Grouping = false;
+    column->Visible = iVisible;
+    return column;
+}
+
+TCampaignChart* TAN_AnalysisForm::AddChart(const QString& iName, QWidget* iParent)
+{
+    auto* chart = new TCampaignChart(iName, iParent);
+    chart->Chart()->legend()->setVisible(false);
+    m_charts << chart;
+    return chart;
+}
+
+TAN_RadioGroup* TAN_AnalysisForm::AddRadioGroup(const QString& iName, const QString& iSetting,
+                                                const QList<TAN_RadioGroup::TItem>& iItems, int iColumns,
+                                                bool iGrouping, const std::function<void()>& iSwitch)
+{
+    auto* group = new TAN_RadioGroup(iName, iItems, iColumns, this);
+    m_radios.append({group, iSetting});
+    connect(group, &TAN_RadioGroup::Changed, this, Guarded([this, iGrouping, iSwitch](int) {
+                if (iGrouping) {
+                    // Not while the creation restores the stored index: the
+                    // one load at its end uses it.
+                    if (!m_creating && isVisible())
+                        AutoUpdateReport();
+                } else if (iSwitch) {
+                    iSwitch();
+                }
+            }));
+    return group;
+}
+
+QList<TtrFunctionPanel::TLink> TAN_AnalysisForm::AnalysisLinks(bool iShowRecord, bool iFind)
+{
+    QList<TtrFunctionPanel::TLink> links = {{"System", 0, "Print", "Drucken", UserRIGEXP},
+                                            {"System", 1, "Export", "Exportieren", UserRIGEXP},
+                                            {"Ansicht", 2, "EditFields", "Anpassen"},
+                                            {"Ansicht", 3, "Report", "Bericht"}};
+    int image = 4;
+    if (iShowRecord)
+        links.append({"Ansicht", image++, "ShowRecord", "Datensatz zeigen"});
+    if (iFind)
+        links.append({"Ansicht", image++, "Find", "Suchen"});
+    links.append({"Fenster", image++, "Update", "Aktualisieren", !SettingAutoUpdateAN_Analyses});
+    links.append({"Fenster", image, "Exit", "Schliessen"});
+    return links;
+}
+
+void TAN_AnalysisForm::FinishAnalysisWindow(const QList<TtrFunctionPanel::TLink>& iLinks,
+                                            const QList<TFilterItem*>& iItems)
+{
+    AdvFunctionPanel->SetHeaderColor(ColorDark);
+    AdvFunctionPanel->SetLineColor(ColorDark);
+    // A group without a link shown has no heading either ("System"
+    // without the export right).
+    QList<TtrFunctionPanel::TLink> links = iLinks;
+    links.removeIf([](const TtrFunctionPanel::TLink& link) { return !link.Shown; });
+    AdvFunctionPanel->AddLinks(links);
+    QList<TFilterItem*> items = iItems;
+    items.removeAll(nullptr);
+    CreateListFilter(items);
+    FinishListWindow(1);
+    for (TCampaignChart* chart : m_charts)
+        RestoreChartLayout(chart, objectName());
+    m_creating = false;
+    AutoUpdateReport();
+}
+
+void TAN_AnalysisForm::AutoUpdateReport() { ReloadOrCloseList(); }
+
+bool TAN_AnalysisForm::AutoUpdate() const { return SettingAutoUpdateAN_Analyses; }
+
+void TAN_AnalysisForm::CloseReport()
+{
+    for (IBQuery* query : m_queries)
+        query->Close();
+    for (TCampaignChart* chart : m_charts)
+        ClearChart(chart);
+}
+
+void TAN_AnalysisForm::OpenAnalysisQuery(IBQuery* iQuery, const QString& iSQL)
+{
+    // The grid stays on the row it was on, where that group is still there.
+    QVariant focused;
+    const bool shown = Grid1View && m_queries.value(0) == iQuery && iQuery->Active() && !iQuery->IsEmpty();
+    if (shown && !Grid1View->KeyFieldNames.isEmpty()) {
+        const int row = Grid1View->FocusedDataSetRow();
+        if (row >= 0)
+            focused = iQuery->RowValue(row, iQuery->FieldByName(Grid1View->KeyFieldNames)->Index());
+    }
+    iQuery->Close();
+    iQuery->Database = MainConnector.Database;
+    iQuery->Transaction = MainConnector.Transaction;
+    iQuery->SetSQL(iSQL);
+    iQuery->Open();
+    iQuery->FetchAll();
+    if (focused.isValid())
+        iQuery->Locate(Grid1View->KeyFieldNames, focused);
+}
+
+TCustomGridView* TAN_AnalysisForm::ListView() const { return Grid1View; }
+
+TDataSet* TAN_AnalysisForm::ListDataSet() const { return m_queries.value(0); }
+
+void TAN_AnalysisForm::ReportLoaded()
+{
+    // With the automatic update on, the filter values read the window
+    // themselves.
+    if (LastDialogResult == DialogResult::OK && !SettingAutoUpdateAN_Analyses)
+        UpdateReport();
+}
+
+QStringList TAN_AnalysisForm::FindFields() const
+{
+    const QString field = FindField();
+    return field.isEmpty() ? QStringList() : QStringList{field};
+}
+
+QString TAN_AnalysisForm::PrintTitle() const
+{
+    return Start_Form && Start_Form->LabelHeader ? Start_Form->LabelHeader->text() : windowTitle();
+}
+
+void TAN_AnalysisForm::ReadListSettings()
+{
+    const auto reg = OpenRegistry();
+    const QString section = ListSection();
+    if (m_filterHeight > 0)
+        ReadFilterPanel(*reg, section, PanelFilter, m_filterHeight);
+    if (PageControl) {
+        const int page = ReadRegInteger(*reg, section, QStringLiteral("ActivePage"), 0);
+        PageControl->setCurrentIndex(page >= 0 && page < PageControl->count() ? page : 0);
+    }
+    for (const TRadio& radio : m_radios)
+        radio.Group->SetItemIndex(ReadRegInteger(*reg, section, radio.Setting, 0));
+}
+
+void TAN_AnalysisForm::WriteListSettings()
+{
+    const auto reg = OpenRegistry();
+    const QString section = ListSection();
+    if (m_filterHeight > 0)
+        WriteFilterPanel(*reg, section, PanelFilter);
+    if (PageControl)
+        WriteRegInteger(*reg, section, QStringLiteral("ActivePage"), PageControl->currentIndex());
+    for (const TRadio& radio : m_radios)
+        WriteRegInteger(*reg, section, radio.Setting, radio.Group->ItemIndex());
+}
+
+bool TAN_AnalysisForm::ChartPageActive() const { return PageControl && PageControl->currentWidget() == TabGraph; }
+
+TCampaignChart* TAN_AnalysisForm::ActiveChart() const
+{
+    // The chart of the page shown (a member with two charts shows one).
+    for (TCampaignChart* chart : m_charts)
+        if (chart->isVisible())
+            return chart;
+    return Chart1;
+}
+
+void TAN_AnalysisForm::AdvFunctionPanelAnchorClick(const QString& iAnchor)
+{
+    const bool chartPage = ChartPageActive() && ActiveChart();
+    if (chartPage && iAnchor == QLatin1String("Print")) {
+        if (Global_Print_Form)
+            PrintAnalysisChart(ActiveChart());
+    } else if (chartPage && iAnchor == QLatin1String("Export")) {
+        if (Global_Export_Form)
+            Global_Export_Form->ExportChart(ActiveChart()->View(), PrintTitle());
+    } else if (chartPage && iAnchor == QLatin1String("EditFields")) {
+        Global_EditChart_Form = new TGlobal_EditChart_Form(this);
+        Global_EditChart_Form->LoadChart(ActiveChart());
+        Global_EditChart_Form->exec();
+    } else {
+        if ((iAnchor == QLatin1String("ShowRecord") || iAnchor == QLatin1String("Find")) && TabData)
+            PageControl->setCurrentWidget(TabData);
+        RunListAnchor(iAnchor);
+    }
+}
+
+void TAN_AnalysisForm::FormKeyDown(QKeyEvent* event)
+{
+    if (!RunListKey(event))
+        TForm::FormKeyDown(event);
+}
+
+void TAN_AnalysisForm::FormClose()
+{
+    if (!ListWindowClosed()) {
+        for (TCampaignChart* chart : m_charts)
+            StoreChartLayout(chart, objectName());
+        CloseListWindow();
+    }
+    TForm::FormClose();
+}
