@@ -42,6 +42,7 @@ private slots:
     void masterDataInsertChecksTheLevel_data();
     void masterDataInsertChecksTheLevel();
     void treeComparesCampaignCostsWithTheBudget();
+    void dialogsShowTheStoredBudget();
 
 private:
     void Exec(const QString& iSql) { KcTest::ExecCommitted(m_db->Transaction(), iSql); }
@@ -189,6 +190,24 @@ void TestBudget::distributionRefusesToCloseUnlessItAddsUp()
     QCOMPARE(form.isVisible(), !closes);
     QCOMPARE(boxes.Texts, closes ? QStringList{} : QStringList{"Prozentanteile gehen nicht zu 100% oder zu 0% auf."});
     form.hide();
+}
+
+void TestBudget::dialogsShowTheStoredBudget()
+{
+    const int year = YearElement();
+    const int a = InsertBudgetElement(m_db->Transaction(), 1, year, 1);
+    Exec(QStringLiteral("update T_MA00020 set MEDGES = 50000 where BUDNUM = %1").arg(year));
+    Exec(QStringLiteral("update T_MA00020 set PZTANT = 100 where BUDNUM = %1").arg(a));
+    TMA_BudgetEditGSJAHR_Form yearForm;
+    yearForm.LoadBUDNUM(year);
+    QCOMPARE(yearForm.EditMEDGES->text(), QLocale().toString(50000.0, 'f', 2));
+    // Closing without a change keeps the amount.
+    yearForm.accept();
+    QCOMPARE(Rows(QStringLiteral("select cast(MEDGES as integer) from T_MA00020 where BUDNUM = %1").arg(year)),
+             QStringList{"50000"});
+    TMA_BudgetEdit_Form distribution;
+    distribution.LoadBUDNUM(a);
+    QCOMPARE(distribution.ValueMEDVER->text(), QLocale().toString(50000.0, 'f', 0));
 }
 
 void TestBudget::masterDataInsertChecksTheLevel_data()
