@@ -57,24 +57,6 @@
 
 namespace {
 
-// Rows with the amounts as exact decimals (a plain select gives them as
-// floating point numbers, which an amount does not take).
-QList<QVariantList> BudgetExactRows(const QString& iSQL, int iBUDNUM)
-{
-    IBSQL q(MainConnector.Transaction);
-    q.SetExactValues(true);
-    q.SetSQL(iSQL);
-    q.SetParam(QStringLiteral("M"), CurrentMANDAT);
-    q.SetParam(QStringLiteral("N"), iBUDNUM);
-    q.ExecQuery();
-    QList<QVariantList> rows;
-    while (q.Next())
-        rows << q.Row();
-    q.Close();
-    return rows;
-}
-
-
 const char* const BudgetDragType = "application/x-kelmar-budget-masterdata";
 
 const struct {
@@ -645,8 +627,10 @@ TMA_BudgetEditGSJAHR_Form::~TMA_BudgetEditGSJAHR_Form() = default;
 void TMA_BudgetEditGSJAHR_Form::LoadBUDNUM(int iBUDNUM)
 {
     m_budnum = iBUDNUM;
-    const QList<QVariantList> rows = BudgetExactRows(
-        QStringLiteral("select A.BUDTXT, A.MEDGES from T_MA00020 A where A.MANDAT = :M and A.BUDNUM = :N"), iBUDNUM);
+    // The amount as an exact decimal: a plain select gives a floating point number.
+    const QList<QVariantList> rows = IBSQL::SelectRows(
+        MainConnector.Transaction, QStringLiteral("select A.BUDTXT, A.MEDGES from T_MA00020 A where A.MANDAT = :M and A.BUDNUM = :N"),
+        {{QStringLiteral("M"), CurrentMANDAT}, {QStringLiteral("N"), iBUDNUM}}, true);
     if (rows.isEmpty())
         return;
     EditBUDTXT->setText(rows.first().value(0).toString());
@@ -785,10 +769,11 @@ TMA_BudgetEdit_Form::~TMA_BudgetEdit_Form() = default;
 void TMA_BudgetEdit_Form::LoadBUDNUM(int iBUDNUM)
 {
     iActiveBUDNUM = iBUDNUM;
-    const QList<QVariantList> rows = BudgetExactRows(
+    const QList<QVariantList> rows = IBSQL::SelectRows(
+        MainConnector.Transaction,
         QStringLiteral("select distinct A.BUDPAR, A.BUDLEV, A.GSJAHR, A.GESBER, A.WERART, A.PERIOD, A.WERWEG, A.MEDVER\n"
                        "from  T_MA00020 A\nwhere A.MANDAT = :M\nand   A.BUDNUM = :N"),
-        iBUDNUM);
+        {{QStringLiteral("M"), CurrentMANDAT}, {QStringLiteral("N"), iBUDNUM}}, true);
     if (rows.isEmpty())
         return;
     const QVariantList& row = rows.first();

@@ -984,9 +984,10 @@ void IBSQL::Exec(IBTransaction* tr, const QString& sql, const QVariantMap& param
     q.Close();
 }
 
-QList<QVariantList> IBSQL::SelectRows(IBTransaction* tr, const QString& sql, const QVariantMap& params)
+QList<QVariantList> IBSQL::SelectRows(IBTransaction* tr, const QString& sql, const QVariantMap& params, bool exact)
 {
     IBSQL q(tr);
+    q.SetExactValues(exact);
     q.SetSQL(sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         q.SetParam(it.key(), it.value());

@@ -118,7 +118,9 @@ public:
     // Convenience: first column of the first row, or an invalid QVariant.
     static QVariant SelectValue(IBTransaction* tr, const QString& sql, const QVariantMap& params = {});
     // Convenience: every row of a select.
-    static QList<QVariantList> SelectRows(IBTransaction* tr, const QString& sql, const QVariantMap& params = {});
+    // With exact, scaled numbers come as IBScaled (see SetExactValues).
+    static QList<QVariantList> SelectRows(IBTransaction* tr, const QString& sql, const QVariantMap& params = {},
+                                          bool exact = false);
 
 private:
     struct Impl;
