@@ -23,6 +23,9 @@ CREATE TABLE T_KT00001 (
 ALTER TABLE T_KT00001 ADD CONSTRAINT PK_KT00001 PRIMARY KEY (MANDAT, KONNUM) USING INDEX I_KT00001A;
 CREATE INDEX I_KT00001B ON T_KT00001 (MANDAT, REFTYP, REFNUM);
 CREATE INDEX I_KT00001C ON T_KT00001 (MANDAT, ADRNUM);
+-- The tenant's highest contact number read from the top of this index, so
+-- that drawing a new number does not read all contacts of the tenant.
+CREATE DESCENDING INDEX I_KT00001E ON T_KT00001 (MANDAT, KONNUM);
 
 -- The pictures and the notes of a contact.
 CREATE TABLE T_KT00002 (

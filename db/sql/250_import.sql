@@ -42,6 +42,9 @@ CREATE GLOBAL TEMPORARY TABLE T_AD00050 (
   MARFLG CHAR(1)
 ) ON COMMIT PRESERVE ROWS;
 CREATE UNIQUE INDEX I_AD00050A ON T_AD00050 (MANDAT, ADRNUM);
+-- The groups in their order, read along this index rather than sorted as
+-- whole rows.
+CREATE INDEX I_AD00050B ON T_AD00050 (MANDAT, MARNUM, ADRNUM);
 
 CREATE GLOBAL TEMPORARY TABLE T_AD00060 (
   MANDAT INTEGER NOT NULL,
@@ -68,12 +71,14 @@ CREATE GLOBAL TEMPORARY TABLE T_AD00060 (
   MARFLG CHAR(1)
 ) ON COMMIT PRESERVE ROWS;
 CREATE UNIQUE INDEX I_AD00060A ON T_AD00060 (MANDAT, ADRNUM);
+CREATE INDEX I_AD00060B ON T_AD00060 (MANDAT, MARNUM, ADRNUM);
 
 -- The candidates of a search for groups: the addresses whose key shares its
 -- hash with another address's key (sorting short hashes is fast where
 -- sorting the long keys of a whole tenant is not); the candidates are then
--- grouped by their hash, and a hash that stands for two different keys
--- makes no group.
+-- grouped by their hash. The database's hash gives many different keys the
+-- same value (keys that differ only in digits, say), so a hash that stands
+-- for several keys is sorted by its keys on its own, a group per key.
 CREATE GLOBAL TEMPORARY TABLE T_AD00051 (
   MANDAT INTEGER NOT NULL,
   ADRNUM INTEGER NOT NULL,
@@ -104,6 +109,7 @@ DECLARE VARIABLE GROUP_H BIGINT;
 DECLARE VARIABLE G INTEGER = 0;
 DECLARE VARIABLE STARTED SMALLINT = 0;
 DECLARE VARIABLE MIXED SMALLINT = 0;
+DECLARE VARIABLE WAITING INTEGER = 0;
 BEGIN
   DELETE FROM T_AD00050 WHERE MANDAT = :MANDAT;
   DELETE FROM T_AD00051;
@@ -133,8 +139,8 @@ BEGIN
   -- The groups in the order of their hashes, each address in the order of
   -- its number; only the hash and the number are sorted, the key and the
   -- columns are read by the address's key. A hash that stands for two
-  -- different keys makes no group: its rows go again and its number is
-  -- given to the next group.
+  -- different keys gives its number to the next group and its rows wait
+  -- to be sorted by their keys.
   FOR SELECT C.MARHSH, C.ADRNUM FROM T_AD00051 C ORDER BY C.MARHSH, C.ADRNUM INTO :H, :N DO
   BEGIN
     SELECT CAST(IIF(:MARTYP = 2,
@@ -150,21 +156,48 @@ BEGIN
       MIXED = 0;
       G = G + 1;
     END
-    IF (MIXED = 0) THEN
+    IF (MIXED = 0 AND (K IS NULL OR FIRST_K IS NULL OR K <> FIRST_K)) THEN
     BEGIN
-      IF (K IS NULL OR FIRST_K IS NULL OR K <> FIRST_K) THEN
+      -- The hash stands for several keys: its rows wait under a number of
+      -- their own below zero until they are sorted by their keys.
+      MIXED = 1;
+      WAITING = WAITING - 1;
+      UPDATE T_AD00050 SET MARNUM = :WAITING WHERE MANDAT = :MANDAT AND MARNUM = :G;
+      G = G - 1;
+    END
+    INSERT INTO T_AD00050 (MANDAT, ADRNUM, ANRTXT, FIRNAM, VORNAM, NACNAM, NAMTIT, ADA_01, ADB_01, PLZ_01, ORT_01,
+                           REG_01, LNT_01, MARKEY, MARNUM, MARFLG)
+    SELECT A.MANDAT, A.ADRNUM, A.ANRTXT, A.FIRNAM, A.VORNAM, A.NACNAM, A.NAMTIT, A.ADA_01, A.ADB_01, A.PLZ_01,
+           A.ORT_01, A.REG_01, A.LNT_01, :K, IIF(:MIXED = 1, :WAITING, :G), 'T'
+    FROM T_AD00001 A WHERE A.MANDAT = :MANDAT AND A.ADRNUM = :N;
+  END
+  -- Each hash of several keys: a group per key of two or more addresses,
+  -- numbered after the others; an address alone with its key goes.
+  WHILE (WAITING < 0) DO
+  BEGIN
+    RUN = 0;
+    FOR SELECT ADRNUM, MARKEY FROM T_AD00050 WHERE MANDAT = :MANDAT AND MARNUM = :WAITING ORDER BY MARKEY, ADRNUM
+        INTO :N, :K DO
+    BEGIN
+      IF (RUN > 0 AND K = FIRST_K) THEN
       BEGIN
-        MIXED = 1;
-        DELETE FROM T_AD00050 WHERE MANDAT = :MANDAT AND MARNUM = :G;
-        G = G - 1;
+        RUN = RUN + 1;
+        IF (RUN = 2) THEN
+        BEGIN
+          G = G + 1;
+          UPDATE T_AD00050 SET MARNUM = :G WHERE MANDAT = :MANDAT AND ADRNUM = :FIRST_N;
+        END
+        UPDATE T_AD00050 SET MARNUM = :G WHERE MANDAT = :MANDAT AND ADRNUM = :N;
       END
       ELSE
-        INSERT INTO T_AD00050 (MANDAT, ADRNUM, ANRTXT, FIRNAM, VORNAM, NACNAM, NAMTIT, ADA_01, ADB_01, PLZ_01, ORT_01,
-                               REG_01, LNT_01, MARKEY, MARNUM, MARFLG)
-        SELECT A.MANDAT, A.ADRNUM, A.ANRTXT, A.FIRNAM, A.VORNAM, A.NACNAM, A.NAMTIT, A.ADA_01, A.ADB_01, A.PLZ_01,
-               A.ORT_01, A.REG_01, A.LNT_01, :K, :G, 'T'
-        FROM T_AD00001 A WHERE A.MANDAT = :MANDAT AND A.ADRNUM = :N;
+      BEGIN
+        RUN = 1;
+        FIRST_N = N;
+        FIRST_K = K;
+      END
     END
+    DELETE FROM T_AD00050 WHERE MANDAT = :MANDAT AND MARNUM = :WAITING;
+    WAITING = WAITING + 1;
   END
   DELETE FROM T_AD00051;
 END^
@@ -231,6 +264,7 @@ DECLARE VARIABLE GROUP_H BIGINT;
 DECLARE VARIABLE G INTEGER = 0;
 DECLARE VARIABLE STARTED SMALLINT = 0;
 DECLARE VARIABLE MIXED SMALLINT = 0;
+DECLARE VARIABLE WAITING INTEGER = 0;
 BEGIN
   DELETE FROM T_AD00060 WHERE MANDAT = :MANDAT;
   DELETE FROM T_AD00051;
@@ -272,8 +306,8 @@ BEGIN
   -- its number (the first is kept, the others are proposed for deletion);
   -- only the hash and the number are sorted, the key and the columns are
   -- read by the address's key. A hash that stands for two different keys
-  -- makes no group: its rows go again and its number is given to the next
-  -- group.
+  -- gives its number to the next group and its rows wait to be sorted by
+  -- their keys.
   FOR SELECT C.MARHSH, C.ADRNUM FROM T_AD00051 C ORDER BY C.MARHSH, C.ADRNUM INTO :H, :N DO
   BEGIN
     SELECT CAST(CASE :MARTYP
@@ -303,22 +337,50 @@ BEGIN
       RUN = 0;
     END
     RUN = RUN + 1;
-    IF (MIXED = 0) THEN
+    IF (MIXED = 0 AND (K IS NULL OR FIRST_K IS NULL OR K <> FIRST_K)) THEN
     BEGIN
-      IF (K IS NULL OR FIRST_K IS NULL OR K <> FIRST_K) THEN
+      -- The hash stands for several keys: its rows wait under a number of
+      -- their own below zero until they are sorted by their keys.
+      MIXED = 1;
+      WAITING = WAITING - 1;
+      UPDATE T_AD00060 SET MARNUM = :WAITING WHERE MANDAT = :MANDAT AND MARNUM = :G;
+      G = G - 1;
+    END
+    INSERT INTO T_AD00060 (MANDAT, ADRNUM, ANRTXT, FIRNAM, VORNAM, NACNAM, NAMTIT, ADA_01, ADB_01, PLZ_01, ORT_01,
+                           REG_01, LND_01, LNT_01, LNG_01, LGT_01, EMA_01, EMA_03, MARTYP, MARKEY, MARNUM, MARFLG)
+    SELECT A.MANDAT, A.ADRNUM, A.ANRTXT, A.FIRNAM, A.VORNAM, A.NACNAM, A.NAMTIT, A.ADA_01, A.ADB_01, A.PLZ_01,
+           A.ORT_01, A.REG_01, A.LND_01, A.LNT_01, A.LNG_01, A.LGT_01, A.EMA_01, A.EMA_03, :MARTYP, :K,
+           IIF(:MIXED = 1, :WAITING, :G), IIF(:RUN = 1, 'F', 'T')
+    FROM T_AD00001 A WHERE A.MANDAT = :MANDAT AND A.ADRNUM = :N;
+  END
+  -- Each hash of several keys: a group per key of two or more addresses,
+  -- numbered after the others, its lowest number kept; an address alone
+  -- with its key goes.
+  WHILE (WAITING < 0) DO
+  BEGIN
+    RUN = 0;
+    FOR SELECT ADRNUM, MARKEY FROM T_AD00060 WHERE MANDAT = :MANDAT AND MARNUM = :WAITING ORDER BY MARKEY, ADRNUM
+        INTO :N, :K DO
+    BEGIN
+      IF (RUN > 0 AND K = FIRST_K) THEN
       BEGIN
-        MIXED = 1;
-        DELETE FROM T_AD00060 WHERE MANDAT = :MANDAT AND MARNUM = :G;
-        G = G - 1;
+        RUN = RUN + 1;
+        IF (RUN = 2) THEN
+        BEGIN
+          G = G + 1;
+          UPDATE T_AD00060 SET MARNUM = :G, MARFLG = 'F' WHERE MANDAT = :MANDAT AND ADRNUM = :FIRST_N;
+        END
+        UPDATE T_AD00060 SET MARNUM = :G, MARFLG = 'T' WHERE MANDAT = :MANDAT AND ADRNUM = :N;
       END
       ELSE
-        INSERT INTO T_AD00060 (MANDAT, ADRNUM, ANRTXT, FIRNAM, VORNAM, NACNAM, NAMTIT, ADA_01, ADB_01, PLZ_01, ORT_01,
-                               REG_01, LND_01, LNT_01, LNG_01, LGT_01, EMA_01, EMA_03, MARTYP, MARKEY, MARNUM, MARFLG)
-        SELECT A.MANDAT, A.ADRNUM, A.ANRTXT, A.FIRNAM, A.VORNAM, A.NACNAM, A.NAMTIT, A.ADA_01, A.ADB_01, A.PLZ_01,
-               A.ORT_01, A.REG_01, A.LND_01, A.LNT_01, A.LNG_01, A.LGT_01, A.EMA_01, A.EMA_03, :MARTYP, :K, :G,
-               IIF(:RUN = 1, 'F', 'T')
-        FROM T_AD00001 A WHERE A.MANDAT = :MANDAT AND A.ADRNUM = :N;
+      BEGIN
+        RUN = 1;
+        FIRST_N = N;
+        FIRST_K = K;
+      END
     END
+    DELETE FROM T_AD00060 WHERE MANDAT = :MANDAT AND MARNUM = :WAITING;
+    WAITING = WAITING + 1;
   END
   DELETE FROM T_AD00051;
 END^

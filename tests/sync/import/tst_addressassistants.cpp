@@ -108,6 +108,8 @@ private slots:
     void companyRules();
     void manyGroups_data();
     void manyGroups();
+    void keysOfOneHashGroupApart_data();
+    void keysOfOneHashGroupApart();
     void duplicatesFromTheWindow();
     void companiesCombined();
     void cancelChangesNothing();
@@ -209,6 +211,37 @@ void TestAddressAssistants::manyGroups()
     QFETCH(QString, groups);
     KcTest::AddressDb db;
     InsertManyAddresses(db.Transaction());
+    IBSQL::Exec(db.Transaction(), QStringLiteral("execute procedure %1(1, :R)").arg(procedure), {{"R", rule}});
+    QCOMPARE(WorkTable(db.Transaction(), procedure == QLatin1String("P_AD00060B") ? "T_AD00060" : "T_AD00050"), groups);
+}
+
+void TestAddressAssistants::keysOfOneHashGroupApart_data()
+{
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<QString>("groups");
+    QTest::newRow("duplicates by first and last name") << "P_AD00060B" << 2 << "1:201F 1:203T 2:202F 2:204T";
+    QTest::newRow("companies by name") << "P_AD00050B" << 1 << "1:201T 1:203T 2:202T 2:204T";
+}
+
+// The database's hash gives these three keys (first and last name, and the
+// same text as a company name) one value: two of them are still groups of
+// their own, the third alone makes none.
+void TestAddressAssistants::keysOfOneHashGroupApart()
+{
+    QFETCH(QString, procedure);
+    QFETCH(int, rule);
+    QFETCH(QString, groups);
+    KcTest::AddressDb db;
+    const int numbers[] = {1018, 1038, 1018, 1038, 1118};
+    for (int i = 0; i < 5; ++i)
+        IBSQL::Exec(db.Transaction(),
+                    "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, VORNAM, NACNAM, FIRNAM, PRIVAT, SYSUSR, SYSDAT) "
+                    "values (1, :N, -1, :V, :L, :F, 'F', 'SYSDBA', current_timestamp)",
+                    {{"N", 201 + i},
+                     {"V", QStringLiteral("Vorname %1").arg(numbers[i])},
+                     {"L", QStringLiteral("Nachname %1").arg(numbers[i])},
+                     {"F", QStringLiteral("Vorname %1|Nachname %1").arg(numbers[i])}});
     IBSQL::Exec(db.Transaction(), QStringLiteral("execute procedure %1(1, :R)").arg(procedure), {{"R", rule}});
     QCOMPARE(WorkTable(db.Transaction(), procedure == QLatin1String("P_AD00060B") ? "T_AD00060" : "T_AD00050"), groups);
 }
