@@ -224,24 +224,21 @@ void TestAddressAssistants::keysOfOneHashGroupApart_data()
     QTest::newRow("companies by name") << "P_AD00050B" << 1 << "1:201T 1:203T 2:202T 2:204T";
 }
 
-// The database's hash gives these three keys (first and last name, and the
-// same text as a company name) one value: two of them are still groups of
-// their own, the third alone makes none.
+// The database's hash gives these three short keys (first and last name,
+// or the company's name) one value, also of their parts: two of them are
+// still groups of their own, the third alone makes none.
 void TestAddressAssistants::keysOfOneHashGroupApart()
 {
     QFETCH(QString, procedure);
     QFETCH(int, rule);
     QFETCH(QString, groups);
     KcTest::AddressDb db;
-    const int numbers[] = {1018, 1038, 1018, 1038, 1118};
+    const char* names[] = {"Bar", "Bbb", "Bar", "Bbb", "Arb"};
     for (int i = 0; i < 5; ++i)
         IBSQL::Exec(db.Transaction(),
                     "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, VORNAM, NACNAM, FIRNAM, PRIVAT, SYSUSR, SYSDAT) "
-                    "values (1, :N, -1, :V, :L, :F, 'F', 'SYSDBA', current_timestamp)",
-                    {{"N", 201 + i},
-                     {"V", QStringLiteral("Vorname %1").arg(numbers[i])},
-                     {"L", QStringLiteral("Nachname %1").arg(numbers[i])},
-                     {"F", QStringLiteral("Vorname %1|Nachname %1").arg(numbers[i])}});
+                    "values (1, :N, -1, 'Anna', :L, :L, 'F', 'SYSDBA', current_timestamp)",
+                    {{"N", 201 + i}, {"L", QString::fromUtf8(names[i])}});
     IBSQL::Exec(db.Transaction(), QStringLiteral("execute procedure %1(1, :R)").arg(procedure), {{"R", rule}});
     QCOMPARE(WorkTable(db.Transaction(), procedure == QLatin1String("P_AD00060B") ? "T_AD00060" : "T_AD00050"), groups);
 }
