@@ -20,6 +20,20 @@
 //   7.1 s, rule 1 4.1 s, rule 9 6.0 s; the window 28.8 s, and 24.8 s once
 //   its grid takes the rows at once (with 20 000 addresses 10.6 s before,
 //   3.2 s after: most of the rest is the database's emptying and grouping)
+// The database's hash gives many of these keys one value (5 000 first and
+// last names "Vorname n" / "Nachname n": 1 130 values), and such a hash made
+// no group: rule 2 found 20 000 of the 100 000 duplicates. With two more
+// hashes of the key's parts beside it, a hash of several keys sorted by
+// its keys, and the window reading the groups along an index on their
+// number, the same run on the same cores (14.12.2026, a busy machine):
+//   now: rule 2 (100 000 addresses in 5 000 groups) 16.1 s as the first
+//   grouping of the connection, rule 1 7.1 s, rule 9 8.0 s; the work table
+//   of the last rule emptied in 0.5 s; the window with rule 2 12.0 s
+//   (100 000 rows)
+//   the template of before: rule 2 (20 000 in 1 000) 13.4 s, rule 1 4.7 s,
+//   rule 9 5.0 s; emptied in 0.3 s; the window 24.4 s (20 000 rows)
+// The window runs only the rule it shows (the default 2), once: P_AD00060A
+// empties the work table, P_AD00060B groups, the grid reads the groups.
 #include "BenchSupport.h"
 
 #include "core/util/IBConnector.h"
@@ -97,8 +111,13 @@ int main(int argc, char** argv)
         out.flush();
     }
     {
-        // The window as the synchronisation window opens it (default rule).
+        // The window as the synchronisation window opens it (default rule),
+        // on the work table its last closing left empty.
         QElapsedTimer t;
+        t.start();
+        IBSQL::Exec(s.Tr.get(), QStringLiteral("execute procedure P_AD00060A(1)"));
+        s.Tr->CommitRetaining();
+        out << "  emptying the work table of the last rule: " << t.elapsed() << " ms\n";
         t.start();
         auto* form = new TEX_AddressDuplicate_Form;
         const qint64 opened = t.elapsed();

@@ -8,6 +8,16 @@
 //   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON
 //   cmake --build build --target bench_campaigndrop
 //   taskset -c 0 build/bench/bench_campaigndrop [addresses] [repetitions]   (default 10000 3)
+//
+// Release build, both sides on cores 6 and 7 of a shared machine (load about
+// 15 on 8 cores), 10 000 addresses, 3 runs each (14.12.2026): the program
+// min 1 159 ms, median 1 398 ms; isql-fb min 5 072 ms, median 5 458 ms (its
+// start of about 1.1 s included, each call prepared anew): ratio 0.26.
+// Before, each new contact number read every contact of the tenant for the
+// highest one, so the n-th drop cost more than the one before: isql-fb alone
+// took 46.0 s for the first 10 000 calls and 123.8 s for the next 10 000 on
+// the same cores; and the progress window painted itself whole once per
+// address (10 000 paints, about 5 s in a Debug build).
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 

@@ -6,7 +6,12 @@
 #include "projects/PJ_ItemRules.h"
 #include "projects/UN_Project.h"
 
+#include <QHash>
 #include <QLocale>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
 
 QString GanttCircle(const QString& iISERLE, const QVariant& iERLDAT, const QVariant& iVORWAR, const QDate& iToday)
 {
@@ -129,23 +134,18 @@ QString AllProjectsSelect(int iMANDAT, const QString& iFragments)
         .join(QLatin1Char('\n'));
 }
 
-QString AllOperationsSelect(int iMANDAT, const QString& iFragments)
+QString AllOperationsSelect(int iMANDAT)
 {
-    // Read along the index of the top-level operations in the order shown
-    // (each project's as its own view orders them), so that no sort waits
-    // for the last row; the projects' filter applies to each operation's
-    // project.
+    // Every top-level operation of the tenant, as the table holds them:
+    // the records are read page by page, with no sort and no look at their
+    // projects (ReadAllProjects keeps those of the projects shown and puts
+    // them in order).
     return QStringList{QStringLiteral("select      "), QStringLiteral("  B.PRJNUM ,"), QStringLiteral("  B.PITNUM ,"),
                        QStringLiteral("  B.REFTXT ,"), QStringLiteral("  B.ISERLE ,"), QStringLiteral("  B.ERLDAT ,"),
                        QStringLiteral("  B.STRDAT ,"), QStringLiteral("  B.VORWAR ,"), QStringLiteral("  B.COLORS ,"),
-                       QStringLiteral("  B.VORPIT  "), QStringLiteral("from  T_PJ00003 B"),
+                       QStringLiteral("  B.VORPIT ,"), QStringLiteral("  B.REFSOR  "), QStringLiteral("from  T_PJ00003 B"),
                        QStringLiteral("where B.MANDAT = ") + QString::number(iMANDAT),
-                       QStringLiteral("and B.REFPAR = -1      "),
-                       QStringLiteral("and exists (select 1 from T_PJ00001 A"),
-                       QStringLiteral("  where A.MANDAT = B.MANDAT"), QStringLiteral("  and A.PRJNUM = B.PRJNUM"),
-                       iFragments + QLatin1Char(')'), QStringLiteral("plan (B order I_PJ00003E)"),
-                       QStringLiteral("order by    "), QStringLiteral("  B.MANDAT ,"), QStringLiteral("  B.REFPAR ,"),
-                       QStringLiteral("  B.PRJNUM ,"), QStringLiteral("  B.REFSOR ,"), QStringLiteral("  B.PITNUM  ")}
+                       QStringLiteral("and B.REFPAR = -1      ")}
         .join(QLatin1Char('\n'));
 }
 
@@ -184,14 +184,31 @@ void ReadAllProjects(IBTransaction* iTransaction, int iMANDAT, const QString& iF
                            ProjectRowCaption(q.Value(1).toString(), q.Value(2), q.Value(3).toString(), q.Value(4).toString(),
                                              q.Value(5).toString(), q.Value(6).toString(), q.Value(7).toString())});
     q.Close();
-    // PRJNUM, then the event's PITNUM, REFTXT, ISERLE, ERLDAT, STRDAT,
-    // VORWAR, COLORS, VORPIT; the period from the same rows.
-    q.SetSQL(AllOperationsSelect(iMANDAT, iFragments));
+    // The operations of the projects read, each project's in the order its
+    // own view shows them (REFSOR, empty first, then PITNUM); the period
+    // from the same rows. Row: PRJNUM, then the event's PITNUM, REFTXT,
+    // ISERLE, ERLDAT, STRDAT, VORWAR, COLORS, VORPIT, then REFSOR.
+    QHash<int, int> shown;
+    for (int i = 0; i < oResources.size(); ++i)
+        shown.insert(oResources[i].Id, i);
+    struct TPlaced {
+        int Row;
+        bool Sorted;
+        int Sort;
+        TGanttEvent Event;
+    };
+    std::vector<TPlaced> placed;
+    q.SetSQL(AllOperationsSelect(iMANDAT));
     q.ExecQuery();
     QDate first, last;
     const auto value = [&q](int i) { return q.Value(i + 1); };
     while (q.Next()) {
-        oEvents.append(GanttEventOf(value, q.Value(0).toInt(), iToday));
+        const int project = q.Value(0).toInt();
+        const auto row = shown.constFind(project);
+        if (row == shown.cend())
+            continue;
+        const QVariant sort = q.Value(9);
+        placed.push_back({*row, !sort.isNull(), sort.toInt(), GanttEventOf(value, project, iToday)});
         const QVariant start = q.Value(5), due = q.Value(4);
         if (!start.isNull() && (!first.isValid() || start.toDate() < first))
             first = start.toDate();
@@ -199,6 +216,12 @@ void ReadAllProjects(IBTransaction* iTransaction, int iMANDAT, const QString& iF
             last = due.toDate();
     }
     q.Close();
+    std::sort(placed.begin(), placed.end(), [](const TPlaced& a, const TPlaced& b) {
+        return std::tie(a.Row, a.Sorted, a.Sort, a.Event.Id) < std::tie(b.Row, b.Sorted, b.Sort, b.Event.Id);
+    });
+    oEvents.reserve(qsizetype(placed.size()));
+    for (TPlaced& p : placed)
+        oEvents.append(std::move(p.Event));
     LoadEventLinks(oEvents);
     if (oPeriodText)
         *oPeriodText = PeriodTextOf({int(oEvents.size()), first.isValid() ? QVariant(first) : QVariant(),

@@ -36,11 +36,12 @@ QString ProjectPeriodText(IBTransaction* iTransaction, int iMANDAT, int iPRJNUM)
 // changed) when the operation has no due date or one in 1900 or earlier.
 bool MoveOperation(IBTransaction* iTransaction, int iMANDAT, int iPITNUM, int iOffset);
 
-// The statements of the view of all projects: the projects, their
-// top-level operations and the count and range of those, of the tenant,
-// narrowed by the filter fragments (alias A, the projects).
+// The statements of the view of all projects: the projects and the count
+// and range of their top-level operations, of the tenant, narrowed by the
+// filter fragments (alias A, the projects); and all top-level operations
+// of the tenant in no particular order (with REFSOR last).
 QString AllProjectsSelect(int iMANDAT, const QString& iFragments);
-QString AllOperationsSelect(int iMANDAT, const QString& iFragments);
+QString AllOperationsSelect(int iMANDAT);
 QString AllPeriodSelect(int iMANDAT, const QString& iFragments);
 // The row caption of a project: its text, with the address's name in
 // parentheses when it has an address.

@@ -99,8 +99,10 @@ void TGlobal_Bar_Form::InitBar(int iMax, bool iHideForm)
 
 void TGlobal_Bar_Form::NextStep()
 {
+    // The bar repaints itself at once when its drawn length grows (by a
+    // pixel or more); the steps between paint nothing, so that a loop of
+    // many small steps does not spend its time painting the window.
     ProgressBar->setValue(ProgressBar->value() + 1);
-    RepaintBar();
 }
 
 void TGlobal_Bar_Form::RepaintBar()

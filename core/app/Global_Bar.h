@@ -45,7 +45,7 @@ public:
     void InitBar(int iMax, bool iHideForm, const QString& iCaption);
     // InitBar with the translated caption "Status".
     void InitBar(int iMax, bool iHideForm);
-    // One step further; the bar repaints at once.
+    // One step further; the bar repaints at once where it grows visibly.
     void NextStep();
     // Normal cursor again; the window closes and is freed.
     void DeleteBar();

@@ -27,6 +27,9 @@ CREATE INDEX I_KT00001C ON T_KT00001 (MANDAT, ADRNUM);
 -- the database from KONDAT: the monthly analyses join the day calendar by it.
 ALTER TABLE T_KT00001 ADD KONMON INTEGER;
 CREATE INDEX I_KT00001D ON T_KT00001 (MANDAT, KONMON);
+-- The tenant's highest contact number read from the top of this index, so
+-- that drawing a new number does not read all contacts of the tenant.
+CREATE DESCENDING INDEX I_KT00001E ON T_KT00001 (MANDAT, KONNUM);
 
 -- The pictures and the notes of a contact.
 CREATE TABLE T_KT00002 (

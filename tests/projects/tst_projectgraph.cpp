@@ -202,10 +202,8 @@ void TestProjectGraph::allProjectsView()
     QCOMPARE(form->Scheduler->EventById(4)->Links, QList<int>{1});
     QCOMPARE(ProjectRowCaption("Umbau", 10, "", "Kelm AG", "", "", ""), QString("Umbau (Kelm AG)"));
     QCOMPARE(ProjectRowCaption("Dach", -1, "", "", "", "", ""), QString("Dach"));
-    const QStringList lines = AllOperationsSelect(1, " and (A.ISACTI = 'T')").split('\n');
-    QCOMPARE(lines.mid(11, 6), (QStringList{"where B.MANDAT = 1", "and B.REFPAR = -1      ",
-                                            "and exists (select 1 from T_PJ00001 A", "  where A.MANDAT = B.MANDAT",
-                                            "  and A.PRJNUM = B.PRJNUM", " and (A.ISACTI = 'T'))"}));
+    const QStringList lines = AllOperationsSelect(1).split('\n');
+    QCOMPARE(lines.mid(12), (QStringList{"where B.MANDAT = 1", "and B.REFPAR = -1      "}));
 }
 
 // The view of all projects reads the bars each project's own view reads, in

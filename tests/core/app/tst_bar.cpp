@@ -33,6 +33,7 @@ private slots:
     void progressBarProtocol_data();
     void progressBarProtocol();
     void stepsOnlyRepaint();
+    void stepsPaintOnlyWhereTheBarGrows();
     void scopeEndsTheBarOnEveryWayOut();
     void statusWindow();
     void captionDialog_data();
@@ -122,6 +123,30 @@ void TestBar::stepsOnlyRepaint()
     QCoreApplication::processEvents();
     QVERIFY(fired);
     QVERIFY(posted);
+}
+
+void TestBar::stepsPaintOnlyWhereTheBarGrows()
+{
+    // Ten thousand steps on a bar a few hundred pixels wide: the window
+    // paints where the bar grows, not once per step, and shows the end.
+    struct PaintCounter : QObject {
+        int Paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            Paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    Global_Bar_Form = new TGlobal_Bar_Form();
+    Global_Bar_Form->InitBar(10000, false, "Kampagne");
+    QVERIFY(QTest::qWaitForWindowExposed(Global_Bar_Form));
+    Global_Bar_Form->ProgressBar->installEventFilter(&counter);
+    for (int i = 0; i < 10000; ++i)
+        Global_Bar_Form->NextStep();
+    QCOMPARE(Global_Bar_Form->ProgressBar->value(), 10000);
+    QVERIFY2(counter.Paints > 0 && counter.Paints <= Global_Bar_Form->ProgressBar->width() + 2,
+             qPrintable(QString::number(counter.Paints)));
+    Global_Bar_Form->DeleteBar();
 }
 
 void TestBar::scopeEndsTheBarOnEveryWayOut()

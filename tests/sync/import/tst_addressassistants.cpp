@@ -108,6 +108,8 @@ private slots:
     void companyRules();
     void manyGroups_data();
     void manyGroups();
+    void keysOfOneHashGroupApart_data();
+    void keysOfOneHashGroupApart();
     void duplicatesFromTheWindow();
     void companiesCombined();
     void cancelChangesNothing();
@@ -209,6 +211,34 @@ void TestAddressAssistants::manyGroups()
     QFETCH(QString, groups);
     KcTest::AddressDb db;
     InsertManyAddresses(db.Transaction());
+    IBSQL::Exec(db.Transaction(), QStringLiteral("execute procedure %1(1, :R)").arg(procedure), {{"R", rule}});
+    QCOMPARE(WorkTable(db.Transaction(), procedure == QLatin1String("P_AD00060B") ? "T_AD00060" : "T_AD00050"), groups);
+}
+
+void TestAddressAssistants::keysOfOneHashGroupApart_data()
+{
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<QString>("groups");
+    QTest::newRow("duplicates by first and last name") << "P_AD00060B" << 2 << "1:201F 1:203T 2:202F 2:204T";
+    QTest::newRow("companies by name") << "P_AD00050B" << 1 << "1:201T 1:203T 2:202T 2:204T";
+}
+
+// The database's hash gives these three short keys (first and last name,
+// or the company's name) one value, also of their parts: two of them are
+// still groups of their own, the third alone makes none.
+void TestAddressAssistants::keysOfOneHashGroupApart()
+{
+    QFETCH(QString, procedure);
+    QFETCH(int, rule);
+    QFETCH(QString, groups);
+    KcTest::AddressDb db;
+    const char* names[] = {"Bar", "Bbb", "Bar", "Bbb", "Arb"};
+    for (int i = 0; i < 5; ++i)
+        IBSQL::Exec(db.Transaction(),
+                    "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, VORNAM, NACNAM, FIRNAM, PRIVAT, SYSUSR, SYSDAT) "
+                    "values (1, :N, -1, 'Anna', :L, :L, 'F', 'SYSDBA', current_timestamp)",
+                    {{"N", 201 + i}, {"L", QString::fromUtf8(names[i])}});
     IBSQL::Exec(db.Transaction(), QStringLiteral("execute procedure %1(1, :R)").arg(procedure), {{"R", rule}});
     QCOMPARE(WorkTable(db.Transaction(), procedure == QLatin1String("P_AD00060B") ? "T_AD00060" : "T_AD00050"), groups);
 }
