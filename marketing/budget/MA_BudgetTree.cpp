@@ -13,7 +13,7 @@
 #include "data/connection/Global_DBFunctions.h"
 #include "data/rights/DB_UserRights.h"
 #include "marketing/budget/MA_BudgetData.h"
-#include "marketing/tree/MA_TreeWindow.h"
+#include "toolkit/list/TreeWindowTools.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/Global_ViewLayout.h"

@@ -1,4 +1,4 @@
-#include "marketing/tree/MA_TreeWindow.h"
+#include "toolkit/list/TreeWindowTools.h"
 
 #include "core/language/Translation.h"
 #include "platform/grid/TreeList.h"

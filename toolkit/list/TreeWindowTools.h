@@ -1,5 +1,5 @@
 #pragma once
-// What the campaign tree and the budget tree share around their tree list
+// What the tree windows share (the campaign, budget and cost trees) around their tree list
 // over a read-only work table: the value of the focused row, going to a
 // row by a key, and the panel's tree anchors ("Print", "Export" of the
 // tree, "EditFields", "ExpandCollapse", "ShowRecord").

@@ -1,0 +1,192 @@
+#include "sales/planning/FI_PayAdd.h"
+
+#include "core/language/Translation.h"
+#include "core/layout/Global_Layout.h"
+#include "core/util/Global_Input.h"
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
+#include "platform/forms/Guard.h"
+#include "platform/grid/CellPainting.h"
+#include "platform/grid/Global_ViewLayout.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/ib/DataSet.h"
+#include "platform/ib/IBQuery.h"
+#include "sales/planning/FI_PayPlan.h"
+#include "sales/planning/FI_PlanPickers.h"
+#include "toolkit/list/ListWindowTools.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using Planning::TPlanCode;
+
+TFI_PayAdd_Form::TFI_PayAdd_Form(QWidget* parent) : TDialogForm(parent)
+{
+    setObjectName(QStringLiteral("FI_PayAdd_Form"));
+    setWindowTitle(QString::fromUtf8("Personalkosten einfügen"));
+    setMinimumSize(500, 250);
+    T_UR00001 = new IBTable(this);
+    T_UR00001->setObjectName(QStringLiteral("T_UR00001"));
+    T_UR00001->TableName = QStringLiteral("T_UR00001");
+    T_UR00001->ReadOnly = true;
+
+    auto* main = new QVBoxLayout(this);
+    auto* choices = new QGridLayout;
+    EditZUSTAN = Planning::MakePlanCodeBox(this, QStringLiteral("EditZUSTAN"), TPlanCode::State);
+    EditGSJAHR = Planning::MakePlanCodeBox(this, QStringLiteral("EditGSJAHR"), TPlanCode::Year);
+    choices->addWidget(new QLabel(QStringLiteral("Zustand"), this), 0, 0);
+    choices->addWidget(EditZUSTAN, 1, 0);
+    choices->addWidget(new QLabel(QString::fromUtf8("Geschäftsjahr"), this), 0, 1);
+    choices->addWidget(EditGSJAHR, 1, 1);
+    main->addLayout(choices);
+
+    const TSearchRow search = CreateListSearchRow(this, main, QStringLiteral("Mitarbeiter suchen"), false);
+    EditNameFilter = search.Edit;
+    EditNameFilter->setMaxLength(31);
+    EditNameFilter->installEventFilter(this);
+    InstallCheckSQLKey(EditNameFilter);
+    connect(search.Search, &QAction::triggered, this, Guarded([this] { FilterUsers(); }));
+    connect(search.Clear, &QAction::triggered, this, Guarded([this] { ClearSearch(); }));
+
+    Grid1 = new TGrid(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1View = new TGridTableView;
+    Grid1View->setObjectName(QStringLiteral("Grid1View"));
+    Grid1View->KeyFieldNames = QStringLiteral("SYSUSR");
+    Grid1View->SetEditing(false);
+    Grid1View->SetMultiSelect(true);
+    Grid1View->SetDataSource(new TDataSource(T_UR00001, this));
+    Grid1View->BeginUpdate();
+    for (const auto& [field, caption] : {std::pair<const char*, const char*>{"SYSUSR", "Mitarbeiter"},
+                                         {"FIRNAM", "Vorname"},
+                                         {"MIDNAM", "Mittlerer Name"},
+                                         {"LASNAM", "Nachname"},
+                                         {"ISACTI", "Aktiv"}}) {
+        TGridColumn* c = Grid1View->CreateColumn(QStringLiteral("Grid1View") + QLatin1String(field), QLatin1String(field));
+        c->Caption = QString::fromUtf8(caption);
+        c->Editing = false;
+        if (QLatin1String(field) == QLatin1String("SYSUSR")) {
+            c->SortOrder = TGridSortOrder::Ascending;
+            c->SortIndex = 0;
+        } else if (QLatin1String(field) == QLatin1String("ISACTI")) {
+            c->Painting = int(TCellPainting::CheckBox);
+            c->Visible = false;
+        }
+    }
+    Grid1View->EndUpdate();
+    Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
+    main->addWidget(Grid1, 1);
+
+    ButtonInsert = new QPushButton(QString::fromUtf8("Einfügen"), this);
+    BitBtnCancel = new QPushButton(QStringLiteral("Fertig"), this);
+    ButtonInsert->setObjectName(QStringLiteral("ButtonInsert"));
+    BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {ButtonInsert, BitBtnCancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    main->addLayout(buttons);
+    connect(ButtonInsert, &QPushButton::clicked, this, Guarded([this] { InsertClick(); }));
+    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Grid1View, &QAbstractItemView::doubleClicked, this, Guarded([this] { ButtonInsert->click(); }));
+
+    resize(560, 420);
+    TGlobal_Layout_Form::SetFormStyle(this);
+    TGlobal_Layout_Form::ReadFormSize(this, true);
+    RestoreGridViewLayout(Grid1View, objectName());
+    TranslateForm(this);
+}
+
+TFI_PayAdd_Form::~TFI_PayAdd_Form() = default;
+
+void TFI_PayAdd_Form::LoadPay(int iZUSTAN, const QString& iGSJAHR)
+{
+    Planning::ChooseCode(EditZUSTAN, iZUSTAN);
+    Planning::ChooseCode(EditGSJAHR, iGSJAHR);
+    FilterUsers();
+}
+
+void TFI_PayAdd_Form::FilterUsers()
+{
+    T_UR00001->Close();
+    T_UR00001->Database = MainConnector.Database;
+    T_UR00001->Transaction = MainConnector.Transaction;
+    Planning::SetPayNameFilter(T_UR00001, QStringLiteral("ISACTI = 'T' "), EditNameFilter->text());
+    T_UR00001->Open();
+    T_UR00001->First();
+}
+
+void TFI_PayAdd_Form::ClearSearch()
+{
+    EditNameFilter->clear();
+    FilterUsers();
+}
+
+void TFI_PayAdd_Form::InsertClick()
+{
+    if (!T_UR00001->Active() || T_UR00001->IsEmpty())
+        return;
+    const std::optional<int> state = Planning::ChosenCode(EditZUSTAN);
+    const QString year = Planning::ChosenYear(EditGSJAHR);
+    if (!state || year.isEmpty()) {
+        ShowMessage(TranslateText(QStringLiteral("Es wurden nicht alle Parameter gesetzt.")));
+        return;
+    }
+    QList<int> rows = Grid1View->SelectedDataSetRows();
+    if (rows.isEmpty())
+        rows << (Grid1View->FocusedDataSetRow() >= 0 ? Grid1View->FocusedDataSetRow() : T_UR00001->CurrentRow());
+    const int column = T_UR00001->FieldByName(QStringLiteral("SYSUSR"))->Index();
+    QStringList users;
+    for (const int row : rows)
+        users << T_UR00001->RowValue(row, column).toString();
+    const QString message = Planning::AddedUsersMessage(
+        Planning::AddPayUsers(MainConnector.Transaction, CurrentMANDAT, *state, year, users));
+    if (!message.isEmpty())
+        ShowMessage(message);
+    Grid1View->setFocus();
+}
+
+bool TFI_PayAdd_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == EditNameFilter && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        bool used = false;
+        RunGuarded([&] { used = SearchEditKey(key, [this] { FilterUsers(); }, [this] { ClearSearch(); }); });
+        if (used)
+            return true;
+    }
+    return TDialogForm::eventFilter(watched, event);
+}
+
+void TFI_PayAdd_Form::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_F8:
+        BitBtnCancel->click();
+        return;
+    case Qt::Key_F7:
+        RunGuarded([this] { ClearSearch(); });
+        return;
+    default:
+        TDialogForm::keyPressEvent(event);
+    }
+}
+
+void TFI_PayAdd_Form::done(int r)
+{
+    hide();
+    TGlobal_Layout_Form::WriteFormSize(this, false);
+    StoreGridViewLayout(Grid1View, objectName());
+    TDialogForm::done(r);
+}
