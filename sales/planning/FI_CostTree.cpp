@@ -56,13 +56,6 @@ using Planning::TCostNode;
 
 namespace {
 
-QList<TFilterItem*> CostTreeFilterItems()
-{
-    QList<TFilterItem*> items = {FilterZUSTAN_1, FilterGSJAHR_2};
-    items.removeAll(nullptr);
-    return items;
-}
-
 QString CostTreeColumn(const char* iPrefix, int iMonth)
 {
     return QStringLiteral("%1_%2").arg(QLatin1String(iPrefix)).arg(iMonth, 2, 10, QLatin1Char('0'));
@@ -141,7 +134,7 @@ TFI_CostTree_Form::TFI_CostTree_Form(QWidget* parent) : TForm(parent), TListWind
                                 {"Optionen", 13, "Extras", "Extras"},
                                 {"Fenster", 14, "Update", "Aktualisieren", !AutoUpdate()},
                                 {"Fenster", 15, "Exit", "Schliessen"}});
-    CreateListFilter(CostTreeFilterItems());
+    CreateListFilter(Planning::StateYearFilterItems());
     FinishListWindow(1);
     RestoreTreeListLayout(TreeList, objectName());
     for (QMenu* menu : {PopupInsert, PopupExtras, PopupMasterData})
@@ -313,28 +306,20 @@ void TFI_CostTree_Form::ReadListSettings()
 {
     const auto reg = OpenRegistry();
     ReadFilterPanel(*reg, ListSection(), PanelFilter, 70);
-    PanelMasterData->setVisible(ReadRegBool(*reg, ListSection(), QStringLiteral("PanelMasterDataVisible"), true));
-    const int height = ReadRegInteger(*reg, ListSection(), QStringLiteral("PanelMasterDataHeight"), 200);
-    SplitterMasterData->setSizes({qMax(100, this->height() - height), qMax(60, height)});
-    const int tab = ReadRegInteger(*reg, ListSection(), QStringLiteral("ActiveTab"), 0);
-    Grid1->SetActiveLevel(tab >= 0 && tab < Grid1->LevelCount() ? tab : 0);
+    ReadMasterDataPanel(*reg, ListSection(), PanelMasterData, SplitterMasterData, Grid1, 200, QStringLiteral("ActiveTab"),
+                        height());
 }
 
 void TFI_CostTree_Form::WriteListSettings()
 {
     const auto reg = OpenRegistry();
     WriteFilterPanel(*reg, ListSection(), PanelFilter);
-    WriteRegBool(*reg, ListSection(), QStringLiteral("PanelMasterDataVisible"), !PanelMasterData->isHidden());
-    if (!PanelMasterData->isHidden() && SplitterMasterData->sizes().size() == 2)
-        WriteRegInteger(*reg, ListSection(), QStringLiteral("PanelMasterDataHeight"), SplitterMasterData->sizes().at(1));
-    WriteRegInteger(*reg, ListSection(), QStringLiteral("ActiveTab"), Grid1->ActiveLevel());
+    WriteMasterDataPanel(*reg, ListSection(), PanelMasterData, SplitterMasterData, Grid1, QStringLiteral("ActiveTab"));
 }
 
 void TFI_CostTree_Form::TakeFilterChoice()
 {
-    bool ok = false;
-    const int state = Planning::SingleFilterValue(FilterZUSTAN_1).value_or(QString()).toInt(&ok);
-    iZUSTAN = ok ? state : -1;
+    iZUSTAN = Planning::SingleFilterCode(FilterZUSTAN_1);
     iGSJAHR = Planning::SingleFilterValue(FilterGSJAHR_2).value_or(QString());
 }
 

@@ -28,7 +28,7 @@
 
 using Planning::TPlanCode;
 
-TFI_PayAdd_Form::TFI_PayAdd_Form(QWidget* parent) : TDialogForm(parent)
+TFI_PayAdd_Form::TFI_PayAdd_Form(QWidget* parent) : TFI_PlanAdd_Form(parent)
 {
     setObjectName(QStringLiteral("FI_PayAdd_Form"));
     setWindowTitle(QString::fromUtf8("Personalkosten einfügen"));
@@ -48,13 +48,7 @@ TFI_PayAdd_Form::TFI_PayAdd_Form(QWidget* parent) : TDialogForm(parent)
     choices->addWidget(EditGSJAHR, 1, 1);
     main->addLayout(choices);
 
-    const TSearchRow search = CreateListSearchRow(this, main, QStringLiteral("Mitarbeiter suchen"), false);
-    EditNameFilter = search.Edit;
-    EditNameFilter->setMaxLength(31);
-    EditNameFilter->installEventFilter(this);
-    InstallCheckSQLKey(EditNameFilter);
-    connect(search.Search, &QAction::triggered, this, Guarded([this] { FilterUsers(); }));
-    connect(search.Clear, &QAction::triggered, this, Guarded([this] { ClearSearch(); }));
+    AddSearchRow(main, QStringLiteral("Mitarbeiter suchen"), 31);
 
     Grid1 = new TGrid(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
@@ -126,12 +120,6 @@ void TFI_PayAdd_Form::FilterUsers()
     T_UR00001->First();
 }
 
-void TFI_PayAdd_Form::ClearSearch()
-{
-    EditNameFilter->clear();
-    FilterUsers();
-}
-
 void TFI_PayAdd_Form::InsertClick()
 {
     if (!T_UR00001->Active() || T_UR00001->IsEmpty())
@@ -154,39 +142,4 @@ void TFI_PayAdd_Form::InsertClick()
     if (!message.isEmpty())
         ShowMessage(message);
     Grid1View->setFocus();
-}
-
-bool TFI_PayAdd_Form::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == EditNameFilter && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        bool used = false;
-        RunGuarded([&] { used = SearchEditKey(key, [this] { FilterUsers(); }, [this] { ClearSearch(); }); });
-        if (used)
-            return true;
-    }
-    return TDialogForm::eventFilter(watched, event);
-}
-
-void TFI_PayAdd_Form::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_F8:
-        BitBtnCancel->click();
-        return;
-    case Qt::Key_F7:
-        RunGuarded([this] { ClearSearch(); });
-        return;
-    default:
-        TDialogForm::keyPressEvent(event);
-    }
-}
-
-void TFI_PayAdd_Form::done(int r)
-{
-    hide();
-    TGlobal_Layout_Form::WriteFormSize(this, false);
-    StoreGridViewLayout(Grid1View, objectName());
-    TDialogForm::done(r);
 }

@@ -4,7 +4,7 @@
 // else the focused one) as rows of the personnel-cost plan. Users that
 // already have a row there are counted and said; the dialog stays open for
 // more until "Fertig".
-#include "platform/forms/Forms.h"
+#include "sales/planning/FI_PlanAdd.h"
 
 #include <QString>
 
@@ -16,7 +16,7 @@ class TDataSource;
 class TGrid;
 class TGridTableView;
 
-class TFI_PayAdd_Form : public TDialogForm {
+class TFI_PayAdd_Form : public TFI_PlanAdd_Form {
     Q_OBJECT
 public:
     explicit TFI_PayAdd_Form(QWidget* parent = nullptr);
@@ -27,21 +27,16 @@ public:
     void LoadPay(int iZUSTAN, const QString& iGSJAHR);
     // Reads the active users with the search text.
     void FilterUsers();
-    void ClearSearch();
     // "Einfügen".
     void InsertClick();
 
     QComboBox* EditZUSTAN = nullptr;
     QComboBox* EditGSJAHR = nullptr;
-    QLineEdit* EditNameFilter = nullptr;
     TGrid* Grid1 = nullptr;
     TGridTableView* Grid1View = nullptr;
     IBTable* T_UR00001 = nullptr;
-    QPushButton* ButtonInsert = nullptr;
-    QPushButton* BitBtnCancel = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void done(int r) override;
+    void FilterRows() override { FilterUsers(); }
+    TGridTableView* RowsView() const override { return Grid1View; }
 };

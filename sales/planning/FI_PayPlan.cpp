@@ -4,6 +4,7 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
+#include "sales/planning/FI_PlanModel.h"
 
 namespace Planning {
 
@@ -26,30 +27,15 @@ void SetPayNameFilter(IBTable* iTable, const QString& iBase, const QString& iTex
 TAddedUsers AddPayUsers(IBTransaction* iTransaction, int iMANDAT, int iZUSTAN, const QString& iGSJAHR,
                         const QStringList& iUsers)
 {
-    TAddedUsers added;
-    for (const QString& user : iUsers) {
-        const QVariantMap keys = {{QStringLiteral("MANDAT"), iMANDAT},
-                                  {QStringLiteral("ZUSTAN"), iZUSTAN},
-                                  {QStringLiteral("GSJAHR"), iGSJAHR},
-                                  {QStringLiteral("SYSUSR"), user}};
-        const int present =
-            IBSQL::SelectValue(iTransaction,
-                               QStringLiteral("select count(*) from T_FI00020 A where A.MANDAT = :MANDAT "
-                                              "and A.ZUSTAN = :ZUSTAN and A.GSJAHR = :GSJAHR and A.SYSUSR = :SYSUSR"),
-                               keys)
-                .toInt();
-        if (present > 0) {
-            ++added.Present;
-            continue;
-        }
-        IBSQL::Exec(iTransaction,
-                    QStringLiteral("insert into T_FI00020 (MANDAT, ZUSTAN, GSJAHR, SYSUSR) "
-                                   "values (:MANDAT, :ZUSTAN, :GSJAHR, :SYSUSR)"),
-                    keys);
-        iTransaction->CommitRetaining();
-        ++added.Inserted;
-    }
-    return added;
+    QVariantList users;
+    for (const QString& user : iUsers)
+        users << user;
+    const auto [inserted, present] = AddPlanRows(iTransaction, TPlan::Pay,
+                                                 {{QStringLiteral("MANDAT"), iMANDAT},
+                                                  {QStringLiteral("ZUSTAN"), iZUSTAN},
+                                                  {QStringLiteral("GSJAHR"), iGSJAHR}},
+                                                 QStringLiteral("SYSUSR"), users);
+    return {inserted, present};
 }
 
 QString AddedUsersMessage(const TAddedUsers& iAdded)

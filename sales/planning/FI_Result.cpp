@@ -32,13 +32,6 @@ QString ResultColumn(const char* iPrefix, int iMonth)
     return QStringLiteral("%1_%2").arg(QLatin1String(iPrefix)).arg(iMonth, 2, 10, QLatin1Char('0'));
 }
 
-QList<TFilterItem*> ResultFilterItems()
-{
-    QList<TFilterItem*> items = {FilterZUSTAN_1, FilterGSJAHR_2};
-    items.removeAll(nullptr);
-    return items;
-}
-
 // The four amounts of the overview chart: field and series caption.
 const std::pair<const char*, const char*> ResultSeries[] = {
     {"TURNOVER", "Umsatz"}, {"PAY", "Personalkosten"}, {"COST", "Andere Kosten"}, {"RESULT", "Ergebnis"}};
@@ -150,7 +143,7 @@ TFI_Result_Form::TFI_Result_Form(QWidget* parent) : TForm(parent), TListWindowBa
                                 {"Ansicht", 6, "ShowRecord", "Datensatz zeigen"},
                                 {"Ansicht", 7, "Find", "Suchen"},
                                 {"Fenster", 15, "Exit", "Schliessen"}});
-    CreateListFilter(ResultFilterItems());
+    CreateListFilter(Planning::StateYearFilterItems());
     FinishListWindow(1);
     LoadFigures();
 }
@@ -165,8 +158,8 @@ void TFI_Result_Form::LoadFigures()
 {
     if (!MainConnector.Transaction)
         return;
-    bool ok = false;
-    const int state = Planning::SingleFilterValue(FilterZUSTAN_1).value_or(QString()).toInt(&ok);
+    const int state = Planning::SingleFilterCode(FilterZUSTAN_1);
+    const bool ok = state != -1;
     const QString year = Planning::SingleFilterValue(FilterGSJAHR_2).value_or(QString());
     const QString hint = TranslateText(Planning::PlanChoiceHint(ok, !year.isEmpty()));
     LabelHint->setText(hint);

@@ -7,6 +7,9 @@
 #include <QVariant>
 
 class QMenu;
+class QSettings;
+class QSplitter;
+class TGrid;
 class QWidget;
 class TDataSet;
 class TTreeList;
@@ -21,3 +24,12 @@ void LocateTreeRow(TTreeList* iTree, TDataSet* iDataSet, const QString& iField, 
 // suggested file name ("Export" runs only when it is not empty).
 bool RunTreeAnchor(QWidget* iWindow, TTreeList* iTree, TDataSet* iDataSet, QMenu* iExpandCollapse,
                    const QString& iAnchor, const QString& iExportName);
+
+// The master data panel below a tree (the splitter's second part): shown or
+// not ("PanelMasterDataVisible", default shown), its height
+// ("PanelMasterDataHeight") and its grid's active tab (iTabKey), below the
+// window's section; the tree takes the rest of iWindowHeight.
+void ReadMasterDataPanel(QSettings& iReg, const QString& iSection, QWidget* iPanel, QSplitter* iSplitter,
+                         TGrid* iGrid, int iDefaultHeight, const QString& iTabKey, int iWindowHeight);
+void WriteMasterDataPanel(QSettings& iReg, const QString& iSection, const QWidget* iPanel, const QSplitter* iSplitter,
+                          const TGrid* iGrid, const QString& iTabKey);

@@ -514,6 +514,41 @@ void TestCostPlan::newYearAsANewUser()
     }
     QCOMPARE(Rows("select REFTYP from T_FI00040 where GSJAHR = '2026'"), QStringList{"JAH"});
     tree->close();
+    // The personnel costs of two users: added from the list, one typed.
+    for (const char* user : {"ANNA", "BERT"})
+        Exec(QStringLiteral("insert into T_UR00001 (SYSUSR, ISACTI) values ('%1', 'T')").arg(QLatin1String(user)));
+    auto* pay = m_host->Open<TFI_PayList_Form>(QStringLiteral("FI_PayList"));
+    QVERIFY(pay);
+    ChooseStateAndYear();
+    QTimer::singleShot(0, [] {
+        auto* add = qobject_cast<TFI_PayAdd_Form*>(QApplication::activeModalWidget());
+        QVERIFY(add);
+        QCOMPARE(Planning::ChosenYear(add->EditGSJAHR), QString("2026"));
+        add->Grid1View->selectAll();
+        add->ButtonInsert->click();
+        QTest::keyClick(add, Qt::Key_Escape);
+    });
+    pay->AdvFunctionPanelAnchorClick("New");
+    pay->LoadPlanList();
+    QCOMPARE(pay->T_FI00020->RecordCount(), 2);
+    QTimer::singleShot(0, [] {
+        auto* edit = qobject_cast<TFI_PayEdit_Form*>(QApplication::activeModalWidget());
+        QVERIFY(edit);
+        edit->ColumnEdit("PER_01")->setText("300");
+        edit->ColumnEdit("PER_01")->setModified(true);
+        QTest::keyClick(edit, Qt::Key_F8);
+    });
+    pay->AdvFunctionPanelAnchorClick("Edit");
+    QCOMPARE(Rows("select sum(KUM_12) from T_FI00020"), QStringList{"300"});
+    pay->close();
+    // The result: nothing planned as turnover, so the costs make a loss.
+    auto* result = m_host->Open<TFI_Result_Form>(QStringLiteral("FI_Result"));
+    QVERIFY(result);
+    ChooseStateAndYear();
+    result->LoadFigures();
+    QCOMPARE(result->Figures.Pay[0].PlainText(), QString("300"));
+    QCOMPARE(result->Figures.Result[23].PlainText(), QString("-300"));
+    result->close();
 }
 
 KC_TEST_MAIN(TestCostPlan)
