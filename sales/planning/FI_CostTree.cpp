@@ -12,7 +12,6 @@
 #include "data/connection/Global_DBFunctions.h"
 #include "data/rights/DB_UserRights.h"
 #include "platform/forms/Guard.h"
-#include "platform/grid/CellPainting.h"
 #include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
@@ -90,7 +89,7 @@ TFI_CostTree_Form::TFI_CostTree_Form(QWidget* parent) : TForm(parent), TListWind
         (name[8] == '3' ? T_FI00003 : T_FI00004) = table;
     }
 
-    QVBoxLayout* column = BuildListLayout(70);
+    QVBoxLayout* column = BuildListLayout();
     column->removeWidget(Grid1);
     LabelHint = new QLabel(this);
     LabelHint->setObjectName(QStringLiteral("LabelHint"));
@@ -185,11 +184,11 @@ void TFI_CostTree_Form::BuildTree()
     add(QStringLiteral("IDENTI"), 0, false, 60);
     TGridColumn* fixed = add(QStringLiteral("METFIX"), 0, true, 50);
     fixed->Caption = QStringLiteral("Fixiert");
-    fixed->Painting = int(TCellPainting::CheckBox);
+    fixed->Kind = TGridColumnKind::CheckBox;
     for (const char* prefix : {"MON", "KUM"})
         for (int m = 1; m <= 12; ++m) {
             const QString field = CostTreeColumn(prefix, m);
-            add(field, 1, prefix[0] == 'M' || m == 12, 80)->Caption =
+            add(field, 1, prefix[0] == 'M' || m == 12, 100)->Caption =
                 QStringLiteral("%1. %2").arg(QLatin1String(prefix[0] == 'M' ? "Mon" : "Kum")).arg(m, 2, 10, QLatin1Char('0'));
         }
     TreeList->EndUpdate();
@@ -305,7 +304,7 @@ void TFI_CostTree_Form::CloseList() { T_FI00050->Close(); }
 void TFI_CostTree_Form::ReadListSettings()
 {
     const auto reg = OpenRegistry();
-    ReadFilterPanel(*reg, ListSection(), PanelFilter, 70);
+    ReadFilterPanel(*reg, ListSection(), PanelFilter, 90);
     ReadMasterDataPanel(*reg, ListSection(), PanelMasterData, SplitterMasterData, Grid1, 200, QStringLiteral("ActiveTab"),
                         height());
 }

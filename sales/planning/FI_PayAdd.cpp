@@ -6,7 +6,6 @@
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "platform/forms/Guard.h"
-#include "platform/grid/CellPainting.h"
 #include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
@@ -15,6 +14,7 @@
 #include "platform/ib/IBQuery.h"
 #include "sales/planning/FI_PayPlan.h"
 #include "sales/planning/FI_PlanPickers.h"
+#include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/list/ListWindowTools.h"
 
 #include <QComboBox>
@@ -71,7 +71,7 @@ TFI_PayAdd_Form::TFI_PayAdd_Form(QWidget* parent) : TFI_PlanAdd_Form(parent)
             c->SortOrder = TGridSortOrder::Ascending;
             c->SortIndex = 0;
         } else if (QLatin1String(field) == QLatin1String("ISACTI")) {
-            c->Painting = int(TCellPainting::CheckBox);
+            c->Kind = TGridColumnKind::CheckBox;
             c->Visible = false;
         }
     }
@@ -142,4 +142,13 @@ void TFI_PayAdd_Form::InsertClick()
     if (!message.isEmpty())
         ShowMessage(message);
     Grid1View->setFocus();
+}
+
+void TFI_PayAdd_Form::ShowRecord()
+{
+    if (!T_UR00001->Active() || T_UR00001->IsEmpty())
+        return;
+    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
+    Global_EditRecord_Form->LoadGridView(Grid1View);
+    Global_EditRecord_Form->exec();
 }

@@ -38,5 +38,7 @@ public:
 
 protected:
     void FilterRows() override { FilterUsers(); }
+    // F9: the record viewer for the focused user.
+    void ShowRecord() override;
     TGridTableView* RowsView() const override { return Grid1View; }
 };

@@ -1,9 +1,11 @@
 #include "sales/planning/FI_Result.h"
 
 #include "core/language/Translation.h"
+#include "core/layout/Global_Layout.h"
 #include "core/layout/trControls.h"
 #include "core/util/Globals.h"
 #include "core/util/IBConnector.h"
+#include "core/util/LayoutColors.h"
 #include "core/util/Tenant.h"
 #include "data/rights/DB_UserRights.h"
 #include "platform/forms/Guard.h"
@@ -63,7 +65,7 @@ TFI_Result_Form::TFI_Result_Form(QWidget* parent) : TForm(parent), TListWindowBa
         dxMemChart1->AddField(QLatin1String(field), TFieldType::ftFloat)->DisplayLabel = QString::fromUtf8(caption);
     dxMemChart1->Open();
 
-    QVBoxLayout* column = BuildListLayout(70);
+    QVBoxLayout* column = BuildListLayout();
     column->removeWidget(Grid1);
     LabelHint = new QLabel(this);
     LabelHint->setObjectName(QStringLiteral("LabelHint"));
@@ -99,6 +101,14 @@ TFI_Result_Form::TFI_Result_Form(QWidget* parent) : TForm(parent), TListWindowBa
             add(ResultColumn(prefix, m), 1, prefix[0] == 'M' || m == 12)->Width = 90;
     Grid1View->BandsChanged();
     Grid1View->EndUpdate();
+    // The ratio rows in the detail style.
+    Grid1View->OnGetContentStyle = [this](int iRow, const TGridColumn*, TGridContentStyle& oStyle) {
+        if (!Global_Layout_Form || Global_Layout_Form->StyleGridViewDetail.Color == clNone
+            || dxMemGrid->RowValue(iRow, dxMemGrid->FieldByName(QStringLiteral("RESTYP"))->Index()).toString()
+                   != QLatin1String("CAL"))
+            return;
+        oStyle.Color = ColorToQColor(Global_Layout_Form->StyleGridViewDetail.Color);
+    };
     Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
     connect(Grid1View->selectionModel(), &QItemSelectionModel::currentChanged, this,
             Guarded([this] { ShowSelection(); }));
@@ -112,8 +122,8 @@ TFI_Result_Form::TFI_Result_Form(QWidget* parent) : TForm(parent), TListWindowBa
     PageControl->addTab(TabLine, QString::fromUtf8("Übersicht"));
     PageControl->addTab(TabBar, QStringLiteral("Auswahl"));
     splitter->addWidget(PageControl);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
 
     Chart1 = new TGridChartView(TabLine);
     Chart1->setObjectName(QStringLiteral("Chart1"));
