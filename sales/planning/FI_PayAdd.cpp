@@ -14,10 +14,14 @@
 #include "platform/ib/IBQuery.h"
 #include "sales/planning/FI_PayPlan.h"
 #include "sales/planning/FI_PlanPickers.h"
+#include "core/services/UserEditorService.h"
+#include "toolkit/edit/Global_EditFields.h"
 #include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/list/ListWindowTools.h"
 
 #include <QComboBox>
+#include <QCursor>
+#include <QMenu>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -79,17 +83,35 @@ TFI_PayAdd_Form::TFI_PayAdd_Form(QWidget* parent) : TFI_PlanAdd_Form(parent)
     Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
     main->addWidget(Grid1, 1);
 
+    BitBtnExtras = new QPushButton(QStringLiteral("Extras"), this);
+    BitBtnExtras->setObjectName(QStringLiteral("BitBtnExtras"));
+    BitBtnExtras->setAutoDefault(false);
     ButtonInsert = new QPushButton(QString::fromUtf8("Einfügen"), this);
     BitBtnCancel = new QPushButton(QStringLiteral("Fertig"), this);
     ButtonInsert->setObjectName(QStringLiteral("ButtonInsert"));
     BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtnExtras);
     buttons->addStretch(1);
     for (QPushButton* b : {ButtonInsert, BitBtnCancel}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
     main->addLayout(buttons);
+    ExtrasPopup = new QMenu(this);
+    ExtrasPopup->setObjectName(QStringLiteral("ExtrasPopup"));
+    ExtrasPopup->addAction(QStringLiteral("Ansicht anpassen"), this, Guarded([this] {
+        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
+        Global_EditFields_Form->LoadGridView(Grid1View);
+        Global_EditFields_Form->exec();
+    }));
+    ExtrasPopup->addAction(QStringLiteral("Datensatz zeigen"), this, Guarded([this] { ShowRecord(); }))
+        ->setShortcut(Qt::Key_F9);
+    ExtrasPopup->addSeparator();
+    QAction* newUser = ExtrasPopup->addAction(QStringLiteral("Neuer Mitarbeiter"), this, Guarded([this] { NewUserClick(); }));
+    newUser->setObjectName(QStringLiteral("ExtrasNewUser"));
+    newUser->setEnabled(MainConnector.User.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0);
+    connect(BitBtnExtras, &QPushButton::clicked, this, [this] { ExtrasPopup->popup(QCursor::pos()); });
     connect(ButtonInsert, &QPushButton::clicked, this, Guarded([this] { InsertClick(); }));
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Grid1View, &QAbstractItemView::doubleClicked, this, Guarded([this] { ButtonInsert->click(); }));
@@ -151,4 +173,14 @@ void TFI_PayAdd_Form::ShowRecord()
     Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
     Global_EditRecord_Form->LoadGridView(Grid1View);
     Global_EditRecord_Form->exec();
+}
+
+void TFI_PayAdd_Form::NewUserClick()
+{
+    Services::UserEditor().ShowUserEdit(QString());
+    if (LastDialogResult != DialogResult::OK)
+        return;
+    FilterUsers();
+    if (!MainConnector.EditUser.isEmpty())
+        T_UR00001->Locate(QStringLiteral("SYSUSR"), MainConnector.EditUser);
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 class IBTable;
+class QMenu;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -35,10 +36,17 @@ public:
     TGrid* Grid1 = nullptr;
     TGridTableView* Grid1View = nullptr;
     IBTable* T_UR00001 = nullptr;
+    QPushButton* BitBtnExtras = nullptr;
+    // "Ansicht anpassen", "Datensatz zeigen", "Neuer Mitarbeiter" (SYSDBA only).
+    QMenu* ExtrasPopup = nullptr;
 
 protected:
     void FilterRows() override { FilterUsers(); }
     // F9: the record viewer for the focused user.
     void ShowRecord() override;
+
+private:
+    // A new account through the user editor; the list then focuses it.
+    void NewUserClick();
     TGridTableView* RowsView() const override { return Grid1View; }
 };

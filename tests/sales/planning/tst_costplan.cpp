@@ -314,6 +314,8 @@ void TestCostPlan::addingUsersTwice()
     TFI_PayAdd_Form dialog;
     dialog.LoadPay(1, "2026");
     dialog.show();
+    // SYSDBA may make a new account from here.
+    QVERIFY(dialog.findChild<QAction*>("ExtrasNewUser")->isEnabled());
     // Only the active users, found by any part of the name without regard to case.
     const int active = dialog.T_UR00001->RecordCount();
     QCOMPARE(Rows("select count(*) from T_UR00001 where ISACTI = 'T'"), QStringList{QString::number(active)});
