@@ -40,7 +40,7 @@ const TCatalogueRow Tables[] = {
     {"Unternehmensplanung", "T_FI00020", "Personalkosten", false},
     {"Unternehmensplanung", "T_FI00030", "Kosten", false},
     {"Unternehmensplanung", "T_FI00040", "Kostenbaum", false},
-    {"Unternehmensplanung", "T_FI00050", "Temp", false},
+    {"Unternehmensplanung", "T_FI00050", "Temp", true},
     {"Faktura", "T_FK00010", "Angebote und Rechnungen", false},
     {"Faktura", "T_FK00020", "Bilder", false},
     {"Faktura", "T_FK00021", "Infos", false},

@@ -13,7 +13,7 @@
 #include "data/connection/Global_DBFunctions.h"
 #include "data/rights/DB_UserRights.h"
 #include "marketing/budget/MA_BudgetData.h"
-#include "marketing/tree/MA_TreeWindow.h"
+#include "toolkit/list/TreeWindowTools.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/Global_ViewLayout.h"
@@ -310,21 +310,16 @@ void TMA_BudgetTree_Form::ReadListSettings()
 {
     const auto reg = OpenRegistry();
     ReadFilterPanel(*reg, ListSection(), PanelFilter, 55);
-    PanelMasterData->setVisible(ReadRegBool(*reg, ListSection(), QStringLiteral("PanelMasterDataVisible"), true));
-    const int height = ReadRegInteger(*reg, ListSection(), QStringLiteral("PanelMasterDataHeight"), 209);
-    SplitterMasterData->setSizes({qMax(100, this->height() - height), qMax(60, height)});
-    const int tab = ReadRegInteger(*reg, ListSection(), QStringLiteral("PanelMasterDataActiveTab"), 0);
-    Grid1->SetActiveLevel(tab >= 0 && tab < Grid1->LevelCount() ? tab : 0);
+    ReadMasterDataPanel(*reg, ListSection(), PanelMasterData, SplitterMasterData, Grid1, 209,
+                        QStringLiteral("PanelMasterDataActiveTab"), height());
 }
 
 void TMA_BudgetTree_Form::WriteListSettings()
 {
     const auto reg = OpenRegistry();
     WriteFilterPanel(*reg, ListSection(), PanelFilter);
-    WriteRegBool(*reg, ListSection(), QStringLiteral("PanelMasterDataVisible"), !PanelMasterData->isHidden());
-    if (!PanelMasterData->isHidden() && SplitterMasterData->sizes().size() == 2)
-        WriteRegInteger(*reg, ListSection(), QStringLiteral("PanelMasterDataHeight"), SplitterMasterData->sizes().at(1));
-    WriteRegInteger(*reg, ListSection(), QStringLiteral("PanelMasterDataActiveTab"), Grid1->ActiveLevel());
+    WriteMasterDataPanel(*reg, ListSection(), PanelMasterData, SplitterMasterData, Grid1,
+                         QStringLiteral("PanelMasterDataActiveTab"));
 }
 
 void TMA_BudgetTree_Form::LoadBudgetTree()

@@ -12,7 +12,7 @@
 #include "marketing/campaigns/MA_CampaignAddress.h"
 #include "marketing/campaigns/MA_CampaignEdit.h"
 #include "marketing/tree/MA_CampaignTreeData.h"
-#include "marketing/tree/MA_TreeWindow.h"
+#include "toolkit/list/TreeWindowTools.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/Global_ViewLayout.h"

@@ -4,6 +4,7 @@
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBUnitOfWork.h"
 #include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterItems.h"
 
 namespace Planning {
 
@@ -222,6 +223,20 @@ std::optional<QString> SingleFilterValue(const TTableFilter* iItem)
     if (value.isEmpty() || value == QLatin1String("<null>"))
         return std::nullopt;
     return value;
+}
+
+int SingleFilterCode(const TTableFilter* iItem)
+{
+    bool ok = false;
+    const int code = SingleFilterValue(iItem).value_or(QString()).toInt(&ok);
+    return ok ? code : -1;
+}
+
+QList<TFilterItem*> StateYearFilterItems()
+{
+    QList<TFilterItem*> items = {FilterZUSTAN_1, FilterGSJAHR_2};
+    items.removeAll(nullptr);
+    return items;
 }
 
 } // namespace Planning

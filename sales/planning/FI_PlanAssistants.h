@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 class IBTransaction;
+class TFilterItem;
 class TTableFilter;
 
 namespace Planning {
@@ -98,5 +99,10 @@ QDate InvoiceEndDate(const QDate& iStart);
 // The one value chosen in a filter item of codes (a plan state, a fiscal
 // year, a business area), when exactly one real value is chosen; else none.
 std::optional<QString> SingleFilterValue(const TTableFilter* iItem);
+// The same as a number (a plan state, a business area); -1 for none.
+int SingleFilterCode(const TTableFilter* iItem);
+// The filter items "Zustand" and "Geschäftsjahr" of the planning windows
+// that show one plan state and fiscal year (those that exist).
+QList<TFilterItem*> StateYearFilterItems();
 
 } // namespace Planning

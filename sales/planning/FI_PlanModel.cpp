@@ -338,4 +338,36 @@ void CopyCostTree(IBTransaction* iTransaction, int iMANDAT, const QString& iBase
                  {QStringLiteral("ZIE_GSJAHR"), iTarget}});
 }
 
+std::pair<int, int> AddPlanRows(IBTransaction* iTransaction, TPlan iPlan, const QList<std::pair<QString, QVariant>>& iKeys,
+                                const QString& iSubject, const QVariantList& iValues)
+{
+    QStringList columns, conditions;
+    QVariantMap params;
+    for (const auto& [column, value] : iKeys) {
+        columns << column;
+        conditions << QStringLiteral("A.%1 = :%1").arg(column);
+        params.insert(column, value);
+    }
+    columns << iSubject;
+    conditions << QStringLiteral("A.%1 = :%1").arg(iSubject);
+    const QString table = QLatin1String(PlanTable(iPlan).Table);
+    const QString count = QStringLiteral("select count(*) from %1 A where ").arg(table)
+                          + conditions.join(QStringLiteral(" and "));
+    const QString insert = QStringLiteral("insert into %1 (%2) values (:%3)")
+                               .arg(table, columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", :")));
+    int inserted = 0;
+    int present = 0;
+    for (const QVariant& value : iValues) {
+        params.insert(iSubject, value);
+        if (IBSQL::SelectValue(iTransaction, count, params).toInt() > 0) {
+            ++present;
+            continue;
+        }
+        IBSQL::Exec(iTransaction, insert, params);
+        iTransaction->CommitRetaining();
+        ++inserted;
+    }
+    return {inserted, present};
+}
+
 } // namespace Planning

@@ -85,6 +85,14 @@ int NextPlanNumber(IBTransaction* iTransaction, const QString& iProcedure, const
 void WritePlanValue(IBTransaction* iTransaction, const QString& iTable, const QString& iNumberColumn, int iMANDAT,
                     int iNumber, const QString& iColumn, Money iValue);
 
+// Adds a row to the plan's table for each subject value (an address, a
+// user) that has none with the keys yet: the keys (column and value, the
+// columns named by the program) and iSubject = the value, each row
+// committed (retaining) at once. The number of rows added and of subjects
+// that had one.
+std::pair<int, int> AddPlanRows(IBTransaction* iTransaction, TPlan iPlan, const QList<std::pair<QString, QVariant>>& iKeys,
+                                const QString& iSubject, const QVariantList& iValues);
+
 // --- fixing
 // Sets METFIX of every row of the open table from 'F' to 'T' (iFix) or from
 // 'T' to 'F' (not iFix), each changed row posted and committed retaining at

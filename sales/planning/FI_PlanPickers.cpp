@@ -65,3 +65,26 @@ void ChooseCode(QComboBox* iBox, const QVariant& iCode)
 }
 
 } // namespace Planning
+
+namespace Planning {
+
+QString PlanChoiceHint(bool iStateChosen, bool iYearChosen)
+{
+    if (iStateChosen && iYearChosen)
+        return {};
+    const auto none = [](const char* iTable) {
+        return IBSQL::SelectValue(MainConnector.Transaction,
+                                  QStringLiteral("select count(*) from %1 where MANDAT = :MANDAT").arg(QLatin1String(iTable)),
+                                  {{QStringLiteral("MANDAT"), CurrentMANDAT}})
+                   .toInt()
+               == 0;
+    };
+    if (none("T_ST00600"))
+        return QString::fromUtf8("Es ist noch kein Zustand angelegt. Legen Sie ihn unter Finanzen > Stammdaten an.");
+    if (none("T_ST00010"))
+        return QString::fromUtf8(
+            "Es ist noch kein Geschäftsjahr angelegt. Legen Sie es unter Marketing > Stammdaten an.");
+    return QString::fromUtf8("Wählen Sie im Filter genau einen Zustand und ein Geschäftsjahr.");
+}
+
+} // namespace Planning

@@ -27,3 +27,14 @@ QString ChosenYear(const QComboBox* iBox);
 void ChooseCode(QComboBox* iBox, const QVariant& iCode);
 
 } // namespace Planning
+
+namespace Planning {
+
+// What a planning window that needs one plan state and one fiscal year says
+// while it shows nothing, untranslated: that the tenant has no plan state
+// (made in "Finanzen" > "Stammdaten") or no fiscal year (made in
+// "Marketing" > "Stammdaten") yet, else that exactly one of each is to be
+// chosen; empty when both are chosen.
+QString PlanChoiceHint(bool iStateChosen, bool iYearChosen);
+
+} // namespace Planning

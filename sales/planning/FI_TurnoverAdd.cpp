@@ -34,7 +34,7 @@
 
 using Planning::TPlanCode;
 
-TFI_TurnoverAdd_Form::TFI_TurnoverAdd_Form(QWidget* parent) : TDialogForm(parent)
+TFI_TurnoverAdd_Form::TFI_TurnoverAdd_Form(QWidget* parent) : TFI_PlanAdd_Form(parent)
 {
     setObjectName(QStringLiteral("FI_TurnoverAdd_Form"));
     setWindowTitle(QStringLiteral("Adresse einfügen"));
@@ -56,13 +56,7 @@ TFI_TurnoverAdd_Form::TFI_TurnoverAdd_Form(QWidget* parent) : TDialogForm(parent
     }
     main->addLayout(choices);
 
-    const TSearchRow search = CreateListSearchRow(this, main, QStringLiteral("Name/Firma suchen"), false);
-    EditNameFilter = search.Edit;
-    EditNameFilter->setMaxLength(100);
-    EditNameFilter->installEventFilter(this);
-    InstallCheckSQLKey(EditNameFilter);
-    connect(search.Search, &QAction::triggered, this, Guarded([this] { FilterAddresses(); }));
-    connect(search.Clear, &QAction::triggered, this, Guarded([this] { ClearSearch(); }));
+    AddSearchRow(main, QStringLiteral("Name/Firma suchen"), 100);
 
     Grid1 = new TGrid(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
@@ -128,12 +122,6 @@ void TFI_TurnoverAdd_Form::FilterAddresses()
                             MANDATFilter + Planning::TurnoverNameCondition(text), {});
 }
 
-void TFI_TurnoverAdd_Form::ClearSearch()
-{
-    EditNameFilter->clear();
-    FilterAddresses();
-}
-
 void TFI_TurnoverAdd_Form::InsertClick()
 {
     if (!T_AD00001->Active() || T_AD00001->IsEmpty())
@@ -184,42 +172,4 @@ void TFI_TurnoverAdd_Form::EditRecordClick()
     Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
     Global_EditRecord_Form->LoadGridView(Grid1View);
     Global_EditRecord_Form->exec();
-}
-
-bool TFI_TurnoverAdd_Form::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == EditNameFilter && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        bool used = false;
-        RunGuarded([&] { used = SearchEditKey(key, [this] { FilterAddresses(); }, [this] { ClearSearch(); }); });
-        if (used)
-            return true;
-    }
-    return TDialogForm::eventFilter(watched, event);
-}
-
-void TFI_TurnoverAdd_Form::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_F8:
-        BitBtnCancel->click();
-        return;
-    case Qt::Key_F7:
-        RunGuarded([this] { ClearSearch(); });
-        return;
-    case Qt::Key_F9:
-        RunGuarded([this] { EditRecordClick(); });
-        return;
-    default:
-        TDialogForm::keyPressEvent(event);
-    }
-}
-
-void TFI_TurnoverAdd_Form::done(int r)
-{
-    hide();
-    TGlobal_Layout_Form::WriteFormSize(this, false);
-    StoreGridViewLayout(Grid1View, objectName());
-    TDialogForm::done(r);
 }

@@ -4,7 +4,7 @@
 // list below (the selected ones, else the focused one) as rows of that
 // plan. Addresses that already have a row there are counted and said; the
 // dialog stays open for more until "Fertig".
-#include "platform/forms/Forms.h"
+#include "sales/planning/FI_PlanAdd.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ class TDataSource;
 class TGrid;
 class TGridTableView;
 
-class TFI_TurnoverAdd_Form : public TDialogForm {
+class TFI_TurnoverAdd_Form : public TFI_PlanAdd_Form {
     Q_OBJECT
 public:
     explicit TFI_TurnoverAdd_Form(QWidget* parent = nullptr);
@@ -28,27 +28,23 @@ public:
     void LoadTurnover(int iZUSTAN, const QString& iGSJAHR, int iGESBER);
     // Reads the address list with the search text.
     void FilterAddresses();
-    void ClearSearch();
     // "Einfügen".
     void InsertClick();
 
     QComboBox* EditZUSTAN = nullptr;
     QComboBox* EditGSJAHR = nullptr;
     QComboBox* EditGESBER = nullptr;
-    QLineEdit* EditNameFilter = nullptr;
     TGrid* Grid1 = nullptr;
     TGridTableView* Grid1View = nullptr;
     IBTable* T_AD00001 = nullptr;
     TDataSource* DataSourceAddress = nullptr;
-    QPushButton* ButtonInsert = nullptr;
-    QPushButton* BitBtnCancel = nullptr;
     QPushButton* BitBtnExtras = nullptr;
     QMenu* PopupExtras = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void done(int r) override;
+    void FilterRows() override { FilterAddresses(); }
+    void ShowRecord() override { EditRecordClick(); }
+    TGridTableView* RowsView() const override { return Grid1View; }
 
 private:
     void EditFieldsClick();

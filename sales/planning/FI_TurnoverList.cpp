@@ -1,67 +1,32 @@
 #include "sales/planning/FI_TurnoverList.h"
 
-#include "core/app/Global_Bar.h"
-#include "core/language/Translation.h"
 #include "core/layout/Global_Address.h"
 #include "core/settings/Global_Settings.h"
-#include "core/util/Global_Input.h"
-#include "core/util/Tenant.h"
-#include "data/connection/Global_DBFunctions.h"
-#include "platform/forms/Guard.h"
-#include "platform/grid/Grid.h"
-#include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridColumn.h"
-#include "platform/grid/GridGroupModel.h"
 #include "platform/ib/IBQuery.h"
-#include "sales/planning/FI_AssistantDialogs.h"
 #include "sales/planning/FI_PlanAssistants.h"
-#include "sales/planning/FI_PlanModel.h"
 #include "sales/planning/FI_TurnoverAdd.h"
 #include "sales/planning/FI_TurnoverEdit.h"
 #include "sales/planning/FI_TurnoverPlan.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
-#include "toolkit/list/ListWindowTools.h"
 
-#include <QCursor>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMenu>
-
-namespace {
-
-QList<TFilterItem*> TurnoverFilterItems()
+TFI_TurnoverList_Form::TFI_TurnoverList_Form(QWidget* parent)
+    : TFI_PlanList({.Plan = Planning::TPlan::Turnover,
+                    .FormName = "FI_TurnoverList_Form",
+                    .Caption = "Umsatzplanung",
+                    .SearchLabel = "Name/Firma suchen",
+                    .SearchLength = 100,
+                    .CalcType = "Turnover",
+                    .Labels = {{"TURNUM", "Nummer"},
+                               {"ZUSTXT", "Zustand"},
+                               {"GSJAHR", "Geschäftsjahr"},
+                               {"GESTXT", "Geschäftsbereich"},
+                               {"METFIX", "Fixiert"},
+                               {"CALC_NAMELAYOUT", "Adresse"}}},
+                   parent)
 {
-    QList<TFilterItem*> items = {FilterZUSTAN_1, FilterGSJAHR_2, FilterGESBER_2};
-    items.removeAll(nullptr);
-    return items;
-}
-
-QString TurnoverMonthColumn(const char* iPrefix, int iMonth)
-{
-    return QStringLiteral("%1_%2").arg(QLatin1String(iPrefix)).arg(iMonth, 2, 10, QLatin1Char('0'));
-}
-
-// The one code chosen in a filter item as a number, else -1.
-int SingleCode(const TTableFilter* iItem)
-{
-    bool ok = false;
-    const int code = Planning::SingleFilterValue(iItem).value_or(QString()).toInt(&ok);
-    return ok ? code : -1;
-}
-
-} // namespace
-
-TFI_TurnoverList_Form::TFI_TurnoverList_Form(QWidget* parent) : TForm(parent), TListWindowBase(this)
-{
-    setObjectName(QStringLiteral("FI_TurnoverList_Form"));
-    SetCaption(TranslateText(QStringLiteral("Umsatzplanung")));
-    SetMaximized(true);
-
-    T_FI00010 = new IBTable(this);
-    T_FI00010->setObjectName(QStringLiteral("T_FI00010"));
-    T_FI00010->TableName = QStringLiteral("T_FI00010");
-    T_FI00010->IndexFieldNames = QStringLiteral("MANDAT;TURNUM");
+    T_FI00010 = PlanRows;
     T_FI00010->AddCalculatedField(QStringLiteral("CALC_NameLayout"), TFieldType::ftString, 120)->DisplayLabel =
         QStringLiteral("Adresse");
     T_FI00010->OnCalcFields = [](TDataSet* ds) {
@@ -73,96 +38,35 @@ TFI_TurnoverList_Form::TFI_TurnoverList_Form(QWidget* parent) : TForm(parent), T
             ->SetValue(CalcAddressName(value("ANRTXT"), value("FIRNAM"), value("VORNAM"), value("NACNAM"),
                                        value("NAMTIT")));
     };
-    DataSourceTurnover = new TDataSource(T_FI00010, this);
-
-    BuildListLayout();
-    Grid1View = new TGridBandedTableView;
-    Grid1View->setObjectName(QStringLiteral("Grid1View"));
-    Grid1View->KeyFieldNames = QStringLiteral("MANDAT;TURNUM");
-    Grid1View->SetEditing(false);
-    Grid1View->SetMultiSelect(true);
-    Grid1View->SetDataSource(DataSourceTurnover);
-    BuildColumns();
-    Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
-    connect(Grid1View, &QAbstractItemView::doubleClicked, this, Guarded([this](const QModelIndex& index) {
-        if (!index.data(GridRole::GroupRow).toBool())
-            AdvFunctionPanelAnchorClick(QStringLiteral("Edit"));
-    }));
-
-    PopupExtras = new QMenu(this);
-    PopupExtras->setObjectName(QStringLiteral("PopupExtras"));
-    QAction* fix = AddListMenuItem(PopupExtras, "PopupFix", "Fixierung setzen");
-    QAction* unfix = AddListMenuItem(PopupExtras, "PopupUnfix", "Fixierung aufheben");
-    connect(fix, &QAction::triggered, this, Guarded([this] { Planning::FixPlanRows(T_FI00010, true); }));
-    connect(unfix, &QAction::triggered, this, Guarded([this] { Planning::FixPlanRows(T_FI00010, false); }));
-
-    CreateFunctionPanel();
-    AddRegisterLinks(true, {{"Calc", "Rechnen"}, {"Extras", "Extras"}}, "Einfügen");
-    AddSearchBox("Name/Firma suchen");
-    EditNameFilter = EditSearch;
-    EditNameFilter->setObjectName(QStringLiteral("EditNameFilter"));
-    EditNameFilter->setMaxLength(100);
-    InstallCheckSQLKey(EditNameFilter);
-    CreateListFilter(TurnoverFilterItems());
-    FinishListWindow(1);
-    if (AutoUpdate())
-        LoadTurnoverList();
+    BuildPlanList();
 }
 
 TFI_TurnoverList_Form::~TFI_TurnoverList_Form() = default;
 
-void TFI_TurnoverList_Form::BuildColumns()
+QString TFI_TurnoverList_Form::AddHeadColumns(const TAddColumn& iAdd)
 {
-    Grid1View->BeginUpdate();
-    Grid1View->Bands = {TGridBand{QString(), true, false, 0, true}, TGridBand{}};
-    const auto add = [this](const QString& field, int band, bool shown) {
-        TGridColumn* c = Grid1View->CreateColumn(Grid1View->objectName() + field, field);
-        c->BandIndex = band;
-        c->Visible = shown;
-        c->Editing = false;
-        return c;
-    };
-    add(QStringLiteral("TURNUM"), 0, false);
-    add(QStringLiteral("ZUSTXT"), 0, true);
-    add(QStringLiteral("GSJAHR"), 0, true)->Width = 100;
-    TGridColumn* area = add(QStringLiteral("GESTXT"), 0, true);
+    iAdd(QStringLiteral("ZUSTXT"), 0, true);
+    iAdd(QStringLiteral("GSJAHR"), 0, true)->Width = 100;
+    TGridColumn* area = iAdd(QStringLiteral("GESTXT"), 0, true);
     area->SortOrder = TGridSortOrder::Ascending;
     area->SortIndex = 0;
-    add(QStringLiteral("CALC_NameLayout"), 0, true)->Width = 200;
-    TGridColumn* fixed = add(QStringLiteral("METFIX"), 0, true);
-    fixed->Kind = TGridColumnKind::CheckBox;
-    fixed->Width = 50;
-    QList<TGridSummaryItem> sums = {
-        {QStringLiteral("CALC_NameLayout"), TGridSummaryKind::Count, TranslateText(QStringLiteral("Anzahl: #,###,##0"))}};
-    for (const char* prefix : {"MON", "KUM"})
-        for (int m = 1; m <= 12; ++m) {
-            const QString column = TurnoverMonthColumn(prefix, m);
-            add(column, 1, prefix[0] == 'M');
-            sums.append({column, TGridSummaryKind::Sum, QStringLiteral("#,###,##0.00")});
-        }
-    Grid1View->FooterSummaryItems = sums;
-    Grid1View->GroupSummaryItems = sums;
-    Grid1View->SummariesChanged();
-    Grid1View->BandsChanged();
-    Grid1View->EndUpdate();
+    iAdd(QStringLiteral("CALC_NameLayout"), 0, true)->Width = 200;
+    return QStringLiteral("CALC_NameLayout");
 }
 
-TCustomGridView* TFI_TurnoverList_Form::ListView() const { return Grid1View; }
+QList<TFilterItem*> TFI_TurnoverList_Form::PlanFilterItems() const
+{
+    QList<TFilterItem*> items = {FilterZUSTAN_1, FilterGSJAHR_2, FilterGESBER_2};
+    items.removeAll(nullptr);
+    return items;
+}
 
-TDataSet* TFI_TurnoverList_Form::ListDataSet() const { return T_FI00010; }
+void TFI_TurnoverList_Form::SetNameFilter(const QString& iBase, const QString& iText)
+{
+    Planning::SetTurnoverNameFilter(T_FI00010, iBase, iText);
+}
 
 bool TFI_TurnoverList_Form::AutoUpdate() const { return SettingAutoUpdateFI_TurnoverList; }
-
-QStringList TFI_TurnoverList_Form::FindFields() const
-{
-    return {QStringLiteral("CALC_NameLayout")};
-}
-
-QStringList TFI_TurnoverList_Form::ListKeyColumns() const
-{
-    // Fixing reads and writes METFIX of every row.
-    return {QStringLiteral("MANDAT"), QStringLiteral("TURNUM"), QStringLiteral("METFIX")};
-}
 
 QStringList TFI_TurnoverList_Form::ListCalcSources(const QString& iCalcField) const
 {
@@ -172,121 +76,16 @@ QStringList TFI_TurnoverList_Form::ListCalcSources(const QString& iCalcField) co
     return {};
 }
 
-void TFI_TurnoverList_Form::ListTableOpened(TDataSet* iDataSet)
+void TFI_TurnoverList_Form::AddRows(int iZUSTAN, const QString& iGSJAHR)
 {
-    static const QHash<QString, const char*> labels = {
-        {QStringLiteral("TURNUM"), "Nummer"},          {QStringLiteral("ZUSTXT"), "Zustand"},
-        {QStringLiteral("GSJAHR"), "Geschäftsjahr"},   {QStringLiteral("GESTXT"), "Geschäftsbereich"},
-        {QStringLiteral("METFIX"), "Fixiert"},         {QStringLiteral("CALC_NAMELAYOUT"), "Adresse"}};
-    for (TField* field : iDataSet->Fields()) {
-        const QString name = field->FieldName.toUpper();
-        if (const char* label = labels.value(name))
-            field->DisplayLabel = TranslateText(QString::fromUtf8(label));
-        else if (name.startsWith(QLatin1String("MON_")) || name.startsWith(QLatin1String("KUM_"))) {
-            const int month = name.mid(4).toInt();
-            if (month >= 1 && month <= 12)
-                field->DisplayLabel = m_monthCaptions.value((name.startsWith(QLatin1Char('M')) ? 0 : 12) + month - 1);
-            field->DisplayFormat = QStringLiteral("#,###,##0.00");
-        }
-    }
-}
-
-void TFI_TurnoverList_Form::SetMonthCaptions()
-{
-    if (m_monthCaptions.isEmpty())
-        for (const char* prefix : {"Mon. ", "Kum. "})
-            for (int m = 1; m <= 12; ++m)
-                m_monthCaptions << QLatin1String(prefix) + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
-    const std::optional<QString> year = Planning::SingleFilterValue(FilterGSJAHR_2);
-    if (!year)
-        return;
-    const int start = FiscalYearStartMonth(*year);
-    for (int m = 1; m <= 12; ++m) {
-        const QString month = FiscalMonthCaptionNormal(start, m);
-        m_monthCaptions[m - 1] = TranslateFormat(QStringLiteral("Mon. %s"), {month});
-        m_monthCaptions[12 + m - 1] = TranslateFormat(QStringLiteral("Kum. %s"), {month});
-    }
-}
-
-void TFI_TurnoverList_Form::LoadTurnoverList()
-{
-    TProgressBarScope bar(2, AutoUpdate());
-    SetMonthCaptions();
-    T_FI00010->Close();
-    QString filter = MANDATFilter;
-    for (const TFilterItem* item : TurnoverFilterItems())
-        filter += item->Query;
-    Planning::SetTurnoverNameFilter(T_FI00010, filter, EditNameFilter->text());
-    bar.NextStep();
-    OpenListTable(T_FI00010);
-    bar.NextStep();
-}
-
-bool TFI_TurnoverList_Form::HasCurrent() const { return T_FI00010->Active() && !T_FI00010->IsEmpty(); }
-
-void TFI_TurnoverList_Form::AddAddresses()
-{
-    if (!Global_DBFunctions_Form->IBCheckWrite(T_FI00010, true))
-        return;
     TFI_TurnoverAdd_Form dialog(this);
-    dialog.LoadTurnover(SingleCode(FilterZUSTAN_1), Planning::SingleFilterValue(FilterGSJAHR_2).value_or(QString()),
-                        SingleCode(FilterGESBER_2));
+    dialog.LoadTurnover(iZUSTAN, iGSJAHR, Planning::SingleFilterCode(FilterGESBER_2));
     dialog.exec();
-    if (T_FI00010->Active())
-        Global_DBFunctions_Form->IBRefreshGrid(Grid1View);
 }
 
-void TFI_TurnoverList_Form::EditRow()
+void TFI_TurnoverList_Form::EditRow(int iNumber)
 {
-    if (!Global_DBFunctions_Form->IBCheckWrite(T_FI00010, true) || !HasCurrent())
-        return;
-    {
-        TFI_TurnoverEdit_Form editor(this);
-        if (editor.LoadTURNUM(T_FI00010->FieldByName(QStringLiteral("TURNUM"))->AsInteger()))
-            editor.exec();
-    }
-    Global_DBFunctions_Form->IBRefreshGrid(Grid1View);
-}
-
-void TFI_TurnoverList_Form::Calculate()
-{
-    if (!Global_DBFunctions_Form->IBCheckWrite(T_FI00010, true))
-        return;
-    {
-        TFI_AssistantCalc_Form assistant(this);
-        assistant.LoadCalc(SingleCode(FilterZUSTAN_1), Planning::SingleFilterValue(FilterGSJAHR_2).value_or(QString()),
-                           QStringLiteral("Turnover"));
-        assistant.exec();
-    }
-    if (T_FI00010->Active())
-        Global_DBFunctions_Form->IBRefreshGrid(Grid1View);
-}
-
-void TFI_TurnoverList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
-{
-    if (iAnchor == QLatin1String("New"))
-        AddAddresses();
-    else if (iAnchor == QLatin1String("Edit"))
-        EditRow();
-    else if (iAnchor == QLatin1String("Delete")) {
-        if (HasCurrent())
-            Global_DBFunctions_Form->IBDeleteFromGrid(Grid1View, true);
-    } else if (iAnchor == QLatin1String("Calc"))
-        Calculate();
-    else if (iAnchor == QLatin1String("Extras"))
-        PopupExtras->popup(QCursor::pos());
-    else
-        RunListAnchor(iAnchor);
-}
-
-void TFI_TurnoverList_Form::FormKeyDown(QKeyEvent* event)
-{
-    if (!RunListKey(event))
-        TForm::FormKeyDown(event);
-}
-
-void TFI_TurnoverList_Form::FormClose()
-{
-    if (CloseListWindow())
-        TForm::FormClose();
+    TFI_TurnoverEdit_Form editor(this);
+    if (editor.LoadTURNUM(iNumber))
+        editor.exec();
 }

@@ -4,6 +4,7 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
+#include "sales/planning/FI_PlanModel.h"
 
 namespace Planning {
 
@@ -33,31 +34,16 @@ void SetTurnoverNameFilter(IBTable* iTable, const QString& iBase, const QString&
 TAddedAddresses AddTurnoverAddresses(IBTransaction* iTransaction, int iMANDAT, int iZUSTAN, const QString& iGSJAHR,
                                      int iGESBER, const QList<int>& iADRNUMs)
 {
-    TAddedAddresses added;
-    for (const int adrnum : iADRNUMs) {
-        const QVariantMap keys = {{QStringLiteral("MANDAT"), iMANDAT},
-                                  {QStringLiteral("ZUSTAN"), iZUSTAN},
-                                  {QStringLiteral("GSJAHR"), iGSJAHR},
-                                  {QStringLiteral("GESBER"), iGESBER},
-                                  {QStringLiteral("ADRNUM"), adrnum}};
-        const int present = IBSQL::SelectValue(iTransaction,
-                                               QStringLiteral("select count(*) from T_FI00010 A where A.MANDAT = :MANDAT "
-                                                              "and A.ZUSTAN = :ZUSTAN and A.GSJAHR = :GSJAHR "
-                                                              "and A.GESBER = :GESBER and A.ADRNUM = :ADRNUM"),
-                                               keys)
-                                .toInt();
-        if (present > 0) {
-            ++added.Present;
-            continue;
-        }
-        IBSQL::Exec(iTransaction,
-                    QStringLiteral("insert into T_FI00010 (MANDAT, ZUSTAN, GSJAHR, GESBER, ADRNUM) "
-                                   "values (:MANDAT, :ZUSTAN, :GSJAHR, :GESBER, :ADRNUM)"),
-                    keys);
-        iTransaction->CommitRetaining();
-        ++added.Inserted;
-    }
-    return added;
+    QVariantList addresses;
+    for (const int adrnum : iADRNUMs)
+        addresses << adrnum;
+    const auto [inserted, present] = AddPlanRows(iTransaction, TPlan::Turnover,
+                                                 {{QStringLiteral("MANDAT"), iMANDAT},
+                                                  {QStringLiteral("ZUSTAN"), iZUSTAN},
+                                                  {QStringLiteral("GSJAHR"), iGSJAHR},
+                                                  {QStringLiteral("GESBER"), iGESBER}},
+                                                 QStringLiteral("ADRNUM"), addresses);
+    return {inserted, present};
 }
 
 QString AddedAddressesMessage(const TAddedAddresses& iAdded)

@@ -199,6 +199,8 @@ void TestPlanModel::rowCalculationProtocol_data()
     QTest::newRow("input") << T << 0 << QVariant(1) << true << "F" << int(R::NotNeeded);
     QTest::newRow("fixed value") << T << 1 << QVariant() << false << "F" << int(R::Run);
     QTest::newRow("season without profile") << T << 2 << QVariant(-1) << true << "F" << int(R::MissingParameters);
+    QTest::newRow("cost: empty profile like none") << int(TPlan::Cost) << 2 << QVariant() << true << "F"
+                                                  << int(R::MissingParameters);
     QTest::newRow("season, fixed row") << T << 2 << QVariant(1) << false << "T" << int(R::AskFixed);
     QTest::newRow("prior period without one") << T << 3 << QVariant(1) << false << "F" << int(R::MissingParameters);
     QTest::newRow("pay: 2 is the prior period") << P << 2 << QVariant() << false << "F" << int(R::MissingParameters);

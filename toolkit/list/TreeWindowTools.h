@@ -1,5 +1,5 @@
 #pragma once
-// What the campaign tree and the budget tree share around their tree list
+// What the tree windows share (the campaign, budget and cost trees) around their tree list
 // over a read-only work table: the value of the focused row, going to a
 // row by a key, and the panel's tree anchors ("Print", "Export" of the
 // tree, "EditFields", "ExpandCollapse", "ShowRecord").
@@ -7,6 +7,9 @@
 #include <QVariant>
 
 class QMenu;
+class QSettings;
+class QSplitter;
+class TGrid;
 class QWidget;
 class TDataSet;
 class TTreeList;
@@ -21,3 +24,12 @@ void LocateTreeRow(TTreeList* iTree, TDataSet* iDataSet, const QString& iField, 
 // suggested file name ("Export" runs only when it is not empty).
 bool RunTreeAnchor(QWidget* iWindow, TTreeList* iTree, TDataSet* iDataSet, QMenu* iExpandCollapse,
                    const QString& iAnchor, const QString& iExportName);
+
+// The master data panel below a tree (the splitter's second part): shown or
+// not ("PanelMasterDataVisible", default shown), its height
+// ("PanelMasterDataHeight") and its grid's active tab (iTabKey), below the
+// window's section; the tree takes the rest of iWindowHeight.
+void ReadMasterDataPanel(QSettings& iReg, const QString& iSection, QWidget* iPanel, QSplitter* iSplitter,
+                         TGrid* iGrid, int iDefaultHeight, const QString& iTabKey, int iWindowHeight);
+void WriteMasterDataPanel(QSettings& iReg, const QString& iSection, const QWidget* iPanel, const QSplitter* iSplitter,
+                          const TGrid* iGrid, const QString& iTabKey);

@@ -1,7 +1,9 @@
-#include "marketing/tree/MA_TreeWindow.h"
+#include "toolkit/list/TreeWindowTools.h"
 
 #include "core/language/Translation.h"
+#include "platform/grid/Grid.h"
 #include "platform/grid/TreeList.h"
+#include "platform/registry/Registry.h"
 #include "platform/ib/DataSet.h"
 #include "toolkit/edit/Global_EditFields.h"
 #include "toolkit/edit/Global_EditRecord.h"
@@ -10,6 +12,8 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QSettings>
+#include <QSplitter>
 
 QVariant FocusedTreeValue(const TTreeList* iTree, TDataSet* iDataSet, const char* iField)
 {
@@ -63,4 +67,23 @@ bool RunTreeAnchor(QWidget* iWindow, TTreeList* iTree, TDataSet* iDataSet, QMenu
         return false;
     }
     return true;
+}
+
+void ReadMasterDataPanel(QSettings& iReg, const QString& iSection, QWidget* iPanel, QSplitter* iSplitter,
+                         TGrid* iGrid, int iDefaultHeight, const QString& iTabKey, int iWindowHeight)
+{
+    iPanel->setVisible(ReadRegBool(iReg, iSection, QStringLiteral("PanelMasterDataVisible"), true));
+    const int height = ReadRegInteger(iReg, iSection, QStringLiteral("PanelMasterDataHeight"), iDefaultHeight);
+    iSplitter->setSizes({qMax(100, iWindowHeight - height), qMax(60, height)});
+    const int tab = ReadRegInteger(iReg, iSection, iTabKey, 0);
+    iGrid->SetActiveLevel(tab >= 0 && tab < iGrid->LevelCount() ? tab : 0);
+}
+
+void WriteMasterDataPanel(QSettings& iReg, const QString& iSection, const QWidget* iPanel, const QSplitter* iSplitter,
+                          const TGrid* iGrid, const QString& iTabKey)
+{
+    WriteRegBool(iReg, iSection, QStringLiteral("PanelMasterDataVisible"), !iPanel->isHidden());
+    if (!iPanel->isHidden() && iSplitter->sizes().size() == 2)
+        WriteRegInteger(iReg, iSection, QStringLiteral("PanelMasterDataHeight"), iSplitter->sizes().at(1));
+    WriteRegInteger(iReg, iSection, iTabKey, iGrid->ActiveLevel());
 }
