@@ -8,6 +8,7 @@
 #include "core/layout/Global_Layout.h"
 #include "core/layout/trControls.h"
 #include "core/services/ViewToolsService.h"
+#include "platform/forms/ViewDrag.h"
 #include "platform/registry/Registry.h"
 #include "core/util/IBConnector.h"
 #include "core/util/LayoutColors.h"
@@ -588,13 +589,38 @@ void TPJ_ProjectTree_Form::DropMasterData(TGridTableView* iSource, const QModelI
     InsertCodes(codes, parent);
 }
 
-void TPJ_ProjectTree_Form::StartMasterDrag(TGridTableView* iView)
+QMimeData* TPJ_ProjectTree_Form::MasterDragData(TGridTableView* iView) const
 {
     if (m_readOnly || MasterCodes(iView).isEmpty())
+        return nullptr;
+    // The window and the view the rows come from; the drop reads the rows
+    // from the view.
+    auto* mime = new QMimeData;
+    mime->setData(QLatin1String(ProjectTreeDragType),
+                  QByteArray::number(quintptr(this)) + ':' + iView->objectName().toLatin1());
+    return mime;
+}
+
+TGridTableView* TPJ_ProjectTree_Form::MasterDragSource(const QMimeData* iData) const
+{
+    if (!iData || !iData->hasFormat(QLatin1String(ProjectTreeDragType)))
+        return nullptr;
+    const QString data = QString::fromLatin1(iData->data(QLatin1String(ProjectTreeDragType)));
+    if (data.section(QLatin1Char(':'), 0, 0) != QString::number(quintptr(this)))
+        return nullptr;
+    const QString view = data.section(QLatin1Char(':'), 1);
+    for (TGridTableView* v : {Grid1VORGANView, Grid1TAETIGView})
+        if (v && v->objectName() == view)
+            return v;
+    return nullptr;
+}
+
+void TPJ_ProjectTree_Form::StartMasterDrag(TGridTableView* iView)
+{
+    QMimeData* mime = MasterDragData(iView);
+    if (!mime)
         return;
     auto* drag = new QDrag(iView);
-    auto* mime = new QMimeData;
-    mime->setData(QLatin1String(ProjectTreeDragType), QByteArray::number(quintptr(this)));
     drag->setMimeData(mime);
     drag->exec(Qt::CopyAction);
 }
@@ -604,23 +630,25 @@ bool TPJ_ProjectTree_Form::eventFilter(QObject* watched, QEvent* event)
     for (TGridTableView* view : {Grid1VORGANView, Grid1TAETIGView}) {
         if (!view || watched != view->viewport())
             continue;
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_dragStart = static_cast<QMouseEvent*>(event)->position().toPoint();
-        } else if (event->type() == QEvent::MouseMove && !m_readOnly) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if ((mouse->buttons() & Qt::LeftButton)
-                && (mouse->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
-                RunGuarded([this, view] { StartMasterDrag(view); });
-                return true;
-            }
+        if (!m_readOnly && IsDragStart(event, m_dragStart)) {
+            RunGuarded([this, view] { StartMasterDrag(view); });
+            return true;
         }
         return TDialogForm::eventFilter(watched, event);
     }
     if (TreeList && watched == TreeList->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            auto* drag = static_cast<QDropEvent*>(event);
-            const QModelIndex node = TreeList->indexAt(drag->position().toPoint());
-            if (drag->mimeData()->hasFormat(QLatin1String(ProjectTreeDragType)) && AcceptsDrop(drag->source(), node))
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            TGridTableView* source = MasterDragSource(drag->mimeData());
+            // Entering, the tree takes every drag of master-data rows it
+            // may insert: a drag refused there is not heard of again while
+            // the mouse stays in the tree (an activity entering over the
+            // empty space below the items never reached an operation).
+            // Moving, the place decides.
+            const bool accepted = event->type() == QEvent::DragEnter
+                                      ? source && !m_readOnly
+                                      : AcceptsDrop(source, TreeList->indexAt(drag->position().toPoint()));
+            if (accepted)
                 drag->acceptProposedAction();
             else
                 drag->ignore();
@@ -629,7 +657,7 @@ bool TPJ_ProjectTree_Form::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::Drop) {
             auto* drop = static_cast<QDropEvent*>(event);
             const QModelIndex node = TreeList->indexAt(drop->position().toPoint());
-            auto* source = qobject_cast<TGridTableView*>(drop->source());
+            TGridTableView* source = MasterDragSource(drop->mimeData());
             if (source && AcceptsDrop(source, node)) {
                 drop->acceptProposedAction();
                 RunGuarded([this, source, node] { DropMasterData(source, node); });

@@ -21,6 +21,7 @@ class QPushButton;
 class QSplitter;
 class TDataSource;
 class TGrid;
+class QMimeData;
 class TGridTableView;
 class TTreeList;
 class TtrFunctionPanel;
@@ -67,6 +68,12 @@ public:
     bool AcceptsDrop(const QObject* iSource, const QModelIndex& iNode) const;
     // Rows of the view iSource dropped on the tree at iNode.
     void DropMasterData(TGridTableView* iSource, const QModelIndex& iNode);
+    // What a drag of the view's selected rows carries (null when nothing may
+    // be dragged: no rows, or the items read-only); it is dragged as a copy.
+    QMimeData* MasterDragData(TGridTableView* iView) const;
+    // The master-data view of this window that a drag's data comes from;
+    // null for any other data.
+    TGridTableView* MasterDragSource(const QMimeData* iData) const;
     // "Nach oben" (-1) and "Nach unten" (1).
     void MoveItem(int iDirection);
     void EditItem();

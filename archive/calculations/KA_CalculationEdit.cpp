@@ -4,6 +4,7 @@
 #include "archive/spreadsheet/WorkbookFile.h"
 #include "archive/spreadsheetui/Global_SpreadSheetEdit.h"
 #include "core/language/Translation.h"
+#include "platform/forms/ModalEnd.h"
 
 #include <QLayout>
 #include <QUndoStack>
@@ -84,9 +85,14 @@ void TKA_CalculationEdit_Form::SetBodyReadOnly() { m_editor->SetReadOnly(); }
 
 void TKA_CalculationEdit_Form::LeaveBodyEditing()
 {
-    // The cell being edited is left without taking the edit.
-    if (m_editor->iIsEditing)
-        m_editor->SetEditMode(false, false, false);
+    if (!m_editor->iIsEditing)
+        return;
+    // The cell being edited is left without taking the edit; at a quit,
+    // where nobody can finish it, the text typed is taken (unless the
+    // engine refuses it).
+    if (ModalWindowsEnding() && m_editor->SetEditMode(false, true, false))
+        return;
+    m_editor->SetEditMode(false, false, false);
 }
 
 void TKA_CalculationEdit_Form::BodyLoaded()

@@ -673,6 +673,11 @@ void TGlobal_SpreadSheetEdit_Form::SetEditMode(bool iMode, bool iOK)
     SetEditMode(iMode, iOK, true);
 }
 
+bool TGlobal_SpreadSheetEdit_Form::UserModified() const
+{
+    return !SpreadSheetBook->Book()->UndoStack()->isClean() || (iIsEditing && EditValue->text() != iEditTextOld);
+}
+
 bool TGlobal_SpreadSheetEdit_Form::SetEditMode(bool iMode, bool iOK, bool iSetFocus)
 {
     if (iReadOnly || iMode == iIsEditing)

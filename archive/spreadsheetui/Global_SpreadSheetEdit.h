@@ -37,6 +37,9 @@ class TSpreadSheetBookView;
 
 class TGlobal_SpreadSheetEdit_Form : public TForm {
     Q_OBJECT
+    // For the window it is embedded in (SaveQuestion.h): whether the user
+    // changed the workbook since it was loaded, or is typing a cell's text.
+    Q_PROPERTY(bool UserModified READ UserModified)
 public:
     explicit TGlobal_SpreadSheetEdit_Form(QWidget* parent = nullptr);
     ~TGlobal_SpreadSheetEdit_Form() override;
@@ -94,6 +97,7 @@ public:
     // False when a commit was refused (the bar stays in edit mode).
     bool SetEditMode(bool iMode, bool iOK, bool iSetFocus);
     void ShowCustomFormulaMenu();
+    bool UserModified() const;
 
     // The settings section of the bar layout.
     QString BarLayoutSection() const;

@@ -1,4 +1,5 @@
 #include "platform/forms/Forms.h"
+#include "platform/forms/SaveQuestion.h"
 #include "platform/forms/DateTyping.h"
 #include "platform/state/GlobalsReset.h"
 
@@ -52,6 +53,8 @@ void TForm::closeEvent(QCloseEvent* event)
 TDialogForm::TDialogForm(QWidget* parent) : QDialog(parent)
 {
     LastDialogResult = DialogResult::Cancelled;
+    // What the user changes in it counts at a quit (SaveQuestion.h).
+    WatchUserInput(this);
 }
 
 void TDialogForm::ModalOK()

@@ -111,6 +111,8 @@ private:
 
 } // namespace
 
+bool ModalWindowsEnding() { return TModalEnd::Running(); }
+
 void EndModalWindows(std::function<void()> iThen)
 {
     if (TModalEnd::Running())

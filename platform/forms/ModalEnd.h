@@ -13,3 +13,5 @@ bool ModalWindowsOpen();
 // returned (at once when none is open). While one run goes on, a further
 // call does nothing.
 void EndModalWindows(std::function<void()> iThen);
+// Whether a run of EndModalWindows is under way (no user answers now).
+bool ModalWindowsEnding();

@@ -23,6 +23,7 @@
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMimeData>
 #include <QtTest>
 
 using KcData::DataModules;
@@ -58,6 +59,8 @@ private slots:
     void activityParent();
     void dropAccepted_data();
     void dropAccepted();
+    void dragEnteringOverEmptySpace_data();
+    void dragEnteringOverEmptySpace();
     void moveKeepsTheFocus();
     void footerCountsOperationsOnly();
     void doneItemShowsTickedBox();
@@ -246,6 +249,72 @@ void TestProjectTree::dropAccepted()
     SelectCodes(source, {1, 12});
     tree->DropMasterData(source, node);
     QCOMPARE(Items().size(), inserted ? 3 : 2);
+}
+
+void TestProjectTree::dragEnteringOverEmptySpace_data()
+{
+    QTest::addColumn<bool>("operations");
+    QTest::addColumn<bool>("dropOnNode");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("an activity onto an operation")
+        << false << true << QStringList({"Bau:-", "Entwurf:Bau", "Statik:Bau"});
+    QTest::newRow("an activity onto empty space") << false << false << QStringList({"Bau:-", "Entwurf:Bau"});
+    QTest::newRow("an operation onto an operation")
+        << true << true << QStringList({"Bau:-", "Entwurf:Bau", "Planung:-"});
+}
+
+// The drag of master-data rows comes into the tree over the empty space
+// below the items (where an activity may not be dropped) and goes on to the
+// operation "Bau", through the window as the platform delivers it: the tree
+// hears of the whole way, and the drop inserts by the drop rules.
+void TestProjectTree::dragEnteringOverEmptySpace()
+{
+    QFETCH(bool, operations);
+    QFETCH(bool, dropOnNode);
+    QFETCH(QStringList, items);
+    TPJ_ProjectTree_Form* tree = Open();
+    tree->resize(1000, 750);
+    tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(tree));
+    tree->Grid1->SetActiveLevel(operations ? 0 : 1);
+    TGridTableView* view = operations ? tree->Grid1VORGANView : tree->Grid1TAETIGView;
+    SelectCodes(view, {operations ? 1 : 12});
+    std::unique_ptr<QMimeData> data(tree->MasterDragData(view));
+    QVERIFY(data);
+    QCOMPARE(tree->MasterDragSource(data.get()), view);
+
+    QWidget* viewport = tree->TreeList->viewport();
+    const QPoint empty = viewport->mapTo(tree, QPoint(viewport->width() / 2, viewport->height() - 4));
+    const QPoint node = viewport->mapTo(tree, tree->TreeList->visualRect(Node(100)).center());
+    QVERIFY(!tree->TreeList->indexAt(viewport->mapFrom(tree, empty)).isValid());
+    QWindow* window = tree->windowHandle();
+    const auto send = [&](QEvent::Type type, const QPoint& at) {
+        if (type == QEvent::DragEnter) {
+            QDragEnterEvent e(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window, &e);
+            return e.isAccepted();
+        }
+        if (type == QEvent::DragMove) {
+            QDragMoveEvent e(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window, &e);
+            return e.isAccepted();
+        }
+        QDropEvent e(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &e);
+        return e.isAccepted();
+    };
+    const QPoint target = dropOnNode ? node : empty;
+    const QList<bool> answers = {send(QEvent::DragEnter, empty), send(QEvent::DragMove, empty),
+                                 send(QEvent::DragMove, target)};
+    send(QEvent::Drop, target);
+    QCOMPARE(Items(), items);
+    // Taken on entering; moving, refused where it may not be dropped.
+    QCOMPARE(answers, QList<bool>({true, operations, operations || dropOnNode}));
+
+    // Rows of another window's views are not taken.
+    TPJ_ProjectTree_Form other;
+    other.LoadPRJNUM(5, QStringLiteral("Umbau"));
+    QVERIFY(!tree->MasterDragSource(std::unique_ptr<QMimeData>(other.MasterDragData(other.Grid1VORGANView)).get()));
 }
 
 // "Nach oben" on the first operation leaves the order; "Nach unten" on it
