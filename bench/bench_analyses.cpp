@@ -1,0 +1,267 @@
+// The analysis windows' statements over a tenant of 1 000 000 addresses,
+// 2 000 000 contacts and 200 000 invoices (with 20 000 projects, 2 000
+// campaigns and three years of daily hits of 200 web pages): for each
+// analysis the time until all its grouped rows are read through the
+// program's data layer (the statements as the windows build them, the
+// filter items without values, the period of the call analysis three
+// years), beside the same statements run by isql-fb on the same database
+// file (its "Elapsed time", in one isql-fb process per analysis, so that
+// the engine's cache is warm after the first run as it is in the program).
+//
+// The rows are written by the database itself (execute block), so that a
+// million addresses take minutes, not hours; the database's triggers fill
+// the text copies and the derived columns as in use.
+//
+// Build and run (Release):
+//   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON
+//   cmake --build build-rel --target bench_analyses
+//   taskset -c 6,7 build-rel/bench/bench_analyses [addresses] [repetitions] [database]
+//   (default 1000000 5; with a database file named, the rows are written
+//   there and kept, and a later run uses that file as it is)
+#include "BenchProgram.h"
+#include "BenchSupport.h"
+
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
+#include "data/rights/DB_UserRights.h"
+#include "marketing/analyses/AN_AddressABCData.h"
+#include "marketing/analyses/AN_InternetData.h"
+#include "marketing/analyses/AN_StateData.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterItems.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+
+namespace {
+
+const QDate PeriodStart(2024, 1, 1);
+const QDate PeriodEnd(2026, 12, 31);
+
+void Block(IBTransaction* tr, const QString& text)
+{
+    IBSQL::Exec(tr, text);
+    tr->CommitRetaining();
+}
+
+int Generate(const QString& file, int addresses)
+{
+    BenchSession s(file);
+    IBTransaction* tr = s.Tr.get();
+    QElapsedTimer timer;
+    timer.start();
+    QTextStream out(stdout);
+    // Code tables of the groupings: results of the three types, channels,
+    // topics, salutations, categories, areas.
+    Block(tr, QStringLiteral(
+                  "execute block as declare i integer = 1; begin while (i <= 12) do begin "
+                  "update or insert into T_ST00200 (MANDAT, ERGEBN, ERGTXT, ERGTYP) values (1, 900 + :i, "
+                  "'Ergebnis ' || :i, mod(:i, 3)) matching (MANDAT, ERGEBN); "
+                  "update or insert into T_ST00201 (MANDAT, ERGWEG, ERWTXT) values (1, 900 + :i, 'Weg ' || :i) "
+                  "matching (MANDAT, ERGWEG); "
+                  "update or insert into T_ST00202 (MANDAT, ERGTHE, ERTTXT) values (1, 900 + :i, 'Thema ' || :i) "
+                  "matching (MANDAT, ERGTHE); i = i + 1; end end"));
+    // Addresses: a fiftieth private ones of another user, varied codes
+    // (written as an import writes them: the search queue is left out).
+    Block(tr, QStringLiteral(
+                  "execute block as declare i integer = 1; declare c integer; begin "
+                  "c = rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', '1'); while (i <= %1) do begin "
+                  "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, SYSUSR, PRIVAT, FIRNAM, VORNAM, NACNAM, ORT_01, "
+                  "ANREDE, KATEGO, GEBIET, BRANCH, STATUS, BEWERT) values (1, :i, -1, "
+                  "iif(mod(:i, 50) = 0, 'OTHER', 'SYSDBA'), iif(mod(:i, 50) = 0, 'T', 'F'), 'Firma ' || :i, "
+                  "'Vorname ' || mod(:i, 97), 'Name ' || mod(:i, 1009), 'Ort ' || mod(:i, 211), mod(:i, 4), "
+                  "mod(:i, 10), mod(:i, 20), mod(:i, 30), mod(:i, 5), mod(:i, 6)); "
+                  "i = i + 1; end c = rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', null); end")
+                  .arg(addresses));
+    out << "    " << addresses << " addresses in " << timer.elapsed() << " ms\n";
+    out.flush();
+    // Projects and campaigns.
+    Block(tr, QStringLiteral(
+                  "execute block as declare i integer = 1; begin while (i <= 20000) do begin "
+                  "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI, STATUS, ADRNUM, PLN_VERNET) values (1, :i, "
+                  "'Projekt ' || :i, iif(mod(:i, 4) = 0, 'F', 'T'), "
+                  "decode(mod(:i, 5), 0, 'STO', 1, 'PLN', 2, 'RUN', 3, 'FIN', ''), 1 + mod(:i * 7, %1), "
+                  "mod(:i, 1000) * 100.5); i = i + 1; end end")
+                  .arg(addresses));
+    Block(tr, QStringLiteral(
+                  "execute block as declare i integer = 1; begin while (i <= 2000) do begin "
+                  "insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI, KAMSTR, VERTRA, CREUSR) values (1, :i, "
+                  "'Kampagne ' || :i, iif(mod(:i, 3) = 0, 'F', 'T'), "
+                  "iif(mod(:i, 10) = 0, null, dateadd(day, mod(:i * 13, 1461), date '2023-06-01')), "
+                  "iif(mod(:i, 20) = 0, 'T', 'F'), 'SYSDBA'); i = i + 1; end end"));
+    // Contacts: two per address, a few on campaigns, results of all types
+    // (written as an import writes them, with the result's type).
+    const int contacts = 2 * addresses;
+    Block(tr, QStringLiteral(
+                  "execute block as declare i integer = 1; declare c integer; begin "
+                  "c = rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', '1'); while (i <= %1) do begin "
+                  "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT, ERGTHE, ERGEBN, ERGWEG, "
+                  "BEWERT, ERGTYP, CREUSR, ANZTER, ANZAUF) values (1, :i, "
+                  "iif(mod(:i, 10) = 0, 'KAM', iif(mod(:i, 10) = 1, 'PRJ', 'ADR')), "
+                  "iif(mod(:i, 10) = 0, 1 + mod(:i, 2000), iif(mod(:i, 10) = 1, 1 + mod(:i, 20000), -1)), "
+                  "1 + mod(:i, %2), dateadd(day, mod(:i, 3650), date '2017-01-01'), "
+                  "iif(mod(:i, 7) = 0, null, 901 + mod(:i, 12)), iif(mod(:i, 11) = 0, null, 901 + mod(:i, 12)), "
+                  "901 + mod(:i, 12), mod(:i, 6), iif(mod(:i, 11) = 0, null, mod(1 + mod(:i, 12), 3)), 'SYSDBA', 0, 0); "
+                  "i = i + 1; end c = rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', null); end")
+                  .arg(contacts)
+                  .arg(addresses));
+    out << "    " << contacts << " contacts after " << timer.elapsed() << " ms\n";
+    out.flush();
+    // Invoices and offers: 200 000 invoices, half as many offers.
+    const int invoices = addresses / 5;
+    Block(tr, QStringLiteral(
+                  "execute block as declare i integer = 1; begin while (i <= %1) do begin "
+                  "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKDAT, EINNET, EINBRT, ADRNUM, BEWERT) "
+                  "values (1, :i, iif(mod(:i, 3) = 0, 'ANG', 'REC'), iif(mod(:i, 5) = 0, 'EIN', 'VER'), "
+                  "dateadd(day, mod(:i, 3650), date '2017-01-01'), mod(:i * 37, 100000) / 10.0, "
+                  "mod(:i * 37, 100000) / 10.0 * 1.19, 1 + mod(:i * 7919, %2), mod(:i, 6)); "
+                  "i = i + 1; end end")
+                  .arg(invoices * 3 / 2)
+                  .arg(addresses));
+    // Web pages and their daily hits of three years.
+    Block(tr, QStringLiteral(
+                  "execute block as declare i integer = 1; declare d date; begin while (i <= 200) do begin "
+                  "insert into T_IN00001 (MANDAT, INTNUM, INTTXT, INTGRP, INTSER) values (1, :i, 'Seite ' || :i, "
+                  "mod(:i, 5), mod(:i, 3)); d = date '2024-01-01'; while (d <= date '2026-12-31') do begin "
+                  "if (mod(:i + extract(day from :d), 4) <> 0) then "
+                  "insert into T_IN00010 (MANDAT, INTNUM, INTDOM, INTDAT, INT_09, INT_14) values (1, :i, mod(:i, 2), "
+                  ":d, mod(:i * 3, 17), mod(:i * 5, 23)); d = d + 1; end i = i + 1; end end"));
+    tr->Commit();
+    out << "    all rows written after " << timer.elapsed() << " ms\n";
+    return 0;
+}
+
+struct TAnalysis {
+    QString Name;
+    QStringList SQL;
+};
+
+// The statements the windows run, as their logic builds them.
+QList<TAnalysis> Analyses()
+{
+    QList<TAnalysis> list;
+    const QStringList conditions = AddressABCConditions(PrivateFilterA, QString());
+    list << TAnalysis{QStringLiteral("AN_AddressABC totals"), AddressABCTotalsSQL(CurrentMANDAT, conditions)};
+    list << TAnalysis{QStringLiteral("AN_AddressABC ranking"), AddressABCRankingSQL(CurrentMANDAT, conditions)};
+    list << TAnalysis{QStringLiteral("AN_ProjectState"), ProjectStateSQL(CurrentMANDAT)};
+    for (int tab = 0; tab < 5; ++tab)
+        list << TAnalysis{QStringLiteral("AN_ContactState ") + ContactStateColumn(tab),
+                          ContactStateSQL(CurrentMANDAT, ContactStateColumn(tab))};
+    list << TAnalysis{QStringLiteral("AN_Internet hits"), InternetHitsSQL(CurrentMANDAT, InternetHitsParts())};
+    list << TAnalysis{QStringLiteral("AN_Internet campaigns"),
+                      InternetCampaignSQL(CurrentMANDAT, InternetCampaignParts(ConfidentialFilterA))};
+    return list;
+}
+
+// isql-fb's "Elapsed time" of each run of the statement, in one process.
+QList<qint64> IsqlTimes(const QString& file, const QString& select, int runs)
+{
+    QString script = QStringLiteral("set stats on;\nset heading off;\n");
+    for (int i = 0; i < runs; ++i)
+        script += select + QStringLiteral(";\n");
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-q"),
+                                           QStringLiteral("-ch"), QStringLiteral("UTF8"), file});
+    if (!isql.waitForStarted())
+        return {};
+    isql.write(script.toUtf8());
+    isql.closeWriteChannel();
+    isql.waitForFinished(-1);
+    QList<qint64> times;
+    static const QRegularExpression elapsed(QStringLiteral("Elapsed time\\s*=\\s*([0-9.]+)"));
+    auto it = elapsed.globalMatch(QString::fromUtf8(isql.readAll()));
+    while (it.hasNext())
+        times << qint64(it.next().captured(1).toDouble() * 1000.0 + 0.5);
+    return times;
+}
+
+QString Figures(const QList<qint64>& times)
+{
+    if (times.isEmpty())
+        return QStringLiteral("-");
+    return QStringLiteral("min %1 ms, median %2 ms").arg(*std::min_element(times.begin(), times.end())).arg(BenchMedian(times));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && QByteArray(argv[1]) == "--generate")
+        return Generate(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    const int addresses = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
+    const int repetitions = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 5);
+    const QString keep = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    QTextStream out(stdout);
+
+    QTemporaryDir dir;
+    const QString file = BenchDatabase(dir, addresses, out, keep);
+    if (file.isEmpty())
+        return 1;
+
+    CreateFilterItems();
+    FilterSYSDAT_1->ValueStart = PeriodStart;
+    FilterSYSDAT_1->ValueEnd = PeriodEnd;
+
+    struct TResult {
+        TAnalysis Analysis;
+        QList<qint64> Program;
+        int Rows = 0;
+    };
+    QList<TResult> results;
+    {
+        auto db = BenchConnect(file);
+        IBTransaction tr;
+        tr.SetDefaultDatabase(db.get());
+        tr.StartTransaction();
+        BenchBindProgram(db.get(), &tr);
+        for (const TAnalysis& analysis : Analyses()) {
+            TResult r{analysis, {}, 0};
+            for (int i = 0; i <= repetitions; ++i) {
+                IBQuery query;
+                query.Database = db.get();
+                query.Transaction = &tr;
+                const qint64 t = Time([&] {
+                    query.SetSQL(analysis.SQL);
+                    query.Open();
+                    query.FetchAll();
+                });
+                r.Rows = query.RecordCount();
+                if (i > 0) // the first run fills the engine's cache
+                    r.Program << t;
+            }
+            results << r;
+            out << analysis.Name << ": program " << Figures(r.Program) << ", " << r.Rows << " rows\n";
+            out.flush();
+        }
+        BenchUnbindProgram();
+        tr.Commit();
+        db->Close();
+    }
+
+    out << "\n| analysis | rows | program (min / median) | isql-fb (min / median) | ratio of medians |\n|---|---|---|---|---|\n";
+    for (const TResult& r : results) {
+        QList<qint64> isql = IsqlTimes(file, r.Analysis.SQL.join(QLatin1Char('\n')), repetitions + 1);
+        if (!isql.isEmpty())
+            isql.removeFirst();
+        const qint64 p = BenchMedian(r.Program);
+        const qint64 q = BenchMedian(isql);
+        out << "| " << r.Analysis.Name << " | " << r.Rows << " | " << Figures(r.Program) << " | " << Figures(isql)
+            << " | " << (q > 0 ? QString::number(double(p) / double(q), 'f', 2) : QStringLiteral("-")) << " |\n";
+        out.flush();
+    }
+    return 0;
+}
