@@ -61,6 +61,7 @@ void FillStateBars(TCampaignChart* iChart, const QList<TStatePoint>& iPoints)
     auto* axisX = new QValueAxis;
     axisX->setLabelFormat(QStringLiteral("%.0f"));
     axisX->setRange(0, top > 0 ? top * 1.1 : 1);
+    axisX->applyNiceNumbers(); // whole-number ticks
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     chart->legend()->setVisible(false);

@@ -1,12 +1,23 @@
 // The ranking of addresses by invoice turnover against a real database:
 // the private addresses of other users are neither listed nor counted in
 // the totals (so that the listed shares still make 100), offers and other
-// tenants never count, and the invoice conditions narrow both.
+// tenants never count, and the invoice conditions narrow both. The window:
+// each share of the total rounded half to even at four decimals, and the
+// active-campaigns tool window marking exactly the rows of the campaign's
+// addresses.
 #include "addresses/support/AddressTestSupport.h"
 #include "support/TestMain.h"
 
+#include "toolkit/support/WorkingWindowHost.h"
+
+#include "core/util/Globals.h"
 #include "core/util/Tenant.h"
+#include "marketing/MarketingRegistration.h"
+#include "marketing/analyses/AN_AddressABC.h"
 #include "marketing/analyses/AN_AddressABCData.h"
+#include "marketing/campaigns/MA_CampaignTool.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/ib/IBQuery.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
 #include "toolkit/filter/Global_FilterRegistry.h"
@@ -20,6 +31,7 @@ private slots:
     void cleanup();
     void privateAddressesOfOthers_data();
     void privateAddressesOfOthers();
+    void sharesAndCampaignSelection();
 
 private:
     void Exec(const QString& iSql) { KcTest::ExecCommitted(m_db->Transaction(), iSql); }
@@ -98,6 +110,53 @@ void TestAddressRanking::privateAddressesOfOthers()
     listed.sort();
     QCOMPARE(listed, ranking);
     QCOMPARE(Rows(AddressABCTotalsSQL(CurrentMANDAT, conditions)), QStringList{totals});
+}
+
+void TestAddressRanking::sharesAndCampaignSelection()
+{
+    // Campaign 5 has the addresses 1 and 3 and address 9 that has no
+    // turnover; campaign 6 has address 2.
+    Exec("insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI) values (1, 5, 'Mailing', 'T')");
+    Exec("insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI) values (1, 6, 'Messe', 'T')");
+    Exec("insert into T_AD00001 (MANDAT, ADRNUM, FIRNAM, SYSUSR, PRIVAT) values (1, 9, 'Ohne Umsatz', 'BERT', 'F')");
+    const QString contact = QStringLiteral("insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) "
+                                           "values (1, %1, 'KAM', %2, %3, current_date)");
+    Exec(contact.arg(1).arg(5).arg(1));
+    Exec(contact.arg(2).arg(5).arg(3));
+    Exec(contact.arg(3).arg(5).arg(9));
+    Exec(contact.arg(4).arg(6).arg(2));
+
+    KcTest::WorkingWindowHost host(RegisterMarketingSubsystem, {QStringLiteral("AN_AddressABC")});
+    auto* ranking = host.Open<TAN_AddressABC_Form>(QStringLiteral("AN_AddressABC"));
+    QVERIFY(ranking);
+    // 400, 100 and 600 of 1100, the largest first.
+    IBQuery* rows = ranking->T_FK00010;
+    QCOMPARE(rows->RecordCount(), 3);
+    QMap<int, double> shares;
+    for (int row = 0; row < rows->RecordCount(); ++row) {
+        rows->SetRecNo(row + 1);
+        shares.insert(rows->FieldByName("ADRNUM")->AsInteger(), rows->FieldByName("PZTNET")->AsFloat());
+    }
+    QCOMPARE(shares, (QMap<int, double>{{1, 36.3636}, {2, 9.0909}, {3, 54.5455}}));
+    QCOMPARE(ranking->iSUMNET, *Money::FromText(u"1100"));
+
+    // The user had marked address 2; campaign 5 marks 1 and 3 instead.
+    ranking->Grid1View->selectAll();
+    TMA_CampaignTool_Form tool;
+    QVERIFY(tool.T_MA00001->Locate(QStringLiteral("KAMNUM"), 5));
+    tool.SelectAddressesInList();
+    QCOMPARE(SelectedKAMNUM, 5);
+    QSet<int> selected;
+    for (int row : ranking->Grid1View->SelectedDataSetRows())
+        selected << rows->RowValue(row, rows->FieldByName(QStringLiteral("ADRNUM"))->Index()).toInt();
+    QCOMPARE(selected, (QSet<int>{1, 3}));
+    // Campaign 6 through the window's own button: only address 2.
+    SelectedKAMNUM = 6;
+    ranking->ButtonSelectKAMNUM->click();
+    selected.clear();
+    for (int row : ranking->Grid1View->SelectedDataSetRows())
+        selected << rows->RowValue(row, rows->FieldByName(QStringLiteral("ADRNUM"))->Index()).toInt();
+    QCOMPARE(selected, QSet<int>{2});
 }
 
 KC_TEST_MAIN(TestAddressRanking)

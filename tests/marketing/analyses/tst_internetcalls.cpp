@@ -3,10 +3,21 @@
 // the domain, group and server conditions lower the sums but never remove
 // a day; campaigns without a start date, outside the period or
 // confidential to another user are not listed, several on one day are.
+// The window: 0 calls on a day without hits, each campaign a point of
+// height 10 on its start day.
 #include "addresses/support/AddressTestSupport.h"
 #include "support/TestMain.h"
 
+#include "toolkit/support/WorkingWindowHost.h"
+
 #include "core/util/Tenant.h"
+#include "marketing/MarketingRegistration.h"
+#include "marketing/analyses/AN_Internet.h"
+#include "marketing/campaigns/MA_CampaignCharts.h"
+#include "platform/ib/IBQuery.h"
+
+#include <QChart>
+#include <QScatterSeries>
 #include "marketing/analyses/AN_InternetData.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
@@ -23,6 +34,7 @@ private slots:
     void everyDayOfThePeriod();
     void campaignStartsOfThePeriod_data();
     void campaignStartsOfThePeriod();
+    void windowShowsZeroDaysAndCampaignPoints();
 
 private:
     void Exec(const QString& iSql) { KcTest::ExecCommitted(m_db->Transaction(), iSql); }
@@ -123,6 +135,35 @@ void TestInternetCalls::campaignStartsOfThePeriod()
         listed << row.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') + row.section(QLatin1Char('|'), 2, 2);
     listed.sort(); // two starts on one day come in either order
     QCOMPARE(listed, campaigns);
+}
+
+void TestInternetCalls::windowShowsZeroDaysAndCampaignPoints()
+{
+    Exec("insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI, KAMSTR) values (1, 2, 'Mailing', 'T', '2026-12-02')");
+    Exec("insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI, KAMSTR) values (1, 3, 'Messe', 'T', '2026-12-02')");
+    KcTest::WorkingWindowHost host(RegisterMarketingSubsystem, {QStringLiteral("AN_Internet")});
+    auto* window = host.Open<TAN_Internet_Form>(QStringLiteral("AN_Internet"));
+    QVERIFY(window);
+    // The period as the user enters it in the filter panel.
+    FilterSYSDAT_1->ValueStart = QDate(2026, 12, 1);
+    FilterSYSDAT_1->ValueEnd = QDate(2026, 12, 7);
+    Global_FilterRegistry_Form->SetFilterProperties(FilterSYSDAT_1);
+    window->UpdateReport();
+    QStringList calls;
+    for (int row = 1; row <= window->T_IN00010->RecordCount(); ++row) {
+        window->T_IN00010->SetRecNo(row);
+        calls << window->T_IN00010->FieldByName("CALC_INTGES")->AsString();
+    }
+    QCOMPARE(calls, (QStringList{"0", "8", "0", "0", "7", "0", "0"}));
+    QStringList points;
+    for (QAbstractSeries* series : window->Chart1->Chart()->series())
+        if (auto* point = qobject_cast<QScatterSeries*>(series))
+            points << point->pointLabelsFormat() + QLatin1Char('@')
+                          + QDateTime::fromMSecsSinceEpoch(qint64(point->at(0).x())).date().toString(Qt::ISODate)
+                          + QLatin1Char('=') + QString::number(point->at(0).y());
+    points.sort();
+    QCOMPARE(points, (QStringList{"Mailing@2026-12-02=10", "Messe@2026-12-02=10"}));
+    QVERIFY(window->Chart1->Chart()->title().startsWith(QStringLiteral("Internet Aufrufe: ")));
 }
 
 KC_TEST_MAIN(TestInternetCalls)
