@@ -6,10 +6,6 @@
 #include "marketing/campaigns/MA_CampaignEdit.h"
 #include "marketing/campaigns/MA_CampaignList.h"
 #include "marketing/campaigns/MA_CampaignTool.h"
-#include "marketing/analyses/AN_AddressABC.h"
-#include "marketing/analyses/AN_ContactState.h"
-#include "marketing/analyses/AN_Internet.h"
-#include "marketing/analyses/AN_ProjectState.h"
 #include "marketing/budget/MA_BudgetTree.h"
 #include "marketing/masterdata/MA_MasterData.h"
 #include "marketing/tree/MA_CampaignTree.h"
@@ -73,9 +69,5 @@ void RegisterMarketingSubsystem()
     RegisterWorkingWindow(QStringLiteral("MA_BudgetTree"), [] { return new TMA_BudgetTree_Form; });
     RegisterWorkingWindow(QStringLiteral("IN_InternetList"), [] { return new TIN_InternetList_Form; });
     RegisterWorkingWindow(QStringLiteral("IN_MasterData"), [] { return new TIN_MasterData_Form; });
-    RegisterWorkingWindow(QStringLiteral("AN_AddressABC"), [] { return new TAN_AddressABC_Form; });
-    RegisterWorkingWindow(QStringLiteral("AN_ProjectState"), [] { return new TAN_ProjectState_Form; });
-    RegisterWorkingWindow(QStringLiteral("AN_ContactState"), [] { return new TAN_ContactState_Form; });
-    RegisterWorkingWindow(QStringLiteral("AN_Internet"), [] { return new TAN_Internet_Form; });
     Services::Install(std::make_unique<CampaignWindows>());
 }
