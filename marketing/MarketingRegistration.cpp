@@ -3,6 +3,7 @@
 #include "core/app/WorkingWindows.h"
 #include "core/services/CampaignService.h"
 #include "core/util/Globals.h"
+#include "marketing/analyses/AN_Registration.h"
 #include "marketing/campaigns/MA_CampaignEdit.h"
 #include "marketing/campaigns/MA_CampaignList.h"
 #include "marketing/campaigns/MA_CampaignTool.h"
@@ -70,4 +71,5 @@ void RegisterMarketingSubsystem()
     RegisterWorkingWindow(QStringLiteral("IN_InternetList"), [] { return new TIN_InternetList_Form; });
     RegisterWorkingWindow(QStringLiteral("IN_MasterData"), [] { return new TIN_MasterData_Form; });
     Services::Install(std::make_unique<CampaignWindows>());
+    RegisterAnalysisWindows();
 }

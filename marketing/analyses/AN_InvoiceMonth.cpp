@@ -1,0 +1,111 @@
+#include "marketing/analyses/AN_InvoiceMonth.h"
+
+#include "core/language/Global_Language.h"
+#include "core/util/Tenant.h"
+#include "marketing/analyses/AN_MonthQueries.h"
+#include "marketing/campaigns/MA_CampaignCharts.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/ib/IBQuery.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterItems.h"
+
+#include <QColor>
+
+namespace {
+
+void PrepareMonthQuery(IBQuery* iQuery, const char* iNetLabel, const char* iGrossLabel)
+{
+    iQuery->AddCalculatedField(QStringLiteral("CALC_FAKMON"), TFieldType::ftString, 10)->DisplayLabel =
+        QStringLiteral("Monat");
+    iQuery->AfterOpen = [iNetLabel, iGrossLabel](TDataSet* ds) {
+        for (const auto& [field, label] : {std::pair{"FAKNET", iNetLabel}, {"FAKBRT", iGrossLabel}}) {
+            TField* f = ds->FieldByName(QLatin1String(field));
+            f->DisplayLabel = QString::fromUtf8(label);
+            f->DisplayFormat = QStringLiteral("#,###,##0");
+        }
+    };
+}
+
+} // namespace
+
+TAN_InvoiceMonth_Form::TAN_InvoiceMonth_Form(QWidget* parent)
+    : TAN_AnalysisForm(QStringLiteral("AN_InvoiceMonth"), "Angebote und Rechnungen pro Monat", parent)
+{
+    BuildAnalysisLayout("Verlauf");
+    T_FK00010ANG = AddQuery(QStringLiteral("T_FK00010ANG"));
+    T_FK00010REC = AddQuery(QStringLiteral("T_FK00010REC"));
+    PrepareMonthQuery(T_FK00010REC, "Rechnungen Netto", "Rechnungen Brutto");
+    PrepareMonthQuery(T_FK00010ANG, "Angebote Netto", "Angebote Brutto");
+    T_FK00010REC->OnCalcFields = [](TDataSet* ds) {
+        ds->FieldByName(QStringLiteral("CALC_FAKMON"))
+            ->SetValue(MonthCaption(ds->FieldByName(QStringLiteral("FAKMON"))->Value()));
+    };
+    for (const auto& [field, label] :
+         {std::pair{"LOOK_FAKNET", "Rechnungen Netto"}, {"LOOK_FAKBRT", "Rechnungen Brutto"}}) {
+        TField* f = T_FK00010ANG->AddCalculatedField(QLatin1String(field), TFieldType::ftFloat);
+        f->DisplayLabel = QString::fromUtf8(label);
+        f->DisplayFormat = QStringLiteral("#,###,##0");
+    }
+    // The invoices of the month beside the offers (the invoices are read
+    // first).
+    T_FK00010ANG->OnCalcFields = [this](TDataSet* ds) {
+        const QVariant month = ds->FieldByName(QStringLiteral("FAKMON"))->Value();
+        ds->FieldByName(QStringLiteral("CALC_FAKMON"))->SetValue(MonthCaption(month));
+        for (const char* field : {"FAKNET", "FAKBRT"}) {
+            const QVariant value = T_FK00010REC->Active()
+                                       ? T_FK00010REC->Lookup(QStringLiteral("FAKMON"), month, QLatin1String(field))
+                                       : QVariant();
+            ds->FieldByName(QStringLiteral("LOOK_") + QLatin1String(field))->SetValue(value);
+        }
+    };
+
+    AddGridView(T_FK00010ANG, QStringLiteral("FAKMON"));
+    TGridViewOptions options = Grid1View->Options();
+    options.Sorting = false;
+    Grid1View->SetOptions(options);
+    Grid1View->BeginUpdate();
+    Grid1View->SetSortOrder(AddColumn(QStringLiteral("FAKMON"), false), TGridSortOrder::Ascending);
+    AddColumn(QStringLiteral("CALC_FAKMON"));
+    for (const auto& [field, label, shown] :
+         {std::tuple{"FAKNET", "Angebote Netto", true}, {"FAKBRT", "Angebote Brutto", false},
+          {"LOOK_FAKNET", "Rechnungen Netto", true}, {"LOOK_FAKBRT", "Rechnungen Brutto", false}})
+        AddColumn(QLatin1String(field), shown)->Caption = QString::fromUtf8(label);
+    Grid1View->FooterSummaryItems = {
+        {QStringLiteral("CALC_FAKMON"), TGridSummaryKind::Count, QStringLiteral("Anzahl: #,###,##0")},
+        {QStringLiteral("FAKNET"), TGridSummaryKind::Sum, QStringLiteral("#,###,##0.00")},
+        {QStringLiteral("FAKBRT"), TGridSummaryKind::Sum, QStringLiteral("#,###,##0.00")}};
+    Grid1View->EndUpdate();
+    Grid1View->SummariesChanged();
+
+    RadioGroup = AddRadioGroup(QStringLiteral("RadioGroup"), QStringLiteral("RadioIndex"),
+                               {{"Netto Betrag", "RECNET"}, {"Brutto Betrag", "RECBRT"}}, 2, false,
+                               [this] { FillChart(); });
+    AddBelowPages(RadioGroup);
+    FinishAnalysisWindow(AnalysisLinks(true, true), {FilterSYSDAT_1, FilterFAKART_1, FilterFAKSTA_1, FilterBEWERT_1});
+}
+
+void TAN_InvoiceMonth_Form::FillChart()
+{
+    const QString value = RadioGroup->ItemIndex() == 1 ? QStringLiteral("FAKBRT") : QStringLiteral("FAKNET");
+    QStringList months;
+    QList<double> offers, invoices;
+    for (const TChartPoint& p : ReadChartPoints(T_FK00010ANG, QStringLiteral("CALC_FAKMON"), value)) {
+        months << p.Label;
+        offers << p.Value;
+    }
+    for (const TChartPoint& p : ReadChartPoints(T_FK00010REC, QStringLiteral("CALC_FAKMON"), value))
+        invoices << p.Value;
+    FillBars(Chart1, months,
+             {{TranslateText(QStringLiteral("Angebote")), offers, QColor()},
+              {TranslateText(QStringLiteral("Rechnungen")), invoices, QColor(128, 255, 0)}},
+             true);
+}
+
+void TAN_InvoiceMonth_Form::UpdateReport()
+{
+    OpenAnalysisQuery(T_FK00010REC, InvoiceMonthSQL(false, CurrentMANDAT));
+    OpenAnalysisQuery(T_FK00010ANG, InvoiceMonthSQL(true, CurrentMANDAT));
+    FillChart();
+    Chart1->SetTitle(MonthChartTitle("Angebote und Rechnungen: %s"));
+}

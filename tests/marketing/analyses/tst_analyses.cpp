@@ -1,0 +1,349 @@
+// The analysis windows against a real database, opened by their keys as
+// the navigation opens them: the groups and captions of each grouping
+// choice (inner joins dropping orphans, offers never summed), the months
+// of a period (empty months listed, a month begun after the period's start
+// left out), the shares, the focus across a new reading, the automatic
+// update switched off, and the stored grouping restored without a load.
+#include "addresses/support/AddressTestSupport.h"
+#include "data/support/DataTestSupport.h"
+#include "support/TestMain.h"
+#include "toolkit/support/WorkingWindowHost.h"
+
+#include "core/settings/Global_Settings.h"
+#include "marketing/MarketingRegistration.h"
+#include "marketing/analyses/AN_AddressMasterData.h"
+#include "marketing/analyses/AN_ContactMasterData.h"
+#include "marketing/analyses/AN_ContactMonth.h"
+#include "marketing/analyses/AN_InvoiceMasterData.h"
+#include "marketing/analyses/AN_InvoiceMonth.h"
+#include "marketing/analyses/AN_MonthQueries.h"
+#include "marketing/campaigns/MA_CampaignCharts.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/ib/IBQuery.h"
+#include "toolkit/filter/Global_FilterItems.h"
+
+#include <QChart>
+#include <QKeyEvent>
+#include <QtTest>
+
+namespace {
+
+const QStringList Keys = {"AN_AddressMasterData", "AN_ContactMasterData", "AN_InvoiceMasterData", "AN_ContactMonth",
+                          "AN_InvoiceMonth"};
+
+// Addresses of tenant 1 by salutation: two "Herr", one "Frau", one without,
+// one with 0 and one with a code no longer in the table; one of tenant 2;
+// another user's private address with a contact and an invoice.
+// Contacts of two addresses, of no address (-1) and of one that does not
+// exist; invoices of three addresses and of none, and an offer.
+const char* const Rows[] = {
+    "insert into T_ST00100 (MANDAT, ANREDE, ANRTXT) values (1, 1, 'Herr')",
+    "insert into T_ST00100 (MANDAT, ANREDE, ANRTXT) values (1, 2, 'Frau')",
+    "insert into T_ST00101 (MANDAT, KATEGO, KATTXT) values (1, 3, 'A-Kunde')",
+    "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM, ANREDE, KATEGO) values (1, 10, -1, 'Kelm', 1, 3)",
+    "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM, ANREDE) values (1, 11, -1, 'Bauer', 1)",
+    "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM, ANREDE) values (1, 12, -1, 'Roth', 2)",
+    "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, FIRNAM) values (1, 13, -1, 'Ohne GmbH')",
+    "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM, ANREDE) values (1, 14, -1, 'Null', 0)",
+    "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM, ANREDE) values (1, 15, -1, 'Alt', 7)",
+    "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM, ANREDE) values (2, 10, -1, 'Fremd', 1)",
+    "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM, ANREDE, PRIVAT, SYSUSR) "
+    "values (1, 17, -1, 'Privat', 1, 'T', 'OTHER')",
+    "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) values (1, 104, 'ADR', 17, 17, '2025-03-20')",
+    "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKDAT, ADRNUM, EINNET, EINBRT) "
+    "values (1, 205, 'REC', 'VER', '2025-03-21', 17, 1, 1)",
+    "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) values (1, 100, 'ADR', 10, 10, '2025-01-15')",
+    "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) values (1, 101, 'ADR', 12, 12, '2025-03-02')",
+    "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) values (1, 102, 'ADR', -1, -1, '2025-03-05')",
+    "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) values (1, 103, 'ADR', 99, 99, '2025-03-31')",
+    "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKDAT, ADRNUM, EINNET, EINBRT) "
+    "values (1, 200, 'REC', 'VER', '2025-01-20', 10, 100, 119)",
+    "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKDAT, ADRNUM, EINNET, EINBRT) "
+    "values (1, 201, 'REC', 'VER', '2025-03-10', 12, 50, 59.5)",
+    "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKDAT, ADRNUM, EINNET, EINBRT) "
+    "values (1, 202, 'ANG', 'VER', '2025-03-01', 10, 1000, 1190)",
+    "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKDAT, ADRNUM, EINNET, EINBRT) "
+    "values (1, 203, 'REC', 'VER', '2025-03-12', -1, 77, 77)",
+    "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKDAT, ADRNUM, EINNET, EINBRT) "
+    "values (1, 204, 'REC', 'VER', '2025-02-03', 13, 10, 11.9)",
+};
+
+// The rows of an open dataset, each "field|field|..." in display text.
+QStringList DataRows(TDataSet* iDataSet, const QStringList& iFields)
+{
+    QStringList rows;
+    iDataSet->FetchAll();
+    for (int row = 0; row < iDataSet->RecordCount(); ++row) {
+        QStringList cells;
+        for (const QString& name : iFields) {
+            const TField* field = iDataSet->FieldByName(name);
+            cells << field->DisplayTextOf(iDataSet->RowValue(row, field->Index()));
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+int ChoiceIndex(const QList<TAN_GroupChoice>& iChoices, const QString& iValue)
+{
+    for (int i = 0; i < iChoices.size(); ++i)
+        if (iValue == QLatin1String(iChoices[i].Value))
+            return i;
+    return -1;
+}
+
+// A date range item set as its value dialog sets it (the items start on
+// the current year).
+void SetPeriod(TDateArrayFilter* iItem, const QDate& iFrom, const QDate& iTo)
+{
+    iItem->ValueStart = iFrom;
+    iItem->ValueEnd = iTo;
+    Global_FilterRegistry_Form->SaveDateArrayFilterToRegistry(iItem);
+}
+
+void PressKey(TForm* iForm, int iKey)
+{
+    QKeyEvent key(QEvent::KeyPress, iKey, Qt::NoModifier);
+    iForm->FormKeyDown(&key);
+}
+
+} // namespace
+
+class TestAnalyses : public KcTest::TestBase {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void groupsPerChoice_data();
+    void groupsPerChoice();
+    void monthsOfThePeriod_data();
+    void monthsOfThePeriod();
+    void sharesRoundedHalfToEven_data();
+    void sharesRoundedHalfToEven();
+    void focusKeptAcrossANewReading();
+    void automaticUpdateOff_data();
+    void automaticUpdateOff();
+    void storedGroupingRestoredWithoutALoad_data();
+    void storedGroupingRestoredWithoutALoad();
+
+private:
+    void Exec(const QString& iSql) { KcTest::ExecCommitted(m_db->Transaction(), iSql); }
+    template <class Form> Form* Open(const QString& iKey) { return m_host->Open<Form>(iKey); }
+
+    std::unique_ptr<KcTest::AddressDb> m_db;
+    std::unique_ptr<KcData::DataModules> m_modules;
+    std::unique_ptr<KcTest::WorkingWindowHost> m_host;
+};
+
+void TestAnalyses::init()
+{
+    TestBase::init();
+    m_db = std::make_unique<KcTest::AddressDb>();
+    for (const char* row : Rows)
+        Exec(QString::fromUtf8(row));
+    m_modules = std::make_unique<KcData::DataModules>(m_db->Database(), m_db->Transaction());
+    CurrentMANDAT = 1;
+    MANDATFilter = QStringLiteral("MANDAT = 1");
+    DB_Interbase_Form->OpenTables();
+    // The host makes the local data module of its own.
+    delete DB_InterbaseLocal_Form;
+    DB_InterbaseLocal_Form = nullptr;
+    m_host = std::make_unique<KcTest::WorkingWindowHost>(RegisterMarketingSubsystem, Keys);
+}
+
+void TestAnalyses::cleanup()
+{
+    m_host.reset();
+    m_modules.reset();
+    m_db.reset();
+}
+
+// Per window and grouping: KEYVAL, caption, aggregate in the order of the
+// values. Empty and 0 are two groups captioned "<Ohne>"; a code no longer
+// in its table an empty caption (invoices: "Allgemein"); another tenant's
+// rows, contacts and invoices without an existing address and offers are
+// not counted, nor what belongs to another user's private address.
+void TestAnalyses::groupsPerChoice_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("addresses by salutation")
+        << "AN_AddressMasterData" << "ANREDE" << "A.ANREDE"
+        << QStringList{"|<Ohne>|1", "0|<Ohne>|1", "1|Herr|2", "2|Frau|1", "7||1"};
+    QTest::newRow("addresses by category")
+        << "AN_AddressMasterData" << "KATEGO" << "A.KATEGO" << QStringList{"|<Ohne>|5", "3|A-Kunde|1"};
+    QTest::newRow("contacts by their address's salutation")
+        << "AN_ContactMasterData" << "ANREDE" << "B.ANREDE" << QStringList{"1|Herr|1", "2|Frau|1"};
+    QTest::newRow("contacts by creator")
+        << "AN_ContactMasterData" << "SYSUSR" << "A.CREUSR" << QStringList{"SYSDBA|SYSDBA|2"};
+    QTest::newRow("contacts by result, none given")
+        << "AN_ContactMasterData" << "ERGEBN" << "A.ERGEBN" << QStringList{"|<Ohne>|2"};
+    QTest::newRow("invoices by salutation")
+        << "AN_InvoiceMasterData" << "ANREDE" << "B.ANREDE"
+        << QStringList{"|Allgemein|10,00", "1|Herr|100,00", "2|Frau|50,00"};
+}
+
+void TestAnalyses::groupsPerChoice()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, expression);
+    QFETCH(QStringList, rows);
+    // The rights module's privacy condition as it stands for user KELM.
+    PrivateFilterA = QStringLiteral(" and  ((A.SYSUSR = 'KELM') or  (A.PRIVAT = 'F')) ");
+    auto* form = Open<TAN_MasterDataForm>(key);
+    QVERIFY(form);
+    const QList<TAN_GroupChoice>& choices = key == "AN_AddressMasterData"   ? AddressGroupChoices()
+                                            : key == "AN_ContactMasterData" ? ContactGroupChoices()
+                                                                            : InvoiceGroupChoices();
+    form->RadioGroup->SetItemIndex(ChoiceIndex(choices, value));
+    SetPeriod(FilterKONDAT_2, QDate(2000, 1, 1), QDate(2099, 12, 31));
+    SetPeriod(FilterFAKDAT_1, QDate(2000, 1, 1), QDate(2099, 12, 31));
+    form->UpdateReport();
+    QCOMPARE(QString::fromUtf8(form->ActiveChoice().Expression), expression);
+    const QStringList lines = form->Query->SQL().split('\n');
+    QVERIFY(lines.contains(QStringLiteral("group by")));
+    QCOMPARE(lines.at(lines.indexOf(QStringLiteral("group by")) + 1), expression);
+    const QString aggregate = key == "AN_InvoiceMasterData" ? "KEYNET" : "KEYCNT";
+    QCOMPARE(DataRows(form->Query, {"KEYVAL", "CALC_KEYTXT", aggregate}), rows);
+    // The pie shows one slice per group, the chart its grouping.
+    QCOMPARE(form->Chart1->Chart()->series().size(), 1);
+    QCOMPARE(form->Chart1->Chart()->title(), form->RadioGroup->ItemCaption());
+}
+
+// Every month whose first day lies in the period is a row, with 0 where it
+// has no contact; a period that begins after a month's first day leaves
+// that month out, one that ends inside a month counts the whole month.
+void TestAnalyses::monthsOfThePeriod_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QStringList>("contacts");
+    QTest::addColumn<QStringList>("offersAndInvoices");
+    QTest::newRow("whole months") << QDate(2025, 1, 1) << QDate(2025, 3, 31)
+                                  << QStringList{"01.2025|1", "02.2025|0", "03.2025|4"}
+                                  << QStringList{"01.2025||100", "02.2025||10", "03.2025|1.000|128"};
+    QTest::newRow("begun mid-month, ended mid-month")
+        << QDate(2025, 1, 2) << QDate(2025, 3, 4) << QStringList{"02.2025|0", "03.2025|4"}
+        << QStringList{"02.2025||10", "03.2025|1.000|128"};
+}
+
+void TestAnalyses::monthsOfThePeriod()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QStringList, contacts);
+    QFETCH(QStringList, offersAndInvoices);
+    auto* contactForm = Open<TAN_ContactMonth_Form>("AN_ContactMonth");
+    QVERIFY(contactForm);
+    SetPeriod(FilterSYSDAT_1, from, to);
+    contactForm->UpdateReport();
+    QCOMPARE(DataRows(contactForm->T_KT00001, {"CALC_KONMON", "KONCNT"}), contacts);
+    QVERIFY(contactForm->Chart1->Chart()->title().startsWith(QStringLiteral("Kontakte: ")));
+    auto* invoiceForm = Open<TAN_InvoiceMonth_Form>("AN_InvoiceMonth");
+    QVERIFY(invoiceForm);
+    SetPeriod(FilterSYSDAT_1, from, to);
+    invoiceForm->UpdateReport();
+    QCOMPARE(DataRows(invoiceForm->T_FK00010ANG, {"CALC_FAKMON", "FAKNET", "LOOK_FAKNET"}), offersAndInvoices);
+    QCOMPARE(MonthCaption(QVariant(12345)), QString("--"));
+}
+
+void TestAnalyses::sharesRoundedHalfToEven_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("share");
+    QTest::newRow("a third") << "1" << "3" << "0.3333";
+    QTest::newRow("two thirds") << "2" << "3" << "0.6667";
+    QTest::newRow("half down to even") << "1" << "32" << "0.0312";
+    QTest::newRow("half up to even") << "3" << "32" << "0.0938";
+    QTest::newRow("the whole") << "7.5" << "7.5" << "1";
+    QTest::newRow("zero total") << "5" << "0" << "0";
+}
+
+void TestAnalyses::sharesRoundedHalfToEven()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, total);
+    QFETCH(QString, share);
+    QCOMPARE(AnalysisShare(*Money::FromText(part), *Money::FromText(total)).PlainText(), share);
+}
+
+// The grid stays on the group it showed when the rows are read again, also
+// where that group moves.
+void TestAnalyses::focusKeptAcrossANewReading()
+{
+    auto* form = Open<TAN_AddressMasterData_Form>("AN_AddressMasterData");
+    QVERIFY(form);
+    QVERIFY(form->Query->Locate(QStringLiteral("KEYVAL"), 2));
+    const auto focusedValue = [form] {
+        const int row = form->Grid1View->FocusedDataSetRow();
+        return row < 0 ? QVariant() : form->Query->RowValue(row, form->Query->FieldByName("KEYVAL")->Index());
+    };
+    QCOMPARE(focusedValue().toInt(), 2);
+    Exec("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM, ANREDE) values (1, 16, -1, 'Neu', 1)");
+    form->UpdateReport();
+    QCOMPARE(form->Query->FieldByName("KEYVAL")->AsInteger(), 2);
+    QCOMPARE(focusedValue().toInt(), 2);
+}
+
+// Off: the window opens empty with "Aktualisieren", F12 reads it, a change
+// of the filter empties it again. On: it reads at once, without the link,
+// and F12 does nothing.
+void TestAnalyses::automaticUpdateOff_data()
+{
+    QTest::addColumn<bool>("autoUpdate");
+    QTest::newRow("off") << false;
+    QTest::newRow("on") << true;
+}
+
+void TestAnalyses::automaticUpdateOff()
+{
+    QFETCH(bool, autoUpdate);
+    SettingAutoUpdateAN_Analyses = autoUpdate;
+    auto* form = Open<TAN_ContactMonth_Form>("AN_ContactMonth");
+    QVERIFY(form);
+    QCOMPARE(form->T_KT00001->Active(), autoUpdate);
+    QCOMPARE(form->Chart1->Chart()->title().isEmpty(), !autoUpdate);
+    QCOMPARE(form->AdvFunctionPanel->Html().contains(QStringLiteral("<A href=\"Update\">")), !autoUpdate);
+    const int generation = form->T_KT00001->SourceGeneration();
+    PressKey(form, Qt::Key_F12);
+    QVERIFY(form->T_KT00001->Active());
+    QVERIFY(!form->Chart1->Chart()->title().isEmpty());
+    QCOMPARE(form->T_KT00001->SourceGeneration() == generation, autoUpdate);
+    // As a posted filter value runs it.
+    form->AutoUpdateReport();
+    QCOMPARE(form->T_KT00001->Active(), autoUpdate);
+    QCOMPARE(form->Chart1->Chart()->title().isEmpty(), !autoUpdate);
+}
+
+// The stored grouping is chosen at creation without a load of its own: the
+// one load at the end uses it (or none while the automatic update is off).
+void TestAnalyses::storedGroupingRestoredWithoutALoad_data()
+{
+    QTest::addColumn<bool>("autoUpdate");
+    QTest::addColumn<int>("index");
+    QTest::newRow("on, first") << true << 0;
+    QTest::newRow("on, category") << true << 4;
+    QTest::newRow("off, category") << false << 4;
+}
+
+void TestAnalyses::storedGroupingRestoredWithoutALoad()
+{
+    QFETCH(bool, autoUpdate);
+    QFETCH(int, index);
+    SettingAutoUpdateAN_Analyses = autoUpdate;
+    WriteRegInteger(*OpenRegistry(), QStringLiteral("Forms\\AN_AddressMasterData_Form"), QStringLiteral("RadioIndex"),
+                    index);
+    auto* form = Open<TAN_AddressMasterData_Form>("AN_AddressMasterData");
+    QVERIFY(form);
+    QCOMPARE(form->RadioGroup->ItemIndex(), index);
+    QCOMPARE(form->Query->SourceGeneration(), autoUpdate ? 1 : 0);
+    if (autoUpdate)
+        QVERIFY(form->Query->SQL().contains(QString::fromUtf8(AddressGroupChoices()[index].Expression) + " as KEYVAL"));
+}
+
+KC_TEST_MAIN(TestAnalyses)
+#include "tst_analyses.moc"
