@@ -1,4 +1,5 @@
-// The analysis windows' statements over a tenant of 1 000 000 addresses,
+// The grouped statements of the nine analysis windows that count and sum
+// (the Gantt view of all projects has a benchmark of its own) over a tenant of 1 000 000 addresses,
 // 2 000 000 contacts and 200 000 invoices (with 20 000 projects, 2 000
 // campaigns and three years of daily hits of 200 web pages): for each
 // analysis the time until all its grouped rows are read through the
@@ -24,8 +25,20 @@
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "data/rights/DB_UserRights.h"
+#include "core/settings/Global_Settings.h"
+#include "marketing/analyses/AN_AddressABC.h"
 #include "marketing/analyses/AN_AddressABCData.h"
+#include "marketing/analyses/AN_AddressMasterData.h"
+#include "marketing/analyses/AN_ContactMasterData.h"
+#include "marketing/analyses/AN_ContactMonth.h"
+#include "marketing/analyses/AN_ContactState.h"
+#include "marketing/analyses/AN_Internet.h"
+#include "marketing/analyses/AN_InvoiceMasterData.h"
+#include "marketing/analyses/AN_InvoiceMonth.h"
+#include "marketing/analyses/AN_ProjectState.h"
 #include "marketing/analyses/AN_InternetData.h"
+#include "marketing/analyses/AN_MasterDataQueries.h"
+#include "marketing/analyses/AN_MonthQueries.h"
 #include "marketing/analyses/AN_StateData.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
@@ -143,22 +156,37 @@ int Generate(const QString& file, int addresses)
 struct TAnalysis {
     QString Name;
     QStringList SQL;
+    QString Window; // the window whose "Aktualisieren" runs it as it opens; empty: another choice
 };
 
 // The statements the windows run, as their logic builds them.
 QList<TAnalysis> Analyses()
 {
     QList<TAnalysis> list;
+    const auto lines = [](const QString& text) { return text.split(QLatin1Char('\n')); };
+    const auto add = [&list](const char* name, const QStringList& sql, const char* window) {
+        list << TAnalysis{QString::fromUtf8(name), sql, QString::fromUtf8(window)};
+    };
+    add("AN_AddressMasterData Anrede", lines(AddressMasterDataSQL("ANREDE", CurrentMANDAT)), "AN_AddressMasterData");
+    add("AN_AddressMasterData Kategorie", lines(AddressMasterDataSQL("KATEGO", CurrentMANDAT)), "");
+    add("AN_ContactMasterData Kon. Ergebnis", lines(ContactMasterDataSQL("ERGEBN", CurrentMANDAT)), "AN_ContactMasterData");
+    add("AN_ContactMasterData Adr. Verkaufsgebiet", lines(ContactMasterDataSQL("GEBIET", CurrentMANDAT)), "");
+    add("AN_InvoiceMasterData Anrede", lines(InvoiceMasterDataSQL("ANREDE", CurrentMANDAT)), "AN_InvoiceMasterData");
+    add("AN_InvoiceMasterData Branche", lines(InvoiceMasterDataSQL("BRANCH", CurrentMANDAT)), "");
+    add("AN_ContactMonth", lines(ContactMonthSQL(CurrentMANDAT)), "AN_ContactMonth");
+    add("AN_InvoiceMonth invoices", lines(InvoiceMonthSQL(false, CurrentMANDAT)), "AN_InvoiceMonth");
+    add("AN_InvoiceMonth offers", lines(InvoiceMonthSQL(true, CurrentMANDAT)), "AN_InvoiceMonth");
     const QStringList conditions = AddressABCConditions(PrivateFilterA, QString());
-    list << TAnalysis{QStringLiteral("AN_AddressABC totals"), AddressABCTotalsSQL(CurrentMANDAT, conditions)};
-    list << TAnalysis{QStringLiteral("AN_AddressABC ranking"), AddressABCRankingSQL(CurrentMANDAT, conditions)};
-    list << TAnalysis{QStringLiteral("AN_ProjectState"), ProjectStateSQL(CurrentMANDAT)};
+    add("AN_AddressABC totals", AddressABCTotalsSQL(CurrentMANDAT, conditions), "AN_AddressABC");
+    add("AN_AddressABC ranking", AddressABCRankingSQL(CurrentMANDAT, conditions), "AN_AddressABC");
+    add("AN_ProjectState", ProjectStateSQL(CurrentMANDAT), "AN_ProjectState");
     for (int tab = 0; tab < 5; ++tab)
         list << TAnalysis{QStringLiteral("AN_ContactState ") + ContactStateColumn(tab),
-                          ContactStateSQL(CurrentMANDAT, ContactStateColumn(tab))};
-    list << TAnalysis{QStringLiteral("AN_Internet hits"), InternetHitsSQL(CurrentMANDAT, InternetHitsParts())};
-    list << TAnalysis{QStringLiteral("AN_Internet campaigns"),
-                      InternetCampaignSQL(CurrentMANDAT, InternetCampaignParts(ConfidentialFilterA))};
+                          ContactStateSQL(CurrentMANDAT, ContactStateColumn(tab)),
+                          tab == 0 ? QStringLiteral("AN_ContactState") : QString()};
+    add("AN_Internet hits", InternetHitsSQL(CurrentMANDAT, InternetHitsParts()), "AN_Internet");
+    add("AN_Internet campaigns", InternetCampaignSQL(CurrentMANDAT, InternetCampaignParts(ConfidentialFilterA)),
+        "AN_Internet");
     return list;
 }
 
@@ -220,8 +248,10 @@ int main(int argc, char** argv)
         TAnalysis Analysis;
         QList<qint64> Program;
         int Rows = 0;
+        qint64 IsqlMedian = 0;
     };
     QList<TResult> results;
+    QHash<QString, QList<qint64>> windowTimes;
     {
         auto db = BenchConnect(file);
         IBTransaction tr;
@@ -247,21 +277,67 @@ int main(int argc, char** argv)
             out << analysis.Name << ": program " << Figures(r.Program) << ", " << r.Rows << " rows\n";
             out.flush();
         }
+        // The windows themselves: "Aktualisieren" as the user runs it (the
+        // statements, the rows read, the calculated fields, grid and charts),
+        // after a first run that fills the engine's cache.
+        SettingAutoUpdateAN_Analyses = false;
+        const std::pair<const char*, std::function<TAN_AnalysisForm*()>> windows[] = {
+            {"AN_AddressMasterData", [] { return new TAN_AddressMasterData_Form; }},
+            {"AN_ContactMasterData", [] { return new TAN_ContactMasterData_Form; }},
+            {"AN_InvoiceMasterData", [] { return new TAN_InvoiceMasterData_Form; }},
+            {"AN_ContactMonth", [] { return new TAN_ContactMonth_Form; }},
+            {"AN_InvoiceMonth", [] { return new TAN_InvoiceMonth_Form; }},
+            {"AN_AddressABC", [] { return new TAN_AddressABC_Form; }},
+            {"AN_ProjectState", [] { return new TAN_ProjectState_Form; }},
+            {"AN_ContactState", [] { return new TAN_ContactState_Form; }},
+            {"AN_Internet", [] { return new TAN_Internet_Form; }}};
+        out << "\nwindows (\"Aktualisieren\", the grouped rows read and shown):\n";
+        for (const auto& [name, make] : windows) {
+            TAN_AnalysisForm* window = make();
+            window->resize(1280, 800);
+            window->show();
+            QList<qint64> times;
+            for (int i = 0; i <= repetitions; ++i) {
+                const qint64 t = Time([&] {
+                    window->UpdateReport();
+                    QCoreApplication::processEvents();
+                });
+                if (i > 0)
+                    times << t;
+            }
+            windowTimes.insert(QLatin1String(name), times);
+            out << name << ": " << Figures(times) << "\n";
+            out.flush();
+            delete window;
+        }
         BenchUnbindProgram();
         tr.Commit();
         db->Close();
     }
 
     out << "\n| analysis | rows | program (min / median) | isql-fb (min / median) | ratio of medians |\n|---|---|---|---|---|\n";
-    for (const TResult& r : results) {
+    for (TResult& r : results) {
         QList<qint64> isql = IsqlTimes(file, r.Analysis.SQL.join(QLatin1Char('\n')), repetitions + 1);
         if (!isql.isEmpty())
             isql.removeFirst();
         const qint64 p = BenchMedian(r.Program);
         const qint64 q = BenchMedian(isql);
+        r.IsqlMedian = q;
         out << "| " << r.Analysis.Name << " | " << r.Rows << " | " << Figures(r.Program) << " | " << Figures(isql)
             << " | " << (q > 0 ? QString::number(double(p) / double(q), 'f', 2) : QStringLiteral("-")) << " |\n";
         out.flush();
+    }
+    // Each window beside isql-fb running all its statements (the sum of
+    // their medians).
+    out << "\n| window | program (min / median) | isql-fb, its statements (sum of medians) | ratio |\n|---|---|---|---|\n";
+    for (auto it = windowTimes.constBegin(); it != windowTimes.constEnd(); ++it) {
+        qint64 isql = 0;
+        for (const TResult& r : results)
+            if (r.Analysis.Window == it.key())
+                isql += r.IsqlMedian;
+        const qint64 p = BenchMedian(it.value());
+        out << "| " << it.key() << " | " << Figures(it.value()) << " | " << isql << " ms | "
+            << (isql > 0 ? QString::number(double(p) / double(isql), 'f', 2) : QStringLiteral("-")) << " |\n";
     }
     return 0;
 }

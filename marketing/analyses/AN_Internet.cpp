@@ -18,6 +18,7 @@
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QGraphicsSimpleTextItem>
 #include <QDateTimeAxis>
 #include <QLegend>
 #include <QLineSeries>
@@ -88,6 +89,7 @@ TAN_Internet_Form::TAN_Internet_Form(QWidget* parent)
     Grid1View = first;
     Grid1InternetView->setObjectName(QStringLiteral("Grid1InternetView"));
     Grid1->SetTabsOnTop(true);
+    connect(Chart1->Chart(), &QChart::plotAreaChanged, this, [this] { PlaceCampaignLabels(); });
 
     // The domains the domain item offers.
     if (DB_InterbaseLocal_Form)
@@ -96,6 +98,18 @@ TAN_Internet_Form::TAN_Internet_Form(QWidget* parent)
 }
 
 TAN_Internet_Form::~TAN_Internet_Form() = default;
+
+void TAN_Internet_Form::PlaceCampaignLabels()
+{
+    if (!m_campaignPoints)
+        return;
+    QChart* chart = Chart1->Chart();
+    for (int i = 0; i < m_campaignLabels.size() && i < m_campaignPoints->count(); ++i) {
+        const QPointF at = chart->mapToPosition(m_campaignPoints->at(i), m_campaignPoints);
+        QGraphicsSimpleTextItem* label = m_campaignLabels.at(i);
+        label->setPos(at.x() - label->boundingRect().width() / 2, at.y() - label->boundingRect().height() - 6);
+    }
+}
 
 void TAN_Internet_Form::UpdateReport()
 {
@@ -118,6 +132,9 @@ void TAN_Internet_Form::FillChart()
 {
     QChart* chart = Chart1->Chart();
     const QString title = chart->title();
+    qDeleteAll(m_campaignLabels);
+    m_campaignLabels.clear();
+    m_campaignPoints = nullptr;
     ClearChart(Chart1);
     Chart1->SetTitle(title);
     if (!T_IN00010->Active())
@@ -159,23 +176,26 @@ void TAN_Internet_Form::FillChart()
     axisRight->setRange(0, InternetCampaignHeight * 1.2);
     axisRight->setVisible(false);
     chart->addAxis(axisRight, Qt::AlignRight);
-    if (T_MA00001->Active()) {
+    if (T_MA00001->Active() && T_MA00001->RecordCount() > 0) {
+        // One series holds the points; each point's label is a text item
+        // of the chart kept beside its point.
+        auto* points = new QScatterSeries;
+        points->setName(QStringLiteral("Kampagnen"));
+        points->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+        points->setMarkerSize(9);
         const int start = T_MA00001->FieldByName(QStringLiteral("KAMSTR"))->Index();
         const int text = T_MA00001->FieldByName(QStringLiteral("KAMTXT"))->Index();
         for (int row = 0; row < T_MA00001->RecordCount(); ++row) {
-            auto* point = new QScatterSeries;
-            point->setName(QStringLiteral("Kampagnen"));
-            point->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-            point->setMarkerSize(9);
-            point->append(double(InternetDayPosition(T_MA00001->RowValue(row, start).toDate())), InternetCampaignHeight);
-            QString label = T_MA00001->RowValue(row, text).toString();
-            point->setPointLabelsFormat(label.replace(QLatin1Char('@'), QStringLiteral("@@")));
-            point->setPointLabelsVisible(true);
-            point->setPointLabelsClipping(false);
-            chart->addSeries(point);
-            point->attachAxis(axisX);
-            point->attachAxis(axisRight);
+            points->append(double(InternetDayPosition(T_MA00001->RowValue(row, start).toDate())), InternetCampaignHeight);
+            auto* label = new QGraphicsSimpleTextItem(T_MA00001->RowValue(row, text).toString(), chart);
+            label->setZValue(10);
+            m_campaignLabels << label;
         }
+        chart->addSeries(points);
+        points->attachAxis(axisX);
+        points->attachAxis(axisRight);
+        m_campaignPoints = points;
+        PlaceCampaignLabels();
     }
     chart->legend()->setVisible(false);
 }

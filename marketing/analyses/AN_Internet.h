@@ -5,7 +5,11 @@
 // lists both in one grid with a tab each.
 #include "marketing/analyses/AN_Analysis.h"
 
+#include <QPointer>
+#include <QScatterSeries>
+
 class IBQuery;
+class QGraphicsSimpleTextItem;
 
 class TAN_Internet_Form : public TAN_AnalysisForm {
     Q_OBJECT
@@ -29,4 +33,10 @@ protected:
     QList<QObject*> ListViews() const override;
     void ReadListSettings() override;
     void WriteListSettings() override;
+
+private:
+    // The campaign labels beside their points (after a resize too).
+    void PlaceCampaignLabels();
+    QPointer<QScatterSeries> m_campaignPoints;
+    QList<QGraphicsSimpleTextItem*> m_campaignLabels;
 };

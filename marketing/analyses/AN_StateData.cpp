@@ -3,6 +3,7 @@
 #include "core/language/Global_Language.h"
 #include "core/language/Global_LanguageList.h"
 #include "marketing/analyses/AN_Analysis.h"
+#include "marketing/analyses/AN_MasterDataQueries.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
 
@@ -18,8 +19,6 @@ const TProjectStateLook ProjectStateLooks[] = {{"STO", "Abgebrochen", QColor(255
                                        {"PLN", "In Planung", QColor(255, 255, 0)},
                                        {"RUN", "Läuft", QColor(0, 0, 255)},
                                        {"FIN", "Abgeschlossen", QColor(0, 255, 0)}};
-
-const char* const ContactResultTypeLabels[] = {"Neutral", "Positiv", "Negativ"};
 
 // The result type as 0, 1, 2 or -1 (none of them).
 int ContactResultTypeIndex(const QVariant& iERGTYP)
@@ -117,7 +116,7 @@ TStatePoint ContactStatePoint(const QString& iColumn, const QVariant& iKey, int 
     const QString key = iKey.isNull() ? QString() : iKey.toString().trimmed();
     if (iColumn == QLatin1String("ERGTYP")) {
         const int type = iKey.isNull() ? -1 : ContactResultTypeIndex(iKey);
-        point.Label = type >= 0 ? TranslateText(QLatin1String(ContactResultTypeLabels[type])) : TextNone;
+        point.Label = type >= 0 ? ResultTypeText(type) : TextNone;
         point.BarColor = point.SliceColor = ResultTypeColor(iKey.isNull() ? QVariant() : iKey);
         return point;
     }

@@ -17,6 +17,7 @@
 #include "platform/ib/IBQuery.h"
 
 #include <QChart>
+#include <QGraphicsSimpleTextItem>
 #include <QScatterSeries>
 #include "marketing/analyses/AN_InternetData.h"
 #include "toolkit/filter/Global_Filter.h"
@@ -155,14 +156,21 @@ void TestInternetCalls::windowShowsZeroDaysAndCampaignPoints()
         calls << window->T_IN00010->FieldByName("CALC_INTGES")->AsString();
     }
     QCOMPARE(calls, (QStringList{"0", "8", "0", "0", "7", "0", "0"}));
+    // The points at height 10 on their start day, each labelled with its
+    // campaign's text.
     QStringList points;
     for (QAbstractSeries* series : window->Chart1->Chart()->series())
-        if (auto* point = qobject_cast<QScatterSeries*>(series))
-            points << point->pointLabelsFormat() + QLatin1Char('@')
-                          + QDateTime::fromMSecsSinceEpoch(qint64(point->at(0).x())).date().toString(Qt::ISODate)
-                          + QLatin1Char('=') + QString::number(point->at(0).y());
-    points.sort();
-    QCOMPARE(points, (QStringList{"Mailing@2026-12-02=10", "Messe@2026-12-02=10"}));
+        if (auto* scatter = qobject_cast<QScatterSeries*>(series))
+            for (const QPointF& p : scatter->points())
+                points << QDateTime::fromMSecsSinceEpoch(qint64(p.x())).date().toString(Qt::ISODate)
+                              + QLatin1Char('=') + QString::number(p.y());
+    QCOMPARE(points, (QStringList{"2026-12-02=10", "2026-12-02=10"}));
+    QStringList labels;
+    for (QGraphicsItem* item : window->Chart1->Chart()->childItems())
+        if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+            labels << text->text();
+    labels.sort();
+    QCOMPARE(labels, (QStringList{"Mailing", "Messe"}));
     QVERIFY(window->Chart1->Chart()->title().startsWith(QStringLiteral("Internet Aufrufe: ")));
 }
 
