@@ -177,7 +177,6 @@ QList<TAnalysis> Analyses()
     add("AN_InvoiceMonth invoices", lines(InvoiceMonthSQL(false, CurrentMANDAT)), "AN_InvoiceMonth");
     add("AN_InvoiceMonth offers", lines(InvoiceMonthSQL(true, CurrentMANDAT)), "AN_InvoiceMonth");
     const QStringList conditions = AddressABCConditions(PrivateFilterA, QString());
-    add("AN_AddressABC totals", AddressABCTotalsSQL(CurrentMANDAT, conditions), "AN_AddressABC");
     add("AN_AddressABC ranking", AddressABCRankingSQL(CurrentMANDAT, conditions), "AN_AddressABC");
     add("AN_ProjectState", ProjectStateSQL(CurrentMANDAT), "AN_ProjectState");
     for (int tab = 0; tab < 5; ++tab)
@@ -187,6 +186,12 @@ QList<TAnalysis> Analyses()
     add("AN_Internet hits", InternetHitsSQL(CurrentMANDAT, InternetHitsParts()), "AN_Internet");
     add("AN_Internet campaigns", InternetCampaignSQL(CurrentMANDAT, InternetCampaignParts(ConfidentialFilterA)),
         "AN_Internet");
+    // KC_BENCH_ONLY=<prefix> keeps the analyses and windows of that name.
+    const QString only = qEnvironmentVariable("KC_BENCH_ONLY");
+    if (!only.isEmpty())
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&only](const TAnalysis& a) { return !a.Name.startsWith(only); }),
+                   list.end());
     return list;
 }
 
@@ -293,6 +298,9 @@ int main(int argc, char** argv)
             {"AN_Internet", [] { return new TAN_Internet_Form; }}};
         out << "\nwindows (\"Aktualisieren\", the grouped rows read and shown):\n";
         for (const auto& [name, make] : windows) {
+            if (!qEnvironmentVariable("KC_BENCH_ONLY").isEmpty()
+                && !QString::fromUtf8(name).startsWith(qEnvironmentVariable("KC_BENCH_ONLY")))
+                continue;
             TAN_AnalysisForm* window = make();
             window->resize(1280, 800);
             window->show();

@@ -21,9 +21,7 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridTableView.h"
-#include "platform/ib/IBExact.h"
 #include "platform/ib/IBQuery.h"
-#include "platform/ib/IBSQL.h"
 #include "toolkit/list/UN_Clipboard.h"
 
 #include <QCursor>
@@ -38,9 +36,14 @@ QString RankingText(const TDataSet* iDataSet, const char* iField)
 }
 
 // A sum the dataset holds as a number, as an amount of four decimals.
+Money RankingAmount(const QVariant& iValue)
+{
+    return Money::FromUnits(qRound64(iValue.toDouble() * Money::One));
+}
+
 Money RankingAmount(const TDataSet* iDataSet, const char* iField)
 {
-    return Money::FromUnits(qRound64(iDataSet->FieldByName(QLatin1String(iField))->AsFloat() * Money::One));
+    return RankingAmount(iDataSet->FieldByName(QLatin1String(iField))->Value());
 }
 
 } // namespace
@@ -78,8 +81,6 @@ TAN_AddressABC_Form::TAN_AddressABC_Form(QWidget* parent)
         for (const char* field : {"PZTNET", "PZTBRT"})
             ds->FieldByName(QLatin1String(field))->DisplayFormat = QStringLiteral("#,###,##0.0 %");
     };
-    T_FK00010Sum = new IBQuery(this);
-    T_FK00010Sum->setObjectName(QStringLiteral("T_FK00010Sum"));
 
     AddGridView(T_FK00010, QStringLiteral("ADRNUM"));
     Grid1View->BeginUpdate();
@@ -156,16 +157,20 @@ void TAN_AddressABC_Form::UpdateReport()
 {
     const QString kunlif = DB_InterbaseLocal_Form ? DB_InterbaseLocal_Form->LoadQueryKUNLIF() : QString();
     const QStringList conditions = AddressABCConditions(PrivateFilterA, kunlif);
-    // The totals, exactly as the database sums them.
-    IBSQL totals(MainConnector.Transaction);
-    totals.SetExactValues(true);
-    totals.SetSQL(AddressABCTotalsSQL(CurrentMANDAT, conditions).join(QLatin1Char('\n')));
-    totals.ExecQuery();
-    const bool hasRow = totals.Next();
-    iSUMNET = hasRow ? Money::FromDb(totals.Value(0)).value_or(Money()) : Money();
-    iSUMBRT = hasRow ? Money::FromDb(totals.Value(1)).value_or(Money()) : Money();
-    totals.Close();
+    // The totals are the sums of the ranking's rows (the same invoices
+    // grouped by address), added exactly: one statement instead of two.
+    iSUMNET = iSUMBRT = Money();
     OpenAnalysisQuery(T_FK00010, AddressABCRankingSQL(CurrentMANDAT, conditions).join(QLatin1Char('\n')));
+    const int net = T_FK00010->FieldByName(QStringLiteral("FAKNET"))->Index();
+    const int gross = T_FK00010->FieldByName(QStringLiteral("FAKBRT"))->Index();
+    Money sumNet, sumGross;
+    for (int row = 0; row < T_FK00010->RecordCount(); ++row) {
+        sumNet += RankingAmount(T_FK00010->RowValue(row, net));
+        sumGross += RankingAmount(T_FK00010->RowValue(row, gross));
+    }
+    iSUMNET = sumNet;
+    iSUMBRT = sumGross;
+    T_FK00010->RecalcFields();
 }
 
 void TAN_AddressABC_Form::CloseReport()

@@ -23,7 +23,6 @@ public:
     ~TAN_AddressABC_Form() override;
 
     IBQuery* T_FK00010 = nullptr;
-    IBQuery* T_FK00010Sum = nullptr;
     QMenu* PopupExtras = nullptr;
     QAction* PopupHistory = nullptr;
     QAction* PopupContacts = nullptr;
@@ -34,7 +33,8 @@ public:
     // Clicked by the tool window after it set SelectedKAMNUM.
     QPushButton* ButtonSelectKAMNUM = nullptr;
 
-    // The totals of the last run: the 100 percent of the shares.
+    // The totals of the last run (the sums of its rows): the 100 percent of
+    // the shares.
     Money iSUMNET;
     Money iSUMBRT;
 

@@ -41,13 +41,6 @@ QStringList AddressABCConditions(const QString& iPrivateA, const QString& iKUNLI
     return sql.Lines();
 }
 
-QStringList AddressABCTotalsSQL(int iMANDAT, const QStringList& iConditions)
-{
-    TAnalysisSQL sql;
-    sql.Add({"select", "  sum(B.FAKNET) as FAKNET ,", "  sum(B.FAKBRT) as FAKBRT  "});
-    return AddRankingFrom(sql, iMANDAT).Lines() + iConditions;
-}
-
 QStringList AddressABCRankingSQL(int iMANDAT, const QStringList& iConditions)
 {
     TAnalysisSQL sql;

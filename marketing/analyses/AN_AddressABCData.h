@@ -1,9 +1,9 @@
 #pragma once
-// The ranking of addresses by invoice turnover without a window: the
-// statements of the totals and of the ranking (one row per address), both
-// narrowed by the same conditions, in which the addresses the user may not
-// see (private addresses of other users) are left out as in the address
-// register, so that the shares of the listed rows add up to the total.
+// The ranking of addresses by invoice turnover without a window: its
+// statement (one row per address with matching invoices), in which the
+// addresses the user may not see (private addresses of other users) are
+// left out as in the address register; the totals, the 100 percent of the
+// shares, are the sums of its rows.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,9 +21,6 @@ QList<TFilterItem*> AddressABCFilterItems();
 // line.
 QStringList AddressABCConditions(const QString& iPrivateA, const QString& iKUNLIF);
 
-// The totals: one row FAKNET, FAKBRT over the invoices ('REC') of the
-// tenant's listed addresses.
-QStringList AddressABCTotalsSQL(int iMANDAT, const QStringList& iConditions);
 // The ranking: ADRNUM, the name parts ANRTXT, FIRNAM, VORNAM, NACNAM,
 // NAMTIT, and FAKNET, FAKBRT per address with matching invoices.
 QStringList AddressABCRankingSQL(int iMANDAT, const QStringList& iConditions);

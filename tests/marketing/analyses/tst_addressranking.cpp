@@ -1,7 +1,8 @@
 // The ranking of addresses by invoice turnover against a real database:
 // the private addresses of other users are neither listed nor counted in
-// the totals (so that the listed shares still make 100), offers and other
-// tenants never count, and the invoice conditions narrow both. The window:
+// the totals (the sums of the listed rows, so that the shares still make
+// 100), offers and other tenants never count, and the invoice conditions
+// narrow the rows. The window:
 // each share of the total rounded half to even at four decimals, and the
 // active-campaigns tool window marking exactly the rows of the campaign's
 // addresses.
@@ -84,13 +85,10 @@ void TestAddressRanking::privateAddressesOfOthers_data()
     QTest::addColumn<QString>("privateA");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("ranking");
-    QTest::addColumn<QString>("totals");
     const QString anna = QStringLiteral(" and  (('SYSDBA' = 'ANNA') or (A.SYSUSR = 'ANNA') or  (A.PRIVAT = 'F')) ");
-    QTest::newRow("all visible") << "" << "" << QStringList{"1|400", "2|100", "3|600"}
-                                 << "1100|2200";
-    QTest::newRow("ANNA sees her own") << anna << "" << QStringList{"1|400", "2|100"} << "500|1000";
-    QTest::newRow("ANNA, sales only") << anna << "VER" << QStringList{"1|300", "2|100"}
-                                      << "400|800";
+    QTest::newRow("all visible") << "" << "" << QStringList{"1|400", "2|100", "3|600"};
+    QTest::newRow("ANNA sees her own") << anna << "" << QStringList{"1|400", "2|100"};
+    QTest::newRow("ANNA, sales only") << anna << "VER" << QStringList{"1|300", "2|100"};
 }
 
 void TestAddressRanking::privateAddressesOfOthers()
@@ -98,7 +96,6 @@ void TestAddressRanking::privateAddressesOfOthers()
     QFETCH(QString, privateA);
     QFETCH(QString, kind);
     QFETCH(QStringList, ranking);
-    QFETCH(QString, totals);
     if (!kind.isEmpty()) {
         FilterFAKART_1->Values = {kind};
         m_registry->SetFilterProperties(FilterFAKART_1);
@@ -109,7 +106,6 @@ void TestAddressRanking::privateAddressesOfOthers()
         listed << row.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') + row.section(QLatin1Char('|'), 6, 6);
     listed.sort();
     QCOMPARE(listed, ranking);
-    QCOMPARE(Rows(AddressABCTotalsSQL(CurrentMANDAT, conditions)), QStringList{totals});
 }
 
 void TestAddressRanking::sharesAndCampaignSelection()
