@@ -18,7 +18,28 @@
 //   cmake --build build-rel --target bench_analyses
 //   taskset -c 6,7 build-rel/bench/bench_analyses [addresses] [repetitions] [database]
 //   (default 1000000 5; with a database file named, the rows are written
-//   there and kept, and a later run uses that file as it is)
+//   there and kept, and a later run uses that file as it is;
+//   KC_BENCH_ONLY=<name> runs only the analyses and windows of that name)
+//
+// Release build, cores 6,7 of a busy machine (14.12.2026, 1 000 000
+// addresses, 5 runs after a first one; medians; rows written in 222 s):
+// statements through the program's data layer beside isql-fb's "Elapsed
+// time" of the same statement: address distribution 4.7 s / 6.3 s,
+// contact distribution 20.1 s / 18.3 s (by an address field 20.1 s /
+// 11.3 s in the first run), invoice distribution 6.0 s / 4.7 s, contacts
+// per month 2.0 s / 2.5 s, invoices and offers per month 0.40 + 0.19 s /
+// 0.39 + 0.34 s, ranking by turnover (200 000 rows) 7.0 s / 8.0 s,
+// project states 73 ms / 67 ms, contact states 2.5 to 4.0 s / 3.2 to
+// 3.7 s per grouping, calls per day (1 096 days) 0.70 s / 0.68 s, campaign
+// starts 15 ms / 31 ms. The windows' "Aktualisieren" beside the sum of
+// isql-fb's medians of their statements: address distribution 5.6 s /
+// 6.3 s (0.89), contact distribution 18.3 s / 18.3 s (1.00), invoice
+// distribution 4.8 s / 4.7 s (1.02), contacts per month 3.0 s / 2.5 s
+// (1.19), invoices per month 1.3 s / 0.73 s (1.82), ranking 6.2 s / 8.0 s
+// (0.77; 14.6 s while its totals were a second statement), project states
+// 122 ms / 50 ms (2.44: the charts' rebuilding and painting, about 60 ms,
+// outweigh a statement this fast), contact states 3.8 s / 3.5 s (1.07),
+// web page calls 0.94 s / 0.71 s (1.32).
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 

@@ -128,7 +128,10 @@ TAN_StateForm::TAN_StateForm(const QString& iKey, const char* iCaption, const QL
     // Both pages are chart pages: print, export and "Anpassen" act on the
     // chart of the page shown.
     TabGraph = TabValue;
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { TabGraph = PageControl->currentWidget(); });
+    connect(PageControl, &QTabWidget::currentChanged, this, Guarded([this](int) {
+                TabGraph = PageControl->currentWidget();
+                FillShownChart();
+            }));
     connect(TabControl, &QTabBar::currentChanged, this, Guarded([this](int) {
                 if (!m_restoring)
                     TabChanged();
@@ -143,8 +146,22 @@ void TAN_StateForm::ShowPoints(const QList<TStatePoint>& iPoints, const QStringL
     m_points = iPoints;
     Chart1->SetTitle(iTitles.value(0));
     Chart2->SetTitle(iTitles.value(1));
-    FillStateBars(Chart1, iPoints);
-    FillStatePie(Chart2, iPoints);
+    // The chart of the page shown now, the other one when its page shows.
+    m_barsFilled = m_pieFilled = false;
+    FillShownChart();
+}
+
+void TAN_StateForm::FillShownChart()
+{
+    if (PageControl->currentWidget() == TabPercent) {
+        if (!m_pieFilled)
+            FillStatePie(Chart2, m_points);
+        m_pieFilled = true;
+    } else {
+        if (!m_barsFilled)
+            FillStateBars(Chart1, m_points);
+        m_barsFilled = true;
+    }
 }
 
 void TAN_StateForm::CloseReport()

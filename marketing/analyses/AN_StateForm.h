@@ -32,6 +32,9 @@ protected:
     void WriteListSettings() override;
 
 private:
+    void FillShownChart();
     QList<TStatePoint> m_points;
+    bool m_barsFilled = false;
+    bool m_pieFilled = false;
     bool m_restoring = false;
 };
