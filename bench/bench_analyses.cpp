@@ -26,14 +26,15 @@
 // statements through the program's data layer beside isql-fb's "Elapsed
 // time" of the same statement: address distribution 4.7 s / 6.3 s,
 // contact distribution 20.1 s / 18.3 s (by an address field 20.1 s /
-// 11.3 s in the first run), invoice distribution 6.0 s / 4.7 s, contacts
+// 11.3 s in the first run, 13.7 s / 11.9 s in a second), invoice distribution 6.0 s / 4.7 s, contacts
 // per month 2.0 s / 2.5 s, invoices and offers per month 0.40 + 0.19 s /
 // 0.39 + 0.34 s, ranking by turnover (200 000 rows) 7.0 s / 8.0 s,
 // project states 73 ms / 67 ms, contact states 2.5 to 4.0 s / 3.2 to
 // 3.7 s per grouping, calls per day (1 096 days) 0.70 s / 0.68 s, campaign
 // starts 15 ms / 31 ms. The windows' "Aktualisieren" beside the sum of
 // isql-fb's medians of their statements: address distribution 5.6 s /
-// 6.3 s (0.89), contact distribution 18.3 s / 18.3 s (1.00), invoice
+// 6.3 s (0.89), contact distribution 18.3 s / 18.3 s (1.00; 13.7 s / 12.0 s
+// in the second run), invoice
 // distribution 4.8 s / 4.7 s (1.02), contacts per month 3.0 s / 2.5 s
 // (1.19), invoices per month 1.3 s / 0.73 s (1.82), ranking 6.2 s / 8.0 s
 // (0.77; 14.6 s while its totals were a second statement), project states
