@@ -35,15 +35,16 @@ void FillStateBars(TCampaignChart* iChart, const QList<TStatePoint>& iPoints)
     QStringList categories;
     double top = 0;
     for (int i = 0; i < iPoints.size(); ++i) {
-        auto* set = new QBarSet(iPoints.at(i).Label);
+        auto* set = new QBarSet(iPoints.at(i).Label.toHtmlEscaped());
         for (int j = 0; j < iPoints.size(); ++j)
             set->append(i == j ? iPoints.at(i).Value : 0.0);
         if (iPoints.at(i).BarColor.isValid())
             set->setColor(iPoints.at(i).BarColor);
         set->setLabelColor(Qt::black);
         series->append(set);
-        // Category texts must differ: equal labels get a blank per repeat.
-        QString category = iPoints.at(i).Label;
+        // Category texts are rich text ("<Ohne>" must stay a word) and must
+        // differ: equal labels get a blank per repeat.
+        QString category = iPoints.at(i).Label.toHtmlEscaped();
         while (categories.contains(category))
             category += QLatin1Char(' ');
         categories << category;
@@ -83,7 +84,9 @@ void FillStatePie(TCampaignChart* iChart, const QList<TStatePoint>& iPoints)
     for (const TStatePoint& p : iPoints) {
         QPieSlice* slice = series->append(p.Label, p.Value);
         const double percent = total > 0 ? p.Value * 100.0 / total : 0;
-        slice->setLabel(p.Label + QStringLiteral(" ") + locale.toString(percent, 'f', 1) + QStringLiteral(" %"));
+        // Slice labels are rich text: "<Ohne>" must stay a word.
+        slice->setLabel((p.Label + QStringLiteral(" ") + locale.toString(percent, 'f', 1) + QStringLiteral(" %"))
+                            .toHtmlEscaped());
         slice->setLabelVisible(p.Value != 0);
         if (p.SliceColor.isValid())
             slice->setColor(p.SliceColor);
