@@ -199,7 +199,9 @@ void FillPie(TCampaignChart* iChart, const QList<TChartPoint>& iPoints)
     for (const TChartPoint& p : iPoints) {
         QPieSlice* slice = series->append(p.Label, p.Value);
         const double percent = total > 0 ? p.Value * 100.0 / total : 0;
-        slice->setLabel(p.Label + QStringLiteral(" ") + locale.toString(percent, 'f', 0) + QStringLiteral(" %"));
+        // Chart labels are rich text: "<Ohne>" must stay a word.
+        slice->setLabel((p.Label + QStringLiteral(" ") + locale.toString(percent, 'f', 0) + QStringLiteral(" %"))
+                            .toHtmlEscaped());
         slice->setLabelVisible(true);
     }
     chart->addSeries(series);
@@ -219,12 +221,16 @@ void FillBars(TCampaignChart* iChart, const QStringList& iCategories, const QLis
         }
         if (s.Color.isValid())
             set->setColor(s.Color);
+        // Written above the bar, the value takes the text colour.
+        set->setLabelColor(iChart->palette().color(QPalette::WindowText));
         bars->append(set);
     }
     bars->setLabelsVisible(true);
     bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     bars->setLabelsFormat(QStringLiteral("@value"));
     bars->setLabelsPrecision(12);
+    chart->setLocale(QLocale());
+    chart->setLocalizeNumbers(true);
     chart->addSeries(bars);
     auto* categories = new QBarCategoryAxis;
     categories->append(iCategories);
@@ -235,6 +241,8 @@ void FillBars(TCampaignChart* iChart, const QStringList& iCategories, const QLis
     values->setRange(0, top > 0 ? top * 1.1 : 1);
     chart->addAxis(values, Qt::AlignLeft);
     bars->attachAxis(values);
+    // Round steps, and room above the highest bar for its value.
+    values->applyNiceNumbers();
     chart->legend()->setVisible(iLegend);
     chart->legend()->setAlignment(Qt::AlignBottom);
 }
@@ -397,7 +405,11 @@ void TAN_AnalysisForm::FinishAnalysisWindow(const QList<TtrFunctionPanel::TLink>
 {
     AdvFunctionPanel->SetHeaderColor(ColorDark);
     AdvFunctionPanel->SetLineColor(ColorDark);
-    AdvFunctionPanel->AddLinks(iLinks);
+    // A group without a link shown has no heading either ("System"
+    // without the export right).
+    QList<TtrFunctionPanel::TLink> links = iLinks;
+    links.removeIf([](const TtrFunctionPanel::TLink& link) { return !link.Shown; });
+    AdvFunctionPanel->AddLinks(links);
     QList<TFilterItem*> items = iItems;
     items.removeAll(nullptr);
     CreateListFilter(items);

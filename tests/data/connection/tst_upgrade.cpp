@@ -59,6 +59,7 @@ private slots:
     void bodiesGoWithTheirRecords_data();
     void bodiesGoWithTheirRecords();
     void projectsGetTheirMembersValuesAndShift();
+    void contactsGetTheirMonth();
     void failureMidwayChangesNothing_data();
     void failureMidwayChangesNothing();
     void serverUpgradeOnlyByTheAdministrator();
@@ -392,6 +393,33 @@ void TestUpgrade::projectsGetTheirMembersValuesAndShift()
                       "values (1, 2, 1, 2, -1, 2, date '2027-01-05', 1)");
     IBSQL::Exec(Tr(), "execute procedure P_PJ00060A(1, 1, 1, 2)");
     QCOMPARE(Scalar(Tr(), "select ERLDAT from T_PJ00003 where PITNUM = 2"), QString("2027-01-07"));
+}
+
+// A database of 1.41.0 kept no month of a contact. After the upgrade every
+// contact has the month of its date, and a changed date moves it.
+void TestUpgrade::contactsGetTheirMonth()
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, "drop trigger TR_KT00001_KONMON");
+    IBSQL::Exec(tr, "drop index I_KT00001D");
+    tr->Commit();
+    tr->StartTransaction();
+    IBSQL::Exec(tr, "alter table T_KT00001 drop KONMON");
+    tr->Commit();
+    tr->StartTransaction();
+    IBSQL::Exec(tr, "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) "
+                    "values (1, 1, 'ADR', -1, -1, date '2025-03-31')");
+    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.41.0'");
+    tr->Commit();
+    copy.Database()->Close();
+    Attach(copy.FileName(), "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QCOMPARE(Scalar(Tr(), "select KONMON from T_KT00001 where KONNUM = 1"), QString("202503"));
+    IBSQL::Exec(Tr(), "update T_KT00001 set KONDAT = date '2026-01-02' where KONNUM = 1");
+    QCOMPARE(Scalar(Tr(), "select KONMON from T_KT00001 where KONNUM = 1"), QString("202601"));
 }
 
 void TestUpgrade::failureMidwayChangesNothing_data()

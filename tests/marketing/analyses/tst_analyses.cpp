@@ -10,6 +10,7 @@
 #include "toolkit/support/WorkingWindowHost.h"
 
 #include "core/settings/Global_Settings.h"
+#include "toolkit/print/Global_Export.h"
 #include "marketing/MarketingRegistration.h"
 #include "marketing/analyses/AN_AddressMasterData.h"
 #include "marketing/analyses/AN_ContactMasterData.h"
@@ -22,7 +23,15 @@
 #include "platform/ib/IBQuery.h"
 #include "toolkit/filter/Global_FilterItems.h"
 
+#include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QPieSeries>
 #include <QKeyEvent>
 #include <QtTest>
 
@@ -118,6 +127,8 @@ private slots:
     void groupsPerChoice();
     void monthsOfThePeriod_data();
     void monthsOfThePeriod();
+    void valueSwitchRunsNoQuery();
+    void exportWritesTheActivePage();
     void sharesRoundedHalfToEven_data();
     void sharesRoundedHalfToEven();
     void focusKeptAcrossANewReading();
@@ -250,6 +261,66 @@ void TestAnalyses::monthsOfThePeriod()
     QCOMPARE(MonthCaption(QVariant(12345)), QString("--"));
 }
 
+// "Brutto Betrag" switches the pie (the bars) to the gross sums from the
+// rows held: no query runs, the grid keeps its columns.
+void TestAnalyses::valueSwitchRunsNoQuery()
+{
+    auto* form = Open<TAN_InvoiceMasterData_Form>("AN_InvoiceMasterData");
+    QVERIFY(form);
+    SetPeriod(FilterFAKDAT_1, QDate(2000, 1, 1), QDate(2099, 12, 31));
+    form->UpdateReport();
+    const int generation = form->Query->SourceGeneration();
+    const auto pieSum = [form] {
+        double sum = 0;
+        for (QAbstractSeries* series : form->Chart1->Chart()->series())
+            sum += static_cast<QPieSeries*>(series)->sum();
+        return sum;
+    };
+    QCOMPARE(pieSum(), 161.0);
+    form->RadioGroup1->SetItemIndex(1);
+    QCOMPARE(pieSum(), 191.4);
+    QCOMPARE(form->Query->SourceGeneration(), generation);
+
+    auto* months = Open<TAN_InvoiceMonth_Form>("AN_InvoiceMonth");
+    QVERIFY(months);
+    SetPeriod(FilterSYSDAT_1, QDate(2025, 3, 1), QDate(2025, 3, 31));
+    months->UpdateReport();
+    const int offers = months->T_FK00010ANG->SourceGeneration();
+    months->RadioGroup->SetItemIndex(1);
+    auto* bars = static_cast<QBarSeries*>(months->Chart1->Chart()->series().value(0));
+    QVERIFY(bars);
+    QCOMPARE(bars->barSets().value(0)->at(0), 1190.0);
+    QCOMPARE(months->T_FK00010ANG->SourceGeneration(), offers);
+}
+
+// "Exportieren" on the page "Verteilung" writes the chart as a picture,
+// named after the main window's header.
+void TestAnalyses::exportWritesTheActivePage()
+{
+    UserRIGEXP = true;
+    TGlobal_Export_Form exporter;
+    Global_Export_Form = &exporter;
+    QTemporaryDir dir;
+    auto* form = Open<TAN_AddressMasterData_Form>("AN_AddressMasterData");
+    QVERIFY(form);
+    QVERIFY(form->AdvFunctionPanel->Html().contains(QStringLiteral("<A href=\"Export\">")));
+    form->PageControl->setCurrentWidget(form->TabGraph);
+    form->Chart1->resize(400, 300);
+    QString suggested;
+    QTimer::singleShot(0, this, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        suggested = d->selectedFiles().value(0);
+        d->selectNameFilter(d->nameFilters().value(2));
+        d->selectFile(dir.filePath("verteilung"));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    form->AdvFunctionPanelAnchorClick(QStringLiteral("Export"));
+    Global_Export_Form = nullptr;
+    QVERIFY(!QImage(dir.filePath("verteilung.png")).isNull());
+    QVERIFY2(suggested.contains(m_host->Start()->LabelHeader->text()), qPrintable(suggested));
+}
+
 void TestAnalyses::sharesRoundedHalfToEven_data()
 {
     QTest::addColumn<QString>("part");
@@ -308,6 +379,8 @@ void TestAnalyses::automaticUpdateOff()
     QCOMPARE(form->T_KT00001->Active(), autoUpdate);
     QCOMPARE(form->Chart1->Chart()->title().isEmpty(), !autoUpdate);
     QCOMPARE(form->AdvFunctionPanel->Html().contains(QStringLiteral("<A href=\"Update\">")), !autoUpdate);
+    // Without the export right neither "Drucken" and "Exportieren" nor their heading.
+    QVERIFY(!form->AdvFunctionPanel->Html().contains(QStringLiteral("System")));
     const int generation = form->T_KT00001->SourceGeneration();
     PressKey(form, Qt::Key_F12);
     QVERIFY(form->T_KT00001->Active());
@@ -343,6 +416,15 @@ void TestAnalyses::storedGroupingRestoredWithoutALoad()
     QCOMPARE(form->Query->SourceGeneration(), autoUpdate ? 1 : 0);
     if (autoUpdate)
         QVERIFY(form->Query->SQL().contains(QString::fromUtf8(AddressGroupChoices()[index].Expression) + " as KEYVAL"));
+    // What the user chose is kept when the window closes.
+    form->RadioGroup->SetItemIndex(2);
+    form->PageControl->setCurrentIndex(1);
+    form->close();
+    QTRY_VERIFY(!m_host->Start()->GetChildForm());
+    const auto reg = OpenRegistry();
+    const QString section = QStringLiteral("Forms\\AN_AddressMasterData_Form");
+    QCOMPARE(ReadRegInteger(*reg, section, QStringLiteral("RadioIndex"), -1), 2);
+    QCOMPARE(ReadRegInteger(*reg, section, QStringLiteral("ActivePage"), -1), 1);
 }
 
 KC_TEST_MAIN(TestAnalyses)
