@@ -880,22 +880,8 @@ void TAD_AddressList_Form::ButtonSelectKAMNUMClick()
     }
     if (!T_AD00001->Active() || !MainConnector.Transaction)
         return;
-    const QSet<int> members = CampaignAddresses(MainConnector.Transaction, CurrentMANDAT, SelectedKAMNUM);
-    const TField* adrnum = T_AD00001->FieldByName(QStringLiteral("ADRNUM"));
-    QAbstractItemModel* model = Grid1TableView->model();
-    QItemSelection selection;
-    const int lastColumn = model->columnCount() - 1;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (index.data(GridRole::GroupRow).toBool())
-            continue;
-        const int dataRow = index.data(GridRole::DataSetRow).toInt();
-        if (dataRow >= 0 && members.contains(T_AD00001->RowValue(dataRow, adrnum->Index()).toInt()))
-            selection.select(index, model->index(row, lastColumn));
-    }
-    Grid1TableView->BeginUpdate();
-    Grid1TableView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    Grid1TableView->EndUpdate();
+    SelectKeyRows(Grid1TableView, T_AD00001, QStringLiteral("ADRNUM"),
+                  CampaignAddresses(MainConnector.Transaction, CurrentMANDAT, SelectedKAMNUM));
 }
 
 void TAD_AddressList_Form::FormKeyDown(QKeyEvent* event)

@@ -8,6 +8,7 @@
 #include "core/language/Translation.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/DataSetModel.h"
+#include "platform/ib/SqlText.h"
 #include "platform/ib/MemTable.h"
 #include "toolkit/filter/Global_FilterRegistry.h"
 
@@ -105,6 +106,20 @@ QDate FilterTextToDate(const QString& text)
 {
     const QDate date = TextToDate(text);
     return IsEmptyFilterDate(date) ? QDate() : date;
+}
+
+QString DateArrayCondition(const TDateArrayFilter* iItem, const QString& iColumn)
+{
+    const bool startMissing = IsEmptyFilterDate(iItem->ValueStart);
+    const bool endMissing = IsEmptyFilterDate(iItem->ValueEnd);
+    if (startMissing && endMissing)
+        return QString();
+    if (endMissing)
+        return QStringLiteral(" and (%1 >= %2)").arg(iColumn, IBDateLiteral(iItem->ValueStart));
+    if (startMissing)
+        return QStringLiteral(" and (%1 <= %2)").arg(iColumn, IBDateLiteral(iItem->ValueEnd));
+    return QStringLiteral(" and (%1 between %2 and %3)")
+        .arg(iColumn, IBDateLiteral(iItem->ValueStart), IBDateLiteral(iItem->ValueEnd));
 }
 
 // --- value dialogs ----------------------------------------------------------------

@@ -243,6 +243,10 @@ QString FilterDateText(const QDate& date);
 // A date in the user's short date format; a text that is no date gives the
 // empty date (an invalid date).
 QDate FilterTextToDate(const QString& text);
+// The condition of a date range item's values on iColumn (with its alias):
+// " and (<column> between <start> and <end>)", ">=" or "<=" with one bound,
+// empty without either. The item's own fragments are this on its column.
+QString DateArrayCondition(const TDateArrayFilter* iItem, const QString& iColumn);
 
 // --- the panel -----------------------------------------------------------------
 

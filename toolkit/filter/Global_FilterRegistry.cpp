@@ -320,27 +320,18 @@ void TGlobal_FilterRegistry_Form::SetDateArrayFilterProperties(TDateArrayFilter*
 
     const QString start = FilterDateText(f->ValueStart);
     const QString end = FilterDateText(f->ValueEnd);
-    const QString startLiteral = IBDateLiteral(f->ValueStart);
-    const QString endLiteral = IBDateLiteral(f->ValueEnd);
-    if (startMissing && endMissing) {
-        ClearFragments(f);
+    if (startMissing && endMissing)
         f->Output = AllText();
-    } else if (endMissing) {
+    else if (endMissing)
         f->Output = QStringLiteral(">= ") + start;
-        SetFragments(f, f->DateField, [&](const QString& prefix) {
-            return QStringLiteral(" and (%1 >= %2)").arg(prefix + f->DateField, startLiteral);
-        });
-    } else if (startMissing) {
+    else if (startMissing)
         f->Output = QStringLiteral("<= ") + end;
-        SetFragments(f, f->DateField, [&](const QString& prefix) {
-            return QStringLiteral(" and (%1 <= %2)").arg(prefix + f->DateField, endLiteral);
-        });
-    } else {
+    else
         f->Output = start + QStringLiteral(" - ") + end;
-        SetFragments(f, f->DateField, [&](const QString& prefix) {
-            return QStringLiteral(" and (%1 between %2 and %3)").arg(prefix + f->DateField, startLiteral, endLiteral);
-        });
-    }
+    if (startMissing && endMissing)
+        ClearFragments(f);
+    else
+        SetFragments(f, f->DateField, [&](const QString& prefix) { return DateArrayCondition(f, prefix + f->DateField); });
 }
 
 void TGlobal_FilterRegistry_Form::SetNumberFilterProperties(TNumberFilter* iFilterItem)

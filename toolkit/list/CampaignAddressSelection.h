@@ -4,6 +4,12 @@
 // ("Adressen in Liste auswählen"). The working window that lists addresses
 // implements it; the tool window finds it on the main window's embedded
 // window.
+#include <QSet>
+#include <QString>
+
+class TDataSet;
+class TGridTableView;
+
 class TCampaignAddressSelection {
 public:
     virtual ~TCampaignAddressSelection() = default;
@@ -12,3 +18,7 @@ public:
     // that cannot select says why.
     virtual void SelectCampaignAddresses(int iKAMNUM) = 0;
 };
+
+// Within one update of the view: selects every data row (not group rows)
+// whose value of iKeyField in iDataSet is among iKeys, deselects the rest.
+void SelectKeyRows(TGridTableView* iView, const TDataSet* iDataSet, const QString& iKeyField, const QSet<int>& iKeys);

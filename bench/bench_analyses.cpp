@@ -1,0 +1,373 @@
+// The grouped statements of the nine analysis windows that count and sum
+// (the Gantt view of all projects has a benchmark of its own) over a tenant of 1 000 000 addresses,
+// 2 000 000 contacts and 200 000 invoices (with 20 000 projects, 2 000
+// campaigns and three years of daily hits of 200 web pages): for each
+// analysis the time until all its grouped rows are read through the
+// program's data layer (the statements as the windows build them, the
+// filter items without values, the period of the call analysis three
+// years), beside the same statements run by isql-fb on the same database
+// file (its "Elapsed time", in one isql-fb process per analysis, so that
+// the engine's cache is warm after the first run as it is in the program).
+//
+// The rows are written by the database itself (execute block), so that a
+// million addresses take minutes, not hours; the database's triggers fill
+// the text copies and the derived columns as in use.
+//
+// Build and run (Release):
+//   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON
+//   cmake --build build-rel --target bench_analyses
+//   taskset -c 6,7 build-rel/bench/bench_analyses [addresses] [repetitions] [database]
+//   (default 1000000 5; with a database file named, the rows are written
+//   there and kept, and a later run uses that file as it is;
+//   KC_BENCH_ONLY=<name> runs only the analyses and windows of that name)
+//
+// Release build, cores 6,7 of a busy machine (14.12.2026, 1 000 000
+// addresses, 5 runs after a first one; medians; rows written in 222 s):
+// statements through the program's data layer beside isql-fb's "Elapsed
+// time" of the same statement: address distribution 4.7 s / 6.3 s,
+// contact distribution 20.1 s / 18.3 s (by an address field 20.1 s /
+// 11.3 s in the first run, 13.7 s / 11.9 s in a second), invoice distribution 6.0 s / 4.7 s, contacts
+// per month 2.0 s / 2.5 s, invoices and offers per month 0.40 + 0.19 s /
+// 0.39 + 0.34 s, ranking by turnover (200 000 rows) 7.0 s / 8.0 s,
+// project states 73 ms / 67 ms, contact states 2.5 to 4.0 s / 3.2 to
+// 3.7 s per grouping, calls per day (1 096 days) 0.70 s / 0.68 s, campaign
+// starts 15 ms / 31 ms. The windows' "Aktualisieren" beside the sum of
+// isql-fb's medians of their statements: address distribution 5.6 s /
+// 6.3 s (0.89), contact distribution 18.3 s / 18.3 s (1.00; 13.7 s / 12.0 s
+// in the second run), invoice
+// distribution 4.8 s / 4.7 s (1.02), contacts per month 3.0 s / 2.5 s
+// (1.19), invoices per month 1.3 s / 0.73 s (1.82), ranking 6.2 s / 8.0 s
+// (0.77; 14.6 s while its totals were a second statement), project states
+// 122 ms / 50 ms (2.44: the charts' rebuilding and painting, about 60 ms,
+// outweigh a statement this fast), contact states 3.8 s / 3.5 s (1.07),
+// web page calls 0.94 s / 0.71 s (1.32).
+#include "BenchProgram.h"
+#include "BenchSupport.h"
+
+#include "core/util/IBConnector.h"
+#include "core/util/Tenant.h"
+#include "data/rights/DB_UserRights.h"
+#include "core/settings/Global_Settings.h"
+#include "marketing/analyses/AN_AddressABC.h"
+#include "marketing/analyses/AN_AddressABCData.h"
+#include "marketing/analyses/AN_AddressMasterData.h"
+#include "marketing/analyses/AN_ContactMasterData.h"
+#include "marketing/analyses/AN_ContactMonth.h"
+#include "marketing/analyses/AN_ContactState.h"
+#include "marketing/analyses/AN_Internet.h"
+#include "marketing/analyses/AN_InvoiceMasterData.h"
+#include "marketing/analyses/AN_InvoiceMonth.h"
+#include "marketing/analyses/AN_ProjectState.h"
+#include "marketing/analyses/AN_InternetData.h"
+#include "marketing/analyses/AN_MasterDataQueries.h"
+#include "marketing/analyses/AN_MonthQueries.h"
+#include "marketing/analyses/AN_StateData.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
+#include "toolkit/filter/Global_Filter.h"
+#include "toolkit/filter/Global_FilterItems.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+
+namespace {
+
+const QDate PeriodStart(2024, 1, 1);
+const QDate PeriodEnd(2026, 12, 31);
+
+void Block(IBTransaction* tr, const QString& text)
+{
+    IBSQL::Exec(tr, text);
+    tr->CommitRetaining();
+}
+
+int Generate(const QString& file, int addresses)
+{
+    BenchSession s(file);
+    IBTransaction* tr = s.Tr.get();
+    QElapsedTimer timer;
+    timer.start();
+    QTextStream out(stdout);
+    // Code tables of the groupings: results of the three types, channels,
+    // topics, salutations, categories, areas.
+    Block(tr, QStringLiteral(
+                  "execute block as declare i integer = 1; begin while (i <= 12) do begin "
+                  "update or insert into T_ST00200 (MANDAT, ERGEBN, ERGTXT, ERGTYP) values (1, 900 + :i, "
+                  "'Ergebnis ' || :i, mod(:i, 3)) matching (MANDAT, ERGEBN); "
+                  "update or insert into T_ST00201 (MANDAT, ERGWEG, ERWTXT) values (1, 900 + :i, 'Weg ' || :i) "
+                  "matching (MANDAT, ERGWEG); "
+                  "update or insert into T_ST00202 (MANDAT, ERGTHE, ERTTXT) values (1, 900 + :i, 'Thema ' || :i) "
+                  "matching (MANDAT, ERGTHE); i = i + 1; end end"));
+    // Addresses: a fiftieth private ones of another user, varied codes
+    // (written as an import writes them: the search queue is left out).
+    Block(tr, QStringLiteral(
+                  "execute block as declare i integer = 1; declare c integer; begin "
+                  "c = rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', '1'); while (i <= %1) do begin "
+                  "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, SYSUSR, PRIVAT, FIRNAM, VORNAM, NACNAM, ORT_01, "
+                  "ANREDE, KATEGO, GEBIET, BRANCH, STATUS, BEWERT) values (1, :i, -1, "
+                  "iif(mod(:i, 50) = 0, 'OTHER', 'SYSDBA'), iif(mod(:i, 50) = 0, 'T', 'F'), 'Firma ' || :i, "
+                  "'Vorname ' || mod(:i, 97), 'Name ' || mod(:i, 1009), 'Ort ' || mod(:i, 211), mod(:i, 4), "
+                  "mod(:i, 10), mod(:i, 20), mod(:i, 30), mod(:i, 5), mod(:i, 6)); "
+                  "i = i + 1; end c = rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', null); end")
+                  .arg(addresses));
+    out << "    " << addresses << " addresses in " << timer.elapsed() << " ms\n";
+    out.flush();
+    // Projects and campaigns.
+    Block(tr, QStringLiteral(
+                  "execute block as declare i integer = 1; begin while (i <= 20000) do begin "
+                  "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI, STATUS, ADRNUM, PLN_VERNET) values (1, :i, "
+                  "'Projekt ' || :i, iif(mod(:i, 4) = 0, 'F', 'T'), "
+                  "decode(mod(:i, 5), 0, 'STO', 1, 'PLN', 2, 'RUN', 3, 'FIN', ''), 1 + mod(:i * 7, %1), "
+                  "mod(:i, 1000) * 100.5); i = i + 1; end end")
+                  .arg(addresses));
+    Block(tr, QStringLiteral(
+                  "execute block as declare i integer = 1; begin while (i <= 2000) do begin "
+                  "insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI, KAMSTR, VERTRA, CREUSR) values (1, :i, "
+                  "'Kampagne ' || :i, iif(mod(:i, 3) = 0, 'F', 'T'), "
+                  "iif(mod(:i, 10) = 0, null, dateadd(day, mod(:i * 13, 1461), date '2023-06-01')), "
+                  "iif(mod(:i, 20) = 0, 'T', 'F'), 'SYSDBA'); i = i + 1; end end"));
+    // Contacts: two per address, a few on campaigns, results of all types
+    // (written as an import writes them, with the result's type).
+    const int contacts = 2 * addresses;
+    Block(tr, QStringLiteral(
+                  "execute block as declare i integer = 1; declare c integer; begin "
+                  "c = rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', '1'); while (i <= %1) do begin "
+                  "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT, ERGTHE, ERGEBN, ERGWEG, "
+                  "BEWERT, ERGTYP, CREUSR, ANZTER, ANZAUF) values (1, :i, "
+                  "iif(mod(:i, 10) = 0, 'KAM', iif(mod(:i, 10) = 1, 'PRJ', 'ADR')), "
+                  "iif(mod(:i, 10) = 0, 1 + mod(:i, 2000), iif(mod(:i, 10) = 1, 1 + mod(:i, 20000), -1)), "
+                  "1 + mod(:i, %2), dateadd(day, mod(:i, 3650), date '2017-01-01'), "
+                  "iif(mod(:i, 7) = 0, null, 901 + mod(:i, 12)), iif(mod(:i, 11) = 0, null, 901 + mod(:i, 12)), "
+                  "901 + mod(:i, 12), mod(:i, 6), iif(mod(:i, 11) = 0, null, mod(1 + mod(:i, 12), 3)), 'SYSDBA', 0, 0); "
+                  "i = i + 1; end c = rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', null); end")
+                  .arg(contacts)
+                  .arg(addresses));
+    out << "    " << contacts << " contacts after " << timer.elapsed() << " ms\n";
+    out.flush();
+    // Invoices and offers: 200 000 invoices, half as many offers.
+    const int invoices = addresses / 5;
+    Block(tr, QStringLiteral(
+                  "execute block as declare i integer = 1; begin while (i <= %1) do begin "
+                  "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKDAT, EINNET, EINBRT, ADRNUM, BEWERT) "
+                  "values (1, :i, iif(mod(:i, 3) = 0, 'ANG', 'REC'), iif(mod(:i, 5) = 0, 'EIN', 'VER'), "
+                  "dateadd(day, mod(:i, 3650), date '2017-01-01'), mod(:i * 37, 100000) / 10.0, "
+                  "mod(:i * 37, 100000) / 10.0 * 1.19, 1 + mod(:i * 7919, %2), mod(:i, 6)); "
+                  "i = i + 1; end end")
+                  .arg(invoices * 3 / 2)
+                  .arg(addresses));
+    // Web pages and their daily hits of three years.
+    Block(tr, QStringLiteral(
+                  "execute block as declare i integer = 1; declare d date; begin while (i <= 200) do begin "
+                  "insert into T_IN00001 (MANDAT, INTNUM, INTTXT, INTGRP, INTSER) values (1, :i, 'Seite ' || :i, "
+                  "mod(:i, 5), mod(:i, 3)); d = date '2024-01-01'; while (d <= date '2026-12-31') do begin "
+                  "if (mod(:i + extract(day from :d), 4) <> 0) then "
+                  "insert into T_IN00010 (MANDAT, INTNUM, INTDOM, INTDAT, INT_09, INT_14) values (1, :i, mod(:i, 2), "
+                  ":d, mod(:i * 3, 17), mod(:i * 5, 23)); d = d + 1; end i = i + 1; end end"));
+    tr->Commit();
+    out << "    all rows written after " << timer.elapsed() << " ms\n";
+    return 0;
+}
+
+struct TAnalysis {
+    QString Name;
+    QStringList SQL;
+    QString Window; // the window whose "Aktualisieren" runs it as it opens; empty: another choice
+};
+
+// The statements the windows run, as their logic builds them.
+QList<TAnalysis> Analyses()
+{
+    QList<TAnalysis> list;
+    const auto lines = [](const QString& text) { return text.split(QLatin1Char('\n')); };
+    const auto add = [&list](const char* name, const QStringList& sql, const char* window) {
+        list << TAnalysis{QString::fromUtf8(name), sql, QString::fromUtf8(window)};
+    };
+    add("AN_AddressMasterData Anrede", lines(AddressMasterDataSQL("ANREDE", CurrentMANDAT)), "AN_AddressMasterData");
+    add("AN_AddressMasterData Kategorie", lines(AddressMasterDataSQL("KATEGO", CurrentMANDAT)), "");
+    add("AN_ContactMasterData Kon. Ergebnis", lines(ContactMasterDataSQL("ERGEBN", CurrentMANDAT)), "AN_ContactMasterData");
+    add("AN_ContactMasterData Adr. Verkaufsgebiet", lines(ContactMasterDataSQL("GEBIET", CurrentMANDAT)), "");
+    add("AN_InvoiceMasterData Anrede", lines(InvoiceMasterDataSQL("ANREDE", CurrentMANDAT)), "AN_InvoiceMasterData");
+    add("AN_InvoiceMasterData Branche", lines(InvoiceMasterDataSQL("BRANCH", CurrentMANDAT)), "");
+    add("AN_ContactMonth", lines(ContactMonthSQL(CurrentMANDAT)), "AN_ContactMonth");
+    add("AN_InvoiceMonth invoices", lines(InvoiceMonthSQL(false, CurrentMANDAT)), "AN_InvoiceMonth");
+    add("AN_InvoiceMonth offers", lines(InvoiceMonthSQL(true, CurrentMANDAT)), "AN_InvoiceMonth");
+    const QStringList conditions = AddressABCConditions(PrivateFilterA, QString());
+    add("AN_AddressABC ranking", AddressABCRankingSQL(CurrentMANDAT, conditions), "AN_AddressABC");
+    add("AN_ProjectState", ProjectStateSQL(CurrentMANDAT), "AN_ProjectState");
+    for (int tab = 0; tab < 5; ++tab)
+        list << TAnalysis{QStringLiteral("AN_ContactState ") + ContactStateColumn(tab),
+                          ContactStateSQL(CurrentMANDAT, ContactStateColumn(tab)),
+                          tab == 0 ? QStringLiteral("AN_ContactState") : QString()};
+    add("AN_Internet hits", InternetHitsSQL(CurrentMANDAT, InternetHitsParts()), "AN_Internet");
+    add("AN_Internet campaigns", InternetCampaignSQL(CurrentMANDAT, InternetCampaignParts(ConfidentialFilterA)),
+        "AN_Internet");
+    // KC_BENCH_ONLY=<prefix> keeps the analyses and windows of that name.
+    const QString only = qEnvironmentVariable("KC_BENCH_ONLY");
+    if (!only.isEmpty())
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&only](const TAnalysis& a) { return !a.Name.startsWith(only); }),
+                   list.end());
+    return list;
+}
+
+// isql-fb's "Elapsed time" of each run of the statement, in one process.
+QList<qint64> IsqlTimes(const QString& file, const QString& select, int runs)
+{
+    QString script = QStringLiteral("set stats on;\nset heading off;\n");
+    for (int i = 0; i < runs; ++i)
+        script += select + QStringLiteral(";\n");
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-q"),
+                                           QStringLiteral("-ch"), QStringLiteral("UTF8"), file});
+    if (!isql.waitForStarted())
+        return {};
+    isql.write(script.toUtf8());
+    isql.closeWriteChannel();
+    isql.waitForFinished(-1);
+    QList<qint64> times;
+    static const QRegularExpression elapsed(QStringLiteral("Elapsed time\\s*=\\s*([0-9.]+)"));
+    auto it = elapsed.globalMatch(QString::fromUtf8(isql.readAll()));
+    while (it.hasNext())
+        times << qint64(it.next().captured(1).toDouble() * 1000.0 + 0.5);
+    return times;
+}
+
+QString Figures(const QList<qint64>& times)
+{
+    if (times.isEmpty())
+        return QStringLiteral("-");
+    return QStringLiteral("min %1 ms, median %2 ms").arg(*std::min_element(times.begin(), times.end())).arg(BenchMedian(times));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && QByteArray(argv[1]) == "--generate")
+        return Generate(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    const int addresses = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
+    const int repetitions = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 5);
+    const QString keep = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    QTextStream out(stdout);
+
+    QTemporaryDir dir;
+    const QString file = BenchDatabase(dir, addresses, out, keep);
+    if (file.isEmpty())
+        return 1;
+
+    CreateFilterItems();
+    FilterSYSDAT_1->ValueStart = PeriodStart;
+    FilterSYSDAT_1->ValueEnd = PeriodEnd;
+
+    struct TResult {
+        TAnalysis Analysis;
+        QList<qint64> Program;
+        int Rows = 0;
+        qint64 IsqlMedian = 0;
+    };
+    QList<TResult> results;
+    QHash<QString, QList<qint64>> windowTimes;
+    {
+        auto db = BenchConnect(file);
+        IBTransaction tr;
+        tr.SetDefaultDatabase(db.get());
+        tr.StartTransaction();
+        BenchBindProgram(db.get(), &tr);
+        for (const TAnalysis& analysis : Analyses()) {
+            TResult r{analysis, {}, 0};
+            for (int i = 0; i <= repetitions; ++i) {
+                IBQuery query;
+                query.Database = db.get();
+                query.Transaction = &tr;
+                const qint64 t = Time([&] {
+                    query.SetSQL(analysis.SQL);
+                    query.Open();
+                    query.FetchAll();
+                });
+                r.Rows = query.RecordCount();
+                if (i > 0) // the first run fills the engine's cache
+                    r.Program << t;
+            }
+            results << r;
+            out << analysis.Name << ": program " << Figures(r.Program) << ", " << r.Rows << " rows\n";
+            out.flush();
+        }
+        // The windows themselves: "Aktualisieren" as the user runs it (the
+        // statements, the rows read, the calculated fields, grid and charts),
+        // after a first run that fills the engine's cache.
+        SettingAutoUpdateAN_Analyses = false;
+        const std::pair<const char*, std::function<TAN_AnalysisForm*()>> windows[] = {
+            {"AN_AddressMasterData", [] { return new TAN_AddressMasterData_Form; }},
+            {"AN_ContactMasterData", [] { return new TAN_ContactMasterData_Form; }},
+            {"AN_InvoiceMasterData", [] { return new TAN_InvoiceMasterData_Form; }},
+            {"AN_ContactMonth", [] { return new TAN_ContactMonth_Form; }},
+            {"AN_InvoiceMonth", [] { return new TAN_InvoiceMonth_Form; }},
+            {"AN_AddressABC", [] { return new TAN_AddressABC_Form; }},
+            {"AN_ProjectState", [] { return new TAN_ProjectState_Form; }},
+            {"AN_ContactState", [] { return new TAN_ContactState_Form; }},
+            {"AN_Internet", [] { return new TAN_Internet_Form; }}};
+        out << "\nwindows (\"Aktualisieren\", the grouped rows read and shown):\n";
+        for (const auto& [name, make] : windows) {
+            if (!qEnvironmentVariable("KC_BENCH_ONLY").isEmpty()
+                && !QString::fromUtf8(name).startsWith(qEnvironmentVariable("KC_BENCH_ONLY")))
+                continue;
+            TAN_AnalysisForm* window = make();
+            window->resize(1280, 800);
+            window->show();
+            QList<qint64> times;
+            for (int i = 0; i <= repetitions; ++i) {
+                const qint64 t = Time([&] {
+                    window->UpdateReport();
+                    QCoreApplication::processEvents();
+                });
+                if (i > 0)
+                    times << t;
+            }
+            windowTimes.insert(QLatin1String(name), times);
+            out << name << ": " << Figures(times) << "\n";
+            out.flush();
+            delete window;
+        }
+        BenchUnbindProgram();
+        tr.Commit();
+        db->Close();
+    }
+
+    out << "\n| analysis | rows | program (min / median) | isql-fb (min / median) | ratio of medians |\n|---|---|---|---|---|\n";
+    for (TResult& r : results) {
+        QList<qint64> isql = IsqlTimes(file, r.Analysis.SQL.join(QLatin1Char('\n')), repetitions + 1);
+        if (!isql.isEmpty())
+            isql.removeFirst();
+        const qint64 p = BenchMedian(r.Program);
+        const qint64 q = BenchMedian(isql);
+        r.IsqlMedian = q;
+        out << "| " << r.Analysis.Name << " | " << r.Rows << " | " << Figures(r.Program) << " | " << Figures(isql)
+            << " | " << (q > 0 ? QString::number(double(p) / double(q), 'f', 2) : QStringLiteral("-")) << " |\n";
+        out.flush();
+    }
+    // Each window beside isql-fb running all its statements (the sum of
+    // their medians).
+    out << "\n| window | program (min / median) | isql-fb, its statements (sum of medians) | ratio |\n|---|---|---|---|\n";
+    for (auto it = windowTimes.constBegin(); it != windowTimes.constEnd(); ++it) {
+        qint64 isql = 0;
+        for (const TResult& r : results)
+            if (r.Analysis.Window == it.key())
+                isql += r.IsqlMedian;
+        const qint64 p = BenchMedian(it.value());
+        out << "| " << it.key() << " | " << Figures(it.value()) << " | " << isql << " ms | "
+            << (isql > 0 ? QString::number(double(p) / double(isql), 'f', 2) : QStringLiteral("-")) << " |\n";
+    }
+    return 0;
+}
