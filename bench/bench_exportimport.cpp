@@ -31,6 +31,26 @@
 // With more than one run each figure is the median of the runs, beside the
 // best time. A database file named third is generated once and kept: a
 // later run reads it as it is (the million takes minutes to generate).
+//
+// Where the time goes (Release, both sides pinned to the same two cores,
+// a busy machine): at 100 000 addresses over four runs the export took
+// 9.9/11.9 s (best/median) against gbak's backup 4.8/5.9 s, the import
+// 20.0/30.0 s against the restore 13.6/16.5 s; at 1 000 000 in one run the
+// export 123.1 s against 33.4 s, the import 436.6 s against 123.2 s.
+// - Export (profiled at 100 000): nearly half its time is the kernel's,
+//   creating one file per memo and blob in the folders Memo and Blob
+//   (133 001 files at 100 000, 1.33 million at the million, each an entry
+//   of one directory); the engine's reading is a quarter. gbak writes one
+//   file.
+// - Import (profiled at 100 000): half its time is the engine storing the
+//   rows, and it writes the search pieces anew at its end. An address row
+//   (98 columns) costs about 60 us in the engine even inside one EXECUTE
+//   BLOCK, nearly half of it the six indexes of T_AD00001 kept row by row
+//   (gbak builds indexes after the load; the import cannot, all in one
+//   transaction) and a fifth the triggers asked whether they are to skip.
+//   Several rows per call (an EXECUTE BLOCK with the values of 32 rows as
+//   parameters) measured slower than one prepared insert per row, so the
+//   rows go one by one.
 #include "BenchSupport.h"
 
 #include "data/connection/DB_Catalogue.h"
