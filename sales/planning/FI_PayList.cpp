@@ -32,7 +32,7 @@ TFI_PayList_Form::~TFI_PayList_Form() = default;
 QString TFI_PayList_Form::AddHeadColumns(const TAddColumn& iAdd)
 {
     iAdd(QStringLiteral("ZUSTXT"), 0, true);
-    iAdd(QStringLiteral("GSJAHR"), 0, true)->Width = 80;
+    iAdd(QStringLiteral("GSJAHR"), 0, true)->Width = 100;
     TGridColumn* user = iAdd(QStringLiteral("SYSUSR"), 0, true);
     user->SortOrder = TGridSortOrder::Ascending;
     user->SortIndex = 0;
