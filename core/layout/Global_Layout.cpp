@@ -63,6 +63,7 @@ TGlobal_Layout_Form::TGlobal_Layout_Form(QObject* parent) : QObject(parent)
     ImageListPriority = Layout::PriorityPictures();
     ImageListInvoice1 = Layout::InvoiceKindPictures();
     ImageListInvoice2 = Layout::InvoiceStatusPictures();
+    ImageListTree = Layout::TreePictures();
 
     StyleBold.Bold = true;
     StyleCardCaption = {clInactiveCaptionText, clNone, true};

@@ -81,7 +81,7 @@ public:
     QList<QPixmap> ImageListMailDelete;
     QList<QPixmap> ImageListMailEdit;
     QList<QPixmap> ImageListDesigner;   // 7 x 7
-    QList<QPixmap> ImageListTree;
+    QList<QPixmap> ImageListTree;       // 0 a folder (a grouping node), 1 a sheet (an end node)
     QList<QPixmap> ImageListMenuButton; // 22 x 7: the drop-down arrow of menu buttons
     QList<QPixmap> ImageListObject;
     QList<QPixmap> ImageListProjectForm;

@@ -211,6 +211,29 @@ QList<QPixmap> InvoiceStatusPictures()
             DotPicture(QColor(160, 160, 160))};
 }
 
+QList<QPixmap> TreePictures()
+{
+    // A folder for the nodes that group, a sheet for the nodes at the end.
+    const QPixmap folder = Picture(16, 16, [](QPainter& p) {
+        p.setPen(QColor(160, 120, 20));
+        p.setBrush(QColor(240, 200, 80));
+        p.drawPolygon(QPolygonF({QPointF(1.5, 3.5), QPointF(6, 3.5), QPointF(7.5, 5), QPointF(14.5, 5),
+                                 QPointF(14.5, 13.5), QPointF(1.5, 13.5)}));
+        p.setBrush(QColor(252, 222, 120));
+        p.drawRect(QRectF(1.5, 6.5, 13, 7));
+    });
+    const QPixmap sheet = Picture(16, 16, [](QPainter& p) {
+        p.setPen(QColor(90, 110, 140));
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({QPointF(3.5, 1.5), QPointF(10, 1.5), QPointF(12.5, 4), QPointF(12.5, 14.5),
+                                 QPointF(3.5, 14.5)}));
+        p.setPen(QColor(60, 130, 200));
+        for (double y : {6.0, 8.5, 11.0})
+            p.drawLine(QPointF(5.5, y), QPointF(10.5, y));
+    });
+    return {folder, sheet};
+}
+
 QList<QPixmap> MenuButtonPictures()
 {
     return {Picture(

@@ -27,5 +27,8 @@ QList<QPixmap> PriorityPictures();
 // purchase (an arrow in); the states, dots 0 green, 1 red, 2 yellow, 3 grey.
 QList<QPixmap> InvoiceKindPictures();
 QList<QPixmap> InvoiceStatusPictures();
+// 16 x 16 node pictures of the trees: 0 a folder (a node that groups), 1 a
+// sheet (a node at the end of the tree).
+QList<QPixmap> TreePictures();
 
 } // namespace Layout

@@ -195,6 +195,8 @@ void TMA_BudgetTree_Form::BuildTree()
         if (Global_Layout_Form->StyleGridViewDetail.Color != clNone)
             oStyle.Color = ColorToQColor(Global_Layout_Form->StyleGridViewDetail.Color);
     };
+    // Advertising channels, the last level, show a sheet, the levels above a folder.
+    SetTreeNodeImages(TreeList, T_MA00051, "BUDLEV", 5);
     TreeList->SetDataSource(DataSourceTree);
     connect(TreeList, &QAbstractItemView::doubleClicked, this, Guarded([this](const QModelIndex& index) {
         if (index.isValid())
@@ -538,7 +540,12 @@ bool TMA_BudgetTree_Form::eventFilter(QObject* watched, QEvent* event)
 
 void TMA_BudgetTree_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
 {
-    if (iAnchor == QLatin1String("Export")) {
+    if (iAnchor == QLatin1String("Print")) {
+        // The tree prints on a portrait page of its own, whatever the
+        // shared layout holds.
+        if (Global_Print_Form)
+            Global_Print_Form->PrintGridFixedPage(TreeList, 0);
+    } else if (iAnchor == QLatin1String("Export")) {
         // The master data's tab shown is what goes out.
         if (Global_Export_Form)
             Global_Export_Form->ExportGrid(Grid1, Grid1->LevelCaption(Grid1->ActiveLevel()));

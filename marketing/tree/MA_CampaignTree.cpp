@@ -143,6 +143,8 @@ void TMA_CampaignTree_Form::BuildTree()
     }
     TreeList->EndUpdate();
     TreeList->BandsChanged();
+    // Structure rows show a folder, campaigns a sheet.
+    SetTreeNodeImages(TreeList, T_MA00050, "TRELEV", 6);
     TreeList->SetDataSource(DataSourceTree);
     connect(TreeList, &QAbstractItemView::doubleClicked, this, Guarded([this](const QModelIndex& index) {
         if (index.isValid())

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 #include <algorithm>
 
@@ -456,6 +457,11 @@ QVariant TTreeListModel::data(const QModelIndex& index, int role) const
         return role == GridRole::DataSetRow && row >= 0 ? QVariant(row) : QVariant();
     if (role == GridRole::DataSetRow)
         return row;
+    if (role == Qt::DecorationRole && NodePicture && index.column() == TreeColumn()) {
+        const QPixmap picture = NodePicture(row);
+        if (!picture.isNull())
+            return picture;
+    }
     if (role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::FontRole)
         return ContentStyleData(m_host, row, c, role);
     return ColumnCellData(c, sourceModel()->index(row, source), role);
@@ -524,6 +530,10 @@ TTreeList::TTreeList(QWidget* parent)
     : QTreeView(parent), m_data(new TDataSetModel(this)), m_model(new TTreeListModel(this, this))
 {
     m_model->setSourceModel(m_data);
+    m_model->NodePicture = [this](int row) {
+        const int image = OnGetNodeImageIndex ? OnGetNodeImageIndex(row) : -1;
+        return Images && image >= 0 && image < Images->size() ? Images->at(image) : QPixmap();
+    };
     setModel(m_model);
     m_delegate = new TGridCellDelegate(this, this);
     setItemDelegate(m_delegate);
@@ -604,13 +614,15 @@ void TTreeList::SetTreeFields(const QString& keyField, const QString& parentFiel
     m_model->SetTreeFields(keyField, parentField, rootValue);
 }
 
-int TTreeList::FirstVisibleColumn() const
+int TTreeListModel::TreeColumn() const
 {
-    for (const TGridColumn* c : Columns())
+    for (const TGridColumn* c : m_host->Columns())
         if (c->Visible)
             return c->Index();
     return 0;
 }
+
+int TTreeList::FirstVisibleColumn() const { return m_model->TreeColumn(); }
 
 void TTreeList::ColumnsChanged()
 {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class QPixmap;
 class TDataSet;
 class TDataSetModel;
 class TDataSource;
@@ -54,6 +55,12 @@ public:
     QModelIndex IndexOfDataSetRow(int dataSetRow, int column = 0) const;
     // The key of a node as text (empty for none).
     QString KeyOf(const QModelIndex& index) const;
+    // The column that carries the tree (its branches and node pictures):
+    // the first shown column.
+    int TreeColumn() const;
+    // The picture before a node's text in the tree column, by the node's
+    // dataset row; a null picture shows none. Not set: no pictures.
+    std::function<QPixmap(int dataSetRow)> NodePicture;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -146,6 +153,11 @@ public:
     // The general-purpose number: 1 = expand every node when the window
     // fills the tree list (kept with the layout).
     int Tag = 0;
+    // The node pictures: the one of Images that OnGetNodeImageIndex names
+    // for a node's dataset row stands before the node's text (no pictures,
+    // an index outside them, or no handler: none).
+    const QList<QPixmap>* Images = nullptr;
+    std::function<int(int iDataSetRow)> OnGetNodeImageIndex;
 
     bool ColumnAutoWidth() const { return m_columnAutoWidth; }
     void SetColumnAutoWidth(bool on);

@@ -2,6 +2,7 @@
 
 #include "core/language/Translation.h"
 #include "platform/grid/Grid.h"
+#include "core/layout/Global_Layout.h"
 #include "platform/grid/TreeList.h"
 #include "platform/registry/Registry.h"
 #include "platform/ib/DataSet.h"
@@ -35,6 +36,16 @@ void LocateTreeRow(TTreeList* iTree, TDataSet* iDataSet, const QString& iField, 
         iTree->setCurrentIndex(node);
         iTree->scrollTo(node);
     }
+}
+
+void SetTreeNodeImages(TTreeList* iTree, TDataSet* iDataSet, const char* iLevelField, int iEndLevel)
+{
+    iTree->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListTree : nullptr;
+    const QString field = QLatin1String(iLevelField);
+    iTree->OnGetNodeImageIndex = [iDataSet, field, iEndLevel](int iRow) {
+        const TField* level = iDataSet->FindField(field);
+        return level && iDataSet->RowValue(iRow, level->Index()).toInt() == iEndLevel ? 1 : 0;
+    };
 }
 
 bool RunTreeAnchor(QWidget* iWindow, TTreeList* iTree, TDataSet* iDataSet, QMenu* iExpandCollapse,

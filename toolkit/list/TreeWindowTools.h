@@ -2,7 +2,7 @@
 // What the tree windows share (the campaign, budget and cost trees) around their tree list
 // over a read-only work table: the value of the focused row, going to a
 // row by a key, and the panel's tree anchors ("Print", "Export" of the
-// tree, "EditFields", "ExpandCollapse", "ShowRecord").
+// tree, "EditFields", "ExpandCollapse", "ShowRecord"), the node pictures.
 #include <QString>
 #include <QVariant>
 
@@ -19,6 +19,9 @@ class TTreeList;
 QVariant FocusedTreeValue(const TTreeList* iTree, TDataSet* iDataSet, const char* iField);
 // Goes to the first row whose iField is iValue and focuses its node.
 void LocateTreeRow(TTreeList* iTree, TDataSet* iDataSet, const QString& iField, const QVariant& iValue);
+// The node pictures of the shared tree pictures: a sheet (1) for the rows
+// whose iLevelField holds iEndLevel, a folder (0) for the others.
+void SetTreeNodeImages(TTreeList* iTree, TDataSet* iDataSet, const char* iLevelField, int iEndLevel);
 // Runs a tree anchor; false for any other. iExpandCollapse gets the two
 // items "Alles aufklappen" and "Alles zuklappen"; iExportName is the
 // suggested file name ("Export" runs only when it is not empty).

@@ -896,6 +896,15 @@ bool TGlobal_Print_Form::PrintGridStandardPage(QObject* iGrid, const QString& iH
     return ComponentPrinter->Print(true);
 }
 
+bool TGlobal_Print_Form::PrintGridFixedPage(QObject* iGrid, quint8 iOrientation)
+{
+    TReportLink* link = ListGridLink(iGrid, ListHeader(QString()));
+    CopyPageValues(StandardPage(iOrientation), link->PrinterPage);
+    const bool printed = ComponentPrinter->Print(true);
+    SavePrintLayout(link->PrinterPage);
+    return printed;
+}
+
 void TGlobal_Print_Form::SetDialogPage(TReportLink* iLink, const QString& iCaption, bool iFitToPage)
 {
     iLink->ShowCaption = iLink->FilterBar = iLink->Footers = false;

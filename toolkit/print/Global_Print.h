@@ -191,6 +191,11 @@ public:
     // size, the standard margins) whatever the shared layout holds; the
     // shared layout is neither loaded nor saved.
     bool PrintGridStandardPage(QObject* iGrid, const QString& iHeaderText);
+    // The same on the standard page of a list window in iOrientation (0
+    // portrait, 1 landscape) whatever the shared layout holds, the page
+    // header CurrentPrintLayout.Header; the page the user chose goes back
+    // into the shared layout afterwards.
+    bool PrintGridFixedPage(QObject* iGrid, quint8 iOrientation);
     // The same with iTitle as the page header in place of the shared
     // layout's header.
     bool PrintGridTitled(QObject* iGrid, const QString& iTitle);

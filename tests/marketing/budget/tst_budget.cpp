@@ -2,13 +2,15 @@
 // the year's element, budgets passed down by share, a deleted element
 // taking its descendants, inserting a code twice, the share check of
 // "Budgetverteilung" (exact decimals), the level checks of inserting from
-// the master data, the "Prozentanteil OK" flag and the campaigns' costs
-// against the budget.
+// the master data, the "Prozentanteil OK" flag, the campaigns' costs
+// against the budget, the node pictures and the tree's print page.
 #include "addresses/support/AddressTestSupport.h"
 #include "support/MessageBoxes.h"
+#include "support/ModalWindows.h"
 #include "support/TestMain.h"
 #include "toolkit/support/WorkingWindowHost.h"
 
+#include "core/layout/Global_Layout.h"
 #include "data/connection/DB_Interbase.h"
 #include "marketing/MarketingRegistration.h"
 #include "marketing/budget/MA_BudgetData.h"
@@ -18,7 +20,10 @@
 #include "platform/ib/IBQuery.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
+#include "toolkit/print/Global_Print.h"
 
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QtTest>
 
 namespace {
@@ -43,6 +48,8 @@ private slots:
     void masterDataInsertChecksTheLevel();
     void treeComparesCampaignCostsWithTheBudget();
     void dialogsShowTheStoredBudget();
+    void channelsShowASheetTheLevelsAboveAFolder();
+    void treePrintsOnAPortraitPageOfItsOwn();
 
 private:
     void Exec(const QString& iSql) { KcTest::ExecCommitted(m_db->Transaction(), iSql); }
@@ -280,6 +287,58 @@ void TestBudget::treeComparesCampaignCostsWithTheBudget()
     tree->close();
     QTRY_VERIFY(!m_host->Start()->GetChildForm());
     QCOMPARE(IBSQL::SelectValue(m_db->Transaction(), QStringLiteral("select count(*) from T_MA00051")).toInt(), 0);
+}
+
+void TestBudget::channelsShowASheetTheLevelsAboveAFolder()
+{
+    TGlobal_Layout_Form layout;
+    int parent = YearElement();
+    for (int level = 2; level <= 5; ++level)
+        parent = InsertBudgetElement(m_db->Transaction(), 1, parent, 1);
+    auto* tree = OpenTree();
+    QVERIFY(tree);
+    QCOMPARE(tree->T_MA00051->RecordCount(), 5);
+    for (int level = 1; level <= 5; ++level) {
+        QVERIFY(tree->T_MA00051->Locate(QStringLiteral("BUDLEV"), level));
+        const QModelIndex node = tree->TreeList->TreeModel()->IndexOfDataSetRow(tree->T_MA00051->CurrentRow(),
+                                                                                tree->TreeList->TreeModel()->TreeColumn());
+        const QVariant picture = node.data(Qt::DecorationRole);
+        QCOMPARE(picture.typeId(), QMetaType::QPixmap);
+        QCOMPARE(picture.value<QPixmap>().toImage(), layout.ImageListTree.at(level == 5 ? 1 : 0).toImage());
+    }
+    tree->close();
+    QTRY_VERIFY(!m_host->Start()->GetChildForm());
+}
+
+void TestBudget::treePrintsOnAPortraitPageOfItsOwn()
+{
+    std::unique_ptr<TGlobal_Print_Form> print(Global_Print_Form = new TGlobal_Print_Form());
+    YearElement();
+    auto* tree = OpenTree();
+    QVERIFY(tree);
+    // The window's shared layout is landscape; a page changed before does
+    // not reach the tree's print either.
+    QCOMPARE(int(CurrentPrintLayout.Orientation), 1);
+    CurrentPrintLayout.MarginsLeft = 20000;
+    QPageLayout::Orientation orientation = QPageLayout::Landscape;
+    KcTest::OnNextModal([&orientation](QWidget* w) {
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w))
+            orientation = preview->printer()->pageLayout().orientation();
+    });
+    tree->AdvFunctionPanelAnchorClick(QStringLiteral("Print"));
+    QCOMPARE(orientation, QPageLayout::Portrait);
+    const TReportLink* link = print->cpDBTreeList;
+    QCOMPARE(link->Component(), static_cast<QObject*>(tree->TreeList));
+    QCOMPARE(link->PrinterPage.LeftTitle, QStringList{"Budgetplanung"});
+    QCOMPARE(QList<int>({link->PrinterPage.ScaleMode, link->PrinterPage.MarginsTop, link->PrinterPage.MarginsLeft,
+                         link->PrinterPage.MarginsBottom, link->PrinterPage.MarginsRight,
+                         link->PrinterPage.MarginsHeader, link->PrinterPage.MarginsFooter}),
+             QList<int>({0, 14000, 25000, 12700, 12700, 6350, 6350}));
+    // The page printed goes back into the shared layout.
+    QCOMPARE(int(CurrentPrintLayout.Orientation), 0);
+    QCOMPARE(CurrentPrintLayout.MarginsLeft, 25000);
+    tree->close();
+    QTRY_VERIFY(!m_host->Start()->GetChildForm());
 }
 
 KC_TEST_MAIN(TestBudget)

@@ -1,13 +1,14 @@
 // The campaign tree against a real database, opened as the program opens
 // it: the structure rows and totals the database builds above the
 // campaigns, the calculated fields, the presets of "Neu" by level, "Löschen"
-// on a structure row, and the work rows: none left after closing, none seen
-// by another connection.
+// on a structure row, the node pictures, and the work rows: none left after
+// closing, none seen by another connection.
 #include "addresses/support/AddressTestSupport.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 #include "toolkit/support/WorkingWindowHost.h"
 
+#include "core/layout/Global_Layout.h"
 #include "core/util/IBConnector.h"
 #include "marketing/MarketingRegistration.h"
 #include "marketing/tree/MA_CampaignTree.h"
@@ -28,6 +29,7 @@ private slots:
     void presetsByLevel_data();
     void presetsByLevel();
     void deleteOnAStructureRowDeletesNothing();
+    void structureRowsShowAFolderCampaignsASheet();
     void workRowsArePrivateAndGoWithTheWindow();
 
 private:
@@ -162,6 +164,28 @@ void TestCampaignTree::deleteOnAStructureRowDeletesNothing()
     tree->AdvFunctionPanelAnchorClick(QStringLiteral("Delete"));
     QCOMPARE(boxes.Texts, QStringList{"Wirklich löschen?"});
     QCOMPARE(Rows("select KAMNUM from T_MA00001 order by KAMNUM"), (QStringList{"7", "9"}));
+}
+
+void TestCampaignTree::structureRowsShowAFolderCampaignsASheet()
+{
+    TGlobal_Layout_Form layout;
+    auto* tree = OpenTree();
+    QVERIFY(tree);
+    const QList<QPixmap>& pictures = layout.ImageListTree;
+    QCOMPARE(pictures.size(), 2);
+    QVERIFY(pictures.at(0).toImage() != pictures.at(1).toImage());
+    for (int level = 1; level <= 6; ++level) {
+        QVERIFY(tree->T_MA00050->Locate(QStringLiteral("TRELEV"), level));
+        const QModelIndex node = tree->TreeList->TreeModel()->IndexOfDataSetRow(tree->T_MA00050->CurrentRow(),
+                                                                                tree->TreeList->TreeModel()->TreeColumn());
+        const QVariant picture = node.data(Qt::DecorationRole);
+        QCOMPARE(picture.typeId(), QMetaType::QPixmap);
+        QCOMPARE(picture.value<QPixmap>().toImage(), pictures.at(level == 6 ? 1 : 0).toImage());
+        // The figures carry no picture.
+        QVERIFY(!node.siblingAtColumn(node.column() + 2).data(Qt::DecorationRole).isValid());
+    }
+    tree->close();
+    QTRY_VERIFY(!m_host->Start()->GetChildForm());
 }
 
 void TestCampaignTree::workRowsArePrivateAndGoWithTheWindow()
