@@ -518,15 +518,34 @@ bool TKT_ERGEBN_Form::eventFilter(QObject* watched, QEvent* event)
         return TDialogForm::eventFilter(watched, event);
     }
     if (watched == TreeList->viewport()) {
-        const auto source = [](QEvent* e) -> const QObject* {
+        // The view the rows come from: the drag's source, or, where the
+        // platform gives none, this window's view that the data names.
+        const auto source = [this](QEvent* e) -> const QObject* {
             auto* drop = static_cast<QDropEvent*>(e);
-            return drop->mimeData()->hasFormat(DragFormat) ? drop->source() : nullptr;
+            if (!drop->mimeData()->hasFormat(DragFormat))
+                return nullptr;
+            if (drop->source())
+                return drop->source();
+            const QByteArray name = drop->mimeData()->data(DragFormat);
+            for (TGridTableView* view : {Grid1ERGTHEView, Grid1ERGEBNView})
+                if (name == view->objectName().toUtf8())
+                    return view;
+            return nullptr;
         };
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* move = static_cast<QDragMoveEvent*>(event);
-            if (AcceptsDrop(source(event), move->position().toPoint()))
+            // Entering, the tree takes every drag of this window's rows: a
+            // drag refused on entering gets no further moves while it stays
+            // in the tree, so a result entering over the empty space below
+            // the items could never reach one. The position decides on
+            // every move and on the drop.
+            const QObject* from = source(event);
+            const bool ours = !m_readOnly && (from == Grid1ERGTHEView || from == Grid1ERGEBNView);
+            const bool accepted = event->type() == QEvent::DragEnter ? ours
+                                                                      : AcceptsDrop(from, move->position().toPoint());
+            if (accepted)
                 move->acceptProposedAction();
             else
                 move->ignore();

@@ -255,13 +255,6 @@ void TGridChartView::Draw(const QList<const TGridColumn*>& series)
 
     auto* categories = new QBarCategoryAxis();
     categories->append(m_categories);
-    // Labels that do not fit side by side stand upright rather than cut.
-    const QFontMetrics metrics(categories->labelsFont());
-    int widest = 0;
-    for (const QString& c : std::as_const(m_categories))
-        widest = std::max(widest, metrics.horizontalAdvance(c));
-    if (m_diagram != TChartDiagram::Bar && widest * m_categories.size() > m_chartView->width() * 8 / 10)
-        categories->setLabelsAngle(-90);
     auto* values = new QValueAxis();
     // Numbers as the user's language writes them.
     chart->setLocalizeNumbers(true);
@@ -292,6 +285,7 @@ void TGridChartView::Draw(const QList<const TGridColumn*>& series)
         bars->attachAxis(values);
         // Round steps, and room behind the longest bar for its value.
         values->applyNiceNumbers();
+        FitCategoryLabels();
         return;
     }
     for (int s = 0; s < series.size(); ++s) {
@@ -307,6 +301,39 @@ void TGridChartView::Draw(const QList<const TGridColumn*>& series)
         chart->addSeries(shown);
         shown->attachAxis(categories);
         shown->attachAxis(values);
+    }
+    // The value axis spans every series, negative values too, from 0 on.
+    double low = 0, high = 0;
+    for (const QList<double>& values : std::as_const(m_values))
+        for (double v : values) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    values->setRange(low, high > low ? high : low + 1);
+    values->applyNiceNumbers();
+    FitCategoryLabels();
+}
+
+void TGridChartView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitCategoryLabels();
+}
+
+void TGridChartView::FitCategoryLabels()
+{
+    if (m_diagram == TChartDiagram::Bar || m_diagram == TChartDiagram::Pie)
+        return;
+    for (QAbstractAxis* axis : m_chartView->chart()->axes(Qt::Horizontal)) {
+        auto* categories = qobject_cast<QBarCategoryAxis*>(axis);
+        if (!categories || categories->count() == 0)
+            continue;
+        const QFontMetrics metrics(categories->labelsFont());
+        int widest = 0;
+        for (const QString& c : categories->categories())
+            widest = std::max(widest, metrics.horizontalAdvance(c) + metrics.averageCharWidth());
+        const int room = width() * 8 / 10;
+        categories->setLabelsAngle(widest * categories->count() > room ? -90 : 0);
     }
 }
 

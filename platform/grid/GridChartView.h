@@ -88,8 +88,11 @@ protected:
     // A chart placed in a window but hidden (another level of its grid)
     // draws when it is shown: a change of its records only marks it.
     void showEvent(QShowEvent* event) override;
+    // Category labels stand upright while they do not fit side by side.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void FitCategoryLabels();
     void QueueRefresh();
     void RefreshWhenShown();
     void Draw(const QList<const TGridColumn*>& series);

@@ -18,6 +18,7 @@
 #include "platform/ib/IBQuery.h"
 #include "toolkit/edit/Global_Select.h"
 
+#include <QMimeData>
 #include <QPushButton>
 #include <QtTest>
 
@@ -202,6 +203,19 @@ void TestResultTemplate::dropsOnlyWhereTheyMayGo()
     QVERIFY(!form.AcceptsDrop(form.Grid1ERGEBNView, empty));
     QVERIFY(form.AcceptsDrop(form.Grid1ERGEBNView, onNode));
     QVERIFY(!form.AcceptsDrop(form.TreeList, onNode));
+
+    // A result dragged in over the empty space is taken on entering, so that
+    // it can go on to a topic; moving over the empty space it is refused.
+    QMimeData result;
+    result.setData(QStringLiteral("application/x-kelmar-cm-codes"), form.Grid1ERGEBNView->objectName().toUtf8());
+    const auto answer = [&](QEvent::Type type, const QPoint& at) {
+        QDragMoveEvent e(at, Qt::CopyAction, &result, Qt::LeftButton, Qt::NoModifier, type);
+        QApplication::sendEvent(form.TreeList->viewport(), &e);
+        return e.isAccepted();
+    };
+    QCOMPARE(QList<bool>({answer(QEvent::DragEnter, empty), answer(QEvent::DragMove, empty),
+                          answer(QEvent::DragMove, onNode)}),
+             QList<bool>({true, false, true}));
 
     // The focused rows of the master data go in: a result under the
     // focused node's topic.

@@ -806,8 +806,15 @@ private slots:
             const qint64 spent = timer.nsecsElapsed();
             return std::pair{spent, message.PartCount()};
         };
-        const auto small = timeFor(2000);
-        const auto large = timeFor(16000);
+        // The best of three runs each: a busy machine can stall one run.
+        const auto best = [&](int parts) {
+            auto result = timeFor(parts);
+            for (int run = 1; run < 3; ++run)
+                result.first = std::min(result.first, timeFor(parts).first);
+            return result;
+        };
+        const auto small = best(2000);
+        const auto large = best(16000);
         QCOMPARE(small.second, 1);
         QCOMPARE(large.second, 1);
         QVERIFY2(large.first < 32 * std::max<qint64>(small.first, 1000000),

@@ -20,6 +20,10 @@
 #include "platform/grid/TreeList.h"
 
 #include <QAbstractItemModelTester>
+#include <QBarCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QValueAxis>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -454,6 +458,30 @@ void TestGridView::cardAndChartViewsShowTheRecords()
     table->Post();
     QCoreApplication::processEvents();
     QCOMPARE(chart.SeriesValues()[0][2], 10.0);
+
+    // A line reaching below zero keeps its whole course on the value axis;
+    // three short labels stand side by side in a wide chart.
+    table->Edit();
+    table->FieldByName("AMOUNT")->SetAsFloat(-40);
+    table->Post();
+    chart.SetDiagram(TChartDiagram::Line);
+    chart.BeginUpdate();
+    chart.CreateColumn("ChartId", "ID");
+    chart.MoveColumn(chart.ColumnByName("ChartId"), 1);
+    chart.EndUpdate();
+    chart.resize(800, 400);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    chart.Refresh();
+    auto* axis = qobject_cast<QValueAxis*>(chart.ChartView()->chart()->axes(Qt::Vertical).value(0));
+    QVERIFY(axis);
+    QVERIFY(axis->min() <= -40);
+    QVERIFY(axis->max() >= 21);
+    auto* labels = qobject_cast<QBarCategoryAxis*>(chart.ChartView()->chart()->axes(Qt::Horizontal).value(0));
+    QVERIFY(labels);
+    QCOMPARE(labels->labelsAngle(), 0);
+    chart.resize(60, 400);
+    QTRY_COMPARE(labels->labelsAngle(), -90);
 }
 
 // The hint of the empty group-by box wraps where the grid is too narrow
