@@ -95,14 +95,7 @@ Money ReadProjectValue(IBTransaction* iTransaction, int iMANDAT, int iPRJNUM, co
     return ReadExactColumns(iTransaction, "T_PJ00001", "PRJNUM", iMANDAT, iPRJNUM, {iColumn}).value(iColumn);
 }
 
-Money DataSetMoney(const QVariant& iValue)
-{
-    if (iValue.isNull() || !iValue.isValid())
-        return Money();
-    if (const std::optional<Money> exact = Money::FromDb(iValue))
-        return *exact;
-    return Money::FromUnits(qRound64(iValue.toDouble() * double(Money::One)));
-}
+Money DataSetMoney(const QVariant& iValue) { return Money::FromValue(iValue); }
 
 QString ProjectAddressName(const std::function<QVariant(const char*)>& iValue)
 {
@@ -115,14 +108,7 @@ QString ProjectAddressName(const std::function<QVariant(const char*)>& iValue)
 
 Money ProjectMoneyOf(const QVariant& iValue)
 {
-    if (iValue.isNull() || !iValue.isValid())
-        return Money();
-    if (iValue.typeId() == QMetaType::Double) {
-        // Exact for every value of up to four decimals that a double holds
-        // to the unit (below 2^53 ten-thousandths).
-        return Money::FromUnits(qRound64(iValue.toDouble() * Money::One));
-    }
-    return Money::FromDb(iValue).value_or(Money());
+    return Money::FromValue(iValue);
 }
 
 void AddProjectDeviationFields(TDataSet* iDataSet, const QStringList& iMeasures)

@@ -77,6 +77,23 @@ std::optional<Money> Money::FromDb(const QVariant& value)
     }
 }
 
+Money Money::FromValue(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return Money();
+    if (const std::optional<Money> exact = FromDb(value))
+        return *exact;
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FromUnits(qRound64(value.toDouble() * One));
+    case QMetaType::QString:
+        return FromText(value.toString()).value_or(Money());
+    default:
+        return Money();
+    }
+}
+
 std::optional<Money> Money::FromText(QStringView text)
 {
     QString t = text.trimmed().toString();

@@ -33,6 +33,12 @@ public:
     // "-1234.5678" or "12,5" ("." or "," as the decimal separator, no
     // grouping); more than four decimals are rounded half to even.
     static std::optional<Money> FromText(QStringView text);
+    // A value as a dataset or a plain select delivers it: exact where it is
+    // exact (see FromDb), a floating-point number rounded to four decimals
+    // (exact for every amount a double holds to the unit), a text as FromText;
+    // Null and anything unreadable count as 0. For showing and summing what
+    // was read; a value to store comes exact from FromDb or FromText.
+    static Money FromValue(const QVariant& value);
 
     constexpr qint64 Units() const { return m_units; }
     // As a parameter of a NUMERIC column (an IBScaled of scale 4).

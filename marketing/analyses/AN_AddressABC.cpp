@@ -38,7 +38,7 @@ QString RankingText(const TDataSet* iDataSet, const char* iField)
 // A sum the dataset holds as a number, as an amount of four decimals.
 Money RankingAmount(const QVariant& iValue)
 {
-    return Money::FromUnits(qRound64(iValue.toDouble() * Money::One));
+    return Money::FromValue(iValue);
 }
 
 Money RankingAmount(const TDataSet* iDataSet, const char* iField)

@@ -31,7 +31,7 @@ void TAN_ProjectState_Form::FillCharts()
     for (int row = 0; row < T_PJ00001->RecordCount(); ++row)
         rows.insert(T_PJ00001->RowValue(row, status).toString().trimmed(),
                     {T_PJ00001->RowValue(row, count).toInt(),
-                     Money::FromUnits(qRound64(T_PJ00001->RowValue(row, potential).toDouble() * Money::One))});
+                     Money::FromValue(T_PJ00001->RowValue(row, potential))});
     const bool byPotential = TabControl->currentIndex() == 1;
     ShowPoints(ProjectStatePoints(rows, byPotential), ProjectStateTitles(byPotential));
 }

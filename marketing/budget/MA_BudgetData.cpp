@@ -53,13 +53,7 @@ const struct {
 
 Money BudgetMoney(const QVariant& iValue)
 {
-    if (iValue.isNull() || !iValue.isValid())
-        return Money();
-    if (iValue.typeId() == QMetaType::Double)
-        return Money::FromUnits(qRound64(iValue.toDouble() * Money::One));
-    if (iValue.typeId() == QMetaType::QString)
-        return Money::FromText(iValue.toString()).value_or(Money());
-    return Money::FromDb(iValue).value_or(Money());
+    return Money::FromValue(iValue);
 }
 
 Money BudgetField(const TDataSet* iDataSet, const char* iField)

@@ -60,11 +60,7 @@ const struct {
 
 Money CampaignMoney(const QVariant& iValue)
 {
-    if (iValue.isNull() || !iValue.isValid())
-        return Money();
-    if (iValue.typeId() == QMetaType::Double)
-        return Money::FromUnits(qRound64(iValue.toDouble() * Money::One));
-    return Money::FromDb(iValue).value_or(Money());
+    return Money::FromValue(iValue);
 }
 
 Money StoredFigure(const TDataSet* iDataSet, const QString& iField)

@@ -52,10 +52,7 @@ Money TreeMoney(const TDataSet* iDataSet, const QString& iField)
     const TField* f = iDataSet->FindField(iField);
     if (!f || f->IsNull())
         return Money();
-    const QVariant v = f->Value();
-    if (v.typeId() == QMetaType::Double)
-        return Money::FromUnits(qRound64(v.toDouble() * Money::One));
-    return Money::FromDb(v).value_or(Money());
+    return Money::FromValue(f->Value());
 }
 
 // Cost per positive answer; 0 without answers.

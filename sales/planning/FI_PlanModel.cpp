@@ -101,12 +101,7 @@ Money PlanShare(Money iAmount, Money iPercent)
     return Money::FromUnits(qint64(q));
 }
 
-Money PlanValueOf(const QVariant& iValue)
-{
-    if (const std::optional<Money> exact = Money::FromDb(iValue))
-        return *exact;
-    return Money::FromUnits(qRound64(iValue.toDouble() * Money::One));
-}
+Money PlanValueOf(const QVariant& iValue) { return Money::FromValue(iValue); }
 
 int StartMonthOf(const QVariant& iGSJSTA)
 {

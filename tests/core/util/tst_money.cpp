@@ -23,6 +23,8 @@ private slots:
     void text_data();
     void text();
     void databaseColumns();
+    void readValues_data();
+    void readValues();
 };
 
 namespace {
@@ -159,6 +161,28 @@ void TestMoney::databaseColumns()
     QCOMPARE(*Money::FromDb(q.Value(1)), M("0.0001"));
     QCOMPARE(*Money::FromDb(q.Value(2)), Money()); // numeric(18,2)
     QVERIFY(!Money::FromDb(QVariant(1.5)).has_value());
+}
+
+// What a dataset or a plain select delivers, read as an amount.
+void TestMoney::readValues_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<qint64>("units");
+    QTest::newRow("null") << QVariant() << qint64(0);
+    QTest::newRow("scaled") << QVariant::fromValue(IBScaled{123456, 2}) << qint64(12345600);
+    QTest::newRow("whole number") << QVariant(42) << qint64(420000);
+    QTest::newRow("double") << QVariant(50000.5) << qint64(500005000);
+    QTest::newRow("double off by a hair") << QVariant(0.1 + 0.2) << qint64(3000);
+    QTest::newRow("negative double") << QVariant(-4800.0) << qint64(-48000000);
+    QTest::newRow("text") << QVariant(QStringLiteral("12,5")) << qint64(125000);
+    QTest::newRow("unreadable text") << QVariant(QStringLiteral("abc")) << qint64(0);
+}
+
+void TestMoney::readValues()
+{
+    QFETCH(QVariant, value);
+    QFETCH(qint64, units);
+    QCOMPARE(Money::FromValue(value).Units(), units);
 }
 
 KC_TEST_MAIN(TestMoney)
