@@ -307,13 +307,17 @@ private slots:
     {
         QFETCH(int, days);
         QFETCH(QStringList, listed);
+        const QDate today = QDate::currentDate();
         AgendaDb db;
         db.InsertToDos();
         SetFilter(days, {});
         KcTest::SelfClosing<TAC_ActualList_Form> agenda;
+        // The rows were written against one day and read against the next.
+        if (QDate::currentDate() != today)
+            QSKIP("midnight passed while the test ran");
         QCOMPARE(Listed(agenda.get()), listed);
         const TAgendaRow overdue = agenda->Rows().first();
-        const QDate yesterday = QDate::currentDate().addDays(-1);
+        const QDate yesterday = today.addDays(-1);
         QCOMPARE(overdue.REFNUM, QStringLiteral("1"));
         QCOMPARE(overdue.INF_01, "Gestern (" + Weekday(yesterday) + ")");
         QCOMPARE(overdue.INF_02, QString::fromUtf8("Fällig am: ") + QLocale().toString(yesterday, QLocale::ShortFormat)
