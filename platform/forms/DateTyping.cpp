@@ -65,6 +65,20 @@ bool TDateTyping::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || m_editor->isReadOnly())
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    // A modifier pressed on its own (Shift for the colon of a time) is part
+    // of the typing, not its end.
+    switch (key->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return false;
+    default:
+        break;
+    }
     const QString text = key->text();
     const bool typed = text.size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
                        && (text[0].isDigit() || QStringLiteral(".,-/: ").contains(text[0]));

@@ -241,7 +241,6 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
         EditStorePassword = new QLineEdit(store);
         EditStorePassword->setObjectName(QStringLiteral("EditStorePassword"));
         EditStorePassword->setEchoMode(QLineEdit::Password);
-        EditStorePassword->setPlaceholderText(TranslateText(QStringLiteral("(gespeichert)")));
         sl->addRow(Label("LabelStorePassword", QStringLiteral("Passwort"), store), EditStorePassword);
         page->addWidget(store);
 
@@ -484,6 +483,16 @@ void TEX_Exchange_Form::UpdateStoreKind()
     EditStoreUrl->setEnabled(server);
     EditStoreUser->setEnabled(server);
     EditStorePassword->setEnabled(server);
+    UpdateStorePasswordHint();
+}
+
+// The empty password field says "(gespeichert)" only while the secret store
+// really holds the password of the groupware server.
+void TEX_Exchange_Form::UpdateStorePasswordHint()
+{
+    const bool saved = EditStoreKind->currentIndex() == TGroupwareSettings::Server
+                       && SecretStore::Read(Pim::PimDavSecretKey(MainConnector.User)).has_value();
+    EditStorePassword->setPlaceholderText(saved ? TranslateText(QStringLiteral("(gespeichert)")) : QString());
 }
 
 void TEX_Exchange_Form::UpdateSystemLabels()
@@ -528,8 +537,14 @@ QString TEX_Exchange_Form::ButtonOLExchangeClick()
     }
     Pim::SetPimTimeZone(settings.TimeZone.toUtf8());
     const QString password = EditStorePassword->text();
-    if (settings.Kind == TGroupwareSettings::Server && !password.isEmpty())
-        SecretStore::Write(Pim::PimDavSecretKey(MainConnector.User), password);
+    if (settings.Kind == TGroupwareSettings::Server && !password.isEmpty()) {
+        // Without a secret store this run still uses the typed password.
+        if (!SecretStore::Write(Pim::PimDavSecretKey(MainConnector.User), password))
+            ShowMessage(TranslateText(QStringLiteral(
+                "Das Passwort des Groupware-Servers konnte nicht gespeichert werden, weil kein Schlüsselbund des "
+                "Systems erreichbar ist. Bitte geben Sie es bei jedem Abgleich ein.")));
+        UpdateStorePasswordHint();
+    }
     std::unique_ptr<Pim::IPimStore> store;
     try {
         store = MakeGroupwareStore(settings, password);

@@ -112,5 +112,6 @@ private:
     void WriteSettings();
     void UpdateArrows();
     void UpdateStoreKind();
+    void UpdateStorePasswordHint();
     QString m_LastSelMulti;
 };

@@ -91,6 +91,7 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                     + QStringLiteral("\n") + e.Message());
         return false;
     }
+    const TSyncWriteScope syncWrites(MainConnector.Transaction);
     ioKind.Open();
 
     // The partner's time of a pair (seconds, local time); without one the

@@ -124,6 +124,7 @@ QString TEX_OutlookAddress_Form::ExchangeAddress(IPimStore& ioStore, int iDirect
         return {};
     }
 
+    const TSyncWriteScope syncWrites(MainConnector.Transaction);
     state->OpenAddress(SyncTypeGroupware());
 
     // The partner's time of a pair: its modification time (seconds, local

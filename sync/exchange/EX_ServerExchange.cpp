@@ -456,6 +456,8 @@ QString TEX_ServerExchange::RunExchange(int iDirection, bool iDoInsert)
     iCountDBAdd = iCountDBModify = iCountDBDelete = 0;
     iCountSVAdd = iCountSVModify = iCountSVDelete = 0;
     try {
+        const TSyncWriteScope localWrites(MainConnector.Transaction);
+        const TSyncWriteScope serverWrites(ServerConnector.Transaction);
         return Run(iDirection, iDoInsert);
     } catch (const EIBError& e) {
         // What was not committed on either side goes; what was stays.

@@ -13,6 +13,7 @@
 #include "data/connection/IBPrivileges.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
 #include "sync/exchange/EX_AddressMapping.h"
@@ -577,4 +578,29 @@ bool IsEmptySyncValue(const QVariant& v)
     if (v.metaType() == QMetaType::fromType<IBClock>() || v.metaType() == QMetaType::fromType<IBScaled>())
         return false;
     return v.toString().isEmpty();
+}
+
+namespace {
+void SetSyncContext(IBTransaction* iTransaction, bool iOn)
+{
+    IBSQL::SelectValue(iTransaction, QStringLiteral("select rdb$set_context('USER_SESSION', 'KC_SYNC', :V) from rdb$database"),
+                       {{QStringLiteral("V"), iOn ? QVariant(QStringLiteral("T")) : QVariant()}});
+}
+} // namespace
+
+TSyncWriteScope::TSyncWriteScope(IBTransaction* iTransaction) : m_Transaction(iTransaction)
+{
+    if (m_Transaction)
+        SetSyncContext(m_Transaction, true);
+}
+
+TSyncWriteScope::~TSyncWriteScope()
+{
+    if (!m_Transaction)
+        return;
+    try {
+        SetSyncContext(m_Transaction, false);
+    } catch (const EIBError&) {
+        // A lost connection ends the session, and its context with it.
+    }
 }

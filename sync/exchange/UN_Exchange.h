@@ -150,3 +150,18 @@ private:
 };
 
 extern TUN_Exchange_Form* UN_Exchange_Form;
+
+// While it lives, the writes of the connection of iTransaction count as an
+// exchange's own: the database leaves the change time (SYSDAT) of addresses,
+// appointments and to-dos to the exchange, which gives a record its
+// partner's time. Every other write stamps the time of the change.
+class TSyncWriteScope {
+public:
+    explicit TSyncWriteScope(IBTransaction* iTransaction);
+    ~TSyncWriteScope();
+    TSyncWriteScope(const TSyncWriteScope&) = delete;
+    TSyncWriteScope& operator=(const TSyncWriteScope&) = delete;
+
+private:
+    IBTransaction* m_Transaction;
+};

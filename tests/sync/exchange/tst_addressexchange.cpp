@@ -25,6 +25,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <optional>
+
 using namespace Exchange;
 using namespace Pim;
 using KcTest::ExecCommitted;
@@ -130,6 +132,10 @@ private slots:
     void storesBothWays_data();
     void storesBothWays();
     void contactWithoutTime();
+    void changeTime_data();
+    void changeTime();
+    void anOccurrenceChangesItsSeries_data();
+    void anOccurrenceChangesItsSeries();
 };
 
 // After a first run that pairs the address "Lokal" with a new contact, the
@@ -489,10 +495,11 @@ void TestAddressExchange::storesBothWays()
     const int b = IBSQL::SelectValue(tr, QStringLiteral("select ADRNUM from T_AD00001 where NACNAM = 'Vom Server'")).toInt();
     QVERIFY(b > 0);
 
-    // One change on each side, a second after the first run's saves.
+    // One change on each side, a second after the first run's saves; the
+    // local one as the windows make it, without a time of its own: the
+    // database stamps it.
     QTest::qWait(1100);
-    ExecCommitted(tr, QStringLiteral("update T_AD00001 set ORT_01 = 'Bonn', SYSDAT = :D where ADRNUM = :A"),
-                  {{QStringLiteral("D"), QDateTime::currentDateTime()}, {QStringLiteral("A"), a}});
+    ExecCommitted(tr, QStringLiteral("update T_AD00001 set ORT_01 = 'Bonn' where ADRNUM = :A"), {{QStringLiteral("A"), a}});
     {
         auto s = open();
         TPimItem item = ContactNamed(*s, QStringLiteral("Vom Server"));
@@ -568,6 +575,106 @@ void TestAddressExchange::contactWithoutTime()
     QCOMPARE(EX_OutlookAddress_Form->iCountOLModify, 1);
     Run(store);
     QCOMPARE(EX_OutlookAddress_Form->iCountOLModify + EX_OutlookAddress_Form->iCountDBModify, 0);
+}
+
+// The time of the last change of an address, an appointment and a to-do,
+// which every exchange compares: stamped by the database on a change that
+// brings no time of its own; kept when the change sets it, and for the writes
+// of an exchange.
+void TestAddressExchange::changeTime_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("how");
+    for (const auto& [table, change] : {std::pair{"T_AD00001", "ORT_01 = 'Bonn'"}, std::pair{"T_CL00001", "LOCATI = 'Raum 7'"},
+                                        std::pair{"T_TD00001", "AUFTXT = 'Neu'"}})
+        for (const char* how : {"plain", "own time", "exchange"})
+            QTest::addRow("%s, %s", table, how) << table << change << how;
+}
+
+void TestAddressExchange::changeTime()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, change);
+    QFETCH(QString, how);
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    AddAddress(tr, QStringLiteral("Zeit"), Old);
+    ExecCommitted(tr, QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, CAPTIO, TERSTR, TEREND, SYSUSR, TERUSR, PRIVAT, "
+                                     "TERTYP, REFTYP, SYSDAT, OPTINS) values (1, 1, 'Treffen', '2026-03-02 09:00:00', "
+                                     "'2026-03-02 10:00:00', '<SYSDBA>', 'SYSDBA', 'F', 0, 'ALL', :D, 0)"),
+                  {{QStringLiteral("D"), Old}});
+    ExecCommitted(tr, QStringLiteral("insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, SYSDAT) "
+                                     "values (1, 1, 'Aufgabe', 'SYSDBA', :D)"),
+                  {{QStringLiteral("D"), Old}});
+    const QDateTime own(QDate(2026, 3, 1), QTime(12, 0));
+    {
+        std::optional<TSyncWriteScope> exchange;
+        if (how == QLatin1String("exchange"))
+            exchange.emplace(tr);
+        if (how == QLatin1String("own time"))
+            ExecCommitted(tr, QStringLiteral("update %1 set %2, SYSDAT = :D").arg(table, change), {{QStringLiteral("D"), own}});
+        else
+            ExecCommitted(tr, QStringLiteral("update %1 set %2").arg(table, change));
+    }
+    const QDateTime stamp = IBSQL::SelectValue(tr, QStringLiteral("select SYSDAT from %1").arg(table)).toDateTime();
+    if (how == QLatin1String("plain"))
+        QVERIFY2(qAbs(stamp.secsTo(QDateTime::currentDateTime())) < 60, qPrintable(stamp.toString(Qt::ISODate)));
+    else
+        QCOMPARE(stamp, how == QLatin1String("own time") ? own : Old);
+    // Once the exchange is over, this connection's changes are stamped again.
+    ExecCommitted(tr, QStringLiteral("update %1 set %2").arg(table, change));
+    QVERIFY(IBSQL::SelectValue(tr, QStringLiteral("select SYSDAT from %1").arg(table)).toDateTime() > own);
+}
+
+// A moved, changed or deleted occurrence is a change of its series: the
+// series' own row takes the time, except for an exchange's writes.
+void TestAddressExchange::anOccurrenceChangesItsSeries_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("exchange");
+    for (const char* change : {"moved", "changed", "deleted"}) {
+        QTest::addRow("%s", change) << change << false;
+        QTest::addRow("%s by an exchange", change) << change << true;
+    }
+}
+
+void TestAddressExchange::anOccurrenceChangesItsSeries()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, exchange);
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    const QString insert = QStringLiteral(
+        "insert into T_CL00001 (MANDAT, TERNUM, CAPTIO, TERSTR, TEREND, SYSUSR, TERUSR, PRIVAT, TERTYP, TERPAR, RECINX, "
+        "REFTYP, SYSDAT, OPTINS) values (1, :N, 'Wochentreffen', :S, :E, '<SYSDBA>', 'SYSDBA', 'F', :T, :P, :I, 'ALL', :D, 0)");
+    const QDateTime start(QDate(2026, 3, 3), QTime(9, 0));
+    ExecCommitted(tr, insert, {{"N", 1}, {"S", start}, {"E", start.addSecs(3600)}, {"T", 1}, {"P", QVariant()},
+                               {"I", QVariant()}, {"D", Old}});
+    if (change != QLatin1String("moved")) {
+        // The occurrence made the series newer; back to its old time.
+        ExecCommitted(tr, insert, {{"N", 2}, {"S", start.addDays(8)}, {"E", start.addDays(8).addSecs(3600)}, {"T", 3},
+                                   {"P", 1}, {"I", 1}, {"D", Old}});
+        ExecCommitted(tr, QStringLiteral("update T_CL00001 set SYSDAT = :D where TERNUM = 1"), {{"D", Old}});
+    }
+    QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select SYSDAT from T_CL00001 where TERNUM = 1")).toDateTime(), Old);
+    {
+        std::optional<TSyncWriteScope> scope;
+        if (exchange)
+            scope.emplace(tr);
+        if (change == QLatin1String("moved"))
+            ExecCommitted(tr, insert, {{"N", 2}, {"S", start.addDays(8)}, {"E", start.addDays(8).addSecs(3600)}, {"T", 3},
+                                       {"P", 1}, {"I", 1}, {"D", QDateTime::currentDateTime()}});
+        else if (change == QLatin1String("changed"))
+            ExecCommitted(tr, QStringLiteral("update T_CL00001 set LOCATI = 'Raum 7' where TERNUM = 2"));
+        else
+            ExecCommitted(tr, QStringLiteral("delete from T_CL00001 where TERNUM = 2"));
+    }
+    const QDateTime series = IBSQL::SelectValue(tr, QStringLiteral("select SYSDAT from T_CL00001 where TERNUM = 1")).toDateTime();
+    if (exchange)
+        QCOMPARE(series, Old);
+    else
+        QVERIFY2(qAbs(series.secsTo(QDateTime::currentDateTime())) < 60, qPrintable(series.toString(Qt::ISODate)));
 }
 
 KC_TEST_MAIN(TestAddressExchange)

@@ -335,8 +335,7 @@ void TestDateExchange::weeklySeriesBothWays()
 
         // A changed occurrence here is a change of the series: it goes out.
         QTest::qWait(1100);
-        ExecCommitted(db.Transaction(), QStringLiteral("update T_CL00001 set LOCATI = 'Raum 7', SYSDAT = :D where RECINX = 6"),
-                      {{QStringLiteral("D"), QDateTime::currentDateTime()}});
+        ExecCommitted(db.Transaction(), QStringLiteral("update T_CL00001 set LOCATI = 'Raum 7' where RECINX = 6"));
         Run(*OpenStore(backend, dir.path()), 0);
         QCOMPARE(EX_OutlookDate_Form->Counts.OLModify, 1);
         const TPimItem out = ItemNamed(*OpenStore(backend, dir.path()), QStringLiteral("Wochentreffen"));

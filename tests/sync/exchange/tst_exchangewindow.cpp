@@ -16,6 +16,7 @@
 #include "sync/exchange/EX_OutlookToDo.h"
 #include "platform/scheduler/Recurrence.h"
 #include "sync/exchange/UN_Exchange.h"
+#include "platform/registry/SecretStore.h"
 #include "sync/pim/PimDavStore.h"
 #include "sync/support/DavPeer.h"
 
@@ -214,8 +215,13 @@ void TestExchangeWindow::exchangeWithTheServer()
     KcTest::ExecCommitted(db.Transaction(),
                           QStringLiteral("insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, SYSDAT, ERLDAT, REMACT, REMMIN) "
                                          "values (1, 1, 'Angebot schreiben', 'SYSDBA', '2025-06-01 08:00:00', '2026-04-20', 'T', 60)"));
+    // The password field says "(gespeichert)" only once the password is in
+    // the secret store.
+    const bool secretStore = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+    SecretStore::Remove(Pim::PimDavSecretKey(MainConnector.User));
     auto form = OpenWindow();
     form->EditStoreKind->setCurrentIndex(1);
+    QCOMPARE(form->EditStorePassword->placeholderText(), QString());
     form->EditStoreUrl->setText(qEnvironmentVariable("KC_DAV_URL"));
     form->EditStoreUser->setText(qEnvironmentVariable("KC_DAV_USER"));
     form->EditStorePassword->setText(qEnvironmentVariable("KC_DAV_PASSWORD"));
@@ -226,6 +232,8 @@ void TestExchangeWindow::exchangeWithTheServer()
     QCOMPARE(text.count(QStringLiteral("1 in Groupware übernommen")), 3);
     QVERIFY2(text.contains(QStringLiteral("Termine:")) && text.contains(QStringLiteral("Aufgaben:")), qPrintable(text));
     QCOMPARE(boxes.Texts.size(), 1);
+    if (secretStore)
+        QCOMPARE(form->EditStorePassword->placeholderText(), QStringLiteral("(gespeichert)"));
 
     // The meeting changes on the server; the next run brings it here.
     QTest::qWait(1100);

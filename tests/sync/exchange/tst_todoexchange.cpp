@@ -255,6 +255,16 @@ void TestToDoExchange::storesBothWays()
         QCOMPARE(IBSQL::SelectValue(db.Transaction(), QStringLiteral("select ISERLE from T_TD00001 where AUFTXT = 'Priorität 1'"))
                      .toString(),
                  QStringLiteral("T"));
+
+        // A change here as the windows make it, without a time of its own:
+        // the database stamps it and it goes out, once.
+        QTest::qWait(1100);
+        KcTest::ExecCommitted(db.Transaction(),
+                              QStringLiteral("update T_TD00001 set AUFTXT = 'Priorität 2 neu' where AUFTXT = 'Priorität 2'"));
+        EX_OutlookToDo_Form->ExchangeToDo(*OpenStore(backend, dir.path()), 0, false);
+        QCOMPARE(EX_OutlookToDo_Form->Counts.OLModify, 1);
+        EX_OutlookToDo_Form->ExchangeToDo(*OpenStore(backend, dir.path()), 0, false);
+        QCOMPARE(EX_OutlookToDo_Form->Counts.OLModify + EX_OutlookToDo_Form->Counts.DBModify, 0);
     }
 }
 

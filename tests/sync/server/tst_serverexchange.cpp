@@ -7,7 +7,9 @@
 #include "support/TestMain.h"
 
 #include "addresses/support/AddressTestSupport.h"
+#include "organizer/calendar/UN_Scheduler.h"
 #include "platform/ib/IBExact.h"
+#include "platform/scheduler/SchedulerDBStorage.h"
 #include "platform/ib/MemTable.h"
 #include "sync/exchange/EX_ServerAddress.h"
 #include "sync/exchange/EX_ServerDate.h"
@@ -214,7 +216,9 @@ void TestServerExchange::seriesExceptionsReplaceTheDestinations()
     db.Server.Exec(QStringLiteral("delete from T_CL00001 where TERNUM = 103"));
     addServer(104, 2, 100, 4, QStringLiteral("Vier"));
     db.Server.Exec(QStringLiteral("update T_CL00001 set CAPTIO = 'Eins neu' where TERNUM = 101"));
-    db.Server.Exec(QStringLiteral("update T_CL00001 set SYSDAT = '2026-02-05 09:00:00' where TERNUM = 100"));
+    // (The changes of its occurrences already made the series newer; a
+    // minute later still, whatever the clock did meanwhile.)
+    db.Server.Exec(QStringLiteral("update T_CL00001 set SYSDAT = dateadd(1 minute to current_timestamp) where TERNUM = 100"));
     EX_ServerDate_Form->ExchangeDate(1);
     const QStringList second = exceptions();
     QCOMPARE(second.size(), 3);
@@ -272,8 +276,9 @@ void TestServerExchange::personOfACompany()
              QString::number(company) + QStringLiteral("T"));
     QCOMPARE(db.Local(QStringLiteral("select FIRNAM from T_AD00001 where NACNAM = 'Roth'")).toString(), QStringLiteral("Werk GmbH"));
     ExecCommitted(db.Transaction(), QStringLiteral("update T_AD00001 set FIRNAM = 'Hier AG' where NACNAM = 'Roth'"));
-    db.Server.Exec(QStringLiteral("update T_AD00001 set FIRNAM = 'Anders', VORNAM = 'Uta', SYSDAT = '2026-02-01 08:00:00' "
-                                  "where ADRNUM = 1"));
+    // The server's change comes later than the local one.
+    db.Server.Exec(QStringLiteral("update T_AD00001 set FIRNAM = 'Anders', VORNAM = 'Uta', "
+                                  "SYSDAT = dateadd(1 minute to current_timestamp) where ADRNUM = 1"));
     db.Addresses(1);
     QCOMPARE(db.Local(QStringLiteral("select FIRNAM from T_AD00001 where NACNAM = 'Roth'")).toString(), QStringLiteral("Hier AG"));
     QCOMPARE(db.Local(QStringLiteral("select VORNAM || PARNUM from T_AD00001 where NACNAM = 'Roth'")).toString(),
@@ -469,8 +474,17 @@ void TestServerExchange::twoWorkplacesMeetOnTheServer()
     };
     KcTest::TestDatabase second;
     useWorkplace(second);
+    // The second workplace's calendar is open while the run writes.
+    TUN_Scheduler_Form calendar;
+    UN_Scheduler_Form = &calendar;
+    const struct Forget {
+        ~Forget() { UN_Scheduler_Form = nullptr; }
+    } forget;
+    calendar.OpenScheduler();
+    QCOMPARE(calendar.SchedulerDBStorage->EventCount(), 0);
     QVERIFY(first.Addresses(0).contains(QStringLiteral("1 in kelmar_cm übernommen")));
     QVERIFY(EX_ServerDate_Form->ExchangeDate(0).contains(QStringLiteral("1 in kelmar_cm übernommen")));
+    QCOMPARE(calendar.SchedulerDBStorage->EventCount(), 1);
     QCOMPARE(IBSQL::SelectValue(second.Transaction(), QStringLiteral("select CAPTIO from T_CL00001")).toString(),
              QStringLiteral("Besprechung"));
     ExecCommitted(second.Transaction(), QStringLiteral("update T_AD00001 set VORNAM = 'Jana', SYSDAT = '2026-02-01 08:00:00'"));
@@ -516,7 +530,7 @@ void TestServerExchange::personsFollowTheirCompanyBetweenWorkplaces()
              QStringLiteral("Roth/T/Werk GmbH"));
 
     ExecCommitted(second.Transaction(),
-                  QStringLiteral("update T_AD00001 set PARNUM = -1, SYSDAT = '2026-02-01 08:00:00' where NACNAM = 'Roth'"));
+                  QStringLiteral("update T_AD00001 set PARNUM = -1 where NACNAM = 'Roth'"));
     first.Addresses(0);
     QCOMPARE(serverCompany("Roth"), -1);
     MainConnector.Database = first.Database();

@@ -455,6 +455,8 @@ void TestDBBinding::dateAndTimeFieldsTakeTypedValues_data()
     QTest::newRow("date") << "date" << "TAG" << "24.12.2026" << "24.12.2026";
     QTest::newRow("time") << "time" << "ZEIT" << "0900" << "09:00";
     QTest::newRow("time with a full stop") << "time" << "ZEIT" << "9.30" << "09:30";
+    QTest::newRow("time with a colon, typed with Shift") << "time" << "ZEIT" << "10:30" << "10:30";
+    QTest::newRow("date and time with a colon") << "both" << "WANN" << "24.12.2026 9:30" << "24.12.2026 09:30";
     QTest::newRow("date and time") << "both" << "WANN" << "24.12.2026 0930" << "24.12.2026 09:30";
     QTest::newRow("window's own date, short years") << "date" << "" << "24.12.2026" << "24.12.2026";
     QTest::newRow("window's own time") << "time" << "" << "0900" << "09:00";
@@ -509,7 +511,16 @@ void TestDBBinding::dateAndTimeFieldsTakeTypedValues()
 
     edit->setFocus();
     KcTest::BoxAnswerer boxes;
-    QTest::keyClicks(edit, typed);
+    // Typed as on a German keyboard: the colon comes with Shift pressed first.
+    for (const QChar c : typed) {
+        if (c == QLatin1Char(':')) {
+            QTest::keyPress(edit, Qt::Key_Shift);
+            QTest::keyClick(edit, ':', Qt::ShiftModifier);
+            QTest::keyRelease(edit, Qt::Key_Shift, Qt::ShiftModifier);
+        } else {
+            QTest::keyClicks(edit, QString(c));
+        }
+    }
     QTest::keyClick(edit, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), next);
     QCOMPARE(edit->text(), shown);
