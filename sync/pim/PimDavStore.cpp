@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
@@ -15,6 +16,7 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QSslConfiguration>
+#include <QTimer>
 #include <QUuid>
 #include <QXmlStreamReader>
 
@@ -25,6 +27,7 @@ namespace {
 struct TDavReply {
     int Status = 0;
     QNetworkReply::NetworkError Error = QNetworkReply::NoError;
+    bool TimedOut = false; // the server stayed silent and did not answer a probe either
     QByteArray Body;
     QByteArray ETag;
 };
@@ -54,6 +57,9 @@ QString DavErrorText(const QUrl& url, const TDavReply& r)
         return TranslateFormatValue(
             QStringLiteral("Die sichere Verbindung zum Server %s ist fehlgeschlagen: sein Zertifikat ist nicht gültig."),
             server);
+    if (r.TimedOut)
+        return TranslateFormatValue(
+            QStringLiteral("Der Server %s hat nicht rechtzeitig geantwortet; die Verbindung wurde beendet."), server);
     if (r.Status == 0)
         return TranslateFormatValue(QStringLiteral("Der Server %s ist nicht erreichbar."), server);
     return TranslateFormat(QStringLiteral("Der Server %s hat die Anfrage mit dem Fehler %s beantwortet."),
@@ -166,6 +172,7 @@ struct TDavCacheEntry {
 struct TDavCollectionCache {
     QHash<QString, TDavCacheEntry> Items; // by href path
     QString SyncToken;
+    bool Dirty = false; // differs from its file
 };
 
 QUrl DavItemUrl(const QUrl& iCollection, const QString& iHref)
@@ -256,7 +263,9 @@ struct TPimDavStore::TPrivate {
         if (Settings.CacheDir.isEmpty())
             return;
         QDir().mkpath(Settings.CacheDir);
-        for (auto it = Caches.cbegin(); it != Caches.cend(); ++it) {
+        for (auto it = Caches.begin(); it != Caches.end(); ++it) {
+            if (!it.value().Dirty)
+                continue;
             QSaveFile file(CacheFile(QUrl(it.key())));
             if (!file.open(QIODevice::WriteOnly))
                 continue; // without a cache file the next run reads everything
@@ -265,35 +274,98 @@ struct TPimDavStore::TPrivate {
             out << quint32(2) << it.value().SyncToken << qint32(it.value().Items.size());
             for (auto e = it.value().Items.cbegin(); e != it.value().Items.cend(); ++e)
                 out << e.key() << e.value().ETag << e.value().Data;
-            file.commit();
+            if (file.commit())
+                it.value().Dirty = false;
         }
     }
 
-    TDavReply Send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
-                   const QList<std::pair<QByteArray, QByteArray>>& headers)
+    QNetworkRequest Request(const QUrl& url) const
     {
         QNetworkRequest request(url);
         request.setRawHeader("Authorization", Authorization);
-        request.setTransferTimeout(Settings.TimeoutMs);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        if (!body.isEmpty() && !headers.isEmpty() && headers.first().first != "Content-Type")
-            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/xml; charset=utf-8"));
-        for (const auto& [name, value] : headers)
-            request.setRawHeader(name, value);
         if (!Settings.CaFile.isEmpty()) {
             QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
             ssl.addCaCertificates(Settings.CaFile);
             request.setSslConfiguration(ssl);
         }
+        return request;
+    }
+
+    // Sends the request and waits for its answer. A server may work long
+    // before the first byte of an answer (a listing of a large collection
+    // reads every member first); so the wait is not bounded per request but
+    // by silence: after TimeoutMs without a byte going or coming, the server
+    // is asked a small question (OPTIONS) beside it. While it answers that,
+    // it is reachable and the wait goes on, up to AnswerWaitMs of silence;
+    // when it does not, the request ends as timed out.
+    TDavReply Send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                   const QList<std::pair<QByteArray, QByteArray>>& headers)
+    {
+        QNetworkRequest request = Request(url);
+        if (!body.isEmpty() && !headers.isEmpty() && headers.first().first != "Content-Type")
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/xml; charset=utf-8"));
+        for (const auto& [name, value] : headers)
+            request.setRawHeader(name, value);
         QNetworkReply* reply = Net.sendCustomRequest(request, verb, body);
         QEventLoop loop;
+        QTimer idle;
+        idle.setSingleShot(true);
+        idle.setInterval(Settings.TimeoutMs);
+        QElapsedTimer silence;
+        silence.start();
+        QNetworkReply* probe = nullptr;
+        bool heard = false; // a byte since the probe went out
+        bool timedOut = false;
+        const auto alive = [&] {
+            silence.restart();
+            heard = true;
+            if (!probe)
+                idle.start();
+        };
+        const auto giveUp = [&] {
+            timedOut = true;
+            reply->abort();
+        };
+        QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, alive);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, alive);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, alive);
+        QObject::connect(&idle, &QTimer::timeout, &loop, [&] {
+            if (silence.elapsed() >= Settings.AnswerWaitMs) {
+                giveUp();
+                return;
+            }
+            QNetworkRequest question = Request(url);
+            question.setTransferTimeout(Settings.TimeoutMs);
+            heard = false;
+            probe = Net.sendCustomRequest(question, "OPTIONS");
+            QObject::connect(probe, &QNetworkReply::finished, &loop, [&] {
+                const bool answered = probe->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() > 0;
+                probe->deleteLater();
+                probe = nullptr;
+                if (reply->isFinished())
+                    return;
+                if (answered || heard)
+                    idle.start();
+                else
+                    giveUp();
+            });
+        });
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        idle.start();
         if (!reply->isFinished())
             loop.exec(QEventLoop::ExcludeUserInputEvents);
+        idle.stop();
+        if (probe) {
+            QObject::disconnect(probe, nullptr, &loop, nullptr);
+            probe->abort();
+            probe->deleteLater();
+        }
         TDavReply r;
         r.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         r.Error = reply->error();
-        r.Body = reply->readAll();
+        r.TimedOut = timedOut;
+        r.Body = reply->isOpen() ? reply->readAll() : QByteArray(); // closed when aborted
         r.ETag = reply->rawHeader("ETag");
         reply->deleteLater();
         return r;
@@ -353,43 +425,62 @@ QList<TPimItem> TPimDavStore::ReadFolder(TPimFolder iFolder)
     TDavCollectionCache& cache = d->Cache(collection);
     QStringList changed; // the members to fetch
     QString newToken;    // kept once the changed members are fetched
-    // What changed since the last run, by the sync token the cache keeps
-    // (RFC 6578): an unchanged collection answers with no member at all.
-    // A server without the report, or one that no longer knows the token,
-    // gets the listing of all members instead.
-    bool synced = false;
-    if (!cache.SyncToken.isEmpty()) {
+    // A listing of members: the changes since a sync token, or (full) all
+    // members. A member that is no longer there (!Ok) leaves the cache; one
+    // whose ETag differs from the cached one is fetched.
+    const auto take = [&](const QList<TDavEntry>& entries, bool full) {
+        QSet<QString> present;
+        for (const TDavEntry& e : entries) {
+            const QUrl url = DavItemUrl(collection, e.Href);
+            if (e.Collection || url.isEmpty())
+                continue; // the collection itself, or a name outside it
+            const QString path = url.path(QUrl::FullyEncoded);
+            if (!e.Ok) {
+                cache.Dirty = cache.Items.remove(path) > 0 || cache.Dirty;
+                continue;
+            }
+            if (full && e.ETag.isEmpty())
+                continue;
+            present.insert(path);
+            const auto it = cache.Items.constFind(path);
+            if (e.ETag.isEmpty() || it == cache.Items.cend() || it->ETag != e.ETag)
+                changed << path;
+        }
+        if (full) // members gone from the server leave the cache
+            for (auto it = cache.Items.begin(); it != cache.Items.end();) {
+                if (present.contains(it.key())) {
+                    ++it;
+                } else {
+                    it = cache.Items.erase(it);
+                    cache.Dirty = true;
+                }
+            }
+    };
+    // What changed since the sync token the cache keeps (RFC 6578): an
+    // unchanged collection answers with no member at all. Without a token,
+    // or when the server no longer knows it, the same report with an empty
+    // token lists all members (servers answer it far faster than a
+    // PROPFIND of the collection). A server without the report gets the
+    // PROPFIND.
+    const auto syncReport = [&](const QString& token) {
         const QByteArray report = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                                   "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>"
-            + XmlEscape(cache.SyncToken).toUtf8()
+            + XmlEscape(token).toUtf8()
             + "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop></d:sync-collection>";
-        const TDavReply delta = d->Send("REPORT", collection, report, {{"Depth", "1"}});
+        const TDavReply r = d->Send("REPORT", collection, report, {{"Depth", "1"}});
         QList<TDavEntry> entries;
-        QString token;
-        if (delta.Status == 207 && ParseMultistatus(delta.Body, entries, &token) && !token.isEmpty()) {
-            for (const TDavEntry& e : entries) {
-                const QUrl url = DavItemUrl(collection, e.Href);
-                if (e.Collection || url.isEmpty())
-                    continue;
-                const QString path = url.path(QUrl::FullyEncoded);
-                if (!e.Ok) {
-                    cache.Items.remove(path);
-                    continue;
-                }
-                const auto it = cache.Items.constFind(path);
-                if (e.ETag.isEmpty() || it == cache.Items.cend() || it->ETag != e.ETag)
-                    changed << path;
-            }
-            newToken = token;
-            synced = true;
-        } else if (delta.Status == 401) {
-            throw EPimError(DavErrorText(collection, delta).toStdString());
+        if (r.Status == 207 && ParseMultistatus(r.Body, entries, &newToken) && !newToken.isEmpty()) {
+            take(entries, token.isEmpty());
+            return true;
         }
-    }
-    if (!synced) {
+        newToken.clear();
+        if (r.Status == 0 || r.Status == 401)
+            throw EPimError(DavErrorText(collection, r).toStdString());
+        return false;
+    };
+    if (!(!cache.SyncToken.isEmpty() && syncReport(cache.SyncToken)) && !syncReport(QString())) {
         // The ETags of all members, and the sync token of this state where
         // the server keeps one.
-        cache.SyncToken.clear();
         const QByteArray propfind = QByteArrayLiteral(
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
             "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/><d:resourcetype/><d:sync-token/></d:prop></d:propfind>");
@@ -397,25 +488,10 @@ QList<TPimItem> TPimDavStore::ReadFolder(TPimFolder iFolder)
         QList<TDavEntry> entries;
         if (listing.Status != 207 || !ParseMultistatus(listing.Body, entries))
             throw EPimError(DavGarbageText(collection).toStdString());
-        QSet<QString> present;
-        for (const TDavEntry& e : entries) {
-            const QUrl url = DavItemUrl(collection, e.Href);
-            if (e.Collection) {
-                if (!e.SyncToken.isEmpty() && url.isEmpty())
-                    newToken = e.SyncToken;
-                continue;
-            }
-            if (url.isEmpty() || e.ETag.isEmpty())
-                continue; // a name outside the collection
-            const QString path = url.path(QUrl::FullyEncoded);
-            present.insert(path);
-            const auto it = cache.Items.constFind(path);
-            if (it == cache.Items.cend() || it->ETag != e.ETag)
-                changed << path;
-        }
-        // Members gone from the server leave the cache.
-        for (auto it = cache.Items.begin(); it != cache.Items.end();)
-            it = present.contains(it.key()) ? std::next(it) : cache.Items.erase(it);
+        for (const TDavEntry& e : entries)
+            if (e.Collection && !e.SyncToken.isEmpty() && DavItemUrl(collection, e.Href).isEmpty())
+                newToken = e.SyncToken;
+        take(entries, true);
     }
     // The changed members, in batches.
     const bool card = iFolder == TPimFolder::Contacts;
@@ -439,9 +515,13 @@ QList<TPimItem> TPimDavStore::ReadFolder(TPimFolder iFolder)
             if (url.isEmpty() || e.Data.isEmpty())
                 continue;
             cache.Items.insert(url.path(QUrl::FullyEncoded), {e.ETag, e.Data});
+            cache.Dirty = true;
         }
     }
-    cache.SyncToken = newToken;
+    if (cache.SyncToken != newToken) {
+        cache.SyncToken = newToken;
+        cache.Dirty = true;
+    }
     QList<TPimItem> out;
     QStringList hrefs = cache.Items.keys();
     hrefs.sort();
@@ -468,7 +548,9 @@ void TPimDavStore::WriteItem(TPimItem& ioItem)
         throw EPimError(PimItemMissingText().toStdString());
     if (ioItem.Uid.isEmpty())
         ioItem.Uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QHash<QString, TDavCacheEntry>& cache = d->Cache(collection).Items;
+    TDavCollectionCache& cached = d->Cache(collection);
+    QHash<QString, TDavCacheEntry>& cache = cached.Items;
+    cached.Dirty = true;
     const bool isNew = ioItem.EntryID.isEmpty();
     const QUrl url = isNew ? DavItemUrl(collection, QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.')
                                                         + ItemFileSuffix(ioItem.Kind()))
@@ -497,7 +579,9 @@ void TPimDavStore::RemoveItem(const TPimItem& iItem)
     if (collection.isEmpty() || url.isEmpty())
         throw EPimError(PimItemMissingText().toStdString());
     d->Call("DELETE", url, {});
-    d->Cache(collection).Items.remove(url.path(QUrl::FullyEncoded));
+    TDavCollectionCache& cache = d->Cache(collection);
+    cache.Items.remove(url.path(QUrl::FullyEncoded));
+    cache.Dirty = true;
 }
 
 } // namespace Pim

@@ -9,9 +9,11 @@
 // The connection: https with the server's certificate verified (plain http
 // only to the own machine), basic authentication; the password is given or
 // read from the desktop's secret store (PimDavSecretKey). Between runs the
-// items are kept in a cache file per collection with their ETags: a folder
-// is opened by one PROPFIND of the ETags and one multiget REPORT of the
-// changed items only.
+// items are kept in a cache file per collection with their ETags and the
+// server's sync token: a folder is opened by one sync-collection REPORT of
+// what changed since that token (of all members, with their ETags, the first
+// time; a PROPFIND where the server has no such report) and multiget REPORTs
+// of the changed items only, a few hundred at a time.
 //
 // Hrefs from the server are used only when they name an item directly in
 // its collection on the same server (DavItemUrl); others are passed over.
@@ -31,7 +33,12 @@ struct TPimDavSettings {
     QString SecretKey; // see PimDavSecretKey
     QString CacheDir;  // where the collections' items are kept between runs; empty: no cache file
     QString CaFile;    // an authority trusted besides the system's (PEM); empty: the system's only
+    // How long the server may stay silent before it is asked whether it is
+    // still there (and how long it has to answer that).
     int TimeoutMs = 60000;
+    // How long the server, still answering, may work on one answer before
+    // the first byte of it.
+    int AnswerWaitMs = 30 * 60000;
 };
 
 class TPimDavStore : public TPimListStore {
@@ -41,7 +48,7 @@ public:
 
     // Takes the password (EPimError when there is none).
     void Connect() override;
-    // Writes the caches.
+    // Writes the caches that changed.
     void Disconnect() override;
 
 protected:

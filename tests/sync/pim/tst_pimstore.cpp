@@ -13,12 +13,16 @@
 #include "sync/pim/PimFormat.h"
 #include "platform/registry/SecretStore.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -133,7 +137,10 @@ private slots:
     void hrefsStayInTheirCollection();
     void folderNamesStayInTheirFolder_data();
     void folderNamesStayInTheirFolder();
+    void anotherClientsChanges();
     void onlyWhatChangedIsRead();
+    void serverSilence_data();
+    void serverSilence();
 };
 
 void TestPimStore::contract_data()
@@ -554,11 +561,15 @@ void TestPimStore::folderNamesStayInTheirFolder()
 namespace {
 
 // A CardDAV server on loopback whose answers the test scripts: each request
-// (method and body) is noted, the answer comes from Answer.
+// (method and body) is noted, the answer comes from Answer (empty: 500),
+// after Delay[method] ms (-1: never), in eight pieces TrickleMs apart when
+// TrickleMs is set.
 class TScriptedDav : public QTcpServer {
 public:
     QStringList Requests; // "METHOD body"
     std::function<QByteArray(const QByteArray& method, const QByteArray& body)> Answer;
+    QHash<QByteArray, int> Delay;
+    int TrickleMs = 0;
 
     TScriptedDav()
     {
@@ -584,8 +595,20 @@ public:
                 Requests << QString::fromUtf8(method + ' ' + body);
                 const QByteArray content = Answer(method, body);
                 const QByteArray status = content.isEmpty() ? "500 Internal Server Error" : "207 Multi-Status";
-                socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/xml\r\nContent-Length: "
-                              + QByteArray::number(content.size()) + "\r\n\r\n" + content);
+                const QByteArray answer = "HTTP/1.1 " + status + "\r\nContent-Type: application/xml\r\nContent-Length: "
+                    + QByteArray::number(content.size()) + "\r\n\r\n" + content;
+                const int delay = Delay.value(method, 0);
+                if (delay < 0)
+                    return;
+                // The head goes with the first piece.
+                const int pieces = TrickleMs > 0 ? 8 : 1;
+                const qsizetype headSize = answer.size() - content.size();
+                const qsizetype size = content.size() / pieces + 1;
+                for (int i = 0; i < pieces; ++i)
+                    QTimer::singleShot(delay + i * TrickleMs, socket,
+                                       [socket, piece = answer.mid(i == 0 ? 0 : headSize + i * size, i == 0 ? headSize + size : size)] {
+                                           socket->write(piece);
+                                       });
             });
         });
     }
@@ -613,80 +636,223 @@ QByteArray Multistatus(const QByteArray& inner)
 
 } // namespace
 
-// The server's sync token: a second read asks only for what changed since
-// the first; a read that fails while fetching the changed cards keeps the
-// old token, so the next read asks for the same changes again.
-void TestPimStore::onlyWhatChangedIsRead()
+// Against the server: what another client adds, changes and deletes reaches
+// a store that reads from its cache and sync token.
+void TestPimStore::anotherClientsChanges()
 {
-    TScriptedDav dav;
-    QVERIFY(dav.listen(QHostAddress::LocalHost));
-    const QByteArray base = "/kc/contacts/";
-    QByteArray bEtag = "\"b1\"", bName = "Berta";
-    bool failFetch = false;
-    dav.Answer = [&](const QByteArray& method, const QByteArray& body) -> QByteArray {
-        if (method == "PROPFIND")
-            return Multistatus("<d:response><d:href>" + base + "</d:href><d:propstat><d:prop><d:resourcetype><d:collection/>"
-                               "</d:resourcetype><d:sync-token>tok-1</d:sync-token></d:prop><d:status>HTTP/1.1 200 OK</d:status>"
-                               "</d:propstat></d:response>"
-                               + Member(base + "a.vcf", "\"a1\"") + Member(base + "b.vcf", bEtag));
-        if (body.contains("sync-collection")) {
-            if (body.contains("tok-2"))
-                return Multistatus("<d:sync-token>tok-2</d:sync-token>");
-            return Multistatus(Member(base + "b.vcf", bEtag) + "<d:sync-token>tok-2</d:sync-token>");
-        }
-        if (failFetch)
-            return {};
-        QByteArray members;
-        if (body.contains("a.vcf"))
-            members += Member(base + "a.vcf", "\"a1\"", Card(QStringLiteral("Anton")));
-        if (body.contains("b.vcf"))
-            members += Member(base + "b.vcf", bEtag, Card(QString::fromUtf8(bName)));
-        return Multistatus(members);
+    if (!HaveDav())
+        QSKIP("no CardDAV/CalDAV peer (run through the test command)");
+    const TPimFolder f = TPimFolder::Contacts;
+    auto mine = MakeBackend(QStringLiteral("dav")); // empties the server
+    auto other = MakeBackend(QStringLiteral("dav"));
+    const auto names = [&]() {
+        IPimStore& s = mine->Reopen(f);
+        QStringList out;
+        for (int i = 1; i <= s.Count(f); ++i)
+            out << Text(s.Item(f, i)) + QLatin1Char('/') + s.Item(f, i).Contact().FirstName;
+        out.sort();
+        return out;
     };
-    QTemporaryDir cache;
-    TPimDavSettings settings;
-    settings.ContactsUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/kc/contacts/").arg(dav.serverPort()));
-    settings.User = QStringLiteral("kc");
-    settings.Password = QStringLiteral("pw");
-    settings.CacheDir = cache.path();
-    settings.TimeoutMs = 10000;
-    const auto read = [&settings]() {
-        TPimDavStore store(settings);
+    QCOMPARE(names(), QStringList());
+    IPimStore& o = other->Reopen(f);
+    AddSaved(o, f, QStringLiteral("a"));
+    AddSaved(o, f, QStringLiteral("b"));
+    QCOMPARE(names(), (QStringList{QStringLiteral("a/Jürgen"), QStringLiteral("b/Jürgen")}));
+    IPimStore& o2 = other->Reopen(f);
+    for (int i = o2.Count(f); i >= 1; --i) {
+        TPimItem item = o2.Item(f, i);
+        if (Text(item) == QLatin1String("a")) {
+            item.Contact().FirstName = QStringLiteral("Anna");
+            o2.Save(item);
+        } else {
+            o2.Delete(item);
+        }
+    }
+    QCOMPARE(names(), QStringList{QStringLiteral("a/Anna")});
+    QCOMPARE(names(), QStringList{QStringLiteral("a/Anna")});
+}
+
+namespace {
+
+// Two cards on a scripted server with sync tokens: Berta changes by Change();
+// a report from the current token lists nothing, from an older one the
+// changed card, from an empty one both cards.
+struct TTwoCards {
+    TScriptedDav Dav;
+    QTemporaryDir Cache;
+    TPimDavSettings Settings;
+    QByteArray BEtag = "\"b1\"", BName = "Berta";
+    QByteArray Token = "tok-1";     // the current one
+    QList<QByteArray> Known{Token}; // the ones the server still knows
+    bool Report = true;             // whether it has the sync-collection report
+    bool FailFetch = false;
+
+    TTwoCards()
+    {
+        const QByteArray base = "/kc/contacts/";
+        Dav.Answer = [this, base](const QByteArray& method, const QByteArray& body) -> QByteArray {
+            const QByteArray a = Member(base + "a.vcf", "\"a1\""), b = Member(base + "b.vcf", BEtag);
+            if (method == "OPTIONS")
+                return "ok";
+            if (method == "PROPFIND")
+                return Multistatus("<d:response><d:href>" + base + "</d:href><d:propstat><d:prop><d:resourcetype><d:collection/>"
+                                   "</d:resourcetype><d:sync-token>" + Token + "</d:sync-token></d:prop><d:status>HTTP/1.1 200 OK"
+                                   "</d:status></d:propstat></d:response>" + a + b);
+            if (body.contains("sync-collection")) {
+                const QByteArray from = body.mid(body.indexOf("<d:sync-token>") + 14).split('<').first();
+                if (!Report || (!from.isEmpty() && !Known.contains(from)))
+                    return {};
+                const QByteArray members = from.isEmpty() ? a + b : from == Token ? QByteArray() : b;
+                return Multistatus(members + "<d:sync-token>" + Token + "</d:sync-token>");
+            }
+            if (FailFetch)
+                return {};
+            QByteArray members;
+            if (body.contains("a.vcf"))
+                members += Member(base + "a.vcf", "\"a1\"", Card(QStringLiteral("Anton")));
+            if (body.contains("b.vcf"))
+                members += Member(base + "b.vcf", BEtag, Card(QString::fromUtf8(BName)));
+            return Multistatus(members);
+        };
+        Dav.listen(QHostAddress::LocalHost);
+        Settings.ContactsUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/kc/contacts/").arg(Dav.serverPort()));
+        Settings.User = QStringLiteral("kc");
+        Settings.Password = QStringLiteral("pw");
+        Settings.CacheDir = Cache.path();
+        Settings.TimeoutMs = 10000;
+    }
+
+    void Change()
+    {
+        BEtag = "\"b2\"";
+        BName = "Bertha";
+        Token = "tok-2";
+        Known << Token;
+    }
+
+    // The names a new store reads, or "error: " and the message.
+    QStringList Read()
+    {
+        Dav.Requests.clear();
+        TPimDavStore store(Settings);
         store.Connect();
         QStringList names;
         try {
             store.OpenFolder(TPimFolder::Contacts);
-        } catch (const EPimError&) {
+        } catch (const EPimError& e) {
             store.Disconnect();
-            return QStringList{QStringLiteral("error")};
+            return {QStringLiteral("error: ") + e.Message()};
         }
         for (int i = 1; i <= store.Count(TPimFolder::Contacts); ++i)
             names << store.Item(TPimFolder::Contacts, i).Contact().LastName;
         store.Disconnect();
         return names;
-    };
-    QCOMPARE(read(), (QStringList{QStringLiteral("Anton"), QStringLiteral("Berta")}));
-    QVERIFY(dav.Requests.at(0).startsWith(QLatin1String("PROPFIND")));
+    }
+
+    // The methods and sync tokens of the last read's requests.
+    QStringList Asked() const
+    {
+        QStringList out;
+        for (const QString& r : Dav.Requests)
+            out << (r.contains(QLatin1String("sync-collection"))
+                        ? QStringLiteral("sync ") + r.section(QLatin1String("<d:sync-token>"), 1).section(QLatin1Char('<'), 0, 0)
+                        : r.section(QLatin1Char(' '), 0, 0) + (r.contains(QLatin1String("multiget")) ? QStringLiteral(" get") : QString()));
+        return out;
+    }
+};
+
+} // namespace
+
+// The server's sync token: the first read lists the members by the report
+// with an empty token, a second one asks only for what changed since; a read
+// that fails while fetching the changed cards keeps the old token, so the
+// next read asks for the same changes again. A token the server forgot, or a
+// server without the report, gets the whole listing, and cards whose ETag is
+// unchanged come from the cache.
+void TestPimStore::onlyWhatChangedIsRead()
+{
+    TTwoCards dav;
+    const QStringList both{QStringLiteral("Anton"), QStringLiteral("Berta")};
+    QCOMPARE(dav.Read(), both);
+    QCOMPARE(dav.Asked(), (QStringList{QStringLiteral("sync "), QStringLiteral("REPORT get")}));
 
     // Berta changes; the fetch of the changed card fails.
-    bEtag = "\"b2\"";
-    bName = "Bertha";
-    failFetch = true;
-    dav.Requests.clear();
-    QCOMPARE(read(), QStringList{QStringLiteral("error")});
-    QVERIFY(dav.Requests.at(0).contains(QLatin1String("<d:sync-token>tok-1</d:sync-token>")));
+    dav.Change();
+    dav.FailFetch = true;
+    QCOMPARE(dav.Read().size(), 1);
+    QCOMPARE(dav.Asked(), (QStringList{QStringLiteral("sync tok-1"), QStringLiteral("REPORT get")}));
 
     // The next read asks again from the old token and gets the change.
-    failFetch = false;
-    dav.Requests.clear();
-    QCOMPARE(read(), (QStringList{QStringLiteral("Anton"), QStringLiteral("Bertha")}));
-    QVERIFY(dav.Requests.at(0).contains(QLatin1String("<d:sync-token>tok-1</d:sync-token>")));
-    QCOMPARE(dav.Requests.size(), 2); // the changes, the one changed card
+    dav.FailFetch = false;
+    const QStringList changed{QStringLiteral("Anton"), QStringLiteral("Bertha")};
+    QCOMPARE(dav.Read(), changed);
+    QCOMPARE(dav.Asked(), (QStringList{QStringLiteral("sync tok-1"), QStringLiteral("REPORT get")}));
 
     // Nothing changed: one request, no card fetched.
-    dav.Requests.clear();
-    QCOMPARE(read(), (QStringList{QStringLiteral("Anton"), QStringLiteral("Bertha")}));
-    QCOMPARE(dav.Requests.size(), 1);
+    QCOMPARE(dav.Read(), changed);
+    QCOMPARE(dav.Asked(), QStringList{QStringLiteral("sync tok-2")});
+
+    // The server forgot the token: the whole listing, nothing fetched.
+    dav.Known.clear();
+    QCOMPARE(dav.Read(), changed);
+    QCOMPARE(dav.Asked(), (QStringList{QStringLiteral("sync tok-2"), QStringLiteral("sync ")}));
+
+    // A server without the report: its PROPFIND, from then on too.
+    dav.Report = false;
+    QCOMPARE(dav.Read(), changed);
+    QCOMPARE(dav.Asked(), (QStringList{QStringLiteral("sync tok-2"), QStringLiteral("sync "), QStringLiteral("PROPFIND")}));
+    QDir(dav.Cache.path()).removeRecursively();
+    QCOMPARE(dav.Read(), changed);
+    QCOMPARE(dav.Asked(), (QStringList{QStringLiteral("sync "), QStringLiteral("PROPFIND"), QStringLiteral("REPORT get")}));
+}
+
+void TestPimStore::serverSilence_data()
+{
+    QTest::addColumn<int>("reportDelay");  // ms before the server answers the listing; -1: never
+    QTest::addColumn<int>("optionsDelay"); // the same for the question whether it is there
+    QTest::addColumn<int>("trickleMs");    // the answer in pieces this far apart
+    QTest::addColumn<int>("answerWaitMs");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("slow answer, server there") << 3000 << 0 << 0 << 60000 << true;
+    QTest::newRow("answer trickles in") << 0 << -1 << 250 << 60000 << true;
+    QTest::newRow("server silent") << -1 << -1 << 0 << 60000 << false;
+    QTest::newRow("server there, answer never comes") << -1 << 0 << 0 << 2500 << false;
+}
+
+// A server that works long on an answer is waited for while it is there
+// (answering a small question beside it) or while its answer arrives, also
+// beyond the timeout; one that stays silent ends the read with a message
+// after the timeout, and the cache and its token stay as they were.
+void TestPimStore::serverSilence()
+{
+    QFETCH(int, reportDelay);
+    QFETCH(int, optionsDelay);
+    QFETCH(int, trickleMs);
+    QFETCH(int, answerWaitMs);
+    QFETCH(bool, read);
+    TTwoCards dav;
+    const QStringList both{QStringLiteral("Anton"), QStringLiteral("Berta")};
+    QCOMPARE(dav.Read(), both);
+    dav.Settings.TimeoutMs = 1000;
+    dav.Settings.AnswerWaitMs = answerWaitMs;
+    dav.Dav.Delay = {{"REPORT", reportDelay}, {"OPTIONS", optionsDelay}};
+    dav.Dav.TrickleMs = trickleMs;
+    QElapsedTimer t;
+    t.start();
+    const QStringList got = dav.Read();
+    if (read) {
+        QCOMPARE(got, both);
+        QCOMPARE(dav.Asked().contains(QStringLiteral("OPTIONS")), trickleMs == 0);
+        return;
+    }
+    QCOMPARE(got, QStringList{QStringLiteral("error: Der Server 127.0.0.1:%1 hat nicht rechtzeitig geantwortet; die "
+                                             "Verbindung wurde beendet.").arg(dav.Dav.serverPort())});
+    // Given up after the silence it was allowed (and the probe's timeout).
+    const qint64 allowed = qMin(answerWaitMs, 2 * dav.Settings.TimeoutMs) + dav.Settings.TimeoutMs;
+    QVERIFY2(t.elapsed() < allowed + 3000, qPrintable(QString::number(t.elapsed())));
+    dav.Dav.Delay.clear();
+    QCOMPARE(dav.Read(), both);
+    QCOMPARE(dav.Asked(), QStringList{QStringLiteral("sync tok-1")});
 }
 
 KC_TEST_MAIN(TestPimStore)
