@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridDataController.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
@@ -226,6 +227,8 @@ QString GridModeText(TGrid* grid)
     TGridTableView* view = grid->findChild<TGridTableView*>();
     if (!view)
         return QStringLiteral("no table view");
+    if (view->DataController()->GridModePending())
+        return QStringLiteral("grid mode until counted");
     return view->GridMode() ? QStringLiteral("grid mode, buffer %1").arg(view->GridModeBufferCount())
                             : QStringLiteral("all rows (no grid mode)");
 }

@@ -31,10 +31,15 @@
 // and last the cost of inserting 10 000 addresses with the triggers that
 // keep the search index and with those triggers switched off (f). The table
 // (g) has every kind of name search: common and rare words, umlauts and
-// "ß" in each spelling, several words, upper case; beside each stands the
-// time of the same statements run by isql-fb on the database file (after
-// the benchmark let go of it), and of the plain condition without the join
-// of the search pieces.
+// "ß" in each spelling, several words, upper case. The window shows its
+// first screen before the count that decides its grid mode has come; each
+// kind is timed until its first screen shows and until the list has settled
+// (the count come, a small result fetched whole and sorted, the footer's
+// count shown), and the addresses the list counts are checked against the
+// plain condition without the join of the search pieces. Beside each stands
+// the time isql-fb takes on the database file (after the benchmark let go of
+// it) for the first rows the window fetched and for the capped count, and
+// for the plain condition.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
@@ -53,6 +58,7 @@
 #include "platform/ib/IBSQL.h"
 #include "toolkit/edit/Global_Find.h"
 #include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridDataController.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/Grid.h"
 
@@ -161,6 +167,23 @@ void Search(TAD_AddressList_Form* list, const QString& text)
     FirstScreen(list);
 }
 
+// Runs the events until the list has settled: grid mode decided by its
+// count, the footer's count come; false after a minute without.
+bool WaitSettled(TAD_AddressList_Form* list)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TGridTableView* view = list->Grid1TableView;
+    while (view->DataController()->GridModePending() || view->FooterRecordCount() < 0 || view->FooterCounting()) {
+        if (timer.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
 // The database's own time for what the window asked of it: the count of at
 // most MaxRecords + 1 rows that decides the grid mode and the rows the
 // window holds, both run on the window's select straight through the client
@@ -202,19 +225,29 @@ struct TKindStatements {
     QString Plain; // the same select without the join of the search pieces
     int Rows = 0;
     TFigure Figure;
+    TFigure Settled;     // until the count came and the rows were arranged
+    int Listed = -1;     // the addresses the settled list counts
+    int PlainRows = -1;  // the rows of the plain condition
 };
 
-// The time isql-fb reports for the statements of DatabaseTime (the capped
-// count and the rows the window fetched), the best of the runs: the sum of
-// its "Elapsed time" lines; -1 when isql-fb did not run.
-qint64 IsqlTime(const QString& file, const QString& select, int rows, int maxRecords, int runs = 3)
+// The statements of isql-fb: the count of at most maxRecords + 1 rows that
+// decides the grid mode, the first rows the window fetched.
+QString IsqlCapped(const QString& select, int maxRecords)
 {
-    const QString script = QStringLiteral("set stats on;\n"
-                                          "select count(*) from (select first %1 1 as N from (\n%3\n));\n"
-                                          "select count(*) from (select first %2 * from (\n%3\n));\n")
-                               .arg(maxRecords + 1)
-                               .arg(rows)
-                               .arg(select);
+    return QStringLiteral("select count(*) from (select first %1 1 as N from (\n%2\n));\n").arg(maxRecords + 1).arg(select);
+}
+
+QString IsqlFirstRows(const QString& select, int rows)
+{
+    return QStringLiteral("select count(*) from (select first %1 * from (\n%2\n));\n").arg(rows).arg(select);
+}
+
+// The time isql-fb reports for the statements, the best of the runs: the
+// sum of its "Elapsed time" lines; -1 when isql-fb did not run.
+qint64 IsqlTime(const QString& file, const QStringList& statements, int runs = 3)
+{
+    const QString script = QStringLiteral("set stats on;\n") + statements.join(QString());
+    const int expected = int(statements.size());
     qint64 best = -1;
     // A connection of the benchmark (a count in the background) may still
     // hold the file for a moment: a run that could not open it is repeated.
@@ -234,7 +267,7 @@ qint64 IsqlTime(const QString& file, const QString& select, int rows, int maxRec
                 seconds += line.trimmed().mid(13).trimmed().split(' ').value(0).toDouble();
                 ++found;
             }
-        if (found != 2) {
+        if (found != expected) {
             QThread::msleep(500);
             continue;
         }
@@ -351,6 +384,23 @@ int main(int argc, char** argv)
         const TFigure figure = TimeSearch(list, text, repetitions, &kindBack);
         out << "    " << kind.Kind << " \"" << text << "\": " << Summary(figure) << "\n";
         out.flush();
+        // Until the list has settled: its count come, its rows arranged
+        // and the footer's count shown.
+        TFigure settled;
+        int listed = -1;
+        bool moreThan = false;
+        for (int i = 0; i < repetitions; ++i) {
+            Search(list, QString());
+            WaitSettled(list);
+            settled.Times << Time([&] {
+                Search(list, text);
+                WaitSettled(list);
+            });
+            listed = list->Grid1TableView->FooterRecordCount(&moreThan);
+            settled.Rows = list->T_AD00001->RecordCount();
+            settled.Mode = GridModeText(list->Grid1);
+        }
+        out << "      settled: " << Summary(settled) << ", " << (moreThan ? "> " : "") << listed << " addresses counted\n";
         Search(list, text);
         IBTable* table = list->T_AD00001;
         const QString select = table->SelectSQL();
@@ -358,8 +408,12 @@ int main(int argc, char** argv)
         SetAddressSearchJoin(table, {});
         const QString plain = table->SelectSQL();
         SetAddressSearchJoin(table, join);
-        kindStatements.append({QString::fromUtf8(kind.Kind), text, select, plain,
-                               std::max(1, table->RecordCount()), figure});
+        // The rows of the plain condition: the list must count as many.
+        const int plainRows = IBCountRows(MainConnector.Transaction, plain, table->FilterParams);
+        out << "      the plain condition (no join): " << plainRows << " addresses"
+            << (plainRows == listed && !moreThan ? ", the same" : ", NOT THE SAME") << "\n";
+        kindStatements.append({QString::fromUtf8(kind.Kind), text, select, plain, std::max(1, figure.Rows), figure,
+                               settled, listed, plainRows});
         Search(list, QString());
     }
     if (!kindsOnly) {
@@ -471,8 +525,8 @@ int main(int argc, char** argv)
     db->Close();
     // (g) again: each kind's statements run by isql-fb on the file, beside
     // the times of the window.
-    out << "(g) query kinds beside isql-fb (first screen in the window, median; the same count and rows through "
-           "the client library; the same through isql-fb):\n";
+    out << "(g) query kinds beside isql-fb (medians: the window's first screen and isql-fb's select of the rows it "
+           "fetched; the window settled and isql-fb's count of at most MaxRecords + 1 rows):\n";
     QFile statements(file + QStringLiteral(".kinds.sql"));
     if (kindsOnly && statements.open(QIODevice::WriteOnly | QIODevice::Truncate))
         for (const TKindStatements& k : kindStatements)
@@ -481,14 +535,16 @@ int main(int argc, char** argv)
                                  .toUtf8());
     statements.close();
     for (const TKindStatements& k : kindStatements) {
-        QList<qint64> t = k.Figure.Times;
-        std::sort(t.begin(), t.end());
-        out << "    " << k.Kind << " \"" << k.Text << "\": " << t[t.size() / 2] << " ms; client library "
-            << k.Figure.Database << " ms; isql-fb " << IsqlTime(file, k.Select, k.Rows, MainConnector.MaxRecords)
-            << " ms";
+        out << "    " << k.Kind << " \"" << k.Text << "\": first screen " << BenchMedian(k.Figure.Times)
+            << " ms, isql-fb first " << k.Rows << " rows " << IsqlTime(file, {IsqlFirstRows(k.Select, k.Rows)})
+            << " ms; settled " << BenchMedian(k.Settled.Times) << " ms, isql-fb capped count "
+            << IsqlTime(file, {IsqlCapped(k.Select, MainConnector.MaxRecords)}) << " ms; " << k.Listed
+            << " addresses (plain condition " << k.PlainRows << "); client library (count and rows) "
+            << k.Figure.Database << " ms";
         if (!kindsOnly)
             out << "; isql-fb of the plain condition (no join) "
-                << IsqlTime(file, k.Plain, k.Rows, MainConnector.MaxRecords, 1) << " ms";
+                << IsqlTime(file, {IsqlCapped(k.Plain, MainConnector.MaxRecords), IsqlFirstRows(k.Plain, k.Rows)}, 1)
+                << " ms";
         out << "\n";
         out.flush();
     }

@@ -3,6 +3,8 @@
 #include "core/util/IBConnector.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/layout/GridRules.h"
+#include "platform/grid/GridDataController.h"
+#include "platform/grid/GridView.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/binding/DBBinding.h"
 
@@ -17,6 +19,11 @@ namespace Layout {
 
 void SetGridMode(QObject* iObject)
 {
+    // A grid view shows its first rows at once; the count decides beside.
+    if (TCustomGridView* grid = dynamic_cast<TCustomGridView*>(iObject)) {
+        grid->DataController()->RequestGridModeByRecordLimit(MainConnector.MaxRecords);
+        return;
+    }
     auto* view = qobject_cast<QAbstractItemView*>(iObject);
     TDataSet* dataSet = view ? TDBBinding::DataSetOf(view) : nullptr;
     if (!dataSet)

@@ -8,6 +8,9 @@ namespace Layout {
 // For a view over a dataset: counts the rows in the database and sets the
 // view's properties "GridMode" and "GridModeBufferCount" by
 // MainConnector.MaxRecords; the dataset keeps a window of that many rows.
+// A grid view (GridView.h) is not held up by the count: it shows its first
+// rows in grid mode at once and decides when the count comes from a worker
+// thread (TGridDataController::RequestGridModeByRecordLimit).
 void SetGridMode(QObject* iObject);
 // A column delegate with the properties "ValueChecked"/"DisplayChecked" (and
 // "ValueUnchecked"/"DisplayUnchecked") of a view over a dataset shows TextYes

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 TGridTableView::TGridTableView(QWidget* parent) : QTableView(parent)
 {
@@ -38,12 +40,29 @@ TGridTableView::TGridTableView(QWidget* parent) : QTableView(parent)
         if (m_footer)
             m_footer->update();
     });
-    // The footer counts differently in grid mode.
-    connect(m_controller, &TGridDataController::GridModeChanged, this, [this] {
+    // The rows are arranged anew when grid mode changes: the selected
+    // records stay selected.
+    auto keptSelection = std::make_shared<QList<int>>();
+    connect(m_controller, &TGridDataController::GridModeAboutToChange, this,
+            [this, keptSelection] { *keptSelection = SelectedDataSetRows(); });
+    // The footer counts differently in grid mode; while grid mode waits for
+    // its count (TGridDataController::GridModePending) it shows none: that
+    // count gives the rows of a small dataset.
+    connect(m_controller, &TGridDataController::GridModeChanged, this, [this, keptSelection] {
         if (!GridMode())
             m_counter->Cancel();
+        m_footerCountValid = false;
         if (m_footer)
             m_footer->update();
+        const QList<int> kept = std::exchange(*keptSelection, {});
+        if (!selectionModel() || kept.size() < 2)
+            return;
+        for (int row : kept) {
+            const int viewRow = ViewModel()->RowOfDataSetRow(row);
+            if (viewRow >= 0)
+                selectionModel()->select(ViewModel()->index(viewRow, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
     });
 
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -325,6 +344,9 @@ void TGridTableView::OptionsChanged()
 void TGridTableView::HeaderClicked(int section)
 {
     TGridColumn* c = Column(section);
+    // A click that sorts needs to know whether the rows are few enough.
+    if (c && m_options.Sorting)
+        m_controller->SettleGridMode();
     if (!c || GridMode() || !m_options.Sorting)
         return;
     const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
@@ -347,6 +369,8 @@ void TGridTableView::HeaderMenu(const QPoint& pos) { HeaderMenuOf(m_header, pos)
 void TGridTableView::HeaderMenuOf(const QHeaderView* header, const QPoint& pos)
 {
     TGridColumn* c = Column(header->logicalIndexAt(pos));
+    // Grouping is offered only when the rows are few enough.
+    m_controller->SettleGridMode();
     QMenu menu(this);
     if (c && m_options.Grouping && c->Grouping && !GridMode()) {
         if (c->GroupIndex < 0)
@@ -532,6 +556,9 @@ int TGridTableView::FooterRecordCount(bool* moreThan) const
     TDataSet* ds = m_countedDataSet;
     if (!ds || !ds->Active())
         return -1;
+    // The count that decides grid mode runs.
+    if (m_controller->GridModePending())
+        return -1;
     // Grid mode over a source not held whole: counting all of it here would
     // keep the window from showing. The count is taken beside; until it
     // comes, the limit grid mode was switched on by stands as a lower bound.
@@ -546,7 +573,8 @@ int TGridTableView::FooterRecordCount(bool* moreThan) const
         return GridModeBufferCount();
     }
     if (!m_footerCountValid) {
-        m_footerCount = ds->SourceRecordCount();
+        const int decided = m_controller->DecidedRecordCount();
+        m_footerCount = decided >= 0 ? decided : ds->SourceRecordCount();
         m_footerCountValid = true;
     }
     return m_footerCount;
@@ -654,6 +682,9 @@ void TGridTableView::keyPressEvent(QKeyEvent* event)
     // The last record: every row is fetched (once, into the dataset); in
     // grid mode the dataset reads only its last rows.
     if (event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier)) {
+        // Whether the rows are few (all of them, sorted) or many (a window
+        // of the last ones) is decided first.
+        m_controller->SettleGridMode();
         TDataSet* ds = m_controller->DataSet();
         if (ds && ds->Active() && !ds->AllFetched()) {
             ds->Last();

@@ -37,6 +37,7 @@ struct CountSource {
     TIBConnectionCopy Connection;
     QString Select;
     QList<TParam> SelectParams;
+    int AtMost = -1;
 };
 
 // On the worker thread: the committed rows of the select; -1 when cancelled.
@@ -64,7 +65,7 @@ int CountOnOwnConnection(IBCountJob& job, const CountSource& source)
     tr.SetDefaultDatabase(&db);
     tr.Params = {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                  QStringLiteral("nowait")};
-    const int n = IBCountRows(&tr, source.Select, source.SelectParams);
+    const int n = IBCountRows(&tr, source.Select, source.SelectParams, source.AtMost);
     tr.Commit();
     return n;
 }
@@ -102,6 +103,7 @@ void IBBackgroundCount::Cancel()
     m_job.reset();
     m_sourceGeneration = -1;
     m_answer = -1;
+    m_atLimit = false;
 }
 
 void IBBackgroundCount::Start(IBCustomDataSet* ds)
@@ -122,7 +124,7 @@ void IBBackgroundCount::Start(IBCustomDataSet* ds)
         if (m_dataSet && m_job)
             Start(m_dataSet);
     });
-    const CountSource source{TIBConnectionCopy::Of(*db), ds->CountSelectSQL(), ds->OpenSelectParams()};
+    const CountSource source{TIBConnectionCopy::Of(*db), ds->CountSelectSQL(), ds->OpenSelectParams(), m_limit};
     auto job = std::make_shared<IBCountJob>();
     m_job = job;
     const int run = m_run;
@@ -160,6 +162,7 @@ void IBBackgroundCount::Finish(int run, int committed)
     }
     if (!ds || !ds->Active() || ds->SourceGeneration() != m_sourceGeneration)
         return; // counted what is no longer open: the next Request starts anew
+    m_atLimit = m_limit >= 0 && committed >= m_limit;
     m_answer = committed + ds->UncommittedRows();
     m_postedAtAnswer = ds->PostedRows();
     emit Counted(Count(ds));

@@ -38,6 +38,13 @@ public:
     // not counted for the dataset as it is open now.
     int Count(const TDataSet* dataSet) const;
     bool Running() const { return bool(m_job); }
+    // Counts no more than atMost committed rows (the database stops there):
+    // enough to tell whether a result exceeds a limit. -1, the default,
+    // counts every row. Taken by the next count started.
+    void SetLimit(int atMost) { m_limit = atMost; }
+    // Whether the last count stopped at the limit: Count is then the least
+    // the source holds, not its size.
+    bool AtLimit() const { return m_atLimit; }
     // Stops a count that runs and forgets what was counted: the next
     // Request counts anew.
     void Cancel();
@@ -54,6 +61,8 @@ private:
     int m_run = 0;              // numbers the counts started; an older one's answer is dropped
     QPointer<IBCustomDataSet> m_dataSet;
     int m_sourceGeneration = -1;
+    int m_limit = -1;
+    bool m_atLimit = false;
     int m_answer = -1;          // the rows counted, with the uncommitted ones of then
     int m_postedAtAnswer = 0;   // the dataset's posted rows then
     QMetaObject::Connection m_commitWatch;

@@ -439,6 +439,8 @@ TExportSource ExportSourceOf(QObject* control)
 {
     TExportSource s;
     if (TCustomGridView* grid = GridViewOf(control)) {
+        // The rows as they stay: sorted and grouped when they are few.
+        grid->DataController()->SettleGridMode();
         s.Host = grid;
         s.View = qobject_cast<QAbstractItemView*>(grid->Site());
         s.Model = s.View ? s.View->model() : grid->DataController()->ViewModel();

@@ -9,6 +9,8 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridGroupModel.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridDataController.h"
+#include "platform/grid/GridView.h"
 
 #include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
@@ -131,6 +133,9 @@ public:
         : m_view(view), m_model(view->model()), m_kind(kind), m_dpi(dpi), m_fit(fitToPage),
           m_columnHeaders(columnHeaders)
     {
+        // The rows as they stay: sorted and grouped when they are few.
+        if (auto* grid = dynamic_cast<TCustomGridView*>(view))
+            grid->DataController()->SettleGridMode();
         while (m_model->canFetchMore({}))
             m_model->fetchMore({});
         m_host = dynamic_cast<TGridColumnsHost*>(view);

@@ -301,10 +301,12 @@ void TestAddressList::largeListCountsBesideTheWindow()
     MainConnector.MaxRecords = maxRecords;
     QVERIFY(!list->T_AD00001->AllFetched());
     QVERIFY(list->Grid1TableView->GridMode());
-    // The limit first; the rows are counted on a connection of their own.
-    QCOMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: > 2"));
+    // No count until the one that decides grid mode came; the rows are
+    // counted on a connection of their own, and the list stays in grid mode.
+    QCOMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QString());
     QTRY_COMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")),
                  QStringLiteral("Anzahl: %1").arg(all));
+    QVERIFY(list->Grid1TableView->GridMode());
 }
 
 // Two selected addresses, pressed on in the name column (fixed at the left

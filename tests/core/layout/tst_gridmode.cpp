@@ -1,11 +1,13 @@
 // Grid mode: a view over a dataset with more rows than MaxRecords keeps only
 // a buffer of rows; deciding that counts the rows in the database and does
-// not fetch them.
+// not fetch them. A grid view does not wait for the count.
 #include "support/DbFixture.h"
 #include "support/TestMain.h"
 
 #include "core/layout/Global_Layout.h"
 #include "core/util/IBConnector.h"
+#include "platform/grid/GridDataController.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"
@@ -19,6 +21,8 @@ class TestGridMode : public KcTest::TestBase {
 private slots:
     void thresholds_data();
     void thresholds();
+    void gridViewDecidesBeside_data();
+    void gridViewDecidesBeside();
 };
 
 void TestGridMode::thresholds_data()
@@ -67,6 +71,44 @@ void TestGridMode::thresholds()
     QCOMPARE(table.SourceRecordCount(7), std::min(7, rows));
     QCOMPARE(table.SourceRecordCount(rows + 5), rows);
     QVERIFY(!table.AllFetched());
+}
+
+void TestGridMode::gridViewDecidesBeside_data()
+{
+    QTest::addColumn<int>("maxRecords");
+    QTest::addColumn<int>("buffer");
+    QTest::newRow("more rows than the limit") << 1000 << 1000;
+    QTest::newRow("fewer rows than the limit") << 5000 << 0;
+}
+
+void TestGridMode::gridViewDecidesBeside()
+{
+    QFETCH(int, maxRecords);
+    QFETCH(int, buffer);
+    KcTest::TestDatabase db;
+    KcTest::CreateNumberedTable(db.Transaction(), 3000);
+    IBTable table;
+    table.Database = db.Database();
+    table.Transaction = db.Transaction();
+    table.TableName = "T_NUM";
+    table.Open();
+    TDataSource source(&table);
+    TGridTableView view;
+    view.SetDataSource(&source);
+    view.CreateAllColumns();
+
+    const int limit = MainConnector.MaxRecords;
+    MainConnector.MaxRecords = maxRecords;
+    TGlobal_Layout_Form::SetGridMode(&view);
+    MainConnector.MaxRecords = limit;
+    // The first rows show in grid mode at once; the count comes later.
+    QVERIFY(view.DataController()->GridModePending());
+    QVERIFY(view.GridMode());
+    QVERIFY(!table.AllFetched());
+    QTRY_VERIFY(!view.DataController()->GridModePending());
+    QCOMPARE(view.GridModeBufferCount(), buffer);
+    QCOMPARE(view.GridMode(), buffer > 0);
+    QCOMPARE(table.WindowSize(), buffer);
 }
 
 KC_TEST_MAIN(TestGridMode)

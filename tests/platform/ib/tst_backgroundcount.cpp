@@ -44,6 +44,8 @@ private slots:
     void commitWhileCountingCountsAgain();
     void cancelStopsTheStatement();
     void noSecondConnectionNoCount();
+    void limitStopsTheCount_data();
+    void limitStopsTheCount();
 };
 
 void TestBackgroundCount::countsOnAConnectionOfItsOwn()
@@ -146,6 +148,33 @@ void TestBackgroundCount::noSecondConnectionNoCount()
     // Not tried again for the same opening.
     QVERIFY(counter.Request(&t));
     QVERIFY(!counter.Running());
+}
+
+void TestBackgroundCount::limitStopsTheCount_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("atLimit");
+    QTest::newRow("more rows than the limit") << 1001 << 1001 << true;
+    QTest::newRow("as many rows as the limit") << 3000 << 3000 << true;
+    QTest::newRow("fewer rows than the limit") << 3001 << 3000 << false;
+    QTest::newRow("no limit") << -1 << 3000 << false;
+}
+
+void TestBackgroundCount::limitStopsTheCount()
+{
+    QFETCH(int, limit);
+    QFETCH(int, count);
+    QFETCH(bool, atLimit);
+    NumberedTable fixture(3000);
+    IBBackgroundCount counter;
+    QSignalSpy counted(&counter, &IBBackgroundCount::Counted);
+    counter.SetLimit(limit);
+    QVERIFY(counter.Request(&fixture.t));
+    QVERIFY(counted.wait(30000));
+    QCOMPARE(counted.takeFirst().at(0).toInt(), count);
+    QCOMPARE(counter.AtLimit(), atLimit);
+    QVERIFY(!fixture.t.AllFetched());
 }
 
 KC_TEST_MAIN(TestBackgroundCount)
