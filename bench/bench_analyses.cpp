@@ -41,6 +41,18 @@
 // 122 ms / 50 ms (2.44: the charts' rebuilding and painting, about 60 ms,
 // outweigh a statement this fast), contact states 3.8 s / 3.5 s (1.07),
 // web page calls 0.94 s / 0.71 s (1.32).
+//
+// After the month bars label only what fits and the state bars take new
+// values in place (15.12.2026, cores 6,7 of a quieter machine, one window
+// at a time, 7 runs after a first one, medians, the same database beside
+// the earlier code): invoices and offers per month 346 ms / 310 ms (1.12;
+// the earlier code 452 ms / 300 ms, 1.51; under a load of 25 on 8 cores
+// 1.3 s / 0.49 s before, 0.65 s / 0.38 s after), project states 27 ms /
+// 25 ms (1.08; the earlier code 43 ms / 23 ms, 1.87), contacts per month
+// 1.04 s / 0.90 s (the earlier code 1.08 s / 1.01 s), web page calls
+// 394 ms / 363 ms (1.09; the earlier code 403 ms / 352 ms). A month chart
+// of the whole calendar (492 months, two series) took about 1.2 s alone
+// for its 1 476 text items (a rich-text document each).
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 

@@ -22,12 +22,13 @@
 #include "toolkit/print/Global_Export.h"
 #include "toolkit/print/Global_Print.h"
 
-#include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -40,6 +41,8 @@
 #include <QTabWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 // ------------------------------------------------------------------ shares
 
@@ -169,8 +172,12 @@ void ClearChart(TCampaignChart* iChart)
 {
     QChart* chart = iChart->Chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
+    // A removed axis is handed back to its caller: deleted here, as the
+    // series are.
+    for (QAbstractAxis* axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     iChart->SetTitle(QString());
 }
 
@@ -208,9 +215,85 @@ void FillPie(TCampaignChart* iChart, const QList<TChartPoint>& iPoints)
     chart->legend()->setVisible(false);
 }
 
+namespace {
+
+// The widest of the texts in the font, with room for a gap.
+double WidestText(const QFont& iFont, const QStringList& iTexts)
+{
+    const QFontMetricsF metrics(iFont);
+    double widest = 0;
+    for (const QString& text : iTexts)
+        widest = qMax(widest, metrics.horizontalAdvance(text));
+    return widest + 2 * metrics.averageCharWidth();
+}
+
+// The step between labelled categories: 1, 2, 3, 4, 6, 12, 24, 36, 48,
+// 60, then whole multiples of 120 (a year's months, or some of them).
+int CategoryStep(int iCount, double iCategoryWidth, double iLabelWidth)
+{
+    static const int steps[] = {1, 2, 3, 4, 6, 12, 24, 36, 48, 60};
+    if (iCategoryWidth <= 0)
+        return 1;
+    for (int step : steps)
+        if (step * iCategoryWidth >= iLabelWidth || step >= iCount)
+            return step;
+    return 120 * int(std::ceil(iLabelWidth / (120 * iCategoryWidth)));
+}
+
+// The category labels and value labels of a bar chart made to fit its
+// plot width: every category labelled while the labels fit side by side,
+// otherwise every step-th one, under its category, complete; the values
+// written on the bars while a category is as wide as the widest of them.
+// A chart with room for few labels makes few text items, however many
+// categories it has.
+void FitBarLabels(QCategoryAxis* iAxis, QBarSeries* iBars, const QStringList& iCategories, double iWidth)
+{
+    const int count = int(iCategories.size());
+    if (count == 0 || iWidth <= 0)
+        return;
+    const double categoryWidth = iWidth / count;
+    const int step = CategoryStep(count, categoryWidth, WidestText(iAxis->labelsFont(), iCategories));
+    if (iAxis->property("LabelStep").toInt() != step) {
+        iAxis->setProperty("LabelStep", step);
+        for (const QString& label : iAxis->categoriesLabels())
+            iAxis->remove(label);
+        // One category a label: the label stands in the middle between its
+        // bounds; fewer labels stand each on the middle of its category.
+        iAxis->setLabelsPosition(step == 1 ? QCategoryAxis::AxisLabelsPositionCenter
+                                           : QCategoryAxis::AxisLabelsPositionOnValue);
+        QStringList used;
+        for (int i = 0; i < count; i += step) {
+            // Labels of an axis differ: an equal one gets a blank per repeat.
+            QString label = iCategories.at(i);
+            while (used.contains(label))
+                label += QLatin1Char(' ');
+            used << label;
+            iAxis->append(label, step == 1 ? i + 0.5 : double(i));
+        }
+    }
+    // The values as the labels write them ("@value", 12 digits, in the
+    // user's language).
+    QStringList values;
+    const QLocale locale;
+    const QList<QBarSet*> sets = iBars->barSets();
+    for (const QBarSet* set : sets)
+        for (int i = 0; i < set->count(); ++i)
+            values << locale.toString(set->at(i), 'g', 12);
+    const QFont valueFont = sets.isEmpty() ? iAxis->labelsFont() : sets.first()->labelFont();
+    const bool valuesFit = categoryWidth >= WidestText(valueFont, values);
+    if (iBars->isLabelsVisible() != valuesFit)
+        iBars->setLabelsVisible(valuesFit);
+}
+
+} // namespace
+
 void FillBars(TCampaignChart* iChart, const QStringList& iCategories, const QList<TChartBars>& iSeries, bool iLegend)
 {
     QChart* chart = EmptiedChart(iChart);
+    // The plot width the labels are fitted to: that of the last filling
+    // (the axes take as much room again), the view's before the first one;
+    // each change of it fits them again.
+    const double width = chart->plotArea().width() > 0 ? chart->plotArea().width() : iChart->View()->width() * 0.9;
     auto* bars = new QBarSeries;
     double top = 0;
     for (const TChartBars& s : iSeries) {
@@ -225,15 +308,19 @@ void FillBars(TCampaignChart* iChart, const QStringList& iCategories, const QLis
         set->setLabelColor(iChart->palette().color(QPalette::WindowText));
         bars->append(set);
     }
-    bars->setLabelsVisible(true);
+    bars->setLabelsVisible(false);
     bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     bars->setLabelsFormat(QStringLiteral("@value"));
     bars->setLabelsPrecision(12);
     chart->setLocale(QLocale());
     chart->setLocalizeNumbers(true);
+    // The categories on a value axis from -0.5 to count - 0.5: the bars of
+    // category i stand on i, the labels are the ones that fit.
+    auto* categories = new QCategoryAxis;
+    categories->setStartValue(-0.5);
+    categories->setRange(-0.5, qMax<qsizetype>(1, iCategories.size()) - 0.5);
+    FitBarLabels(categories, bars, iCategories, width);
     chart->addSeries(bars);
-    auto* categories = new QBarCategoryAxis;
-    categories->append(iCategories);
     chart->addAxis(categories, Qt::AlignBottom);
     bars->attachAxis(categories);
     auto* values = new QValueAxis;
@@ -245,6 +332,9 @@ void FillBars(TCampaignChart* iChart, const QStringList& iCategories, const QLis
     values->applyNiceNumbers();
     chart->legend()->setVisible(iLegend);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    QObject::connect(chart, &QChart::plotAreaChanged, categories, [categories, bars, iCategories](const QRectF& area) {
+        FitBarLabels(categories, bars, iCategories, area.width());
+    });
 }
 
 namespace {

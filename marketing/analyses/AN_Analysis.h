@@ -138,7 +138,11 @@ struct TChartBars {
     QColor Color;
 };
 // Bars per category with their values written on them ("#,##0"); the
-// legend shown as iLegend says (at the bottom).
+// legend shown as iLegend says (at the bottom). The categories are
+// labelled only as densely as their captions fit side by side (every one,
+// else every 2nd, 3rd, 4th, 6th, 12th, ...), and the values written only
+// while a category is as wide as the widest of them; a change of the
+// chart's width fits both again.
 void FillBars(TCampaignChart* iChart, const QStringList& iCategories, const QList<TChartBars>& iSeries, bool iLegend);
 // Empties the chart: no series, no title.
 void ClearChart(TCampaignChart* iChart);

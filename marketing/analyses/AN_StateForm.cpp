@@ -23,17 +23,54 @@
 
 namespace {
 
+// The range of the value axis: from 0 to a round step above the longest
+// bar, room behind it for its value.
+void SetStateRange(QValueAxis* iAxis, const QList<TStatePoint>& iPoints)
+{
+    double top = 0;
+    for (const TStatePoint& p : iPoints)
+        top = qMax(top, p.Value);
+    iAxis->setRange(0, top > 0 ? top * 1.1 : 1);
+    iAxis->applyNiceNumbers(); // whole-number ticks
+}
+
+// The bars of the chart take the new values in place when they show the
+// same points (labels and colours) as before: the chart's items stay, only
+// lengths, values and the axis change. False when the chart shows others.
+bool RefillStateBars(QChart* iChart, const QList<TStatePoint>& iPoints)
+{
+    const QList<QAbstractSeries*> series = iChart->series();
+    auto* bars = series.size() == 1 ? qobject_cast<QHorizontalStackedBarSeries*>(series.first()) : nullptr;
+    const QList<QAbstractAxis*> axes = iChart->axes(Qt::Horizontal, bars);
+    auto* axis = axes.size() == 1 ? qobject_cast<QValueAxis*>(axes.first()) : nullptr;
+    if (!bars || !axis || bars->count() != iPoints.size())
+        return false;
+    const QList<QBarSet*> sets = bars->barSets();
+    for (int i = 0; i < iPoints.size(); ++i) {
+        const TStatePoint& p = iPoints.at(i);
+        if (sets.at(i)->label() != p.Label.toHtmlEscaped() || sets.at(i)->count() != iPoints.size()
+            || (p.BarColor.isValid() && sets.at(i)->color() != p.BarColor))
+            return false;
+    }
+    for (int i = 0; i < iPoints.size(); ++i)
+        if (sets.at(i)->at(i) != iPoints.at(i).Value)
+            sets.at(i)->replace(i, iPoints.at(i).Value);
+    SetStateRange(axis, iPoints);
+    return true;
+}
+
 // Horizontal bars, each in its own colour (a stack of one set per point,
 // each set holding only its own bar), with their values written on them.
 void FillStateBars(TCampaignChart* iChart, const QList<TStatePoint>& iPoints)
 {
     QChart* chart = iChart->Chart();
+    if (RefillStateBars(chart, iPoints))
+        return;
     const QString title = chart->title();
     ClearChart(iChart);
     iChart->SetTitle(title);
     auto* series = new QHorizontalStackedBarSeries;
     QStringList categories;
-    double top = 0;
     for (int i = 0; i < iPoints.size(); ++i) {
         auto* set = new QBarSet(iPoints.at(i).Label.toHtmlEscaped());
         for (int j = 0; j < iPoints.size(); ++j)
@@ -48,7 +85,6 @@ void FillStateBars(TCampaignChart* iChart, const QList<TStatePoint>& iPoints)
         while (categories.contains(category))
             category += QLatin1Char(' ');
         categories << category;
-        top = qMax(top, iPoints.at(i).Value);
     }
     series->setLabelsVisible(true);
     series->setLabelsFormat(QStringLiteral("@value"));
@@ -61,8 +97,7 @@ void FillStateBars(TCampaignChart* iChart, const QList<TStatePoint>& iPoints)
     series->attachAxis(axisY);
     auto* axisX = new QValueAxis;
     axisX->setLabelFormat(QStringLiteral("%.0f"));
-    axisX->setRange(0, top > 0 ? top * 1.1 : 1);
-    axisX->applyNiceNumbers(); // whole-number ticks
+    SetStateRange(axisX, iPoints);
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     chart->legend()->setVisible(false);

@@ -57,7 +57,9 @@ QChart* TCampaignChart::Chart() const { return m_view->chart(); }
 void TCampaignChart::SetTitle(const QString& iTitle)
 {
     m_layout.Title = QStringList{iTitle};
-    Chart()->setTitle(iTitle);
+    // The same title again lays nothing out anew.
+    if (Chart()->title() != iTitle)
+        Chart()->setTitle(iTitle);
 }
 
 TChartLayout TCampaignChart::ChartLayout() const

@@ -18,6 +18,7 @@
 #include "marketing/analyses/AN_InvoiceMasterData.h"
 #include "marketing/analyses/AN_InvoiceMonth.h"
 #include "marketing/analyses/AN_MonthQueries.h"
+#include "marketing/analyses/AN_ProjectState.h"
 #include "marketing/campaigns/MA_CampaignCharts.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/IBQuery.h"
@@ -25,20 +26,26 @@
 
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
+#include <QFontMetricsF>
 #include <QChart>
 #include <QFileDialog>
+#include <QHorizontalStackedBarSeries>
 #include <QImage>
 #include <QLabel>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QValueAxis>
 #include <QPieSeries>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QtTest>
 
 namespace {
 
 const QStringList Keys = {"AN_AddressMasterData", "AN_ContactMasterData", "AN_InvoiceMasterData", "AN_ContactMonth",
-                          "AN_InvoiceMonth"};
+                          "AN_InvoiceMonth", "AN_ProjectState"};
 
 // Addresses of tenant 1 by salutation: two "Herr", one "Frau", one without,
 // one with 0 and one with a code no longer in the table; one of tenant 2;
@@ -136,6 +143,9 @@ private slots:
     void automaticUpdateOff();
     void storedGroupingRestoredWithoutALoad_data();
     void storedGroupingRestoredWithoutALoad();
+    void barLabelsThatFit_data();
+    void barLabelsThatFit();
+    void stateBarsFollowEveryReading();
 
 private:
     void Exec(const QString& iSql) { KcTest::ExecCommitted(m_db->Transaction(), iSql); }
@@ -425,6 +435,112 @@ void TestAnalyses::storedGroupingRestoredWithoutALoad()
     const QString section = QStringLiteral("Forms\\AN_AddressMasterData_Form");
     QCOMPARE(ReadRegInteger(*reg, section, QStringLiteral("RadioIndex"), -1), 2);
     QCOMPARE(ReadRegInteger(*reg, section, QStringLiteral("ActivePage"), -1), 1);
+}
+
+// A bar chart labels its categories only as densely as their captions fit
+// side by side, each complete and under its own category, and writes the
+// values on the bars only where a category is as wide as the widest value;
+// a new width fits them again. A chart filled again leaves no axis behind.
+void TestAnalyses::barLabelsThatFit_data()
+{
+    QTest::addColumn<int>("months");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("everyMonth");
+    QTest::addColumn<bool>("values");
+    QTest::newRow("a year, wide") << 12 << 1200 << true << true;
+    QTest::newRow("a year, narrow") << 12 << 300 << false << false;
+    QTest::newRow("the calendar's 41 years, wide") << 492 << 1200 << false << false;
+}
+
+void TestAnalyses::barLabelsThatFit()
+{
+    QFETCH(int, months);
+    QFETCH(int, width);
+    QFETCH(bool, everyMonth);
+    QFETCH(bool, values);
+    QStringList categories;
+    QList<double> offers, invoices;
+    for (int i = 0; i < months; ++i) {
+        categories << MonthCaption(QVariant((2000 + i / 12) * 100 + i % 12 + 1));
+        offers << 1000.0 * (i % 12 + 1);
+        invoices << 123456.0;
+    }
+    TCampaignChart chart(QStringLiteral("Chart1"));
+    chart.resize(width, 400);
+    chart.show();
+    // Filled at another width first: the labels follow the chart's width.
+    chart.resize(width == 1200 ? 300 : 1200, 400);
+    QCoreApplication::processEvents();
+    FillBars(&chart, categories, {{"Angebote", offers, QColor()}, {"Rechnungen", invoices, QColor(128, 255, 0)}}, true);
+    QPointer<QAbstractAxis> firstAxis = chart.Chart()->axes(Qt::Horizontal).value(0);
+    FillBars(&chart, categories, {{"Angebote", offers, QColor()}, {"Rechnungen", invoices, QColor(128, 255, 0)}}, true);
+    QVERIFY(firstAxis.isNull());
+    chart.resize(width, 400);
+    QTRY_COMPARE(chart.Chart()->plotArea().width() > width * 0.5, true);
+    QTest::qWait(50);
+
+    auto* axis = qobject_cast<QCategoryAxis*>(chart.Chart()->axes(Qt::Horizontal).value(0));
+    QVERIFY(axis);
+    const QStringList labels = axis->categoriesLabels();
+    QCOMPARE(labels.size() == months, everyMonth);
+    QVERIFY(!labels.isEmpty());
+    const QFontMetricsF metrics(axis->labelsFont());
+    const double plot = chart.Chart()->plotArea().width();
+    for (const QString& label : labels) {
+        // Complete captions, each under its own category, with room enough.
+        const int month = int(categories.indexOf(label));
+        QVERIFY2(month >= 0, qPrintable(label));
+        const double at = axis->labelsPosition() == QCategoryAxis::AxisLabelsPositionCenter
+                              ? axis->endValue(label) - 0.5
+                              : axis->endValue(label);
+        QCOMPARE(at, double(month));
+        QVERIFY(metrics.horizontalAdvance(label) * labels.size() <= plot);
+    }
+    auto* bars = qobject_cast<QBarSeries*>(chart.Chart()->series().value(0));
+    QVERIFY(bars);
+    QCOMPARE(bars->isLabelsVisible(), values);
+    QCOMPARE(bars->barSets().value(1)->at(months - 1), 123456.0);
+}
+
+// The project state bars show the values of each reading and measure, the
+// axis reaching past the longest bar, also where the states stay the same
+// and only their values change.
+void TestAnalyses::stateBarsFollowEveryReading()
+{
+    Exec("insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, STATUS, ADRNUM, PLN_VERNET) values (1, 1, 'Eins', 'PLN', 10, 100)");
+    Exec("insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, STATUS, ADRNUM, PLN_VERNET) values (1, 2, 'Zwei', 'PLN', 10, 50)");
+    Exec("insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, STATUS, ADRNUM, PLN_VERNET) values (1, 3, 'Drei', 'RUN', 11, 7000)");
+    auto* form = Open<TAN_ProjectState_Form>("AN_ProjectState");
+    QVERIFY(form);
+    const auto bars = [form] {
+        QStringList shown;
+        auto* series = qobject_cast<QHorizontalStackedBarSeries*>(form->Chart1->Chart()->series().value(0));
+        auto* axis = qobject_cast<QValueAxis*>(form->Chart1->Chart()->axes(Qt::Horizontal).value(0));
+        if (!series || !axis)
+            return shown;
+        for (int i = 0; i < series->count(); ++i) {
+            // One bar a state: its own value in its own row, 0 in the others.
+            QBarSet* set = series->barSets().at(i);
+            double others = 0;
+            for (int j = 0; j < set->count(); ++j)
+                others += j == i ? 0 : set->at(j);
+            shown << QStringLiteral("%1=%2%3%4")
+                         .arg(set->label())
+                         .arg(set->at(i))
+                         .arg(others == 0 ? QString() : QStringLiteral(" and more"))
+                         .arg(set->at(i) < axis->max() ? QString() : QStringLiteral(" beyond the axis"));
+        }
+        return shown;
+    };
+    form->UpdateReport();
+    QCOMPARE(bars(), QStringList({"Abgebrochen=0", "In Planung=2", "Läuft=1", "Abgeschlossen=0"}));
+    form->TabControl->setCurrentIndex(1);
+    QCOMPARE(bars(), QStringList({"Abgebrochen=0", "In Planung=150", "Läuft=7000", "Abgeschlossen=0"}));
+    Exec("insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, STATUS, ADRNUM, PLN_VERNET) values (1, 4, 'Vier', 'STO', 11, 90000)");
+    form->UpdateReport();
+    QCOMPARE(bars(), QStringList({"Abgebrochen=90000", "In Planung=150", "Läuft=7000", "Abgeschlossen=0"}));
+    form->TabControl->setCurrentIndex(0);
+    QCOMPARE(bars(), QStringList({"Abgebrochen=1", "In Planung=2", "Läuft=1", "Abgeschlossen=0"}));
 }
 
 KC_TEST_MAIN(TestAnalyses)
