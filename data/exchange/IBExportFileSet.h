@@ -13,8 +13,12 @@
 // separator; dates "dd.MM.yyyy", times "HH:mm:ss", time stamps both with a
 // blank between (the time left out at midnight; milliseconds behind a "."
 // when there are any); booleans "1"/"0"; a memo or blob as "<<File>>Memo\"
-// or "<<File>>Blob\" followed by the name of its file (an empty one as an
-// empty value). NULL is an empty value. Scaled numbers are written from
+// or "<<File>>Blob\" followed by its file's path in that folder (an empty
+// one as an empty value). The files of a kind are numbered from 1 and kept
+// FilesPerFolder to a sub-folder named by its number from 1:
+// "<<File>>Memo\1\Memo1.rtf" ... "<<File>>Memo\2\Memo1001.rtf". Sets of
+// earlier versions keep every file directly in "Memo" or "Blob"
+// ("<<File>>Memo\Memo1.rtf"); the reader takes either. NULL is an empty value. Scaled numbers are written from
 // their exact integers, times to the ten-thousandth of a second the database
 // keeps (".zzzz" only where the milliseconds do not say it all).
 //
@@ -31,6 +35,7 @@
 // moves it into place only when it is complete; a failed export leaves no set.
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -46,6 +51,8 @@ enum class IBFieldType;
 namespace ExportFileSet {
 
 extern const QString FileReference; // "<<File>>"
+// The memo or blob files of one sub-folder of "Memo" or "Blob".
+constexpr int FilesPerFolder = 1000;
 
 // One column as the set writes and reads it.
 struct TColumn {
@@ -232,7 +239,7 @@ public:
 
 private:
     QString m_base;
-    QStringList m_plainFolders;
+    QSet<QString> m_plainFolders;
     QList<std::pair<QString, TFound>> m_recent; // the last files found
 };
 
