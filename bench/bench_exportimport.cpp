@@ -420,8 +420,13 @@ int main(int argc, char** argv)
 
     const QString backup = dir.filePath(QStringLiteral("bench.fbk"));
     const QString restored = dir.filePath(QStringLiteral("restored.fdb"));
-    const QString folder = dir.filePath(QStringLiteral("export"));
-    const QString mainFile = folder + QStringLiteral("/kelmar_cm.txt");
+    // Each run exports into a folder of its own: removing a set of a million
+    // files takes longer than writing it, so the sets go with the folder
+    // at the end.
+    QString folder;
+    const auto mainFileOf = [&dir](int run) {
+        return dir.filePath(QStringLiteral("export%1/kelmar_cm.txt").arg(run));
+    };
     const QString imported = dir.filePath(QStringLiteral("imported.FB"));
     const QString self = QCoreApplication::applicationFilePath();
     TStep steps[] = {{"gbak backup (-b -g)", {}, {}, {}},
@@ -445,7 +450,8 @@ int main(int argc, char** argv)
             out << "run " << run << "\n";
             QFile::remove(backup);
             QFile::remove(restored);
-            QDir(folder).removeRecursively();
+            const QString mainFile = mainFileOf(run);
+            folder = QFileInfo(mainFile).absolutePath();
             QDir().mkpath(folder);
             QFile::remove(imported);
             if (!QFile::copy(QStringLiteral(KC_TEMPLATE_DB), imported))
@@ -497,7 +503,7 @@ int main(int argc, char** argv)
     const qint64 folderBytes = FolderBytes(folder, &files);
     out << "database " << MB(QFileInfo(file).size()) << " MB; gbak backup " << MB(QFileInfo(backup).size())
         << " MB, restored " << MB(QFileInfo(restored).size()) << " MB; export main file "
-        << MB(QFileInfo(mainFile).size()) << " MB, folder " << MB(folderBytes) << " MB in " << files
+        << MB(QFileInfo(mainFileOf(runs)).size()) << " MB, folder " << MB(folderBytes) << " MB in " << files
         << " files; imported database " << MB(QFileInfo(imported).size()) << " MB\n";
     out << "whole run " << total.elapsed() / 1000 << " s\n";
     return restoredCounts == source && importedCounts == source ? 0 : 1;

@@ -7,6 +7,7 @@
 #include "platform/ib/IBSecurityService.h"
 #include "platform/text/TextCodec.h"
 
+#include <QHash>
 #include <QSet>
 #include <QCryptographicHash>
 #include <QDate>
@@ -804,14 +805,16 @@ QStringList TWriter::WriteUserFiles(IBTransaction* tr, IBSecurityService* securi
 
 // --- reading --------------------------------------------------------------
 
-// Reads the files that pieces of a main file name into the system's cache:
-// the references the export writes ("<<File>>Memo\\" or "<<File>>Blob\\",
-// the number of a sub-folder and a backslash where the set has them, and a
-// plain name), each file opened in its folder without following a link and
-// handed to the system's read-ahead. Nothing is read for the
-// import here: it reads and checks every file itself, and a file the
-// thread misses is only not cached.
+// Reads the files that pieces of a main file name ahead of the import: the
+// references the export writes ("<<File>>Memo\\" or "<<File>>Blob\\", the
+// number of a sub-folder and a backslash where the set has them, and a
+// plain name), each file opened in its folder without following a link;
+// a plain file is read whole into Files, where the import takes it instead
+// of opening it itself. The import checks every file as before (inside the
+// set's folder, no link on the way); a file the thread misses, or that is
+// not a plain file, the import reads itself.
 struct TLineReader::TPrefetch {
+    TFilesReadAhead Files;
     explicit TPrefetch(const QString& folder)
     {
         for (const char* sub : {"Memo", "Blob"})
@@ -881,12 +884,34 @@ private:
                     const QByteArray name = text.sliced(from, end - from).toByteArray();
                     const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
                     if (fd >= 0) {
-                        ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+                        ReadWhole(fd, text.sliced(at, end - at));
                         ::close(fd);
                     }
                 }
             }
         }
+    }
+    // A plain file read whole is kept for the import; what is not is left
+    // to it.
+    void ReadWhole(int fd, QByteArrayView reference)
+    {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 16 * 1024 * 1024)
+            return;
+        QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;
+            got += n;
+        }
+        char more;
+        if (::read(fd, &more, 1) != 0)
+            return;
+        Files.Put(reference.toByteArray(), bytes);
     }
     // The handle of a numbered sub-folder of a kind's folder (not a link),
     // kept while the files follow in it; -1 when there is none.
@@ -926,6 +951,61 @@ private:
     std::thread worker;
 };
 
+struct TFilesReadAhead::TState {
+    static constexpr qsizetype Limit = 64 * 1024 * 1024;
+    std::mutex Mutex;
+    QHash<QByteArray, QByteArray> Files;
+    std::deque<QByteArray> Order; // the oldest first
+    qsizetype Bytes = 0;
+};
+
+TFilesReadAhead::TFilesReadAhead() : d(std::make_unique<TState>()) {}
+
+TFilesReadAhead::~TFilesReadAhead() = default;
+
+bool TFilesReadAhead::Take(const QString& reference, QByteArray& bytes)
+{
+    const QByteArray key = reference.toUtf8();
+    std::lock_guard<std::mutex> lock(d->Mutex);
+    const auto it = d->Files.find(key);
+    if (it == d->Files.end())
+        return false;
+    bytes = std::move(it.value());
+    d->Bytes -= bytes.size();
+    d->Files.erase(it);
+    return true;
+}
+
+void TFilesReadAhead::Put(const QByteArray& reference, const QByteArray& bytes)
+{
+    std::lock_guard<std::mutex> lock(d->Mutex);
+    // Files the reading passed by without taking them make room first.
+    while (d->Bytes + bytes.size() > TState::Limit && !d->Order.empty()) {
+        const auto it = d->Files.find(d->Order.front());
+        if (it != d->Files.end()) {
+            d->Bytes -= it.value().size();
+            d->Files.erase(it);
+        }
+        d->Order.pop_front();
+    }
+    if (d->Bytes + bytes.size() > TState::Limit)
+        return;
+    if (const auto it = d->Files.find(reference); it != d->Files.end())
+        d->Bytes -= it.value().size();
+    d->Files.insert(reference, bytes);
+    d->Order.push_back(reference);
+    d->Bytes += bytes.size();
+    // Keys taken stay in the order until they come first; the oldest go
+    // when the order grows long.
+    while (d->Order.size() > size_t(d->Files.size()) * 2 + 1024) {
+        if (const auto it = d->Files.find(d->Order.front()); it != d->Files.end()) {
+            d->Bytes -= it.value().size();
+            d->Files.erase(it);
+        }
+        d->Order.pop_front();
+    }
+}
+
 TLineReader::TLineReader(const QString& path) : m_file(std::make_unique<QFile>(path)) {}
 
 TLineReader::~TLineReader() = default;
@@ -937,6 +1017,8 @@ void TLineReader::PrefetchFiles()
     if (!m_prefetch)
         m_prefetch = std::make_unique<TPrefetch>(QFileInfo(m_file->fileName()).absolutePath());
 }
+
+TFilesReadAhead* TLineReader::FilesReadAhead() { return m_prefetch ? &m_prefetch->Files : nullptr; }
 
 bool TLineReader::Next(QByteArrayView& line, QByteArrayView& raw)
 {
@@ -1259,18 +1341,27 @@ TFileReferences::TFound TFileReferences::Find(const QString& value)
             return found;
         m_plainFolders.insert(part);
     }
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
-        if (S_ISLNK(st.st_mode))
-            return found;
-        if (S_ISREG(st.st_mode))
-            found.Size = st.st_size;
+    TRecent recent;
+    if (m_ahead && m_ahead->Take(value, recent.Bytes)) {
+        // Read ahead as a plain file, not through a link.
+        recent.Read = true;
+        found.Size = recent.Bytes.size();
+    } else {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+            if (S_ISLNK(st.st_mode))
+                return found;
+            if (S_ISREG(st.st_mode))
+                found.Size = st.st_size;
+        }
     }
     found.Inside = true;
     found.Path = path;
     if (m_recent.size() >= 16)
         m_recent.removeFirst();
-    m_recent.append({value, found});
+    recent.Value = value;
+    recent.Found = found;
+    m_recent.append(std::move(recent));
     return found;
 }
 
@@ -1278,13 +1369,27 @@ TFileReferences::TRead TFileReferences::Read(const QString& value)
 {
     TRead r;
     TFound found;
-    const auto recent = std::find_if(m_recent.begin(), m_recent.end(),
-                                     [&value](const auto& entry) { return entry.first == value; });
+    const auto lookUp = [this, &value] {
+        return std::find_if(m_recent.begin(), m_recent.end(),
+                            [&value](const TRecent& entry) { return entry.Value == value; });
+    };
+    auto recent = lookUp();
+    if (recent == m_recent.end()) {
+        // Found now; what Find does not keep names no file inside.
+        Find(value);
+        recent = lookUp();
+    }
     if (recent != m_recent.end()) {
-        found = recent->second;
+        found = recent->Found;
+        if (recent->Read && found.Inside) {
+            r.Inside = true;
+            r.Exists = true;
+            r.Path = found.Path;
+            r.Bytes = std::move(recent->Bytes);
+            m_recent.erase(recent);
+            return r;
+        }
         m_recent.erase(recent);
-    } else {
-        found = Find(value);
     }
     r.Inside = found.Inside;
     r.Path = found.Path;

@@ -128,6 +128,22 @@ private:
     bool m_finished = false;
 };
 
+// The memo and blob files that a thread read ahead of the lines naming them
+// (TLineReader::PrefetchFiles), by the reference the line holds; each is
+// taken once. Only plain files read whole are kept, at most 64 MB.
+class TFilesReadAhead {
+public:
+    TFilesReadAhead();
+    ~TFilesReadAhead();
+    // The bytes of the file of a reference, when it was read ahead.
+    bool Take(const QString& reference, QByteArray& bytes);
+    void Put(const QByteArray& reference, const QByteArray& bytes);
+
+private:
+    struct TState;
+    std::unique_ptr<TState> d;
+};
+
 // Reads a file line by line in large pieces. A line comes without its line
 // break; Raw holds it with the break, as it stands in the file.
 class TLineReader {
@@ -139,6 +155,8 @@ public:
     // brought into the system's cache on a thread of their own, ahead of the
     // lines that need them (the import reads a file per memo).
     void PrefetchFiles();
+    // What the thread of PrefetchFiles read; nothing without it.
+    TFilesReadAhead* FilesReadAhead();
     // The next line, or false at the end of the file (or on a read error:
     // then Failed is true). The views hold until the next call.
     bool Next(QByteArrayView& line, QByteArrayView& raw);
@@ -236,11 +254,20 @@ public:
     };
     // Reads the file; a file just found by Find is not looked up again.
     TRead Read(const QString& value);
+    // Files read ahead are taken from there instead of the file system.
+    void ReadAheadBy(TFilesReadAhead* files) { m_ahead = files; }
 
 private:
+    struct TRecent {
+        QString Value;
+        TFound Found;
+        bool Read = false; // Bytes holds the file
+        QByteArray Bytes;
+    };
     QString m_base;
     QSet<QString> m_plainFolders;
-    QList<std::pair<QString, TFound>> m_recent; // the last files found
+    QList<TRecent> m_recent; // the last files found
+    TFilesReadAhead* m_ahead = nullptr;
 };
 
 // A file reference's path inside the set's folder, or nothing when the value
