@@ -18,9 +18,10 @@
 // FilesPerFolder to a sub-folder named by its number from 1:
 // "<<File>>Memo\1\Memo1.rtf" ... "<<File>>Memo\2\Memo1001.rtf". Sets of
 // earlier versions keep every file directly in "Memo" or "Blob"
-// ("<<File>>Memo\Memo1.rtf"); the reader takes either. NULL is an empty value. Scaled numbers are written from
-// their exact integers, times to the ten-thousandth of a second the database
-// keeps (".zzzz" only where the milliseconds do not say it all).
+// ("<<File>>Memo\Memo1.rtf"); the reader takes either. NULL is an empty
+// value. Scaled numbers are written from their exact integers, times to the
+// ten-thousandth of a second the database keeps (".zzzz" only where the
+// milliseconds do not say it all).
 //
 // Behind the data the set carries marks that tell a complete set from a cut
 // or damaged one (a set of an older version has none):
