@@ -32,25 +32,28 @@
 // best time. A database file named third is generated once and kept: a
 // later run reads it as it is (the million takes minutes to generate).
 //
-// Where the time goes (Release, both sides pinned to the same two cores,
-// a busy machine): at 100 000 addresses over four runs the export took
-// 9.9/11.9 s (best/median) against gbak's backup 4.8/5.9 s, the import
-// 20.0/30.0 s against the restore 13.6/16.5 s; at 1 000 000 in one run the
-// export 123.1 s against 33.4 s, the import 436.6 s against 123.2 s.
-// - Export (profiled at 100 000): nearly half its time is the kernel's,
-//   creating one file per memo and blob in the folders Memo and Blob
-//   (133 001 files at 100 000, 1.33 million at the million, each an entry
-//   of one directory); the engine's reading is a quarter. gbak writes one
-//   file.
-// - Import (profiled at 100 000): half its time is the engine storing the
-//   rows, and it writes the search pieces anew at its end. An address row
-//   (98 columns) costs about 60 us in the engine even inside one EXECUTE
-//   BLOCK, nearly half of it the six indexes of T_AD00001 kept row by row
-//   (gbak builds indexes after the load; the import cannot, all in one
-//   transaction) and a fifth the triggers asked whether they are to skip.
-//   Several rows per call (an EXECUTE BLOCK with the values of 32 rows as
-//   parameters) measured slower than one prepared insert per row, so the
-//   rows go one by one.
+// Where the time goes (Release; a machine shared with other builds and test
+// runs, load 15 to 25 on 8 cores, so the cpu times say more than the wall
+// times). With the memo and blob files in numbered folders written by three
+// threads, and the import taking them from the thread that reads ahead:
+// at 100 000 addresses, medians of three alternating runs, the export took
+// 25.1 s (cpu 11.5 s) against gbak's backup 17.9 s (cpu 5.4 s), the import
+// 77.3 s (cpu 26.7 s) against the restore 54.7 s (cpu 18.4 s); at 1 000 000
+// in two runs the export 107.0 and 82.1 s (cpu 99.5 and 74.9 s) against
+// 38.4 and 54.6 s (cpu 32.2 and 28.0 s), the import 305.7 and 399.5 s (cpu
+// 269.3 and 338.7 s) against 110.2 and 102.4 s (cpu 100.5 and 83.1 s).
+// - Export: creating the files is most of the kernel's half of its time
+//   (1.33 million files at the million); the threads spread it over
+//   folders of 1000. gbak writes one file.
+// - Import (profiled at the million): half its time is the engine storing
+//   the rows (an address row of 98 columns about 110-130 us, a contact
+//   about 70 us, six and five indexes kept row by row and the triggers
+//   asked whether they are to skip), a tenth the memo files, a sixteenth
+//   building each row's message. gbak builds indexes after the load; the
+//   import cannot without giving up its one transaction (see the
+//   decisions). Several rows per call (an EXECUTE BLOCK with the values of
+//   32 rows as parameters) measured slower than one prepared insert per
+//   row, so the rows go one by one.
 #include "BenchSupport.h"
 
 #include "data/connection/DB_Catalogue.h"
@@ -420,8 +423,13 @@ int main(int argc, char** argv)
 
     const QString backup = dir.filePath(QStringLiteral("bench.fbk"));
     const QString restored = dir.filePath(QStringLiteral("restored.fdb"));
-    const QString folder = dir.filePath(QStringLiteral("export"));
-    const QString mainFile = folder + QStringLiteral("/kelmar_cm.txt");
+    // Each run exports into a folder of its own: removing a set of a million
+    // files takes longer than writing it, so the sets go with the folder
+    // at the end.
+    QString folder;
+    const auto mainFileOf = [&dir](int run) {
+        return dir.filePath(QStringLiteral("export%1/kelmar_cm.txt").arg(run));
+    };
     const QString imported = dir.filePath(QStringLiteral("imported.FB"));
     const QString self = QCoreApplication::applicationFilePath();
     TStep steps[] = {{"gbak backup (-b -g)", {}, {}, {}},
@@ -445,7 +453,8 @@ int main(int argc, char** argv)
             out << "run " << run << "\n";
             QFile::remove(backup);
             QFile::remove(restored);
-            QDir(folder).removeRecursively();
+            const QString mainFile = mainFileOf(run);
+            folder = QFileInfo(mainFile).absolutePath();
             QDir().mkpath(folder);
             QFile::remove(imported);
             if (!QFile::copy(QStringLiteral(KC_TEMPLATE_DB), imported))
@@ -497,7 +506,7 @@ int main(int argc, char** argv)
     const qint64 folderBytes = FolderBytes(folder, &files);
     out << "database " << MB(QFileInfo(file).size()) << " MB; gbak backup " << MB(QFileInfo(backup).size())
         << " MB, restored " << MB(QFileInfo(restored).size()) << " MB; export main file "
-        << MB(QFileInfo(mainFile).size()) << " MB, folder " << MB(folderBytes) << " MB in " << files
+        << MB(QFileInfo(mainFileOf(runs)).size()) << " MB, folder " << MB(folderBytes) << " MB in " << files
         << " files; imported database " << MB(QFileInfo(imported).size()) << " MB\n";
     out << "whole run " << total.elapsed() / 1000 << " s\n";
     return restoredCounts == source && importedCounts == source ? 0 : 1;

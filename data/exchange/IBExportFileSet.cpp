@@ -7,6 +7,7 @@
 #include "platform/ib/IBSecurityService.h"
 #include "platform/text/TextCodec.h"
 
+#include <QHash>
 #include <QSet>
 #include <QCryptographicHash>
 #include <QDate>
@@ -244,28 +245,28 @@ QString EncodeValue(const QVariant& value, const TColumn& column)
 namespace {
 
 // Writes a file of a folder (its open handle) with three calls (open,
-// write, close): a set holds a file per memo. Returns why it failed, or an
-// empty text.
-QString WriteWhole(int folder, const QByteArray& name, const QByteArray& bytes)
+// write, close): a set holds a file per memo. Returns the error number of
+// a failure, or 0.
+int WriteWhole(int folder, const QByteArray& name, const QByteArray& bytes)
 {
     const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
-        return QString::fromLocal8Bit(strerror(errno));
+        return errno;
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            const QString reason = QString::fromLocal8Bit(strerror(n < 0 ? errno : ENOSPC));
+            const int reason = n < 0 ? errno : ENOSPC;
             ::close(fd);
             return reason;
         }
         done += n;
     }
     if (::close(fd) != 0)
-        return QString::fromLocal8Bit(strerror(errno));
-    return {};
+        return errno;
+    return 0;
 }
 
 } // namespace
@@ -292,58 +293,78 @@ void EndSetThread(std::mutex& mutex, TStop& stop, std::condition_variable& wake,
 
 } // namespace
 
-// The memo and blob files are written by a thread of their own: creating a
+// The memo and blob files are written by threads of their own: creating a
 // file costs the file system about as much as the database needs to read a
-// row, and a set holds one file per memo. The files pass to the thread in
-// batches (one wake-up per batch, not per file), and the thread opens them
-// in their folders' handles, not along the whole path. At most 8 MB wait to
-// be written; the first failure is reported to the export at its next batch
-// or at the end.
+// row, and a set holds one file per memo. The files of a kind go into
+// folders of FilesPerFolder each ("Memo\1\Memo1.rtf" ... "Memo\2\Memo1001.rtf"),
+// so that no folder grows to a million entries and the threads create
+// files in different folders at the same time (the system creates the files
+// of one folder one after the other). The files pass to the threads in
+// batches of one folder (one wake-up per batch, not per file), and a thread
+// opens them in their folder's handle, not along the whole path. At most
+// 8 MB wait to be written; the first failure is reported to the export at
+// its next batch or at the end.
 struct TWriter::TFileSink {
-    // The sub-folders of the folder the files go into, by their number.
-    TFileSink(const QString& folder, const QStringList& subFolders)
+    // The folders of the kinds (by their number) inside the set's folder.
+    TFileSink(const QString& folder, const QStringList& kinds)
     {
-        for (const QString& sub : subFolders) {
-            const QString path = folder + QLatin1Char('/') + sub;
+        for (const QString& kind : kinds) {
+            const QString path = folder + QLatin1Char('/') + kind;
             folders.push_back({path, OpenSetFolder(path)});
         }
-        worker = std::thread([this] { Run(); });
+        batches.resize(kinds.size());
+        for (int i = 0; i < Threads; ++i)
+            workers.emplace_back([this] { Run(); });
     }
     ~TFileSink()
     {
-        EndSetThread(mutex, stop, wake, worker);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        for (std::thread& worker : workers)
+            worker.join();
         for (const TFolder& f : folders)
             if (f.Handle >= 0)
                 ::close(f.Handle);
     }
 
-    void Add(int folder, QByteArray name, const QByteArray& bytes)
+    // The file of a kind's sub-folder.
+    void Add(int kind, const QByteArray& subFolder, QByteArray name, const QByteArray& bytes)
     {
-        batchBytes += bytes.size();
-        batch.push_back({folder, std::move(name), bytes});
-        if (batch.size() >= BatchFiles || batchBytes >= BatchBytes)
-            Hand();
+        TBatch& batch = batches[size_t(kind)];
+        if (!batch.Files.empty() && batch.SubFolder != subFolder)
+            Hand(batch);
+        batch.Kind = kind;
+        batch.SubFolder = subFolder;
+        batch.Bytes += bytes.size();
+        batch.Files.push_back({std::move(name), bytes});
+        if (batch.Bytes >= BatchBytes)
+            Hand(batch);
     }
 
     // Waits until every file is written; raises the first failure.
     void Finish()
     {
-        Hand();
+        for (TBatch& batch : batches)
+            Hand(batch);
         std::unique_lock<std::mutex> lock(mutex);
-        room.wait(lock, [this] { return (queue.empty() && !busy) || !error.isEmpty(); });
+        room.wait(lock, [this] { return (queue.empty() && busy == 0) || !error.isEmpty(); });
         CheckError();
     }
 
 private:
     static constexpr qsizetype Limit = 8 * 1024 * 1024;
-    static constexpr size_t BatchFiles = 64;
-    static constexpr qsizetype BatchBytes = 256 * 1024;
+    static constexpr qsizetype BatchBytes = 1024 * 1024;
+    static constexpr int Threads = 3;
     struct TFile {
-        int Folder;
         QByteArray Name;
         QByteArray Bytes;
     };
     struct TBatch {
+        int Kind = 0;
+        QByteArray SubFolder;
         std::vector<TFile> Files;
         qsizetype Bytes = 0;
     };
@@ -352,18 +373,17 @@ private:
         int Handle;
     };
 
-    // Passes the files gathered to the thread.
-    void Hand()
+    // Passes the files gathered to the threads.
+    void Hand(TBatch& batch)
     {
-        if (batch.empty())
+        if (batch.Files.empty())
             return;
         std::unique_lock<std::mutex> lock(mutex);
         room.wait(lock, [this] { return waiting < Limit || !error.isEmpty(); });
         CheckError();
-        waiting += batchBytes;
-        queue.push_back({std::move(batch), batchBytes});
-        batch.clear();
-        batchBytes = 0;
+        waiting += batch.Bytes;
+        queue.push_back(std::move(batch));
+        batch = TBatch();
         lock.unlock();
         wake.notify_one();
     }
@@ -374,35 +394,56 @@ private:
             throw std::runtime_error(error.toStdString());
     }
 
+    QString Failure(const TBatch& batch, const QByteArray& name, int error) const
+    {
+        return Tr("Die Datei kann nicht geschrieben werden:") + QLatin1Char(' ') + folders[size_t(batch.Kind)].Path
+               + QLatin1Char('/') + QString::fromLatin1(batch.SubFolder)
+               + (name.isEmpty() ? QString() : QLatin1Char('/') + QString::fromLatin1(name)) + QStringLiteral(" (")
+               + QString::fromLocal8Bit(strerror(error)) + QLatin1Char(')');
+    }
+
+    // Writes the files of a batch into their sub-folder, created when
+    // missing; the reason of the first failure, or an empty text.
+    QString Write(const TBatch& batch) const
+    {
+        const int kind = folders[size_t(batch.Kind)].Handle;
+        if (kind < 0)
+            return Failure(batch, {}, ENOENT);
+        if (::mkdirat(kind, batch.SubFolder.constData(), 0777) != 0 && errno != EEXIST)
+            return Failure(batch, {}, errno);
+        const int folder = ::openat(kind, batch.SubFolder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0)
+            return Failure(batch, {}, errno);
+        QString failure;
+        for (const TFile& file : batch.Files) {
+            const int reason = WriteWhole(folder, file.Name, file.Bytes);
+            if (reason != 0) {
+                failure = Failure(batch, file.Name, reason);
+                break;
+            }
+        }
+        ::close(folder);
+        return failure;
+    }
+
     void Run()
     {
         for (;;) {
-            TBatch files;
+            TBatch batch;
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 wake.wait(lock, [this] { return stop || !queue.empty(); });
                 if (queue.empty())
                     return;
-                files = std::move(queue.front());
+                batch = std::move(queue.front());
                 queue.pop_front();
-                busy = true;
+                ++busy;
             }
-            QString failure;
-            for (const TFile& file : files.Files) {
-                const TFolder& folder = folders[size_t(file.Folder)];
-                const QString reason = folder.Handle < 0 ? QString::fromLocal8Bit(strerror(ENOENT))
-                                                         : WriteWhole(folder.Handle, file.Name, file.Bytes);
-                if (!reason.isEmpty()) {
-                    failure = Tr("Die Datei kann nicht geschrieben werden:") + QLatin1Char(' ') + folder.Path
-                              + QLatin1Char('/') + QString::fromLatin1(file.Name) + QStringLiteral(" (") + reason
-                              + QLatin1Char(')');
-                    break;
-                }
-            }
+            const QString failure = Write(batch);
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                busy = false;
-                waiting -= files.Bytes;
+                --busy;
+                waiting -= batch.Bytes;
                 if (!failure.isEmpty() && error.isEmpty())
                     error = failure;
             }
@@ -411,17 +452,16 @@ private:
     }
 
     std::vector<TFolder> folders;
-    std::vector<TFile> batch; // gathered by the export, not yet handed
-    qsizetype batchBytes = 0;
+    std::vector<TBatch> batches; // per kind: gathered by the export, not yet handed
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable room;
     std::deque<TBatch> queue;
     qsizetype waiting = 0;
-    bool busy = false;
+    int busy = 0;
     bool stop = false;
     QString error;
-    std::thread worker;
+    std::vector<std::thread> workers;
 };
 
 // What the marks of the set count while it is written.
@@ -442,14 +482,21 @@ QString NotWritten(const QString& path, const QString& reason = QString())
            + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')'));
 }
 
-// Moves a folder's files into another folder, replacing files of the same name.
+// Moves what a folder holds into another folder: a file or folder the
+// other lacks as a whole, the files of a sub-folder that both hold one by
+// one, replacing files of the same name.
 void MoveFiles(const QString& from, const QString& to)
 {
-    QDirIterator it(from, QDir::Files | QDir::Hidden);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
-        const QString file = it.next();
+        const QString entry = it.next();
         const QString target = to + QLatin1Char('/') + it.fileName();
-        if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) != 0)
+        const QFileInfo info = it.fileInfo();
+        if (info.isDir() && !info.isSymLink() && QFileInfo(target).isDir()) {
+            MoveFiles(entry, target);
+            continue;
+        }
+        if (std::rename(QFile::encodeName(entry).constData(), QFile::encodeName(target).constData()) != 0)
             throw std::runtime_error(NotWritten(target, QString::fromLocal8Bit(strerror(errno))).toStdString());
     }
 }
@@ -512,12 +559,13 @@ QByteArray TWriter::WriteFile(bool memo, const QByteArray& bytes)
     (memo ? m_marks->MemoBytes : m_marks->BlobBytes) += bytes.size();
     QByteArray name = (memo ? QByteArrayLiteral("Memo") : QByteArrayLiteral("Blob")) + QByteArray::number(n)
                       + (memo ? QByteArrayLiteral(".rtf") : QByteArrayLiteral(".blo"));
+    const QByteArray subFolder = QByteArray::number((n - 1) / FilesPerFolder + 1);
     if (!m_sink)
         m_sink = std::make_unique<TFileSink>(m_work, QStringList{QStringLiteral("Memo"), QStringLiteral("Blob")});
     static const QByteArray memoFolder = FileReference.toLatin1() + "Memo\\";
     static const QByteArray blobFolder = FileReference.toLatin1() + "Blob\\";
-    const QByteArray reference = (memo ? memoFolder : blobFolder) + name;
-    m_sink->Add(memo ? 0 : 1, std::move(name), bytes);
+    const QByteArray reference = (memo ? memoFolder : blobFolder) + subFolder + '\\' + name;
+    m_sink->Add(memo ? 0 : 1, subFolder, std::move(name), bytes);
     return reference;
 }
 
@@ -757,13 +805,16 @@ QStringList TWriter::WriteUserFiles(IBTransaction* tr, IBSecurityService* securi
 
 // --- reading --------------------------------------------------------------
 
-// Reads the files that pieces of a main file name into the system's cache:
-// the references the export writes ("<<File>>Memo\\" or "<<File>>Blob\\"
-// and a plain name), each file opened in its folder without following a
-// link and handed to the system's read-ahead. Nothing is read for the
-// import here: it reads and checks every file itself, and a file the
-// thread misses is only not cached.
+// Reads the files that pieces of a main file name ahead of the import: the
+// references the export writes ("<<File>>Memo\\" or "<<File>>Blob\\", the
+// number of a sub-folder and a backslash where the set has them, and a
+// plain name), each file opened in its folder without following a link;
+// a plain file is read whole into Files, where the import takes it instead
+// of opening it itself. The import checks every file as before (inside the
+// set's folder, no link on the way); a file the thread misses, or that is
+// not a plain file, the import reads itself.
 struct TLineReader::TPrefetch {
+    TFilesReadAhead Files;
     explicit TPrefetch(const QString& folder)
     {
         for (const char* sub : {"Memo", "Blob"})
@@ -776,6 +827,9 @@ struct TLineReader::TPrefetch {
         for (const int f : folders)
             if (f >= 0)
                 ::close(f);
+        for (const TSubFolder& sub : subFolders)
+            if (sub.Handle >= 0)
+                ::close(sub.Handle);
     }
     void Add(QByteArrayView piece)
     {
@@ -811,22 +865,67 @@ private:
                 for (int kind = 0; kind < 2; ++kind) {
                     if (folders[size_t(kind)] < 0 || !text.sliced(at).startsWith(prefixes[kind]))
                         continue;
-                    const qsizetype from = at + prefixes[kind].size();
+                    // A plain name, behind the number of its sub-folder in
+                    // sets that have them.
+                    qsizetype from = at + prefixes[kind].size();
+                    qsizetype digits = from;
+                    while (digits < text.size() && digits - from < 9 && text[digits] >= '0' && text[digits] <= '9')
+                        ++digits;
+                    int folder = folders[size_t(kind)];
+                    if (digits > from && digits < text.size() && text[digits] == '\\') {
+                        folder = SubFolder(kind, text.sliced(from, digits - from));
+                        from = digits + 1;
+                    }
                     qsizetype end = from;
                     while (end < text.size() && end - from < 64 && PlainNameByte(text[end]))
                         ++end;
-                    if (end == from || text[from] == '.' || end - from >= 64)
+                    if (folder < 0 || end == from || text[from] == '.' || end - from >= 64)
                         continue;
                     const QByteArray name = text.sliced(from, end - from).toByteArray();
-                    const int fd = ::openat(folders[size_t(kind)], name.constData(),
-                                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
                     if (fd >= 0) {
-                        ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+                        ReadWhole(fd, text.sliced(at, end - at));
                         ::close(fd);
                     }
                 }
             }
         }
+    }
+    // A plain file read whole is kept for the import; what is not is left
+    // to it.
+    void ReadWhole(int fd, QByteArrayView reference)
+    {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 16 * 1024 * 1024)
+            return;
+        QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;
+            got += n;
+        }
+        char more;
+        if (::read(fd, &more, 1) != 0)
+            return;
+        Files.Put(reference.toByteArray(), bytes);
+    }
+    // The handle of a numbered sub-folder of a kind's folder (not a link),
+    // kept while the files follow in it; -1 when there is none.
+    int SubFolder(int kind, QByteArrayView number)
+    {
+        TSubFolder& sub = subFolders[size_t(kind)];
+        if (sub.Number != number) {
+            if (sub.Handle >= 0)
+                ::close(sub.Handle);
+            sub.Number = number.toByteArray();
+            sub.Handle = ::openat(folders[size_t(kind)], sub.Number.constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        return sub.Handle;
     }
     static const QByteArray& FileReferenceBytes()
     {
@@ -839,13 +938,73 @@ private:
                || c == '-';
     }
 
+    struct TSubFolder {
+        QByteArray Number;
+        int Handle = -1;
+    };
     std::vector<int> folders;
+    TSubFolder subFolders[2]; // of the thread
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<QByteArray> pieces;
     std::atomic<bool> stop = false;
     std::thread worker;
 };
+
+struct TFilesReadAhead::TState {
+    static constexpr qsizetype Limit = 64 * 1024 * 1024;
+    std::mutex Mutex;
+    QHash<QByteArray, QByteArray> Files;
+    std::deque<QByteArray> Order; // the oldest first
+    qsizetype Bytes = 0;
+};
+
+TFilesReadAhead::TFilesReadAhead() : d(std::make_unique<TState>()) {}
+
+TFilesReadAhead::~TFilesReadAhead() = default;
+
+bool TFilesReadAhead::Take(const QString& reference, QByteArray& bytes)
+{
+    const QByteArray key = reference.toUtf8();
+    std::lock_guard<std::mutex> lock(d->Mutex);
+    const auto it = d->Files.find(key);
+    if (it == d->Files.end())
+        return false;
+    bytes = std::move(it.value());
+    d->Bytes -= bytes.size();
+    d->Files.erase(it);
+    return true;
+}
+
+void TFilesReadAhead::Put(const QByteArray& reference, const QByteArray& bytes)
+{
+    std::lock_guard<std::mutex> lock(d->Mutex);
+    // Files the reading passed by without taking them make room first.
+    while (d->Bytes + bytes.size() > TState::Limit && !d->Order.empty()) {
+        const auto it = d->Files.find(d->Order.front());
+        if (it != d->Files.end()) {
+            d->Bytes -= it.value().size();
+            d->Files.erase(it);
+        }
+        d->Order.pop_front();
+    }
+    if (d->Bytes + bytes.size() > TState::Limit)
+        return;
+    if (const auto it = d->Files.find(reference); it != d->Files.end())
+        d->Bytes -= it.value().size();
+    d->Files.insert(reference, bytes);
+    d->Order.push_back(reference);
+    d->Bytes += bytes.size();
+    // Keys taken stay in the order until they come first; the oldest go
+    // when the order grows long.
+    while (d->Order.size() > size_t(d->Files.size()) * 2 + 1024) {
+        if (const auto it = d->Files.find(d->Order.front()); it != d->Files.end()) {
+            d->Bytes -= it.value().size();
+            d->Files.erase(it);
+        }
+        d->Order.pop_front();
+    }
+}
 
 TLineReader::TLineReader(const QString& path) : m_file(std::make_unique<QFile>(path)) {}
 
@@ -858,6 +1017,8 @@ void TLineReader::PrefetchFiles()
     if (!m_prefetch)
         m_prefetch = std::make_unique<TPrefetch>(QFileInfo(m_file->fileName()).absolutePath());
 }
+
+TFilesReadAhead* TLineReader::FilesReadAhead() { return m_prefetch ? &m_prefetch->Files : nullptr; }
 
 bool TLineReader::Next(QByteArrayView& line, QByteArrayView& raw)
 {
@@ -1171,26 +1332,36 @@ TFileReferences::TFound TFileReferences::Find(const QString& value)
         return found;
     // No link may lead out of the folder: neither the file nor a folder
     // between it and the set's folder is a link. A folder is looked at once
-    // (a set keeps a million files in "Memo"), the file itself every time.
+    // (a set keeps a million files in "Memo" and its sub-folders), the file
+    // itself every time.
     for (QString part = QFileInfo(path).path(); part.size() > m_base.size(); part = QFileInfo(part).path()) {
         if (m_plainFolders.contains(part))
             break;
         if (QFileInfo(part).isSymLink())
             return found;
-        m_plainFolders << part;
+        m_plainFolders.insert(part);
     }
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
-        if (S_ISLNK(st.st_mode))
-            return found;
-        if (S_ISREG(st.st_mode))
-            found.Size = st.st_size;
+    TRecent recent;
+    if (m_ahead && m_ahead->Take(value, recent.Bytes)) {
+        // Read ahead as a plain file, not through a link.
+        recent.Read = true;
+        found.Size = recent.Bytes.size();
+    } else {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+            if (S_ISLNK(st.st_mode))
+                return found;
+            if (S_ISREG(st.st_mode))
+                found.Size = st.st_size;
+        }
     }
     found.Inside = true;
     found.Path = path;
     if (m_recent.size() >= 16)
         m_recent.removeFirst();
-    m_recent.append({value, found});
+    recent.Value = value;
+    recent.Found = found;
+    m_recent.append(std::move(recent));
     return found;
 }
 
@@ -1198,13 +1369,27 @@ TFileReferences::TRead TFileReferences::Read(const QString& value)
 {
     TRead r;
     TFound found;
-    const auto recent = std::find_if(m_recent.begin(), m_recent.end(),
-                                     [&value](const auto& entry) { return entry.first == value; });
+    const auto lookUp = [this, &value] {
+        return std::find_if(m_recent.begin(), m_recent.end(),
+                            [&value](const TRecent& entry) { return entry.Value == value; });
+    };
+    auto recent = lookUp();
+    if (recent == m_recent.end()) {
+        // Found now; what Find does not keep names no file inside.
+        Find(value);
+        recent = lookUp();
+    }
     if (recent != m_recent.end()) {
-        found = recent->second;
+        found = recent->Found;
+        if (recent->Read && found.Inside) {
+            r.Inside = true;
+            r.Exists = true;
+            r.Path = found.Path;
+            r.Bytes = std::move(recent->Bytes);
+            m_recent.erase(recent);
+            return r;
+        }
         m_recent.erase(recent);
-    } else {
-        found = Find(value);
     }
     r.Inside = found.Inside;
     r.Path = found.Path;

@@ -13,10 +13,15 @@
 // separator; dates "dd.MM.yyyy", times "HH:mm:ss", time stamps both with a
 // blank between (the time left out at midnight; milliseconds behind a "."
 // when there are any); booleans "1"/"0"; a memo or blob as "<<File>>Memo\"
-// or "<<File>>Blob\" followed by the name of its file (an empty one as an
-// empty value). NULL is an empty value. Scaled numbers are written from
-// their exact integers, times to the ten-thousandth of a second the database
-// keeps (".zzzz" only where the milliseconds do not say it all).
+// or "<<File>>Blob\" followed by its file's path in that folder (an empty
+// one as an empty value). The files of a kind are numbered from 1 and kept
+// FilesPerFolder to a sub-folder named by its number from 1:
+// "<<File>>Memo\1\Memo1.rtf" ... "<<File>>Memo\2\Memo1001.rtf". Sets of
+// earlier versions keep every file directly in "Memo" or "Blob"
+// ("<<File>>Memo\Memo1.rtf"); the reader takes either. NULL is an empty
+// value. Scaled numbers are written from their exact integers, times to the
+// ten-thousandth of a second the database keeps (".zzzz" only where the
+// milliseconds do not say it all).
 //
 // Behind the data the set carries marks that tell a complete set from a cut
 // or damaged one (a set of an older version has none):
@@ -31,6 +36,7 @@
 // moves it into place only when it is complete; a failed export leaves no set.
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -46,6 +52,8 @@ enum class IBFieldType;
 namespace ExportFileSet {
 
 extern const QString FileReference; // "<<File>>"
+// The memo or blob files of one sub-folder of "Memo" or "Blob".
+constexpr int FilesPerFolder = 1000;
 
 // One column as the set writes and reads it.
 struct TColumn {
@@ -121,6 +129,22 @@ private:
     bool m_finished = false;
 };
 
+// The memo and blob files that a thread read ahead of the lines naming them
+// (TLineReader::PrefetchFiles), by the reference the line holds; each is
+// taken once. Only plain files read whole are kept, at most 64 MB.
+class TFilesReadAhead {
+public:
+    TFilesReadAhead();
+    ~TFilesReadAhead();
+    // The bytes of the file of a reference, when it was read ahead.
+    bool Take(const QString& reference, QByteArray& bytes);
+    void Put(const QByteArray& reference, const QByteArray& bytes);
+
+private:
+    struct TState;
+    std::unique_ptr<TState> d;
+};
+
 // Reads a file line by line in large pieces. A line comes without its line
 // break; Raw holds it with the break, as it stands in the file.
 class TLineReader {
@@ -132,6 +156,8 @@ public:
     // brought into the system's cache on a thread of their own, ahead of the
     // lines that need them (the import reads a file per memo).
     void PrefetchFiles();
+    // What the thread of PrefetchFiles read; nothing without it.
+    TFilesReadAhead* FilesReadAhead();
     // The next line, or false at the end of the file (or on a read error:
     // then Failed is true). The views hold until the next call.
     bool Next(QByteArrayView& line, QByteArrayView& raw);
@@ -229,11 +255,20 @@ public:
     };
     // Reads the file; a file just found by Find is not looked up again.
     TRead Read(const QString& value);
+    // Files read ahead are taken from there instead of the file system.
+    void ReadAheadBy(TFilesReadAhead* files) { m_ahead = files; }
 
 private:
+    struct TRecent {
+        QString Value;
+        TFound Found;
+        bool Read = false; // Bytes holds the file
+        QByteArray Bytes;
+    };
     QString m_base;
-    QStringList m_plainFolders;
-    QList<std::pair<QString, TFound>> m_recent; // the last files found
+    QSet<QString> m_plainFolders;
+    QList<TRecent> m_recent; // the last files found
+    TFilesReadAhead* m_ahead = nullptr;
 };
 
 // A file reference's path inside the set's folder, or nothing when the value

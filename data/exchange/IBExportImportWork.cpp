@@ -85,6 +85,7 @@ public:
         m_reader = &reader;
         m_checker = &checker;
         m_files = &checker.Files();
+        m_files->ReadAheadBy(reader.FilesReadAhead());
         // A set that ends in its end mark has its blocks whole.
         Marked = EndsWithEndMark(MainFile);
         int version = 0;

@@ -155,6 +155,8 @@ struct IBSQL::Impl {
         CloseCursor();
         inputMeta.Reset();
         inputSlots.clear();
+        inputPlaces.clear();
+        declared.clear();
         inMeta.Reset();
         outMeta.Reset();
         IBStatus st;
@@ -361,6 +363,13 @@ struct IBSQL::Impl {
     // kept), so that a statement run for many rows builds its message once.
     IBHandle<IMessageMetadata> inputMeta;
     std::vector<InputSlot> inputSlots;
+    // Where each value goes in that message, and the type and length the
+    // statement declares for each parameter: read once, not per row.
+    struct InputPlace {
+        unsigned offset, nullOffset, type;
+    };
+    std::vector<InputPlace> inputPlaces;
+    std::vector<std::pair<unsigned, unsigned>> declared;
 
     InputSlot WantedSlot(const QVariant& v, unsigned ptype, unsigned declaredLength, QByteArray* text) const
     {
@@ -445,14 +454,18 @@ struct IBSQL::Impl {
         *meta = nullptr;
         if (count == 0)
             return {};
+        if (declared.size() != count) {
+            declared.resize(count);
+            for (unsigned i = 0; i < count; ++i) {
+                declared[i] = {inMeta->getType(&st, i) & ~1u, inMeta->getLength(&st, i)};
+                st.check();
+            }
+        }
         std::vector<QByteArray> texts(count);
         std::vector<InputSlot> wanted(count);
         for (unsigned i = 0; i < count; ++i) {
             const QVariant v = i < unsigned(params.size()) ? params[int(i)] : QVariant();
-            const unsigned ptype = inMeta->getType(&st, i) & ~1u;
-            const unsigned declared = inMeta->getLength(&st, i);
-            st.check();
-            wanted[i] = WantedSlot(v, ptype, declared, &texts[i]);
+            wanted[i] = WantedSlot(v, declared[i].first, declared[i].second, &texts[i]);
         }
         bool fits = inputMeta && inputSlots.size() == count;
         for (unsigned i = 0; fits && i < count; ++i) {
@@ -483,6 +496,12 @@ struct IBSQL::Impl {
             b.Reset();
             st.check();
             inputSlots = wanted;
+            inputPlaces.clear();
+            for (unsigned i = 0; i < count; ++i) {
+                inputPlaces.push_back({inputMeta->getOffset(&st, i), inputMeta->getNullOffset(&st, i),
+                                       inputMeta->getType(&st, i) & ~1u});
+                st.check();
+            }
         }
         IMessageMetadata* m = inputMeta.Get();
         std::vector<unsigned char> buf(m->getMessageLength(&st), 0);
@@ -490,10 +509,9 @@ struct IBSQL::Impl {
         IUtil* util = IBClient::Util();
         for (unsigned i = 0; i < count; ++i) {
             const QVariant v = i < unsigned(params.size()) ? params[int(i)] : QVariant();
-            unsigned off = m->getOffset(&st, i);
-            unsigned nullOff = m->getNullOffset(&st, i);
-            unsigned type = m->getType(&st, i) & ~1u;
-            st.check();
+            const unsigned off = inputPlaces[i].offset;
+            const unsigned nullOff = inputPlaces[i].nullOffset;
+            const unsigned type = inputPlaces[i].type;
             short* nullFlag = reinterpret_cast<short*>(buf.data() + nullOff);
             if (!v.isValid() || v.isNull()) {
                 *nullFlag = -1;
@@ -702,6 +720,7 @@ void IBSQL::Prepare()
     st.check();
     d->inMeta.Reset(d->stmt->getInputMetadata(&st));
     st.check();
+    d->declared.clear();
     d->outMeta.Reset(d->stmt->getOutputMetadata(&st));
     st.check();
     unsigned count = d->outMeta->getCount(&st);

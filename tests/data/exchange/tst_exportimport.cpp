@@ -193,6 +193,7 @@ private slots:
     void exactValues();
     void generatorsPastLoadedNumbers();
     void failedExportLeavesNoSet();
+    void memoFolders();
     void brokenSetChangesNothing_data();
     void brokenSetChangesNothing();
     void damagedSetRefused_data();
@@ -290,8 +291,8 @@ void TestExportImport::rowTexts()
     string.Type = IBFieldType::String;
     QCOMPARE(QString::fromUtf8(row[names.indexOf("VORNAM")]), EncodeValue(text, string));
     QCOMPARE(row[names.indexOf("PRIVAT")], QByteArray("T"));
-    QCOMPARE(row[names.indexOf("NOTICE")], QByteArray("<<File>>Memo\\Memo1.rtf"));
-    QCOMPARE(ReadAll(dir.filePath("Memo/Memo1.rtf")), (text + "\r\n{\\rtf1 \t}").toUtf8());
+    QCOMPARE(row[names.indexOf("NOTICE")], QByteArray("<<File>>Memo\\1\\Memo1.rtf"));
+    QCOMPARE(ReadAll(dir.filePath("Memo/1/Memo1.rtf")), (text + "\r\n{\\rtf1 \t}").toUtf8());
 }
 
 void TestExportImport::readControls()
@@ -325,6 +326,7 @@ void TestExportImport::referencedFile_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("inside");
     QTest::newRow("memo") << "<<File>>Memo\\Memo1.rtf" << true;
+    QTest::newRow("memo in a numbered folder") << "<<File>>Memo\\1\\Memo1.rtf" << true;
     QTest::newRow("prefix twice") << "<<File>>Memo\\<<File>>Memo1.rtf" << true;
     QTest::newRow("parent") << "<<File>>..\\geheim.txt" << false;
     QTest::newRow("parent inside path") << "<<File>>Memo\\..\\..\\geheim.txt" << false;
@@ -345,6 +347,8 @@ void TestExportImport::referencedFile()
     const QString set = dir.filePath("set");
     QVERIFY(QDir().mkpath(set + "/Memo"));
     WriteAll(set + "/Memo/Memo1.rtf", "{\\rtf1 x}");
+    QVERIFY(QDir().mkpath(set + "/Memo/1"));
+    WriteAll(set + "/Memo/1/Memo1.rtf", "{\\rtf1 x}");
     QVERIFY(QFile::link(outside.filePath("geheim.txt"), set + "/Memo/link.rtf"));
     QVERIFY(QFile::link(outside.path(), set + "/Linked"));
     QCOMPARE(bool(ReferencedFile(set, value)), inside);
@@ -407,8 +411,8 @@ void TestExportImport::roundTrip()
     QCOMPARE(lines.value(at + 2), QByteArray("1\tMandant 1"));
     QCOMPARE(lines.value(at + 3), QString("2\tZweite Firma Äöüß").toUtf8());
     QCOMPARE(lines.value(at + 4), QByteArray());
-    QVERIFY(QFile::exists(dir.filePath("Memo/Memo1.rtf")));
-    QVERIFY(QFile::exists(dir.filePath("Blob/Blob1.blo")));
+    QVERIFY(QFile::exists(dir.filePath("Memo/1/Memo1.rtf")));
+    QVERIFY(QFile::exists(dir.filePath("Blob/1/Blob1.blo")));
     QVERIFY(QDir(dir.filePath("User")).exists());
 
     // Into another database that holds other data: afterwards it holds the
@@ -481,7 +485,7 @@ void TestExportImport::brokenSetChangesNothing_data()
                           << "T_AD00001, Datensatz 1: KONDAT";
     QTest::newRow("values missing") << QByteArray("2\tZweite Firma") << QByteArray("2 Zweite Firma")
                                     << "T_ST00001, Datensatz 2";
-    QTest::newRow("reference outside") << QByteArray("<<File>>Memo\\Memo1.rtf")
+    QTest::newRow("reference outside") << QByteArray("<<File>>Memo\\1\\Memo1.rtf")
                                        << QByteArray("<<File>>Memo\\..\\..\\passwd") << "T_AD00001, Datensatz 1";
     QTest::newRow("unknown column") << QByteArray("MANDAT\tMDTEXT") << QByteArray("MANDAT\tMDTEXT; drop")
                                     << "T_ST00001";
@@ -542,7 +546,7 @@ void TestExportImport::damagedSetRefused_data()
     QTest::newRow("memo file cut") << 0.0 << QByteArray() << QByteArray() << "cut"
                                    << "Die Dateien im Ordner \"Memo\" sind unvollständig oder beschädigt.";
     QTest::newRow("memo file gone") << 0.0 << QByteArray() << QByteArray() << "gone"
-                                    << "Die Datei fehlt: <<File>>Memo\\Memo1.rtf";
+                                    << "Die Datei fehlt: <<File>>Memo\\1\\Memo1.rtf";
 }
 
 void TestExportImport::damagedSetRefused()
@@ -569,9 +573,9 @@ void TestExportImport::damagedSetRefused()
     }
     WriteAll(file, set);
     if (memo == "cut")
-        WriteAll(dir.filePath("Memo/Memo1.rtf"), ReadAll(dir.filePath("Memo/Memo1.rtf")).chopped(3));
+        WriteAll(dir.filePath("Memo/1/Memo1.rtf"), ReadAll(dir.filePath("Memo/1/Memo1.rtf")).chopped(3));
     else if (memo == "gone")
-        QVERIFY(QFile::remove(dir.filePath("Memo/Memo1.rtf")));
+        QVERIFY(QFile::remove(dir.filePath("Memo/1/Memo1.rtf")));
 
     KcTest::TestDatabase b;
     Exec(b.Transaction(), "insert into T_ST00001 (MANDAT, MDTEXT) values (9, 'Bleibt')");
@@ -789,6 +793,46 @@ void TestExportImport::failedExportLeavesNoSet()
     QCOMPARE(QDir(dir.filePath("Memo")).entryList(QDir::Files), memos);
     QVERIFY(CheckSet(file).Marked);
     QVERIFY(CheckSet(file).Error.isEmpty());
+}
+
+void TestExportImport::memoFolders()
+{
+    // More memos than one folder takes go on in the next; a set as earlier
+    // versions wrote it, every file directly in "Memo" and "Blob", imports
+    // the same.
+    KcTest::TestDatabase a;
+    Populate(a);
+    Exec(a.Transaction(), QString("execute block as declare i integer = 1; begin while (i <= %1) do begin "
+                                  "insert into T_AD00003 (MANDAT, ADRNUM, MEMNUM, MEMBEZ, MEMTXT) "
+                                  "values (1, 1, 100 + :i, 'Notiz', 'Text ' || :i); i = i + 1; end end")
+                              .arg(FilesPerFolder));
+    a.Transaction()->CommitRetaining();
+    const QStringList content = Content(a.Transaction());
+    QTemporaryDir dir;
+    const QString file = Export(a, dir.path());
+    QVERIFY(QFile::exists(dir.filePath(QString("Memo/1/Memo%1.rtf").arg(FilesPerFolder))));
+    QVERIFY(QFile::exists(dir.filePath(QString("Memo/2/Memo%1.rtf").arg(FilesPerFolder + 1))));
+    QVERIFY(ReadAll(file).contains(QString("<<File>>Memo\\2\\Memo%1.rtf").arg(FilesPerFolder + 1).toUtf8()));
+    KcTest::TestDatabase b;
+    const TImportResult r = Import(b, file);
+    QVERIFY2(r.Loaded, qPrintable(r.Error));
+    QCOMPARE(Content(b.Transaction()), content);
+
+    QByteArray set = WithoutMarks(ReadAll(file));
+    for (const QString kind : {"Memo", "Blob"}) {
+        QDir folder(dir.filePath(kind));
+        for (const QString& sub : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            for (const QString& name : QDir(folder.filePath(sub)).entryList(QDir::Files))
+                QVERIFY(folder.rename(sub + "/" + name, name));
+            QVERIFY(folder.rmdir(sub));
+            set.replace(("<<File>>" + kind + "\\" + sub + "\\").toUtf8(), ("<<File>>" + kind + "\\").toUtf8());
+        }
+    }
+    WriteAll(file, set);
+    KcTest::TestDatabase c;
+    const TImportResult flat = Import(c, file);
+    QVERIFY2(flat.Loaded, qPrintable(flat.Error));
+    QCOMPARE(Content(c.Transaction()), content);
 }
 
 void TestExportImport::olderVersionConverted()
