@@ -3,10 +3,9 @@
 // with an empty tenant of a server database (the Firebird server on
 // localhost; the SYSDBA password from KC_FB_PASSWORD or the server's
 // password file); then 100 of the local records change (50 addresses, 50
-// appointments) and the same exchange runs again, twice. Prints the times:
-// the first run after the full exchange also resets the handled marks of
-// every pair the full exchange wrote (one write per pair, as the
-// preparation of the pairs requires); the next follows the changes.
+// appointments) and the same exchange runs again, twice. Prints the times.
+// The handled marks of the pairs live in memory, so no run after the full
+// exchange writes a pair that did not change.
 //
 // Arguments: [addresses] [appointments] (defaults 10000, 20000).
 //
@@ -18,6 +17,19 @@
 //   84 s (the marks of 30 000 pairs reset) and 4.7 s; the same before could
 //   not be run to its end (a commit per record and a search of the whole
 //   tenant for every new number: about 80 ms a record on the Debug run).
+//
+// Release, 10 000 addresses and 20 000 appointments, on cores 6 and 7 of the
+// same shared machine one after the other (15.12.2026):
+//   handled marks written and reset by the preparation, each statement
+//   prepared for each record (before): 190.0 s, then 97.0 s (of which the
+//   preparation's reset 10.3 s for the addresses and 37.5 s for the
+//   appointments) and 4.3 s;
+//   handled marks in memory, statements prepared once per run (now):
+//   118.5 s, then 22.1 s and 5.2 s. Of the 22 s, 18.8 s are the updates
+//   of the 50 server addresses (0.8 s in the run after); not traced
+//   further, most likely the server cleaning up the record versions the
+//   full exchange left (the persons' company links are written after
+//   their insert).
 #include "BenchSupport.h"
 
 #include "core/util/IBConnector.h"
@@ -143,9 +155,7 @@ int main(int argc, char** argv)
     };
     out << "first exchange (" << addresses << " addresses, " << appointments << " appointments):\n";
     run();
-    // Twice 100 changes: the first such run also resets the handled marks
-    // of every pair the full exchange wrote, the second only those of the
-    // pairs changed since.
+    // Twice 100 changes.
     for (int pass = 1; pass <= 2; ++pass) {
         const QString stamp = QStringLiteral("2027-01-0%1 10:00:00").arg(pass);
         // The first 50 addresses (their last number read first: an "in"

@@ -140,6 +140,7 @@ const TCatalogueRow Procedures[] = {
     {"Adressen", "P_AD00001E", "Mitarbeiter prüfen", true},
     {"Adressen", "P_AD00001F", "Mitarbeiteradresse prüfen", true},
     {"Adressen", "P_AD00001N", "Nächste freie Nr.", false},
+    {"Adressen", "P_AD00001R", "Import Nummernblock", false},
     {"Adressen", "P_AD00050A", "Temp zusammenfassen", false},
     {"Adressen", "P_AD00050B", "Temp zusammenfassen", false},
     {"Adressen", "P_AD00050C", "Temp zusammenfassen", false},

@@ -16,6 +16,7 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
 #include "platform/state/GlobalsReset.h"
+#include "sync/exchange/EX_Statements.h"
 #include "sync/exchange/UN_Exchange.h"
 #include "sync/server/DB_InterbaseServer.h"
 
@@ -23,6 +24,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <memory>
 #include <stdexcept>
 
 using namespace Exchange;
@@ -141,14 +143,39 @@ TKindInfo MakeToDoInfo()
     return k;
 }
 
-// The columns of one record, exactly as the database keeps them.
-QVariantMap ReadRow(IBTransaction* tr, const TKindInfo& k, int mandat, int key, const QStringList& columns)
+// The side's statement of the text: the run's prepared one, else one of
+// its own.
+IBSQL& Statement(const TSide& side, const QString& sql, std::unique_ptr<IBSQL>& own)
 {
-    IBSQL q(tr);
+    if (side.Statements)
+        return side.Statements->Get(side.Tr, sql);
+    own = std::make_unique<IBSQL>(side.Tr);
+    own->SetSQL(sql);
+    return *own;
+}
+
+void Exec(const TSide& side, const QString& sql, const QVariantMap& params)
+{
+    if (side.Statements)
+        side.Statements->Exec(side.Tr, sql, params);
+    else
+        IBSQL::Exec(side.Tr, sql, params);
+}
+
+QVariant SelectValue(const TSide& side, const QString& sql, const QVariantMap& params)
+{
+    return side.Statements ? side.Statements->SelectValue(side.Tr, sql, params) : IBSQL::SelectValue(side.Tr, sql, params);
+}
+
+// The columns of one record, exactly as the database keeps them.
+QVariantMap ReadRow(const TSide& side, const TKindInfo& k, int key, const QStringList& columns)
+{
+    std::unique_ptr<IBSQL> own;
+    IBSQL& q = Statement(side, QStringLiteral("select %1 from %2 where MANDAT = :MANDAT and %3 = :KEY")
+                                   .arg(columns.join(QStringLiteral(", ")), k.Table, k.Key),
+                         own);
     q.SetExactValues(true);
-    q.SetSQL(QStringLiteral("select %1 from %2 where MANDAT = :MANDAT and %3 = :KEY")
-                 .arg(columns.join(QStringLiteral(", ")), k.Table, k.Key));
-    q.SetParam(QStringLiteral("MANDAT"), mandat);
+    q.SetParam(QStringLiteral("MANDAT"), side.MANDAT);
     q.SetParam(QStringLiteral("KEY"), key);
     q.ExecQuery();
     QVariantMap row;
@@ -176,8 +203,8 @@ void ApplyDefaults(const TKindInfo& k, const TSide& side, QVariantMap& v)
     };
     v.insert(QStringLiteral("MANDAT"), side.MANDAT);
     if (IsEmptySyncValue(v.value(k.Key)))
-        v.insert(k.Key, IBSQL::SelectValue(side.Tr, QStringLiteral("select %1 from %2(:MANDAT)").arg(k.Key, k.NumberProcedure),
-                                           {{QStringLiteral("MANDAT"), side.MANDAT}})
+        v.insert(k.Key, SelectValue(side, QStringLiteral("select %1 from %2(:MANDAT)").arg(k.Key, k.NumberProcedure),
+                                    {{QStringLiteral("MANDAT"), side.MANDAT}})
                             .toInt());
     preset("SYSDAT", NowStamp());
     preset("PRIVAT", QStringLiteral("F"));
@@ -230,9 +257,9 @@ void Insert(const TKindInfo& k, const TSide& side, const QVariantMap& v)
     QStringList names;
     for (const QString& c : v.keys())
         names << QLatin1Char(':') + c;
-    IBSQL::Exec(side.Tr, QStringLiteral("insert into %1 (%2) values (%3)")
-                             .arg(k.Table, v.keys().join(QStringLiteral(", ")), names.join(QStringLiteral(", "))),
-                v);
+    Exec(side, QStringLiteral("insert into %1 (%2) values (%3)")
+                   .arg(k.Table, v.keys().join(QStringLiteral(", ")), names.join(QStringLiteral(", "))),
+         v);
 }
 
 void Update(const TKindInfo& k, const TSide& side, int key, QVariantMap v)
@@ -242,9 +269,9 @@ void Update(const TKindInfo& k, const TSide& side, int key, QVariantMap v)
         sets << c + QStringLiteral(" = :") + c;
     v.insert(QStringLiteral("KEY_"), key);
     v.insert(QStringLiteral("MANDAT_"), side.MANDAT);
-    IBSQL::Exec(side.Tr, QStringLiteral("update %1 set %2 where MANDAT = :MANDAT_ and %3 = :KEY_")
-                             .arg(k.Table, sets.join(QStringLiteral(", ")), k.Key),
-                v);
+    Exec(side, QStringLiteral("update %1 set %2 where MANDAT = :MANDAT_ and %3 = :KEY_")
+                   .arg(k.Table, sets.join(QStringLiteral(", ")), k.Key),
+         v);
 }
 
 // The exceptions of the source series replace the destination's: the
@@ -278,7 +305,7 @@ void CopyExceptions(const TKindInfo& k, const TSide& src, int master, const TSid
              {{QStringLiteral("MANDAT"), src.MANDAT}, {QStringLiteral("Q"), master}}))
         sources << r[0].toInt();
     for (int s : sources) {
-        QVariantMap v = ReadRow(src.Tr, k, src.MANDAT, s, k.Columns);
+        QVariantMap v = ReadRow(src, k, s, k.Columns);
         v.insert(QStringLiteral("TERPAR"), dstMaster);
         v.insert(QStringLiteral("INSYNC"), QStringLiteral("T"));
         const QVariant occurrence = v.value(QStringLiteral("RECINX"));
@@ -334,16 +361,15 @@ int CopyRecord(const TKindInfo& k, const TSide& src, int srcKey, const TSide& ds
         if (!m.OptionSource.isEmpty())
             read << m.OptionSource;
     }
-    const QVariantMap source = ReadRow(src.Tr, k, src.MANDAT, srcKey, read);
+    const QVariantMap source = ReadRow(src, k, srcKey, read);
     if (source.isEmpty())
         throw std::runtime_error(TranslateText(QStringLiteral("Ein Datensatz wurde während des Abgleichs gelöscht."))
                                      .toStdString());
     const bool isNew = dstKey < 0;
     bool keepCompany = false;
     if (k.Kind == TSyncKind::Address && !isNew)
-        keepCompany = IBSQL::SelectValue(dst.Tr,
-                                         QStringLiteral("select PARNUM from T_AD00001 where MANDAT = :MANDAT and ADRNUM = :K"),
-                                         {{QStringLiteral("MANDAT"), dst.MANDAT}, {QStringLiteral("K"), dstKey}})
+        keepCompany = SelectValue(dst, QStringLiteral("select PARNUM from T_AD00001 where MANDAT = :MANDAT and ADRNUM = :K"),
+                                  {{QStringLiteral("MANDAT"), dst.MANDAT}, {QStringLiteral("K"), dstKey}})
                           .toInt()
             != -1;
     QVariantMap values;
@@ -422,8 +448,8 @@ void LinkCompanies(const QList<TCopiedRecord>& iCopied, const TSide& iLocal, con
         if ((c.ToServer ? serverParents : localParents).value(c.Dest, -1) == mapped)
             continue;
         const TSide& dst = c.ToServer ? iServer : iLocal;
-        IBSQL::Exec(dst.Tr, QStringLiteral("update T_AD00001 set PARNUM = :P where MANDAT = :MANDAT and ADRNUM = :K"),
-                    {{QStringLiteral("P"), mapped}, {QStringLiteral("MANDAT"), dst.MANDAT}, {QStringLiteral("K"), c.Dest}});
+        Exec(dst, QStringLiteral("update T_AD00001 set PARNUM = :P where MANDAT = :MANDAT and ADRNUM = :K"),
+             {{QStringLiteral("P"), mapped}, {QStringLiteral("MANDAT"), dst.MANDAT}, {QStringLiteral("K"), c.Dest}});
         (c.ToServer ? changedServer : changedLocal) = true;
     }
     if (changedServer)
@@ -528,8 +554,11 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
 {
     const TKindInfo& k = KindInfo(m_Kind);
     TUN_Exchange_Form* state = UN_Exchange_Form;
-    const TSide local{MainConnector.Transaction, CurrentMANDAT, false};
-    const TSide server{ServerConnector.Transaction, ServerMANDAT, true};
+    // The run's statements, freed when it ends (before a lost connection is
+    // closed).
+    TStatements statements;
+    const TSide local{MainConnector.Transaction, CurrentMANDAT, false, &statements};
+    const TSide server{ServerConnector.Transaction, ServerMANDAT, true, &statements};
     const bool both = iDirection == 0;
     const auto fault = [](const char* point) {
         if (FaultPoint)
@@ -605,7 +634,7 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
     const auto addOrphan = [&](int key) {
         QString first, second, privat;
         if (m_Kind == TSyncKind::Address) {
-            const QVariantMap a = ReadRow(server.Tr, k, ServerMANDAT, key,
+            const QVariantMap a = ReadRow(server, k, key,
                                           {QStringLiteral("ANRTXT"), QStringLiteral("FIRNAM"), QStringLiteral("VORNAM"),
                                            QStringLiteral("NAMTIT"), QStringLiteral("NACNAM"), QStringLiteral("PRIVAT")});
             first = CalcPersonName(a.value(QStringLiteral("ANRTXT")).toString(), a.value(QStringLiteral("FIRNAM")).toString(),

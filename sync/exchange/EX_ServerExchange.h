@@ -26,6 +26,10 @@
 
 class IBTransaction;
 
+namespace Exchange {
+class TStatements;
+}
+
 namespace ServerExchange {
 
 // A code whose text the copy looks up in the destination's code table.
@@ -49,6 +53,8 @@ struct TSide {
     IBTransaction* Tr = nullptr;
     int MANDAT = -1;
     bool Server = false;
+    // The run's prepared statements; none: each statement is prepared anew.
+    Exchange::TStatements* Statements = nullptr;
 };
 
 // Compares two SYSDAT values read exactly (IBClock; null is the earliest).

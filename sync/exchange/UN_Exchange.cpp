@@ -17,6 +17,7 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
 #include "sync/exchange/EX_AddressMapping.h"
+#include "sync/exchange/EX_Statements.h"
 #include "toolkit/edit/Global_SelectRange.h"
 
 #include <QRegularExpression>
@@ -73,7 +74,7 @@ bool Exchange::IsPlainSqlName(const QString& iName)
 
 TChooser TUN_Exchange_Form::Chooser = ChooseInDialog;
 
-TUN_Exchange_Form::TUN_Exchange_Form(QObject* parent) : QObject(parent)
+TUN_Exchange_Form::TUN_Exchange_Form(QObject* parent) : QObject(parent), m_Statements(std::make_unique<TStatements>())
 {
     setObjectName(QStringLiteral("UN_Exchange_Form"));
 }
@@ -114,6 +115,7 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
 {
     m_Kind = iKind;
     m_SYNTYP = iSYNTYP;
+    m_Statements->Clear();
     Rows.clear();
     m_BySynnum.clear();
     m_ByLocal.clear();
@@ -161,7 +163,7 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
 
     // The user's rows with this system, in the order of the first index.
     IBSQL q(Tr());
-    q.SetSQL(QStringLiteral("select %1, SYNNUM, SYNDAT, SYNEDI, SYNNEW from %2 "
+    q.SetSQL(QStringLiteral("select %1, SYNNUM, SYNDAT, SYNNEW from %2 "
                             "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
                             "order by MANDAT, SYSUSR, SYNTYP, %1, SYNNUM")
                  .arg(LocalKey(), SyncTable()));
@@ -173,8 +175,10 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
         row.Local = q.Value(0).toInt();
         row.SYNNUM = q.Value(1).toString();
         row.SYNDAT = q.Value(2).toDateTime();
-        row.Edited = q.Value(3).toString() == QLatin1String("T");
-        row.New = q.Value(4).toString() == QLatin1String("T");
+        // The handled mark starts unset: the preparation reset it, and the
+        // run keeps it in memory.
+        row.Edited = false;
+        row.New = q.Value(3).toString() == QLatin1String("T");
         const int index = Rows.size();
         Rows << row;
         if (!row.SYNNUM.isEmpty())
@@ -206,23 +210,24 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const QString& iSYNNUM, const QDat
 {
     TSyncRow& row = Rows[iRow];
     const bool changed = row.SYNNUM != iSYNNUM || row.SYNDAT != iSYNDAT || row.New;
+    // The handled mark is the run's own and lives in memory only: it means
+    // something within this run alone, and the next preparation would have
+    // to reset every pair written. A pair is written only when its values
+    // change, so that a run writes what changed and nothing more.
     row.Edited = true;
-    // A pair seen unchanged is handled in memory only: the mark means
-    // something within this run alone, and a run over an unchanged folder
-    // writes nothing.
     if (!changed)
         return;
-    IBSQL::Exec(Tr(),
-                QStringLiteral("update %1 set SYNNUM = :NEWNUM, SYNDAT = :SYNDAT, SYNEDI = 'T', SYNNEW = 'F' "
-                               "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
-                               "and %2 = :LOCAL and SYNNUM is not distinct from :OLDNUM")
-                    .arg(SyncTable(), LocalKey()),
-                {{QStringLiteral("NEWNUM"), iSYNNUM.isEmpty() ? QVariant() : QVariant(iSYNNUM)},
-                 {QStringLiteral("SYNDAT"), iSYNDAT.isValid() ? QVariant(iSYNDAT) : QVariant()},
-                 {QStringLiteral("MANDAT"), CurrentMANDAT},
-                 {QStringLiteral("SYNTYP"), m_SYNTYP},
-                 {QStringLiteral("LOCAL"), row.Local},
-                 {QStringLiteral("OLDNUM"), row.SYNNUM.isEmpty() ? QVariant() : QVariant(row.SYNNUM)}});
+    m_Statements->Exec(Tr(),
+                       QStringLiteral("update %1 set SYNNUM = :NEWNUM, SYNDAT = :SYNDAT, SYNNEW = 'F' "
+                                      "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
+                                      "and %2 = :LOCAL and SYNNUM is not distinct from :OLDNUM")
+                           .arg(SyncTable(), LocalKey()),
+                       {{QStringLiteral("NEWNUM"), iSYNNUM.isEmpty() ? QVariant() : QVariant(iSYNNUM)},
+                        {QStringLiteral("SYNDAT"), iSYNDAT.isValid() ? QVariant(iSYNDAT) : QVariant()},
+                        {QStringLiteral("MANDAT"), CurrentMANDAT},
+                        {QStringLiteral("SYNTYP"), m_SYNTYP},
+                        {QStringLiteral("LOCAL"), row.Local},
+                        {QStringLiteral("OLDNUM"), row.SYNNUM.isEmpty() ? QVariant() : QVariant(row.SYNNUM)}});
     if (row.SYNNUM != iSYNNUM) {
         m_BySynnum.remove(row.SYNNUM);
         if (!iSYNNUM.isEmpty())
@@ -236,15 +241,16 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const QString& iSYNNUM, const QDat
 
 void TUN_Exchange_Form::InsertRow(int iLocal, const QString& iSYNNUM, const QDateTime& iSYNDAT)
 {
-    IBSQL::Exec(Tr(),
-                QStringLiteral("insert into %1 (MANDAT, SYSUSR, SYNTYP, %2, SYNNUM, SYNDAT, SYNEDI, SYNNEW) "
-                               "values (:MANDAT, CURRENT_USER, :SYNTYP, :LOCAL, :SYNNUM, :SYNDAT, 'T', 'F')")
-                    .arg(SyncTable(), LocalKey()),
-                {{QStringLiteral("MANDAT"), CurrentMANDAT},
-                 {QStringLiteral("SYNTYP"), m_SYNTYP},
-                 {QStringLiteral("LOCAL"), iLocal},
-                 {QStringLiteral("SYNNUM"), iSYNNUM},
-                 {QStringLiteral("SYNDAT"), iSYNDAT.isValid() ? QVariant(iSYNDAT) : QVariant()}});
+    // Handled in this run: marked in memory (see MarkHandled).
+    m_Statements->Exec(Tr(),
+                       QStringLiteral("insert into %1 (MANDAT, SYSUSR, SYNTYP, %2, SYNNUM, SYNDAT, SYNEDI, SYNNEW) "
+                                      "values (:MANDAT, CURRENT_USER, :SYNTYP, :LOCAL, :SYNNUM, :SYNDAT, 'F', 'F')")
+                           .arg(SyncTable(), LocalKey()),
+                       {{QStringLiteral("MANDAT"), CurrentMANDAT},
+                        {QStringLiteral("SYNTYP"), m_SYNTYP},
+                        {QStringLiteral("LOCAL"), iLocal},
+                        {QStringLiteral("SYNNUM"), iSYNNUM},
+                        {QStringLiteral("SYNDAT"), iSYNDAT.isValid() ? QVariant(iSYNDAT) : QVariant()}});
     Flush();
     TSyncRow row;
     row.Local = iLocal;
@@ -536,7 +542,8 @@ int TUN_Exchange_Form::FindKey(const QString& iText, const QString& iOption, con
     CheckIdentifier(iTable);
     if (!iOptionField.isEmpty())
         CheckIdentifier(iOptionField);
-    const QVariant found = IBSQL::SelectValue(
+    // The look-up runs for every code of every record a run copies.
+    const QVariant found = m_Statements->SelectValue(
         iTransaction,
         QStringLiteral("select distinct %1 from %2 where MANDAT = :MANDAT and %3 = :TEXT order by 1")
             .arg(iNumberField, iTable, iTextField),

@@ -6,10 +6,11 @@
 // index, the user's visible local records of the kind, the posting of local
 // records with their defaults, the deletion review and the code look-up.
 //
-// Every change is committed at once (commit retaining). The bare "handled
-// in this run" mark of a pair whose values did not change stays in memory:
-// it matters only within the run (the next preparation resets it), and so a
-// run over unchanged data writes nothing.
+// Every change is committed at once (commit retaining). The "handled in
+// this run" mark of a pair (SYNEDI) lives in memory only and is never
+// written: it matters within the run alone, the table's SYNEDI stays 'F',
+// and so the next preparation has nothing to reset. A run writes the pairs
+// whose values change and nothing more.
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -18,6 +19,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class IBTransaction;
 
@@ -27,6 +29,8 @@ bool IsEmptySyncValue(const QVariant& v);
 class TMemTable;
 
 namespace Exchange {
+
+class TStatements;
 
 enum class TSyncKind { Address, Date, ToDo };
 
@@ -38,7 +42,7 @@ struct TSyncRow {
     int Local = -1;     // local key; -1: the local record was deleted
     QString SYNNUM;     // partner key; empty: none yet
     QDateTime SYNDAT;   // the partner's modification time at the last run
-    bool Edited = false; // SYNEDI: handled in this run
+    bool Edited = false; // SYNEDI: handled in this run (in memory only)
     bool New = false;    // SYNNEW: local record without partner
     bool Gone = false;   // deleted in this run (kept in the list so indexes stay)
 };
@@ -98,8 +102,9 @@ public:
     int FindSynnum(const QString& iSYNNUM) const;
     // The first row of a local key, or -1.
     int FindLocal(int iLocal) const;
-    // The row handled in this run: SYNEDI 'T', SYNNEW 'F' with the partner's
-    // key and time; written and committed (unless held) when they changed.
+    // The row handled in this run (in memory), SYNNEW 'F' with the
+    // partner's key and time; written and committed (unless held) when they
+    // changed.
     void MarkHandled(int iRow, const QString& iSYNNUM, const QDateTime& iSYNDAT);
     void MarkHandled(int iRow) { MarkHandled(iRow, Rows.at(iRow).SYNNUM, Rows.at(iRow).SYNDAT); }
     // A new pair for a record made from a partner: handled, committed
@@ -147,6 +152,9 @@ private:
     QHash<QString, int> m_BySynnum;
     QHash<int, int> m_ByLocal;
     bool m_HoldCommits = false;
+    // The statements of the open run, prepared once (freed by the next
+    // preparation).
+    std::unique_ptr<Exchange::TStatements> m_Statements;
 };
 
 extern TUN_Exchange_Form* UN_Exchange_Form;

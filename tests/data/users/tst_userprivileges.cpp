@@ -158,6 +158,7 @@ private slots:
     void onlySysdbaChangesOthersPrivileges_data();
     void onlySysdbaChangesOthersPrivileges();
     void listShowsTheObjectsWithTheCatalogueMarks();
+    void proceduresTheProgramCallsAreCatalogued();
     void sideLinksAndKeys_data();
     void sideLinksAndKeys();
     void databaseModulesHoldWhatTheyUse();
@@ -484,6 +485,23 @@ void TestUserPrivileges::listShowsTheObjectsWithTheCatalogueMarks()
     QVERIFY(privileges.dxMemPROCED->Locate("ProcedureName", "P_AD00090C"));
     QCOMPARE(privileges.dxMemPROCED->FieldByName("NeedExecute")->AsString(), QString("T"));
     QCOMPARE(privileges.dxMemPROCED->FieldByName("Execute")->AsString(), QString("F"));
+}
+
+// A procedure that none of the database's own triggers, procedures and
+// functions may call is one the program calls itself: the catalogue lists
+// it, so that the presets give it to the users who need it.
+void TestUserPrivileges::proceduresTheProgramCallsAreCatalogued()
+{
+    FileFixture f;
+    const QStringList called =
+        Names(f.Db.Transaction(), "select P.RDB$PROCEDURE_NAME from RDB$PROCEDURES P "
+                                  "where coalesce(P.RDB$SYSTEM_FLAG, 0) = 0 and P.RDB$PACKAGE_NAME is null "
+                                  "and not exists (select 1 from RDB$USER_PRIVILEGES G "
+                                  "where G.RDB$RELATION_NAME = P.RDB$PROCEDURE_NAME and G.RDB$PRIVILEGE = 'X' "
+                                  "and G.RDB$USER_TYPE in (2, 5, 15)) order by 1");
+    QVERIFY(called.contains("P_EX00001A"));
+    for (const QString& procedure : called)
+        QVERIFY2(kc::data::CatalogueMarks(procedure).OtherApp == "F", qPrintable(procedure));
 }
 
 void TestUserPrivileges::sideLinksAndKeys_data()

@@ -150,7 +150,7 @@ void TestAddressExchange::syncRowLife_data()
     QTest::addColumn<QStringList>("rows");
     // A pair seen unchanged is handled in memory only: its row keeps the
     // preparation's 'F'.
-    QTest::newRow("new local record") << "new" << "T" << 0 << 2 << 2 << QStringList{"A|fake-000001|F|F", "B|fake-000002|T|F"};
+    QTest::newRow("new local record") << "new" << "T" << 0 << 2 << 2 << QStringList{"A|fake-000001|F|F", "B|fake-000002|F|F"};
     QTest::newRow("paired, unchanged") << "none" << "T" << 0 << 1 << 1 << QStringList{"A|fake-000001|F|F"};
     QTest::newRow("partner gone, kept") << "partner" << "F" << 1 << 1 << 0 << QStringList{"A|fake-000001|F|F"};
     QTest::newRow("partner gone, deleted") << "partner" << "T" << 1 << 0 << 0 << QStringList{};
@@ -172,7 +172,7 @@ void TestAddressExchange::syncRowLife()
     Answers& answers = db.Lists;
     TPimFakeStore& store = db.Store;
     const int a = db.Address;
-    QCOMPARE(SyncRows(tr), QStringList{QStringLiteral("%1|fake-000001|T|F").arg(a)});
+    QCOMPARE(SyncRows(tr), QStringList{QStringLiteral("%1|fake-000001|F|F").arg(a)});
     QCOMPARE(ContactNamed(store, QStringLiteral("Lokal")).EntryID, QStringLiteral("fake-000001"));
 
     int b = -1;

@@ -4,6 +4,9 @@
 #include "support/TestMain.h"
 
 #include "addresses/support/AddressTestSupport.h"
+#include "data/connection/DB_Catalogue.h"
+#include "data/support/DataTestSupport.h"
+#include "data/users/UserPrivileges.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
 #include "support/MessageBoxes.h"
@@ -88,6 +91,7 @@ private slots:
     void nothingImported_data();
     void nothingImported();
     void dialogFromTheWindow();
+    void userWithWriteRightsImports();
 };
 
 void TestImportAddress::reader_data()
@@ -300,4 +304,40 @@ void TestImportAddress::dialogFromTheWindow()
 }
 
 KC_TEST_MAIN(TestImportAddress)
+// A user whom the administrator gave "Lesen und schreiben" imports a file
+// through the server: the numbers of the whole file are reserved under his
+// own rights.
+void TestImportAddress::userWithWriteRightsImports()
+{
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    KcTest::ServerDatabase server;
+    const std::unique_ptr<IBDatabase> admin = server.Connect();
+    IBTransaction tr;
+    tr.SetDefaultDatabase(admin.get());
+    KcData::DataModules modules(admin.get(), &tr);
+    LoadDatabaseCatalogue();
+    KcData::ServerUser user(server, QStringLiteral("I"));
+    kc::data::TUserPrivileges privileges;
+    privileges.Transaction = &tr;
+    privileges.Load(user.Name);
+    privileges.ApplyPreset(kc::data::TPrivilegePreset::Write);
+
+    QTemporaryDir dir;
+    TImportAddressSettings s;
+    s.File = WriteFile(dir, "a.csv", "Meier\r\nSchulz\r\nKrause\r\n");
+    s.NoHeader = false;
+    s.Columns[Field("NACNAM")] = 1;
+    KcData::UserConnection c(server, user);
+    TImportAddressRun run(c.Transaction.get(), 1, user.Name);
+    const TImportAddressResult r = run.Run(s);
+    QVERIFY2(r.Done, qPrintable(r.Message));
+    QCOMPARE(r.Errors, 0);
+    tr.CommitRetaining();
+    QCOMPARE(IBSQL::SelectValue(&tr, QStringLiteral("select count(*) from T_AD00001 where MANDAT = 1 and SYSUSR = :U"),
+                                {{QStringLiteral("U"), user.Name}})
+                 .toInt(),
+             3);
+}
+
 #include "tst_importaddress.moc"

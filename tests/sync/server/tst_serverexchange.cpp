@@ -110,6 +110,7 @@ private slots:
     void todosBothWays();
     void twoWorkplacesMeetOnTheServer();
     void personsFollowTheirCompanyBetweenWorkplaces();
+    void nextRunWritesOnlyTheChanges();
 };
 
 void TestServerExchange::init()
@@ -540,4 +541,54 @@ void TestServerExchange::personsFollowTheirCompanyBetweenWorkplaces()
 }
 
 KC_TEST_MAIN(TestServerExchange)
+// After a full exchange of addresses, appointments and to-dos, a run with
+// one change of each kind writes the changed records alone: no pair is
+// written again, neither by the preparation nor by the run.
+void TestServerExchange::nextRunWritesOnlyTheChanges()
+{
+    Both db;
+    IBTransaction* tr = db.Transaction();
+    for (int i = 1; i <= 3; ++i) {
+        const QVariantMap n{{QStringLiteral("N"), i}};
+        AddLocalAddress(tr, i, QStringLiteral("Adresse %1").arg(i), QStringLiteral("2026-01-01 08:00:00"));
+        ExecCommitted(tr, QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, SYSUSR, SYSDAT, TERSTR, TEREND, CAPTIO, "
+                                         "TERTYP, PRIVAT, STATUS, REFTYP, REFNUM) values (1, :N, '<SYSDBA>', "
+                                         "'2026-01-01 08:00:00', '2026-01-05 09:00:00', '2026-01-05 10:00:00', 'Termin', 0, "
+                                         "'F', 0, 'ALL', -1)"),
+                      n);
+        ExecCommitted(tr, QStringLiteral("insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, SYSDAT, PRIVAT, ISHIDD, "
+                                         "ISERLE, ALLDAY, REMACT, REFTYP, REFNUM) values (1, :N, 'Aufgabe', 'SYSDBA', "
+                                         "'2026-01-01 08:00:00', 'F', 'F', 'F', 'T', 'F', 'ALL', -1)"),
+                      n);
+    }
+    const auto exchange = [] {
+        EX_ServerAddress_Form->ExchangeAddress(0, true);
+        EX_ServerDate_Form->ExchangeDate(0);
+        EX_ServerToDo_Form->ExchangeToDo(0, true);
+        return EX_ServerAddress_Form->iCountSVAdd + EX_ServerDate_Form->iCountSVAdd + EX_ServerToDo_Form->iCountSVAdd
+            + 100 * (EX_ServerAddress_Form->iCountSVModify + EX_ServerDate_Form->iCountSVModify
+                     + EX_ServerToDo_Form->iCountSVModify);
+    };
+    QCOMPARE(exchange(), 9);
+
+    // Every write of a pair from now on is counted.
+    ExecCommitted(tr, QStringLiteral("create sequence KC_PAIR_WRITES"));
+    for (const char* table : {"T_EX00001", "T_EX00010", "T_EX00020"})
+        ExecCommitted(tr, QStringLiteral("create trigger KC_%1_WRITES for %1 after insert or update or delete as "
+                                         "declare N bigint; begin N = gen_id(KC_PAIR_WRITES, 1); end")
+                              .arg(QLatin1String(table)));
+    const QString stamp = QStringLiteral("2026-02-01 08:00:00");
+    ExecCommitted(tr, QStringLiteral("update T_AD00001 set NACNAM = 'Neu', SYSDAT = :S where ADRNUM = 2"),
+                  {{QStringLiteral("S"), stamp}});
+    ExecCommitted(tr, QStringLiteral("update T_CL00001 set CAPTIO = 'Neu', SYSDAT = :S where TERNUM = 2"),
+                  {{QStringLiteral("S"), stamp}});
+    ExecCommitted(tr, QStringLiteral("update T_TD00001 set AUFTXT = 'Neu', SYSDAT = :S where AUFNUM = 2"),
+                  {{QStringLiteral("S"), stamp}});
+    QCOMPARE(exchange(), 300);
+    QCOMPARE(db.Local(QStringLiteral("select gen_id(KC_PAIR_WRITES, 0) from RDB$DATABASE")).toInt(), 0);
+    QCOMPARE(db.Server.Value(QStringLiteral("select count(*) from T_CL00001 where MANDAT = 2 and CAPTIO = 'Neu'")).toInt(), 1);
+    QCOMPARE(exchange(), 0);
+    QCOMPARE(db.Local(QStringLiteral("select gen_id(KC_PAIR_WRITES, 0) from RDB$DATABASE")).toInt(), 0);
+}
+
 #include "tst_serverexchange.moc"
