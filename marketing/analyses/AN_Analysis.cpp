@@ -325,7 +325,9 @@ void FillBars(TCampaignChart* iChart, const QStringList& iCategories, const QLis
     bars->attachAxis(categories);
     auto* values = new QValueAxis;
     values->setLabelFormat(QStringLiteral("%.0f"));
-    values->setRange(0, top > 0 ? top * 1.1 : 1);
+    // (Nothing to show: whole steps up to 5, not 0 … 1 in tenths shown
+    // without decimals.)
+    values->setRange(0, top > 0 ? top * 1.1 : 5);
     chart->addAxis(values, Qt::AlignLeft);
     bars->attachAxis(values);
     // Round steps, and room above the highest bar for its value.

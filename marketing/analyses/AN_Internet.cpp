@@ -167,7 +167,7 @@ void TAN_Internet_Form::FillChart()
     area->attachAxis(axisX);
     auto* axisY = new QValueAxis;
     axisY->setLabelFormat(QStringLiteral("%.0f"));
-    axisY->setRange(0, top > 0 ? top * 1.1 : 1);
+    axisY->setRange(0, top > 0 ? top * 1.1 : 5);
     chart->addAxis(axisY, Qt::AlignLeft);
     area->attachAxis(axisY);
     // The campaign starts on the hidden right axis, each labelled with its

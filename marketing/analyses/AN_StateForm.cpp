@@ -30,7 +30,7 @@ void SetStateRange(QValueAxis* iAxis, const QList<TStatePoint>& iPoints)
     double top = 0;
     for (const TStatePoint& p : iPoints)
         top = qMax(top, p.Value);
-    iAxis->setRange(0, top > 0 ? top * 1.1 : 1);
+    iAxis->setRange(0, top > 0 ? top * 1.1 : 5);
     iAxis->applyNiceNumbers(); // whole-number ticks
 }
 

@@ -145,6 +145,7 @@ private slots:
     void storedGroupingRestoredWithoutALoad();
     void barLabelsThatFit_data();
     void barLabelsThatFit();
+    void emptyBarsCountInWholeSteps();
     void stateBarsFollowEveryReading();
 
 private:
@@ -500,6 +501,23 @@ void TestAnalyses::barLabelsThatFit()
     QVERIFY(bars);
     QCOMPARE(bars->isLabelsVisible(), values);
     QCOMPARE(bars->barSets().value(1)->at(months - 1), 123456.0);
+}
+
+// A period without offers or invoices: the value axis counts 0 to 5 in
+// whole steps, not 0 to 1 in tenths shown without decimals (0, 0, 0, 1, 1).
+void TestAnalyses::emptyBarsCountInWholeSteps()
+{
+    QStringList categories;
+    for (int i = 1; i <= 12; ++i)
+        categories << MonthCaption(QVariant(202600 + i));
+    TCampaignChart chart(QStringLiteral("Chart1"));
+    chart.resize(1200, 400);
+    FillBars(&chart, categories, {{"Angebote", QList<double>(12, 0.0), QColor()}}, true);
+    auto* values = qobject_cast<QValueAxis*>(chart.Chart()->axes(Qt::Vertical).value(0));
+    QVERIFY(values);
+    QCOMPARE(values->min(), 0.0);
+    QCOMPARE(values->max(), 5.0);
+    QCOMPARE(values->tickCount(), 6);
 }
 
 // The project state bars show the values of each reading and measure, the
