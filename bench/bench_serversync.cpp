@@ -30,6 +30,13 @@
 //   further, most likely the server cleaning up the record versions the
 //   full exchange left (the persons' company links are written after
 //   their insert).
+//
+// Release, the same on the quiet machine afterwards (15.12.2026, three
+// runs): 17.5-18.8 s, then 1.26-1.28 s and 1.23-1.30 s: the second run
+// costs what the third does (the 22 s above were the loaded machine's).
+// What stays with the table sizes is the read of each side's keys and
+// times, which finds the deleted partners: 100 changes over 2 000 / 4 000
+// records 0.29 s, over 10 000 / 20 000 1.27 s, over 30 000 / 60 000 3.7 s.
 #include "BenchSupport.h"
 
 #include "core/util/IBConnector.h"
