@@ -195,6 +195,13 @@ QChart* EmptiedChart(TCampaignChart* iChart)
 
 } // namespace
 
+QString PieSliceLabel(const QString& iCaption, double iValue, double iTotal, int iDecimals)
+{
+    const double percent = iTotal > 0 ? iValue * 100.0 / iTotal : 0;
+    return (iCaption + QStringLiteral(" ") + QLocale().toString(percent, 'f', iDecimals) + QStringLiteral(" %"))
+        .toHtmlEscaped();
+}
+
 void FillPie(TCampaignChart* iChart, const QList<TChartPoint>& iPoints)
 {
     QChart* chart = EmptiedChart(iChart);
@@ -202,13 +209,9 @@ void FillPie(TCampaignChart* iChart, const QList<TChartPoint>& iPoints)
     double total = 0;
     for (const TChartPoint& p : iPoints)
         total += p.Value;
-    const QLocale locale;
     for (const TChartPoint& p : iPoints) {
         QPieSlice* slice = series->append(p.Label, p.Value);
-        const double percent = total > 0 ? p.Value * 100.0 / total : 0;
-        // Chart labels are rich text: "<Ohne>" must stay a word.
-        slice->setLabel((p.Label + QStringLiteral(" ") + locale.toString(percent, 'f', 0) + QStringLiteral(" %"))
-                            .toHtmlEscaped());
+        slice->setLabel(PieSliceLabel(p.Label, p.Value, total, 0));
         slice->setLabelVisible(true);
     }
     chart->addSeries(series);

@@ -128,6 +128,9 @@ struct TChartPoint {
 // The rows of an open dataset as chart points, in the dataset's order
 // (fetches its rows: an analysis holds only its grouped rows).
 QList<TChartPoint> ReadChartPoints(TDataSet* iDataSet, const QString& iLabelField, const QString& iValueField);
+// A slice's label: its caption and its share of iTotal in percent with
+// iDecimals places, escaped for the chart's rich text ("<Ohne>" stays a word).
+QString PieSliceLabel(const QString& iCaption, double iValue, double iTotal, int iDecimals);
 // A flat pie without legend, its slices labelled with caption and percentage.
 void FillPie(TCampaignChart* iChart, const QList<TChartPoint>& iPoints);
 // A bar series: its name (shown in a legend), values per category, colour

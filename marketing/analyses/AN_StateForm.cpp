@@ -115,13 +115,9 @@ void FillStatePie(TCampaignChart* iChart, const QList<TStatePoint>& iPoints)
     double total = 0;
     for (const TStatePoint& p : iPoints)
         total += p.Value;
-    const QLocale locale;
     for (const TStatePoint& p : iPoints) {
         QPieSlice* slice = series->append(p.Label, p.Value);
-        const double percent = total > 0 ? p.Value * 100.0 / total : 0;
-        // Slice labels are rich text: "<Ohne>" must stay a word.
-        slice->setLabel((p.Label + QStringLiteral(" ") + locale.toString(percent, 'f', 1) + QStringLiteral(" %"))
-                            .toHtmlEscaped());
+        slice->setLabel(PieSliceLabel(p.Label, p.Value, total, 1));
         slice->setLabelVisible(p.Value != 0);
         if (p.SliceColor.isValid())
             slice->setColor(p.SliceColor);

@@ -16,6 +16,7 @@
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
 #include "toolkit/list/ListWindowTools.h"
+#include "toolkit/list/ListColumns.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -60,11 +61,7 @@ void TFI_PlanList::BuildPlanList()
     Grid1View->BeginUpdate();
     Grid1View->Bands = {TGridBand{QString(), true, false, 0, true}, TGridBand{}};
     const TAddColumn add = [this](const QString& field, int band, bool shown) {
-        TGridColumn* c = Grid1View->CreateColumn(Grid1View->objectName() + field, field);
-        c->BandIndex = band;
-        c->Visible = shown;
-        c->Editing = false;
-        return c;
+        return AddBandedColumn(Grid1View, field, band, shown);
     };
     add(QLatin1String(Planning::PlanTable(m_layout.Plan).NumberColumn), 0, false);
     const QString counted = AddHeadColumns(add);

@@ -19,6 +19,7 @@
 #include "sales/planning/FI_PlanPickers.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
+#include "toolkit/list/ListColumns.h"
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -87,11 +88,7 @@ TFI_Result_Form::TFI_Result_Form(QWidget* parent) : TForm(parent), TListWindowBa
     Grid1View->BeginUpdate();
     Grid1View->Bands = {TGridBand{QString(), true, false, 0, true}, TGridBand{}};
     const auto add = [this](const QString& field, int band, bool shown) {
-        TGridColumn* c = Grid1View->CreateColumn(Grid1View->objectName() + field, field);
-        c->BandIndex = band;
-        c->Visible = shown;
-        c->Editing = false;
-        return c;
+        return AddBandedColumn(Grid1View, field, band, shown);
     };
     add(QStringLiteral("RESNUM"), 0, false);
     add(QStringLiteral("RESTYP"), 0, false);

@@ -17,6 +17,7 @@
 #include "toolkit/filter/Global_FilterItems.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/list/ListWindowTools.h"
+#include "toolkit/list/ListColumns.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -99,11 +100,7 @@ void TFI_SeasonList_Form::BuildColumns()
     Grid1View->BeginUpdate();
     Grid1View->Bands = {TGridBand{QString(), true, false, 0, true}, TGridBand{}};
     const auto add = [this](const QString& field, int band, bool shown) {
-        TGridColumn* c = Grid1View->CreateColumn(Grid1View->objectName() + field, field);
-        c->BandIndex = band;
-        c->Visible = shown;
-        c->Editing = false;
-        return c;
+        return AddBandedColumn(Grid1View, field, band, shown);
     };
     add(QStringLiteral("SAINUM"), 0, false);
     add(QStringLiteral("SAITXT"), 0, true);

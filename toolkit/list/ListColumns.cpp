@@ -12,6 +12,15 @@
 #include <QMetaObject>
 #include <memory>
 
+TGridColumn* AddBandedColumn(TGridBandedTableView* iView, const QString& iField, int iBand, bool iShown)
+{
+    TGridColumn* c = iView->CreateColumn(iView->objectName() + iField, iField);
+    c->BandIndex = iBand;
+    c->Visible = iShown;
+    c->Editing = false;
+    return c;
+}
+
 void AddBandedColumns(TGridBandedTableView* iView, std::span<const TListColumn> iFixed,
                       std::span<const TListColumn> iOther)
 {
@@ -21,12 +30,8 @@ void AddBandedColumns(TGridBandedTableView* iView, std::span<const TListColumn> 
     int band = 0;
     for (const auto& columns : {iFixed, iOther}) {
         for (const TListColumn& column : columns) {
-            const QString field = QLatin1String(column.Field);
-            TGridColumn* c = iView->CreateColumn(iView->objectName() + field, field);
-            c->Caption = QString::fromUtf8(column.Caption);
-            c->BandIndex = band;
-            c->Visible = column.Shown;
-            c->Editing = false;
+            AddBandedColumn(iView, QLatin1String(column.Field), band, column.Shown)->Caption =
+                QString::fromUtf8(column.Caption);
         }
         ++band;
     }

@@ -15,6 +15,7 @@ class QObject;
 class TCustomGridView;
 class TDataSet;
 class TGridBandedTableView;
+class TGridColumn;
 
 struct TListColumn {
     const char* Field;
@@ -22,6 +23,9 @@ struct TListColumn {
     bool Shown;
 };
 
+// A read-only column of the view, named the view's name + field, in band
+// iBand and shown at first or not.
+TGridColumn* AddBandedColumn(TGridBandedTableView* iView, const QString& iField, int iBand, bool iShown);
 // The view's two bands, the fixed one with iFixed and the second with
 // iOther: read-only columns named the view's name + field.
 void AddBandedColumns(TGridBandedTableView* iView, std::span<const TListColumn> iFixed,
