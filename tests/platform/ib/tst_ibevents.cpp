@@ -7,7 +7,10 @@
 #include "platform/ib/IBEvents.h"
 #include "platform/ib/IBSQL.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <atomic>
+#include <thread>
 
 class TestIBEvents : public KcTest::TestBase {
     Q_OBJECT
@@ -15,6 +18,7 @@ private slots:
     void deliveredAfterCommit_data();
     void deliveredAfterCommit();
     void manyNamesAcrossGroups();
+    void endedWhileAnswersCome();
 };
 
 namespace {
@@ -104,6 +108,46 @@ void TestIBEvents::manyNamesAcrossGroups()
     QStringList got{spy.at(0).at(0).toString(), spy.at(1).at(0).toString()};
     got.sort();
     QCOMPARE(got, QStringList({"E37:1", "E3:1"}));
+}
+
+// The engine answers on a thread of its own, the first time at once: a
+// registration ended while an answer is on its way (the import ends them
+// right after they were made, while others post) must not leave that thread
+// calling into freed memory.
+void TestIBEvents::endedWhileAnswersCome()
+{
+    KcTest::TestDatabase db;
+    std::atomic<bool> done = false;
+    std::thread poster([&db, &done] {
+        auto other = db.Connect();
+        IBTransaction tr;
+        tr.SetDefaultDatabase(other.get());
+        while (!done) {
+            Post(&tr, "T_ST00100:1");
+            tr.Commit();
+        }
+    });
+    IBEvents events;
+    events.Database = db.Database();
+    events.Events = QStringList{"T_ST00100:1", "T_ST00100:2"};
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 2000) {
+        events.RegisterEvents();
+        if (timer.elapsed() % 3 == 0)
+            QCoreApplication::processEvents();
+        events.UnRegisterEvents();
+    }
+    done = true;
+    poster.join();
+    events.RegisterEvents();
+    QSignalSpy spy(&events, &IBEvents::EventAlert);
+    QTest::qWait(200);
+    IBTransaction tr;
+    tr.SetDefaultDatabase(db.Database());
+    Post(&tr, "T_ST00100:2");
+    tr.Commit();
+    QTRY_COMPARE(spy.count(), 1);
 }
 
 KC_TEST_MAIN(TestIBEvents)
