@@ -180,7 +180,6 @@ void IBEvents::UnRegisterEvents()
         {
             std::lock_guard<std::mutex> guard(g->relay->lock);
             g->relay->alive = false;
-            g->relay->deliver = nullptr;
         }
         // Cancelling may call back; our lock is not held here.
         if (Database && Database->Connected()) {
@@ -190,8 +189,9 @@ void IBEvents::UnRegisterEvents()
         g->handle.Reset();
         // The engine calls an answer already on its way after it has let go
         // of the registration, and neither the cancel nor its reference
-        // counting waits for that call: the callback, a few bytes, stays for
-        // the rest of the run, answering nothing once the relay is dead.
+        // counting waits for that call: the callback and its relay, a few
+        // bytes, stay for the rest of the run, answering nothing once the
+        // relay is dead.
         g->callback.Forget();
     }
     m_groups.clear();
