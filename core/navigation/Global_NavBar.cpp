@@ -17,6 +17,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -150,7 +152,16 @@ public:
     {
         if (IsSeparator(index))
             return {option.rect.width(), 7};
-        return QStyledItemDelegate::sizeHint(option, index);
+        // The view measures a row with the column's width but no height;
+        // the style wraps a caption below its picture at the picture's
+        // width unless the rectangle is whole.
+        QStyleOptionViewItem whole(option);
+        if (whole.rect.width() <= 0)
+            if (const auto* view = qobject_cast<const QAbstractItemView*>(parent()))
+                whole.rect.setWidth(view->viewport()->width());
+        if (whole.rect.height() <= 0)
+            whole.rect.setHeight(1);
+        return QStyledItemDelegate::sizeHint(whole, index);
     }
 
 protected:
@@ -176,6 +187,36 @@ private:
     {
         return index.data(NavBarRole::Name).toString().startsWith(SeparatorPrefix);
     }
+};
+
+// Captions wrap at the bar's width, and the view keeps the row heights it
+// measured at the width it had then: when the width changes, the rows are
+// measured again (after the resize, not inside it).
+class TRowsFollowWidth : public QObject {
+public:
+    explicit TRowsFollowWidth(QAbstractItemView* view) : QObject(view), m_view(view)
+    {
+        view->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            if (resize->size().width() != resize->oldSize().width())
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (m_view)
+                            m_view->doItemsLayout();
+                    },
+                    Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QAbstractItemView> m_view;
 };
 
 QTreeWidgetItem* NewLink(QTreeWidgetItem* group, const QString& name, const QString& caption, int image)
@@ -256,6 +297,7 @@ QTreeWidget* CreateNavBar(QWidget* parent)
     bar->setWordWrap(true);
     bar->setTextElideMode(Qt::ElideNone);
     bar->setItemDelegate(new TNavBarDelegate(bar));
+    new TRowsFollowWidth(bar);
     bar->setDragDropMode(QAbstractItemView::InternalMove); // links move between groups
     for (const TDesignGroup& g : DesignGroups()) {
         const QString module = QString::fromLatin1(g.Module);

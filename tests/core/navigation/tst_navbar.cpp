@@ -79,6 +79,7 @@ private slots:
     void resetErasesTheStoredLayout();
     void rightGivenLaterShowsItsGroup();
     void largeAndSmallIcons();
+    void rowsFollowTheBarsWidth();
     void picturesSayWhatTheyOpen_data();
     void picturesSayWhatTheyOpen();
     void menusHaveUniqueMnemonics();
@@ -415,6 +416,29 @@ void TestNavBar::largeAndSmallIcons()
     QVERIFY(bar->visualItemRect(item).height() < 32);
     m_form->ViewNavBarLarge->trigger();
     QCOMPARE(bar->visualItemRect(item).height(), large);
+}
+
+// A caption wraps at the bar's width as it is now: a caption that fits on
+// one line takes the room of one line, and a long one the room of the lines
+// it needs at this width, also after the bar was made wider or narrower.
+void TestNavBar::rowsFollowTheBarsWidth()
+{
+    QTreeWidget* bar = m_form->dxNavBar;
+    QTreeWidgetItem* word = Item(bar, "AN_Internet");
+    QTreeWidgetItem* shortCaption = Item(bar, "AN_ProjectState");
+    QTreeWidgetItem* longCaption = Item(bar, "AN_InvoiceMonth");
+    const int wide = bar->fontMetrics().horizontalAdvance(longCaption->text(0)) + 60;
+    for (const int width : {140, wide, 140}) {
+        bar->setFixedWidth(width);
+        QTest::qWait(20);
+        bar->scrollToItem(longCaption);
+        const int line = bar->visualItemRect(word).height();
+        QCOMPARE(bar->visualItemRect(shortCaption).height(), line);
+        if (width == wide)
+            QCOMPARE(bar->visualItemRect(longCaption).height(), line);
+        else
+            QVERIFY(bar->visualItemRect(longCaption).height() > line);
+    }
 }
 
 void TestNavBar::picturesSayWhatTheyOpen_data()
