@@ -164,10 +164,15 @@ void TGridDataController::Decide(int count, bool atLimit)
     m_decidedLimit = large ? -1 : limit;
     const bool changed = large != m_gridMode || (large ? limit : 0) != m_bufferCount;
     // A small dataset is held whole, its rows read from the head (a window
-    // read meanwhile, by a search of the rows, gives way to the head).
+    // read meanwhile, by a search of the rows, gives way to the head, and
+    // the record found stays the current one).
     ds->SetWindowSize(large ? limit : 0);
-    if (!large && ds->WindowStart() > 0)
+    if (!large && ds->WindowStart() > 0) {
+        const int recNo = ds->RecNo();
         ds->First();
+        if (recNo > 1)
+            ds->SetRecNo(recNo);
+    }
     ApplyGridMode(large, large ? limit : 0);
     if (!changed)
         emit GridModeChanged();

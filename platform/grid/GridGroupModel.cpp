@@ -366,7 +366,12 @@ void TGridGroupModel::SourceReset()
 {
     Build();
     m_inReset = false;
+    // Every view hears of the reset before rows come: a view that lays
+    // itself out anew in its answer (scrolled back to the top) fetches once
+    // the reset is over, not inside it.
+    m_announcingReset = true;
     endResetModel();
+    m_announcingReset = false;
     WatchDataSet();
 }
 
@@ -741,7 +746,7 @@ QModelIndex TGridGroupModel::mapFromSource(const QModelIndex& sourceIndex) const
 
 bool TGridGroupModel::canFetchMore(const QModelIndex& parent) const
 {
-    return m_identity && !parent.isValid() && sourceModel() && sourceModel()->canFetchMore({});
+    return !m_announcingReset && m_identity && !parent.isValid() && sourceModel() && sourceModel()->canFetchMore({});
 }
 
 void TGridGroupModel::fetchMore(const QModelIndex& parent)

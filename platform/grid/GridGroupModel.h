@@ -142,6 +142,7 @@ private:
     bool m_editing = true;
     bool m_identity = true;
     bool m_inReset = false;
+    bool m_announcingReset = false;
     bool m_dirty = false;
     bool m_rebuildQueued = false;
 

@@ -81,6 +81,7 @@ private slots:
     void firstScreenBeforeTheCount_data();
     void firstScreenBeforeTheCount();
     void scrolledAndSelectedRecordsStay();
+    void recordFoundFarDownStays();
     void sortingByAClickDecidesAtOnce();
     void lastRecordDecidesAtOnce_data();
     void lastRecordDecidesAtOnce();
@@ -173,6 +174,25 @@ void TestGridModeCount::scrolledAndSelectedRecordsStay()
     std::sort(ids.begin(), ids.end());
     QCOMPARE(ids, QList<int>({8, 121, 301}));
     QCOMPARE(l.table.FieldByName("ID")->AsInteger(), 8);
+    QCOMPARE(l.view->ViewModel()->DataSetRow(l.view->currentIndex().row()), l.table.CurrentRow());
+}
+
+// A find far down the list while the count runs reads the rows around the
+// record found; the list turning out small reads its rows from the head,
+// and the record found stays the current one.
+void TestGridModeCount::recordFoundFarDownStays()
+{
+    KcTest::TestDatabase db;
+    CreateNumberedTable(db.Transaction(), Rows);
+    CountedList l(db, 5000);
+    QVERIFY(l.Pending());
+    QVERIFY(l.table.GoToSourceRow(Rows - 100));
+    QVERIFY(l.table.WindowStart() > 0);
+    const int found = l.table.FieldByName("ID")->AsInteger();
+    QTRY_VERIFY(!l.Pending());
+    QVERIFY(!l.view->GridMode());
+    QCOMPARE(l.table.WindowStart(), 0);
+    QCOMPARE(l.table.FieldByName("ID")->AsInteger(), found);
     QCOMPARE(l.view->ViewModel()->DataSetRow(l.view->currentIndex().row()), l.table.CurrentRow());
 }
 
