@@ -17,7 +17,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
-#include <QPointer>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QStyledItemDelegate>
@@ -204,19 +203,13 @@ public:
         if (event->type() == QEvent::Resize) {
             const auto* resize = static_cast<QResizeEvent*>(event);
             if (resize->size().width() != resize->oldSize().width())
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        if (m_view)
-                            m_view->doItemsLayout();
-                    },
-                    Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, [this] { m_view->doItemsLayout(); }, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
-    QPointer<QAbstractItemView> m_view;
+    QAbstractItemView* m_view; // the parent: a call queued here goes with it
 };
 
 QTreeWidgetItem* NewLink(QTreeWidgetItem* group, const QString& name, const QString& caption, int image)

@@ -47,7 +47,7 @@ void TGridGroupModel::setSourceModel(QAbstractItemModel* model)
     m_inReset = true;
     Build();
     m_inReset = false;
-    endResetModel();
+    EndReset();
     WatchDataSet();
 }
 
@@ -120,6 +120,16 @@ int TGridGroupModel::GroupTextColumn() const
 
 // ------------------------------------------------------------------ building
 
+void TGridGroupModel::EndReset()
+{
+    // Every view hears of the reset before rows come: a view that lays
+    // itself out anew in its answer (scrolled back to the top) fetches once
+    // the reset is over, not inside it.
+    m_announcingReset = true;
+    endResetModel();
+    m_announcingReset = false;
+}
+
 void TGridGroupModel::Rebuild()
 {
     m_rebuildQueued = false;
@@ -128,7 +138,7 @@ void TGridGroupModel::Rebuild()
     m_inReset = true;
     Build();
     m_inReset = false;
-    endResetModel();
+    EndReset();
 }
 
 void TGridGroupModel::Build()
@@ -366,12 +376,7 @@ void TGridGroupModel::SourceReset()
 {
     Build();
     m_inReset = false;
-    // Every view hears of the reset before rows come: a view that lays
-    // itself out anew in its answer (scrolled back to the top) fetches once
-    // the reset is over, not inside it.
-    m_announcingReset = true;
-    endResetModel();
-    m_announcingReset = false;
+    EndReset();
     WatchDataSet();
 }
 
@@ -493,7 +498,7 @@ void TGridGroupModel::FullExpand()
         m_expanded.insert(g.Key);
     }
     Flatten();
-    endResetModel();
+    EndReset();
 }
 
 void TGridGroupModel::FullCollapse()
@@ -505,7 +510,7 @@ void TGridGroupModel::FullCollapse()
         g.Expanded = false;
     m_expanded.clear();
     Flatten();
-    endResetModel();
+    EndReset();
 }
 
 int TGridGroupModel::DataSetRow(int row) const

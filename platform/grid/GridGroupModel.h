@@ -116,6 +116,7 @@ private:
     QString GroupText(int group) const;
 
     void Rebuild(); // a reset with Build inside
+    void EndReset(); // ends a reset; no rows are fetched while it is announced
     void Build();
     void Flatten();
     void AppendGroup(int group, std::vector<int>& out) const;
