@@ -239,6 +239,13 @@ TExportImportReport StepTimes()
         QTextStream(stdout) << "    " << QString::number(double(timer.elapsed()) / 1000, 'f', 1) << " s " << table
                             << "\n";
     };
+    // Every 100 000th row of a table: whether the rows slow down as the
+    // tables grow.
+    report.Record = [](int number) {
+        if (number % 100000 == 0)
+            QTextStream(stdout) << "      " << QString::number(double(timer.elapsed()) / 1000, 'f', 1) << " s row "
+                                << number << "\n";
+    };
     return report;
 }
 

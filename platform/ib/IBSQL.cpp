@@ -157,6 +157,7 @@ struct IBSQL::Impl {
         inputSlots.clear();
         inputPlaces.clear();
         declared.clear();
+        declaredRead = false;
         inMeta.Reset();
         outMeta.Reset();
         IBStatus st;
@@ -446,26 +447,33 @@ struct IBSQL::Impl {
 
     // Builds the input message from the values given: the message takes the
     // type of each value, and the server converts it to the parameter's type.
-    std::vector<unsigned char> BuildInput(IMessageMetadata** meta)
+    // The message and its buffers are kept for the next execution.
+    unsigned char* BuildInput(IMessageMetadata** meta)
     {
         IBStatus st;
-        unsigned count = inMeta->getCount(&st);
-        st.check();
         *meta = nullptr;
-        if (count == 0)
-            return {};
-        if (declared.size() != count) {
-            declared.resize(count);
-            for (unsigned i = 0; i < count; ++i) {
+        if (!declaredRead) {
+            const unsigned n = inMeta->getCount(&st);
+            st.check();
+            declared.resize(n);
+            for (unsigned i = 0; i < n; ++i) {
                 declared[i] = {inMeta->getType(&st, i) & ~1u, inMeta->getLength(&st, i)};
                 st.check();
             }
+            declaredRead = true;
         }
-        std::vector<QByteArray> texts(count);
-        std::vector<InputSlot> wanted(count);
+        const unsigned count = unsigned(declared.size());
+        if (count == 0)
+            return nullptr;
+        static const QVariant none;
+        const auto param = [this](unsigned i) -> const QVariant& {
+            return i < unsigned(params.size()) ? params[int(i)] : none;
+        };
+        texts.resize(count);
+        wanted.resize(count);
         for (unsigned i = 0; i < count; ++i) {
-            const QVariant v = i < unsigned(params.size()) ? params[int(i)] : QVariant();
-            wanted[i] = WantedSlot(v, declared[i].first, declared[i].second, &texts[i]);
+            texts[i].clear();
+            wanted[i] = WantedSlot(param(i), declared[i].first, declared[i].second, &texts[i]);
         }
         bool fits = inputMeta && inputSlots.size() == count;
         for (unsigned i = 0; fits && i < count; ++i) {
@@ -502,23 +510,26 @@ struct IBSQL::Impl {
                                        inputMeta->getType(&st, i) & ~1u});
                 st.check();
             }
+            // Every value and null flag is written below: the rest of the
+            // message (the room behind a text) is never read.
+            inputBuf.assign(inputMeta->getMessageLength(&st), 0);
+            st.check();
         }
         IMessageMetadata* m = inputMeta.Get();
-        std::vector<unsigned char> buf(m->getMessageLength(&st), 0);
-        st.check();
+        unsigned char* const buf = inputBuf.data();
         IUtil* util = IBClient::Util();
         for (unsigned i = 0; i < count; ++i) {
-            const QVariant v = i < unsigned(params.size()) ? params[int(i)] : QVariant();
+            const QVariant& v = param(i);
             const unsigned off = inputPlaces[i].offset;
             const unsigned nullOff = inputPlaces[i].nullOffset;
             const unsigned type = inputPlaces[i].type;
-            short* nullFlag = reinterpret_cast<short*>(buf.data() + nullOff);
+            short* nullFlag = reinterpret_cast<short*>(buf + nullOff);
             if (!v.isValid() || v.isNull()) {
                 *nullFlag = -1;
                 continue;
             }
             *nullFlag = 0;
-            unsigned char* p = buf.data() + off;
+            unsigned char* p = buf + off;
             switch (type) {
             case SQL_VARYING: {
                 unsigned short len = static_cast<unsigned short>(texts[i].size());
@@ -595,6 +606,10 @@ struct IBSQL::Impl {
         *meta = m;
         return buf;
     }
+    bool declaredRead = false;
+    std::vector<QByteArray> texts;
+    std::vector<InputSlot> wanted;
+    std::vector<unsigned char> inputBuf;
 };
 
 namespace {
@@ -721,6 +736,7 @@ void IBSQL::Prepare()
     d->inMeta.Reset(d->stmt->getInputMetadata(&st));
     st.check();
     d->declared.clear();
+    d->declaredRead = false;
     d->outMeta.Reset(d->stmt->getOutputMetadata(&st));
     st.check();
     unsigned count = d->outMeta->getCount(&st);
@@ -812,13 +828,13 @@ void IBSQL::ExecQuery()
     d->row.clear();
     d->tr->EnsureStarted();
     IMessageMetadata* inMsg = nullptr;
-    std::vector<unsigned char> inBuf = d->BuildInput(&inMsg);
+    unsigned char* const inBuf = d->BuildInput(&inMsg);
     IBStatus st;
     ITransaction* tra = d->tr->Handle();
     const bool isSelect = d->stmtType == isc_info_sql_stmt_select || d->stmtType == isc_info_sql_stmt_select_for_upd;
     if (isSelect) {
         IBLongWork::Run(d->tr->DefaultDatabase(), [&] {
-            d->cursor.Reset(d->stmt->openCursor(&st, tra, inMsg, inBuf.empty() ? nullptr : inBuf.data(),
+            d->cursor.Reset(d->stmt->openCursor(&st, tra, inMsg, inBuf,
                                                 d->outMeta.Get(), 0));
         });
         st.check();
@@ -826,7 +842,7 @@ void IBSQL::ExecQuery()
     } else {
         const bool hasOut = !d->outCols.empty();
         IBLongWork::Run(d->tr->DefaultDatabase(), [&] {
-            d->stmt->execute(&st, tra, inMsg, inBuf.empty() ? nullptr : inBuf.data(),
+            d->stmt->execute(&st, tra, inMsg, inBuf,
                              hasOut ? d->outMeta.Get() : nullptr, hasOut ? d->outBuf.data() : nullptr);
         });
         st.check();
