@@ -49,8 +49,9 @@
 //   the rows (an address row of 98 columns about 110-130 us, a contact
 //   about 70 us, six and five indexes kept row by row and the triggers
 //   asked whether they are to skip), a tenth the memo files, a sixteenth
-//   building each row's message. gbak builds indexes after the load; the
-//   import cannot without giving up its one transaction (see the
+//   building each row's message (since then kept between rows). gbak
+//   builds indexes after the load; the import's own commit can build the
+//   plain ones, but at the million that cost what the load saved (see the
 //   decisions). Several rows per call (an EXECUTE BLOCK with the values of
 //   32 rows as parameters) measured slower than one prepared insert per
 //   row, so the rows go one by one.
