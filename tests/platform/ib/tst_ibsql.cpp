@@ -15,6 +15,7 @@ private slots:
     void templateHasVersionAndTenant();
     void valuesRoundTrip();
     void valuesOnDemand();
+    void oneStatementForManyRows();
     void textLengthCountsCharacters();
     void namedParametersAndQuotes();
     void quotedLiteralsAreAcceptedByTheServer();
@@ -69,6 +70,50 @@ void TestIBSQL::valuesRoundTrip()
     // NULL in, NULL out
     IBSQL::Exec(tr, "update TT set V = :V", {{"V", QVariant()}});
     QVERIFY(IBSQL::SelectValue(tr, "select V from TT").isNull());
+}
+
+// One prepared insert run for rows whose values change from row to row: a
+// text shorter than the one before, NULL after a value and a value after
+// NULL, a whole number, then a fraction, into the same parameter, blobs
+// short and long. The message is kept between rows and built anew only when
+// a value no longer fits it; every row reads back as it went in.
+void TestIBSQL::oneStatementForManyRows()
+{
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    IBSQL::Exec(tr, "create table TR (K integer, V varchar(40), N numeric(15,2), D date, M blob sub_type text, "
+                    "X blob)");
+    tr->CommitRetaining();
+    const QList<QVariantList> rows = {
+        {1, QString::fromUtf8("Ein längerer Text mit Umlauten äöü"), 12, QDate(2026, 1, 31), "lang", QByteArray(70000, 'x')},
+        {2, "kurz", 1.25, QVariant(), QVariant(), QByteArray("\x00\x01", 2)},
+        {3, QVariant(), QVariant(), QDate(1900, 1, 1), QString(40000, QLatin1Char('m')), QVariant()},
+        {4, "", -7, QDate(2026, 12, 15), "", QByteArray()},
+        {5, QString::fromUtf8("€"), 0.5, QVariant(), QString::fromUtf8("Zeile\r\nzwei ß"), QByteArray("\xff", 1)},
+    };
+    IBSQL insert(tr);
+    insert.SetSQL("insert into TR values (?, ?, ?, ?, ?, ?)");
+    insert.Prepare();
+    for (const QVariantList& row : rows) {
+        for (int i = 0; i < row.size(); ++i)
+            insert.SetParam(i, row[i]);
+        insert.ExecQuery();
+    }
+    IBSQL q(tr);
+    q.SetSQL("select K, V, N, D, M, X from TR order by K");
+    q.ExecQuery();
+    for (const QVariantList& row : rows) {
+        QVERIFY(q.Next());
+        QCOMPARE(q.Value(0).toInt(), row[0].toInt());
+        QCOMPARE(q.Value(1).isNull(), row[1].isNull());
+        QCOMPARE(q.Value(1).toString(), row[1].toString());
+        QCOMPARE(q.Value(2).isNull(), row[2].isNull());
+        QCOMPARE(q.Value(2).toDouble(), row[2].toDouble());
+        QCOMPARE(q.Value(3).toDate(), row[3].toDate());
+        QCOMPARE(q.Value(4).toString(), row[4].toString());
+        QCOMPARE(q.Value(5).toByteArray(), row[5].toByteArray());
+    }
+    QVERIFY(!q.Next());
 }
 
 // A reader that passes rows on as they come: each value read where asked,
