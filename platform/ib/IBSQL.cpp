@@ -371,6 +371,12 @@ struct IBSQL::Impl {
     };
     std::vector<InputPlace> inputPlaces;
     std::vector<std::pair<unsigned, unsigned>> declared;
+    bool declaredRead = false;
+    // The buffer of that message and the values' texts and slots of the
+    // row being built: kept, not allocated anew for each row.
+    std::vector<unsigned char> inputBuf;
+    std::vector<QByteArray> texts;
+    std::vector<InputSlot> wanted;
 
     InputSlot WantedSlot(const QVariant& v, unsigned ptype, unsigned declaredLength, QByteArray* text) const
     {
@@ -606,10 +612,6 @@ struct IBSQL::Impl {
         *meta = m;
         return buf;
     }
-    bool declaredRead = false;
-    std::vector<QByteArray> texts;
-    std::vector<InputSlot> wanted;
-    std::vector<unsigned char> inputBuf;
 };
 
 namespace {
@@ -834,16 +836,15 @@ void IBSQL::ExecQuery()
     const bool isSelect = d->stmtType == isc_info_sql_stmt_select || d->stmtType == isc_info_sql_stmt_select_for_upd;
     if (isSelect) {
         IBLongWork::Run(d->tr->DefaultDatabase(), [&] {
-            d->cursor.Reset(d->stmt->openCursor(&st, tra, inMsg, inBuf,
-                                                d->outMeta.Get(), 0));
+            d->cursor.Reset(d->stmt->openCursor(&st, tra, inMsg, inBuf, d->outMeta.Get(), 0));
         });
         st.check();
         d->eof = false;
     } else {
         const bool hasOut = !d->outCols.empty();
         IBLongWork::Run(d->tr->DefaultDatabase(), [&] {
-            d->stmt->execute(&st, tra, inMsg, inBuf,
-                             hasOut ? d->outMeta.Get() : nullptr, hasOut ? d->outBuf.data() : nullptr);
+            d->stmt->execute(&st, tra, inMsg, inBuf, hasOut ? d->outMeta.Get() : nullptr,
+                             hasOut ? d->outBuf.data() : nullptr);
         });
         st.check();
         if (hasOut) {
