@@ -197,14 +197,11 @@ private:
             }
         }
         Tell(Report.State, Blanks);
-        QStringList marks, insertNames;
-        for (int p : positions) {
+        QStringList insertNames;
+        for (int p : positions)
             insertNames << columns[p].Name;
-            marks << QStringLiteral("?");
-        }
         IBSQL insert(Tr_);
-        insert.SetSQL(QStringLiteral("insert into ") + table + QStringLiteral(" (") + insertNames.join(QLatin1Char(','))
-                      + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+        insert.SetStore(table, insertNames);
         insert.Prepare();
         const bool convert = ImportRulesActive();
         // Rows of UTF-8 that no rule changes are taken as bytes.

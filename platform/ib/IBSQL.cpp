@@ -123,6 +123,11 @@ struct IBSQL::Impl {
     IBHandle<IMessageMetadata> inMeta;
     IBHandle<IMessageMetadata> outMeta;
     IBHandle<IResultSet> cursor;
+    // A store request (SetStore): its table and columns, and the request
+    // compiled for the input message it was built with.
+    QByteArray storeTable;
+    QList<QByteArray> storeColumns;
+    IBHandle<IRequest> store;
     std::vector<Column> outCols;
     std::vector<unsigned char> outBuf;
     QVariantList row;
@@ -150,9 +155,90 @@ struct IBSQL::Impl {
         eof = true;
     }
 
+    void FreeStore()
+    {
+        IBStatus st;
+        store.End(st, [](IRequest* request, CheckStatusWrapper* status) { request->free(status); });
+    }
+
+    // The store request for the message: the message's fields (each value
+    // and its null flag, as the message places them) and one assignment of
+    // each to its column.
+    void CompileStore(IMessageMetadata* meta)
+    {
+        FreeStore();
+        IBStatus st;
+        const unsigned count = meta->getCount(&st);
+        st.check();
+        QByteArray blr;
+        const auto put = [&blr](int v) { blr.append(char(v & 0xff)); };
+        const auto put2 = [&put](int v) {
+            put(v);
+            put(v >> 8);
+        };
+        const auto name = [&](const QByteArray& n) {
+            if (n.isEmpty() || n.size() > 255)
+                throw EIBError(QStringLiteral("Invalid name: %1").arg(QString::fromUtf8(n)));
+            put(int(n.size()));
+            blr.append(n);
+        };
+        put(blr_version5);
+        put(blr_begin);
+        put(blr_message);
+        put(0);
+        put2(int(2 * count));
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned type = meta->getType(&st, i) & ~1u;
+            const int length = int(meta->getLength(&st, i));
+            const int scale = meta->getScale(&st, i);
+            const int charset = int(meta->getCharSet(&st, i));
+            st.check();
+            switch (type) {
+            case SQL_VARYING: put(blr_varying2); put2(charset); put2(length); break;
+            case SQL_TEXT: put(blr_text2); put2(charset); put2(length); break;
+            case SQL_SHORT: put(blr_short); put(scale); break;
+            case SQL_LONG: put(blr_long); put(scale); break;
+            case SQL_INT64: put(blr_int64); put(scale); break;
+            case SQL_FLOAT: put(blr_float); break;
+            case SQL_DOUBLE: put(blr_double); break;
+            case SQL_TIMESTAMP: put(blr_timestamp); break;
+            case SQL_TYPE_DATE: put(blr_sql_date); break;
+            case SQL_TYPE_TIME: put(blr_sql_time); break;
+            case SQL_BOOLEAN: put(blr_bool); break;
+            case SQL_BLOB: put(blr_quad); put(0); break;
+            default: throw EIBError(QStringLiteral("Parameter type %1 cannot be stored").arg(type));
+            }
+            put(blr_short);
+            put(0);
+        }
+        put(blr_receive);
+        put(0);
+        put(blr_store);
+        put(blr_relation);
+        name(storeTable);
+        put(0);
+        put(blr_begin);
+        for (unsigned i = 0; i < count && int(i) < storeColumns.size(); ++i) {
+            put(blr_assignment);
+            put(blr_parameter2);
+            put(0);
+            put2(int(2 * i));
+            put2(int(2 * i + 1));
+            put(blr_field);
+            put(0);
+            name(storeColumns[int(i)]);
+        }
+        put(blr_end);
+        put(blr_end);
+        put(blr_eoc);
+        store.Reset(Att()->compileRequest(&st, unsigned(blr.size()), reinterpret_cast<const unsigned char*>(blr.constData())));
+        st.check();
+    }
+
     void Free()
     {
         CloseCursor();
+        FreeStore();
         inputMeta.Reset();
         inputSlots.clear();
         inputPlaces.clear();
@@ -490,6 +576,8 @@ struct IBSQL::Impl {
             fits = w == had && (w.type != SQL_VARYING || w.length <= had.length);
         }
         if (!fits) {
+            // A store request was compiled for the message that goes now.
+            FreeStore();
             IBHandle<IMetadataBuilder> b(inMeta->getBuilder(&st));
             st.check();
             for (unsigned i = 0; i < count; ++i) {
@@ -695,6 +783,8 @@ void IBSQL::SetExactValues(bool exact) { d->exact = exact; }
 
 void IBSQL::SetSQL(const QString& sql)
 {
+    d->storeTable.clear();
+    d->storeColumns.clear();
     if (sql == d->sql && d->prepared)
         return;
     d->Free();
@@ -710,6 +800,19 @@ void IBSQL::SetSQL(const QString& sql)
 }
 
 QString IBSQL::SQL() const { return d->sql; }
+
+void IBSQL::SetStore(const QString& table, const QStringList& columns)
+{
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    SetSQL(QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
+           + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+    d->storeTable = table.trimmed().toUpper().toUtf8();
+    d->storeColumns.clear();
+    for (const QString& c : columns)
+        d->storeColumns << c.trimmed().toUpper().toUtf8();
+}
 
 bool IBSQL::Prepared() const { return d->prepared; }
 
@@ -842,6 +945,18 @@ void IBSQL::ExecQuery()
         d->eof = false;
     } else {
         const bool hasOut = !d->outCols.empty();
+        if (!d->storeTable.isEmpty() && inMsg) {
+            // Compiled for the message's layout; a message of another
+            // layout (a value of another type) drops it.
+            if (!d->store)
+                d->CompileStore(inMsg);
+            const unsigned length = inMsg->getMessageLength(&st);
+            st.check();
+            IBLongWork::Run(d->tr->DefaultDatabase(),
+                            [&] { d->store->startAndSend(&st, tra, 0, 0, length, inBuf); });
+            st.check();
+            return;
+        }
         IBLongWork::Run(d->tr->DefaultDatabase(), [&] {
             d->stmt->execute(&st, tra, inMsg, inBuf, hasOut ? d->outMeta.Get() : nullptr,
                              hasOut ? d->outBuf.data() : nullptr);

@@ -65,6 +65,12 @@ public:
 
     void SetSQL(const QString& sql);
     QString SQL() const;
+    // An insert of the values into the named columns of a table (plain
+    // names as the database keeps them), run as a store request that the
+    // engine compiles once: the same defaults, rules and triggers as the
+    // insert statement, with less work per row for loading many rows. The
+    // parameters are the columns in their order.
+    void SetStore(const QString& table, const QStringList& columns);
     void Prepare();
     bool Prepared() const;
     IBStatementType StatementType();

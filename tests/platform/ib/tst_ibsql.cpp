@@ -15,6 +15,7 @@ private slots:
     void templateHasVersionAndTenant();
     void valuesRoundTrip();
     void valuesOnDemand();
+    void oneStatementForManyRows_data();
     void oneStatementForManyRows();
     void textLengthCountsCharacters();
     void namedParametersAndQuotes();
@@ -75,32 +76,62 @@ void TestIBSQL::valuesRoundTrip()
 // One prepared insert run for rows whose values change from row to row: a
 // text shorter than the one before, NULL after a value and a value after
 // NULL, a whole number, then a fraction, into the same parameter, blobs
-// short and long. The message is kept between rows and built anew only when
-// a value no longer fits it; every row reads back as it went in.
+// short and long, times and truth values. The message is kept between rows
+// and built anew only when a value no longer fits it; every row reads back
+// as it went in. As a store request the rows get the same: the column's
+// default, the trigger's value, a duplicate key refused as such, and the
+// next row stored after it.
+void TestIBSQL::oneStatementForManyRows_data()
+{
+    QTest::addColumn<bool>("store");
+    QTest::newRow("statement") << false;
+    QTest::newRow("store request") << true;
+}
+
 void TestIBSQL::oneStatementForManyRows()
 {
+    QFETCH(bool, store);
     KcTest::TestDatabase db;
     IBTransaction* tr = db.Transaction();
-    IBSQL::Exec(tr, "create table TR (K integer, V varchar(40), N numeric(15,2), D date, M blob sub_type text, "
-                    "X blob)");
+    IBSQL::Exec(tr, "create table TR (K integer not null primary key, V varchar(40), N numeric(15,2), D date, "
+                    "M blob sub_type text, X blob, T timestamp, B boolean, S varchar(10) default 'neu' not null, "
+                    "U varchar(40))");
+    IBSQL::Exec(tr, "create trigger TR_BI for TR before insert as begin new.U = upper(new.V); end");
     tr->CommitRetaining();
+    const QDateTime t(QDate(2026, 12, 15), QTime(8, 30, 15, 250));
     const QList<QVariantList> rows = {
-        {1, QString::fromUtf8("Ein längerer Text mit Umlauten äöü"), 12, QDate(2026, 1, 31), "lang", QByteArray(70000, 'x')},
-        {2, "kurz", 1.25, QVariant(), QVariant(), QByteArray("\x00\x01", 2)},
-        {3, QVariant(), QVariant(), QDate(1900, 1, 1), QString(40000, QLatin1Char('m')), QVariant()},
-        {4, "", -7, QDate(2026, 12, 15), "", QByteArray()},
-        {5, QString::fromUtf8("€"), 0.5, QVariant(), QString::fromUtf8("Zeile\r\nzwei ß"), QByteArray("\xff", 1)},
+        {1, QString::fromUtf8("Ein längerer Text mit Umlauten äöü"), 12, QDate(2026, 1, 31), "lang",
+         QByteArray(70000, 'x'), t, true},
+        {2, "kurz", 1.25, QVariant(), QVariant(), QByteArray("\x00\x01", 2), QVariant(), false},
+        {3, QVariant(), QVariant(), QDate(1900, 1, 1), QString(40000, QLatin1Char('m')), QVariant(), t.addDays(-1),
+         QVariant()},
+        {4, "", -7, QDate(2026, 12, 15), "", QByteArray(), t, true},
+        {5, QString::fromUtf8("€"), 0.5, QVariant(), QString::fromUtf8("Zeile\r\nzwei ß"), QByteArray("\xff", 1),
+         QVariant(), QVariant()},
     };
     IBSQL insert(tr);
-    insert.SetSQL("insert into TR values (?, ?, ?, ?, ?, ?)");
+    const QStringList columns = {"K", "V", "N", "D", "M", "X", "T", "B"};
+    if (store)
+        insert.SetStore("TR", columns);
+    else
+        insert.SetSQL("insert into TR (" + columns.join(',') + ") values (?, ?, ?, ?, ?, ?, ?, ?)");
     insert.Prepare();
-    for (const QVariantList& row : rows) {
+    const auto run = [&insert](const QVariantList& row) {
         for (int i = 0; i < row.size(); ++i)
             insert.SetParam(i, row[i]);
         insert.ExecQuery();
+    };
+    for (const QVariantList& row : rows)
+        run(row);
+    try {
+        run({1, "doppelt", 1, QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+        QFAIL("a duplicate key was stored");
+    } catch (const EIBError& e) {
+        QVERIFY2(e.IsUniqueViolation(), qPrintable(e.Message()));
     }
+    run({6, "danach", 2, QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
     IBSQL q(tr);
-    q.SetSQL("select K, V, N, D, M, X from TR order by K");
+    q.SetSQL("select K, V, N, D, M, X, T, B, S, U from TR order by K");
     q.ExecQuery();
     for (const QVariantList& row : rows) {
         QVERIFY(q.Next());
@@ -112,7 +143,14 @@ void TestIBSQL::oneStatementForManyRows()
         QCOMPARE(q.Value(3).toDate(), row[3].toDate());
         QCOMPARE(q.Value(4).toString(), row[4].toString());
         QCOMPARE(q.Value(5).toByteArray(), row[5].toByteArray());
+        QCOMPARE(q.Value(6).toDateTime(), row[6].toDateTime());
+        QCOMPARE(q.Value(7).isNull(), row[7].isNull());
+        QCOMPARE(q.Value(7).toBool(), row[7].toBool());
+        QCOMPARE(q.Value(8).toString(), QString("neu"));
+        QCOMPARE(q.Value(9).toString(), row[1].toString().toUpper());
     }
+    QVERIFY(q.Next());
+    QCOMPARE(q.Value(1).toString(), QString("danach"));
     QVERIFY(!q.Next());
 }
 
