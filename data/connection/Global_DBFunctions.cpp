@@ -5,6 +5,7 @@
 #include "core/util/Tenant.h"
 #include "core/util/TreeListLayout.h"
 #include "core/language/Translation.h"
+#include "platform/grid/GridGroupModel.h"
 #include "platform/ib/binding/DBBinding.h"
 #include "platform/ib/binding/ViewRows.h"
 #include "platform/ib/DataSetModel.h"
@@ -69,7 +70,12 @@ QString DeletedRowsText(const QAbstractItemView* view, qsizetype count)
         const int logical = header ? header->logicalIndex(v) : v;
         if (header && header->isSectionHidden(logical))
             continue;
-        const QString text = row.siblingAtColumn(logical).data().toString().simplified();
+        // A column of yes and no names nothing (a drawn check box holds its
+        // raw "T" or "F" as its text).
+        const QModelIndex cell = row.siblingAtColumn(logical);
+        if (cell.data(GridRole::YesNo).toBool())
+            continue;
+        const QString text = cell.data().toString().simplified();
         if (!text.isEmpty())
             texts << text;
     }

@@ -660,6 +660,8 @@ QVariant ColumnCellData(const TGridColumn* c, const QModelIndex& si, int role)
     case Qt::EditRole:
     case GridRole::Value:
         return si.data(Qt::EditRole);
+    case GridRole::YesNo:
+        return c->IsYesNo();
     case Qt::TextAlignmentRole:
         if (c->Alignment)
             return QVariant::fromValue(c->Alignment);

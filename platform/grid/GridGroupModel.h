@@ -28,6 +28,7 @@ constexpr int GroupRow = Qt::UserRole + 20;   // true on group rows
 constexpr int GroupLevel = Qt::UserRole + 21; // 0 for the outermost groups
 constexpr int GroupExpanded = Qt::UserRole + 22;
 constexpr int DataSetRow = Qt::UserRole + 23; // the record's dataset row; -1 on group rows
+constexpr int YesNo = Qt::UserRole + 24;      // true in a column of yes and no (a check box, own or drawn)
 } // namespace GridRole
 
 // A bound cell's value for a role by its column's rule (display text, check

@@ -57,6 +57,7 @@ private slots:
     void attributeColumnAndKeyRows();
     void searchOptionsAndLayoutsAreKeptPerUser();
     void deleteAllRemovesOnlyTheListedAddresses();
+    void deleteQuestionNamesTheAddress();
     void mailAndWebTakeTheChosenColumn();
     void campaignSelectionInTheTableViewOnly();
     void rowLookAndDerivedValues();
@@ -371,6 +372,26 @@ void TestAddressListActions::deleteAllRemovesOnlyTheListedAddresses()
     QCOMPARE(Count(QStringLiteral("select count(*) from T_AD00001 where NACNAM = 'Zzbleibt'")), 1);
     QVERIFY(list->T_AD00001->IsEmpty());
     QCOMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: 0"));
+}
+
+// The delete question names the address by the texts its row shows; the
+// "Mitarbeiter" column, drawn as a check box, names nothing.
+void TestAddressListActions::deleteQuestionNamesTheAddress()
+{
+    const int a = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzfrage")});
+    Exec(QStringLiteral("update T_AD00001 set FIRNAM = 'Zzfirma' where MANDAT = 1 and ADRNUM = :A"), {{"A", a}});
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    QVERIFY(Locate(list, a));
+    QTableView* view = list->Grid1TableView;
+    view->setCurrentIndex(view->model()->index(list->T_AD00001->RecNo() - 1, 1));
+    KcTest::BoxAnswerer boxes({QMessageBox::No});
+    list->AdvFunctionPanelAnchorClick(QStringLiteral("Delete"));
+    QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Wirklich löschen?")});
+    QCOMPARE(boxes.Details.size(), 1);
+    QVERIFY2(boxes.Details[0].startsWith(QStringLiteral("Zzfrage, Zzfirma")), qPrintable(boxes.Details[0]));
+    QVERIFY2(!boxes.Details[0].split(QStringLiteral(", ")).contains(QStringLiteral("F")), qPrintable(boxes.Details[0]));
+    QCOMPARE(Count(QStringLiteral("select count(*) from T_AD00001 where NACNAM = 'Zzfrage'")), 1);
 }
 
 void TestAddressListActions::mailAndWebTakeTheChosenColumn()
