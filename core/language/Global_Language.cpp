@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMutex>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -45,7 +47,10 @@ bool IsPassThrough(const QString& text)
 void ShowLanguageAlert(const QString& text)
 {
     const QString message = QStringLiteral("Debugger/Sprache: ") + text;
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    // A text missed by a thread of its own (the import's reading thread)
+    // is told in the log: only the application's thread shows a window.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())
+        || QThread::currentThread() != QCoreApplication::instance()->thread()) {
         qWarning("%s", qPrintable(message));
         return;
     }
@@ -59,6 +64,8 @@ void CollectMiss(const QString& text)
     escaped.replace(QLatin1Char('\t'), QLatin1String("<#9>"));
     escaped.replace(QLatin1Char('\r'), QLatin1String("<#13>"));
     escaped.replace(QLatin1Char('\n'), QLatin1String("<#10>"));
+    static QMutex guard;
+    const QMutexLocker lock(&guard);
     if (!UntranslatedTexts.contains(escaped))
         UntranslatedTexts.append(escaped);
 }

@@ -3,9 +3,12 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
+#include "platform/ib/SqlText.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -105,4 +108,113 @@ void RestoreForcedWritesAfterImport(IBDatabase* db)
         // not the administrator, or the database refused: the mark stays
         // for the next login
     }
+}
+
+// --- plain indexes -------------------------------------------------------
+//
+// An import that empties the tables loads them (those of narrow rows) with
+// their plain indexes off and builds these afterwards, each from a pass over
+// its table, as gbak's restore does: kept up row by row, such indexes cost
+// the load more than building them after it. Unique indexes and those of
+// keys stay on, so that a duplicate row is refused with its file and line.
+// The transactions do not wait: where another workplace uses a table, the
+// indexes stay as they are. The sequence below is
+// the mark; its description names the indexes switched off, one per line,
+// so that an index the administrator switched off himself stays off.
+namespace {
+
+const QString IndexesMark = QStringLiteral("KC_IMPORT_INDEXES");
+
+// The indexes the mark names; nothing without a mark.
+std::optional<QStringList> MarkedIndexes(IBTransaction* tr)
+{
+    const QList<QVariantList> rows = IBSQL::SelectRows(
+        tr, QStringLiteral("select RDB$DESCRIPTION from RDB$GENERATORS where RDB$GENERATOR_NAME = :N"),
+        {{QStringLiteral("N"), IndexesMark}});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first().value(0).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString IndexStateSQL(const QString& index, bool active)
+{
+    return QStringLiteral("alter index ") + IBQuotedIdentifier(index)
+           + (active ? QStringLiteral(" active") : QStringLiteral(" inactive"));
+}
+
+// Switches the indexes of the mark on again (the commit builds them) and
+// removes the mark, as one transaction. An index gone since stays gone.
+bool BuildMarkedIndexes(IBDatabase* db)
+{
+    try {
+        TForcedWritesTransaction tr(db);
+        const std::optional<QStringList> marked = MarkedIndexes(&tr);
+        if (!marked)
+            return true;
+        for (const QString& index : *marked)
+            if (IBSQL::SelectValue(&tr, QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = :I"),
+                                   {{QStringLiteral("I"), index}})
+                    .toInt()
+                > 0)
+                IBSQL::Exec(&tr, IndexStateSQL(index, true));
+        IBSQL::Exec(&tr, QStringLiteral("drop sequence ") + IndexesMark);
+        tr.Commit();
+        return true;
+    } catch (const EIBError&) {
+        // not the administrator, or the database refused: the mark stays
+        // for the next login
+        return false;
+    }
+}
+
+} // namespace
+
+TPlainIndexesOff::TPlainIndexesOff(IBDatabase* db, const QStringList& tables) : m_db(db)
+{
+    try {
+        TForcedWritesTransaction tr(db);
+        const std::optional<QStringList> marked = MarkedIndexes(&tr);
+        QStringList names = marked.value_or(QStringList());
+        const QList<QVariantList> rows = IBSQL::SelectRows(
+            &tr, QStringLiteral("select trim(i.RDB$INDEX_NAME), trim(i.RDB$RELATION_NAME) from RDB$INDICES i "
+                                "where coalesce(i.RDB$SYSTEM_FLAG, 0) = 0 and coalesce(i.RDB$UNIQUE_FLAG, 0) = 0 "
+                                "and coalesce(i.RDB$INDEX_INACTIVE, 0) = 0 and i.RDB$FOREIGN_KEY is null "
+                                "and not exists (select 1 from RDB$RELATION_CONSTRAINTS c "
+                                "where c.RDB$INDEX_NAME = i.RDB$INDEX_NAME)"));
+        QStringList off;
+        for (const QVariantList& row : rows)
+            if (tables.contains(row.value(1).toString(), Qt::CaseInsensitive))
+                off << row.value(0).toString();
+        m_switched = marked.has_value();
+        if (off.isEmpty())
+            return;
+        if (!marked)
+            IBSQL::Exec(&tr, QStringLiteral("create sequence ") + IndexesMark);
+        names << off;
+        IBSQL::Exec(&tr, QStringLiteral("comment on sequence ") + IndexesMark + QStringLiteral(" is ")
+                             + IBQuotedStr(names.join(QLatin1Char('\n'))));
+        for (const QString& index : std::as_const(off))
+            IBSQL::Exec(&tr, IndexStateSQL(index, false));
+        tr.Commit();
+        m_switched = true;
+    } catch (const EIBError&) {
+        // loaded with the indexes (or those of an earlier import's mark)
+    }
+}
+
+TPlainIndexesOff::~TPlainIndexesOff()
+{
+    if (m_switched)
+        Build();
+}
+
+bool TPlainIndexesOff::Build()
+{
+    m_switched = false;
+    return BuildMarkedIndexes(m_db);
+}
+
+void RestorePlainIndexesAfterImport(IBDatabase* db)
+{
+    BuildMarkedIndexes(db);
 }

@@ -1,6 +1,9 @@
 #pragma once
-// The import loads with the database's forced writes off, as gbak's restore
-// does, and marks the database meanwhile (see DB_ForcedWrites.cpp).
+// The import loads with the database's forced writes off and, where it
+// empties the tables first, with their plain indexes off, as gbak's restore
+// does; it marks the database meanwhile (see DB_ForcedWrites.cpp).
+
+#include <QtCore/qcontainerfwd.h>
 
 class IBDatabase;
 
@@ -22,3 +25,28 @@ private:
 // mark. Where the mark stands, switches forced writes on and removes it (a
 // right of SYSDBA and the owner: for others the mark stays). The login calls it.
 void RestoreForcedWritesAfterImport(IBDatabase* db);
+
+// The plain indexes (neither unique nor a key's) of the given tables off
+// for the life of the object, named by a mark in the database. Build()
+// switches them on again, which builds them, and removes the mark; the
+// destructor does so where Build() was not called. Where the database
+// refuses to switch them off (a table in use elsewhere), they stay on.
+class TPlainIndexesOff {
+public:
+    TPlainIndexesOff(IBDatabase* db, const QStringList& tables);
+    ~TPlainIndexesOff();
+    TPlainIndexesOff(const TPlainIndexesOff&) = delete;
+    TPlainIndexesOff& operator=(const TPlainIndexesOff&) = delete;
+    bool Switched() const { return m_switched; }
+    // False where the database refused: the mark stays for the next login.
+    bool Build();
+
+private:
+    IBDatabase* m_db;
+    bool m_switched = false;
+};
+
+// An import ended before it could build its indexes leaves the mark. Where
+// the mark stands, switches the indexes it names on again and removes it (a
+// right of SYSDBA and the owner: for others the mark stays). The login calls it.
+void RestorePlainIndexesAfterImport(IBDatabase* db);

@@ -111,8 +111,10 @@ bool ConnectDatabase(const QString& iPassword, QString* error)
     db->SQLDialect = 3;
     try {
         db->Open();
-        // An import that ended before its end left forced writes off.
+        // An import that ended before its end left forced writes or plain
+        // indexes off.
         RestoreForcedWritesAfterImport(db);
+        RestorePlainIndexesAfterImport(db);
         c.Transaction->StartTransaction();
         // The user administration goes through the same connection: with a
         // server it can be used, with the embedded engine it cannot.

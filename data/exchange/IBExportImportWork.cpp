@@ -14,11 +14,16 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <condition_variable>
+#include <deque>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace ExportFileSet;
 
@@ -58,6 +63,81 @@ const QString Blanks(20, QLatin1Char(' '));
 struct TWalkError {
     QString Text;
 };
+
+// A row of a block, read and converted ahead of the thread that stores it.
+struct TReadyRow {
+    qint64 Line = 0;    // its line in the main file
+    int Number = 0;     // its place in the block, from 1
+    QVariantList Values;
+    QString Error;      // why it cannot be loaded: the load ends there
+};
+using TRowBatch = std::vector<TReadyRow>;
+
+// The rows between the thread that reads and converts them and the thread
+// that stores them, in batches, a few batches at most.
+class TRowQueue {
+public:
+    // False once the storing side stopped: the reading side ends.
+    bool Push(TRowBatch&& batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stopped || m_batches.size() < MaxBatches; });
+        if (m_stopped)
+            return false;
+        m_batches.push_back(std::move(batch));
+        m_changed.notify_all();
+        return true;
+    }
+    // The reading side is done.
+    void Close()
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_changed.notify_all();
+    }
+    // False when the reading side is done and every batch taken.
+    bool Pop(TRowBatch& batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_closed || !m_batches.empty(); });
+        if (m_batches.empty())
+            return false;
+        batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+    // The storing side gives up.
+    void Stop()
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_batches.clear();
+        m_changed.notify_all();
+    }
+
+private:
+    static constexpr size_t MaxBatches = 4;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<TRowBatch> m_batches;
+    bool m_closed = false;
+    bool m_stopped = false;
+};
+
+// What a value holds in memory, roughly: the batches stay small also where
+// the rows carry large memos or pictures.
+qsizetype ValueBytes(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QByteArray:
+        return value.toByteArray().size();
+    case QMetaType::QString:
+        return 2 * value.toString().size();
+    default:
+        return 16;
+    }
+}
 
 // Loads the blocks of the set's main file into the tables, applying the
 // import rules, on the import's transaction. Raises TWalkError, naming file
@@ -153,10 +233,101 @@ private:
         return version;
     }
 
-    QString Error(const QString& table, int record, const QString& reason) const
+    QString Error(qint64 line, const QString& table, int record, const QString& reason) const
     {
-        return FileLineText(MainFile, m_reader->Line()) + Tr("Tabelle") + QLatin1Char(' ') + table + QStringLiteral(", ")
+        return FileLineText(MainFile, line) + Tr("Tabelle") + QLatin1Char(' ') + table + QStringLiteral(", ")
                + Tr("Datensatz") + QLatin1Char(' ') + QString::number(record) + QStringLiteral(": ") + reason;
+    }
+
+    // How the rows of a block are read: their columns and the conversion.
+    struct TBlockForm {
+        QString Table;
+        const QList<TColumn>* Columns = nullptr;
+        QList<int> Positions;
+        int Count = 0;          // the values a row holds
+        int Version = 0;
+        QString Coding;
+        bool Convert = false;   // import rules change the rows
+        bool Bytes = false;     // rows of UTF-8 that no rule changes are taken as bytes
+    };
+
+    // Reads the rows of a block up to its end (its empty line, or the end of
+    // the file) and converts them, on a thread of its own, while the loading
+    // thread stores the rows read before: reading, checking and converting
+    // the next rows go on beside the engine's work on the last ones. Ends
+    // after the first row that cannot be read or converted (the row carries
+    // the error) or when the loading thread stops.
+    void ReadRows(const TBlockForm& form, TRowQueue& queue)
+    {
+        constexpr qsizetype BatchRows = 256;
+        constexpr qsizetype BatchBytes = 4 << 20;
+        TRowBatch batch;
+        qsizetype bytes = 0;
+        const auto send = [&] {
+            bytes = 0;
+            return queue.Push(std::exchange(batch, TRowBatch()));
+        };
+        QList<QByteArrayView> parts;
+        QStringList values;
+        int number = 0;
+        try {
+            QByteArrayView line, raw;
+            while (Next(line, raw)) {
+                ++number;
+                if (line.isEmpty())
+                    break;
+                TReadyRow row;
+                row.Line = m_reader->Line();
+                row.Number = number;
+                qsizetype count = 0;
+                if (form.Bytes) {
+                    parts.clear();
+                    for (qsizetype from = 0;;) {
+                        const qsizetype tab = line.indexOf('\t', from);
+                        parts << line.sliced(from, tab < 0 ? line.size() - from : tab - from);
+                        if (tab < 0)
+                            break;
+                        from = tab + 1;
+                    }
+                    count = parts.size();
+                } else {
+                    const QString text = DecodeRow(line.toByteArray(), form.Coding);
+                    values = (form.Convert ? ApplyImportRules(form.Table, text, false, form.Version) : text)
+                                 .split(QLatin1Char('\t'));
+                    count = values.size();
+                }
+                if (count != form.Count)
+                    row.Error = Error(row.Line, form.Table, number,
+                                      Tr("Die Zeile hat %1 Werte statt %2.").arg(count).arg(form.Count));
+                row.Values.reserve(count);
+                for (int i = 0; i < count && row.Error.isEmpty(); ++i) {
+                    const TColumn& c = (*form.Columns)[form.Positions[i]];
+                    TConverted v =
+                        form.Bytes ? ConvertBytes(parts[i], c, *m_files) : ConvertValue(values[i], c, *m_files);
+                    if (!v.Error.isEmpty())
+                        row.Error = Error(row.Line, form.Table, number, c.Name + QStringLiteral(": ") + v.Error);
+                    bytes += ValueBytes(v.Value);
+                    row.Values << std::move(v.Value);
+                }
+                const bool failed = !row.Error.isEmpty();
+                batch.push_back(std::move(row));
+                if (failed)
+                    break;
+                if ((qsizetype(batch.size()) >= BatchRows || bytes >= BatchBytes) && !send())
+                    return;
+            }
+        } catch (const TWalkError& e) {
+            TReadyRow row;
+            row.Error = e.Text;
+            batch.push_back(std::move(row));
+        } catch (const std::exception& e) {
+            TReadyRow row;
+            row.Error = Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + MainFile + QStringLiteral("\n\n")
+                        + QString::fromLocal8Bit(e.what());
+            batch.push_back(std::move(row));
+        }
+        if (!batch.empty())
+            send();
     }
 
     void Block(const QString& table, const QList<TColumn>& columns, int version, const QString& coding)
@@ -203,57 +374,55 @@ private:
         IBSQL insert(Tr_);
         insert.SetStore(table, insertNames);
         insert.Prepare();
-        const bool convert = ImportRulesActive();
-        // Rows of UTF-8 that no rule changes are taken as bytes.
-        const bool bytes = !convert && coding == QLatin1String("UTF8");
-        QList<QByteArrayView> parts;
-        QStringList values;
-        int number = 0;
-        while (Next(line, raw)) {
-            ++number;
-            if (line.isEmpty())
-                break;
-            qsizetype count = 0;
-            if (bytes) {
-                parts.clear();
-                for (qsizetype from = 0;;) {
-                    const qsizetype tab = line.indexOf('\t', from);
-                    parts << line.sliced(from, tab < 0 ? line.size() - from : tab - from);
-                    if (tab < 0)
-                        break;
-                    from = tab + 1;
+        TBlockForm form;
+        form.Table = table;
+        form.Columns = &columns;
+        form.Positions = positions;
+        form.Count = int(names.size());
+        form.Version = version;
+        form.Coding = coding;
+        form.Convert = ImportRulesActive();
+        form.Bytes = !form.Convert && coding == QLatin1String("UTF8");
+        TRowQueue queue;
+        std::thread reading([this, &form, &queue] {
+            ReadRows(form, queue);
+            queue.Close();
+        });
+        // The reading thread ends before the block does, however it ends.
+        struct TJoin {
+            TRowQueue& Queue;
+            std::thread& Thread;
+            ~TJoin()
+            {
+                Queue.Stop();
+                Thread.join();
+            }
+        } join{queue, reading};
+        TRowBatch batch;
+        while (queue.Pop(batch)) {
+            for (TReadyRow& row : batch) {
+                if (!row.Error.isEmpty())
+                    throw TWalkError{row.Error};
+                if (Report.Record)
+                    Report.Record(row.Number);
+                for (int i = 0; i < row.Values.size(); ++i)
+                    insert.SetParam(i, row.Values[i]);
+                try {
+                    insert.ExecQuery();
+                } catch (const EIBError& e) {
+                    if (IgnoreError)
+                        continue;
+                    if (e.IsUniqueViolation())
+                        throw TWalkError{Error(
+                            row.Line, table, row.Number,
+                            Tr("Ein Datensatz mit demselben Schlüssel ist schon vorhanden (in der Datenbank oder "
+                               "weiter vorn in der Exportdatei).")
+                                + QLatin1Char(' ')
+                                + Tr("Wählen Sie \"Vor Import Datenbank löschen\", damit die Tabellen vorher "
+                                     "geleert werden, oder \"Importfehler ignorieren\", um solche Datensätze zu "
+                                     "überspringen."))};
+                    throw TWalkError{Error(row.Line, table, row.Number, e.UserMessage())};
                 }
-                count = parts.size();
-            } else {
-                const QString row = DecodeRow(line.toByteArray(), coding);
-                values = (convert ? ApplyImportRules(table, row, false, version) : row).split(QLatin1Char('\t'));
-                count = values.size();
-            }
-            if (count != names.size())
-                throw TWalkError{Error(table, number, Tr("Die Zeile hat %1 Werte statt %2.").arg(count).arg(names.size()))};
-            if (Report.Record)
-                Report.Record(number);
-            for (int i = 0; i < count; ++i) {
-                const TColumn& c = columns[positions[i]];
-                const TConverted v = bytes ? ConvertBytes(parts[i], c, *m_files) : ConvertValue(values[i], c, *m_files);
-                if (!v.Error.isEmpty())
-                    throw TWalkError{Error(table, number, c.Name + QStringLiteral(": ") + v.Error)};
-                insert.SetParam(i, v.Value);
-            }
-            try {
-                insert.ExecQuery();
-            } catch (const EIBError& e) {
-                if (IgnoreError)
-                    continue;
-                if (e.IsUniqueViolation())
-                    throw TWalkError{Error(
-                        table, number,
-                        Tr("Ein Datensatz mit demselben Schlüssel ist schon vorhanden (in der Datenbank oder weiter "
-                           "vorn in der Exportdatei).")
-                            + QLatin1Char(' ')
-                            + Tr("Wählen Sie \"Vor Import Datenbank löschen\", damit die Tabellen vorher geleert "
-                                 "werden, oder \"Importfehler ignorieren\", um solche Datensätze zu überspringen."))};
-                throw TWalkError{Error(table, number, e.UserMessage())};
             }
         }
     }
@@ -476,6 +645,29 @@ TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImp
             }
         }
         const TForcedWritesOff forcedWritesOff(db);
+        // Tables emptied first are loaded without their plain indexes,
+        // which are built after the commit (and after a failure, over the
+        // data as it was). Not so a table whose rows are wider than a page
+        // of the database: building an index reads every row whole, which
+        // for such rows costs more than keeping the index up row by row.
+        QStringList emptied, unindexed;
+        if (options.PreDelete) {
+            TOwnTransaction tr(db, {QStringLiteral("read"), QStringLiteral("read_committed"),
+                                    QStringLiteral("rec_version"), QStringLiteral("nowait")});
+            for (const QString& table : UserTables(&tr))
+                if (!options.NoDeleteTables.contains(table, Qt::CaseInsensitive))
+                    emptied << table;
+            const QList<QVariantList> narrow = IBSQL::SelectRows(
+                &tr, QStringLiteral("select trim(r.RDB$RELATION_NAME) from RDB$RELATION_FIELDS r "
+                                    "join RDB$FIELDS f on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE "
+                                    "where f.RDB$COMPUTED_BLR is null group by r.RDB$RELATION_NAME "
+                                    "having sum(f.RDB$FIELD_LENGTH) <= (select MON$PAGE_SIZE from MON$DATABASE)"));
+            for (const QVariantList& row : narrow)
+                if (emptied.contains(row.value(0).toString()))
+                    unindexed << row.value(0).toString();
+            tr.Commit();
+        }
+        TPlainIndexesOff indexesOff(db, unindexed);
         // The old data goes and the new comes, as one transaction: what
         // ends it before its commit, an error or the end of the program,
         // leaves the database as it was. The triggers skip their work for
@@ -487,9 +679,7 @@ TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImp
         IBSQL::SelectValue(&tr, QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', '1') "
                                                "from RDB$DATABASE"));
         if (options.PreDelete) {
-            for (const QString& table : UserTables(&tr)) {
-                if (options.NoDeleteTables.contains(table, Qt::CaseInsensitive))
-                    continue;
+            for (const QString& table : std::as_const(emptied)) {
                 Tell(report.Table, table);
                 Tell(report.State, Tr("Löschen"));
                 try {
@@ -514,6 +704,12 @@ TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImp
         SetGenerators(&tr);
         tr.Commit();
         result.Loaded = true;
+        if (indexesOff.Switched()) {
+            Tell(report.Table, Blanks);
+            Tell(report.State, Tr("Indizes aufbauen"));
+            indexesOff.Build();
+            Tell(report.State, Blanks);
+        }
     } catch (const TWalkError& e) {
         result.Error = e.Text;
         return result;

@@ -95,6 +95,20 @@ int Count(IBTransaction* tr, const QString& sql)
     return IBSQL::SelectValue(tr, sql).toInt();
 }
 
+// The indexes of the tables that are switched off, and whether the import's
+// mark for them stands.
+QStringList InactiveIndexes(IBTransaction* tr)
+{
+    QStringList names;
+    for (const QVariantList& row :
+         IBSQL::SelectRows(tr, "select trim(RDB$INDEX_NAME) from RDB$INDICES where RDB$INDEX_INACTIVE = 1 "
+                               "and coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1"))
+        names << row.value(0).toString();
+    if (Count(tr, "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'KC_IMPORT_INDEXES'") > 0)
+        names << "mark";
+    return names;
+}
+
 // Two tenants with addresses, notes, pictures and contacts: umlauts, memos
 // holding tabs and line breaks, binary pictures, dates, time stamps with and
 // without a time, NULLs, and a contact made by another user (its CREUSR is
@@ -196,10 +210,12 @@ private slots:
     void memoFolders();
     void brokenSetChangesNothing_data();
     void brokenSetChangesNothing();
+    void longBlockEndsAtItsRow_data();
+    void longBlockEndsAtItsRow();
     void damagedSetRefused_data();
     void damagedSetRefused();
     void importEndedBeforeCommit();
-    void forcedWritesBackAfterKilledImport();
+    void switchedOffUntilTheImportEnds();
     void onlyTheAdministratorImports();
     void olderVersionConverted();
     void usersThroughTheServer();
@@ -520,6 +536,61 @@ void TestExportImport::brokenSetChangesNothing()
     QVERIFY2(r.Error.contains(message) && r.Error.startsWith("Datei kelmar_cm.txt, Zeile "), qPrintable(r.Error));
     QCOMPARE(Content(b.Transaction()), before);
     QCOMPARE(UserTriggers(b.Transaction(), true), triggers);
+    // The plain indexes the load went without are built again.
+    QCOMPARE(InactiveIndexes(b.Transaction()), QStringList());
+}
+
+void TestExportImport::longBlockEndsAtItsRow_data()
+{
+    // A block of 3000 rows, many batches of the thread that reads ahead,
+    // with one row that cannot be stored: a value far down, or a key that
+    // the store refuses while the reading is far ahead of it.
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("key");
+    QTest::addColumn<bool>("ignore");
+    QTest::newRow("value far down") << 2500 << false << false;
+    QTest::newRow("key near the top") << 3 << true << false;
+    QTest::newRow("key skipped") << 3 << true << true;
+}
+
+void TestExportImport::longBlockEndsAtItsRow()
+{
+    QFETCH(int, row);
+    QFETCH(bool, key);
+    QFETCH(bool, ignore);
+    KcTest::TestDatabase a;
+    Populate(a);
+    QTemporaryDir dir;
+    const QString file = Export(a, dir.path());
+    QByteArray set = WithoutMarks(ReadAll(file));
+    const QByteArray first = "1\tMandant 1\r\n";
+    const qsizetype at = set.indexOf(first);
+    QVERIFY(at > 0);
+    const int line = int(set.left(at).count('\n')) + 1; // the block's first row
+    QByteArray rows = first;
+    for (int i = 2; i <= 3000; ++i) {
+        const QByteArray number = i == row ? QByteArray(key ? "100" : "x") : QByteArray::number(98 + i);
+        rows += number + "\tMandant " + QByteArray::number(i) + "\r\n";
+    }
+    set.replace(at, first.size(), rows);
+    WriteAll(file, set);
+
+    KcTest::TestDatabase b;
+    const QStringList before = Content(b.Transaction());
+    const TImportResult r = Import(b, file, ignore);
+    if (ignore) {
+        QVERIFY2(r.Loaded, qPrintable(r.Error));
+        // 2999 of the block's rows and the second tenant after them.
+        QCOMPARE(Count(b.Transaction(), "select count(*) from T_ST00001"), 3000);
+        return;
+    }
+    QVERIFY(!r.Loaded);
+    const QString where = QString("Datei kelmar_cm.txt, Zeile %1").arg(line + row - 1);
+    const QString what = QString("T_ST00001, Datensatz %1: ").arg(row)
+                         + (key ? "Ein Datensatz mit demselben Schlüssel" : "MANDAT: Keine gültige ganze Zahl: x");
+    QVERIFY2(r.Error.startsWith(where) && r.Error.contains(what), qPrintable(r.Error));
+    QCOMPARE(Content(b.Transaction()), before);
+    QCOMPARE(InactiveIndexes(b.Transaction()), QStringList());
 }
 
 void TestExportImport::damagedSetRefused_data()
@@ -634,12 +705,13 @@ void TestExportImport::importEndedBeforeCommit()
     tr.Commit();
 }
 
-void TestExportImport::forcedWritesBackAfterKilledImport()
+void TestExportImport::switchedOffUntilTheImportEnds()
 {
-    // The import loads with forced writes off and a mark in the database;
-    // killed before its end it leaves both. The next login switches forced
-    // writes on again and takes the mark away; an import that ends does so
-    // itself.
+    // The import loads with forced writes and the plain indexes of the
+    // tables it empties off, and a mark in the database for each; killed
+    // before its end it leaves them. The next login switches forced writes
+    // and the indexes on again and takes the marks away; an import that
+    // ends does so itself.
     const QString harness = QCoreApplication::applicationDirPath() + "/kc_import_harness";
     KcTest::TestDatabase a;
     Populate(a);
@@ -649,7 +721,8 @@ void TestExportImport::forcedWritesBackAfterKilledImport()
     // The built template itself: the fixtures' copies run without forced writes.
     QVERIFY(QFile::copy(qEnvironmentVariable("KC_TEMPLATE_DB"), target));
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    // Whether forced writes are on, and whether the mark stands.
+    // Whether forced writes are on, whether their mark stands, and the
+    // indexes switched off (with "mark" where their mark stands).
     const auto state = [&target] {
         IBDatabase db;
         db.DatabaseName = target;
@@ -659,17 +732,24 @@ void TestExportImport::forcedWritesBackAfterKilledImport()
         tr.SetDefaultDatabase(&db);
         const int marks =
             Count(&tr, "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'KC_IMPORT_FORCED_WRITES'");
+        const QStringList indexes = InactiveIndexes(&tr);
         tr.Commit();
         const bool on = db.ForcedWrites();
         db.Close();
-        return QPair<bool, int>(on, marks);
+        return QString("%1, mark %2, indexes off: %3").arg(on ? "on" : "off").arg(marks).arg(indexes.join(' '));
     };
-    QCOMPARE(state(), QPair(true, 0));
+    QCOMPARE(state(), QString("on, mark 0, indexes off: "));
     QProcess child;
     child.start(harness, {target, file, "3"});
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-    QCOMPARE(state(), QPair(false, 1));
+    const QString killed = state();
+    // Plain indexes only, not the keys' nor a unique one; and not those of
+    // the addresses, whose rows are wider than a page.
+    QVERIFY2(killed.startsWith("off, mark 1, indexes off: ") && killed.contains(" I_KT00001B ")
+                 && killed.contains(" I_KT00001C ") && killed.endsWith(" mark") && !killed.contains("I_KT00001A")
+                 && !killed.contains("I_AD00001"),
+             qPrintable(killed));
 
     // The login, as the program makes it.
     const TIBConnector saved = MainConnector;
@@ -689,15 +769,30 @@ void TestExportImport::forcedWritesBackAfterKilledImport()
     MainConnector = saved;
     ConnectionMode = savedMode;
     QVERIFY2(connected, qPrintable(error));
-    QCOMPARE(state(), QPair(true, 0));
+    QCOMPARE(state(), QString("on, mark 0, indexes off: "));
 
-    // An import to its end leaves them on.
+    // An import to its end leaves them on; an index the administrator
+    // switched off himself stays off.
+    Exec(&tr, "alter index I_KT00001D inactive");
+    tr.Commit();
+    tr.StartTransaction();
     TImportOptions options;
     options.NoDeleteTables = {"T_SY00001", "T_SY10000"};
     QVERIFY(ImportDatabase(&db, file, options).Loaded);
-    QCOMPARE(state(), QPair(true, 0));
     tr.Commit();
     db.Close();
+    QCOMPARE(state(), QString("on, mark 0, indexes off: I_KT00001D"));
+    // The indexes built hold the rows loaded.
+    IBDatabase loaded;
+    loaded.DatabaseName = target;
+    loaded.Params.insert("user_name", "SYSDBA");
+    loaded.Open();
+    IBTransaction read;
+    read.SetDefaultDatabase(&loaded);
+    QCOMPARE(Count(&read, "select count(*) from T_KT00001 where MANDAT = 1 and ADRNUM = 1"),
+             Count(a.Transaction(), "select count(*) from T_KT00001 where MANDAT = 1 and ADRNUM = 1"));
+    read.Commit();
+    loaded.Close();
 }
 
 void TestExportImport::onlyTheAdministratorImports()
