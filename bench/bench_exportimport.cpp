@@ -45,18 +45,24 @@
 // - Export: creating the files is most of the kernel's half of its time
 //   (1.33 million files at the million); the threads spread it over
 //   folders of 1000. gbak writes one file.
-// - Import (profiled at the million): half its time is the engine storing
+// - Import (profiled at the million): half its time was the engine storing
 //   the rows (an address row of 98 columns about 110-130 us, a contact
 //   about 70 us, six and five indexes kept row by row and the triggers
 //   asked whether they are to skip), a tenth the memo files, a sixteenth
-//   building each row's message (since then kept between rows). gbak
-//   builds indexes after the load; the import's own commit can build the
-//   plain ones, but at the million that cost what the load saved (see the
-//   decisions). Several rows per call (an EXECUTE BLOCK with the values of
-//   32 rows as parameters) measured slower than one prepared insert per
-//   row, so the rows go one by one, each through a store request the
-//   engine compiled once for the table (a tenth fewer instructions than
-//   the insert statement, counted with callgrind over 20 000 addresses).
+//   building each row's message (since then kept between rows). Like gbak,
+//   the import now builds the plain indexes of the contacts and the other
+//   narrow tables after the load (those of the addresses, 16 KB a row, are
+//   cheaper kept up than built), and a thread of its own reads, checks and
+//   converts the rows ahead of the one that stores them: in three rounds,
+//   alternately with the build before, 85.6 to 101.2 s against 114.7 to
+//   131.8 s, gbak's restore 50.5 to 72.6 s. Several rows per call (an
+//   EXECUTE BLOCK with the values of 32 rows as parameters) measured slower
+//   than one prepared insert per row, so the rows go one by one, each
+//   through a store request the engine compiled once for the table (a
+//   tenth fewer instructions than the insert statement, counted with
+//   callgrind over 20 000 addresses).
+// Each step starts after a sync: the export's million files are written
+// back in the background for a minute, which the step after it would pay.
 #include "BenchSupport.h"
 
 #include "data/connection/DB_Catalogue.h"
@@ -80,6 +86,7 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -448,6 +455,10 @@ int main(int argc, char** argv)
                      {"import (ImportDatabase)", {}, {}, {}}};
     const auto measure = [&](TStep& step, const QString& program, const QStringList& arguments) {
         out.flush();
+        // Each step starts with the disk caught up: the system writes what
+        // the step before wrote (the export's million files) in the
+        // background, and that would be counted against the next step.
+        ::sync();
         const TMeasured m = RunMeasured(program, arguments);
         if (!m.Ok)
             throw std::runtime_error(std::string(step.Name) + " failed");

@@ -17,14 +17,16 @@ void KeepResponsive(QWidget* window, bool force)
 {
     // Often enough for the window to follow and for timers and the window
     // system to be served; rarely enough that long loops stay fast.
+    // A repaint for every call cost a loop of a million rows (the import)
+    // most of its time.
     constexpr qint64 intervalMs = 40;
     static QElapsedTimer last;
+    if (!force && last.isValid() && last.elapsed() < intervalMs)
+        return;
     if (window && window->isVisible())
         window->repaint();
-    if (force || !last.isValid() || last.elapsed() >= intervalMs) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        last.restart();
-    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    last.restart();
 }
 
 // ------------------------------------------------------------ TStatusToolForm

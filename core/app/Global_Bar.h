@@ -63,9 +63,9 @@ private:
 
 extern TGlobal_Bar_Form* Global_Bar_Form;
 
-// Repaints a window of long work at once and lets the event loop run (user
-// input excluded) when some time has passed since it last ran, or at once
-// with force.
+// Repaints a window of long work and lets the event loop run (user input
+// excluded) when some time has passed since it last did, or at once with
+// force.
 void KeepResponsive(QWidget* window, bool force = false);
 
 // The progress window for one block of work: made and initialised here,

@@ -241,23 +241,27 @@ void TGlobal_IBExportImport_Form::ShowRecordNumber(int number)
 {
     if (!Global_Status_Form)
         return;
-    if (number == 1 || number % 10 == 0) {
+    if (number == 1 || number % 10 == 0)
         Global_Status_Form->Label4->setText(QString::number(number) + QString(20, QLatin1Char(' ')));
-        Global_Status_Form->Label4->repaint();
-    }
     KeepResponsive(Global_Status_Form);
 }
 
 TExportImportReport TGlobal_IBExportImport_Form::StatusReport()
 {
     TExportImportReport report;
+    // A table or a state shows at once: the work after it can take long
+    // without a row to count (deleting, building the indexes).
     report.Table = [](const QString& t) {
-        if (Global_Status_Form)
+        if (Global_Status_Form) {
             Global_Status_Form->Label3->setText(t);
+            KeepResponsive(Global_Status_Form, true);
+        }
     };
     report.State = [](const QString& s) {
-        if (Global_Status_Form)
+        if (Global_Status_Form) {
             Global_Status_Form->Label4->setText(s);
+            KeepResponsive(Global_Status_Form, true);
+        }
     };
     report.Record = [this](int n) { ShowRecordNumber(n); };
     report.Step = [this](const QString& s) { StepMessage(s); };

@@ -706,7 +706,7 @@ TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImp
         result.Loaded = true;
         if (indexesOff.Switched()) {
             Tell(report.Table, Blanks);
-            Tell(report.State, Tr("Indizes aufbauen"));
+            Tell(report.State, Tr("Indexaufbau"));
             indexesOff.Build();
             Tell(report.State, Blanks);
         }

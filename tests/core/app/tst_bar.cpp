@@ -36,6 +36,7 @@ private slots:
     void stepsPaintOnlyWhereTheBarGrows();
     void scopeEndsTheBarOnEveryWayOut();
     void statusWindow();
+    void statusWindowPaintsAtItsPace();
     void captionDialog_data();
     void captionDialog();
 };
@@ -181,6 +182,40 @@ void TestBar::statusWindow()
     QVERIFY(!Global_Status_Form);
     FlushDeletes();
     QVERIFY(!form);
+}
+
+void TestBar::statusWindowPaintsAtItsPace()
+{
+    // A long loop that counts its rows in the status window (the import):
+    // the window paints now and then, not once per row; asked to, at once.
+    struct PaintCounter : QObject {
+        int Paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            Paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    auto* form = new TGlobal_Status_Form();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    KeepResponsive(form, true);
+    form->installEventFilter(&counter);
+    QElapsedTimer clock;
+    clock.start();
+    int rows = 0;
+    while (clock.elapsed() < 200) {
+        form->Label4->setText(QString::number(++rows));
+        KeepResponsive(form);
+    }
+    QVERIFY2(rows > 1000 && counter.Paints > 0 && counter.Paints <= 20,
+             qPrintable(QString("%1 rows, %2 paints").arg(rows).arg(counter.Paints)));
+    const int before = counter.Paints;
+    form->Label4->setText("Indexaufbau");
+    KeepResponsive(form, true);
+    QCOMPARE(counter.Paints, before + 1);
+    form->Release();
+    FlushDeletes();
 }
 
 void TestBar::captionDialog_data()
