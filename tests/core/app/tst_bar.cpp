@@ -23,6 +23,16 @@ namespace {
 
 void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+// Counts the paints of the widget it filters.
+struct TPaintCounter : QObject {
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        Paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestBar : public KcTest::TestBase {
@@ -130,14 +140,7 @@ void TestBar::stepsPaintOnlyWhereTheBarGrows()
 {
     // Ten thousand steps on a bar a few hundred pixels wide: the window
     // paints where the bar grows, not once per step, and shows the end.
-    struct PaintCounter : QObject {
-        int Paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            Paints += e->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
+    TPaintCounter counter;
     Global_Bar_Form = new TGlobal_Bar_Form();
     Global_Bar_Form->InitBar(10000, false, "Kampagne");
     QVERIFY(QTest::qWaitForWindowExposed(Global_Bar_Form));
@@ -188,14 +191,7 @@ void TestBar::statusWindowPaintsAtItsPace()
 {
     // A long loop that counts its rows in the status window (the import):
     // the window paints now and then, not once per row; asked to, at once.
-    struct PaintCounter : QObject {
-        int Paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            Paints += e->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
+    TPaintCounter counter;
     auto* form = new TGlobal_Status_Form();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
