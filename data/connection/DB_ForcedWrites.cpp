@@ -14,16 +14,6 @@
 
 namespace {
 
-// A transaction of its own on the connection, started at once.
-struct TForcedWritesTransaction : IBTransaction {
-    explicit TForcedWritesTransaction(IBDatabase* db, const QStringList& params = DefaultParams())
-    {
-        SetDefaultDatabase(db);
-        Params = params;
-        StartTransaction();
-    }
-};
-
 // --- forced writes -----------------------------------------------------------
 //
 // The import loads with the database's forced writes off, as gbak's restore
@@ -37,7 +27,7 @@ const QString ForcedWritesMark = QStringLiteral("KC_IMPORT_FORCED_WRITES");
 
 bool HasForcedWritesMark(IBDatabase* db)
 {
-    TForcedWritesTransaction tr(db, {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+    IBOwnTransaction tr(db, {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                             QStringLiteral("nowait")});
     return IBSQL::SelectValue(&tr, QStringLiteral("select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = :N"),
                               {{QStringLiteral("N"), ForcedWritesMark}})
@@ -47,7 +37,7 @@ bool HasForcedWritesMark(IBDatabase* db)
 
 void SetForcedWritesMark(IBDatabase* db, bool present)
 {
-    TForcedWritesTransaction tr(db);
+    IBOwnTransaction tr(db);
     IBSQL::Exec(&tr, (present ? QStringLiteral("create sequence ") : QStringLiteral("drop sequence ")) + ForcedWritesMark);
     tr.Commit();
 }
@@ -118,9 +108,9 @@ void RestoreForcedWritesAfterImport(IBDatabase* db)
 // the load more than building them after it. Unique indexes and those of
 // keys stay on, so that a duplicate row is refused with its file and line.
 // The transactions do not wait: where another workplace uses a table, the
-// indexes stay as they are. The sequence below is
-// the mark; its description names the indexes switched off, one per line,
-// so that an index the administrator switched off himself stays off.
+// indexes stay as they are. The sequence below is the mark; its description
+// names the indexes switched off, one per line, so that an index the
+// administrator switched off himself stays off.
 namespace {
 
 const QString IndexesMark = QStringLiteral("KC_IMPORT_INDEXES");
@@ -147,7 +137,7 @@ QString IndexStateSQL(const QString& index, bool active)
 bool BuildMarkedIndexes(IBDatabase* db)
 {
     try {
-        TForcedWritesTransaction tr(db);
+        IBOwnTransaction tr(db);
         const std::optional<QStringList> marked = MarkedIndexes(&tr);
         if (!marked)
             return true;
@@ -172,7 +162,7 @@ bool BuildMarkedIndexes(IBDatabase* db)
 TPlainIndexesOff::TPlainIndexesOff(IBDatabase* db, const QStringList& tables) : m_db(db)
 {
     try {
-        TForcedWritesTransaction tr(db);
+        IBOwnTransaction tr(db);
         const std::optional<QStringList> marked = MarkedIndexes(&tr);
         QStringList names = marked.value_or(QStringList());
         const QList<QVariantList> rows = IBSQL::SelectRows(

@@ -31,17 +31,6 @@ namespace {
 
 QString Tr(const char* text) { return TranslateText(QString::fromUtf8(text)); }
 
-// A transaction of its own on the connection, started at once; like every
-// transaction it is rolled back when it goes uncommitted.
-struct TOwnTransaction : IBTransaction {
-    explicit TOwnTransaction(IBDatabase* db, const QStringList& params = DefaultParams())
-    {
-        SetDefaultDatabase(db);
-        Params = params;
-        StartTransaction();
-    }
-};
-
 // "alter trigger name active|inactive"; the name must be a plain identifier.
 QString TriggerStateSQL(const QString& trigger, bool active)
 {
@@ -74,9 +63,25 @@ struct TReadyRow {
 using TRowBatch = std::vector<TReadyRow>;
 
 // The rows between the thread that reads and converts them and the thread
-// that stores them, in batches, a few batches at most.
+// that stores them, in batches, a few batches at most. The queue owns the
+// reading thread: it ends before the queue does, however the storing ends.
 class TRowQueue {
 public:
+    ~TRowQueue()
+    {
+        Stop();
+        if (m_reader.joinable())
+            m_reader.join();
+    }
+    // Runs read(queue) on a thread of its own; the queue is closed after it.
+    template <typename TRead>
+    void Start(TRead read)
+    {
+        m_reader = std::thread([this, read] {
+            read(*this);
+            Close();
+        });
+    }
     // False once the storing side stopped: the reading side ends.
     bool Push(TRowBatch&& batch)
     {
@@ -123,6 +128,7 @@ private:
     std::deque<TRowBatch> m_batches;
     bool m_closed = false;
     bool m_stopped = false;
+    std::thread m_reader;
 };
 
 // What a value holds in memory, roughly: the batches stay small also where
@@ -384,20 +390,7 @@ private:
         form.Convert = ImportRulesActive();
         form.Bytes = !form.Convert && coding == QLatin1String("UTF8");
         TRowQueue queue;
-        std::thread reading([this, &form, &queue] {
-            ReadRows(form, queue);
-            queue.Close();
-        });
-        // The reading thread ends before the block does, however it ends.
-        struct TJoin {
-            TRowQueue& Queue;
-            std::thread& Thread;
-            ~TJoin()
-            {
-                Queue.Stop();
-                Thread.join();
-            }
-        } join{queue, reading};
+        queue.Start([this, &form](TRowQueue& q) { ReadRows(form, q); });
         TRowBatch batch;
         while (queue.Pop(batch)) {
             for (TReadyRow& row : batch) {
@@ -550,7 +543,7 @@ void ImportUsers(IBDatabase* db, const QString& mainFile, const TImportOptions& 
         Tell(report.Step, Tr("Tabelle") + QStringLiteral(": UserPrivileges"));
         Tell(report.Table, QStringLiteral("UserPrivileges"));
         Tell(report.State, Blanks);
-        TOwnTransaction tr(db);
+        IBOwnTransaction tr(db);
         int number = 0;
         while (!privileges.atEnd()) {
             QByteArray line = privileges.readLine();
@@ -602,7 +595,7 @@ QString ExportDatabase(IBDatabase* db, const QString& mainFile, const TExportOpt
                        const TExportImportReport& report)
 {
     // One snapshot for the whole set.
-    TOwnTransaction tr(db, {QStringLiteral("read"), QStringLiteral("concurrency"), QStringLiteral("nowait")});
+    IBOwnTransaction tr(db, {QStringLiteral("read"), QStringLiteral("concurrency"), QStringLiteral("nowait")});
     TWriter writer(mainFile);
     writer.WriteHeader(options.DatabaseVersion);
     for (const QString& table : UserTables(&tr)) {
@@ -636,7 +629,7 @@ TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImp
     try {
         // The import replaces everybody's data: the administrator's work.
         {
-            TOwnTransaction tr(db, {QStringLiteral("read"), QStringLiteral("read_committed"),
+            IBOwnTransaction tr(db, {QStringLiteral("read"), QStringLiteral("read_committed"),
                                     QStringLiteral("rec_version"), QStringLiteral("nowait")});
             if (IBSQL::SelectValue(&tr, QStringLiteral("select trim(current_user) from RDB$DATABASE")).toString()
                 != QLatin1String("SYSDBA")) {
@@ -652,7 +645,7 @@ TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImp
         // for such rows costs more than keeping the index up row by row.
         QStringList emptied, unindexed;
         if (options.PreDelete) {
-            TOwnTransaction tr(db, {QStringLiteral("read"), QStringLiteral("read_committed"),
+            IBOwnTransaction tr(db, {QStringLiteral("read"), QStringLiteral("read_committed"),
                                     QStringLiteral("rec_version"), QStringLiteral("nowait")});
             for (const QString& table : UserTables(&tr))
                 if (!options.NoDeleteTables.contains(table, Qt::CaseInsensitive))
@@ -675,7 +668,7 @@ TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImp
         // one they stay on.
         // Without an undo log in memory: a load of a million rows would keep
         // one; a rollback still undoes everything.
-        TOwnTransaction tr(db, IBTransaction::DefaultParams() << QStringLiteral("no_auto_undo"));
+        IBOwnTransaction tr(db, IBTransaction::DefaultParams() << QStringLiteral("no_auto_undo"));
         IBSQL::SelectValue(&tr, QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', '1') "
                                                "from RDB$DATABASE"));
         if (options.PreDelete) {

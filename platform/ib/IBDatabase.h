@@ -136,6 +136,17 @@ private:
     int m_commitCount = 0;
 };
 
+// A transaction of its own on a connection, started at once; like every
+// transaction it is rolled back when it goes uncommitted.
+struct IBOwnTransaction : IBTransaction {
+    explicit IBOwnTransaction(IBDatabase* db, const QStringList& params = DefaultParams())
+    {
+        SetDefaultDatabase(db);
+        Params = params;
+        StartTransaction();
+    }
+};
+
 // The Firebird master interface, made once; the lock folder is set first.
 namespace IBClient {
 Firebird::IMaster* Master();

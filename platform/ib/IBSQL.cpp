@@ -178,7 +178,7 @@ struct IBSQL::Impl {
         };
         const auto name = [&](const QByteArray& n) {
             if (n.isEmpty() || n.size() > 255)
-                throw EIBError(QStringLiteral("Invalid name: %1").arg(QString::fromUtf8(n)));
+                throw EIBError(PlatformTr(QStringLiteral("Ungültiger Name:")) + QLatin1Char(' ') + QString::fromUtf8(n));
             put(int(n.size()));
             blr.append(n);
         };
@@ -206,7 +206,9 @@ struct IBSQL::Impl {
             case SQL_TYPE_TIME: put(blr_sql_time); break;
             case SQL_BOOLEAN: put(blr_bool); break;
             case SQL_BLOB: put(blr_quad); put(0); break;
-            default: throw EIBError(QStringLiteral("Parameter type %1 cannot be stored").arg(type));
+            default:
+                throw EIBError(PlatformTr(QStringLiteral("Ein Wert dieses Typs kann nicht gespeichert werden:"))
+                               + QLatin1Char(' ') + QString::number(type));
             }
             put(blr_short);
             put(0);
