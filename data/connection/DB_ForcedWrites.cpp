@@ -22,7 +22,10 @@ namespace {
 // switched them off. The import switches them on again and removes the mark
 // at its end; should the import end before (the process killed), the next
 // login does (RestoreForcedWritesAfterImport), and so does the next import.
-// Forced writes that the administrator switched off stay off.
+// Forced writes that the administrator switched off stay off. They change
+// only where the connection is alone with the database (see
+// IBDatabase::ChangeSetting); otherwise they stay as they are, and so does
+// the mark.
 const QString ForcedWritesMark = QStringLiteral("KC_IMPORT_FORCED_WRITES");
 
 bool HasForcedWritesMark(IBDatabase* db)
@@ -43,10 +46,11 @@ void SetForcedWritesMark(IBDatabase* db, bool present)
 }
 
 // Forced writes are a setting of the database that an attachment of the
-// owner or the administrator changes as it attaches.
-void SwitchForcedWrites(IBDatabase* db, bool on)
+// owner or the administrator changes as it attaches, alone with the
+// database: false where another attachment stands (the setting stays).
+bool SwitchForcedWrites(IBDatabase* db, bool on)
 {
-    db->ChangeSetting(QStringLiteral("force_write"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    return db->ChangeSetting(QStringLiteral("force_write"), on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 // The pages written while forced writes were off, on the disk: for a
@@ -74,7 +78,11 @@ TForcedWritesOff::TForcedWritesOff(IBDatabase* db) : m_db(db)
         if (!marked)
             SetForcedWritesMark(db, true);
         m_switched = true;
-        SwitchForcedWrites(db, false);
+        if (!SwitchForcedWrites(db, false) && !marked) {
+            // another attachment stands: loaded with forced writes
+            m_switched = false;
+            SetForcedWritesMark(db, false);
+        }
     } catch (const EIBError&) {
         // loaded with forced writes
     }
@@ -89,14 +97,13 @@ TForcedWritesOff::~TForcedWritesOff()
 void RestoreForcedWritesAfterImport(IBDatabase* db)
 {
     try {
-        if (!HasForcedWritesMark(db))
+        if (!HasForcedWritesMark(db) || !SwitchForcedWrites(db, true))
             return;
-        SwitchForcedWrites(db, true);
         SyncDatabaseFile(db->DatabaseName);
         SetForcedWritesMark(db, false);
     } catch (const EIBError&) {
         // not the administrator, or the database refused: the mark stays
-        // for the next login
+        // for the next login (as where another attachment stands)
     }
 }
 

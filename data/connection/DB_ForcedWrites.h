@@ -8,7 +8,10 @@
 class IBDatabase;
 
 // Forced writes off for the life of the object, when they are on or an
-// import before left them off; failures leave them as they are.
+// import before left them off; failures leave them as they are. Forced
+// writes change only where the connection is alone with the database, and
+// the connection closes and opens again for it (IBDatabase::ChangeSetting):
+// with another attachment standing, the import loads with forced writes.
 class TForcedWritesOff {
 public:
     explicit TForcedWritesOff(IBDatabase* db);
@@ -23,7 +26,8 @@ private:
 
 // An import ended before it could switch forced writes on again leaves the
 // mark. Where the mark stands, switches forced writes on and removes it (a
-// right of SYSDBA and the owner: for others the mark stays). The login calls it.
+// right of SYSDBA and the owner, alone with the database: otherwise the mark
+// stays). The login calls it.
 void RestoreForcedWritesAfterImport(IBDatabase* db);
 
 // The plain indexes (neither unique nor a key's) of the given tables off

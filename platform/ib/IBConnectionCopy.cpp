@@ -11,5 +11,12 @@ void TIBConnectionCopy::Open(IBDatabase& db) const
     db.DatabaseName = DatabaseName;
     db.Params = Params;
     db.SQLDialect = SQLDialect;
+    const std::shared_lock gate(IBAttachGate());
     db.Open();
+}
+
+std::shared_mutex& IBAttachGate()
+{
+    static std::shared_mutex gate;
+    return gate;
 }

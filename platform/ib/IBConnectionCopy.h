@@ -5,6 +5,7 @@
 // written anywhere.
 #include <QMap>
 #include <QString>
+#include <shared_mutex>
 
 class IBDatabase;
 
@@ -14,6 +15,12 @@ struct TIBConnectionCopy {
     int SQLDialect = 3;
 
     static TIBConnectionCopy Of(const IBDatabase& iDatabase);
-    // Opens db (a new, closed database object) on the copied connection.
+    // Opens db (a new, closed database object) on the copied connection;
+    // waits while a setting of the database changes (IBAttachGate).
     void Open(IBDatabase& db) const;
 };
+
+// Held exclusively while a setting of the database changes
+// (IBDatabase::ChangeSetting): the connections of the program's own
+// background work attach only outside it.
+std::shared_mutex& IBAttachGate();

@@ -1,4 +1,6 @@
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBBackgroundExec.h"
+#include "platform/ib/IBConnectionCopy.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/shell/QuitSignals.h"
@@ -9,6 +11,7 @@
 #include <QStandardPaths>
 #include "platform/ib/IBStatus.h"
 #include <firebird/Interface.h>
+#include <exception>
 #include <unistd.h>
 
 using namespace Firebird;
@@ -141,15 +144,35 @@ void IBDatabase::Attach(bool create, int pageSize, const QString& charset)
     emit AfterConnect();
 }
 
-void IBDatabase::ChangeSetting(const QString& name, const QString& value) const
+bool IBDatabase::ChangeSetting(const QString& name, const QString& value)
 {
-    IBDatabase other;
-    other.DatabaseName = DatabaseName;
-    other.Params = Params;
-    other.SQLDialect = SQLDialect;
-    other.Params.insert(name, value);
-    other.Open();
-    other.Close();
+    const IBBackgroundHold hold;
+    const std::unique_lock gate(IBAttachGate());
+    if (AttachedUsers().size() > 1)
+        return false;
+    QList<IBTransaction*> running;
+    for (IBTransaction* tr : std::as_const(m_transactions))
+        if (tr->InTransaction())
+            running << tr;
+    Close();
+    std::exception_ptr error;
+    try {
+        IBDatabase alone;
+        alone.DatabaseName = DatabaseName;
+        alone.Params = Params;
+        alone.SQLDialect = SQLDialect;
+        alone.Params.insert(name, value);
+        alone.Open();
+        alone.Close();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    Open();
+    for (IBTransaction* tr : std::as_const(running))
+        tr->StartTransaction();
+    if (error)
+        std::rethrow_exception(error);
+    return true;
 }
 
 void IBDatabase::Close()

@@ -42,10 +42,19 @@ public:
     void Open();
     void Close();
     bool Connected() const;
-    // Attaches once more, as this connection does, with the setting
-    // name = value of Params ("force_write", "page_buffers"): a setting of
-    // the database that an attachment of its owner or SYSDBA changes.
-    void ChangeSetting(const QString& name, const QString& value) const;
+    // Changes the setting name = value of Params ("force_write",
+    // "page_buffers"), a setting of the database that an attachment of its
+    // owner or SYSDBA changes, on an attachment alone with the database:
+    // Firebird opens the database file anew for it, and a page that another
+    // thread of the engine reads or writes meanwhile (another attachment,
+    // the garbage collector) fails or goes astray. So this connection closes
+    // (its transactions commit), an attachment of its own with the setting
+    // opens and closes, and the connection opens again, with the
+    // transactions that ran begun anew. The program's background work waits
+    // meanwhile (IBBackgroundHold, IBAttachGate). False, with nothing
+    // changed, where another attachment stands (another workplace, another
+    // connection of this program).
+    bool ChangeSetting(const QString& name, const QString& value);
     void SetConnected(bool on) { on ? Open() : Close(); }
 
     // Creates the database file named by DatabaseName (UTF8 unless told

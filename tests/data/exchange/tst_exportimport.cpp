@@ -778,8 +778,28 @@ void TestExportImport::switchedOffUntilTheImportEnds()
     tr.StartTransaction();
     TImportOptions options;
     options.NoDeleteTables = {"T_SY00001", "T_SY10000"};
-    QVERIFY(ImportDatabase(&db, file, options).Loaded);
+    // Forced writes change only on the connection alone with the database:
+    // off while this import loads, on while one beside another attachment
+    // loads.
+    QSet<QString> loading;
+    TExportImportReport report;
+    report.Record = [&](int) { loading << (db.ForcedWrites() ? "on" : "off"); };
+    const TImportResult result = ImportDatabase(&db, file, options, report);
+    QVERIFY2(result.Loaded, qPrintable(result.Error));
+    QCOMPARE(loading, QSet<QString>({"off"}));
+    QVERIFY(tr.InTransaction());
     tr.Commit();
+    {
+        IBDatabase other;
+        other.DatabaseName = target;
+        other.Params.insert("user_name", "SYSDBA");
+        other.Open();
+        loading.clear();
+        const TImportResult beside = ImportDatabase(&db, file, options, report);
+        QVERIFY2(beside.Loaded, qPrintable(beside.Error));
+        QCOMPARE(loading, QSet<QString>({"on"}));
+        other.Close();
+    }
     db.Close();
     QCOMPARE(state(), QString("on, mark 0, indexes off: I_KT00001D"));
     // The indexes built hold the rows loaded.

@@ -9,6 +9,9 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/SqlText.h"
 
+#include <atomic>
+#include <thread>
+
 class TestIBSQL : public KcTest::TestBase {
     Q_OBJECT
 private slots:
@@ -24,6 +27,7 @@ private slots:
     void brokenRulesSayWhatHappenedInGerman_data();
     void brokenRulesSayWhatHappenedInGerman();
     void commitRetainingIsSeenByASecondConnection();
+    void settingChangesOnlyAlone();
     void serverConnectionSeesCommittedChange();
     void scriptSplitting_data();
     void scriptSplitting();
@@ -291,6 +295,64 @@ void TestIBSQL::brokenRulesSayWhatHappenedInGerman()
         QVERIFY2(e.UserMessage().startsWith(start), qPrintable(e.UserMessage()));
         QVERIFY(e.UserMessage().endsWith(e.Message()));
     }
+}
+
+void TestIBSQL::settingChangesOnlyAlone()
+{
+    // Firebird opens the database file anew to change forced writes: pages
+    // that another attachment reads and writes meanwhile fail, and the
+    // engine may end the process. With another attachment at work the
+    // setting stays; alone, the connection closes and opens again for it.
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    IBSQL::Exec(tr, "create table TT (I integer, V varchar(2000))");
+    tr->CommitRetaining();
+    for (int i = 0; i < 3000; ++i)
+        IBSQL::Exec(tr, "insert into TT values (:I, :V)", {{"I", i}, {"V", QString(2000, QChar('a' + i % 26))}});
+    tr->Commit();
+    const bool before = db.Database()->ForcedWrites();
+    {
+        std::atomic<bool> stop{false};
+        std::atomic<int> rounds{0};
+        QString error;
+        auto other = db.Connect();
+        std::thread worker([&] {
+            IBTransaction work;
+            work.SetDefaultDatabase(other.get());
+            while (!stop && error.isEmpty()) {
+                try {
+                    IBSQL::Exec(&work, "update TT set V = V where mod(I, 7) = :M", {{"M", rounds % 7}});
+                    IBSQL::SelectValue(&work, "select count(*) from TT where V > ''");
+                    work.Commit();
+                    ++rounds;
+                } catch (const EIBError& e) {
+                    error = e.Message();
+                }
+            }
+        });
+        bool changed = false;
+        for (int i = 0; (i < 50 || rounds < 3) && !changed && i < 100000; ++i)
+            changed = db.Database()->ChangeSetting("force_write", i % 2 ? "0" : "1");
+        stop = true;
+        worker.join();
+        QVERIFY(!changed);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(rounds > 0);
+        QCOMPARE(db.Database()->ForcedWrites(), before);
+    }
+    // Alone: what the running transaction wrote is committed, and the
+    // transaction runs on.
+    tr->StartTransaction();
+    IBSQL::Exec(tr, "insert into TT (I) values (-1)");
+    QVERIFY(db.Database()->ChangeSetting("force_write", before ? "0" : "1"));
+    QCOMPARE(db.Database()->ForcedWrites(), !before);
+    QVERIFY(tr->InTransaction());
+    QCOMPARE(IBSQL::SelectValue(tr, "select count(*) from TT where I = -1").toInt(), 1);
+    auto later = db.Connect();
+    IBTransaction read;
+    read.SetDefaultDatabase(later.get());
+    QCOMPARE(IBSQL::SelectValue(&read, "select count(*) from TT where I = -1").toInt(), 1);
+    read.Commit();
 }
 
 void TestIBSQL::commitRetainingIsSeenByASecondConnection()
