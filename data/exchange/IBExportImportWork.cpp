@@ -628,6 +628,12 @@ TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImp
     TImportResult result;
     try {
         // The import replaces everybody's data: the administrator's work.
+        // Tables emptied first are loaded without their plain indexes,
+        // which are built after the commit (and after a failure, over the
+        // data as it was). Not so a table whose rows are wider than a page
+        // of the database: building an index reads every row whole, which
+        // for such rows costs more than keeping the index up row by row.
+        QStringList emptied, unindexed;
         {
             IBOwnTransaction tr(db, {QStringLiteral("read"), QStringLiteral("read_committed"),
                                     QStringLiteral("rec_version"), QStringLiteral("nowait")});
@@ -636,30 +642,22 @@ TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImp
                 result.Error = Tr("Nur der Administrator (SYSDBA) darf eine Datenbank importieren.");
                 return result;
             }
-        }
-        const TForcedWritesOff forcedWritesOff(db);
-        // Tables emptied first are loaded without their plain indexes,
-        // which are built after the commit (and after a failure, over the
-        // data as it was). Not so a table whose rows are wider than a page
-        // of the database: building an index reads every row whole, which
-        // for such rows costs more than keeping the index up row by row.
-        QStringList emptied, unindexed;
-        if (options.PreDelete) {
-            IBOwnTransaction tr(db, {QStringLiteral("read"), QStringLiteral("read_committed"),
-                                    QStringLiteral("rec_version"), QStringLiteral("nowait")});
-            for (const QString& table : UserTables(&tr))
-                if (!options.NoDeleteTables.contains(table, Qt::CaseInsensitive))
-                    emptied << table;
-            const QList<QVariantList> narrow = IBSQL::SelectRows(
-                &tr, QStringLiteral("select trim(r.RDB$RELATION_NAME) from RDB$RELATION_FIELDS r "
-                                    "join RDB$FIELDS f on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE "
-                                    "where f.RDB$COMPUTED_BLR is null group by r.RDB$RELATION_NAME "
-                                    "having sum(f.RDB$FIELD_LENGTH) <= (select MON$PAGE_SIZE from MON$DATABASE)"));
-            for (const QVariantList& row : narrow)
-                if (emptied.contains(row.value(0).toString()))
-                    unindexed << row.value(0).toString();
+            if (options.PreDelete) {
+                for (const QString& table : UserTables(&tr))
+                    if (!options.NoDeleteTables.contains(table, Qt::CaseInsensitive))
+                        emptied << table;
+                const QList<QVariantList> narrow = IBSQL::SelectRows(
+                    &tr, QStringLiteral("select trim(r.RDB$RELATION_NAME) from RDB$RELATION_FIELDS r "
+                                        "join RDB$FIELDS f on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE "
+                                        "where f.RDB$COMPUTED_BLR is null group by r.RDB$RELATION_NAME "
+                                        "having sum(f.RDB$FIELD_LENGTH) <= (select MON$PAGE_SIZE from MON$DATABASE)"));
+                for (const QVariantList& row : narrow)
+                    if (emptied.contains(row.value(0).toString()))
+                        unindexed << row.value(0).toString();
+            }
             tr.Commit();
         }
+        const TForcedWritesOff forcedWritesOff(db);
         TPlainIndexesOff indexesOff(db, unindexed);
         // The old data goes and the new comes, as one transaction: what
         // ends it before its commit, an error or the end of the program,
