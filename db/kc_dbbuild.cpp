@@ -6,6 +6,7 @@
 #include "db/DBBuild.h"
 #include "db/DBVersion.h"
 #include "platform/ib/IBError.h"
+#include "platform/forms/Forms.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    UseDecimalPointInCLibrary();
     QStringList args = app.arguments().mid(1);
     QString base;
     if (args.size() >= 2 && args.first() == QLatin1String("--from")) {

@@ -58,6 +58,10 @@ davpeer_start "$(mktemp -d)" "$MAILPEERS_DIR/ssl"
 KEYRING_HOME=$(mktemp -d)
 started+=("keyring:$KEYRING_HOME")
 export KEYRING_HOME
+# The users' desktop: German locale and zone (dates, times and numbers typed,
+# stored, shown and written to files as a German desktop has them).
+unset LC_ALL LC_NUMERIC LC_TIME LC_CTYPE LC_COLLATE LC_MONETARY LC_MESSAGES LANGUAGE
+export LANG=de_DE.UTF-8 TZ=Europe/Berlin
 cd "$BUILD"
 export JOBS
 dbus-run-session -- bash -c '

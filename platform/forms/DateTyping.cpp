@@ -130,6 +130,11 @@ void TDateTyping::Finish()
         if (ok && !time.isNull())
             value = QDateTime(m_editor->date(), time.toTime());
     }
+    // The typed date and time as they stand, in the editor's own time base:
+    // date-only and time-only editors count in UTC, and a local value would
+    // be moved by the zone's offset (24.12. 00:00 in Berlin is 23.12. in UTC).
+    if (value.isValid())
+        value = QDateTime(value.date(), value.time(), m_editor->timeSpec());
     const bool fits = value.isValid() && value >= m_editor->minimumDateTime() && value <= m_editor->maximumDateTime();
     if (fits) {
         m_editor->setDateTime(value);

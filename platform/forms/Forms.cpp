@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include <clocale>
+
 int LastDialogResult = DialogResult::Cancelled;
 
 TForm::TForm(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
@@ -63,8 +65,11 @@ void TDialogForm::ModalOK()
     accept();
 }
 
+void UseDecimalPointInCLibrary() { std::setlocale(LC_NUMERIC, "C"); }
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    UseDecimalPointInCLibrary();
     InstallLibraryTexts();
     InstallEditingConventions();
 }

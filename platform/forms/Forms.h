@@ -99,6 +99,13 @@ QLabel* MakeHeaderLabel(QWidget* parent);
 
 // The application object: reports an error that reaches the message loop in
 // a message box (the default error dialog) instead of ending the program.
+// The application object sets the C library's locale from the environment;
+// this puts its number part back to "C", so that C libraries (the workbook
+// writer, strtod, printf, std::stod) always read and write a decimal point.
+// Numbers shown to the user go through QLocale. Called right after the
+// application object is made.
+void UseDecimalPointInCLibrary();
+
 class TApplication : public QApplication {
     Q_OBJECT
 public:

@@ -341,7 +341,7 @@ void TestProjectTree::footerCountsOperationsOnly()
 {
     TPJ_ProjectTree_Form* tree = Open();
     QCOMPARE(ProjectItemsTotal(tree->T_PJ00003, "ZEISTD").Plan, Money::FromInt(8));
-    QVERIFY(tree->LabelFooter->text().contains("Plan Std.: 8.00 Std"));
+    QVERIFY(tree->LabelFooter->text().contains("Plan Std.: 8,00 Std"));
 }
 
 // Done items carry the ticked box, open ones the empty box, whatever the
@@ -451,7 +451,7 @@ void TestProjectTree::largeProjectReadInStages()
     QCOMPARE(shown(), expected);
     for (int r = 0; r < m_tree->TreeList->model()->rowCount(); ++r)
         QVERIFY(m_tree->TreeList->isExpanded(m_tree->TreeList->model()->index(r, 0)));
-    QVERIFY(m_tree->LabelFooter->text().contains("Plan Std.: 900.00 Std"));
+    QVERIFY(m_tree->LabelFooter->text().contains("Plan Std.: 900,00 Std"));
 }
 
 KC_TEST_MAIN(TestProjectTree)

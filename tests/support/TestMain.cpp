@@ -1,5 +1,6 @@
 #include "support/TestMain.h"
 
+#include "platform/forms/Forms.h"
 #include "platform/state/GlobalsReset.h"
 
 #include <QDir>
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
     KcTest::IsolateUserFolders();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    UseDecimalPointInCLibrary();
     // The name the test's own program had (core_app_tst_startup).
     QCoreApplication::setApplicationName(QString::fromStdString(test->first).replace(QLatin1Char('/'), QLatin1Char('_')));
     QApplication::setStyle(QStringLiteral("Fusion"));

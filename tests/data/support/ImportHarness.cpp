@@ -6,6 +6,7 @@
 #include "data/connection/DB_Catalogue.h"
 #include "data/exchange/IBExportImportWork.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/forms/Forms.h"
 
 #include <QCoreApplication>
 #include <csignal>
@@ -14,6 +15,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    UseDecimalPointInCLibrary();
     if (argc < 4)
         return 2;
     CreateImportRules();
