@@ -49,6 +49,9 @@ private:
             sets << it.key() + QStringLiteral(" = :") + it.key();
         QVariantMap params = values;
         params.insert(QStringLiteral("TERNUM"), ternum);
+        // Bert may change what Anna creates (the database holds him to it).
+        m_db->Grant("update or insert into T_UR00002 (MANDAT, SYSUSR, DESUSR, RIGHTO, RIGHFR) "
+                    "values (1, 'BERT', 'ANNA', 'ReadWrite', 'ReadWrite') matching (MANDAT, SYSUSR, DESUSR)");
         m_db->ExecAs(QStringLiteral("BERT"),
                      QStringLiteral("update T_CL00001 set %1 where MANDAT = 1 and TERNUM = :TERNUM").arg(sets.join(", ")),
                      params);
