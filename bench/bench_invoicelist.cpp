@@ -21,6 +21,13 @@
 // I_FK00010A) it opens in 371 ms (database alone 17 ms) against 111 ms for
 // the address list; footer sums 119 ms. isql-fb for the first 60 rows:
 // 1.8-2.1 s before, 0.001-0.005 s after (its "Elapsed time").
+// Debug build beside seven other builds (15.12.2026, 100 000 records, 3
+// runs, embedded file): register opening min 177 / median 308 ms (database
+// alone 94 ms; isql-fb's first 60 rows about 100 ms after its own start),
+// until the footer's sums came 533 / 623 ms (the sums statement alone
+// 421 / 564 ms; isql-fb about 990 ms), a filter change 173 / 348 ms, a new
+// number from P_FK00010N 0.6 ms (was 60-500 ms). The server case was not
+// measured in that run (no KC_FB_PASSWORD outside the test command).
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
