@@ -1,5 +1,6 @@
 #include "core/util/Money.h"
 
+#include "platform/ib/FieldValues.h"
 #include "platform/ib/IBExact.h"
 
 #include <QLocale>
@@ -106,6 +107,14 @@ std::optional<Money> Money::FromText(QStringView text)
     if (!exact)
         return std::nullopt;
     return FromScaled(exact->Units, decimals);
+}
+
+std::optional<Money> Money::FromTyped(const QString& text)
+{
+    const std::optional<IBScaled> exact = ReadScaledNumber(text, Scale);
+    if (!exact)
+        return std::nullopt;
+    return FromUnits(exact->Units);
 }
 
 QVariant Money::ToDb() const { return QVariant::fromValue(IBScaled{m_units, Scale}); }

@@ -31,8 +31,15 @@ public:
     // nothing.
     static std::optional<Money> FromDb(const QVariant& value);
     // "-1234.5678" or "12,5" ("." or "," as the decimal separator, no
-    // grouping); more than four decimals are rounded half to even.
+    // grouping); more than four decimals are rounded half to even. For texts
+    // the program writes; what the user types is read by FromTyped.
     static std::optional<Money> FromText(QStringView text);
+    // An amount as the user types it, read as every editor reads numbers
+    // (ReadScaledNumber): the German way ("1.234,56", "1.500" is 1500), else
+    // with a decimal point where the German rules refuse the text
+    // ("1234.56"); more than four decimals rounded half to even. Nothing
+    // when it is no number or does not fit.
+    static std::optional<Money> FromTyped(const QString& text);
     // A value as a dataset or a plain select delivers it: exact where it is
     // exact (see FromDb), a floating-point number rounded to four decimals
     // (exact for every amount a double holds to the unit), a text as FromText;

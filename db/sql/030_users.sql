@@ -73,6 +73,9 @@ CREATE TABLE T_UR00004 (
   SMTTLS VARCHAR(10)
 );
 ALTER TABLE T_UR00004 ADD CONSTRAINT PK_UR00004 PRIMARY KEY (EMANUM) USING INDEX I_UR00004A;
+-- The highest mail account number read from the top of this index: drawing a
+-- new number does not read every account.
+CREATE DESCENDING INDEX I_UR00004N ON T_UR00004 (EMANUM);
 
 -- Access of a user to a tenant ("None" or "ReadWrite").
 CREATE TABLE T_UR00005 (

@@ -248,6 +248,9 @@ CREATE TABLE T_AT00002 (
 );
 CREATE UNIQUE INDEX I_AT00002A ON T_AT00002 (MANDAT, REFTYP, IDENTI);
 CREATE INDEX I_AT00002B ON T_AT00002 (MANDAT, REFTYP, FLDNAM);
+-- The highest row number of a tenant and kind read from the top of this index: drawing a new
+-- number does not read the whole tenant.
+CREATE DESCENDING INDEX I_AT00002N ON T_AT00002 (MANDAT, REFTYP, IDENTI);
 
 -- The cards the fields are shown on.
 CREATE TABLE T_AT00003 (
@@ -262,6 +265,9 @@ CREATE TABLE T_AT00003 (
   ISACTI CHAR(1) DEFAULT 'T'
 );
 CREATE UNIQUE INDEX I_AT00003A ON T_AT00003 (MANDAT, REFTYP, FORNUM);
+-- The highest card number of a tenant and kind read from the top of this index: drawing a new
+-- number does not read the whole tenant.
+CREATE DESCENDING INDEX I_AT00003N ON T_AT00003 (MANDAT, REFTYP, FORNUM);
 
 -- The objects placed on the cards.
 CREATE TABLE T_AT00004 (

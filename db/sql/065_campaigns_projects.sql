@@ -9,6 +9,9 @@ CREATE TABLE T_MA00001 (
   ISACTI VARCHAR(1)
 );
 ALTER TABLE T_MA00001 ADD CONSTRAINT PK_MA00001 PRIMARY KEY (MANDAT, KAMNUM) USING INDEX I_MA00001A;
+-- The highest campaign number read from the top of this index: drawing a new
+-- number does not read the whole tenant.
+CREATE DESCENDING INDEX I_MA00001N ON T_MA00001 (MANDAT, KAMNUM);
 
 -- The campaign record as its windows keep it (what the database derives is
 -- in 230_campaigns.sql).

@@ -71,6 +71,9 @@ CREATE TABLE T_KT00010 (
 CREATE UNIQUE INDEX I_KT00010A ON T_KT00010 (MANDAT, ERGNUM);
 CREATE INDEX I_KT00010B ON T_KT00010 (MANDAT, REFTYP, REFNUM, ERGTHE, ERGEBN);
 CREATE INDEX I_KT00010C ON T_KT00010 (MANDAT, ERGPAR);
+-- The highest result number read from the top of this index: drawing a new
+-- number does not read the whole tenant.
+CREATE DESCENDING INDEX I_KT00010N ON T_KT00010 (MANDAT, ERGNUM);
 
 -- The numbers of new contacts and template nodes: one generator each for
 -- all tenants, never behind the highest number of the tenant, so that no two

@@ -61,6 +61,9 @@ ALTER TABLE T_PJ00001 ADD CONSTRAINT C_PJ00001_STATUS
   CHECK (STATUS IS NULL OR STATUS IN ('', 'PLN', 'RUN', 'FIN', 'STO'));
 -- The projects of an address.
 CREATE INDEX I_PJ00001B ON T_PJ00001 (MANDAT, ADRNUM);
+-- The highest project number read from the top of this index: drawing a new
+-- number does not read the whole tenant.
+CREATE DESCENDING INDEX I_PJ00001N ON T_PJ00001 (MANDAT, PRJNUM);
 
 CREATE TABLE T_PJ00003 (
   MANDAT INTEGER NOT NULL,
@@ -108,6 +111,9 @@ CREATE INDEX I_PJ00003B ON T_PJ00003 (MANDAT, PRJNUM, REFSOR);
 CREATE INDEX I_PJ00003C ON T_PJ00003 (MANDAT, REFPAR);
 -- The operations of a project (REFPAR -1), which its sums read.
 CREATE INDEX I_PJ00003D ON T_PJ00003 (MANDAT, PRJNUM, REFPAR);
+-- The highest item number read from the top of this index: drawing a new
+-- number does not read the whole tenant.
+CREATE DESCENDING INDEX I_PJ00003N ON T_PJ00003 (MANDAT, PITNUM);
 -- The top-level operations of all projects in the order of the Gantt view
 -- of all projects, read along this index without a sort.
 CREATE INDEX I_PJ00003E ON T_PJ00003 (MANDAT, REFPAR, PRJNUM, REFSOR, PITNUM);

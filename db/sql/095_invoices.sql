@@ -44,6 +44,13 @@ ALTER TABLE T_FK00010 ADD CONSTRAINT PK_FK00010 PRIMARY KEY (MANDAT, FAKNUM) USI
 CREATE INDEX I_FK00010B ON T_FK00010 (MANDAT, ADRNUM);
 CREATE INDEX I_FK00010C ON T_FK00010 (MANDAT, PRJNUM);
 CREATE INDEX I_FK00010D ON T_FK00010 (MANDAT, FAKTYP, FAKMON);
+-- The highest offer and invoice number read from the top of this index: drawing a new
+-- number does not read the whole tenant.
+CREATE DESCENDING INDEX I_FK00010N ON T_FK00010 (MANDAT, FAKNUM);
+-- The register reads a tab too long to be sorted on the client in the order
+-- of its first sort key, the booked net amount, along these (either way).
+CREATE INDEX I_FK00010E ON T_FK00010 (MANDAT, FAKNET, FAKNUM);
+CREATE DESCENDING INDEX I_FK00010F ON T_FK00010 (MANDAT, FAKNET, FAKNUM);
 
 -- The pictures and the notes of an offer or invoice.
 CREATE TABLE T_FK00020 (

@@ -17,6 +17,9 @@ CREATE TABLE T_ME00001 (
 );
 ALTER TABLE T_ME00001 ADD CONSTRAINT PK_ME00001 PRIMARY KEY (MANDAT, MEMNUM) USING INDEX I_ME00001A;
 CREATE INDEX I_ME00001B ON T_ME00001 (MANDAT, SYSUSR);
+-- The highest memo number read from the top of this index: drawing a new
+-- number does not read the whole tenant.
+CREATE DESCENDING INDEX I_ME00001N ON T_ME00001 (MANDAT, MEMNUM);
 
 -- The numbers of new memos: one generator for all tenants, never behind the
 -- highest number of the tenant.

@@ -69,6 +69,9 @@ CREATE TABLE T_PJ00010 (
   CREUSR VARCHAR(31)
 );
 ALTER TABLE T_PJ00010 ADD CONSTRAINT PK_PJ00010 PRIMARY KEY (MANDAT, PRJVAR) USING INDEX I_PJ00010A;
+-- The highest variant number read from the top of this index: drawing a new
+-- number does not read the whole tenant.
+CREATE DESCENDING INDEX I_PJ00010N ON T_PJ00010 (MANDAT, PRJVAR);
 
 -- The items of a template: the project items' columns that a work
 -- breakdown is made of.

@@ -97,6 +97,14 @@ TAN_AddressABC_Form::TAN_AddressABC_Form(QWidget* parent)
         {QStringLiteral("FAKBRT"), TGridSummaryKind::Sum, QStringLiteral("#,###,##0.00")},
         {QStringLiteral("PZTNET"), TGridSummaryKind::Sum, QStringLiteral("#,###,##0 %")},
         {QStringLiteral("PZTBRT"), TGridSummaryKind::Sum, QStringLiteral("#,###,##0 %")}};
+    // Where the stored layout groups the rows: the count in the group row
+    // and in the group's footer, the amounts' sums in the footer.
+    const QString count = QStringLiteral("Anzahl: #,###,##0");
+    Grid1View->GroupSummaryItems = {
+        {QStringLiteral("ADRNUM"), TGridSummaryKind::Count, count, TGridSummaryPosition::GroupRow},
+        {QStringLiteral("ADRNUM"), TGridSummaryKind::Count, count, TGridSummaryPosition::GroupFooter},
+        {QStringLiteral("FAKNET"), TGridSummaryKind::Sum, QStringLiteral("#,###,##0.00"), TGridSummaryPosition::GroupFooter},
+        {QStringLiteral("FAKBRT"), TGridSummaryKind::Sum, QStringLiteral("#,###,##0.00"), TGridSummaryPosition::GroupFooter}};
     // The ranking: largest net turnover first.
     Grid1View->SetSortOrder(Grid1View->ColumnByFieldName(QStringLiteral("FAKNET")), TGridSortOrder::Descending);
     Grid1View->EndUpdate();

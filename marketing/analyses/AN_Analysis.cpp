@@ -1,5 +1,8 @@
 #include "marketing/analyses/AN_Analysis.h"
 
+#include "platform/grid/ChartValueLabels.h"
+#include "platform/ib/FieldValues.h"
+
 #include "core/app/Start.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
@@ -164,7 +167,8 @@ QList<TChartPoint> ReadChartPoints(TDataSet* iDataSet, const QString& iLabelFiel
     const int label = iDataSet->FieldByName(iLabelField)->Index();
     const int value = iDataSet->FieldByName(iValueField)->Index();
     for (int row = 0; row < iDataSet->RecordCount(); ++row)
-        points.append({iDataSet->RowValue(row, label).toString(), iDataSet->RowValue(row, value).toDouble()});
+        points.append({iDataSet->RowValue(row, label).toString(), iDataSet->RowValue(row, value).toDouble(),
+                        iDataSet->RowValue(row, value)});
     return points;
 }
 
@@ -274,18 +278,18 @@ void FitBarLabels(QCategoryAxis* iAxis, QBarSeries* iBars, const QStringList& iC
             iAxis->append(label, step == 1 ? i + 0.5 : double(i));
         }
     }
-    // The values as the labels write them ("@value", 12 digits, in the
-    // user's language).
+    // The values as they are written on the bars.
+    TChartValueLabels* labels = TChartValueLabels::Of(iBars);
+    if (!labels)
+        return;
     QStringList values;
-    const QLocale locale;
+    for (const QStringList& texts : labels->Texts())
+        values << texts;
     const QList<QBarSet*> sets = iBars->barSets();
-    for (const QBarSet* set : sets)
-        for (int i = 0; i < set->count(); ++i)
-            values << locale.toString(set->at(i), 'g', 12);
     const QFont valueFont = sets.isEmpty() ? iAxis->labelsFont() : sets.first()->labelFont();
     const bool valuesFit = categoryWidth >= WidestText(valueFont, values);
-    if (iBars->isLabelsVisible() != valuesFit)
-        iBars->setLabelsVisible(valuesFit);
+    if (labels->Visible() != valuesFit)
+        labels->SetVisible(valuesFit);
 }
 
 } // namespace
@@ -311,10 +315,6 @@ void FillBars(TCampaignChart* iChart, const QStringList& iCategories, const QLis
         set->setLabelColor(iChart->palette().color(QPalette::WindowText));
         bars->append(set);
     }
-    bars->setLabelsVisible(false);
-    bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    bars->setLabelsFormat(QStringLiteral("@value"));
-    bars->setLabelsPrecision(12);
     chart->setLocale(QLocale());
     chart->setLocalizeNumbers(true);
     // The categories on a value axis from -0.5 to count - 0.5: the bars of
@@ -322,7 +322,6 @@ void FillBars(TCampaignChart* iChart, const QStringList& iCategories, const QLis
     auto* categories = new QCategoryAxis;
     categories->setStartValue(-0.5);
     categories->setRange(-0.5, qMax<qsizetype>(1, iCategories.size()) - 0.5);
-    FitBarLabels(categories, bars, iCategories, width);
     chart->addSeries(bars);
     chart->addAxis(categories, Qt::AlignBottom);
     bars->attachAxis(categories);
@@ -335,6 +334,18 @@ void FillBars(TCampaignChart* iChart, const QStringList& iCategories, const QLis
     bars->attachAxis(values);
     // Round steps, and room above the highest bar for its value.
     values->applyNiceNumbers();
+    // The values written on the bars: "#,##0" in the users' locale, each
+    // from the exact value, rounded once.
+    QList<QStringList> texts;
+    for (const TChartBars& s : iSeries) {
+        QStringList written;
+        for (int i = 0; i < s.Values.size(); ++i)
+            written << (i < s.Exact.size() ? FormatNumberValue(s.Exact.at(i), QStringLiteral("#,##0"))
+                                           : FormatFloat(s.Values.at(i), QStringLiteral("#,##0")));
+        texts << written;
+    }
+    TChartValueLabels::Attach(bars, texts);
+    FitBarLabels(categories, bars, iCategories, width);
     chart->legend()->setVisible(iLegend);
     chart->legend()->setAlignment(Qt::AlignBottom);
     QObject::connect(chart, &QChart::plotAreaChanged, categories, [categories, bars, iCategories](const QRectF& area) {

@@ -49,6 +49,7 @@
 #include <QGroupBox>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 
 #include <functional>
@@ -119,10 +120,12 @@ private:
     QStringList m_values;
 };
 
-// A point of a chart: its caption and value.
+// A point of a chart: its caption and value (for the drawing), and the value
+// as read (an amount exactly, for the texts written at it).
 struct TChartPoint {
     QString Label;
     double Value = 0;
+    QVariant Exact;
 };
 
 // The rows of an open dataset as chart points, in the dataset's order
@@ -134,13 +137,16 @@ QString PieSliceLabel(const QString& iCaption, double iValue, double iTotal, int
 // A flat pie without legend, its slices labelled with caption and percentage.
 void FillPie(TCampaignChart* iChart, const QList<TChartPoint>& iPoints);
 // A bar series: its name (shown in a legend), values per category, colour
-// (invalid: the chart's palette).
+// (invalid: the chart's palette), and the exact values (as read) the texts
+// on the bars are written from (none: from Values).
 struct TChartBars {
     QString Name;
     QList<double> Values;
     QColor Color;
+    QVariantList Exact;
 };
-// Bars per category with their values written on them ("#,##0"); the
+// Bars per category with their values written on them ("#,##0" in the
+// users' locale, the exact value rounded once: "2.978.608"); the
 // legend shown as iLegend says (at the bottom). The categories are
 // labelled only as densely as their captions fit side by side (every one,
 // else every 2nd, 3rd, 4th, 6th, 12th, ...), and the values written only

@@ -89,17 +89,18 @@ void TAN_InvoiceMonth_Form::FillChart()
 {
     const QString value = RadioGroup->ItemIndex() == 1 ? QStringLiteral("FAKBRT") : QStringLiteral("FAKNET");
     QStringList months;
-    QList<double> offers, invoices;
+    TChartBars offers{TranslateText(QStringLiteral("Angebote")), {}, QColor(), {}};
+    TChartBars invoices{TranslateText(QStringLiteral("Rechnungen")), {}, QColor(128, 255, 0), {}};
     for (const TChartPoint& p : ReadChartPoints(T_FK00010ANG, QStringLiteral("CALC_FAKMON"), value)) {
         months << p.Label;
-        offers << p.Value;
+        offers.Values << p.Value;
+        offers.Exact << p.Exact;
     }
-    for (const TChartPoint& p : ReadChartPoints(T_FK00010REC, QStringLiteral("CALC_FAKMON"), value))
-        invoices << p.Value;
-    FillBars(Chart1, months,
-             {{TranslateText(QStringLiteral("Angebote")), offers, QColor()},
-              {TranslateText(QStringLiteral("Rechnungen")), invoices, QColor(128, 255, 0)}},
-             true);
+    for (const TChartPoint& p : ReadChartPoints(T_FK00010REC, QStringLiteral("CALC_FAKMON"), value)) {
+        invoices.Values << p.Value;
+        invoices.Exact << p.Exact;
+    }
+    FillBars(Chart1, months, {offers, invoices}, true);
 }
 
 void TAN_InvoiceMonth_Form::UpdateReport()

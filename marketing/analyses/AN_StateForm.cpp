@@ -3,6 +3,8 @@
 #include "core/language/Global_Language.h"
 #include "marketing/campaigns/MA_CampaignCharts.h"
 #include "platform/forms/Guard.h"
+#include "platform/grid/ChartValueLabels.h"
+#include "platform/ib/FieldValues.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/grid/Grid.h"
 #include <QSettings>
@@ -22,6 +24,19 @@
 #include <QValueAxis>
 
 namespace {
+
+// The values written at the bars ("#,##0" in the users' locale): set i
+// holds only bar i.
+void WriteStateValues(QAbstractBarSeries* iBars, const QList<TStatePoint>& iPoints)
+{
+    QList<QStringList> texts;
+    for (int i = 0; i < iPoints.size(); ++i) {
+        QStringList set(iPoints.size());
+        set[i] = FormatFloat(iPoints.at(i).Value, QStringLiteral("#,##0"));
+        texts << set;
+    }
+    TChartValueLabels::Attach(iBars, texts);
+}
 
 // The range of the value axis: from 0 to a round step above the longest
 // bar, room behind it for its value.
@@ -56,6 +71,7 @@ bool RefillStateBars(QChart* iChart, const QList<TStatePoint>& iPoints)
         if (sets.at(i)->at(i) != iPoints.at(i).Value)
             sets.at(i)->replace(i, iPoints.at(i).Value);
     SetStateRange(axis, iPoints);
+    WriteStateValues(bars, iPoints);
     return true;
 }
 
@@ -86,9 +102,6 @@ void FillStateBars(TCampaignChart* iChart, const QList<TStatePoint>& iPoints)
             category += QLatin1Char(' ');
         categories << category;
     }
-    series->setLabelsVisible(true);
-    series->setLabelsFormat(QStringLiteral("@value"));
-    series->setLabelsPrecision(15);
     series->setBarWidth(0.7);
     chart->addSeries(series);
     auto* axisY = new QBarCategoryAxis;
@@ -101,6 +114,7 @@ void FillStateBars(TCampaignChart* iChart, const QList<TStatePoint>& iPoints)
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     chart->legend()->setVisible(false);
+    WriteStateValues(series, iPoints);
 }
 
 // A pie of the points, each slice labelled with its caption and percentage

@@ -648,7 +648,7 @@ void TMA_BudgetEditGSJAHR_Form::done(int r)
     // The year's budget is stored when the dialog closes; a typed amount
     // that is none keeps the dialog open with what was typed.
     if (m_budnum >= 0 && !m_readOnly && EditMEDGES->isModified()) {
-        const std::optional<Money> budget = Money::FromText(EditMEDGES->text());
+        const std::optional<Money> budget = Money::FromTyped(EditMEDGES->text());
         if (!budget) {
             ShowMessage(TranslateFormatValue(QString::fromUtf8("\"%s\" ist kein gültiger Betrag."), EditMEDGES->text()));
             EditMEDGES->setFocus();

@@ -1,5 +1,6 @@
 #include "platform/grid/GridChartView.h"
 
+#include "platform/grid/ChartValueLabels.h"
 #include "platform/grid/GridDataController.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
@@ -182,6 +183,7 @@ void TGridChartView::Refresh()
     m_stale = false;
     m_categories.clear();
     m_values.clear();
+    m_texts.clear();
     QList<const TGridColumn*> series;
     const TGridColumn* group = nullptr;
     for (const TGridColumn* c : Columns()) {
@@ -198,6 +200,9 @@ void TGridChartView::Refresh()
     if (ds && ds->Active()) {
         ds->FetchAll();
         QHash<QString, int> categoryOf;
+        // The heights in floating point; the values written on the bars
+        // summed exactly and rounded once by the series' format.
+        std::vector<std::vector<TGridSummary>> sums(size_t(series.size()));
         for (int s = 0; s < series.size(); ++s)
             m_values << QList<double>();
         for (int r = 0; r < ds->RecordCount(); ++r) {
@@ -209,9 +214,22 @@ void TGridChartView::Refresh()
                 m_categories << category;
                 for (QList<double>& v : m_values)
                     v << 0.0;
+                for (std::vector<TGridSummary>& v : sums)
+                    v.emplace_back(TGridSummaryKind::Sum);
             }
-            for (int s = 0; s < series.size(); ++s)
-                m_values[s][*it] += ds->RowValue(r, series[s]->Field()->Index()).toDouble();
+            for (int s = 0; s < series.size(); ++s) {
+                const QVariant value = ds->RowValue(r, series[s]->Field()->Index());
+                m_values[s][*it] += value.toDouble();
+                sums[size_t(s)][size_t(*it)].Add(value);
+            }
+        }
+        for (int s = 0; s < series.size(); ++s) {
+            const TField* f = series[s]->Field();
+            const TGridSummaryItem item{f->FieldName, TGridSummaryKind::Sum, f->DisplayFormat};
+            QStringList texts;
+            for (const TGridSummary& sum : sums[size_t(s)])
+                texts << sum.Text(item);
+            m_texts << texts;
         }
         if (SortedCategories) {
             QList<int> order(m_categories.size());
@@ -221,13 +239,17 @@ void TGridChartView::Refresh()
             });
             QStringList categories;
             QList<QList<double>> values(m_values.size());
+            QList<QStringList> texts(m_texts.size());
             for (int i : order) {
                 categories << m_categories[i];
-                for (int s = 0; s < m_values.size(); ++s)
+                for (int s = 0; s < m_values.size(); ++s) {
                     values[s] << m_values[s][i];
+                    texts[s] << m_texts[s][i];
+                }
             }
             m_categories = categories;
             m_values = values;
+            m_texts = texts;
         }
     }
     Draw(series);
@@ -268,6 +290,8 @@ void TGridChartView::Draw(const QList<const TGridColumn*>& series)
                                               : static_cast<QAbstractBarSeries*>(new QBarSeries());
         for (int s = 0; s < series.size(); ++s) {
             auto* set = new QBarSet(series[s]->ShownCaption());
+            if (s == 0 && BarColor.isValid())
+                set->setColor(BarColor);
             // Written beside the bar, the value takes the text colour.
             if (ValuesOutside)
                 set->setLabelColor(palette().color(QPalette::WindowText));
@@ -275,16 +299,14 @@ void TGridChartView::Draw(const QList<const TGridColumn*>& series)
                 *set << v;
             bars->append(set);
         }
-        if (ValuesOutside) {
-            bars->setLabelsVisible(true);
-            bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-            bars->setLabelsPrecision(6);
-        }
         chart->addSeries(bars);
         bars->attachAxis(categories);
         bars->attachAxis(values);
         // Round steps, and room behind the longest bar for its value.
         values->applyNiceNumbers();
+        // The values as the series' format writes them.
+        if (ValuesOutside)
+            TChartValueLabels::Attach(bars, m_texts);
         FitCategoryLabels();
         return;
     }

@@ -17,6 +17,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/grid/Global_ViewLayout.h"
 
+#include <QColor>
 #include <QWidget>
 
 class QBrush;
@@ -47,8 +48,11 @@ public:
 
     TChartDiagram Diagram() const { return m_diagram; }
     void SetDiagram(TChartDiagram diagram);
-    // Bars carry their values written outside their ends.
+    // Bars carry their values written outside their ends, as the series'
+    // fields' display formats write them (exact values rounded once).
     bool ValuesOutside = false;
+    // The first series' colour; invalid: the chart's own.
+    QColor BarColor;
     // The categories in the ascending order of their texts, not in the
     // order of the records (which stay unsorted: a chart never reads more
     // than it draws).
@@ -77,6 +81,8 @@ public:
     // What was drawn last: the categories and per series its sums.
     const QStringList& Categories() const { return m_categories; }
     const QList<QList<double>>& SeriesValues() const { return m_values; }
+    // Per series the texts of its values (as written on the bars).
+    const QList<QStringList>& SeriesTexts() const { return m_texts; }
 
     int FocusedDataSetRow() const override;
     // "DiagramKind".
@@ -103,6 +109,7 @@ private:
     TChartLayout m_layout;
     QStringList m_categories;
     QList<QList<double>> m_values;
+    QList<QStringList> m_texts;
     bool m_queued = false;
     bool m_stale = false;
 };

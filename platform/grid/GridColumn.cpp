@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <optional>
 
 TGridColumn::TGridColumn(TGridColumnsHost* host, QObject* owner, const QString& name, const QString& fieldName)
     : QObject(owner), FieldName(fieldName), m_host(host)
@@ -125,8 +127,19 @@ bool IsNumber(const QVariant& v)
     case QMetaType::UShort:
         return true;
     default:
-        return false;
+        return v.metaType() == QMetaType::fromType<IBScaled>();
     }
+}
+
+// An exact number (fixed point or whole) as IBScaled; nothing for floating point.
+std::optional<IBScaled> ExactNumber(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<IBScaled>())
+        return v.value<IBScaled>();
+    if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float
+        || v.metaType().id() == QMetaType::ULongLong)
+        return std::nullopt;
+    return IBScaled{v.toLongLong(), 0};
 }
 
 const QCollator& TextCollator()
@@ -147,6 +160,11 @@ int CompareCellValues(const QVariant& a, const QVariant& b)
     if (an || bn)
         return an == bn ? 0 : (an ? -1 : 1);
     if (IsNumber(a) && IsNumber(b)) {
+        // Amounts by their exact values: two that differ in the last of
+        // their decimals are never equal.
+        const std::optional<IBScaled> ea = ExactNumber(a), eb = ExactNumber(b);
+        if (ea && eb)
+            return IBScaledCompare(*ea, *eb);
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
@@ -391,7 +409,77 @@ QVariant ColumnHeaderData(const TGridColumn* c, Qt::Orientation orientation, int
 QString SummaryText(const TGridSummaryItem& item, double value, bool moreThan)
 {
     const QString before = moreThan ? QStringLiteral("> ") : QString();
-    return item.Format.isEmpty() ? before + QString::number(value) : FormatFloat(value, item.Format, before);
+    return item.Format.isEmpty() ? before + FieldValueText(TFieldType::ftFloat, value, QString())
+                                 : FormatFloat(value, item.Format, before);
+}
+
+QString SummaryText(const TGridSummaryItem& item, const IBWideScaled& value)
+{
+    // Without a format: every decimal the values have, German separators.
+    return FormatScaled(value.Units, value.Scale,
+                        item.Format.isEmpty()
+                            ? QStringLiteral("0.") + QString(value.Scale, QLatin1Char('#'))
+                            : item.Format);
+}
+
+void TGridSummary::Add(const QVariant& value)
+{
+    ++m_count;
+    if (m_kind == TGridSummaryKind::Count || !value.isValid() || value.isNull())
+        return;
+    if (m_kind == TGridSummaryKind::Min || m_kind == TGridSummaryKind::Max) {
+        const int c = m_any ? CompareCellValues(value, m_extreme) : 0;
+        if (!m_any || (m_kind == TGridSummaryKind::Min ? c < 0 : c > 0))
+            m_extreme = value;
+        m_any = true;
+        return;
+    }
+    m_any = true;
+    const std::optional<IBScaled> exact = IsNumber(value) ? ExactNumber(value) : std::nullopt;
+    if (!exact || m_floating) {
+        if (!m_floating) {
+            m_floating = true;
+            m_floatSum = double(m_sum.Units) / std::pow(10.0, m_sum.Scale);
+        }
+        m_floatSum += value.toDouble();
+        return;
+    }
+    // At the finer of the two scales; 128 bits hold the sum of more values
+    // of 64 bits than any list has.
+    if (exact->Scale > m_sum.Scale) {
+        for (int i = m_sum.Scale; i < exact->Scale; ++i)
+            m_sum.Units *= 10;
+        m_sum.Scale = exact->Scale;
+    }
+    __int128 units = exact->Units;
+    for (int i = exact->Scale; i < m_sum.Scale; ++i)
+        units *= 10;
+    m_sum.Units += units;
+}
+
+QString TGridSummary::Text(const TGridSummaryItem& item, bool moreThan) const
+{
+    switch (m_kind) {
+    case TGridSummaryKind::Count:
+        return SummaryText(item, double(m_count), moreThan);
+    case TGridSummaryKind::Sum:
+        if (!m_any)
+            return SummaryText(item, IBWideScaled{});
+        return m_floating ? SummaryText(item, m_floatSum) : SummaryText(item, m_sum);
+    case TGridSummaryKind::Min:
+    case TGridSummaryKind::Max:
+        break;
+    }
+    if (!m_any)
+        return {};
+    if (IsNumber(m_extreme))
+        return item.Format.isEmpty() ? FormatNumberValue(m_extreme, QStringLiteral("0.####################"))
+                                     : FormatNumberValue(m_extreme, item.Format);
+    if (m_extreme.metaType().id() == QMetaType::QDate)
+        return FieldValueText(TFieldType::ftDate, m_extreme, QString());
+    if (m_extreme.metaType().id() == QMetaType::QDateTime)
+        return FieldValueText(TFieldType::ftDateTime, m_extreme, QString());
+    return m_extreme.toString();
 }
 
 QVariant ContentStyleData(const TGridColumnsHost* iHost, int iDataSetRow, const TGridColumn* iColumn, int iRole)

@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <functional>
 
+#include "platform/ib/IBExact.h"
+
 class QModelIndex;
 class QPixmap;
 class TDataSet;
@@ -148,20 +150,57 @@ QVariant ColumnHeaderData(const TGridColumn* column, Qt::Orientation orientation
 // What a summary of a table view computes.
 enum class TGridSummaryKind {
     Count, // the number of records
-    Sum    // the sum of the column's values (footer only)
+    Sum,   // the sum of the column's values
+    Min,   // the smallest of the column's values
+    Max    // the largest of the column's values
 };
 
+// Where a group summary stands: behind the caption of the group row, or
+// under its column in the group's footer (shown while the group is
+// expanded, after its last record).
+enum class TGridSummaryPosition { GroupRow, GroupFooter };
+
 // A summary of a table view: in the footer under the column of FieldName,
-// or behind the caption of every group row (then over the group's records).
+// or in a group (then over the group's records) at its Position.
 struct TGridSummaryItem {
     QString FieldName;
     TGridSummaryKind Kind = TGridSummaryKind::Count;
     QString Format; // a number format, e.g. "Anzahl: #,###,##0"
+    TGridSummaryPosition Position = TGridSummaryPosition::GroupRow;
 };
 
 // The text of a summary value in the item's format; with moreThan the value
 // is a lower bound: "Anzahl: > 10.000".
 QString SummaryText(const TGridSummaryItem& item, double value, bool moreThan = false);
+
+// An exact number (a sum past 64 bits too): its text in the item's format, rounded once, half to even.
+QString SummaryText(const TGridSummaryItem& item, const IBWideScaled& value);
+
+// Computes one summary over values given one by one (the records of a
+// footer or a group): counts the records, and sums or compares the values
+// of a field. Amounts (IBScaled) and whole numbers are added exactly, in
+// 128 bits, so that a sum of amounts never overflows and never passes
+// through floating point; a floating-point value makes the sum one of
+// doubles.
+class TGridSummary {
+public:
+    explicit TGridSummary(TGridSummaryKind kind) : m_kind(kind) {}
+    // One record and its value (null values count as records, not values).
+    void Add(const QVariant& value);
+    // The result in the item's format; empty for a sum, minimum or maximum
+    // without any value.
+    QString Text(const TGridSummaryItem& item, bool moreThan = false) const;
+    qint64 Count() const { return m_count; }
+
+private:
+    TGridSummaryKind m_kind;
+    qint64 m_count = 0;
+    bool m_any = false;
+    bool m_floating = false;
+    IBWideScaled m_sum;
+    double m_floatSum = 0;
+    QVariant m_extreme;
+};
 
 // The look of a data row's cell that a window sets: background, text colour,
 // bold; an invalid colour keeps the view's own.

@@ -150,6 +150,8 @@ void TGridGroupModel::Build()
     m_leafOf.clear();
     m_flat.clear();
     m_rowOf.clear();
+    m_summaryTexts.clear();
+    m_summaryDone.clear();
     m_keyFields.clear();
     m_keyDescending.clear();
     m_groupLevels = 0;
@@ -252,13 +254,14 @@ void TGridGroupModel::Build()
                     m_groups[size_t(open[size_t(l - 1)])].Children.push_back(id);
                 open[size_t(l)] = id;
             }
-            Group& leaf = m_groups[size_t(open[size_t(m_groupLevels - 1)])];
-            if (leaf.First < 0)
-                leaf.First = p;
-            leaf.Last = p;
             m_leafOf[size_t(r)] = open[size_t(m_groupLevels - 1)];
-            for (int g = open[size_t(m_groupLevels - 1)]; g >= 0; g = m_groups[size_t(g)].Parent)
-                ++m_groups[size_t(g)].Count;
+            for (int g = open[size_t(m_groupLevels - 1)]; g >= 0; g = m_groups[size_t(g)].Parent) {
+                Group& group = m_groups[size_t(g)];
+                ++group.Count;
+                if (group.First < 0)
+                    group.First = p;
+                group.Last = p;
+            }
         }
     }
     Flatten();
@@ -278,9 +281,12 @@ void TGridGroupModel::AppendChildren(int group, std::vector<int>& out) const
 
 void TGridGroupModel::AppendGroup(int group, std::vector<int>& out) const
 {
-    out.push_back(-(group + 1));
-    if (m_groups[size_t(group)].Expanded)
+    out.push_back(CaptionEntry(group));
+    if (m_groups[size_t(group)].Expanded) {
         AppendChildren(group, out);
+        if (HasFooterItems())
+            out.push_back(FooterEntry(group));
+    }
 }
 
 void TGridGroupModel::Flatten()
@@ -423,6 +429,12 @@ void TGridGroupModel::SourceDataChanged(const QModelIndex& topLeft, const QModel
         if (!m_identity && !InPlace(r))
             m_dirty = true;
     }
+    // The groups' summaries follow the changed values.
+    if (!m_groups.empty() && !m_groupSummaries.isEmpty()) {
+        m_summaryDone.clear();
+        m_summaryTexts.clear();
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+    }
     // A record that left its place is put right once it is posted.
     const TDataSet* ds = DataSet();
     if (m_dirty && ds && !ds->Editing())
@@ -433,9 +445,13 @@ void TGridGroupModel::SourceDataChanged(const QModelIndex& topLeft, const QModel
 
 bool TGridGroupModel::IsGroupRow(int row) const { return GroupOf(row) >= 0; }
 
+bool TGridGroupModel::IsGroupFooterRow(int row) const { return FooterOf(row) >= 0; }
+
 int TGridGroupModel::GroupLevel(int row) const
 {
-    const int g = GroupOf(row);
+    int g = GroupOf(row);
+    if (g < 0)
+        g = FooterOf(row);
     return g >= 0 ? m_groups[size_t(g)].Level : -1;
 }
 
@@ -462,6 +478,8 @@ void TGridGroupModel::SetExpanded(int row, bool on)
         m_expanded.insert(group.Key);
         std::vector<int> rows;
         AppendChildren(g, rows);
+        if (HasFooterItems())
+            rows.push_back(FooterEntry(g));
         if (!rows.empty()) {
             beginInsertRows({}, row + 1, row + int(rows.size()));
             m_flat.insert(m_flat.begin() + row + 1, rows.begin(), rows.end());
@@ -469,12 +487,19 @@ void TGridGroupModel::SetExpanded(int row, bool on)
             endInsertRows();
         }
     } else {
+        // The rows up to and with the group's own footer (inner groups and
+        // their footers go along; an outer group's footer stays).
         int end = row + 1;
         while (end < int(m_flat.size())) {
             const int other = GroupOf(end);
             if (other >= 0 && m_groups[size_t(other)].Level <= group.Level)
                 break;
+            const int footer = FooterOf(end);
+            if (footer >= 0 && m_groups[size_t(footer)].Level < group.Level)
+                break;
             ++end;
+            if (footer == g)
+                break;
         }
         group.Expanded = false;
         m_expanded.remove(group.Key);
@@ -517,7 +542,7 @@ int TGridGroupModel::DataSetRow(int row) const
 {
     if (row < 0 || row >= rowCount())
         return -1;
-    return m_identity ? row : m_flat[size_t(row)];
+    return m_identity ? row : std::max(-1, m_flat[size_t(row)]);
 }
 
 int TGridGroupModel::RowOfDataSetRow(int dataSetRow) const
@@ -538,7 +563,7 @@ int TGridGroupModel::RevealDataSetRow(int dataSetRow)
     for (int g : chain) {
         if (m_groups[size_t(g)].Expanded)
             continue;
-        const auto it = std::find(m_flat.begin(), m_flat.end(), -(g + 1));
+        const auto it = std::find(m_flat.begin(), m_flat.end(), CaptionEntry(g));
         if (it != m_flat.end())
             SetExpanded(int(it - m_flat.begin()), true);
     }
@@ -557,14 +582,79 @@ QString TGridGroupModel::GroupText(int group) const
     QString text = c->property("GroupValueOnly").toBool()
                        ? c->DisplayTextOf(g.Value)
                        : c->ShownCaption() + QStringLiteral(" : ") + c->DisplayTextOf(g.Value);
-    for (const TGridSummaryItem& item : m_groupSummaries)
-        text += QStringLiteral("    ") + SummaryText(item, g.Count);
+    const QStringList& texts = GroupSummaryTexts(group);
+    for (int i = 0; i < m_groupSummaries.size(); ++i)
+        if (m_groupSummaries[i].Position == TGridSummaryPosition::GroupRow)
+            text += QStringLiteral("    ") + texts.value(i);
     return text;
+}
+
+bool TGridGroupModel::HasFooterItems() const
+{
+    return std::any_of(m_groupSummaries.begin(), m_groupSummaries.end(), [](const TGridSummaryItem& item) {
+        return item.Position == TGridSummaryPosition::GroupFooter;
+    });
+}
+
+// Each item over the group's records, as its kind says: a count of the
+// records, the sum, minimum or maximum of its field's values.
+const QStringList& TGridGroupModel::GroupSummaryTexts(int group) const
+{
+    if (m_summaryDone.size() != m_groups.size()) {
+        m_summaryDone.assign(m_groups.size(), false);
+        m_summaryTexts.assign(m_groups.size(), QStringList());
+    }
+    QStringList& texts = m_summaryTexts[size_t(group)];
+    if (m_summaryDone[size_t(group)])
+        return texts;
+    m_summaryDone[size_t(group)] = true;
+    const Group& g = m_groups[size_t(group)];
+    const TDataSet* ds = DataSet();
+    for (const TGridSummaryItem& item : m_groupSummaries) {
+        TGridSummary summary(item.Kind);
+        const TField* field = ds && item.Kind != TGridSummaryKind::Count ? ds->FindField(item.FieldName) : nullptr;
+        // A field the dataset does not read (a hidden column) has nothing to sum.
+        if (item.Kind != TGridSummaryKind::Count && !field) {
+            texts << QString();
+            continue;
+        }
+        for (int p = g.First; p >= 0 && p <= g.Last; ++p)
+            summary.Add(field ? ds->RowValue(m_order[size_t(p)], field->Index()) : QVariant());
+        texts << summary.Text(item);
+    }
+    return texts;
+}
+
+// The footer items under the column (by its field), joined by a blank.
+QString TGridGroupModel::FooterText(int group, int column) const
+{
+    const TGridColumn* c = ColumnAt(column);
+    if (!c || c->FieldName.isEmpty())
+        return {};
+    const QStringList& texts = GroupSummaryTexts(group);
+    QStringList shown;
+    for (int i = 0; i < m_groupSummaries.size(); ++i) {
+        const TGridSummaryItem& item = m_groupSummaries[i];
+        if (item.Position == TGridSummaryPosition::GroupFooter
+            && item.FieldName.compare(c->FieldName, Qt::CaseInsensitive) == 0)
+            shown << texts.value(i);
+    }
+    return shown.join(QLatin1Char(' '));
 }
 
 void TGridGroupModel::SetGroupSummaries(const QList<TGridSummaryItem>& items)
 {
+    const bool footers = HasFooterItems();
     m_groupSummaries = items;
+    m_summaryDone.clear();
+    m_summaryTexts.clear();
+    if (footers != HasFooterItems() && !m_groups.empty()) {
+        // Footer rows come or go.
+        beginResetModel();
+        Flatten();
+        EndReset();
+        return;
+    }
     if (!m_groups.empty() && rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
 }
@@ -604,10 +694,31 @@ QVariant TGridGroupModel::data(const QModelIndex& index, int role) const
         return {};
     const int row = index.row();
     const int g = m_identity ? -1 : GroupOf(row);
+    const int footer = m_identity ? -1 : FooterOf(row);
     if (role == GridRole::GroupRow)
-        return g >= 0;
+        return g >= 0 || footer >= 0;
+    if (role == GridRole::GroupFooter)
+        return footer >= 0;
     if (role == GridRole::DataSetRow)
         return DataSetRow(row);
+    if (footer >= 0) {
+        switch (role) {
+        case Qt::DisplayRole:
+            return FooterText(footer, index.column());
+        case Qt::TextAlignmentRole: {
+            const TGridColumn* c = ColumnAt(index.column());
+            const TField* f = c ? c->Field() : nullptr;
+            return QVariant::fromValue(Qt::Alignment((f && IsNumericFieldType(f->DataType) ? Qt::AlignRight : Qt::AlignLeft)
+                                                     | Qt::AlignVCenter));
+        }
+        case Qt::BackgroundRole:
+            return QApplication::palette().color(QPalette::AlternateBase);
+        case GridRole::GroupLevel:
+            return m_groups[size_t(footer)].Level;
+        default:
+            return {};
+        }
+    }
     if (g >= 0) {
         const Group& group = m_groups[size_t(g)];
         switch (role) {
@@ -690,7 +801,7 @@ QMap<int, QVariant> TGridGroupModel::itemData(const QModelIndex& index) const
 
 bool TGridGroupModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || IsGroupRow(index.row()))
+    if (!index.isValid() || IsGroupRow(index.row()) || IsGroupFooterRow(index.row()))
         return false;
     const int source = SourceColumn(index.column());
     const TGridColumn* c = ColumnAt(index.column());
@@ -711,7 +822,7 @@ Qt::ItemFlags TGridGroupModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     const Qt::ItemFlags plain = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (IsGroupRow(index.row()))
+    if (IsGroupRow(index.row()) || IsGroupFooterRow(index.row()))
         return plain;
     const int source = SourceColumn(index.column());
     const TGridColumn* c = ColumnAt(index.column());
@@ -728,7 +839,7 @@ QVariant TGridGroupModel::headerData(int section, Qt::Orientation orientation, i
 
 QModelIndex TGridGroupModel::mapToSource(const QModelIndex& proxyIndex) const
 {
-    if (!proxyIndex.isValid() || !sourceModel() || IsGroupRow(proxyIndex.row()))
+    if (!proxyIndex.isValid() || !sourceModel() || DataSetRow(proxyIndex.row()) < 0)
         return {};
     const int row = DataSetRow(proxyIndex.row());
     int source = SourceColumn(proxyIndex.column());

@@ -10,7 +10,9 @@
 // only, never values: those stay in the dataset, once.
 //
 // A group row maps to no source index (mapToSource gives an invalid index),
-// which is how the data services tell group rows from records.
+// which is how the data services tell group rows from records. While a
+// group is expanded and there are summaries for group footers, a footer
+// row follows its last record (or its last inner group).
 #include <QAbstractProxyModel>
 #include <QPointer>
 #include <QSet>
@@ -24,11 +26,15 @@ struct TGridSummaryItem;
 
 namespace GridRole {
 constexpr int Value = Qt::UserRole + 1;       // the raw value (as TDataSetModel::ValueRole)
-constexpr int GroupRow = Qt::UserRole + 20;   // true on group rows
+constexpr int GroupRow = Qt::UserRole + 20;   // true on the rows of a group that are no record (caption, footer)
 constexpr int GroupLevel = Qt::UserRole + 21; // 0 for the outermost groups
 constexpr int GroupExpanded = Qt::UserRole + 22;
 constexpr int DataSetRow = Qt::UserRole + 23; // the record's dataset row; -1 on group rows
 constexpr int YesNo = Qt::UserRole + 24;      // true in a column of yes and no (a check box, own or drawn)
+// True on the footer row of a group (its GroupFooter summaries under their
+// columns, after the group's last record while it is expanded). A footer
+// row is no record either: GroupRow is true on it too.
+constexpr int GroupFooter = Qt::UserRole + 25;
 } // namespace GridRole
 
 // A bound cell's value for a role by its column's rule (display text, check
@@ -54,14 +60,19 @@ public:
     void SetGroupingEnabled(bool on);
     // The view's own editing option.
     void SetEditing(bool on);
-    // The summaries shown behind the caption of every group row.
+    // The summaries of every group: those at GroupRow behind the caption of
+    // the group row, those at GroupFooter in the group's footer row under
+    // their columns.
     void SetGroupSummaries(const QList<TGridSummaryItem>& items);
     // Takes the columns' fields, order, sorting and grouping again.
     void ColumnsChanged();
 
     // True while rows are in dataset order and fetched on demand.
     bool IsIdentity() const { return m_identity; }
+    // A group's caption row (not its footer).
     bool IsGroupRow(int row) const;
+    bool IsGroupFooterRow(int row) const;
+    // The level of a group's caption or footer row; -1 for records.
     int GroupLevel(int row) const;
     bool IsExpanded(int row) const;
     void SetExpanded(int row, bool on);
@@ -98,7 +109,7 @@ private:
         int Level = 0;
         int Parent = -1;
         std::vector<int> Children; // inner groups; empty on the innermost level
-        int First = -1, Last = -1; // the records' range in m_order (innermost level)
+        int First = -1, Last = -1; // the records' range in m_order
         int Count = 0;
         QVariant Value;
         QString Key; // the values of the group and its parents
@@ -108,13 +119,27 @@ private:
     TDataSet* DataSet() const;
     TGridColumn* ColumnAt(int column) const;
     int SourceColumn(int column) const;
+    // A view row is a record's source row (>= 0), a group's caption row
+    // -(2g + 1) or a group's footer row -(2g + 2).
+    static int CaptionEntry(int group) { return -(2 * group + 1); }
+    static int FooterEntry(int group) { return -(2 * group + 2); }
     int GroupOf(int row) const
     {
-        return row >= 0 && row < int(m_flat.size()) && m_flat[size_t(row)] < 0 ? -m_flat[size_t(row)] - 1 : -1;
+        const int e = row >= 0 && row < int(m_flat.size()) ? m_flat[size_t(row)] : 0;
+        return e < 0 && (-e - 1) % 2 == 0 ? (-e - 1) / 2 : -1;
+    }
+    int FooterOf(int row) const
+    {
+        const int e = row >= 0 && row < int(m_flat.size()) ? m_flat[size_t(row)] : 0;
+        return e < 0 && (-e - 1) % 2 == 1 ? (-e - 2) / 2 : -1;
     }
     // The text column of group rows: the first visible column.
     int GroupTextColumn() const;
     QString GroupText(int group) const;
+    bool HasFooterItems() const;
+    // The texts of a group's summaries, one per item (computed once per build).
+    const QStringList& GroupSummaryTexts(int group) const;
+    QString FooterText(int group, int column) const;
 
     void Rebuild(); // a reset with Build inside
     void EndReset(); // ends a reset; no rows are fetched while it is announced
@@ -166,6 +191,8 @@ private:
     std::vector<int> m_flat;   // view rows: source row, or -(group + 1)
     std::vector<int> m_rowOf;  // source row -> view row, -1 when hidden
     QSet<QString> m_expanded;  // keys of expanded groups, kept across builds
+    mutable std::vector<QStringList> m_summaryTexts; // per group; empty: not computed
+    mutable std::vector<bool> m_summaryDone;
 
     QMetaObject::Connection m_stateConnection;
 };

@@ -69,6 +69,11 @@ void TGridCellDelegate::PaintGroupRow(QPainter* painter, const QStyleOptionViewI
 
 void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    if (index.data(GridRole::GroupFooter).toBool()) {
+        // A group's footer: its summaries as text, no cell painting.
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
     if (index.data(GridRole::GroupRow).toBool()) {
         PaintGroupRow(painter, option, index);
         return;

@@ -470,6 +470,12 @@ QWidget* TGridTableView::LevelWidget()
 
 QWidget* TGridTableView::Footer() const { return m_footer; }
 
+void TGridTableView::UpdateFooter()
+{
+    if (m_footer)
+        m_footer->update();
+}
+
 void TGridTableView::SummariesChanged()
 {
     ViewModel()->SetGroupSummaries(GroupSummaryItems);
@@ -485,12 +491,14 @@ QString TGridTableView::FooterText(const QString& fieldName) const
     for (const TGridSummaryItem& item : FooterSummaryItems) {
         if (item.FieldName.compare(fieldName, Qt::CaseInsensitive) != 0)
             continue;
-        if (item.Kind == TGridSummaryKind::Sum) {
-            if (FooterSourceSum)
-                if (const std::optional<double> sum = FooterSourceSum(item.FieldName)) {
-                    texts << SummaryText(item, *sum);
+        if (item.Kind != TGridSummaryKind::Count) {
+            if (item.Kind == TGridSummaryKind::Sum && FooterSourceSum) {
+                const TSourceSum sum = FooterSourceSum(item.FieldName);
+                if (sum.State == TSourceSum::Known)
+                    texts << SummaryText(item, sum.Sum);
+                if (sum.State != TSourceSum::None)
                     continue;
-                }
+            }
             WatchCountedDataSet();
             TDataSet* ds = m_countedDataSet;
             const TField* field = ds && ds->Active() ? ds->FindField(item.FieldName) : nullptr;
@@ -498,14 +506,11 @@ QString TGridTableView::FooterText(const QString& fieldName) const
                 continue;
             // Over the rows held; the record being edited counts with what
             // it holds now.
-            double sum = 0;
-            for (int row = 0; row < ds->RecordCount(); ++row) {
-                const QVariant value = ds->Editing() && row == ds->CurrentRow() ? field->Value()
-                                                                                : ds->RowValue(row, field->Index());
-                if (value.isValid() && !value.isNull())
-                    sum += value.toDouble();
-            }
-            texts << SummaryText(item, sum);
+            TGridSummary summary(item.Kind);
+            for (int row = 0; row < ds->RecordCount(); ++row)
+                summary.Add(ds->Editing() && row == ds->CurrentRow() ? field->Value()
+                                                                      : ds->RowValue(row, field->Index()));
+            texts << summary.Text(item);
             continue;
         }
         bool moreThan = false;

@@ -52,9 +52,17 @@ public:
     QList<TGridSummaryItem> GroupSummaryItems;
     void SummariesChanged();
     // A footer sum as the dataset's source gives it (a list that holds only
-    // part of its rows has the database add them all up); nothing, or no
+    // part of its rows has the database add them all up), exactly: Known
+    // with the sum; Pending while it is being taken (the footer shows
+    // nothing there until the view's footer is updated); None, or no
     // function: the rows held are added up.
-    std::function<std::optional<double>(const QString& iFieldName)> FooterSourceSum;
+    struct TSourceSum {
+        enum { None, Pending, Known } State = None;
+        IBWideScaled Sum;
+    };
+    std::function<TSourceSum(const QString& iFieldName)> FooterSourceSum;
+    // Paints the footer again (a sum taken beside came).
+    void UpdateFooter();
     // The footer's text under the column of the field; empty when none.
     QString FooterText(const QString& fieldName) const;
     // The records the footer counts: the dataset's rows in its source (a

@@ -86,7 +86,7 @@ int FindRow(TDataSet* ds, const QString& keyFields, const QVariant& keyValues, i
     for (int i = 0; i < keys.size(); ++i) {
         if (!IsTextFieldType(fields[i]->DataType) && !IsNullFieldValue(keys[i])) {
             bool ok;
-            keys[i] = FieldValueOf(fields[i]->DataType, keys[i], &ok);
+            keys[i] = FieldValueOf(fields[i]->DataType, keys[i], &ok, fields[i]->Scale());
             if (!ok)
                 return -1;
         }
@@ -142,7 +142,7 @@ void TField::SetValue(const QVariant& value)
     TDataSet* ds = m_dataSet;
     RequireActive(ds);
     bool ok;
-    const QVariant v = FieldValueOf(DataType, value, &ok);
+    const QVariant v = FieldValueOf(DataType, value, &ok, Scale());
     // A number field may carry the range of its column ("Limit": its
     // magnitude stays below it).
     const double limit = property("Limit").toDouble();
@@ -164,6 +164,13 @@ void TField::SetValue(const QVariant& value)
         emit ds->fieldChanged(this);
     }
     Fire(OnChange, this);
+}
+
+int TField::Scale() const
+{
+    if (DataType != TFieldType::ftBCD)
+        return 0;
+    return Size > 0 && Size <= 18 ? Size : 4;
 }
 
 QVariant TField::OldValue() const

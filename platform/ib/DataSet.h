@@ -47,7 +47,10 @@ public:
     bool Required = false;
     TFieldType DataType = TFieldType::ftUnknown;
     TFieldKind FieldKind = TFieldKind::fkData;
-    int Size = 0;             // characters of a text field
+    int Size = 0;             // characters of a text field; decimals of a fixed-point one
+    // The decimals a fixed-point field holds its values at (its Size, 4
+    // where none is given); 0 for other types.
+    int Scale() const;
     QString Origin;           // table.column the field comes from, where known
 
     QString DisplayName() const { return DisplayLabel.isEmpty() ? FieldName : DisplayLabel; }

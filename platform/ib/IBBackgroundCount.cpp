@@ -2,6 +2,7 @@
 #include "platform/ib/IBConnectionCopy.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
 #include "platform/ib/IBStatus.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <firebird/Interface.h>
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 // What the user-interface thread and the worker share: the connection the
 // count runs on, while it runs, so that it can be cancelled.
@@ -40,15 +42,18 @@ struct CountSource {
     int AtMost = -1;
 };
 
-// On the worker thread: the committed rows of the select; -1 when cancelled.
-int CountOnOwnConnection(IBCountJob& job, const CountSource& source)
+// On the worker thread: fn over a read-only read-committed transaction on a
+// connection of its own, which Cancel can reach while fn runs; false when
+// cancelled before it started.
+template <class Fn>
+bool RunOnOwnConnection(IBCountJob& job, const TIBConnectionCopy& connection, Fn fn)
 {
     IBDatabase db;
-    source.Connection.Open(db);
+    connection.Open(db);
     {
         std::lock_guard<std::mutex> hold(job.lock);
         if (job.cancelled)
-            return -1;
+            return false;
         job.attachment = db.Attachment();
     }
     // The connection closes (after the transaction) only once Cancel can no
@@ -65,14 +70,43 @@ int CountOnOwnConnection(IBCountJob& job, const CountSource& source)
     tr.SetDefaultDatabase(&db);
     tr.Params = {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                  QStringLiteral("nowait")};
-    const int n = IBCountRows(&tr, source.Select, source.SelectParams, source.AtMost);
+    fn(&tr);
     tr.Commit();
+    return true;
+}
+
+// On the worker thread: the committed rows of the select; -1 when cancelled.
+int CountOnOwnConnection(IBCountJob& job, const CountSource& source)
+{
+    int n = -1;
+    RunOnOwnConnection(job, source.Connection, [&](IBTransaction* tr) {
+        n = IBCountRows(tr, source.Select, source.SelectParams, source.AtMost);
+    });
     return n;
+}
+
+// The connection of a dataset, copied for a worker; nothing without one.
+std::optional<TIBConnectionCopy> ConnectionOf(IBCustomDataSet* ds)
+{
+    IBTransaction* tr = ds->ActiveTransaction();
+    IBDatabase* db = ds->Database ? ds->Database : tr ? tr->DefaultDatabase() : nullptr;
+    if (!db || !tr)
+        return std::nullopt;
+    return TIBConnectionCopy::Of(*db);
 }
 
 } // namespace
 
-IBBackgroundCount::IBBackgroundCount(QObject* parent) : QObject(parent) {}
+void IBBackgroundWork::StopJob()
+{
+    ++m_run;
+    QObject::disconnect(m_commitWatch);
+    if (m_job)
+        m_job->Cancel();
+    m_job.reset();
+}
+
+IBBackgroundCount::IBBackgroundCount(QObject* parent) : IBBackgroundWork(parent) {}
 
 IBBackgroundCount::~IBBackgroundCount() { Cancel(); }
 
@@ -96,11 +130,7 @@ int IBBackgroundCount::Count(const TDataSet* dataSet) const
 
 void IBBackgroundCount::Cancel()
 {
-    ++m_run;
-    QObject::disconnect(m_commitWatch);
-    if (m_job)
-        m_job->Cancel();
-    m_job.reset();
+    StopJob();
     m_sourceGeneration = -1;
     m_answer = -1;
     m_atLimit = false;
@@ -113,8 +143,8 @@ void IBBackgroundCount::Start(IBCustomDataSet* ds)
     m_sourceGeneration = ds->SourceGeneration();
     m_answer = -1;
     IBTransaction* tr = ds->ActiveTransaction();
-    IBDatabase* db = ds->Database ? ds->Database : tr ? tr->DefaultDatabase() : nullptr;
-    if (!db || !tr) {
+    const std::optional<TIBConnectionCopy> connection = ConnectionOf(ds);
+    if (!connection) {
         emit Counted(-1);
         return;
     }
@@ -124,7 +154,7 @@ void IBBackgroundCount::Start(IBCustomDataSet* ds)
         if (m_dataSet && m_job)
             Start(m_dataSet);
     });
-    const CountSource source{TIBConnectionCopy::Of(*db), ds->CountSelectSQL(), ds->OpenSelectParams(), m_limit};
+    const CountSource source{*connection, ds->CountSelectSQL(), ds->OpenSelectParams(), m_limit};
     auto job = std::make_shared<IBCountJob>();
     m_job = job;
     const int run = m_run;
@@ -166,4 +196,101 @@ void IBBackgroundCount::Finish(int run, int committed)
     m_answer = committed + ds->UncommittedRows();
     m_postedAtAnswer = ds->PostedRows();
     emit Counted(Count(ds));
+}
+
+// ------------------------------------------------------------ IBBackgroundRow
+
+IBBackgroundRow::IBBackgroundRow(QObject* parent) : IBBackgroundWork(parent) {}
+
+IBBackgroundRow::~IBBackgroundRow() { Cancel(); }
+
+bool IBBackgroundRow::IsFor(const TDataSet* dataSet, const QString& sql) const
+{
+    const IBCustomDataSet* ds = m_dataSet;
+    return ds && ds == dataSet && ds->Active() && ds->SourceGeneration() == m_sourceGeneration && sql == m_sql;
+}
+
+bool IBBackgroundRow::Request(TDataSet* dataSet, const QString& sql)
+{
+    auto* ds = qobject_cast<IBCustomDataSet*>(dataSet);
+    if (!ds || !ds->Active())
+        return false;
+    if (!IsFor(ds, sql))
+        Start(ds, sql);
+    return true;
+}
+
+QVariantList IBBackgroundRow::Row(const TDataSet* dataSet, const QString& sql) const
+{
+    return IsFor(dataSet, sql) && m_came ? m_row : QVariantList();
+}
+
+bool IBBackgroundRow::Failed(const TDataSet* dataSet, const QString& sql) const
+{
+    return IsFor(dataSet, sql) && m_failed;
+}
+
+void IBBackgroundRow::Cancel()
+{
+    StopJob();
+    m_sourceGeneration = -1;
+    m_came = m_failed = false;
+    m_row.clear();
+}
+
+void IBBackgroundRow::Start(IBCustomDataSet* ds, const QString& sql)
+{
+    Cancel();
+    m_dataSet = ds;
+    m_sourceGeneration = ds->SourceGeneration();
+    m_sql = sql;
+    const std::optional<TIBConnectionCopy> connection = ConnectionOf(ds);
+    if (!connection) {
+        m_failed = true;
+        emit Done();
+        return;
+    }
+    // What was committed meanwhile may or may not be in the row read.
+    m_commitWatch = connect(ds->ActiveTransaction(), &IBTransaction::AfterCommit, this, [this] {
+        if (m_dataSet && m_job)
+            Start(m_dataSet, m_sql);
+    });
+    auto job = std::make_shared<IBCountJob>();
+    m_job = job;
+    const int run = m_run;
+    QPointer<IBBackgroundRow> self(this);
+    const TIBConnectionCopy copy = *connection;
+    QThreadPool::globalInstance()->start([job, copy, sql, self, run] {
+        bool ok = false;
+        QVariantList row;
+        try {
+            ok = RunOnOwnConnection(*job, copy, [&](IBTransaction* tr) {
+                const QList<QVariantList> rows = IBSQL::SelectRows(tr, sql, {}, true);
+                if (!rows.isEmpty())
+                    row = rows.first();
+            });
+        } catch (...) {
+            // No second connection, a cancelled statement, an error: no row.
+        }
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [self, run, ok, row] {
+                    if (self)
+                        self->Finish(run, ok, row);
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+void IBBackgroundRow::Finish(int run, bool ok, const QVariantList& row)
+{
+    if (run != m_run)
+        return; // started anew or cancelled since
+    QObject::disconnect(m_commitWatch);
+    m_job.reset();
+    m_came = ok;
+    m_failed = !ok;
+    m_row = row;
+    emit Done();
 }

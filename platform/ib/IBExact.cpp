@@ -1,8 +1,49 @@
 #include "platform/ib/IBExact.h"
 
+#include <QLocale>
+#include <cmath>
 #include <limits>
 
 namespace {
+
+using Wide = __int128;
+
+Wide Pow10Wide(int n)
+{
+    Wide p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// n / d rounded half to even (d > 0).
+Wide DivideEven(Wide n, Wide d)
+{
+    Wide q = n / d;
+    Wide r = n % d;
+    const Wide twice = 2 * (r < 0 ? -r : r);
+    if (twice > d || (twice == d && q % 2 != 0))
+        q += n < 0 ? -1 : 1;
+    return q;
+}
+
+// Registered once, before any value is read: QVariant::toDouble and its
+// kin then read an IBScaled as the number it is.
+[[maybe_unused]] const bool ConversionsRegistered = [] {
+    QMetaType::registerConverter<IBScaled, double>(&IBScaledToDouble);
+    QMetaType::registerConverter<IBScaled, float>([](const IBScaled& v) { return float(IBScaledToDouble(v)); });
+    QMetaType::registerConverter<IBScaled, QString>(&IBScaledText);
+    QMetaType::registerConverter<IBScaled, qlonglong>([](const IBScaled& v) {
+        const std::optional<IBScaled> whole = IBScaledRescaled(v, 0);
+        return whole ? qlonglong(whole->Units) : qlonglong(std::llround(IBScaledToDouble(v)));
+    });
+    QMetaType::registerConverter<IBScaled, int>([](const IBScaled& v) {
+        const std::optional<IBScaled> whole = IBScaledRescaled(v, 0);
+        return whole ? int(whole->Units) : 0;
+    });
+    QMetaType::registerConverter<IBScaled, bool>([](const IBScaled& v) { return v.Units != 0; });
+    return true;
+}();
 
 constexpr int TicksPerSecond = 10000;
 
@@ -22,6 +63,75 @@ int Digits(QStringView text, qsizetype from, qsizetype count)
 }
 
 } // namespace
+
+int IBScaledCompare(const IBScaled& a, const IBScaled& b)
+{
+    const int scale = std::max(a.Scale, b.Scale);
+    const Wide x = Wide(a.Units) * Pow10Wide(scale - a.Scale);
+    const Wide y = Wide(b.Units) * Pow10Wide(scale - b.Scale);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+std::optional<IBScaled> IBScaledRescaled(const IBScaled& value, int scale)
+{
+    if (scale < 0 || scale > 18)
+        return std::nullopt;
+    const Wide units = scale >= value.Scale ? Wide(value.Units) * Pow10Wide(scale - value.Scale)
+                                            : DivideEven(value.Units, Pow10Wide(value.Scale - scale));
+    if (units > std::numeric_limits<qint64>::max() || units < std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return IBScaled{qint64(units), scale};
+}
+
+std::optional<IBScaled> IBScaledFromDouble(double value, int scale)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    // The shortest text that reads back as the number: what it was written
+    // as, not the binary neighbour's long tail.
+    const QString text = QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    const int decimals = dot < 0 ? 0 : int(text.size() - dot - 1);
+    if (decimals > 18) {
+        // Smaller than the finest scale holds: rounds to 0 or past it.
+        const double scaled = value * std::pow(10.0, scale);
+        if (std::fabs(scaled) >= 9.2e18)
+            return std::nullopt;
+        return IBScaled{qint64(std::nearbyint(scaled)), scale};
+    }
+    const std::optional<IBScaled> exact = IBScaledFromText(text, decimals);
+    if (!exact)
+        return std::nullopt;
+    return IBScaledRescaled(*exact, scale);
+}
+
+double IBScaledToDouble(const IBScaled& value)
+{
+    // Through the text: the nearest double, where units / 10^scale would
+    // round twice.
+    return QLocale::c().toDouble(IBScaledText(value));
+}
+
+QString IBWideSumColumns(const QString& column)
+{
+    const QString high = QStringLiteral("cast(trunc(%1 / 100000) as bigint)").arg(column);
+    return QStringLiteral("sum(%1), sum(%2 - %1 * 100000)").arg(high, column);
+}
+
+IBWideScaled IBWideSumOf(const QVariant& high, const QVariant& low, int scale)
+{
+    IBWideScaled sum;
+    sum.Scale = scale;
+    sum.Units = Wide(high.toLongLong()) * 100000 * Pow10Wide(scale);
+    if (low.metaType() == QMetaType::fromType<IBScaled>()) {
+        const IBScaled l = low.value<IBScaled>();
+        sum.Units += l.Scale <= scale ? Wide(l.Units) * Pow10Wide(scale - l.Scale)
+                                      : DivideEven(l.Units, Pow10Wide(l.Scale - scale));
+    } else {
+        sum.Units += Wide(low.toLongLong()) * Pow10Wide(scale);
+    }
+    return sum;
+}
 
 QString IBScaledText(const IBScaled& value)
 {

@@ -33,6 +33,7 @@ QVariantList IBModifyQuery::InternalPost(const QVariantList& oldValues, const QV
     if (RefreshSQL.trimmed().isEmpty())
         return newValues;
     IBSQL refresh(tr);
+    refresh.SetExactNumerics(true);
     refresh.SetSQL(RefreshSQL);
     BindRecord(refresh, this, newValues);
     refresh.ExecQuery();

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QMap>
 #include <QMessageBox>
 #include <QDateTime>
 #include <cmath>
@@ -181,8 +182,11 @@ IBTransaction* IBCustomDataSet::ActiveTransaction() const { return TransactionOf
 void IBCustomDataSet::OpenSelect(const QString& sql, const QList<TParam>& params, const QString& countSql)
 {
     IBTransaction* tr = Require(ActiveTransaction());
-    if (!m_select)
+    if (!m_select) {
         m_select = std::make_unique<IBSQL>(tr);
+        // Amounts exactly, to the screen, sums and files (IBExact.h).
+        m_select->SetExactNumerics(true);
+    }
     m_select->SetTransaction(tr);
     m_select->SetSQL(sql);
     const IBStatementType type = m_select->StatementType();
@@ -216,8 +220,9 @@ void IBCustomDataSet::OpenSelect(const QString& sql, const QList<TParam>& params
             const bool text = c.Type == IBFieldType::String || c.Type == IBFieldType::FixedChar;
             const int size = text ? c.Size : (c.Type == IBFieldType::Numeric ? -c.Scale : 0);
             TField* f = AddDataField(c.Name, FieldTypeOf(c.Type), size, !c.Nullable);
-            // A decimal column holds an integer of its bytes, scaled.
-            if (c.Type == IBFieldType::Numeric && c.Size > 0)
+            // A decimal column holds an integer of its bytes, scaled (one of
+            // 64 bits holds what converts at its scale).
+            if (c.Type == IBFieldType::Numeric && c.Size > 0 && c.Size < 8)
                 f->setProperty("Limit", std::ldexp(1.0, 8 * c.Size - 1) / std::pow(10.0, -c.Scale));
         }
     }
@@ -331,6 +336,7 @@ QVariantList IBCustomDataSet::InternalPost(const QVariantList& oldValues, const 
     sql += QStringLiteral(" returning ") + returning.join(QStringLiteral(", "));
 
     IBSQL q(tr);
+    q.SetExactNumerics(true);
     q.SetSQL(sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         q.SetParam(it.key(), it.value());
@@ -359,6 +365,7 @@ QList<int> IBCustomDataSet::KeepOrOverwrite(const QVariantList& oldValues, const
                             .arg(columns.join(QStringLiteral(", ")), Ident(UpdateTableName()),
                                  KeyCondition(this, m_tableColumns, oldValues, &params));
     IBSQL q(Require(ActiveTransaction()));
+    q.SetExactNumerics(true);
     q.SetSQL(sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         q.SetParam(it.key(), it.value());
@@ -447,19 +454,58 @@ QString IBTable::OrderSQL() const
         for (const QVariantList& r : rows)
             order << Ident(r.value(0).toString()) + (r.value(1).toInt() == 1 ? QStringLiteral(" desc") : QString());
     } else if (!IndexFieldNames.trimmed().isEmpty()) {
-        for (const QString& n : IndexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        for (QString n : IndexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            // "FAKDAT desc": that column from its largest value down.
+            n = n.trimmed();
+            const bool descending = n.endsWith(QLatin1String(" desc"), Qt::CaseInsensitive);
+            if (descending)
+                n.chop(5);
             // A column of a joined source is named with its alias
             // ("KC_SEARCH.KC_HIT").
             QStringList parts;
             for (const QString& part : n.split(QLatin1Char('.')))
                 parts << Ident(part);
-            order << parts.join(QLatin1Char('.'));
+            order << parts.join(QLatin1Char('.')) + (descending ? QStringLiteral(" desc") : QString());
         }
     } else {
         for (const QString& c : TableKeyColumns(Require(ActiveTransaction()), table))
             order << Ident(c);
     }
     return order.isEmpty() ? QString() : QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
+}
+
+bool IBTable::IndexServesOrder(const QString& indexFieldNames) const
+{
+    QStringList columns;
+    int descending = 0;
+    for (QString n : indexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        n = n.trimmed();
+        if (n.endsWith(QLatin1String(" desc"), Qt::CaseInsensitive)) {
+            n.chop(5);
+            ++descending;
+        }
+        columns << Ident(n);
+    }
+    if (columns.isEmpty() || (descending != 0 && descending != columns.size()))
+        return false;
+    const QString table = Ident(TableName);
+    const QList<QVariantList> rows = SelectRows(
+        Require(ActiveTransaction()),
+        QStringLiteral("select trim(i.RDB$INDEX_NAME), trim(s.RDB$FIELD_NAME), coalesce(i.RDB$INDEX_TYPE, 0) "
+                       "from RDB$INDICES i join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                       "where i.RDB$RELATION_NAME = :T and coalesce(i.RDB$INDEX_INACTIVE, 0) = 0 "
+                       "order by i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION"),
+        {{QStringLiteral("T"), table}});
+    QMap<QString, QStringList> segments;
+    QMap<QString, int> type;
+    for (const QVariantList& r : rows) {
+        segments[r.value(0).toString()] << r.value(1).toString();
+        type[r.value(0).toString()] = r.value(2).toInt();
+    }
+    bool served = false;
+    for (auto it = segments.cbegin(); it != segments.cend() && !served; ++it)
+        served = it->mid(0, columns.size()) == columns && (type.value(it.key()) == 1) == (descending != 0);
+    return served;
 }
 
 void IBTable::InternalOpen()
@@ -609,6 +655,7 @@ bool IBCustomDataSet::InternalFetchWindow(int skip, int count, std::vector<QVari
     // The open select, cut to the rows wanted; the database skips the rest
     // without sending them.
     IBSQL q(Require(ActiveTransaction()));
+    q.SetExactNumerics(true);
     q.SetSQL(QStringLiteral("select first %1 skip %2 * from (\n").arg(n).arg(std::max(0, skip)) + m_selectSql
              + QStringLiteral("\n)"));
     BindParams(q, m_selectParams);

@@ -133,12 +133,18 @@ public:
     // value the user gave goes into the select this way, never as text.
     QList<TParam> FilterParams;
     // Order of the rows: the columns of this index ("I_ST00001A"), or of
-    // IndexFieldNames ("MANDAT;MDTEXT"); otherwise the key.
+    // IndexFieldNames ("MANDAT;MDTEXT", a column followed by " desc" from
+    // its largest value down); otherwise the key.
     QString IndexName;
     QString IndexFieldNames;
 
     // The select the table opens with (for tests and diagnostics).
     QString SelectSQL() const;
+    // Whether an index of the table reads its rows in the order of the
+    // fields ("MANDAT desc;FAKNET desc;FAKNUM desc", one direction): its
+    // first columns are these, in this order and direction, so that the
+    // first rows come without the database sorting every row first.
+    bool IndexServesOrder(const QString& indexFieldNames) const;
 
 protected:
     void InternalOpen() override;

@@ -135,7 +135,8 @@ struct IBSQL::Impl {
     bool prepared = false;
     quint64 preparedOn = 0; // connection generation; a reconnect makes the statement stale
     unsigned stmtType = 0;
-    bool exact = false; // scaled numbers and times as IBScaled and IBClock
+    bool exact = false; // times as IBClock
+    bool exactNumerics = false; // scaled numbers as IBScaled
     bool blobReferences = false; // blobs as IBBlobReference
     bool onDemand = false; // rows decoded column by column as asked
 
@@ -347,7 +348,7 @@ struct IBSQL::Impl {
         case SQL_SHORT: {
             short v;
             std::memcpy(&v, p, sizeof v);
-            if (c.scale < 0 && exact)
+            if (c.scale < 0 && exactNumerics)
                 return QVariant::fromValue(IBScaled{v, -c.scale});
             if (c.scale < 0)
                 return double(v) / Pow10(-c.scale);
@@ -356,7 +357,7 @@ struct IBSQL::Impl {
         case SQL_LONG: {
             ISC_LONG v;
             std::memcpy(&v, p, sizeof v);
-            if (c.scale < 0 && exact)
+            if (c.scale < 0 && exactNumerics)
                 return QVariant::fromValue(IBScaled{v, -c.scale});
             if (c.scale < 0)
                 return double(v) / Pow10(-c.scale);
@@ -365,7 +366,7 @@ struct IBSQL::Impl {
         case SQL_INT64: {
             ISC_INT64 v;
             std::memcpy(&v, p, sizeof v);
-            if (c.scale < 0 && exact)
+            if (c.scale < 0 && exactNumerics)
                 return QVariant::fromValue(IBScaled{v, -c.scale});
             if (c.scale < 0)
                 return double(v) / Pow10(-c.scale);
@@ -781,7 +782,9 @@ void IBSQL::SetTransaction(IBTransaction* transaction)
 
 IBTransaction* IBSQL::Transaction() const { return d->tr; }
 
-void IBSQL::SetExactValues(bool exact) { d->exact = exact; }
+void IBSQL::SetExactValues(bool exact) { d->exact = d->exactNumerics = exact; }
+
+void IBSQL::SetExactNumerics(bool exact) { d->exactNumerics = exact; }
 
 void IBSQL::SetSQL(const QString& sql)
 {
@@ -869,6 +872,15 @@ void IBSQL::Prepare()
     }
     d->prepared = true;
     d->preparedOn = generation;
+}
+
+QString IBSQL::Plan()
+{
+    Prepare();
+    IBStatus st;
+    const char* plan = d->stmt->getPlan(&st, false);
+    st.check();
+    return plan ? QString::fromUtf8(plan).trimmed() : QString();
 }
 
 IBStatementType IBSQL::StatementType()

@@ -32,7 +32,7 @@ enum class IBFieldType {
     BigInt,
     Float,
     Double,
-    Numeric,   // NUMERIC/DECIMAL with a scale: read as double
+    Numeric,   // NUMERIC/DECIMAL with a scale: read as double, as IBScaled with exact numerics
     Date,
     Time,
     TimeStamp,
@@ -74,6 +74,9 @@ public:
     void Prepare();
     bool Prepared() const;
     IBStatementType StatementType();
+    // The plan the engine chose for the prepared statement ("PLAN (T ORDER
+    // I_X)"), for tests and benchmarks.
+    QString Plan();
 
     int ParamCount();
     QStringList ParamNames(); // one entry per distinct name, in order of first use
@@ -100,6 +103,9 @@ public:
     // time stamps as IBClock (platform/ib/IBExact.h), exactly as the
     // database keeps them; parameters take those kinds at any time.
     void SetExactValues(bool exact);
+    // Only the scaled numbers (NUMERIC, DECIMAL) as IBScaled: the amounts a
+    // dataset shows, sums and exports without passing through floating point.
+    void SetExactNumerics(bool exact);
     // Rows read from now on give blob columns as IBBlobReference instead of
     // their content (null blobs stay null).
     void SetBlobsAsReferences(bool references);

@@ -1,5 +1,7 @@
 #include "platform/ib/SqlText.h"
 
+#include "platform/ib/IBExact.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QVariant>
@@ -61,6 +63,8 @@ QString IBLiteral(const QVariant& value)
         return QStringLiteral("NULL");
     if (IsWholeNumber(value))
         return QString::number(value.toLongLong());
+    if (value.metaType() == QMetaType::fromType<IBScaled>())
+        return IBScaledText(value.value<IBScaled>());
     if (IsFloatNumber(value))
         return QString::number(value.toDouble(), 'g', 17);
     switch (value.metaType().id()) {

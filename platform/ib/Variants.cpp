@@ -1,5 +1,7 @@
 #include "platform/ib/Variants.h"
 
+#include "platform/ib/IBExact.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -13,5 +15,6 @@ bool IsWholeNumber(const QVariant& v)
 
 bool IsFloatNumber(const QVariant& v)
 {
-    return v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float;
+    return v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float
+           || v.metaType() == QMetaType::fromType<IBScaled>();
 }

@@ -1,19 +1,22 @@
 #include "sales/charts/FK_Periods.h"
 
 #include "core/language/Translation.h"
+#include "platform/ib/IBExact.h"
 #include "platform/ib/IBSQL.h"
 
 #include <stdexcept>
 
 namespace {
 
-QVariant PeriodCell(double iValue, const TPeriodOptions& iOptions)
+QVariant PeriodCell(Money iValue, const TPeriodOptions& iOptions)
 {
-    return iValue / PeriodDivisor(iOptions.Format) * (iOptions.Turned ? -1.0 : 1.0);
+    const Money turned = iOptions.Turned ? -iValue : iValue;
+    return QVariant::fromValue(
+        IBScaled{turned.Units(), Money::Scale + (PeriodDivisor(iOptions.Format) == 1000 ? 3 : 0)});
 }
 
 void AddPeriodRow(QList<TPeriodRow>& ioRows, const QString& iCaption, const TPeriodOptions& iOptions,
-                  double iAMO, double iAKU, double iBMO, double iBKU)
+                  Money iAMO, Money iAKU, Money iBMO, Money iBKU)
 {
     ioRows.append({iCaption, PeriodCell(iAMO, iOptions), PeriodCell(iAKU, iOptions), PeriodCell(iBMO, iOptions),
                    PeriodCell(iBKU, iOptions)});
@@ -21,7 +24,7 @@ void AddPeriodRow(QList<TPeriodRow>& ioRows, const QString& iCaption, const TPer
 
 } // namespace
 
-double PeriodDivisor(int iFormat) { return iFormat == 3 || iFormat == 4 ? 1000.0 : 1.0; }
+int PeriodDivisor(int iFormat) { return iFormat == 3 || iFormat == 4 ? 1000 : 1; }
 
 QString PeriodDisplayFormat(int iFormat, const QString& iSuffix)
 {
@@ -50,7 +53,7 @@ QList<TPeriodRow> ShowPeriod(const QString& iView, const TPeriodOptions& iOption
         for (int p = 0; p < last; ++p)
             AddPeriodRow(rows, two(p + 1), iOptions, iA.MO_MO[p], iA.KU_MO[p], iB.MO_MO[p], iB.KU_MO[p]);
         if (!iOptions.Peri16) {
-            double a = 0, b = 0;
+            Money a, b;
             for (int p = 11; p < 16; ++p) {
                 a += iA.MO_MO[p];
                 b += iB.MO_MO[p];
@@ -61,17 +64,17 @@ QList<TPeriodRow> ShowPeriod(const QString& iView, const TPeriodOptions& iOption
     return rows;
 }
 
-TPeriodSeries TurnoverSeries(const QMap<int, double>& iSums)
+TPeriodSeries TurnoverSeries(const QMap<int, Money>& iSums)
 {
     TPeriodSeries s;
-    double total = 0;
+    Money total;
     for (int p = 0; p < 16; ++p) {
-        s.MO_MO[p] = iSums.value(p + 1, 0.0);
+        s.MO_MO[p] = iSums.value(p + 1);
         total += s.MO_MO[p];
         s.KU_MO[p] = total;
     }
     const auto sum = [&s](int from, int to) {
-        double v = 0;
+        Money v;
         for (int p = from; p <= to; ++p)
             v += s.MO_MO[p - 1];
         return v;
@@ -83,12 +86,13 @@ TPeriodSeries TurnoverSeries(const QMap<int, double>& iSums)
     return s;
 }
 
-QMap<int, double> ReadTurnoverYear(IBTransaction* iTransaction, int iMANDAT, int iADRNUM, int iYear,
+QMap<int, Money> ReadTurnoverYear(IBTransaction* iTransaction, int iMANDAT, int iADRNUM, int iYear,
                                    const QString& iColumn, const QString& iFilter)
 {
     if (iColumn != QLatin1String("FAKNET") && iColumn != QLatin1String("FAKBRT"))
         throw std::invalid_argument("not an amount of the offers and invoices");
     IBSQL q(iTransaction);
+    q.SetExactNumerics(true);
     q.SetSQL(QStringList{QStringLiteral("select"), QStringLiteral("  A.FAKMON,"),
                          QStringLiteral("  sum(A.") + iColumn + QStringLiteral(") as FAKBET"),
                          QStringLiteral("from  T_FK00010 A"), QStringLiteral("where A.MANDAT = :MANDAT"),
@@ -99,11 +103,11 @@ QMap<int, double> ReadTurnoverYear(IBTransaction* iTransaction, int iMANDAT, int
     q.SetParam(QStringLiteral("ADRNUM"), iADRNUM);
     q.SetParam(QStringLiteral("FAKYEA"), iYear);
     q.ExecQuery();
-    QMap<int, double> sums;
+    QMap<int, Money> sums;
     while (q.Next()) {
         const int month = q.Value(0).toInt() - iYear * 100;
         if (month >= 1 && month <= 16)
-            sums[month] += q.Value(1).toDouble();
+            sums[month] += Money::FromValue(q.Value(1));
     }
     q.Close();
     return sums;

@@ -4,6 +4,8 @@
 // their running totals, quarters and half-years; the rows of the chart
 // window's table for a view (ShowPeriod), and the turnover of an address in
 // a year (CalcTurnoverYear).
+#include "core/util/Money.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -13,16 +15,18 @@
 class IBTransaction;
 
 // One series: its carry-forward and the six arrays in the order the chart
-// window takes them.
+// window takes them, exactly.
 struct TPeriodSeries {
-    double VORTR = 0;
-    std::array<double, 16> MO_MO{}, KU_MO{};
-    std::array<double, 4> MO_QU{}, KU_QU{};
-    std::array<double, 2> MO_HJ{}, KU_HJ{};
+    Money VORTR;
+    std::array<Money, 16> MO_MO{}, KU_MO{};
+    std::array<Money, 4> MO_QU{}, KU_QU{};
+    std::array<Money, 2> MO_HJ{}, KU_HJ{};
 };
 
 // A row of the table: caption, value and running total of series A and B
-// (invalid: empty).
+// (invalid: empty), each an exact number (IBScaled): a value in thousands is
+// the amount at three more decimals, so that it is rounded once, where it
+// is shown.
 struct TPeriodRow {
     QString Caption;
     QVariant VALAMO, VALAKU, VALBMO, VALBKU;
@@ -36,7 +40,7 @@ struct TPeriodOptions {
 };
 
 // The divisor of a number format kind: 1000 for kinds 3 and 4, else 1.
-double PeriodDivisor(int iFormat);
+int PeriodDivisor(int iFormat);
 // The display format of a kind ("#,###,##0.0") followed by the suffix.
 QString PeriodDisplayFormat(int iFormat, const QString& iSuffix);
 
@@ -50,10 +54,10 @@ QList<TPeriodRow> ShowPeriod(const QString& iView, const TPeriodOptions& iOption
 // The series of a year from the sums per period (1..16; a missing period
 // is 0): quarter 4 holds periods 10 to 16, the half-years the quarters, the
 // running totals those at the end of periods 3, 6, 9, 16 and 6, 16.
-TPeriodSeries TurnoverSeries(const QMap<int, double>& iSums);
+TPeriodSeries TurnoverSeries(const QMap<int, Money>& iSums);
 
 // The sums per period of the offers and invoices of address iADRNUM of the
 // tenant in year iYear: column iColumn ("FAKNET" or "FAKBRT"), narrowed by
 // the SQL fragments (the filter items' QueryA, alias A).
-QMap<int, double> ReadTurnoverYear(IBTransaction* iTransaction, int iMANDAT, int iADRNUM, int iYear,
+QMap<int, Money> ReadTurnoverYear(IBTransaction* iTransaction, int iMANDAT, int iADRNUM, int iYear,
                                    const QString& iColumn, const QString& iFilter);

@@ -1,5 +1,7 @@
 #include "sales/charts/Global_Graph16.h"
 
+#include "platform/grid/ChartValueLabels.h"
+
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
 #include "core/services/ViewToolsService.h"
@@ -54,7 +56,9 @@ TGlobal_Graph16_Form::TGlobal_Graph16_Form(QWidget* parent) : TDialogForm(parent
     dxMemData->AddField(QStringLiteral("CAPTIO"), TFieldType::ftString, 50)->DisplayLabel = QStringLiteral("Periode");
     for (const auto& [field, label] : {std::pair{"VALAMO", "Wert pro Monat"}, {"VALAKU", "Wert kumuliert"},
                                        {"VALBMO", "Wert pro Monat"}, {"VALBKU", "Wert kumuliert"}})
-        dxMemData->AddField(QLatin1String(field), TFieldType::ftFloat)->DisplayLabel = QString::fromUtf8(label);
+        // Exact values; in thousands at three more decimals (FK_Periods.h).
+        dxMemData->AddField(QLatin1String(field), TFieldType::ftBCD, Money::Scale + 3)->DisplayLabel =
+            QString::fromUtf8(label);
     dxMemData->KeyFields = QStringList{QStringLiteral("SORORD")};
     dxMemData->Open();
 
@@ -303,8 +307,13 @@ void TGlobal_Graph16_Form::DrawChart()
     const int ia = dxMemData->FieldByName(a)->Index();
     const int ib = dxMemData->FieldByName(b)->Index();
     const int ic = dxMemData->FieldByName(QStringLiteral("CAPTIO"))->Index();
+    // The values written on the bars as the grid shows them: the number
+    // format of the kind chosen, in the users' locale.
+    QStringList texts;
+    const TField* fa = dxMemData->FieldByName(a);
     for (int row = 0; row < dxMemData->RecordCount(); ++row) {
         categories << dxMemData->RowValue(row, ic).toString();
+        texts << fa->DisplayTextOf(dxMemData->RowValue(row, ia));
         const double va = dxMemData->RowValue(row, ia).toDouble();
         const double vb = dxMemData->RowValue(row, ib).toDouble();
         *barsA << va;
@@ -314,9 +323,6 @@ void TGlobal_Graph16_Form::DrawChart()
     }
     Series1 = new QBarSeries;
     Series1->append(barsA);
-    Series1->setLabelsVisible(true);
-    Series1->setLabelsFormat(QStringLiteral("@value"));
-    Series1->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     barsA->setLabelColor(Qt::black);
     chart->addSeries(Series1);
     auto* axisX = new QBarCategoryAxis;
@@ -329,6 +335,7 @@ void TGlobal_Graph16_Form::DrawChart()
     chart->addAxis(axisY, Qt::AlignLeft);
     Series1->attachAxis(axisX);
     Series1->attachAxis(axisY);
+    TChartValueLabels::Attach(Series1, {texts});
     Series2 = nullptr;
     if (iActiveVERGLE) {
         Series2 = line;

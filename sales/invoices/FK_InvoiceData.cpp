@@ -164,41 +164,50 @@ TAmounts ReadAmounts(IBTransaction* iTr, int iMANDAT, int iFAKNUM)
     return amounts;
 }
 
-void WriteAmounts(IBTransaction* iTr, int iMANDAT, int iFAKNUM, const TAmounts& iAmounts)
+void SetFieldLabels(TDataSet* iDataSet)
 {
-    IBSQL::Exec(iTr, QStringLiteral("update T_FK00010 set EINNET = :N, EINBRT = :B where MANDAT = :M and FAKNUM = :F"),
-                {{QStringLiteral("N"), iAmounts.Net.ToDb()},
-                 {QStringLiteral("B"), iAmounts.Gross.ToDb()},
-                 {QStringLiteral("M"), iMANDAT},
-                 {QStringLiteral("F"), iFAKNUM}});
+    const struct {
+        const char* Field;
+        const char* Label;
+    } labels[] = {{"FAKNUM", "Lfd. Nummer"},      {"FAKTYP", "Typ"},          {"FAKART", "Art"},
+                  {"FAKSTA", "Status"},           {"ZUONUM", "Nummer"},       {"FAKDAT", "Datum"},
+                  {"FAKNET", "Betrag Netto"},     {"FAKBRT", "Betrag Brutto"}, {"FAKINF", "Notiz"},
+                  {"CREUSR", "Angelegt von"},     {"BEWERT", "Bewertung"},    {"EINNET", "Nettobetrag"},
+                  {"EINBRT", "Bruttobetrag"},     {"ADRNUM", "Kunde/Lieferant"}, {"GESBER", "Geschäftsbereich"},
+                  {"PRJNUM", "Projekt"}};
+    for (const auto& l : labels)
+        if (TField* f = iDataSet->FindField(QLatin1String(l.Field)))
+            f->DisplayLabel = TranslateText(QString::fromUtf8(l.Label));
 }
 
 std::optional<Money> ParseAmount(const QString& iText)
 {
-    QString text = iText.trimmed();
-    if (text.isEmpty())
+    if (iText.trimmed().isEmpty())
         return Money();
-    // The groups of thousands as typed or shown ("1.234,56").
-    const QLocale locale;
-    if (text.contains(QLatin1Char(',')) || locale.decimalPoint() == QLatin1String(","))
-        text.remove(locale.groupSeparator()).remove(QLatin1Char('.'));
-    return Money::FromText(text);
+    return Money::FromTyped(iText);
+}
+
+QString ListSumsSQL(const QString& iFilter)
+{
+    return QStringLiteral("select count(*), ") + IBWideSumColumns(QStringLiteral("FAKNET")) + QStringLiteral(", ")
+           + IBWideSumColumns(QStringLiteral("FAKBRT")) + QStringLiteral(" from T_FK00010 where ") + iFilter;
+}
+
+TSums ListSumsOf(const QVariantList& iRow)
+{
+    TSums sums;
+    if (iRow.size() >= 5) {
+        sums.Count = iRow.value(0).toInt();
+        sums.Net = IBWideSumOf(iRow.value(1), iRow.value(2), Money::Scale);
+        sums.Gross = IBWideSumOf(iRow.value(3), iRow.value(4), Money::Scale);
+    }
+    return sums;
 }
 
 TSums ListSums(IBTransaction* iTr, const QString& iFilter)
 {
-    IBSQL q(iTr);
-    q.SetExactValues(true);
-    q.SetSQL(QStringLiteral("select count(*), sum(FAKNET), sum(FAKBRT) from T_FK00010 where ") + iFilter);
-    q.ExecQuery();
-    TSums sums;
-    if (q.Next()) {
-        sums.Count = q.Value(0).toInt();
-        sums.Net = Money::FromDb(q.Value(1)).value_or(Money());
-        sums.Gross = Money::FromDb(q.Value(2)).value_or(Money());
-    }
-    q.Close();
-    return sums;
+    const QList<QVariantList> rows = IBSQL::SelectRows(iTr, ListSumsSQL(iFilter), {}, true);
+    return ListSumsOf(rows.value(0));
 }
 
 int NextNumber(IBTransaction* iTr, int iMANDAT)

@@ -5,9 +5,11 @@
 // calculated fields of a row, the exact amounts of a record and the sums of
 // a list as the database adds them up.
 #include "core/util/Money.h"
+#include "platform/ib/IBExact.h"
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <QStringList>
 
 class IBTransaction;
@@ -74,20 +76,26 @@ struct TAmounts {
     Money Gross;
 };
 TAmounts ReadAmounts(IBTransaction* iTr, int iMANDAT, int iFAKNUM);
-// Writes them exactly (not committed).
-void WriteAmounts(IBTransaction* iTr, int iMANDAT, int iFAKNUM, const TAmounts& iAmounts);
-// An amount as the user types it ("1.234,56", "-12,5", "7"): nothing when
-// it is not one; an empty text is 0.
+// The captions of the record's columns ("Nummer", "Nettobetrag", "Betrag
+// Netto", ...), translated, as its fields' display labels: lists show them,
+// questions about a field name it by them.
+void SetFieldLabels(TDataSet* iDataSet);
+// An amount as the user types it ("1.234,56", "-12,5", "7", "1.500" is
+// 1500; Money::FromTyped): nothing when it is not one; an empty text is 0.
 std::optional<Money> ParseAmount(const QString& iText);
 
 // The count and the booked sums of the rows of T_FK00010 a filter lists,
-// as the database adds them up.
+// as the database adds them up: exactly, past 64 bits where the amounts
+// call for it (sums of amounts near the column's limit).
 struct TSums {
     int Count = 0;
-    Money Net;
-    Money Gross;
+    IBWideScaled Net{0, Money::Scale};
+    IBWideScaled Gross{0, Money::Scale};
 };
 TSums ListSums(IBTransaction* iTr, const QString& iFilter);
+// The select of those (one row), and its row read as them.
+QString ListSumsSQL(const QString& iFilter);
+TSums ListSumsOf(const QVariantList& iRow);
 
 // The next number of the tenant (P_FK00010N).
 int NextNumber(IBTransaction* iTr, int iMANDAT);

@@ -316,17 +316,16 @@ bool TFK_InvoiceEdit_Form::LoadFAKNUM(int iADRNUM, int iPRJNUM, int iFAKNUM, con
             if (iADRNUM != -1)
                 if (const std::optional<int> area = Invoices::AddressBusinessArea(tr, CurrentMANDAT, iADRNUM))
                     set("GESBER", *area);
+            // The amounts go in as they are, to the last decimal.
+            set("EINNET", iEINNET.ToDb());
+            set("EINBRT", iEINBRT.ToDb());
         });
     if (!opened)
         return false;
+    // The captions the questions of the record name its fields by.
+    Invoices::SetFieldLabels(RecordTable);
     if (IsNewRecord()) {
         setWindowIcon(QIcon());
-        // The amounts go in as they are, to the last decimal.
-        if (!iEINNET.IsZero() || !iEINBRT.IsZero()) {
-            Invoices::WriteAmounts(tr, CurrentMANDAT, ActiveNumber(), {iEINNET, iEINBRT});
-            tr->CommitRetaining();
-            ReopenRecord();
-        }
     } else {
         setWindowTitle(InvoiceEditCaption(Field("CREUSR").toString(), MainConnector.User));
         EditFAKTYP->setEnabled(false);
@@ -362,10 +361,9 @@ void TFK_InvoiceEdit_Form::ShowValues()
     EditFAKART->setCurrentIndex(std::max(0, EditFAKART->findData(Field("FAKART").toString())));
     EditFAKSTA->setCurrentIndex(EditFAKSTA->findData(Field("FAKSTA").toString()));
     EditBEWERT->setCurrentIndex(std::max(0, EditBEWERT->findData(Field("BEWERT").toInt())));
-    const Invoices::TAmounts amounts = Invoices::ReadAmounts(MainConnector.Transaction, CurrentMANDAT, ActiveNumber());
     const QLocale locale;
-    EditEINNET->setText(amounts.Net.Text(2, locale));
-    EditEINBRT->setText(amounts.Gross.Text(2, locale));
+    EditEINNET->setText(Money::FromValue(Field("EINNET")).Text(2, locale));
+    EditEINBRT->setText(Money::FromValue(Field("EINBRT")).Text(2, locale));
     EditEINNET->setModified(false);
     EditEINBRT->setModified(false);
     EditADRNUM->setText(Field("CALC_Name").toString());
@@ -451,14 +449,10 @@ void TFK_InvoiceEdit_Form::PostAmount(QLineEdit* iEdit, bool iNet)
         iEdit->setFocus();
         return;
     }
-    if (!SaveRecord())
-        return;
-    Invoices::TAmounts amounts = Invoices::ReadAmounts(MainConnector.Transaction, CurrentMANDAT, ActiveNumber());
-    (iNet ? amounts.Net : amounts.Gross) = *amount;
-    Invoices::WriteAmounts(MainConnector.Transaction, CurrentMANDAT, ActiveNumber(), amounts);
-    MainConnector.Transaction->CommitRetaining();
+    // Through the record, exactly: a value another workplace stored
+    // meanwhile is asked about, as for every other field.
     iEdit->setModified(false);
-    ReopenRecord();
+    PostValue(iNet ? "EINNET" : "EINBRT", amount->ToDb());
 }
 
 bool TFK_InvoiceEdit_Form::SaveRecord()

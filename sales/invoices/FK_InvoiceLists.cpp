@@ -18,7 +18,9 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridGroupModel.h"
 #include "platform/ib/DataSet.h"
+#include "platform/ib/IBBackgroundCount.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
 #include "platform/registry/Registry.h"
 #include "toolkit/filter/FilterPanel.h"
 #include "toolkit/info/Global_Info.h"
@@ -89,20 +91,23 @@ void TInvoiceListWindow::BuildInvoiceList()
             AdvFunctionPanelAnchorClick(QStringLiteral("Edit"));
     }));
     // The footer's sums are the database's: the list may hold only part of
-    // its rows.
-    Grid1View->FooterSourceSum = [this](const QString& iField) -> std::optional<double> {
-        if (!T_FK00010->Active())
-            return std::nullopt;
-        const Invoices::TSums sums = ListedSums();
-        if (iField.compare(QLatin1String("FAKNET"), Qt::CaseInsensitive) == 0)
-            return sums.Net.ToDouble();
-        if (iField.compare(QLatin1String("FAKBRT"), Qt::CaseInsensitive) == 0)
-            return sums.Gross.ToDouble();
-        return std::nullopt;
+    // its rows. They are read beside the first screen and shown once they
+    // came (as the count of a long list is).
+    m_sumRow = new IBBackgroundRow(m_list);
+    QObject::connect(m_sumRow, &IBBackgroundRow::Done, m_list, [this] { Grid1View->UpdateFooter(); });
+    Grid1View->FooterSourceSum = [this](const QString& iField) {
+        using TSum = TGridTableView::TSourceSum;
+        const bool net = iField.compare(QLatin1String("FAKNET"), Qt::CaseInsensitive) == 0;
+        if (!T_FK00010->Active() || (!net && iField.compare(QLatin1String("FAKBRT"), Qt::CaseInsensitive) != 0))
+            return TSum();
+        const std::optional<Invoices::TSums> sums = ListedSums();
+        if (!sums)
+            return TSum{TSum::Pending, {}};
+        return TSum{TSum::Known, net ? sums->Net : sums->Gross};
     };
     // The list reads its sums again with every reading and after a change.
-    QObject::connect(T_FK00010, &TDataSet::dataReset, m_list, [this] { m_sumsValid = false; });
-    QObject::connect(T_FK00010, &TDataSet::rowRemoved, m_list, [this] { m_sumsValid = false; });
+    QObject::connect(T_FK00010, &TDataSet::dataReset, m_list, [this] { ForgetSums(); });
+    QObject::connect(T_FK00010, &TDataSet::rowRemoved, m_list, [this] { ForgetSums(); });
 
     PopupExtras = new QMenu(m_list);
     PopupExtras->setObjectName(QStringLiteral("PopupExtras"));
@@ -219,9 +224,11 @@ void TInvoiceListWindow::BuildColumns()
     Grid1View->FooterSummaryItems = {{QStringLiteral("FAKTYP"), TGridSummaryKind::Count, count},
                                      {QStringLiteral("FAKNET"), TGridSummaryKind::Sum, amount},
                                      {QStringLiteral("FAKBRT"), TGridSummaryKind::Sum, amount}};
-    Grid1View->GroupSummaryItems = {{QStringLiteral("FAKNUM"), TGridSummaryKind::Count, count},
-                                    {QStringLiteral("FAKNET"), TGridSummaryKind::Sum, amount},
-                                    {QStringLiteral("FAKBRT"), TGridSummaryKind::Sum, amount}};
+    // Each group: its count in the group row, its sums in its footer.
+    Grid1View->GroupSummaryItems = {
+        {QStringLiteral("FAKNUM"), TGridSummaryKind::Count, count, TGridSummaryPosition::GroupRow},
+        {QStringLiteral("FAKNET"), TGridSummaryKind::Sum, amount, TGridSummaryPosition::GroupFooter},
+        {QStringLiteral("FAKBRT"), TGridSummaryKind::Sum, amount, TGridSummaryPosition::GroupFooter}};
     Grid1View->SummariesChanged();
     Grid1View->EndUpdate();
 }
@@ -253,19 +260,10 @@ QStringList TInvoiceListWindow::ListCalcSources(const QString& iCalcField) const
 
 void TInvoiceListWindow::ListTableOpened(TDataSet* iDataSet)
 {
-    const struct {
-        const char* Field;
-        const char* Label;
-    } labels[] = {{"FAKNUM", "Lfd. Nummer"}, {"FAKTYP", "Typ"},         {"FAKART", "Art"},
-                  {"FAKSTA", "Status"},      {"ZUONUM", "Nummer"},      {"FAKDAT", "Datum"},
-                  {"FAKNET", "Betrag Netto"}, {"FAKBRT", "Betrag Brutto"}, {"FAKINF", "Notiz"},
-                  {"CREUSR", "Angelegt von"}, {"BEWERT", "Bewertung"}};
-    for (const auto& l : labels)
-        if (TField* f = iDataSet->FindField(QLatin1String(l.Field))) {
-            f->DisplayLabel = TranslateText(QString::fromUtf8(l.Label));
-            if (f->FieldName == QLatin1String("FAKNET") || f->FieldName == QLatin1String("FAKBRT"))
-                f->DisplayFormat = QString::fromLatin1(InvoiceMoneyFormat);
-        }
+    Invoices::SetFieldLabels(iDataSet);
+    for (const char* amount : {"FAKNET", "FAKBRT"})
+        if (TField* f = iDataSet->FindField(QLatin1String(amount)))
+            f->DisplayFormat = QString::fromLatin1(InvoiceMoneyFormat);
     if (!m_register && Restriction().contains(QLatin1String("PRJNUM")))
         if (TField* f = iDataSet->FindField(QStringLiteral("ZUONUM")))
             f->DisplayLabel = TranslateText(QStringLiteral("Rechnungsnr."));
@@ -301,17 +299,34 @@ void TInvoiceListWindow::UpdateReport()
     T_FK00010->Filtered = false;
     T_FK00010->Filter = CurrentFilter();
     T_FK00010->Filtered = true;
-    m_sumsValid = false;
+    ForgetSums();
     OpenListTable(T_FK00010);
 }
 
-Invoices::TSums TInvoiceListWindow::ListedSums()
+void TInvoiceListWindow::ForgetSums()
 {
-    if (!m_sumsValid && T_FK00010->Active()) {
-        m_sums = Invoices::ListSums(MainConnector.Transaction,
-                                    Invoices::ListFilter(Restriction(), ActiveType(), Invoices::ListFilterItems(), true));
-        m_sumsValid = true;
-    }
+    m_sumsValid = false;
+    m_sumRow->Cancel();
+    Grid1View->UpdateFooter();
+}
+
+std::optional<Invoices::TSums> TInvoiceListWindow::ListedSums()
+{
+    if (!T_FK00010->Active())
+        return std::nullopt;
+    if (m_sumsValid)
+        return m_sums;
+    const QString sql = Invoices::ListSumsSQL(
+        Invoices::ListFilter(Restriction(), ActiveType(), Invoices::ListFilterItems(), true));
+    m_sumRow->Request(T_FK00010, sql);
+    const QVariantList row = m_sumRow->Row(T_FK00010, sql);
+    if (!row.isEmpty())
+        return Invoices::ListSumsOf(row);
+    if (!m_sumRow->Failed(T_FK00010, sql))
+        return std::nullopt;
+    // Not to be read beside: read here, once per reading.
+    m_sums = Invoices::ListSumsOf(IBSQL::SelectRows(MainConnector.Transaction, sql, {}, true).value(0));
+    m_sumsValid = true;
     return m_sums;
 }
 
@@ -328,7 +343,7 @@ void TInvoiceListWindow::RefreshAfterEditor(int iResult)
     } catch (...) {
         // The list shows what it has; the record itself is stored.
     }
-    m_sumsValid = false;
+    ForgetSums();
 }
 
 int TInvoiceListWindow::NewRecord() { return Services::Invoices().NewInvoice(m_list, -1, -1, ActiveType()); }
@@ -361,7 +376,7 @@ void TInvoiceListWindow::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (iAnchor == QLatin1String("Delete")) {
         if (Global_DBFunctions_Form && T_FK00010->Active())
             Global_DBFunctions_Form->IBDeleteFromGrid(Grid1View, true);
-        m_sumsValid = false;
+        ForgetSums();
     } else if (iAnchor == QLatin1String("InvoiceToFolder")) {
         if (HasCurrent())
             AddGridRecordsToFolder(m_list, QStringLiteral("FAK"), QStringLiteral("FAKNUM"), Grid1View);

@@ -10,7 +10,9 @@
 #include "toolkit/list/ListWindowBase.h"
 
 #include <QString>
+#include <optional>
 
+class IBBackgroundRow;
 class IBTable;
 class QAction;
 class QMenu;
@@ -35,9 +37,11 @@ public:
     QString ActiveType() const;
     // The filter the list reads with.
     QString CurrentFilter() const;
-    // The count and the sums of the list as the database gives them (taken
-    // once per reading).
-    Invoices::TSums ListedSums();
+    // The count and the sums of the list as the database gives them (read
+    // beside once per reading); nothing until they came.
+    std::optional<Invoices::TSums> ListedSums();
+    // The sums are read anew (the rows changed).
+    void ForgetSums();
     // The appointments ("TERNUM") or to-dos ("AUFNUM") of the focused row.
     void OpenReference(const QString& iACTTAB);
     void AdvFunctionPanelAnchorClick(const QString& iAnchor) override;
@@ -79,6 +83,9 @@ private:
 
     QWidget* m_list;
     bool m_register;
+    // The footer's sums, read beside the first screen; read here when that
+    // cannot be done (m_sums, while m_sumsValid).
+    IBBackgroundRow* m_sumRow = nullptr;
     bool m_sumsValid = false;
     Invoices::TSums m_sums;
 };

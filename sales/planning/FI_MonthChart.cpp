@@ -8,19 +8,26 @@
 #include "toolkit/edit/Global_EditChart.h"
 #include "toolkit/print/Global_Export.h"
 
-TMonthChart MakeMonthChart(QWidget* iParent, const QString& iTitle)
+#include <utility>
+
+TMonthChart MakeMonthChart(QWidget* iParent, const QString& iTitle, const QColor& iColor)
 {
     TMonthChart chart;
     chart.dxMemGraph = new TMemTable(iParent);
     chart.dxMemGraph->setObjectName(QStringLiteral("dxMemGraph"));
     chart.dxMemGraph->AddField(QStringLiteral("MONTH"), TFieldType::ftInteger)->DisplayLabel = QStringLiteral("Monat");
-    chart.dxMemGraph->AddField(QStringLiteral("VALKUM"), TFieldType::ftFloat)->DisplayLabel = QStringLiteral("kumuliert");
-    chart.dxMemGraph->AddField(QStringLiteral("VALMON"), TFieldType::ftFloat)->DisplayLabel = QStringLiteral("pro Monat");
+    // The amounts exactly, as the plan holds them (four decimals).
+    for (const auto& [field, label] : {std::pair{"VALKUM", "kumuliert"}, {"VALMON", "pro Monat"}}) {
+        TField* f = chart.dxMemGraph->AddField(QLatin1String(field), TFieldType::ftBCD, 4);
+        f->DisplayLabel = QString::fromUtf8(label);
+        f->DisplayFormat = QStringLiteral("#,##0.##");
+    }
     chart.dxMemGraph->Open();
     chart.Chart1 = new TGridChartView(iParent);
     chart.Chart1->setObjectName(QStringLiteral("Chart1"));
     chart.Chart1->SetDiagram(TChartDiagram::Column);
     chart.Chart1->ValuesOutside = true;
+    chart.Chart1->BarColor = iColor;
     chart.Chart1->SetDataSource(new TDataSource(chart.dxMemGraph, chart.Chart1));
     chart.Chart1->BeginUpdate();
     TGridColumn* month = chart.Chart1->CreateColumn(QStringLiteral("Chart1MONTH"), QStringLiteral("MONTH"));
@@ -41,8 +48,8 @@ void FillMonthChart(const TMonthChart& iChart, const TDataSet* iRow)
     if (iRow && iRow->Active() && !iRow->IsEmpty())
         for (int m = 1; m <= 12; ++m) {
             const QString nn = QStringLiteral("_%1").arg(m, 2, 10, QLatin1Char('0'));
-            rows.push_back({m, iRow->FieldByName(QStringLiteral("KUM") + nn)->AsFloat(),
-                            iRow->FieldByName(QStringLiteral("MON") + nn)->AsFloat()});
+            rows.push_back({m, iRow->FieldByName(QStringLiteral("KUM") + nn)->Value(),
+                            iRow->FieldByName(QStringLiteral("MON") + nn)->Value()});
         }
     iChart.dxMemGraph->LoadRows(std::move(rows));
     iChart.Chart1->Refresh();

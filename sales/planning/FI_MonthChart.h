@@ -3,7 +3,9 @@
 // the plan row editors show: a memory table "dxMemGraph" of one row per
 // month (MONTH "Monat", VALKUM "kumuliert", VALMON "pro Monat") and a chart
 // "Chart1" of one bar series of VALMON by MONTH, each bar labelled with its
-// value, legend hidden.
+// value in "#,##0.##" (the exact value rounded once), legend hidden, the bars
+// in the colour 55040 (green) unless the window asks for another.
+#include <QColor>
 #include <QString>
 
 class QWidget;
@@ -16,8 +18,10 @@ struct TMonthChart {
     TGridChartView* Chart1 = nullptr;
 };
 
+// The colour of the bars: 55040 (red 0, green 215, blue 0).
+inline const QColor MonthChartGreen(0, 215, 0);
 // Made with its parent; iTitle untranslated ("Prozente pro Monat").
-TMonthChart MakeMonthChart(QWidget* iParent, const QString& iTitle);
+TMonthChart MakeMonthChart(QWidget* iParent, const QString& iTitle, const QColor& iColor = MonthChartGreen);
 // Twelve rows from KUM_nn and MON_nn of the current row of iRow; none when
 // iRow is closed or has no row.
 void FillMonthChart(const TMonthChart& iChart, const TDataSet* iRow);

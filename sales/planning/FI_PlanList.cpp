@@ -77,6 +77,9 @@ void TFI_PlanList::BuildPlanList()
             sums.append({column, TGridSummaryKind::Sum, QStringLiteral("#,###,##0.00")});
         }
     Grid1View->FooterSummaryItems = sums;
+    // The same in the footer of every group shown expanded.
+    for (TGridSummaryItem& item : sums)
+        item.Position = TGridSummaryPosition::GroupFooter;
     Grid1View->GroupSummaryItems = sums;
     Grid1View->SummariesChanged();
     Grid1View->BandsChanged();

@@ -54,7 +54,8 @@ TFI_Result_Form::TFI_Result_Form(QWidget* parent) : TForm(parent), TListWindowBa
     dxMemGrid->AddField(QStringLiteral("RESTXT"), TFieldType::ftString, 50)->DisplayLabel = QStringLiteral("Text");
     for (const char* prefix : {"MON", "KUM"})
         for (int m = 1; m <= 12; ++m) {
-            TField* f = dxMemGrid->AddField(ResultColumn(prefix, m), TFieldType::ftFloat);
+            // The figures exactly (four decimals), shown rounded once.
+            TField* f = dxMemGrid->AddField(ResultColumn(prefix, m), TFieldType::ftBCD, 4);
             f->DisplayLabel = QStringLiteral("%1. %2").arg(QLatin1String(prefix[0] == 'M' ? "Mon" : "Kum")).arg(m, 2, 10, QLatin1Char('0'));
             f->DisplayFormat = QStringLiteral("#,###,##0.00");
         }
@@ -63,7 +64,7 @@ TFI_Result_Form::TFI_Result_Form(QWidget* parent) : TForm(parent), TListWindowBa
     dxMemChart1->setObjectName(QStringLiteral("dxMemChart1"));
     dxMemChart1->AddField(QStringLiteral("MONTH"), TFieldType::ftInteger)->DisplayLabel = QStringLiteral("Monat");
     for (const auto& [field, caption] : ResultSeries)
-        dxMemChart1->AddField(QLatin1String(field), TFieldType::ftFloat)->DisplayLabel = QString::fromUtf8(caption);
+        dxMemChart1->AddField(QLatin1String(field), TFieldType::ftBCD, 4)->DisplayLabel = QString::fromUtf8(caption);
     dxMemChart1->Open();
 
     QVBoxLayout* column = BuildListLayout();
@@ -137,7 +138,8 @@ TFI_Result_Form::TFI_Result_Form(QWidget* parent) : TForm(parent), TListWindowBa
     layout.Title = {TranslateText(QStringLiteral("Monatswerte"))};
     Chart1->SetChartLayout(layout);
     (new QVBoxLayout(TabLine))->addWidget(Chart1);
-    Chart2 = MakeMonthChart(TabBar, QString());
+    // Lime bars.
+    Chart2 = MakeMonthChart(TabBar, QString(), QColor(0, 255, 0));
     Chart2.Chart1->setObjectName(QStringLiteral("Chart2"));
     (new QVBoxLayout(TabBar))->addWidget(Chart2.Chart1);
 
@@ -198,14 +200,14 @@ void TFI_Result_Form::LoadFigures()
         QVariantList values = {number++, QLatin1String(row.Type),
                                QLatin1String(row.Sign) + TranslateText(QString::fromUtf8(row.Text))};
         for (const Money& v : row.Data)
-            values << v.ToDouble();
+            values << v.ToDb();
         grid.push_back(values);
     }
     dxMemGrid->LoadRows(std::move(grid));
     std::vector<QVariantList> chart;
     for (int m = 0; m < 12; ++m)
-        chart.push_back({m + 1, Figures.Turnover[m].ToDouble(), Figures.Pay[m].ToDouble(), Figures.Cost[m].ToDouble(),
-                         Figures.Result[m].ToDouble()});
+        chart.push_back({m + 1, Figures.Turnover[m].ToDb(), Figures.Pay[m].ToDb(), Figures.Cost[m].ToDb(),
+                         Figures.Result[m].ToDb()});
     dxMemChart1->LoadRows(std::move(chart));
     Chart1->Refresh();
     dxMemGrid->First();

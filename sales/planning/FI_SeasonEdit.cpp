@@ -206,7 +206,7 @@ bool TFI_SeasonEdit_Form::PostPercentage(int iMonth)
 {
     QLineEdit* edit = EditKUM.at(iMonth - 1);
     const QString text = edit->text().trimmed();
-    const std::optional<Money> value = text.isEmpty() ? std::optional<Money>(Money()) : Money::FromText(text);
+    const std::optional<Money> value = text.isEmpty() ? std::optional<Money>(Money()) : Money::FromTyped(text);
     if (!value) {
         ShowMessage(TranslateFormatValue(QString::fromUtf8("\"%s\" ist keine gültige Zahl."), edit->text()));
         edit->setFocus();

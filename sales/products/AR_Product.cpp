@@ -36,7 +36,7 @@ std::optional<Money> ParseProductPrice(const QString& iText)
     const QString text = iText.trimmed();
     if (text.isEmpty())
         return Money();
-    return Money::FromText(text);
+    return Money::FromTyped(text);
 }
 
 void WriteProductPrice(IBTransaction* iTransaction, int iMANDAT, int iARTNUM, const QString& iColumn, Money iValue)

@@ -38,6 +38,13 @@ void TestProducts::keptPrices_data()
                                         << QVariantList{0.0, 0.0, 0.0, 0.0};
     QTest::newRow("four decimals of the net price stay")
         << QVariant(1.2345) << QVariant(2.3456) << QVariant(1) << QVariantList{1.1111, 19.0, 0.45, 2.7956};
+    // Net price x rate as scaled numbers passes 64 bits from about 4,85
+    // billion at 19 %: the tax is computed in steps that do not.
+    QTest::newRow("large price") << QVariant(0.0) << QVariant(4850000000.01) << QVariant(1)
+                                 << QVariantList{4850000000.01, 19.0, 921500000.0, 5771500000.01};
+    QTest::newRow("largest price whose gross fits") << QVariant(0.0) << QVariant(775000000000000.0) << QVariant(1)
+                                                    << QVariantList{775000000000000.0, 19.0, 147250000000000.0,
+                                                                    922250000000000.0};
 }
 
 void TestProducts::keptPrices()

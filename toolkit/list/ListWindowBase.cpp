@@ -15,6 +15,7 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"
 #include "platform/registry/Registry.h"
@@ -351,8 +352,13 @@ void TListWindowBase::OpenListTable(IBTable* iTable)
     TCustomGridView* view = ListView();
     if (m_listTable != iTable) {
         m_listTable = iTable;
-        // A column shown, grouped or sorted by is read from then on.
-        WhenViewColumnsChange(view, m_window, [this] { ReadMissingListColumns(); });
+        m_tableOrder = iTable->IndexFieldNames;
+        // A column shown, grouped or sorted by is read from then on; in grid
+        // mode a new sort reads the rows in their new order.
+        WhenViewColumnsChange(view, m_window, [this] {
+            ReadMissingListColumns();
+            ReorderListTable();
+        });
     }
     // The view waits in grid mode until the rows are counted: a sorted view
     // would otherwise fetch every row of a large list as the table opens.
@@ -360,6 +366,9 @@ void TListWindowBase::OpenListTable(IBTable* iTable)
     iTable->Close();
     iTable->Database = MainConnector.Database;
     iTable->Transaction = MainConnector.Transaction;
+    // The rows come in the view's order, so that a list too long to be
+    // sorted here (grid mode) still shows its first sort key.
+    iTable->IndexFieldNames = ListOrder();
     iTable->SelectColumns = ListReadColumns();
     if (Global_DBFunctions_Form)
         Global_DBFunctions_Form->IBOpenTable(iTable);
@@ -368,6 +377,60 @@ void TListWindowBase::OpenListTable(IBTable* iTable)
     ListTableOpened(iTable);
     SetColumnCaptions(view);
     TGlobal_Layout_Form::SetGridMode(view->Site());
+}
+
+QString TListWindowBase::ListOrder() const
+{
+    const TCustomGridView* view = ListView();
+    const QList<TGridColumn*> sorted = view ? view->SortedColumns() : QList<TGridColumn*>();
+    if (sorted.isEmpty() || !m_listTable)
+        return m_tableOrder;
+    // The first sort key, when it is one of the table's columns (a
+    // calculated one is sorted here only).
+    const TGridColumn* first = sorted.first();
+    const TField* f = m_listTable->FindField(first->FieldName);
+    if (first->FieldName.isEmpty() || (f && f->FieldKind != TFieldKind::fkData)
+        || !ListReadColumns().contains(first->FieldName, Qt::CaseInsensitive))
+        return m_tableOrder;
+    // The tenant first (it is the same in every row listed), then the sort
+    // key, then the rest of the table's order, all in the key's direction:
+    // one index of the table can serve it, and rows of equal keys keep the
+    // table's order.
+    const QString direction = first->SortOrder == TGridSortOrder::Descending ? QStringLiteral(" desc") : QString();
+    QStringList key = m_tableOrder.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (key.isEmpty())
+        key = m_listTable->KeyFields;
+    QStringList order;
+    if (!key.isEmpty() && key.first().compare(QLatin1String("MANDAT"), Qt::CaseInsensitive) == 0)
+        order << key.takeFirst() + direction;
+    order << first->FieldName + direction;
+    for (const QString& k : key)
+        if (k.compare(first->FieldName, Qt::CaseInsensitive) != 0)
+            order << k + direction;
+    const QString wanted = order.join(QLatin1Char(';'));
+    // Only where an index reads the rows in that order: a sort of every row
+    // before the first screen would hold the window up; without one the
+    // list keeps the table's order while it is too long to be sorted here.
+    try {
+        if (m_listTable->IndexServesOrder(wanted))
+            return wanted;
+    } catch (const EIBError&) {
+        // No index to be read: the table's own order.
+    }
+    return m_tableOrder;
+}
+
+void TListWindowBase::ReorderListTable()
+{
+    if (m_closed || !m_listTable)
+        return;
+    const QString order = ListOrder();
+    if (order == m_listTable->IndexFieldNames)
+        return;
+    m_listTable->IndexFieldNames = order;
+    const TCustomGridView* view = ListView();
+    if (m_listTable->Active() && view && view->GridMode() && Global_DBFunctions_Form)
+        Global_DBFunctions_Form->DBRefreshDataSet(m_listTable);
 }
 
 void TListWindowBase::ReadMissingListColumns()

@@ -200,4 +200,10 @@ private:
     bool m_closed = false;
     bool m_register = false;
     IBTable* m_listTable = nullptr;
+    QString m_tableOrder; // the list table's own order (IndexFieldNames as built)
+    // The order the list table reads its rows in: the columns the view sorts
+    // by, as long as they are the table's, then the table's own order.
+    QString ListOrder() const;
+    // Takes a changed sort of the view into the table (read again in grid mode).
+    void ReorderListTable();
 };

@@ -1,4 +1,6 @@
 #include "toolkit/print/Global_Export.h"
+
+#include "platform/ib/IBExact.h"
 #include "core/util/FileHelpers.h"
 
 #include <QPainter>
@@ -150,6 +152,10 @@ private:
         case QMetaType::QDate: case QMetaType::QDateTime:
             return raw;
         default:
+            // An amount: a number cell of the nearest double (its text, where
+            // one is written, is the exact value shown).
+            if (raw.metaType() == QMetaType::fromType<IBScaled>())
+                return raw.toDouble();
             return {};
         }
     }
@@ -159,6 +165,17 @@ private:
         int recordDepth = depth;
         for (int r = 0; r < m_model->rowCount(parent); ++r) {
             const QModelIndex first = m_model->index(r, 0, parent);
+            if (first.data(GridRole::GroupFooter).toBool()) {
+                // A group's footer: its summaries under their columns, as shown.
+                TExportRow row;
+                row.Depth = first.data(GridRole::GroupLevel).toInt() + 1;
+                for (int c : m_columns) {
+                    row.Texts << m_model->index(r, c, parent).data().toString();
+                    row.Values << QVariant();
+                }
+                table.Rows.push_back(row);
+                continue;
+            }
             if (first.data(GridRole::GroupRow).toBool()) {
                 TExportRow row;
                 row.Heading = true;

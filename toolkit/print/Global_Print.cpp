@@ -291,7 +291,8 @@ public:
                     inner.setLeft(inner.left() + indent);
                 const QModelIndex index = row.Index.sibling(row.Index.row(), c.Column);
                 const QString text = CellText(row, c);
-                PaintGraph(painter, c, index, text, inner.toRect(), font, pixel);
+                if (!row.Footer)
+                    PaintGraph(painter, c, index, text, inner.toRect(), font, pixel);
                 // A cell's picture (ratings, picture combos) as the grid shows it, before its text.
                 const QVariant decoration = index.data(Qt::DecorationRole);
                 if (decoration.typeId() == QMetaType::QPixmap) {
@@ -334,12 +335,15 @@ private:
         QModelIndex Index;
         int Depth = 0;
         bool Group = false;
+        bool Footer = false; // a group's footer: its summaries under their columns
     };
 
     // The text of a cell as the grid shows it.
     QString CellText(const Row& row, const Column& c) const
     {
         const QModelIndex index = row.Index.sibling(row.Index.row(), c.Column);
+        if (row.Footer)
+            return index.data().toString();
         return ColumnReadableText(m_host ? m_host->Column(c.Column) : nullptr, index, index.data().toString());
     }
 
@@ -391,6 +395,10 @@ private:
         int depth = 0;
         for (int r = 0; r < m_model->rowCount(); ++r) {
             const QModelIndex i = m_model->index(r, 0);
+            if (i.data(GridRole::GroupFooter).toBool()) {
+                m_rows.push_back({i, i.data(GridRole::GroupLevel).toInt() + 1, false, true});
+                continue;
+            }
             Row row{i, depth, i.data(GridRole::GroupRow).toBool()};
             if (row.Group) {
                 row.Depth = i.data(GridRole::GroupLevel).toInt();

@@ -22,6 +22,8 @@ private slots:
     void fromScaled();
     void text_data();
     void text();
+    void typed_data();
+    void typed();
     void databaseColumns();
     void readValues_data();
     void readValues();
@@ -142,6 +144,36 @@ void TestMoney::text()
     QFETCH(int, decimals);
     QFETCH(QString, text);
     QCOMPARE(Money::FromText(value)->Text(decimals, QLocale(QLocale::German)), text);
+}
+
+// What the user types is read the one way every editor reads numbers: the
+// German way, "1.500" is 1500.
+void TestMoney::typed_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("value"); // empty: refused
+    QTest::newRow("thousands") << "1.500" << "1500";
+    QTest::newRow("grouped with decimals") << " 1.234,56 " << "1234.56";
+    QTest::newRow("comma") << "12,5" << "12.5";
+    QTest::newRow("point where German refuses") << "1234.5" << "1234.5";
+    QTest::newRow("negative") << "-0,0001" << "-0.0001";
+    QTest::newRow("rounded half to even") << "0,00005" << "0";
+    QTest::newRow("rounded half to even, up") << "2,00015" << "2.0002";
+    QTest::newRow("largest") << "922.337.203.685.477,5807" << "922337203685477.5807";
+    QTest::newRow("too large") << "922.337.203.685.477,5808" << "";
+    QTest::newRow("long tail rounded once") << "92233720368547,758075" << "92233720368547.7581";
+    QTest::newRow("words") << "zwölf" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestMoney::typed()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, value);
+    const std::optional<Money> read = Money::FromTyped(typed);
+    QCOMPARE(read.has_value(), !value.isEmpty());
+    if (read)
+        QCOMPARE(read->PlainText(), value);
 }
 
 // Both numeric kinds of the project tables come in and go out exactly.

@@ -40,6 +40,9 @@
 #include <QPieSeries>
 #include <QPointer>
 #include <QKeyEvent>
+#include "platform/grid/ChartValueLabels.h"
+#include "platform/ib/IBExact.h"
+
 #include <QtTest>
 
 namespace {
@@ -145,6 +148,7 @@ private slots:
     void storedGroupingRestoredWithoutALoad();
     void barLabelsThatFit_data();
     void barLabelsThatFit();
+    void barValuesInTheirFormat();
     void emptyBarsCountInWholeSteps();
     void stateBarsFollowEveryReading();
 
@@ -301,6 +305,7 @@ void TestAnalyses::valueSwitchRunsNoQuery()
     auto* bars = static_cast<QBarSeries*>(months->Chart1->Chart()->series().value(0));
     QVERIFY(bars);
     QCOMPARE(bars->barSets().value(0)->at(0), 1190.0);
+    QCOMPARE(TChartValueLabels::Of(bars)->Texts().value(0).value(0), QString("1.190"));
     QCOMPARE(months->T_FK00010ANG->SourceGeneration(), offers);
 }
 
@@ -499,8 +504,28 @@ void TestAnalyses::barLabelsThatFit()
     }
     auto* bars = qobject_cast<QBarSeries*>(chart.Chart()->series().value(0));
     QVERIFY(bars);
-    QCOMPARE(bars->isLabelsVisible(), values);
+    const TChartValueLabels* written = TChartValueLabels::Of(bars);
+    QVERIFY(written);
+    QVERIFY(!bars->isLabelsVisible());
+    QCOMPARE(written->Visible(), values);
     QCOMPARE(bars->barSets().value(1)->at(months - 1), 123456.0);
+    QCOMPARE(written->Texts().value(1).value(months - 1), QString("123.456"));
+}
+
+// The values on the bars are written as "#,##0" asks, in the users'
+// locale, each from its exact value rounded once, half to even (Qt's own
+// labels wrote "2978607.5").
+void TestAnalyses::barValuesInTheirFormat()
+{
+    TCampaignChart chart(QStringLiteral("Chart1"));
+    chart.resize(1200, 400);
+    TChartBars bars{"Rechnungen", {2978607.5, 2978606.5, 0.5}, QColor(), {}};
+    bars.Exact = {QVariant::fromValue(IBScaled{29786075000, 4}), QVariant::fromValue(IBScaled{29786065000, 4}),
+                  QVariant::fromValue(IBScaled{5000, 4})};
+    FillBars(&chart, {"Jan", "Feb", "Mär"}, {bars}, false);
+    auto* series = qobject_cast<QBarSeries*>(chart.Chart()->series().value(0));
+    QVERIFY(series);
+    QCOMPARE(TChartValueLabels::Of(series)->Texts().value(0), QStringList({"2.978.608", "2.978.606", "0"}));
 }
 
 // A period without offers or invoices: the value axis counts 0 to 5 in

@@ -16,6 +16,7 @@
 #include "platform/grid/GridCardView.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridDataController.h"
+#include "platform/ib/MemTable.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -43,6 +44,10 @@ private slots:
     void viewGoesWhileCounting();
     void scrolledGridGoesWithItsFooter();
     void groupRowsShowTheirCount();
+    void groupSummariesByKind_data();
+    void groupSummariesByKind();
+    void groupFooterFollowsTheExpandedGroup();
+    void amountsAreSummedExactly();
     void cardsHideEmptyRows();
     void fixedBandStaysAtTheLeftEdge();
 };
@@ -245,15 +250,26 @@ void TestGridFooter::scrolledGridGoesWithItsFooter()
     grid.reset();
 }
 
+namespace {
+
+// A table view named as a window names it, over the source, with a column
+// per field; its model watched while the tester lives.
+Tester ShowAllColumns(TGridTableView& view, TDataSource* source)
+{
+    view.setObjectName(QStringLiteral("Grid1View"));
+    view.SetDataSource(source);
+    view.CreateAllColumns();
+    return KcTest::Watch(view.ViewModel(), false);
+}
+
+} // namespace
+
 void TestGridFooter::groupRowsShowTheirCount()
 {
     auto people = PeopleTable();
     TDataSource source(people.get());
     TGridTableView view;
-    view.setObjectName(QStringLiteral("Grid1View"));
-    view.SetDataSource(&source);
-    view.CreateAllColumns();
-    const Tester tester = KcTest::Watch(view.ViewModel(), false);
+    const Tester tester = ShowAllColumns(view, &source);
     view.GroupSummaryItems = {{QStringLiteral("ID"), TGridSummaryKind::Count, CountFormat}};
     view.SummariesChanged();
     view.SetGroupIndex(view.ColumnByFieldName("CITY"), 0);
@@ -282,6 +298,189 @@ void TestGridFooter::groupRowsShowTheirCount()
         if (m->IsGroupRow(r))
             groups << m->index(r, 0).data().toString();
     QCOMPARE(groups, QStringList({"Aachen    Anzahl: 1", "Bonn    Anzahl: 2", "Köln    Anzahl: 2"}));
+}
+
+namespace {
+
+// People with amounts kept exactly (NUMERIC(18,4) as the database gives
+// them): Bonn 10,5 + 5 + 3,0001, Köln 20 + 1,125, Aachen 7,25.
+std::unique_ptr<TMemTable> AmountTable(const QList<std::pair<QString, QString>>& cityAmounts = {})
+{
+    auto t = std::make_unique<TMemTable>();
+    t->AddField(QStringLiteral("ID"), TFieldType::ftInteger)->DisplayLabel = QStringLiteral("Nummer");
+    t->AddField(QStringLiteral("CITY"), TFieldType::ftString, 40)->DisplayLabel = QStringLiteral("Ort");
+    t->AddField(QStringLiteral("AMOUNT"), TFieldType::ftBCD, 4)->DisplayLabel = QStringLiteral("Betrag");
+    t->KeyFields = QStringList{QStringLiteral("ID")};
+    t->Open();
+    const QList<std::pair<QString, QString>> rows =
+        cityAmounts.isEmpty() ? QList<std::pair<QString, QString>>{{"Bonn", "10,5"},  {"Köln", "20"},
+                                                                   {"Bonn", "5"},     {"Aachen", "7,25"},
+                                                                   {"Köln", "1,125"}, {"Bonn", "3,0001"}}
+                              : cityAmounts;
+    int id = 0;
+    for (const auto& [city, amount] : rows) {
+        t->Append();
+        t->FieldByName("ID")->SetAsInteger(++id);
+        t->FieldByName("CITY")->SetAsString(city);
+        t->FieldByName("AMOUNT")->SetAsString(amount);
+        t->Post();
+    }
+    t->First();
+    return t;
+}
+
+// The texts of the rows of a view: a group's caption row, a footer as
+// "footer: " + its cells joined by "|", a record as its number.
+QStringList ShownRows(const TGridGroupModel* m)
+{
+    QStringList rows;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (m->IsGroupRow(r)) {
+            rows << m->index(r, 0).data().toString();
+        } else if (m->IsGroupFooterRow(r)) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(r, c).data().toString();
+            rows << QStringLiteral("footer: ") + cells.join(QLatin1Char('|'));
+        } else {
+            rows << m->index(r, 0).data().toString();
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+// Each summary item computes what its kind says, over its group's records,
+// where its position says: behind the group's caption or under its column
+// in the group's footer.
+void TestGridFooter::groupSummariesByKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("bonn");
+    QTest::addColumn<QString>("koeln");
+    using K = TGridSummaryKind;
+    QTest::newRow("count") << int(K::Count) << "AMOUNT" << CountFormat << "Anzahl: 3" << "Anzahl: 2";
+    QTest::newRow("sum") << int(K::Sum) << "AMOUNT" << "#,###,##0.00" << "18,50" << "21,12";
+    QTest::newRow("sum, all decimals") << int(K::Sum) << "AMOUNT" << "" << "18,5001" << "21,125";
+    QTest::newRow("minimum") << int(K::Min) << "AMOUNT" << "#,##0.00" << "3,00" << "1,12";
+    QTest::newRow("maximum") << int(K::Max) << "AMOUNT" << "#,##0.00" << "10,50" << "20,00";
+    QTest::newRow("minimum of a text") << int(K::Min) << "CITY" << "" << "Bonn" << "Köln";
+}
+
+void TestGridFooter::groupSummariesByKind()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, field);
+    QFETCH(QString, format);
+    QFETCH(QString, bonn);
+    QFETCH(QString, koeln);
+    auto amounts = AmountTable();
+    TDataSource source(amounts.get());
+    TGridTableView view;
+    const Tester tester = ShowAllColumns(view, &source);
+    view.SetGroupIndex(view.ColumnByFieldName("CITY"), 0);
+    TGridGroupModel* m = view.ViewModel();
+
+    // In the group row.
+    view.GroupSummaryItems = {{field, TGridSummaryKind(kind), format, TGridSummaryPosition::GroupRow}};
+    view.SummariesChanged();
+    const QString aachen = kind == int(TGridSummaryKind::Count) ? QStringLiteral("Anzahl: 1")
+                           : field == QLatin1String("CITY")     ? QStringLiteral("Aachen")
+                                                                : QStringLiteral("7,25");
+    QCOMPARE(ShownRows(m), QStringList({"Ort : Aachen    " + aachen, "Ort : Bonn    " + bonn, "Ort : Köln    " + koeln}));
+
+    // In the footer of an expanded group, under its column.
+    view.GroupSummaryItems = {{field, TGridSummaryKind(kind), format, TGridSummaryPosition::GroupFooter}};
+    view.SummariesChanged();
+    QCOMPARE(ShownRows(m), QStringList({"Ort : Aachen", "Ort : Bonn", "Ort : Köln"}));
+    m->SetExpanded(1, true);
+    const int column = view.ColumnByFieldName(field)->Index();
+    QStringList footer(m->columnCount());
+    footer[column] = bonn;
+    QCOMPARE(ShownRows(m), QStringList({"Ort : Aachen", "Ort : Bonn", "1", "3", "6",
+                                        "footer: " + footer.join(QLatin1Char('|')), "Ort : Köln"}));
+    QVERIFY(m->index(5, column).data(GridRole::GroupRow).toBool());
+    QVERIFY(m->index(5, column).data(GridRole::GroupFooter).toBool());
+    QCOMPARE(m->index(5, column).data(GridRole::DataSetRow).toInt(), -1);
+    QVERIFY(!m->mapToSource(m->index(5, column)).isValid());
+}
+
+// A footer row follows the last record of its expanded group, inner groups
+// and their footers included, and goes when the group is collapsed; a
+// changed value reaches the sums.
+void TestGridFooter::groupFooterFollowsTheExpandedGroup()
+{
+    auto amounts = AmountTable({{"Bonn", "1"}, {"Bonn", "2"}, {"Köln", "4"}});
+    TDataSource source(amounts.get());
+    TGridTableView view;
+    const Tester tester = ShowAllColumns(view, &source);
+    view.GroupSummaryItems = {{QStringLiteral("ID"), TGridSummaryKind::Count, CountFormat},
+                              {QStringLiteral("AMOUNT"), TGridSummaryKind::Sum, QStringLiteral("#,##0.00"),
+                               TGridSummaryPosition::GroupFooter}};
+    view.SummariesChanged();
+    view.SetGroupIndex(view.ColumnByFieldName("CITY"), 0);
+    view.SetGroupIndex(view.ColumnByFieldName("AMOUNT"), 1);
+    TGridGroupModel* m = view.ViewModel();
+    view.FullExpand();
+    QCOMPARE(ShownRows(m),
+             QStringList({"Ort : Bonn    Anzahl: 2", "Betrag : 1    Anzahl: 1", "1", "footer: ||1,00",
+                          "Betrag : 2    Anzahl: 1", "2", "footer: ||2,00", "footer: ||3,00",
+                          "Ort : Köln    Anzahl: 1", "Betrag : 4    Anzahl: 1", "3", "footer: ||4,00",
+                          "footer: ||4,00"}));
+    // Collapsing an inner group takes its records and its footer; the outer
+    // footer stays.
+    m->SetExpanded(4, false);
+    QCOMPARE(ShownRows(m).mid(0, 7),
+             QStringList({"Ort : Bonn    Anzahl: 2", "Betrag : 1    Anzahl: 1", "1", "footer: ||1,00",
+                          "Betrag : 2    Anzahl: 1", "footer: ||3,00", "Ort : Köln    Anzahl: 1"}));
+    m->SetExpanded(0, false);
+    QCOMPARE(ShownRows(m), QStringList({"Ort : Bonn    Anzahl: 2", "Ort : Köln    Anzahl: 1", "Betrag : 4    Anzahl: 1",
+                                        "3", "footer: ||4,00", "footer: ||4,00"}));
+    view.FullCollapse();
+    QCOMPARE(ShownRows(m), QStringList({"Ort : Bonn    Anzahl: 2", "Ort : Köln    Anzahl: 1"}));
+    // Without footer items no footer rows.
+    view.FullExpand();
+    view.GroupSummaryItems = {{QStringLiteral("ID"), TGridSummaryKind::Count, CountFormat}};
+    view.SummariesChanged();
+    QCOMPARE(ShownRows(m).filter(QStringLiteral("footer")), QStringList());
+}
+
+// Amounts are added exactly, past the 64 bits of one amount, and rounded
+// once, half to even, to the format's decimals: in the footer and in the
+// groups alike.
+void TestGridFooter::amountsAreSummedExactly()
+{
+    auto amounts = AmountTable({{"Bonn", "922.337.203.685.477,5807"},
+                                {"Bonn", "922.337.203.685.477,5807"},
+                                {"Köln", "0,125"},
+                                {"Köln", "700,015"},
+                                {"Aachen", "12.345.678.901.234,575"}});
+    TDataSource source(amounts.get());
+    TGrid grid;
+    auto* view = new TGridTableView;
+    view->setObjectName(QStringLiteral("Grid1View"));
+    view->SetDataSource(&source);
+    view->CreateAllColumns();
+    grid.AddLevel(view);
+    const QString money = QStringLiteral("#,###,##0.00");
+    view->FooterSummaryItems = {{QStringLiteral("AMOUNT"), TGridSummaryKind::Sum, money}};
+    view->GroupSummaryItems = {{QStringLiteral("AMOUNT"), TGridSummaryKind::Sum, money}};
+    view->SummariesChanged();
+    view->ColumnByFieldName("AMOUNT")->Field()->DisplayFormat = money;
+    // Each cell rounded once from its exact value, as the editor shows it.
+    const int column = view->ColumnByFieldName("AMOUNT")->Index();
+    QCOMPARE(view->model()->index(0, column).data().toString(), QStringLiteral("922.337.203.685.477,58"));
+    QCOMPARE(view->model()->index(2, column).data().toString(), QStringLiteral("0,12"));
+    QCOMPARE(view->model()->index(3, column).data().toString(), QStringLiteral("700,02"));
+    QCOMPARE(view->model()->index(4, column).data().toString(), QStringLiteral("12.345.678.901.234,58"));
+    QCOMPARE(view->FooterText(QStringLiteral("AMOUNT")), QStringLiteral("1.857.020.086.272.889,88"));
+    view->SetGroupIndex(view->ColumnByFieldName("CITY"), 0);
+    QCOMPARE(ShownRows(view->ViewModel()),
+             QStringList({"Ort : Aachen    12.345.678.901.234,58", "Ort : Bonn    1.844.674.407.370.955,16",
+                          "Ort : Köln    700,14"}));
 }
 
 void TestGridFooter::cardsHideEmptyRows()

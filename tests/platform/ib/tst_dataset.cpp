@@ -699,7 +699,8 @@ void TestDataSet::setAsStringReadsGermanInput_data()
     QTest::addColumn<QVariant>("expected"); // invalid: refused
     using T = TFieldType;
     QTest::newRow("German decimal") << T::ftFloat << "1.234,5" << QVariant(1234.5);
-    QTest::newRow("decimal point") << T::ftBCD << "1234.56" << QVariant(1234.56);
+    // A fixed-point field holds its value exactly, at its decimals (10 here).
+    QTest::newRow("decimal point") << T::ftBCD << "1234.56" << QVariant::fromValue(IBScaled{12345600000000, 10});
     QTest::newRow("comma") << T::ftFloat << "1,5" << QVariant(1.5);
     QTest::newRow("integer grouped") << T::ftInteger << "1.234" << QVariant(1234);
     QTest::newRow("integer refused") << T::ftInteger << "zwölf" << QVariant();
@@ -751,8 +752,10 @@ void TestDataSet::tableSelectAndNames_data()
     QTest::newRow("no key") << "T_SY10000" << "" << "" << "" << "select T_SY10000.* from T_SY10000";
     QTest::newRow("table with SQL") << "T_ST00001; delete from T_ST00001" << "" << "" << "" << "";
     QTest::newRow("quoted table") << "\"T_ST00001\"" << "" << "" << "" << "";
-    QTest::newRow("field with SQL") << "T_ST00001" << "" << "" << "MDTEXT desc" << "";
-    QTest::newRow("qualified field with SQL") << "T_ST00001" << "" << "" << "T_ST00001.MDTEXT desc" << "";
+    QTest::newRow("descending field") << "T_ST00001" << "" << "" << "MDTEXT desc;MANDAT"
+                                      << "select T_ST00001.* from T_ST00001 order by MDTEXT desc, MANDAT";
+    QTest::newRow("field with SQL") << "T_ST00001" << "" << "" << "MDTEXT collate UNICODE" << "";
+    QTest::newRow("qualified field with SQL") << "T_ST00001" << "" << "" << "T_ST00001.MDTEXT desc nulls first" << "";
     QTest::newRow("field of no source") << "T_ST00001" << "" << "" << ".MANDAT" << "";
     QTest::newRow("index with SQL") << "T_ST00001" << "" << "I_ST00001A'" << "" << "";
 }

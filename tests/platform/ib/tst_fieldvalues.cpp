@@ -6,6 +6,7 @@
 #include "platform/ib/FieldValues.h"
 
 #include <QDateTime>
+#include <limits>
 
 Q_DECLARE_METATYPE(TFieldType)
 
@@ -30,7 +31,14 @@ void TestFieldValues::readsTypedInput_data()
     using T = TFieldType;
     const QVariant null;
     QTest::newRow("German decimal") << T::ftFloat << QVariant("1.234,5") << true << QVariant(1234.5);
-    QTest::newRow("decimal point") << T::ftBCD << QVariant("1234.56") << true << QVariant(1234.56);
+    const auto exact = [](qint64 units) { return QVariant::fromValue(IBScaled{units, 4}); };
+    QTest::newRow("decimal point") << T::ftBCD << QVariant("1234.56") << true << exact(12345600);
+    QTest::newRow("amount grouped") << T::ftBCD << QVariant("1.500") << true << exact(15000000);
+    QTest::newRow("amount rounded half to even") << T::ftBCD << QVariant("0,12345") << true << exact(1234);
+    QTest::newRow("largest amount") << T::ftBCD << QVariant("922.337.203.685.477,5807") << true
+                                    << exact(std::numeric_limits<qint64>::max());
+    QTest::newRow("amount too large") << T::ftBCD << QVariant("922.337.203.685.477,5808") << false << null;
+    QTest::newRow("amount from a double") << T::ftBCD << QVariant(0.1) << true << exact(1000);
     QTest::newRow("negative comma") << T::ftFloat << QVariant(" -1,5 ") << true << QVariant(-1.5);
     QTest::newRow("float refused") << T::ftFloat << QVariant("1,2,3x") << false << null;
     QTest::newRow("infinity refused") << T::ftBCD << QVariant("inf") << false << null;
@@ -114,6 +122,14 @@ void TestFieldValues::showsValues_data()
     using T = TFieldType;
     QTest::newRow("float plain, no grouping") << T::ftFloat << "" << QVariant(1234567.25) << "1234567,25";
     QTest::newRow("float grouped") << T::ftBCD << "#,##0.00" << QVariant(-1234.5) << "-1.234,50";
+    const auto exact = [](qint64 units) { return QVariant::fromValue(IBScaled{units, 4}); };
+    // Rounded once, half to even, from the exact value, as the editors show it.
+    QTest::newRow("amount half to even") << T::ftBCD << "#,##0.00" << exact(1250) << "0,12";
+    QTest::newRow("amount beyond a double") << T::ftBCD << "#,##0.00" << exact(123456789012345750) << "12.345.678.901.234,58";
+    QTest::newRow("largest amount") << T::ftBCD << "#,##0.00" << exact(std::numeric_limits<qint64>::max())
+                                    << "922.337.203.685.477,58";
+    QTest::newRow("amount plain") << T::ftBCD << "" << exact(10599550) << "1059,955";
+    QTest::newRow("double as written") << T::ftFloat << "#,##0.00" << QVariant(700.015) << "700,02";
     QTest::newRow("literal prefix") << T::ftInteger << "Anzahl: #,###,##0" << QVariant(1234567) << "Anzahl: 1.234.567";
     QTest::newRow("large integer plain") << T::ftLargeint << "" << QVariant(3000000000LL) << "3000000000";
     QTest::newRow("date") << T::ftDate << "" << QVariant(QDate(2026, 3, 1)) << "01.03.2026";
@@ -135,7 +151,7 @@ void TestFieldValues::showsValues()
     QFETCH(QString, expected);
     QCOMPARE(FieldValueText(type, value, format), expected);
     if (IsNumericFieldType(type) && !format.isEmpty() && !IsNullFieldValue(value))
-        QCOMPARE(FormatFloat(value.toDouble(), format), expected);
+        QCOMPARE(FormatNumberValue(value, format), expected);
 }
 
 void TestFieldValues::comparesValues()

@@ -8,6 +8,7 @@
 #include "support/TestMain.h"
 
 #include "core/services/InvoiceService.h"
+#include "platform/grid/ChartValueLabels.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/MemTable.h"
@@ -29,13 +30,13 @@
 namespace {
 
 // Periods 1..16 with the values 1..16 (series A) and 100 times that (B).
-TPeriodSeries Numbered(double factor)
+TPeriodSeries Numbered(int factor)
 {
-    QMap<int, double> sums;
+    QMap<int, Money> sums;
     for (int p = 1; p <= 16; ++p)
-        sums[p] = p * factor;
+        sums[p] = Money::FromInt(p * factor);
     TPeriodSeries s = TurnoverSeries(sums);
-    s.VORTR = 1000 * factor;
+    s.VORTR = Money::FromInt(1000 * factor);
     return s;
 }
 
@@ -58,6 +59,8 @@ private slots:
     void turningTwiceRestores();
     void seriesFromSums();
     void turnoverOfTwoYearsByQuarter();
+    void barsCarryTheirValuesInTheChosenFormat_data();
+    void barsCarryTheirValuesInTheChosenFormat();
 };
 
 void TestPeriods::showPeriod_data()
@@ -121,13 +124,19 @@ void TestPeriods::turningTwiceRestores()
 void TestPeriods::seriesFromSums()
 {
     // Only months 2, 10 and 14 have values; the others are zeros.
-    const TPeriodSeries s = TurnoverSeries({{2, 5.0}, {10, 7.0}, {14, 3.0}});
-    QCOMPARE(s.MO_MO[0], 0.0);
-    QCOMPARE(s.KU_MO[15], 15.0);
-    QCOMPARE(std::vector<double>(s.MO_QU.begin(), s.MO_QU.end()), (std::vector<double>{5, 0, 0, 10}));
-    QCOMPARE(std::vector<double>(s.KU_QU.begin(), s.KU_QU.end()), (std::vector<double>{5, 5, 5, 15}));
-    QCOMPARE(std::vector<double>(s.MO_HJ.begin(), s.MO_HJ.end()), (std::vector<double>{5, 10}));
-    QCOMPARE(std::vector<double>(s.KU_HJ.begin(), s.KU_HJ.end()), (std::vector<double>{5, 15}));
+    const TPeriodSeries s = TurnoverSeries({{2, Money::FromInt(5)}, {10, Money::FromInt(7)}, {14, Money::FromInt(3)}});
+    const auto whole = [](const auto& values) {
+        std::vector<qint64> v;
+        for (const Money& m : values)
+            v.push_back(m.Units() / Money::One);
+        return v;
+    };
+    QCOMPARE(s.MO_MO[0], Money());
+    QCOMPARE(s.KU_MO[15], Money::FromInt(15));
+    QCOMPARE(whole(s.MO_QU), (std::vector<qint64>{5, 0, 0, 10}));
+    QCOMPARE(whole(s.KU_QU), (std::vector<qint64>{5, 5, 5, 15}));
+    QCOMPARE(whole(s.MO_HJ), (std::vector<qint64>{5, 10}));
+    QCOMPARE(whole(s.KU_HJ), (std::vector<qint64>{5, 15}));
 }
 
 void TestPeriods::turnoverOfTwoYearsByQuarter()
@@ -183,6 +192,40 @@ void TestPeriods::turnoverOfTwoYearsByQuarter()
     QCOMPARE(step, 3);
     QCOMPARE(title, QString("Angebote und Rechnungen: Kunde"));
     QCOMPARE(seen, QStringList({"Quartal 1:100/40", "Quartal 2:0/0", "Quartal 3:0/0", "Quartal 4:0/250"}));
+}
+
+// The values written on the bars follow the number format kind chosen, in
+// the users' locale, each rounded once from the exact amount ("333.333" was
+// Qt's own label of 333,33).
+void TestPeriods::barsCarryTheirValuesInTheChosenFormat_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("normal, no decimals") << 0 << "333.333" << "0";
+    QTest::newRow("normal, one decimal") << 1 << "333.333,3" << "0,1";
+    QTest::newRow("normal, two decimals") << 2 << "333.333,33" << "0,12";
+    QTest::newRow("in thousands, no decimals") << 3 << "333" << "0";
+    QTest::newRow("in thousands, one decimal") << 4 << "333,3" << "0,0";
+}
+
+void TestPeriods::barsCarryTheirValuesInTheChosenFormat()
+{
+    QFETCH(int, format);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const TPeriodSeries a = TurnoverSeries({{1, *Money::FromText(u"333333.33")}, {2, *Money::FromText(u"0.125")}});
+    TGlobal_Graph16_Form form;
+    form.LoadData("Titel", true, format, QString(), "2026", a);
+    // The months' values (the view and tab kept from an earlier use may be others).
+    form.PageControlGraph->setCurrentIndex(0);
+    form.ShowPeriod("MO");
+    const TChartValueLabels* labels = TChartValueLabels::Of(form.Series1);
+    QVERIFY(labels);
+    QCOMPARE(labels->Texts().value(0).value(0), first);
+    QCOMPARE(labels->Texts().value(0).value(1), second);
+    // Qt's own labels give way.
+    QVERIFY(!form.Series1->isLabelsVisible());
 }
 
 KC_TEST_MAIN(TestPeriods)

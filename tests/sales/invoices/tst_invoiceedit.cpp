@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QMessageBox>
 #include <QtTest>
 
 class TestInvoiceEdit : public KcTest::TestBase {
@@ -33,6 +34,8 @@ private slots:
     void invoiceFromOfferCopiesExactly();
     void missingNumberOpensNothing();
     void amountTypedWrongIsKept();
+    void amountChangedElsewhereIsAskedAbout_data();
+    void amountChangedElsewhereIsAskedAbout();
     void readOnlyTable();
     void noAddressClearsBusinessArea();
     void historyOfTheRecord();
@@ -234,6 +237,53 @@ void TestInvoiceEdit::amountTypedWrongIsKept()
     QCOMPARE(Committed(amounts), QStringList{"1234.5678|1234.5678"});
     QCOMPARE(form.EditEINNET->text(), QString("1.234,57"));
     form.BitBtnOK->click();
+}
+
+// Another workplace changed the net amount while the record was open here:
+// changing it here asks the record's question about a value changed
+// elsewhere, naming the field by its caption, and "Nein" keeps the other
+// value. The number asks the same, named "Nummer".
+void TestInvoiceEdit::amountChangedElsewhereIsAskedAbout_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("this workplace's value") << int(QMessageBox::Yes) << "55.0000";
+    QTest::newRow("the other's value") << int(QMessageBox::No) << "77.0000";
+}
+
+void TestInvoiceEdit::amountChangedElsewhereIsAskedAbout()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, stored);
+    Exec("insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, ZUONUM, EINNET, EINBRT) "
+         "values (1, 3, 'REC', 'VER', 'REC_OFF', date '2026-01-01', 'R-1', 10, 11.9)");
+    TFK_InvoiceEdit_Form form;
+    QVERIFY(form.LoadFAKNUM(3, QString(), false));
+    form.show();
+    {
+        auto other = m_db->Connect();
+        IBTransaction t;
+        t.SetDefaultDatabase(other.get());
+        IBSQL::Exec(&t, "update T_FK00010 set EINNET = 77, ZUONUM = 'R-2' where FAKNUM = 3");
+        t.Commit();
+    }
+    KcTest::BoxAnswerer boxes({QMessageBox::StandardButton(answer), QMessageBox::StandardButton(answer)});
+    form.EditZUONUM->setText("R-3");
+    form.EditEINNET->setText("55");
+    form.EditEINNET->setModified(true);
+    emit form.EditEINNET->editingFinished();
+    QCOMPARE(boxes.Texts.size(), 2);
+    QVERIFY2(boxes.Texts.at(0).startsWith(QString::fromUtf8("Das Feld \"Nummer\" wurde inzwischen")),
+             qPrintable(boxes.Texts.at(0)));
+    QVERIFY2(boxes.Texts.at(1).startsWith(QString::fromUtf8("Das Feld \"Nettobetrag\" wurde inzwischen")),
+             qPrintable(boxes.Texts.at(1)));
+    QVERIFY(boxes.Texts.at(1).contains("Dort gespeichert: 77"));
+    const bool mine = answer == QMessageBox::Yes;
+    QCOMPARE(Committed("select ZUONUM, EINNET || '' from T_FK00010 where FAKNUM = 3"),
+             QStringList{QString(mine ? "R-3|" : "R-2|") + stored});
+    QCOMPARE(form.EditEINNET->text(), mine ? QString("55,00") : QString("77,00"));
+    form.BitBtnOK->click();
+    QCOMPARE(boxes.Texts.size(), 2);
 }
 
 // Without the insert privilege no new record and no window; an existing

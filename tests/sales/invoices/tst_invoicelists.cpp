@@ -11,6 +11,8 @@
 #include "core/settings/Global_Settings.h"
 #include "data/rights/DB_UserRights.h"
 #include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridDataController.h"
+#include "platform/grid/GridGroupModel.h"
 #include "platform/ib/IBQuery.h"
 #include "sales/SalesRegistration.h"
 #include "sales/invoices/FK_InvoiceAddress.h"
@@ -31,6 +33,9 @@ private slots:
     void filterText_data();
     void filterText();
     void footerPerTab();
+    void groupedByKindShowsTheSums();
+    void largestAmountsAreAddedUp();
+    void gridModeKeepsTheFirstSortKey();
     void customerNameInItsOrder();
     void restrictionsAndPresets_data();
     void restrictionsAndPresets();
@@ -105,13 +110,121 @@ void TestInvoiceLists::footerPerTab()
     TFK_InvoiceList_Form list;
     list.show();
     QTRY_COMPARE(list.Grid1View->FooterText("FAKTYP"), QString("Anzahl: 12.000"));
-    QCOMPARE(list.Grid1View->FooterText("FAKNET"), QString("6.000,00"));
+    // The sums come beside the first screen.
+    QTRY_COMPARE(list.Grid1View->FooterText("FAKNET"), QString("6.000,00"));
     QCOMPARE(list.Grid1View->FooterText("FAKBRT"), QString("15.000,00"));
     list.TabControl->setCurrentIndex(1);
     QTRY_COMPARE(list.Grid1View->FooterText("FAKTYP"), QString("Anzahl: 3"));
-    QCOMPARE(list.Grid1View->FooterText("FAKNET"), QString("300,00"));
+    QTRY_COMPARE(list.Grid1View->FooterText("FAKNET"), QString("300,00"));
     QCOMPARE(list.Grid1View->FooterText("FAKBRT"), QString("357,00"));
     QCOMPARE(list.T_FK00010->Filter, QString("MANDAT = 1 and FAKTYP || '' = 'REC'"));
+}
+
+namespace {
+
+// The rows of a grouped view: a group's caption, a footer as "footer: " and
+// its cells under the net and gross amounts, a record as its own number.
+QStringList GroupedRows(TGridBandedTableView* iView)
+{
+    const TGridGroupModel* m = iView->ViewModel();
+    const int net = iView->ColumnByFieldName("FAKNET")->Index();
+    const int gross = iView->ColumnByFieldName("FAKBRT")->Index();
+    const int number = iView->ColumnByFieldName("ZUONUM")->Index();
+    QStringList rows;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (m->IsGroupRow(r))
+            rows << m->index(r, 0).data().toString();
+        else if (m->IsGroupFooterRow(r))
+            rows << "footer: " + m->index(r, net).data().toString() + " / " + m->index(r, gross).data().toString();
+        else
+            rows << m->index(r, number).data().toString();
+    }
+    return rows;
+}
+
+} // namespace
+
+// The invoices grouped by "Art": each group row counts its invoices, each
+// expanded group's footer adds up its net and gross amounts exactly, rounded
+// once, half to even, to the cent.
+void TestInvoiceLists::groupedByKindShowsTheSums()
+{
+    Exec("insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, ZUONUM, EINNET, EINBRT) "
+         "values (1, 1, 'REC', 'EIN', 'REC_OFF', date '2026-01-01', 'E-1', 300, 357)");
+    Exec("insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, ZUONUM, EINNET, EINBRT) "
+         "values (1, 2, 'REC', 'EIN', 'REC_OFF', date '2026-01-02', 'E-2', 0.005, 0.005)");
+    const char* sales[][3] = {{"V-1", "0.125", "0.125"}, {"V-2", "700.015", "833.0179"}, {"V-3", "1000.0049", "1190"}};
+    int number = 10;
+    for (const auto& sale : sales)
+        Exec(QString("insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, ZUONUM, EINNET, EINBRT) "
+                     "values (1, %1, 'REC', 'VER', 'REC_OFF', date '2026-02-01', '%2', %3, %4)")
+                 .arg(++number).arg(sale[0], sale[1], sale[2]));
+    SettingAutoUpdateFK_InvoiceList = true;
+    TFK_InvoiceList_Form list;
+    list.show();
+    list.TabControl->setCurrentIndex(1);
+    QTRY_COMPARE(list.T_FK00010->RecordCount(), 5);
+    QTRY_COMPARE(list.Grid1View->FooterText("FAKNET"), QString("2.000,15"));
+    // The gross amount shown as well: it is read from then on.
+    list.Grid1View->ColumnByFieldName("FAKBRT")->Visible = true;
+    list.Grid1View->NotifyColumnsChanged();
+    QTRY_VERIFY(list.T_FK00010->FindField("FAKBRT"));
+    list.Grid1View->SetGroupIndex(list.Grid1View->ColumnByFieldName("FAKART"), 0);
+    list.Grid1View->FullExpand();
+    QCOMPARE(GroupedRows(list.Grid1View),
+             QStringList({"Art : Einkauf    Anzahl: 2", "E-2", "E-1", "footer: 300,00 / 357,00",
+                          "Art : Verkauf    Anzahl: 3", "V-1", "V-2", "V-3", "footer: 1.700,14 / 2.023,14"}));
+    list.Grid1View->FullCollapse();
+    QCOMPARE(GroupedRows(list.Grid1View), QStringList({"Art : Einkauf    Anzahl: 2", "Art : Verkauf    Anzahl: 3"}));
+}
+
+// Amounts at the column's limit: their sums pass 64 bits and are added up
+// all the same, in the footer and in the groups, instead of an error.
+void TestInvoiceLists::largestAmountsAreAddedUp()
+{
+    for (int n = 1; n <= 2; ++n)
+        Exec(QString("insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, ZUONUM, EINNET, EINBRT) "
+                     "values (1, %1, 'ANG', 'VER', 'ANG_OFF', date '2026-01-01', 'A-%1', 922337203685477.5807, "
+                     "-922337203685477.5808)")
+                 .arg(n));
+    SettingAutoUpdateFK_InvoiceList = true;
+    TFK_InvoiceList_Form list;
+    list.show();
+    QTRY_COMPARE(list.T_FK00010->RecordCount(), 2);
+    QTRY_COMPARE(list.Grid1View->FooterText("FAKNET"), QString("1.844.674.407.370.955,16"));
+    QCOMPARE(list.Grid1View->FooterText("FAKBRT"), QString("-1.844.674.407.370.955,16"));
+    const int net = list.Grid1View->ColumnByFieldName("FAKNET")->Index();
+    QCOMPARE(list.Grid1View->model()->index(0, net).data().toString(), QString("922.337.203.685.477,58"));
+    list.Grid1View->SetGroupIndex(list.Grid1View->ColumnByFieldName("FAKART"), 0);
+    list.Grid1View->FullExpand();
+    // The gross amount's column is hidden and not read: its footer is empty.
+    QCOMPARE(GroupedRows(list.Grid1View).last(), QString("footer: 1.844.674.407.370.955,16 / "));
+}
+
+// More offers than the record limit: the list stays in grid mode and shows
+// them by its first sort key, the net amount, not in the order of the key.
+void TestInvoiceLists::gridModeKeepsTheFirstSortKey()
+{
+    for (int n = 1; n <= 8; ++n)
+        Exec(QString("insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, ZUONUM, EINNET, EINBRT) "
+                     "values (1, %1, 'ANG', 'VER', 'ANG_OFF', date '2026-01-01', 'A-%1', %2, 0)")
+                 .arg(n)
+                 .arg(100 - n));
+    MainConnector.MaxRecords = 5;
+    const struct Limit {
+        ~Limit() { MainConnector.MaxRecords = 10000; }
+    } limit;
+    SettingAutoUpdateFK_InvoiceList = true;
+    TFK_InvoiceList_Form list;
+    list.show();
+    QTRY_VERIFY(list.Grid1View->GridMode() && !list.Grid1View->DataController()->GridModePending());
+    QCOMPARE(list.T_FK00010->FieldByName("ZUONUM")->AsString(), QString("A-8"));
+    const int number = list.Grid1View->ColumnByFieldName("ZUONUM")->Index();
+    QCOMPARE(list.Grid1View->model()->index(0, number).data().toString(), QString("A-8"));
+    QCOMPARE(list.Grid1View->model()->index(1, number).data().toString(), QString("A-7"));
+    // A new first sort key, descending, reads them in its order.
+    list.Grid1View->SetSortOrder(list.Grid1View->ColumnByFieldName("FAKNET"), TGridSortOrder::Descending);
+    QTRY_COMPARE(list.Grid1View->model()->index(0, number).data().toString(), QString("A-1"));
 }
 
 // The customer column reads title, first and last name in that order.

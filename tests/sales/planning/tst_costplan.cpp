@@ -43,6 +43,14 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
+#include "platform/grid/ChartValueLabels.h"
+#include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridChartView.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QtTest>
 
 using Planning::TPlan;
@@ -438,6 +446,18 @@ void TestCostPlan::resultCountsAnAccountOnceInOneState()
     QCOMPARE(window->dxMemGrid->RecordCount(), 6);
     QCOMPARE(window->dxMemGrid->RowValue(4, window->dxMemGrid->FieldByName("MON_01")->Index()).toDouble(), 50.0);
     QVERIFY(window->LabelHint->isHidden());
+    // The figures exactly, rounded once where they are shown: 1.059,955 is
+    // "1.059,96" in the grid and on the selection chart's bar.
+    Exec("insert into T_FI00010 (MANDAT, ZUSTAN, GSJAHR, GESBER, ADRNUM, MON_02) values (1, 1, '2026', 2, 5, 1059.955)");
+    window->LoadFigures();
+    const TField* month2 = window->dxMemGrid->FieldByName("MON_02");
+    QCOMPARE(month2->DisplayTextOf(window->dxMemGrid->RowValue(0, month2->Index())), QString("1.059,96"));
+    window->Grid1View->setCurrentIndex(window->Grid1View->model()->index(0, 0));
+    window->ShowSelection();
+    auto* bars = qobject_cast<QBarSeries*>(window->Chart2.Chart1->ChartView()->chart()->series().value(0));
+    QVERIFY(bars);
+    QCOMPARE(TChartValueLabels::Of(bars)->Texts().value(0).value(1), QString("1.059,96"));
+    QCOMPARE(bars->barSets().value(0)->color(), QColor(0, 255, 0));
     window->close();
 }
 

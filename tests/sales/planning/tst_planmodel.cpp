@@ -38,6 +38,7 @@ private slots:
     void bulkCalculationLeavesFixedRows();
     void mixTakesMonthsFromTwoStates();
     void invoicesBecomeTurnoverMonths();
+    void planningRunsAtTheLargestAmounts();
 
 private:
     QStringList Rows(const QString& sql) const { return KcTest::CommittedRows(*m_db, sql); }
@@ -130,6 +131,15 @@ void TestPlanModel::shareEqualsTheDatabase_data()
     QTest::newRow("below half") << "1000.01" << "3.3333" << "33.3333";
     QTest::newRow("surcharge") << "100.001" << "110" << "110.0011";
     QTest::newRow("large") << "900000000" << "99.9999" << "899999100";
+    // At the ends of the columns' range: the steps stay inside 64 bits
+    // wherever the share does.
+    QTest::newRow("a billion at 100 %") << "1000000000" << "100" << "1000000000";
+    QTest::newRow("largest amount") << "922337203685477.5807" << "100" << "922337203685477.5807";
+    QTest::newRow("smallest amount") << "-922337203685477.5808" << "100" << "-922337203685477.5808";
+    QTest::newRow("largest amount halved") << "922337203685477.5807" << "50" << "461168601842738.7904";
+    QTest::newRow("largest amount, odd percent") << "922337203685477.5807" << "99.9999" << "922336281348273.8952";
+    QTest::newRow("largest percent") << "100" << "922337203685477.5807" << "922337203685477.5807";
+    QTest::newRow("VAT of a large price") << "4850000000.01" << "19" << "921500000.0019";
 }
 
 void TestPlanModel::shareEqualsTheDatabase()
@@ -329,3 +339,43 @@ void TestPlanModel::invoicesBecomeTurnoverMonths()
 
 KC_TEST_MAIN(TestPlanModel)
 #include "tst_planmodel.moc"
+
+// "Planung rechnen" of a state whose rows hold the largest amounts the
+// columns take: a season year of the largest amount in January, a fixed
+// monthly value whose year is the largest amount, the cost of 100 % of the
+// turnover, and the prior period at 100 % and halved.
+void TestPlanModel::planningRunsAtTheLargestAmounts()
+{
+    const QString largest = QStringLiteral("922337203685477.5807");
+    Exec("insert into T_FI00001 (MANDAT, SAINUM, SAITXT, KUM_01, KUM_02, KUM_03, KUM_04, KUM_05, KUM_06, KUM_07, "
+         "KUM_08, KUM_09, KUM_10, KUM_11) values (1, 2, 'Januar', 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100)");
+    Exec("insert into T_ST00011 (MANDAT, GESBER, GESTXT) values (1, 1, 'Handel')");
+    Exec("insert into T_ST00011 (MANDAT, GESBER, GESTXT) values (1, 2, 'Dienst')");
+    Exec("insert into T_AD00001 (MANDAT, ADRNUM, FIRNAM) values (1, 6, 'Zweiter')");
+    Exec("insert into T_FI00010 (MANDAT, ZUSTAN, GSJAHR, GESBER, ADRNUM, METHOD, SAINUM, SAIKUM) "
+         "values (1, 1, '2026', 1, 5, 2, 2, " + largest + ")");
+    Exec("insert into T_FI00010 (MANDAT, ZUSTAN, GSJAHR, GESBER, ADRNUM, METHOD, FIXMON) "
+         "values (1, 1, '2026', 2, 6, 1, 76861433640456.4650)");
+    Exec("insert into T_FI00003 (MANDAT, KONTEN, ZUONUM, KONTXT) values (1, 1, '4000', 'Waren')");
+    Exec("insert into T_FI00030 (MANDAT, ZUSTAN, GSJAHR, GESBER, KONTEN, METHOD, UMSPZT) "
+         "values (1, 1, '2026', 1, 1, 4, 100)");
+    QCOMPARE(CalculatePlan(m_db->Transaction(), TPlan::Turnover, 1, 1, "2026"), 2);
+    QCOMPARE(CalculatePlan(m_db->Transaction(), TPlan::Cost, 1, 1, "2026"), 1);
+    m_db->Transaction()->CommitRetaining();
+    // As texts: the database's own digits.
+    QCOMPARE(Rows("select ADRNUM, MON_01 || '', MON_02 || '', MON_12 || '', KUM_12 || '' from T_FI00010 "
+                  "order by ADRNUM"),
+             QStringList({"5|" + largest + "|0.0000|0.0000|" + largest,
+                          "6|76861433640456.4650|76861433640456.4650|76861433640456.4650|922337203685477.5800"}));
+    QCOMPARE(Rows("select MON_01 || '', KUM_12 || '' from T_FI00030"), QStringList({largest + "|" + largest}));
+
+    // The next year from this one: at 100 % and halved.
+    CopyPlan(m_db->Transaction(), TPlan::Turnover, 1, 1, "2026", 1, "2027");
+    Exec("insert into T_FI00002 (MANDAT, BAS_ZUSTAN, BAS_GSJAHR, VOR_ZUSTAN, VOR_GSJAHR) values (1, 1, '2027', 1, '2026')");
+    Exec("update T_FI00010 set METHOD = 3, VORPZT = 0 where GSJAHR = '2027' and ADRNUM = 5");
+    Exec("update T_FI00010 set METHOD = 3, VORPZT = -50 where GSJAHR = '2027' and ADRNUM = 6");
+    QCOMPARE(CalculatePlan(m_db->Transaction(), TPlan::Turnover, 1, 1, "2027"), 2);
+    m_db->Transaction()->CommitRetaining();
+    QCOMPARE(Rows("select ADRNUM, MON_01 || '', KUM_12 || '' from T_FI00010 where GSJAHR = '2027' order by ADRNUM"),
+             QStringList({"5|" + largest + "|" + largest, "6|38430716820228.2325|461168601842738.7900"}));
+}

@@ -18,6 +18,12 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include "platform/grid/ChartValueLabels.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QtTest>
 
 class TestSeasons : public KcTest::TestBase {
@@ -92,6 +98,11 @@ void TestSeasons::editorKeepsOnlyWithOK()
     QCOMPARE(editor.EditMON.at(0)->text(), QLocale().toString(12.5, 'f', 2) + " %");
     QCOMPARE(editor.Chart.dxMemGraph->RecordCount(), 12);
     QCOMPARE(editor.Chart.Chart1->SeriesValues().value(0).value(0), 12.5);
+    // Green bars with their values in "#,##0.##".
+    auto* bars = qobject_cast<QBarSeries*>(editor.Chart.Chart1->ChartView()->chart()->series().value(0));
+    QVERIFY(bars);
+    QCOMPARE(bars->barSets().value(0)->color(), QColor(0, 215, 0));
+    QCOMPARE(TChartValueLabels::Of(bars)->Texts().value(0).mid(0, 3), QStringList({"12,5", "-12,5", "0"}));
     // Shown as a percentage once the focus leaves, typed as a number.
     QVERIFY(QTest::qWaitForWindowActive(&editor));
     editor.EditKUM.at(2)->setFocus();

@@ -167,6 +167,12 @@ void TestTurnover::editorStoresAndCalculates()
     QTest::keyClicks(editor.EditMON.at(1), "12,5");
     QTest::keyClick(editor.EditMON.at(1), Qt::Key_Return);
     QCOMPARE(Rows("select MON_02, KUM_12 from T_FI00010 where TURNUM = 40"), QStringList{"12.5|12.5"});
+    // Read as every editor reads a typed amount: "1.500" is 1500.
+    editor.EditMON.at(2)->setFocus();
+    editor.EditMON.at(2)->selectAll();
+    QTest::keyClicks(editor.EditMON.at(2), "1.500");
+    QTest::keyClick(editor.EditMON.at(2), Qt::Key_Return);
+    QCOMPARE(Rows("select MON_03, KUM_12 from T_FI00010 where TURNUM = 40"), QStringList{"1500|1512.5"});
     // The fixed monthly value, computed by F12.
     editor.EditMETHOD->setCurrentIndex(editor.EditMETHOD->findData(1));
     QCOMPARE(editor.PageControl->currentWidget(), editor.TabFix);

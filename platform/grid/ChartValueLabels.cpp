@@ -1,0 +1,116 @@
+#include "platform/grid/ChartValueLabels.h"
+
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QFontMetricsF>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsWidget>
+#include <QPalette>
+
+namespace {
+
+constexpr char LabelsProperty[] = "KcValueLabels";
+constexpr double Gap = 3;
+
+} // namespace
+
+TChartValueLabels::TChartValueLabels(QAbstractBarSeries* series, const QList<QStringList>& texts)
+    : QObject(series), m_series(series), m_texts(texts)
+{
+    QChart* chart = series->chart();
+    // The texts lie on a layer of their own above the plot: the chart deletes
+    // it with its other items, whichever goes first.
+    m_layer = new QGraphicsWidget(chart);
+    m_layer->setZValue(10);
+    const QList<QBarSet*> sets = series->barSets();
+    for (int s = 0; s < m_texts.size() && s < sets.size(); ++s)
+        for (const QString& text : m_texts.at(s)) {
+            auto* item = new QGraphicsSimpleTextItem(text, m_layer);
+            item->setFont(sets.at(s)->labelFont());
+            const QColor colour = sets.at(s)->labelColor();
+            item->setBrush(colour.isValid() && colour != Qt::white ? colour
+                                                                   : chart->palette().color(QPalette::WindowText));
+            m_items << item;
+        }
+    connect(chart, &QChart::plotAreaChanged, this, &TChartValueLabels::Place);
+    connect(series, &QAbstractBarSeries::barsetsRemoved, this, [this] { SetVisible(false); });
+    Place();
+}
+
+TChartValueLabels::~TChartValueLabels() { delete m_layer.data(); }
+
+TChartValueLabels* TChartValueLabels::Attach(QAbstractBarSeries* series, const QList<QStringList>& texts)
+{
+    if (!series || !series->chart())
+        return nullptr;
+    delete Of(series);
+    auto* labels = new TChartValueLabels(series, texts);
+    series->setProperty(LabelsProperty, QVariant::fromValue(static_cast<QObject*>(labels)));
+    // Qt's own labels give way.
+    series->setLabelsVisible(false);
+    return labels;
+}
+
+TChartValueLabels* TChartValueLabels::Of(const QAbstractBarSeries* series)
+{
+    return series ? qobject_cast<TChartValueLabels*>(series->property(LabelsProperty).value<QObject*>()) : nullptr;
+}
+
+void TChartValueLabels::SetVisible(bool visible)
+{
+    m_visible = visible;
+    if (m_layer)
+        m_layer->setVisible(visible);
+    if (visible)
+        Place();
+}
+
+void TChartValueLabels::Place()
+{
+    if (!m_series || !m_layer || !m_visible)
+        return;
+    QChart* chart = m_series->chart();
+    if (!chart)
+        return;
+    const QList<QBarSet*> sets = m_series->barSets();
+    const bool horizontal = m_series->type() == QAbstractSeries::SeriesTypeHorizontalBar
+                            || m_series->type() == QAbstractSeries::SeriesTypeHorizontalStackedBar
+                            || m_series->type() == QAbstractSeries::SeriesTypeHorizontalPercentBar;
+    const QAbstractSeries::SeriesType type = m_series->type();
+    // Stacked bars stand on one place per category, each set beyond the one
+    // before it.
+    const bool stacked = type == QAbstractSeries::SeriesTypeStackedBar
+                         || type == QAbstractSeries::SeriesTypeHorizontalStackedBar;
+    const int n = int(sets.size());
+    const double width = m_series->barWidth();
+    int item = 0;
+    for (int s = 0; s < m_texts.size() && s < n; ++s) {
+        const QBarSet* set = sets.at(s);
+        for (int i = 0; i < m_texts.at(s).size(); ++i, ++item) {
+            QGraphicsSimpleTextItem* text = m_items.value(item);
+            if (!text || i >= set->count()) {
+                if (text)
+                    text->setVisible(false);
+                continue;
+            }
+            // The middle of the bar across, its end along the values.
+            const double across = stacked ? double(i) : i - width / 2 + (s + 0.5) * width / n;
+            double value = set->at(i);
+            if (stacked)
+                for (int below = 0; below < s; ++below)
+                    value += sets.at(below)->at(i);
+            const QPointF end = chart->mapToPosition(horizontal ? QPointF(value, across) : QPointF(across, value),
+                                                     m_series);
+            const QRectF box = text->boundingRect();
+            QPointF at;
+            if (horizontal)
+                at = QPointF(value < 0 ? end.x() - Gap - box.width() : end.x() + Gap, end.y() - box.height() / 2);
+            else
+                at = QPointF(end.x() - box.width() / 2, value < 0 ? end.y() + Gap : end.y() - Gap - box.height());
+            text->setPos(at);
+            text->setVisible(chart->plotArea().adjusted(-box.width(), -box.height(), box.width(), box.height())
+                                 .contains(end));
+        }
+    }
+}
