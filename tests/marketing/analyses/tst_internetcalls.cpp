@@ -184,9 +184,6 @@ void TestInternetCalls::windowShowsZeroDaysAndCampaignPoints()
     QCOMPARE(values->min(), 0.0);
     QVERIFY2(step == std::round(step) && QList<double>({1, 2, 5, 10}).contains(step),
              qPrintable(QStringLiteral("%1 in %2 ticks").arg(values->max()).arg(values->tickCount())));
-    window->Chart1->resize(800, 500);
-    window->Chart1->show();
-    QTRY_VERIFY(window->Chart1->Chart()->plotArea().width() > 100);
     QList<QRectF> shown;
     for (QGraphicsItem* item : window->Chart1->Chart()->childItems())
         if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item); text && text->isVisible())

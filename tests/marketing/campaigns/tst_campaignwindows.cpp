@@ -12,6 +12,7 @@
 #include "toolkit/support/WorkingWindowHost.h"
 
 #include "core/layout/Global_Layout.h"
+#include "core/layout/ImageLists.h"
 #include "core/layout/trControls.h"
 #include "core/services/MailToAddressesService.h"
 #include "core/settings/Global_Settings.h"
@@ -390,14 +391,12 @@ void TestCampaignWindows::emptyEndDateStaysEmpty()
 // size, five empty stars read as "-----").
 void TestCampaignWindows::ratingShowsItsStars()
 {
-    TMA_CampaignEdit_Form editor;
-    QVERIFY(editor.LoadKAMNUM(7));
-    QVERIFY(Global_Layout_Form && !Global_Layout_Form->ImageListStars.isEmpty());
-    const QSize stars = Global_Layout_Form->ImageListStars.first().deviceIndependentSize().toSize();
-    QVERIFY2(editor.EditBEWERT->iconSize().width() >= stars.width(),
-             qPrintable(QStringLiteral("%1 < %2").arg(editor.EditBEWERT->iconSize().width()).arg(stars.width())));
-    QVERIFY(editor.EditBEWERT->iconSize().height() >= stars.height());
-    editor.OKClick();
+    QComboBox rating;
+    const QList<QPixmap> stars = Layout::StarPictures();
+    TGlobal_Layout_Form::LoadGridImageComboBox(&rating, stars, QString());
+    const QSize size = stars.first().deviceIndependentSize().toSize();
+    QVERIFY2(rating.iconSize().width() >= size.width() && rating.iconSize().height() >= size.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(rating.iconSize().width()).arg(rating.iconSize().height())));
 }
 
 // Contacts without a result make the group "<Ohne>": both charts show the

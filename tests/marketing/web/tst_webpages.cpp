@@ -281,6 +281,7 @@ void TestWebPages::overlongTextIsToldAndKept()
     editor.show();
     const QString address = QStringLiteral("https://example.org/") + QString(4980, QLatin1Char('a'));
     editor.EditINTWEB->setFocus();
+    editor.EditINTWEB->selectAll();
     editor.EditINTWEB->insert(address);
     QCOMPARE(editor.EditINTWEB->text(), address);
     {
