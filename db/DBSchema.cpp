@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <stdexcept>
@@ -88,6 +89,60 @@ QStringList ColumnClauses(const QString& text)
     return out;
 }
 
+// The objects the builder creates where the database lacks them: the kind,
+// the statement that creates one (its name in the group "n") and the count
+// query that finds it.
+struct TCreated {
+    const char* Kind;
+    QRegularExpression Statement;
+    const char* Check;
+};
+
+const QList<TCreated>& CreatedKinds()
+{
+    static const QList<TCreated> kinds = {
+        {"TABLE", Rx("^CREATE\\s+(GLOBAL\\s+TEMPORARY\\s+)?TABLE\\s+(?<n>\\S+?)\\s*\\("),
+         "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = :N"},
+        {"INDEX", Rx("^CREATE\\s+(UNIQUE\\s+)?((ASC|ASCENDING|DESC|DESCENDING)\\s+)?INDEX\\s+(?<n>\\S+)\\s"),
+         "select count(*) from RDB$INDICES where RDB$INDEX_NAME = :N"},
+        {"SEQUENCE", Rx("^CREATE\\s+(SEQUENCE|GENERATOR)\\s+(?<n>\\S+)\\s*$"),
+         "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = :N"},
+        {"DOMAIN", Rx("^CREATE\\s+DOMAIN\\s+(?<n>\\S+)\\s"), "select count(*) from RDB$FIELDS where RDB$FIELD_NAME = :N"},
+        {"ROLE", Rx("^CREATE\\s+ROLE\\s+(?<n>\\S+)\\s*$"), "select count(*) from RDB$ROLES where RDB$ROLE_NAME = :N"},
+        {"CONSTRAINT", Rx("^ALTER\\s+TABLE\\s+\\S+\\s+ADD\\s+CONSTRAINT\\s+(?<n>\\S+)\\s"),
+         "select count(*) from RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_NAME = :N"},
+    };
+    return kinds;
+}
+
+// The object a statement creates where the database lacks it: its entry
+// and name; no entry for other statements.
+std::pair<const TCreated*, QString> CreatedObject(const QString& statement)
+{
+    for (const TCreated& kind : CreatedKinds()) {
+        const QRegularExpressionMatch m = kind.Statement.match(statement);
+        if (m.hasMatch())
+            return {&kind, Name(m.captured(QStringLiteral("n")))};
+    }
+    return {nullptr, QString()};
+}
+
+// The kind and name of the objects a statement creates ("INDEX I_X"), with
+// the index a constraint brings (USING INDEX).
+QStringList CreatedObjects(const QString& statement)
+{
+    static const QRegularExpression usingIndex =
+        Rx("\\bUSING\\s+((ASC|ASCENDING|DESC|DESCENDING)\\s+)?INDEX\\s+(?<n>[^\\s;]+)");
+    const auto [kind, name] = CreatedObject(statement);
+    if (!kind)
+        return {};
+    QStringList out{QLatin1String(kind->Kind) + QLatin1Char(' ') + name};
+    if (QLatin1String(kind->Kind) == QLatin1String("CONSTRAINT"))
+        if (const QRegularExpressionMatch u = usingIndex.match(statement); u.hasMatch())
+            out << QStringLiteral("INDEX ") + Name(u.captured(QStringLiteral("n")));
+    return out;
+}
+
 struct Classified {
     StatementKind Kind = StatementKind::Once;
     QString Sql;        // the statement to run (Body: rewritten)
@@ -103,44 +158,22 @@ Classified Classify(const QString& statement)
     static const QRegularExpression body =
         Rx("^CREATE\\s+(OR\\s+ALTER\\s+)?(PROCEDURE|TRIGGER|VIEW|EXCEPTION|FUNCTION|PACKAGE)\\b");
     static const QRegularExpression createWord = Rx("^CREATE\\s+");
-    static const QRegularExpression table = Rx("^CREATE\\s+(GLOBAL\\s+TEMPORARY\\s+)?TABLE\\s+(\\S+?)\\s*\\(");
-    static const QRegularExpression index =
-        Rx("^CREATE\\s+(UNIQUE\\s+)?((ASC|ASCENDING|DESC|DESCENDING)\\s+)?INDEX\\s+(\\S+)\\s");
-    static const QRegularExpression sequence = Rx("^CREATE\\s+(SEQUENCE|GENERATOR)\\s+(\\S+)\\s*$");
-    static const QRegularExpression domain = Rx("^CREATE\\s+DOMAIN\\s+(\\S+)\\s");
-    static const QRegularExpression role = Rx("^CREATE\\s+ROLE\\s+(\\S+)\\s*$");
-    static const QRegularExpression constraint = Rx("^ALTER\\s+TABLE\\s+(\\S+)\\s+ADD\\s+CONSTRAINT\\s+(\\S+)\\s");
     static const QRegularExpression unnamed = Rx("^ALTER\\s+TABLE\\s+\\S+\\s+ADD\\s+(PRIMARY|UNIQUE|FOREIGN|CHECK)\\b");
     static const QRegularExpression addColumns = Rx("^ALTER\\s+TABLE\\s+(\\S+)\\s+ADD\\s+(.*)$");
     static const QRegularExpression always = Rx("^(GRANT|COMMENT\\s+ON)\\s");
     static const QRegularExpression data =
         Rx("^(INSERT|UPDATE|DELETE|MERGE|EXECUTE\\s+PROCEDURE|EXECUTE\\s+BLOCK|SELECT)\\s");
     QRegularExpressionMatch m;
-    auto missing = [&c](const char* sql, const QVariantMap& params) {
-        c.Kind = StatementKind::IfMissing;
-        c.Check = QString::fromLatin1(sql);
-        c.Params = params;
-    };
     if ((m = body.match(statement)).hasMatch()) {
         c.Kind = StatementKind::Body;
         if (m.captured(1).isEmpty())
             c.Sql = QStringLiteral("CREATE OR ALTER ") + QString(statement).remove(createWord);
-    } else if ((m = table.match(statement)).hasMatch()) {
-        c.Table = Name(m.captured(2));
-        missing("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = :N", {{QStringLiteral("N"), c.Table}});
-    } else if ((m = index.match(statement)).hasMatch()) {
-        missing("select count(*) from RDB$INDICES where RDB$INDEX_NAME = :N",
-                {{QStringLiteral("N"), Name(m.captured(4))}});
-    } else if ((m = sequence.match(statement)).hasMatch()) {
-        missing("select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = :N",
-                {{QStringLiteral("N"), Name(m.captured(2))}});
-    } else if ((m = domain.match(statement)).hasMatch()) {
-        missing("select count(*) from RDB$FIELDS where RDB$FIELD_NAME = :N", {{QStringLiteral("N"), Name(m.captured(1))}});
-    } else if ((m = role.match(statement)).hasMatch()) {
-        missing("select count(*) from RDB$ROLES where RDB$ROLE_NAME = :N", {{QStringLiteral("N"), Name(m.captured(1))}});
-    } else if ((m = constraint.match(statement)).hasMatch()) {
-        missing("select count(*) from RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_NAME = :N",
-                {{QStringLiteral("N"), Name(m.captured(2))}});
+    } else if (const auto [kind, name] = CreatedObject(statement); kind) {
+        c.Kind = StatementKind::IfMissing;
+        c.Check = QString::fromLatin1(kind->Check);
+        c.Params = {{QStringLiteral("N"), name}};
+        if (QLatin1String(kind->Kind) == QLatin1String("TABLE"))
+            c.Table = name;
     } else if (unnamed.match(statement).hasMatch()) {
         c.Kind = StatementKind::Once;
     } else if ((m = addColumns.match(statement)).hasMatch()) {
@@ -173,6 +206,30 @@ void Run(IBTransaction* tr, const TSchemaScript& script, const QString& sql)
 }
 
 } // namespace
+
+void CheckSchemaNames(const QList<TSchemaScript>& scripts)
+{
+    struct First {
+        QString Script;
+        QString Definition;
+    };
+    QHash<QString, First> seen;
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    for (const TSchemaScript& script : scripts)
+        for (const QString& statement : SplitSqlScript(script.Text)) {
+            const QString definition = statement.simplified().toUpper().replace(space, QStringLiteral(" "));
+            for (const QString& object : CreatedObjects(statement)) {
+                const auto it = seen.constFind(object);
+                if (it == seen.constEnd())
+                    seen.insert(object, {script.Name, definition});
+                else if (it->Definition != definition)
+                    throw std::runtime_error(QStringLiteral("%1 %2 is defined in %3 and again, differently, in %4")
+                                                 .arg(object.section(QLatin1Char(' '), 0, 0).toLower(),
+                                                      object.section(QLatin1Char(' '), 1), it->Script, script.Name)
+                                                 .toStdString());
+            }
+        }
+}
 
 QList<TSchemaScript> DeliveredSchemaScripts()
 {
@@ -225,6 +282,9 @@ QString ReadSchemaVersion(IBTransaction* tr)
 void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QString& fromVersion,
                  const QString& toVersion)
 {
+    // The builder creates an object only when its name is missing: a second
+    // definition under a name already used would silently never arrive.
+    CheckSchemaNames(scripts);
     const bool building = fromVersion.isEmpty();
     IBTransaction tr;
     tr.Params = QStringList{QStringLiteral("concurrency"), QStringLiteral("nowait")};

@@ -40,6 +40,13 @@ QList<TSchemaScript> DeliveredSchemaScripts();
 // Scripts read from files, in the order given. Throws std::runtime_error.
 QList<TSchemaScript> ReadSchemaScripts(const QStringList& files);
 
+// Throws std::runtime_error naming both scripts when two statements create an
+// object of the same kind and name (table, index, also a constraint's USING
+// INDEX, sequence, domain, role, constraint) with different definitions: the
+// builder creates an object only where its name is missing, so the second
+// would never arrive. ApplySchema checks this first.
+void CheckSchemaNames(const QList<TSchemaScript>& scripts);
+
 // Compares dotted version numbers ("1.9.0" < "1.15.0"); an empty or missing
 // version is below every other. Returns <0, 0 or >0.
 int CompareSchemaVersions(const QString& a, const QString& b);

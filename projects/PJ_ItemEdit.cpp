@@ -1,4 +1,5 @@
 #include "projects/PJ_ItemEdit.h"
+#include "platform/forms/DateTyping.h"
 
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Global_Language.h"
@@ -232,22 +233,13 @@ QDateEdit* TPJ_ItemEdit_Form::MakeDateEdit(QWidget* iParent, const char* iName)
     auto* edit = new QDateEdit(iParent);
     edit->setObjectName(QLatin1String(iName));
     edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    edit->setMinimumDate(QDate(1899, 12, 30));
-    edit->setSpecialValueText(QStringLiteral(" "));
+    AllowEmptyDate(edit);
     return edit;
 }
 
-void TPJ_ItemEdit_Form::ShowDate(QDateEdit* iEdit, const QVariant& iDate)
-{
-    const QDate date = iDate.toDate();
-    iEdit->setDate(iDate.isNull() || !date.isValid() ? iEdit->minimumDate() : date);
-}
+void TPJ_ItemEdit_Form::ShowDate(QDateEdit* iEdit, const QVariant& iDate) { ShowDateValue(iEdit, iDate); }
 
-QVariant TPJ_ItemEdit_Form::DateValue(const QDateEdit* iEdit)
-{
-    return iEdit->date() == iEdit->minimumDate() ? QVariant() : QVariant(iEdit->date());
-}
+QVariant TPJ_ItemEdit_Form::DateValue(const QDateEdit* iEdit) { return DateEditValue(iEdit); }
 
 std::optional<Money> TPJ_ItemEdit_Form::TypedNumber(const QString& iText, const char* iLabel)
 {

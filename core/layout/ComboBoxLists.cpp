@@ -66,6 +66,10 @@ void LoadGridImageComboBox(QComboBox* iImageCombo, const QList<QPixmap>& iImageL
 {
     const QSignalBlocker blocker(iImageCombo);
     iImageCombo->clear();
+    // The pictures at their own size: a row of five stars squeezed into
+    // the default 16 pixels reads as "-----".
+    if (!iImageList.isEmpty())
+        iImageCombo->setIconSize(iImageList.first().deviceIndependentSize().toSize().expandedTo(iImageCombo->iconSize()));
     for (int i = 0; i < iImageList.size(); ++i)
         iImageCombo->addItem(QIcon(iImageList.at(i)),
                              iDescription.isEmpty() ? QString() : iDescription + QLatin1Char(' ') + QString::number(i), i);

@@ -73,7 +73,7 @@ const QList<TLocalListDef>& LocalListDefs()
           {"EMA", "E-Mails"},
           {"PRJ_VOR", "Projekte/Vorgänge aus Mitarbeiterzuordnung"},
           {"PRJ_TAE", "Projekte/Tätigkeiten"}}},
-        {"T_INTDOM", &M::T_INTDOM, {"INTDOM", Int, 0, "Nummer"}, {"INDTXT", Str, 50, "Domain"}, {}},
+        {"T_INTDOM", &M::T_INTDOM, {"INTDOM", Int, 0, "Nummer"}, {"INDTXT", Str, 253, "Domain"}, {}},
     };
     return defs;
 }

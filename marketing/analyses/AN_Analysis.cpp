@@ -33,6 +33,7 @@
 #include <QChartView>
 #include <QFontMetricsF>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -186,6 +187,20 @@ void ClearChart(TCampaignChart* iChart)
 }
 
 namespace {
+
+// The first row as the view shows it (sorted, grouped) gets the focus, the
+// view at its top: a list read afresh starts at its head.
+void FocusFirstRow(TGridTableView* iView)
+{
+    if (!iView->model() || !iView->selectionModel() || iView->model()->rowCount() == 0)
+        return;
+    int column = 0;
+    while (column + 1 < iView->model()->columnCount() && iView->isColumnHidden(column))
+        ++column;
+    const QModelIndex first = iView->model()->index(0, column);
+    iView->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    iView->scrollToTop();
+}
 
 // The chart without series and axes, its title kept.
 QChart* EmptiedChart(TCampaignChart* iChart)
@@ -556,6 +571,8 @@ void TAN_AnalysisForm::OpenAnalysisQuery(IBQuery* iQuery, const QString& iSQL)
     iQuery->FetchAll();
     if (focused.isValid())
         iQuery->Locate(Grid1View->KeyFieldNames, focused);
+    else if (Grid1View && m_queries.value(0) == iQuery)
+        FocusFirstRow(Grid1View);
 }
 
 TCustomGridView* TAN_AnalysisForm::ListView() const { return Grid1View; }

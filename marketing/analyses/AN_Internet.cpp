@@ -18,6 +18,9 @@
 
 #include <QAreaSeries>
 #include <QChart>
+#include <algorithm>
+#include <iterator>
+#include <limits>
 #include <QGraphicsSimpleTextItem>
 #include <QDateTimeAxis>
 #include <QLegend>
@@ -104,10 +107,26 @@ void TAN_Internet_Form::PlaceCampaignLabels()
     if (!m_campaignPoints)
         return;
     QChart* chart = Chart1->Chart();
+    // Each label above its point, in the first of two lines where it
+    // covers no label before it (the campaigns come in the order of their
+    // start); a label that fits in neither is not shown.
+    constexpr int Lines = 2;
+    constexpr double Gap = 4;
+    double right[Lines];
+    std::fill(std::begin(right), std::end(right), -std::numeric_limits<double>::infinity());
     for (int i = 0; i < m_campaignLabels.size() && i < m_campaignPoints->count(); ++i) {
         const QPointF at = chart->mapToPosition(m_campaignPoints->at(i), m_campaignPoints);
         QGraphicsSimpleTextItem* label = m_campaignLabels.at(i);
-        label->setPos(at.x() - label->boundingRect().width() / 2, at.y() - label->boundingRect().height() - 6);
+        const QRectF box = label->boundingRect();
+        const double left = at.x() - box.width() / 2;
+        int line = 0;
+        while (line < Lines && left < right[line] + Gap)
+            ++line;
+        label->setVisible(line < Lines);
+        if (line == Lines)
+            continue;
+        label->setPos(left, at.y() - (line + 1) * box.height() - 6);
+        right[line] = left + box.width();
     }
 }
 
@@ -168,6 +187,12 @@ void TAN_Internet_Form::FillChart()
     auto* axisY = new QValueAxis;
     axisY->setLabelFormat(QStringLiteral("%.0f"));
     axisY->setRange(0, top > 0 ? top * 1.1 : 5);
+    // Round steps (0, 100, 200, ...), whole calls only.
+    axisY->applyNiceNumbers();
+    if (axisY->max() < 4) {
+        axisY->setRange(0, 4);
+        axisY->setTickCount(5);
+    }
     chart->addAxis(axisY, Qt::AlignLeft);
     area->attachAxis(axisY);
     // The campaign starts on the hidden right axis, each labelled with its

@@ -16,6 +16,7 @@
 #include "marketing/campaigns/MA_CampaignCharts.h"
 #include "marketing/campaigns/MA_CampaignState.h"
 #include "marketing/campaigns/MA_CampaignWEIKST.h"
+#include "platform/forms/DateTyping.h"
 #include "platform/forms/Guard.h"
 #include "platform/forms/Messages.h"
 #include "platform/grid/Global_ViewLayout.h"
@@ -146,6 +147,7 @@ QWidget* TMA_CampaignEdit_Form::BuildCampaignTab()
         *edit = new QDateEdit(tab);
         (*edit)->setObjectName(QLatin1String(name));
         (*edit)->setCalendarPopup(true);
+        AllowEmptyDate(*edit);
         form->addRow(QString::fromUtf8(caption), *edit);
     }
     auto* groupBox = new QWidget(tab);
@@ -534,13 +536,13 @@ void TMA_CampaignEdit_Form::BuildWindow()
             PostRecordValue("KAMTXT", EditKAMTXT->text());
         EditKAMTXT->setModified(false);
     }));
-    connect(EditKAMSTR, &QDateEdit::dateChanged, this, Guarded([this](const QDate& d) {
+    connect(EditKAMSTR, &QDateEdit::dateChanged, this, Guarded([this] {
         if (!m_loading && isVisible())
-            PostRecordValue("KAMSTR", d);
+            PostRecordValue("KAMSTR", DateEditValue(EditKAMSTR));
     }));
-    connect(EditKAMEND, &QDateEdit::dateChanged, this, Guarded([this](const QDate& d) {
+    connect(EditKAMEND, &QDateEdit::dateChanged, this, Guarded([this] {
         if (!m_loading && isVisible())
-            PostRecordValue("KAMEND", d);
+            PostRecordValue("KAMEND", DateEditValue(EditKAMEND));
     }));
     connect(CheckISACTI, &QCheckBox::clicked, this, Guarded([this](bool on) {
         if (!m_loading)
@@ -622,8 +624,8 @@ void TMA_CampaignEdit_Form::ShowValues()
     EditKAMTXT->setText(RecordValue("KAMTXT").toString());
     EditKAMTXT->setModified(false);
     CheckISACTI->setChecked(RecordValue("ISACTI").toString() == QLatin1String("T"));
-    EditKAMSTR->setDate(RecordValue("KAMSTR").toDate());
-    EditKAMEND->setDate(RecordValue("KAMEND").toDate());
+    ShowDateValue(EditKAMSTR, RecordValue("KAMSTR"));
+    ShowDateValue(EditKAMEND, RecordValue("KAMEND"));
     EditKAGTXT->setText(RecordValue("KAGTXT").toString());
     EditVERTRA->setChecked(RecordValue("VERTRA").toString() == QLatin1String("T"));
     EditGSJAHR->setText(RecordValue("GSJAHR").toString());

@@ -155,12 +155,18 @@ void TMA_CampaignState_Form::BuildResultStatistics()
     barSeries->setLabelsVisible(true);
     barSeries->setLabelsFormat(QStringLiteral("@value"));
     QStringList categories;
-    // One set per point, so that each bar takes its own colour; the largest
-    // group at the top.
-    for (int i = int(m_points.size()) - 1; i >= 0; --i)
-        categories << m_points[i].Caption;
+    // The charts read their texts as rich text: a caption like "<Ohne>"
+    // stays a word. One set per point, so that each bar takes its own
+    // colour; the largest group at the top; equal captions stay apart (a
+    // blank per repeat).
     for (int i = int(m_points.size()) - 1; i >= 0; --i) {
-        auto* set = new QBarSet(m_points[i].Caption, barSeries);
+        QString category = m_points[i].Caption.toHtmlEscaped();
+        while (categories.contains(category))
+            category += QLatin1Char(' ');
+        categories << category;
+    }
+    for (int i = int(m_points.size()) - 1; i >= 0; --i) {
+        auto* set = new QBarSet(m_points[i].Caption.toHtmlEscaped(), barSeries);
         for (int j = 0; j < int(m_points.size()); ++j)
             *set << (j == int(m_points.size()) - 1 - i ? m_points[i].Count : 0);
         if (!m_points[i].BarColor.isEmpty())
@@ -180,7 +186,7 @@ void TMA_CampaignState_Form::BuildResultStatistics()
     pie->removeAllSeries();
     auto* pieSeries = new QPieSeries(pie);
     for (const TCampaignResultPoint& point : m_points) {
-        QPieSlice* slice = pieSeries->append(point.Caption, point.Count);
+        QPieSlice* slice = pieSeries->append(point.Caption.toHtmlEscaped(), point.Count);
         if (!point.PieColor.isEmpty())
             slice->setColor(QColor(point.PieColor));
     }

@@ -1,4 +1,5 @@
 #include "marketing/web/IN_InternetData.h"
+#include "core/language/Translation.h"
 
 #include "platform/ib/IBSQL.h"
 
@@ -45,17 +46,30 @@ void DeleteWebPage(IBTransaction* iTransaction, int iMANDAT, int iINTNUM)
                 {{QStringLiteral("M"), iMANDAT}, {QStringLiteral("N"), iINTNUM}});
 }
 
-QUrl WebPageOpenUrl(const QString& iINTWEB)
+QUrl WebPageOpenUrl(const QString& iINTWEB, QString* oProblem)
 {
     const QString text = iINTWEB.trimmed();
+    const auto refuse = [oProblem](const QString& iProblem) {
+        if (oProblem)
+            *oProblem = iProblem;
+        return QUrl();
+    };
     if (text.isEmpty())
-        return {};
-    QUrl url(text, QUrl::StrictMode);
-    if (url.scheme().isEmpty())
-        url = QUrl(QStringLiteral("http://") + text, QUrl::StrictMode);
+        return refuse(TranslateText(QStringLiteral("Keine Webseite eingetragen.")));
+    // Tolerant: spaces and the like in the path and query are encoded as a
+    // browser does.
+    QUrl url(text, QUrl::TolerantMode);
+    const bool withScheme = !url.scheme().isEmpty();
+    if (!withScheme)
+        url = QUrl(QStringLiteral("http://") + text, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return {};
+    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || (!withScheme && text.startsWith(QLatin1Char('/'))))
+        return refuse(TranslateText(QStringLiteral("Nur Adressen mit http oder https werden geöffnet.")));
+    if (!url.isValid() || url.host().isEmpty())
+        return refuse(TranslateFormatValue(
+            QStringLiteral("\"%s\" ist keine gültige Webadresse: der Name des Servers fehlt oder enthält Zeichen wie "
+                           "Leerzeichen, die in ihm nicht stehen dürfen."),
+            text));
     return url;
 }
 

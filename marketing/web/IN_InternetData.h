@@ -15,9 +15,14 @@ int NextWebPageNumber(IBTransaction* iTransaction, int iMANDAT);
 // Deletes the page (a new one the user did not keep); not committed.
 void DeleteWebPage(IBTransaction* iTransaction, int iMANDAT, int iINTNUM);
 
+// The characters of a page's text and address.
+constexpr int WebPageTextLength = 500;
+
 // The address of a page as "Öffnen" opens it: only http and https
-// addresses (an address without a scheme counts as http); empty otherwise.
-QUrl WebPageOpenUrl(const QString& iINTWEB);
+// addresses (an address without a scheme counts as http), with spaces and
+// other characters a browser encodes encoded; empty otherwise, and
+// oProblem then says why in German.
+QUrl WebPageOpenUrl(const QString& iINTWEB, QString* oProblem = nullptr);
 
 // The days S to E of the day calendar with the counts of the page and
 // domain (parameters :MANDAT, :INTNUM, :INTDOM, :FIRST, :LAST), in date

@@ -72,12 +72,10 @@ void TIN_InternetEdit_Form::BuildWindow()
     auto* form = new QFormLayout(tabPage);
     EditINTTXT = new QLineEdit(tabPage);
     EditINTTXT->setObjectName(QStringLiteral("EditINTTXT"));
-    EditINTTXT->setMaxLength(500);
     form->addRow(QStringLiteral("Text"), EditINTTXT);
     auto* webRow = new QHBoxLayout;
     EditINTWEB = new QLineEdit(tabPage);
     EditINTWEB->setObjectName(QStringLiteral("EditINTWEB"));
-    EditINTWEB->setMaxLength(500);
     webRow->addWidget(EditINTWEB, 1);
     BitBtnOpenWeb = new QPushButton(QString::fromUtf8("Öffnen"), tabPage);
     BitBtnOpenWeb->setObjectName(QStringLiteral("BitBtnOpenWeb"));
@@ -164,10 +162,13 @@ void TIN_InternetEdit_Form::BuildWindow()
     connect(BitBtnOpenWeb, &QPushButton::clicked, this, Guarded([this] { OpenWebAddress(); }));
 
     // What the user changes is stored at once.
+    // A text longer than its column is not cut: the user is told and it
+    // stays in the field to be shortened; nothing of it is stored until then.
     for (const auto& [edit, column] : {std::pair{EditINTTXT, "INTTXT"}, std::pair{EditINTWEB, "INTWEB"}})
         connect(edit, &QLineEdit::editingFinished, this, Guarded([this, edit = edit, column = column] {
-            if (!m_loading && edit->isModified() && isVisible())
-                PostRecordValue(column, edit->text());
+            if (m_loading || !edit->isModified() || !isVisible() || !TextsFit(edit))
+                return;
+            PostRecordValue(column, edit->text());
             edit->setModified(false);
         }));
     connect(CheckISACTI, &QCheckBox::clicked, this, Guarded([this](bool on) {
@@ -263,6 +264,8 @@ void TIN_InternetEdit_Form::HandOverEditors()
     const QList<std::pair<const char*, QVariant>> values = {
         {"INTTXT", EditINTTXT->text()}, {"INTWEB", EditINTWEB->text()}, {"NOTICE", EditNOTICE->Rtf()}};
     for (const auto& [column, value] : values) {
+        if (value.toString().size() > WebPageTextLength)
+            continue;
         TField* field = RecordTable->FieldByName(QLatin1String(column));
         if (field->AsString() != value.toString()) {
             EditRecord();
@@ -279,6 +282,26 @@ void TIN_InternetEdit_Form::RunSubWindow(const std::function<void()>& iOpen)
     LastDialogResult = DialogResult::Cancelled;
 }
 
+bool TIN_InternetEdit_Form::TextsFit(QLineEdit* iOnly)
+{
+    if (m_telling)
+        return false;
+    for (const auto& [edit, label] : {std::pair{EditINTTXT, "Text"}, std::pair{EditINTWEB, "Aufruf"}}) {
+        if ((iOnly && edit != iOnly) || edit->text().size() <= WebPageTextLength)
+            continue;
+        m_telling = true;
+        ShowMessage(TranslateFormatValue(QStringLiteral("\"%s\" ist zu lang: höchstens 500 Zeichen sind möglich. "
+                                                        "Der Text bleibt im Feld, bis Sie ihn kürzen."),
+                                         TranslateText(QLatin1String(label))));
+        m_telling = false;
+        edit->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool TIN_InternetEdit_Form::CanCloseRecord() { return TextsFit(nullptr); }
+
 void TIN_InternetEdit_Form::OpenWebAddress()
 {
     const QString text = EditINTWEB->text().trimmed();
@@ -286,9 +309,10 @@ void TIN_InternetEdit_Form::OpenWebAddress()
         ShowMessage(TranslateText(QStringLiteral("Keine Webseite eingetragen.")));
         return;
     }
-    const QUrl url = WebPageOpenUrl(text);
+    QString problem;
+    const QUrl url = WebPageOpenUrl(text, &problem);
     if (url.isEmpty()) {
-        ShowMessage(TranslateText(QStringLiteral("Nur Adressen mit http oder https werden geöffnet.")));
+        ShowMessage(problem);
         return;
     }
     if (OpenUrl)

@@ -54,10 +54,15 @@ public:
 
 protected:
     void HandOverEditors() override;
+    bool CanCloseRecord() override;
     void RecordPosted() override { ShowValues(); }
 
 private:
     void BuildWindow();
+    // Whether the texts (only iOnly, when given) fit their columns; tells
+    // the user which does not.
+    bool TextsFit(QLineEdit* iOnly);
+    bool m_telling = false;
     void ShowValues();
     void RunSubWindow(const std::function<void()>& iOpen);
     bool m_loading = false;

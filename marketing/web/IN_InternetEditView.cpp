@@ -29,6 +29,11 @@ namespace {
 
 QString HourField(int iHour) { return QStringLiteral("INT_%1").arg(iHour, 2, 10, QLatin1Char('0')); }
 
+QString HourCaption(int iHour)
+{
+    return QStringLiteral("%1 - %2 Uhr").arg(iHour, 2, 10, QLatin1Char('0')).arg(iHour + 1, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace
 
 TIN_InternetEditView_Form::TIN_InternetEditView_Form(QWidget* parent) : TDialogForm(parent), TListWindowBase(this)
@@ -77,8 +82,7 @@ TIN_InternetEditView_Form::TIN_InternetEditView_Form(QWidget* parent) : TDialogF
     column(QStringLiteral("SYSDAT"), QStringLiteral("Datum"), 0, 85)->Editing = false;
     column(QStringLiteral("CALC_WOCTAG"), QStringLiteral("Wochentag"), 0, 90)->Editing = false;
     for (int h = 0; h < 24; ++h)
-        column(HourField(h), QStringLiteral("%1 - %2 Uhr").arg(h, 2, 10, QLatin1Char('0')).arg(h + 1, 2, 10, QLatin1Char('0')),
-               1, 88);
+        column(HourField(h), HourCaption(h), 1, 88);
     column(QStringLiteral("INTGES"), QStringLiteral("Gesamt"), 2, 80)->Editing = false;
     Grid1TableView->EndUpdate();
     Grid1TableView->BandsChanged();
@@ -186,8 +190,14 @@ void TIN_InternetEditView_Form::LoadPageHits()
         T_IN00010->FieldByName(QLatin1String(name))->ReadOnly = true;
     T_IN00010->FieldByName(QStringLiteral("SYSDAT"))->DisplayLabel = QStringLiteral("Datum");
     T_IN00010->FieldByName(QStringLiteral("INTGES"))->DisplayLabel = QStringLiteral("Gesamt");
-    for (int h = 0; h < 24; ++h)
-        T_IN00010->FieldByName(HourField(h))->DisplayFormat = QStringLiteral("#,###,##0");
+    // A refused count names the hour as the column shows it; counts are
+    // not negative.
+    for (int h = 0; h < 24; ++h) {
+        TField* hour = T_IN00010->FieldByName(HourField(h));
+        hour->DisplayFormat = QStringLiteral("#,###,##0");
+        hour->DisplayLabel = HourCaption(h);
+        hour->setProperty("Minimum", 0);
+    }
     T_IN00010->First();
 }
 

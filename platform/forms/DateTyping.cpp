@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QFocusEvent>
@@ -233,4 +234,22 @@ QString DateFieldText(const QDate& iDate)
 {
     return iDate.isValid() ? QLocale().toString(iDate, FourDigitYearFormat(QLocale().dateFormat(QLocale::ShortFormat)))
                            : QString();
+}
+
+void AllowEmptyDate(QDateEdit* iEdit)
+{
+    iEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    iEdit->setMinimumDate(QDate(1899, 12, 30));
+    iEdit->setSpecialValueText(QStringLiteral(" "));
+}
+
+void ShowDateValue(QDateEdit* iEdit, const QVariant& iDate)
+{
+    const QDate date = iDate.toDate();
+    iEdit->setDate(iDate.isNull() || !date.isValid() ? iEdit->minimumDate() : date);
+}
+
+QVariant DateEditValue(const QDateEdit* iEdit)
+{
+    return iEdit->date() == iEdit->minimumDate() ? QVariant() : QVariant(iEdit->date());
 }

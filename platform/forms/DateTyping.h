@@ -23,7 +23,9 @@
 #include <QString>
 
 class QDate;
+class QDateEdit;
 class QDateTimeEdit;
+class QVariant;
 
 class TDateTyping : public QObject {
 public:
@@ -63,3 +65,11 @@ void InstallEditingConventions();
 QString FourDigitYearFormat(QString iFormat);
 // A date in that format (a field that shows a date as text).
 QString DateFieldText(const QDate& iDate);
+
+// A date edit that can be empty: its lowest date (30.12.1899) shows as
+// nothing ("dd.MM.yyyy" otherwise).
+void AllowEmptyDate(QDateEdit* iEdit);
+// Shows a date in such an edit; a null or invalid one as empty.
+void ShowDateValue(QDateEdit* iEdit, const QVariant& iDate);
+// The date of such an edit, null when it is empty.
+QVariant DateEditValue(const QDateEdit* iEdit);

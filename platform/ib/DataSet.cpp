@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
 
@@ -149,6 +150,13 @@ void TField::SetValue(const QVariant& value)
     if (!ok || (limit > 0 && !IsNullFieldValue(v) && std::abs(v.toDouble()) >= limit))
         Fail(PlatformTr(QStringLiteral("'%1' ist kein gültiger Wert für das Feld '%2'."))
                  .arg(value.toString(), DisplayName()));
+    // A number field may carry its lowest value ("Minimum": counts are not
+    // negative).
+    const QVariant minimum = property("Minimum");
+    if (minimum.isValid() && !IsNullFieldValue(v) && v.toDouble() < minimum.toDouble())
+        Fail(PlatformTr(QStringLiteral("'%1' ist kein gültiger Wert für das Feld '%2': der Wert darf nicht kleiner als "
+                                       "%3 sein."))
+                 .arg(value.toString(), DisplayName(), QLocale().toString(minimum.toDouble())));
     if (ds->m_inCalc && FieldKind != TFieldKind::fkData) {
         ds->m_rows[size_t(ds->m_current)][m_index] = v;
         return;

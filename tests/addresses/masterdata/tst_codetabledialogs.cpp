@@ -451,10 +451,10 @@ void TestCodeTableDialogs::keyFilters_data()
                                                               << "INDTXT"
                                                               << "ab-1.c 2"
                                                               << "AB.C";
-    QTest::newRow("domain: at most 10 characters") << "ST_INTDOM"
-                                                   << "INDTXT"
-                                                   << "abcdefghijkl"
-                                                   << "ABCDEFGHIJ";
+    QTest::newRow("domain: a domain name's 253 characters") << "ST_INTDOM"
+                                                            << "INDTXT"
+                                                            << "beispiel.de" + QString(250, QLatin1Char('x'))
+                                                            << "BEISPIEL.DE" + QString(242, QLatin1Char('X'));
     QTest::newRow("domain number takes no digits") << "ST_INTDOM"
                                                    << "INTDOM"
                                                    << "12"

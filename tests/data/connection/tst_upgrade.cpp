@@ -14,6 +14,7 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -60,6 +61,8 @@ private slots:
     void bodiesGoWithTheirRecords();
     void projectsGetTheirMembersValuesAndShift();
     void contactsGetTheirMonth();
+    void everyObjectNameHasOneDefinition();
+    void campaignMembersGetTheirIndex();
     void failedUpgradeSaysWhatToDo_data();
     void failedUpgradeSaysWhatToDo();
     void failureMidwayChangesNothing_data();
@@ -422,6 +425,63 @@ void TestUpgrade::contactsGetTheirMonth()
     QCOMPARE(Scalar(Tr(), "select KONMON from T_KT00001 where KONNUM = 1"), QString("202503"));
     IBSQL::Exec(Tr(), "update T_KT00001 set KONDAT = date '2026-01-02' where KONNUM = 1");
     QCOMPARE(Scalar(Tr(), "select KONMON from T_KT00001 where KONNUM = 1"), QString("202601"));
+}
+
+// The builder creates an object only where its name is missing: a name used
+// twice for different definitions would silently lose the second. No script
+// under db/ does so, and the builder refuses scripts that do.
+void TestUpgrade::everyObjectNameHasOneDefinition()
+{
+    QStringList files;
+    QDirIterator it(qEnvironmentVariable("KC_SOURCE_DIR") + QStringLiteral("/db"), {QStringLiteral("*.sql")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    QVERIFY(files.size() > 30);
+    try {
+        CheckSchemaNames(ReadSchemaScripts(files));
+    } catch (const std::runtime_error& e) {
+        QFAIL(e.what());
+    }
+    const TSchemaScript first{"070_x.sql", "CREATE INDEX I_X ON T_X (A);\nCREATE TABLE T_Y (A INTEGER);\n"
+                                           "ALTER TABLE T_Y ADD CONSTRAINT PK_Y PRIMARY KEY (A) USING INDEX I_Y;"};
+    const TSchemaScript same{"080_x.sql", "create index I_X on T_X (A);"};
+    QString refused;
+    try {
+        CheckSchemaNames({first, same});
+        CheckSchemaNames({first, {"090_x.sql", "CREATE INDEX I_Y ON T_Y (A);"}});
+    } catch (const std::runtime_error& e) {
+        refused = e.what();
+    }
+    QCOMPARE(refused, QString("index I_Y is defined in 070_x.sql and again, differently, in 090_x.sql"));
+    refused.clear();
+    try {
+        ApplySchema(MainConnector.Database, {first, {"230_x.sql", "CREATE INDEX I_X ON T_X (A, B);"}}, Current, Current);
+    } catch (const std::runtime_error& e) {
+        refused = e.what();
+    }
+    QCOMPARE(refused, QString("index I_X is defined in 070_x.sql and again, differently, in 230_x.sql"));
+}
+
+// An installed database never got the index by which adding addresses finds
+// a campaign's contact of an address (its name was taken): the upgrade
+// brings it.
+void TestUpgrade::campaignMembersGetTheirIndex()
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, "drop index I_KT00001F");
+    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.53.0'");
+    tr->Commit();
+    copy.Database()->Close();
+    Attach(copy.FileName(), "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QCOMPARE(Scalar(Tr(), "select list(trim(RDB$FIELD_NAME), ',') from (select RDB$FIELD_NAME from RDB$INDEX_SEGMENTS "
+                          "where RDB$INDEX_NAME = 'I_KT00001F' order by RDB$FIELD_POSITION)"),
+             QString("MANDAT,REFTYP,REFNUM,ADRNUM"));
 }
 
 void TestUpgrade::failedUpgradeSaysWhatToDo_data()

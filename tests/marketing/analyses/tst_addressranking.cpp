@@ -33,6 +33,7 @@ private slots:
     void privateAddressesOfOthers_data();
     void privateAddressesOfOthers();
     void sharesAndCampaignSelection();
+    void opensOnTheFirstRowOfTheRanking();
 
 private:
     void Exec(const QString& iSql) { KcTest::ExecCommitted(m_db->Transaction(), iSql); }
@@ -153,6 +154,21 @@ void TestAddressRanking::sharesAndCampaignSelection()
     for (int row : ranking->Grid1View->SelectedDataSetRows())
         selected << rows->RowValue(row, rows->FieldByName(QStringLiteral("ADRNUM"))->Index()).toInt();
     QCOMPARE(selected, QSet<int>{2});
+}
+
+// Opened afresh, the ranking's first row (the largest turnover) has the
+// focus and the list is at its top, whatever the statement's own order.
+void TestAddressRanking::opensOnTheFirstRowOfTheRanking()
+{
+    KcTest::WorkingWindowHost host(RegisterMarketingSubsystem, {QStringLiteral("AN_AddressABC")});
+    auto* ranking = host.Open<TAN_AddressABC_Form>(QStringLiteral("AN_AddressABC"));
+    QVERIFY(ranking);
+    QCOMPARE(ranking->T_FK00010->RecordCount(), 3);
+    QCOMPARE(ranking->Grid1View->currentIndex().row(), 0);
+    QCOMPARE(ranking->T_FK00010->FieldByName("ADRNUM")->AsInteger(), 3);
+    QCOMPARE(ranking->T_FK00010->RowValue(ranking->Grid1View->FocusedDataSetRow(),
+                                          ranking->T_FK00010->FieldByName("ADRNUM")->Index()).toInt(),
+             3);
 }
 
 KC_TEST_MAIN(TestAddressRanking)

@@ -19,6 +19,8 @@
 #include <QChart>
 #include <QGraphicsSimpleTextItem>
 #include <QScatterSeries>
+#include <QValueAxis>
+#include <cmath>
 #include "marketing/analyses/AN_InternetData.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
@@ -171,6 +173,23 @@ void TestInternetCalls::windowShowsZeroDaysAndCampaignPoints()
             labels << text->text();
     labels.sort();
     QCOMPARE(labels, (QStringList{"Mailing", "Messe"}));
+    // The value axis runs in round whole steps; the two labels of one day
+    // do not cover each other.
+    QValueAxis* values = nullptr;
+    for (QAbstractAxis* axis : window->Chart1->Chart()->axes(Qt::Vertical))
+        if (auto* v = qobject_cast<QValueAxis*>(axis); v && v->isVisible())
+            values = v;
+    QVERIFY(values);
+    const double step = values->max() / (values->tickCount() - 1);
+    QCOMPARE(values->min(), 0.0);
+    QVERIFY2(step == std::round(step) && QList<double>({1, 2, 5, 10}).contains(step),
+             qPrintable(QStringLiteral("%1 in %2 ticks").arg(values->max()).arg(values->tickCount())));
+    QList<QRectF> shown;
+    for (QGraphicsItem* item : window->Chart1->Chart()->childItems())
+        if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item); text && text->isVisible())
+            shown << text->sceneBoundingRect();
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(!shown.at(0).intersects(shown.at(1)));
     QVERIFY(window->Chart1->Chart()->title().startsWith(QStringLiteral("Internet Aufrufe: ")));
 }
 

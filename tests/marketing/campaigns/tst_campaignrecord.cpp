@@ -39,6 +39,7 @@ private slots:
     void addingFailingMidwayChangesNothing();
     void contactsHideOtherUsersPrivateAddresses();
     void deleteListOnlyForSysdba();
+    void deletedCampaignTakesItsContacts();
     void statisticsCaptionsAndColours_data();
     void statisticsCaptionsAndColours();
 
@@ -282,6 +283,27 @@ void TestCampaignRecord::deleteListOnlyForSysdba()
     Exec(QStringLiteral("delete from T_KT00001 where ") + CampaignContactsCondition(1, 7));
     QVERIFY(CampaignAddressNumbers(Tr(), 1, 7).isEmpty());
     QCOMPARE(Figure(7, "IST_ADRCNT"), M("0"));
+}
+
+// A deleted campaign takes its contacts (and their notes) with it, so that
+// they no longer count in the contact analyses; other records' contacts
+// stay.
+void TestCampaignRecord::deletedCampaignTakesItsContacts()
+{
+    Exec("insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI) values (1, 8, 'Post', 'T')");
+    for (int a = 1; a <= 3; ++a)
+        AddAddressToCampaign(Tr(), 1, 7, a);
+    AddAddressToCampaign(Tr(), 1, 8, 1);
+    Exec("insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) values (1, 900, 'ALL', 7, 1, current_date)");
+    Exec("insert into T_KT00003 (MANDAT, KONNUM, MEMNUM, MEMBEZ) select MANDAT, KONNUM, 1, 'Notiz' from T_KT00001 "
+         "where REFTYP = 'KAM' and REFNUM = 7");
+    Tr()->CommitRetaining();
+    Exec("delete from T_MA00001 where MANDAT = 1 and KAMNUM = 7");
+    QCOMPARE(IBSQL::SelectValue(Tr(), "select count(*) from T_KT00001 where REFTYP = 'KAM' and REFNUM = 7").toInt(), 0);
+    QCOMPARE(IBSQL::SelectValue(Tr(), "select count(*) from T_KT00003").toInt(), 0);
+    QCOMPARE(IBSQL::SelectValue(Tr(), "select count(*) from T_KT00001 where REFTYP = 'KAM' and REFNUM = 8").toInt(), 1);
+    QCOMPARE(IBSQL::SelectValue(Tr(), "select count(*) from T_KT00001 where KONNUM = 900").toInt(), 1);
+    QCOMPARE(Figure(8, "IST_ADRCNT"), M("1"));
 }
 
 void TestCampaignRecord::statisticsCaptionsAndColours_data()

@@ -11,6 +11,8 @@
 #include "support/TestMain.h"
 #include "toolkit/support/WorkingWindowHost.h"
 
+#include "core/layout/Global_Layout.h"
+#include "core/layout/ImageLists.h"
 #include "core/layout/trControls.h"
 #include "core/services/MailToAddressesService.h"
 #include "core/settings/Global_Settings.h"
@@ -21,6 +23,8 @@
 #include "marketing/campaigns/MA_CampaignAddress.h"
 #include "marketing/campaigns/MA_CampaignEdit.h"
 #include "marketing/campaigns/MA_CampaignList.h"
+#include "marketing/campaigns/MA_CampaignCharts.h"
+#include "marketing/campaigns/MA_CampaignState.h"
 #include "marketing/campaigns/MA_CampaignTool.h"
 #include "marketing/masterdata/MA_MasterData.h"
 #include "platform/grid/CellPainting.h"
@@ -31,7 +35,14 @@
 #include "platform/ib/IBQuery.h"
 #include "projects/PJ_ProjectEdit.h"
 
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -73,6 +84,9 @@ private slots:
     void mailsGoToEveryListedRow();
     void cancelledNewInMasterDataLeavesNoRow();
     void fiscalYearsShowTheirYearAndStartMonth();
+    void emptyEndDateStaysEmpty();
+    void ratingShowsItsStars();
+    void statisticsWithoutResultKeepTheirCaption();
 
 private:
     void Exec(const QString& iSql) { KcTest::ExecCommitted(m_db->Transaction(), iSql); }
@@ -351,6 +365,60 @@ void TestCampaignWindows::fiscalYearsShowTheirYearAndStartMonth()
     QTRY_VERIFY(!Start_Form->GetChildForm());
     delete DB_Interbase_Form;
     DB_Interbase_Form = nullptr;
+}
+
+// A campaign without an end date shows none, and keeps none when another
+// value of it is stored; a date cleared in the editor is stored empty.
+void TestCampaignWindows::emptyEndDateStaysEmpty()
+{
+    Exec("update T_MA00001 set KAMSTR = date '2026-03-01', KAMEND = null where KAMNUM = 7");
+    TMA_CampaignEdit_Form editor;
+    QVERIFY(editor.LoadKAMNUM(7));
+    editor.show();
+    QCOMPARE(editor.EditKAMEND->text().trimmed(), QString());
+    QCOMPARE(editor.EditKAMSTR->text(), QString("01.03.2026"));
+    editor.EditKAMTXT->setText(QStringLiteral("Messe 2026"));
+    editor.EditKAMTXT->setModified(true);
+    emit editor.EditKAMTXT->editingFinished();
+    QCOMPARE(Rows("select KAMTXT, KAMSTR, coalesce(KAMEND, 'leer') from T_MA00001 where KAMNUM = 7"),
+             QStringList{"Messe 2026|2026-03-01|leer"});
+    editor.EditKAMSTR->setDate(editor.EditKAMSTR->minimumDate());
+    QCOMPARE(Rows("select coalesce(KAMSTR, 'leer') from T_MA00001 where KAMNUM = 7"), QStringList{"leer"});
+    editor.OKClick();
+}
+
+// The rating shows its stars at their size (squeezed into the default icon
+// size, five empty stars read as "-----").
+void TestCampaignWindows::ratingShowsItsStars()
+{
+    QComboBox rating;
+    const QList<QPixmap> stars = Layout::StarPictures();
+    TGlobal_Layout_Form::LoadGridImageComboBox(&rating, stars, QString());
+    const QSize size = stars.first().deviceIndependentSize().toSize();
+    QVERIFY2(rating.iconSize().width() >= size.width() && rating.iconSize().height() >= size.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(rating.iconSize().width()).arg(rating.iconSize().height())));
+}
+
+// Contacts without a result make the group "<Ohne>": both charts show the
+// word, not an empty caption read as markup.
+void TestCampaignWindows::statisticsWithoutResultKeepTheirCaption()
+{
+    AddContact(1);
+    AddContact(2);
+    TMA_CampaignState_Form state;
+    state.LoadKAMNUM(7, QStringLiteral("Messe"));
+    QBarCategoryAxis* categories = nullptr;
+    for (QAbstractAxis* axis : state.Chart1->Chart()->axes())
+        if (auto* c = qobject_cast<QBarCategoryAxis*>(axis))
+            categories = c;
+    QVERIFY(categories);
+    QCOMPARE(categories->categories(), QStringList{"&lt;Ohne&gt;"});
+    QStringList slices;
+    for (QAbstractSeries* series : state.Chart2->Chart()->series())
+        if (auto* pie = qobject_cast<QPieSeries*>(series))
+            for (const QPieSlice* slice : pie->slices())
+                slices << slice->label();
+    QCOMPARE(slices, QStringList{"&lt;Ohne&gt; 100,0 %"});
 }
 
 KC_TEST_MAIN(TestCampaignWindows)

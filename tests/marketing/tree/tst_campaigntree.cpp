@@ -24,6 +24,7 @@ private slots:
     void init();
     void cleanup();
     void structureRowsCarryTheTotals();
+    void emptyAndMissingKeysAreApart();
     void calculatedFields_data();
     void calculatedFields();
     void presetsByLevel_data();
@@ -98,6 +99,23 @@ void TestCampaignTree::structureRowsCarryTheTotals()
     // A filter fragment narrows the campaigns, and so the totals.
     FillCampaignTree(m_db->Transaction(), 1, QStringLiteral(" and GESBER = 2"));
     QCOMPARE(WorkRows("select cast(IST_MEDGES as integer) from T_MA00050 where TRELEV = 1"), QStringList{"150"});
+}
+
+// A campaign without a year beside one with an empty year, and a code -1
+// beside none: each gets its own branch, the tree loads.
+void TestCampaignTree::emptyAndMissingKeysAreApart()
+{
+    Exec("delete from T_MA00001");
+    Exec("insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI, GSJAHR, GESBER, IST_KREABS) values (1, 1, 'A', 'T', '', 1, 1)");
+    Exec("insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI, GSJAHR, GESBER, IST_KREABS) values (1, 2, 'B', 'T', null, 1, 2)");
+    Exec("insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI, GSJAHR, GESBER, IST_KREABS) values (1, 3, 'C', 'T', '2026', -1, 4)");
+    Exec("insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI, GSJAHR, GESBER, IST_KREABS) values (1, 4, 'D', 'T', '2026', null, 8)");
+    FillCampaignTree(m_db->Transaction(), 1, QString());
+    QCOMPARE(WorkRows("select TRELEV, coalesce(GSJAHR, 'null'), coalesce(GESBER, 0), cast(IST_MEDGES as integer) "
+                      "from T_MA00050 where TRELEV <= 2 order by TRELEV, IST_MEDGES"),
+             (QStringList{"1||0|1", "1|null|0|2", "1|2026|0|12", "2||1|1", "2|null|1|2", "2|2026|-1|4", "2|2026|0|8"}));
+    QCOMPARE(WorkRows("select count(*) from T_MA00050 C join T_MA00050 P on P.IDENTI = C.PARENT where C.TRELEV = 6"),
+             QStringList{"4"});
 }
 
 void TestCampaignTree::calculatedFields_data()

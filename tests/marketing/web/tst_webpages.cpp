@@ -21,6 +21,7 @@
 #include "marketing/web/IN_InternetList.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/ib/IBModifyQuery.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/binding/DBRichEdit.h"
 #include "toolkit/filter/Global_Filter.h"
@@ -53,6 +54,10 @@ private slots:
     void typedCountMakesTheDayAndItsTotal();
     void otherDomainsHitsStayHidden();
     void readOnlyWithoutTheInsertPrivilege();
+    void overlongTextIsToldAndKept();
+    void domainTextsHoldDomainNames();
+    void countsAreWholeAndNotNegative_data();
+    void countsAreWholeAndNotNegative();
 
 private:
     void Exec(const QString& iSql) { KcTest::ExecCommitted(m_db->Transaction(), iSql); }
@@ -161,6 +166,12 @@ void TestWebPages::openOnlyWebAddresses_data()
     QTest::newRow("a file") << "file:///etc/passwd" << "" << "Nur Adressen mit http oder https werden geöffnet.";
     QTest::newRow("a script") << "javascript:alert(1)" << "" << "Nur Adressen mit http oder https werden geöffnet.";
     QTest::newRow("a program") << "/usr/bin/xterm" << "" << "Nur Adressen mit http oder https werden geöffnet.";
+    QTest::newRow("spaces in the path") << "https://example.org/neue Seite?q=a b" << "https://example.org/neue%20Seite?q=a%20b"
+                                        << "";
+    QTest::newRow("a space in the server's name")
+        << "https://exam ple.org/a" << ""
+        << "\"https://exam ple.org/a\" ist keine gültige Webadresse: der Name des Servers fehlt oder enthält Zeichen "
+           "wie Leerzeichen, die in ihm nicht stehen dürfen.";
 }
 
 void TestWebPages::openOnlyWebAddresses()
@@ -172,7 +183,7 @@ void TestWebPages::openOnlyWebAddresses()
     QVERIFY(editor.LoadINTNUM(1));
     QStringList urls;
     editor.OpenUrl = [&urls](const QUrl& u) {
-        urls << u.toString();
+        urls << QString::fromUtf8(u.toEncoded());
         return true;
     };
     editor.EditINTWEB->setText(address);
@@ -258,6 +269,84 @@ void TestWebPages::readOnlyWithoutTheInsertPrivilege()
     QVERIFY(form->T_IN00010->ModifySQL.isEmpty());
     QVERIFY(!form->Grid1TableView->Options().Editing);
     QCOMPARE(form->T_IN00010->RecordCount(), 14);
+}
+
+// A text longer than its column (pasted) is not cut: the user is told, it
+// stays in the field, nothing of it is stored, and the editor does not
+// close until it is shortened.
+void TestWebPages::overlongTextIsToldAndKept()
+{
+    TIN_InternetEdit_Form editor;
+    QVERIFY(editor.LoadINTNUM(1));
+    editor.show();
+    const QString address = QStringLiteral("https://example.org/") + QString(4980, QLatin1Char('a'));
+    editor.EditINTWEB->setFocus();
+    editor.EditINTWEB->selectAll();
+    editor.EditINTWEB->insert(address);
+    QCOMPARE(editor.EditINTWEB->text(), address);
+    {
+        KcTest::BoxAnswerer boxes;
+        emit editor.EditINTWEB->editingFinished();
+        QCOMPARE(boxes.Texts, QStringList{"\"Aufruf\" ist zu lang: höchstens 500 Zeichen sind möglich. Der Text bleibt "
+                                          "im Feld, bis Sie ihn kürzen."});
+    }
+    QCOMPARE(editor.EditINTWEB->text(), address);
+    QCOMPARE(Rows("select INTWEB from T_IN00001 where MANDAT = 1 and INTNUM = 1"), QStringList{"https://example.org"});
+    {
+        KcTest::BoxAnswerer boxes;
+        editor.OKClick();
+        QCOMPARE(boxes.Texts.size(), 1);
+    }
+    QVERIFY(editor.isVisible());
+    editor.EditINTWEB->setText(address.left(500));
+    editor.EditINTWEB->setModified(true);
+    editor.OKClick();
+    QVERIFY(!editor.isVisible());
+    QCOMPARE(Rows("select char_length(INTWEB) from T_IN00001 where MANDAT = 1 and INTNUM = 1"), QStringList{"500"});
+}
+
+// A domain is named as it is ("beispiel.de", up to 253 characters).
+void TestWebPages::domainTextsHoldDomainNames()
+{
+    const QString longest = QString(249, QLatin1Char('x')) + QStringLiteral(".org");
+    Exec("insert into T_ST00802 (MANDAT, INTDOM, INDTXT) values (1, 7, 'beispiel.de')");
+    Exec(QStringLiteral("insert into T_ST00802 (MANDAT, INTDOM, INDTXT) values (1, 8, '%1')").arg(longest));
+    QCOMPARE(Rows("select INDTXT from T_ST00802 where MANDAT = 1 and INTDOM in (7, 8) order by INTDOM"),
+             (QStringList{"beispiel.de", longest}));
+}
+
+void TestWebPages::countsAreWholeAndNotNegative_data()
+{
+    QTest::addColumn<QVariant>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("negative") << QVariant(-3)
+                              << "'-3' ist kein gültiger Wert für das Feld '02 - 03 Uhr': der Wert darf nicht kleiner "
+                                 "als 0 sein.";
+    QTest::newRow("no number") << QVariant("abc") << "'abc' ist kein gültiger Wert für das Feld '02 - 03 Uhr'.";
+}
+
+// A typed count is refused with the hour as the column names it, when it
+// is no number or below zero; the database refuses a negative count from
+// any client.
+void TestWebPages::countsAreWholeAndNotNegative()
+{
+    QFETCH(QVariant, typed);
+    QFETCH(QString, message);
+    const auto form = OpenHits(1);
+    IBModifyQuery* hits = form->T_IN00010;
+    QVERIFY(hits->Locate(QStringLiteral("SYSDAT"), FirstDay));
+    hits->Edit();
+    QString refused;
+    try {
+        hits->FieldByName("INT_02")->SetValue(typed);
+    } catch (const EIBError& e) {
+        refused = e.Message();
+    }
+    QCOMPARE(refused, message);
+    hits->Cancel();
+    QCOMPARE(Rows("select count(*) from T_IN00010 where MANDAT = 1 and INTNUM = 1"), QStringList{"0"});
+    QVERIFY_THROWS_EXCEPTION(EIBError, Exec("insert into T_IN00010 (MANDAT, INTNUM, INTDOM, INTDAT, INT_02) "
+                                            "values (1, 1, 1, '2026-12-07', -3)"));
 }
 
 KC_TEST_MAIN(TestWebPages)
