@@ -15,6 +15,7 @@
 #include "archive/ArchiveRegistration.h"
 #include "archive/collections/FL_FolderEdit.h"
 #include "archive/collections/FL_FolderTool.h"
+#include "core/settings/Global_Settings.h"
 #include "data/DataRegistration.h"
 #include "mail/MailRegistration.h"
 #include "marketing/MarketingRegistration.h"
@@ -52,7 +53,7 @@
 namespace {
 
 // Tenant 1: addresses 1 and 2, project 1, campaign 7 (active), collection
-// 3 (active), invoice 4 of address 1, and one row in each code table that
+// 3 (active), invoice 4 and offer 5 of address 1, and one row in each code table that
 // a "..." chooses from.
 const char* const Rows[] = {
     "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, VORNAM, NACNAM) values (1, 1, -1, 'Hans', 'Meier')",
@@ -61,7 +62,9 @@ const char* const Rows[] = {
     "insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI, VERTRA) values (1, 7, 'Messe', 'T', 'F')",
     "insert into T_FL00001 (MANDAT, FOLNUM, FOLTXT, ISACTI) values (1, 3, 'Angebote', 'T')",
     "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, ADRNUM, PRJNUM) "
-    "values (1, 4, 'REC', 'VER', 'REC_OFF', date '2026-01-01', 1, -1)",
+    "values (1, 4, 'REC', 'VER', 'REC_OFF', current_date, 1, -1)",
+    "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, ADRNUM, PRJNUM) "
+    "values (1, 5, 'ANG', 'VER', 'ANG_OFF', current_date, 1, -1)",
     "insert into T_ST00010 (MANDAT, GSJAHR) values (1, '2026')",
     "insert into T_ST00011 (MANDAT, GESBER, GESTXT) values (1, 5, 'Handel')",
     "insert into T_ST00012 (MANDAT, WERART, WEATXT) values (1, 6, 'Anzeige')",
@@ -272,6 +275,8 @@ void TestDialogs::dialogsEndWithOkAndEscape()
     TDialogEnder ender(key);
     QString held;
     Walk(road, held);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(ender.Seen.ClassName, dialog);
     // The dialog lived while its opener ran, no longer.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -316,10 +321,11 @@ void TestDialogs::Walk(const QString& iRoad, QString& oChosen)
         ActionNamed(&window, "PopupInfo")->trigger();
         window.close();
     } else if (road("invoice list: Notizen/Bilder")) {
+        SettingAutoUpdateFK_InvoiceList = true;
         auto* list = Open<TFK_InvoiceList_Form>("FK_InvoiceList");
         QVERIFY(list);
-        list->TabControl->setCurrentIndex(1);
-        QTRY_VERIFY(list->T_FK00010->Active() && list->T_FK00010->Locate("FAKNUM", 4));
+        // The offers' tab, as the list opens.
+        QTRY_VERIFY(list->T_FK00010->Active() && list->T_FK00010->Locate("FAKNUM", 5));
         list->PopupInfo->trigger();
     } else if (road("invoice editor: Notizen/Bilder")) {
         TFK_InvoiceEdit_Form editor;
@@ -364,7 +370,7 @@ void TestDialogs::Walk(const QString& iRoad, QString& oChosen)
         const bool campaign = road("address list: In Kampagne einfügen");
         list->AdvFunctionPanelAnchorClick(campaign ? QStringLiteral("AddressToCampaign")
                                                    : QStringLiteral("AddressToFolder"));
-        oChosen = campaign ? Value("select count(*) from T_KT00001 where MANDAT = 1 and KAMNUM = 7 and ADRNUM = 1")
+        oChosen = campaign ? Value("select count(*) from T_KT00001 where MANDAT = 1 and REFTYP = 'KAM' and REFNUM = 7 and ADRNUM = 1")
                            : Value("select count(*) from T_FL00003 where MANDAT = 1 and FOLNUM = 3 and "
                                    "REFTYP = 'ADR' and REFNUM = 1");
         if (oChosen == QLatin1String("0"))
@@ -380,7 +386,7 @@ void TestDialogs::Walk(const QString& iRoad, QString& oChosen)
         window.LoadKAMNUM(17, QStringLiteral("Herbst"));
         QTRY_VERIFY(window.T_KT00001->Active() && window.T_KT00001->Locate("ADRNUM", 1));
         window.AdvFunctionPanelAnchorClick(QStringLiteral("AddressToCampaign"));
-        oChosen = Value("select count(*) from T_KT00001 where MANDAT = 1 and KAMNUM = 7 and ADRNUM = 1");
+        oChosen = Value("select count(*) from T_KT00001 where MANDAT = 1 and REFTYP = 'KAM' and REFNUM = 7 and ADRNUM = 1");
         if (oChosen == QLatin1String("0"))
             oChosen.clear();
         window.close();

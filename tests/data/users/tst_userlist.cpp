@@ -255,6 +255,8 @@ void TestUserList::embeddedModeListsSysdbaAlone()
     QVERIFY(form);
     std::unique_ptr<TGlobal_User_Form> owner(form);
     QCOMPARE(form->objectName(), QString("Global_User_Form"));
+    // The main window's header names the working window.
+    QCOMPARE(form->Caption(), QString("Benutzer"));
     form->resize(1000, 600);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));

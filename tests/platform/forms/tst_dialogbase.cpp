@@ -7,10 +7,13 @@
 
 #include "platform/forms/Forms.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -34,6 +37,23 @@ protected:
 
 TOkDialog* Instance = nullptr;
 
+// The warnings given while it lives (kept from the test's own handler, which
+// fails a test on the warning of a dialog that deletes itself).
+class TWarningCatcher {
+public:
+    TWarningCatcher() { m_previous = qInstallMessageHandler(&TWarningCatcher::Catch); }
+    ~TWarningCatcher() { qInstallMessageHandler(m_previous); }
+    static inline QStringList Warnings;
+
+private:
+    static void Catch(QtMsgType iType, const QMessageLogContext&, const QString& iText)
+    {
+        if (iType == QtWarningMsg)
+            Warnings << iText;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
 // Presses the key in the modal dialog that opens next.
 void PressInNextModal(int iKey)
 {
@@ -56,6 +76,7 @@ private slots:
     void execKeepsTheCallersDialog();
     void dialogLeftOpenGoesWhenItCloses();
     void runDialogNamesTheRunningInstance();
+    void everyDialogClassHasTheBase();
 };
 
 void TestDialogBase::execKeepsTheCallersDialog_data()
@@ -81,12 +102,17 @@ void TestDialogBase::execKeepsTheCallersDialog()
     {
         TOkDialog dialog(&parent);
         watched = &dialog;
-        if (deleteOnClose) {
+        if (deleteOnClose)
             dialog.setAttribute(Qt::WA_DeleteOnClose);
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^") + QLatin1String(SelfDeletingExecWarning)));
+        TWarningCatcher::Warnings.clear();
+        {
+            TWarningCatcher catcher;
+            PressInNextModal(key);
+            dialog.exec();
         }
-        PressInNextModal(key);
-        dialog.exec();
+        QCOMPARE(TWarningCatcher::Warnings.size(), deleteOnClose ? 1 : 0);
+        if (deleteOnClose)
+            QVERIFY(TWarningCatcher::Warnings.first().startsWith(QLatin1String(SelfDeletingExecWarning)));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(watched);
         QVERIFY(!dialog.testAttribute(Qt::WA_DeleteOnClose));
@@ -122,6 +148,35 @@ void TestDialogBase::runDialogNamesTheRunningInstance()
     QVERIFY(seen);
     QVERIFY(!Instance);
     QVERIFY(parent.findChildren<QDialog*>().isEmpty());
+}
+
+// The base's refusal holds for every dialog of the program only when every
+// dialog class comes from it: none derives from QDialog itself.
+void TestDialogBase::everyDialogClassHasTheBase()
+{
+    const QString source = qEnvironmentVariable("KC_SOURCE_DIR");
+    QVERIFY(QFileInfo(source + QStringLiteral("/platform/forms/DialogBase.h")).exists());
+    const QRegularExpression direct(QStringLiteral(R"(\bpublic\s+QDialog\b|:\s*QDialog\s*\()"));
+    QStringList found;
+    int files = 0;
+    for (const char* folder : {"addresses", "app", "archive", "core", "data", "mail", "marketing", "organizer", "platform",
+                               "projects", "sales", "sync", "toolkit"}) {
+        QDirIterator it(source + QLatin1Char('/') + QLatin1String(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            ++files;
+            if (path.endsWith(QLatin1String("/platform/forms/DialogBase.h")) ||
+                path.endsWith(QLatin1String("/platform/forms/DialogBase.cpp")))
+                continue;
+            if (direct.match(QString::fromUtf8(file.readAll())).hasMatch())
+                found << path.mid(source.size() + 1);
+        }
+    }
+    QVERIFY(files > 100);
+    QCOMPARE(found, QStringList());
 }
 
 KC_TEST_MAIN(TestDialogBase)
