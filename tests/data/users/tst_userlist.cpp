@@ -312,8 +312,8 @@ void TestUserList::viewToolsActOnTheGrid()
     ClickLink(*form, "Anpassen");
     QTest::keyClick(form->GridUserView, Qt::Key_F9);
     QTest::keyClick(form->GridUserView, Qt::Key_F10);
-    QCOMPARE(tools.Calls, (QStringList{"SetStandardPrintLayout kelmar_cm", "PrintGrid GridUser",
-                                       "ExportGrid GridUser kelmar_cm", "EditGridViewFields GridUserView",
+    QCOMPARE(tools.Calls, (QStringList{"SetStandardPrintLayout Benutzer", "PrintGrid GridUser",
+                                       "ExportGrid GridUser Benutzer", "EditGridViewFields GridUserView",
                                        "ShowGridViewRecord GridUserView", "FindInDataSet dxMemUser <<all>> <<all>>"}));
 }
 
