@@ -46,13 +46,12 @@ class AddressMailList : public MailToAddressesService {
 public:
     void ShowMailToAddresses(QWidget* iParent, const QList<TMailListAddress>& iAddresses) override
     {
-        AD_EMail_Form = new TAD_EMail_Form(iParent);
-        AD_EMail_Form->BeginUpdate();
-        for (const TMailListAddress& a : iAddresses)
-            AD_EMail_Form->InsertAddress(a.ADRNUM, a.ANRTXT, a.FIRNAM, a.VORNAM, a.NACNAM, a.NAMTIT, a.EMA_01,
-                                         a.EMA_03);
-        AD_EMail_Form->EndUpdate();
-        AD_EMail_Form->exec();
+        RunDialog(AD_EMail_Form, iParent, [&](TAD_EMail_Form& form) {
+            form.BeginUpdate();
+            for (const TMailListAddress& a : iAddresses)
+                form.InsertAddress(a.ADRNUM, a.ANRTXT, a.FIRNAM, a.VORNAM, a.NACNAM, a.NAMTIT, a.EMA_01, a.EMA_03);
+            form.EndUpdate();
+        });
     }
 };
 

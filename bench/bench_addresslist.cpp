@@ -437,13 +437,13 @@ int main(int argc, char** argv)
                     box->close();
             });
             closer.start(10);
-            auto* find = new TGlobal_Find_Form();
-            find->LoadFields(list->T_AD00001, {TGlobal_Find_Form::AllFields}, TGlobal_Find_Form::AllFields);
-            find->EditFind->setText(QStringLiteral("nirgendwoxyz"));
-            const qint64 notFound = Time([&] { find->ButtonFind->click(); });
+            TGlobal_Find_Form find;
+            find.LoadFields(list->T_AD00001, {TGlobal_Find_Form::AllFields}, TGlobal_Find_Form::AllFields);
+            find.EditFind->setText(QStringLiteral("nirgendwoxyz"));
+            const qint64 notFound = Time([&] { find.ButtonFind->click(); });
             out << "    \"Suchen\" for a text not there: " << notFound << " ms, " << list->T_AD00001->RecordCount()
                 << " rows held\n";
-            find->close();
+            find.close();
         }
 
         // Where the time of a search goes: the database's count that decides

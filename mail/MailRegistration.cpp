@@ -197,8 +197,7 @@ void RegisterMailSubsystem()
     });
     // The IMAP moves ask "Verschieben/kopieren" through the window's dialog.
     AskMailMoveType = []() -> std::optional<int> {
-        EM_MoveType_Form = new TEM_MoveType_Form(QApplication::activeWindow());
-        EM_MoveType_Form->exec();
+        RunDialog(EM_MoveType_Form, QApplication::activeWindow());
         if (LastDialogResult == DialogResult::OK)
             return SelectedMoveType;
         return std::nullopt;

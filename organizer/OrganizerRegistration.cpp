@@ -78,9 +78,9 @@ private:
             Start_Form->raise();
             Start_Form->activateWindow();
         }
-        auto* window = new TTD_Reminder_Form(Start_Form);
-        window->LoadReminder(iToDo.AUFNUM, iToDo.AUFTXT, iToDo.AUFDAT, iToDo.ERLDAT);
-        window->exec();
+        TTD_Reminder_Form window(Start_Form);
+        window.LoadReminder(iToDo.AUFNUM, iToDo.AUFTXT, iToDo.AUFDAT, iToDo.ERLDAT);
+        window.exec();
     }
     TReminderPass fPass;
     TShownToDos fShown;

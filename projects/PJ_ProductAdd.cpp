@@ -108,16 +108,12 @@ TPJ_ProductAdd_Form::TPJ_ProductAdd_Form(QWidget* parent) : TDialogForm(parent)
     PopupExtras = new QMenu(this);
     PopupExtras->setObjectName(QStringLiteral("PopupExtras"));
     PopupExtras->addAction(QStringLiteral("Ansicht anpassen"), this, Guarded([this] {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(Grid1View);
-        Global_EditFields_Form->exec();
+        ShowFieldsDialog(Grid1View, this);
     }));
     PopupExtras->addAction(QStringLiteral("Datensatz zeigen"), this, Guarded([this] {
         if (!T_AR00001->Active() || T_AR00001->IsEmpty())
             return;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadGridView(Grid1View);
-        Global_EditRecord_Form->exec();
+        ShowRecordDialog(Grid1View, this);
     }));
 
     connect(ButtonSearch, &QToolButton::clicked, this, Guarded([this] { Search(); }));

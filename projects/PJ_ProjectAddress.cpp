@@ -112,9 +112,8 @@ void TPJ_ProjectAddress_Form::BuildExtras()
     item("PopupGraph", "Diagramm", true,
          [this](int iPRJNUM, const QString& iText) { ShowProjectGraph(this, iPRJNUM, iText); });
     item("PopupInfo", "Notizen/Bilder", false, [this](int iPRJNUM, const QString&) {
-        TGlobal_Info_Form info(this);
-        if (info.LoadInfo(QStringLiteral("T_PJ00051"), QStringLiteral("T_PJ00050"), QStringLiteral("PRJNUM"), iPRJNUM))
-            info.exec();
+        ShowInfoWindow(this, QStringLiteral("T_PJ00051"), QStringLiteral("T_PJ00050"), QStringLiteral("PRJNUM"),
+                       iPRJNUM);
     });
     PopupHistory = item("PopupHistory", "Historie", false, [this](int iPRJNUM, const QString& iText) {
         Services::Archive().ShowHistory(this, iText, QStringLiteral("PRJ"), iPRJNUM, iActiveADRNUM);

@@ -388,10 +388,8 @@ void TPJ_ProjectEdit_Form::BuildWindow()
     connect(PopupInfo, &QAction::triggered, this, Guarded([this] {
         RunSubWindow(
             [this] {
-                TGlobal_Info_Form info(this);
-                if (info.LoadInfo(QStringLiteral("T_PJ00051"), QStringLiteral("T_PJ00050"), QStringLiteral("PRJNUM"),
-                                  ActiveNumber()))
-                    info.exec();
+                ShowInfoWindow(this, QStringLiteral("T_PJ00051"), QStringLiteral("T_PJ00050"), QStringLiteral("PRJNUM"),
+                               ActiveNumber());
             },
             false);
     }));

@@ -86,9 +86,7 @@ bool RunGanttAnchor(QWidget* iParent, TGanttView* iView, const QString& iAnchor,
             Global_Export_Form->ExportPlanner(&picture, ValidFileName(iName));
         }
     } else if (iAnchor == QLatin1String("EditFields")) {
-        TGlobal_EditSchedulerGantt_Form dialog(iParent);
-        dialog.LoadSchedulerGantt(iView);
-        dialog.exec();
+        ShowEditSchedulerGanttDialog(iView, iParent);
     } else {
         return false;
     }

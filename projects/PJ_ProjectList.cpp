@@ -142,9 +142,8 @@ void TPJ_ProjectList_Form::BuildExtras()
         RefreshListQuietly();
     });
     item("PopupInfo", "Notizen/Bilder", [this](int iPRJNUM, const QString&) {
-        TGlobal_Info_Form info(this);
-        if (info.LoadInfo(QStringLiteral("T_PJ00051"), QStringLiteral("T_PJ00050"), QStringLiteral("PRJNUM"), iPRJNUM))
-            info.exec();
+        ShowInfoWindow(this, QStringLiteral("T_PJ00051"), QStringLiteral("T_PJ00050"), QStringLiteral("PRJNUM"),
+                       iPRJNUM);
     });
     item("PopupHistory", "Historie", [this](int iPRJNUM, const QString& iText) {
         Services::Archive().ShowHistory(this, iText, QStringLiteral("PRJ"), iPRJNUM, ProjectAddress());
@@ -312,9 +311,7 @@ void TPJ_ProjectList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (iAnchor == QLatin1String("Extras")) {
         ShowExtras(true, QCursor::pos());
     } else if (iAnchor == QLatin1String("EditFields") && !table) {
-        Global_EditChartView_Form = new TGlobal_EditChartView_Form(this);
-        Global_EditChartView_Form->LoadChartView(Grid1ChartView);
-        Global_EditChartView_Form->exec();
+        ShowChartViewDialog(Grid1ChartView, this);
         ReadMissingListColumns();
     } else if ((iAnchor == QLatin1String("ExpandCollapse") || iAnchor == QLatin1String("ShowRecord")
                 || iAnchor == QLatin1String("Find"))

@@ -246,13 +246,7 @@ void TPJ_ProjectOpen_Form::OpenProject()
 
 void TPJ_ProjectOpen_Form::RunReport(bool iLoad)
 {
-    // The dialog frees itself when it closes.
-    Global_Report_Form = new TGlobal_Report_Form(this);
-    if (iLoad)
-        Global_Report_Form->InitLoad(objectName(), iFilter, {TreeList});
-    else
-        Global_Report_Form->InitSave(objectName(), iFilter, {TreeList});
-    Global_Report_Form->exec();
+    ShowReportDialog(this, iLoad, objectName(), iFilter, {TreeList});
     if (iLoad && !SettingAutoUpdatePJ_ProjectOpen)
         LoadItems();
 }
@@ -270,15 +264,11 @@ void TPJ_ProjectOpen_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         if (Global_Export_Form)
             Global_Export_Form->ExportTreeList(TreeList, Start_Form ? Start_Form->LabelHeader->text() : windowTitle());
     } else if (iAnchor == QLatin1String("EditFields")) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadTreeList(TreeList);
-        Global_EditFields_Form->exec();
+        ShowTreeFieldsDialog(TreeList, this);
     } else if (iAnchor == QLatin1String("ShowRecord")) {
         if (!T_PJ00003->Active() || T_PJ00003->IsEmpty())
             return;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadTreeList(TreeList);
-        Global_EditRecord_Form->exec();
+        ShowTreeRecordDialog(TreeList, this);
     } else if (iAnchor == QLatin1String("Find")) {
         if (T_PJ00003->Active())
             ShowFindDialog(T_PJ00003, {TGlobal_Find_Form::AllFields}, TGlobal_Find_Form::AllFields, this);

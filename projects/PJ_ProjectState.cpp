@@ -205,9 +205,7 @@ TPJ_ProjectState_Form::TPJ_ProjectState_Form(QWidget* parent) : TDialogForm(pare
             Global_Export_Form->ExportChart(ActiveChart()->ChartView(), windowTitle());
     }));
     connect(editChart, &QAction::triggered, this, Guarded([this] {
-        TGlobal_EditChart_Form dialog(this);
-        dialog.LoadChart(ActiveChart());
-        dialog.exec();
+        ShowEditChartDialog(ActiveChart(), this);
     }));
     connect(ok, &QPushButton::clicked, this, [this] { ModalOK(); });
     connect(CheckShowMarks, &QCheckBox::toggled, this, [this](bool iOn) {

@@ -340,25 +340,16 @@ void TPJ_ProjectTree_Form::BuildMenus()
     item(PopupMasterData, "Ändern", [this] { EditMasterRecord(); });
     PopupMasterData->addSeparator();
     item(PopupMasterData, "Ansicht anpassen", [this] {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(ActiveMasterView());
-        Global_EditFields_Form->exec();
+        ShowFieldsDialog(ActiveMasterView(), this);
     });
     item(PopupMasterData, "Datensatz zeigen", [this] {
         TGridTableView* view = ActiveMasterView();
         if (!view->DataSource() || !view->DataSource()->DataSet() || view->DataSource()->DataSet()->IsEmpty())
             return;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadGridView(view);
-        Global_EditRecord_Form->exec();
+        ShowRecordDialog(view, this);
     });
     const auto report = [this](bool iLoad) {
-        Global_Report_Form = new TGlobal_Report_Form(this);
-        if (iLoad)
-            Global_Report_Form->InitLoad(objectName(), {TreeList});
-        else
-            Global_Report_Form->InitSave(objectName(), {TreeList});
-        Global_Report_Form->exec();
+        ShowReportDialog(this, iLoad, objectName(), {TreeList});
         if (iLoad)
             LoadTree();
     };
@@ -511,14 +502,12 @@ void TPJ_ProjectTree_Form::ChooseAndInsert(bool iOperations)
     // Made before the dialog: the focus of the tree is the parent's.
     const int parent = iOperations ? -1 : ProjectActivityParent(FocusedPITNUM(), FocusedREFPAR());
     QPointer<QDialog> form;
-    Global_Select_Form = new TGlobal_Select_Form(this);
-    Global_Select_Form->LoadGrid([dialog](QWidget* iParent) { return new TST_CodeTable_Form(*dialog, iParent); },
-                                 &form, DB_Interbase_Form->DataSourceOf(QLatin1String(dialog->Table)),
-                                 QLatin1String(dialog->KeyField), QString(), QLatin1String(dialog->TextField),
-                                 QString(), QString(), QString(), false, false, true);
-    Global_Select_Form->exec();
-    delete Global_Select_Form;
-    Global_Select_Form = nullptr;
+    RunDialog(Global_Select_Form, this, [&](TGlobal_Select_Form& select) {
+        select.LoadGrid(
+            [dialog](QWidget* iParent) { return std::make_unique<TST_CodeTable_Form>(*dialog, iParent); }, &form,
+            DB_Interbase_Form->DataSourceOf(QLatin1String(dialog->Table)), QLatin1String(dialog->KeyField), QString(),
+            QLatin1String(dialog->TextField), QString(), QString(), QString(), false, false, true);
+    });
     if (LastDialogResult != DialogResult::OK || SelectedValues.isEmpty())
         return;
     QList<int> codes;
@@ -754,9 +743,7 @@ void TPJ_ProjectTree_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         if (Global_Export_Form)
             Global_Export_Form->ExportTreeList(TreeList, windowTitle());
     } else if (iAnchor == QLatin1String("EditFields")) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadTreeList(TreeList);
-        Global_EditFields_Form->exec();
+        ShowTreeFieldsDialog(TreeList, this);
         // A column shown now may need a column not read yet.
         LoadTree();
     } else if (iAnchor == QLatin1String("Report")) {
@@ -768,9 +755,7 @@ void TPJ_ProjectTree_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (iAnchor == QLatin1String("ShowRecord")) {
         if (FocusedPITNUM() < 0)
             return;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadTreeList(TreeList);
-        Global_EditRecord_Form->exec();
+        ShowTreeRecordDialog(TreeList, this);
     } else if (iAnchor == QLatin1String("Find")) {
         if (T_PJ00003->Active())
             ShowFindDialog(T_PJ00003, {TGlobal_Find_Form::AllFields}, TGlobal_Find_Form::AllFields, this);

@@ -109,23 +109,17 @@ TPJ_ProjectVariant_Form::TPJ_ProjectVariant_Form(QWidget* parent) : TDialogForm(
     PopupExtras = new QMenu(this);
     PopupExtras->setObjectName(QStringLiteral("PopupExtras"));
     PopupExtras->addAction(QStringLiteral("Ansicht anpassen"), this, Guarded([this] {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(Grid1View);
-        Global_EditFields_Form->exec();
+        ShowFieldsDialog(Grid1View, this);
     }));
     PopupExtras->addAction(QStringLiteral("Datensatz zeigen"), this, Guarded([this] {
         if (!T_PJ00010->Active() || T_PJ00010->IsEmpty())
             return;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadGridView(Grid1View);
-        Global_EditRecord_Form->exec();
+        ShowRecordDialog(Grid1View, this);
     }));
     PopupExtras->addAction(QStringLiteral("Suchen"), this, Guarded([this] {
         if (!T_PJ00010->Active())
             return;
-        Global_Find_Form = new TGlobal_Find_Form(this);
-        Global_Find_Form->LoadFields(T_PJ00010, {QStringLiteral("PRVTXT")}, QStringLiteral("PRVTXT"));
-        Global_Find_Form->exec();
+        ShowFindDialog(T_PJ00010, {QStringLiteral("PRVTXT")}, QStringLiteral("PRVTXT"), this);
     }));
     PopupExtras->addSeparator();
     PopupExtras->addAction(QStringLiteral("Vorlage löschen"), this, Guarded([this] { DeleteVariants(); }));

@@ -44,9 +44,7 @@ class ToolkitViewTools : public ViewToolsService {
 public:
     void EditViewFields(QAbstractItemView* iView) override
     {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(iView->window());
-        Global_EditFields_Form->LoadItemView(iView);
-        Global_EditFields_Form->exec();
+        ShowItemViewFieldsDialog(iView, iView->window());
     }
     void PrintDialogTree(QAbstractItemView* iTree, const QString& iCaption) override
     {
@@ -86,14 +84,10 @@ public:
     void EditGridViewFields(TCustomGridView* iView) override
     {
         if (auto* chart = dynamic_cast<TGridChartView*>(iView)) {
-            Global_EditChartView_Form = new TGlobal_EditChartView_Form(chart->window());
-            Global_EditChartView_Form->LoadChartView(chart);
-            Global_EditChartView_Form->exec();
+            ShowChartViewDialog(chart, chart->window());
             return;
         }
-        Global_EditFields_Form = new TGlobal_EditFields_Form(iView->Site()->window());
-        Global_EditFields_Form->LoadGridView(iView);
-        Global_EditFields_Form->exec();
+        ShowFieldsDialog(iView, iView->Site()->window());
     }
     void ShowGridViewRecord(TCustomGridView* iView) override
     {
@@ -117,9 +111,9 @@ public:
     bool EditHTML(const QString& iHTML, bool iDoEdit, const QString& iFont, const QString& iSize,
                   QString& oEntered) override
     {
-        Global_HTMLEdit_Form = new TGlobal_HTMLEdit_Form(QApplication::activeWindow());
-        Global_HTMLEdit_Form->LoadWebBrowser(iHTML, iDoEdit, iFont, iSize);
-        Global_HTMLEdit_Form->exec();
+        RunDialog(Global_HTMLEdit_Form, QApplication::activeWindow(), [&](TGlobal_HTMLEdit_Form& form) {
+            form.LoadWebBrowser(iHTML, iDoEdit, iFont, iSize);
+        });
         if (LastDialogResult != DialogResult::OK)
             return false;
         oEntered = EnteredHTML;
@@ -171,10 +165,10 @@ void RegisterToolkitSubsystem()
     // The user picker of the rights (and every other caller of the hook).
     ShowSelectDialog = [](TDataSource* iDataSource, const QString& iNumberField, const QString& iExtraField,
                           const QString& iPreselected, bool iNoSelection, bool iMultiSelect) {
-        Global_Select_Form = new TGlobal_Select_Form(QApplication::activeWindow());
-        Global_Select_Form->LoadGrid({}, nullptr, iDataSource, iNumberField, iPreselected, QString(), QString(),
-                                     iExtraField, QString(), true, iNoSelection, iMultiSelect);
-        Global_Select_Form->exec();
+        RunDialog(Global_Select_Form, QApplication::activeWindow(), [&](TGlobal_Select_Form& select) {
+            select.LoadGrid({}, nullptr, iDataSource, iNumberField, iPreselected, QString(), QString(),
+                            iExtraField, QString(), true, iNoSelection, iMultiSelect);
+        });
     };
     RegisterFilterValueDialogs();
 }

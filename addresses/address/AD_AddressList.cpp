@@ -275,13 +275,7 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
     QAction* reportOpen = AddMenuItem(PopupReport, QStringLiteral("MenuReportOpen"), QStringLiteral("Öffnen"));
     QAction* reportSave = AddMenuItem(PopupReport, QStringLiteral("MenuReportSave"), QStringLiteral("Speichern"));
     auto report = [this](bool iLoad) {
-        // The dialog frees itself when it closes.
-        Global_Report_Form = new TGlobal_Report_Form(this);
-        if (iLoad)
-            Global_Report_Form->InitLoad(objectName(), iFilter, Views());
-        else
-            Global_Report_Form->InitSave(objectName(), iFilter, Views());
-        Global_Report_Form->exec();
+        ShowReportDialog(this, iLoad, objectName(), iFilter, Views());
         if (iLoad && LastDialogResult == DialogResult::OK && !SettingAutoUpdateAD_AddressList)
             LoadAddressList();
     };
@@ -693,13 +687,11 @@ void TAD_AddressList_Form::ShowFind()
         return;
     // "Alle Felder" searches every column of the address.
     ReadMissingColumns(true);
-    Global_Find_Form = new TGlobal_Find_Form(this);
-    Global_Find_Form->LoadFields(T_AD00001,
-                                 {TGlobal_Find_Form::AllFields, QStringLiteral("CALC_NameLayout"),
-                                  QStringLiteral("CALC_Address1Horz"), QStringLiteral("CALC_Address2Horz"),
-                                  QStringLiteral("ADRNUM")},
-                                 TGlobal_Find_Form::AllFields);
-    Global_Find_Form->exec();
+    ShowFindDialog(T_AD00001,
+                   {TGlobal_Find_Form::AllFields, QStringLiteral("CALC_NameLayout"),
+                    QStringLiteral("CALC_Address1Horz"), QStringLiteral("CALC_Address2Horz"),
+                    QStringLiteral("ADRNUM")},
+                   TGlobal_Find_Form::AllFields, this);
 }
 
 void TAD_AddressList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
@@ -719,9 +711,7 @@ void TAD_AddressList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         EX_VCard_Form->Owner = nullptr;
         RefreshList();
     } else if (iAnchor == QLatin1String("EditFields")) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(view);
-        Global_EditFields_Form->exec();
+        ShowFieldsDialog(view, this);
     } else if (iAnchor == QLatin1String("Report")) {
         PopupReport->popup(QCursor::pos());
     } else if (iAnchor == QLatin1String("ExpandCollapse")) {
@@ -733,9 +723,7 @@ void TAD_AddressList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
             return;
         // The viewer shows the hidden columns' values too.
         ReadMissingColumns(true);
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadGridView(view);
-        Global_EditRecord_Form->exec();
+        ShowRecordDialog(view, this);
     } else if (iAnchor == QLatin1String("Find")) {
         ShowFind();
     } else if (iAnchor == QLatin1String("New")) {

@@ -312,18 +312,14 @@ void TAD_AddressSelect_Form::keyPressEvent(QKeyEvent* event)
 
 void TAD_AddressSelect_Form::EditFieldsClick()
 {
-    Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-    Global_EditFields_Form->LoadGridView(Grid1View);
-    Global_EditFields_Form->exec();
+    ShowFieldsDialog(Grid1View, this);
 }
 
 void TAD_AddressSelect_Form::EditRecordClick()
 {
     // The viewer shows the hidden columns' values too.
     ReadAddressColumns(T_AD00001, {}, {Grid1View});
-    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-    Global_EditRecord_Form->LoadGridView(Grid1View);
-    Global_EditRecord_Form->exec();
+    ShowRecordDialog(Grid1View, this);
 }
 
 void TAD_AddressSelect_Form::done(int r)

@@ -91,7 +91,6 @@ void WriteMailToRecipients(const TMailRecipientLists& iRecipients)
 
 TAD_EMail_Form::TAD_EMail_Form(QWidget* parent) : TDialogForm(parent)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("AD_EMail_Form"));
     setWindowTitle(QStringLiteral("E-Mail senden"));
     setWindowIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
@@ -338,10 +337,10 @@ void TAD_EMail_Form::ChooseSendAddress()
     else if (current == Text(dxMemAddress, "EMA_03"))
         preset = personal;
 
-    Global_Select_Form = new TGlobal_Select_Form(this);
-    Global_Select_Form->LoadGrid(nullptr, nullptr, DataSourceEMASND, QString(), QString(), QStringLiteral("EMATXT"),
-                                 preset, QStringLiteral("EMASND"), QString(), false, true, false);
-    Global_Select_Form->exec();
+    RunDialog(Global_Select_Form, this, [&](TGlobal_Select_Form& select) {
+        select.LoadGrid(nullptr, nullptr, DataSourceEMASND, QString(), QString(), QStringLiteral("EMATXT"),
+                        preset, QStringLiteral("EMASND"), QString(), false, true, false);
+    });
     if (LastDialogResult == DialogResult::OK && !SelectedValues.isEmpty()) {
         dxMemAddress->Edit();
         SetText(dxMemAddress, "EMASND",

@@ -7,8 +7,8 @@
 // "mailto:" link by the setting Mail\UseInternal. The window stays open, so
 // the mail may be written again.
 //
-// Calling protocol: create into AD_EMail_Form, BeginUpdate, InsertAddress
-// once per address, EndUpdate, show modally; it frees itself when closed.
+// Calling protocol: made on the stack into AD_EMail_Form, BeginUpdate,
+// InsertAddress once per address, EndUpdate, run modally.
 // Keys: Escape "Abbrechen", F8 closes, F9 shows the record.
 #include "platform/forms/Forms.h"
 

@@ -70,8 +70,8 @@ void TAT_Cards_Form::NewRecord()
 {
     if (!Global_DBFunctions_Form->IBCheckWrite(ActiveAttribute.TabForms, true))
         return;
-    auto* dialog = new TGlobal_AttributeCardAdd_Form(this);
-    dialog->exec();
+    TGlobal_AttributeCardAdd_Form dialog(this);
+    dialog.exec();
 }
 
 void TAT_Cards_Form::EditRecord()
@@ -79,9 +79,9 @@ void TAT_Cards_Form::EditRecord()
     IBTable* forms = ActiveAttribute.TabForms;
     if (!Global_DBFunctions_Form->IBCheckWrite(forms, true) || !forms->Active() || forms->IsEmpty())
         return;
-    auto* designer = new TGlobal_AttributeCardEdit_Form(this);
-    designer->LoadCard();
-    designer->exec();
+    TGlobal_AttributeCardEdit_Form designer(this);
+    designer.LoadCard();
+    designer.exec();
 }
 
 void TAT_Cards_Form::DeleteRecords() { Global_DBFunctions_Form->IBDeleteFromGrid(ActiveTableView(), true); }

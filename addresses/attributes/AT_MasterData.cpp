@@ -203,22 +203,16 @@ void TAT_MasterData_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         if (Global_Export_Form)
             Global_Export_Form->ExportTreeList(TreeList, caption);
     } else if (iAnchor == QLatin1String("EditFields")) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadTreeList(TreeList);
-        Global_EditFields_Form->exec();
+        ShowTreeFieldsDialog(TreeList, this);
     } else if (iAnchor == QLatin1String("ExpandCollapse"))
         PopupExpandCollapse->popup(QCursor::pos());
     else if (iAnchor == QLatin1String("ShowRecord")) {
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadTreeList(TreeList);
-        Global_EditRecord_Form->exec();
+        ShowTreeRecordDialog(TreeList, this);
     } else if (iAnchor == QLatin1String("Find")) {
         if (!ActiveAttribute.TabFields || !ActiveAttribute.TabFields->Active())
             return;
-        Global_Find_Form = new TGlobal_Find_Form(this);
-        Global_Find_Form->LoadFields(ActiveAttribute.TabFields, {QStringLiteral("FLDTXT"), QStringLiteral("FLDGRP")},
-                                     QStringLiteral("FLDTXT"));
-        Global_Find_Form->exec();
+        ShowFindDialog(ActiveAttribute.TabFields, {QStringLiteral("FLDTXT"), QStringLiteral("FLDGRP")},
+                       QStringLiteral("FLDTXT"), this);
     } else if (iAnchor == QLatin1String("New"))
         NewField();
     else if (iAnchor == QLatin1String("NewItem"))

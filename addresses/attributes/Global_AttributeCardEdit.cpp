@@ -84,7 +84,6 @@ public:
 TGlobal_AttributeCardEdit_Form::TGlobal_AttributeCardEdit_Form(QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(QStringLiteral("Global_AttributeCardEdit_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setWindowTitle(QStringLiteral("Karten Designer"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("document-properties")));
@@ -371,8 +370,8 @@ void TGlobal_AttributeCardEdit_Form::SaveCard()
 
 void TGlobal_AttributeCardEdit_Form::EditProperties()
 {
-    auto* dialog = new TGlobal_AttributeCardProperties_Form(this);
-    dialog->exec();
+    TGlobal_AttributeCardProperties_Form dialog(this);
+    dialog.exec();
     if (LastDialogResult == DialogResult::OK)
         Change();
 }
@@ -390,13 +389,13 @@ void TGlobal_AttributeCardEdit_Form::SelectAll() { PanelCard->SelectAll(); }
 void TGlobal_AttributeCardEdit_Form::EditObject(TAttributeObject* iObject)
 {
     if (iObject->Type() == ObjectType::otPict) {
-        auto* dialog = new TGlobal_AttributeCardPicture_Form(this);
-        dialog->LoadPict(iObject);
-        dialog->exec();
+        TGlobal_AttributeCardPicture_Form dialog(this);
+        dialog.LoadPict(iObject);
+        dialog.exec();
     } else {
-        auto* dialog = new TGlobal_AttributeCardObject_Form(this);
-        dialog->LoadObject(iObject);
-        dialog->exec();
+        TGlobal_AttributeCardObject_Form dialog(this);
+        dialog.LoadObject(iObject);
+        dialog.exec();
     }
     PanelCard->UpdateHandles();
     if (LastDialogResult == DialogResult::OK)
@@ -409,9 +408,9 @@ void TGlobal_AttributeCardEdit_Form::NewPicture()
     if (!Global_DBFunctions_Form->IBCheckWrite(pict, true))
         return;
     Attributes::AddLibraryPicture(pict, CurrentMANDAT);
-    auto* dialog = new TGlobal_PictureEdit_Form(this);
-    dialog->LoadPict(ActiveAttribute.SrcPict, true);
-    dialog->exec();
+    TGlobal_PictureEdit_Form dialog(this);
+    dialog.LoadPict(ActiveAttribute.SrcPict, true);
+    dialog.exec();
 }
 
 void TGlobal_AttributeCardEdit_Form::EditPicture()
@@ -421,9 +420,9 @@ void TGlobal_AttributeCardEdit_Form::EditPicture()
         ShowMessage(TranslateText(QStringLiteral("Kein Bild vorhanden.")));
         return;
     }
-    auto* dialog = new TGlobal_PictureEdit_Form(this);
-    dialog->LoadPict(ActiveAttribute.SrcPict, false);
-    dialog->exec();
+    TGlobal_PictureEdit_Form dialog(this);
+    dialog.LoadPict(ActiveAttribute.SrcPict, false);
+    dialog.exec();
     Global_Attribute_Form->ReloadImage(pict->FieldByName(QStringLiteral("PICNUM"))->AsInteger(), iObjects);
 }
 

@@ -7,23 +7,19 @@
 
 #include <QString>
 
-QDialog* CreateContactCodeDialog(const QString& iTable, QWidget* iParent)
+std::unique_ptr<QDialog> CreateContactCodeDialog(const QString& iTable, QWidget* iParent)
 {
     for (const CodeTables::TDialog& dialog : CodeTables::Dialogs()) {
-        if (iTable.compare(QLatin1String(dialog.Table), Qt::CaseInsensitive) != 0)
-            continue;
-        auto* form = new TST_CodeTable_Form(dialog, iParent);
-        // The caller runs it once; it goes when it closes.
-        form->setAttribute(Qt::WA_DeleteOnClose);
-        return form;
+        if (iTable.compare(QLatin1String(dialog.Table), Qt::CaseInsensitive) == 0)
+            return std::make_unique<TST_CodeTable_Form>(dialog, iParent);
     }
     return nullptr;
 }
 
-std::function<QDialog*(QWidget*)> ContactCodeDialogClass(const QString& iTable)
+std::function<std::unique_ptr<QDialog>(QWidget*)> ContactCodeDialogClass(const QString& iTable)
 {
-    return [iTable](QWidget* iParent) -> QDialog* {
-        QDialog* dialog = CreateContactCodeDialog(iTable, iParent);
+    return [iTable](QWidget* iParent) {
+        std::unique_ptr<QDialog> dialog = CreateContactCodeDialog(iTable, iParent);
         if (!dialog) {
             LastDialogResult = DialogResult::Cancelled;
             ShowNotAvailable();

@@ -3,15 +3,16 @@
 // (T_ST00200) as the contact windows open them. The caller has put the
 // table's current row into insert or edit state.
 #include <functional>
+#include <memory>
 
 class QDialog;
 class QString;
 class QWidget;
 
-// The dialog for the table's current row, made with the parent; null for a
-// table without one.
-QDialog* CreateContactCodeDialog(const QString& iTable, QWidget* iParent);
+// The dialog for the table's current row, made with the parent, for the
+// caller to run with exec(); null for a table without one.
+std::unique_ptr<QDialog> CreateContactCodeDialog(const QString& iTable, QWidget* iParent);
 
 // The same as the selection dialog's "Einfügen" takes it: where no dialog
 // is there, the user is told so and nothing is stored (LastDialogResult 1).
-std::function<QDialog*(QWidget*)> ContactCodeDialogClass(const QString& iTable);
+std::function<std::unique_ptr<QDialog>(QWidget*)> ContactCodeDialogClass(const QString& iTable);

@@ -98,10 +98,10 @@ QStringList ChooseValues(QWidget* iParent, const TSelectAddFormClass& iAddForm, 
                          const QString& iNumberField, const QString& iTextField, bool iMultiSelect)
 {
     QPointer<QDialog> form;
-    Global_Select_Form = new TGlobal_Select_Form(iParent);
-    Global_Select_Form->LoadGrid(iAddForm, &form, iSource, iNumberField, QString(), iTextField, QString(), QString(),
-                                 QString(), false, false, iMultiSelect);
-    Global_Select_Form->exec();
+    RunDialog(Global_Select_Form, iParent, [&](TGlobal_Select_Form& select) {
+        select.LoadGrid(iAddForm, &form, iSource, iNumberField, QString(), iTextField, QString(), QString(),
+                        QString(), false, false, iMultiSelect);
+    });
     return LastDialogResult == DialogResult::OK ? SelectedValues : QStringList();
 }
 
@@ -210,9 +210,7 @@ TKT_ERGEBN_Form::TKT_ERGEBN_Form(QWidget* parent) : TDialogForm(parent)
     PopupMasterData->addSeparator();
     connect(AddMenuItem(PopupMasterData, "MenuMasterFields", "Ansicht anpassen"), &QAction::triggered, this,
             Guarded([this] {
-                Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-                Global_EditFields_Form->LoadGridView(ActiveCodeView());
-                Global_EditFields_Form->exec();
+                ShowFieldsDialog(ActiveCodeView(), this);
             }));
     connect(AddMenuItem(PopupMasterData, "MenuMasterRecord", "Datensatz zeigen"), &QAction::triggered, this,
             Guarded([this] { AdvFunctionPanelAnchorClick(QStringLiteral("ShowRecord")); }));
@@ -220,12 +218,7 @@ TKT_ERGEBN_Form::TKT_ERGEBN_Form(QWidget* parent) : TDialogForm(parent)
     PopupReport = new QMenu(this);
     PopupReport->setObjectName(QStringLiteral("PopupReport"));
     auto report = [this](bool iLoad) {
-        Global_Report_Form = new TGlobal_Report_Form(this);
-        if (iLoad)
-            Global_Report_Form->InitLoad(objectName(), {TreeList});
-        else
-            Global_Report_Form->InitSave(objectName(), {TreeList});
-        Global_Report_Form->exec();
+        ShowReportDialog(this, iLoad, objectName(), {TreeList});
     };
     connect(AddMenuItem(PopupReport, "MenuReportOpen", "Öffnen"), &QAction::triggered, this,
             Guarded([report] { report(true); }));
@@ -455,7 +448,7 @@ void TKT_ERGEBN_Form::EditMasterData(bool iNew)
         table->Append();
     else
         table->Edit();
-    QDialog* dialog = CreateContactCodeDialog(table->TableName, this);
+    const std::unique_ptr<QDialog> dialog = CreateContactCodeDialog(table->TableName, this);
     LastDialogResult = DialogResult::Cancelled;
     if (dialog) {
         dialog->exec();
@@ -575,9 +568,7 @@ void TKT_ERGEBN_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         if (Global_Export_Form)
             Global_Export_Form->ExportGrid(Grid1, Grid1->LevelCaption(Grid1->ActiveLevel()));
     } else if (iAnchor == QLatin1String("EditFields")) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadTreeList(TreeList);
-        Global_EditFields_Form->exec();
+        ShowTreeFieldsDialog(TreeList, this);
     } else if (iAnchor == QLatin1String("Report")) {
         PopupReport->popup(QCursor::pos());
     } else if (iAnchor == QLatin1String("ExpandCollapse")) {
@@ -585,15 +576,11 @@ void TKT_ERGEBN_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (iAnchor == QLatin1String("MasterData")) {
         PanelMasterData->setVisible(PanelMasterData->isHidden());
     } else if (iAnchor == QLatin1String("ShowRecord")) {
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadGridView(ActiveCodeView());
-        Global_EditRecord_Form->exec();
+        ShowRecordDialog(ActiveCodeView(), this);
     } else if (iAnchor == QLatin1String("Find")) {
         if (!T_KT00010->Active())
             return;
-        Global_Find_Form = new TGlobal_Find_Form(this);
-        Global_Find_Form->LoadFields(T_KT00010, {QStringLiteral("ERGTXT")}, QStringLiteral("ERGTXT"));
-        Global_Find_Form->exec();
+        ShowFindDialog(T_KT00010, {QStringLiteral("ERGTXT")}, QStringLiteral("ERGTXT"), this);
     } else if (iAnchor == QLatin1String("New")) {
         PopupNew->popup(QCursor::pos());
     } else if (iAnchor == QLatin1String("VariantLoad")) {

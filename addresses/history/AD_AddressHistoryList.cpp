@@ -153,24 +153,18 @@ TAD_AddressHistoryList_Form::TAD_AddressHistoryList_Form(QWidget* parent) : TDia
             Global_Export_Form->ExportGrid(Grid1, TranslateText(QStringLiteral("Gesamtübersicht")));
     }));
     connect(AddListMenuItem(PopupExtras, "MenuEditFields", "Ansicht anpassen"), &QAction::triggered, this, Guarded([this] {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(Grid1View);
-        Global_EditFields_Form->exec();
+        ShowFieldsDialog(Grid1View, this);
     }));
     connect(AddListMenuItem(PopupExtras, "MenuShowRecord", "Datensatz zeigen"), &QAction::triggered, this,
             Guarded([this] {
                 if (dxMemHistory->IsEmpty())
                     return;
-                Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-                Global_EditRecord_Form->LoadGridView(Grid1View);
-                Global_EditRecord_Form->exec();
+                ShowRecordDialog(Grid1View, this);
             }));
     connect(AddListMenuItem(PopupExtras, "MenuFind", "Suchen"), &QAction::triggered, this, Guarded([this] {
-        Global_Find_Form = new TGlobal_Find_Form(this);
-        Global_Find_Form->LoadFields(dxMemHistory,
-                                     {QStringLiteral("REFTXT"), QStringLiteral("REFNAM"), TGlobal_Find_Form::AllFields},
-                                     QStringLiteral("REFTXT"));
-        Global_Find_Form->exec();
+        ShowFindDialog(dxMemHistory,
+                       {QStringLiteral("REFTXT"), QStringLiteral("REFNAM"), TGlobal_Find_Form::AllFields},
+                       QStringLiteral("REFTXT"), this);
     }));
     connect(AddListMenuItem(PopupExtras, "MenuExpand", "Alles aufklappen"), &QAction::triggered, this,
             Guarded([this] { Grid1View->FullExpand(); }));

@@ -126,12 +126,12 @@ void TAD_OrgChart_Form::ChoosePerson()
 {
     const QVariant current = m_chart->FieldByName(QStringLiteral("ADRNUM"))->Value();
     QPointer<QDialog> none;
-    Global_Select_Form = new TGlobal_Select_Form(this);
-    Global_Select_Form->LoadGrid({}, &none, m_personSource, QStringLiteral("ADRNUM"),
-                                 NoPerson(current) ? QString() : current.toString(),
-                                 QStringLiteral("CALC_NameLayout"), EditPERSON->text(), QString(), QString(), false,
-                                 true, false);
-    Global_Select_Form->exec();
+    RunDialog(Global_Select_Form, this, [&](TGlobal_Select_Form& select) {
+        select.LoadGrid({}, &none, m_personSource, QStringLiteral("ADRNUM"),
+                        NoPerson(current) ? QString() : current.toString(),
+                        QStringLiteral("CALC_NameLayout"), EditPERSON->text(), QString(), QString(), false,
+                        true, false);
+    });
     if (LastDialogResult == DialogResult::OK && !SelectedValues.isEmpty()) {
         const int chosen = SelectedValues.first().toInt();
         if (m_persons->Locate(QStringLiteral("ADRNUM"), chosen))

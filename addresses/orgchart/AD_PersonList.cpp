@@ -372,9 +372,7 @@ void TAD_PersonList_Form::PrintChart()
 
 void TAD_PersonList_Form::CustomizeChart()
 {
-    Global_EditOrgChart_Form = new TGlobal_EditOrgChart_Form(this);
-    Global_EditOrgChart_Form->LoadOrgChart(OrgChart);
-    Global_EditOrgChart_Form->exec();
+    ShowEditOrgChartDialog(OrgChart, this);
 }
 
 void TAD_PersonList_Form::ExportChart()

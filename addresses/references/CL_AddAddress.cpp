@@ -72,7 +72,6 @@ QList<TFilterItem*> TCL_AddAddress_Form::PanelItems()
 
 TCL_AddAddress_Form::TCL_AddAddress_Form(QWidget* parent) : TDialogForm(parent)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("CL_AddAddress_Form"));
     setWindowTitle(QStringLiteral("Externe Teilnehmer einfügen"));
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -160,9 +159,7 @@ TCL_AddAddress_Form::TCL_AddAddress_Form(QWidget* parent) : TDialogForm(parent)
     connect(ButtonOptions, &QAction::triggered, this, Guarded([this] { PopupFilter->popup(QCursor::pos()); }));
     connect(BitBtnExtras, &QPushButton::clicked, this, Guarded([this] { PopupExtras->popup(QCursor::pos()); }));
     connect(editFields, &QAction::triggered, this, Guarded([this] {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(Grid1View);
-        Global_EditFields_Form->exec();
+        ShowFieldsDialog(Grid1View, this);
     }));
     connect(editRecord, &QAction::triggered, this, Guarded([this] { EditRecordClick(); }));
     connect(ButtonInsert, &QPushButton::clicked, this, Guarded([this] { ButtonInsertClick(); }));
@@ -307,9 +304,7 @@ void TCL_AddAddress_Form::EditRecordClick()
 {
     // The viewer shows the hidden columns' values too.
     ReadAddressColumns(T_AD00001, {}, {Grid1View});
-    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-    Global_EditRecord_Form->LoadGridView(Grid1View);
-    Global_EditRecord_Form->exec();
+    ShowRecordDialog(Grid1View, this);
 }
 
 bool TCL_AddAddress_Form::eventFilter(QObject* watched, QEvent* event)

@@ -2,8 +2,8 @@
 // "Externe Teilnehmer einfügen": picks addresses of the tenant's address book
 // (filter panel and whole-text name search) and adds them, while the dialog
 // stays open, to an appointment's external participants, a to-do's external
-// addresses or the mail addresses of a mail filing rule. The caller creates
-// the dialog, calls one load method and shows it modally; it frees itself.
+// addresses or the mail addresses of a mail filing rule. The caller makes
+// the dialog on the stack, calls one load method and runs it modally.
 #include "addresses/address/AD_AddressSearch.h"
 #include "platform/forms/Forms.h"
 

@@ -38,7 +38,6 @@ TRF_ReferenceList_Form::TRF_ReferenceList_Form(QWidget* parent, const QString& i
                                                const QString& iSearchLabel)
     : TDialogForm(parent)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(iName);
     setWindowTitle(iCaption);
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -214,16 +213,12 @@ void TRF_ReferenceList_Form::keyPressEvent(QKeyEvent* event)
 
 void TRF_ReferenceList_Form::EditFieldsClick()
 {
-    Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-    Global_EditFields_Form->LoadGridView(Grid1View);
-    Global_EditFields_Form->exec();
+    ShowFieldsDialog(Grid1View, this);
 }
 
 void TRF_ReferenceList_Form::EditRecordClick()
 {
-    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-    Global_EditRecord_Form->LoadGridView(Grid1View);
-    Global_EditRecord_Form->exec();
+    ShowRecordDialog(Grid1View, this);
 }
 
 void TRF_ReferenceList_Form::done(int r)

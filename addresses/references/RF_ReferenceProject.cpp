@@ -83,9 +83,9 @@ void TRF_ReferenceProject_Form::LoadList()
 
 void TRF_ReferenceProject_Form::SelectCurrent()
 {
-    auto* items = new TRF_ReferenceProjectItem_Form(this);
-    items->LoadPRJNUM(T_PJ00001->FieldByName(QStringLiteral("PRJNUM"))->AsInteger());
-    items->exec();
+    TRF_ReferenceProjectItem_Form items(this);
+    items.LoadPRJNUM(T_PJ00001->FieldByName(QStringLiteral("PRJNUM"))->AsInteger());
+    items.exec();
     // The activity picker set the reference; a cancelled one leaves this
     // picker open.
     if (LastDialogResult == DialogResult::OK)

@@ -25,7 +25,6 @@
 
 TRF_ReferenceProjectItem_Form::TRF_ReferenceProjectItem_Form(QWidget* parent) : TDialogForm(parent)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("RF_ReferenceProjectItem_Form"));
     setWindowTitle(QStringLiteral("Tätigkeit auswählen"));
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -77,9 +76,7 @@ TRF_ReferenceProjectItem_Form::TRF_ReferenceProjectItem_Form(QWidget* parent) : 
         connect(a, &QAction::triggered, this, Guarded(action));
     };
     item("MenuEditFields", "Ansicht anpassen", [this] {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadTreeList(TreeList);
-        Global_EditFields_Form->exec();
+        ShowTreeFieldsDialog(TreeList, this);
     });
     item("MenuEditRecord", "Datensatz zeigen", [this] { EditRecordClick(); });
     item("MenuExpand", "Alles aufklappen", [this] { TreeList->FullExpand(); });
@@ -129,9 +126,7 @@ void TRF_ReferenceProjectItem_Form::ButtonOKClick()
 
 void TRF_ReferenceProjectItem_Form::EditRecordClick()
 {
-    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-    Global_EditRecord_Form->LoadTreeList(TreeList);
-    Global_EditRecord_Form->exec();
+    ShowTreeRecordDialog(TreeList, this);
 }
 
 void TRF_ReferenceProjectItem_Form::keyPressEvent(QKeyEvent* event)

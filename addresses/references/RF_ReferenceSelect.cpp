@@ -22,7 +22,6 @@ int SelectedRefNumber = -1;
 
 TRF_ReferenceSelect_Form::TRF_ReferenceSelect_Form(QWidget* parent) : TDialogForm(parent)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("RF_ReferenceSelect_Form"));
     setWindowTitle(QStringLiteral("Bezug auswählen"));
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -73,10 +72,11 @@ TRF_ReferenceSelect_Form::TRF_ReferenceSelect_Form(QWidget* parent) : TDialogFor
 
 namespace {
 
-// Shows the picker modally; true when it ended with OK (it frees itself).
-bool RunPicker(QDialog* iPicker)
+// Runs the picker modally on the stack; true when it ended with OK.
+template <class Picker> bool RunPicker(QWidget* iParent)
 {
-    iPicker->exec();
+    Picker picker(iParent);
+    picker.exec();
     return LastDialogResult == DialogResult::OK;
 }
 
@@ -86,15 +86,15 @@ void TRF_ReferenceSelect_Form::ButtonOKClick()
 {
     bool chosen = false;
     if (RadioContact->isChecked()) {
-        chosen = RunPicker(new TRF_ReferenceContact_Form(this));
+        chosen = RunPicker<TRF_ReferenceContact_Form>(this);
     } else if (RadioProject->isChecked()) {
         if (!UserMODPRJ)
             return;
-        chosen = RunPicker(new TRF_ReferenceProject_Form(this));
+        chosen = RunPicker<TRF_ReferenceProject_Form>(this);
     } else if (RadioInvoice->isChecked()) {
         if (!UserMODFAK)
             return;
-        chosen = RunPicker(new TRF_ReferenceInvoice_Form(this));
+        chosen = RunPicker<TRF_ReferenceInvoice_Form>(this);
     } else if (RadioNone->isChecked()) {
         SelectedRefType = ReferenceKind::None;
         SelectedRefNumber = -1;
@@ -121,7 +121,7 @@ bool SelectReference(QWidget* parent, QString& ioREFTYP, int& ioREFNUM)
 {
     SelectedRefType = ioREFTYP;
     SelectedRefNumber = ioREFNUM;
-    (new TRF_ReferenceSelect_Form(parent))->exec();
+    TRF_ReferenceSelect_Form(parent).exec();
     if (LastDialogResult != DialogResult::OK)
         return false;
     ioREFTYP = SelectedRefType;

@@ -42,12 +42,10 @@ QString BodyEditField(const char* iName) { return QString::fromLatin1(iName); }
 int SelectTemplate(QWidget* iParent, IBTable* iTemplates, const Archive::TBodyKind& iKind)
 {
     TDataSource source(iTemplates);
-    Global_Select_Form = new TGlobal_Select_Form(iParent);
-    Global_Select_Form->LoadGrid({}, nullptr, &source, BodyEditField(iKind.Key), QString(), BodyEditField(iKind.Title),
-                                 QString(), BodyEditField(iKind.Date), QString(), false, false, false);
-    Global_Select_Form->exec();
-    delete Global_Select_Form;
-    Global_Select_Form = nullptr;
+    RunDialog(Global_Select_Form, iParent, [&](TGlobal_Select_Form& select) {
+        select.LoadGrid({}, nullptr, &source, BodyEditField(iKind.Key), QString(), BodyEditField(iKind.Title),
+                        QString(), BodyEditField(iKind.Date), QString(), false, false, false);
+    });
     if (LastDialogResult != DialogResult::OK || SelectedValues.isEmpty())
         return -1;
     return SelectedValues.first().toInt();

@@ -26,14 +26,10 @@ int ChooseActiveFolder(QWidget* iParent)
     const QString preset = table->Active() && !table->IsEmpty()
                                ? table->FieldByName(QStringLiteral("FOLNUM"))->AsString()
                                : QStringLiteral("-1");
-    {
-        TGlobal_Select_Form select(iParent);
-        Global_Select_Form = &select;
+    RunDialog(Global_Select_Form, iParent, [&](TGlobal_Select_Form& select) {
         select.LoadGrid(nullptr, nullptr, tool->T_FL00001_Data, QStringLiteral("FOLNUM"), preset,
                         QStringLiteral("FOLTXT"), QString(), QString(), QString(), false, false, false);
-        select.exec();
-        Global_Select_Form = nullptr;
-    }
+    });
     if (LastDialogResult != DialogResult::OK || !table->Active() || table->IsEmpty())
         return -1;
     return table->FieldByName(QStringLiteral("FOLNUM"))->AsInteger();

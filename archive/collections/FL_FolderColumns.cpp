@@ -9,6 +9,26 @@
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/IBQuery.h"
 
+namespace {
+// The collections' columns as the windows head them, and whether they are
+// shown at first (the address by the window).
+const struct {
+    const char* Field;
+    const char* Caption;
+    bool Shown;
+} FolderColumns[] = {{"FOLNUM", "Nummer", false},
+                     {"FOLTXT", "Sammelmappe", true},
+                     {"CALC_Name", "Adresse", false},
+                     {"ISACTI", "Aktiv", false},
+                     {"STATUS", "Status", false},
+                     {"FITCNT", "Anzahl Elemente", true},
+                     {"FLGTXT", "Gruppe", false},
+                     {"GSJAHR", "Geschäftsjahr", false},
+                     {"GESTXT", "Geschäftsbereich", false},
+                     {"CREUSR", "Angelegt von", false},
+                     {"BEWERT", "Bewertung", true}};
+} // namespace
+
 IBTable* NewFolderTable(QObject* iParent)
 {
     auto* table = new IBTable(iParent);
@@ -29,34 +49,26 @@ IBTable* NewFolderTable(QObject* iParent)
                            : CalcAddressName(text("ANRTXT"), text("FIRNAM"), text("VORNAM"), text("NACNAM"),
                                              text("NAMTIT")));
     };
+    // Its fields headed as the columns (the choice of a collection shows
+    // the table's own fields).
+    table->AfterOpen = [](TDataSet* iDataSet) {
+        for (const auto& column : FolderColumns)
+            if (TField* field = iDataSet->FindField(QLatin1String(column.Field)))
+                field->DisplayLabel = QString::fromUtf8(column.Caption);
+    };
     return table;
 }
 
 void BuildFolderColumns(TGridTableView* iView, bool iAddress, bool iCreator)
 {
-    const struct {
-        const char* Field;
-        const char* Caption;
-        bool Shown;
-    } columns[] = {{"FOLNUM", "Nummer", false},
-                   {"FOLTXT", "Sammelmappe", true},
-                   {"CALC_Name", "Adresse", iAddress},
-                   {"ISACTI", "Aktiv", false},
-                   {"STATUS", "Status", false},
-                   {"FITCNT", "Anzahl Elemente", true},
-                   {"FLGTXT", "Gruppe", false},
-                   {"GSJAHR", "Geschäftsjahr", false},
-                   {"GESTXT", "Geschäftsbereich", false},
-                   {"CREUSR", "Angelegt von", false},
-                   {"BEWERT", "Bewertung", true}};
     iView->BeginUpdate();
-    for (const auto& column : columns) {
+    for (const auto& column : FolderColumns) {
         const QString field = QLatin1String(column.Field);
         if (field == QLatin1String("CREUSR") && !iCreator)
             continue;
         TGridColumn* c = iView->CreateColumn(iView->objectName() + field, field);
         c->Caption = QString::fromUtf8(column.Caption);
-        c->Visible = column.Shown;
+        c->Visible = field == QLatin1String("CALC_Name") ? iAddress : column.Shown;
         c->Editing = false;
     }
     TGridColumn* text = iView->ColumnByFieldName(QStringLiteral("FOLTXT"));

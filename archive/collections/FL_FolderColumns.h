@@ -5,7 +5,8 @@ class IBTable;
 class QObject;
 class TGridTableView;
 
-// The collections' table (not opened) with CALC_Name.
+// The collections' table (not opened) with CALC_Name, its fields headed as
+// the columns once it opens.
 IBTable* NewFolderTable(QObject* iParent);
 // The columns: number (hidden), text (sorted, counted in the footer), the
 // address, active, status, element count, group, fiscal year, business

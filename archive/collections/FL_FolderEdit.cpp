@@ -433,27 +433,12 @@ void TFL_FolderEdit_Form::ChooseCode(const QString& iTable, const QString& iNumb
 {
     if (RecordTable->ReadOnly)
         return;
-    IBQuery codes;
-    codes.Database = MainConnector.Database;
-    codes.Transaction = MainConnector.Transaction;
-    codes.SetSQL(QStringLiteral("select * from ") + iTable + QStringLiteral(" where MANDAT = :M order by ")
-                 + (iTextField.isEmpty() ? iNumberField : iTextField));
-    codes.ParamByName(QStringLiteral("M"))->SetAsInteger(CurrentMANDAT);
-    codes.Open();
-    TDataSource source(&codes);
-    {
-        TGlobal_Select_Form select(this);
-        Global_Select_Form = &select;
-        select.LoadGrid(nullptr, nullptr, &source, iNumberField,
-                        RecordTable->FieldByName(QLatin1String(iColumn))->AsString(), iTextField, QString(), QString(),
-                        QString(), iNumberShown, true, false);
-        select.exec();
-        Global_Select_Form = nullptr;
-    }
-    const int result = LastDialogResult;
-    const QStringList chosen = SelectedValues;
+    QString chosen;
+    const int result =
+        SelectCodeTableValue(this, iTable, iNumberField, iTextField,
+                             RecordTable->FieldByName(QLatin1String(iColumn))->AsString(), iNumberShown, chosen);
     if (result == DialogResult::OK && !chosen.isEmpty())
-        PostValue(iColumn, chosen.first());
+        PostValue(iColumn, chosen);
     else if (result == DialogResult::NoSelection)
         PostValue(iColumn, QVariant());
 }

@@ -64,10 +64,10 @@ int SelectReferenceRecord(QWidget* iParent, const QString& iKind, int iPreset)
     const auto extra = [&table](const char* name) {
         return table.FindField(QString::fromLatin1(name)) ? QString::fromLatin1(name) : QString();
     };
-    Global_Select_Form = new TGlobal_Select_Form(iParent);
-    Global_Select_Form->LoadGrid({}, nullptr, &source, number, iPreset < 0 ? QString() : QString::number(iPreset),
-                                 text, QString(), extra("GSJAHR"), extra("GESTXT"), false, false, false);
-    Global_Select_Form->exec();
+    RunDialog(Global_Select_Form, iParent, [&](TGlobal_Select_Form& select) {
+        select.LoadGrid({}, nullptr, &source, number, iPreset < 0 ? QString() : QString::number(iPreset),
+                        text, QString(), extra("GSJAHR"), extra("GESTXT"), false, false, false);
+    });
     const int chosen = LastDialogResult == DialogResult::OK && !SelectedValues.isEmpty() ? SelectedValues.first().toInt()
                                                                                         : -1;
     table.Close();
@@ -184,12 +184,10 @@ TDK_DocumentMail_Form::TDK_DocumentMail_Form(QWidget* parent)
     connect(ButtonREFNUM, &QToolButton::clicked, this, Guarded([this] { ReferenceButtonClick(); }));
 
     ChooseAddress = [this](int iPreset) {
-        auto* picker = new TDK_SelectAddress_Form(this);
-        picker->LoadAddress(iPreset);
-        picker->exec();
-        const int chosen = picker->Result() == DialogResult::OK ? picker->SelectedADRNUM : -1;
-        delete picker;
-        return chosen;
+        TDK_SelectAddress_Form picker(this);
+        picker.LoadAddress(iPreset);
+        picker.exec();
+        return picker.Result() == DialogResult::OK ? picker.SelectedADRNUM : -1;
     };
     ChooseRecord = [this](const QString& iKind, int iPreset) { return SelectReferenceRecord(this, iKind, iPreset); };
 

@@ -42,10 +42,9 @@ QList<kc::archive::TDocumentChoice> kc::archive::FillDocumentChoices()
     return rows;
 }
 
-TDK_DocumentNew_Form::TDK_DocumentNew_Form(QWidget* parent) : QDialog(parent)
+TDK_DocumentNew_Form::TDK_DocumentNew_Form(QWidget* parent) : TDialogBase(parent)
 {
     DK_DocumentNew_Form = this;
-    setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("DK_DocumentNew_Form"));
     setWindowTitle(QStringLiteral("Neues Dokument"));
     LastDialogResult = 0;
@@ -155,10 +154,10 @@ void TDK_DocumentNew_Form::ButtonOKClick()
     } else {
         QString subject;
         if (apptyp == QLatin1String("MS_Word") && !apppat.isEmpty() && iActiveREFTYP == QLatin1String("ADR")) {
-            Global_Caption_Form = new TGlobal_Caption_Form(this);
-            Global_Caption_Form->LoadCaption(TranslateText(QStringLiteral("Office Vorlagen")),
-                                             TranslateText(QStringLiteral("Betreff")), QString(), false);
-            Global_Caption_Form->exec();
+            RunDialog(Global_Caption_Form, this, [&](TGlobal_Caption_Form& form) {
+                form.LoadCaption(TranslateText(QStringLiteral("Office Vorlagen")),
+                                 TranslateText(QStringLiteral("Betreff")), QString(), false);
+            });
             if (LastDialogResult != DialogResult::OK) {
                 LastDialogResult = 0;
                 return;
@@ -166,9 +165,9 @@ void TDK_DocumentNew_Form::ButtonOKClick()
             subject = EnteredCaption;
             LastDialogResult = 1;
         }
-        auto* office = new TDK_DocumentOffice_Form(this);
-        office->LoadOffice(kind, iActiveREFTYP, iActiveREFNUM, iActiveRTY_02, iActiveRNU_02, apptyp, apppat, subject);
-        office->exec();
+        TDK_DocumentOffice_Form office(this);
+        office.LoadOffice(kind, iActiveREFTYP, iActiveREFNUM, iActiveRTY_02, iActiveRNU_02, apptyp, apppat, subject);
+        office.exec();
     }
     close();
 }
@@ -205,9 +204,9 @@ void TDK_DocumentNew_Form::keyPressEvent(QKeyEvent* event)
 void ShowNewDocumentChooser(QWidget* iParent, const QString& iREFTYP, int iREFNUM, const QString& iRTY_02,
                             int iRNU_02)
 {
-    auto* chooser = new TDK_DocumentNew_Form(iParent);
-    chooser->LoadREFNUM(iREFTYP, iREFNUM, iRTY_02, iRNU_02);
-    chooser->exec();
+    TDK_DocumentNew_Form chooser(iParent);
+    chooser.LoadREFNUM(iREFTYP, iREFNUM, iRTY_02, iRNU_02);
+    chooser.exec();
 }
 
 void OpenNewDocumentEditor(QWidget* iParent, const QString& iDOKTYP, const QString& iREFTYP, int iREFNUM,

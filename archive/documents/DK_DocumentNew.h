@@ -29,7 +29,7 @@ QList<TDocumentChoice> FillDocumentChoices();
 
 } // namespace kc::archive
 
-class TDK_DocumentNew_Form : public QDialog {
+class TDK_DocumentNew_Form : public TDialogBase {
     Q_OBJECT
 public:
     explicit TDK_DocumentNew_Form(QWidget* parent = nullptr);
@@ -62,8 +62,8 @@ private:
 
 extern TDK_DocumentNew_Form* DK_DocumentNew_Form;
 
-// The chooser for a record, modal, made into DK_DocumentNew_Form (it frees
-// itself when it closes).
+// The chooser for a record, run modally on the stack (DK_DocumentNew_Form
+// names it while it runs).
 void ShowNewDocumentChooser(QWidget* iParent, const QString& iREFTYP, int iREFNUM, const QString& iRTY_02,
                             int iRNU_02);
 

@@ -40,10 +40,9 @@ QString OfficeDocumentFolder()
 
 } // namespace
 
-TDK_DocumentOffice_Form::TDK_DocumentOffice_Form(QWidget* parent) : QDialog(parent)
+TDK_DocumentOffice_Form::TDK_DocumentOffice_Form(QWidget* parent) : TDialogBase(parent)
 {
     DK_DocumentOffice_Form = this;
-    setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("DK_DocumentOffice_Form"));
     setWindowTitle(QStringLiteral("Dokument in Bearbeitung"));
 

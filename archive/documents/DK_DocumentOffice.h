@@ -5,6 +5,8 @@
 // in as a new document on "Übernehmen" (and offers to when the file was
 // saved and the window closes).
 #include <QDateTime>
+#include "platform/forms/DialogBase.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -12,7 +14,7 @@ class QFileSystemWatcher;
 class QLabel;
 class QPushButton;
 
-class TDK_DocumentOffice_Form : public QDialog {
+class TDK_DocumentOffice_Form : public TDialogBase {
     Q_OBJECT
 public:
     explicit TDK_DocumentOffice_Form(QWidget* parent = nullptr);

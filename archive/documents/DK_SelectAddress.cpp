@@ -175,16 +175,12 @@ void TDK_SelectAddress_Form::keyPressEvent(QKeyEvent* event)
 
 void TDK_SelectAddress_Form::EditFieldsClick()
 {
-    Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-    Global_EditFields_Form->LoadGridView(Grid1View);
-    Global_EditFields_Form->exec();
+    ShowFieldsDialog(Grid1View, this);
 }
 
 void TDK_SelectAddress_Form::EditRecordClick()
 {
-    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-    Global_EditRecord_Form->LoadGridView(Grid1View);
-    Global_EditRecord_Form->exec();
+    ShowRecordDialog(Grid1View, this);
 }
 
 void TDK_SelectAddress_Form::done(int r)

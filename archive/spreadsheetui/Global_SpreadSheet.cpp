@@ -188,10 +188,9 @@ TGlobal_SpreadSheet_Form::TGlobal_SpreadSheet_Form(QObject* parent) : QObject(pa
     ReplaceDialog = [](TcxSpreadSheetBook* iBook) { kc::archive::ExecSpreadSheetReplace(iBook); };
     FormatDialog = [](TcxSpreadSheetBook* iBook) { kc::archive::ExecSpreadSheetStyleDesigner(iBook); };
     CaptionDialog = [](const QString& iTitle, QString& ioCaption) {
-        // The caption dialog frees itself when it closes.
-        Global_Caption_Form = new TGlobal_Caption_Form(QApplication::activeWindow());
-        Global_Caption_Form->LoadCaption(iTitle, ioCaption);
-        Global_Caption_Form->exec();
+        RunDialog(Global_Caption_Form, QApplication::activeWindow(), [&](TGlobal_Caption_Form& form) {
+            form.LoadCaption(iTitle, ioCaption);
+        });
         if (LastDialogResult != DialogResult::OK)
             return false;
         ioCaption = EnteredCaption;

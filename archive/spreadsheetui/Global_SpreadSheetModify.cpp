@@ -19,7 +19,6 @@ TGlobal_SpreadSheetModify_Form::TGlobal_SpreadSheetModify_Form(QWidget* parent) 
 {
     SpreadSheetModifyMode = 0;
     setObjectName(QStringLiteral("Global_SpreadSheetModify_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Zellen"));
     auto* layout = new QVBoxLayout(this);
     auto radio = [&](const char* name, const QString& caption) {
@@ -80,9 +79,9 @@ void TGlobal_SpreadSheetModify_Form::BitBtnOKClick()
 
 bool kc::archive::ExecSpreadSheetModify(const QString& iType, int& oMode)
 {
-    Global_SpreadSheetModify_Form = new TGlobal_SpreadSheetModify_Form(QApplication::activeWindow());
-    Global_SpreadSheetModify_Form->LoadType(iType);
-    Global_SpreadSheetModify_Form->exec();
+    RunDialog(Global_SpreadSheetModify_Form, QApplication::activeWindow(), [&](TGlobal_SpreadSheetModify_Form& form) {
+        form.LoadType(iType);
+    });
     if (LastDialogResult != DialogResult::OK)
         return false;
     oMode = SpreadSheetModifyMode;

@@ -1,8 +1,8 @@
 #pragma once
 // The cells dialog of the spreadsheet commands: how cells are inserted or
-// deleted. The caller creates it into Global_SpreadSheetModify_Form, calls
-// LoadType, shows it modally, tests LastDialogResult (0 = confirmed) and
-// reads SpreadSheetModifyMode. The dialog frees itself when it closes.
+// deleted. The caller makes it on the stack into
+// Global_SpreadSheetModify_Form, calls LoadType, runs it modally, tests
+// LastDialogResult (0 = confirmed) and reads SpreadSheetModifyMode.
 #include "platform/forms/Forms.h"
 
 class QPushButton;

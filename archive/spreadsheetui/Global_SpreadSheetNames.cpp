@@ -29,7 +29,6 @@ enum TNamesField { SelNam, SelDel, SelPag, SelTop, SelLef, SelBot, SelRig };
 TGlobal_SpreadSheetNames_Form::TGlobal_SpreadSheetNames_Form(QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(QStringLiteral("Global_SpreadSheetNames_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowTitle(QStringLiteral("Namen festlegen"));
     setMinimumSize(400, 300);
@@ -218,7 +217,7 @@ void TGlobal_SpreadSheetNames_Form::done(int result)
 
 void kc::archive::ExecSpreadSheetNames(TcxSpreadSheetBook* iBook)
 {
-    Global_SpreadSheetNames_Form = new TGlobal_SpreadSheetNames_Form(QApplication::activeWindow());
-    Global_SpreadSheetNames_Form->LoadSpreadSheet(iBook);
-    Global_SpreadSheetNames_Form->exec();
+    RunDialog(Global_SpreadSheetNames_Form, QApplication::activeWindow(), [&](TGlobal_SpreadSheetNames_Form& form) {
+        form.LoadSpreadSheet(iBook);
+    });
 }

@@ -2,8 +2,8 @@
 // The defined-names dialog of the spreadsheet editor: lists the names of a
 // workbook (dxMemNames), defines the name typed for the selection the dialog
 // was opened with (asking before it moves an existing name, whose spelling
-// stays), deletes names and selects a name's area. The dialog frees itself
-// when it closes.
+// stays), deletes names and selects a name's area. It runs modally on the
+// stack.
 #include "archive/spreadsheet/SpreadSheetBook.h"
 #include "platform/forms/Forms.h"
 

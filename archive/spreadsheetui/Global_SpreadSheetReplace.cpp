@@ -105,7 +105,6 @@ int kc::archive::ReplaceInSpreadSheet(TcxSpreadSheetBook* iBook, const QString& 
 TGlobal_SpreadSheetReplace_Form::TGlobal_SpreadSheetReplace_Form(QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(QStringLiteral("Global_SpreadSheetReplace_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Ersetzen"));
     auto* layout = new QVBoxLayout(this);
@@ -190,7 +189,7 @@ void TGlobal_SpreadSheetReplace_Form::done(int result)
 
 void kc::archive::ExecSpreadSheetReplace(TcxSpreadSheetBook* iBook)
 {
-    Global_SpreadSheetReplace_Form = new TGlobal_SpreadSheetReplace_Form(QApplication::activeWindow());
-    Global_SpreadSheetReplace_Form->LoadSpreadSheet(iBook);
-    Global_SpreadSheetReplace_Form->exec();
+    RunDialog(Global_SpreadSheetReplace_Form, QApplication::activeWindow(), [&](TGlobal_SpreadSheetReplace_Form& form) {
+        form.LoadSpreadSheet(iBook);
+    });
 }

@@ -5,7 +5,7 @@
 // names in formulas never do. A cell is written only once its new content
 // has parsed, so a failed replacement leaves it as it was. The search text,
 // the replacement and the option are kept in the settings
-// ("SpreadSheet\FindReplace"). The dialog frees itself when it closes.
+// ("SpreadSheet\FindReplace"). It runs modally on the stack.
 #include "platform/forms/Forms.h"
 
 class QCheckBox;

@@ -46,7 +46,6 @@ protected:
 TGlobal_SpreadSheetSize_Form::TGlobal_SpreadSheetSize_Form(QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(QStringLiteral("Global_SpreadSheetSize_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Zellen"));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout();
@@ -109,9 +108,9 @@ double kc::archive::SpreadSheetSizeFromPoints(bool iCols, int iPoints)
 
 bool kc::archive::ExecSpreadSheetSize(const QString& iCaption, int& ioSize)
 {
-    Global_SpreadSheetSize_Form = new TGlobal_SpreadSheetSize_Form(QApplication::activeWindow());
-    Global_SpreadSheetSize_Form->LoadSize(ioSize, iCaption);
-    Global_SpreadSheetSize_Form->exec();
+    RunDialog(Global_SpreadSheetSize_Form, QApplication::activeWindow(), [&](TGlobal_SpreadSheetSize_Form& form) {
+        form.LoadSize(ioSize, iCaption);
+    });
     if (LastDialogResult != DialogResult::OK)
         return false;
     ioSize = SpreadSheetSizeValue;

@@ -3,8 +3,8 @@
 // height of rows in points (pixels of the sheet). The caller creates it into
 // Global_SpreadSheetSize_Form, calls LoadSize, shows it modally, tests
 // LastDialogResult (0 = confirmed) and reads SpreadSheetSizeValue. A size
-// outside 0 to 10000 gives back the size the dialog was opened with. The
-// dialog frees itself when it closes.
+// outside 0 to 10000 gives back the size the dialog was opened with. It runs
+// modally on the stack.
 #include "platform/forms/Forms.h"
 
 class QLabel;

@@ -76,7 +76,6 @@ void SelectStyleEntry(QComboBox* combo, int entry)
 TSpreadSheetStyleDesigner::TSpreadSheetStyleDesigner(QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(QStringLiteral("SpreadSheetStyleDesigner"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Zellen formatieren"));
     auto* layout = new QVBoxLayout(this);
     PageControl = new QTabWidget(this);
@@ -266,16 +265,15 @@ void kc::archive::ExecSpreadSheetStyleDesigner(TcxSpreadSheetBook* iBook)
     const int page = iBook->ActivePage();
     Sheet::TCellStyle before, after;
     {
-        SpreadSheetStyleDesigner = new TSpreadSheetStyleDesigner(QApplication::activeWindow());
-        SpreadSheetStyleDesigner->LoadStyle(iBook->Book()->CellStyle(page, s.Top, s.Left));
-        // The dialog frees itself when it closes: take its result when OK is pressed.
-        QObject::connect(SpreadSheetStyleDesigner->BitBtnOK, &QPushButton::clicked, SpreadSheetStyleDesigner,
-                         [&before, &after, dialog = SpreadSheetStyleDesigner] {
-                             before = dialog->LoadedStyle();
-                             after = dialog->ChosenStyle();
-                         });
         const int saved = LastDialogResult;
-        SpreadSheetStyleDesigner->exec();
+        RunDialog(SpreadSheetStyleDesigner, QApplication::activeWindow(), [&](TSpreadSheetStyleDesigner& designer) {
+            designer.LoadStyle(iBook->Book()->CellStyle(page, s.Top, s.Left));
+            // Its result is taken when OK is pressed.
+            QObject::connect(designer.BitBtnOK, &QPushButton::clicked, &designer, [&before, &after, &designer] {
+                before = designer.LoadedStyle();
+                after = designer.ChosenStyle();
+            });
+        });
         const bool ok = LastDialogResult == DialogResult::OK;
         LastDialogResult = saved;
         if (!ok || before == after)

@@ -4,7 +4,7 @@
 // protection of the selected cells. It opens on the style of the
 // selection's top-left cell; OK gives every selected cell what was changed
 // in the dialog (what was left alone stays as each cell has it), as one step
-// of the workbook's history. The dialog frees itself when it closes.
+// of the workbook's history. It runs modally on the stack.
 #include "archive/spreadsheet/Workbook.h"
 #include "platform/forms/Forms.h"
 

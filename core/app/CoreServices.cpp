@@ -16,16 +16,15 @@
 #include "core/navigation/Global_NavigationData.h"
 #include "platform/forms/Guard.h"
 
-#include <QPointer>
 #include <QTreeWidget>
 
 namespace {
-// Creates the window into its global instance and shows it modally; it frees
-// itself when it closes.
+// Runs the window modally on the stack (it names itself its global instance
+// while it lives).
 template <class Form> void ShowModal()
 {
-    QPointer<QDialog> form = new Form(Start_Form);
-    form->exec();
+    Form form(Start_Form);
+    form.exec();
 }
 } // namespace
 

@@ -410,7 +410,5 @@ void TFM_FunctionKey_Form::BitBtnOKClick() { close(); }
 
 void ShowFunctionKeyForm()
 {
-    FM_FunctionKey_Form = new TFM_FunctionKey_Form;
-    FM_FunctionKey_Form->exec();
-    delete FM_FunctionKey_Form;
+    RunDialog(FM_FunctionKey_Form, nullptr);
 }

@@ -77,5 +77,5 @@ protected:
 };
 
 extern TFM_FunctionKey_Form* FM_FunctionKey_Form;
-// Creates the overview into FM_FunctionKey_Form, shows it modally and frees it.
+// Runs the overview modally on the stack, into FM_FunctionKey_Form.
 void ShowFunctionKeyForm();

@@ -27,7 +27,6 @@ constexpr int Margin = 12;
 TFM_Info1_Form::TFM_Info1_Form(QWidget* parent) : TInfoForm(parent)
 {
     setObjectName(QStringLiteral("FM_Info1_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Infos"));
     constexpr int width = 432;
     constexpr int bannerHeight = 104;
@@ -124,6 +123,5 @@ void TFM_Info1_Form::LabelMailClick()
 
 void ShowInfo1Form()
 {
-    FM_Info1_Form = new TFM_Info1_Form(QApplication::activeWindow());
-    FM_Info1_Form->exec();
+    RunDialog(FM_Info1_Form, QApplication::activeWindow());
 }

@@ -34,6 +34,5 @@ public:
 };
 
 extern TFM_Info1_Form* FM_Info1_Form;
-// Creates the about box into FM_Info1_Form and shows it modally; it frees
-// itself when it closes.
+// Runs the about box modally on the stack, into FM_Info1_Form.
 void ShowInfo1Form();

@@ -32,7 +32,6 @@ QString MemoryInKilobytes(qint64 bytes)
 TFM_Info2_Form::TFM_Info2_Form(QWidget* parent) : TInfoForm(parent)
 {
     setObjectName(QStringLiteral("FM_Info2_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Weitere Infos"));
 
     LabelApplication = InfoLabel(this, "LabelApplication", QString(), Margin, Margin, true);
@@ -151,6 +150,5 @@ void TFM_Info2_Form::BitBtnOKClick() { close(); }
 
 void ShowInfo2Form()
 {
-    FM_Info2_Form = new TFM_Info2_Form(QApplication::activeWindow());
-    FM_Info2_Form->exec();
+    RunDialog(FM_Info2_Form, QApplication::activeWindow());
 }

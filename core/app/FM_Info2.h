@@ -52,6 +52,5 @@ private:
 };
 
 extern TFM_Info2_Form* FM_Info2_Form;
-// Creates the system information into FM_Info2_Form and shows it modally;
-// it frees itself when it closes.
+// Runs the system information modally on the stack, into FM_Info2_Form.
 void ShowInfo2Form();

@@ -13,7 +13,6 @@ TFM_Test_Form* FM_Test_Form = nullptr;
 TFM_Test_Form::TFM_Test_Form(QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(QStringLiteral("FM_Test_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Test"));
     resize(783, 526);
     Button1 = new QPushButton(QStringLiteral("Button1"), this);
@@ -40,6 +39,5 @@ void TFM_Test_Form::Button1Click() { Services::Attributes().SetAddressDateToday(
 
 void ShowTestForm()
 {
-    FM_Test_Form = new TFM_Test_Form(QApplication::activeWindow());
-    FM_Test_Form->exec();
+    RunDialog(FM_Test_Form, QApplication::activeWindow());
 }

@@ -19,6 +19,5 @@ public:
 };
 
 extern TFM_Test_Form* FM_Test_Form;
-// Creates the test window into FM_Test_Form and shows it modally; it frees
-// itself when it closes.
+// Runs the test window modally on the stack, into FM_Test_Form.
 void ShowTestForm();

@@ -29,7 +29,6 @@ const QString NoValue = QStringLiteral("--");
 TFM_Update_Form::TFM_Update_Form(QWidget* parent) : TInfoForm(parent)
 {
     setObjectName(QStringLiteral("FM_Update_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Nach neueren Versionen suchen"));
     constexpr int width = 296;
     constexpr int height = 328;
@@ -218,6 +217,5 @@ void TFM_Update_Form::BitBtnOKClick() { close(); }
 
 void ShowUpdateForm()
 {
-    FM_Update_Form = new TFM_Update_Form(QApplication::activeWindow());
-    FM_Update_Form->exec();
+    RunDialog(FM_Update_Form, QApplication::activeWindow());
 }

@@ -66,6 +66,5 @@ private:
 };
 
 extern TFM_Update_Form* FM_Update_Form;
-// Creates the update check into FM_Update_Form and shows it modally; it
-// frees itself when it closes.
+// Runs the update check modally on the stack, into FM_Update_Form.
 void ShowUpdateForm();

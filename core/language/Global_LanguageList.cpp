@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -134,12 +133,11 @@ void LoadLanguageFile(bool iAllowChoice)
         QStringList header;
         SplitTabString(lines.first(), header);
         if (std::any_of(header.begin(), header.end(), NamesLanguage)) {
-            QPointer<TGlobal_LanguageList_Form> form = new TGlobal_LanguageList_Form;
+            TGlobal_LanguageList_Form form;
             for (int i = 0; i < header.size(); ++i)
-                form->AddLanguage(i, header.at(i));
-            form->FinishLanguage();
-            form->exec();
-            delete form.data();
+                form.AddLanguage(i, header.at(i));
+            form.FinishLanguage();
+            form.exec();
         }
         lines.removeFirst();
     }
@@ -223,11 +221,10 @@ void SetStandardTexts()
 
 // ------------------------------------------------------------ the choice window
 
-TGlobal_LanguageList_Form::TGlobal_LanguageList_Form(QWidget* parent) : QDialog(parent)
+TGlobal_LanguageList_Form::TGlobal_LanguageList_Form(QWidget* parent) : TDialogBase(parent)
 {
     Global_LanguageList_Form = this;
     setObjectName(QStringLiteral("Global_LanguageList_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ProductName);
     setWindowIcon(QApplication::windowIcon());
     setFixedSize(360, 240);

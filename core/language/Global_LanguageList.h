@@ -6,6 +6,8 @@
 // line names the languages (fields holding "[LANGUAGE]"), the user picks one
 // in a small choice window at every start; the window remembers the last
 // choice in "Forms\Global_LanguageList_Form" "LastLanguage".
+#include "platform/forms/DialogBase.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -50,7 +52,7 @@ void SetStandardTexts();
 // The language choice: one row per language of the file's header, in name
 // order. Enter, F8, the OK button, a double click on a row and the close box
 // all take the current row; there is no cancel.
-class TGlobal_LanguageList_Form : public QDialog {
+class TGlobal_LanguageList_Form : public TDialogBase {
     Q_OBJECT
 public:
     explicit TGlobal_LanguageList_Form(QWidget* parent = nullptr);

@@ -12,11 +12,10 @@
 #include <QVBoxLayout>
 
 TLanguageToolForm::TLanguageToolForm(const QString& iName, const QString& iCaption, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+    : TDialogBase(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                           | Qt::WindowCloseButtonHint)
 {
     setObjectName(iName);
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(iCaption);
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
     setSizeGripEnabled(true);

@@ -10,6 +10,8 @@
 // These windows serve whoever writes a translation file: they do not pass
 // through the translation walk, and their texts and notices stay German in
 // every language.
+#include "platform/forms/DialogBase.h"
+
 #include <QDialog>
 
 class QBoxLayout;
@@ -17,7 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 
-class TLanguageToolForm : public QDialog {
+class TLanguageToolForm : public TDialogBase {
     Q_OBJECT
 public:
     QPushButton* BitBtnCancel;

@@ -17,7 +17,6 @@ TGlobal_Caption_Form::TGlobal_Caption_Form(QWidget* parent) : TDialogForm(parent
 {
     EnteredCaption.clear();
     setObjectName(QStringLiteral("Global_Caption_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Bezeichnung"));
     setFixedSize(280, 72);
 

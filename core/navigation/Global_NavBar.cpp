@@ -237,8 +237,7 @@ QTreeWidgetItem* AskedGroup()
 bool EditGroupCaption(const QString& caption)
 {
     NavBarGroupCaption = caption;
-    Global_NavBarEdit_Form = new TGlobal_NavBarEdit_Form(QApplication::activeWindow());
-    Global_NavBarEdit_Form->exec();
+    RunDialog(Global_NavBarEdit_Form, QApplication::activeWindow());
     return LastDialogResult == DialogResult::OK && !NavBarGroupCaption.isEmpty();
 }
 

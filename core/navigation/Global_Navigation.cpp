@@ -28,7 +28,6 @@ constexpr int RowRole = Qt::UserRole;
 TGlobal_Navigation_Form::TGlobal_Navigation_Form(QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(QStringLiteral("Global_Navigation_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Öffnen"));
     setWindowIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     resize(296, 328);
@@ -195,8 +194,7 @@ void TGlobal_Navigation_Form::keyPressEvent(QKeyEvent* event)
 
 QString ShowNavigationDialog()
 {
-    Global_Navigation_Form = new TGlobal_Navigation_Form(QApplication::activeWindow());
-    Global_Navigation_Form->exec();
+    RunDialog(Global_Navigation_Form, QApplication::activeWindow());
     if (LastDialogResult != DialogResult::OK || !Global_NavigationData_Form)
         return QString();
     return Global_NavigationData_Form->dxMemNavigation->FieldByName(QStringLiteral("CustomData"))->AsString();

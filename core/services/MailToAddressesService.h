@@ -24,7 +24,7 @@ class MailToAddressesService {
 public:
     virtual ~MailToAddressesService() = default;
     // The window with the addresses (one row per address number, in the
-    // order given), modal; it frees itself when closed.
+    // order given), modal.
     virtual void ShowMailToAddresses(QWidget* iParent, const QList<TMailListAddress>& iAddresses) = 0;
 };
 

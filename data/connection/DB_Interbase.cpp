@@ -305,6 +305,13 @@ const QStringList& TDB_Interbase_Form::CodeTableNames()
     return names;
 }
 
+void TDB_Interbase_Form::ApplyCodeTableLooks(TDataSet* ioDataSet, const QString& iTable)
+{
+    for (const TCodeTableDef& def : CodeTableDefs())
+        if (iTable.compare(QLatin1String(def.Name), Qt::CaseInsensitive) == 0)
+            ApplyLooks(ioDataSet, def.Fields);
+}
+
 void TDB_Interbase_Form::SetConnection(IBDatabase* database, IBTransaction* transaction)
 {
     m_database = database;

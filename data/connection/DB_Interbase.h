@@ -94,6 +94,9 @@ public:
     // The 34 code tables' names in the order they are opened and registered
     // for events.
     static const QStringList& CodeTableNames();
+    // Gives the open dataset's fields the captions and formats of the code
+    // table's columns (a query over the table shows them as the table does).
+    static void ApplyCodeTableLooks(TDataSet* ioDataSet, const QString& iTable);
 
     // The connection every component works on: the module's own database and
     // transaction unless another connection was set (tests, tools).

@@ -71,17 +71,6 @@ void EndProgram()
 
 bool IsEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
-// Runs the dialog modally as the global instance and frees it.
-template <class Form>
-void RunDialog(Form*& instance, Form* form)
-{
-    instance = form;
-    form->exec();
-    if (instance == form)
-        instance = nullptr;
-    delete form;
-}
-
 // What the user reads when a tenant does not open.
 QString TenantErrorText(const std::exception& e)
 {
@@ -128,16 +117,15 @@ void CloseTenantData()
 
 void ShowTenantDialogIn(bool startMode)
 {
-    auto* form = new TDB_MANDAT_Form(Start_Form);
+    TDB_MANDAT_Form form(Start_Form);
     if (startMode)
-        form->SetStartMode();
-    DB_MANDAT_Form = form;
+        form.SetStartMode();
+    DB_MANDAT_Form = &form;
     // Hiding the dialog while the tenant opens ends its modal loop; after an
     // error there the user chooses again, unless the program is ending.
     do
-        form->exec();
-    while (!form->Closed() && !QuitRequested);
-    delete form;
+        form.exec();
+    while (!form.Closed() && !QuitRequested);
 }
 
 } // namespace
@@ -351,7 +339,7 @@ void TDB_MANDAT_Form::ButtonNewClick()
         return;
     const QVariant remembered = tenants->IsEmpty() ? QVariant() : tenants->FieldByName(Mandat)->Value();
     tenants->Insert();
-    RunDialog(ST_MANDAT_Form, new TST_MANDAT_Form(this));
+    RunDialog(ST_MANDAT_Form, this);
     if (LastDialogResult == DialogResult::Cancelled) {
         if (remembered.isValid())
             tenants->Locate(Mandat, remembered);
@@ -380,7 +368,7 @@ void TDB_MANDAT_Form::ButtonEditClick()
     if (tenants->IsEmpty())
         return;
     tenants->Edit();
-    RunDialog(ST_MANDAT_Form, new TST_MANDAT_Form(this));
+    RunDialog(ST_MANDAT_Form, this);
 }
 
 void TDB_MANDAT_Form::ButtonDeleteClick()

@@ -310,17 +310,13 @@ bool EditMailAccount(TDataSource* iDataSource, bool iDoInsert)
     TDataSet* ds = iDataSource ? iDataSource->DataSet() : nullptr;
     if (!ds || !ds->Active() || (!iDoInsert && ds->IsEmpty()))
         return false;
-    auto* form = new TGlobal_MailAccount_Form(QApplication::activeWindow());
-    Global_MailAccount_Form = form;
     try {
-        form->LoadAccount(iDataSource, iDoInsert);
-        form->exec();
+        RunDialog(Global_MailAccount_Form, QApplication::activeWindow(),
+                  [&](TGlobal_MailAccount_Form& form) { form.LoadAccount(iDataSource, iDoInsert); });
     } catch (...) {
         if (ds->Editing())
             ds->Cancel();
-        delete form;
         throw;
     }
-    delete form;
     return LastDialogResult == DialogResult::OK;
 }

@@ -107,7 +107,8 @@ TGlobal_User_Form::TGlobal_User_Form(QWidget* parent) : TForm(parent)
     AdvFunctionPanel->setObjectName(QStringLiteral("AdvFunctionPanel"));
     outer->addWidget(AdvFunctionPanel);
     TGlobal_Layout_Form::SetFormStyle(this);
-    SetCaption(ProductName);
+    // The main window's header names the working window.
+    SetCaption(QStringLiteral("Benutzer"));
     AdvFunctionPanel->SetHeaderColor(ColorDark);
     AdvFunctionPanel->SetLineColor(ColorDark);
     AdvFunctionPanel->SetColor(ColorLight);

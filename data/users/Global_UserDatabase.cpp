@@ -275,8 +275,6 @@ void TGlobal_UserDatabase_Form::done(int result)
 
 void ShowUserDatabaseRights(const QString& user)
 {
-    auto form = std::make_unique<TGlobal_UserDatabase_Form>(QApplication::activeWindow());
-    Global_UserDatabase_Form = form.get();
-    form->LoadUserPermisson(user);
-    form->exec();
+    RunDialog(Global_UserDatabase_Form, QApplication::activeWindow(),
+              [&](TGlobal_UserDatabase_Form& form) { form.LoadUserPermisson(user); });
 }

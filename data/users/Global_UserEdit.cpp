@@ -123,16 +123,8 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength)
 
 void ShowUserEdit(const QString& iUserName)
 {
-    auto* form = new TGlobal_UserEdit_Form(QApplication::activeWindow());
-    Global_UserEdit_Form = form;
-    try {
-        form->AddOrModifyUser(iUserName);
-        form->exec();
-    } catch (...) {
-        delete form;
-        throw;
-    }
-    delete form;
+    RunDialog(Global_UserEdit_Form, QApplication::activeWindow(),
+              [&](TGlobal_UserEdit_Form& form) { form.AddOrModifyUser(iUserName); });
 }
 
 // ------------------------------------------------------------ creation

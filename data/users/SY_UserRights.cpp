@@ -328,9 +328,8 @@ void TSY_UserRights_Form::done(int result)
 void ShowUserRights(const QString& iUserName, const QString& iFirstName, const QString& iLastName,
                     const QString& iMiddleName)
 {
-    auto* form = new TSY_UserRights_Form(iUserName, iFirstName, iLastName, iMiddleName, Start_Form);
-    SY_UserRights_Form = form;
-    RightsForm = form;
-    form->exec();
-    delete form;
+    TSY_UserRights_Form form(iUserName, iFirstName, iLastName, iMiddleName, Start_Form);
+    SY_UserRights_Form = &form;
+    RightsForm = &form;
+    form.exec();
 }

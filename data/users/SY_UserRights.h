@@ -71,7 +71,7 @@ private:
 
 extern TSY_UserRights_Form* SY_UserRights_Form;
 
-// Shows the rights editor for the account modally and frees it when it
-// closes (the user list calls it with the row it shows).
+// Runs the rights editor for the account modally on the stack (the user
+// list calls it with the row it shows).
 void ShowUserRights(const QString& iUserName, const QString& iFirstName, const QString& iLastName,
                     const QString& iMiddleName);

@@ -127,9 +127,7 @@ TEM_AddAddress_Form::TEM_AddAddress_Form(QWidget* parent)
         connect(view, &QWidget::customContextMenuRequested, this, [this] { PopupGrid->popup(QCursor::pos()); });
     }
     connect(editFields, &QAction::triggered, this, Guarded([this] {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(ActiveSourceView());
-        Global_EditFields_Form->exec();
+        ShowFieldsDialog(ActiveSourceView(), this);
     }));
     connect(editRecord, &QAction::triggered, this, Guarded([this] { EditRecordClick(); }));
 
@@ -465,9 +463,7 @@ void TEM_AddAddress_Form::keyPressEvent(QKeyEvent* event)
 
 void TEM_AddAddress_Form::EditRecordClick()
 {
-    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-    Global_EditRecord_Form->LoadGridView(ActiveSourceView());
-    Global_EditRecord_Form->exec();
+    ShowRecordDialog(ActiveSourceView(), this);
 }
 
 void TEM_AddAddress_Form::done(int r)

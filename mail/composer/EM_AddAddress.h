@@ -4,7 +4,7 @@
 // program's users ("Interne Adressen") on the left, searchable by name; the
 // lists To, CC and BCC on the right. Entries move by the buttons, a double
 // click or dragging; "OK" hands the three lists over in PickedTo, PickedCC
-// and PickedBCC. Made on the heap, shown modally, frees itself.
+// and PickedBCC. Made on the stack and run modally.
 #include "mail/composer/EM_AddAddressData.h"
 #include "mail/composer/EM_RecipientSource.h"
 

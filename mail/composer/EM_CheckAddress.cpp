@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -65,12 +64,10 @@ QString CheckAddressEntries(const QString& iText, const std::function<int(const 
 int ResolveAddressName(QWidget* iParent, const QString& iName, QString& oChecked)
 {
     CheckedAddress.clear();
-    QPointer<TEM_CheckAddress_Form> dialog = new TEM_CheckAddress_Form(iParent);
-    dialog->LoadName(iName);
-    if (LastDialogResult != DialogResult::OK && dialog)
-        dialog->exec();
-    if (dialog)
-        dialog->deleteLater();
+    TEM_CheckAddress_Form dialog(iParent);
+    dialog.LoadName(iName);
+    if (LastDialogResult != DialogResult::OK)
+        dialog.exec();
     oChecked = CheckedAddress;
     return LastDialogResult;
 }

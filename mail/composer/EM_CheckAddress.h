@@ -4,7 +4,7 @@
 // ("Interne Adressen"). The only candidate is taken at once (LoadName
 // closes the dialog with LastDialogResult 0 before it is shown); otherwise
 // the user chooses ("OK", 0), skips ("Überspringen", 4) or cancels (1).
-// Made on the heap, frees itself when it closes.
+// Made on the stack and run modally.
 #include "mail/composer/EM_RecipientSource.h"
 
 #include <functional>

@@ -1090,9 +1090,9 @@ void TEM_MailEdit_Form::SpellCheckClick()
 
 void TEM_MailEdit_Form::AddAddressClick(TMailSend iList)
 {
-    auto* picker = new TEM_AddAddress_Form(this);
-    picker->LoadAddress(EditTo->text(), EditCC->text(), EditBCC->text(), iList);
-    picker->exec();
+    TEM_AddAddress_Form picker(this);
+    picker.LoadAddress(EditTo->text(), EditCC->text(), EditBCC->text(), iList);
+    picker.exec();
     if (LastDialogResult != DialogResult::OK)
         return;
     EditTo->setText(PickedTo);
@@ -1225,8 +1225,8 @@ void TEM_MailEdit_Form::SendClick()
 {
     SendTypeChoice = 0;
     if (SettingMailAskDocument) {
-        auto* dialog = new TEM_SendType_Form(this);
-        dialog->exec();
+        TEM_SendType_Form dialog(this);
+        dialog.exec();
         if (LastDialogResult != 0)
             return;
     }

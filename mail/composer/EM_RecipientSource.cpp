@@ -25,7 +25,6 @@
 TEM_RecipientSource_Form::TEM_RecipientSource_Form(const QString& iName, const QString& iSection, QWidget* parent)
     : TDialogForm(parent), Section(iSection)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(iName);
     setWindowTitle(QStringLiteral("E-Mail Adressen auswählen"));
 }

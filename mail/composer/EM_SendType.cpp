@@ -7,7 +7,6 @@ int SendTypeChoice = 0;
 
 TEM_SendType_Form::TEM_SendType_Form(QWidget* parent) : TValueDialog(QStringLiteral("EM_SendType_Form"), parent)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Senden"));
     RadioNormal = new QRadioButton(QStringLiteral("Normal"), this);
     RadioNormal->setObjectName(QStringLiteral("RadioNormal"));

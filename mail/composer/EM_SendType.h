@@ -2,8 +2,7 @@
 // The question "Senden" before a mail is sent, when the settings ask for it:
 // only send ("Normal"), or also file it as a document, plainly or
 // confidentially. Shown modally; when LastDialogResult is 0, SendTypeChoice
-// holds the choice (0, 1, 2). Enter and F8 press "OK", Escape "Abbrechen";
-// the dialog frees itself when it closes.
+// holds the choice (0, 1, 2). Enter and F8 press "OK", Escape "Abbrechen".
 #include "toolkit/edit/ValueDialog.h"
 
 class QRadioButton;

@@ -18,7 +18,6 @@ TEM_MailPass_Form* EM_MailPass_Form = nullptr;
 TEM_MailPass_Form::TEM_MailPass_Form(QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(QStringLiteral("EM_MailPass_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Passwort"));
     setFixedSize(300, 128);
 

@@ -4,8 +4,7 @@
 // typed text in TypedMailPassword and sets LastDialogResult to 0; with
 // "Passwort speichern" ticked the password also goes to the desktop's
 // secret store for the account, so that later runs need no prompt.
-// "Abbrechen" (Escape) skips the account. The dialog frees itself when it
-// closes.
+// "Abbrechen" (Escape) skips the account. It runs modally on the stack.
 #include "platform/forms/Forms.h"
 
 class QCheckBox;

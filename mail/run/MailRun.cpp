@@ -353,11 +353,11 @@ std::vector<TMailAccount> LoadMailAccounts(IBTransaction* iTransaction, const QS
 
 std::optional<QString> AskMailPassword(const TMailAccount& iAccount)
 {
-    auto* form = new TEM_MailPass_Form(QApplication::activeWindow());
-    form->LoadAccount(iAccount.CAPTIO);
-    form->SetSecretAccount(iAccount.SYSUSR, iAccount.EMANUM);
+    TEM_MailPass_Form form(QApplication::activeWindow());
+    form.LoadAccount(iAccount.CAPTIO);
+    form.SetSecretAccount(iAccount.SYSUSR, iAccount.EMANUM);
     TypedMailPassword.clear();
-    form->exec();
+    form.exec();
     if (LastDialogResult == 0)
         return TypedMailPassword;
     return std::nullopt;

@@ -19,7 +19,6 @@ TEM_FolderName_Form* EM_FolderName_Form = nullptr;
 TEM_FolderName_Form::TEM_FolderName_Form(QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(QStringLiteral("EM_FolderName_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Ordner"));
     setFixedSize(300, 100);
     SelectedFolderName.clear();

@@ -1,9 +1,9 @@
 #pragma once
 // The name dialog of a mail folder ("Ordner"): a new folder's name and
 // whether it goes to the top level, or the new name of a folder. The caller
-// creates it into EM_FolderName_Form, calls LoadFolderName, shows it modally
-// and reads LastDialogResult (0 = OK), SelectedFolderName and
-// SelectedFolderTop. The dialog frees itself when it closes.
+// makes it on the stack into EM_FolderName_Form, calls LoadFolderName, runs
+// it modally and reads LastDialogResult (0 = OK), SelectedFolderName and
+// SelectedFolderTop.
 #include "platform/forms/Forms.h"
 
 class QCheckBox;

@@ -260,9 +260,9 @@ int SetLocalMailsUnread(const TMailListArray& iMailList)
 
 bool AskMailColor(int iEMACOL, int& oColor)
 {
-    Global_Color_Form = new TGlobal_Color_Form(QApplication::activeWindow());
-    Global_Color_Form->LoadColor(iEMACOL == 0 ? clRed : TColor(iEMACOL));
-    Global_Color_Form->exec();
+    RunDialog(Global_Color_Form, QApplication::activeWindow(), [&](TGlobal_Color_Form& form) {
+        form.LoadColor(iEMACOL == 0 ? clRed : TColor(iEMACOL));
+    });
     if (LastDialogResult != DialogResult::OK)
         return false;
     oColor = int(SelectedColor);
@@ -271,9 +271,9 @@ bool AskMailColor(int iEMACOL, int& oColor)
 
 bool AskMailRating(int iEMABEW, int& oStars)
 {
-    Global_Star_Form = new TGlobal_Star_Form(QApplication::activeWindow());
-    Global_Star_Form->LoadStar(iEMABEW);
-    Global_Star_Form->exec();
+    RunDialog(Global_Star_Form, QApplication::activeWindow(), [&](TGlobal_Star_Form& form) {
+        form.LoadStar(iEMABEW);
+    });
     if (LastDialogResult != DialogResult::OK)
         return false;
     oStars = SelectedStar;

@@ -490,12 +490,7 @@ void TEM_MailList_Form::BuildMenus()
 
     menu(PopupReport, "PopupReport");
     auto report = [this](bool iLoad) {
-        Global_Report_Form = new TGlobal_Report_Form(this);
-        if (iLoad)
-            Global_Report_Form->InitLoad(objectName(), {GridMailView});
-        else
-            Global_Report_Form->InitSave(objectName(), {GridMailView});
-        Global_Report_Form->exec();
+        ShowReportDialog(this, iLoad, objectName(), {GridMailView});
     };
     connect(AddMenuItem(PopupReport, "PopupReportOpen", "Öffnen"), &QAction::triggered, this,
             Guarded([report] { report(true); }));
@@ -1319,9 +1314,7 @@ void TEM_MailList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         }
         LoadMailFolder(true, true);
     } else if (is("EditFields")) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(GridMailView);
-        Global_EditFields_Form->exec();
+        ShowFieldsDialog(GridMailView, this);
     } else if (is("Preview")) {
         PopupPreview->popup(QCursor::pos());
     } else if (is("Group")) {
@@ -1333,9 +1326,7 @@ void TEM_MailList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (is("ShowRecord")) {
         if (!HasFocusedMail())
             return;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadGridView(GridMailView);
-        Global_EditRecord_Form->exec();
+        ShowRecordDialog(GridMailView, this);
     } else if (is("Find")) {
         ToggleFindPanel();
     } else if (is("New")) {
@@ -1505,9 +1496,9 @@ void TEM_MailList_Form::CreateFolder()
     if (const int emanum = CurrentFolderValue("EMANUM").toInt(); emanum != 0) {
         const QString path = CurrentFolderValue("FOLPAT").toString().trimmed();
         const TFlagGuard loading(iInLoadMail);
-        EM_FolderName_Form = new TEM_FolderName_Form(this);
-        EM_FolderName_Form->LoadFolderName(QString());
-        EM_FolderName_Form->exec();
+        RunDialog(EM_FolderName_Form, this, [&](TEM_FolderName_Form& form) {
+            form.LoadFolderName(QString());
+        });
         if (LastDialogResult == DialogResult::OK && UN_MailIMAP_Form)
             UN_MailIMAP_Form->CreateMailBox(emanum, SelectedFolderTop ? QString() : path, SelectedFolderName);
         LoadMailFolder(false, false);
@@ -1520,9 +1511,9 @@ void TEM_MailList_Form::CreateFolder()
         return;
     }
     const TFlagGuard loading(iInLoadMail);
-    EM_FolderName_Form = new TEM_FolderName_Form(this);
-    EM_FolderName_Form->LoadFolderName(QString());
-    EM_FolderName_Form->exec();
+    RunDialog(EM_FolderName_Form, this, [&](TEM_FolderName_Form& form) {
+        form.LoadFolderName(QString());
+    });
     if (LastDialogResult != DialogResult::OK)
         return;
     UN_MailLocal_Form->InsertFolder(0, UN_MailLocal_Form->GetNextUserIDENTI(),
@@ -1543,9 +1534,9 @@ void TEM_MailList_Form::EditFolder()
         const QString last = CurrentFolderValue("FOLCAP").toString();
         if (path.isEmpty() || !path.endsWith(last))
             return;
-        EM_FolderName_Form = new TEM_FolderName_Form(this);
-        EM_FolderName_Form->LoadFolderName(last);
-        EM_FolderName_Form->exec();
+        RunDialog(EM_FolderName_Form, this, [&](TEM_FolderName_Form& form) {
+            form.LoadFolderName(last);
+        });
         if (LastDialogResult == DialogResult::OK && UN_MailIMAP_Form && SelectedFolderName != last)
             UN_MailIMAP_Form->EditMailBox(emanum, path, path.chopped(last.size()) + SelectedFolderName);
         LoadMailFolder(false, false);
@@ -1556,9 +1547,9 @@ void TEM_MailList_Form::EditFolder()
         ShowMessage(TranslateFormat(QStringLiteral("\"%s\" kann nicht geändert werden."), {caption}));
         return;
     }
-    EM_FolderName_Form = new TEM_FolderName_Form(this);
-    EM_FolderName_Form->LoadFolderName(caption);
-    EM_FolderName_Form->exec();
+    RunDialog(EM_FolderName_Form, this, [&](TEM_FolderName_Form& form) {
+        form.LoadFolderName(caption);
+    });
     if (LastDialogResult != DialogResult::OK)
         return;
     iMemFolder->Edit();

@@ -71,7 +71,6 @@ bool IsMailPictureName(const QString& iName) { return !PictureFormat(iName).isEm
 TEM_MailPicture_Form::TEM_MailPicture_Form(QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(QStringLiteral("EM_MailPicture_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setWindowTitle(QStringLiteral("Bild anzeigen"));
     setMinimumSize(408, 208);
@@ -318,8 +317,8 @@ void TEM_MailPicture_Form::done(int r)
 void InstallMailPictureViewer()
 {
     ShowAttachmentPictures = [](const TMailMessage& iMessage, QObject* iGridView) {
-        EM_MailPicture_Form = new TEM_MailPicture_Form(QApplication::activeWindow());
-        EM_MailPicture_Form->LoadMessage(iMessage, qobject_cast<TGridTableView*>(iGridView));
-        EM_MailPicture_Form->exec();
+        RunDialog(EM_MailPicture_Form, QApplication::activeWindow(), [&](TEM_MailPicture_Form& form) {
+            form.LoadMessage(iMessage, qobject_cast<TGridTableView*>(iGridView));
+        });
     };
 }

@@ -8,9 +8,8 @@
 // the picture's own size and the window's ("Stretch", stored with the
 // window's size).
 //
-// Calling protocol: create into EM_MailPicture_Form, call LoadMessage, show
-// modally; the window frees itself when it closes. The message must live
-// while the window is shown.
+// Calling protocol: made on the stack into EM_MailPicture_Form, LoadMessage,
+// run modally. The message must live while the window is shown.
 #include "platform/forms/Forms.h"
 
 #include <QImage>

@@ -242,10 +242,9 @@ void TEM_Rules_Form::DeleteRules()
 void TEM_Rules_Form::InsertFromAddresses()
 {
     dxMemRules->CheckBrowseMode();
-    // The chooser frees itself when it closes.
-    auto* dialog = new TCL_AddAddress_Form(this);
-    dialog->LoadAddressMailRule(dxMemRules);
-    dialog->exec();
+    TCL_AddAddress_Form dialog(this);
+    dialog.LoadAddressMailRule(dxMemRules);
+    dialog.exec();
 }
 
 void TEM_Rules_Form::ButtonOKClick()

@@ -77,5 +77,5 @@ private:
     bool m_closed = false;
 };
 
-// The editor over the store's rules, modal; it is freed when it closes.
+// The editor over the store's rules, run modally on the stack.
 void ShowMailRules(QWidget* iParent);

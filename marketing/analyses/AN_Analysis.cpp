@@ -645,9 +645,7 @@ void TAN_AnalysisForm::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         if (Global_Export_Form)
             Global_Export_Form->ExportChart(ActiveChart()->View(), PrintTitle());
     } else if (chartPage && iAnchor == QLatin1String("EditFields")) {
-        Global_EditChart_Form = new TGlobal_EditChart_Form(this);
-        Global_EditChart_Form->LoadChart(ActiveChart());
-        Global_EditChart_Form->exec();
+        ShowEditChartDialog(ActiveChart(), this);
     } else {
         if ((iAnchor == QLatin1String("ShowRecord") || iAnchor == QLatin1String("Find")) && TabData)
             PageControl->setCurrentWidget(TabData);

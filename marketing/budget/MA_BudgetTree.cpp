@@ -82,14 +82,12 @@ QList<int> ChooseBudgetCodes(QWidget* iParent, int iLevel)
     if (!dialog || !DB_Interbase_Form)
         return {};
     QPointer<QDialog> form;
-    Global_Select_Form = new TGlobal_Select_Form(iParent);
-    Global_Select_Form->LoadGrid([dialog](QWidget* p) { return new TST_CodeTable_Form(*dialog, p); }, &form,
-                                 DB_Interbase_Form->DataSourceOf(QLatin1String(codes->Table)),
-                                 QLatin1String(codes->NumberField), QString(), QLatin1String(codes->TextField),
-                                 QString(), QString(), QString(), false, false, true);
-    Global_Select_Form->exec();
-    delete Global_Select_Form;
-    Global_Select_Form = nullptr;
+    RunDialog(Global_Select_Form, iParent, [&](TGlobal_Select_Form& select) {
+        select.LoadGrid([dialog](QWidget* p) { return std::make_unique<TST_CodeTable_Form>(*dialog, p); }, &form,
+                        DB_Interbase_Form->DataSourceOf(QLatin1String(codes->Table)),
+                        QLatin1String(codes->NumberField), QString(), QLatin1String(codes->TextField), QString(),
+                        QString(), QString(), false, false, true);
+    });
     QList<int> chosen;
     if (LastDialogResult != DialogResult::OK)
         return chosen;
@@ -281,9 +279,7 @@ void TMA_BudgetTree_Form::BuildMasterData()
     PopupMasterData->addSeparator();
     connect(AddListMenuItem(PopupMasterData, "PopupEditFields", "Ansicht anpassen"), &QAction::triggered, this,
             Guarded([this] {
-                Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-                Global_EditFields_Form->LoadGridView(ActiveMasterView());
-                Global_EditFields_Form->exec();
+                ShowFieldsDialog(ActiveMasterView(), this);
             }));
     connect(AddListMenuItem(PopupMasterData, "PopupShowRecord", "Datensatz zeigen"), &QAction::triggered, this,
             Guarded([this] { AdvFunctionPanelAnchorClick(QStringLiteral("ShowRecord")); }));
@@ -559,9 +555,7 @@ void TMA_BudgetTree_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         TDataSet* ds = view && view->DataSource() ? view->DataSource()->DataSet() : nullptr;
         if (!ds || !ds->Active() || ds->IsEmpty())
             return;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadGridView(view);
-        Global_EditRecord_Form->exec();
+        ShowRecordDialog(view, this);
     } else if (iAnchor == QLatin1String("Find")) {
         if (T_MA00051->Active())
             ShowFindDialog(T_MA00051, {QStringLiteral("BUDTXT")}, QStringLiteral("BUDTXT"), this);

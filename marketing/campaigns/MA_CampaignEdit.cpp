@@ -240,9 +240,7 @@ QWidget* TMA_CampaignEdit_Form::BuildCampaignTab()
             QAction* adjust = menu.addAction(TranslateText(QStringLiteral("Anpassen")));
             if (menu.exec(chart->mapToGlobal(pos)) == adjust)
                 RunGuarded([this, chart] {
-                    TGlobal_EditChart_Form dialog(this);
-                    dialog.LoadChart(chart);
-                    dialog.exec();
+                    ShowEditChartDialog(chart, this);
                 });
         });
         chartGrid->addWidget(chart, index / 2, index % 2);
@@ -509,10 +507,8 @@ void TMA_CampaignEdit_Form::BuildWindow()
     connect(PopupInfo, &QAction::triggered, this, Guarded([this] {
         RunSubWindow(
             [this] {
-                TGlobal_Info_Form info(this);
-                if (info.LoadInfo(QStringLiteral("T_MA00031"), QStringLiteral("T_MA00030"), QStringLiteral("KAMNUM"),
-                                  ActiveNumber()))
-                    info.exec();
+                ShowInfoWindow(this, QStringLiteral("T_MA00031"), QStringLiteral("T_MA00030"), QStringLiteral("KAMNUM"),
+                               ActiveNumber());
             },
             false);
     }));

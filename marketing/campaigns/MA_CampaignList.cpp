@@ -191,9 +191,8 @@ void TMA_CampaignList_Form::BuildExtras()
         LastDialogResult = DialogResult::Cancelled;
     });
     item("PopupInfo", "Notizen/Bilder", [this](int iKAMNUM) {
-        TGlobal_Info_Form info(this);
-        if (info.LoadInfo(QStringLiteral("T_MA00031"), QStringLiteral("T_MA00030"), QStringLiteral("KAMNUM"), iKAMNUM))
-            info.exec();
+        ShowInfoWindow(this, QStringLiteral("T_MA00031"), QStringLiteral("T_MA00030"), QStringLiteral("KAMNUM"),
+                       iKAMNUM);
     });
     item("PopupHistory", "Historie", [this](int iKAMNUM) {
         Services::Archive().ShowHistory(this, CurrentKAMTXT(), QStringLiteral("KAM"), iKAMNUM, -1);
@@ -315,9 +314,7 @@ void TMA_CampaignList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (iAnchor == QLatin1String("Extras")) {
         PopupExtras->popup(QCursor::pos());
     } else if (iAnchor == QLatin1String("EditFields") && !table) {
-        Global_EditChartView_Form = new TGlobal_EditChartView_Form(this);
-        Global_EditChartView_Form->LoadChartView(Grid1ChartView);
-        Global_EditChartView_Form->exec();
+        ShowChartViewDialog(Grid1ChartView, this);
         ReadMissingListColumns();
     } else if ((iAnchor == QLatin1String("ExpandCollapse") || iAnchor == QLatin1String("ShowRecord")
                 || iAnchor == QLatin1String("Find"))

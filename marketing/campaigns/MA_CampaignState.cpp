@@ -99,9 +99,7 @@ TMA_CampaignState_Form::TMA_CampaignState_Form(QWidget* parent) : TDialogForm(pa
             }));
     connect(PopupChart->addAction(QStringLiteral("Ansicht anpassen")), &QAction::triggered, this,
             Guarded([this, visibleChart] {
-                TGlobal_EditChart_Form dialog(this);
-                dialog.LoadChart(visibleChart());
-                dialog.exec();
+                ShowEditChartDialog(visibleChart(), this);
             }));
     connect(ButtonExtras, &QPushButton::clicked, this, [this] { PopupChart->popup(QCursor::pos()); });
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);

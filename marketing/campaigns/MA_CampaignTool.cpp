@@ -345,14 +345,10 @@ int ChooseActiveCampaign(QWidget* iParent)
     tool->UpdateReport();
     IBTable* table = tool->T_MA00001;
     const QString preset = tool->CurrentKAMNUM() >= 0 ? QString::number(tool->CurrentKAMNUM()) : QStringLiteral("-1");
-    {
-        TGlobal_Select_Form select(iParent);
-        Global_Select_Form = &select;
+    RunDialog(Global_Select_Form, iParent, [&](TGlobal_Select_Form& select) {
         select.LoadGrid(nullptr, nullptr, tool->T_MA00001_Data, QStringLiteral("KAMNUM"), preset,
                         QStringLiteral("KAMTXT"), QString(), QString(), QString(), false, false, false);
-        select.exec();
-        Global_Select_Form = nullptr;
-    }
+    });
     if (LastDialogResult != DialogResult::OK || !table->Active() || table->IsEmpty())
         return -1;
     return table->FieldByName(QStringLiteral("KAMNUM"))->AsInteger();

@@ -205,9 +205,7 @@ void TIN_InternetEditView_Form::AdvFunctionPanelAnchorClick(const QString& iAnch
 {
     const bool table = Grid1->ActiveLevel() == 0;
     if (iAnchor == QLatin1String("EditFields") && !table) {
-        Global_EditChartView_Form = new TGlobal_EditChartView_Form(this);
-        Global_EditChartView_Form->LoadChartView(Grid1ChartView);
-        Global_EditChartView_Form->exec();
+        ShowChartViewDialog(Grid1ChartView, this);
     } else if (iAnchor == QLatin1String("ShowRecord") && !table) {
         // Table only.
     } else {

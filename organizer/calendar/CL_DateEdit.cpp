@@ -163,10 +163,9 @@ TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
     setup.AddressTable = QStringLiteral("T_CL00002");
     setup.KeyColumn = QStringLiteral("TERNUM");
     setup.InsertAddresses = [this](int iTERNUM) {
-        // The dialog frees itself when it closes.
-        auto* dialog = new TCL_AddAddress_Form(this);
-        dialog->LoadAddressDate(iTERNUM);
-        dialog->exec();
+        TCL_AddAddress_Form dialog(this);
+        dialog.LoadAddressDate(iTERNUM);
+        dialog.exec();
     };
     setup.MailSubject = [] { return TranslateText(QStringLiteral("Terminbestätigung")); };
     setup.MailText = [this] { return NotificationMailText(); };
@@ -903,10 +902,9 @@ void TCL_DateEdit_Form::OtherDaysClick()
             return;
         }
     }
-    auto* view = new TCL_DateView_Form(this);
-    view->setAttribute(Qt::WA_DeleteOnClose);
-    view->LoadDate(ticked, EditTERSTRDate->isEnabled(), EditTERSTRDate->date());
-    view->exec();
+    TCL_DateView_Form view(this);
+    view.LoadDate(ticked, EditTERSTRDate->isEnabled(), EditTERSTRDate->date());
+    view.exec();
     if (LastDialogResult == DialogResult::OK) {
         EditTERSTRDate->setDate(DateViewStart.date());
         EditTERSTRTime->setTime(DateViewStart.time());

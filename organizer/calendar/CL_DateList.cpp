@@ -660,18 +660,14 @@ void TCL_DateList_Form::BuildToDoPane()
     PopupToDo = new QMenu(this);
     PopupToDo->setObjectName(QStringLiteral("PopupToDo"));
     connect(AddMenuItem(PopupToDo, "PopupToDoFields", "Ansicht anpassen"), &QAction::triggered, this, Guarded([this] {
-                Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-                Global_EditFields_Form->LoadGridView(Grid1->ActiveView());
-                Global_EditFields_Form->exec();
+                ShowFieldsDialog(Grid1->ActiveView(), this);
             }));
     connect(AddMenuItem(PopupToDo, "PopupToDoRecord", "Datensatz zeigen"), &QAction::triggered, this, Guarded([this] {
                 TCustomGridView* view = Grid1->ActiveView();
                 if (!view || !view->ColumnDataSet() || !view->ColumnDataSet()->Active()
                     || view->ColumnDataSet()->IsEmpty())
                     return;
-                Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-                Global_EditRecord_Form->LoadGridView(view);
-                Global_EditRecord_Form->exec();
+                ShowRecordDialog(view, this);
             }));
     QList<QAction*> toDoOnly{PopupToDo->addSeparator()};
     for (const auto& [name, caption, anchor] :
@@ -913,9 +909,7 @@ void TCL_DateList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
             delete model;
         }
     } else if (iAnchor == QLatin1String("EditFields")) {
-        Global_EditScheduler_Form = new TGlobal_EditScheduler_Form(this);
-        Global_EditScheduler_Form->LoadScheduler(Scheduler);
-        Global_EditScheduler_Form->exec();
+        ShowEditSchedulerDialog(Scheduler, this);
         StoreSchedulerLayout(Scheduler, objectName());
         SetColorLegend();
     } else if (iAnchor == QLatin1String("GoTo")) {
@@ -955,9 +949,9 @@ void TCL_DateList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (iAnchor == QLatin1String("User")) {
         if (!FilterUSRGRP_1)
             return;
-        Global_FilterTable_Form = new TGlobal_FilterTable_Form(this);
-        Global_FilterTable_Form->LoadGrid(FilterUSRGRP_1);
-        Global_FilterTable_Form->exec();
+        RunDialog(Global_FilterTable_Form, this, [&](TGlobal_FilterTable_Form& form) {
+            form.LoadGrid(FilterUSRGRP_1);
+        });
         if (LastDialogResult == DialogResult::OK)
             LoadUsers();
     } else if (iAnchor == QLatin1String("AcceptList")) {

@@ -29,7 +29,6 @@ using namespace kc::organizer;
 TFM_TAPICall_Form::TFM_TAPICall_Form(QWidget* parent) : TDialogForm(parent)
 {
     FM_TAPICall_Form = this;
-    setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("FM_TAPICall_Form"));
     setWindowTitle(QStringLiteral("Eingehender Anruf"));
     auto* outer = new QVBoxLayout(this);

@@ -33,7 +33,6 @@ const QString FormSection = QStringLiteral("Forms\\FM_TAPIDial_Form");
 TFM_TAPIDial_Form::TFM_TAPIDial_Form(QWidget* parent) : TDialogForm(parent)
 {
     FM_TAPIDial_Form = this;
-    setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("FM_TAPIDial_Form"));
     setWindowTitle(QStringLiteral("TAPI Telefon"));
     auto* outer = new QVBoxLayout(this);

@@ -79,9 +79,9 @@ void TUN_TAPI_Form::DialTAPI(const QString& iTELNUM)
 
 void TUN_TAPI_Form::ShowDialWindow(const QString& iTELNUM)
 {
-    auto* form = new TFM_TAPIDial_Form(QApplication::activeWindow());
-    form->LoadTELNUM(iTELNUM);
-    form->exec();
+    TFM_TAPIDial_Form form(QApplication::activeWindow());
+    form.LoadTELNUM(iTELNUM);
+    form.exec();
 }
 
 void TUN_TAPI_Form::TAPIExCallerID(TTelephonyCall*, const QString&, const QString& iCallerNumber)
@@ -92,9 +92,9 @@ void TUN_TAPI_Form::TAPIExCallerID(TTelephonyCall*, const QString&, const QStrin
         Start_Form->raise();
         Start_Form->activateWindow();
     }
-    auto* form = new TFM_TAPICall_Form(Start_Form);
-    form->LoadAlarm(iCallerNumber);
-    form->exec();
+    TFM_TAPICall_Form form(Start_Form);
+    form.LoadAlarm(iCallerNumber);
+    form.exec();
 }
 
 void TUN_TAPI_Form::TAPIExIdle(TTelephonyCall*)

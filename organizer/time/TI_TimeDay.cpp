@@ -152,9 +152,7 @@ TTI_TimeDay_Form::TTI_TimeDay_Form(QWidget* parent) : TDialogForm(parent)
             Global_Print_Form->PrintDialogTree(TreeList, windowTitle());
     }));
     PopupExtras->addAction(QStringLiteral("Anpassen"), this, Guarded([this] {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadTreeList(TreeList);
-        Global_EditFields_Form->exec();
+        ShowTreeFieldsDialog(TreeList, this);
     }));
     PopupExtras->addAction(QStringLiteral("Alles aufklappen"), this, [this] { TreeList->FullExpand(); });
     PopupExtras->addAction(QStringLiteral("Alles zuklappen"), this, [this] { TreeList->FullCollapse(); });

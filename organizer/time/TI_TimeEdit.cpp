@@ -329,9 +329,7 @@ TTI_TimeEdit_Form::TTI_TimeEdit_Form(QWidget* parent) : TForm(parent)
                                                TranslateFormatValue(QStringLiteral("Projekt %s"), ComboProject->currentText()));
     });
     treeItem("MenuTreeEditFields", "Explorer anpassen", [this] {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadTreeList(TreeList);
-        Global_EditFields_Form->exec();
+        ShowTreeFieldsDialog(TreeList, this);
     });
     treeItem("MenuTreeExpand", "Alles aufklappen", [this] { TreeList->FullExpand(); });
     treeItem("MenuTreeCollapse", "Alles zuklappen", [this] { TreeList->FullCollapse(); });
@@ -345,12 +343,7 @@ TTI_TimeEdit_Form::TTI_TimeEdit_Form(QWidget* parent) : TForm(parent)
     PopupReport = new QMenu(this);
     PopupReport->setObjectName(QStringLiteral("PopupReport"));
     const auto report = [this](bool iLoad) {
-        Global_Report_Form = new TGlobal_Report_Form(this);
-        if (iLoad)
-            Global_Report_Form->InitLoad(objectName(), {Grid1View});
-        else
-            Global_Report_Form->InitSave(objectName(), {Grid1View});
-        Global_Report_Form->exec();
+        ShowReportDialog(this, iLoad, objectName(), {Grid1View});
         if (iLoad && LastDialogResult == DialogResult::OK) {
             LoadMonthProjectSums();
             LoadMonth();
@@ -447,9 +440,7 @@ void TTI_TimeEdit_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         if (Global_Export_Form)
             Global_Export_Form->ExportGrid(Grid1, HeaderText());
     } else if (iAnchor == QLatin1String("EditFields")) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(Grid1View);
-        Global_EditFields_Form->exec();
+        ShowFieldsDialog(Grid1View, this);
     } else if (iAnchor == QLatin1String("Report")) {
         PopupReport->popup(QCursor::pos());
     } else if (iAnchor == QLatin1String("ExpandCollapse")) {
@@ -457,15 +448,11 @@ void TTI_TimeEdit_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (iAnchor == QLatin1String("ShowRecord")) {
         if (!T_TI00001->Active() || T_TI00001->IsEmpty())
             return;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadGridView(Grid1View);
-        Global_EditRecord_Form->exec();
+        ShowRecordDialog(Grid1View, this);
     } else if (iAnchor == QLatin1String("Find")) {
         if (!T_TI00001->Active())
             return;
-        Global_Find_Form = new TGlobal_Find_Form(this);
-        Global_Find_Form->LoadFields(T_TI00001, {QStringLiteral("SYSDAT")}, QStringLiteral("SYSDAT"));
-        Global_Find_Form->exec();
+        ShowFindDialog(T_TI00001, {QStringLiteral("SYSDAT")}, QStringLiteral("SYSDAT"), this);
     } else if (iAnchor == QLatin1String("DateArray")) {
         DateArray();
     } else if (iAnchor == QLatin1String("FromScheduler")) {
@@ -749,9 +736,9 @@ void TTI_TimeEdit_Form::StepDay(int iDays)
 
 void TTI_TimeEdit_Form::ChooseDate()
 {
-    Global_Date_Form = new TGlobal_Date_Form(this);
-    Global_Date_Form->LoadDate(iDate);
-    Global_Date_Form->exec();
+    RunDialog(Global_Date_Form, this, [&](TGlobal_Date_Form& form) {
+        form.LoadDate(iDate);
+    });
     if (LastDialogResult != DialogResult::OK)
         return;
     iDate = SelectedDate;
@@ -806,10 +793,9 @@ void TTI_TimeEdit_Form::DateArray()
 {
     if (!HasUserWriteRight(TimeUser, true))
         return;
-    auto* dialog = new TTI_TimeEditArray_Form(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->LoadSYSUSR(TimeUser, FocusedDay().isValid() ? FocusedDay() : iDate, iFixDate);
-    dialog->exec();
+    TTI_TimeEditArray_Form dialog(this);
+    dialog.LoadSYSUSR(TimeUser, FocusedDay().isValid() ? FocusedDay() : iDate, iFixDate);
+    dialog.exec();
     if (LastDialogResult != DialogResult::OK)
         return;
     iInUpdate = true;
@@ -824,11 +810,10 @@ void TTI_TimeEdit_Form::FromScheduler()
         ShowMessage(TranslateText(QStringLiteral("Für andere Benutzer nicht möglich.")));
         return;
     }
-    auto* dialog = new TTI_TimeScheduler_Form(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->LoadTime(FocusedDay().isValid() ? FocusedDay() : iDate,
-                     UN_Scheduler_Form ? UN_Scheduler_Form->SchedulerDBStorage_TimeEdit : nullptr, iFixDate);
-    dialog->exec();
+    TTI_TimeScheduler_Form dialog(this);
+    dialog.LoadTime(FocusedDay().isValid() ? FocusedDay() : iDate,
+                    UN_Scheduler_Form ? UN_Scheduler_Form->SchedulerDBStorage_TimeEdit : nullptr, iFixDate);
+    dialog.exec();
     if (LastDialogResult != DialogResult::OK)
         return;
     iInUpdate = true;
@@ -843,10 +828,9 @@ void TTI_TimeEdit_Form::DayOverview()
     const QDate day = FocusedDay();
     if (!day.isValid())
         return;
-    auto* dialog = new TTI_TimeDay_Form(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->LoadSYSDAT(day, TimeUser);
-    dialog->exec();
+    TTI_TimeDay_Form dialog(this);
+    dialog.LoadSYSDAT(day, TimeUser);
+    dialog.exec();
     if (LastDialogResult == DialogResult::OK)
         ChooseProject(DayOverviewPRJNUM);
 }

@@ -136,12 +136,7 @@ TTI_TimeList_Form::TTI_TimeList_Form(QWidget* parent) : TForm(parent)
     PopupReport = new QMenu(this);
     PopupReport->setObjectName(QStringLiteral("PopupReport"));
     const auto report = [this](bool iLoad) {
-        Global_Report_Form = new TGlobal_Report_Form(this);
-        if (iLoad)
-            Global_Report_Form->InitLoad(objectName(), iFilter, {Grid1View});
-        else
-            Global_Report_Form->InitSave(objectName(), iFilter, {Grid1View});
-        Global_Report_Form->exec();
+        ShowReportDialog(this, iLoad, objectName(), iFilter, {Grid1View});
         if (iLoad && LastDialogResult == DialogResult::OK && !SettingAutoUpdateTD_ToDoList)
             LoadTimeList();
     };
@@ -219,13 +214,9 @@ void TTI_TimeList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
             Global_Export_Form->ExportGrid(Grid1, header);
     } else if (iAnchor == QLatin1String("EditFields")) {
         if (table) {
-            Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-            Global_EditFields_Form->LoadGridView(Grid1View);
-            Global_EditFields_Form->exec();
+            ShowFieldsDialog(Grid1View, this);
         } else {
-            Global_EditChartView_Form = new TGlobal_EditChartView_Form(this);
-            Global_EditChartView_Form->LoadChartView(Grid1Chart);
-            Global_EditChartView_Form->exec();
+            ShowChartViewDialog(Grid1Chart, this);
         }
     } else if (iAnchor == QLatin1String("Report")) {
         if (table)
@@ -237,15 +228,11 @@ void TTI_TimeList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (iAnchor == QLatin1String("ShowRecord")) {
         if (!table || !T_UR00001->Active() || T_UR00001->IsEmpty())
             return;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadGridView(Grid1View);
-        Global_EditRecord_Form->exec();
+        ShowRecordDialog(Grid1View, this);
     } else if (iAnchor == QLatin1String("Find")) {
         if (!table || !T_UR00001->Active())
             return;
-        Global_Find_Form = new TGlobal_Find_Form(this);
-        Global_Find_Form->LoadFields(T_UR00001, {QStringLiteral("SYSUSR")}, QStringLiteral("SYSUSR"));
-        Global_Find_Form->exec();
+        ShowFindDialog(T_UR00001, {QStringLiteral("SYSUSR")}, QStringLiteral("SYSUSR"), this);
     } else if (iAnchor == QLatin1String("Exit")) {
         Release();
     }

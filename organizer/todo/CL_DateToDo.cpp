@@ -69,14 +69,10 @@ TCL_DateToDo_Form::TCL_DateToDo_Form(QWidget* parent) : TDialogForm(parent)
     PopupPrint = PopupExtras->addAction(QStringLiteral("Drucken"), this, Guarded([this] { PrintClick(); }));
     PopupPrint->setObjectName(QStringLiteral("PopupPrint"));
     PopupExtras->addAction(QStringLiteral("Ansicht anpassen"), this, Guarded([this] {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(GridView);
-        Global_EditFields_Form->exec();
+        ShowFieldsDialog(GridView, this);
     }));
     PopupExtras->addAction(QStringLiteral("Datensatz zeigen"), this, Guarded([this] {
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadGridView(GridView);
-        Global_EditRecord_Form->exec();
+        ShowRecordDialog(GridView, this);
     }));
     PopupExtras->addSeparator();
     const auto add = [this](const char* iName, const char* iCaption, const QKeySequence& iKeys, auto iSlot) {

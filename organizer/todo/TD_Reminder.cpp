@@ -155,7 +155,6 @@ QString DueText(const QDateTime& iERLDAT)
 TTD_Reminder_Form::TTD_Reminder_Form(QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(QStringLiteral("TD_Reminder_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Aufgaben Erinnerung"));
     auto* layout = new QVBoxLayout(this);
     Grid = new QTreeWidget(this);

@@ -85,8 +85,8 @@ void RunToDoReminders(IBTransaction* iTransaction, int iMANDAT, const QString& i
                       bool iReadOnly, TShownToDos& iShown, const std::function<void(const TDueToDo&)>& iShow);
 
 // The reminder window "Aufgaben Erinnerung" of one due to-do: confirm,
-// snooze ("Erneuter Hinweis") or confirm and open the to-do. Made and shown
-// modally by the reminder pass; frees itself when it closes.
+// snooze ("Erneuter Hinweis") or confirm and open the to-do. Made on the
+// stack and run modally by the reminder pass.
 class TTD_Reminder_Form : public TDialogForm {
     Q_OBJECT
 public:

@@ -243,10 +243,9 @@ void TTD_ToDoEdit_Form::BuildWindow()
     setup.AddressTable = QStringLiteral("T_TD00002");
     setup.KeyColumn = QStringLiteral("AUFNUM");
     setup.InsertAddresses = [this](int iAUFNUM) {
-        // The dialog frees itself when it closes.
-        auto* dialog = new TCL_AddAddress_Form(this);
-        dialog->LoadAddressToDo(iAUFNUM, Assignee());
-        dialog->exec();
+        TCL_AddAddress_Form dialog(this);
+        dialog.LoadAddressToDo(iAUFNUM, Assignee());
+        dialog.exec();
     };
     setup.MailSubject = [] { return TranslateText(QStringLiteral("Aufgabenbestätigung")); };
     setup.MailText = [this] { return NotificationMailText(); };

@@ -308,9 +308,9 @@ void TTD_ToDoList_Form::AcceptToDo()
 void TTD_ToDoList_Form::ChangeUser()
 {
     if (FilterAUFUSR_1) {
-        Global_FilterTable_Form = new TGlobal_FilterTable_Form(this);
-        Global_FilterTable_Form->LoadGrid(FilterAUFUSR_1);
-        Global_FilterTable_Form->exec();
+        RunDialog(Global_FilterTable_Form, this, [&](TGlobal_FilterTable_Form& form) {
+            form.LoadGrid(FilterAUFUSR_1);
+        });
     }
     CheckUser();
     LoadToDoList();

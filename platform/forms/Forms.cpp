@@ -52,7 +52,7 @@ void TForm::closeEvent(QCloseEvent* event)
         deleteLater();
 }
 
-TDialogForm::TDialogForm(QWidget* parent) : QDialog(parent)
+TDialogForm::TDialogForm(QWidget* parent) : TDialogBase(parent)
 {
     LastDialogResult = DialogResult::Cancelled;
     // What the user changes in it counts at a quit (SaveQuestion.h).

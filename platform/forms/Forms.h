@@ -1,9 +1,10 @@
 #pragma once
 // The window framework: the base of every window (working windows, tool
-// windows, the splash), the base of modal dialogs with the dialog-result
-// protocol, and the application object with its default error dialog.
+// windows, the splash), the base of every dialog, the base of modal dialogs
+// with the dialog-result protocol, and the application object with its default error dialog.
+#include "platform/forms/DialogBase.h"
+
 #include <QApplication>
-#include <QDialog>
 #include <QWidget>
 #include <functional>
 
@@ -83,7 +84,7 @@ private:
     bool m_maximized = false;
 };
 
-class TDialogForm : public QDialog {
+class TDialogForm : public TDialogBase {
     Q_OBJECT
 public:
     // Sets LastDialogResult to 1 (cancelled) until the OK path runs.

@@ -98,7 +98,7 @@ struct TRecurrenceDialog::TUi {
     QTime StartTime;
 };
 
-TRecurrenceDialog::TRecurrenceDialog(QWidget* parent) : QDialog(parent), ui(std::make_unique<TUi>())
+TRecurrenceDialog::TRecurrenceDialog(QWidget* parent) : TDialogBase(parent), ui(std::make_unique<TUi>())
 {
     setObjectName(QStringLiteral("RecurrenceDialog"));
     setWindowTitle(Tr("Terminserie"));

@@ -4,11 +4,13 @@
 // date); "Serie entfernen" turns a series back into a single appointment.
 #include "platform/scheduler/Recurrence.h"
 
+#include "platform/forms/DialogBase.h"
+
 #include <QDialog>
 
 class TSchedulerEvent;
 
-class TRecurrenceDialog : public QDialog {
+class TRecurrenceDialog : public TDialogBase {
     Q_OBJECT
 public:
     explicit TRecurrenceDialog(QWidget* parent = nullptr);

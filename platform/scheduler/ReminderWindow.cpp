@@ -30,7 +30,7 @@ QPointer<TSchedulerReminderWindow>& Instance()
 QList<int> TSchedulerReminderWindow::SnoozeMinutes() { return {5, 10, 15, 30, 60, 120, 240, 480, 1440, 2880, 10080}; }
 
 TSchedulerReminderWindow::TSchedulerReminderWindow(TSchedulerReminders* iReminders, QWidget* parent)
-    : QDialog(parent), m_reminders(iReminders)
+    : TDialogBase(parent), m_reminders(iReminders)
 {
     setObjectName(QStringLiteral("SchedulerReminderWindow"));
     setWindowTitle(PlatformTr(QStringLiteral("Erinnerung")));

@@ -3,6 +3,8 @@
 // text; "Öffnen" (OnOpenReminder of the window), "Schließen" (dismiss the
 // selected), "Alle schließen", "Erneut erinnern in" a time and "Erinnern"
 // (snooze the selected).
+#include "platform/forms/DialogBase.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -13,7 +15,7 @@ class QTreeWidget;
 class TSchedulerReminders;
 struct TSchedulerReminder;
 
-class TSchedulerReminderWindow : public QDialog {
+class TSchedulerReminderWindow : public TDialogBase {
     Q_OBJECT
 public:
     explicit TSchedulerReminderWindow(TSchedulerReminders* iReminders, QWidget* parent = nullptr);

@@ -161,9 +161,9 @@ void TFK_Turnover_Form::ChooseFilterValues(TTableFilter* iItem, QLineEdit* iEdit
 {
     if (!iItem)
         return;
-    Global_FilterTable_Form = new TGlobal_FilterTable_Form(this);
-    Global_FilterTable_Form->LoadGrid(iItem);
-    Global_FilterTable_Form->exec();
+    RunDialog(Global_FilterTable_Form, this, [&](TGlobal_FilterTable_Form& form) {
+        form.LoadGrid(iItem);
+    });
     if (LastDialogResult == DialogResult::OK)
         iEdit->setText(iItem->LongOutput);
 }

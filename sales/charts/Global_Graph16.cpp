@@ -162,9 +162,7 @@ TGlobal_Graph16_Form::TGlobal_Graph16_Form(QWidget* parent) : TDialogForm(parent
             Global_Export_Form->ExportChart(Chart1, windowTitle());
     }));
     connect(PopupChart->addAction(QStringLiteral("Ansicht anpassen")), &QAction::triggered, this, Guarded([this] {
-        Global_EditChart_Form = new TGlobal_EditChart_Form(this);
-        Global_EditChart_Form->LoadChart(this);
-        Global_EditChart_Form->exec();
+        ShowEditChartDialog(this, this);
     }));
     PopupGrid = new QMenu(this);
     PopupGrid->setObjectName(QStringLiteral("PopupGrid"));

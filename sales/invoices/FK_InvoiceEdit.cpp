@@ -193,10 +193,8 @@ void TFK_InvoiceEdit_Form::BuildWindow()
     connect(PopupInfo, &QAction::triggered, this, Guarded([this] {
         if (!SaveRecord())
             return;
-        TGlobal_Info_Form info(this);
-        if (info.LoadInfo(QStringLiteral("T_FK00021"), QStringLiteral("T_FK00020"), QStringLiteral("FAKNUM"),
-                          ActiveNumber()))
-            info.exec();
+        ShowInfoWindow(this, QStringLiteral("T_FK00021"), QStringLiteral("T_FK00020"), QStringLiteral("FAKNUM"),
+                       ActiveNumber());
         LastDialogResult = DialogResult::Cancelled;
     }));
     connect(PopupHistory, &QAction::triggered, this, Guarded([this] {
@@ -518,12 +516,10 @@ void TFK_InvoiceEdit_Form::ChooseBusinessArea()
     codes->ParamByName(QStringLiteral("M"))->SetAsInteger(CurrentMANDAT);
     codes->Open();
     auto* source = new TDataSource(codes, codes);
-    Global_Select_Form = new TGlobal_Select_Form(this);
-    Global_Select_Form->LoadGrid(nullptr, nullptr, source, QStringLiteral("GESBER"), Field("GESBER").toString(),
-                                 QStringLiteral("GESTXT"), QString(), QString(), QString(), false, true, false);
-    Global_Select_Form->exec();
-    delete Global_Select_Form;
-    Global_Select_Form = nullptr;
+    RunDialog(Global_Select_Form, this, [&](TGlobal_Select_Form& select) {
+        select.LoadGrid(nullptr, nullptr, source, QStringLiteral("GESBER"), Field("GESBER").toString(),
+                        QStringLiteral("GESTXT"), QString(), QString(), QString(), false, true, false);
+    });
     const int result = LastDialogResult;
     const QStringList chosen = SelectedValues;
     delete codes;
@@ -551,13 +547,11 @@ void TFK_InvoiceEdit_Form::ChooseProject()
                                         {"GESTXT", "Geschäftsbereich"}})
         projects->FieldByName(QLatin1String(column))->DisplayLabel = TranslateText(QString::fromUtf8(label));
     auto* source = new TDataSource(projects, projects);
-    Global_Select_Form = new TGlobal_Select_Form(this);
-    Global_Select_Form->LoadGrid(nullptr, nullptr, source, QStringLiteral("PRJNUM"), Field("PRJNUM").toString(),
-                                 QStringLiteral("PRJTXT"), QString(), QStringLiteral("GSJAHR"),
-                                 QStringLiteral("GESTXT"), false, true, false);
-    Global_Select_Form->exec();
-    delete Global_Select_Form;
-    Global_Select_Form = nullptr;
+    RunDialog(Global_Select_Form, this, [&](TGlobal_Select_Form& select) {
+        select.LoadGrid(nullptr, nullptr, source, QStringLiteral("PRJNUM"), Field("PRJNUM").toString(),
+                        QStringLiteral("PRJTXT"), QString(), QStringLiteral("GSJAHR"),
+                        QStringLiteral("GESTXT"), false, true, false);
+    });
     const int result = LastDialogResult;
     const QStringList chosen = SelectedValues;
     if (result == DialogResult::OK && !chosen.isEmpty()

@@ -127,10 +127,8 @@ void TInvoiceListWindow::BuildInvoiceList()
     QObject::connect(PopupInfo, &QAction::triggered, m_list, Guarded([this] {
         if (!HasCurrent())
             return;
-        TGlobal_Info_Form info(m_list);
-        if (info.LoadInfo(QStringLiteral("T_FK00021"), QStringLiteral("T_FK00020"), QStringLiteral("FAKNUM"),
-                          CurrentNumber()))
-            info.exec();
+        ShowInfoWindow(m_list, QStringLiteral("T_FK00021"), QStringLiteral("T_FK00020"), QStringLiteral("FAKNUM"),
+                       CurrentNumber());
     }));
     QObject::connect(PopupHistory, &QAction::triggered, m_list, Guarded([this] {
         if (HasCurrent())

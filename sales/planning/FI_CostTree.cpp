@@ -272,16 +272,12 @@ void TFI_CostTree_Form::BuildMasterData()
     PopupMasterData->addSeparator();
     connect(AddListMenuItem(PopupMasterData, "PopupMasterEditFields", "Ansicht anpassen"), &QAction::triggered, this,
             Guarded([this] {
-                Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-                Global_EditFields_Form->LoadGridView(ActiveMasterView());
-                Global_EditFields_Form->exec();
+                ShowFieldsDialog(ActiveMasterView(), this);
             }));
     QAction* show = AddListMenuItem(PopupMasterData, "PopupMasterShowRecord", "Datensatz zeigen");
     show->setShortcut(Qt::Key_F9);
     connect(show, &QAction::triggered, this, Guarded([this] {
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-        Global_EditRecord_Form->LoadGridView(ActiveMasterView());
-        Global_EditRecord_Form->exec();
+        ShowRecordDialog(ActiveMasterView(), this);
     }));
     connect(BitBtnMasterData, &QPushButton::clicked, this, [this] { PopupMasterData->popup(QCursor::pos()); });
 }
@@ -401,15 +397,13 @@ void TFI_CostTree_Form::InsertFromMenu(TCostNode iKind)
     }
     const bool account = iKind == TCostNode::Account;
     QPointer<QDialog> none;
-    Global_Select_Form = new TGlobal_Select_Form(this);
-    Global_Select_Form->LoadGrid({}, &none, new TDataSource(account ? T_FI00003 : T_FI00004, Global_Select_Form),
-                                 account ? QStringLiteral("KONTEN") : QStringLiteral("KONVER"), QString(),
-                                 QStringLiteral("ZUONUM"), QString(),
-                                 account ? QStringLiteral("KONTXT") : QStringLiteral("VERTXT"), QString(), false, false,
-                                 true);
-    Global_Select_Form->exec();
-    delete Global_Select_Form;
-    Global_Select_Form = nullptr;
+    RunDialog(Global_Select_Form, this, [&](TGlobal_Select_Form& select) {
+        select.LoadGrid({}, &none, new TDataSource(account ? T_FI00003 : T_FI00004, &select),
+                        account ? QStringLiteral("KONTEN") : QStringLiteral("KONVER"), QString(),
+                        QStringLiteral("ZUONUM"), QString(),
+                        account ? QStringLiteral("KONTXT") : QStringLiteral("VERTXT"), QString(), false, false,
+                        true);
+    });
     QList<int> numbers;
     if (LastDialogResult == DialogResult::OK)
         for (const QString& value : SelectedValues)

@@ -63,7 +63,5 @@ void ExportMonthChart(const TMonthChart& iChart, const QString& iFileName)
 
 void EditMonthChart(const TMonthChart& iChart, QWidget* iParent)
 {
-    Global_EditChart_Form = new TGlobal_EditChart_Form(iParent);
-    Global_EditChart_Form->LoadChart(iChart.Chart1);
-    Global_EditChart_Form->exec();
+    ShowEditChartDialog(iChart.Chart1, iParent);
 }

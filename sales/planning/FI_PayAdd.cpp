@@ -101,9 +101,7 @@ TFI_PayAdd_Form::TFI_PayAdd_Form(QWidget* parent) : TFI_PlanAdd_Form(parent)
     ExtrasPopup = new QMenu(this);
     ExtrasPopup->setObjectName(QStringLiteral("ExtrasPopup"));
     ExtrasPopup->addAction(QStringLiteral("Ansicht anpassen"), this, Guarded([this] {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-        Global_EditFields_Form->LoadGridView(Grid1View);
-        Global_EditFields_Form->exec();
+        ShowFieldsDialog(Grid1View, this);
     }));
     ExtrasPopup->addAction(QStringLiteral("Datensatz zeigen"), this, Guarded([this] { ShowRecord(); }))
         ->setShortcut(Qt::Key_F9);
@@ -170,9 +168,7 @@ void TFI_PayAdd_Form::ShowRecord()
 {
     if (!T_UR00001->Active() || T_UR00001->IsEmpty())
         return;
-    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-    Global_EditRecord_Form->LoadGridView(Grid1View);
-    Global_EditRecord_Form->exec();
+    ShowRecordDialog(Grid1View, this);
 }
 
 void TFI_PayAdd_Form::NewUserClick()

@@ -162,14 +162,10 @@ void TFI_TurnoverAdd_Form::NewAddressClick()
 
 void TFI_TurnoverAdd_Form::EditFieldsClick()
 {
-    Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-    Global_EditFields_Form->LoadGridView(Grid1View);
-    Global_EditFields_Form->exec();
+    ShowFieldsDialog(Grid1View, this);
 }
 
 void TFI_TurnoverAdd_Form::EditRecordClick()
 {
-    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-    Global_EditRecord_Form->LoadGridView(Grid1View);
-    Global_EditRecord_Form->exec();
+    ShowRecordDialog(Grid1View, this);
 }

@@ -346,18 +346,12 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
                 if (EX_VCard_Form)
                     EX_VCard_Form->ImportVCard();
             }));
-    // The reset tools: modal, in their global instances, freed when closed.
+    // The reset tools: modal, on the stack, in their global instances while they run.
     connect(ButtonResetOutlook, &QPushButton::clicked, this, Guarded([this] {
-                EX_ResetOutlook_Form = new TEX_ResetOutlook_Form(this);
-                EX_ResetOutlook_Form->exec();
-                delete EX_ResetOutlook_Form;
-                EX_ResetOutlook_Form = nullptr;
+                RunDialog(EX_ResetOutlook_Form, this);
             }));
     connect(ButtonDeleteSync, &QPushButton::clicked, this, Guarded([this] {
-                EX_DeleteSync_Form = new TEX_DeleteSync_Form(this);
-                EX_DeleteSync_Form->exec();
-                delete EX_DeleteSync_Form;
-                EX_DeleteSync_Form = nullptr;
+                RunDialog(EX_DeleteSync_Form, this);
             }));
     connect(ButtonImportTextFile, &QPushButton::clicked, this, Guarded([this] { TEX_ImportAddress_Form(this).exec(); }));
     connect(ButtonDateHoliday, &QPushButton::clicked, this, Guarded([this] { TEX_Holiday_Form(this).exec(); }));
@@ -630,10 +624,9 @@ void TEX_Exchange_Form::ButtonServerLoginClick()
 {
     if (!DB_InterbaseServer_Form)
         return;
-    DB_LoginServer_Form = new TDB_LoginServer_Form(this);
-    DB_LoginServer_Form->LoadServer(ServerConnector);
-    DB_LoginServer_Form->exec();
-    delete DB_LoginServer_Form;
+    RunDialog(DB_LoginServer_Form, this, [&](TDB_LoginServer_Form& form) {
+        form.LoadServer(ServerConnector);
+    });
     UpdateSystemLabels();
 }
 

@@ -35,15 +35,13 @@ namespace {
 bool ChooseInDialog(const TChoice& c)
 {
     TDataSource source(c.List);
-    Global_SelectRange_Form = new TGlobal_SelectRange_Form();
-    Global_SelectRange_Form->LoadGrid(&source, c.KeyField, c.TextField1, c.TextField2, c.CheckField, c.SelectField,
-                                      QStringLiteral("ComboBox"),
-                                      {{QStringLiteral("T"), TranslateText(QStringLiteral("Löschen"))},
-                                       {QStringLiteral("F"), TranslateText(QStringLiteral("Beibehalten"))}},
-                                      c.Hint);
-    Global_SelectRange_Form->exec();
-    delete Global_SelectRange_Form;
-    Global_SelectRange_Form = nullptr;
+    RunDialog(Global_SelectRange_Form, nullptr, [&](TGlobal_SelectRange_Form& form) {
+        form.LoadGrid(&source, c.KeyField, c.TextField1, c.TextField2, c.CheckField, c.SelectField,
+                      QStringLiteral("ComboBox"),
+                      {{QStringLiteral("T"), TranslateText(QStringLiteral("Löschen"))},
+                       {QStringLiteral("F"), TranslateText(QStringLiteral("Beibehalten"))}},
+                      c.Hint);
+    });
     return LastDialogResult == 0;
 }
 

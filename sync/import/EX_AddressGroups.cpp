@@ -115,9 +115,7 @@ TEX_AddressGroups_Form::TEX_AddressGroups_Form(const TAddressGroupKind& iKind, Q
             }));
     connect(editFields, &QAction::triggered, this, Guarded([this] { Services::ViewTools().EditViewFields(Grid1); }));
     connect(PopupShowRecord, &QAction::triggered, this, Guarded([this] {
-                Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-                Global_EditRecord_Form->LoadItemView(Grid1);
-                Global_EditRecord_Form->exec();
+                ShowItemViewRecordDialog(Grid1, this);
             }));
     connect(expand, &QAction::triggered, Grid1, &QTreeView::expandAll);
     connect(collapse, &QAction::triggered, Grid1, &QTreeView::collapseAll);

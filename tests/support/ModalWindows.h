@@ -26,8 +26,10 @@ inline void OnNextModal(const std::function<void(QWidget*)>& step)
     });
 }
 
-// A window that frees itself when it closes, made on the heap for a test and
-// closed (so freed) when the test's block ends; it may also close earlier.
+// A window made on the heap for a test and closed when the test's block
+// ends; it may also close earlier. A window that frees itself when it closes
+// goes then; one that does not (a dialog run with exec() elsewhere) is
+// deleted.
 template <class Form>
 class SelfClosing {
 public:
@@ -40,6 +42,7 @@ public:
         if (m_form)
             m_form->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete m_form.data();
     }
     SelfClosing(const SelfClosing&) = delete;
     SelfClosing& operator=(const SelfClosing&) = delete;

@@ -4,6 +4,7 @@
 #include "platform/state/GlobalsReset.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -56,7 +57,13 @@ void IsolateUserFolders()
 
 QString TestHome() { return g_home ? g_home->path() : QString(); }
 
-void TestBase::init() { kc::platform::ResetAllGlobals(); }
+void TestBase::init()
+{
+    kc::platform::ResetAllGlobals();
+    // A dialog run with exec() that would delete itself is a fault of the
+    // program wherever a test meets it.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(QLatin1String(SelfDeletingExecWarning))));
+}
 
 } // namespace KcTest
 

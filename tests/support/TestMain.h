@@ -16,7 +16,8 @@ QString TestHome();
 // the libraries linked goes back to its start value, as the program has it
 // when it starts: a test sets up the globals it needs in its own function or
 // in init(), never in initTestCase(), and undoes nothing. A test class with an
-// init() of its own calls TestBase::init() first.
+// init() of its own calls TestBase::init() first. A dialog run with exec()
+// that would delete itself fails the test (TDialogBase::exec's warning).
 class TestBase : public QObject {
     Q_OBJECT
 protected slots:

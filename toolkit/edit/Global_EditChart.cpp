@@ -99,6 +99,11 @@ TGlobal_EditChart_Form::TGlobal_EditChart_Form(QWidget* parent)
     FinishCreation();
 }
 
+void ShowEditChartDialog(TChartLayoutControl* iControl, QWidget* iParent)
+{
+    RunDialog(Global_EditChart_Form, iParent, [iControl](TGlobal_EditChart_Form& f) { f.LoadChart(iControl); });
+}
+
 TGlobal_EditChart_Form::~TGlobal_EditChart_Form()
 {
     if (Global_EditChart_Form == this)

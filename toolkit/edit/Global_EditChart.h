@@ -6,8 +6,8 @@
 // be used only for a 3D chart, rotation, elevation and perspective only for
 // a true (not orthogonal) one; switching 3D off keeps their values.
 //
-// Calling protocol: create into Global_EditChart_Form, call LoadChart with
-// the chart, show modally.
+// Calling protocol: ShowEditChartDialog with the control;
+// Global_EditChart_Form points at the dialog while it runs.
 #include "toolkit/edit/ViewOptionsDialog.h"
 
 class QLabel;
@@ -66,3 +66,7 @@ private:
 };
 
 extern TGlobal_EditChart_Form* Global_EditChart_Form;
+
+// The dialog over the chart, run modally over iParent (made on the stack,
+// into Global_EditChart_Form).
+void ShowEditChartDialog(TChartLayoutControl* iControl, QWidget* iParent);

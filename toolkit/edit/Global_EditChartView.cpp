@@ -107,6 +107,12 @@ TGlobal_EditChartView_Form::TGlobal_EditChartView_Form(QWidget* parent)
     dxMemData2->Open();
 }
 
+void ShowChartViewDialog(TGridChartView* iChartView, QWidget* iParent)
+{
+    RunDialog(Global_EditChartView_Form, iParent,
+              [iChartView](TGlobal_EditChartView_Form& f) { f.LoadChartView(iChartView); });
+}
+
 TGlobal_EditChartView_Form::~TGlobal_EditChartView_Form()
 {
     if (Global_EditChartView_Form == this)

@@ -11,9 +11,9 @@
 // sees it, past its listed neighbour. The lists cannot be re-sorted. The
 // tab shown last comes back ("Forms\" + the dialog's name, "ActiveTab").
 //
-// Calling protocol: create into Global_EditChartView_Form, call
-// LoadChartView with the window's active view when it is a chart view,
-// show modally. The dialog frees itself when it closes.
+// Calling protocol: ShowChartViewDialog with the window's active view when
+// it is a chart view; Global_EditChartView_Form points at the dialog while
+// it runs.
 #include "toolkit/edit/GridListDialog.h"
 
 #include <QList>
@@ -64,3 +64,7 @@ private:
 };
 
 extern TGlobal_EditChartView_Form* Global_EditChartView_Form;
+
+// The chart view dialog over the chart view, run modally over iParent (made
+// on the stack, into Global_EditChartView_Form).
+void ShowChartViewDialog(TGridChartView* iChartView, QWidget* iParent);

@@ -103,6 +103,21 @@ TGlobal_EditFields_Form::TGlobal_EditFields_Form(QWidget* parent)
     dxMemData->Open();
 }
 
+void ShowFieldsDialog(TCustomGridView* iView, QWidget* iParent)
+{
+    RunDialog(Global_EditFields_Form, iParent, [iView](TGlobal_EditFields_Form& f) { f.LoadGridView(iView); });
+}
+
+void ShowTreeFieldsDialog(TTreeList* iTreeList, QWidget* iParent)
+{
+    RunDialog(Global_EditFields_Form, iParent, [iTreeList](TGlobal_EditFields_Form& f) { f.LoadTreeList(iTreeList); });
+}
+
+void ShowItemViewFieldsDialog(QAbstractItemView* iView, QWidget* iParent)
+{
+    RunDialog(Global_EditFields_Form, iParent, [iView](TGlobal_EditFields_Form& f) { f.LoadItemView(iView); });
+}
+
 TGlobal_EditFields_Form::~TGlobal_EditFields_Form()
 {
     if (Global_EditFields_Form == this)

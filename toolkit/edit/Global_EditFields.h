@@ -6,9 +6,8 @@
 // the save-on-change message 11024; once the row is posted its column takes
 // the row's width and visibility.
 //
-// Calling protocol: create into Global_EditFields_Form, call LoadGridView or
-// LoadTreeList with the active control, show modally. The dialog frees
-// itself when it closes.
+// Calling protocol: ShowFieldsDialog (and its kin below) with the active
+// control; Global_EditFields_Form points at the dialog while it runs.
 #include "toolkit/edit/GridListDialog.h"
 
 class QCheckBox;
@@ -64,3 +63,9 @@ private:
 };
 
 extern TGlobal_EditFields_Form* Global_EditFields_Form;
+
+// "Ansicht anpassen" over a grid view, a tree list or any item view, run
+// modally over iParent (made on the stack, into Global_EditFields_Form).
+void ShowFieldsDialog(TCustomGridView* iView, QWidget* iParent);
+void ShowTreeFieldsDialog(TTreeList* iTreeList, QWidget* iParent);
+void ShowItemViewFieldsDialog(QAbstractItemView* iView, QWidget* iParent);

@@ -59,6 +59,11 @@ TGlobal_EditOrgChart_Form::TGlobal_EditOrgChart_Form(QWidget* parent)
     FinishCreation();
 }
 
+void ShowEditOrgChartDialog(TOrgChartLayoutControl* iControl, QWidget* iParent)
+{
+    RunDialog(Global_EditOrgChart_Form, iParent, [iControl](TGlobal_EditOrgChart_Form& f) { f.LoadOrgChart(iControl); });
+}
+
 TGlobal_EditOrgChart_Form::~TGlobal_EditOrgChart_Form()
 {
     if (Global_EditOrgChart_Form == this)

@@ -4,8 +4,8 @@
 // and its expand-on-opening switch (the tag). Every change goes to the
 // chart at once.
 //
-// Calling protocol: create into Global_EditOrgChart_Form, call LoadOrgChart
-// with the chart, show modally.
+// Calling protocol: ShowEditOrgChartDialog with the control;
+// Global_EditOrgChart_Form points at the dialog while it runs.
 #include "toolkit/edit/ViewOptionsDialog.h"
 
 class TOrgChartLayoutControl;
@@ -39,3 +39,7 @@ private:
 };
 
 extern TGlobal_EditOrgChart_Form* Global_EditOrgChart_Form;
+
+// The dialog over the organisation chart, run modally over iParent (made on
+// the stack, into Global_EditOrgChart_Form).
+void ShowEditOrgChartDialog(TOrgChartLayoutControl* iControl, QWidget* iParent);

@@ -16,9 +16,17 @@ TGlobal_EditRecord_Form* Global_EditRecord_Form = nullptr;
 
 void ShowRecordDialog(TCustomGridView* iView, QWidget* iParent)
 {
-    Global_EditRecord_Form = new TGlobal_EditRecord_Form(iParent);
-    Global_EditRecord_Form->LoadGridView(iView);
-    Global_EditRecord_Form->exec();
+    RunDialog(Global_EditRecord_Form, iParent, [iView](TGlobal_EditRecord_Form& f) { f.LoadGridView(iView); });
+}
+
+void ShowTreeRecordDialog(TTreeList* iTreeList, QWidget* iParent)
+{
+    RunDialog(Global_EditRecord_Form, iParent, [iTreeList](TGlobal_EditRecord_Form& f) { f.LoadTreeList(iTreeList); });
+}
+
+void ShowItemViewRecordDialog(QAbstractItemView* iView, QWidget* iParent)
+{
+    RunDialog(Global_EditRecord_Form, iParent, [iView](TGlobal_EditRecord_Form& f) { f.LoadItemView(iView); });
 }
 
 namespace {

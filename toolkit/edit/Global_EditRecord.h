@@ -8,8 +8,8 @@
 // here leaves the list at once. Internal columns ("(invisible)" in the
 // caption) are never listed while hidden.
 //
-// Calling protocol: create into Global_EditRecord_Form, call LoadGridView or
-// LoadTreeList with the active control, show modally.
+// Calling protocol: ShowRecordDialog (and its kin below) with the active
+// control; Global_EditRecord_Form points at the dialog while it runs.
 #include "toolkit/edit/GridListDialog.h"
 
 class TCustomGridView;
@@ -48,6 +48,9 @@ private:
 
 extern TGlobal_EditRecord_Form* Global_EditRecord_Form;
 
-// The record viewer on the view's focused record: created into
-// Global_EditRecord_Form over iParent and shown modally.
+// The record viewer on the focused record of a grid view, a tree list or any
+// item view, run modally over iParent (made on the stack, into
+// Global_EditRecord_Form).
 void ShowRecordDialog(TCustomGridView* iView, QWidget* iParent);
+void ShowTreeRecordDialog(TTreeList* iTreeList, QWidget* iParent);
+void ShowItemViewRecordDialog(QAbstractItemView* iView, QWidget* iParent);

@@ -71,6 +71,11 @@ TGlobal_EditScheduler_Form::TGlobal_EditScheduler_Form(QWidget* parent)
     FinishCreation();
 }
 
+void ShowEditSchedulerDialog(TSchedulerLayoutControl* iControl, QWidget* iParent)
+{
+    RunDialog(Global_EditScheduler_Form, iParent, [iControl](TGlobal_EditScheduler_Form& f) { f.LoadScheduler(iControl); });
+}
+
 TGlobal_EditScheduler_Form::~TGlobal_EditScheduler_Form()
 {
     if (Global_EditScheduler_Form == this)

@@ -5,8 +5,8 @@
 // change goes to the scheduler at once while the dialog is shown; new
 // working times also go to every resource of the scheduler's storage.
 //
-// Calling protocol: create into Global_EditScheduler_Form, call
-// LoadScheduler with the scheduler, show modally.
+// Calling protocol: ShowEditSchedulerDialog with the control;
+// Global_EditScheduler_Form points at the dialog while it runs.
 #include "toolkit/edit/ViewOptionsDialog.h"
 
 #include <array>
@@ -38,3 +38,7 @@ private:
 };
 
 extern TGlobal_EditScheduler_Form* Global_EditScheduler_Form;
+
+// The dialog over the scheduler, run modally over iParent (made on the stack,
+// into Global_EditScheduler_Form).
+void ShowEditSchedulerDialog(TSchedulerLayoutControl* iControl, QWidget* iParent);

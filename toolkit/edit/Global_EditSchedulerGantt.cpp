@@ -21,6 +21,11 @@ TGlobal_EditSchedulerGantt_Form::TGlobal_EditSchedulerGantt_Form(QWidget* parent
     FinishCreation();
 }
 
+void ShowEditSchedulerGanttDialog(TGanttLayoutControl* iControl, QWidget* iParent)
+{
+    RunDialog(Global_EditSchedulerGantt_Form, iParent, [iControl](TGlobal_EditSchedulerGantt_Form& f) { f.LoadSchedulerGantt(iControl); });
+}
+
 TGlobal_EditSchedulerGantt_Form::~TGlobal_EditSchedulerGantt_Form()
 {
     if (Global_EditSchedulerGantt_Form == this)

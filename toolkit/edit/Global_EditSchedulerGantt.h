@@ -3,8 +3,8 @@
 // (the tag) of a scheduler used as Gantt view. A change goes to the view at
 // once while the dialog is shown.
 //
-// Calling protocol: create into Global_EditSchedulerGantt_Form, call
-// LoadSchedulerGantt with the view, show modally.
+// Calling protocol: ShowEditSchedulerGanttDialog with the control;
+// Global_EditSchedulerGantt_Form points at the dialog while it runs.
 #include "toolkit/edit/ViewOptionsDialog.h"
 
 class TGanttLayoutControl;
@@ -25,3 +25,7 @@ private:
 };
 
 extern TGlobal_EditSchedulerGantt_Form* Global_EditSchedulerGantt_Form;
+
+// The dialog over the Gantt view, run modally over iParent (made on the
+// stack, into Global_EditSchedulerGantt_Form).
+void ShowEditSchedulerGanttDialog(TGanttLayoutControl* iControl, QWidget* iParent);

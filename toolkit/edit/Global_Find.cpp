@@ -26,9 +26,7 @@ const QString TGlobal_Find_Form::AllFields = QStringLiteral("<<all>>");
 
 void ShowFindDialog(TDataSet* iDataSet, const QStringList& iFields, const QString& iDefault, QWidget* iParent)
 {
-    Global_Find_Form = new TGlobal_Find_Form(iParent);
-    Global_Find_Form->LoadFields(iDataSet, iFields, iDefault);
-    Global_Find_Form->exec();
+    RunDialog(Global_Find_Form, iParent, [&](TGlobal_Find_Form& f) { f.LoadFields(iDataSet, iFields, iDefault); });
 }
 
 namespace {
@@ -175,11 +173,10 @@ QString CandidateCondition(const TDataSet* ds, const QString& field, const QStri
 
 } // namespace
 
-TGlobal_Find_Form::TGlobal_Find_Form(QWidget* parent) : QDialog(parent)
+TGlobal_Find_Form::TGlobal_Find_Form(QWidget* parent) : TDialogBase(parent)
 {
     setObjectName(QStringLiteral("Global_Find_Form"));
     setWindowTitle(QStringLiteral("Suchen"));
-    setAttribute(Qt::WA_DeleteOnClose);
     EditFind = new QLineEdit(this);
     EditFind->setObjectName(QStringLiteral("EditFind"));
     ComboFindIn = new QComboBox(this);

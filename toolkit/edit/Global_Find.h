@@ -10,8 +10,10 @@
 // The last search per dataset is kept in "Find\" + the dataset's component
 // name: "LastText", "LastField", "LastWordsOnly".
 //
-// Calling protocol: create into Global_Find_Form, call LoadFields, show
-// modally. The dialog sets no dialog result and frees itself when it closes.
+// Calling protocol: ShowFindDialog; Global_Find_Form points at the dialog
+// while it runs. The dialog sets no dialog result.
+#include "platform/forms/DialogBase.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QVariant>
@@ -23,7 +25,7 @@ class QPushButton;
 class TDataSet;
 class TMemTable;
 
-class TGlobal_Find_Form : public QDialog {
+class TGlobal_Find_Form : public TDialogBase {
     Q_OBJECT
 public:
     // Stands for every field of the dataset.
@@ -68,6 +70,6 @@ private:
 
 extern TGlobal_Find_Form* Global_Find_Form;
 
-// The find dialog over the dataset, offering the fields (as LoadFields):
-// created into Global_Find_Form over iParent and shown modally.
+// The find dialog over the dataset, offering the fields (as LoadFields), run
+// modally over iParent (made on the stack, into Global_Find_Form).
 void ShowFindDialog(TDataSet* iDataSet, const QStringList& iFields, const QString& iDefault, QWidget* iParent);

@@ -5,6 +5,7 @@
 #include "core/language/Global_Language.h"
 #include "core/layout/Global_Layout.h"
 #include "core/language/Translation.h"
+#include "data/connection/DB_Interbase.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBQuery.h"
@@ -48,7 +49,6 @@ TGlobal_Select_Form::TGlobal_Select_Form(QWidget* parent) : TDialogForm(parent)
     SelectedValues.clear();
     setObjectName(QStringLiteral("Global_Select_Form"));
     setWindowTitle(QStringLiteral("Auswahl"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setMinimumSize(408, 200);
 
@@ -217,9 +217,9 @@ void TGlobal_Select_Form::InsertClick()
         return;
     const int remembered = ds->CurrentRow();
     ds->Insert();
-    QDialog* form = iAddFormClass(this);
+    const std::unique_ptr<QDialog> form = iAddFormClass(this);
     if (iAddForm)
-        *iAddForm = form;
+        *iAddForm = form.get();
     if (form)
         form->exec();
     if (LastDialogResult == DialogResult::Cancelled) {
@@ -297,15 +297,13 @@ int SelectCodeTableValue(QWidget* iParent, const QString& iTable, const QString&
                  + (iTextField.isEmpty() ? iNumberField : iTextField));
     codes.ParamByName(QStringLiteral("M"))->SetAsInteger(CurrentMANDAT);
     codes.Open();
+    // The columns' heads as the code table shows them.
+    TDB_Interbase_Form::ApplyCodeTableLooks(&codes, iTable);
     TDataSource source(&codes);
-    {
-        TGlobal_Select_Form select(iParent);
-        Global_Select_Form = &select;
+    RunDialog(Global_Select_Form, iParent, [&](TGlobal_Select_Form& select) {
         select.LoadGrid(nullptr, nullptr, &source, iNumberField, iCurrent, iTextField, QString(), QString(), QString(),
                         iNumberShown, true, false);
-        select.exec();
-        Global_Select_Form = nullptr;
-    }
+    });
     if (LastDialogResult == DialogResult::OK && !SelectedValues.isEmpty())
         oValue = SelectedValues.first();
     return LastDialogResult;

@@ -8,8 +8,9 @@
 // (F5, when the caller gives an edit window and the dataset is writable)
 // inserts a row and opens the caller's edit window for it.
 //
-// Calling protocol: create into Global_Select_Form, call LoadGrid, show
-// modally, test LastDialogResult: 0 chosen, 1 cancelled, 3 no selection.
+// Calling protocol: RunDialog (DialogBase.h) into Global_Select_Form with
+// LoadGrid, then test LastDialogResult: 0 chosen, 1 cancelled, 3 no
+// selection.
 // Keys: Enter and F8 OK, Escape "Abbrechen", F5 "Einfügen", F9 the record
 // viewer, F10 "Suchen"; a double click in the grid presses OK.
 #include "platform/forms/Forms.h"
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QMenu;
 class QPushButton;
@@ -29,9 +31,10 @@ class TGridTableView;
 // with OK.
 extern QStringList SelectedValues;
 
-// Makes the caller's edit window for a new row (shown modally; it fills and
-// posts the row and sets LastDialogResult).
-using TSelectAddFormClass = std::function<QDialog*(QWidget* parent)>;
+// Makes the caller's edit window for a new row, or null (the selection
+// dialog runs it modally and frees it; it fills and posts the row and sets
+// LastDialogResult).
+using TSelectAddFormClass = std::function<std::unique_ptr<QDialog>(QWidget* parent)>;
 
 class TGlobal_Select_Form : public TDialogForm {
     Q_OBJECT
@@ -80,8 +83,9 @@ private:
 extern TGlobal_Select_Form* Global_Select_Form;
 
 // "Auswahl" over the open tenant's rows of a code table (sorted by the text
-// column, else by the number), single choice, "Keine Auswahl" allowed, the
-// number iCurrent preselected and shown when iNumberShown. Returns
+// column, else by the number; the columns captioned as the code table's),
+// single choice, "Keine Auswahl" allowed, the number iCurrent preselected
+// and shown when iNumberShown. Returns
 // LastDialogResult as the dialog left it (0 OK with the chosen number in
 // oValue, 3 "Keine Auswahl").
 int SelectCodeTableValue(QWidget* iParent, const QString& iTable, const QString& iNumberField,

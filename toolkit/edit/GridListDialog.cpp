@@ -17,11 +17,10 @@
 #include <QPushButton>
 
 TGridListDialog::TGridListDialog(const QString& name, const QString& caption, bool functionPanelFlag, QWidget* parent)
-    : QDialog(parent), m_functionPanel(functionPanelFlag)
+    : TDialogBase(parent), m_functionPanel(functionPanelFlag)
 {
     setObjectName(name);
     setWindowTitle(caption);
-    setAttribute(Qt::WA_DeleteOnClose);
     dxMemData = new TMemTable(this);
     dxMemData->setObjectName(QStringLiteral("dxMemData"));
     dxMemDataSource = new TDataSource(dxMemData, this);

@@ -4,7 +4,9 @@
 // "Extras" with its popup menu opened at the mouse position ("Drucken"
 // first, printing the list shown), and "OK". Escape and F8 press OK.
 // Closing stores the window's size and the grid's layout and closes the
-// memory table; the dialog frees itself.
+// memory table. Run with exec() on the stack: the dialog never frees itself.
+#include "platform/forms/DialogBase.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -15,7 +17,7 @@ class TDataSource;
 class TGridTableView;
 class TMemTable;
 
-class TGridListDialog : public QDialog {
+class TGridListDialog : public TDialogBase {
     Q_OBJECT
 public:
     // name: the window's name (its size and grid layout are kept under it).

@@ -16,7 +16,6 @@
 TValueDialog::TValueDialog(const QString& name, QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(name);
-    setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     m_body = new QVBoxLayout(this);
     m_buttons = new QHBoxLayout;

@@ -3,9 +3,8 @@
 // value dialogs, the range selection): the dialog's controls above a row of
 // buttons with "OK" and "Abbrechen" at its right end.
 //
-// Created into its global instance right before it is shown, the dialog
-// frees itself when it closes and leaves LastDialogResult at 1 unless "OK"
-// ran. Enter and F8 press "OK", Escape presses "Abbrechen", whichever of the
+// Run with exec() on the stack (RunDialog, into its global instance), the
+// dialog leaves LastDialogResult at 1 unless "OK" ran. Enter and F8 press "OK", Escape presses "Abbrechen", whichever of the
 // dialog's controls has the focus (a drop-down list that is open keeps its
 // keys).
 #include "platform/forms/Forms.h"

@@ -20,11 +20,10 @@
 
 TViewOptionsDialog::TViewOptionsDialog(const QString& name, const QString& caption, bool applyWhileHidden,
                                        QWidget* parent)
-    : QDialog(parent), m_applyWhileHidden(applyWhileHidden)
+    : TDialogBase(parent), m_applyWhileHidden(applyWhileHidden)
 {
     setObjectName(name);
     setWindowTitle(caption);
-    setAttribute(Qt::WA_DeleteOnClose);
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     // Every tab in sight: the dialog is at least as wide as the tab bar.

@@ -4,7 +4,8 @@
 // the caller's control directly: a changed control reaches the control's
 // options at once, so there is nothing to cancel; "OK", F8 and Escape only
 // close the dialog. They leave LastDialogResult alone. Created with the
-// window style and translated; the dialog frees itself when it closes.
+// window style and translated; run with exec() on the stack through each
+// dialog's opener, they never free themselves.
 //
 // A bound control shows one option of the caller's control when the dialog
 // is loaded and writes its changed value back (reading the control's
@@ -12,6 +13,8 @@
 // applyWhileHidden off write nothing until they are shown, so that filling
 // them changes nothing.
 #include "toolkit/edit/ViewOptions.h"
+
+#include "platform/forms/DialogBase.h"
 
 #include <QDialog>
 #include <QTime>
@@ -59,7 +62,7 @@ template <class Layout> struct TLayoutAccess {
     }
 };
 
-class TViewOptionsDialog : public QDialog {
+class TViewOptionsDialog : public TDialogBase {
     Q_OBJECT
 public:
     QTabWidget* PageControl;

@@ -376,9 +376,7 @@ void TGlobal_FilterFieldGrid_Form::ButtonNoSelectionClick()
 
 void TGlobal_FilterFieldGrid_Form::PopupFindClick()
 {
-    Global_Find_Form = new TGlobal_Find_Form(this);
-    Global_Find_Form->LoadFields(dxMemData, {m_captionField}, m_captionField);
-    Global_Find_Form->exec();
+    ShowFindDialog(dxMemData, {m_captionField}, m_captionField, this);
     if (dxMemData->CurrentRow() >= 0)
         Grid1->setCurrentIndex(Grid1View->index(dxMemData->CurrentRow(), Grid1View->ColumnOf(m_captionField)));
 }

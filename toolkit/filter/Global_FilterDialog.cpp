@@ -39,16 +39,12 @@ void TGlobal_FilterValue_Form::PrintGrid(QAbstractItemView* grid)
 
 void TGlobal_FilterValue_Form::EditGridFields(QAbstractItemView* grid)
 {
-    Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-    Global_EditFields_Form->LoadItemView(grid);
-    Global_EditFields_Form->exec();
+    ShowItemViewFieldsDialog(grid, this);
 }
 
 void TGlobal_FilterValue_Form::ShowGridRecord(QAbstractItemView* grid)
 {
-    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-    Global_EditRecord_Form->LoadItemView(grid);
-    Global_EditRecord_Form->exec();
+    ShowItemViewRecordDialog(grid, this);
 }
 
 void TGlobal_FilterValue_Form::CreateGridButtons()
@@ -163,14 +159,12 @@ QDate FilterEditDate(const QDateEdit* edit)
 // --- registration ------------------------------------------------------------------
 
 namespace {
-// Creates the dialog into its global instance, loads the item and shows it.
+// Runs the dialog on the stack, into its global instance, with the item loaded.
 template <class Form, class Item>
 TFilterValueDialog ValueDialog(Form*& instance, void (Form::*load)(Item*))
 {
     return [&instance, load](TFilterItem* item) {
-        instance = new Form(QApplication::activeWindow());
-        (instance->*load)(FilterAs<Item>(item));
-        instance->exec();
+        RunDialog(instance, QApplication::activeWindow(), [&](Form& form) { (form.*load)(FilterAs<Item>(item)); });
     };
 }
 } // namespace

@@ -1,9 +1,8 @@
 #pragma once
 // The frame shared by the value dialogs of the filter items.
 //
-// Every value dialog is created into its global instance right before it is
-// shown, frees itself when it closes and leaves LastDialogResult at 1 unless
-// the user confirmed. Enter and F8 press "OK", Escape presses "Abbrechen".
+// Every value dialog runs modally on the stack, named by its global instance
+// while it runs, and leaves LastDialogResult at 1 unless the user confirmed. Enter and F8 press "OK", Escape presses "Abbrechen".
 //
 // The small dialogs (date, date range, number, text, yes/no) take their
 // values over on "OK" only: the focus leaves the edit first, so a pending

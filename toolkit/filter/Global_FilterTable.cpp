@@ -294,9 +294,7 @@ void TGlobal_FilterTable_Form::PopupFindClick()
     for (int c = ColNumber; c < ColSelection; ++c)
         if (!Grid1->isColumnHidden(c))
             fields << Grid1View->FieldAt(c)->FieldName;
-    Global_Find_Form = new TGlobal_Find_Form(this);
-    Global_Find_Form->LoadFields(dxMemData, fields, fields.isEmpty() ? QString() : fields.last());
-    Global_Find_Form->exec();
+    ShowFindDialog(dxMemData, fields, fields.isEmpty() ? QString() : fields.last(), this);
     GoToRow(dxMemData->CurrentRow());
 }
 

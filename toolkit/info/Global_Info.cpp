@@ -81,10 +81,9 @@ const QString ActivePageName = QStringLiteral("ActivePage");
 
 } // namespace
 
-TGlobal_Info_Form::TGlobal_Info_Form(QWidget* parent) : QDialog(parent)
+TGlobal_Info_Form::TGlobal_Info_Form(QWidget* parent) : TDialogBase(parent)
 {
     setObjectName(QStringLiteral("Global_Info_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(TranslateText(QStringLiteral("Notizen/Bilder")));
     resize(704, 536);
     ChoosePictureFile = [](QWidget* iParent) {
@@ -502,9 +501,7 @@ void TGlobal_Info_Form::MemoPrintClick()
 
 void TGlobal_Info_Form::EditFieldsClick(TGridTableView* iView)
 {
-    Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-    Global_EditFields_Form->LoadGridView(iView);
-    Global_EditFields_Form->exec();
+    ShowFieldsDialog(iView, this);
 }
 
 void TGlobal_Info_Form::PostPending()
@@ -569,10 +566,8 @@ void TGlobal_Info_Form::closeEvent(QCloseEvent* event)
 void ShowInfoWindow(QWidget* iParent, const QString& iMemoTable, const QString& iPictTable, const QString& iKeyField,
                     int iKeyValue)
 {
-    Global_Info_Form = new TGlobal_Info_Form(iParent);
-    if (!Global_Info_Form->LoadInfo(iMemoTable, iPictTable, iKeyField, iKeyValue)) {
-        delete Global_Info_Form;
-        return;
-    }
-    Global_Info_Form->exec();
+    TGlobal_Info_Form form(iParent);
+    Global_Info_Form = &form;
+    if (form.LoadInfo(iMemoTable, iPictTable, iKeyField, iKeyValue))
+        form.exec();
 }

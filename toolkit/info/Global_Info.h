@@ -2,9 +2,8 @@
 // The notes and pictures of one main record ("Notizen/Bilder"): a modal
 // window over the two side tables of the record's kind (notes: MEMNUM,
 // MEMBEZ, MEMDAT, MEMTXT as rich text; pictures: PICNUM, PICBEZ, PICDAT,
-// PICTUR as JPEG), each filtered by the tenant and the record's number. The
-// caller makes it into Global_Info_Form, calls LoadInfo and shows it; it
-// frees itself when closed.
+// PICTUR as JPEG), each filtered by the tenant and the record's number.
+// Callers open it through ShowInfoWindow, which runs it on the stack.
 //
 // The window belongs to the application core but needs the data services
 // (opening with the user's access, numbers, deleting from a list) and the
@@ -28,6 +27,8 @@
 // lists keep one width while either splitter moves. The window keeps below
 // "Forms\Global_Info_Form" its size, "PictStretch", "PictWidth",
 // "MemoWidth" and "ActivePage", and the lists' grid layouts under its name.
+#include "platform/forms/DialogBase.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -43,7 +44,7 @@ class TDataSource;
 class TDBRichEdit;
 class TGridTableView;
 
-class TGlobal_Info_Form : public QDialog {
+class TGlobal_Info_Form : public TDialogBase {
     Q_OBJECT
 public:
     explicit TGlobal_Info_Form(QWidget* parent = nullptr);
@@ -147,10 +148,10 @@ private:
     int m_pictWidth = 200;
 };
 
-// The instance made by the caller; null otherwise.
+// The instance while one runs; null otherwise.
 extern TGlobal_Info_Form* Global_Info_Form;
 
-// The caller's protocol in one: made into Global_Info_Form, loaded and shown
-// modally (nothing is shown when LoadInfo refuses).
+// "Notizen/Bilder" of the record: made on the stack into Global_Info_Form,
+// loaded and run modally (nothing is shown when LoadInfo refuses).
 void ShowInfoWindow(QWidget* iParent, const QString& iMemoTable, const QString& iPictTable, const QString& iKeyField,
                     int iKeyValue);

@@ -198,13 +198,7 @@ void TListWindowBase::WriteListSettings()
 
 void TListWindowBase::RunReport(bool iLoad)
 {
-    // The dialog frees itself when it closes.
-    Global_Report_Form = new TGlobal_Report_Form(m_window);
-    if (iLoad)
-        Global_Report_Form->InitLoad(m_window->objectName(), iFilter, ListViews());
-    else
-        Global_Report_Form->InitSave(m_window->objectName(), iFilter, ListViews());
-    Global_Report_Form->exec();
+    ShowReportDialog(m_window, iLoad, m_window->objectName(), iFilter, ListViews());
     // A register's filter values read the list themselves while the
     // automatic update is on.
     if (iLoad && (!m_register || (LastDialogResult == DialogResult::OK && !AutoUpdate())))

@@ -53,15 +53,11 @@ bool RunViewToolAnchor(QWidget* iParent, const QString& iAnchor, TCustomGridView
                        const QStringList& iFindFields, const QString& iFindDefault)
 {
     if (iAnchor == QLatin1String("EditFields")) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(iParent);
-        Global_EditFields_Form->LoadGridView(iView);
-        Global_EditFields_Form->exec();
+        ShowFieldsDialog(iView, iParent);
     } else if (iAnchor == QLatin1String("ShowRecord")) {
         if (!iDataSet || !iDataSet->Active() || iDataSet->IsEmpty())
             return true;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(iParent);
-        Global_EditRecord_Form->LoadGridView(iView);
-        Global_EditRecord_Form->exec();
+        ShowRecordDialog(iView, iParent);
     } else if (iAnchor == QLatin1String("Find")) {
         if (!iDataSet || !iDataSet->Active())
             return true;

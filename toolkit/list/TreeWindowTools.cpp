@@ -58,9 +58,7 @@ bool RunTreeAnchor(QWidget* iWindow, TTreeList* iTree, TDataSet* iDataSet, QMenu
         if (Global_Export_Form)
             Global_Export_Form->ExportTreeList(iTree, iExportName);
     } else if (iAnchor == QLatin1String("EditFields")) {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(iWindow);
-        Global_EditFields_Form->LoadTreeList(iTree);
-        Global_EditFields_Form->exec();
+        ShowTreeFieldsDialog(iTree, iWindow);
     } else if (iAnchor == QLatin1String("ExpandCollapse")) {
         iExpandCollapse->clear();
         QObject::connect(iExpandCollapse->addAction(TranslateText(QStringLiteral("Alles aufklappen"))),
@@ -71,9 +69,7 @@ bool RunTreeAnchor(QWidget* iWindow, TTreeList* iTree, TDataSet* iDataSet, QMenu
     } else if (iAnchor == QLatin1String("ShowRecord")) {
         if (!iDataSet->Active() || iDataSet->IsEmpty())
             return true;
-        Global_EditRecord_Form = new TGlobal_EditRecord_Form(iWindow);
-        Global_EditRecord_Form->LoadTreeList(iTree);
-        Global_EditRecord_Form->exec();
+        ShowTreeRecordDialog(iTree, iWindow);
     } else {
         return false;
     }

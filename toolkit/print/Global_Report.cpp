@@ -485,7 +485,6 @@ bool RenameReport(const QString& iFORNAM, const QString& iREPORT, const QString&
 TGlobal_Report_Form::TGlobal_Report_Form(QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(QStringLiteral("Global_Report_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Bericht"));
     auto* layout = new QVBoxLayout(this);
 
@@ -647,6 +646,27 @@ void TGlobal_Report_Form::InitLoad(const QString& iFORNAM, const QList<QObject*>
     Init(TReportAction::rpLoad, iFORNAM, nullptr, iViews, false);
 }
 
+void ShowReportDialog(QWidget* iParent, bool iLoad, const QString& iFORNAM, TFilter* iFilter,
+                      const QList<QObject*>& iViews)
+{
+    RunDialog(Global_Report_Form, iParent, [&](TGlobal_Report_Form& form) {
+        if (iLoad)
+            form.InitLoad(iFORNAM, iFilter, iViews);
+        else
+            form.InitSave(iFORNAM, iFilter, iViews);
+    });
+}
+
+void ShowReportDialog(QWidget* iParent, bool iLoad, const QString& iFORNAM, const QList<QObject*>& iViews)
+{
+    RunDialog(Global_Report_Form, iParent, [&](TGlobal_Report_Form& form) {
+        if (iLoad)
+            form.InitLoad(iFORNAM, iViews);
+        else
+            form.InitSave(iFORNAM, iViews);
+    });
+}
+
 void TGlobal_Report_Form::OpenReportList()
 {
     const TDataSet::Event scrolled = dxReports->AfterScroll;
@@ -766,10 +786,10 @@ void TGlobal_Report_Form::ChangeReportClick()
     const QString report = ReportValue(row, "REPORT");
     if (!MayChangeReport(iActiveFORNAM, report))
         return;
-    Global_ReportEdit_Form = new TGlobal_ReportEdit_Form(this);
-    Global_ReportEdit_Form->LoadReportName(iActiveFORNAM, report, ReportValue(row, "SYSUSR"),
-                                           IsOn(ReportValue(row, "PRIVAT")) ? QStringLiteral("T") : QStringLiteral("F"));
-    Global_ReportEdit_Form->exec();
+    RunDialog(Global_ReportEdit_Form, this, [&](TGlobal_ReportEdit_Form& form) {
+        form.LoadReportName(iActiveFORNAM, report, ReportValue(row, "SYSUSR"),
+                            IsOn(ReportValue(row, "PRIVAT")) ? QStringLiteral("T") : QStringLiteral("F"));
+    });
     if (LastDialogResult == DialogResult::OK)
         OpenReportList();
 }
@@ -792,23 +812,17 @@ void TGlobal_Report_Form::DeleteReportClick()
 
 void TGlobal_Report_Form::EditFieldsClick()
 {
-    Global_EditFields_Form = new TGlobal_EditFields_Form(this);
-    Global_EditFields_Form->LoadGridView(ReportList);
-    Global_EditFields_Form->exec();
+    ShowFieldsDialog(ReportList, this);
 }
 
 void TGlobal_Report_Form::ShowRecordClick()
 {
-    Global_EditRecord_Form = new TGlobal_EditRecord_Form(this);
-    Global_EditRecord_Form->LoadGridView(ReportList);
-    Global_EditRecord_Form->exec();
+    ShowRecordDialog(ReportList, this);
 }
 
 void TGlobal_Report_Form::FindClick()
 {
-    Global_Find_Form = new TGlobal_Find_Form(this);
-    Global_Find_Form->LoadFields(dxReports, {QStringLiteral("REPORT"), QStringLiteral("SYSUSR")}, QStringLiteral("REPORT"));
-    Global_Find_Form->exec();
+    ShowFindDialog(dxReports, {QStringLiteral("REPORT"), QStringLiteral("SYSUSR")}, QStringLiteral("REPORT"), this);
 }
 
 void TGlobal_Report_Form::keyPressEvent(QKeyEvent* event)

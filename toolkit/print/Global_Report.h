@@ -144,3 +144,10 @@ private:
 };
 
 extern TGlobal_Report_Form* Global_Report_Form;
+
+// The report dialog of a window, run modally over iParent (made on the
+// stack, into Global_Report_Form): "Öffnen" (iLoad), else "Speichern", for
+// the window's name and views, with its filter or without one.
+void ShowReportDialog(QWidget* iParent, bool iLoad, const QString& iFORNAM, TFilter* iFilter,
+                      const QList<QObject*>& iViews);
+void ShowReportDialog(QWidget* iParent, bool iLoad, const QString& iFORNAM, const QList<QObject*>& iViews);

@@ -18,7 +18,6 @@ TGlobal_ReportEdit_Form* Global_ReportEdit_Form = nullptr;
 TGlobal_ReportEdit_Form::TGlobal_ReportEdit_Form(QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(QStringLiteral("Global_ReportEdit_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Bericht ändern"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout();

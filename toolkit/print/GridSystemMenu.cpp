@@ -35,9 +35,7 @@ TGridSystemMenu AddGridSystemMenu(QMenuBar* iBar, QWidget* iOwner, TGrid* iGrid,
             Global_Export_Form->ExportGrid(iGrid, iExportName());
     });
     m.EditFields = item("MenuEditFields", "Ansicht anpassen", [iOwner, iView] {
-        Global_EditFields_Form = new TGlobal_EditFields_Form(iOwner);
-        Global_EditFields_Form->LoadGridView(iView);
-        Global_EditFields_Form->exec();
+        ShowFieldsDialog(iView, iOwner);
     });
     m.ShowRecord = item("MenuShowRecord", "Datensatz zeigen", [iOwner, iView] { ShowGridRecord(iOwner, iView); });
     m.ShowRecord->setShortcut(QKeySequence(Qt::Key_F9));
@@ -50,7 +48,5 @@ void ShowGridRecord(QWidget* iOwner, TGridTableView* iView)
     TDataSet* data = iView->DataSource() ? iView->DataSource()->DataSet() : nullptr;
     if (!data || !data->Active() || data->IsEmpty())
         return;
-    Global_EditRecord_Form = new TGlobal_EditRecord_Form(iOwner);
-    Global_EditRecord_Form->LoadGridView(iView);
-    Global_EditRecord_Form->exec();
+    ShowRecordDialog(iView, iOwner);
 }

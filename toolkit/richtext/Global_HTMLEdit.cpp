@@ -119,7 +119,6 @@ QMenu* AddMenu(QToolBar* bar, const QString& name, const QString& caption)
 TGlobal_HTMLEdit_Form::TGlobal_HTMLEdit_Form(QWidget* parent) : TDialogForm(parent)
 {
     setObjectName(QStringLiteral("Global_HTMLEdit_Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("HTLM Seite"));
     setWindowIcon(QApplication::windowIcon());
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);

@@ -281,7 +281,6 @@ void TestAddressInfo::kindWithoutTablesIsRefused()
 {
     BoxAnswerer boxes;
     TGlobal_Info_Form form;
-    form.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(!form.LoadInfo(QStringLiteral("T_XX00003"), QStringLiteral("T_XX00002"), QStringLiteral("XXXNUM"), 1));
     QCOMPARE(boxes.Texts,
              QStringList{QString::fromUtf8("Notizen und Bilder dieser Daten können noch nicht gespeichert werden.")});

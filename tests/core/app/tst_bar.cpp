@@ -263,8 +263,7 @@ void TestBar::captionDialog()
     QCOMPARE(LastDialogResult, result);
     QCOMPARE(EnteredCaption, entered);
     QCOMPARE(closer.Texts, messages);
-    FlushDeletes();
-    QVERIFY(!dialog);
+    delete dialog.data();
     QVERIFY(!Global_Caption_Form);
 }
 

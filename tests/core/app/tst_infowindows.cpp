@@ -118,7 +118,8 @@ void TestInfoWindows::closeKeys()
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     QTest::keyClick(form, Qt::Key(key));
-    QTRY_VERIFY(!form);
+    QTRY_VERIFY(form->isHidden());
+    delete form.data();
 }
 
 void TestInfoWindows::moreInfoOpensTheSystemInformation()

@@ -86,10 +86,7 @@ void TestUpdateCheck::init()
 
 void TestUpdateCheck::cleanup()
 {
-    // The window frees itself when it closes.
-    if (FM_Update_Form)
-        FM_Update_Form->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete FM_Update_Form;
     m_conf.reset();
 }
 
@@ -231,7 +228,7 @@ void TestUpdateCheck::keys()
     QTest::keyClick(form, Qt::Key_Return);
     QVERIFY(alive && form->isVisible());
     QTest::keyClick(form, Qt::Key_Escape);
-    QTRY_VERIFY(!alive);
+    QTRY_VERIFY(alive && form->isHidden());
 }
 
 KC_TEST_MAIN(TestUpdateCheck)

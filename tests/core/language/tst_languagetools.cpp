@@ -124,12 +124,13 @@ void TestLanguageTools::untranslatedTexts()
     QVERIFY(UntranslatedTexts.isEmpty());
     QVERIFY(form->Memo->toPlainText().isEmpty());
     form->BitBtnCancel->click();
+    delete form;
 
     TranslateText("Neu");
     form = new TGlobal_LanguageInfo_Form;
     QCOMPARE(form->Memo->toPlainText(), QString("Neu"));
-    form->close(); // frees itself
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    form->close();
+    delete form;
 }
 
 void TestLanguageTools::doubledTexts_data()
@@ -155,8 +156,8 @@ void TestLanguageTools::doubledTexts()
     QVERIFY(form->Memo->toPlainText().isEmpty());
     form->ButtonCheck->click();
     QCOMPARE(form->Memo->toPlainText(), listed);
-    form->close(); // frees itself
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    form->close();
+    delete form;
 }
 
 // Keys are the first fields of the lines, header included, escapes as they
@@ -193,8 +194,8 @@ void TestLanguageTools::compareFiles()
     QCOMPARE(boxes.Texts, QStringList{"Fertig"});
     QCOMPARE(form->MemoFile1->toPlainText(), notIn1);
     QCOMPARE(form->MemoFile2->toPlainText(), notIn2);
-    form->close(); // frees itself
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    form->close();
+    delete form;
 }
 
 // An empty field or a missing file ends the comparison with its notice
@@ -231,8 +232,8 @@ void TestLanguageTools::compareStopsAtAMissingFile()
     QCOMPARE(boxes.Texts, notices);
     QCOMPARE(form->MemoFile1->toPlainText(), QString("vorher 1"));
     QCOMPARE(form->MemoFile2->toPlainText(), QString("vorher 2"));
-    form->close(); // frees itself
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    form->close();
+    delete form;
 }
 
 // The window opens with the file names and the page of its last use; a file
@@ -261,15 +262,16 @@ void TestLanguageTools::comparisonKeepsItsFilesAndPage()
     }
     QCOMPARE(QApplication::clipboard()->text(), QString("Nein"));
     form->BitBtnCancel->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(form->isHidden());
+    delete form;
     QVERIFY(!Global_LanguageFile_Form);
 
     form = new TGlobal_LanguageFile_Form;
     QCOMPARE(form->EditFile1->text(), one);
     QCOMPARE(form->EditFile2->text(), two);
     QCOMPARE(form->PageControl->currentIndex(), 1);
-    form->close(); // frees itself
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    form->close();
+    delete form;
 }
 
 KC_TEST_MAIN(TestLanguageTools)

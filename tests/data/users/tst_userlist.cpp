@@ -255,6 +255,8 @@ void TestUserList::embeddedModeListsSysdbaAlone()
     QVERIFY(form);
     std::unique_ptr<TGlobal_User_Form> owner(form);
     QCOMPARE(form->objectName(), QString("Global_User_Form"));
+    // The main window's header names the working window.
+    QCOMPARE(form->Caption(), QString("Benutzer"));
     form->resize(1000, 600);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
@@ -310,8 +312,8 @@ void TestUserList::viewToolsActOnTheGrid()
     ClickLink(*form, "Anpassen");
     QTest::keyClick(form->GridUserView, Qt::Key_F9);
     QTest::keyClick(form->GridUserView, Qt::Key_F10);
-    QCOMPARE(tools.Calls, (QStringList{"SetStandardPrintLayout kelmar_cm", "PrintGrid GridUser",
-                                       "ExportGrid GridUser kelmar_cm", "EditGridViewFields GridUserView",
+    QCOMPARE(tools.Calls, (QStringList{"SetStandardPrintLayout Benutzer", "PrintGrid GridUser",
+                                       "ExportGrid GridUser Benutzer", "EditGridViewFields GridUserView",
                                        "ShowGridViewRecord GridUserView", "FindInDataSet dxMemUser <<all>> <<all>>"}));
 }
 

@@ -391,27 +391,22 @@ void TestMailActions::moveTypeRemembersTheChoice()
 {
     // Nothing stored: "Verschieben". Cancelled after choosing "Kopieren":
     // the choice is kept all the same.
-    EM_MoveType_Form = new TEM_MoveType_Form();
-    QVERIFY(EM_MoveType_Form->RadioMove->isChecked());
     KcTest::OnNextModal([](QWidget* w) {
         auto* d = qobject_cast<TEM_MoveType_Form*>(w);
         d->RadioCopy->setChecked(true);
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    EM_MoveType_Form->exec();
+    RunDialog(EM_MoveType_Form, nullptr, [](TEM_MoveType_Form& d) { QVERIFY(d.RadioMove->isChecked()); });
     QCOMPARE(LastDialogResult, int(DialogResult::Cancelled));
     QCOMPARE(SelectedMoveType, 1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!EM_MoveType_Form);
 
-    EM_MoveType_Form = new TEM_MoveType_Form();
-    QVERIFY(EM_MoveType_Form->RadioCopy->isChecked());
     KcTest::OnNextModal([](QWidget* w) {
         auto* d = qobject_cast<TEM_MoveType_Form*>(w);
         d->RadioMove->setChecked(true);
         QTest::keyClick(d, Qt::Key_F8);
     });
-    EM_MoveType_Form->exec();
+    RunDialog(EM_MoveType_Form, nullptr, [](TEM_MoveType_Form& d) { QVERIFY(d.RadioCopy->isChecked()); });
     QCOMPARE(LastDialogResult, int(DialogResult::OK));
     QCOMPARE(SelectedMoveType, 0);
 }

@@ -152,7 +152,7 @@ void TestEditChartView::postedRowShowsOrHidesItsItem()
     caller.chart.Refresh();
     QCOMPARE(caller.chart.SeriesValues().size(), 2);
     QCOMPARE(LastDialogResult, 7);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete dialog;
     QVERIFY(!alive);
     QVERIFY(!Global_EditChartView_Form);
 }

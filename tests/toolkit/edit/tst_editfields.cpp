@@ -172,6 +172,7 @@ void TestEditFields::listsAndAppliesColumns()
         QTest::keyClick(chooser, Qt::Key_F8);
     });
     chooser->exec();
+    delete chooser;
     QVERIFY(!name->Visible);
     QCOMPARE(caller.host->ColumnByFieldName("ID")->Width, Kind(kind) == Kind::Card ? 100 : 250);
     QVERIFY(!hook.Messages.isEmpty());
@@ -215,6 +216,7 @@ void TestEditFields::menuActionsWalkTheRows()
     QVERIFY(fitted > 3);
     QCOMPARE(Cell(chooser, "Name", "Width").data(Qt::EditRole).toInt(), fitted);
     chooser->close();
+    delete chooser;
 }
 
 void TestEditFields::checkBoxesSwitchTheOptions()
@@ -227,6 +229,7 @@ void TestEditFields::checkBoxesSwitchTheOptions()
     QVERIFY(grid.gridView->Options().GroupByBox);
     QVERIFY(!grid.gridView->Options().ColumnAutoWidth);
     chooser->close();
+    delete chooser;
 
     Caller tree{Kind::Tree};
     auto* list = static_cast<TTreeList*>(tree.widget.get());
@@ -239,6 +242,7 @@ void TestEditFields::checkBoxesSwitchTheOptions()
     QVERIFY(list->ShowLines());
     QCOMPARE(list->Tag, 1);
     chooser->close();
+    delete chooser;
 }
 
 // At the dialog's own size every column, "Sichtbar" the last, is inside
@@ -260,6 +264,7 @@ void TestEditFields::everyColumnLiesInsideTheDialog()
         QVERIFY2(header->sectionSize(section) >= header->fontMetrics().horizontalAdvance(caption), field);
     }
     chooser->close();
+    delete chooser;
 }
 
 void TestEditFields::plainViewsOfTheDialogs_data()
@@ -298,7 +303,6 @@ void TestEditFields::plainViewsOfTheDialogs()
                     action->trigger();
         };
     }
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
     QHeaderView* header = qobject_cast<QTableView*>(view) ? qobject_cast<QTableView*>(view)->horizontalHeader()
                                                           : qobject_cast<QTreeView*>(view)->header();
     QStringList shown;

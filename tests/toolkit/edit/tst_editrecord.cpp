@@ -161,6 +161,7 @@ void TestEditRecord::hidesAndShowsColumns()
         QTest::keyClick(viewer, Qt::Key_Escape);
     });
     viewer->exec();
+    delete viewer;
     QVERIFY(shownAgain);
     QVERIFY(switchOff);
     QVERIFY(hidden);

@@ -65,6 +65,7 @@ void TestFind::offersTheGivenFields()
     QCOMPARE(find->ComboFindIn->currentText(), QString("Ort"));
     QVERIFY(!find->ComboFindIn->isEditable());
     find->close();
+    delete find;
 }
 
 void TestFind::searchLeavesTheDataSetOnTheMatch_data()
@@ -106,6 +107,7 @@ void TestFind::searchLeavesTheDataSetOnTheMatch()
     if (!found)
         QCOMPARE(boxes.Texts[0], QString("Suchbegriff \"%1\" nicht gefunden.").arg(text));
     find->close();
+    delete find;
 }
 
 void TestFind::findNextAndTheLastSearch()
@@ -128,6 +130,7 @@ void TestFind::findNextAndTheLastSearch()
         QTest::keyClick(find, Qt::Key_F8);
     });
     find->exec();
+    delete find;
     // Bonn: Meier (1), Albers (3), Busch (6); after the last one the notice,
     // and the dataset stays.
     QCOMPARE(visited, QList<int>({1, 3, 6, 6}));
@@ -139,6 +142,7 @@ void TestFind::findNextAndTheLastSearch()
     QCOMPARE(find->EditFind->text(), QString("bonn"));
     QVERIFY(find->CheckWordsOnly->isChecked());
     find->close();
+    delete find;
 }
 
 void TestFind::gridModeSearchesInTheDatabase_data()
@@ -207,6 +211,7 @@ void TestFind::gridModeSearchesInTheDatabase()
     QVERIFY(view.selectionModel()->isSelected(view.currentIndex()));
     QVERIFY(view.viewport()->rect().intersects(view.visualRect(view.currentIndex())));
     find->close();
+    delete find;
 }
 
 KC_TEST_MAIN(TestFind)

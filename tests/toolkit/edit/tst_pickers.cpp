@@ -33,8 +33,8 @@ template <class Form> void Run(Form* dialog, const std::function<void(Form*)>& s
         step(dialog);
     });
     dialog->exec();
-    // The dialog frees itself once it has closed.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The caller frees the dialog it ran.
+    delete dialog;
 }
 
 // Ends a dialog as the user does: "ok", "enter", "f8", "cancel", "escape".

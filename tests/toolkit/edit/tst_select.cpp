@@ -44,6 +44,7 @@ void Run(TGlobal_Select_Form* dialog, const std::function<void(TGlobal_Select_Fo
         step(dialog);
     });
     dialog->exec();
+    delete dialog;
 }
 
 // The view row of a record.
@@ -187,12 +188,16 @@ void TestSelect::insertOpensTheCallersEditWindow()
     TDataSource source(people.get());
     QPointer<QDialog> editWindow;
     int opened = 0;
+    bool handedOver = false;
     bool confirm = true;
     // The caller's edit window fills and posts the new row, or cancels.
     const TSelectAddFormClass editForm = [&](QWidget* parent) {
-        auto* form = new TDialogForm(parent);
+        auto owned = std::make_unique<TDialogForm>(parent);
+        TDialogForm* form = owned.get();
         QTimer::singleShot(0, form, [&, form] {
             ++opened;
+            // The caller sees the window while it runs; it is freed after.
+            handedOver = editWindow == form;
             if (confirm) {
                 people->FieldByName("ID")->SetAsInteger(7);
                 people->FieldByName("NAME")->SetAsString("Neumann");
@@ -202,14 +207,13 @@ void TestSelect::insertOpensTheCallersEditWindow()
                 form->reject();
             }
         });
-        return form;
+        return owned;
     };
     TGlobal_Select_Form* dialog = OpenSelect(&source, "ID", "3", "NAME", "", true, false, false, editForm, &editWindow);
     QVERIFY(dialog->MenuInsert->isVisible());
-    bool handedOver = false;
     Run(dialog, [&](TGlobal_Select_Form* d) {
         QTest::keyClick(d, Qt::Key_F5);
-        handedOver = editWindow;
+        QVERIFY(!editWindow);
         // The dialog itself still counts as open.
         if (LastDialogResult == DialogResult::Cancelled && people->Locate("ID", 7))
             QTest::keyClick(d, Qt::Key_Return);

@@ -88,7 +88,7 @@ void Run(TGlobal_SelectRange_Form* dialog, const std::function<void(TGlobal_Sele
         step(dialog);
     });
     dialog->exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete dialog;
 }
 
 // The view index of the decision of a dataset row.

@@ -621,8 +621,7 @@ void TestViewOptions::closingKeepsEveryChange()
     dialog->exec();
     QCOMPARE(caller.Options()[option], stored);
     QCOMPARE(LastDialogResult, 7);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!dialog);
+    delete dialog.data();
     QVERIFY(!Global_EditOrgChart_Form && !Global_EditChart_Form && !Global_EditScheduler_Form
             && !Global_EditSchedulerGantt_Form);
 }

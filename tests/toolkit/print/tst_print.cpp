@@ -482,7 +482,6 @@ void TestPrint::openDialogPrintsItsTree()
 {
     RegisterToolkitSubsystem();
     TGlobal_Navigation_Form dialog;
-    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
     new QTreeWidgetItem(dialog.TreeList, {"Adressen"});
     QPageLayout::Orientation orientation = QPageLayout::Landscape;
     bool previewed = false;

@@ -376,7 +376,7 @@ private slots:
             dialog->ButtonCancel->click();
         });
         dialog->exec();
-        QVERIFY(dialog.isNull());
+        delete dialog.data();
         QCOMPARE(LastDialogResult, DialogResult::Cancelled);
         QVERIFY(FindReport(Window, "Zweite"));
     }
@@ -424,6 +424,7 @@ private slots:
         }
         QCOMPARE(seen, QStringList(key ? 2 : 1, opened));
         dialog->close();
+        delete dialog;
     }
 };
 

@@ -100,7 +100,8 @@ void TestHTMLEdit::okReturnsTheShownPage()
     form->BitBtnOK->click();
     QCOMPARE(LastDialogResult, 0);
     QCOMPARE(EnteredHTML, expected);
-    QTRY_VERIFY(form.isNull()); // freed when it closes
+    QVERIFY(form->isHidden());
+    delete form.data();
 }
 
 void TestHTMLEdit::cancelKeepsTheLastResult()
@@ -117,7 +118,8 @@ void TestHTMLEdit::cancelKeepsTheLastResult()
     form->PageControl->setCurrentWidget(form->TabBrowser);
     QCOMPARE(form->WebBrowser->BodyInnerHTML(), QString("<p><i>Text</i></p>"));
     QTest::keyClick(form, Qt::Key_Escape);
-    QTRY_VERIFY(form.isNull());
+    QVERIFY(form->isHidden());
+    delete form.data();
     QCOMPARE(LastDialogResult, 1);
     QCOMPARE(EnteredHTML, QString("vorher"));
 }
@@ -139,6 +141,7 @@ void TestHTMLEdit::fontListAppliesEveryChoice()
     emit form->BrowserFont->activated(georgia);
     QCOMPARE(form->WebBrowser->RunScript("document.querySelectorAll('font[face^=Georgia]').length").toInt(), 2);
     form->BitBtnCancel->click();
+    delete form.data();
 }
 
 void TestHTMLEdit::serviceOpensTheEditor()
