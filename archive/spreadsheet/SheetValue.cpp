@@ -2,8 +2,7 @@
 
 #include <QDate>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
 
 namespace Sheet {
 
@@ -86,13 +85,22 @@ TErrorCode ErrorFromText(const QString& text)
     return TErrorCode::None;
 }
 
-double Significant15(double v)
+double SignificantDigits(double v, int digits)
 {
     if (v == 0 || !std::isfinite(v))
         return v;
+    // Through the shortest decimal text of that many digits and back, without
+    // the C library's locale (its decimal comma would cut the number).
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return std::strtod(buf, nullptr);
+    const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
+    double out = v;
+    std::from_chars(buf, written.ptr, out);
+    return out;
+}
+
+double Significant15(double v)
+{
+    return SignificantDigits(v, 15);
 }
 
 QString NumberToText(double v, QChar decimal)

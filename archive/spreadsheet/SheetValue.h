@@ -58,5 +58,7 @@ int ColumnFromName(const QString& letters);
 // Rounds to 15 significant digits: removes the binary noise of sums such as
 // 0.1 + 0.2 before comparing or rounding.
 double Significant15(double v);
+// Rounds to that many significant digits (1 to 17).
+double SignificantDigits(double v, int digits);
 
 } // namespace Sheet
