@@ -36,7 +36,7 @@ TEST_PACKAGES=(
   locales
 )
 BENCH_PACKAGES=(
-  libreoffice-calc-nogui
+  libreoffice-calc-nogui python3-uno  # the spreadsheet benchmark's reference loads
 )
 
 case "${1:-}" in

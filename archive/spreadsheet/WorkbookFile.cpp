@@ -7,6 +7,7 @@
 #include <QFile>
 #include <array>
 #include <charconv>
+#include <limits>
 #include <list>
 #include <cstring>
 #include <QDir>
@@ -493,16 +494,40 @@ QString ItemText(const pugi::xml_node& si)
 // outside the sheet (outside then true).
 bool ParseCellName(const QString& ref, int& row, int& col, bool* outside = nullptr)
 {
-    static const QRegularExpression rx(QStringLiteral("^\\$?([A-Za-z]{1,3})\\$?([0-9]+)$"));
-    const auto m = rx.match(ref);
-    if (!m.hasMatch())
-        return false;
-    col = ColumnFromName(m.captured(1));
-    const qint64 row64 = m.captured(2).toLongLong() - 1;
-    row = int(std::clamp<qint64>(row64, -1, kMaxRows));
-    const bool inside = col >= 0 && col < kMaxCols && row >= 0 && row < kMaxRows;
     if (outside)
-        *outside = !inside && row64 >= 0;
+        *outside = false;
+    qsizetype i = 0;
+    const qsizetype n = ref.size();
+    if (i < n && ref[i] == QLatin1Char('$'))
+        ++i;
+    qint64 c = 0, r = 0;
+    int letters = 0, digits = 0;
+    for (; i < n && letters < 4; ++i, ++letters) {
+        const char16_t ch = ref[i].unicode();
+        if (ch >= 'a' && ch <= 'z')
+            c = c * 26 + (ch - 'a' + 1);
+        else if (ch >= 'A' && ch <= 'Z')
+            c = c * 26 + (ch - 'A' + 1);
+        else
+            break;
+    }
+    if (letters == 0 || letters > 3)
+        return false;
+    if (i < n && ref[i] == QLatin1Char('$'))
+        ++i;
+    for (; i < n && digits < 12; ++i, ++digits) {
+        const char16_t ch = ref[i].unicode();
+        if (ch < '0' || ch > '9')
+            return false;
+        r = r * 10 + (ch - '0');
+    }
+    if (digits == 0 || i != n)
+        return false;
+    const bool inside = c >= 1 && c <= kMaxCols && r >= 1 && r <= kMaxRows;
+    if (outside)
+        *outside = !inside && r >= 1;
+    col = int(c - 1);
+    row = int(std::min<qint64>(r, kMaxRows) - 1);
     return inside;
 }
 
@@ -839,27 +864,27 @@ private:
     template <class Shared>
     void ReadCell(int index, int sheetId, int row, int col, const pugi::xml_node& c, Shared& shared)
     {
-        const QString type = Text(Attr(c, "t"));
+        const char* type = Attr(c, "t").value();
         const int style = StyleOfXf(Attr(c, "s").as_int(0));
         const pugi::xml_node v = Child(c, "v");
-        const QString raw = QString::fromUtf8(v.text().get());
+        const char* raw = v.text().get();
         TValue value;
-        if (type == QLatin1String("s")) {
-            const int i = raw.toInt();
+        if (std::strcmp(type, "s") == 0) {
+            const int i = v.text().as_int(-1);
             value = TValue::FromText(i >= 0 && i < m_strings.size() ? m_strings[i] : QString());
-        } else if (type == QLatin1String("inlineStr")) {
+        } else if (std::strcmp(type, "inlineStr") == 0) {
             value = TValue::FromText(ItemText(Child(c, "is")));
-        } else if (type == QLatin1String("str")) {
-            value = TValue::FromText(raw);
-        } else if (type == QLatin1String("b")) {
-            value = TValue::FromBool(raw.trimmed() == QLatin1String("1") || raw.trimmed() == QLatin1String("true"));
-        } else if (type == QLatin1String("e")) {
-            const TErrorCode e = ErrorFromText(raw.trimmed());
+        } else if (std::strcmp(type, "str") == 0) {
+            value = TValue::FromText(QString::fromUtf8(raw));
+        } else if (std::strcmp(type, "b") == 0) {
+            const QByteArray b = QByteArray(raw).trimmed();
+            value = TValue::FromBool(b == "1" || b == "true");
+        } else if (std::strcmp(type, "e") == 0) {
+            const TErrorCode e = ErrorFromText(QString::fromUtf8(raw).trimmed());
             value = TValue::FromError(e == TErrorCode::None ? TErrorCode::Value : e);
         } else if (v) {
-            bool ok = false;
-            const double d = raw.toDouble(&ok);
-            if (ok)
+            const double d = Number(raw, std::numeric_limits<double>::quiet_NaN());
+            if (!std::isnan(d))
                 value = TValue::FromNumber(d);
         }
         QString formula;
