@@ -19,11 +19,19 @@
 // 500 ms, a scrolled page and a typed value each well inside the 30 ms
 // between two keys of a key repeat.
 //
+// Running totals (Dn = SUM($C$1:Cn)) of 100 000 rows: built with their
+// values, saved and loaded as .xlsx beside LibreOffice's load of the same
+// file in a running office (python3-uno), an edit nothing reads and one
+// that one total over 100 000 cells reads; and an edit of A1 beside 9 000
+// formulas over C1:C300000 that do not read it. Loading stays within twice
+// LibreOffice's load, an unrelated edit under 1 ms. "scale" gives building,
+// saving, loading and an unrelated edit at 10 000 to 100 000 rows.
+//
 // Build and run:
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 //   ninja -C build-rel bench_spreadsheet
-//   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs] [editor]   (default 3 runs;
-//   "editor": only the editor's figures)
+//   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs] [editor|scale]   (default 3 runs;
+//   "editor": only the editor's figures; "scale": running totals as they grow)
 // Each figure is the median of the runs, beside the best.
 #include "archive/spreadsheet/SpreadSheetBook.h"
 #include "archive/spreadsheet/Workbook.h"
