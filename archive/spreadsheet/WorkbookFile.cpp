@@ -496,32 +496,9 @@ bool ParseCellName(const QString& ref, int& row, int& col, bool* outside = nullp
 {
     if (outside)
         *outside = false;
-    qsizetype i = 0;
-    const qsizetype n = ref.size();
-    if (i < n && ref[i] == QLatin1Char('$'))
-        ++i;
-    qint64 c = 0, r = 0;
-    int letters = 0, digits = 0;
-    for (; i < n && letters < 4; ++i, ++letters) {
-        const char16_t ch = ref[i].unicode();
-        if (ch >= 'a' && ch <= 'z')
-            c = c * 26 + (ch - 'a' + 1);
-        else if (ch >= 'A' && ch <= 'Z')
-            c = c * 26 + (ch - 'A' + 1);
-        else
-            break;
-    }
-    if (letters == 0 || letters > 3)
-        return false;
-    if (i < n && ref[i] == QLatin1Char('$'))
-        ++i;
-    for (; i < n && digits < 12; ++i, ++digits) {
-        const char16_t ch = ref[i].unicode();
-        if (ch < '0' || ch > '9')
-            return false;
-        r = r * 10 + (ch - '0');
-    }
-    if (digits == 0 || i != n)
+    qint64 r = 0, c = 0;
+    bool rowAbs = false, colAbs = false;
+    if (!ScanCellName(ref, r, c, rowAbs, colAbs))
         return false;
     const bool inside = c >= 1 && c <= kMaxCols && r >= 1 && r <= kMaxRows;
     if (outside)
