@@ -19,11 +19,19 @@
 // 500 ms, a scrolled page and a typed value each well inside the 30 ms
 // between two keys of a key repeat.
 //
+// Running totals (Dn = SUM($C$1:Cn)) of 100 000 rows: built with their
+// values, saved and loaded as .xlsx beside LibreOffice's load of the same
+// file in a running office (python3-uno), an edit nothing reads and one
+// that one total over 100 000 cells reads; and an edit of A1 beside 9 000
+// formulas over C1:C300000 that do not read it. Loading stays within twice
+// LibreOffice's load, an unrelated edit under 1 ms. "scale" gives building,
+// saving, loading and an unrelated edit at 10 000 to 100 000 rows.
+//
 // Build and run:
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 //   ninja -C build-rel bench_spreadsheet
-//   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs] [editor]   (default 3 runs;
-//   "editor": only the editor's figures)
+//   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs] [editor|scale]   (default 3 runs;
+//   "editor": only the editor's figures; "scale": running totals as they grow)
 // Each figure is the median of the runs, beside the best.
 #include "archive/spreadsheet/SpreadSheetBook.h"
 #include "archive/spreadsheet/Workbook.h"
@@ -62,6 +70,37 @@ void Build(TWorkbook& book, int chain, int sums)
     for (int r = 0; r < sums; ++r)
         book.SetCellText(0, r, 1, QStringLiteral("=SUM(A%1:A%2)").arg(std::max(1, r - 8)).arg(r + 1));
     book.EndLoad();
+}
+
+// Running totals: C1:Cn numbers, Dn = SUM($C$1:Cn), each with its value (as
+// a file brings it); the values of C add to total.
+void BuildRunningTotals(TWorkbook& book, int rows)
+{
+    book.BeginLoad();
+    double total = 0;
+    for (int r = 0; r < rows; ++r) {
+        const double v = (r % 100) + 0.25;
+        total += v;
+        book.SetCellValue(0, r, 2, TValue::FromNumber(v));
+        book.SetCellFormula(0, r, 3, QStringLiteral("SUM($C$1:C%1)").arg(r + 1), TDialect::File, TValue::FromNumber(total));
+    }
+    book.EndLoad(true);
+}
+
+// 300 000 numbers in C and 9 000 formulas over all of them in E, none of
+// which reads A1.
+void BuildLargeRanges(TWorkbook& book)
+{
+    book.BeginLoad();
+    double total = 0;
+    for (int r = 0; r < 300000; ++r) {
+        book.SetCellValue(0, r, 2, TValue::FromNumber(r % 7));
+        total += r % 7;
+    }
+    for (int r = 0; r < 9000; ++r)
+        book.SetCellFormula(0, r, 4, QStringLiteral("SUM($C$1:$C$300000)+%1").arg(r), TDialect::File,
+                            TValue::FromNumber(total + r));
+    book.EndLoad(true);
 }
 
 struct Figure {
@@ -162,6 +201,122 @@ void EditorFigures(const QByteArray& stream, std::vector<Figure>& figures, size_
     figures[first + 2].Ms.push_back(Median(typing));
 }
 
+// LibreOffice's load of files in one running office (through its Python
+// bridge, python3-uno): for each file a line with its name and the
+// milliseconds of each of `runs` loads, the first one warming up.
+const char* kLibreOfficeLoad = R"py(
+import os, subprocess, sys, time, uno
+from com.sun.star.beans import PropertyValue
+profile, runs, files = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+office = subprocess.Popen(["soffice", "--headless", "--invisible", "--norestore", "--nologo",
+                           "-env:UserInstallation=file://" + profile, "--accept=pipe,name=kcbench;urp;"],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+local = uno.getComponentContext()
+resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+for attempt in range(600):
+    try:
+        ctx = resolver.resolve("uno:pipe,name=kcbench;urp;StarOffice.ComponentContext")
+        break
+    except Exception:
+        time.sleep(0.5)
+desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+hidden = PropertyValue(); hidden.Name = "Hidden"; hidden.Value = True
+for f in files:
+    url = uno.systemPathToFileUrl(os.path.abspath(f))
+    ms = []
+    for r in range(runs):
+        t = time.perf_counter(); c = time.process_time()
+        doc = desktop.loadComponentFromURL(url, "_blank", 0, (hidden,))
+        ms.append((time.perf_counter() - t) * 1000)
+        doc.close(True)
+    print(f, " ".join("%.1f" % m for m in ms), flush=True)
+try:
+    desktop.terminate()
+except Exception:
+    pass
+office.wait(timeout=60)
+)py";
+
+// The loads of the file by LibreOffice (ms, the first left out); empty when
+// LibreOffice or its Python bridge is missing.
+std::vector<double> LibreOfficeLoads(const QTemporaryDir& dir, const QString& file, int runs)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kLibreOfficeLoad),
+                                                      dir.filePath(QStringLiteral("lo-profile")), QString::number(runs + 1), file});
+    python.waitForFinished(900000);
+    std::vector<double> ms;
+    const QStringList words = QString::fromUtf8(python.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    for (qsizetype i = 2; i < words.size(); ++i)
+        ms.push_back(words[i].toDouble());
+    return ms;
+}
+
+// Median of n edits.
+double EditMedian(int n, const std::function<void(int)>& edit)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < n; ++i)
+        ms.push_back(Time([&] { edit(i); }));
+    return Median(ms);
+}
+
+// 100 000 running totals (beside LibreOffice's load of the same file) and
+// 9 000 formulas over a range of 300 000 cells.
+void RunningTotals(std::vector<Figure>& figures, size_t first, const QTemporaryDir& dir, const QString& soffice, int run,
+                   QTextStream& out)
+{
+    const QString file = dir.filePath(QStringLiteral("totals.xlsx"));
+    {
+        TWorkbook book;
+        figures[first].Ms.push_back(Time([&] { BuildRunningTotals(book, 100000); }));
+        figures[first + 1].Ms.push_back(Time([&] { SaveXlsx(book, file); }));
+    }
+    TWorkbook loaded;
+    figures[first + 2].Ms.push_back(Time([&] { LoadXlsx(loaded, file); }));
+    double total = 0;
+    for (int r = 0; r < 100000; ++r)
+        total += (r % 100) + 0.25;
+    if (loaded.Value(0, 99999, 3).Number != total)
+        out << "wrong running total after loading\n";
+    if (!soffice.isEmpty() && run == 0)
+        figures[first + 3].Ms = LibreOfficeLoads(dir, file, 3);
+    figures[first + 4].Ms.push_back(
+        EditMedian(20, [&](int i) { loaded.SetCellText(0, 0, 0, QString::number(i)); }));
+    figures[first + 5].Ms.push_back(
+        EditMedian(20, [&](int i) { loaded.SetCellText(0, 99999, 2, QString::number(i)); }));
+    if (loaded.Value(0, 99999, 3).Number != total - 99.25 + 19)
+        out << "wrong running total after the edits\n";
+    TWorkbook ranges;
+    BuildLargeRanges(ranges);
+    figures[first + 6].Ms.push_back(EditMedian(20, [&](int i) { ranges.SetCellText(0, 0, 0, QString::number(i)); }));
+}
+
+// The cost of running totals as they grow: building, saving, loading and
+// an edit of the first value (every total recalculates) or of a cell that
+// nothing reads, at 10 000 to 100 000 rows; near-linear where the index of
+// ranges grows with the formulas.
+void ScaleFigures(QTextStream& out)
+{
+    QTemporaryDir dir;
+    out << "rows; build ms; save ms; load ms; unrelated edit ms\n";
+    for (int rows : {10000, 20000, 40000, 100000}) {
+        const QString file = dir.filePath(QStringLiteral("totals%1.xlsx").arg(rows));
+        double build = 0, save = 0;
+        {
+            TWorkbook book;
+            build = Time([&] { BuildRunningTotals(book, rows); });
+            save = Time([&] { SaveXlsx(book, file); });
+        }
+        TWorkbook loaded;
+        const double load = Time([&] { LoadXlsx(loaded, file); });
+        const double edit = EditMedian(20, [&](int i) { loaded.SetCellText(0, 0, 0, QString::number(i)); });
+        out << rows << "; " << QString::number(build, 'f', 1) << "; " << QString::number(save, 'f', 1) << "; "
+            << QString::number(load, 'f', 1) << "; " << QString::number(edit, 'f', 3) << "\n";
+        out.flush();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -173,6 +328,11 @@ int main(int argc, char** argv)
     Global_SpreadSheet_Form = &service;
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     const bool editorOnly = argc > 2 && QByteArray(argv[2]) == "editor";
+    if (argc > 2 && QByteArray(argv[2]) == "scale") {
+        QTextStream out(stdout);
+        ScaleFigures(out);
+        return 0;
+    }
     QTextStream out(stdout);
     QTemporaryDir dir;
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -189,7 +349,14 @@ int main(int argc, char** argv)
                                    {QStringLiteral("editor: of it, making the editor"), {}},
                                    {QStringLiteral("editor: of it, loading the workbook stream"), {}},
                                    {QStringLiteral("editor: scroll one page and paint (median of 20)"), {}},
-                                   {QStringLiteral("editor: type a value with 1 000 dependents, Enter, paint (median of 10)"), {}}};
+                                   {QStringLiteral("editor: type a value with 1 000 dependents, Enter, paint (median of 10)"), {}},
+                                   {QStringLiteral("running totals 100 000: build with their values"), {}},
+                                   {QStringLiteral("running totals 100 000: save .xlsx"), {}},
+                                   {QStringLiteral("running totals 100 000: load .xlsx"), {}},
+                                   {QStringLiteral("running totals 100 000: LibreOffice's load of the same file (in a running office)"), {}},
+                                   {QStringLiteral("running totals 100 000: edit a cell nothing reads (median of 20)"), {}},
+                                   {QStringLiteral("running totals 100 000: edit C100000, one total over 100 000 cells (median of 20)"), {}},
+                                   {QStringLiteral("9 000 formulas over C1:C300000: edit A1 (median of 20)"), {}}};
     const QByteArray editorStream = EditorWorkbook();
     const QString file = dir.filePath(QStringLiteral("bench.xlsx"));
     for (int run = 0; run < runs; ++run) {
@@ -230,6 +397,7 @@ int main(int argc, char** argv)
                 out << "wrong value after the edits\n";
         }
         EditorFigures(editorStream, figures, 9, out);
+        RunningTotals(figures, 14, dir, soffice, run, out);
     }
     out << "figure; median ms; best ms (" << runs << " runs)\n";
     for (const Figure& f : figures) {

@@ -30,12 +30,13 @@ TEST_PACKAGES=(
   gnome-keyring dbus
   dovecot-imapd dovecot-pop3d python3-aiosmtpd
   radicale python3-vobject python3-icalendar
+  python3-openpyxl  # the stored workbooks as another program reads them
   openssl getmail6 isync bc time
   xvfb xauth
   locales
 )
 BENCH_PACKAGES=(
-  libreoffice-calc-nogui
+  libreoffice-calc-nogui python3-uno  # the spreadsheet benchmark's reference loads
 )
 
 case "${1:-}" in

@@ -1,5 +1,6 @@
 #include "archive/spreadsheet/SheetFormat.h"
 
+#include <QVector>
 #include <cmath>
 
 namespace Sheet {
@@ -32,11 +33,22 @@ QString SectionFor(const QString& format, double v, bool& negativeSection)
     return sections[0];
 }
 
-QString StripDecorations(const QString& s)
+// The characters of a format section with a flag for each: literal (quoted,
+// escaped with a backslash, or the space that "_x" leaves) or a code.
+// Brackets (colours, conditions, locales) and fill characters ("*x") drop out.
+struct TFormatChars {
+    QString Chars;
+    QVector<bool> Literal;
+    void Add(QChar c, bool literal)
+    {
+        Chars += c;
+        Literal << literal;
+    }
+};
+
+TFormatChars SplitFormat(const QString& s)
 {
-    // Colours and conditions in brackets, escapes and quoted literals stay out
-    // of the number pattern.
-    QString out;
+    TFormatChars out;
     bool quoted = false, bracket = false;
     for (int i = 0; i < s.size(); ++i) {
         const QChar c = s[i];
@@ -44,8 +56,10 @@ QString StripDecorations(const QString& s)
             quoted = !quoted;
             continue;
         }
-        if (quoted)
+        if (quoted) {
+            out.Add(c, true);
             continue;
+        }
         if (c == QLatin1Char('[')) {
             bracket = true;
             continue;
@@ -56,12 +70,34 @@ QString StripDecorations(const QString& s)
         }
         if (bracket)
             continue;
-        if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+        if (c == QLatin1Char('\\')) {
+            if (i + 1 < s.size())
+                out.Add(s[++i], true);
+            continue;
+        }
+        if (c == QLatin1Char('_')) {
+            ++i;
+            out.Add(QLatin1Char(' '), true);
+            continue;
+        }
+        if (c == QLatin1Char('*')) {
             ++i;
             continue;
         }
-        out += c;
+        out.Add(c, false);
     }
+    return out;
+}
+
+// The codes of a format section: colours and conditions in brackets,
+// escapes and quoted literals stay out of the number pattern.
+QString StripDecorations(const QString& s)
+{
+    const TFormatChars split = SplitFormat(s);
+    QString out;
+    for (int i = 0; i < split.Chars.size(); ++i)
+        if (!split.Literal[i])
+            out += split.Chars[i];
     return out;
 }
 
@@ -94,13 +130,19 @@ QString DateText(double v, const QString& format)
     SerialToTime(v, h, mi, s);
     if (s == 0 && mi == 0 && h == 0 && v - std::floor(v) > 0.99999)
         SerialToDate(v + 0.5, y, mo, d);
-    const QString f = StripDecorations(format);
+    const TFormatChars split = SplitFormat(format);
+    const QString& f = split.Chars;
+    auto isCode = [&](int i, QChar lower) { return !split.Literal[i] && f[i].toLower() == lower; };
     QString out;
     bool lastWasHour = false;
     for (int i = 0; i < f.size();) {
+        if (split.Literal[i]) {
+            out += f[i++];
+            continue;
+        }
         const QChar c = f[i].toLower();
         int n = 1;
-        while (i + n < f.size() && f[i + n].toLower() == c)
+        while (i + n < f.size() && isCode(i + n, c))
             ++n;
         auto pad = [](int x, int w) { return QString::number(x).rightJustified(w, QLatin1Char('0')); };
         if (c == QLatin1Char('y'))
@@ -108,11 +150,11 @@ QString DateText(double v, const QString& format)
         else if (c == QLatin1Char('d'))
             out += n == 1 ? QString::number(d) : pad(d, 2);
         else if (c == QLatin1Char('m')) {
-            // Minutes after hours, months otherwise.
+            // Minutes after hours or before seconds, months otherwise.
             bool minutes = lastWasHour;
             if (!minutes) {
                 int j = i + n;
-                while (j < f.size() && !f[j].isLetter())
+                while (j < f.size() && (split.Literal[j] || !f[j].isLetter()))
                     ++j;
                 minutes = j < f.size() && f[j].toLower() == QLatin1Char('s');
             }
@@ -157,7 +199,7 @@ QString FormatValue(const TValue& value, const QString& format)
             s.replace(QLatin1Char('.'), QLatin1Char(','));
             return s;
         }
-        return NumberToText(Significant15(std::stod(QString::number(v, 'g', 10).toStdString())));
+        return NumberToText(SignificantDigits(v, 10));
     }
     bool negSection = false;
     const QString section = SectionFor(format, v, negSection);

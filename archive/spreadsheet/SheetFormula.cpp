@@ -23,36 +23,11 @@ bool IsWordChar(QChar c)
 // A1 reference: "$B$3"; false when the word is none.
 bool ParseA1(const QString& w, TRef& ref)
 {
-    const int n = int(w.size());
-    int i = 0;
-    const bool colAbs = i < n && w[i] == QLatin1Char('$');
-    if (colAbs)
-        ++i;
-    int col = 0, letters = 0;
-    for (; i < n && letters <= 3; ++i, ++letters) {
-        const char16_t c = w[i].unicode();
-        if (c >= 'a' && c <= 'z')
-            col = col * 26 + (c - 'a' + 1);
-        else if (c >= 'A' && c <= 'Z')
-            col = col * 26 + (c - 'A' + 1);
-        else
-            break;
-    }
-    if (letters == 0 || letters > 3)
+    qint64 row = 0, col = 0;
+    bool rowAbs = false, colAbs = false;
+    if (!ScanCellName(w, row, col, rowAbs, colAbs) || row < 1 || row > kMaxRows || col < 1 || col > kMaxCols)
         return false;
-    const bool rowAbs = i < n && w[i] == QLatin1Char('$');
-    if (rowAbs)
-        ++i;
-    int row = 0, digits = 0;
-    for (; i < n; ++i, ++digits) {
-        const char16_t c = w[i].unicode();
-        if (c < '0' || c > '9' || digits >= 7)
-            return false;
-        row = row * 10 + (c - '0');
-    }
-    if (digits == 0 || row < 1 || row > kMaxRows || col < 1 || col > kMaxCols)
-        return false;
-    ref = {row - 1, col - 1, rowAbs, colAbs};
+    ref = {int(row - 1), int(col - 1), rowAbs, colAbs};
     return true;
 }
 

@@ -99,6 +99,16 @@ QVariant TSheetModel::headerData(int section, Qt::Orientation orientation, int r
     return orientation == Qt::Horizontal ? ColumnName(section) : QString::number(section + 1);
 }
 
+QSize TSheetModel::span(const QModelIndex& index) const
+{
+    if (!index.isValid() || m_sheet >= m_book->SheetCount())
+        return QSize(1, 1);
+    const TRange* m = m_book->MergeAt(m_sheet, index.row(), index.column());
+    if (!m || m->Top != index.row() || m->Left != index.column())
+        return QSize(1, 1);
+    return QSize(m->Right - m->Left + 1, m->Bottom - m->Top + 1);
+}
+
 void TSheetModel::SetShowFormulas(bool on)
 {
     if (on == m_showFormulas)

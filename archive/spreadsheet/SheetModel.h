@@ -3,7 +3,8 @@
 // shown text, the text for editing (the formula), font, alignment and
 // colour; editing writes the cell through the workbook (one step of the
 // history). Rows and columns: the used area and a margin, at least 100 rows
-// and 26 columns.
+// and 26 columns. Merged ranges are told by span() (the editor's view and the
+// print draw them as one cell).
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QHash>
@@ -24,6 +25,9 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // A merged range's top-left cell spans the range (columns, rows); every
+    // other cell spans itself.
+    QSize span(const QModelIndex& index) const override;
 
     int Sheet() const { return m_sheet; }
     // Cells show their formulas in place of their values.

@@ -2,8 +2,7 @@
 
 #include <QDate>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
 
 namespace Sheet {
 
@@ -86,13 +85,22 @@ TErrorCode ErrorFromText(const QString& text)
     return TErrorCode::None;
 }
 
-double Significant15(double v)
+double SignificantDigits(double v, int digits)
 {
     if (v == 0 || !std::isfinite(v))
         return v;
+    // Through the shortest decimal text of that many digits and back, without
+    // the C library's locale (its decimal comma would cut the number).
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return std::strtod(buf, nullptr);
+    const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
+    double out = v;
+    std::from_chars(buf, written.ptr, out);
+    return out;
+}
+
+double Significant15(double v)
+{
+    return SignificantDigits(v, 15);
 }
 
 QString NumberToText(double v, QChar decimal)
@@ -246,6 +254,41 @@ int ColumnFromName(const QString& letters)
         c = c * 26 + (u - 'A' + 1);
     }
     return c - 1;
+}
+
+bool ScanCellName(const QString& name, qint64& row, qint64& col, bool& rowAbs, bool& colAbs)
+{
+    const qsizetype n = name.size();
+    qsizetype i = 0;
+    colAbs = i < n && name[i] == QLatin1Char('$');
+    if (colAbs)
+        ++i;
+    col = 0;
+    int letters = 0;
+    for (; i < n && letters <= 3; ++i, ++letters) {
+        const char16_t c = name[i].unicode();
+        if (c >= 'a' && c <= 'z')
+            col = col * 26 + (c - 'a' + 1);
+        else if (c >= 'A' && c <= 'Z')
+            col = col * 26 + (c - 'A' + 1);
+        else
+            break;
+    }
+    if (letters == 0 || letters > 3)
+        return false;
+    rowAbs = i < n && name[i] == QLatin1Char('$');
+    if (rowAbs)
+        ++i;
+    // Twelve digits tell a row beyond the sheet from one that is no number.
+    row = 0;
+    int digits = 0;
+    for (; i < n; ++i, ++digits) {
+        const char16_t c = name[i].unicode();
+        if (c < '0' || c > '9' || digits >= 12)
+            return false;
+        row = row * 10 + (c - '0');
+    }
+    return digits > 0;
 }
 
 } // namespace Sheet

@@ -54,9 +54,15 @@ QString ValueToText(const TValue& v);
 // Column letters of a 0-based column ("A", "AB") and back (-1 when invalid).
 QString ColumnName(int col);
 int ColumnFromName(const QString& letters);
+// The parts of a cell name ("B3", "$B$3", "b3"): its 1-based row and column
+// as written (bounds are the caller's) and whether each is absolute; false
+// when the word is no cell name.
+bool ScanCellName(const QString& name, qint64& row, qint64& col, bool& rowAbs, bool& colAbs);
 
 // Rounds to 15 significant digits: removes the binary noise of sums such as
 // 0.1 + 0.2 before comparing or rounding.
 double Significant15(double v);
+// Rounds to that many significant digits (1 to 17).
+double SignificantDigits(double v, int digits);
 
 } // namespace Sheet

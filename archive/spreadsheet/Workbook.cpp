@@ -6,7 +6,6 @@
 #include <QUndoStack>
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 namespace Sheet {
 
@@ -20,16 +19,6 @@ constexpr QRgb kPalette[kPaletteSize] = {
     0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
     0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
 };
-
-// Rows per bucket of the index of range references.
-constexpr int kBucketRows = 16;
-// Ranges that would need more buckets are kept in one list.
-constexpr int kMaxBuckets = 16384;
-
-quint64 BucketKey(int sheetId, int rowBucket, int col)
-{
-    return CellKey(sheetId, rowBucket, col);
-}
 
 // One cell change of the history.
 class TCellCommand : public QUndoCommand {
@@ -207,11 +196,10 @@ void TWorkbook::Clear(const QString& firstCaption)
     m_byId.clear();
     m_names.clear();
     m_nextSheetId = 1;
-    m_cellDeps.clear();
-    m_rangeDeps.clear();
-    m_bigRanges.clear();
+    m_dependents.Clear();
     m_volatile.clear();
     m_pending.clear();
+    m_uncalculated.clear();
     auto s = std::make_unique<TSheet>();
     s->Id = m_nextSheetId++;
     s->Caption = firstCaption;
@@ -244,9 +232,7 @@ void TWorkbook::Take(TWorkbook& other)
     std::swap(m_names, other.m_names);
     std::swap(m_styles, other.m_styles);
     std::swap(m_styleIndex, other.m_styleIndex);
-    std::swap(m_cellDeps, other.m_cellDeps);
-    std::swap(m_rangeDeps, other.m_rangeDeps);
-    std::swap(m_bigRanges, other.m_bigRanges);
+    std::swap(m_dependents, other.m_dependents);
     std::swap(m_volatile, other.m_volatile);
     std::swap(m_pending, other.m_pending);
     m_autoRecalc = other.m_autoRecalc;
@@ -318,10 +304,11 @@ void TWorkbook::RestoreState(const TState& state, bool recalc)
     emit LayoutChanged();
 }
 
-void TWorkbook::Structural(const QString& caption, const std::function<void()>& fn)
+void TWorkbook::Structural(const QString& caption, const std::function<void()>& fn, bool changesFormulas)
 {
     if (m_loading) {
         fn();
+        m_loadRecompile = m_loadRecompile || changesFormulas;
         return;
     }
     TState before = SaveState();
@@ -363,7 +350,7 @@ void TWorkbook::DeleteSheet(int index)
         for (TDefinedName& n : m_names)
             if (n.Range.Sheet == id)
                 n.Deleted = true;
-    });
+    }, true);
 }
 
 void TWorkbook::RenameSheet(int index, const QString& caption)
@@ -523,6 +510,8 @@ bool TWorkbook::SetCellFormula(int sheet, int row, int col, const QString& formu
     if (!cell.Formula)
         return false;
     cell.Value = cached;
+    if (m_loading && cached.IsEmpty())
+        m_uncalculated.push_back(CellKey(m_sheets[size_t(sheet)]->Id, row, col));
     ChangeCell(sheet, row, col, cell);
     return true;
 }
@@ -798,22 +787,22 @@ void TWorkbook::AdjustAll(int sheetId, bool rows, int index, int count)
 
 void TWorkbook::InsertRows(int sheet, int row, int count)
 {
-    Structural(QStringLiteral("InsertRows"), [&] { AdjustAll(m_sheets[size_t(sheet)]->Id, true, row, count); });
+    Structural(QStringLiteral("InsertRows"), [&] { AdjustAll(m_sheets[size_t(sheet)]->Id, true, row, count); }, true);
 }
 
 void TWorkbook::DeleteRows(int sheet, int row, int count)
 {
-    Structural(QStringLiteral("DeleteRows"), [&] { AdjustAll(m_sheets[size_t(sheet)]->Id, true, row, -count); });
+    Structural(QStringLiteral("DeleteRows"), [&] { AdjustAll(m_sheets[size_t(sheet)]->Id, true, row, -count); }, true);
 }
 
 void TWorkbook::InsertCols(int sheet, int col, int count)
 {
-    Structural(QStringLiteral("InsertCols"), [&] { AdjustAll(m_sheets[size_t(sheet)]->Id, false, col, count); });
+    Structural(QStringLiteral("InsertCols"), [&] { AdjustAll(m_sheets[size_t(sheet)]->Id, false, col, count); }, true);
 }
 
 void TWorkbook::DeleteCols(int sheet, int col, int count)
 {
-    Structural(QStringLiteral("DeleteCols"), [&] { AdjustAll(m_sheets[size_t(sheet)]->Id, false, col, -count); });
+    Structural(QStringLiteral("DeleteCols"), [&] { AdjustAll(m_sheets[size_t(sheet)]->Id, false, col, -count); }, true);
 }
 
 void TWorkbook::InsertCells(int sheet, const TRange& range, bool shiftDown)
@@ -869,7 +858,7 @@ void TWorkbook::DefineName(const QString& name, const TRange& range)
                 return;
             }
         m_names << TDefinedName{name, range, false};
-    });
+    }, true);
 }
 
 void TWorkbook::RemoveName(const QString& name)
@@ -878,7 +867,7 @@ void TWorkbook::RemoveName(const QString& name)
         m_names.erase(std::remove_if(m_names.begin(), m_names.end(), [&](const TDefinedName& n) {
             return n.Name.compare(name, Qt::CaseInsensitive) == 0;
         }), m_names.end());
-    });
+    }, true);
 }
 
 // Copy, paste, sort.
@@ -972,75 +961,22 @@ void TWorkbook::Register(int sheetId, int row, int col, const TCellFormula& f)
     const quint64 me = CellKey(sheetId, row, col);
     if (f.Code.Volatile)
         m_volatile.insert(me);
-    for (const TRange& r : f.Code.Ranges) {
-        if (r.Top == r.Bottom && r.Left == r.Right) {
-            m_cellDeps[CellKey(r.Sheet, r.Top, r.Left)].append(me);
-            continue;
-        }
-        const qint64 buckets = qint64(r.Bottom / kBucketRows - r.Top / kBucketRows + 1) * (r.Right - r.Left + 1);
-        if (buckets > kMaxBuckets) {
-            m_bigRanges.append({me, r});
-            continue;
-        }
-        for (int col2 = r.Left; col2 <= r.Right; ++col2)
-            for (int b = r.Top / kBucketRows; b <= r.Bottom / kBucketRows; ++b)
-                m_rangeDeps[BucketKey(r.Sheet, b, col2)].append({me, r});
-    }
+    for (const TRange& r : f.Code.Ranges)
+        m_dependents.Add(me, r);
 }
 
 void TWorkbook::Unregister(int sheetId, int row, int col, const TCellFormula& f)
 {
     const quint64 me = CellKey(sheetId, row, col);
     m_volatile.remove(me);
-    for (const TRange& r : f.Code.Ranges) {
-        if (r.Top == r.Bottom && r.Left == r.Right) {
-            const quint64 k = CellKey(r.Sheet, r.Top, r.Left);
-            auto it = m_cellDeps.find(k);
-            if (it != m_cellDeps.end()) {
-                it->removeOne(me);
-                if (it->isEmpty())
-                    m_cellDeps.erase(it);
-            }
-            continue;
-        }
-        auto drop = [&](QVector<TRangeListener>& list) {
-            for (int i = 0; i < list.size(); ++i)
-                if (list[i].Cell == me && list[i].Range == r) {
-                    list.remove(i);
-                    return;
-                }
-        };
-        const qint64 buckets = qint64(r.Bottom / kBucketRows - r.Top / kBucketRows + 1) * (r.Right - r.Left + 1);
-        if (buckets > kMaxBuckets) {
-            drop(m_bigRanges);
-            continue;
-        }
-        for (int col2 = r.Left; col2 <= r.Right; ++col2)
-            for (int b = r.Top / kBucketRows; b <= r.Bottom / kBucketRows; ++b) {
-                auto it = m_rangeDeps.find(BucketKey(r.Sheet, b, col2));
-                if (it == m_rangeDeps.end())
-                    continue;
-                drop(*it);
-                if (it->isEmpty())
-                    m_rangeDeps.erase(it);
-            }
-    }
+    for (const TRange& r : f.Code.Ranges)
+        m_dependents.Remove(me, r);
 }
 
 template <class F>
 void TWorkbook::ForEachDependent(quint64 gkey, F&& fn) const
 {
-    if (const auto it = m_cellDeps.constFind(gkey); it != m_cellDeps.constEnd())
-        for (quint64 d : *it)
-            fn(d);
-    const int sheetId = int(gkey >> 34), row = int((gkey >> 14) & 0xFFFFF), col = int(gkey & 0x3FFF);
-    if (const auto it = m_rangeDeps.constFind(BucketKey(sheetId, row / kBucketRows, col)); it != m_rangeDeps.constEnd())
-        for (const TRangeListener& l : *it)
-            if (l.Range.Contains(sheetId, row, col))
-                fn(l.Cell);
-    for (const TRangeListener& l : m_bigRanges)
-        if (l.Range.Contains(sheetId, row, col))
-            fn(l.Cell);
+    m_dependents.ForEach(int(gkey >> 34), int((gkey >> 14) & 0xFFFFF), int(gkey & 0x3FFF), fn);
 }
 
 void TWorkbook::PutCell(int sheetId, int row, int col, const std::optional<TCell>& cell, bool recalc)
@@ -1049,11 +985,12 @@ void TWorkbook::PutCell(int sheetId, int row, int col, const std::optional<TCell
     if (!s)
         return;
     const quint64 key = TSheet::Key(row, col);
-    if (auto it = s->Cells.find(key); it != s->Cells.end() && it->Formula)
+    // While loading, the graph is built once at the end (EndLoad).
+    if (auto it = s->Cells.find(key); it != s->Cells.end() && it->Formula && !m_loading)
         Unregister(sheetId, row, col, *it->Formula);
     if (cell && !cell->IsEmpty()) {
         s->Cells.insert(key, *cell);
-        if (cell->Formula)
+        if (cell->Formula && !m_loading)
             Register(sheetId, row, col, *cell->Formula);
     } else
         s->Cells.remove(key);
@@ -1091,10 +1028,17 @@ void TWorkbook::EvaluateCell(quint64 gkey, TErrorCode forced)
 
 void TWorkbook::RecalcDirty(std::vector<quint64> seeds, bool all)
 {
-    // The formula cells to compute: every one (all), or those reachable from
-    // the changed cells, and the volatile ones.
-    std::unordered_map<quint64, int> indegree;
-    indegree.reserve(all ? size_t(m_cellDeps.size() + m_rangeDeps.size() * 4 + 64) : 64);
+    // The formula cells to compute (every one, or those reachable from the
+    // changed cells and the volatile ones), each with the formula cells that
+    // read it; each cell's readers are looked up once.
+    std::vector<quint64> nodes;
+    std::unordered_map<quint64, int> index;
+    std::vector<int> edges;      // the readers of node i: edges[offsets[i] .. offsets[i + 1])
+    std::vector<size_t> offsets; // of the nodes whose readers are known
+    auto add = [&](quint64 k) {
+        if (index.emplace(k, int(nodes.size())).second)
+            nodes.push_back(k);
+    };
     auto isFormula = [this](quint64 k) {
         const TSheet* s = SheetById(int(k >> 34));
         const TCell* c = s ? s->Find(int((k >> 14) & 0xFFFFF), int(k & 0x3FFF)) : nullptr;
@@ -1104,55 +1048,51 @@ void TWorkbook::RecalcDirty(std::vector<quint64> seeds, bool all)
         for (const auto& s : m_sheets)
             for (auto it = s->Cells.constBegin(); it != s->Cells.constEnd(); ++it)
                 if (it->Formula)
-                    indegree.emplace(CellKey(s->Id, TSheet::RowOf(it.key()), TSheet::ColOf(it.key())), 0);
+                    add(CellKey(s->Id, TSheet::RowOf(it.key()), TSheet::ColOf(it.key())));
     } else {
-        std::deque<quint64> queue;
         for (quint64 v : m_volatile)
             seeds.push_back(v);
         for (quint64 k : seeds) {
-            if (isFormula(k) && indegree.emplace(k, 0).second)
-                queue.push_back(k);
+            if (isFormula(k))
+                add(k);
             else
-                ForEachDependent(k, [&](quint64 d) {
-                    if (indegree.emplace(d, 0).second)
-                        queue.push_back(d);
-                });
-        }
-        while (!queue.empty()) {
-            const quint64 k = queue.front();
-            queue.pop_front();
-            ForEachDependent(k, [&](quint64 d) {
-                if (indegree.emplace(d, 0).second)
-                    queue.push_back(d);
-            });
+                ForEachDependent(k, add);
         }
     }
-    if (indegree.empty())
-        return;
-    for (const auto& [k, _] : indegree)
-        ForEachDependent(k, [&](quint64 d) {
-            if (auto it = indegree.find(d); it != indegree.end())
-                ++it->second;
+    // Breadth first: node i's readers join the list behind it.
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        offsets.push_back(edges.size());
+        ForEachDependent(nodes[i], [&](quint64 d) {
+            if (all && !index.count(d))
+                return; // a registration of a cell that holds no formula
+            add(d);
+            edges.push_back(index[d]);
         });
-    std::vector<quint64> ready;
-    for (const auto& [k, n] : indegree)
-        if (n == 0)
-            ready.push_back(k);
+    }
+    offsets.push_back(edges.size());
+    if (nodes.empty())
+        return;
+    std::vector<int> indegree(nodes.size(), 0);
+    for (int e : edges)
+        ++indegree[size_t(e)];
+    std::vector<int> ready;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (indegree[i] == 0)
+            ready.push_back(int(i));
     size_t done = 0;
     while (!ready.empty()) {
-        const quint64 k = ready.back();
+        const int i = ready.back();
         ready.pop_back();
-        EvaluateCell(k);
+        EvaluateCell(nodes[size_t(i)]);
         ++done;
-        ForEachDependent(k, [&](quint64 d) {
-            if (auto it = indegree.find(d); it != indegree.end() && --it->second == 0)
-                ready.push_back(d);
-        });
+        for (size_t e = offsets[size_t(i)]; e < offsets[size_t(i) + 1]; ++e)
+            if (--indegree[size_t(edges[e])] == 0)
+                ready.push_back(edges[e]);
     }
-    if (done < indegree.size())
-        for (auto& [k, n] : indegree)
-            if (n > 0)
-                EvaluateCell(k, TErrorCode::Circular); // on or behind a circle
+    if (done < nodes.size())
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (indegree[i] > 0)
+                EvaluateCell(nodes[i], TErrorCode::Circular); // on or behind a circle
     for (size_t i = 0; i < m_sheets.size(); ++i)
         emit CellsChanged(int(i), WholeSheet(m_sheets[i]->Id));
 }
@@ -1165,26 +1105,33 @@ void TWorkbook::BeginLoad()
 void TWorkbook::EndLoad(bool keepValues)
 {
     m_loading = false;
-    RebuildAll(!keepValues);
+    // The formulas were compiled as they came; again only when names they
+    // may use were defined after them.
+    RebuildAll(!keepValues, m_loadRecompile);
+    m_loadRecompile = false;
+    std::vector<quint64> uncalculated;
+    std::swap(uncalculated, m_uncalculated);
+    if (keepValues && !uncalculated.empty())
+        RecalcDirty(std::move(uncalculated), false);
     m_undo->clear();
     emit LayoutChanged();
 }
 
-void TWorkbook::RebuildAll(bool recalc)
+void TWorkbook::RebuildAll(bool recalc, bool recompile)
 {
-    m_cellDeps.clear();
-    m_rangeDeps.clear();
-    m_bigRanges.clear();
+    m_dependents.Clear();
     m_volatile.clear();
     m_pending.clear();
     for (auto& s : m_sheets)
         for (auto it = s->Cells.begin(); it != s->Cells.end(); ++it)
             if (it->Formula) {
-                auto f = std::make_shared<TCellFormula>();
-                f->Tokens = it->Formula->Tokens;
-                Compile(f->Tokens, s->Id, *this, f->Code);
-                it->Formula = f;
-                Register(s->Id, TSheet::RowOf(it.key()), TSheet::ColOf(it.key()), *f);
+                if (recompile) {
+                    auto f = std::make_shared<TCellFormula>();
+                    f->Tokens = it->Formula->Tokens;
+                    Compile(f->Tokens, s->Id, *this, f->Code);
+                    it->Formula = f;
+                }
+                Register(s->Id, TSheet::RowOf(it.key()), TSheet::ColOf(it.key()), *it->Formula);
             }
     if (recalc && m_autoRecalc)
         RecalcDirty({}, true);

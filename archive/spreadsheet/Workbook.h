@@ -6,6 +6,7 @@
 // grouped by BeginMacro/EndMacro). Formulas are recalculated through a
 // dependency graph: an edit recalculates the cells that depend on it, and
 // a circular reference gives its cells the error #ZIRKEL!.
+#include "archive/spreadsheet/SheetDependents.h"
 #include "archive/spreadsheet/SheetFunctions.h"
 
 #include <QObject>
@@ -196,7 +197,9 @@ public:
     // Loading: between BeginLoad and EndLoad changes make no history and no
     // recalculation; EndLoad compiles every formula again (names may come
     // after the cells that use them), recalculates unless keepValues and
-    // clears the history.
+    // clears the history. With keepValues, the formulas loaded without a
+    // value (SetCellFormula with an empty one) are calculated, and the
+    // cells that depend on them.
     void BeginLoad();
     void EndLoad(bool keepValues = false);
 
@@ -239,15 +242,18 @@ private:
     TSheet* SheetById(int id) const;
     void ChangeCell(int sheet, int row, int col, const std::optional<TCell>& cell);
     // A structural change through fn: the state before and after become one
-    // step of the history.
-    void Structural(const QString& caption, const std::function<void()>& fn);
+    // step of the history. changesFormulas: names or references change, so
+    // that formulas loaded before it compile again at the end of a load.
+    void Structural(const QString& caption, const std::function<void()>& fn, bool changesFormulas = false);
     std::shared_ptr<const TCellFormula> Parse(int sheetId, int row, int col, const QString& formula, TDialect dialect,
                                               QString* error) const;
     void Register(int sheetId, int row, int col, const TCellFormula& f);
     void Unregister(int sheetId, int row, int col, const TCellFormula& f);
     template <class F>
     void ForEachDependent(quint64 gkey, F&& fn) const;
-    void RebuildAll(bool recalc = true); // recompiles every formula, rebuilds the graph, recalculates
+    // Recompiles every formula (unless recompile is false: the compiled code
+    // is current), rebuilds the graph, recalculates.
+    void RebuildAll(bool recalc = true, bool recompile = true);
     void RecalcDirty(std::vector<quint64> seeds, bool all);
     void EvaluateCell(quint64 gkey, TErrorCode forced = TErrorCode::None);
     void AdjustAll(int sheetId, bool rows, int index, int count);
@@ -263,15 +269,11 @@ private:
     QUndoStack* m_undo = nullptr;
     std::unique_ptr<TEvalBridge> m_eval;
 
-    struct TRangeListener {
-        quint64 Cell;
-        TRange Range;
-    };
-    QHash<quint64, QVector<quint64>> m_cellDeps;
-    QHash<quint64, QVector<TRangeListener>> m_rangeDeps;
-    QVector<TRangeListener> m_bigRanges;
+    TDependents m_dependents; // the cells and ranges each formula reads
     QSet<quint64> m_volatile;
     std::vector<quint64> m_pending;
+    std::vector<quint64> m_uncalculated; // formulas loaded without a value
+    bool m_loadRecompile = false; // names or references changed while loading: formulas compile again
     bool m_loading = false; // edits waiting for a recalculation (automatic recalculation off)
 };
 

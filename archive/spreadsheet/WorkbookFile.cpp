@@ -1,10 +1,14 @@
 #include "archive/spreadsheet/WorkbookFile.h"
 
 #include "archive/spreadsheet/Workbook.h"
+#include "platform/text/CNumbers.h"
 
 #include <QDate>
 #include <QFile>
 #include <array>
+#include <charconv>
+#include <limits>
+#include <list>
 #include <cstring>
 #include <QDir>
 #include <QFileInfo>
@@ -53,12 +57,37 @@ uint8_t BorderStyleOf(quint8 style)
     }
 }
 
+// A cell whose value (and type) is set after libxlsxwriter wrote it.
+struct TTypedCell {
+    int Row, Col;
+    const char* Type; // "b" logical value, "e" error, null: a number (its type stays)
+    QByteArray Value;
+};
+
+// The shortest text of the number that reads back as the same number, when
+// libxlsxwriter's 16 digits do not; empty otherwise.
+QByteArray ExactNumberText(double v)
+{
+    char buf[40];
+    const auto sixteen = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 16);
+    double back = 0;
+    std::from_chars(buf, sixteen.ptr, back);
+    if (back == v || !std::isfinite(v))
+        return {};
+    const auto shortest = std::to_chars(buf, buf + sizeof buf, v);
+    return QByteArray(buf, int(shortest.ptr - buf));
+}
+void FinishFile(const QString& fileName, const std::vector<std::vector<TTypedCell>>& typed);
+
 class TXlsxWriter {
 public:
     TXlsxWriter(const TWorkbook& book, const QString& fileName) : m_book(book), m_fileName(fileName) {}
 
     void Run()
     {
+        // libxlsxwriter writes numbers (values, sizes, margins) with printf:
+        // never with the user's decimal comma.
+        const TCNumbers numbers;
         const QByteArray path = QFile::encodeName(m_fileName);
         const QByteArray tmp = QFile::encodeName(QDir::tempPath());
         lxw_workbook_options options{};
@@ -81,6 +110,12 @@ public:
         if (e != LXW_NO_ERROR) {
             QFile::remove(m_fileName);
             Fail(QStringLiteral("Die Datei kann nicht geschrieben werden: %1").arg(QString::fromUtf8(lxw_strerror(e))));
+        }
+        try {
+            FinishFile(m_fileName, m_typed);
+        } catch (...) {
+            QFile::remove(m_fileName);
+            throw;
         }
     }
 
@@ -184,35 +219,66 @@ private:
         lxw_format* f = Format(c.Style);
         const lxw_row_t r = lxw_row_t(row);
         const lxw_col_t k = lxw_col_t(col);
+        const TValue& v = c.Value;
         if (c.Formula) {
             const QByteArray formula = (QLatin1Char('=') + m_book.FormulaText(sheet, row, col, TDialect::File)).toUtf8();
-            const TValue& v = c.Value;
-            if (v.IsText() || v.IsError()) {
-                // A circle has no value of the file format's errors: its cells keep 0.
-                const QByteArray text = v.IsError() && v.Error == TErrorCode::Circular ? QByteArray("0")
-                                                                                        : ValueToText(v).toUtf8();
+            if (v.IsText()) {
+                Check(worksheet_write_formula_str(ws, r, k, formula.constData(), f, v.Text.toUtf8().constData()));
+            } else if (v.IsError() && v.Error != TErrorCode::Circular) {
+                const QByteArray text = ErrorText(v.Error).toUtf8();
                 Check(worksheet_write_formula_str(ws, r, k, formula.constData(), f, text.constData()));
-            } else
-                Check(worksheet_write_formula_num(ws, r, k, formula.constData(), f, v.Number));
+                Retype(sheet, row, col, "e", text);
+            } else {
+                // A circle has no value of the file format's errors: its cells keep 0.
+                Check(worksheet_write_formula_num(ws, r, k, formula.constData(), f, v.IsNumber() || v.IsBool() ? v.Number : 0));
+                if (v.IsBool())
+                    Retype(sheet, row, col, "b", v.Number != 0 ? "1" : "0");
+                else if (v.IsNumber())
+                    KeepExact(sheet, row, col, v.Number);
+            }
             return;
         }
-        switch (c.Value.Kind) {
-        case TValue::TKind::Number: Check(worksheet_write_number(ws, r, k, c.Value.Number, f)); break;
-        case TValue::TKind::Bool: Check(worksheet_write_boolean(ws, r, k, c.Value.Number != 0, f)); break;
+        switch (v.Kind) {
+        case TValue::TKind::Number:
+            Check(worksheet_write_number(ws, r, k, v.Number, f));
+            KeepExact(sheet, row, col, v.Number);
+            break;
+        case TValue::TKind::Bool: Check(worksheet_write_boolean(ws, r, k, v.Number != 0, f)); break;
         case TValue::TKind::Text:
-            if (c.Value.Text.isEmpty())
+            if (v.Text.isEmpty())
                 Check(worksheet_write_blank(ws, r, k, f));
             else
-                Check(worksheet_write_string(ws, r, k, c.Value.Text.toUtf8().constData(), f));
+                Check(worksheet_write_string(ws, r, k, v.Text.toUtf8().constData(), f));
             break;
-        case TValue::TKind::Error:
-            Check(worksheet_write_string(ws, r, k, ValueToText(c.Value).toUtf8().constData(), f));
+        case TValue::TKind::Error: {
+            const QByteArray text = ErrorText(v.Error).toUtf8();
+            Check(worksheet_write_string(ws, r, k, text.constData(), f));
+            Retype(sheet, row, col, "e", text);
             break;
+        }
         case TValue::TKind::Empty:
             if (f)
                 Check(worksheet_write_blank(ws, r, k, f));
             break;
         }
+    }
+
+    // libxlsxwriter writes a logical value of a formula as a number and an
+    // error as a text: the cell is given the file format's own type
+    // afterwards (FinishFile).
+    void Retype(int sheet, int row, int col, const char* type, const QByteArray& value)
+    {
+        if (m_typed.size() <= size_t(sheet))
+            m_typed.resize(size_t(sheet) + 1);
+        m_typed[size_t(sheet)].push_back({row, col, type, value});
+    }
+
+    // libxlsxwriter writes numbers with 16 significant digits: a number that
+    // needs 17 (a share, a sum of fractions) is set exactly afterwards.
+    void KeepExact(int sheet, int row, int col, double v)
+    {
+        if (const QByteArray exact = ExactNumberText(v); !exact.isEmpty())
+            Retype(sheet, row, col, nullptr, exact);
     }
 
     void WriteNames()
@@ -234,9 +300,58 @@ private:
     QString m_fileName;
     lxw_workbook* m_wb = nullptr;
     std::vector<lxw_format*> m_formats;
+    // The cells of each sheet (by index) whose type is set afterwards.
+    std::vector<std::vector<TTypedCell>> m_typed;
 };
 
 // Reading.
+
+// Bounds of a loaded workbook: other programs' files are refused at once
+// when they would hold more than this many filled cells, or a part of more
+// than this many bytes (a small crafted file can inflate to gigabytes).
+constexpr qint64 kMaxLoadCells = 2000000;
+constexpr qint64 kMaxPartBytes = 256ll * 1024 * 1024;
+
+[[noreturn]] void FailTooManyCells()
+{
+    Fail(QStringLiteral("Die Arbeitsmappe ist zu groß: sie enthält mehr als %1 gefüllte Zellen.")
+             .arg(QStringLiteral("2.000.000")));
+}
+
+// The cells of the loaded workbook counted against kMaxLoadCells.
+struct TCellBudget {
+    qint64 Cells = 0;
+    void Add(qint64 n)
+    {
+        Cells += n;
+        if (Cells > kMaxLoadCells)
+            FailTooManyCells();
+    }
+};
+
+// Counts the cell elements (<c ...> with any namespace prefix) that start in
+// data[from, to); the bytes up to size may be looked at.
+qint64 CountCellTags(const char* data, qsizetype from, qsizetype to, qsizetype size)
+{
+    qint64 n = 0;
+    for (qsizetype i = from; i < to;) {
+        const char* lt = static_cast<const char*>(std::memchr(data + i, '<', size_t(to - i)));
+        if (!lt)
+            break;
+        qsizetype j = (lt - data) + 1;
+        i = j;
+        qsizetype name = j;
+        while (j < size && j - name < 32 && data[j] != ':' && data[j] != ' ' && data[j] != '>' && data[j] != '/')
+            ++j;
+        if (j < size && data[j] == ':')
+            name = ++j;
+        if (name + 1 < size && data[name] == 'c') {
+            const char e = data[name + 1];
+            n += e == ' ' || e == '>' || e == '/' || e == '\t' || e == '\n' || e == '\r';
+        }
+    }
+    return n;
+}
 
 class TZip {
 public:
@@ -253,21 +368,44 @@ public:
             zip_discard(m_zip);
     }
     bool Has(const QString& name) const { return zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0; }
-    QByteArray Read(const QString& name) const
+    // The part, read in pieces; with cells, its cell elements are counted
+    // while it inflates, so that a crafted part is refused before it fills
+    // the memory.
+    QByteArray Read(const QString& name, TCellBudget* cells = nullptr) const
     {
         zip_stat_t st;
         const QByteArray n = name.toUtf8();
         if (zip_stat(m_zip, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
             Fail(QStringLiteral("Der Teil \"%1\" fehlt in der Arbeitsmappe.").arg(name));
-        if (st.size > 512ull * 1024 * 1024)
+        if (st.size > zip_uint64_t(kMaxPartBytes))
             Fail(QStringLiteral("Der Teil \"%1\" ist zu groß.").arg(name));
         zip_file_t* f = zip_fopen(m_zip, n.constData(), 0);
         if (!f)
             Fail(QStringLiteral("Der Teil \"%1\" kann nicht gelesen werden.").arg(name));
         QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        const zip_int64_t got = zip_fread(f, data.data(), st.size);
+        constexpr qsizetype kPiece = 1 << 20, kLookAhead = 64;
+        qsizetype got = 0, counted = 0;
+        bool failed = false;
+        try {
+            while (got < data.size()) {
+                const zip_int64_t piece = zip_fread(f, data.data() + got, zip_uint64_t(std::min(kPiece, data.size() - got)));
+                if (piece <= 0) {
+                    failed = true;
+                    break;
+                }
+                got += qsizetype(piece);
+                if (cells) {
+                    const qsizetype to = got == data.size() ? got : std::max(counted, got - kLookAhead);
+                    cells->Add(CountCellTags(data.constData(), counted, to, got));
+                    counted = to;
+                }
+            }
+        } catch (...) {
+            zip_fclose(f);
+            throw;
+        }
         zip_fclose(f);
-        if (got != zip_int64_t(st.size))
+        if (failed)
             Fail(QStringLiteral("Der Teil \"%1\" kann nicht gelesen werden.").arg(name));
         return data;
     }
@@ -319,6 +457,25 @@ QString Text(const pugi::xml_attribute& a)
     return QString::fromUtf8(a.value());
 }
 
+// A number of the file (always with a decimal point), read without the C
+// library's locale; def when the text is none.
+double Number(const char* text, double def = 0)
+{
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r')
+        ++text;
+    if (*text == '+')
+        ++text;
+    double v = def;
+    const char* end = text + std::strlen(text);
+    const auto [ptr, ec] = std::from_chars(text, end, v);
+    return ec == std::errc() && ptr != text ? v : def;
+}
+
+double Number(const pugi::xml_attribute& a, double def = 0)
+{
+    return a ? Number(a.value(), def) : def;
+}
+
 // The text of a string item: <t> or the runs <r><t>.
 QString ItemText(const pugi::xml_node& si)
 {
@@ -333,15 +490,27 @@ QString ItemText(const pugi::xml_node& si)
     return s;
 }
 
-bool ParseCellName(const QString& ref, int& row, int& col)
+// A cell name ("B3", "$B$3") of the sheet; false when it is none or lies
+// outside the sheet (outside then true).
+bool ParseCellName(const QString& ref, int& row, int& col, bool* outside = nullptr)
 {
-    static const QRegularExpression rx(QStringLiteral("^\\$?([A-Za-z]{1,3})\\$?([0-9]+)$"));
-    const auto m = rx.match(ref);
-    if (!m.hasMatch())
+    if (outside)
+        *outside = false;
+    qint64 r = 0, c = 0;
+    bool rowAbs = false, colAbs = false;
+    if (!ScanCellName(ref, r, c, rowAbs, colAbs))
         return false;
-    col = ColumnFromName(m.captured(1));
-    row = m.captured(2).toInt() - 1;
-    return col >= 0 && col < kMaxCols && row >= 0 && row < kMaxRows;
+    const bool inside = c >= 1 && c <= kMaxCols && r >= 1 && r <= kMaxRows;
+    if (outside)
+        *outside = !inside && r >= 1;
+    col = int(c - 1);
+    row = int(std::min<qint64>(r, kMaxRows) - 1);
+    return inside;
+}
+
+[[noreturn]] void FailOutsideSheet(const QString& caption)
+{
+    Fail(QStringLiteral("Die Tabelle \"%1\" reicht über 1.048.576 Zeilen oder 16.384 Spalten hinaus.").arg(caption));
 }
 
 bool ParseRangeName(const QString& ref, TRange& r)
@@ -470,8 +639,11 @@ public:
                 continue;
             m_book.DefineName(name, r);
         }
-        // Calculated once, when the caller takes the workbook over.
+        // The values the file brings are kept; formulas it stores no value
+        // for are calculated (EndLoad), and everything when it asks so.
         m_book.EndLoad(true);
+        if (Attr(Child(root, "calcPr"), "fullCalcOnLoad").as_bool())
+            m_book.Recalculate();
     }
 
 private:
@@ -511,7 +683,7 @@ private:
             if (pugi::xml_node n = Child(f, "name"))
                 font.Name = Text(Attr(n, "val"));
             if (pugi::xml_node n = Child(f, "sz"))
-                font.Size = Attr(n, "val").as_double(10);
+                font.Size = Number(Attr(n, "val"), 10);
             font.Color = ColorEntry(Child(f, "color"));
             auto flag = [&](const char* name) {
                 pugi::xml_node n = Child(f, name);
@@ -600,12 +772,12 @@ private:
     void ReadSheet(int index, const QString& part)
     {
         pugi::xml_document doc;
-        ParseXml(doc, m_zip.Read(part), part);
+        ParseXml(doc, m_zip.Read(part, &m_cells), part);
         const pugi::xml_node root = doc.document_element();
         const int sheetId = m_book.Sheet(index).Id;
         if (pugi::xml_node f = Child(root, "sheetFormatPr")) {
-            const double h = Attr(f, "defaultRowHeight").as_double(12.75);
-            const double w = Attr(f, "defaultColWidth").as_double(m_book.Sheet(index).DefaultColWidth);
+            const double h = Number(Attr(f, "defaultRowHeight"), 12.75);
+            const double w = Number(Attr(f, "defaultColWidth"), m_book.Sheet(index).DefaultColWidth);
             m_book.SetDefaultSizes(index, w, h);
         }
         for (pugi::xml_node c : Child(root, "cols").children()) {
@@ -616,33 +788,43 @@ private:
                 m_book.SetHidden(index, false, first, last, true);
             // Wide runs to the end of the sheet are the default look, not sizes.
             if (Attr(c, "customWidth").as_bool() && last - first < 1024)
-                m_book.SetColWidth(index, first, last, StoredWidthToChars(Attr(c, "width").as_double()));
+                m_book.SetColWidth(index, first, last, StoredWidthToChars(Number(Attr(c, "width"))));
         }
         struct TShared {
             QString Text;
             int Row, Col;
         };
         QHash<int, TShared> shared;
-        int nextRow = 0;
+        const QString& caption = m_book.Sheet(index).Caption;
+        qint64 nextRow = 0;
         for (pugi::xml_node r : Child(root, "sheetData").children()) {
             if (!Is(r, "row"))
                 continue;
-            const int row = Attr(r, "r") ? Attr(r, "r").as_int() - 1 : nextRow;
-            nextRow = row + 1;
-            if (row < 0 || row >= kMaxRows)
+            const qint64 row64 = Attr(r, "r") ? Attr(r, "r").as_llong() - 1 : nextRow;
+            nextRow = row64 + 1;
+            if (row64 >= kMaxRows && r.first_child())
+                FailOutsideSheet(caption);
+            if (row64 < 0 || row64 >= kMaxRows)
                 continue;
+            const int row = int(row64);
             if (Attr(r, "hidden").as_bool())
                 m_book.SetHidden(index, true, row, row, true);
             if (Attr(r, "customHeight").as_bool())
-                m_book.SetRowHeight(index, row, row, Attr(r, "ht").as_double());
+                m_book.SetRowHeight(index, row, row, Number(Attr(r, "ht")));
             int nextCol = 0;
             for (pugi::xml_node c : r.children()) {
                 if (!Is(c, "c"))
                     continue;
                 int crow = row, col = nextCol;
-                if (pugi::xml_attribute ref = Attr(c, "r"))
-                    if (!ParseCellName(Text(ref), crow, col))
+                bool outside = false;
+                if (pugi::xml_attribute ref = Attr(c, "r")) {
+                    if (!ParseCellName(Text(ref), crow, col, &outside)) {
+                        if (outside)
+                            FailOutsideSheet(caption);
                         continue;
+                    }
+                } else if (col >= kMaxCols)
+                    FailOutsideSheet(caption);
                 nextCol = col + 1;
                 ReadCell(index, sheetId, crow, col, c, shared);
             }
@@ -659,27 +841,27 @@ private:
     template <class Shared>
     void ReadCell(int index, int sheetId, int row, int col, const pugi::xml_node& c, Shared& shared)
     {
-        const QString type = Text(Attr(c, "t"));
+        const char* type = Attr(c, "t").value();
         const int style = StyleOfXf(Attr(c, "s").as_int(0));
         const pugi::xml_node v = Child(c, "v");
-        const QString raw = QString::fromUtf8(v.text().get());
+        const char* raw = v.text().get();
         TValue value;
-        if (type == QLatin1String("s")) {
-            const int i = raw.toInt();
+        if (std::strcmp(type, "s") == 0) {
+            const int i = v.text().as_int(-1);
             value = TValue::FromText(i >= 0 && i < m_strings.size() ? m_strings[i] : QString());
-        } else if (type == QLatin1String("inlineStr")) {
+        } else if (std::strcmp(type, "inlineStr") == 0) {
             value = TValue::FromText(ItemText(Child(c, "is")));
-        } else if (type == QLatin1String("str")) {
-            value = TValue::FromText(raw);
-        } else if (type == QLatin1String("b")) {
-            value = TValue::FromBool(raw.trimmed() == QLatin1String("1") || raw.trimmed() == QLatin1String("true"));
-        } else if (type == QLatin1String("e")) {
-            const TErrorCode e = ErrorFromText(raw.trimmed());
+        } else if (std::strcmp(type, "str") == 0) {
+            value = TValue::FromText(QString::fromUtf8(raw));
+        } else if (std::strcmp(type, "b") == 0) {
+            const QByteArray b = QByteArray(raw).trimmed();
+            value = TValue::FromBool(b == "1" || b == "true");
+        } else if (std::strcmp(type, "e") == 0) {
+            const TErrorCode e = ErrorFromText(QString::fromUtf8(raw).trimmed());
             value = TValue::FromError(e == TErrorCode::None ? TErrorCode::Value : e);
         } else if (v) {
-            bool ok = false;
-            const double d = raw.toDouble(&ok);
-            if (ok)
+            const double d = Number(raw, std::numeric_limits<double>::quiet_NaN());
+            if (!std::isnan(d))
                 value = TValue::FromNumber(d);
         }
         QString formula;
@@ -716,6 +898,7 @@ private:
 
     TWorkbook& m_book;
     TZip m_zip;
+    TCellBudget m_cells;
     QStringList m_strings;
     QVector<int> m_xfStyles;
     int m_defaultXf = 0;
@@ -755,6 +938,100 @@ QString OdsText(const pugi::xml_node& cell)
     return lines.join(QLatin1Char('\n'));
 }
 
+struct TStringWriter : pugi::xml_writer {
+    std::string Text;
+    void write(const void* data, size_t size) override { Text.append(static_cast<const char*>(data), size); }
+};
+
+// What libxlsxwriter cannot write, set in its parts afterwards: the file
+// does not ask for everything to be calculated when it is opened (the
+// workbook's values are current, and a full calculation of running totals
+// costs minutes); logical values and errors of the cells get the file
+// format's own types, and numbers their exact text.
+void FinishFile(const QString& fileName, const std::vector<std::vector<TTypedCell>>& typed)
+{
+    const QString unwritable = QStringLiteral("Die Datei kann nicht geschrieben werden.");
+    std::list<std::string> parts; // the new parts, alive until the archive is closed
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(fileName).constData(), 0, &error);
+    if (!zip)
+        Fail(unwritable);
+    // Replaces a part by what change makes of its text.
+    auto replace = [&](const QString& part, const std::function<void(std::string&)>& change) {
+        const QByteArray name = part.toUtf8();
+        zip_stat_t st;
+        const zip_int64_t index = zip_name_locate(zip, name.constData(), 0);
+        if (index < 0 || zip_stat_index(zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            Fail(unwritable);
+        std::string text(size_t(st.size), '\0');
+        zip_file_t* f = zip_fopen_index(zip, zip_uint64_t(index), 0);
+        const zip_int64_t got = f ? zip_fread(f, text.data(), st.size) : -1;
+        if (f)
+            zip_fclose(f);
+        if (got != zip_int64_t(st.size))
+            Fail(unwritable);
+        change(text);
+        parts.push_back(std::move(text));
+        zip_source_t* source = zip_source_buffer(zip, parts.back().data(), parts.back().size(), 0);
+        if (!source)
+            Fail(unwritable);
+        if (zip_file_replace(zip, zip_uint64_t(index), source, 0) < 0) {
+            zip_source_free(source);
+            Fail(unwritable);
+        }
+    };
+    try {
+        replace(QStringLiteral("xl/workbook.xml"), [](std::string& text) {
+            const std::string ask = " fullCalcOnLoad=\"1\"";
+            if (const size_t at = text.find(ask); at != std::string::npos)
+                text.erase(at, ask.size());
+        });
+        for (size_t sheet = 0; sheet < typed.size(); ++sheet) {
+            if (typed[sheet].empty())
+                continue;
+            // libxlsxwriter names the sheets' parts by their position.
+            replace(QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet + 1), [&](std::string& text) {
+                pugi::xml_document doc;
+                if (!doc.load_buffer(text.data(), text.size(),
+                                     pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata))
+                    Fail(unwritable);
+                QHash<quint64, const TTypedCell*> byCell;
+                for (const TTypedCell& c : typed[sheet])
+                    byCell.insert(TSheet::Key(c.Row, c.Col), &c);
+                for (pugi::xml_node r : Child(doc.document_element(), "sheetData").children())
+                    for (pugi::xml_node c : r.children()) {
+                        int row = 0, col = 0;
+                        if (!ParseCellName(Text(Attr(c, "r")), row, col))
+                            continue;
+                        const TTypedCell* t = byCell.value(TSheet::Key(row, col));
+                        if (!t)
+                            continue;
+                        if (t->Type) {
+                            pugi::xml_attribute type = c.attribute("t");
+                            if (!type)
+                                type = c.append_attribute("t");
+                            type.set_value(t->Type);
+                        }
+                        pugi::xml_node v = c.child("v");
+                        if (!v)
+                            v = c.append_child("v");
+                        v.text().set(t->Value.constData());
+                    }
+                TStringWriter out;
+                doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+                text = std::move(out.Text);
+            });
+        }
+    } catch (...) {
+        zip_discard(zip);
+        throw;
+    }
+    if (zip_close(zip) != 0) {
+        zip_discard(zip);
+        Fail(unwritable);
+    }
+}
+
 } // namespace
 
 void SaveXlsx(const TWorkbook& book, const QString& fileName)
@@ -775,6 +1052,7 @@ void LoadOds(TWorkbook& book, const QString& fileName)
     pugi::xml_document doc;
     ParseXml(doc, zip.Read(QStringLiteral("content.xml")), QStringLiteral("content.xml"));
     TWorkbook loaded;
+    TCellBudget cells;
     loaded.BeginLoad();
     const pugi::xml_node spreadsheet = Child(Child(doc.document_element(), "body"), "spreadsheet");
     int index = 0;
@@ -787,7 +1065,9 @@ void LoadOds(TWorkbook& book, const QString& fileName)
         else
             loaded.AddSheet(caption);
         const int sheetId = loaded.Sheet(index).Id;
-        int row = 0;
+        // Repeated rows and cells are counted before they are made: a crafted
+        // file of a few bytes can repeat a value over the whole sheet.
+        qint64 row = 0;
         std::function<void(const pugi::xml_node&)> rows = [&](const pugi::xml_node& parent) {
             for (pugi::xml_node r : parent.children()) {
                 if (Is(r, "table-row-group") || Is(r, "table-rows") || Is(r, "table-header-rows")) {
@@ -796,16 +1076,16 @@ void LoadOds(TWorkbook& book, const QString& fileName)
                 }
                 if (!Is(r, "table-row"))
                     continue;
-                const int repeatRows = std::max(1, Attr(r, "number-rows-repeated").as_int(1));
-                int col = 0;
+                const qint64 repeatRows = std::max(1ll, Attr(r, "number-rows-repeated").as_llong(1));
+                qint64 col = 0;
                 for (pugi::xml_node c : r.children()) {
                     if (!Is(c, "table-cell") && !Is(c, "covered-table-cell"))
                         continue;
-                    const int repeatCols = std::max(1, Attr(c, "number-columns-repeated").as_int(1));
+                    const qint64 repeatCols = std::max(1ll, Attr(c, "number-columns-repeated").as_llong(1));
                     const QString type = Text(Attr(c, "value-type"));
                     TValue v;
                     if (type == QLatin1String("float") || type == QLatin1String("percentage") || type == QLatin1String("currency"))
-                        v = TValue::FromNumber(Attr(c, "value").as_double());
+                        v = TValue::FromNumber(Number(Attr(c, "value")));
                     else if (type == QLatin1String("date"))
                         v = TValue::FromNumber(OdsDate(Text(Attr(c, "date-value"))));
                     else if (type == QLatin1String("time"))
@@ -814,13 +1094,19 @@ void LoadOds(TWorkbook& book, const QString& fileName)
                         v = TValue::FromBool(Attr(c, "boolean-value").as_bool());
                     else if (!type.isEmpty())
                         v = TValue::FromText(OdsText(c));
-                    if (!v.IsEmpty())
-                        for (int rr = 0; rr < repeatRows && row + rr < kMaxRows; ++rr)
-                            for (int cc = 0; cc < repeatCols && col + cc < kMaxCols; ++cc)
-                                loaded.PutCell(sheetId, row + rr, col + cc, TCell{v, nullptr, 0}, false);
-                    col += repeatCols;
+                    if (!v.IsEmpty()) {
+                        if (row + repeatRows > kMaxRows || col + repeatCols > kMaxCols)
+                            FailOutsideSheet(caption);
+                        if (repeatRows > kMaxLoadCells || repeatCols > kMaxLoadCells)
+                            FailTooManyCells();
+                        cells.Add(repeatRows * repeatCols);
+                        for (qint64 rr = 0; rr < repeatRows; ++rr)
+                            for (qint64 cc = 0; cc < repeatCols; ++cc)
+                                loaded.PutCell(sheetId, int(row + rr), int(col + cc), TCell{v, nullptr, 0}, false);
+                    }
+                    col = std::min<qint64>(col + repeatCols, kMaxCols + 1);
                 }
-                row += repeatRows;
+                row = std::min<qint64>(row + repeatRows, kMaxRows + 1);
             }
         };
         rows(table);
@@ -834,10 +1120,21 @@ void LoadOds(TWorkbook& book, const QString& fileName)
 
 void LoadWorkbookFile(TWorkbook& book, const QString& fileName)
 {
-    if (QFileInfo(fileName).suffix().compare(QLatin1String("ods"), Qt::CaseInsensitive) == 0)
+    bool ods = false;
+    {
+        const TZip zip(fileName);
+        ods = !zip.Has(QStringLiteral("xl/workbook.xml")) && zip.Has(QStringLiteral("content.xml"));
+    }
+    if (ods)
         LoadOds(book, fileName);
     else
         LoadXlsx(book, fileName);
+}
+
+const QList<TWorkbookFileKind>& WorkbookFileKinds()
+{
+    static const QList<TWorkbookFileKind> kinds = {{"XLSX Datei", "*.xlsx"}, {"ODS Datei", "*.ods"}};
+    return kinds;
 }
 
 } // namespace Sheet

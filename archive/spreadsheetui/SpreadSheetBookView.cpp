@@ -128,6 +128,12 @@ void TSpreadSheetBookView::ApplyLayout()
     for (int row = 0; row < m_model->rowCount() && vert->hiddenSectionCount() > sheet.HiddenRows.size(); ++row)
         if (vert->isSectionHidden(row) && !sheet.HiddenRows.contains(row))
             Grid->setRowHidden(row, false);
+    // A merged range is drawn as one cell.
+    Grid->clearSpans();
+    for (const Sheet::TRange& m : sheet.Merges)
+        if (m.Top < m_model->rowCount() && m.Left < m_model->columnCount())
+            Grid->setSpan(m.Top, m.Left, std::min(m.Bottom, m_model->rowCount() - 1) - m.Top + 1,
+                          std::min(m.Right, m_model->columnCount() - 1) - m.Left + 1);
 }
 
 void TSpreadSheetBookView::ShowTabs()

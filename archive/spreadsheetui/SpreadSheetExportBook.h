@@ -9,5 +9,6 @@ public:
     explicit TSpreadSheetExportBook(TcxSpreadSheetBook* iBook) : Book(iBook) {}
     void SaveToFile(const QString& fileName) override;
     void LoadFromFile(const QString& fileName) override;
+    QList<TFileKind> ImportKinds() const override;
     TcxSpreadSheetBook* Book;
 };

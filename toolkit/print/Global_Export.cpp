@@ -14,6 +14,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridDataController.h"
+#include "platform/text/CNumbers.h"
 
 #include <QAbstractItemView>
 #include <QBuffer>
@@ -36,8 +37,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include <clocale>
-#include <locale.h>
 #include <xlsxwriter.h>
 
 TGlobal_Export_Form* Global_Export_Form = nullptr;
@@ -302,33 +301,9 @@ lxw_datetime ToExcel(const QDateTime& dt)
     return lxw_datetime{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
 }
 
-// The C library's number formatting for the current thread set to the
-// C locale while it lives: the workbook's numbers are written with printf,
-// and a file must not take the user's decimal comma.
-class TCNumbers {
-public:
-    TCNumbers() : m_c(newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr)))
-    {
-        if (m_c)
-            m_previous = uselocale(m_c);
-    }
-    ~TCNumbers()
-    {
-        if (!m_c)
-            return;
-        uselocale(m_previous);
-        freelocale(m_c);
-    }
-    TCNumbers(const TCNumbers&) = delete;
-    TCNumbers& operator=(const TCNumbers&) = delete;
-
-private:
-    locale_t m_c;
-    locale_t m_previous = LC_GLOBAL_LOCALE;
-};
-
 bool WriteWorkbook(const TExportTable& table, const QString& fileName)
 {
+    // The numbers are written with printf: never with the user's decimal comma.
     const TCNumbers numbers;
     const QByteArray path = QFile::encodeName(fileName);
     lxw_workbook* book = workbook_new(path.constData());
@@ -781,8 +756,17 @@ void TGlobal_Export_Form::ImportSpreadSheet(TExportBook* iBook)
 {
     if (!iBook)
         return;
+    // Every kind the workbook reads: all of them first, then each alone.
+    QStringList filters, patterns;
+    for (const TExportBook::TFileKind& kind : iBook->ImportKinds()) {
+        filters << TranslateText(kind.Label) + QStringLiteral(" (") + kind.Pattern + QLatin1Char(')');
+        patterns << kind.Pattern;
+    }
+    if (patterns.size() > 1)
+        filters.prepend(TranslateText(QStringLiteral("Arbeitsmappen")) + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+                        + QLatin1Char(')'));
     QFileDialog* dialog = OpenDialog();
-    dialog->setNameFilters({TranslateText(QString::fromUtf8(BookType().Label)) + QString::fromUtf8(BookType().Pattern)});
+    dialog->setNameFilters(filters);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     const QString fileName = dialog->selectedFiles().first();
@@ -790,7 +774,8 @@ void TGlobal_Export_Form::ImportSpreadSheet(TExportBook* iBook)
         return;
     try {
         iBook->LoadFromFile(fileName);
-    } catch (const std::exception&) {
-        ShowMessage(TranslateText(QStringLiteral("Import fehlgeschlagen.")));
+    } catch (const std::exception& e) {
+        ShowMessage(TranslateText(QStringLiteral("Import fehlgeschlagen.")) + QLatin1Char('\n')
+                    + TranslateText(QString::fromUtf8(e.what())));
     }
 }

@@ -42,12 +42,18 @@ class TGridColumnsHost;
 enum class TExportFormat { Text, Spreadsheet, SpreadsheetNative, Xml, Html };
 
 // A workbook as the export and import see it (the spreadsheet control).
-// Both throw std::exception on failure.
+// Both throw std::exception on failure, with a German reason as its text.
 class TExportBook {
 public:
+    // A kind of file LoadFromFile reads: its untranslated label ("XLSX
+    // Datei") and name pattern ("*.xlsx").
+    struct TFileKind {
+        QString Label, Pattern;
+    };
     virtual ~TExportBook() = default;
     virtual void SaveToFile(const QString& fileName) = 0;
     virtual void LoadFromFile(const QString& fileName) = 0;
+    virtual QList<TFileKind> ImportKinds() const = 0;
 };
 
 // The table a control shows, for the writers. Model and view as the control

@@ -161,8 +161,10 @@ public:
             AddTreeRows(tree, {}, 0);
         else
             AddTableRows();
-        if (kind == TReportLinkKind::SpreadSheet || kind == TReportLinkKind::SpreadSheetBook)
+        if (kind == TReportLinkKind::SpreadSheet || kind == TReportLinkKind::SpreadSheetBook) {
             KeepUsedRange();
+            FindSpans();
+        }
     }
 
     int Paginate(QPainter* painter, const QRectF& body) override
@@ -185,8 +187,10 @@ public:
             double widest = m_columnHeaders ? boldMetrics.horizontalAdvance(c.Caption) : 0;
             if (c.Painting != NoGraph)
                 widest = std::max(widest, c.Width * m_dpi / 96.0);
-            for (const Row& row : m_rows) {
-                if (row.Group)
+            for (size_t r = 0; r < m_rows.size(); ++r) {
+                const Row& row = m_rows[r];
+                // A cell merged with others has their width for its text.
+                if (row.Group || SpanAt(r, i).Cols != 1)
                     continue;
                 const QString text = CellText(row, c);
                 double width = 0;
@@ -199,6 +203,23 @@ public:
                 widest = std::max(widest, width);
             }
             natural << widest + 2 * m_margin + 1;
+        }
+        // A merged cell's text is shared out over the columns it covers.
+        for (auto it = m_spans.cbegin(); it != m_spans.cend(); ++it) {
+            const TSpan& span = it.value();
+            if (span.Cols <= 1)
+                continue;
+            const size_t r = size_t(it.key() >> 32);
+            const qsizetype c = qsizetype(it.key() & 0xFFFFFFFF);
+            double width = 0;
+            for (const QString& part : CellText(m_rows[r], m_columns[c]).split(QLatin1Char('\n')))
+                width = std::max(width, metrics.horizontalAdvance(part) + 2 * m_margin + 1);
+            double have = 0;
+            for (qsizetype k = c; k < c + span.Cols; ++k)
+                have += natural[k];
+            if (width > have)
+                for (qsizetype k = c; k < c + span.Cols; ++k)
+                    natural[k] += (width - have) / span.Cols;
         }
         m_widths = FitWidths(natural, body.width());
         // Fitted to the page, the columns fill its width.
@@ -221,7 +242,12 @@ public:
             double height = m_lineHeight;
             if (!row.Group)
                 for (qsizetype i = 0; i < m_columns.size(); ++i) {
-                    double inner = m_widths[i] - 2 * m_margin;
+                    const TSpan span = SpanAt(r, i);
+                    if (span.Rows != 1 || span.Cols < 1)
+                        continue; // covered, or spread over several rows
+                    double inner = -2 * m_margin;
+                    for (qsizetype k = i; k < i + span.Cols; ++k)
+                        inner += m_widths[k];
                     if (i == 0)
                         inner -= row.Depth * 16 * m_dpi / 96.0;
                     height = std::max(height, WrappedHeight(CellText(row, m_columns[i]), font, inner, device) + padding);
@@ -284,13 +310,34 @@ public:
             painter->setFont(font);
             x = body.left();
             for (int i = 0; i < m_columns.size(); ++i) {
+                const double columnWidth = m_widths[i];
+                // A merged range is one cell: drawn at its top-left cell (or
+                // at the top of a page it runs onto), over its rows and
+                // columns on this page.
+                TSpan span = SpanAt(r, i);
+                const Row* owner = &row;
+                if (span.Cols < 1) {
+                    const bool continues = r == first && span.OwnerRow < first && span.OwnerCol == size_t(i);
+                    if (!continues) {
+                        x += columnWidth;
+                        continue;
+                    }
+                    owner = &m_rows[span.OwnerRow];
+                    span = SpanAt(span.OwnerRow, i);
+                    span.Rows -= int(first - span.OwnerRow);
+                }
+                double spanWidth = 0, spanHeight = 0;
+                for (int k = i; k < i + span.Cols; ++k)
+                    spanWidth += m_widths[k];
+                for (size_t k = r; k < r + size_t(span.Rows) && k < end && k < m_rows.size(); ++k)
+                    spanHeight += m_heights[k];
                 const Column& c = m_columns[i];
-                const QRectF cell(x, y, m_widths[i], rowHeight);
+                const QRectF cell(x, y, spanWidth, spanHeight);
                 QRectF inner = cell.adjusted(margin, 0, -margin, 0);
                 if (i == 0)
                     inner.setLeft(inner.left() + indent);
-                const QModelIndex index = row.Index.sibling(row.Index.row(), c.Column);
-                const QString text = CellText(row, c);
+                const QModelIndex index = owner->Index.sibling(owner->Index.row(), c.Column);
+                const QString text = CellText(*owner, c);
                 if (!row.Footer)
                     PaintGraph(painter, c, index, text, inner.toRect(), font, pixel);
                 // A cell's picture (ratings, picture combos) as the grid shows it, before its text.
@@ -315,7 +362,7 @@ public:
                 else if (align.isValid())
                     flags = Qt::Alignment(align.toInt());
                 DrawWrapped(painter, inner, text, flags & Qt::AlignHorizontal_Mask);
-                x += cell.width();
+                x += columnWidth;
             }
             y += rowHeight;
         }
@@ -373,21 +420,61 @@ private:
     }
 
     // A sheet prints the cells in use, not the empty grid around them: the
-    // rows and columns after the last one holding a value are dropped.
+    // rows and columns after the last one holding a value (or the last one a
+    // merged range with a value covers) are dropped.
     void KeepUsedRange()
     {
         qsizetype lastRow = -1;
         qsizetype lastColumn = -1;
         for (qsizetype r = 0; r < qsizetype(m_rows.size()); ++r)
-            for (qsizetype c = 0; c < m_columns.size(); ++c)
-                if (!m_model->index(m_rows[r].Index.row(), m_columns[c].Column).data().toString().isEmpty()) {
-                    lastRow = r;
-                    lastColumn = std::max(lastColumn, c);
-                }
+            for (qsizetype c = 0; c < m_columns.size(); ++c) {
+                const QModelIndex index = m_model->index(m_rows[r].Index.row(), m_columns[c].Column);
+                if (index.data().toString().isEmpty())
+                    continue;
+                const QSize span = m_model->span(index);
+                lastRow = std::max(lastRow, r);
+                lastColumn = std::max(lastColumn, c);
+                for (qsizetype k = r + 1; k < qsizetype(m_rows.size()) && m_rows[k].Index.row() < index.row() + span.height(); ++k)
+                    lastRow = k;
+                for (qsizetype k = c + 1; k < m_columns.size() && m_columns[k].Column < index.column() + span.width(); ++k)
+                    lastColumn = k;
+            }
         if (lastRow < 0)
             return; // an empty sheet prints its grid
         m_rows.resize(size_t(lastRow + 1));
         m_columns.resize(lastColumn + 1);
+    }
+
+    // A cell of the printed rows and columns as part of a merged range: the
+    // top-left cell with the number of printed rows and columns the range
+    // covers; a covered cell with Cols 0 and the top-left cell's place.
+    struct TSpan {
+        int Rows = 1, Cols = 1;
+        size_t OwnerRow = 0, OwnerCol = 0;
+    };
+    TSpan SpanAt(size_t r, qsizetype c) const { return m_spans.value(quint64(r) << 32 | quint64(c), TSpan()); }
+
+    // The merged ranges the model tells (QAbstractItemModel::span) among the
+    // printed cells.
+    void FindSpans()
+    {
+        for (size_t r = 0; r < m_rows.size(); ++r)
+            for (qsizetype c = 0; c < m_columns.size(); ++c) {
+                const QModelIndex index = m_model->index(m_rows[r].Index.row(), m_columns[c].Column);
+                const QSize span = m_model->span(index);
+                if (span.width() <= 1 && span.height() <= 1)
+                    continue;
+                size_t lastRow = r;
+                qsizetype lastCol = c;
+                while (lastRow + 1 < m_rows.size() && m_rows[lastRow + 1].Index.row() < index.row() + span.height())
+                    ++lastRow;
+                while (lastCol + 1 < m_columns.size() && m_columns[lastCol + 1].Column < index.column() + span.width())
+                    ++lastCol;
+                for (size_t rr = r; rr <= lastRow; ++rr)
+                    for (qsizetype cc = c; cc <= lastCol; ++cc)
+                        m_spans.insert(quint64(rr) << 32 | quint64(cc), TSpan{0, 0, r, size_t(c)});
+                m_spans.insert(quint64(r) << 32 | quint64(c), TSpan{int(lastRow - r + 1), int(lastCol - c + 1), r, size_t(c)});
+            }
     }
 
     void AddTableRows()
@@ -449,6 +536,7 @@ private:
     QList<double> m_widths;
     std::vector<double> m_heights;
     QList<int> m_pageStarts;
+    QHash<quint64, TSpan> m_spans; // by printed row << 32 | printed column
     double m_lineHeight = 10;
     double m_headerHeight = 0;
     double m_margin = 2;

@@ -2,10 +2,15 @@
 // boundary and error arguments, the operators with their precedence, the
 // reference forms of the typed language, and the recalculation through the
 // dependency graph (only dependents, circular references).
+#include "support/GermanNumbers.h"
 #include "support/TestMain.h"
 
 #include "archive/spreadsheet/Workbook.h"
+#include "archive/spreadsheet/WorkbookFile.h"
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QUndoStack>
 #include <cmath>
 
@@ -487,10 +492,104 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(TValue, value);
         QFETCH(QString, shown);
+        // Whatever the C library's numbers are.
+        const KcTest::TGermanNumbers german;
+        QVERIFY(german.Set);
         TWorkbook book;
         book.SetCellText(0, 0, 0, typed);
         QVERIFY2(Same(book.Value(0, 0, 0), value), qPrintable(Show(book.Value(0, 0, 0))));
         QCOMPARE(book.DisplayText(0, 0, 0), shown);
+    }
+
+    // The formulas over ranges of every shape and size are recalculated when
+    // a cell under them changes, and only then: ranges added, replaced and
+    // taken back by undo, checked against sums counted by hand.
+    void rangesOfEveryShape()
+    {
+        TWorkbook book;
+        book.AddSheet(QStringLiteral("Summen"));
+        QRandomGenerator random(83);
+        auto randomRange = [&] {
+            int top = random.bounded(1100), bottom = random.bounded(1100);
+            int left = random.bounded(20), right = random.bounded(20);
+            if (random.bounded(8) == 0) { // whole columns
+                top = 0;
+                bottom = kMaxRows - 1;
+            }
+            return TRange{book.Sheet(0).Id, std::min(top, bottom), std::min(left, right), std::max(top, bottom),
+                          std::max(left, right)};
+        };
+        QVector<TRange> ranges;
+        auto setFormula = [&](int i, const TRange& r) {
+            ranges.resize(std::max(ranges.size(), qsizetype(i + 1)));
+            ranges[i] = r;
+            const QString text = QStringLiteral("=SUM(Tabelle1!%1:%2)").arg(CellName(r.Top, r.Left), CellName(r.Bottom, r.Right));
+            QVERIFY(book.SetCellText(1, i, 0, text));
+        };
+        for (int i = 0; i < 200; ++i)
+            setFormula(i, randomRange());
+        auto check = [&] {
+            for (int i = 0; i < ranges.size(); ++i) {
+                double sum = 0;
+                const TSheet& values = book.Sheet(0);
+                for (auto it = values.Cells.constBegin(); it != values.Cells.constEnd(); ++it)
+                    if (ranges[i].Contains(ranges[i].Sheet, TSheet::RowOf(it.key()), TSheet::ColOf(it.key())))
+                        sum += it->Value.Number;
+                QVERIFY2(book.Value(1, i, 0) == N(sum), qPrintable(QStringLiteral("formula %1").arg(i)));
+            }
+        };
+        for (int step = 0; step < 400; ++step) {
+            const int kind = random.bounded(10);
+            if (kind < 7)
+                book.SetCellValue(0, random.bounded(1100), random.bounded(20), N(random.bounded(1000)));
+            else if (kind < 9)
+                setFormula(random.bounded(200), randomRange());
+            else {
+                book.UndoStack()->undo();
+                for (int i = 0; i < ranges.size(); ++i) {
+                    // What undo gave back is read from the formula.
+                    const TCell* c = book.Cell(1, i, 0);
+                    ranges[i] = c->Formula->Code.Ranges.value(0);
+                }
+            }
+            if (step % 20 == 19)
+                check();
+        }
+        check();
+    }
+
+    // Running totals (=SUM($C$1:Cn)) cost in proportion to their number:
+    // 20 000 of them are built, stored and loaded in seconds, an edit that
+    // none of them reads is immediate, and one under the last total
+    // recalculates that total alone.
+    void runningTotals()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const int rows = 20000;
+        TWorkbook book;
+        book.BeginLoad();
+        double total = 0;
+        for (int r = 0; r < rows; ++r) {
+            total += r % 10;
+            book.SetCellValue(0, r, 2, N(r % 10));
+            book.SetCellFormula(0, r, 3, QStringLiteral("SUM($C$1:C%1)").arg(r + 1), TDialect::File, N(total));
+        }
+        book.EndLoad(true);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("summen.xlsx"));
+        SaveXlsx(book, file);
+        TWorkbook loaded;
+        LoadXlsx(loaded, file);
+        QCOMPARE(loaded.Value(0, rows - 1, 3), N(total));
+        QElapsedTimer edit;
+        edit.start();
+        loaded.SetCellText(0, 0, 0, QStringLiteral("1"));
+        QVERIFY2(edit.elapsed() < 50, qPrintable(QString::number(edit.elapsed())));
+        loaded.SetCellText(0, rows - 1, 2, QStringLiteral("100"));
+        QCOMPARE(loaded.Value(0, rows - 1, 3), N(total - (rows - 1) % 10 + 100));
+        QCOMPARE(loaded.Value(0, rows - 2, 3), N(total - (rows - 1) % 10));
+        QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
     }
 
     // Copying a formula moves its relative references only.

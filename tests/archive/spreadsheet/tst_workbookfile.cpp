@@ -1,15 +1,23 @@
 // The stored workbook (.xlsx): a round trip keeps values, formulas with their
-// values, styles, merges, sizes, hidden rows and columns and names; a
-// workbook written by LibreOffice loads with its formulas and values; a
-// failed load or save leaves the workbook as it was. And the table model
-// over a sheet.
+// values, styles, merges, sizes, hidden rows and columns and names; numbers
+// with decimals stay exact under the German locale and other programs
+// (openpyxl) read them; logical values and errors keep their types; values
+// missing in a file are calculated on load; number formats keep their
+// escaped characters; a workbook written by LibreOffice loads with its
+// formulas and values; crafted files are refused at once; a failed load or
+// save leaves the workbook as it was. And the table model over a sheet.
+#include "support/GermanNumbers.h"
 #include "support/TestMain.h"
 
+#include "archive/spreadsheet/SheetClipText.h"
+#include "archive/spreadsheet/SheetFormat.h"
 #include "archive/spreadsheet/SheetModel.h"
+#include "archive/spreadsheet/SpreadSheetBook.h"
 #include "archive/spreadsheet/Workbook.h"
 #include "archive/spreadsheet/WorkbookFile.h"
 
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -55,6 +63,97 @@ void Sample(TWorkbook& book)
     book.SetHidden(0, false, 4, 4, true);
 }
 
+// A part of a stored workbook.
+QByteArray ZipPart(const QString& file, const QString& part)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, part});
+    unzip.waitForFinished();
+    return unzip.readAllStandardOutput();
+}
+
+// The parts of a zip file: name and content (a Python expression).
+using TParts = QList<QPair<QString, QString>>;
+
+// Runs Debian's Python with the code and arguments; its output, or the
+// error it wrote with "python failed: " before it.
+QString Python(const QString& code, const QStringList& args = {})
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), code} + args);
+    python.waitForFinished(120000);
+    if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        return QStringLiteral("python failed: ") + QString::fromUtf8(python.readAllStandardError());
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+// The values of cells as openpyxl reads the file (the cached values of
+// formulas), one line per cell: the Python repr of the value.
+QStringList OpenpyxlValues(const QString& file, const QStringList& cells)
+{
+    return Python(QStringLiteral("import sys, openpyxl\n"
+                                 "ws = openpyxl.load_workbook(sys.argv[1], data_only=True).active\n"
+                                 "for c in sys.argv[2:]: print(repr(ws[c].value))"),
+                  QStringList{file} + cells)
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A zip file of parts made by Python: each part's content is a Python
+// expression (so that a crafted part of millions of cells is small here).
+QString WriteZip(const QString& file, const QList<QPair<QString, QString>>& parts)
+{
+    QString code = QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n");
+    for (const auto& [name, expression] : parts)
+        code += QStringLiteral("z.writestr('%1', %2)\n").arg(name, expression);
+    code += QStringLiteral("z.close()\n");
+    return Python(code, {file});
+}
+
+// The parts of a workbook of one sheet in the form other programs write it;
+// the workbook part carries calc (the calculation settings), the sheet part
+// the rows (Python expressions).
+QList<QPair<QString, QString>> XlsxParts(const QString& calc, const QString& rows)
+{
+    return {{QStringLiteral("xl/workbook.xml"),
+             QStringLiteral("'<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                            "<sheets><sheet name=\"Tabelle1\" sheetId=\"1\" r:id=\"rId1\"/></sheets>%1</workbook>'")
+                 .arg(calc)},
+            {QStringLiteral("xl/_rels/workbook.xml.rels"),
+             QStringLiteral("'<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                            "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>'")},
+            {QStringLiteral("xl/worksheets/sheet1.xml"),
+             QStringLiteral("'<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>' + ")
+                 + rows + QStringLiteral(" + '</sheetData></worksheet>'")}};
+}
+
+// The parts of an OpenDocument spreadsheet with the rows of one table.
+QList<QPair<QString, QString>> OdsParts(const QString& rows)
+{
+    return {{QStringLiteral("mimetype"), QStringLiteral("'application/vnd.oasis.opendocument.spreadsheet'")},
+            {QStringLiteral("content.xml"),
+             QStringLiteral("'<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body>"
+                            "<office:spreadsheet><table:table table:name=\"Tabelle1\">' + ")
+                 + rows + QStringLiteral(" + '</table:table></office:spreadsheet></office:body></office:document-content>'")}};
+}
+
+// A calculation as a user in a German desktop types it: amounts with
+// decimals, their sum and each one's share.
+void Calculation(TWorkbook& book)
+{
+    book.SetCellText(0, 1, 1, QStringLiteral("1200"));
+    book.SetCellText(0, 2, 1, QStringLiteral("300,5"));
+    book.SetCellText(0, 3, 1, QStringLiteral("-45,25"));
+    book.SetCellText(0, 4, 1, QStringLiteral("=SUM(B2:B4)"));
+    for (int row = 1; row <= 3; ++row)
+        book.SetCellText(0, row, 2, QStringLiteral("=B%1/$B$5").arg(row + 1));
+    TCellStyle percent;
+    percent.NumberFormat = QStringLiteral("0.00%");
+    book.SetCellStyle(0, 1, 2, percent);
+}
+
 } // namespace
 
 class TestWorkbookFile : public KcTest::TestBase {
@@ -98,6 +197,220 @@ private slots:
         back.SetCellText(0, 1, 0, QStringLiteral("10"));
         QCOMPARE(back.Value(1, 0, 0), TValue::FromNumber(25.5));
         QCOMPARE(back.UndoStack()->count(), 1);
+    }
+
+    // Numbers with decimals keep their value through the stored workbook and
+    // show and copy with a decimal comma, while the C library's numbers are
+    // German too; the file says them with a decimal point, so that other
+    // programs read the same numbers.
+    void germanNumbers()
+    {
+        const KcTest::TGermanNumbers german;
+        QVERIFY2(german.Set, "the de_DE.UTF-8 locale is missing (scripts/setup.sh makes it)");
+        TcxSpreadSheetBook control;
+        TWorkbook& book = *control.Book();
+        Calculation(book);
+        QCOMPARE(book.Value(0, 2, 1), TValue::FromNumber(300.5));
+        QCOMPARE(book.Value(0, 4, 1), TValue::FromNumber(1455.25));
+        // The calculation window's stream and a file of its own.
+        TcxSpreadSheetBook back;
+        back.LoadFromStream(control.SaveToStream());
+        const QString file = dir.filePath(QStringLiteral("kalkulation.xlsx"));
+        control.SaveToFile(file);
+        for (TWorkbook* loaded : std::initializer_list<TWorkbook*>{back.Book(), nullptr}) {
+            TWorkbook fromFile;
+            if (!loaded) {
+                LoadXlsx(fromFile, file);
+                loaded = &fromFile;
+            }
+            for (int row = 1; row <= 4; ++row)
+                for (int col = 1; col <= 2; ++col)
+                    QCOMPARE(loaded->Value(0, row, col), book.Value(0, row, col));
+            QCOMPARE(loaded->DisplayText(0, 2, 1), QStringLiteral("300,5"));
+            QCOMPARE(loaded->DisplayText(0, 4, 1), QStringLiteral("1455,25"));
+            QCOMPARE(loaded->DisplayText(0, 1, 2), QStringLiteral("82,46%"));
+            QCOMPARE(loaded->DisplayText(0, 2, 2), QStringLiteral("0,2064937296"));
+            QCOMPARE(loaded->CellText(0, 3, 1), QStringLiteral("-45,25"));
+            QCOMPARE(RangeToClipText(*loaded, 0, TRange{loaded->Sheet(0).Id, 1, 1, 4, 1}),
+                     QStringLiteral("1200\n300,5\n-45,25\n1455,25\n"));
+        }
+        const QByteArray sheet = ZipPart(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+        QVERIFY2(sheet.contains("<v>300.5</v>") && sheet.contains("<v>-45.25</v>") && sheet.contains("<v>1455.25</v>"),
+                 sheet.constData());
+        QVERIFY2(sheet.contains("left=\"0.7\""), sheet.constData());
+        QVERIFY2(!sheet.contains(",5<"), sheet.constData());
+        // The values are current: the file does not ask other programs (nor
+        // this one) to calculate everything again when it is opened.
+        QVERIFY(!ZipPart(file, QStringLiteral("xl/workbook.xml")).contains("fullCalcOnLoad"));
+        // Another program reads the same numbers.
+        QCOMPARE(OpenpyxlValues(file, {QStringLiteral("B3"), QStringLiteral("B4"), QStringLiteral("B5"), QStringLiteral("C2")}),
+                 QStringList({QStringLiteral("300.5"), QStringLiteral("-45.25"), QStringLiteral("1455.25"),
+                              QString::number(1200 / 1455.25, 'g', QLocale::FloatingPointShortest)}));
+    }
+
+    // Formulas of a file that stores no values for them (openpyxl writes
+    // none) are calculated when it is loaded, with what depends on them;
+    // values the file stores are kept, unless it asks for everything to be
+    // calculated.
+    void valuesCalculatedOnLoad_data()
+    {
+        QTest::addColumn<QString>("calc");
+        QTest::addColumn<double>("kept");
+        QTest::newRow("values missing") << QString() << 99.0;
+        QTest::newRow("full calculation asked") << QStringLiteral("<calcPr fullCalcOnLoad=\"1\"/>") << 7.0;
+    }
+
+    void valuesCalculatedOnLoad()
+    {
+        QFETCH(QString, calc);
+        QFETCH(double, kept);
+        const QString file = dir.filePath(QStringLiteral("ohnewerte.xlsx"));
+        // A2 and A3 without values; A4 with a stale one; A5 depends on A3.
+        const QString rows = QStringLiteral(
+            "'<row r=\"1\"><c r=\"A1\"><v>2</v></c></row><row r=\"2\"><c r=\"A2\"><f>A1*3</f></c></row>"
+            "<row r=\"3\"><c r=\"A3\"><f>SUM(A1:A2)</f></c></row><row r=\"4\"><c r=\"A4\"><f>A1+5</f><v>99</v></c></row>"
+            "<row r=\"5\"><c r=\"A5\"><f>A3*10</f><v>1</v></c></row>'");
+        QCOMPARE(WriteZip(file, XlsxParts(calc, rows)), QString());
+        TWorkbook book;
+        LoadXlsx(book, file);
+        QCOMPARE(book.Value(0, 1, 0), TValue::FromNumber(6));
+        QCOMPARE(book.Value(0, 2, 0), TValue::FromNumber(8));
+        QCOMPARE(book.Value(0, 3, 0), TValue::FromNumber(kept));
+        QCOMPARE(book.Value(0, 4, 0), TValue::FromNumber(80));
+        QCOMPARE(book.UndoStack()->count(), 0);
+        // A workbook openpyxl writes.
+        const QString written = dir.filePath(QStringLiteral("openpyxl.xlsx"));
+        QCOMPARE(Python(QStringLiteral("import sys, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\n"
+                                       "ws['A1'] = 1.5\nws['A2'] = '=A1*2'\nws['A3'] = '=SUM(A1:A2)'\nwb.save(sys.argv[1])"),
+                        {written}),
+                 QString());
+        LoadXlsx(book, written);
+        QCOMPARE(book.DisplayText(0, 2, 0), QStringLiteral("4,5"));
+    }
+
+    // Logical values and errors are stored as the file format's own types,
+    // so that other programs show TRUE and #DIV/0! and not 1 and a text.
+    void booleansAndErrorsAsTypes()
+    {
+        TWorkbook book;
+        book.SetCellText(0, 0, 0, QStringLiteral("=TRUE()"));
+        book.SetCellText(0, 1, 0, QStringLiteral("=1/0"));
+        book.SetCellValue(0, 2, 0, TValue::FromError(TErrorCode::Ref));
+        book.SetCellText(0, 3, 0, QStringLiteral("FALSE"));
+        book.SetCellText(0, 4, 0, QStringLiteral("=A1"));
+        TCellStyle bold;
+        bold.Bold = true;
+        book.SetCellStyle(0, 0, 0, bold);
+        const QString file = dir.filePath(QStringLiteral("typen.xlsx"));
+        SaveXlsx(book, file);
+        QCOMPARE(OpenpyxlValues(file, {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"), QStringLiteral("A4"),
+                                       QStringLiteral("A5")}),
+                 QStringList({QStringLiteral("True"), QStringLiteral("'#DIV/0!'"), QStringLiteral("'#REF!'"),
+                              QStringLiteral("False"), QStringLiteral("True")}));
+        const QByteArray sheet = ZipPart(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+        QVERIFY2(sheet.contains("t=\"e\"><f>1/0</f><v>#DIV/0!</v>"), sheet.constData());
+        QVERIFY2(sheet.contains("t=\"b\"><f>TRUE()</f><v>1</v>"), sheet.constData());
+        TWorkbook back;
+        LoadXlsx(back, file);
+        for (int row = 0; row < 5; ++row)
+            QCOMPARE(back.Value(0, row, 0), book.Value(0, row, 0));
+        QVERIFY(back.CellStyle(0, 0, 0).Bold);
+        QCOMPARE(back.CellText(0, 1, 0), QStringLiteral("=1/0"));
+    }
+
+    // A crafted file of a few bytes that would fill the memory, or cells
+    // outside a sheet's bounds, are refused at once with the reason; the
+    // workbook stays as it was.
+    void craftedFilesRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<TParts>("parts");
+        QTest::addColumn<QString>("reason");
+        const QString tooMany = QStringLiteral("mehr als 2.000.000 gefüllte Zellen");
+        const QString outside = QStringLiteral("reicht über 1.048.576 Zeilen oder 16.384 Spalten hinaus");
+        const QString floatCell = QStringLiteral("'<table:table-cell office:value-type=\"float\" office:value=\"1\" "
+                                                 "table:number-columns-repeated=\"%1\"/>'");
+        QTest::newRow("ods: a cell repeated over the whole sheet")
+            << QStringLiteral("bombe.ods")
+            << OdsParts(QStringLiteral("'<table:table-row table:number-rows-repeated=\"1048576\">' + ")
+                        + floatCell.arg(16384) + QStringLiteral(" + '</table:table-row>'"))
+            << tooMany;
+        QTest::newRow("ods: rows beyond the sheet")
+            << QStringLiteral("lang.ods")
+            << OdsParts(QStringLiteral("'<table:table-row table:number-rows-repeated=\"1048570\"/>"
+                                       "<table:table-row table:number-rows-repeated=\"10\">' + ")
+                        + floatCell.arg(1) + QStringLiteral(" + '</table:table-row>'"))
+            << outside;
+        QTest::newRow("xlsx: millions of cells in a small file")
+            << QStringLiteral("bombe.xlsx")
+            << XlsxParts(QString(), QStringLiteral("''.join('<row r=\"%d\">' % r + '<c><v>1</v></c>' * 16000 + '</row>' "
+                                                   "for r in range(1, 140))"))
+            << tooMany;
+        QTest::newRow("xlsx: a part that inflates beyond 256 MB")
+            << QStringLiteral("riesig.xlsx") << XlsxParts(QString(), QStringLiteral("' ' * (257 * 1024 * 1024)"))
+            << QStringLiteral("ist zu groß");
+        QTest::newRow("xlsx: a cell beyond the last column")
+            << QStringLiteral("breit.xlsx") << XlsxParts(QString(), QStringLiteral("'<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>'"))
+            << outside;
+        QTest::newRow("xlsx: a row beyond the last row")
+            << QStringLiteral("tief.xlsx")
+            << XlsxParts(QString(), QStringLiteral("'<row r=\"1048577\"><c><v>1</v></c></row>'")) << outside;
+    }
+
+    void craftedFilesRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(TParts, parts);
+        QFETCH(QString, reason);
+        const QString file = dir.filePath(name);
+        QCOMPARE(WriteZip(file, parts), QString());
+        TWorkbook book;
+        Sample(book);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            LoadWorkbookFile(book, file);
+            QFAIL("loaded");
+        } catch (const TWorkbookFileError& e) {
+            QVERIFY2(e.Reason().contains(reason), qPrintable(e.Reason()));
+        }
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(book.Value(0, 3, 0), TValue::FromNumber(7.5));
+    }
+
+    // Number formats keep their escaped and quoted characters.
+    void numberFormats_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("date with escaped dots") << QStringLiteral("DD\\.MM\\.YYYY") << 46370.0 << QStringLiteral("14.12.2026");
+        QTest::newRow("date with a locale") << QStringLiteral("[$-407]DD\\.MM\\.YY") << 46370.0 << QStringLiteral("14.12.26");
+        QTest::newRow("quoted text in a date") << QStringLiteral("\"Stand \"DD.MM.YYYY") << 46370.0
+                                               << QStringLiteral("Stand 14.12.2026");
+        QTest::newRow("escaped letters in a time") << QStringLiteral("hh\\h mm\\m") << 0.5 + 5.0 / 1440
+                                                   << QStringLiteral("12h 05m");
+        QTest::newRow("escaped letter not a code") << QStringLiteral("DD\\d") << 46370.0 << QStringLiteral("14d");
+        QTest::newRow("currency") << QStringLiteral("#,##0.00\\ \"€\"") << 1234.5 << QStringLiteral("1.234,50 €");
+    }
+
+    void numberFormats()
+    {
+        QFETCH(QString, format);
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        QCOMPARE(FormatValue(TValue::FromNumber(value), format), shown);
+        // And through a stored workbook.
+        TWorkbook book;
+        TCellStyle st;
+        st.NumberFormat = format;
+        book.SetCellValue(0, 0, 0, TValue::FromNumber(value));
+        book.SetCellStyle(0, 0, 0, st);
+        const QString file = dir.filePath(QStringLiteral("format.xlsx"));
+        SaveXlsx(book, file);
+        TWorkbook back;
+        LoadXlsx(back, file);
+        QCOMPARE(back.DisplayText(0, 0, 0), shown);
     }
 
     // A workbook of LibreOffice Calc (made from data/libreoffice.fods with

@@ -3,8 +3,10 @@
 // picked while a formula is typed (ranges, absolute with Ctrl, other
 // sheets), the header selection, read-only mode blocking every change, the
 // system clipboard as tab-separated text, the function catalogue, the bar
-// layout in the settings and printing through the print service.
+// layout in the settings, printing through the print service, merged cells
+// drawn as one cell, and the import's kinds of file and its reasons.
 #include "support/MessageBoxes.h"
+#include "support/PaintRecorder.h"
 #include "support/ModalWindows.h"
 #include "support/TestMain.h"
 
@@ -16,6 +18,7 @@
 #include "archive/spreadsheetui/Global_SpreadSheetPainter.h"
 #include "archive/spreadsheetui/SpreadSheetBookView.h"
 #include "platform/forms/Forms.h"
+#include "toolkit/print/Global_Export.h"
 #include "toolkit/print/Global_Print.h"
 
 #include <QAction>
@@ -24,6 +27,9 @@
 #include <QPainter>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QFontComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -591,6 +597,104 @@ private slots:
         painter.end();
         QCOMPARE(pages, 1);
         Global_Print_Form = nullptr;
+    }
+
+    // A merged range is drawn as one cell: its text runs over the whole
+    // range, in the editor and in print.
+    void mergedCellsDrawnAsOne()
+    {
+        TGlobal_Print_Form print;
+        Global_Print_Form = &print;
+        Put("A1", "a");
+        Put("B1", "b");
+        Put("C1", "c");
+        Put("A7", "Verbunden");
+        Put("D7", "x");
+        editor->SpreadSheetView->SelectCells(0, 6, 2, 6);
+        editor->Entry(QStringLiteral("MenuMerge"))->trigger();
+        QTableView* grid = editor->SpreadSheetView->Grid;
+        QCOMPARE(grid->columnSpan(6, 0), 3);
+        QCOMPARE(grid->rowSpan(6, 0), 1);
+        const QRect merged = grid->visualRect(grid->model()->index(6, 0));
+        QVERIFY(qAbs(merged.width() - (grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2))) <= 1);
+        // Undone, the cells stand apart again.
+        editor->Entry(QStringLiteral("MenuUndo"))->trigger();
+        QCOMPARE(grid->columnSpan(6, 0), 1);
+        editor->Entry(QStringLiteral("MenuRedo"))->trigger();
+        QCOMPARE(grid->columnSpan(6, 0), 3);
+
+        print.cpSpreadSheetBook->SetComponent(grid);
+        KcTest::TextRecorder paper;
+        QPainter painter(&paper);
+        const QRect page = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()).fullRectPixels(300);
+        print.ComponentPrinter->RenderPages(print.cpSpreadSheetBook, &painter, QRectF(page), 300, [] {});
+        painter.end();
+        Global_Print_Form = nullptr;
+        QCOMPARE(paper.Count(QStringLiteral("Verbunden")), 1);
+        // The rectangles drawn in the row of the merged cell: the merged
+        // cell as wide as the three columns, and D7.
+        const QPointF text = paper.PointOf(QStringLiteral("Verbunden"));
+        auto cellAt = [&](const QPointF& p) {
+            QRectF found;
+            for (const QRectF& r : paper.Rects)
+                if (r.contains(p) && r.height() < page.height() / 4 && (found.isNull() || r.width() < found.width()))
+                    found = r;
+            return found;
+        };
+        const QRectF cell = cellAt(text);
+        double columns = 0;
+        for (const char* t : {"a", "b", "c"})
+            columns += cellAt(paper.PointOf(QLatin1String(t))).width();
+        QVERIFY(!cell.isNull());
+        QVERIFY2(qAbs(cell.width() - columns) < 1, qPrintable(QStringLiteral("%1 %2").arg(cell.width()).arg(columns)));
+        int inRow = 0;
+        for (const QRectF& r : paper.Rects)
+            inRow += r.top() <= text.y() && r.bottom() >= text.y() && r.height() < page.height() / 4;
+        QCOMPARE(inRow, 2);
+    }
+
+    // The import offers every kind of file the workbook reads, loads an
+    // OpenDocument spreadsheet, and a refused file names the reason.
+    void importKinds()
+    {
+        TGlobal_Export_Form service;
+        Global_Export_Form = &service;
+        QTemporaryDir dir;
+        const QString ods = dir.filePath(QStringLiteral("tabelle.ods"));
+        QVERIFY(QFile::copy(qEnvironmentVariable("KC_SOURCE_DIR") + QStringLiteral("/tests/archive/spreadsheet/data/libreoffice.ods"),
+                            ods));
+        const QString broken = dir.filePath(QStringLiteral("kaputt.xlsx"));
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kein Archiv");
+        f.close();
+        QStringList kinds;
+        auto choose = [&](const QString& file) {
+            QTimer::singleShot(0, this, [&, file] {
+                auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(d);
+                kinds = d->nameFilters();
+                // Typed as a user would (the dialog's list still holds the
+                // file chosen before).
+                auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(file);
+                QMetaObject::invokeMethod(d, "accept");
+            });
+        };
+        choose(ods);
+        editor->Entry(QStringLiteral("MenuImport"))->trigger();
+        QCOMPARE(kinds, QStringList({"Arbeitsmappen (*.xlsx *.ods)", "XLSX Datei (*.xlsx)", "ODS Datei (*.ods)"}));
+        QCOMPARE(Book()->Sheet(0).Caption, QStringLiteral("Daten"));
+        QCOMPARE(Text("A2"), QStringLiteral("Miete"));
+        QVERIFY(book->Protected());
+        // A refused file: the message says why, the workbook stays.
+        choose(broken);
+        editor->Entry(QStringLiteral("MenuImport"))->trigger();
+        QVERIFY(!boxes->Texts.isEmpty());
+        QCOMPARE(boxes->Texts.last(), QStringLiteral("Import fehlgeschlagen.\nDie Datei \"kaputt.xlsx\" ist keine Arbeitsmappe."));
+        QCOMPARE(Text("A2"), QStringLiteral("Miete"));
+        Global_Export_Form = nullptr;
     }
 };
 

@@ -3,6 +3,7 @@
 // before a file is replaced and a failed write.
 #include "platform/grid/support/GridTestSupport.h"
 #include "core/util/Globals.h"
+#include "support/GermanNumbers.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 #include "toolkit/edit/Global_CustomDraw.h"
@@ -24,7 +25,6 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
-#include <clocale>
 
 using KcTest::BoxAnswerer;
 
@@ -65,13 +65,6 @@ QByteArray ZipMember(const QString& zip, const char* name)
     unzip.waitForFinished();
     return unzip.readAllStandardOutput();
 }
-
-// The C library's numbers in the German form while it lives.
-struct TGermanNumbers {
-    QByteArray Previous = std::setlocale(LC_NUMERIC, nullptr);
-    bool Set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    ~TGermanNumbers() { std::setlocale(LC_NUMERIC, Previous.constData()); }
-};
 
 } // namespace
 
@@ -312,7 +305,7 @@ private slots:
         model.setData(model.index(0, 0), 46368.73);
         QTableView view;
         view.setModel(&model);
-        const TGermanNumbers german;
+        const KcTest::TGermanNumbers german;
         QVERIFY2(german.Set, "the de_DE.UTF-8 locale is missing (scripts/setup.sh makes it)");
         QVERIFY(WriteTableExport(ExportSourceOf(&view), Path("betrag.xlsx"), TExportFormat::Spreadsheet));
         const QStringList values = ElementTexts(ZipMember(Path("betrag.xlsx"), "xl/worksheets/sheet1.xml"), "v");

@@ -4,6 +4,7 @@
 // and back, the print dialog's choices reach the next print while the
 // dialogs' own prints and the print on the standard page leave the shared
 // layout alone, and the service is registered.
+#include "support/PaintRecorder.h"
 #include "support/TestMain.h"
 
 #include "platform/grid/support/GridTestSupport.h"
@@ -24,7 +25,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPageLayout>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
@@ -33,77 +33,10 @@
 #include <QTimer>
 #include <QTableWidget>
 #include <QTreeWidget>
-#include <climits>
 
 namespace {
 
-// A paint device that keeps every text drawn on it.
-class TextRecorder : public QPaintDevice {
-public:
-    TextRecorder() { m_engine.Texts = &Texts; }
-    QStringList Texts;
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-    bool Contains(const QString& text) const
-    {
-        return std::any_of(Texts.begin(), Texts.end(), [&](const QString& t) { return t.contains(text); });
-    }
-    int Count(const QString& text) const
-    {
-        return int(std::count_if(Texts.begin(), Texts.end(), [&](const QString& t) { return t == text; }));
-    }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth:
-            return 3508;
-        case PdmHeight:
-            return 2480;
-        case PdmWidthMM:
-            return 297;
-        case PdmHeightMM:
-            return 210;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 300;
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        }
-        return 0;
-    }
-
-private:
-    class Engine : public QPaintEngine {
-    public:
-        Engine() : QPaintEngine(AllFeatures) {}
-        QStringList* Texts = nullptr;
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
-        void drawRects(const QRectF*, int) override {}
-        void drawRects(const QRect*, int) override {}
-        void drawLines(const QLineF*, int) override {}
-        void drawLines(const QLine*, int) override {}
-        void drawEllipse(const QRectF&) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override { Texts->append(item.text()); }
-        Type type() const override { return User; }
-    };
-    mutable Engine m_engine;
-};
+using KcTest::TextRecorder;
 
 // Renders every page of a link (A4 landscape at 300 dpi); the page count.
 int Render(TReportLink* link, TextRecorder& device)

@@ -1,0 +1,65 @@
+#pragma once
+// Which formulas read a cell: the index of the ranges (and single cells)
+// that formulas refer to. Its size grows with the number of references, not
+// with the number of cells they cover: a range is kept as the few aligned
+// blocks it splits into (halving rows and columns: at most about 2 x 20 row
+// blocks times 2 x 14 column blocks, a column range of any length at most
+// 40), and a cell finds the ranges over it by looking up the one block of
+// each size that contains it.
+#include "archive/spreadsheet/SheetFormula.h"
+
+#include <QHash>
+#include <array>
+#include <vector>
+
+namespace Sheet {
+
+class TDependents {
+public:
+    // The formula cell `dependent` (a global cell key) reads the range.
+    void Add(quint64 dependent, const TRange& range);
+    void Remove(quint64 dependent, const TRange& range);
+    void Clear();
+
+    // Calls fn(dependent) for every registration of a range over the cell
+    // (once per registration: a formula that names the cell twice is
+    // called twice).
+    template <class F>
+    void ForEach(int sheetId, int row, int col, F&& fn) const
+    {
+        const auto sheet = m_shapes.constFind(sheetId);
+        if (sheet == m_shapes.constEnd())
+            return;
+        for (const quint16 shape : sheet->Active) {
+            const int rowLevel = shape >> 4, colLevel = shape & 0xF;
+            const auto it = m_blocks.constFind(BlockKey(sheetId, rowLevel, row >> rowLevel, colLevel, col >> colLevel));
+            if (it != m_blocks.constEnd())
+                for (const quint64 d : *it)
+                    fn(d);
+        }
+    }
+
+    // The number of stored block entries (for tests of the index's size).
+    qsizetype EntryCount() const { return m_entries; }
+
+private:
+    static quint64 BlockKey(int sheetId, int rowLevel, int rowBlock, int colLevel, int colBlock)
+    {
+        return (quint64(sheetId) << 43) | (quint64(rowLevel) << 38) | (quint64(rowBlock) << 18) | (quint64(colLevel) << 14)
+               | quint64(colBlock);
+    }
+    template <class F>
+    void ForEachBlock(const TRange& range, F&& fn);
+
+    // Per sheet, how many entries each block shape (row level, column level)
+    // holds, and the shapes in use.
+    struct TShapes {
+        std::array<int, 21 * 15> Count{};
+        std::vector<quint16> Active;
+    };
+    QHash<quint64, std::vector<quint64>> m_blocks;
+    QHash<int, TShapes> m_shapes;
+    qsizetype m_entries = 0;
+};
+
+} // namespace Sheet
