@@ -262,6 +262,14 @@ bool SendOneMail(Mail::SmtpClient& iClient, const QString& iEMAFIL, QStringList&
     return true;
 }
 
+// What a receive that was broken off (the program ended in the middle of a
+// message) left in the mail folder goes when the next run starts.
+void RemoveUnfinishedReceives()
+{
+    if (!MailFolder.isEmpty())
+        TUN_MailLocal_Form::RemoveUnfinishedMailFiles();
+}
+
 // A run on the account list with its guard, log start and end.
 void RunOverAccounts(bool iPOP3Only, const std::function<void(TMailAccount&)>& iStep,
                      const std::function<void()>& iAfterAccounts)
@@ -440,7 +448,6 @@ bool ReceivePOP3(QStringList& ioFolderList)
         return false;
     }
     Mail::TPop3SeenList seen(Pop3SeenFileName(a.EMANUM));
-    TUN_MailLocal_Form::RemoveUnfinishedMailFiles();
     bool fetched = false;
     try {
         Mail::ReceiveNewMessages(
@@ -453,9 +460,16 @@ bool ReceivePOP3(QStringList& ioFolderList)
                 fetched = true;
             },
             [] { return MailRunStop; },
-            [](int count) {
-                if (count > 0)
-                    LogLine(QStringLiteral("- ") + TranslateFormat(QStringLiteral("Posteingang, %s E-Mail(s) abrufen"), {count}));
+            [](int onServer, int toFetch) {
+                // What is fetched now; messages fetched by an earlier run are
+                // not fetched again.
+                if (toFetch > 0)
+                    LogLine(QStringLiteral("- ")
+                            + TranslateFormat(QStringLiteral("Posteingang, %s E-Mail(s) abrufen"), {toFetch}));
+                else if (onServer > 0)
+                    LogLine(QStringLiteral("- ")
+                            + TranslateFormat(QStringLiteral("Posteingang, keine neuen E-Mails (%s bereits abgerufen)"),
+                                              {onServer}));
             });
         client.Quit();
     } catch (const std::exception& e) {
@@ -475,6 +489,7 @@ void ReceiveAndSendMails()
     QStringList folderList;
     bool newMail = false;
     StartMailLog();
+    RemoveUnfinishedReceives();
     RunOverAccounts(
         false,
         [&](TMailAccount&) {
@@ -549,6 +564,7 @@ void DeleteFromServer()
         return;
     TRunGuard guard;
     StartMailLog();
+    RemoveUnfinishedReceives();
     RunOverAccounts(
         true,
         [](TMailAccount& a) {
