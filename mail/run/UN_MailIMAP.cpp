@@ -194,7 +194,8 @@ bool TUN_MailIMAP_Form::LoadMailInfo(int iEMANUM, bool iMessage)
             ShowMessage(TranslateText(QStringLiteral("Das Konto ist nicht aktiv.")));
         return false;
     }
-    for (const TMailAccount& a : MailRun::LoadMailAccounts(tr, user))
+    // The password is read when the login needs it (LoginServer).
+    for (const TMailAccount& a : MailRun::LoadMailAccounts(tr, user, false, false))
         if (a.EMANUM == iEMANUM) {
             CurrentMailAccount = a;
             return true;
@@ -202,7 +203,7 @@ bool TUN_MailIMAP_Form::LoadMailInfo(int iEMANUM, bool iMessage)
     return false;
 }
 
-bool TUN_MailIMAP_Form::ConnectIMAP(const QString& iPassword)
+TUN_MailIMAP_Form::TLogin TUN_MailIMAP_Form::ConnectIMAP(const QString& iPassword)
 {
     Disconnect();
     m_socket = MailRun::NewMailSocket();
@@ -215,37 +216,65 @@ bool TUN_MailIMAP_Form::ConnectIMAP(const QString& iPassword)
     account.User = a.USRNAM;
     account.Password = iPassword;
     account.ConnectTimeoutMs = ConnectTimeoutMs;
+    TLogin result = TLogin::Failed;
     try {
         m_client->Open(account);
-        return true;
-    } catch (const Mail::MailError& e) {
-        m_client.reset();
-        m_socket.reset();
+        return TLogin::Done;
+    } catch (const Mail::MailLoginRefused& e) {
+        result = TLogin::Refused;
         ShowAccountError(QStringLiteral("Fehler bei der IMAP Anmeldung"), e.Text());
-        return false;
+    } catch (const Mail::MailError& e) {
+        ShowAccountError(QStringLiteral("Fehler bei der IMAP Anmeldung"), e.Text());
     }
+    m_client.reset();
+    m_socket.reset();
+    return result;
+}
+
+void TUN_MailIMAP_Form::KeepPassword(int iEMANUM, const QString& iPassword)
+{
+    for (TMailPass& p : MailPasswords)
+        if (p.EMANUM == iEMANUM) {
+            p.EMAPAS = iPassword;
+            return;
+        }
+    MailPasswords.append({iEMANUM, iPassword});
 }
 
 bool TUN_MailIMAP_Form::LoginServer(int iEMANUM, bool iForRun)
 {
-    for (const TMailPass& p : MailPasswords)
-        if (p.EMANUM == iEMANUM) {
-            if (ConnectIMAP(p.EMAPAS))
-                return true;
+    // The password of this window session first: the secret store is slow
+    // to ask, and every operation logs in anew.
+    for (qsizetype i = 0; i < MailPasswords.size(); ++i)
+        if (MailPasswords.at(i).EMANUM == iEMANUM) {
+            const TLogin login = ConnectIMAP(MailPasswords.at(i).EMAPAS);
+            if (login != TLogin::Refused)
+                return login == TLogin::Done;
+            MailPasswords.removeAt(i); // changed meanwhile: asked for anew below
             break;
         }
-    // The saved password, or the one the send and receive run holds. "Passwort
+    // The password the send and receive run holds, or the saved one. "Passwort
     // speichern" without a password (no secret store reachable) asks, as the run does.
-    if (!CurrentMailAccount.PASWRD.isEmpty())
-        return ConnectIMAP(CurrentMailAccount.PASWRD);
+    QString saved = CurrentMailAccount.PASWRD;
+    if (saved.isEmpty())
+        saved = MailRun::SavedMailPassword(CurrentMailAccount).value_or(QString());
+    if (!saved.isEmpty()) {
+        if (ConnectIMAP(saved) != TLogin::Done)
+            return false;
+        KeepPassword(iEMANUM, saved);
+        return true;
+    }
     if (iForRun)
         if (const std::optional<std::optional<QString>> known = MailRun::SessionPassword(CurrentMailAccount)) {
             if (!*known)
                 return false; // cancelled earlier in this session
-            if (ConnectIMAP(**known)) {
-                MailPasswords.append({iEMANUM, **known});
+            const TLogin login = ConnectIMAP(**known);
+            if (login == TLogin::Done) {
+                KeepPassword(iEMANUM, **known);
                 return true;
             }
+            if (login == TLogin::Failed)
+                return false;
         }
     for (;;) {
         const std::optional<QString> typed = MailRun::PromptMailPassword(CurrentMailAccount);
@@ -254,12 +283,17 @@ bool TUN_MailIMAP_Form::LoginServer(int iEMANUM, bool iForRun)
                 MailRun::RememberSessionPassword(CurrentMailAccount, std::nullopt);
             return false;
         }
-        if (ConnectIMAP(*typed)) {
-            MailPasswords.append({iEMANUM, *typed});
+        const TLogin login = ConnectIMAP(*typed);
+        if (login == TLogin::Done) {
+            KeepPassword(iEMANUM, *typed);
             if (iForRun)
                 MailRun::RememberSessionPassword(CurrentMailAccount, typed);
             return true;
         }
+        // A refused certificate or a lost connection does not go away with
+        // another password.
+        if (login == TLogin::Failed)
+            return false;
     }
 }
 
@@ -308,7 +342,7 @@ void TUN_MailIMAP_Form::LoadDatabase(int iEMANUM)
         DeleteDatabase(iEMANUM);
         IBTransaction* tr = Services::Login().MainTransaction();
         if (tr)
-            for (const TMailAccount& a : MailRun::LoadMailAccounts(tr, Services::Login().UserName())) {
+            for (const TMailAccount& a : MailRun::LoadMailAccounts(tr, Services::Login().UserName(), false, false)) {
                 if ((iEMANUM != -1 && a.EMANUM != iEMANUM)
                     || a.SENTYP.compare(QLatin1String("IMAP"), Qt::CaseInsensitive) != 0)
                     continue;
