@@ -677,6 +677,10 @@ void TEM_MailList_Form::BuildColumns()
         c->Images = p.Images;
         c->Width = p.Width;
     }
+    // The size in KB with its unit; "?" where the server named none.
+    TGridColumn* size = GridMailView->ColumnByFieldName(QStringLiteral("EMASIZ"));
+    size->OnGetDisplayText = [](const QVariant&, const QString& text) { return MailSizeDisplayText(text); };
+    size->Alignment = Qt::AlignRight | Qt::AlignVCenter;
     // The age shows its group's name; the value orders the groups.
     TGridColumn* age = GridMailView->ColumnByFieldName(QStringLiteral("CALC_EMAOLD"));
     age->Kind = TGridColumnKind::ImageComboBox;
