@@ -628,6 +628,25 @@ void DeleteFromServer()
         {});
 }
 
+void StartReceiveAndSendMailsForm()
+{
+    QTimer::singleShot(0, qApp, [] { ReceiveAndSendMailsForm(); });
+}
+
+void StartDeleteFromServerForm()
+{
+    QTimer::singleShot(0, qApp, [] {
+        if (MailRunActive)
+            return;
+        if (!MailLogWindowOpen) {
+            auto* form = new TEM_MailLog_Form(Start_Form);
+            Layout::CentreOnScreen(form);
+            form->show();
+        }
+        DeleteFromServer();
+    });
+}
+
 void InitMailAlarm()
 {
     if (!Start_Form || !Start_Form->TimerMail)

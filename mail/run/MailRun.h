@@ -106,6 +106,12 @@ extern std::function<void()> AfterMailRun;
 // The run the user starts: without an account only the message says so.
 void ReceiveAndSendMailsForm();
 void DeleteFromServer();
+// The runs the user starts from a window ("Senden/Empfangen", "Mails vom
+// Server löschen"), begun from the event loop once the window's handler has
+// returned: the run's network waits let the user switch windows, and the
+// window that started it may be gone when the run ends.
+void StartReceiveAndSendMailsForm();
+void StartDeleteFromServerForm();
 void InitMailAlarm();
 void InitMailIcon();
 

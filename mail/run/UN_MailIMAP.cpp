@@ -132,6 +132,39 @@ QString ImapMailFrom(const QStringList& iFrom, const QStringList& iSender, const
 
 // --- the module ---------------------------------------------------------------------
 
+class TUN_MailIMAP_Form::TOperation {
+public:
+    // The account of whatever waits (the run's current account too) comes
+    // back in any case.
+    explicit TOperation(TUN_MailIMAP_Form& iModule)
+        : m_module(iModule), m_nested(iModule.m_operations++ > 0), m_account(CurrentMailAccount)
+    {
+        if (!m_nested)
+            return;
+        m_client = std::move(m_module.m_client);
+        m_socket = std::move(m_module.m_socket);
+    }
+    ~TOperation()
+    {
+        --m_module.m_operations;
+        CurrentMailAccount = m_account;
+        if (!m_nested)
+            return;
+        m_module.Disconnect();
+        m_module.m_socket = std::move(m_socket);
+        m_module.m_client = std::move(m_client);
+    }
+    TOperation(const TOperation&) = delete;
+    TOperation& operator=(const TOperation&) = delete;
+
+private:
+    TUN_MailIMAP_Form& m_module;
+    const bool m_nested;
+    const TMailAccount m_account;
+    std::unique_ptr<Mail::MailSocket> m_socket;
+    std::unique_ptr<Mail::ImapClient> m_client;
+};
+
 TUN_MailIMAP_Form::TUN_MailIMAP_Form(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("UN_MailIMAP_Form"));
@@ -332,6 +365,7 @@ void TUN_MailIMAP_Form::DeleteDatabase(int iEMANUM)
 
 void TUN_MailIMAP_Form::LoadDatabase(int iEMANUM)
 {
+    const TOperation operation(*this);
     if (!UN_MailLocal_Form)
         return;
     TDataSet* folders = UN_MailLocal_Form->dxMemFolder;
@@ -396,6 +430,7 @@ void TUN_MailIMAP_Form::LoadIMAPFolders(int iEMANUM, int iBase, const QList<QPai
 
 void TUN_MailIMAP_Form::LoadMailList(int iEMANUM, const QString& iEMAPAT, TMemTable* iMemData)
 {
+    const TOperation operation(*this);
     TWaitCursor wait;
     if (!iMemData)
         return;
@@ -458,6 +493,7 @@ void TUN_MailIMAP_Form::LoadMailList(int iEMANUM, const QString& iEMAPAT, TMemTa
 
 bool TUN_MailIMAP_Form::LoadMail(int iEMANUM, const QString& iEMAPAT, const QString& iEMAFIL, TMailMessage& iMessage)
 {
+    const TOperation operation(*this);
     TWaitCursor wait;
     if (!LoginMailbox(iEMANUM, iEMAPAT))
         return false;
@@ -491,6 +527,7 @@ bool TUN_MailIMAP_Form::LoadMail(int iEMANUM, const QString& iEMAPAT, const QStr
 
 bool TUN_MailIMAP_Form::SaveMailToFile(int iEMANUM, const QString& iEMAPAT, const QString& iEMAFIL, const QString& iFile)
 {
+    const TOperation operation(*this);
     TWaitCursor wait;
     if (!LoginMailbox(iEMANUM, iEMAPAT))
         return false;
@@ -530,6 +567,7 @@ void TUN_MailIMAP_Form::UnreadMails(int iEMANUM, const QString& iEMAPAT, const T
 void TUN_MailIMAP_Form::ChangeFlag(int iEMANUM, const QString& iEMAPAT, const TMailListArray& iMails,
                                    const QString& iFlag, bool iSet, const QString& iError)
 {
+    const TOperation operation(*this);
     TWaitCursor wait;
     if (!LoginMailbox(iEMANUM, iEMAPAT))
         return;
@@ -548,6 +586,7 @@ void TUN_MailIMAP_Form::ChangeFlag(int iEMANUM, const QString& iEMAPAT, const TM
 
 void TUN_MailIMAP_Form::ExpungeMailBox(int iEMANUM, const QString& iEMAPAT)
 {
+    const TOperation operation(*this);
     TWaitCursor wait;
     if (!LoginMailbox(iEMANUM, iEMAPAT))
         return;
@@ -567,6 +606,7 @@ void TUN_MailIMAP_Form::Move_Local_IMAP(int iEMANUM, const QString& iTarget, con
 
 int TUN_MailIMAP_Form::Move_Local_IMAP(int iMoveType, int iEMANUM, const TMailListArray& iMails, const QString& iTarget)
 {
+    const TOperation operation(*this);
     if (!UN_MailLocal_Form || !LoadMailInfo(iEMANUM, true) || !LoginServer(iEMANUM))
         return 0;
     TWaitCursor wait;
@@ -619,6 +659,7 @@ void TUN_MailIMAP_Form::Move_IMAP_Local(int iTargetFolder, int iEMANUM, const TM
 int TUN_MailIMAP_Form::Move_IMAP_Local(int iMoveType, int iTargetFolder, const TMailListArray& iMails,
                                        const QString& iSource, int iEMANUM)
 {
+    const TOperation operation(*this);
     if (!UN_MailLocal_Form || !LoginMailbox(iEMANUM, iSource))
         return 0;
     TWaitCursor wait;
@@ -708,6 +749,7 @@ void TUN_MailIMAP_Form::Move_IMAP_IMAP(int iEMANUM, const TMailListArray& iMails
 bool TUN_MailIMAP_Form::Move_IMAP_IMAP(int iMoveType, int iEMANUM, const QString& iTarget, const QString& iSource,
                                        const TMailListArray& iMails)
 {
+    const TOperation operation(*this);
     TWaitCursor wait;
     if (!LoginMailbox(iEMANUM, iSource))
         return false;
@@ -741,6 +783,7 @@ bool TUN_MailIMAP_Form::Move_IMAP_IMAP(int iMoveType, int iEMANUM, const QString
 bool TUN_MailIMAP_Form::Move_Sent_IMAP(int iEMANUM, const QString& iEMAFIL, const QString& iEMASEN,
                                        const QString& iEMAPAT)
 {
+    const TOperation operation(*this);
     if (!UN_MailLocal_Form || !LoginServer(iEMANUM))
         return false;
     const QString error = TranslateFormat(QStringLiteral("Fehler beim Speichern der E-Mail in Ordner \"%s\"."), {iEMAPAT});
@@ -771,6 +814,7 @@ bool TUN_MailIMAP_Form::Move_Sent_IMAP(int iEMANUM, const QString& iEMAFIL, cons
 
 bool TUN_MailIMAP_Form::CreateMailBox(int iEMANUM, const QString& iBOXPAR, const QString& iBOXNAM)
 {
+    const TOperation operation(*this);
     if (!LoadMailInfo(iEMANUM, true) || !LoginServer(iEMANUM))
         return false;
     bool created = false;
@@ -806,6 +850,7 @@ bool TUN_MailIMAP_Form::CreateMailBox(int iEMANUM, const QString& iBOXPAR, const
 
 bool TUN_MailIMAP_Form::DeleteMailBox(int iEMANUM, const QString& iBOXNAM)
 {
+    const TOperation operation(*this);
     if (!LoadMailInfo(iEMANUM, true) || !LoginServer(iEMANUM))
         return false;
     bool deleted = false;
@@ -823,6 +868,7 @@ bool TUN_MailIMAP_Form::DeleteMailBox(int iEMANUM, const QString& iBOXNAM)
 
 bool TUN_MailIMAP_Form::EditMailBox(int iEMANUM, const QString& iOLDPAT, const QString& iNEWPAT)
 {
+    const TOperation operation(*this);
     if (!LoadMailInfo(iEMANUM, true) || !LoginServer(iEMANUM))
         return false;
     bool renamed = false;
@@ -841,6 +887,7 @@ bool TUN_MailIMAP_Form::EditMailBox(int iEMANUM, const QString& iOLDPAT, const Q
 
 void TUN_MailIMAP_Form::UpdateUnread()
 {
+    const TOperation operation(*this);
     if (!UN_MailLocal_Form)
         return;
     TDataSet* folders = UN_MailLocal_Form->dxMemFolder;

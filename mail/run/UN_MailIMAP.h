@@ -135,6 +135,14 @@ public:
     void UpdateUnread();
 
 private:
+    // Every operation works on a connection of its own: one that starts
+    // while another waits for its server (a run's unread counts while the
+    // mail window lists a mailbox, a click while the run waits) keeps the
+    // waiting one's connection and account aside and gives them back when
+    // it ends.
+    class TOperation;
+    friend class TOperation;
+    int m_operations = 0;
     enum class TLogin { Done, Refused, Failed };
     // Connects and logs in; a failure is told (message box).
     TLogin ConnectIMAP(const QString& iPassword);

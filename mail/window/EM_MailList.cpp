@@ -1393,9 +1393,7 @@ void TEM_MailList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (is("SendReceive")) {
         Services::Mail().ReceiveAndSendMailsForm();
     } else if (is("DeleteFromServer")) {
-        if (!MailLogWindowOpen)
-            (new TEM_MailLog_Form(Start_Form))->show();
-        MailRun::DeleteFromServer();
+        MailRun::StartDeleteFromServerForm();
     } else if (is("Exit")) {
         Release();
     }

@@ -151,6 +151,7 @@ private slots:
     void throughTheMailWindow();
     void previewDropsAPurgedMessage();
     void imapAccountsWithoutAccountSaySo();
+    void operationWhileAnotherWaits();
 
 private:
     bool Servers() const { return !qEnvironmentVariableIsEmpty("KC_MAIL_HOST"); }
@@ -989,6 +990,73 @@ void TestMailImap::imapAccountsWithoutAccountSaySo()
                                           "Arbeitsblatt \"System/Benutzer\" mit der Funktion \"Ändern\" auf der Seite "
                                           "\"E-Mail Konten\" eingerichtet."}));
     QCOMPARE(m_prompts, 0);
+}
+
+namespace {
+// The network connection; while the client waits for the first message of a
+// FETCH reply, iWhileWaiting runs once (what the user or the mail timer
+// starts while the program waits for the server).
+class WaitingSocket : public Mail::MailSocket {
+public:
+    explicit WaitingSocket(std::function<void()>& ioWhileWaiting)
+        : m_inner(Mail::MakeNetworkSocket()), m_whileWaiting(ioWhileWaiting)
+    {
+    }
+    void Connect(const QString& h, quint16 p, bool t, int ms) override { m_inner->Connect(h, p, t, ms); }
+    qint64 DiscardInput() override { return 0; }
+    void BeginTls() override { m_inner->StartTls(); }
+    QByteArray ReadLine() override
+    {
+        const QByteArray line = m_inner->ReadLine();
+        if (line.startsWith("* ") && line.contains(" FETCH ") && m_whileWaiting)
+            std::exchange(m_whileWaiting, {})();
+        return line;
+    }
+    bool LineContinues() const override { return m_inner->LineContinues(); }
+    QByteArray Read(qint64 iMax) override { return m_inner->Read(iMax); }
+    void Write(const QByteArray& d) override { m_inner->Write(d); }
+    void Close() override { m_inner->Close(); }
+    bool IsConnected() const override { return m_inner->IsConnected(); }
+    bool IsEncrypted() const override { return m_inner->IsEncrypted(); }
+
+private:
+    std::unique_ptr<Mail::MailSocket> m_inner;
+    std::function<void()>& m_whileWaiting;
+};
+} // namespace
+
+// The send and receive run refreshes the IMAP unread counts while the mail
+// window lists a mailbox and waits for the server (or the other way round):
+// the operation that starts in the meantime has a connection of its own and
+// leaves the waiting one's alone, which lists every message ("Anzahl: 0"
+// and worse before, the waiting connection taken away).
+void TestMailImap::operationWhileAnotherWaits()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    InsertAccount("Implicit");
+    const QString box = Root + ".Warten";
+    Append(box, {"eins", "zwei", "drei"});
+    UN_MailIMAP_Form->LoadDatabase();
+    QString accountAfter;
+    std::function<void()> whileWaiting = [&accountAfter] {
+        // The run's current account stays the run's.
+        CurrentMailAccount.CAPTIO = QStringLiteral("Konto des Laufs");
+        UN_MailIMAP_Form->UpdateUnread();
+        accountAfter = CurrentMailAccount.CAPTIO;
+    };
+    MailRun::SetSocketFactory([&] { return std::make_unique<WaitingSocket>(whileWaiting); });
+    TMemTable list;
+    list.AddField("EMAFIL", TFieldType::ftString, 300);
+    list.AddField("EMASUB", TFieldType::ftString, 300);
+    list.Open();
+    UN_MailIMAP_Form->LoadMailList(Account, box, &list);
+    QVERIFY(!whileWaiting); // it ran while the listing waited
+    QCOMPARE(list.RecordCount(), 3);
+    QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
+    // The unread counts came, and the account of whatever waits is its own again.
+    QCOMPARE(FolderRow(box).value(3).toInt(), 3);
+    QCOMPARE(accountAfter, QString("Konto des Laufs"));
 }
 
 KC_TEST_MAIN(TestMailImap)

@@ -11,6 +11,7 @@
 #include "support/TestMain.h"
 
 #include "core/app/Start.h"
+#include "core/services/MailService.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/Globals.h"
 #include "data/connection/Global_IBSettings.h"
@@ -25,6 +26,7 @@
 #include "mail/store/MailRules.h"
 #include "mail/store/UN_MailLocal.h"
 #include "mail/support/FakeMailPeer.h"
+#include "mail/window/EM_MailList.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
@@ -35,6 +37,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -69,6 +72,7 @@ private slots:
     void mailTimer_data();
     void mailTimer();
     void rulesFileSentAndReceivedMail();
+    void runOutlivesTheWindowThatStartedIt();
 
 private:
     void InsertAccount(int number, const QString& address, const QString& popTls, int popPort, const QString& smtpTls,
@@ -729,6 +733,76 @@ void TestMailRun::rulesFileSentAndReceivedMail()
     QCOMPARE(IndexRows(101), 1);
     QCOMPARE(IndexRows(MailFolderNo::Sent), 0);
     QCOMPARE(IndexRows(MailFolderNo::Inbox), 0);
+}
+
+namespace {
+// The connection of a run that waits for the server: meanwhile the user's
+// input is handled (iWhileWaiting, once, at the first wait).
+class WaitingSocket : public KcTest::PeerSocket {
+public:
+    WaitingSocket(Mail::MailSocket& iPeer, std::function<void()> iWhileWaiting)
+        : PeerSocket(iPeer), m_whileWaiting(std::move(iWhileWaiting))
+    {
+    }
+    QByteArray ReadLine() override
+    {
+        if (const auto handle = std::exchange(m_whileWaiting, {}))
+            handle();
+        return PeerSocket::ReadLine();
+    }
+
+private:
+    std::function<void()> m_whileWaiting;
+};
+} // namespace
+
+// "Senden/Empfangen" of the mail window (and of every window, through the
+// mail service) starts the run once the window's handler has returned: the
+// user may switch to another working window while the run waits for the
+// server, which closes and frees the mail window, and nothing of it may be
+// on the stack when the run ends (it was: the program ended with a crash).
+void TestMailRun::runOutlivesTheWindowThatStartedIt()
+{
+    RegisterMailSubsystem();
+    SettingMailDeleteAfterLoad = true;
+    InsertAccount(1, "anna@example.org", "No", 110, "No", 25, "fake");
+    FakeMailPeer peer("S: +OK ready\nC: USER anna\nS: +OK\nC: PASS pw\nS: +OK\nC: STAT\nS: +OK 1 100\n"
+                      "C: UIDL\nS: +OK\nS: 1 uid-a\nS: .\nC: RETR 1\nS: +OK\nS: From: bert@example.org\n"
+                      "S: Subject: Eins\nS: \nS: Text\nS: .\nC: DELE 1\nS: +OK\nC: QUIT\nS: +OK bye\n");
+    MailRun::SetPasswordSource([](const TMailAccount&) { return std::optional<QString>("pw"); });
+    std::unique_ptr<TStart_Form> main(new TStart_Form);
+    Start_Form = main.get();
+    QPointer<TEM_MailList_Form> window = new TEM_MailList_Form(main->PanelData);
+    window->show();
+    MailRun::SetSocketFactory([&] {
+        return std::make_unique<WaitingSocket>(peer, [&] {
+            // The user opens another working window: the mail window closes
+            // and goes, as the main window lets it go.
+            window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+    });
+    window->AdvFunctionPanelAnchorClick("SendReceive");
+    QVERIFY(!MailRunActive);
+    QVERIFY(MailLogLines.isEmpty()); // not begun inside the window's handler
+    QTRY_VERIFY(MailLogLines.size() > 1 && !MailRunActive);
+    QVERIFY(!window);
+    QVERIFY2(peer.Mismatch().isEmpty(), qPrintable(peer.Mismatch()));
+    QVERIFY(peer.Finished());
+    QCOMPARE(IndexRows(MailFolderNo::Inbox), 1);
+    // The mail service's entry (the agenda's link, the start) starts it the same way.
+    QVERIFY(MailLogLines.contains("- Posteingang, 1 E-Mail(s) abrufen"));
+    FakeMailPeer empty("S: +OK ready\nC: USER anna\nS: +OK\nC: PASS pw\nS: +OK\nC: STAT\nS: +OK 0 0\n"
+                       "C: QUIT\nS: +OK bye\n");
+    MailRun::SetSocketFactory([&] { return std::make_unique<KcTest::PeerSocket>(empty); });
+    Services::Mail().ReceiveAndSendMailsForm();
+    QVERIFY(MailLogLines.contains("- Posteingang, 1 E-Mail(s) abrufen")); // the last run's log still
+    QTRY_VERIFY(!MailLogLines.contains("- Posteingang, 1 E-Mail(s) abrufen") && !MailRunActive);
+    QVERIFY(empty.Finished());
+    if (EM_MailLog_Form)
+        EM_MailLog_Form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Start_Form = nullptr;
 }
 
 KC_TEST_MAIN(TestMailRun)
