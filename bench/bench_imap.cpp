@@ -9,15 +9,25 @@
 //                            into a local folder (fetched, stored, flagged
 //                            and expunged): wall time of each step and peak
 //                            memory
+//   list <times>             lists the inbox as the mail window does, times
+//                            times in one window session (the first reads
+//                            the saved password from the secret store when
+//                            one is reachable, the others log in with the
+//                            session's), then once through the mail window
+//                            from the folder's selection to the list: wall
+//                            time of each
 // The account's values come from the KC_MAIL_* variables of mailpeers.sh.
 #include "BenchSupport.h"
 
 #include "core/services/LoginService.h"
 #include "core/util/Globals.h"
+#include "data/connection/Global_IBSettings.h"
+#include "mail/MailRegistration.h"
 #include "mail/run/MailRun.h"
 #include "mail/run/UN_MailIMAP.h"
 #include "mail/store/MailIndexFile.h"
 #include "mail/store/UN_MailLocal.h"
+#include "mail/window/EM_MailList.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
@@ -27,6 +37,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -63,6 +74,124 @@ public:
     IBTransaction* MainTransaction() override { return Transaction; }
     QString UserName() override { return QStringLiteral("SYSDBA"); }
 };
+
+// The benchmark's database, mail store and IMAP account (number 1, the
+// inbox of the local Dovecot); its password saved in the secret store when
+// one is reachable, else typed (the password source).
+struct BenchImap {
+    QTemporaryDir Dir;
+    std::unique_ptr<IBDatabase> Db;
+    IBTransaction Tr;
+    bool SecretStore = false;
+    bool Open();
+    ~BenchImap()
+    {
+        if (SecretStore)
+            RemoveMailAccountPassword(QStringLiteral("SYSDBA"), 1);
+        delete UN_MailIMAP_Form;
+        delete UN_MailLocal_Form;
+        UN_MailIMAP_Form = nullptr;
+        UN_MailLocal_Form = nullptr;
+    }
+};
+
+bool BenchImap::Open()
+{
+    const QString file = Dir.filePath(QStringLiteral("bench.FB"));
+    if (!QFile::copy(QStringLiteral(KC_TEMPLATE_DB), file))
+        return false;
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    Db = BenchConnect(file);
+    Tr.SetDefaultDatabase(Db.get());
+    Tr.StartTransaction();
+    auto login = std::make_unique<BenchLogin>();
+    login->Transaction = &Tr;
+    Services::Install(std::move(login));
+    const QString password = qEnvironmentVariable("KC_MAIL_PASSWORD");
+    SecretStore = StoreMailAccountPassword(QStringLiteral("SYSDBA"), 1, password);
+    IBSQL q(&Tr);
+    q.SetSQL(QStringLiteral("insert into T_UR00004 (EMANUM, SYSUSR, ISACTI, CAPTIO, ADDRES, USRNAM, SAVPAS, NEDPAS, "
+                            "SENTYP, IMASER, IMAPOR, IMATLS) values (1, 'SYSDBA', 'T', 'Bench', 'kctest@localhost', :U, "
+                            ":S, 'T', 'IMAP', :H, :P, 'Implicit')"));
+    q.SetParam(QStringLiteral("U"), qEnvironmentVariable("KC_MAIL_USER"));
+    q.SetParam(QStringLiteral("S"), SecretStore ? QStringLiteral("T") : QStringLiteral("F"));
+    q.SetParam(QStringLiteral("H"), qEnvironmentVariable("KC_MAIL_HOST"));
+    q.SetParam(QStringLiteral("P"), qEnvironmentVariableIntValue("KC_MAIL_IMAPS_PORT"));
+    q.ExecQuery();
+    Tr.CommitRetaining();
+    MailRun::SetPasswordSource([password](const TMailAccount&) { return std::optional<QString>(password); });
+    // The test authority alone, as the reference client trusts it: every
+    // connection's handshake would otherwise take in the system's list too.
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    conf.setCaCertificates(QSslCertificate::fromPath(qEnvironmentVariable("KC_MAIL_CA")));
+    QSslConfiguration::setDefaultConfiguration(conf);
+    MailFolder = Dir.filePath(QStringLiteral("Mail"));
+    CreateMailFolders(MailFolder);
+    UN_MailLocal_Form = new TUN_MailLocal_Form();
+    UN_MailLocal_Form->ValidateMails(QStringLiteral("T"));
+    UN_MailLocal_Form->LoadMailDatabase();
+    UN_MailIMAP_Form = new TUN_MailIMAP_Form();
+    return true;
+}
+
+// The mail window's table.
+void MailListFields(TMemTable& list)
+{
+    for (const char* f : {"EMANUM", "EMAFOL", "EMACOL", "EMASIZ", "EMAATT", "EMAPRI", "EMABEW"})
+        list.AddField(QLatin1String(f), TFieldType::ftInteger);
+    for (const char* f : {"EMAFIL", "EMAUNR", "EMASUB", "EMAFRO", "EMAREC", "EMACC", "EMABCC", "EMAPAT", "EMAANT",
+                          "EMAWEI", "EMADEL"})
+        list.AddField(QLatin1String(f), TFieldType::ftString, 300);
+    list.AddField(QStringLiteral("EMADAT"), TFieldType::ftDateTime);
+    list.Open();
+}
+
+int List(int times)
+{
+    BenchImap bench;
+    if (!bench.Open())
+        return 1;
+    TMemTable list;
+    MailListFields(list);
+    QTextStream out(stdout);
+    QList<double> seconds;
+    for (int i = 0; i < times; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        UN_MailIMAP_Form->LoadMailList(1, QStringLiteral("INBOX"), &list);
+        seconds << clock.nsecsElapsed() / 1e9;
+    }
+    QList<double> later = seconds.mid(1);
+    QStringList each;
+    for (const double s : later)
+        each << QString::number(s, 'f', 3);
+    std::sort(later.begin(), later.end());
+    out << "ours: listed " << list.RecordCount() << " messages; first listing "
+        << QString::number(seconds.value(0), 'f', 3) << " s ("
+        << (bench.SecretStore ? "password from the secret store" : "password typed") << "), then median "
+        << QString::number(later.value(later.size() / 2), 'f', 3) << " s (best " << QString::number(later.value(0), 'f', 3)
+        << " s) with the session's password; each: " << each.join(QLatin1Char(' ')) << "\n";
+    out.flush();
+
+    // Through the mail window: the folder selected, the list shown and its
+    // first mail in the preview.
+    RegisterMailSubsystem();
+    UN_MailIMAP_Form->LoadDatabase(1);
+    auto* window = new TEM_MailList_Form;
+    window->resize(1200, 800);
+    window->show();
+    QApplication::processEvents();
+    window->LocateFolder(1 * MailFolderNo::ImapBase + 1);
+    QElapsedTimer clock;
+    clock.start();
+    window->LoadMailFolder(true, true);
+    const double shown = clock.nsecsElapsed() / 1e9;
+    out << "ours, through the mail window: " << window->dxMemMail->RecordCount() << " messages listed and the first shown in "
+        << QString::number(shown, 'f', 3) << " s\n";
+    window->close();
+    delete window;
+    return list.RecordCount() > 0 ? 0 : 1;
+}
 
 int Move(int count)
 {
@@ -139,12 +268,16 @@ int Move(int count)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The mail window's HTML view, as the program has it.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("seed") && args.size() >= 4)
         return Seed(args.at(2), args.at(3).toInt());
     if (args.value(1) == QLatin1String("move"))
         return Move(args.value(2, QStringLiteral("1000")).toInt());
-    QTextStream(stderr) << "usage: bench_imap seed <maildir> <count> | move [count]\n";
+    if (args.value(1) == QLatin1String("list"))
+        return List(args.value(2, QStringLiteral("5")).toInt());
+    QTextStream(stderr) << "usage: bench_imap seed <maildir> <count> | move [count] | list [times]\n";
     return 2;
 }

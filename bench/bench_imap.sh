@@ -14,8 +14,14 @@
 #      FSync no;
 #   3. our listing and move again over an inbox of 2 500 messages, for the
 #      peak memory beside step 1.
-# Prints each time, the ratios of ours to mbsync's and the peak memory.
-#   bash bench/bench_imap.sh [build folder]   (default: build)
+#   4. 2 000 messages: our listing of the inbox (as the mail window lists it,
+#      five times in one window session, and once through the mail window
+#      from the folder's selection to the list and its first mail shown)
+#      beside Python's imaplib fetching the same items (bench/imap_reference.py),
+#      in a desktop session with a secret store when one can be started.
+# Prints each time, the ratios of ours to mbsync's and imaplib's and the peak
+# memory.
+#   bash bench/bench_imap.sh [build folder] [list]   (default: build; "list": step 4 alone)
 # The build folder needs the target bench_imap (configure with
 # -DKC_BUILD_BENCH=ON); mbsync comes with the test packages of
 # scripts/setup.sh (isync).
@@ -24,6 +30,47 @@ cd "$(dirname "$0")/.."
 command -v mbsync >/dev/null || { echo "mbsync is missing: bash scripts/setup.sh --test" >&2; exit 1; }
 source bench/mailbench.sh
 mailbench_start "${1:-build}" bench_imap
+
+# Step 4: the listing of 2 000 headers beside imaplib's, in three rounds
+# that take turns (the machine's load meets both alike); the medians of
+# every listing after each round's first (ours: with the session's password).
+list_step() {
+  mailbench_seed 2000
+  export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --single-process"
+  local keyring=
+  if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null; then
+    keyring=yes
+    export KEYRING_HOME=$WORK/keyring BENCH
+    mkdir -p "$KEYRING_HOME"
+  fi
+  local ours theirs oureach= theireach= windows=
+  for _ in 1 2 3; do
+    if [ -n "$keyring" ]; then
+      ours=$(dbus-run-session -- bash -c '
+        echo -n bench | XDG_DATA_HOME="$KEYRING_HOME" gnome-keyring-daemon --unlock --components=secrets >/dev/null
+        "$BENCH" list 4' 2>/dev/null)
+    else
+      ours=$("$BENCH" list 4 2>/dev/null)
+    fi
+    theirs=$(/usr/bin/python3 bench/imap_reference.py 3)
+    echo "$ours"
+    echo "$theirs"
+    oureach="$oureach $(echo "$ours" | sed -n 's/.* each: \(.*\)$/\1/p')"
+    theireach="$theireach $(echo "$theirs" | sed -n 's/.* each: \(.*\)$/\1/p')"
+    windows="$windows $(echo "$ours" | sed -n 's/.*first shown in \([0-9.]*\) s.*/\1/p')"
+  done
+  /usr/bin/python3 - "$oureach" "$theireach" "$windows" <<'PY'
+import statistics, sys
+ours, theirs, windows = ([float(x) for x in a.split()] for a in sys.argv[1:4])
+o, t, w = statistics.median(ours), statistics.median(theirs), statistics.median(windows)
+print("medians: ours %.3f s, imaplib %.3f s, through the mail window %.3f s" % (o, t, w))
+print("ratio (ours / imaplib): listing %.2f, through the mail window %.2f" % (o / t, w / t))
+PY
+}
+if [ "${2:-}" = list ]; then
+  list_step
+  exit 0
+fi
 
 mailbench_seed 10000
 ours=$("$BENCH" move 1000)
@@ -95,3 +142,5 @@ done
 
 mailbench_seed 2500
 "$BENCH" move 1000
+
+list_step

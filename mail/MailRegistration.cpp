@@ -115,7 +115,7 @@ public:
     // The send and receive run.
     void InitMailIcon() override { MailRun::InitMailIcon(); }
     void ReceiveAndSendMails() override { MailRun::ReceiveAndSendMails(); }
-    void ReceiveAndSendMailsForm() override { MailRun::ReceiveAndSendMailsForm(); }
+    void ReceiveAndSendMailsForm() override { MailRun::StartReceiveAndSendMailsForm(); }
     void InitMailAlarm() override { MailRun::InitMailAlarm(); }
     bool MailOutboxHasMails() override
     {

@@ -262,6 +262,14 @@ bool SendOneMail(Mail::SmtpClient& iClient, const QString& iEMAFIL, QStringList&
     return true;
 }
 
+// What a receive that was broken off (the program ended in the middle of a
+// message) left in the mail folder goes when the next run starts.
+void RemoveUnfinishedReceives()
+{
+    if (!MailFolder.isEmpty())
+        TUN_MailLocal_Form::RemoveUnfinishedMailFiles();
+}
+
 // A run on the account list with its guard, log start and end.
 void RunOverAccounts(bool iPOP3Only, const std::function<void(TMailAccount&)>& iStep,
                      const std::function<void()>& iAfterAccounts)
@@ -303,7 +311,8 @@ void RunOverAccounts(bool iPOP3Only, const std::function<void(TMailAccount&)>& i
 
 QString SenderAddress(const QString& iText) { return Mail::EnvelopeAddress(iText).toLower(); }
 
-std::vector<TMailAccount> LoadMailAccounts(IBTransaction* iTransaction, const QString& iUser, bool iPOP3Only)
+std::vector<TMailAccount> LoadMailAccounts(IBTransaction* iTransaction, const QString& iUser, bool iPOP3Only,
+                                           bool iReadPasswords)
 {
     std::vector<TMailAccount> result;
     IBSQL q(iTransaction);
@@ -335,7 +344,9 @@ std::vector<TMailAccount> LoadMailAccounts(IBTransaction* iTransaction, const QS
         a.SMTSER = Trimmed(q.ByName(QStringLiteral("SMTSER")));
         a.SMTPOR = q.ByName(QStringLiteral("SMTPOR")).toInt();
         a.SMTTLS = Trimmed(q.ByName(QStringLiteral("SMTTLS")));
-        if (IsT(a.SAVPAS)) {
+        if (!iReadPasswords) {
+            // Read when a login needs it (SavedMailPassword).
+        } else if (IsT(a.SAVPAS)) {
             if (const std::optional<QString> secret = ReadMailAccountPassword(a.SYSUSR, a.EMANUM))
                 a.PASWRD = *secret;
             else if (!q.ByName(QStringLiteral("PASWRD")).toString().isEmpty())
@@ -349,6 +360,23 @@ std::vector<TMailAccount> LoadMailAccounts(IBTransaction* iTransaction, const QS
     }
     q.Close();
     return result;
+}
+
+std::optional<QString> SavedMailPassword(const TMailAccount& iAccount)
+{
+    if (const std::optional<QString> secret = ReadMailAccountPassword(iAccount.SYSUSR, iAccount.EMANUM))
+        return secret;
+    IBTransaction* tr = Services::Login().MainTransaction();
+    if (!tr || !IsT(iAccount.SAVPAS))
+        return std::nullopt;
+    const QString scrambled =
+        IBSQL::SelectValue(tr, QStringLiteral("select PASWRD from T_UR00004 where SYSUSR = :SYSUSR and EMANUM = :EMANUM"),
+                           {{QStringLiteral("SYSUSR"), IBAccountName(iAccount.SYSUSR)},
+                            {QStringLiteral("EMANUM"), iAccount.EMANUM}})
+            .toString();
+    if (scrambled.isEmpty())
+        return std::nullopt;
+    return DecodePassword(scrambled);
 }
 
 std::optional<QString> AskMailPassword(const TMailAccount& iAccount)
@@ -440,7 +468,6 @@ bool ReceivePOP3(QStringList& ioFolderList)
         return false;
     }
     Mail::TPop3SeenList seen(Pop3SeenFileName(a.EMANUM));
-    TUN_MailLocal_Form::RemoveUnfinishedMailFiles();
     bool fetched = false;
     try {
         Mail::ReceiveNewMessages(
@@ -453,9 +480,16 @@ bool ReceivePOP3(QStringList& ioFolderList)
                 fetched = true;
             },
             [] { return MailRunStop; },
-            [](int count) {
-                if (count > 0)
-                    LogLine(QStringLiteral("- ") + TranslateFormat(QStringLiteral("Posteingang, %s E-Mail(s) abrufen"), {count}));
+            [](int onServer, int toFetch) {
+                // What is fetched now; messages fetched by an earlier run are
+                // not fetched again.
+                if (toFetch > 0)
+                    LogLine(QStringLiteral("- ")
+                            + TranslateFormat(QStringLiteral("Posteingang, %s E-Mail(s) abrufen"), {toFetch}));
+                else if (onServer > 0)
+                    LogLine(QStringLiteral("- ")
+                            + TranslateFormat(QStringLiteral("Posteingang, keine neuen E-Mails (%s bereits abgerufen)"),
+                                              {onServer}));
             });
         client.Quit();
     } catch (const std::exception& e) {
@@ -475,6 +509,7 @@ void ReceiveAndSendMails()
     QStringList folderList;
     bool newMail = false;
     StartMailLog();
+    RemoveUnfinishedReceives();
     RunOverAccounts(
         false,
         [&](TMailAccount&) {
@@ -509,22 +544,41 @@ void ReceiveAndSendMails()
         AfterMailRun();
 }
 
-bool HasMailAccount()
+namespace {
+bool HasActiveAccount(const QString& iCondition)
 {
     IBTransaction* tr = Services::Login().MainTransaction();
     if (!tr)
         return false;
-    return IBSQL::SelectValue(tr, QStringLiteral("select count(*) from T_UR00004 where SYSUSR = :SYSUSR and ISACTI = 'T'"),
+    return IBSQL::SelectValue(tr,
+                              QStringLiteral("select count(*) from T_UR00004 where SYSUSR = :SYSUSR and ISACTI = 'T'")
+                                  + iCondition,
                               {{QStringLiteral("SYSUSR"), IBAccountName(Services::Login().UserName())}})
                .toInt()
            > 0;
 }
 
+QString MailAccountSetupText()
+{
+    return TranslateText(QStringLiteral("E-Mail Konten werden im Arbeitsblatt \"System/Benutzer\" mit der Funktion "
+                                        "\"Ändern\" auf der Seite \"E-Mail Konten\" eingerichtet."));
+}
+} // namespace
+
+bool HasMailAccount() { return HasActiveAccount(QString()); }
+
+bool HasImapAccount() { return HasActiveAccount(QStringLiteral(" and SENTYP = 'IMAP'")); }
+
 QString NoMailAccountText()
 {
     return TranslateText(QStringLiteral("Es ist kein E-Mail Konto eingerichtet.")) + QStringLiteral("\r\n")
-           + TranslateText(QStringLiteral("E-Mail Konten werden im Arbeitsblatt \"System/Benutzer\" mit der Funktion "
-                                          "\"Ändern\" auf der Seite \"E-Mail Konten\" eingerichtet."));
+           + MailAccountSetupText();
+}
+
+QString NoImapAccountText()
+{
+    return TranslateText(QStringLiteral("Es ist kein aktives IMAP Konto eingerichtet.")) + QStringLiteral("\r\n")
+           + MailAccountSetupText();
 }
 
 void ReceiveAndSendMailsForm()
@@ -549,6 +603,7 @@ void DeleteFromServer()
         return;
     TRunGuard guard;
     StartMailLog();
+    RemoveUnfinishedReceives();
     RunOverAccounts(
         true,
         [](TMailAccount& a) {
@@ -571,6 +626,25 @@ void DeleteFromServer()
             }
         },
         {});
+}
+
+void StartReceiveAndSendMailsForm()
+{
+    QTimer::singleShot(0, qApp, [] { ReceiveAndSendMailsForm(); });
+}
+
+void StartDeleteFromServerForm()
+{
+    QTimer::singleShot(0, qApp, [] {
+        if (MailRunActive)
+            return;
+        if (!MailLogWindowOpen) {
+            auto* form = new TEM_MailLog_Form(Start_Form);
+            Layout::CentreOnScreen(form);
+            form->show();
+        }
+        DeleteFromServer();
+    });
 }
 
 void InitMailAlarm()

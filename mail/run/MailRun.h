@@ -49,8 +49,15 @@ namespace MailRun {
 
 // The active accounts of the user in the table's order (iPOP3Only: only
 // those that receive over POP3). A saved password comes from the secret
-// store (or, kept by an older version, from the scrambled column).
-std::vector<TMailAccount> LoadMailAccounts(IBTransaction* iTransaction, const QString& iUser, bool iPOP3Only = false);
+// store (or, kept by an older version, from the scrambled column); without
+// iReadPasswords the passwords are left empty (SavedMailPassword reads one
+// when it is needed: the secret store is slow to ask).
+std::vector<TMailAccount> LoadMailAccounts(IBTransaction* iTransaction, const QString& iUser, bool iPOP3Only = false,
+                                           bool iReadPasswords = true);
+// The saved password of an account loaded without passwords: from the
+// secret store, else (kept by an older version) the scrambled column;
+// nothing when none is saved.
+std::optional<QString> SavedMailPassword(const TMailAccount& iAccount);
 
 // The address of a sender text ("Name <a@b>" or "a@b"), lower case: the
 // outbox goes to the account whose address equals it.
@@ -87,6 +94,10 @@ QString Pop3SeenFileName(int iEMANUM);
 bool HasMailAccount();
 // That no account is set up, and where to set one up.
 QString NoMailAccountText();
+// Whether the logged-in user has an active IMAP account; that he has none,
+// and where to set one up.
+bool HasImapAccount();
+QString NoImapAccountText();
 
 void ReceiveAndSendMails();
 // Called at the end of every send and receive run (the mail window reloads
@@ -95,6 +106,12 @@ extern std::function<void()> AfterMailRun;
 // The run the user starts: without an account only the message says so.
 void ReceiveAndSendMailsForm();
 void DeleteFromServer();
+// The runs the user starts from a window ("Senden/Empfangen", "Mails vom
+// Server löschen"), begun from the event loop once the window's handler has
+// returned: the run's network waits let the user switch windows, and the
+// window that started it may be gone when the run ends.
+void StartReceiveAndSendMailsForm();
+void StartDeleteFromServerForm();
 void InitMailAlarm();
 void InitMailIcon();
 

@@ -153,6 +153,11 @@ void SendSerialMail(Mail::SmtpClient& iClient, const QString& iPath)
         copy.SetAddressList(QStringLiteral("To"), entry);
         copy.SetAddressList(QStringLiteral("Cc"), QString());
         copy.SetAddressList(QStringLiteral("Bcc"), QString());
+        // Each copy is a message of its own (RFC 5322): its own id, of the
+        // sender's domain, so that receivers that drop doubles by their id
+        // keep every copy.
+        const QStringList from = copy.AddressList(QStringLiteral("From"));
+        copy.NewMessageId(from.isEmpty() ? CurrentMailAccount.ADDRES : Mail::EnvelopeAddress(from.first()));
         if (placeholders) {
             const TAddressByMail address = GetADRNUMfromEMAADR(entry);
             if (address.ADRCNT == 0) {

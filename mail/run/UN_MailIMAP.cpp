@@ -132,6 +132,39 @@ QString ImapMailFrom(const QStringList& iFrom, const QStringList& iSender, const
 
 // --- the module ---------------------------------------------------------------------
 
+class TUN_MailIMAP_Form::TOperation {
+public:
+    // The account of whatever waits (the run's current account too) comes
+    // back in any case.
+    explicit TOperation(TUN_MailIMAP_Form& iModule)
+        : m_module(iModule), m_nested(iModule.m_operations++ > 0), m_account(CurrentMailAccount)
+    {
+        if (!m_nested)
+            return;
+        m_client = std::move(m_module.m_client);
+        m_socket = std::move(m_module.m_socket);
+    }
+    ~TOperation()
+    {
+        --m_module.m_operations;
+        CurrentMailAccount = m_account;
+        if (!m_nested)
+            return;
+        m_module.Disconnect();
+        m_module.m_socket = std::move(m_socket);
+        m_module.m_client = std::move(m_client);
+    }
+    TOperation(const TOperation&) = delete;
+    TOperation& operator=(const TOperation&) = delete;
+
+private:
+    TUN_MailIMAP_Form& m_module;
+    const bool m_nested;
+    const TMailAccount m_account;
+    std::unique_ptr<Mail::MailSocket> m_socket;
+    std::unique_ptr<Mail::ImapClient> m_client;
+};
+
 TUN_MailIMAP_Form::TUN_MailIMAP_Form(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("UN_MailIMAP_Form"));
@@ -194,7 +227,8 @@ bool TUN_MailIMAP_Form::LoadMailInfo(int iEMANUM, bool iMessage)
             ShowMessage(TranslateText(QStringLiteral("Das Konto ist nicht aktiv.")));
         return false;
     }
-    for (const TMailAccount& a : MailRun::LoadMailAccounts(tr, user))
+    // The password is read when the login needs it (LoginServer).
+    for (const TMailAccount& a : MailRun::LoadMailAccounts(tr, user, false, false))
         if (a.EMANUM == iEMANUM) {
             CurrentMailAccount = a;
             return true;
@@ -202,7 +236,7 @@ bool TUN_MailIMAP_Form::LoadMailInfo(int iEMANUM, bool iMessage)
     return false;
 }
 
-bool TUN_MailIMAP_Form::ConnectIMAP(const QString& iPassword)
+TUN_MailIMAP_Form::TLogin TUN_MailIMAP_Form::ConnectIMAP(const QString& iPassword)
 {
     Disconnect();
     m_socket = MailRun::NewMailSocket();
@@ -215,37 +249,65 @@ bool TUN_MailIMAP_Form::ConnectIMAP(const QString& iPassword)
     account.User = a.USRNAM;
     account.Password = iPassword;
     account.ConnectTimeoutMs = ConnectTimeoutMs;
+    TLogin result = TLogin::Failed;
     try {
         m_client->Open(account);
-        return true;
-    } catch (const Mail::MailError& e) {
-        m_client.reset();
-        m_socket.reset();
+        return TLogin::Done;
+    } catch (const Mail::MailLoginRefused& e) {
+        result = TLogin::Refused;
         ShowAccountError(QStringLiteral("Fehler bei der IMAP Anmeldung"), e.Text());
-        return false;
+    } catch (const Mail::MailError& e) {
+        ShowAccountError(QStringLiteral("Fehler bei der IMAP Anmeldung"), e.Text());
     }
+    m_client.reset();
+    m_socket.reset();
+    return result;
+}
+
+void TUN_MailIMAP_Form::KeepPassword(int iEMANUM, const QString& iPassword)
+{
+    for (TMailPass& p : MailPasswords)
+        if (p.EMANUM == iEMANUM) {
+            p.EMAPAS = iPassword;
+            return;
+        }
+    MailPasswords.append({iEMANUM, iPassword});
 }
 
 bool TUN_MailIMAP_Form::LoginServer(int iEMANUM, bool iForRun)
 {
-    for (const TMailPass& p : MailPasswords)
-        if (p.EMANUM == iEMANUM) {
-            if (ConnectIMAP(p.EMAPAS))
-                return true;
+    // The password of this window session first: the secret store is slow
+    // to ask, and every operation logs in anew.
+    for (qsizetype i = 0; i < MailPasswords.size(); ++i)
+        if (MailPasswords.at(i).EMANUM == iEMANUM) {
+            const TLogin login = ConnectIMAP(MailPasswords.at(i).EMAPAS);
+            if (login != TLogin::Refused)
+                return login == TLogin::Done;
+            MailPasswords.removeAt(i); // changed meanwhile: asked for anew below
             break;
         }
-    // The saved password, or the one the send and receive run holds. "Passwort
+    // The password the send and receive run holds, or the saved one. "Passwort
     // speichern" without a password (no secret store reachable) asks, as the run does.
-    if (!CurrentMailAccount.PASWRD.isEmpty())
-        return ConnectIMAP(CurrentMailAccount.PASWRD);
+    QString saved = CurrentMailAccount.PASWRD;
+    if (saved.isEmpty())
+        saved = MailRun::SavedMailPassword(CurrentMailAccount).value_or(QString());
+    if (!saved.isEmpty()) {
+        if (ConnectIMAP(saved) != TLogin::Done)
+            return false;
+        KeepPassword(iEMANUM, saved);
+        return true;
+    }
     if (iForRun)
         if (const std::optional<std::optional<QString>> known = MailRun::SessionPassword(CurrentMailAccount)) {
             if (!*known)
                 return false; // cancelled earlier in this session
-            if (ConnectIMAP(**known)) {
-                MailPasswords.append({iEMANUM, **known});
+            const TLogin login = ConnectIMAP(**known);
+            if (login == TLogin::Done) {
+                KeepPassword(iEMANUM, **known);
                 return true;
             }
+            if (login == TLogin::Failed)
+                return false;
         }
     for (;;) {
         const std::optional<QString> typed = MailRun::PromptMailPassword(CurrentMailAccount);
@@ -254,12 +316,17 @@ bool TUN_MailIMAP_Form::LoginServer(int iEMANUM, bool iForRun)
                 MailRun::RememberSessionPassword(CurrentMailAccount, std::nullopt);
             return false;
         }
-        if (ConnectIMAP(*typed)) {
-            MailPasswords.append({iEMANUM, *typed});
+        const TLogin login = ConnectIMAP(*typed);
+        if (login == TLogin::Done) {
+            KeepPassword(iEMANUM, *typed);
             if (iForRun)
                 MailRun::RememberSessionPassword(CurrentMailAccount, typed);
             return true;
         }
+        // A refused certificate or a lost connection does not go away with
+        // another password.
+        if (login == TLogin::Failed)
+            return false;
     }
 }
 
@@ -298,6 +365,7 @@ void TUN_MailIMAP_Form::DeleteDatabase(int iEMANUM)
 
 void TUN_MailIMAP_Form::LoadDatabase(int iEMANUM)
 {
+    const TOperation operation(*this);
     if (!UN_MailLocal_Form)
         return;
     TDataSet* folders = UN_MailLocal_Form->dxMemFolder;
@@ -308,7 +376,7 @@ void TUN_MailIMAP_Form::LoadDatabase(int iEMANUM)
         DeleteDatabase(iEMANUM);
         IBTransaction* tr = Services::Login().MainTransaction();
         if (tr)
-            for (const TMailAccount& a : MailRun::LoadMailAccounts(tr, Services::Login().UserName())) {
+            for (const TMailAccount& a : MailRun::LoadMailAccounts(tr, Services::Login().UserName(), false, false)) {
                 if ((iEMANUM != -1 && a.EMANUM != iEMANUM)
                     || a.SENTYP.compare(QLatin1String("IMAP"), Qt::CaseInsensitive) != 0)
                     continue;
@@ -362,6 +430,7 @@ void TUN_MailIMAP_Form::LoadIMAPFolders(int iEMANUM, int iBase, const QList<QPai
 
 void TUN_MailIMAP_Form::LoadMailList(int iEMANUM, const QString& iEMAPAT, TMemTable* iMemData)
 {
+    const TOperation operation(*this);
     TWaitCursor wait;
     if (!iMemData)
         return;
@@ -424,6 +493,7 @@ void TUN_MailIMAP_Form::LoadMailList(int iEMANUM, const QString& iEMAPAT, TMemTa
 
 bool TUN_MailIMAP_Form::LoadMail(int iEMANUM, const QString& iEMAPAT, const QString& iEMAFIL, TMailMessage& iMessage)
 {
+    const TOperation operation(*this);
     TWaitCursor wait;
     if (!LoginMailbox(iEMANUM, iEMAPAT))
         return false;
@@ -457,6 +527,7 @@ bool TUN_MailIMAP_Form::LoadMail(int iEMANUM, const QString& iEMAPAT, const QStr
 
 bool TUN_MailIMAP_Form::SaveMailToFile(int iEMANUM, const QString& iEMAPAT, const QString& iEMAFIL, const QString& iFile)
 {
+    const TOperation operation(*this);
     TWaitCursor wait;
     if (!LoginMailbox(iEMANUM, iEMAPAT))
         return false;
@@ -496,6 +567,7 @@ void TUN_MailIMAP_Form::UnreadMails(int iEMANUM, const QString& iEMAPAT, const T
 void TUN_MailIMAP_Form::ChangeFlag(int iEMANUM, const QString& iEMAPAT, const TMailListArray& iMails,
                                    const QString& iFlag, bool iSet, const QString& iError)
 {
+    const TOperation operation(*this);
     TWaitCursor wait;
     if (!LoginMailbox(iEMANUM, iEMAPAT))
         return;
@@ -514,6 +586,7 @@ void TUN_MailIMAP_Form::ChangeFlag(int iEMANUM, const QString& iEMAPAT, const TM
 
 void TUN_MailIMAP_Form::ExpungeMailBox(int iEMANUM, const QString& iEMAPAT)
 {
+    const TOperation operation(*this);
     TWaitCursor wait;
     if (!LoginMailbox(iEMANUM, iEMAPAT))
         return;
@@ -533,6 +606,7 @@ void TUN_MailIMAP_Form::Move_Local_IMAP(int iEMANUM, const QString& iTarget, con
 
 int TUN_MailIMAP_Form::Move_Local_IMAP(int iMoveType, int iEMANUM, const TMailListArray& iMails, const QString& iTarget)
 {
+    const TOperation operation(*this);
     if (!UN_MailLocal_Form || !LoadMailInfo(iEMANUM, true) || !LoginServer(iEMANUM))
         return 0;
     TWaitCursor wait;
@@ -585,6 +659,7 @@ void TUN_MailIMAP_Form::Move_IMAP_Local(int iTargetFolder, int iEMANUM, const TM
 int TUN_MailIMAP_Form::Move_IMAP_Local(int iMoveType, int iTargetFolder, const TMailListArray& iMails,
                                        const QString& iSource, int iEMANUM)
 {
+    const TOperation operation(*this);
     if (!UN_MailLocal_Form || !LoginMailbox(iEMANUM, iSource))
         return 0;
     TWaitCursor wait;
@@ -674,6 +749,7 @@ void TUN_MailIMAP_Form::Move_IMAP_IMAP(int iEMANUM, const TMailListArray& iMails
 bool TUN_MailIMAP_Form::Move_IMAP_IMAP(int iMoveType, int iEMANUM, const QString& iTarget, const QString& iSource,
                                        const TMailListArray& iMails)
 {
+    const TOperation operation(*this);
     TWaitCursor wait;
     if (!LoginMailbox(iEMANUM, iSource))
         return false;
@@ -707,6 +783,7 @@ bool TUN_MailIMAP_Form::Move_IMAP_IMAP(int iMoveType, int iEMANUM, const QString
 bool TUN_MailIMAP_Form::Move_Sent_IMAP(int iEMANUM, const QString& iEMAFIL, const QString& iEMASEN,
                                        const QString& iEMAPAT)
 {
+    const TOperation operation(*this);
     if (!UN_MailLocal_Form || !LoginServer(iEMANUM))
         return false;
     const QString error = TranslateFormat(QStringLiteral("Fehler beim Speichern der E-Mail in Ordner \"%s\"."), {iEMAPAT});
@@ -737,6 +814,7 @@ bool TUN_MailIMAP_Form::Move_Sent_IMAP(int iEMANUM, const QString& iEMAFIL, cons
 
 bool TUN_MailIMAP_Form::CreateMailBox(int iEMANUM, const QString& iBOXPAR, const QString& iBOXNAM)
 {
+    const TOperation operation(*this);
     if (!LoadMailInfo(iEMANUM, true) || !LoginServer(iEMANUM))
         return false;
     bool created = false;
@@ -772,6 +850,7 @@ bool TUN_MailIMAP_Form::CreateMailBox(int iEMANUM, const QString& iBOXPAR, const
 
 bool TUN_MailIMAP_Form::DeleteMailBox(int iEMANUM, const QString& iBOXNAM)
 {
+    const TOperation operation(*this);
     if (!LoadMailInfo(iEMANUM, true) || !LoginServer(iEMANUM))
         return false;
     bool deleted = false;
@@ -789,6 +868,7 @@ bool TUN_MailIMAP_Form::DeleteMailBox(int iEMANUM, const QString& iBOXNAM)
 
 bool TUN_MailIMAP_Form::EditMailBox(int iEMANUM, const QString& iOLDPAT, const QString& iNEWPAT)
 {
+    const TOperation operation(*this);
     if (!LoadMailInfo(iEMANUM, true) || !LoginServer(iEMANUM))
         return false;
     bool renamed = false;
@@ -807,6 +887,7 @@ bool TUN_MailIMAP_Form::EditMailBox(int iEMANUM, const QString& iOLDPAT, const Q
 
 void TUN_MailIMAP_Form::UpdateUnread()
 {
+    const TOperation operation(*this);
     if (!UN_MailLocal_Form)
         return;
     TDataSet* folders = UN_MailLocal_Form->dxMemFolder;

@@ -78,10 +78,14 @@ public:
     // active ("Das Konto wurde nicht gefunden." always, "Das Konto ist nicht
     // aktiv." with iMessage).
     bool LoadMailInfo(int iEMANUM, bool iMessage);
-    // Connects and logs in (typed password of this window session, the
-    // saved one, or the prompt until the login succeeds or is cancelled).
-    // iForRun: the send and receive run, which shares the session's password
-    // answers (typed once, or cancelled once) instead of asking again.
+    // Connects and logs in with the password of this window session
+    // (MailPasswords), else the saved one (then kept in MailPasswords, so
+    // that the secret store is asked once), else the prompt until the login
+    // succeeds or is cancelled. Only a refused login asks again: a refused
+    // certificate or a failed connection ends the operation after its
+    // message. iForRun: the send and receive run, which shares the
+    // session's password answers (typed once, or cancelled once) instead of
+    // asking again.
     bool LoginServer(int iEMANUM, bool iForRun = false);
     // LoadMailInfo, LoginServer and SELECT of the mailbox.
     bool LoginMailbox(int iEMANUM, const QString& iEMAPAT, bool iRETTYP = false);
@@ -131,7 +135,18 @@ public:
     void UpdateUnread();
 
 private:
-    bool ConnectIMAP(const QString& iPassword);
+    // Every operation works on a connection of its own: one that starts
+    // while another waits for its server (a run's unread counts while the
+    // mail window lists a mailbox, a click while the run waits) keeps the
+    // waiting one's connection and account aside and gives them back when
+    // it ends.
+    class TOperation;
+    friend class TOperation;
+    int m_operations = 0;
+    enum class TLogin { Done, Refused, Failed };
+    // Connects and logs in; a failure is told (message box).
+    TLogin ConnectIMAP(const QString& iPassword);
+    void KeepPassword(int iEMANUM, const QString& iPassword);
     void LoadIMAPFolders(int iEMANUM, int iBase, const QList<QPair<QString, int>>& iKnown);
     void ShowAccountError(const QString& iTitle, const QString& iText);
     // Runs iWork on the open connection; a lost connection or a protocol

@@ -8,6 +8,8 @@
 #include <QMimeDatabase>
 #include <QSaveFile>
 #include <QSet>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -571,11 +573,81 @@ QString TMailMessage::PartContentTypeHeader(int iIndex) const
     return raw ? Unfold(raw) : ContentTypeText(g_mime_object_get_content_type(part));
 }
 
+namespace {
+
+// An extended parameter value (RFC 2231: name*=charset'language'text or
+// name*1*=text) is percent-encoded, and the parser hands the decoded value
+// on as a C text: an encoded NUL would cut it there. It is dropped, as a
+// raw NUL in a header is, so that the rest of the name and its extension
+// stay. Plain values are left as they are ("%00" means nothing there).
+QByteArray WithoutEncodedNul(const QByteArray& iValue)
+{
+    QByteArray out;
+    qsizetype pos = 0;
+    for (qsizetype star = iValue.indexOf('*'); star >= 0; star = iValue.indexOf('*', pos)) {
+        qsizetype equals = star + 1;
+        while (equals < iValue.size() && (iValue[equals] == ' ' || iValue[equals] == '\t'))
+            ++equals;
+        if (equals >= iValue.size() || iValue[equals] != '=') {
+            out += iValue.mid(pos, star + 1 - pos);
+            pos = star + 1;
+            continue;
+        }
+        qsizetype end = iValue.indexOf(';', equals);
+        if (end < 0)
+            end = iValue.size();
+        out += iValue.mid(pos, equals + 1 - pos);
+        QByteArray value = iValue.mid(equals + 1, end - equals - 1);
+        out += value.replace("%00", QByteArray());
+        pos = end;
+    }
+    return out + iValue.mid(pos);
+}
+
+// A file name parameter of the header whose extended value holds an encoded
+// NUL, read without it; nothing when the header has no such value.
+std::optional<QString> FileNameWithEncodedNul(GMimeObject* iPart, const char* iHeader, const char* iParameter)
+{
+    const char* raw = g_mime_object_get_header(iPart, iHeader);
+    if (!raw || !strstr(raw, "%00"))
+        return std::nullopt;
+    const QByteArray value = WithoutEncodedNul(Unfold(raw).toUtf8());
+    const char* name = nullptr;
+    QString result;
+    if (qstrcmp(iHeader, "Content-Disposition") == 0) {
+        GMimeContentDisposition* disposition = g_mime_content_disposition_parse(nullptr, value.constData());
+        if (!disposition)
+            return std::nullopt;
+        name = g_mime_content_disposition_get_parameter(disposition, iParameter);
+        result = QString::fromUtf8(name);
+        g_object_unref(disposition);
+    } else {
+        GMimeContentType* type = g_mime_content_type_parse(nullptr, value.constData());
+        if (!type)
+            return std::nullopt;
+        name = g_mime_content_type_get_parameter(type, iParameter);
+        result = QString::fromUtf8(name);
+        g_object_unref(type);
+    }
+    if (!name)
+        return std::nullopt;
+    return result;
+}
+
+} // namespace
+
 QString TMailMessage::PartFileName(int iIndex) const
 {
     GMimeObject* part = d->Part(iIndex);
     if (!part)
         return QString();
+    for (const auto& [header, parameter] : {std::pair{"Content-Disposition", "filename"}, std::pair{"Content-Type", "name"}}) {
+        if (const std::optional<QString> name = FileNameWithEncodedNul(part, header, parameter))
+            return *name;
+        // The disposition's name comes first, as the library takes it.
+        if (qstrcmp(header, "Content-Disposition") == 0 && g_mime_object_get_content_disposition_parameter(part, parameter))
+            break;
+    }
     if (GMIME_IS_PART(part))
         return QString::fromUtf8(g_mime_part_get_filename(GMIME_PART(part)));
     const char* name = g_mime_object_get_content_disposition_parameter(part, "filename");

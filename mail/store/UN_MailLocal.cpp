@@ -671,11 +671,22 @@ QString TUN_MailLocal_Form::ReceiveMailToFile(const QString& iSourceKey,
     return StoreReceivedMail(iSourceKey, {QByteArray("Bcc"), SerialMailHeaderName().toLatin1()}, iRetrieve, oEMAFOL);
 }
 
+namespace {
+// The part files of the batches alive now: a run that starts while another
+// receive goes on (the network waits let events in) leaves them alone.
+QSet<QString>& LiveMailParts()
+{
+    static QSet<QString> parts;
+    return parts;
+}
+} // namespace
+
 void TUN_MailLocal_Form::RemoveUnfinishedMailFiles()
 {
     QDir folder(MailFolder);
     for (const QString& name : folder.entryList({QStringLiteral("*.eml.part")}, QDir::Files | QDir::Hidden))
-        folder.remove(name);
+        if (!LiveMailParts().contains(folder.filePath(name)))
+            folder.remove(name);
 }
 
 // --- received messages ---------------------------------------------------------------
@@ -686,11 +697,19 @@ struct TMailReceiveBatch::TPart {
     QString SourceKey;
     QByteArray HeaderDigest;
     bool Completed = false;
+    explicit TPart(const QString& iPath) : Path(iPath) { LiveMailParts().insert(iPath); }
+    // The part file became a message file (or is gone): no longer this batch's.
+    void Release()
+    {
+        LiveMailParts().remove(Path);
+        Path.clear();
+    }
     ~TPart()
     {
         File.reset();
         if (!Path.isEmpty())
             QFile::remove(Path);
+        LiveMailParts().remove(Path);
     }
 };
 
@@ -700,8 +719,7 @@ TMailReceiveBatch::~TMailReceiveBatch() = default;
 
 QIODevice& TMailReceiveBatch::NewPart()
 {
-    auto part = std::make_unique<TPart>();
-    part->Path = TUN_MailLocal_Form::MailFilePath(NewMailFileName() + QStringLiteral(".part"));
+    auto part = std::make_unique<TPart>(TUN_MailLocal_Form::MailFilePath(NewMailFileName() + QStringLiteral(".part")));
     part->File = std::make_unique<TReceivedMailFile>(part->Path, m_drop);
     m_parts.push_back(std::move(part));
     return *m_parts.back()->File;
@@ -870,7 +888,7 @@ QList<TStoredMail> TUN_MailLocal_Form::StoreReceivedMails(TMailReceiveBatch& iBa
                 result.EMAFIL.clear();
                 continue;
             }
-            n.Part->Path.clear();
+            n.Part->Release();
         }
         AppendMailIndexRow(n.Row);
         result.EMAFOL = n.Row.EMAFOL;

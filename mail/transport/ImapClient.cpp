@@ -514,8 +514,15 @@ void ImapClient::Login()
             continue;
         if (r.tag == tag && r.status == "OK")
             return;
-        Fail(TranslateFormat(QStringLiteral("%s: der Server %s antwortet \"%s\""),
-                             {what, m_account.Host, QString::fromUtf8((r.status + ' ' + r.text).left(300))}));
+        const QString text = TranslateFormat(QStringLiteral("%s: der Server %s antwortet \"%s\""),
+                                             {what, m_account.Host, QString::fromUtf8((r.status + ' ' + r.text).left(300))});
+        if (r.tag == tag && r.status == "NO") {
+            // The server said no to the user and password, and the session
+            // was sound: asking for the password again may help.
+            m_socket.Close();
+            throw MailLoginRefused(text);
+        }
+        Fail(text);
     }
 }
 

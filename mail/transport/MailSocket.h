@@ -31,6 +31,14 @@ private:
     QString m_text;
 };
 
+// The server refused the user name or the password, and nothing else went
+// wrong: the one failure after which asking for the password again helps
+// (a refused certificate or a lost connection does not go away with it).
+class MailLoginRefused : public MailError {
+public:
+    using MailError::MailError;
+};
+
 class MailSocket {
 public:
     virtual ~MailSocket() = default;

@@ -67,8 +67,9 @@ void TPop3SeenList::Write() const
 
 QString Pop3HeaderKey(const QByteArray& iHeader)
 {
-    // The Message-ID field, unfolded; a blank cannot stand in a UIDL id, so
-    // the two kinds of names never meet in one list.
+    // The Message-ID field, unfolded, and the digest of the whole block: a
+    // blank cannot stand in a UIDL id, so the two kinds of names never meet
+    // in one list.
     bool inId = false;
     QByteArray id;
     for (const QByteArray& line : iHeader.split('\n')) {
@@ -84,22 +85,23 @@ QString Pop3HeaderKey(const QByteArray& iHeader)
             id = l.mid(11).trimmed();
         }
     }
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(iHeader, QCryptographicHash::Sha1).toHex());
     if (!id.isEmpty())
-        return QStringLiteral("Message-ID ") + QString::fromUtf8(id);
-    return QStringLiteral("Header ")
-           + QString::fromLatin1(QCryptographicHash::hash(iHeader, QCryptographicHash::Sha1).toHex());
+        return QStringLiteral("Message-ID ") + QString::fromUtf8(id) + QLatin1Char(' ') + digest;
+    return QStringLiteral("Header ") + digest;
 }
 
 TPop3ReceiveResult ReceiveNewMessages(Pop3Client& iClient, TPop3SeenList& iSeen, bool iDeleteAfterLoad,
                                       const TPop3Save& iSave, const std::function<bool()>& iStop,
-                                      const std::function<void(int)>& iOnStat)
+                                      const std::function<void(int, int)>& iOnCount)
 {
     TPop3ReceiveResult result;
     result.OnServer = iClient.Stat();
-    if (iOnStat)
-        iOnStat(result.OnServer);
-    if (result.OnServer <= 0)
+    if (result.OnServer <= 0) {
+        if (iOnCount)
+            iOnCount(result.OnServer, 0);
         return result;
+    }
     QList<Pop3Entry> entries = iClient.Uidl();
     const bool byUid = !entries.isEmpty();
     if (byUid) {
@@ -108,29 +110,42 @@ TPop3ReceiveResult ReceiveNewMessages(Pop3Client& iClient, TPop3SeenList& iSeen,
             onServer.insert(e.Uid);
         iSeen.KeepOnly(onServer);
     } else {
-        for (int n = 1; n <= result.OnServer; ++n)
-            entries.append({n, QString(), 0});
-    }
-    // Without UIDL the names are known only message by message: the list
-    // forgets what the server no longer holds once every name was read.
-    QSet<QString> keys;
-    bool allKeys = !byUid;
-    for (const Pop3Entry& e : entries) {
-        if (iStop && iStop()) {
-            allKeys = false;
-            break;
-        }
-        QString key = e.Uid;
-        if (!byUid) {
-            if (const std::optional<QByteArray> header = iClient.Top(e.Number))
+        // Without UIDL every message's name is read first (its header
+        // block), so that the run knows what is new before it fetches.
+        bool allKeys = true;
+        QSet<QString> keys;
+        for (int n = 1; n <= result.OnServer; ++n) {
+            if (iStop && iStop())
+                return result;
+            QString key;
+            if (const std::optional<QByteArray> header = iClient.Top(n))
                 key = Pop3HeaderKey(*header);
             else
                 allKeys = false;
+            entries.append({n, key, 0});
             keys.insert(key);
         }
+        // The list forgets what the server no longer holds once every
+        // name was read.
+        if (allKeys)
+            iSeen.KeepOnly(keys);
+    }
+    int toFetch = 0;
+    for (const Pop3Entry& e : entries)
+        if (e.Uid.isEmpty() || !iSeen.Contains(e.Uid))
+            ++toFetch;
+    if (iOnCount)
+        iOnCount(result.OnServer, toFetch);
+    for (const Pop3Entry& e : entries) {
+        if (iStop && iStop())
+            break;
+        const QString& key = e.Uid;
         if (!key.isEmpty() && iSeen.Contains(key)) {
+            // That very message was stored by an earlier run.
             ++result.Known;
         } else {
+            // Stored (file and index row) when iSave returns; an error ends
+            // the fetch before the message is marked.
             iSave(key, [&](QIODevice& out) { iClient.Retrieve(e.Number, out); });
             if (!key.isEmpty())
                 iSeen.Add(key);
@@ -139,8 +154,6 @@ TPop3ReceiveResult ReceiveNewMessages(Pop3Client& iClient, TPop3SeenList& iSeen,
         if (iDeleteAfterLoad)
             iClient.Delete(e.Number);
     }
-    if (allKeys)
-        iSeen.KeepOnly(keys);
     return result;
 }
 

@@ -8,11 +8,16 @@
 // connection broke before QUIT, or the account keeps mail on the server)
 // is not fetched a second time.
 //
-// A server without UIDL: a message is known by its Message-ID (or, without
-// one, by the digest of its header block), read with TOP before the message
-// itself is fetched. A server without TOP as well hands every message to
-// the store, which recognises a message it holds already by its file name
-// (made from the account and the message's header block).
+// A server without UIDL: a message is known by its Message-ID together with
+// the digest of its header block (the digest alone without a Message-ID),
+// read with TOP before any message is fetched: two different messages that
+// carry one Message-ID are two messages. A server without TOP as well hands
+// every message to the store, which recognises a message it holds already
+// by its file name (made from the account and the message's header block).
+//
+// Nothing is deleted on the server that is not stored: a message is marked
+// for deletion only once the store has taken it (file written, index row
+// saved), or when an earlier run stored that very message.
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -55,18 +60,21 @@ struct TPop3ReceiveResult {
 using TPop3Save = std::function<void(const QString& iKey, const std::function<void(QIODevice&)>& iRetrieve)>;
 
 // The name by which a message is known on a server without UIDL: its
-// Message-ID, or the digest of its header block when it has none.
+// Message-ID with the digest of its header block, or the digest alone when
+// it has none.
 QString Pop3HeaderKey(const QByteArray& iHeader);
 
 // Fetches every message that iSeen does not list, in the server's order,
-// hands it to iSave and then lists it; with iDeleteAfterLoad every
-// fetched or known message is marked for deletion (the server deletes at
-// QUIT). iStop is asked between messages. iOnStat gets the number of
-// messages on the server before the first is fetched. Errors of the
-// connection throw Mail::MailError; the client is not closed here.
+// hands it to iSave and then lists it; with iDeleteAfterLoad every message
+// stored now or by an earlier run is marked for deletion (the server
+// deletes at QUIT), a message only after iSave returned. iStop is asked
+// between messages. iOnCount gets the number of messages on the server and
+// of those to fetch (not stored before) before the first is fetched. An
+// error of iSave or of the connection ends the fetch and throws (the
+// message is not marked); the client is not closed here.
 TPop3ReceiveResult ReceiveNewMessages(Pop3Client& iClient, TPop3SeenList& iSeen, bool iDeleteAfterLoad,
                                       const TPop3Save& iSave,
                                       const std::function<bool()>& iStop = {},
-                                      const std::function<void(int)>& iOnStat = {});
+                                      const std::function<void(int iOnServer, int iToFetch)>& iOnCount = {});
 
 } // namespace Mail

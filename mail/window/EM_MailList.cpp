@@ -672,6 +672,10 @@ void TEM_MailList_Form::BuildColumns()
         c->Images = p.Images;
         c->Width = p.Width;
     }
+    // The size in KB with its unit; "?" where the server named none.
+    TGridColumn* size = GridMailView->ColumnByFieldName(QStringLiteral("EMASIZ"));
+    size->OnGetDisplayText = [](const QVariant&, const QString& text) { return MailSizeDisplayText(text); };
+    size->Alignment = Qt::AlignRight | Qt::AlignVCenter;
     // The age shows its group's name; the value orders the groups.
     TGridColumn* age = GridMailView->ColumnByFieldName(QStringLiteral("CALC_EMAOLD"));
     age->Kind = TGridColumnKind::ImageComboBox;
@@ -890,6 +894,23 @@ void TEM_MailList_Form::LoadMailFolder(bool iGotoFirst, bool iLoadMail, int iInd
     PositionAfterLoad(focused, iGotoFirst, iIndex);
     if (iLoadMail && (!iInSendReceive || focused.isEmpty()))
         ShowMail();
+    else if (!ListHoldsPreviewedMail())
+        ClearPreview(); // purged on the server, moved or deleted meanwhile
+}
+
+bool TEM_MailList_Form::ListHoldsPreviewedMail() const
+{
+    if (m_previewed.EMAFIL.isEmpty())
+        return true;
+    const int emafil = dxMemMail->FieldByName(QStringLiteral("EMAFIL"))->Index();
+    const int emanum = dxMemMail->FieldByName(QStringLiteral("EMANUM"))->Index();
+    const int emapat = dxMemMail->FieldByName(QStringLiteral("EMAPAT"))->Index();
+    for (int r = 0; r < dxMemMail->RecordCount(); ++r)
+        if (dxMemMail->RowValue(r, emafil).toString() == m_previewed.EMAFIL
+            && dxMemMail->RowValue(r, emanum).toInt() == m_previewed.EMANUM
+            && dxMemMail->RowValue(r, emapat).toString() == m_previewed.EMAPAT)
+            return true;
+    return false;
 }
 
 void TEM_MailList_Form::PositionAfterLoad(const QString& iFocused, bool iGotoFirst, int iIndex)
@@ -978,7 +999,12 @@ void TEM_MailList_Form::LoadImapAccounts()
         return;
     {
         const TFlagGuard loading(iInLoadMail);
-        UN_MailIMAP_Form->LoadDatabase();
+        UN_MailIMAP_Form->LoadDatabase(); // also drops the rows of accounts no longer active
+    }
+    if (!MailRun::HasImapAccount()) {
+        ShowMessage(MailRun::NoImapAccountText());
+        LoadMailFolder(true, true);
+        return;
     }
     // The accounts' nodes open with all their mailboxes.
     TTreeListModel* model = TreeListFolder->TreeModel();
@@ -1034,6 +1060,7 @@ void TEM_MailList_Form::SetTabShown(QWidget* iTab, bool iShown)
 
 void TEM_MailList_Form::ClearPreview()
 {
+    m_previewed = {};
     if (!PreviewVisible())
         return;
     SetTabShown(TabText, false);
@@ -1073,6 +1100,7 @@ void TEM_MailList_Form::ShowMail()
     else if (!UN_MailIMAP_Form || !UN_MailIMAP_Form->LoadMail(emanum, MailValue("EMAPAT").toString(), file, *IdMessage))
         return;
     const TMailMessage& message = *IdMessage;
+    m_previewed = {emanum, emanum == 0 ? QString() : MailValue("EMAPAT").toString(), file};
 
     MessageSubject->setText(DecodeMailHeader(message.Subject()));
     MessageFrom->setText(GetMailFrom(message));
@@ -1356,9 +1384,7 @@ void TEM_MailList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (is("SendReceive")) {
         Services::Mail().ReceiveAndSendMailsForm();
     } else if (is("DeleteFromServer")) {
-        if (!MailLogWindowOpen)
-            (new TEM_MailLog_Form(Start_Form))->show();
-        MailRun::DeleteFromServer();
+        MailRun::StartDeleteFromServerForm();
     } else if (is("Exit")) {
         Release();
     }

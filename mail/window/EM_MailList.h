@@ -241,7 +241,15 @@ private:
     // The focused mail's position among the grid's record rows (-1 none).
     int FocusedGridPosition() const;
     void StartDrag();
+    // Whether the grid still lists the mail the preview shows.
+    bool ListHoldsPreviewedMail() const;
 
+    // The mail the preview shows (empty file: none): account, mailbox, file or UID.
+    struct TPreviewedMail {
+        int EMANUM = 0;
+        QString EMAPAT;
+        QString EMAFIL;
+    } m_previewed;
     TPreviewPosition m_preview = TPreviewPosition::Bottom;
     int m_lastFolder = 2;
     int m_loadedFolder = -2;

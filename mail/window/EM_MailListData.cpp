@@ -145,6 +145,11 @@ QString MailAgeDisplayText(const QString& iValue)
     return iValue.mid(3);
 }
 
+QString MailSizeDisplayText(const QString& iText)
+{
+    return iText.isEmpty() ? QStringLiteral("?") : iText + QStringLiteral(" K");
+}
+
 TMailRowStyle MailRowStyle(const QString& iEMAUNR, int iEMANUM, const QString& iEMADEL, int iEMAFOL)
 {
     const bool unread = iEMAUNR == QLatin1String("T");

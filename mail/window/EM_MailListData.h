@@ -29,6 +29,9 @@ QString MailAgeGroup(const QDateTime& iMailDate, const QDate& iToday);
 // The text shown for an age value: without the code and its blank (with a
 // colon in the text: up to the fourth character after the first colon).
 QString MailAgeDisplayText(const QString& iValue);
+// The text the column "Grösse" shows for the formatted size (in KB): "?"
+// when it has none, otherwise the text followed by " K".
+QString MailSizeDisplayText(const QString& iText);
 // The six group values in their order, translated.
 QStringList MailAgeGroupValues();
 

@@ -58,6 +58,12 @@ QString TGridColumn::ItemDescription(const QVariant& value) const
 
 QString TGridColumn::DisplayTextOf(const QVariant& value) const
 {
+    const QString text = KindDisplayTextOf(value);
+    return OnGetDisplayText ? OnGetDisplayText(value, text) : text;
+}
+
+QString TGridColumn::KindDisplayTextOf(const QVariant& value) const
+{
     switch (Kind) {
     case TGridColumnKind::CheckBox:
         return IsChecked(value) ? DisplayChecked : DisplayUnchecked;
@@ -85,7 +91,7 @@ QString TGridColumn::ReadableText(const QVariant& value) const
         const QString own = checked ? DisplayChecked : DisplayUnchecked;
         return !own.isEmpty() ? own : PlatformTr(checked ? QStringLiteral("ja") : QStringLiteral("nein"));
     }
-    if (!value.isValid() || value.isNull())
+    if ((!value.isValid() || value.isNull()) && !OnGetDisplayText)
         return {};
     return DisplayTextOf(value);
 }
@@ -102,7 +108,7 @@ QString ColumnReadableText(const TGridColumn* column, const QModelIndex& index, 
 
 bool TGridColumn::HasOwnDisplayText() const
 {
-    return Kind == TGridColumnKind::CheckBox || Kind == TGridColumnKind::ImageComboBox
+    return OnGetDisplayText || Kind == TGridColumnKind::CheckBox || Kind == TGridColumnKind::ImageComboBox
            || Kind == TGridColumnKind::RichText;
 }
 

@@ -116,8 +116,12 @@ public:
     // The description of the picture combo item with the value; empty when none.
     QString ItemDescription(const QVariant& value) const;
     // The text a cell shows for a value: the check box texts, the picture
-    // combo description, the plain text of a rich text, else the field's display text (or the value as text).
+    // combo description, the plain text of a rich text, else the field's display text (or the value as text);
+    // then OnGetDisplayText when set.
     QString DisplayTextOf(const QVariant& value) const;
+    // Changes the text a cell shows (also for no value: the text is then
+    // empty); the value still sorts and groups.
+    std::function<QString(const QVariant& value, const QString& text)> OnGetDisplayText;
     // Whether the cells show DisplayTextOf rather than the field's own text.
     bool HasOwnDisplayText() const;
     // Whether the cells show a yes/no value: a check box column or one
@@ -133,6 +137,7 @@ public:
     void Changed();
 
 private:
+    QString KindDisplayTextOf(const QVariant& value) const;
     TGridColumnsHost* m_host;
 };
 

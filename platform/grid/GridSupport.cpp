@@ -276,6 +276,10 @@ void TViewCursorLink::ViewMoved(const QModelIndex& current)
         throw;
     }
     m_busy = false;
+    // What the move set off may have read the model anew (a table's
+    // controls switched off and on): the view lost its current row then,
+    // and without one it takes the first row when it next gets the focus.
+    ShowCurrent(false);
 }
 
 // ------------------------------------------------------------ column widths

@@ -11,6 +11,7 @@
 #include "support/TestMain.h"
 
 #include "core/util/Globals.h"
+#include "data/connection/Global_IBSettings.h"
 #include "mail/MailRegistration.h"
 #include "mail/run/MailRun.h"
 #include "mail/run/UN_MailIMAP.h"
@@ -28,6 +29,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSslConfiguration>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -144,7 +146,12 @@ private slots:
     void failedMessagesOfABatchStayOnTheServer();
     void passwordAskedOncePerWindowSession();
     void runAsksOncePerSession();
+    void certificateRefusalEndsTheOperation();
+    void sessionPasswordBeforeTheSecretStore();
     void throughTheMailWindow();
+    void previewDropsAPurgedMessage();
+    void imapAccountsWithoutAccountSaySo();
+    void operationWhileAnotherWaits();
 
 private:
     bool Servers() const { return !qEnvironmentVariableIsEmpty("KC_MAIL_HOST"); }
@@ -834,6 +841,61 @@ void TestMailImap::runAsksOncePerSession()
     QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
 }
 
+// A certificate the account cannot accept (it names another host) is told
+// once: the operation ends, the password is not asked for again.
+void TestMailImap::certificateRefusalEndsTheOperation()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    InsertAccount("Implicit");
+    IBSQL::Exec(m_db->Transaction(), "update T_UR00004 set IMASER = '127.0.0.1' where EMANUM = :N", {{"N", Account}});
+    m_db->Transaction()->CommitRetaining();
+    int asked = 0;
+    MailRun::SetPasswordSource([&asked](const TMailAccount&) {
+        return ++asked <= 3 ? std::optional<QString>(qEnvironmentVariable("KC_MAIL_PASSWORD")) : std::nullopt;
+    });
+    TMemTable list;
+    list.AddField("EMAFIL", TFieldType::ftString, 300);
+    list.Open();
+    UN_MailIMAP_Form->LoadMailList(Account, "INBOX", &list);
+    QCOMPARE(asked, 1);
+    QCOMPARE(m_boxes->Texts.size(), 1);
+    QVERIFY2(m_boxes->Texts.at(0).startsWith("Fehler bei der IMAP Anmeldung\r\n\r\nKonto: Büro\r\nText: "),
+             qPrintable(m_boxes->Texts.at(0)));
+    QVERIFY(MailPasswords.isEmpty());
+}
+
+// The saved password is read from the secret store once per window session:
+// the operations after the first log in with the password of the session.
+void TestMailImap::sessionPasswordBeforeTheSecretStore()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    InsertAccount("Implicit");
+    IBSQL::Exec(m_db->Transaction(), "update T_UR00004 set SAVPAS = 'T' where EMANUM = :N", {{"N", Account}});
+    m_db->Transaction()->CommitRetaining();
+    if (!StoreMailAccountPassword("SYSDBA", Account, qEnvironmentVariable("KC_MAIL_PASSWORD")))
+        QSKIP("no secret store reachable");
+    Append(Root + ".S", {"eins"});
+    TMemTable list;
+    list.AddField("EMAFIL", TFieldType::ftString, 300);
+    list.Open();
+    UN_MailIMAP_Form->LoadMailList(Account, Root + ".S", &list);
+    QCOMPARE(list.RecordCount(), 1);
+    // Changed in the store meanwhile: this window session still uses the
+    // password it read.
+    QVERIFY(StoreMailAccountPassword("SYSDBA", Account, "falsch"));
+    UN_MailIMAP_Form->LoadMailList(Account, Root + ".S", &list);
+    QCOMPARE(list.RecordCount(), 1);
+    QCOMPARE(m_prompts, 0);
+    QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
+    // A new window session reads the store again.
+    MailPasswords.clear();
+    UN_MailIMAP_Form->LoadMailList(Account, Root + ".S", &list);
+    QCOMPARE(m_boxes->Texts.size(), 1);
+    RemoveMailAccountPassword("SYSDBA", Account);
+}
+
 void TestMailImap::throughTheMailWindow()
 {
     if (!Servers())
@@ -879,6 +941,122 @@ void TestMailImap::throughTheMailWindow()
     QVERIFY(Subjects(box).isEmpty());
     QCOMPARE(IndexFiles(MailFolderNo::Inbox).size(), 1);
     QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
+}
+
+// A message purged on the server leaves the preview with the list.
+void TestMailImap::previewDropsAPurgedMessage()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    RegisterMailSubsystem();
+    InsertAccount();
+    const QString box = Root + ".Vorschau";
+    Append(box, {"weg damit", "bleibt"});
+    KcTest::SelfClosing<TEM_MailList_Form> window;
+    window->resize(1000, 700);
+    window->show();
+    window->LoadImapAccounts();
+    QVERIFY(window->LocateFolder(FolderRow(box).value(0).toInt()));
+    window->LoadMailFolder(true, true);
+    QCOMPARE(window->dxMemMail->RecordCount(), 2);
+    QVERIFY(window->dxMemMail->Locate("EMASUB", "weg damit"));
+    window->ShowMail();
+    QCOMPARE(window->MessageSubject->text(), QString("weg damit"));
+    window->DeleteSelectedMails(false);
+    QCOMPARE(window->MessageSubject->text(), QString("weg damit")); // flagged, still listed
+    window->ExpungeImapFolder();
+    QCOMPARE(window->dxMemMail->RecordCount(), 1);
+    QVERIFY2(window->MessageSubject->text().isEmpty(), qPrintable(window->MessageSubject->text()));
+    QVERIFY2(m_boxes->Texts == QStringList({"Wirklich löschen?", "Wirklich aufräumen?"})
+                 || m_boxes->Texts == QStringList({"Wirklich aufräumen?"}),
+             qPrintable(m_boxes->Texts.join("\n")));
+}
+
+// "IMAP Konten laden" without an active IMAP account says so and where one
+// is set up (a POP3 account does not count).
+void TestMailImap::imapAccountsWithoutAccountSaySo()
+{
+    IBSQL::Exec(m_db->Transaction(),
+                "insert into T_UR00004 (EMANUM, SYSUSR, ISACTI, CAPTIO, ADDRES, SENTYP) values "
+                "(1, 'SYSDBA', 'T', 'Post', 'anna@example.org', 'POP3')");
+    IBSQL::Exec(m_db->Transaction(),
+                "insert into T_UR00004 (EMANUM, SYSUSR, ISACTI, CAPTIO, ADDRES, SENTYP) values "
+                "(2, 'SYSDBA', 'F', 'Alt', 'alt@example.org', 'IMAP')");
+    m_db->Transaction()->CommitRetaining();
+    KcTest::SelfClosing<TEM_MailList_Form> window;
+    window->show();
+    window->LoadImapAccounts();
+    QCOMPARE(m_boxes->Texts, QStringList({"Es ist kein aktives IMAP Konto eingerichtet.\r\nE-Mail Konten werden im "
+                                          "Arbeitsblatt \"System/Benutzer\" mit der Funktion \"Ändern\" auf der Seite "
+                                          "\"E-Mail Konten\" eingerichtet."}));
+    QCOMPARE(m_prompts, 0);
+}
+
+namespace {
+// The network connection; while the client waits for the first message of a
+// FETCH reply, iWhileWaiting runs once (what the user or the mail timer
+// starts while the program waits for the server).
+class WaitingSocket : public Mail::MailSocket {
+public:
+    explicit WaitingSocket(std::function<void()>& ioWhileWaiting)
+        : m_inner(Mail::MakeNetworkSocket()), m_whileWaiting(ioWhileWaiting)
+    {
+    }
+    void Connect(const QString& h, quint16 p, bool t, int ms) override { m_inner->Connect(h, p, t, ms); }
+    qint64 DiscardInput() override { return 0; }
+    void BeginTls() override { m_inner->StartTls(); }
+    QByteArray ReadLine() override
+    {
+        const QByteArray line = m_inner->ReadLine();
+        if (line.startsWith("* ") && line.contains(" FETCH ") && m_whileWaiting)
+            std::exchange(m_whileWaiting, {})();
+        return line;
+    }
+    bool LineContinues() const override { return m_inner->LineContinues(); }
+    QByteArray Read(qint64 iMax) override { return m_inner->Read(iMax); }
+    void Write(const QByteArray& d) override { m_inner->Write(d); }
+    void Close() override { m_inner->Close(); }
+    bool IsConnected() const override { return m_inner->IsConnected(); }
+    bool IsEncrypted() const override { return m_inner->IsEncrypted(); }
+
+private:
+    std::unique_ptr<Mail::MailSocket> m_inner;
+    std::function<void()>& m_whileWaiting;
+};
+} // namespace
+
+// The send and receive run refreshes the IMAP unread counts while the mail
+// window lists a mailbox and waits for the server (or the other way round):
+// the operation that starts in the meantime has a connection of its own and
+// leaves the waiting one's alone, which lists every message ("Anzahl: 0"
+// and worse before, the waiting connection taken away).
+void TestMailImap::operationWhileAnotherWaits()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    InsertAccount("Implicit");
+    const QString box = Root + ".Warten";
+    Append(box, {"eins", "zwei", "drei"});
+    UN_MailIMAP_Form->LoadDatabase();
+    QString accountAfter;
+    std::function<void()> whileWaiting = [&accountAfter] {
+        // The run's current account stays the run's.
+        CurrentMailAccount.CAPTIO = QStringLiteral("Konto des Laufs");
+        UN_MailIMAP_Form->UpdateUnread();
+        accountAfter = CurrentMailAccount.CAPTIO;
+    };
+    MailRun::SetSocketFactory([&] { return std::make_unique<WaitingSocket>(whileWaiting); });
+    TMemTable list;
+    list.AddField("EMAFIL", TFieldType::ftString, 300);
+    list.AddField("EMASUB", TFieldType::ftString, 300);
+    list.Open();
+    UN_MailIMAP_Form->LoadMailList(Account, box, &list);
+    QVERIFY(!whileWaiting); // it ran while the listing waited
+    QCOMPARE(list.RecordCount(), 3);
+    QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
+    // The unread counts came, and the account of whatever waits is its own again.
+    QCOMPARE(FolderRow(box).value(3).toInt(), 3);
+    QCOMPARE(accountAfter, QString("Konto des Laufs"));
 }
 
 KC_TEST_MAIN(TestMailImap)

@@ -27,6 +27,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 
@@ -75,10 +76,13 @@ private slots:
     void oneCopyPerRecipient();
     void recipientsWithoutOneAddress();
     void cutRunIsFinishedByTheNextRun();
+    void everyCopyItsOwnMessageId();
 
 private:
-    bool LocalServers();
-    QString WriteSerialMail(const QString& iHeaders, const QString& iBody);
+    // The account of the local servers (iAddress: its address and the
+    // sender of the serial mails), the mailbox emptied.
+    bool LocalServers(const QString& iAddress = QStringLiteral("kctest@localhost"));
+    QString WriteSerialMail(const QString& iHeaders, const QString& iBody, const QString& iSender = QString::fromLatin1(Sender));
     // The inbox mails as "To | Cc | body".
     QStringList Received() const;
 
@@ -124,15 +128,16 @@ void TestMailSerial::cleanup()
     m_db.reset();
 }
 
-bool TestMailSerial::LocalServers()
+bool TestMailSerial::LocalServers(const QString& iAddress)
 {
     if (qEnvironmentVariableIsEmpty("KC_MAIL_HOST"))
         return false;
     SettingMailDeleteAfterLoad = true;
     IBSQL q(m_db->Transaction());
     q.SetSQL("insert into T_UR00004 (EMANUM, SYSUSR, ISACTI, CAPTIO, ADDRES, USRNAM, SAVPAS, NEDPAS, SENTYP, "
-             "POPSER, POPPOR, POPTLS, SMTSER, SMTPOR, SMTTLS) values (1, 'SYSDBA', 'T', 'Konto 1', 'kctest@localhost', "
+             "POPSER, POPPOR, POPTLS, SMTSER, SMTPOR, SMTTLS) values (1, 'SYSDBA', 'T', 'Konto 1', :A, "
              ":U, 'F', 'T', 'POP3', :H, :PP, 'Implicit', :H, :SP, 'Require')");
+    q.SetParam("A", iAddress);
     q.SetParam("U", qEnvironmentVariable("KC_MAIL_USER"));
     q.SetParam("H", qEnvironmentVariable("KC_MAIL_HOST"));
     q.SetParam("PP", qEnvironmentVariableIntValue("KC_MAIL_POP3S_PORT"));
@@ -145,15 +150,15 @@ bool TestMailSerial::LocalServers()
     return MailErrorLines.isEmpty();
 }
 
-QString TestMailSerial::WriteSerialMail(const QString& iHeaders, const QString& iBody)
+QString TestMailSerial::WriteSerialMail(const QString& iHeaders, const QString& iBody, const QString& iSender)
 {
-    const QByteArray bytes = (QStringLiteral("From: ") + QString::fromLatin1(Sender) + QStringLiteral("\r\n") + iHeaders
+    const QByteArray bytes = (QStringLiteral("From: ") + iSender + QStringLiteral("\r\n") + iHeaders
                               + QStringLiteral("Subject: Rundschreiben\r\nkelmar-SerialMail: YES\r\nMIME-Version: 1.0\r\n"
                                                "Content-Type: text/plain; charset=utf-8\r\n"
                                                "Content-Transfer-Encoding: 8bit\r\n\r\n")
                               + iBody)
                                  .toUtf8();
-    return KcTest::WriteIndexedMail(QStringLiteral("serial.eml"), bytes, MailFolderNo::Outbox, QString::fromLatin1(Sender));
+    return KcTest::WriteIndexedMail(QStringLiteral("serial.eml"), bytes, MailFolderNo::Outbox, iSender);
 }
 
 QStringList TestMailSerial::Received() const
@@ -271,6 +276,35 @@ void TestMailSerial::cutRunIsFinishedByTheNextRun()
     QCOMPARE(Received(), QStringList({"berta@example.org |  | Hallo Berta", "carl@example.org |  | Hallo Carl",
                                       "dora@example.org |  | Hallo Dora", "hans@example.org |  | Hallo Hans"}));
     QCOMPARE(KcTest::IndexFiles(MailFolderNo::Sent), QStringList({"serial.eml"}));
+}
+
+// Each copy is a message of its own: its own Message-ID of the sender's
+// domain, not the serial mail's, so that a receiver that drops doubles by
+// their id keeps every copy; both come back over POP3 into the store.
+void TestMailSerial::everyCopyItsOwnMessageId()
+{
+    const QString sender = QStringLiteral("Anna <anna@kelmar.example>");
+    if (!LocalServers(QStringLiteral("anna@kelmar.example")))
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    WriteSerialMail("To: hans@example.org, berta@example.org\r\nMessage-ID: <serie@kelmar.example>\r\n",
+                    "Hallo <<Vorname>>\r\n", sender);
+    MailRun::ReceiveAndSendMails();
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    QCOMPARE(Received(), QStringList({"berta@example.org |  | Hallo Berta", "hans@example.org |  | Hallo Hans"}));
+    QSet<QString> ids;
+    for (const QString& name : KcTest::IndexFiles(MailFolderNo::Inbox)) {
+        TMailMessage m;
+        m.LoadFromFile(TUN_MailLocal_Form::MailFilePath(name));
+        const QString id = m.MessageId();
+        QVERIFY2(id.endsWith("@kelmar.example"), qPrintable(id));
+        QVERIFY(id != "serie@kelmar.example");
+        ids.insert(id);
+    }
+    QCOMPARE(ids.size(), 2);
+    // The serial mail itself keeps its id.
+    TMailMessage sent;
+    sent.LoadFromFile(TUN_MailLocal_Form::MailFilePath("serial.eml"));
+    QCOMPARE(sent.MessageId(), QString("serie@kelmar.example"));
 }
 
 KC_TEST_MAIN(TestMailSerial)

@@ -750,6 +750,48 @@ private slots:
         QCOMPARE(message.PartFileName(1), QStringLiteral("Preisliste.pdf"));
     }
 
+    // An encoded NUL in an RFC 2231 name is dropped as a raw one is: the rest
+    // of the name and its extension stay (also read from a file, where the
+    // parser reads the file in place).
+    void encodedNulInAnAttachmentName_data()
+    {
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("disposition") << QByteArray("Content-Type: text/plain\r\nContent-Disposition: attachment; "
+                                                   "filename*=utf-8''rechnung%00.exe.txt\r\n")
+                                     << "rechnung.exe.txt";
+        QTest::newRow("continued, with umlauts") << QByteArray("Content-Type: application/pdf\r\nContent-Disposition: "
+                                                               "attachment;\r\n filename*0*=utf-8''R%C3%BCck%00;\r\n"
+                                                               " filename*1*=%00gabe.pdf\r\n")
+                                                 << "Rückgabe.pdf";
+        QTest::newRow("type's name") << QByteArray("Content-Type: application/octet-stream; "
+                                                   "name*=iso-8859-1''Pr%E4%00sentation.ppt\r\n"
+                                                   "Content-Disposition: attachment\r\n")
+                                     << "Präsentation.ppt";
+        QTest::newRow("plain value keeps its text") << QByteArray("Content-Type: text/plain\r\nContent-Disposition: "
+                                                                  "attachment; filename=\"a%00b.txt\"\r\n")
+                                                    << "a%00b.txt";
+    }
+    void encodedNulInAnAttachmentName()
+    {
+        QFETCH(QByteArray, headers);
+        QFETCH(QString, name);
+        const QByteArray bytes = "From: a@b\r\nContent-Type: multipart/mixed; boundary=\"B\"\r\n\r\n--B\r\n"
+                                 "Content-Type: text/plain\r\n\r\nText\r\n--B\r\n"
+                                 + headers + "\r\nInhalt\r\n--B--\r\n";
+        TMailMessage message;
+        message.LoadFromBytes(bytes);
+        QCOMPARE(message.PartFileName(1), name);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("m.eml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        TMailMessage stored;
+        stored.LoadFromFile(file.fileName());
+        QCOMPARE(stored.PartFileName(1), name);
+    }
+
     // "Alles speichern": a name longer than the file system takes is cut,
     // keeps its extension and stays in the folder; every attachment of a
     // mail of many parts is saved.

@@ -5,9 +5,11 @@
 
 #include "mail/support/FakeMailPeer.h"
 #include "mail/transport/Pop3Client.h"
+#include "mail/transport/Pop3Receive.h"
 #include "mail/transport/SmtpClient.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 
 using KcTest::FakeMailPeer;
 using Mail::TlsMode;
@@ -23,6 +25,7 @@ private slots:
     void pop3Open_data();
     void pop3Open();
     void pop3RetrieveUndoesDots();
+    void pop3NothingDeletedThatIsNotStored();
     void bytesBeforeTheHandshakeEndTheSession_data();
     void bytesBeforeTheHandshakeEndTheSession();
     void tlsModeFromText_data();
@@ -262,6 +265,52 @@ void TestDialogues::pop3RetrieveUndoesDots()
     QVERIFY2(peer.Mismatch().isEmpty(), qPrintable(peer.Mismatch()));
     QVERIFY(peer.Finished());
     QCOMPARE(got, QByteArray("Subject: x\r\n\r\n.\r\n..zwei\r\nEnde\r\n"));
+}
+
+// A server without UIDL, two different messages with one Message-ID: the
+// second is a message of its own (fetched, not taken for the first), and a
+// message is marked for deletion only once the store has taken it.
+void TestDialogues::pop3NothingDeletedThatIsNotStored()
+{
+    const QString head1 = "S: From: bert@example.org\nS: Message-ID: <doppelt@example.org>\nS: Subject: Eins\nS: \n";
+    const QString head2 = "S: From: carl@example.org\nS: Message-ID: <doppelt@example.org>\nS: Subject: Zwei\nS: \n";
+    FakeMailPeer peer("S: +OK\nC: USER anna\nS: +OK\nC: PASS Geheim42\nS: +OK\nC: STAT\nS: +OK 2 400\n"
+                      "C: UIDL\nS: -ERR unknown command\n"
+                      "C: TOP 1 0\nS: +OK\n" + head1 + "S: .\nC: TOP 2 0\nS: +OK\n" + head2 + "S: .\n"
+                      "C: RETR 1\nS: +OK\n" + head1 + "S: eins\nS: .\nC: DELE 1\nS: +OK\n"
+                      "C: RETR 2\nS: +OK\n" + head2 + "S: zwei\nS: .\n");
+    QTemporaryDir dir;
+    Mail::TPop3SeenList seen(dir.filePath("seen.txt"));
+    Mail::Pop3Client client(peer);
+    QStringList stored;
+    int counted = -1;
+    try {
+        client.Open(Pop3(TlsMode::None));
+        Mail::ReceiveNewMessages(
+            client, seen, true,
+            [&](const QString& key, const std::function<void(QIODevice&)>& retrieve) {
+                QByteArray bytes;
+                QBuffer out(&bytes);
+                out.open(QIODevice::WriteOnly);
+                retrieve(out);
+                // The store takes the first and fails on the second.
+                if (bytes.contains("Zwei"))
+                    throw std::runtime_error("Die Datei kann nicht geschrieben werden.");
+                stored << key;
+            },
+            {}, [&](int, int toFetch) { counted = toFetch; });
+        QFAIL("the store's failure ends the fetch");
+    } catch (const std::runtime_error& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QString("Die Datei kann nicht geschrieben werden."));
+    }
+    QVERIFY2(peer.Mismatch().isEmpty(), qPrintable(peer.Mismatch()));
+    QVERIFY(peer.Finished());
+    QCOMPARE(counted, 2);
+    QCOMPARE(stored.size(), 1);
+    QVERIFY2(stored.at(0).startsWith("Message-ID <doppelt@example.org> "), qPrintable(stored.at(0)));
+    QVERIFY(seen.Contains(stored.at(0)));
+    QCOMPARE(seen.Count(), 1);
+    QVERIFY(!peer.Written().contains("DELE 2"));
 }
 
 void TestDialogues::bytesBeforeTheHandshakeEndTheSession_data()

@@ -11,6 +11,7 @@
 #include "support/TestMain.h"
 
 #include "core/app/Start.h"
+#include "core/services/MailService.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/Globals.h"
 #include "data/connection/Global_IBSettings.h"
@@ -25,6 +26,7 @@
 #include "mail/store/MailRules.h"
 #include "mail/store/UN_MailLocal.h"
 #include "mail/support/FakeMailPeer.h"
+#include "mail/window/EM_MailList.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
@@ -35,6 +37,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -55,6 +58,8 @@ private slots:
     void droppedConnectionFetchesAgainWithoutDoubles();
     void serverWithoutUidl_data();
     void serverWithoutUidl();
+    void oneMessageIdTwoMessages_data();
+    void oneMessageIdTwoMessages();
     void sendAndReceiveThroughLocalServers();
     void largeMessageInBoundedMemory();
     void outboxErrorsAreLoggedAndTheMailsStay();
@@ -67,6 +72,7 @@ private slots:
     void mailTimer_data();
     void mailTimer();
     void rulesFileSentAndReceivedMail();
+    void runOutlivesTheWindowThatStartedIt();
 
 private:
     void InsertAccount(int number, const QString& address, const QString& popTls, int popPort, const QString& smtpTls,
@@ -155,7 +161,22 @@ int TestMailRun::IndexRows(int folder) const { return int(IndexFiles(folder).siz
 
 void TestMailRun::runWithoutAccountsWritesStartImapAndEnd()
 {
+    // What a receive broken off by the end of the program left goes with the
+    // start of the next run, of any kind; a receive going on keeps its part.
+    const auto leftOver = [] {
+        QFile part(QDir(MailFolder).filePath("{ABGEBROCHEN}.eml.part"));
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        part.write("From: a@b\r\n");
+    };
+    TMailReceiveBatch going;
+    going.NewPart().write("From: c@d\r\n");
+    leftOver();
+    MailRun::DeleteFromServer();
+    QCOMPARE(QDir(MailFolder).entryList({"*.eml.part"}, QDir::Files).size(), 1);
+    leftOver();
     MailRun::ReceiveAndSendMails();
+    QCOMPARE(QDir(MailFolder).entryList({"*.eml.part"}, QDir::Files).size(), 1);
+    QVERIFY(!QFile::exists(QDir(MailFolder).filePath("{ABGEBROCHEN}.eml.part")));
     QCOMPARE(MailLogLines.size(), 5);
     QVERIFY(MailLogLines.at(0).startsWith("*** Start: "));
     QCOMPARE(MailLogLines.at(2), QString("Ungelesene IMAP Mails"));
@@ -250,11 +271,12 @@ void TestMailRun::serverWithoutUidl()
     const auto retrieve = [&](int n, const QString& head) {
         return QString("C: RETR %1\nS: +OK\n").arg(n) + head + "S: Text\nS: .\n";
     };
-    FakeMailPeer run1(start + headers(1, head1) + retrieve(1, head1) + headers(2, head2) + retrieve(2, head2)
+    // The names of all messages first, then the new ones.
+    FakeMailPeer run1(start + headers(1, head1) + headers(2, head2) + retrieve(1, head1) + retrieve(2, head2)
                       + "C: QUIT\nS: +OK bye\n");
     // The second run fetches nothing that it has (without TOP it has to look).
-    FakeMailPeer run2(start + headers(1, head1) + (top ? QString() : retrieve(1, head1)) + headers(2, head2)
-                      + (top ? QString() : retrieve(2, head2)) + "C: QUIT\nS: +OK bye\n");
+    FakeMailPeer run2(start + headers(1, head1) + headers(2, head2)
+                      + (top ? QString() : retrieve(1, head1) + retrieve(2, head2)) + "C: QUIT\nS: +OK bye\n");
     FakeMailPeer* peer = nullptr;
     MailRun::SetSocketFactory([&] { return std::make_unique<KcTest::PeerSocket>(*peer); });
     MailRun::SetPasswordSource([](const TMailAccount&) { return std::optional<QString>("pw"); });
@@ -267,6 +289,62 @@ void TestMailRun::serverWithoutUidl()
         QCOMPARE(IndexRows(MailFolderNo::Inbox), 2);
     }
     QCOMPARE(QDir(MailFolder).entryList({"*.eml*"}, QDir::Files).size(), 2);
+    // The log says what was fetched, not what the server holds.
+    QVERIFY2(MailLogLines.contains(top ? "- Posteingang, keine neuen E-Mails (2 bereits abgerufen)"
+                                       : "- Posteingang, 2 E-Mail(s) abrufen"),
+             qPrintable(MailLogLines.join('\n')));
+}
+
+void TestMailRun::oneMessageIdTwoMessages_data()
+{
+    QTest::addColumn<bool>("firstKept");
+    QTest::newRow("both new") << false;
+    QTest::newRow("the first stored by an earlier run") << true;
+}
+
+// A server without UIDL holds two different messages with one Message-ID:
+// the second is not taken for the first; each is deleted on the server only
+// once it is stored.
+void TestMailRun::oneMessageIdTwoMessages()
+{
+    QFETCH(bool, firstKept);
+    InsertAccount(1, "anna@example.org", "No", 110, "No", 25, "fake");
+    const QString head1 = "S: From: bert@example.org\nS: Message-ID: <doppelt@example.org>\nS: Subject: Eins\nS: \n";
+    const QString head2 = "S: From: carl@example.org\nS: Message-ID: <doppelt@example.org>\nS: Subject: Zwei\nS: \n";
+    const QString login = "S: +OK ready\nC: USER anna\nS: +OK\nC: PASS pw\nS: +OK\n";
+    const QString noUidl = "C: UIDL\nS: -ERR unknown command\n";
+    const auto headers = [&](int n, const QString& head) { return QString("C: TOP %1 0\nS: +OK\n").arg(n) + head + "S: .\n"; };
+    const auto retrieve = [&](int n, const QString& head) {
+        return QString("C: RETR %1\nS: +OK\n").arg(n) + head + "S: Text\nS: .\n";
+    };
+    FakeMailPeer earlier(login + "C: STAT\nS: +OK 1 100\n" + noUidl + headers(1, head1) + retrieve(1, head1)
+                         + "C: QUIT\nS: +OK bye\n");
+    FakeMailPeer run(login + "C: STAT\nS: +OK 2 200\n" + noUidl + headers(1, head1) + headers(2, head2)
+                     + (firstKept ? QString() : retrieve(1, head1)) + "C: DELE 1\nS: +OK\n" + retrieve(2, head2)
+                     + "C: DELE 2\nS: +OK\nC: QUIT\nS: +OK bye\n");
+    FakeMailPeer* peer = &earlier;
+    MailRun::SetSocketFactory([&] { return std::make_unique<KcTest::PeerSocket>(*peer); });
+    MailRun::SetPasswordSource([](const TMailAccount&) { return std::optional<QString>("pw"); });
+    if (firstKept) {
+        SettingMailDeleteAfterLoad = false;
+        MailRun::ReceiveAndSendMails();
+        QVERIFY2(earlier.Mismatch().isEmpty(), qPrintable(earlier.Mismatch()));
+        QCOMPARE(IndexRows(MailFolderNo::Inbox), 1);
+    }
+    SettingMailDeleteAfterLoad = true;
+    peer = &run;
+    MailRun::ReceiveAndSendMails();
+    QVERIFY2(run.Mismatch().isEmpty(), qPrintable(run.Mismatch()));
+    QVERIFY(run.Finished());
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    QStringList subjects;
+    TMemTable* index = UN_MailLocal_Form->dxMemFile;
+    for (index->First(); !index->Eof(); index->Next())
+        subjects << index->FieldByName("EMASUB")->AsString();
+    subjects.sort();
+    QCOMPARE(subjects, QStringList({"Eins", "Zwei"}));
+    QCOMPARE(QDir(MailFolder).entryList({"*.eml*"}, QDir::Files).size(), 2);
+    QVERIFY(MailLogLines.contains(firstKept ? "- Posteingang, 1 E-Mail(s) abrufen" : "- Posteingang, 2 E-Mail(s) abrufen"));
 }
 
 void TestMailRun::sendAndReceiveThroughLocalServers()
@@ -655,6 +733,76 @@ void TestMailRun::rulesFileSentAndReceivedMail()
     QCOMPARE(IndexRows(101), 1);
     QCOMPARE(IndexRows(MailFolderNo::Sent), 0);
     QCOMPARE(IndexRows(MailFolderNo::Inbox), 0);
+}
+
+namespace {
+// The connection of a run that waits for the server: meanwhile the user's
+// input is handled (iWhileWaiting, once, at the first wait).
+class WaitingSocket : public KcTest::PeerSocket {
+public:
+    WaitingSocket(Mail::MailSocket& iPeer, std::function<void()> iWhileWaiting)
+        : PeerSocket(iPeer), m_whileWaiting(std::move(iWhileWaiting))
+    {
+    }
+    QByteArray ReadLine() override
+    {
+        if (const auto handle = std::exchange(m_whileWaiting, {}))
+            handle();
+        return PeerSocket::ReadLine();
+    }
+
+private:
+    std::function<void()> m_whileWaiting;
+};
+} // namespace
+
+// "Senden/Empfangen" of the mail window (and of every window, through the
+// mail service) starts the run once the window's handler has returned: the
+// user may switch to another working window while the run waits for the
+// server, which closes and frees the mail window, and nothing of it may be
+// on the stack when the run ends (it was: the program ended with a crash).
+void TestMailRun::runOutlivesTheWindowThatStartedIt()
+{
+    RegisterMailSubsystem();
+    SettingMailDeleteAfterLoad = true;
+    InsertAccount(1, "anna@example.org", "No", 110, "No", 25, "fake");
+    FakeMailPeer peer("S: +OK ready\nC: USER anna\nS: +OK\nC: PASS pw\nS: +OK\nC: STAT\nS: +OK 1 100\n"
+                      "C: UIDL\nS: +OK\nS: 1 uid-a\nS: .\nC: RETR 1\nS: +OK\nS: From: bert@example.org\n"
+                      "S: Subject: Eins\nS: \nS: Text\nS: .\nC: DELE 1\nS: +OK\nC: QUIT\nS: +OK bye\n");
+    MailRun::SetPasswordSource([](const TMailAccount&) { return std::optional<QString>("pw"); });
+    std::unique_ptr<TStart_Form> main(new TStart_Form);
+    Start_Form = main.get();
+    QPointer<TEM_MailList_Form> window = new TEM_MailList_Form(main->PanelData);
+    window->show();
+    MailRun::SetSocketFactory([&] {
+        return std::make_unique<WaitingSocket>(peer, [&] {
+            // The user opens another working window: the mail window closes
+            // and goes, as the main window lets it go.
+            window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+    });
+    window->AdvFunctionPanelAnchorClick("SendReceive");
+    QVERIFY(!MailRunActive);
+    QVERIFY(MailLogLines.isEmpty()); // not begun inside the window's handler
+    QTRY_VERIFY(MailLogLines.size() > 1 && !MailRunActive);
+    QVERIFY(!window);
+    QVERIFY2(peer.Mismatch().isEmpty(), qPrintable(peer.Mismatch()));
+    QVERIFY(peer.Finished());
+    QCOMPARE(IndexRows(MailFolderNo::Inbox), 1);
+    // The mail service's entry (the agenda's link, the start) starts it the same way.
+    QVERIFY(MailLogLines.contains("- Posteingang, 1 E-Mail(s) abrufen"));
+    FakeMailPeer empty("S: +OK ready\nC: USER anna\nS: +OK\nC: PASS pw\nS: +OK\nC: STAT\nS: +OK 0 0\n"
+                       "C: QUIT\nS: +OK bye\n");
+    MailRun::SetSocketFactory([&] { return std::make_unique<KcTest::PeerSocket>(empty); });
+    Services::Mail().ReceiveAndSendMailsForm();
+    QVERIFY(MailLogLines.contains("- Posteingang, 1 E-Mail(s) abrufen")); // the last run's log still
+    QTRY_VERIFY(!MailLogLines.contains("- Posteingang, 1 E-Mail(s) abrufen") && !MailRunActive);
+    QVERIFY(empty.Finished());
+    if (EM_MailLog_Form)
+        EM_MailLog_Form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Start_Form = nullptr;
 }
 
 KC_TEST_MAIN(TestMailRun)

@@ -403,26 +403,41 @@ private slots:
     }
 
     // The first opening, without kept sizes: the grid takes the room the
-    // preview leaves, and the size column shows its thousands.
+    // preview leaves, and the size column shows its thousands with the unit,
+    // "?" where there is no size.
     void firstOpeningLayoutAndSize()
     {
+        const auto setSize = [this](const char* file, const QVariant& size) {
+            m_store->dxMemFile->Locate("EMAFIL", file);
+            m_store->dxMemFile->Edit();
+            m_store->dxMemFile->FieldByName("EMASIZ")->SetValue(size);
+            m_store->dxMemFile->Post();
+        };
         AddMail("m1", 2, false, "Eins");
-        m_store->dxMemFile->Locate("EMAFIL", "m1");
-        m_store->dxMemFile->Edit();
-        m_store->dxMemFile->FieldByName("EMASIZ")->SetValue(1234567);
-        m_store->dxMemFile->Post();
+        AddMail("m2", 2, false, "Zwei");
+        AddMail("m3", 2, false, "Drei");
+        setSize("m1", 1234567);
+        setSize("m2", 0);
+        setSize("m3", QVariant());
         KcTest::SelfClosing<TEM_MailList_Form> holder;
         TEM_MailList_Form* window = Open(holder, 2);
         QTest::qWait(50);
         QVERIFY(window->GridMail->height() >= window->Splitter->height() - 250 - window->Splitter->handleWidth() - 2);
         window->GridMailView->ColumnByFieldName("EMASIZ")->Visible = true;
         window->GridMailView->NotifyColumnsChanged();
+        window->GridMailView->selectAll();
         window->GridMailView->CopySelectionToClipboard();
         const QStringList lines = QApplication::clipboard()->text().split('\n');
         QCOMPARE(lines.size() >= 2, true);
         const int column = int(lines[0].split('\t').indexOf("Grösse"));
         QVERIFY(column >= 0);
-        QCOMPARE(lines[1].split('\t').value(column), QString("1.234.567"));
+        QStringList sizes;
+        for (int line = 1; line <= 3; ++line)
+            sizes << lines.value(line).split('\t').value(column);
+        sizes.sort();
+        QCOMPARE(sizes, QStringList({"0 K", "1.234.567 K", "?"}));
+        const TGridColumn* size = window->GridMailView->ColumnByFieldName("EMASIZ");
+        QCOMPARE(size->DisplayTextOf(QVariant(210189)), QString("210.189 K"));
         // An unread mail's date with its time and seconds is not cut.
         QFont bold = window->GridMailView->font();
         bold.setBold(true);

@@ -24,6 +24,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QValueAxis>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -102,6 +103,7 @@ private slots:
     void gridModeFetchesAsTheUserScrolls_data();
     void gridModeFetchesAsTheUserScrolls();
     void treeListShowsTheHierarchyAndPostsItsMessage();
+    void clickedRowStaysWhenItsWorkReadsTheModelAnew();
     void cardAndChartViewsShowTheRecords();
     void groupingHintWrapsInANarrowGrid();
     void captionsFitColumnsOfTheDefaultWidth();
@@ -425,6 +427,50 @@ void TestGridView::treeListShowsTheHierarchyAndPostsItsMessage()
     QCOMPARE(hook.Messages[0].Sender.data(), tree);
     QVERIFY(table->Locate("NAME", "Zimmer"));
     QCOMPARE(table->FieldByName("ID")->AsInteger(), 4);
+}
+
+// A click on a row whose work reads the model anew before the click is
+// handled to its end (a table's controls switched off and on, as the mail
+// window's first mail of a folder, marked read, does to the folder tree):
+// the view keeps the clicked row as its current one. It lost it, and took
+// the first row when it next got the focus, which moved the table there.
+void TestGridView::clickedRowStaysWhenItsWorkReadsTheModelAnew()
+{
+    auto table = PeopleTable();
+    TDataSource source(table.get());
+    QWidget window;
+    auto* tree = new TTreeList(&window);
+    tree->resize(500, 300);
+    tree->SetDataSource(&source);
+    tree->SetTreeFields("ID", "PARENT");
+    tree->CreateAllColumns();
+    tree->FullExpand();
+    window.resize(500, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(table->Locate("ID", 4));
+    QObject worker;
+    QObject::connect(table.get(), &TDataSet::currentChanged, &worker, [&] {
+        const TControlsOff off(table.get());
+        const int row = table->CurrentRow();
+        table->SetCurrentRow(0);
+        table->SetCurrentRow(row);
+    });
+    TTreeListModel* model = tree->TreeModel();
+    QVERIFY(table->Locate("ID", 6));
+    const int busch = table->CurrentRow();
+    QVERIFY(table->Locate("ID", 4));
+    const QModelIndex target = model->IndexOfDataSetRow(busch, 0);
+    QVERIFY(target.isValid());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(target).center());
+    QCOMPARE(table->FieldByName("ID")->AsInteger(), 6);
+    QCOMPARE(model->DataSetRow(tree->currentIndex()), busch);
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(tree, &out);
+    QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(tree, &in);
+    QCOMPARE(table->FieldByName("ID")->AsInteger(), 6);
+    QCOMPARE(model->DataSetRow(tree->currentIndex()), busch);
 }
 
 void TestGridView::cardAndChartViewsShowTheRecords()
