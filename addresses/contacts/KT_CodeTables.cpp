@@ -2,7 +2,6 @@
 
 #include "addresses/masterdata/ST_CodeTable.h"
 #include "addresses/masterdata/ST_CodeTables.h"
-#include "core/language/Translation.h"
 #include "platform/forms/Forms.h"
 
 #include <QString>
@@ -24,10 +23,8 @@ std::function<QDialog*(QWidget*)> ContactCodeDialogClass(const QString& iTable)
 {
     return [iTable](QWidget* iParent) -> QDialog* {
         QDialog* dialog = CreateContactCodeDialog(iTable, iParent);
-        if (!dialog) {
+        if (!dialog)
             LastDialogResult = DialogResult::Cancelled;
-            ShowNotAvailable();
-        }
         return dialog;
     };
 }
