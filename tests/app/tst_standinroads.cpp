@@ -3,7 +3,8 @@
 // wires: "Tätigkeit zeigen" and "Faktura zeigen" of the appointment and the
 // to-do editors open the activity and the offer/invoice editor without their
 // own appointments and to-dos; "Ändern" on an operation or an activity of
-// the agenda opens its editor. Against a real database as SYSDBA, each
+// the agenda opens its editor; "Aufgaben zeigen" of the calendar's panel
+// shows the to-dos of the day. Against a real database as SYSDBA, each
 // editor closed with OK or Esc as the user closes it.
 #include "addresses/support/AddressTestSupport.h"
 #include "support/ModalWindows.h"
@@ -15,6 +16,9 @@
 #include "data/rights/DB_UserRights.h"
 #include "organizer/agenda/AC_ActualList.h"
 #include "organizer/calendar/CL_DateEdit.h"
+#include "organizer/calendar/CL_DateList.h"
+#include "organizer/todo/CL_DateToDo.h"
+#include "platform/ib/IBQuery.h"
 #include "organizer/references/ReferencePanel.h"
 #include "organizer/todo/TD_ToDoEdit.h"
 #include "toolkit/filter/Global_Filter.h"
@@ -53,8 +57,9 @@ TOpened OpenAndClose(const std::function<void()>& iOpen, bool iEscape)
             QTest::keyClick(iDialog, Qt::Key_Escape);
             opened.OpenAfterEscape = iDialog->isVisible();
         }
-        if (auto* ok = iDialog->findChild<QPushButton*>(QStringLiteral("BitBtnOK")))
-            ok->click();
+        for (const char* name : {"BitBtnOK", "ButtonOK"})
+            if (auto* ok = iDialog->findChild<QPushButton*>(QLatin1String(name)); ok && iDialog->isVisible())
+                ok->click();
         opened.ClosedByOK = !iDialog->isVisible();
     });
     iOpen();
@@ -220,6 +225,48 @@ private slots:
         agenda->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!agenda);
+    }
+
+    // "Aufgaben zeigen" of the calendar window's panel: the to-dos due on
+    // the shown day, closed with OK or with Esc.
+    void calendarShowsTheToDosOfTheDay_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("OK") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void calendarShowsTheToDosOfTheDay()
+    {
+        QFETCH(bool, escape);
+        Exec("insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, ACCEPT, SYSDAT, ISHIDD, ISERLE, ERLDAT, VORWAR, "
+             "PRIVAT, ALLDAY, REMACT, REMMIN, REFTYP, REFNUM, BEWERT) values (1, 41, 'Heute fällig', 'SYSDBA', 'T', "
+             "current_timestamp, 'F', 'F', current_timestamp, 0, 'F', 'F', 'F', 0, '', -1, 0)");
+        CreateFilterItems();
+        QPointer<TCL_DateList_Form> calendar =
+            qobject_cast<TCL_DateList_Form*>(CreateWorkingWindow(QStringLiteral("CL_DateList")));
+        QVERIFY(calendar);
+        int rows = -1;
+        TOpened opened;
+        KcTest::OnNextModal([&](QWidget* iDialog) {
+            opened.Name = iDialog->objectName();
+            if (auto* dialog = qobject_cast<TCL_DateToDo_Form*>(iDialog)) {
+                rows = dialog->T_TD00001->RecordCount();
+                opened.Title = dialog->LabelDate->text();
+            }
+            if (escape)
+                QTest::keyClick(iDialog, Qt::Key_Escape);
+            else if (auto* ok = iDialog->findChild<QPushButton*>(QStringLiteral("ButtonOK")))
+                ok->click();
+            opened.ClosedByOK = !iDialog->isVisible();
+        });
+        calendar->AdvFunctionPanelAnchorClick(QStringLiteral("ToDoDay"));
+        QCOMPARE(opened.Name, QStringLiteral("CL_DateToDo_Form"));
+        QVERIFY2(opened.Title.startsWith(QStringLiteral("Aufgaben die am ")), qPrintable(opened.Title));
+        QCOMPARE(rows, 1);
+        QVERIFY(opened.ClosedByOK);
+        calendar->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!calendar);
     }
 };
 
