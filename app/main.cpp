@@ -1,20 +1,9 @@
 // The program's entry: the application object, the main window and the
 // message loop. Everything else starts in TStart_Form::FormCreate.
-#include "addresses/AddressesRegistration.h"
-#include "addresses/address/AD_AddressEdit.h"
-#include "archive/ArchiveRegistration.h"
-#include "projects/ProjectsRegistration.h"
-#include "sales/SalesRegistration.h"
-#include "core/util/Globals.h"
+#include "app/Subsystems.h"
 #include "core/app/Start.h"
-#include "data/DataRegistration.h"
-#include "mail/MailRegistration.h"
-#include "mail/composer/EM_MailEdit.h"
-#include "marketing/MarketingRegistration.h"
-#include "organizer/OrganizerRegistration.h"
+#include "core/util/Globals.h"
 #include "platform/forms/Forms.h"
-#include "sync/SyncRegistration.h"
-#include "toolkit/ToolkitRegistration.h"
 
 #include <QLocale>
 
@@ -37,23 +26,7 @@ int main(int argc, char** argv)
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
     // Each linked subsystem registers its service modules, windows and hooks.
-    RegisterDataSubsystem();
-    RegisterToolkitSubsystem();
-    RegisterAddressesSubsystem();
-    RegisterOrganizerSubsystem();
-    RegisterMailSubsystem();
-    RegisterArchiveSubsystem();
-    RegisterProjectsSubsystem();
-    RegisterSalesSubsystem();
-    RegisterMarketingSubsystem();
-    // The composer's "Als Adresse anlegen" opens the address editor.
-    OpenAddressFromMail = [](int iADRNUM, const QString& iName, const QString& iAddress) {
-        TAD_AddressEdit_Form editor;
-        if (iADRNUM < 0 ? editor.LoadADRNUM(-1, -1, false, iName, QString(), iAddress)
-                        : editor.LoadADRNUM(iADRNUM, -1, false))
-            editor.exec();
-    };
-    RegisterSyncSubsystem();
+    RegisterSubsystems();
 
     return RunMainWindow();
 }

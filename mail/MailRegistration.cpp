@@ -4,6 +4,7 @@
 #include "core/app/Start.h"
 #include "core/app/WorkingWindows.h"
 #include "core/services/MailService.h"
+#include "core/services/Services.h"
 #include "core/util/Globals.h"
 #include "mail/composer/EM_MailEdit.h"
 #include "mail/composer/UN_Office.h"
@@ -93,7 +94,7 @@ bool FindIndexRow(TUN_MailLocal_Form& iStore, const QString& iEMAFIL, TMailIndex
 
 // The mail service: the local store, the send and receive run and the
 // composers.
-class LocalMailService : public MailStandIn {
+class LocalMailService : public MailService {
 public:
     void LoadMailParams() override
     {
@@ -140,10 +141,8 @@ public:
     }
     void ViewMail(const QString& iEMAFIL) override
     {
-        if (!OpenStoredMailInComposer) {
-            MailStandIn::ViewMail(iEMAFIL);
-            return;
-        }
+        if (!OpenStoredMailInComposer)
+            Services::NotInstalled("OpenStoredMailInComposer");
         OpenStoredMailInComposer(TMailType::mtView, TUN_MailLocal_Form::MailFilePath(iEMAFIL));
     }
     bool MoveMailToDeleted(const QString& iEMAFIL) override

@@ -5,6 +5,7 @@
 #include "core/services/ProjectService.h"
 #include "platform/forms/Forms.h"
 #include "projects/AN_ProjectGraph.h"
+#include "projects/PJ_ItemEditors.h"
 #include "projects/PJ_MasterData.h"
 #include "projects/PJ_ProjectAddress.h"
 #include "projects/PJ_ProjectEdit.h"
@@ -32,6 +33,14 @@ public:
     void ShowAddressProjects(QWidget* iParent, const QString& iCaption, int iADRNUM) override
     {
         ::ShowAddressProjects(iParent, iCaption, iADRNUM);
+    }
+    int EditOperation(QWidget* iParent, int iPITNUM, const QString& iCaption) override
+    {
+        return EditProjectOperation(iParent, iPITNUM, iCaption);
+    }
+    int EditActivity(QWidget* iParent, int iPITNUM, bool iAllowDates, const QString& iCaption) override
+    {
+        return EditProjectActivity(iParent, iPITNUM, iAllowDates, iCaption);
     }
 };
 

@@ -16,10 +16,10 @@ namespace {
 
 class InvoiceWindows : public InvoiceService {
 public:
-    int EditInvoice(QWidget* iParent, int iFAKNUM) override
+    int EditInvoice(QWidget* iParent, int iFAKNUM, bool iNoTERAUF) override
     {
         TFK_InvoiceEdit_Form editor(iParent);
-        return Show(editor, editor.LoadFAKNUM(iFAKNUM, QString(), false));
+        return Show(editor, editor.LoadFAKNUM(iFAKNUM, QString(), iNoTERAUF));
     }
     int NewInvoice(QWidget* iParent, int iADRNUM, int iPRJNUM, const QString& iFAKTYP) override
     {

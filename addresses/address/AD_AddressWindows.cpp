@@ -1,6 +1,6 @@
 #include "addresses/address/AD_AddressWindows.h"
 
-#include "core/language/Translation.h"
+#include "core/services/Services.h"
 
 TAddressWindow ShowAddressHistoryWindow;
 TAddressWindow ShowAddressContactsWindow;
@@ -9,16 +9,14 @@ TReferenceWindow ShowReferenceWindow;
 
 void OpenAddressWindow(const TAddressWindow& iWindow, QWidget* iParent, const QString& iCaption, int iADRNUM)
 {
-    if (iWindow)
-        iWindow(iParent, iCaption, iADRNUM);
-    else
-        ShowNotAvailable();
+    if (!iWindow)
+        Services::NotInstalled("AddressWindows");
+    iWindow(iParent, iCaption, iADRNUM);
 }
 
 void OpenReferenceWindow(QWidget* iParent, const QString& iREFTYP, int iREFNUM, int iADRNUM, const QString& iACTTAB)
 {
-    if (ShowReferenceWindow)
-        ShowReferenceWindow(iParent, iREFTYP, iREFNUM, iADRNUM, iACTTAB);
-    else
-        ShowNotAvailable();
+    if (!ShowReferenceWindow)
+        Services::NotInstalled("ReferenceWindow");
+    ShowReferenceWindow(iParent, iREFTYP, iREFNUM, iADRNUM, iACTTAB);
 }

@@ -3,8 +3,7 @@
 // contact windows open but that live in a folder above them (the history,
 // the contacts of an address, the appointments and to-dos of a reference,
 // the employees and organisation chart of a company).
-// The subsystem's registration sets them; until then they say that they are
-// not available.
+// The subsystem's registration sets them.
 #include <QString>
 
 #include <functional>
@@ -21,6 +20,6 @@ extern TAddressWindow ShowAddressContactsWindow;
 extern TAddressWindow ShowPersonListWindow;
 extern TReferenceWindow ShowReferenceWindow;
 
-// The window shown modally, or the notice that it is not there.
+// The window shown modally (Services::NotInstalled when nothing set it).
 void OpenAddressWindow(const TAddressWindow& iWindow, QWidget* iParent, const QString& iCaption, int iADRNUM);
 void OpenReferenceWindow(QWidget* iParent, const QString& iREFTYP, int iREFNUM, int iADRNUM, const QString& iACTTAB);

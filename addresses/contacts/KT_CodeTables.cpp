@@ -2,7 +2,6 @@
 
 #include "addresses/masterdata/ST_CodeTable.h"
 #include "addresses/masterdata/ST_CodeTables.h"
-#include "core/language/Translation.h"
 #include "platform/forms/Forms.h"
 
 #include <QString>
@@ -20,10 +19,8 @@ std::function<std::unique_ptr<QDialog>(QWidget*)> ContactCodeDialogClass(const Q
 {
     return [iTable](QWidget* iParent) {
         std::unique_ptr<QDialog> dialog = CreateContactCodeDialog(iTable, iParent);
-        if (!dialog) {
+        if (!dialog)
             LastDialogResult = DialogResult::Cancelled;
-            ShowNotAvailable();
-        }
         return dialog;
     };
 }

@@ -13,6 +13,6 @@ class QWidget;
 // caller to run with exec(); null for a table without one.
 std::unique_ptr<QDialog> CreateContactCodeDialog(const QString& iTable, QWidget* iParent);
 
-// The same as the selection dialog's "Einfügen" takes it: where no dialog
-// is there, the user is told so and nothing is stored (LastDialogResult 1).
+// The same as the selection dialog's "Einfügen" takes it: for a table
+// without one nothing opens and nothing is stored (LastDialogResult 1).
 std::function<std::unique_ptr<QDialog>(QWidget*)> ContactCodeDialogClass(const QString& iTable);

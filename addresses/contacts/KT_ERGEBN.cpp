@@ -448,13 +448,11 @@ void TKT_ERGEBN_Form::EditMasterData(bool iNew)
         table->Append();
     else
         table->Edit();
+    // Both code tables of the window have their dialog.
     const std::unique_ptr<QDialog> dialog = CreateContactCodeDialog(table->TableName, this);
     LastDialogResult = DialogResult::Cancelled;
-    if (dialog) {
+    if (dialog)
         dialog->exec();
-    } else {
-        ShowNotAvailable();
-    }
     if (table->Editing())
         table->Cancel();
     if (LastDialogResult == DialogResult::OK) {

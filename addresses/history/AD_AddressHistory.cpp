@@ -635,7 +635,7 @@ void TAD_AddressHistory_Form::EditRecord()
         result = Services::Archive().EditDocument(this, key.toInt());
         break;
     case HistoryTab::Invoice:
-        result = Services::Invoices().EditInvoice(this, key.toInt());
+        result = Services::Invoices().EditInvoice(this, key.toInt(), false);
         break;
     case HistoryTab::Calculation:
         result = Services::Archive().EditCalculation(this, key.toInt());

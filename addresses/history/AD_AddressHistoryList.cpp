@@ -262,7 +262,7 @@ void TAD_AddressHistoryList_Form::EditRow()
     } else if (kind == QLatin1String("PRJ")) {
         Services::Projects().EditProject(this, number.toInt(), -1);
     } else if (kind == QLatin1String("FAK")) {
-        Services::Invoices().EditInvoice(this, number.toInt());
+        Services::Invoices().EditInvoice(this, number.toInt(), false);
     }
     // Confirmed or not: the history and the list are read again.
     if (iHistory)

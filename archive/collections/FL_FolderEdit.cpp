@@ -573,7 +573,7 @@ void OpenFolderElement(QWidget* iParent, const QString& iREFTYP, int iREFNUM)
     } else if (iREFTYP == QLatin1String("TEX")) {
         Services::Archive().EditText(iParent, iREFNUM);
     } else if (iREFTYP == QLatin1String("FAK")) {
-        Services::Invoices().EditInvoice(iParent, iREFNUM);
+        Services::Invoices().EditInvoice(iParent, iREFNUM, false);
     } else if (iREFTYP == QLatin1String("KAM")) {
         Services::Campaigns().EditCampaign(iParent, iREFNUM);
     } else if (iREFTYP == QLatin1String("INT")) {
@@ -581,7 +581,8 @@ void OpenFolderElement(QWidget* iParent, const QString& iREFTYP, int iREFNUM)
     } else if (iREFTYP == QLatin1String("ART")) {
         Services::Products().EditProduct(iParent, iREFNUM);
     } else {
-        // A kind a collection cannot hold.
+        // A kind no collection holds (a row written by hand or an old
+        // import): there is no window for it.
         ShowNotAvailable();
     }
 }

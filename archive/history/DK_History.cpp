@@ -502,7 +502,7 @@ void TDK_History_Form::EditRecord()
         result = ShowTextEditor(this, key, QStringLiteral("ALL"), -1);
         break;
     case RecordHistoryTab::Invoice:
-        result = Services::Invoices().EditInvoice(this, key);
+        result = Services::Invoices().EditInvoice(this, key, false);
         break;
     }
     AfterDialog(result);

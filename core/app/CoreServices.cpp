@@ -73,6 +73,4 @@ void CoreHelp::ShowHelpWindow(const QString& name)
         ShowModal<TGlobal_LanguageDouble_Form>();
     else if (name == QLatin1String("HelpLanguageFile"))
         ShowModal<TGlobal_LanguageFile_Form>();
-    else
-        HelpStandIn::ShowHelpWindow(name);
 }

@@ -1,31 +1,29 @@
-// The stand-ins of the subsystems that are not linked yet.
+// The stand-ins of the services whose steps the core runs itself, before
+// (or without) the subsystem's registration. Their windows are the
+// subsystems' own: asked for one, a stand-in reports the fault of a program
+// whose registration did not install the service.
 #include "core/services/ArchiveService.h"
 #include "core/services/AttributeService.h"
 #include "core/services/CampaignService.h"
-#include "core/services/DateEditorService.h"
-#include "core/services/HelpService.h"
-#include "core/services/HTMLEditorService.h"
-#include "core/services/HourRateService.h"
-#include "core/services/ImportService.h"
 #include "core/services/LoginService.h"
-#include "core/services/MailAccountDialogService.h"
 #include "core/services/MailService.h"
-#include "core/services/MailToAddressesService.h"
-#include "core/services/InvoiceService.h"
-#include "core/services/ProductService.h"
-#include "core/services/ProjectService.h"
-#include "core/services/RightsEditorService.h"
+#include "core/services/Services.h"
 #include "core/services/TelephonyService.h"
 #include "core/services/TenantService.h"
-#include "core/services/ToDoEditorService.h"
-#include "core/services/UserEditorService.h"
 #include "core/services/ViewToolsService.h"
 
+#include "core/language/Global_Language.h"
 #include "core/util/IBConnector.h"
-#include "core/language/Translation.h"
-#include "platform/forms/Forms.h"
 
 #include <QPointer>
+#include <stdexcept>
+
+void Services::NotInstalled(const char* iService)
+{
+    const QString text = TranslateFormatValue(QStringLiteral("Interner Fehler: der Dienst %s ist nicht eingerichtet."),
+                                              QString::fromLatin1(iService));
+    throw std::logic_error(text.toStdString());
+}
 
 void LoginStandIn::LoadConnectionSettings(TIBConnector& connector) { ReadConnectionValues(connector); }
 
@@ -33,102 +31,57 @@ void LoginStandIn::SaveConnectionSettings(TIBConnector& connector) { WriteConnec
 
 void LoginStandIn::SaveMainConnectionSettings() { SaveConnectionSettings(MainConnector); }
 
-void TenantStandIn::ShowTenantDialog() { ShowNotAvailable(); }
+void TenantStandIn::ShowTenantDialog() { Services::NotInstalled("Tenant"); }
 
-int ArchiveService::EditDocument(QWidget*, int)
+int ArchiveStandIn::EditDocument(QWidget*, int) { Services::NotInstalled("Archive"); }
+int ArchiveStandIn::EditCalculation(QWidget*, int) { Services::NotInstalled("Archive"); }
+int ArchiveStandIn::EditText(QWidget*, int) { Services::NotInstalled("Archive"); }
+int ArchiveStandIn::NewCalculation(QWidget*, const QString&, int) { Services::NotInstalled("Archive"); }
+int ArchiveStandIn::NewText(QWidget*, const QString&, int) { Services::NotInstalled("Archive"); }
+void ArchiveStandIn::ShowHistory(QWidget*, const QString&, const QString&, int, int)
 {
-    ShowNotAvailable();
-    return DialogResult::Cancelled;
+    Services::NotInstalled("Archive");
 }
-int ArchiveService::EditCalculation(QWidget*, int)
+void ArchiveStandIn::AddRecordsToFolder(QWidget*, const QString&, const QList<int>&)
 {
-    ShowNotAvailable();
-    return DialogResult::Cancelled;
+    Services::NotInstalled("Archive");
 }
-int ArchiveService::EditText(QWidget*, int)
+int ArchiveStandIn::EditFolder(QWidget*, int, int) { Services::NotInstalled("Archive"); }
+void ArchiveStandIn::ShowFolderAddress(QWidget*, const QString&, int) { Services::NotInstalled("Archive"); }
+void ArchiveStandIn::NewDocument(QWidget*, const QString&, int, const QString&, int)
 {
-    ShowNotAvailable();
-    return DialogResult::Cancelled;
-}
-int ArchiveService::NewCalculation(QWidget*, const QString&, int)
-{
-    ShowNotAvailable();
-    return DialogResult::Cancelled;
-}
-void ArchiveService::AddRecordsToFolder(QWidget*, const QString&, const QList<int>&) { ShowNotAvailable(); }
-int ArchiveService::EditFolder(QWidget*, int, int)
-{
-    ShowNotAvailable();
-    return DialogResult::Cancelled;
-}
-int ArchiveService::NewText(QWidget*, const QString&, int)
-{
-    ShowNotAvailable();
-    return DialogResult::Cancelled;
-}
-void ArchiveService::ShowHistory(QWidget*, const QString&, const QString&, int, int) { ShowNotAvailable(); }
-void ArchiveService::ShowFolderAddress(QWidget*, const QString&, int) { ShowNotAvailable(); }
-void CampaignService::AddAddressesToCampaign(QWidget*, const QList<int>&) { ShowNotAvailable(); }
-int CampaignService::EditCampaign(QWidget*, int)
-{
-    ShowNotAvailable();
-    return DialogResult::Cancelled;
-}
-int CampaignService::EditWebPage(QWidget*, int)
-{
-    ShowNotAvailable();
-    return DialogResult::Cancelled;
-}
-void ArchiveStandIn::NewDocument(QWidget*, const QString&, int, const QString&, int) { ShowNotAvailable(); }
-
-void UserEditorStandIn::ShowUserEdit(const QString&) { ShowNotAvailable(); }
-
-bool MailAccountDialogStandIn::EditAccount(TDataSet*, bool)
-{
-    LastDialogResult = DialogResult::Cancelled;
-    ShowNotAvailable();
-    return false;
+    Services::NotInstalled("Archive");
 }
 
-void RightsEditorStandIn::ShowUserDatabaseRights(const QString&) { ShowNotAvailable(); }
+void CampaignStandIn::AddAddressesToCampaign(QWidget*, const QList<int>&) { Services::NotInstalled("Campaigns"); }
+int CampaignStandIn::EditCampaign(QWidget*, int) { Services::NotInstalled("Campaigns"); }
+int CampaignStandIn::EditWebPage(QWidget*, int) { Services::NotInstalled("Campaigns"); }
 
-void RightsEditorStandIn::ShowUserRights() { ShowNotAvailable(); }
-
-void ImportStandIn::ImportDatabase() { ShowNotAvailable(); }
-
-void ViewToolsStandIn::EditViewFields(QAbstractItemView*) { ShowNotAvailable(); }
-
-void ViewToolsStandIn::PrintDialogTree(QAbstractItemView*, const QString&) { ShowNotAvailable(); }
-
-void ViewToolsStandIn::PrintDialogGrid(QObject*, const QString&, bool) { ShowNotAvailable(); }
-
-void ViewToolsStandIn::PrintDialogGridUnderHeader(QObject*, const QString&) { ShowNotAvailable(); }
-
-void ViewToolsStandIn::PrintSheetGrid(QObject*) { ShowNotAvailable(); }
-
-void ViewToolsStandIn::PrintGrid(QObject*) { ShowNotAvailable(); }
-
-void ViewToolsStandIn::PrintGridStandardPage(QObject*, const QString&) { ShowNotAvailable(); }
-
-void ViewToolsStandIn::ExportGrid(QObject*, const QString&) { ShowNotAvailable(); }
-
-void ViewToolsStandIn::EditGridViewFields(TCustomGridView*) { ShowNotAvailable(); }
-
-void ViewToolsStandIn::ShowGridViewRecord(TCustomGridView*) { ShowNotAvailable(); }
-
-void ViewToolsStandIn::FindInDataSet(TDataSet*, const QStringList&, const QString&) { ShowNotAvailable(); }
-
+void ViewToolsStandIn::EditViewFields(QAbstractItemView*) { Services::NotInstalled("ViewTools"); }
+void ViewToolsStandIn::PrintDialogTree(QAbstractItemView*, const QString&) { Services::NotInstalled("ViewTools"); }
+void ViewToolsStandIn::PrintDialogGrid(QObject*, const QString&, bool) { Services::NotInstalled("ViewTools"); }
+void ViewToolsStandIn::PrintDialogGridUnderHeader(QObject*, const QString&) { Services::NotInstalled("ViewTools"); }
+void ViewToolsStandIn::PrintSheetGrid(QObject*) { Services::NotInstalled("ViewTools"); }
+void ViewToolsStandIn::PrintGrid(QObject*) { Services::NotInstalled("ViewTools"); }
+void ViewToolsStandIn::PrintGridStandardPage(QObject*, const QString&) { Services::NotInstalled("ViewTools"); }
+void ViewToolsStandIn::ExportGrid(QObject*, const QString&) { Services::NotInstalled("ViewTools"); }
+void ViewToolsStandIn::EditGridViewFields(TCustomGridView*) { Services::NotInstalled("ViewTools"); }
+void ViewToolsStandIn::ShowGridViewRecord(TCustomGridView*) { Services::NotInstalled("ViewTools"); }
+void ViewToolsStandIn::FindInDataSet(TDataSet*, const QStringList&, const QString&)
+{
+    Services::NotInstalled("ViewTools");
+}
 void ViewToolsStandIn::SetStandardPageLayout(int) {}
+void ViewToolsStandIn::PrintGridTitled(QObject*, const QString&) { Services::NotInstalled("ViewTools"); }
 
-void ViewToolsStandIn::PrintGridTitled(QObject*, const QString&) { ShowNotAvailable(); }
-
-void MailStandIn::ShowNewMail(const QString& to, const QString&, const QString&, const QString&, const QString&,
-                              bool)
+void MailStandIn::ShowNewMail(const QString&, const QString&, const QString&, const QString&, const QString&, bool)
 {
-    ShowMessage(TranslateFormatValue(QStringLiteral("Der E-Mail-Editor ist noch nicht verfügbar (An: %s)."), to));
+    Services::NotInstalled("Mail");
 }
 
-void MailStandIn::ViewMail(const QString&) { ShowNotAvailable(); }
+void MailStandIn::ViewMail(const QString&) { Services::NotInstalled("Mail"); }
+
+bool MailStandIn::ValidateMails(const QString&) { Services::NotInstalled("Mail"); }
 
 namespace {
 struct TMailRunListener {
@@ -158,76 +111,8 @@ void Services::MailRunFinished()
             l.Listener();
 }
 
-bool MailStandIn::ValidateMails(const QString&)
-{
-    ShowNotAvailable();
-    return false;
-}
+void TelephonyStandIn::ShowDialDialog(const QString&) { Services::NotInstalled("Telephony"); }
 
-void TelephonyStandIn::ShowDialDialog(const QString&) { ShowNotAvailable(); }
+void TelephonyStandIn::DialTAPI(const QString&) { Services::NotInstalled("Telephony"); }
 
-void TelephonyStandIn::DialTAPI(const QString&) { ShowNotAvailable(); }
-
-void AttributeStandIn::SetAddressDateToday() { ShowNotAvailable(); }
-
-void HelpStandIn::ShowHelpWindow(const QString&) { ShowNotAvailable(); }
-
-bool HTMLEditorStandIn::EditHTML(const QString&, bool, const QString&, const QString&, QString&)
-{
-    LastDialogResult = DialogResult::Cancelled;
-    ShowNotAvailable();
-    return false;
-}
-
-int DateEditorStandIn::EditDate(QWidget*, const TDateEditRequest&)
-{
-    LastDialogResult = DialogResult::Cancelled;
-    ShowNotAvailable();
-    return LastDialogResult;
-}
-
-int ToDoEditorStandIn::EditToDo(QWidget*, const TToDoEditRequest&)
-{
-    LastDialogResult = DialogResult::Cancelled;
-    ShowNotAvailable();
-    return LastDialogResult;
-}
-
-int ProjectStandIn::EditProject(QWidget*, int, int)
-{
-    LastDialogResult = DialogResult::Cancelled;
-    ShowNotAvailable();
-    return LastDialogResult;
-}
-
-void ProjectStandIn::ShowAddressProjects(QWidget*, const QString&, int) { ShowNotAvailable(); }
-
-int ProductStandIn::EditProduct(QWidget*, int)
-{
-    LastDialogResult = DialogResult::Cancelled;
-    ShowNotAvailable();
-    return LastDialogResult;
-}
-
-int InvoiceStandIn::EditInvoice(QWidget*, int)
-{
-    LastDialogResult = DialogResult::Cancelled;
-    ShowNotAvailable();
-    return LastDialogResult;
-}
-
-int InvoiceStandIn::NewInvoice(QWidget* iParent, int, int, const QString&) { return EditInvoice(iParent, -1); }
-
-void InvoiceStandIn::ShowAddressInvoices(QWidget* iParent, const QString&, int) { EditInvoice(iParent, -1); }
-
-void InvoiceStandIn::ShowProjectInvoices(QWidget* iParent, const QString&, int, int) { EditInvoice(iParent, -1); }
-
-void InvoiceStandIn::ShowAddressTurnover(QWidget* iParent, const QString&, int) { EditInvoice(iParent, -1); }
-
-void HourRateStandIn::ShowHourRateDialog()
-{
-    LastDialogResult = DialogResult::Cancelled;
-    ShowNotAvailable();
-}
-
-void MailToAddressesStandIn::ShowMailToAddresses(QWidget*, const QList<TMailListAddress>&) { ShowNotAvailable(); }
+void AttributeStandIn::SetAddressDateToday() { Services::NotInstalled("Attributes"); }

@@ -17,7 +17,8 @@ QHash<QString, WorkingWindowFactory>& Factories()
     return factories;
 }
 
-// Stands in for a working window whose subsystem is not linked yet.
+// Stands in for a working window whose subsystem is not registered (the
+// core run without its subsystems).
 class TPlaceholder_Form : public TForm {
 public:
     explicit TPlaceholder_Form(const TWorkingWindow& entry)
@@ -133,6 +134,8 @@ void RegisterWorkingWindow(const QString& key, WorkingWindowFactory factory)
 {
     Factories().insert(key, std::move(factory));
 }
+
+bool HasWorkingWindow(const QString& key) { return bool(Factories().value(key)); }
 
 TForm* CreateWorkingWindow(const QString& key)
 {

@@ -74,8 +74,9 @@ void TranslateEditProperties(QObject* properties);
 
 // A notice titled with the product name; the caller translates the text.
 void ShowMessage(const QString& text);
-// The stand-in of a function whose window or service has not landed yet:
-// "Diese Funktion ist noch nicht verfügbar." (translated).
+// The notice of a function the program has no window for (a collection
+// element of an unknown kind): "Diese Funktion ist noch nicht verfügbar."
+// (translated).
 void ShowNotAvailable();
 // A Yes/No question; the caller translates text and title. True for Yes.
 bool AskYesNo(const QString& text, const QString& title);

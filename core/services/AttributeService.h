@@ -13,10 +13,12 @@ public:
     virtual void SetAddressDateToday() = 0;
 };
 
+// Until the addresses are installed: no definitions to open; the test
+// window's button has nothing to set (Services::NotInstalled).
 class AttributeStandIn : public AttributeService {
 public:
     void OpenAttribute() override {}
-    void SetAddressDateToday() override; // says that it is not there yet
+    void SetAddressDateToday() override;
 };
 
 namespace Services {

@@ -15,20 +15,25 @@ public:
     virtual void UpdateCampaignTool() = 0;
     // Lets the user choose one of the active campaigns and adds the
     // addresses to it (the caller checked the right and that there are
-    // some). Until the campaigns are there, says so.
-    virtual void AddAddressesToCampaign(QWidget* iParent, const QList<int>& iADRNUM);
+    // some).
+    virtual void AddAddressesToCampaign(QWidget* iParent, const QList<int>& iADRNUM) = 0;
     // The campaign editor on campaign iKAMNUM, modal; 0 when the campaign
-    // exists afterwards. Until the campaigns are there, says so and gives 1.
-    virtual int EditCampaign(QWidget* iParent, int iKAMNUM);
+    // exists afterwards.
+    virtual int EditCampaign(QWidget* iParent, int iKAMNUM) = 0;
     // The web page editor on page iINTNUM, modal; 0 when the page exists
-    // afterwards. Until the web pages are there, says so and gives 1.
-    virtual int EditWebPage(QWidget* iParent, int iINTNUM);
+    // afterwards.
+    virtual int EditWebPage(QWidget* iParent, int iINTNUM) = 0;
 };
 
+// Until the campaigns are installed: no tool window; their windows are not
+// there (Services::NotInstalled).
 class CampaignStandIn : public CampaignService {
 public:
     QWidget* CreateCampaignTool() override { return nullptr; }
     void UpdateCampaignTool() override {}
+    void AddAddressesToCampaign(QWidget* iParent, const QList<int>& iADRNUM) override;
+    int EditCampaign(QWidget* iParent, int iKAMNUM) override;
+    int EditWebPage(QWidget* iParent, int iINTNUM) override;
 };
 
 namespace Services {

@@ -31,12 +31,6 @@ public:
     virtual int EditDate(QWidget* iParent, const TDateEditRequest& iRequest) = 0;
 };
 
-class DateEditorStandIn : public DateEditorService {
-public:
-    // Says that it is not there yet; LastDialogResult stays 1.
-    int EditDate(QWidget* iParent, const TDateEditRequest& iRequest) override;
-};
-
 namespace Services {
 DateEditorService& DateEditor();
 std::unique_ptr<DateEditorService> Install(std::unique_ptr<DateEditorService> service);

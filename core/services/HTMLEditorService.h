@@ -14,13 +14,6 @@ public:
                           QString& oEntered) = 0;
 };
 
-class HTMLEditorStandIn : public HTMLEditorService {
-public:
-    // Says that it is not there yet; the text stays as it was.
-    bool EditHTML(const QString& iHTML, bool iDoEdit, const QString& iFont, const QString& iSize,
-                  QString& oEntered) override;
-};
-
 namespace Services {
 HTMLEditorService& HTMLEditor();
 std::unique_ptr<HTMLEditorService> Install(std::unique_ptr<HTMLEditorService> service);

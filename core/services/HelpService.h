@@ -11,15 +11,10 @@ public:
     virtual void ShowHelpWindow(const QString& name) = 0;
 };
 
-class HelpStandIn : public HelpService {
-public:
-    void ShowHelpWindow(const QString& name) override;   // says that it is not there yet
-};
-
 // The core's own: the translation tools ("HelpLanguageInfo",
 // "HelpLanguageDouble", "HelpLanguageFile"), each created into its global
-// instance and shown modally; the stand-in for the other windows.
-class CoreHelp : public HelpStandIn {
+// instance and shown modally.
+class CoreHelp : public HelpService {
 public:
     void ShowHelpWindow(const QString& name) override;
 };

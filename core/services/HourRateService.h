@@ -14,12 +14,6 @@ public:
     virtual void ShowHourRateDialog() = 0;
 };
 
-class HourRateStandIn : public HourRateService {
-public:
-    // Says that it is not there yet; LastDialogResult stays 1.
-    void ShowHourRateDialog() override;
-};
-
 namespace Services {
 HourRateService& HourRates();
 std::unique_ptr<HourRateService> Install(std::unique_ptr<HourRateService> service);

@@ -9,11 +9,6 @@ public:
     virtual void ImportDatabase() = 0;
 };
 
-class ImportStandIn : public ImportService {
-public:
-    void ImportDatabase() override;   // says that it is not there yet
-};
-
 namespace Services {
 ImportService& Import();
 std::unique_ptr<ImportService> Install(std::unique_ptr<ImportService> service);

@@ -11,8 +11,9 @@ class InvoiceService {
 public:
     virtual ~InvoiceService() = default;
     // The editor on record iFAKNUM, modal; the result as the editor leaves
-    // it (0 when the record exists and was confirmed).
-    virtual int EditInvoice(QWidget* iParent, int iFAKNUM) = 0;
+    // it (0 when the record exists and was confirmed). iNoTERAUF disables its
+    // "Termine" and "Aufgaben" (where an appointment or a to-do opens it).
+    virtual int EditInvoice(QWidget* iParent, int iFAKNUM, bool iNoTERAUF) = 0;
     // The editor on a new record of the type ("ANG", "REC"), the address and
     // the project (-1 none), kind "VER", modal; its result.
     virtual int NewInvoice(QWidget* iParent, int iADRNUM, int iPRJNUM, const QString& iFAKTYP) = 0;
@@ -23,16 +24,6 @@ public:
     // The turnover chart of an address ("Angebote und Rechnungen Grafik"),
     // modal; iCaption is the address's name.
     virtual void ShowAddressTurnover(QWidget* iParent, const QString& iCaption, int iADRNUM) = 0;
-};
-
-class InvoiceStandIn : public InvoiceService {
-public:
-    // Each says that it is not there yet; the results are 1.
-    int EditInvoice(QWidget* iParent, int iFAKNUM) override;
-    int NewInvoice(QWidget* iParent, int iADRNUM, int iPRJNUM, const QString& iFAKTYP) override;
-    void ShowAddressInvoices(QWidget* iParent, const QString& iCaption, int iADRNUM) override;
-    void ShowProjectInvoices(QWidget* iParent, const QString& iCaption, int iPRJNUM, int iADRNUM) override;
-    void ShowAddressTurnover(QWidget* iParent, const QString& iCaption, int iADRNUM) override;
 };
 
 namespace Services {

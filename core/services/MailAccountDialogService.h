@@ -16,12 +16,6 @@ public:
     virtual bool EditAccount(TDataSet* iMemTable, bool iInsert) = 0;
 };
 
-class MailAccountDialogStandIn : public MailAccountDialogService {
-public:
-    // Says that it is not there yet; the data set stays as it was.
-    bool EditAccount(TDataSet* iMemTable, bool iInsert) override;
-};
-
 namespace Services {
 MailAccountDialogService& MailAccountDialog();
 std::unique_ptr<MailAccountDialogService> Install(std::unique_ptr<MailAccountDialogService> service);

@@ -67,8 +67,8 @@ public:
     virtual void SaveMailDatabase() = 0;
 };
 
-// Until mail is linked: no store, no composer, an empty outbox; a new mail
-// says that the composer is not there yet.
+// Until mail is installed: no store, no composer, an empty outbox; the
+// store's check and the composer are not there (Services::NotInstalled).
 class MailStandIn : public MailService {
 public:
     void InitMailIcon() override {}
@@ -77,14 +77,14 @@ public:
     void ReceiveAndSendMails() override {}
     void ReceiveAndSendMailsForm() override {}
     void InitMailAlarm() override {}
-    bool ValidateMails(const QString& iEMAUNR) override; // says that it is not there yet
+    bool ValidateMails(const QString& iEMAUNR) override;
     QList<TForm*> MailComposers() override { return {}; }
     bool MailOutboxHasMails() override { return false; }
     void ShowNewMail(const QString& to, const QString& cc, const QString& bcc, const QString& subject,
                      const QString& text, bool modal) override;
     QList<TMailIndexEntry> UnreadMails() override { return {}; }
     bool FindMail(const QString&, TMailIndexEntry&) override { return false; }
-    void ViewMail(const QString& iEMAFIL) override; // says that it is not there yet
+    void ViewMail(const QString& iEMAFIL) override;
     bool MoveMailToDeleted(const QString&) override { return false; }
     QList<TMailIndexEntry> MailIndex() override { return {}; }
     void SaveMailDatabase() override {}

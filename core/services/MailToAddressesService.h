@@ -28,12 +28,6 @@ public:
     virtual void ShowMailToAddresses(QWidget* iParent, const QList<TMailListAddress>& iAddresses) = 0;
 };
 
-class MailToAddressesStandIn : public MailToAddressesService {
-public:
-    // Says that it is not there yet.
-    void ShowMailToAddresses(QWidget* iParent, const QList<TMailListAddress>& iAddresses) override;
-};
-
 namespace Services {
 MailToAddressesService& MailToAddresses();
 std::unique_ptr<MailToAddressesService> Install(std::unique_ptr<MailToAddressesService> service);

@@ -12,12 +12,6 @@ public:
     virtual int EditProduct(QWidget* iParent, int iARTNUM) = 0;
 };
 
-class ProductStandIn : public ProductService {
-public:
-    // Says that it is not there yet; the result is 1.
-    int EditProduct(QWidget* iParent, int iARTNUM) override;
-};
-
 namespace Services {
 ProductService& Products();
 std::unique_ptr<ProductService> Install(std::unique_ptr<ProductService> service);

@@ -1,6 +1,8 @@
 #pragma once
 // The project editor, which the address windows (history, projects of an
-// address) and the reference pickers open on a project or for a new one.
+// address) and the reference pickers open on a project or for a new one;
+// the operation and activity editors, which the agenda and the appointment
+// and to-do editors open on a project item.
 #include <memory>
 
 class QString;
@@ -15,13 +17,14 @@ public:
     virtual int EditProject(QWidget* iParent, int iPRJNUM, int iADRNUM) = 0;
     // "Projekte" of the address, modal; iCaption is the address's name.
     virtual void ShowAddressProjects(QWidget* iParent, const QString& iCaption, int iADRNUM) = 0;
-};
-
-class ProjectStandIn : public ProjectService {
-public:
-    // Says that it is not there yet; the result is 1.
-    int EditProject(QWidget* iParent, int iPRJNUM, int iADRNUM) override;
-    void ShowAddressProjects(QWidget* iParent, const QString& iCaption, int iADRNUM) override;
+    // The operation editor on the project item iPITNUM, modal; with a
+    // caption the window's caption is followed by ": " and it. Returns
+    // LastDialogResult (0 after OK).
+    virtual int EditOperation(QWidget* iParent, int iPITNUM, const QString& iCaption) = 0;
+    // The activity editor on the project item iPITNUM, modal; iAllowDates
+    // enables its "Termine" and "Aufgaben" (off where an appointment or a
+    // to-do opens it); the caption as above. Returns LastDialogResult.
+    virtual int EditActivity(QWidget* iParent, int iPITNUM, bool iAllowDates, const QString& iCaption) = 0;
 };
 
 namespace Services {

@@ -15,13 +15,6 @@ public:
     virtual void ShowUserRights() = 0;
 };
 
-class RightsEditorStandIn : public RightsEditorService {
-public:
-    // Both say that they are not there yet.
-    void ShowUserDatabaseRights(const QString& user) override;
-    void ShowUserRights() override;
-};
-
 namespace Services {
 RightsEditorService& RightsEditor();
 std::unique_ptr<RightsEditorService> Install(std::unique_ptr<RightsEditorService> service);

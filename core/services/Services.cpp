@@ -30,38 +30,56 @@
 #include "core/services/UserEditorService.h"
 #include "core/services/ViewToolsService.h"
 
+#include <type_traits>
+
 namespace {
 
-// The installed service of one interface; the stand-in when none is.
+// The installed service of one interface; the stand-in when none is (none
+// where StandIn is void: a service that opens windows only).
 template <class Service, class StandIn>
 class Slot {
 public:
-    Service& Get() { return *m_service; }
+    explicit Slot(const char* iName) : m_name(iName) {}
+    Service& Get()
+    {
+        if (!m_service)
+            Services::NotInstalled(m_name);
+        return *m_service;
+    }
     std::unique_ptr<Service> Install(std::unique_ptr<Service> service)
     {
         if (!service)
-            service = std::make_unique<StandIn>();
+            service = Default();
         m_service.swap(service);
         return service;
     }
-    void Reset() { m_service = std::make_unique<StandIn>(); }
+    void Reset() { m_service = Default(); }
 
 private:
-    std::unique_ptr<Service> m_service = std::make_unique<StandIn>();
+    static std::unique_ptr<Service> Default()
+    {
+        if constexpr (std::is_void_v<StandIn>)
+            return nullptr;
+        else
+            return std::make_unique<StandIn>();
+    }
+    const char* m_name;
+    std::unique_ptr<Service> m_service = Default();
 };
 
 } // namespace
 
-// Every service: its interface, its stand-in and the name it is asked for by.
+// Every service: its interface, its stand-in (void: none) and the name it is
+// asked for by.
 #define KC_SERVICES(X)                                                                                         \
     X(LoginService, LoginStandIn, Login)                                                                       \
     X(TenantService, TenantStandIn, Tenant)                                                                    \
     X(RightsService, RightsStandIn, Rights)                                                                    \
-    X(UserEditorService, UserEditorStandIn, UserEditor)                                                        \
-    X(MailAccountDialogService, MailAccountDialogStandIn, MailAccountDialog)                                   \
-    X(RightsEditorService, RightsEditorStandIn, RightsEditor)                                                  \
+    X(UserEditorService, void, UserEditor)                                                                     \
+    X(MailAccountDialogService, void, MailAccountDialog)                                                       \
+    X(RightsEditorService, void, RightsEditor)                                                                 \
     X(CatalogueService, CatalogueStandIn, Catalogue)                                                           \
-    X(ImportService, ImportStandIn, Import)                                                                    \
+    X(ImportService, void, Import)                                                                             \
     X(LanguageService, CoreLanguage, Language)                                                                 \
     X(StyleService, CoreStyle, Style)                                                                          \
     X(NavigationService, CoreNavigation, Navigation)                                                           \
@@ -74,20 +92,20 @@ private:
     X(CampaignService, CampaignStandIn, Campaigns)                                                             \
     X(AttributeService, AttributeStandIn, Attributes)                                                          \
     X(HelpService, CoreHelp, Help)                                                                             \
-    X(HTMLEditorService, HTMLEditorStandIn, HTMLEditor)                                                        \
-    X(HourRateService, HourRateStandIn, HourRates)                                                             \
-    X(DateEditorService, DateEditorStandIn, DateEditor)                                                        \
-    X(ToDoEditorService, ToDoEditorStandIn, ToDoEditor)                                                        \
-    X(ProjectService, ProjectStandIn, Projects)                                                                \
-    X(ProductService, ProductStandIn, Products)                                                                \
-    X(MailToAddressesService, MailToAddressesStandIn, MailToAddresses)                                         \
-    X(InvoiceService, InvoiceStandIn, Invoices)
+    X(HTMLEditorService, void, HTMLEditor)                                                                     \
+    X(HourRateService, void, HourRates)                                                                        \
+    X(DateEditorService, void, DateEditor)                                                                     \
+    X(ToDoEditorService, void, ToDoEditor)                                                                     \
+    X(ProjectService, void, Projects)                                                                          \
+    X(ProductService, void, Products)                                                                          \
+    X(MailToAddressesService, void, MailToAddresses)                                                           \
+    X(InvoiceService, void, Invoices)
 
 #define KC_SERVICE_SLOT(Service, StandIn, Name)                                                                \
     namespace {                                                                                                \
     Slot<Service, StandIn>& Name##Slot()                                                                       \
     {                                                                                                          \
-        static Slot<Service, StandIn> slot;                                                                    \
+        static Slot<Service, StandIn> slot(#Name);                                                             \
         return slot;                                                                                           \
     }                                                                                                          \
     }                                                                                                          \

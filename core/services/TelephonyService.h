@@ -26,13 +26,15 @@ public:
     virtual void DialTAPI(const QString& number) = 0;
 };
 
+// Until telephony is installed: no control and no line; the dial dialog is
+// not there (Services::NotInstalled).
 class TelephonyStandIn : public TelephonyService {
 public:
     void CreateTAPI() override {}
     void InitTAPI() override {}
     QList<TTAPILine> TAPILines() override { return {}; }
-    void ShowDialDialog(const QString& number) override;   // says that it is not there yet
-    void DialTAPI(const QString& number) override;         // says that it is not there yet
+    void ShowDialDialog(const QString& number) override;
+    void DialTAPI(const QString& number) override;
 };
 
 namespace Services {

@@ -12,10 +12,12 @@ public:
     virtual void ShowTenantDialog() = 0;
 };
 
+// Until data access is installed: the start-up opens no tenant; the dialog
+// is not there (Services::NotInstalled).
 class TenantStandIn : public TenantService {
 public:
     void ShowTenantDialogStart() override {}
-    void ShowTenantDialog() override;   // says that it is not there yet
+    void ShowTenantDialog() override;
 };
 
 namespace Services {

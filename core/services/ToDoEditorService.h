@@ -26,12 +26,6 @@ public:
     virtual int EditToDo(QWidget* iParent, const TToDoEditRequest& iRequest) = 0;
 };
 
-class ToDoEditorStandIn : public ToDoEditorService {
-public:
-    // Says that it is not there yet; LastDialogResult stays 1.
-    int EditToDo(QWidget* iParent, const TToDoEditRequest& iRequest) override;
-};
-
 namespace Services {
 ToDoEditorService& ToDoEditor();
 std::unique_ptr<ToDoEditorService> Install(std::unique_ptr<ToDoEditorService> service);

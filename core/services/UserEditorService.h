@@ -10,11 +10,6 @@ public:
     virtual void ShowUserEdit(const QString& user) = 0;
 };
 
-class UserEditorStandIn : public UserEditorService {
-public:
-    void ShowUserEdit(const QString& user) override;   // says that it is not there yet
-};
-
 namespace Services {
 UserEditorService& UserEditor();
 std::unique_ptr<UserEditorService> Install(std::unique_ptr<UserEditorService> service);

@@ -56,9 +56,10 @@ public:
     virtual void SetStandardPrintLayout(const QString& header) = 0;
 };
 
+// Until the toolkit is installed: no print layout to set; the tools are not
+// there (Services::NotInstalled).
 class ViewToolsStandIn : public ViewToolsService {
 public:
-    // Each says that it is not there yet.
     void EditViewFields(QAbstractItemView* view) override;
     void PrintDialogTree(QAbstractItemView* tree, const QString& caption) override;
     void PrintDialogGrid(QObject* grid, const QString& caption, bool fitToPage) override;
@@ -70,7 +71,7 @@ public:
     void EditGridViewFields(TCustomGridView* view) override;
     void ShowGridViewRecord(TCustomGridView* view) override;
     void FindInDataSet(TDataSet* dataSet, const QStringList& fields, const QString& defaultField) override;
-    // Keeps no layout; the print says that it is not there yet.
+    // Keeps no layout.
     void SetStandardPageLayout(int orientation) override;
     void PrintGridTitled(QObject* grid, const QString& title) override;
     // Without the toolkit nothing is printed: no layout to set.

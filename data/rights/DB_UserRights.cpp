@@ -4,6 +4,7 @@
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "core/language/Translation.h"
+#include "core/services/Services.h"
 #include "data/connection/DB_Interbase.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/IBDatabase.h"
@@ -45,8 +46,7 @@ QString ParticipantPrivateFilterA;
 QString ParticipantPrivateFilterB;
 
 TSelectDialog ShowSelectDialog = [](TDataSource*, const QString&, const QString&, const QString&, bool, bool) {
-    LastDialogResult = DialogResult::Cancelled;
-    ShowNotAvailable();
+    Services::NotInstalled("ShowSelectDialog");
 };
 
 namespace {

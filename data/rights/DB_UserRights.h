@@ -80,8 +80,8 @@ bool CheckUserWriteRight(const QString& iUser);
 // toolkit sets when it is linked: shows the rows with the number column and
 // one extra column, the preselected value chosen, "Keine Auswahl" offered
 // with iNoSelection and several rows with iMultiSelect; it sets
-// LastDialogResult and keeps the choice for the caller. Until then it says
-// that the function is not available and counts as cancelled.
+// LastDialogResult and keeps the choice for the caller. Until then it is
+// not there (Services::NotInstalled).
 using TSelectDialog = std::function<void(TDataSource* iDataSource, const QString& iNumberField,
                                          const QString& iExtraField, const QString& iPreselected, bool iNoSelection,
                                          bool iMultiSelect)>;

@@ -5,6 +5,7 @@
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
 #include "core/services/HTMLEditorService.h"
+#include "core/services/Services.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/FileHelpers.h"
 #include "core/util/Global_Functions.h"
@@ -1333,10 +1334,8 @@ void CreateAddressFromMail(const QString& iName, const QString& iAddress)
 {
     // The address reaches the database only as a parameter.
     const TAddressByMail found = GetADRNUMfromEMAADR(iAddress);
-    if (!OpenAddressFromMail) {
-        ShowNotAvailable();
-        return;
-    }
+    if (!OpenAddressFromMail)
+        Services::NotInstalled("OpenAddressFromMail");
     if (found.ADRCNT == 0) {
         OpenAddressFromMail(-1, CutString(iName, 50), CutString(iAddress, 50));
         return;

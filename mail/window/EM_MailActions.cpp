@@ -4,6 +4,7 @@
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
+#include "core/services/Services.h"
 #include "core/util/FileHelpers.h"
 #include "mail/run/UN_MailIMAP.h"
 #include "mail/store/UN_MailLocal.h"
@@ -384,10 +385,8 @@ void StoreMailAsDocument(const TMailDocumentSource& iSource)
 {
     if (iSource.EMAFIL.isEmpty())
         return;
-    if (!CreateMailDocument) {
-        ShowNotAvailable();
-        return;
-    }
+    if (!CreateMailDocument)
+        Services::NotInstalled("CreateMailDocument");
     CreateMailDocument(iSource);
 }
 

@@ -108,8 +108,7 @@ struct TMailDocumentSource {
 // The archive's dialog that stores the mail as a document, set by its
 // registration.
 extern std::function<void(const TMailDocumentSource& iSource)> CreateMailDocument;
-// "Als Dokument anlegen": the archive's dialog (ShowNotAvailable while the
-// archive is not there); nothing without a file.
+// "Als Dokument anlegen": the archive's dialog; nothing without a file.
 void StoreMailAsDocument(const TMailDocumentSource& iSource);
 
 // --- drag and drop onto the folder tree -------------------------------------

@@ -7,6 +7,7 @@
 #include "core/layout/trControls.h"
 #include "core/settings/Global_Settings.h"
 #include "core/services/MailService.h"
+#include "core/services/Services.h"
 #include "core/util/FileHelpers.h"
 #include "core/util/Globals.h"
 #include "core/util/Global_Input.h"
@@ -564,10 +565,8 @@ void TEM_MailList_Form::BuildMenus()
     PopupExtras->addSeparator();
     connect(AddMenuItem(PopupExtras, "PopupExtrasOpenFile", "Aus Datei laden"), &QAction::triggered, this,
             Guarded([this] {
-                if (!OpenStoredMailInComposer) {
-                    ShowNotAvailable();
-                    return;
-                }
+                if (!OpenStoredMailInComposer)
+                    Services::NotInstalled("OpenStoredMailInComposer");
                 const QString file = QFileDialog::getOpenFileName(
                     this, QString(), QString(), TranslateText(QStringLiteral("E-Mail")) + QStringLiteral(" (*.eml);;")
                                                     + TranslateText(QStringLiteral("Alle Dateien")) + QStringLiteral(" (*)"));
@@ -1281,8 +1280,8 @@ void TEM_MailList_Form::EditMail()
     if (emanum != 0) {
         const QString mailbox = MailValue("EMAPAT").toString();
         if (!OpenImapMailInComposer)
-            ShowNotAvailable();
-        else if (!UN_MailLocal_Form || !UN_MailLocal_Form->CheckMailAlreadyOpen(file, emanum, mailbox))
+            Services::NotInstalled("OpenImapMailInComposer");
+        if (!UN_MailLocal_Form || !UN_MailLocal_Form->CheckMailAlreadyOpen(file, emanum, mailbox))
             OpenImapMailInComposer(TMailType::mtView, file, emanum, mailbox);
         return;
     }
@@ -1290,10 +1289,8 @@ void TEM_MailList_Form::EditMail()
     if (UN_MailLocal_Form && UN_MailLocal_Form->CheckMailAlreadyOpen(path))
         return;
     const int top = UN_MailLocal_Form ? UN_MailLocal_Form->GetParentFolder(MailValue("EMAFOL").toInt()) : -1;
-    if (!OpenStoredMailInComposer) {
-        ShowNotAvailable();
-        return;
-    }
+    if (!OpenStoredMailInComposer)
+        Services::NotInstalled("OpenStoredMailInComposer");
     {
         const TFlagGuard loading(iInLoadMail);
         OpenStoredMailInComposer(MailEditMode(top, emanum), path);
@@ -1313,10 +1310,10 @@ void TEM_MailList_Form::OpenMailInComposer(TMailType iMode)
         OpenImapMailInComposer(iMode, MailValue("EMAFIL").toString(), emanum, MailValue("EMAPAT").toString());
         return;
     }
-    if (MailValue("EMANUM").toInt() != 0 || !OpenStoredMailInComposer) {
-        ShowNotAvailable();
-        return;
-    }
+    if (MailValue("EMANUM").toInt() != 0)
+        Services::NotInstalled("OpenImapMailInComposer");
+    if (!OpenStoredMailInComposer)
+        Services::NotInstalled("OpenStoredMailInComposer");
     OpenStoredMailInComposer(iMode, TUN_MailLocal_Form::MailFilePath(MailValue("EMAFIL").toString()));
 }
 

@@ -43,8 +43,7 @@ class TtrFunctionPanel;
 struct TGridContentStyle;
 
 // Opens a stored mail (its message file) in a new composer in the mode
-// given; the composer installs it. Without it the mail window says that the
-// composer is not there yet.
+// given; the mail subsystem's registration installs it.
 extern std::function<void(TMailType iMode, const QString& iFileName)> OpenStoredMailInComposer;
 // The same for a message of an IMAP mailbox (UID, account, mailbox).
 extern std::function<void(TMailType iMode, const QString& iEMAFIL, int iEMANUM, const QString& iEMAPAT)>

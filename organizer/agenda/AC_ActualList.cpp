@@ -6,6 +6,7 @@
 #include "core/layout/trControls.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/MailService.h"
+#include "core/services/ProjectService.h"
 #include "core/services/ToDoEditorService.h"
 #include "core/util/IBConnector.h"
 #include "core/util/LayoutColors.h"
@@ -326,9 +327,12 @@ void TAC_ActualList_Form::EditClick()
             ShowRows();
             FocusRow(row.REFTYP, row.EMAFIL);
         }
-    } else {
-        // The project editors come with the projects.
-        ShowNotAvailable();
+    } else if (row.REFTYP == QLatin1String("PRJ_VOR")) {
+        Services::Projects().EditOperation(this, row.REFNUM.toInt(), QString());
+        UpdateReport(row.REFTYP);
+    } else if (row.REFTYP == QLatin1String("PRJ_TAE")) {
+        // Without its own appointments and to-dos.
+        Services::Projects().EditActivity(this, row.REFNUM.toInt(), false, QString());
         UpdateReport(row.REFTYP);
     }
 }

@@ -26,7 +26,6 @@
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
-#include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
 #include "platform/registry/Registry.h"
 #include "platform/scheduler/DateNavigator.h"
@@ -219,17 +218,6 @@ QString TrafficLight(const QVariant& iRemaining, const QVariant& iWarningDays)
 }
 
 std::function<void(QWidget*, const QDate&, const QDate&)> ShowToDoDay;
-
-bool DatabaseHasTable(const QString& iTable)
-{
-    if (!MainConnector.Transaction)
-        return false;
-    return IBSQL::SelectValue(MainConnector.Transaction,
-                              QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = :T"),
-                              {{QStringLiteral("T"), iTable}})
-               .toInt()
-        > 0;
-}
 
 QAbstractItemModel* SchedulerExportModel(const TSchedulerView* iView, QObject* iParent)
 {
@@ -733,9 +721,6 @@ void TCL_DateList_Form::LoadUsers()
 void TCL_DateList_Form::LoadToDo()
 {
     T_TD00001->Close();
-    // The to-dos' table comes with the to-dos; until then the pane stays empty.
-    if (!DatabaseHasTable(QStringLiteral("T_TD00001")))
-        return;
     T_TD00001->Database = MainConnector.Database;
     T_TD00001->Transaction = MainConnector.Transaction;
     T_TD00001->Filtered = false;
@@ -926,14 +911,15 @@ void TCL_DateList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         DateDelete();
     } else if (iAnchor == QLatin1String("DateAccept")) {
         DateAccept();
-    } else if (iAnchor == QLatin1String("ToDoDay") && ShowToDoDay && DatabaseHasTable(QStringLiteral("T_TD00001"))) {
+    } else if (iAnchor == QLatin1String("ToDoDay")) {
         // The to-dos due on the selected days (the shown day without a
         // selection); the selection's end is the first moment after it.
         const bool selected = Scheduler->SelStart().isValid() && Scheduler->SelFinish().isValid();
         const QDate first = selected ? Scheduler->SelStart().date() : Scheduler->Date();
         const QDate last = selected ? Scheduler->SelFinish().addSecs(-1).date() : first;
-        ShowToDoDay(this, first, last);
-        LoadToDo();
+        if (ShowToDoDay)
+            ShowToDoDay(this, first, last);
+        UpdateAll();
     } else if (iAnchor == QLatin1String("ToDoNew")) {
         ToDoNew();
     } else if (iAnchor == QLatin1String("ToDoEdit")) {
@@ -943,9 +929,6 @@ void TCL_DateList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
     } else if (iAnchor == QLatin1String("DateToFolder")) {
         if (const TSchedulerEventPtr event = Scheduler->SelectedEvent())
             AddRecordToFolder(this, QStringLiteral("TER"), event->RowID().toInt());
-    } else if (iAnchor == QLatin1String("ToDoDay")) {
-        // The to-dos of a day without their table.
-        ShowNotAvailable();
     } else if (iAnchor == QLatin1String("User")) {
         if (!FilterUSRGRP_1)
             return;

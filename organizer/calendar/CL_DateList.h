@@ -100,11 +100,8 @@ QVariant RemainingDays(const QVariant& iDue, const QDate& iToday);
 // The traffic light: "+", "*" below the warning days, "-" when due; empty
 // without a due date.
 QString TrafficLight(const QVariant& iRemaining, const QVariant& iWarningDays);
-// Whether the database holds the table.
-bool DatabaseHasTable(const QString& iTable);
 // "Aufgaben zeigen": the dialog of the to-dos due from the first to the
-// last day, shown modally; set by the organizer's registration (null: the
-// link says it is not there).
+// last day, shown modally; set by the organizer's registration.
 extern std::function<void(QWidget* iParent, const QDate& iFirst, const QDate& iLast)> ShowToDoDay;
 
 // The appointments the view shows (its days, its visible users) as a table

@@ -6,7 +6,9 @@
 #include "addresses/references/RF_ReferenceQueries.h"
 #include "addresses/references/RF_ReferenceSelect.h"
 #include "core/language/Translation.h"
+#include "core/services/InvoiceService.h"
 #include "core/services/MailService.h"
+#include "core/services/ProjectService.h"
 #include "core/services/ViewToolsService.h"
 #include "core/util/Globals.h"
 #include "core/util/IBConnector.h"
@@ -66,12 +68,20 @@ TReferencePanel::TReferencePanel(QWidget* iOwner, QTabWidget* iPages, QWidget* i
     }));
     connect(ButtonContactAddress, &QPushButton::clicked, this, Guarded([this] { ShowAddress(iADRNUM); }));
     connect(ButtonInvoiceAddress, &QPushButton::clicked, this, Guarded([this] { ShowAddress(iADRNUM); }));
-    // The activity and the invoice editors belong to windows still to come.
-    for (QPushButton* b : {ButtonActivity, ButtonInvoice})
-        connect(b, &QPushButton::clicked, this, Guarded([this] {
-            ShowNotAvailable();
-            AfterDialog();
-        }));
+    // The activity and the offer/invoice editors, without their own
+    // "Termine" and "Aufgaben": the record that opens them is one of those.
+    connect(ButtonActivity, &QPushButton::clicked, this, Guarded([this] {
+        if (iPITNUM == -1)
+            return;
+        Services::Projects().EditActivity(m_owner, iPITNUM, false, ProjectValues.at(2)->text());
+        AfterDialog();
+    }));
+    connect(ButtonInvoice, &QPushButton::clicked, this, Guarded([this] {
+        if (iFAKNUM == -1)
+            return;
+        Services::Invoices().EditInvoice(m_owner, iFAKNUM, true);
+        AfterDialog();
+    }));
 
     // The external participants.
     Addresses = new IBQuery(this);
@@ -178,7 +188,9 @@ int TReferencePanel::RecordNumber() const
 
 void TReferencePanel::LoadReference()
 {
-    // 1.
+    // 1. The page the user is on stays his page when it is shown again
+    // (after a button of it), not the one the hiding moved to.
+    QWidget* const current = m_pages->currentWidget();
     for (QWidget* page : {TabContact, TabProject, TabInvoice})
         m_pages->setTabVisible(m_pages->indexOf(page), false);
     iKONNUM = iADRNUM = iPITNUM = iFAKNUM = -1;
@@ -211,6 +223,8 @@ void TReferencePanel::LoadReference()
     ButtonContactAddress->setEnabled(iADRNUM != -1);
     ButtonInvoiceAddress->setEnabled(iADRNUM != -1);
     m_pages->setTabVisible(m_pages->indexOf(page), true);
+    if (current == page)
+        m_pages->setCurrentWidget(page);
 }
 
 bool TReferencePanel::ChangeReference()

@@ -350,7 +350,7 @@ void TInvoiceListWindow::EditRecord()
 {
     if (!HasCurrent())
         return;
-    RefreshAfterEditor(Services::Invoices().EditInvoice(m_list, CurrentNumber()));
+    RefreshAfterEditor(Services::Invoices().EditInvoice(m_list, CurrentNumber(), false));
 }
 
 void TInvoiceListWindow::OpenReference(const QString& iACTTAB)

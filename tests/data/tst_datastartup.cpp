@@ -150,10 +150,10 @@ void TestDataStartup::connectorsAreBoundToTheModulesComponents()
     // The rights list builds the visibility conditions through the rights unit.
     QVERIFY(DB_Interbase_Form->BuildVisibilityFilters);
     // The user editor, the rights windows and the mail account dialog are
-    // the data subsystem's own, no longer the stand-ins.
-    QVERIFY(!dynamic_cast<UserEditorStandIn*>(&Services::UserEditor()));
-    QVERIFY(!dynamic_cast<RightsEditorStandIn*>(&Services::RightsEditor()));
-    QVERIFY(!dynamic_cast<MailAccountDialogStandIn*>(&Services::MailAccountDialog()));
+    // the data subsystem's own: its registration installs them.
+    QVERIFY_THROWS_NO_EXCEPTION(Services::UserEditor());
+    QVERIFY_THROWS_NO_EXCEPTION(Services::RightsEditor());
+    QVERIFY_THROWS_NO_EXCEPTION(Services::MailAccountDialog());
 
     // The references do not outlive the modules.
     FreeServiceModules();

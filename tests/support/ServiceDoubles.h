@@ -129,7 +129,7 @@ struct TestViewTools : ViewToolsStandIn {
 };
 
 // The product catalogue: the products opened.
-struct TestProducts : ProductStandIn {
+struct TestProducts : ProductService {
     int EditProduct(QWidget*, int iARTNUM) override
     {
         Opened << iARTNUM;

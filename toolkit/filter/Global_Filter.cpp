@@ -6,6 +6,7 @@
 #include "core/language/Global_Language.h"
 #include "core/layout/Global_Layout.h"
 #include "core/language/Translation.h"
+#include "core/services/Services.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/SqlText.h"
@@ -450,12 +451,9 @@ void TGlobal_Filter_Form::GridButtonClick(QTableView* iGrid)
     if (!item || item->Kind() == TFilterKind::Address)
         return;
     const TFilterValueDialog dialog = ValueDialogs().value(int(item->Kind()));
-    if (dialog) {
-        dialog(item);
-    } else {
-        LastDialogResult = DialogResult::Cancelled;
-        ShowNotAvailable();
-    }
+    if (!dialog)
+        Services::NotInstalled("FilterValueDialogs");
+    dialog(item);
     if (LastDialogResult != DialogResult::OK)
         return;
     t->Edit();

@@ -267,8 +267,9 @@ struct TFilter {
 // The value dialog of a kind: shows the dialog for the item modally; on OK it
 // stores the values (which rebuilds the item) and sets LastDialogResult to 0.
 using TFilterValueDialog = std::function<void(TFilterItem* iFilterItem)>;
-// Registers the value dialog of a kind. Until one is registered the value
-// button says that the dialog is not available yet.
+// Registers the value dialog of a kind (the toolkit's registration does it
+// for every kind); a kind without one is a fault of the program
+// (Services::NotInstalled).
 void RegisterFilterValueDialog(TFilterKind kind, TFilterValueDialog dialog);
 
 class TGlobal_Filter_Form : public QObject {

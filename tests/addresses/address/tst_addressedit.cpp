@@ -11,7 +11,6 @@
 #include "support/TestMain.h"
 
 #include "addresses/address/AD_Address.h"
-#include "addresses/AddressesRegistration.h"
 #include "addresses/address/AD_AddressEdit.h"
 #include "addresses/address/AD_AddressSearch.h"
 #include "addresses/address/AD_AddressSelect.h"
@@ -29,7 +28,6 @@
 #include "core/util/Tenant.h"
 #include "data/connection/DB_Interbase.h"
 #include "data/rights/DB_UserRights.h"
-#include "data/DataRegistration.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
@@ -38,7 +36,6 @@
 #include "platform/ib/binding/DBRichEdit.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBQuery.h"
-#include "toolkit/ToolkitRegistration.h"
 #include "toolkit/richtext/Global_RichEdit.h"
 
 #include <QCheckBox>
@@ -134,7 +131,6 @@ private slots:
     void readOnlyDisablesFieldsAndWritesNothing();
     void mailButtonFollowsTheSetting_data();
     void mailButtonFollowsTheSetting();
-    void mailButtonReachesTheProgramsComposer();
     void parentAddressOpensAfterSaving();
     void deletedParentAddressIsNotMadeAgain();
     void pendingItemsSaveFirstAndSaySo();
@@ -851,29 +847,6 @@ void TestAddressEdit::mailButtonFollowsTheSetting()
         QCOMPARE(composer.Count, 0);
         QCOMPARE(urls.Urls, QList<QUrl>{QUrl(QStringLiteral("mailto:p@x.de"))});
     }
-}
-
-// The mail button with the composer the program itself wires at start-up
-// (its registrations, no test hook): the recipient the user sees is the
-// address's chosen e-mail with its name, read from the database.
-void TestAddressEdit::mailButtonReachesTheProgramsComposer()
-{
-    RegisterDataSubsystem();
-    RegisterToolkitSubsystem();
-    RegisterAddressesSubsystem();
-    SettingMailUseInternal = true;
-    const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
-    Update(adrnum, QStringLiteral("VORNAM = 'Hans', NACNAM = :N, EMA_01 = 'b@x.de', EMA_02 = 'z@x.de', ELY_01 = 2"),
-           {{QStringLiteral("N"), QString::fromUtf8("Müller")}});
-    KcTest::UrlCatcher urls;
-    TAD_AddressEdit_Form form;
-    QVERIFY(form.LoadADRNUM(adrnum, -1, false));
-    form.show();
-    KcTest::BoxAnswerer boxes;
-    form.ButtonSendMail->click();
-    QCOMPARE(boxes.Texts.size(), 1);
-    QVERIFY2(boxes.Texts[0].contains(QString::fromUtf8("Hans Müller <z@x.de>")), qPrintable(boxes.Texts[0]));
-    QVERIFY(urls.Urls.isEmpty());
 }
 
 void TestAddressEdit::parentAddressOpensAfterSaving()

@@ -60,7 +60,7 @@ struct SheetPrinter : KcTest::TestViewTools {
     QStringList Rows;
 };
 
-struct DateCatcher : DateEditorStandIn {
+struct DateCatcher : DateEditorService {
     int EditDate(QWidget*, const TDateEditRequest& request) override
     {
         Requests << request;
@@ -69,7 +69,7 @@ struct DateCatcher : DateEditorStandIn {
     QList<TDateEditRequest> Requests;
 };
 
-struct ToDoCatcher : ToDoEditorStandIn {
+struct ToDoCatcher : ToDoEditorService {
     int EditToDo(QWidget*, const TToDoEditRequest& request) override
     {
         Requests << request;

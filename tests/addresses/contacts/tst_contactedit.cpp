@@ -12,6 +12,7 @@
 #include "support/TestMain.h"
 
 #include "addresses/address/AD_AddressEdit.h"
+#include "addresses/address/AD_AddressWindows.h"
 #include "addresses/address/AD_AddressList.h"
 #include "addresses/contacts/KT_Contact.h"
 #include "addresses/contacts/KT_ContactEdit.h"
@@ -370,11 +371,14 @@ void TestContactEdit::existingContactKeepsItsReference()
     QVERIFY(form.isVisible());
     // The counts are read again after the appointments' window.
     KcTest::ExecCommitted(m_db->Transaction(), "update T_KT00001 set ANZAUF = 2 where KONNUM = 70");
-    {
-        KcTest::BoxAnswerer boxes;
-        form.ButtonAUFNUM->click();
-        QCOMPARE(boxes.Texts, QStringList{QString::fromUtf8("Diese Funktion ist noch nicht verfügbar.")});
-    }
+    QStringList opened;
+    const TReferenceWindow kept = ShowReferenceWindow;
+    ShowReferenceWindow = [&opened](QWidget*, const QString& iREFTYP, int iREFNUM, int, const QString& iACTTAB) {
+        opened << QStringLiteral("%1 %2 %3").arg(iREFTYP).arg(iREFNUM).arg(iACTTAB);
+    };
+    form.ButtonAUFNUM->click();
+    ShowReferenceWindow = kept;
+    QCOMPARE(opened, QStringList{"KON 70 AUFNUM"});
     QCOMPARE(form.ButtonAUFNUM->text(), QStringLiteral("Aufgaben (2)"));
     QCOMPARE(form.EditERGEBN->currentText(), QStringLiteral("Absage"));
     form.BitBtnOK->click();

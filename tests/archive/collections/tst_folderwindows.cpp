@@ -48,6 +48,7 @@ private slots:
     void deleteKeyOnlyInTheElementGrid();
     void listOpensByItsKey();
     void productElementOpensThroughTheCatalogue();
+    void elementOfAnUnknownKindHasNoWindow();
 
 private:
     std::unique_ptr<KcTest::AddressDb> m_db;
@@ -262,6 +263,15 @@ void TestFolderWindows::productElementOpensThroughTheCatalogue()
     OpenFolderElement(nullptr, QStringLiteral("ART"), 12);
     QCOMPARE(products.Opened, QList<int>{12});
     QVERIFY(boxes.Texts.isEmpty());
+}
+
+// An element whose kind no collection holds (written by hand or by an old
+// import) has no editor: the user is told so.
+void TestFolderWindows::elementOfAnUnknownKindHasNoWindow()
+{
+    KcTest::BoxAnswerer boxes;
+    OpenFolderElement(nullptr, QStringLiteral("XYZ"), 12);
+    QCOMPARE(boxes.Texts, QStringList{QString::fromUtf8("Diese Funktion ist noch nicht verfügbar.")});
 }
 
 KC_TEST_MAIN(TestFolderWindows)

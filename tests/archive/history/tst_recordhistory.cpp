@@ -250,9 +250,12 @@ void TestRecordHistory::newCalculationIsFocusedAfterwardsAndCounted()
 // invoice service: a new one is an invoice of the project and its address.
 void TestRecordHistory::invoicesOfTheProjectGoThroughTheInvoiceService()
 {
-    struct Recording : InvoiceStandIn {
+    struct Recording : InvoiceService {
         QStringList Calls;
-        int EditInvoice(QWidget*, int iFAKNUM) override
+        void ShowAddressInvoices(QWidget*, const QString&, int) override {}
+        void ShowProjectInvoices(QWidget*, const QString&, int, int) override {}
+        void ShowAddressTurnover(QWidget*, const QString&, int) override {}
+        int EditInvoice(QWidget*, int iFAKNUM, bool) override
         {
             Calls << QString("edit %1").arg(iFAKNUM);
             return DialogResult::Cancelled;

@@ -231,7 +231,7 @@ void TestMainWindow::globalUserDependsOnTheUser()
     QFETCH(QString, user);
     QFETCH(bool, embedded);
     QStringList dialogFor;
-    struct UserEditor : UserEditorStandIn {
+    struct UserEditor : UserEditorService {
         explicit UserEditor(QStringList& dialogFor) : DialogFor(dialogFor) {}
         void ShowUserEdit(const QString& u) override { DialogFor << u; }
         QStringList& DialogFor;

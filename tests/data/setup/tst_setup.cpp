@@ -1062,12 +1062,14 @@ void TestSetup::mailStoreCheck()
 {
     QFETCH(bool, unread);
     {
-        // Until the mail store is there the check says so.
+        // Without the mail subsystem's store the check is a fault of the
+        // program: said as such, nothing runs and the cursor comes back.
         QPointer<TFM_Setup_Form> form = OpenSetup();
         ShowPageOf(form, form->ButtonMailValidate);
         KcTest::BoxAnswerer answers;
         QTest::mouseClick(form->ButtonMailValidate, Qt::LeftButton);
-        QCOMPARE(answers.Texts, QStringList{"Diese Funktion ist noch nicht verfügbar."});
+        QCOMPARE(answers.Texts, QStringList{"Interner Fehler: der Dienst Mail ist nicht eingerichtet."});
+        QVERIFY(!QApplication::overrideCursor());
         form->BitBtnCancel->click();
         WaitUntilFreed(form);
     }

@@ -35,7 +35,7 @@ struct TestHourRates : HourRateService {
 };
 
 // The user editor: a new account "NEU" stored and OK.
-struct TestUserEditor : UserEditorStandIn {
+struct TestUserEditor : UserEditorService {
     explicit TestUserEditor(IBTransaction* tr) : Transaction(tr) {}
     void ShowUserEdit(const QString& user) override
     {

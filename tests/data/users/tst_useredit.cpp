@@ -141,7 +141,7 @@ QStringList Accounts(IBTransaction* tr, const QString& user)
 
 // The account dialog of the mail subsystem, as the user fills it: a new row
 // with the defaults of a new account or the current row, changed by Fill.
-struct AccountDialog : MailAccountDialogStandIn {
+struct AccountDialog : MailAccountDialogService {
     std::function<void(TDataSet*)> Fill;
     bool EditAccount(TDataSet* ds, bool insert) override
     {
@@ -524,11 +524,12 @@ void TestUserEdit::mailAccountsAreReplacedWithOneDefault()
     form.PageControl->setCurrentWidget(form.TabAccounts);
     QVERIFY(form.AccountInsert->isVisible());
 
-    // Without the mail subsystem the dialog says so and nothing changes.
+    // Without the data subsystem's account dialog nothing changes: a fault
+    // of the program, said as such.
     {
         BoxAnswerer boxes;
         form.AccountInsert->trigger();
-        QCOMPARE(boxes.Texts, QStringList{"Diese Funktion ist noch nicht verfügbar."});
+        QCOMPARE(boxes.Texts, QStringList{"Interner Fehler: der Dienst MailAccountDialog ist nicht eingerichtet."});
         QCOMPARE(form.dxMemAccount->RecordCount(), 3);
     }
     auto& dialog = KcTest::InstallService<AccountDialog>();
@@ -650,7 +651,7 @@ void TestUserEdit::keptPasswordLivesInTheSecretStore()
 // --- HTML signature ------------------------------------------------------------
 
 namespace {
-struct HTMLEditorDouble : HTMLEditorStandIn {
+struct HTMLEditorDouble : HTMLEditorService {
     QString Given, Font, Answer;
     bool EditHTML(const QString& iHTML, bool, const QString& iFont, const QString&, QString& oEntered) override
     {

@@ -144,7 +144,7 @@ QString Listed(TGlobal_User_Form& form, const QString& name, const QString& fiel
     return form.dxMemUser->Lookup("UserName", name, field).toString();
 }
 
-struct TestUserEditor : UserEditorStandIn {
+struct TestUserEditor : UserEditorService {
     void ShowUserEdit(const QString& user) override
     {
         Calls << user;
@@ -155,7 +155,7 @@ struct TestUserEditor : UserEditorStandIn {
     std::function<void(const QString&)> OnShow;
 };
 
-struct TestRightsEditor : RightsEditorStandIn {
+struct TestRightsEditor : RightsEditorService {
     void ShowUserDatabaseRights(const QString& user) override { DatabaseRights << user; }
     void ShowUserRights() override { Rights << RightsUser.UserName + "|" + RightsUser.FirstName + "|" + RightsUser.LastName; }
     QStringList DatabaseRights;

@@ -278,7 +278,7 @@ private slots:
         UN_Scheduler_Form = nullptr;
         RegisterOrganizerSubsystem();
         QVERIFY(!dynamic_cast<SchedulerStandIn*>(&Services::Scheduler()));
-        QVERIFY(!dynamic_cast<DateEditorStandIn*>(&Services::DateEditor()));
+        QVERIFY_THROWS_NO_EXCEPTION(Services::DateEditor());
         UN_Scheduler_Form = m_module.get();
         Services::Scheduler().OpenScheduler();
         QCOMPARE(StorageEvents(m_module->SchedulerDBStorage), QList<int>({3, 5}));

@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <stdexcept>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -48,7 +50,7 @@ private slots:
     void cancelKeepsTheLastResult();
     void fontListAppliesEveryChoice();
     void serviceOpensTheEditor();
-    void withoutTheToolkitTheStandInSaysSo();
+    void withoutTheToolkitTheEditorIsAFault();
 };
 
 void TestHTMLEdit::okReturnsTheShownPage_data()
@@ -162,14 +164,15 @@ void TestHTMLEdit::serviceOpensTheEditor()
     QVERIFY(qobject_cast<TWebBrowser*>(browser.get()));
 }
 
-void TestHTMLEdit::withoutTheToolkitTheStandInSaysSo()
+// Without the toolkit's registration nothing serves the editor: asking for
+// it is a fault of the program, and what was typed stays as it was.
+void TestHTMLEdit::withoutTheToolkitTheEditorIsAFault()
 {
     KcTest::BoxAnswerer boxes;
     QString entered = "bleibt";
-    QVERIFY(!Services::HTMLEditor().EditHTML("<p>x</p>", true, "", "", entered));
-    QCOMPARE(LastDialogResult, 1);
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, Services::HTMLEditor().EditHTML("<p>x</p>", true, "", "", entered));
     QCOMPARE(entered, QString("bleibt"));
-    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY(boxes.Texts.isEmpty());
 }
 
 KC_TEST_MAIN(TestHTMLEdit)
