@@ -391,7 +391,7 @@ int CopyRecord(const TKindInfo& k, const TSide& src, int srcKey, const TSide& ds
             values.insert(m.Destination, code);
     }
     values.insert(QStringLiteral("INSYNC"), QStringLiteral("T"));
-    values.insert(QStringLiteral("SYSDAT"), stamp);
+    values.insert(QStringLiteral("SYSUTC"), stamp);
     int key = dstKey;
     if (isNew) {
         if (newKey >= 0)
@@ -579,7 +579,7 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
     {
         IBSQL q(server.Tr);
         q.SetExactValues(true);
-        q.SetSQL(QStringLiteral("select %1, SYSDAT from %2 where MANDAT = :MANDAT and %3 order by %1")
+        q.SetSQL(QStringLiteral("select %1, SYSUTC from %2 where MANDAT = :MANDAT and %3 order by %1")
                      .arg(k.Key, k.Table, k.ServerCondition));
         q.SetParam(QStringLiteral("MANDAT"), ServerMANDAT);
         q.ExecQuery();
@@ -593,12 +593,12 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
     case TSyncKind::Date: state->OpenDate(SyncTypeServer()); break;
     case TSyncKind::ToDo: state->OpenToDo(SyncTypeServer()); break;
     }
-    // The local stamps at full precision.
+    // The local moments at full precision.
     QHash<int, QVariant> stamps;
     {
         IBSQL q(local.Tr);
         q.SetExactValues(true);
-        q.SetSQL(QStringLiteral("select %1, SYSDAT from %2 where MANDAT = :MANDAT").arg(k.Key, k.Table));
+        q.SetSQL(QStringLiteral("select %1, SYSUTC from %2 where MANDAT = :MANDAT").arg(k.Key, k.Table));
         q.SetParam(QStringLiteral("MANDAT"), CurrentMANDAT);
         q.ExecQuery();
         while (q.Next())

@@ -111,6 +111,7 @@ private slots:
     void twoWorkplacesMeetOnTheServer();
     void personsFollowTheirCompanyBetweenWorkplaces();
     void nextRunWritesOnlyTheChanges();
+    void stampsInUtc();
 };
 
 void TestServerExchange::init()
@@ -155,9 +156,11 @@ void TestServerExchange::newestWins()
     // A new server address carries the local SYSDAT exactly.
     QCOMPARE(db.Server.Value(QStringLiteral("select SYSDAT from T_AD00001 where MANDAT = 2")).toDateTime(),
              QDateTime(QDate(2026, 1, 1), QTime(8, 0)));
-    ExecCommitted(db.Transaction(), QStringLiteral("update T_AD00001 set NACNAM = 'L', SYSDAT = :S where ADRNUM = 1"),
+    // The moments of the changes as the exchange compares them (SYSUTC);
+    // a write that sets it keeps it.
+    ExecCommitted(db.Transaction(), QStringLiteral("update T_AD00001 set NACNAM = 'L', SYSUTC = :S where ADRNUM = 1"),
                   {{QStringLiteral("S"), localStamp}});
-    db.Server.Exec(QStringLiteral("update T_AD00001 set NACNAM = 'S', SYSDAT = :S where ADRNUM = :A"),
+    db.Server.Exec(QStringLiteral("update T_AD00001 set NACNAM = 'S', SYSUTC = :S where ADRNUM = :A"),
                    {{QStringLiteral("S"), serverStamp}, {QStringLiteral("A"), partner}});
     EX_ServerAddress_Form->ExchangeAddress(direction, true);
     QCOMPARE(QStringLiteral("%1/%2").arg(EX_ServerAddress_Form->iCountDBModify).arg(EX_ServerAddress_Form->iCountSVModify),
@@ -168,8 +171,12 @@ void TestServerExchange::newestWins()
              serverName);
     if (localName == serverName) {
         // Both stamped alike, to the ten-thousandth: the next run changes nothing.
-        const QString stamp = db.Local(QStringLiteral("select cast(SYSDAT as varchar(30)) from T_AD00001 where ADRNUM = 1")).toString();
-        QCOMPARE(db.Server.Value(QStringLiteral("select cast(SYSDAT as varchar(30)) from T_AD00001 where ADRNUM = :A"),
+        const QString stamp =
+            db.Local(QStringLiteral("select cast(SYSUTC as varchar(30)) || cast(SYSDAT as varchar(30)) from T_AD00001 "
+                                    "where ADRNUM = 1"))
+                .toString();
+        QCOMPARE(db.Server.Value(QStringLiteral("select cast(SYSUTC as varchar(30)) || cast(SYSDAT as varchar(30)) "
+                                                "from T_AD00001 where ADRNUM = :A"),
                                  {{QStringLiteral("A"), partner}})
                      .toString(),
                  stamp);
@@ -538,6 +545,36 @@ void TestServerExchange::personsFollowTheirCompanyBetweenWorkplaces()
     MainConnector.Transaction = first.Transaction();
     first.Addresses(0);
     QCOMPARE(first.Local(QStringLiteral("select PARNUM from T_AD00001 where ADRNUM = 7")).toInt(), -1);
+}
+
+// Each database stamps a change with its moment in UTC, whatever zone its
+// machine runs in (here the local engine in the suite's zone, the server in
+// its own); a write that sets the moment itself keeps it, and an exchange's
+// write takes it from the time it gives the record.
+void TestServerExchange::stampsInUtc()
+{
+    Both db;
+    QCOMPARE(db.Local(QStringLiteral("select rdb$get_context('USER_SESSION', 'KC_UTCOFS') from rdb$database")).toInt(),
+             QDateTime::currentDateTime().offsetFromUtc() / 60);
+    ExecCommitted(db.Transaction(), QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM, PRIVAT, SYSUSR, "
+                                                   "SYSDAT) values (1, 1, -1, 'Hier', 'F', 'SYSDBA', '2020-01-01 08:00:00')"));
+    db.Server.Exec(QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM, PRIVAT, SYSUSR, SYSDAT) "
+                                  "values (2, 1, -1, 'Dort', 'F', 'SYSDBA', '2020-01-01 08:00:00')"));
+    const QVariantMap now{{QStringLiteral("NOW"),
+                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}};
+    const QString away = QStringLiteral("select abs(datediff(second from SYSUTC to cast(:NOW as timestamp))) from T_AD00001 "
+                                        "where ADRNUM = 1");
+    QVERIFY(db.Local(away, now).toInt() <= 120);
+    QVERIFY(db.Server.Value(away, now).toInt() <= 120);
+    ExecCommitted(db.Transaction(), QStringLiteral("update T_AD00001 set SYSUTC = '2021-02-03 04:05:06' where ADRNUM = 1"));
+    QCOMPARE(db.Local(QStringLiteral("select cast(SYSUTC as varchar(24)) from T_AD00001")).toString(),
+             QStringLiteral("2021-02-03 04:05:06.0000"));
+    {
+        const TSyncWriteScope sync(db.Transaction());
+        ExecCommitted(db.Transaction(), QStringLiteral("update T_AD00001 set SYSDAT = '2022-06-01 12:00:00' where ADRNUM = 1"));
+    }
+    QCOMPARE(db.Local(QStringLiteral("select datediff(minute from SYSUTC to SYSDAT) from T_AD00001")).toInt(),
+             QDateTime::currentDateTime().offsetFromUtc() / 60);
 }
 
 KC_TEST_MAIN(TestServerExchange)
