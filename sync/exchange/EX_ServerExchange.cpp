@@ -16,6 +16,7 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
 #include "platform/state/GlobalsReset.h"
+#include "sync/exchange/EX_DateMapping.h"
 #include "sync/exchange/EX_Statements.h"
 #include "sync/exchange/UN_Exchange.h"
 #include "sync/server/DB_InterbaseServer.h"
@@ -648,11 +649,8 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
                                           "where MANDAT = :MANDAT and TERNUM = :K"),
                 {{QStringLiteral("MANDAT"), ServerMANDAT}, {QStringLiteral("K"), key}});
             if (!r.isEmpty()) {
-                const bool allDay = IsBitSet(r.first()[3].toInt(), 0);
-                const QString format = allDay ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yyyy hh:mm");
                 first = r.first()[0].toString().left(100);
-                second = (r.first()[1].toDateTime().toString(format) + QStringLiteral(" - ")
-                          + r.first()[2].toDateTime().toString(format))
+                second = DateRangeText(r.first()[1].toDateTime(), r.first()[2].toDateTime(), IsBitSet(r.first()[3].toInt(), 0))
                              .left(80);
                 privat = r.first()[4].toString();
             }
