@@ -25,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -819,6 +820,10 @@ void TestAddressExchange::brokenPairedCard()
     stored.close();
     QByteArray broken = good;
     broken.truncate(broken.indexOf("END:VCARD"));
+    // The server shared by the tests gets its card back whatever happens.
+    const auto repair = qScopeGuard([&] {
+        KcTest::OverwriteStored(backend, dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"), good);
+    });
     QVERIFY(KcTest::OverwriteStored(backend, dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"), broken));
     const QString text = Run(*KcTest::OpenStore(backend, dir.path()));
     if (backend == QLatin1String("folder"))
