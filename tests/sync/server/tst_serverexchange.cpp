@@ -6,6 +6,9 @@
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
+#include "db/DBSchema.h"
+#include "db/DBVersion.h"
+
 #include "addresses/support/AddressTestSupport.h"
 #include "organizer/calendar/UN_Scheduler.h"
 #include "platform/ib/IBExact.h"
@@ -112,6 +115,7 @@ private slots:
     void personsFollowTheirCompanyBetweenWorkplaces();
     void nextRunWritesOnlyTheChanges();
     void stampsInUtc();
+    void storedStampsBecomeMoments();
 };
 
 void TestServerExchange::init()
@@ -575,6 +579,40 @@ void TestServerExchange::stampsInUtc()
     }
     QCOMPARE(db.Local(QStringLiteral("select datediff(minute from SYSUTC to SYSDAT) from T_AD00001")).toInt(),
              QDateTime::currentDateTime().offsetFromUtc() / 60);
+}
+
+// The upgrade turns the stamps kept so far (wall-clock times of the
+// database's machine) into moments by the database's offset from UTC, on
+// either side; SYSDAT stays.
+void TestServerExchange::storedStampsBecomeMoments()
+{
+    KcTest::TestDatabase local;
+    KcTest::ServerPeer server;
+    const QString insert = QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM, PRIVAT, SYSUSR, SYSDAT) "
+                                          "values (1, 1, -1, 'Alt', 'F', 'SYSDBA', '2026-01-10 12:00:00')");
+    // As an older version left it (an import's write keeps SYSDAT).
+    const QString older = QStringLiteral("execute block as declare r integer; begin "
+                                         "r = rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', '1'); "
+                                         "update T_AD00001 set SYSUTC = null; end");
+    const QString version = QStringLiteral("update T_SY10000 set VERSIO = '1.55.0'");
+    for (const QString& sql : {insert, older, version})
+        IBSQL::Exec(local.Transaction(), sql);
+    local.Transaction()->Commit();
+    for (const QString& sql : {QString(insert).replace(QStringLiteral("values (1,"), QStringLiteral("values (2,")), older,
+                               version})
+        server.Exec(sql);
+    server.AdminTr.Commit();
+    ApplySchema(local.Database(), DeliveredSchemaScripts(), QStringLiteral("1.55.0"), QStringLiteral(KC_DATABASE_VERSION));
+    ApplySchema(server.Admin.get(), DeliveredSchemaScripts(), QStringLiteral("1.55.0"), QStringLiteral(KC_DATABASE_VERSION));
+    local.Transaction()->StartTransaction();
+    server.AdminTr.StartTransaction();
+    const QString shift = QStringLiteral("select datediff(minute from SYSUTC to SYSDAT) || ' ' || cast(SYSDAT as varchar(24)) "
+                                         "from T_AD00001");
+    const QString offset = QStringLiteral("select rdb$get_context('USER_SESSION', 'KC_UTCOFS') from rdb$database");
+    QCOMPARE(IBSQL::SelectValue(local.Transaction(), shift).toString(),
+             QStringLiteral("%1 2026-01-10 12:00:00.0000").arg(QDateTime::currentDateTime().offsetFromUtc() / 60));
+    QCOMPARE(server.Value(shift).toString(),
+             QStringLiteral("%1 2026-01-10 12:00:00.0000").arg(server.Value(offset).toInt()));
 }
 
 KC_TEST_MAIN(TestServerExchange)
