@@ -116,6 +116,7 @@ private slots:
     void nextRunWritesOnlyTheChanges();
     void stampsInUtc();
     void storedStampsBecomeMoments();
+    void ordinaryUserKeepsTheRules();
 };
 
 void TestServerExchange::init()
@@ -664,6 +665,71 @@ void TestServerExchange::nextRunWritesOnlyTheChanges()
     QCOMPARE(db.Server.Value(QStringLiteral("select count(*) from T_CL00001 where MANDAT = 2 and CAPTIO = 'Neu'")).toInt(), 1);
     QCOMPARE(exchange(), 0);
     QCOMPARE(db.Local(QStringLiteral("select gen_id(KC_PAIR_WRITES, 0) from RDB$DATABASE")).toInt(), 0);
+}
+
+// An ordinary user on the server: what the database's rules keep him from
+// changing or deleting there (appointments and a to-do the administrator
+// created, in which he only takes part) stays as it is on both sides and is
+// named in the run's text with the rule's sentence; the run goes on with the
+// other records. (The local database is the administrator's, who takes part
+// in the appointments too.)
+void TestServerExchange::ordinaryUserKeepsTheRules()
+{
+    Both db;
+    KcTest::FramedUser user(db.Server);
+    user.Grant(QStringLiteral("select, insert, update, delete"),
+               {QStringLiteral("T_CL00001"), QStringLiteral("T_TD00001"), QStringLiteral("T_AD00001")});
+    user.Grant(QStringLiteral("select"), {QStringLiteral("T_UR00001"), QStringLiteral("T_UR00002"), QStringLiteral("T_ST00400")});
+    user.GrantExecute({QStringLiteral("P_CL00001N"), QStringLiteral("P_TD00001N"), QStringLiteral("P_AD00001N"),
+                       QStringLiteral("P_UR00002A"), QStringLiteral("P_UR00002B")});
+    db.Server.Exec(QStringLiteral("insert into T_UR00005 (MANDAT, SYSUSR, RIGHTO) values (2, :U, 'ReadWrite')"),
+                   {{QStringLiteral("U"), user.Name}});
+    const QVariantMap participants{{QStringLiteral("U"), QStringLiteral("<%1><SYSDBA>").arg(user.Name)}};
+    for (int n : {1, 2, 3})
+        db.Server.Exec(QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, SYSUSR, SYSDAT, TERSTR, TEREND, CAPTIO, TERTYP, "
+                                      "PRIVAT, STATUS, REFTYP, REFNUM) values (2, %1, :U, '2026-01-01 08:00:00', "
+                                      "'2026-03-0%1 09:00:00', '2026-03-0%1 10:00:00', 'Sitzung %1', 0, 'F', 0, 'ALL', -1)")
+                           .arg(n),
+                       participants);
+    db.Server.Exec(QStringLiteral("insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, SYSDAT, PRIVAT, ISHIDD, ISERLE, "
+                                  "ALLDAY, REMACT, REFTYP, REFNUM) values (2, 1, 'Bericht', :U, '2026-01-01 08:00:00', "
+                                  "'F', 'F', 'F', 'T', 'F', 'ALL', -1)"),
+                   {{QStringLiteral("U"), user.Name}});
+    db.Server.Module.DisconnectServer();
+    QVERIFY(db.Server.Login(user.Name, QStringLiteral("geheim")));
+    QVERIFY(EX_ServerDate_Form->ExchangeDate(0).contains(QStringLiteral("3 in kelmar_cm übernommen")));
+    QVERIFY(EX_ServerToDo_Form->ExchangeToDo(0, true).contains(QStringLiteral("1 in kelmar_cm übernommen")));
+
+    // Changed here: the first appointment; deleted here: the second one and
+    // the to-do; changed on the server: the third appointment.
+    ExecCommitted(db.Transaction(), QStringLiteral("update T_CL00001 set CAPTIO = 'Hier geändert' where CAPTIO = 'Sitzung 1'"));
+    ExecCommitted(db.Transaction(), QStringLiteral("delete from T_CL00001 where CAPTIO = 'Sitzung 2'"));
+    ExecCommitted(db.Transaction(), QStringLiteral("delete from T_TD00001"));
+    db.Server.Exec(QStringLiteral("update T_CL00001 set CAPTIO = 'Dort geändert' where TERNUM = 3"));
+    const QString rule = QStringLiteral("Dieser Termin wurde von einem Benutzer angelegt, für den Sie keine Schreibrechte haben.");
+    const QString dates = EX_ServerDate_Form->ExchangeDate(0);
+    QVERIFY2(dates.contains(QStringLiteral("1 in kelmar_cm aktualisiert")), qPrintable(dates));
+    QVERIFY2(dates.contains(QStringLiteral("0 im Server aktualisiert\r\n0 im Server gelöscht")), qPrintable(dates));
+    QVERIFY2(dates.endsWith(QStringLiteral("Nicht abgeglichen, weil Ihnen das Recht dazu fehlt:\r\n„Hier geändert“ im Server: ")
+                            + rule + QStringLiteral("\r\n„Sitzung 2“ im Server: ") + rule + QStringLiteral("\r\n")),
+             qPrintable(dates));
+    const QString todos = EX_ServerToDo_Form->ExchangeToDo(0, true);
+    QVERIFY2(todos.endsWith(QStringLiteral("„Bericht“ im Server: Diese Aufgabe wurde von einem Benutzer angelegt, für den Sie "
+                                           "keine Schreibrechte haben.\r\n")),
+             qPrintable(todos));
+    // The server as it was but for nothing, the local change kept, the third
+    // appointment arrived; the refused deletions are offered again.
+    QCOMPARE(db.Server.Value(QStringLiteral("select list(CAPTIO, '|') from (select CAPTIO from T_CL00001 where MANDAT = 2 "
+                                            "order by TERNUM)"))
+                 .toString(),
+             QStringLiteral("Sitzung 1|Sitzung 2|Dort geändert"));
+    QCOMPARE(db.Server.Value(QStringLiteral("select count(*) from T_TD00001 where MANDAT = 2")).toInt(), 1);
+    QCOMPARE(db.Local(QStringLiteral("select list(CAPTIO, '|') from (select CAPTIO from T_CL00001 order by CAPTIO)")).toString(),
+             QStringLiteral("Dort geändert|Hier geändert"));
+    db.Hints.clear();
+    EX_ServerDate_Form->ExchangeDate(0);
+    EX_ServerToDo_Form->ExchangeToDo(0, true);
+    QCOMPARE(db.Hints.size(), 2);
 }
 
 #include "tst_serverexchange.moc"
