@@ -202,7 +202,10 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                     continue;
                 }
                 if (ChangedWithoutStamp(state->Rows.at(row), item, partner) && fromStore) {
-                    if (!ioKind.Load(item, local, partner)) {
+                    // The change has no time of its own: it counts from now, so
+                    // that the other stores hear of it (this one gets the card
+                    // back once with the moment).
+                    if (!ioKind.Load(item, local, TruncMilliSeconds(QDateTime::currentDateTime()))) {
                         state->MarkHandled(row);
                         continue;
                     }

@@ -776,14 +776,30 @@ void TestAddressExchange::editWithoutNewStamp()
     Answers answers;
     Run(*KcTest::OpenStore(backend, dir.path()));
     QCOMPARE(EX_OutlookAddress_Form->iCountDBAdd, 1);
+    // A second store (a folder) holds the card as well.
+    QTemporaryDir second;
+    Run(*KcTest::OpenStore(QStringLiteral("folder"), second.path()));
+    QCOMPARE(EX_OutlookAddress_Form->iCountOLAdd, 1);
+    // Times count to the second: the edit comes a second after that run.
+    QTest::qWait(1100);
     QVERIFY(KcTest::PutRaw(backend, dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"),
                            RoadsCard(QStringLiteral("Roth-Berger"))));
     const QString text = Run(*KcTest::OpenStore(backend, dir.path()));
     QVERIFY2(text.contains(QStringLiteral("1 in kelmar_cm aktualisiert")), qPrintable(text));
     QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select NACNAM from T_AD00001")).toString(), QStringLiteral("Roth-Berger"));
+    // The change goes on to the second store; the first gets the card back
+    // once with the moment it arrived, then nothing changes.
+    const QString toSecond = Run(*KcTest::OpenStore(QStringLiteral("folder"), second.path()));
+    QVERIFY2(toSecond.contains(QStringLiteral("1 in Groupware aktualisiert")), qPrintable(toSecond));
+    QVERIFY(ContactNamed(*KcTest::OpenStore(QStringLiteral("folder"), second.path()), QStringLiteral("Roth-Berger")).Kind()
+            == TPimItemKind::Contact);
+    Run(*KcTest::OpenStore(backend, dir.path()));
+    QCOMPARE(EX_OutlookAddress_Form->iCountDBModify, 0);
     Run(*KcTest::OpenStore(backend, dir.path()));
     QCOMPARE(EX_OutlookAddress_Form->iCountDBModify + EX_OutlookAddress_Form->iCountOLModify, 0);
-    // A change here afterwards goes out over the name that came in.
+    // A change here afterwards (a second later) goes out over the name that
+    // came in.
+    QTest::qWait(1100);
     ExecCommitted(tr, QStringLiteral("update T_AD00001 set ORT_01 = 'Bonn'"));
     Run(*KcTest::OpenStore(backend, dir.path()));
     QCOMPARE(EX_OutlookAddress_Form->iCountOLModify, 1);
