@@ -325,6 +325,7 @@ TVCard Parse(const QString& text, const TTextSource& source)
             card.Phones.append({types, number});
         } else if (p.Name == QLatin1String("EMAIL")) {
             card.Emails << Unescape(value, modern).trimmed();
+            card.EmailTypes << types;
         } else if (p.Name == QLatin1String("URL")) {
             card.Urls << Unescape(value, modern).trimmed();
             card.UrlTypes << types;
@@ -380,6 +381,8 @@ constexpr TCodeLookup CodeLookups[] = {{"LND_01", "T_ST00102", "LNDNUM", "LNDTXT
 } // namespace
 
 TVCard ParseVCard(const QString& iText) { return Parse(iText, {}); }
+
+QStringList VCardLogicalLines(const QString& iText) { return LogicalLines(iText); }
 
 TVCard ReadVCardFile(const QString& iFileName)
 {

@@ -38,6 +38,7 @@ struct TVCard {
     QList<TVCardAddress> Addresses;
     QList<TVCardPhone> Phones;
     QStringList Emails;
+    QList<QStringList> EmailTypes; // the attributes of Emails, by position ("work", "home", "internet", ...)
     QStringList Urls;
     QList<QStringList> UrlTypes; // the attributes of Urls, by position
     QString Department;          // ORG's second part
@@ -55,6 +56,10 @@ struct TVCard {
 // text that is no card (no BEGIN:VCARD, no END:VCARD, a line without a
 // property).
 TVCard ParseVCard(const QString& iText);
+
+// The logical lines of a card's text as ParseVCard reads them: folded lines
+// and quoted-printable soft line breaks joined.
+QStringList VCardLogicalLines(const QString& iText);
 
 // The card of a file: its bytes read by their byte-order mark (UTF-8,
 // UTF-16, UTF-32), without one as UTF-8 when valid, else Windows-1252.

@@ -22,6 +22,8 @@ QString EscapeVCardValue(const QString& s)
     return out;
 }
 
+} // namespace
+
 // One content line, folded so that no line exceeds 75 octets (a fold never
 // splits a UTF-8 sequence).
 void AppendVCardLine(QString& ioText, const QString& iLine)
@@ -39,6 +41,8 @@ void AppendVCardLine(QString& ioText, const QString& iLine)
     }
     ioText += QString::fromUtf8(utf8.mid(start)) + QLatin1String("\r\n");
 }
+
+namespace {
 
 QString TypeParam(const QStringList& types)
 {
@@ -81,8 +85,13 @@ QString WriteVCard(const TVCard& iCard)
     }
     for (const TVCardPhone& p : iCard.Phones)
         line(QLatin1String("TEL") + TypeParam(p.Types), EscapeVCardValue(p.Number));
-    for (const QString& e : iCard.Emails)
-        line(QStringLiteral("EMAIL;TYPE=INTERNET"), EscapeVCardValue(e));
+    for (qsizetype i = 0; i < iCard.Emails.size(); ++i) {
+        QStringList types{QStringLiteral("INTERNET")};
+        for (const QString& t : iCard.EmailTypes.value(i))
+            if (t.compare(QLatin1String("internet"), Qt::CaseInsensitive) != 0)
+                types << t.toUpper();
+        line(QStringLiteral("EMAIL;TYPE=") + types.join(QLatin1Char(',')), EscapeVCardValue(iCard.Emails.at(i)));
+    }
     for (qsizetype i = 0; i < iCard.Urls.size(); ++i)
         line(QLatin1String("URL") + TypeParam(iCard.UrlTypes.value(i)), EscapeVCardValue(iCard.Urls.at(i)));
     if (iCard.Birthday.isValid())

@@ -13,4 +13,8 @@ namespace Addresses {
 // telephone number's Types go to its TYPE parameter.
 QString WriteVCard(const TVCard& iCard);
 
+// Appends one content line (name, parameters, ":" and the value as it is
+// to stand), folded at 75 octets, with its CRLF.
+void AppendVCardLine(QString& ioText, const QString& iLine);
+
 } // namespace Addresses

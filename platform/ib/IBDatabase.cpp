@@ -7,6 +7,7 @@
 #include "platform/shell/Shell.h"
 #include "platform/state/Translate.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QStandardPaths>
 #include "platform/ib/IBStatus.h"
@@ -141,7 +142,29 @@ void IBDatabase::Attach(bool create, int pageSize, const QString& charset)
     st.check();
     m_att.Reset(att);
     ++m_generation;
+    TellUtcOffset();
     emit AfterConnect();
+}
+
+void IBDatabase::TellUtcOffset()
+{
+    // The minutes the database's clock runs ahead of UTC, from its time and
+    // this machine's UTC time, to the quarter hour (zones differ by quarter
+    // hours; the machines' clocks by far less).
+    const QDateTime utc = QDateTime::currentDateTimeUtc();
+    const QByteArray sql =
+        "execute block as declare variable r integer; begin r = rdb$set_context('USER_SESSION', 'KC_UTCOFS', "
+        "cast(round(datediff(second from timestamp '"
+        + utc.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1()
+        + "' to current_timestamp) / 900.0) * 15 as integer)); end";
+    IBStatus st;
+    ITransaction* tr = m_att->startTransaction(&st, 0, nullptr);
+    st.check();
+    IBHandle<ITransaction> held(tr);
+    m_att->execute(&st, tr, 0, sql.constData(), unsigned(SQLDialect), nullptr, nullptr, nullptr, nullptr);
+    st.check();
+    held.End(st, [](ITransaction* t, CheckStatusWrapper* status) { t->commit(status); });
+    st.check();
 }
 
 bool IBDatabase::ChangeSetting(const QString& name, const QString& value)

@@ -95,6 +95,11 @@ private:
     QByteArray Info(const QByteArray& items);
     QByteArray BuildDpb(bool create, int pageSize, const QString& charset) const;
     void Attach(bool create, int pageSize, const QString& charset);
+    // Tells the new attachment's session how many minutes the database's
+    // clock runs ahead of UTC (context USER_SESSION "KC_UTCOFS"): Firebird 3
+    // knows no time zones, and the database's SQL stamps moments in UTC by
+    // it, whatever zone the database's machine runs in.
+    void TellUtcOffset();
     IBHandle<Firebird::IAttachment> m_att;
     quint64 m_generation = 0;
     QList<IBTransaction*> m_transactions;

@@ -1,5 +1,8 @@
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBRule.h"
 #include "platform/state/Translate.h"
+
+#include <QStringList>
 
 #include <algorithm>
 
@@ -27,6 +30,20 @@ bool EIBError::IsUniqueViolation() const
 }
 
 bool EIBError::IsStringTruncation() const { return HasCode(IBCodes::StringTruncation); }
+
+QString IBRule::Text(const EIBError& iError)
+{
+    constexpr long UserException = 335544517L; // isc_except
+    if (!iError.HasCode(UserException))
+        return {};
+    // The engine's lines: "exception <number>", the exception's name, its
+    // text, then where it was raised.
+    const QStringList lines = iError.Message().split(QLatin1Char('\n'));
+    for (int i = 0; i + 2 < lines.size(); ++i)
+        if (lines.at(i).startsWith(QLatin1String("exception ")))
+            return lines.at(i + 2).trimmed();
+    return {};
+}
 
 namespace {
 // The log-in's failures beside isc_login.
@@ -63,6 +80,9 @@ QString EIBError::UserMessage() const
         return PlatformTr(text) + QStringLiteral("\n\n") + PlatformTr("Meldung der Datenbank:") + QLatin1Char(' ')
             + m_message;
     };
+    // A rule of the system's own (who may change what): its sentence says it.
+    if (const QString text = IBRule::Text(*this); !text.isEmpty())
+        return text;
     if (HasCode(IBCodes::CheckConstraint))
         return rule("Ein Wert ist für dieses Feld nicht zulässig (eine Prüfregel der Datenbank lehnt ihn ab).");
     if (HasCode(IBCodes::NotValid))

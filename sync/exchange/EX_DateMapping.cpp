@@ -65,6 +65,33 @@ const QStringList& DateColumns()
     return columns;
 }
 
+QString DateLengthColumn() { return QStringLiteral("datediff(second from TERSTR to TEREND) as TERLEN"); }
+
+namespace {
+// The end of a row by its start and its length (TERLEN) where it has one.
+QDateTime RowEnd(const QVariantMap& row, const QDateTime& start)
+{
+    const QVariant length = row.value(QStringLiteral("TERLEN"));
+    if (length.isNull() || !length.isValid() || !start.isValid())
+        return row.value(QStringLiteral("TEREND")).toDateTime();
+    return WallAddSecs(start, length.toLongLong());
+}
+} // namespace
+
+QString DateRangeText(const QDateTime& iStart, const QDateTime& iFinish, bool iAllDay)
+{
+    if (!iAllDay) {
+        const QString format = QStringLiteral("dd.MM.yyyy hh:mm");
+        return iStart.toString(format) + QStringLiteral(" - ") + iFinish.toString(format);
+    }
+    QDate last = iFinish.time() == QTime(0, 0) && iFinish.date() > iStart.date() ? iFinish.date().addDays(-1)
+                                                                                : iFinish.date();
+    if (!last.isValid() || last < iStart.date())
+        last = iStart.date();
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    return iStart.date().toString(format) + QStringLiteral(" - ") + last.toString(format);
+}
+
 bool GroupwareAllDay(const TPimAppointment& iAppointment)
 {
     if (!iAppointment.AllDayEvent)
@@ -174,7 +201,7 @@ void DateToAppointment(const TDateRows& iRows, TPimAppointment& oAppointment, in
     const int options = p.value(QStringLiteral("OPTINS")).toInt();
     a.AllDayEvent = (options & DateAllDayBit) != 0;
     a.Start = p.value(QStringLiteral("TERSTR")).toDateTime();
-    a.End = p.value(QStringLiteral("TEREND")).toDateTime();
+    a.End = RowEnd(p, a.Start);
     a.Subject = text("CAPTIO");
     a.Body = RichTextToPlainText(text("NOTICE"));
     a.Location = text("LOCATI");
@@ -202,7 +229,7 @@ void DateToAppointment(const TDateRows& iRows, TPimAppointment& oAppointment, in
         e.Deleted = x.value(QStringLiteral("TERTYP")).toInt() == int(TEventType::etDeletedOccurrence);
         if (!e.Deleted) {
             e.Start = x.value(QStringLiteral("TERSTR")).toDateTime();
-            e.End = x.value(QStringLiteral("TEREND")).toDateTime();
+            e.End = RowEnd(x, e.Start);
             e.Subject = x.value(QStringLiteral("CAPTIO")).toString();
             e.Body = RichTextToPlainText(x.value(QStringLiteral("NOTICE")).toString());
             e.Location = x.value(QStringLiteral("LOCATI")).toString();

@@ -22,6 +22,15 @@ struct TDateRows {
 
 // The columns of the pattern row the groupware side reads and writes.
 const QStringList& DateColumns();
+// The length of an appointment in seconds from its times as written, as a
+// column of a select ("... as TERLEN"): rows that carry it keep their length
+// even where a time lies in the hour the zone skips.
+QString DateLengthColumn();
+
+// "start - finish" of a list: an all-day appointment by its first and its
+// last day (a finish at midnight after the last day, as the calendar keeps
+// it, shows that last day), a timed one with its times.
+QString DateRangeText(const QDateTime& iStart, const QDateTime& iFinish, bool iAllDay);
 
 // Whether an appointment of the groupware is all-day here: not when it is
 // not all-day there; always when it is no series; a monthly or yearly

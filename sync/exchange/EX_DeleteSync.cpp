@@ -52,6 +52,10 @@ void Exchange::DeleteSyncRows(IBTransaction* iTransaction, const QStringList& iT
                              {QStringLiteral("SYSUSR"), iUser},
                              {QStringLiteral("GROUPWARE"), iChoice.Groupware ? SyncTypeGroupware() : QString()},
                              {QStringLiteral("SERVER"), iChoice.Server ? SyncTypeServer() : QString()}};
+    // The groupware's pairs of every store ("Outlook#..."), with the
+    // groupware ticked.
+    const QString stores = iChoice.Groupware ? QStringLiteral(" or A.SYNTYP starting with '%1#'").arg(SyncTypeGroupware())
+                                             : QString();
     iTransaction->CommitRetaining();
     try {
         for (const QString& table : iTables) {
@@ -59,8 +63,8 @@ void Exchange::DeleteSyncRows(IBTransaction* iTransaction, const QStringList& iT
                 throw std::invalid_argument("not a plain SQL name");
             IBSQL::Exec(iTransaction,
                         QStringLiteral("delete from %1 A where A.MANDAT = :MANDAT and A.SYSUSR = :SYSUSR "
-                                       "and A.SYNTYP in (:GROUPWARE, :SERVER)")
-                            .arg(table),
+                                       "and (A.SYNTYP in (:GROUPWARE, :SERVER)%2)")
+                            .arg(table, stores),
                         params);
         }
         iTransaction->CommitRetaining();

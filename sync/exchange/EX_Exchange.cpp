@@ -242,6 +242,18 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
         EditStorePassword->setObjectName(QStringLiteral("EditStorePassword"));
         EditStorePassword->setEchoMode(QLineEdit::Password);
         sl->addRow(Label("LabelStorePassword", QStringLiteral("Passwort"), store), EditStorePassword);
+        auto* caRow = new QHBoxLayout;
+        EditStoreCaFile = new QLineEdit(store);
+        EditStoreCaFile->setObjectName(QStringLiteral("EditStoreCaFile"));
+        EditStoreCaFile->setPlaceholderText(TranslateText(QStringLiteral("Zertifizierungsstellen des Systems")));
+        ButtonStoreCaFile = Button("ButtonStoreCaFile", "...", store);
+        caRow->addWidget(EditStoreCaFile, 1);
+        caRow->addWidget(ButtonStoreCaFile);
+        sl->addRow(Label("LabelStoreCaFile", QStringLiteral("Zertifizierungsstelle"), store), caRow);
+        LabelStoreCaName = new QLabel(store);
+        LabelStoreCaName->setObjectName(QStringLiteral("LabelStoreCaName"));
+        LabelStoreCaName->setWordWrap(true);
+        sl->addRow(QString(), LabelStoreCaName);
         page->addWidget(store);
 
         auto* kinds = new QGroupBox(TranslateText(QStringLiteral("Abgleichen")), TabOutlook);
@@ -363,6 +375,14 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
     connect(CheckOLStartDate, &QCheckBox::toggled, EditOLStartDate, &QWidget::setEnabled);
     connect(CheckSelMulti, &QCheckBox::toggled, EditSelMulti, &QWidget::setEnabled);
     connect(EditStoreKind, &QComboBox::currentIndexChanged, this, [this] { UpdateStoreKind(); });
+    connect(ButtonStoreCaFile, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(
+            this, TranslateText(QStringLiteral("Zertifizierungsstelle wählen")), EditStoreCaFile->text(),
+            TranslateText(QStringLiteral("Zertifikate (*.pem *.crt *.cer);;Alle Dateien (*)")));
+        if (!file.isEmpty())
+            EditStoreCaFile->setText(file);
+    });
+    connect(EditStoreCaFile, &QLineEdit::textChanged, this, [this] { UpdateCaName(); });
     connect(ButtonStoreFolder, &QPushButton::clicked, this, [this] {
         const QString dir = QFileDialog::getExistingDirectory(this, QString(), GroupwareFolder({0, EditStoreFolder->text(), {}, {}, {}}));
         if (!dir.isEmpty())
@@ -431,6 +451,7 @@ void TEX_Exchange_Form::ReadSettings()
     EditStoreFolder->setText(store.FolderPath);
     EditStoreUrl->setText(store.ServerUrl);
     EditStoreUser->setText(store.ServerUser);
+    EditStoreCaFile->setText(store.ServerCaFile);
 }
 
 void TEX_Exchange_Form::WriteSettings()
@@ -459,6 +480,7 @@ void TEX_Exchange_Form::WriteSettings()
     store.FolderPath = EditStoreFolder->text().trimmed();
     store.ServerUrl = EditStoreUrl->text().trimmed();
     store.ServerUser = EditStoreUser->text().trimmed();
+    store.ServerCaFile = EditStoreCaFile->text().trimmed();
     store.Write(*reg);
     CloseRegistry(*reg);
 }
@@ -477,16 +499,37 @@ void TEX_Exchange_Form::UpdateStoreKind()
     EditStoreUrl->setEnabled(server);
     EditStoreUser->setEnabled(server);
     EditStorePassword->setEnabled(server);
+    EditStoreCaFile->setEnabled(server);
+    ButtonStoreCaFile->setEnabled(server);
     UpdateStorePasswordHint();
+    UpdateCaName();
+}
+
+// The name of the chosen authority's certificate, or why there is none.
+void TEX_Exchange_Form::UpdateCaName()
+{
+    const QString file = EditStoreCaFile->text().trimmed();
+    if (file.isEmpty() || EditStoreKind->currentIndex() != TGroupwareSettings::Server) {
+        LabelStoreCaName->clear();
+        return;
+    }
+    const QString name = CertificateName(file);
+    LabelStoreCaName->setText(name.isEmpty()
+                                  ? TranslateText(QStringLiteral("Die Datei enthält kein Zertifikat im PEM-Format."))
+                                  : TranslateFormatValue(QStringLiteral("Zertifikat: %s"), name));
 }
 
 // The empty password field says "(gespeichert)" only while the secret store
 // really holds the password of the groupware server.
 void TEX_Exchange_Form::UpdateStorePasswordHint()
 {
-    const bool saved = EditStoreKind->currentIndex() == TGroupwareSettings::Server
-                       && SecretStore::Read(Pim::PimDavSecretKey(MainConnector.User)).has_value();
-    EditStorePassword->setPlaceholderText(saved ? TranslateText(QStringLiteral("(gespeichert)")) : QString());
+    const bool server = EditStoreKind->currentIndex() == TGroupwareSettings::Server;
+    if (server && !SessionGroupwarePassword().isEmpty())
+        EditStorePassword->setPlaceholderText(TranslateText(QStringLiteral("(für diese Sitzung gemerkt)")));
+    else if (server && SecretStore::Read(Pim::PimDavSecretKey(MainConnector.User)).has_value())
+        EditStorePassword->setPlaceholderText(TranslateText(QStringLiteral("(gespeichert)")));
+    else
+        EditStorePassword->setPlaceholderText(QString());
 }
 
 void TEX_Exchange_Form::UpdateSystemLabels()
@@ -531,12 +574,19 @@ QString TEX_Exchange_Form::ButtonOLExchangeClick()
     }
     Pim::SetPimTimeZone(settings.TimeZone.toUtf8());
     const QString password = EditStorePassword->text();
-    if (settings.Kind == TGroupwareSettings::Server && !password.isEmpty()) {
-        // Without a secret store this run still uses the typed password.
-        if (!SecretStore::Write(Pim::PimDavSecretKey(MainConnector.User), password))
-            ShowMessage(TranslateText(QStringLiteral(
-                "Das Passwort des Groupware-Servers konnte nicht gespeichert werden, weil kein Schlüsselbund des "
-                "Systems erreichbar ist. Bitte geben Sie es bei jedem Abgleich ein.")));
+    if (settings.Kind == TGroupwareSettings::Server && !password.isEmpty() && password != SessionGroupwarePassword()) {
+        // Without a secret store the password is kept for this session, and
+        // the user hears it once.
+        if (!SecretStore::Write(Pim::PimDavSecretKey(MainConnector.User), password)) {
+            KeepSessionGroupwarePassword(password);
+            if (!SecretStoreFailureTold()) {
+                SetSecretStoreFailureTold();
+                ShowMessage(TranslateText(QStringLiteral(
+                    "Das Passwort des Groupware-Servers konnte nicht gespeichert werden, weil kein Schlüsselbund des "
+                    "Systems erreichbar ist. Es gilt bis zum Ende dieser Sitzung; nach einem Neustart geben Sie es "
+                    "bitte wieder ein.")));
+            }
+        }
         UpdateStorePasswordHint();
     }
     std::unique_ptr<Pim::IPimStore> store;

@@ -84,6 +84,9 @@ public:
     QLineEdit* EditStoreUrl = nullptr;
     QLineEdit* EditStoreUser = nullptr;
     QLineEdit* EditStorePassword = nullptr; // empty: the stored one
+    QLineEdit* EditStoreCaFile = nullptr;   // an authority of the server's certificate; empty: the system's
+    QPushButton* ButtonStoreCaFile = nullptr;
+    QLabel* LabelStoreCaName = nullptr;     // the name of the certificate chosen
     QLabel* ImageOutlookArrow = nullptr;
     QPushButton* ButtonOLExchange = nullptr;
 
@@ -113,5 +116,6 @@ private:
     void UpdateArrows();
     void UpdateStoreKind();
     void UpdateStorePasswordHint();
+    void UpdateCaName();
     QString m_LastSelMulti;
 };

@@ -26,10 +26,46 @@ QDateTime RunLocalTime(const QDateTime& t) { return TruncMilliSeconds(t.toLocalT
 
 } // namespace
 
+bool OpenStoreFolder(IPimStore& ioStore, TPimFolder iFolder, TRunCounts& oCounts)
+{
+    try {
+        ioStore.Connect();
+    } catch (const EPimError& e) {
+        ShowMessage(TranslateText(QStringLiteral("Bei der Verbindung zur Groupware ist ein Fehler aufgetreten."))
+                    + QStringLiteral("\n") + e.Message());
+        return false;
+    }
+    try {
+        ioStore.OpenFolder(iFolder);
+    } catch (const EPimError& e) {
+        oCounts.Failure = e.Message();
+    }
+    return true;
+}
+
+bool SeenUnreadable(const TPimItem& iItem, TRunCounts& ioCounts)
+{
+    if (!iItem.Unreadable)
+        return false;
+    ioCounts.Unreadable << iItem.Name();
+    const int row = UN_Exchange_Form->FindSynnum(RunPartnerKey(iItem));
+    if (row >= 0)
+        UN_Exchange_Form->MarkHandled(row);
+    return true;
+}
+
+bool ChangedWithoutStamp(const TSyncRow& iRow, const TPimItem& iItem, const QDateTime& iPartnerTime)
+{
+    return !iRow.SYNTAG.isEmpty() && !iItem.Tag.isEmpty() && iRow.SYNTAG != iItem.Tag && iRow.SYNDAT.isValid()
+           && TruncMilliSeconds(iRow.SYNDAT) == iPartnerTime;
+}
+
 QString ExchangeCountText(const QString& iPlural, int iDirection, const TRunCounts& iCounts)
 {
     const QString br = QStringLiteral("\n");
     QString text = TranslateText(iPlural) + QStringLiteral(":");
+    if (!iCounts.Failure.isEmpty())
+        return text + br + TranslateFormatValue(QStringLiteral("Nicht abgeglichen: %s"), iCounts.Failure) + br;
     if (iDirection == 0 || iDirection == 1) {
         text += br;
         text += TranslateFormat(QStringLiteral("%s in %s übernommen"), {iCounts.DBAdd, ProductName}) + br;
@@ -42,6 +78,11 @@ QString ExchangeCountText(const QString& iPlural, int iDirection, const TRunCoun
         text += TranslateFormatValue(QStringLiteral("%s in Groupware aktualisiert"), iCounts.OLModify) + br;
         text += TranslateFormatValue(QStringLiteral("%s in Groupware gelöscht"), iCounts.OLDelete) + br;
     }
+    if (!iCounts.Unreadable.isEmpty())
+        text += br
+                + TranslateFormatValue(QStringLiteral("Nicht lesbar und unverändert gelassen: %s"),
+                                       iCounts.Unreadable.join(QStringLiteral(", ")))
+                + br;
     return text;
 }
 
@@ -83,16 +124,12 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
     const bool fromStore = iDirection == 0 || iDirection == 1;
     const bool toStore = iDirection == 0 || iDirection == 2;
     const TPimFolder folder = ioKind.Folder;
-    try {
-        ioStore.Connect();
-        ioStore.OpenFolder(folder);
-    } catch (const EPimError& e) {
-        ShowMessage(TranslateText(QStringLiteral("Bei der Verbindung zur Groupware ist ein Fehler aufgetreten."))
-                    + QStringLiteral("\n") + e.Message());
+    if (!OpenStoreFolder(ioStore, folder, oCounts))
         return false;
-    }
+    if (!oCounts.Failure.isEmpty())
+        return true;
     const TSyncWriteScope syncWrites(MainConnector.Transaction);
-    ioKind.Open();
+    ioKind.Open(state->GroupwareSyncType(ioStore.Identity()));
 
     // The partner's time of a pair (seconds, local time); without one the
     // time the last run left.
@@ -127,7 +164,8 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
     orphans.Open();
 
     const auto usable = [&](const TPimItem& item) {
-        return item.Kind() == ioKind.ItemKind && !(iNoPrivate && item.Sensitivity == SensitivityPrivate);
+        return !item.Unreadable && item.Kind() == ioKind.ItemKind
+               && !(iNoPrivate && item.Sensitivity == SensitivityPrivate);
     };
     const QString storeProgress = ioKind.Texts.StoreProgress;
     const int count = ioStore.Count(folder);
@@ -136,6 +174,8 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
         for (int i = 1; i <= count; ++i) {
             bar.NextStep();
             TPimItem item = ioStore.Item(folder, i);
+            if (SeenUnreadable(item, oCounts))
+                continue;
             if (item.Kind() != ioKind.ItemKind) {
                 ++oCounts.AccessErrors;
                 continue;
@@ -158,10 +198,19 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                 const QDateTime here = TruncMilliSeconds(state->Local.value(local).SYSDAT);
                 const QDateTime partner = partnerTime(item, row);
                 if (!partner.isValid()) {
-                    state->MarkHandled(row, key, here);
+                    state->MarkHandled(row, key, here, item.Tag);
                     continue;
                 }
-                if (here > partner && toStore) {
+                if (ChangedWithoutStamp(state->Rows.at(row), item, partner) && fromStore) {
+                    // The change has no time of its own: it counts from now, so
+                    // that the other stores hear of it (this one gets the card
+                    // back once with the moment).
+                    if (!ioKind.Load(item, local, TruncMilliSeconds(QDateTime::currentDateTime()))) {
+                        state->MarkHandled(row);
+                        continue;
+                    }
+                    ++oCounts.DBModify;
+                } else if (here > partner && toStore) {
                     if (!save(item, local)) {
                         // Not written: the pair keeps its time, the next run tries again.
                         state->MarkHandled(row);
@@ -178,7 +227,7 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                         ++oCounts.DBModify;
                     }
                 }
-                state->MarkHandled(row, key, partnerTime(item, row));
+                state->MarkHandled(row, key, partnerTime(item, row), item.Tag);
             } else if (fromStore) {
                 QDateTime stamp = partnerTime(item, -1);
                 if (!stamp.isValid())
@@ -234,7 +283,7 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
             TPimItem item = ioStore.Add(folder, ioKind.ItemKind);
             if (!save(item, row.Local))
                 continue;
-            state->MarkHandled(r, RunPartnerKey(item), RunLocalTime(item.LastModificationTime));
+            state->MarkHandled(r, RunPartnerKey(item), RunLocalTime(item.LastModificationTime), item.Tag);
             ++oCounts.OLAdd;
         }
     }

@@ -9,9 +9,14 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 class TMemTable;
+
+namespace Exchange {
+struct TSyncRow;
+}
 
 namespace Exchange {
 
@@ -19,6 +24,12 @@ struct TRunCounts {
     int DBAdd = 0, DBModify = 0, DBDelete = 0;
     int OLAdd = 0, OLModify = 0, OLDelete = 0;
     int AccessErrors = 0;
+    // The names of the items the store holds but that could not be read
+    // (left as they are, their pairs kept).
+    QStringList Unreadable;
+    // Why the kind's folder could not be read (the run of the kind ended,
+    // the other kinds go on); empty when it was.
+    QString Failure;
 };
 
 // The orphan list of a kind: the text columns (the second may be empty),
@@ -48,8 +59,9 @@ public:
     TKindTexts Texts;
     TOrphanColumns Orphans;
 
-    // The preparation of the state module for the kind.
-    virtual void Open() = 0;
+    // The preparation of the state module for the kind with the system
+    // name of the store's pairs.
+    virtual void Open(const QString& iSYNTYP) = 0;
     // The list values of an orphan: text 1, (text 2), check.
     virtual QVariantList OrphanValues(const Pim::TPimItem& iItem) const = 0;
     // A pair the run leaves as it is (an old single appointment before the
@@ -60,8 +72,9 @@ public:
     // The item written into the local record (iStamp: its time, local);
     // false when it failed (the message was shown, nothing changed).
     virtual bool Load(const Pim::TPimItem& iItem, int iLocal, const QDateTime& iStamp) = 0;
-    // A new local record from the item with its pair, committed together;
-    // false when it failed (the message was shown, nothing stays).
+    // A new local record from the item with its pair (partner key iKey, the
+    // item's time and tag), committed together; false when it failed (the
+    // message was shown, nothing stays).
     virtual bool LoadNew(const Pim::TPimItem& iItem, const QString& iKey, const QDateTime& iStamp) = 0;
     // The local record written into the item (not saved).
     virtual void Fill(Pim::TPimItem& ioItem, int iLocal) = 0;
@@ -73,11 +86,26 @@ public:
     virtual int Review() = 0;
 };
 
-// The run; false when the store could not be reached (the message was shown).
+// The run; false when the store could not be reached (the message was
+// shown: a run of the other kinds would not reach it either). A folder of
+// the store that cannot be read ends the kind's run with oCounts.Failure.
 bool RunGroupwareExchange(Pim::IPimStore& ioStore, TGroupwareKind& ioKind, int iDirection, bool iNoPrivate,
                           TRunCounts& oCounts);
 
-// The count text of a run: "Termine:" and the lines of the direction.
+// The store connected and the folder read: false when the store cannot be
+// reached (the message was shown); a folder that cannot be read gives
+// oCounts.Failure.
+bool OpenStoreFolder(Pim::IPimStore& ioStore, Pim::TPimFolder iFolder, TRunCounts& oCounts);
+// Whether the item is one the store could not read: its name is counted,
+// its pair (if any) handled as seen and kept.
+bool SeenUnreadable(const Pim::TPimItem& iItem, TRunCounts& ioCounts);
+// Whether the partner changed since the last run without a new
+// modification time (its content tag differs from the pair's while its time
+// is the one the pair keeps): a change all the same.
+bool ChangedWithoutStamp(const TSyncRow& iRow, const Pim::TPimItem& iItem, const QDateTime& iPartnerTime);
+
+// The count text of a run: "Termine:" and the lines of the direction, the
+// items that could not be read; or the kind's failure.
 QString ExchangeCountText(const QString& iPlural, int iDirection, const TRunCounts& iCounts);
 
 // Writes one row of the program's table: inserted, or updated by the key

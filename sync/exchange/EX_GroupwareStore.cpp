@@ -4,10 +4,13 @@
 #include "core/util/Globals.h"
 #include "core/util/IBConnector.h"
 #include "platform/registry/Registry.h"
+#include "platform/state/GlobalsReset.h"
 #include "sync/pim/PimDavStore.h"
 #include "sync/pim/PimFolderStore.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSslCertificate>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -16,6 +19,43 @@ namespace Exchange {
 
 namespace {
 const QString Section = QStringLiteral("Exchange\\Outlook");
+
+// The session's passwords by their secret-store key, and whether the user
+// heard that the secret store could not keep one.
+QHash<QString, QString> SessionPasswords;
+bool FailureTold = false;
+void ResetGroupwareStoreGlobals()
+{
+    SessionPasswords.clear();
+    FailureTold = false;
+}
+const bool GroupwareStoreResetAdded = kc::platform::AddGlobalsReset("sync", &ResetGroupwareStoreGlobals);
+} // namespace
+
+QString SessionGroupwarePassword()
+{
+    (void)GroupwareStoreResetAdded;
+    return SessionPasswords.value(Pim::PimDavSecretKey(MainConnector.User));
+}
+
+void KeepSessionGroupwarePassword(const QString& iPassword)
+{
+    SessionPasswords.insert(Pim::PimDavSecretKey(MainConnector.User), iPassword);
+}
+
+bool SecretStoreFailureTold() { return FailureTold; }
+void SetSecretStoreFailureTold() { FailureTold = true; }
+
+QString CertificateName(const QString& iFile)
+{
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(iFile, QSsl::Pem);
+    if (certificates.isEmpty() || certificates.first().isNull())
+        return {};
+    const QSslCertificate& c = certificates.first();
+    for (const auto attribute : {QSslCertificate::CommonName, QSslCertificate::Organization})
+        if (const QStringList names = c.subjectInfo(attribute); !names.isEmpty() && !names.first().isEmpty())
+            return names.first();
+    return c.subjectDisplayName();
 }
 
 void TGroupwareSettings::Read(QSettings& iReg)
@@ -34,6 +74,7 @@ void TGroupwareSettings::Write(QSettings& iReg) const
     WriteRegString(iReg, Section, QStringLiteral("Folder"), FolderPath);
     WriteRegString(iReg, Section, QStringLiteral("ServerUrl"), ServerUrl);
     WriteRegString(iReg, Section, QStringLiteral("ServerUser"), ServerUser);
+    WriteRegString(iReg, Section, QStringLiteral("ServerCaFile"), ServerCaFile);
 }
 
 QString DefaultGroupwareFolder()
@@ -61,7 +102,7 @@ std::unique_ptr<Pim::IPimStore> MakeGroupwareStore(const TGroupwareSettings& iSe
     s.CalendarUrl = base.resolved(QUrl(QStringLiteral("calendar/")));
     s.TasksUrl = base.resolved(QUrl(QStringLiteral("tasks/")));
     s.User = iSettings.ServerUser.trimmed();
-    s.Password = iPassword;
+    s.Password = iPassword.isEmpty() ? SessionGroupwarePassword() : iPassword;
     s.SecretKey = Pim::PimDavSecretKey(MainConnector.User);
     s.CacheDir = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("groupware"));
     s.CaFile = iSettings.ServerCaFile.trimmed();

@@ -23,7 +23,7 @@ struct TGroupwareSettings {
     QString ServerUrl;     // the account's collections lie below it: contacts/, calendar/, tasks/
     QString ServerUser;
     // An authority trusted besides the system's (a PEM file; a server with
-    // its own certificate authority); only in the settings file.
+    // a private or a company's certificate authority).
     QString ServerCaFile;
     // The time zone of the calendar's times (an IANA name); only in the
     // settings file.
@@ -47,5 +47,18 @@ std::unique_ptr<Pim::IPimStore> MakeGroupwareStore(const TGroupwareSettings& iSe
 // The store of the settings kept in the registry (the password from the
 // secret store); sets the time zone of the calendar's times.
 std::unique_ptr<Pim::IPimStore> MakeStoredGroupwareStore();
+
+// The name of the certificate in a file (its common name, else its
+// organisation); empty when the file holds no certificate (PEM).
+QString CertificateName(const QString& iFile);
+
+// The groupware password of the logged-in user kept for this session only
+// (the secret store could not keep it); empty when there is none.
+QString SessionGroupwarePassword();
+void KeepSessionGroupwarePassword(const QString& iPassword);
+// Whether the user was told in this session that the secret store could not
+// keep the password (said once per session).
+bool SecretStoreFailureTold();
+void SetSecretStoreFailureTold();
 
 } // namespace Exchange

@@ -1,6 +1,5 @@
 #include "sync/exchange/EX_OutlookAddress.h"
 
-#include "core/app/Global_Bar.h"
 #include "core/language/Global_Language.h"
 #include "core/layout/Global_Address.h"
 #include "core/util/Global_Functions.h"
@@ -8,16 +7,13 @@
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "data/connection/Global_DBFunctions.h"
-#include "platform/forms/Forms.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
-#include "platform/ib/MemTable.h"
 #include "sync/exchange/EX_AddressMapping.h"
 #include "sync/exchange/EX_GroupwareRun.h"
 #include "sync/exchange/UN_Exchange.h"
 #include "sync/pim/PimStore.h"
 
-#include <QSet>
 
 using namespace Exchange;
 using namespace Pim;
@@ -25,8 +21,6 @@ using namespace Pim;
 TEX_OutlookAddress_Form* EX_OutlookAddress_Form = nullptr;
 
 namespace {
-
-QString PartnerKey(const TPimItem& item) { return item.EntryID.left(300); }
 
 // The attribute options and the attribute row access of one run.
 struct TAttributeRun {
@@ -77,6 +71,96 @@ struct TAttributeRun {
     }
 };
 
+// The addresses as a kind of the groupware run: a contact into an address
+// (the mapped columns, the categories into the category code or the chosen
+// attribute), an address into a contact.
+class TAddressKind : public TGroupwareKind {
+public:
+    explicit TAddressKind(const QString& attribute)
+    {
+        Folder = TPimFolder::Contacts;
+        ItemKind = TPimItemKind::Contact;
+        Plural = QStringLiteral("Adressen");
+        Texts = {QStringLiteral("Groupware, Adressen"), QStringLiteral("Datenbank, Adressen"),
+                 QStringLiteral("Es gibt Adressen in der Groupware, die nicht in %s vorhanden sind."),
+                 QStringLiteral("Fehler beim Zugriff auf Groupware Adressen")};
+        Orphans = {QStringLiteral("ADRNAM"), QStringLiteral("Name"), 500, QString(), QString(), 0,
+                   QStringLiteral("PRIVAT"), QStringLiteral("Privat"), QStringLiteral("ADRSEL")};
+        m_Attribute.Load(attribute);
+        m_Codes.Load(MainConnector.Transaction, CurrentMANDAT);
+    }
+
+    void Open(const QString& iSYNTYP) override { UN_Exchange_Form->OpenAddress(iSYNTYP); }
+
+    QVariantList OrphanValues(const TPimItem& iItem) const override
+    {
+        const TPimContact& c = iItem.Contact();
+        return {CalcPersonName(c.Title, c.CompanyName, c.FirstName, c.LastName, QString()).left(500),
+                iItem.Sensitivity == SensitivityPrivate ? QStringLiteral("T") : QStringLiteral("F")};
+    }
+
+    // The contact into an existing address; database errors end the run.
+    bool Load(const TPimItem& iItem, int iLocal, const QDateTime& iStamp) override
+    {
+        TUN_Exchange_Form* state = UN_Exchange_Form;
+        const TPimContact& c = iItem.Contact();
+        state->PostAddress(ContactToAddress(c, iItem.Sensitivity, iStamp, state->Local.value(iLocal).PARNUM == -1,
+                                            WithAttribute(), m_Codes),
+                           iLocal);
+        if (WithAttribute())
+            m_Attribute.Write(iLocal, c.Categories);
+        return true;
+    }
+
+    // A new address from the contact, committed together with its pair: an
+    // address without its pair would come in again as a duplicate.
+    bool LoadNew(const TPimItem& iItem, const QString& iKey, const QDateTime& iStamp) override
+    {
+        TUN_Exchange_Form* state = UN_Exchange_Form;
+        const TPimContact& c = iItem.Contact();
+        const QVariantMap values = ContactToAddress(c, iItem.Sensitivity, iStamp, true, WithAttribute(), m_Codes);
+        state->Flush();
+        int number = -1;
+        try {
+            number = state->PostAddress(values, -1, false);
+            state->InsertRow(number, iKey, iStamp, iItem.Tag);
+        } catch (...) {
+            state->Undo();
+            state->Local.remove(number);
+            throw;
+        }
+        if (WithAttribute())
+            m_Attribute.Write(number, c.Categories);
+        return true;
+    }
+
+    void Fill(TPimItem& ioItem, int iLocal) override
+    {
+        const QVariantMap a = UN_Exchange_Form->ReadAddress(iLocal);
+        AddressToContact(a, ioItem.Contact(), ioItem.Sensitivity, WithAttribute());
+        if (WithAttribute()) {
+            const QVariant value = m_Attribute.Read(iLocal);
+            ioItem.Contact().Categories = value.isNull() ? QString() : AttributeToCategories(value.toString(), m_Attribute.Options);
+        }
+    }
+
+    QString SaveFailedText(int iLocal) const override
+    {
+        const QVariantMap a = UN_Exchange_Form->ReadAddress(iLocal);
+        return TranslateText(QStringLiteral("Fehler beim Speichern in Groupware.")) + QStringLiteral("\n\n")
+               + CalcPersonName(a.value(QStringLiteral("ANRTXT")).toString(), a.value(QStringLiteral("FIRNAM")).toString(),
+                                a.value(QStringLiteral("VORNAM")).toString(), a.value(QStringLiteral("NACNAM")).toString(),
+                                a.value(QStringLiteral("NAMTIT")).toString());
+    }
+
+    int Review() override { return UN_Exchange_Form->DeleteAddress(TranslateText(QStringLiteral("in der Groupware"))); }
+
+private:
+    bool WithAttribute() const { return !m_Attribute.Column.isEmpty(); }
+    TAttributeRun m_Attribute;
+    TAddressCodes m_Codes;
+};
+
 } // namespace
 
 TEX_OutlookAddress_Form::TEX_OutlookAddress_Form(QObject* parent) : QObject(parent)
@@ -102,204 +186,12 @@ QString AddressCountText(int iDirection, int iDBAdd, int iDBModify, int iDBDelet
 QString TEX_OutlookAddress_Form::ExchangeAddress(IPimStore& ioStore, int iDirection, bool iNoPrivate,
                                                  const QString& iAttribute)
 {
-    iCountDBAdd = iCountDBModify = iCountDBDelete = 0;
-    iCountOLAdd = iCountOLModify = iCountOLDelete = 0;
-    iAccessErrors = 0;
-    TUN_Exchange_Form* state = UN_Exchange_Form;
-    const bool fromStore = iDirection == 0 || iDirection == 1;
-    const bool toStore = iDirection == 0 || iDirection == 2;
-
-    TAttributeRun attribute;
-    attribute.Load(iAttribute);
-    const bool withAttribute = !attribute.Column.isEmpty();
-    TAddressCodes codes;
-    codes.Load(MainConnector.Transaction, CurrentMANDAT);
-
-    try {
-        ioStore.Connect();
-        ioStore.OpenFolder(TPimFolder::Contacts);
-    } catch (const EPimError& e) {
-        ShowMessage(TranslateText(QStringLiteral("Bei der Verbindung zur Groupware ist ein Fehler aufgetreten."))
-                    + QStringLiteral("\n") + e.Message());
-        return {};
-    }
-
-    const TSyncWriteScope syncWrites(MainConnector.Transaction);
-    state->OpenAddress(SyncTypeGroupware());
-
-    // The partner's time of a pair: its modification time (seconds, local
-    // time); for a contact that carries none (a card without REV written by
-    // another program) the time the last run left, so that such a contact
-    // neither wins nor loses every run.
-    const auto partnerTime = [&](const TPimItem& item, int row) {
-        if (item.LastModificationTime.isValid())
-            return TruncMilliSeconds(item.LastModificationTime.toLocalTime());
-        return row >= 0 ? state->Rows.at(row).SYNDAT : QDateTime();
-    };
-    // The contact written into an existing address.
-    const auto import = [&](const TPimItem& item, int adrnum) {
-        const TPimContact& c = item.Contact();
-        const QVariantMap values = ContactToAddress(c, item.Sensitivity, TruncMilliSeconds(item.LastModificationTime),
-                                                    state->Local.value(adrnum).PARNUM == -1, withAttribute, codes);
-        state->PostAddress(values, adrnum);
-        if (withAttribute)
-            attribute.Write(adrnum, c.Categories);
-    };
-    // A new address from the contact, committed together with its pair:
-    // an address without its pair would come in again as a duplicate.
-    const auto importNew = [&](const TPimItem& item, const QString& key) {
-        const TPimContact& c = item.Contact();
-        QDateTime stamp = partnerTime(item, -1);
-        if (!stamp.isValid())
-            stamp = TruncMilliSeconds(QDateTime::currentDateTime());
-        const QVariantMap values = ContactToAddress(c, item.Sensitivity, stamp, true, withAttribute, codes);
-        state->Flush();
-        int number = -1;
-        try {
-            number = state->PostAddress(values, -1, false);
-            state->InsertRow(number, key, stamp);
-        } catch (...) {
-            state->Undo();
-            state->Local.remove(number);
-            throw;
-        }
-        if (withAttribute)
-            attribute.Write(number, c.Categories);
-    };
-    // The address written into a contact.
-    const auto fill = [&](TPimItem& item, int adrnum) {
-        const QVariantMap a = state->ReadAddress(adrnum);
-        AddressToContact(a, item.Contact(), item.Sensitivity, withAttribute);
-        if (withAttribute) {
-            const QVariant value = attribute.Read(adrnum);
-            item.Contact().Categories = value.isNull() ? QString() : AttributeToCategories(value.toString(), attribute.Options);
-        }
-    };
-
-    // The item pass.
-    TMemTable orphans;
-    orphans.AddField(QStringLiteral("SYNNUM"), TFieldType::ftString, 300);
-    orphans.AddField(QStringLiteral("ADRNAM"), TFieldType::ftString, 500)->DisplayLabel = TranslateText(QStringLiteral("Name"));
-    orphans.AddField(QStringLiteral("PRIVAT"), TFieldType::ftString, 1)->DisplayLabel = TranslateText(QStringLiteral("Privat"));
-    orphans.AddField(QStringLiteral("ADRSEL"), TFieldType::ftString, 10)->DisplayLabel = TranslateText(QStringLiteral("Aktion"));
-    orphans.KeyFields = QStringList{QStringLiteral("SYNNUM")};
-    orphans.Open();
-    const int count = ioStore.Count(TPimFolder::Contacts);
-    {
-        TProgressBarScope bar(qMax(1, count), false, TranslateText(QStringLiteral("Groupware, Adressen")));
-        for (int i = 1; i <= count; ++i) {
-            bar.NextStep();
-            TPimItem item = ioStore.Item(TPimFolder::Contacts, i);
-            if (item.Kind() != TPimItemKind::Contact) {
-                ++iAccessErrors;
-                continue;
-            }
-            if (iNoPrivate && item.Sensitivity == SensitivityPrivate)
-                continue;
-            const QString key = PartnerKey(item);
-            const int row = state->FindSynnum(key);
-            if (row >= 0 && state->Rows.at(row).Local == -1) {
-                const TPimContact& c = item.Contact();
-                orphans.Append();
-                orphans.FieldByName(QStringLiteral("SYNNUM"))->SetValue(key);
-                orphans.FieldByName(QStringLiteral("ADRNAM"))
-                    ->SetValue(CalcPersonName(c.Title, c.CompanyName, c.FirstName, c.LastName, QString()).left(500));
-                orphans.FieldByName(QStringLiteral("PRIVAT"))
-                    ->SetValue(item.Sensitivity == SensitivityPrivate ? QStringLiteral("T") : QStringLiteral("F"));
-                orphans.FieldByName(QStringLiteral("ADRSEL"))->SetValue(QStringLiteral("T"));
-                orphans.Post();
-                state->MarkHandled(row);
-            } else if (row >= 0) {
-                const int adrnum = state->Rows.at(row).Local;
-                if (!state->Local.contains(adrnum))
-                    continue; // not visible to the user
-                // Newest wins, with the echo guard of the pair's time.
-                const QDateTime local = TruncMilliSeconds(state->Local.value(adrnum).SYSDAT);
-                const QDateTime partner = partnerTime(item, row);
-                if (!partner.isValid()) {
-                    // No time on either side yet: from now on the local one.
-                    state->MarkHandled(row, key, local);
-                    continue;
-                }
-                if (local > partner && toStore) {
-                    fill(item, adrnum);
-                    ioStore.Save(item);
-                    ++iCountOLModify;
-                } else if (local < partner && fromStore) {
-                    const QDateTime last = state->Rows.at(row).SYNDAT;
-                    if (!last.isValid() || TruncMilliSeconds(last) != partner) {
-                        import(item, adrnum);
-                        ++iCountDBModify;
-                    }
-                }
-                state->MarkHandled(row, key, partnerTime(item, row));
-            } else if (fromStore) {
-                importNew(item, key);
-                ++iCountDBAdd;
-            }
-        }
-    }
-
-    // The contacts whose address was deleted here.
-    if (toStore && orphans.RecordCount() > 0) {
-        orphans.First();
-        TChoice choice{&orphans, QStringLiteral("SYNNUM"), QStringLiteral("ADRNAM"), QString(), QStringLiteral("PRIVAT"),
-                       QStringLiteral("ADRSEL"),
-                       TranslateFormatValue(QStringLiteral("Es gibt Adressen in der Groupware, die nicht in %s vorhanden sind."),
-                                            ProductName)};
-        if (TUN_Exchange_Form::Chooser && TUN_Exchange_Form::Chooser(choice)) {
-            QSet<QString> doomed;
-            const int keyField = orphans.FieldByName(QStringLiteral("SYNNUM"))->Index();
-            const int selField = orphans.FieldByName(QStringLiteral("ADRSEL"))->Index();
-            for (int r = 0; r < orphans.RecordCount(); ++r)
-                if (orphans.RowValue(r, selField).toString() == QLatin1String("T"))
-                    doomed.insert(orphans.RowValue(r, keyField).toString());
-            TProgressBarScope bar(qMax(1, ioStore.Count(TPimFolder::Contacts)), false,
-                                  TranslateText(QStringLiteral("Groupware, Adressen")));
-            for (int i = ioStore.Count(TPimFolder::Contacts); i >= 1; --i) {
-                bar.NextStep();
-                const TPimItem item = ioStore.Item(TPimFolder::Contacts, i);
-                if (item.Kind() != TPimItemKind::Contact || (iNoPrivate && item.Sensitivity == SensitivityPrivate))
-                    continue;
-                const QString key = PartnerKey(item);
-                if (!doomed.contains(key))
-                    continue;
-                const int row = state->FindSynnum(key);
-                if (row >= 0 && state->Rows.at(row).Local == -1)
-                    state->DeleteRow(row);
-                ioStore.Delete(item);
-                ++iCountOLDelete;
-            }
-        }
-    }
-    if (iAccessErrors > 0)
-        ShowMessage(TranslateText(QStringLiteral("Hinweis")) + QStringLiteral(":\n")
-                    + TranslateText(QStringLiteral("Fehler beim Zugriff auf Groupware Adressen")) + QStringLiteral(": ")
-                    + QString::number(iAccessErrors));
-
-    // The export pass: addresses without a partner.
-    if (toStore) {
-        TProgressBarScope bar(qMax(1, int(state->Rows.size())), false, TranslateText(QStringLiteral("Datenbank, Adressen")));
-        for (int r = 0; r < state->Rows.size(); ++r) {
-            bar.NextStep();
-            const TSyncRow row = state->Rows.at(r);
-            if (row.Gone || row.Edited || !row.New || !state->Local.contains(row.Local))
-                continue;
-            if (iNoPrivate && state->Local.value(row.Local).PRIVAT != QLatin1String("F"))
-                continue;
-            TPimItem item = ioStore.Add(TPimFolder::Contacts, TPimItemKind::Contact);
-            fill(item, row.Local);
-            ioStore.Save(item);
-            state->MarkHandled(r, PartnerKey(item), TruncMilliSeconds(item.LastModificationTime.toLocalTime()));
-            ++iCountOLAdd;
-        }
-    }
-    state->Flush();
-
-    if (iDirection == 0)
-        iCountDBDelete = state->DeleteAddress(TranslateText(QStringLiteral("in der Groupware")));
-    state->Flush();
-    ioStore.Disconnect();
-    return AddressCountText(iDirection, iCountDBAdd, iCountDBModify, iCountDBDelete, iCountOLAdd, iCountOLModify,
-                            iCountOLDelete);
+    TAddressKind kind(iAttribute);
+    TRunCounts counts;
+    const bool ran = RunGroupwareExchange(ioStore, kind, iDirection, iNoPrivate, counts);
+    iCountDBAdd = counts.DBAdd, iCountDBModify = counts.DBModify, iCountDBDelete = counts.DBDelete;
+    iCountOLAdd = counts.OLAdd, iCountOLModify = counts.OLModify, iCountOLDelete = counts.OLDelete;
+    iAccessErrors = counts.AccessErrors;
+    Counts = counts;
+    return ran ? ExchangeCountText(kind.Plural, iDirection, counts) : QString();
 }

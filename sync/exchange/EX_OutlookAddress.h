@@ -2,6 +2,8 @@
 // The address exchange with the groupware store's contacts folder: one call
 // of ExchangeAddress is one run over the user's address pairs with the
 // system "Outlook" (the groupware), as the state module keeps them.
+#include "sync/exchange/EX_GroupwareRun.h"
+
 #include <QObject>
 #include <QString>
 
@@ -25,6 +27,7 @@ public:
     int iCountDBAdd = 0, iCountDBModify = 0, iCountDBDelete = 0;
     int iCountOLAdd = 0, iCountOLModify = 0, iCountOLDelete = 0;
     int iAccessErrors = 0;
+    Exchange::TRunCounts Counts;
 };
 
 extern TEX_OutlookAddress_Form* EX_OutlookAddress_Form;

@@ -40,9 +40,10 @@ QVariantMap ReadDateRow(int ternum, const QStringList& columns)
     q.SetParam(QStringLiteral("TERNUM"), ternum);
     q.ExecQuery();
     QVariantMap values;
+    // A computed column under its name ("... as NAME").
     if (q.Next())
         for (int i = 0; i < columns.size(); ++i)
-            values.insert(columns.at(i), q.Value(i));
+            values.insert(columns.at(i).section(QStringLiteral(" as "), -1), q.Value(i));
     q.Close();
     return values;
 }
@@ -50,16 +51,20 @@ QVariantMap ReadDateRow(int ternum, const QStringList& columns)
 TDateRows ReadDate(int ternum)
 {
     TDateRows rows;
-    rows.Pattern = ReadDateRow(ternum, DateColumns());
+    // The lengths as the database counts them, from the times as written:
+    // a time the zone skips reads as the time after the gap, its length
+    // stays.
+    rows.Pattern = ReadDateRow(ternum, DateColumns() + QStringList{DateLengthColumn()});
     for (const QVariantList& r : IBSQL::SelectRows(
              MainConnector.Transaction,
-             QStringLiteral("select TERTYP, RECINX, TERSTR, TEREND, CAPTIO, NOTICE, LOCATI from T_CL00001 "
-                            "where MANDAT = :MANDAT and TERPAR = :TERNUM order by RECINX"),
+             QStringLiteral("select TERTYP, RECINX, TERSTR, TEREND, CAPTIO, NOTICE, LOCATI, %1 from T_CL00001 "
+                            "where MANDAT = :MANDAT and TERPAR = :TERNUM order by RECINX")
+                 .arg(DateLengthColumn()),
              {{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("TERNUM"), ternum}}))
         rows.Exceptions << QVariantMap{{QStringLiteral("TERTYP"), r[0]}, {QStringLiteral("RECINX"), r[1]},
                                        {QStringLiteral("TERSTR"), r[2]}, {QStringLiteral("TEREND"), r[3]},
                                        {QStringLiteral("CAPTIO"), r[4]}, {QStringLiteral("NOTICE"), r[5]},
-                                       {QStringLiteral("LOCATI"), r[6]}};
+                                       {QStringLiteral("LOCATI"), r[6]}, {QStringLiteral("TERLEN"), r[7]}};
     return rows;
 }
 
@@ -78,13 +83,12 @@ public:
                    QStringLiteral("TERSEL")};
     }
 
-    void Open() override { UN_Exchange_Form->OpenDate(SyncTypeGroupware()); }
+    void Open(const QString& iSYNTYP) override { UN_Exchange_Form->OpenDate(iSYNTYP); }
 
     QVariantList OrphanValues(const TPimItem& iItem) const override
     {
         const TPimAppointment& a = iItem.Appointment();
-        const QString format = a.AllDayEvent ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yyyy hh:mm");
-        return {a.Subject.left(100), (a.Start.toString(format) + QStringLiteral(" - ") + a.End.toString(format)).left(80),
+        return {a.Subject.left(100), DateRangeText(a.Start, a.End, a.AllDayEvent).left(80),
                 iItem.Sensitivity == SensitivityPrivate ? QStringLiteral("T") : QStringLiteral("F")};
     }
 
@@ -197,7 +201,7 @@ private:
                 }
             }
             if (local < 0)
-                state->InsertRow(number, key, stamp); // commits the appointment with its pair
+                state->InsertRow(number, key, stamp, item.Tag); // commits the appointment with its pair
             else
                 state->Flush();
         } catch (const EIBError& e) {

@@ -48,7 +48,7 @@ public:
                    QStringLiteral("ISERLE"), QStringLiteral("Erledigt"), QStringLiteral("AUFSEL")};
     }
 
-    void Open() override { UN_Exchange_Form->OpenToDo(SyncTypeGroupware()); }
+    void Open(const QString& iSYNTYP) override { UN_Exchange_Form->OpenToDo(iSYNTYP); }
 
     QVariantList OrphanValues(const TPimItem& iItem) const override
     {
@@ -96,7 +96,7 @@ private:
             v.insert(QStringLiteral("AUFNUM"), number);
             WriteTableRow(QStringLiteral("T_TD00001"), v, {QStringLiteral("MANDAT"), QStringLiteral("AUFNUM")}, local < 0);
             if (local < 0)
-                state->InsertRow(number, key, stamp);
+                state->InsertRow(number, key, stamp, item.Tag);
             else
                 state->Flush();
         } catch (const EIBError& e) {

@@ -13,9 +13,11 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBExact.h"
+#include "platform/ib/IBRule.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
 #include "platform/state/GlobalsReset.h"
+#include "sync/exchange/EX_DateMapping.h"
 #include "sync/exchange/EX_Statements.h"
 #include "sync/exchange/UN_Exchange.h"
 #include "sync/server/DB_InterbaseServer.h"
@@ -24,6 +26,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -184,6 +187,57 @@ QVariantMap ReadRow(const TSide& side, const TKindInfo& k, int key, const QStrin
             row.insert(columns.at(i), q.Value(i));
     q.Close();
     return row;
+}
+
+// The name a message gives the record: the person or company, the
+// appointment's subject, the to-do's text.
+QString RecordName(const TKindInfo& k, const TSide& side, int key)
+{
+    switch (k.Kind) {
+    case TSyncKind::Address: {
+        const QVariantMap a = ReadRow(side, k, key,
+                                      {QStringLiteral("ANRTXT"), QStringLiteral("FIRNAM"), QStringLiteral("VORNAM"),
+                                       QStringLiteral("NAMTIT"), QStringLiteral("NACNAM")});
+        return CalcPersonName(a.value(QStringLiteral("ANRTXT")).toString(), a.value(QStringLiteral("FIRNAM")).toString(),
+                              a.value(QStringLiteral("VORNAM")).toString(), a.value(QStringLiteral("NACNAM")).toString(),
+                              a.value(QStringLiteral("NAMTIT")).toString());
+    }
+    case TSyncKind::Date: return ReadRow(side, k, key, {QStringLiteral("CAPTIO")}).value(QStringLiteral("CAPTIO")).toString();
+    case TSyncKind::ToDo: break;
+    }
+    return ReadRow(side, k, key, {QStringLiteral("AUFTXT")}).value(QStringLiteral("AUFTXT")).toString();
+}
+
+// Runs the writes of one record on a side. Where a rule of the database
+// refuses them (another user's appointment or to-do that the side's user may
+// not change or delete), what the record wrote there is undone and the
+// rule's sentence returned, and the run goes on; any other error ends it.
+// The administrator passes every rule and needs no savepoint.
+QString WriteUnderRules(const TSide& side, const std::function<void()>& write)
+{
+    const QString user = side.Server ? ServerConnector.User : MainConnector.User;
+    if (user.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0) {
+        write();
+        return {};
+    }
+    // A savepoint of the same name replaces the one before.
+    IBSQL::Exec(side.Tr, QStringLiteral("savepoint KC_SYNC_RECORD"));
+    try {
+        write();
+    } catch (const EIBError& e) {
+        const QString rule = IBRule::Text(e);
+        if (rule.isEmpty())
+            throw;
+        try {
+            IBSQL::Exec(side.Tr, QStringLiteral("rollback to savepoint KC_SYNC_RECORD"));
+        } catch (const EIBError&) {
+            // A code the record added was committed with its savepoint; the
+            // refused statement itself is undone by the engine, and only a
+            // series writes more than one.
+        }
+        return rule;
+    }
+    return {};
 }
 
 QVariant NowStamp()
@@ -391,7 +445,7 @@ int CopyRecord(const TKindInfo& k, const TSide& src, int srcKey, const TSide& ds
             values.insert(m.Destination, code);
     }
     values.insert(QStringLiteral("INSYNC"), QStringLiteral("T"));
-    values.insert(QStringLiteral("SYSDAT"), stamp);
+    values.insert(QStringLiteral("SYSUTC"), stamp);
     int key = dstKey;
     if (isNew) {
         if (newKey >= 0)
@@ -579,7 +633,7 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
     {
         IBSQL q(server.Tr);
         q.SetExactValues(true);
-        q.SetSQL(QStringLiteral("select %1, SYSDAT from %2 where MANDAT = :MANDAT and %3 order by %1")
+        q.SetSQL(QStringLiteral("select %1, SYSUTC from %2 where MANDAT = :MANDAT and %3 order by %1")
                      .arg(k.Key, k.Table, k.ServerCondition));
         q.SetParam(QStringLiteral("MANDAT"), ServerMANDAT);
         q.ExecQuery();
@@ -593,12 +647,12 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
     case TSyncKind::Date: state->OpenDate(SyncTypeServer()); break;
     case TSyncKind::ToDo: state->OpenToDo(SyncTypeServer()); break;
     }
-    // The local stamps at full precision.
+    // The local moments at full precision.
     QHash<int, QVariant> stamps;
     {
         IBSQL q(local.Tr);
         q.SetExactValues(true);
-        q.SetSQL(QStringLiteral("select %1, SYSDAT from %2 where MANDAT = :MANDAT").arg(k.Key, k.Table));
+        q.SetSQL(QStringLiteral("select %1, SYSUTC from %2 where MANDAT = :MANDAT").arg(k.Key, k.Table));
         q.SetParam(QStringLiteral("MANDAT"), CurrentMANDAT);
         q.ExecQuery();
         while (q.Next())
@@ -634,34 +688,21 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
     const auto addOrphan = [&](int key) {
         QString first, second, privat;
         if (m_Kind == TSyncKind::Address) {
-            const QVariantMap a = ReadRow(server, k, key,
-                                          {QStringLiteral("ANRTXT"), QStringLiteral("FIRNAM"), QStringLiteral("VORNAM"),
-                                           QStringLiteral("NAMTIT"), QStringLiteral("NACNAM"), QStringLiteral("PRIVAT")});
-            first = CalcPersonName(a.value(QStringLiteral("ANRTXT")).toString(), a.value(QStringLiteral("FIRNAM")).toString(),
-                                   a.value(QStringLiteral("VORNAM")).toString(), a.value(QStringLiteral("NACNAM")).toString(),
-                                   a.value(QStringLiteral("NAMTIT")).toString())
-                        .left(500);
-            privat = a.value(QStringLiteral("PRIVAT")).toString();
+            first = RecordName(k, server, key).left(500);
+            privat = ReadRow(server, k, key, {QStringLiteral("PRIVAT")}).value(QStringLiteral("PRIVAT")).toString();
         } else if (m_Kind == TSyncKind::Date) {
             const QList<QVariantList> r = IBSQL::SelectRows(
                 server.Tr, QStringLiteral("select CAPTIO, TERSTR, TEREND, OPTINS, PRIVAT from T_CL00001 "
                                           "where MANDAT = :MANDAT and TERNUM = :K"),
                 {{QStringLiteral("MANDAT"), ServerMANDAT}, {QStringLiteral("K"), key}});
             if (!r.isEmpty()) {
-                const bool allDay = IsBitSet(r.first()[3].toInt(), 0);
-                const QString format = allDay ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yyyy hh:mm");
                 first = r.first()[0].toString().left(100);
-                second = (r.first()[1].toDateTime().toString(format) + QStringLiteral(" - ")
-                          + r.first()[2].toDateTime().toString(format))
+                second = DateRangeText(r.first()[1].toDateTime(), r.first()[2].toDateTime(), IsBitSet(r.first()[3].toInt(), 0))
                              .left(80);
                 privat = r.first()[4].toString();
             }
         } else {
-            first = IBSQL::SelectValue(server.Tr,
-                                       QStringLiteral("select AUFTXT from T_TD00001 where MANDAT = :MANDAT and AUFNUM = :K"),
-                                       {{QStringLiteral("MANDAT"), ServerMANDAT}, {QStringLiteral("K"), key}})
-                        .toString()
-                        .left(100);
+            first = RecordName(k, server, key).left(100);
         }
         orphans.Append();
         orphans.FieldByName(QStringLiteral("SYNNUM"))->SetValue(QString::number(key));
@@ -676,6 +717,8 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
 
     // The addresses copied, whose companies follow them at the end.
     QList<TCopiedRecord> copied;
+    // The records a rule of the database kept as they were, with its reason.
+    QStringList refused;
     const bool addresses = m_Kind == TSyncKind::Address;
 
     // The item pass, committed in blocks: the server's side first, then
@@ -698,17 +741,30 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
                 const QVariant localStamp = stamps.value(localKey);
                 const int order = CompareStamps(localStamp, serverStamp);
                 if (order > 0 && both) {
-                    CopyRecord(k, local, localKey, server, key, iDoInsert, localStamp);
-                    if (addresses)
-                        copied << TCopiedRecord{true, localKey, key};
-                    fault("copied");
-                    ++iCountSVModify;
+                    const QString rule = WriteUnderRules(server, [&] {
+                        CopyRecord(k, local, localKey, server, key, iDoInsert, localStamp);
+                    });
+                    if (!rule.isEmpty()) {
+                        refused << TranslateFormat(QStringLiteral("„%s“ im Server: %s"), {RecordName(k, local, localKey), rule});
+                    } else {
+                        if (addresses)
+                            copied << TCopiedRecord{true, localKey, key};
+                        fault("copied");
+                        ++iCountSVModify;
+                    }
                 } else if (order < 0) {
-                    CopyRecord(k, server, key, local, localKey, iDoInsert, serverStamp);
-                    if (addresses)
-                        copied << TCopiedRecord{false, key, localKey};
-                    fault("copied");
-                    ++iCountDBModify;
+                    const QString rule = WriteUnderRules(local, [&] {
+                        CopyRecord(k, server, key, local, localKey, iDoInsert, serverStamp);
+                    });
+                    if (!rule.isEmpty()) {
+                        refused << TranslateFormat(QStringLiteral("„%s“ in %s: %s"),
+                                                   {RecordName(k, server, key), ProductName, rule});
+                    } else {
+                        if (addresses)
+                            copied << TCopiedRecord{false, key, localKey};
+                        fault("copied");
+                        ++iCountDBModify;
+                    }
                 }
                 state->MarkHandled(row);
             } else {
@@ -757,10 +813,20 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
                 // The server record first: should the run end before its pair
                 // goes, the next run finds both gone and drops the pair.
                 const QVariantMap params{{QStringLiteral("MANDAT"), ServerMANDAT}, {QStringLiteral("K"), key}};
-                if (m_Kind == TSyncKind::Date)
-                    IBSQL::Exec(server.Tr, QStringLiteral("delete from T_CL00001 where MANDAT = :MANDAT and TERPAR = :K"), params);
-                IBSQL::Exec(server.Tr, QStringLiteral("delete from %1 where MANDAT = :MANDAT and %2 = :K").arg(k.Table, k.Key),
-                            params);
+                const QString name = RecordName(k, server, key);
+                const QString rule = WriteUnderRules(server, [&] {
+                    if (m_Kind == TSyncKind::Date)
+                        IBSQL::Exec(server.Tr, QStringLiteral("delete from T_CL00001 where MANDAT = :MANDAT and TERPAR = :K"),
+                                    params);
+                    IBSQL::Exec(server.Tr,
+                                QStringLiteral("delete from %1 where MANDAT = :MANDAT and %2 = :K").arg(k.Table, k.Key), params);
+                });
+                // A record the user may not delete stays, and so does its pair:
+                // the next run offers it again.
+                if (!rule.isEmpty()) {
+                    refused << TranslateFormat(QStringLiteral("„%s“ im Server: %s"), {name, rule});
+                    continue;
+                }
                 server.Tr->CommitRetaining();
                 const int row = state->FindSynnum(partner);
                 if (row >= 0 && state->Rows.at(row).Local == -1)
@@ -849,5 +915,9 @@ QString TEX_ServerExchange::Run(int iDirection, bool iDoInsert)
     if (m_Kind == TSyncKind::Date && iCountDBAdd + iCountDBModify + iCountDBDelete > 0)
         Services::Scheduler().OpenScheduler();
     const int counts[6]{iCountDBAdd, iCountDBModify, iCountDBDelete, iCountSVAdd, iCountSVModify, iCountSVDelete};
-    return ResultText(k.Heading, iDirection, counts);
+    QString text = ResultText(k.Heading, iDirection, counts);
+    if (!refused.isEmpty())
+        text += TranslateText(QStringLiteral("Nicht abgeglichen, weil Ihnen das Recht dazu fehlt:")) + QStringLiteral("\r\n")
+            + refused.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    return text;
 }

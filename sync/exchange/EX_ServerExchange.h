@@ -7,8 +7,10 @@
 // server's condition, the columns copied and the codes mapped by their
 // texts, and in the appointments' series exceptions.
 //
-// Newest wins as a whole record, by SYSDAT at the database's full precision;
-// after a copy both records carry the same SYSDAT. Each side is committed on
+// Newest wins as a whole record, by the moment of the last change in UTC
+// (SYSUTC) at the database's full precision: the two databases may run in
+// different time zones. After a copy both records carry the same SYSUTC (and
+// the source's SYSDAT). Each side is committed on
 // its own, a block of records at a time (a new local record always with its
 // pair); where records are written on both sides (local records going out
 // to the server) their pairs are written first with a pending mark and
@@ -57,12 +59,12 @@ struct TSide {
     Exchange::TStatements* Statements = nullptr;
 };
 
-// Compares two SYSDAT values read exactly (IBClock; null is the earliest).
+// Compares two SYSUTC values read exactly (IBClock; null is the earliest).
 int CompareStamps(const QVariant& a, const QVariant& b);
 
 // Copies the source record into the destination record (iDstKey -1: a new
 // one, with the destination's defaults and a key of its numbering) and
-// stamps it (INSYNC 'T', SYSDAT iStamp); series exceptions follow their
+// stamps it (INSYNC 'T', SYSUTC iStamp); series exceptions follow their
 // master. A new record takes iNewKey when it is given. Nothing is committed
 // here except a code a look-up added. The destination's key.
 int CopyRecord(const TKindInfo& iKind, const TSide& iSource, int iSrcKey, const TSide& iDest, int iDstKey,

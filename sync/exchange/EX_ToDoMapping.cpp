@@ -1,6 +1,7 @@
 #include "sync/exchange/EX_ToDoMapping.h"
 
 #include "core/util/Global_Functions.h"
+#include "platform/scheduler/SchedulerEvent.h"
 
 using namespace Pim;
 
@@ -44,8 +45,14 @@ QVariantMap TaskToToDo(const TPimItem& iItem, const QDateTime& iModified, const 
     const int priority = t.Priority > 0 ? t.Priority : t.Importance >= 2 ? 1 : t.Importance <= 0 ? 9 : 5;
     v.insert(QStringLiteral("PRIORI"), IcalPriorityToToDo(priority));
     v.insert(QStringLiteral("REMACT"), t.ReminderSet ? QStringLiteral("T") : QStringLiteral("F"));
-    if (t.ReminderSet && t.ReminderTime.isValid())
-        v.insert(QStringLiteral("REMMIN"), int(qAbs(due.secsTo(t.ReminderTime)) / 60) + 1);
+    // The database keeps the reminder as the minutes before the due time
+    // (REMDAT = ERLDAT - REMMIN): a reminder on the due day itself lies
+    // after its midnight and counts negative.
+    if (t.ReminderSet && t.ReminderTime.isValid()) {
+        const QDateTime reminder(t.ReminderTime.date(),
+                                 QTime(t.ReminderTime.time().hour(), t.ReminderTime.time().minute())); // seconds cut
+        v.insert(QStringLiteral("REMMIN"), int(WallSecsTo(reminder, due) / 60));
+    }
     return v;
 }
 

@@ -17,9 +17,11 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
 #include "sync/exchange/EX_AddressMapping.h"
+#include "sync/exchange/EX_DateMapping.h"
 #include "sync/exchange/EX_Statements.h"
 #include "toolkit/edit/Global_SelectRange.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include <memory>
@@ -62,6 +64,22 @@ void CheckIdentifier(const QString& name)
         throw std::invalid_argument("not a plain SQL name");
 }
 
+} // namespace
+
+QString Exchange::SyncTypeOfStore(const QString& iIdentity)
+{
+    return SyncTypeGroupware() + QLatin1Char('#')
+           + QString::fromLatin1(QCryptographicHash::hash(iIdentity.toUtf8(), QCryptographicHash::Sha1).toHex().left(7));
+}
+
+namespace {
+// A content tag as the pair keeps it: as it is, or its hash when it is long.
+QString StoredTag(const QString& tag)
+{
+    if (tag.size() <= 128)
+        return tag;
+    return QString::fromLatin1(QCryptographicHash::hash(tag.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
 } // namespace
 
 bool Exchange::IsPlainSqlName(const QString& iName)
@@ -161,7 +179,7 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
 
     // The user's rows with this system, in the order of the first index.
     IBSQL q(Tr());
-    q.SetSQL(QStringLiteral("select %1, SYNNUM, SYNDAT, SYNNEW from %2 "
+    q.SetSQL(QStringLiteral("select %1, SYNNUM, SYNDAT, SYNNEW, SYNTAG from %2 "
                             "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
                             "order by MANDAT, SYSUSR, SYNTYP, %1, SYNNUM")
                  .arg(LocalKey(), SyncTable()));
@@ -177,6 +195,7 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
         // run keeps it in memory.
         row.Edited = false;
         row.New = q.Value(3).toString() == QLatin1String("T");
+        row.SYNTAG = q.Value(4).toString();
         const int index = Rows.size();
         Rows << row;
         if (!row.SYNNUM.isEmpty())
@@ -204,10 +223,11 @@ int TUN_Exchange_Form::FindLocal(int iLocal) const
     return -1;
 }
 
-void TUN_Exchange_Form::MarkHandled(int iRow, const QString& iSYNNUM, const QDateTime& iSYNDAT)
+void TUN_Exchange_Form::MarkHandled(int iRow, const QString& iSYNNUM, const QDateTime& iSYNDAT, const QString& iSYNTAG)
 {
     TSyncRow& row = Rows[iRow];
-    const bool changed = row.SYNNUM != iSYNNUM || row.SYNDAT != iSYNDAT || row.New;
+    const QString tag = StoredTag(iSYNTAG);
+    const bool changed = row.SYNNUM != iSYNNUM || row.SYNDAT != iSYNDAT || row.SYNTAG != tag || row.New;
     // The handled mark is the run's own and lives in memory only: it means
     // something within this run alone, and the next preparation would have
     // to reset every pair written. A pair is written only when its values
@@ -216,12 +236,13 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const QString& iSYNNUM, const QDat
     if (!changed)
         return;
     m_Statements->Exec(Tr(),
-                       QStringLiteral("update %1 set SYNNUM = :NEWNUM, SYNDAT = :SYNDAT, SYNNEW = 'F' "
+                       QStringLiteral("update %1 set SYNNUM = :NEWNUM, SYNDAT = :SYNDAT, SYNTAG = :SYNTAG, SYNNEW = 'F' "
                                       "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
                                       "and %2 = :LOCAL and SYNNUM is not distinct from :OLDNUM")
                            .arg(SyncTable(), LocalKey()),
                        {{QStringLiteral("NEWNUM"), iSYNNUM.isEmpty() ? QVariant() : QVariant(iSYNNUM)},
                         {QStringLiteral("SYNDAT"), iSYNDAT.isValid() ? QVariant(iSYNDAT) : QVariant()},
+                        {QStringLiteral("SYNTAG"), tag.isEmpty() ? QVariant() : QVariant(tag)},
                         {QStringLiteral("MANDAT"), CurrentMANDAT},
                         {QStringLiteral("SYNTYP"), m_SYNTYP},
                         {QStringLiteral("LOCAL"), row.Local},
@@ -233,32 +254,68 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const QString& iSYNNUM, const QDat
     }
     row.SYNNUM = iSYNNUM;
     row.SYNDAT = iSYNDAT;
+    row.SYNTAG = tag;
     row.New = false;
     Flush();
 }
 
-void TUN_Exchange_Form::InsertRow(int iLocal, const QString& iSYNNUM, const QDateTime& iSYNDAT)
+void TUN_Exchange_Form::InsertRow(int iLocal, const QString& iSYNNUM, const QDateTime& iSYNDAT, const QString& iSYNTAG)
 {
+    const QString tag = StoredTag(iSYNTAG);
     // Handled in this run: marked in memory (see MarkHandled).
     m_Statements->Exec(Tr(),
-                       QStringLiteral("insert into %1 (MANDAT, SYSUSR, SYNTYP, %2, SYNNUM, SYNDAT, SYNEDI, SYNNEW) "
-                                      "values (:MANDAT, CURRENT_USER, :SYNTYP, :LOCAL, :SYNNUM, :SYNDAT, 'F', 'F')")
+                       QStringLiteral("insert into %1 (MANDAT, SYSUSR, SYNTYP, %2, SYNNUM, SYNDAT, SYNTAG, SYNEDI, SYNNEW) "
+                                      "values (:MANDAT, CURRENT_USER, :SYNTYP, :LOCAL, :SYNNUM, :SYNDAT, :SYNTAG, 'F', 'F')")
                            .arg(SyncTable(), LocalKey()),
                        {{QStringLiteral("MANDAT"), CurrentMANDAT},
                         {QStringLiteral("SYNTYP"), m_SYNTYP},
                         {QStringLiteral("LOCAL"), iLocal},
                         {QStringLiteral("SYNNUM"), iSYNNUM},
-                        {QStringLiteral("SYNDAT"), iSYNDAT.isValid() ? QVariant(iSYNDAT) : QVariant()}});
+                        {QStringLiteral("SYNDAT"), iSYNDAT.isValid() ? QVariant(iSYNDAT) : QVariant()},
+                        {QStringLiteral("SYNTAG"), tag.isEmpty() ? QVariant() : QVariant(tag)}});
     Flush();
     TSyncRow row;
     row.Local = iLocal;
     row.SYNNUM = iSYNNUM;
     row.SYNDAT = iSYNDAT;
+    row.SYNTAG = tag;
     row.Edited = true;
     Rows << row;
     m_BySynnum.insert(iSYNNUM, Rows.size() - 1);
     if (!m_ByLocal.contains(iLocal))
         m_ByLocal.insert(iLocal, Rows.size() - 1);
+}
+
+QString TUN_Exchange_Form::GroupwareSyncType(const QString& iIdentity)
+{
+    const QString own = SyncTypeOfStore(iIdentity);
+    const QStringList tables{QStringLiteral("T_EX00001"), QStringLiteral("T_EX00010"), QStringLiteral("T_EX00020")};
+    const QVariantMap mine{{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("OWN"), own}};
+    QVariantMap params = mine;
+    params.insert(QStringLiteral("BEFORE"), SyncTypeGroupware());
+    int ownRows = 0;
+    for (const QString& table : tables)
+        ownRows += IBSQL::SelectValue(Tr(),
+                                      QStringLiteral("select count(*) from (select first 1 1 as X from %1 "
+                                                     "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :OWN)")
+                                          .arg(table),
+                                      mine)
+                       .toInt();
+    if (ownRows > 0)
+        return own;
+    try {
+        for (const QString& table : tables)
+            IBSQL::Exec(Tr(),
+                        QStringLiteral("update %1 set SYNTYP = :OWN where MANDAT = :MANDAT and SYSUSR = CURRENT_USER "
+                                       "and SYNTYP = :BEFORE")
+                            .arg(table),
+                        params);
+        Tr()->CommitRetaining();
+    } catch (...) {
+        Tr()->RollbackRetaining();
+        throw;
+    }
+    return own;
 }
 
 void TUN_Exchange_Form::DeleteRow(int iRow)
@@ -461,10 +518,9 @@ int TUN_Exchange_Form::Review(const QString& iCaption, const QDate& iStartDate)
             // A series is reviewed whatever its end.
             if (iStartDate.isValid() && finish.date() < iStartDate && r.first()[5].toInt() != 1)
                 continue;
-            const bool allDay = start.time() == QTime(0, 0) && finish.time() == QTime(0, 0);
-            const QString format = allDay ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yyyy hh:mm");
-            values << r.first()[0].toString().left(100)
-                   << (start.toString(format) + QStringLiteral(" - ") + finish.toString(format)).left(80)
+            const bool allDay = (r.first()[4].toInt() & 1) != 0
+                                || (start.time() == QTime(0, 0) && finish.time() == QTime(0, 0));
+            values << r.first()[0].toString().left(100) << DateRangeText(start, finish, allDay).left(80)
                    << r.first()[3].toString();
         } else {
             const QList<QVariantList> r = IBSQL::SelectRows(

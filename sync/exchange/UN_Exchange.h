@@ -34,14 +34,19 @@ class TStatements;
 
 enum class TSyncKind { Address, Date, ToDo };
 
-// The system names of the other side.
+// The system names of the other side. The pairs with a groupware store are
+// kept per store: "Outlook#" and seven hex digits of the store's identity
+// (IPimStore::Identity); "Outlook" alone are pairs made before, with
+// whichever store ran first afterwards.
 inline QString SyncTypeGroupware() { return QStringLiteral("Outlook"); }
 inline QString SyncTypeServer() { return QStringLiteral("Server"); }
+QString SyncTypeOfStore(const QString& iIdentity);
 
 struct TSyncRow {
     int Local = -1;     // local key; -1: the local record was deleted
     QString SYNNUM;     // partner key; empty: none yet
     QDateTime SYNDAT;   // the partner's modification time at the last run
+    QString SYNTAG;     // the partner's content tag at the last run (empty: unknown)
     bool Edited = false; // SYNEDI: handled in this run (in memory only)
     bool New = false;    // SYNNEW: local record without partner
     bool Gone = false;   // deleted in this run (kept in the list so indexes stay)
@@ -105,11 +110,15 @@ public:
     // The row handled in this run (in memory), SYNNEW 'F' with the
     // partner's key and time; written and committed (unless held) when they
     // changed.
-    void MarkHandled(int iRow, const QString& iSYNNUM, const QDateTime& iSYNDAT);
+    void MarkHandled(int iRow, const QString& iSYNNUM, const QDateTime& iSYNDAT, const QString& iSYNTAG);
+    void MarkHandled(int iRow, const QString& iSYNNUM, const QDateTime& iSYNDAT)
+    {
+        MarkHandled(iRow, iSYNNUM, iSYNDAT, Rows.at(iRow).SYNTAG);
+    }
     void MarkHandled(int iRow) { MarkHandled(iRow, Rows.at(iRow).SYNNUM, Rows.at(iRow).SYNDAT); }
     // A new pair for a record made from a partner: handled, committed
     // (unless held).
-    void InsertRow(int iLocal, const QString& iSYNNUM, const QDateTime& iSYNDAT);
+    void InsertRow(int iLocal, const QString& iSYNNUM, const QDateTime& iSYNDAT, const QString& iSYNTAG = {});
     void DeleteRow(int iRow);
     // Commits (retaining), unless commits are held.
     void Flush();
@@ -135,6 +144,12 @@ public:
     static void ApplyAddressDefaults(QVariantMap& ioValues);
 
     QString SYNTYP() const { return m_SYNTYP; }
+
+    // The system name of the pairs with the groupware store iIdentity, for
+    // the current user and tenant. Pairs made before they were kept per
+    // store ("Outlook") become the pairs of the first store that asks while
+    // it has none of its own (committed).
+    QString GroupwareSyncType(const QString& iIdentity);
     Exchange::TSyncKind Kind() const { return m_Kind; }
 
     // How the lists are shown; the default is the range selection dialog.

@@ -531,11 +531,16 @@ QList<TPimItem> TPimDavStore::ReadFolder(TPimFolder iFolder)
         TPimItem item;
         try {
             item = ItemFromText(iFolder, it->Data, &uid);
+            item.Uid = uid;
+            item.Source = it->Data;
         } catch (const EPimError&) {
-            continue; // a member that is no item
+            // A member that no longer reads stays in the list, so that its
+            // partner is not taken for deleted.
+            item = TPimItem(iFolder, FolderItemKind(iFolder));
+            item.Unreadable = true;
         }
-        item.Uid = uid;
         item.EntryID = href;
+        item.Tag = QString::fromUtf8(it->ETag);
         out << item;
     }
     return out;
@@ -557,6 +562,8 @@ void TPimDavStore::WriteItem(TPimItem& ioItem)
                            : DavItemUrl(collection, ioItem.EntryID);
     if (url.isEmpty())
         throw EPimError(PimItemMissingText().toStdString());
+    if (ioItem.Unreadable)
+        throw EPimError(PimUnreadableItemText(ioItem.Name()).toStdString());
     const QString path = url.path(QUrl::FullyEncoded);
     const QByteArray text = ItemToText(ioItem, ioItem.Uid);
     QList<std::pair<QByteArray, QByteArray>> headers{
@@ -565,11 +572,23 @@ void TPimDavStore::WriteItem(TPimItem& ioItem)
     if (isNew)
         headers.append(std::pair<QByteArray, QByteArray>("If-None-Match", "*"));
     const TDavReply r = d->Call("PUT", url, text, headers);
-    if (r.ETag.isEmpty() || r.ETag.startsWith("W/"))
+    ioItem.Source = text;
+    if (r.ETag.isEmpty() || r.ETag.startsWith("W/")) {
         cache.remove(path); // read again on the next run
-    else
+        ioItem.Tag.clear();
+    } else {
         cache.insert(path, {r.ETag, text});
+        ioItem.Tag = QString::fromUtf8(r.ETag);
+    }
     ioItem.EntryID = path;
+}
+
+QString TPimDavStore::Identity() const
+{
+    QStringList parts{QStringLiteral("dav:") + d->Settings.User.trimmed()};
+    for (TPimFolder f : {TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks})
+        parts << d->Collection(f).adjusted(QUrl::RemoveUserInfo | QUrl::NormalizePathSegments).toString().toLower();
+    return parts.join(QLatin1Char('\n'));
 }
 
 void TPimDavStore::RemoveItem(const TPimItem& iItem)

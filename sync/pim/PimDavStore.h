@@ -50,6 +50,7 @@ public:
     void Connect() override;
     // Writes the caches that changed.
     void Disconnect() override;
+    QString Identity() const override;
 
 protected:
     QList<TPimItem> ReadFolder(TPimFolder iFolder) override;

@@ -14,6 +14,7 @@ class TPimFakeStore : public TPimListStore {
 public:
     void Connect() override;
     void Disconnect() override {}
+    QString Identity() const override { return QStringLiteral("fake"); }
 
     // Connect fails with iMessage (empty: connects).
     void SetConnectError(const QString& iMessage) { m_ConnectError = iMessage; }

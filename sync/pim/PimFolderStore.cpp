@@ -82,15 +82,21 @@ QList<TPimItem> TPimFolderStore::ReadFolder(TPimFolder iFolder)
         QFile file(info.filePath());
         if (!file.open(QIODevice::ReadOnly))
             throw EPimError(PimFolderErrorText(dir.path()).toStdString());
+        const QByteArray text = file.readAll();
         TPimItem item;
         QString uid;
         try {
-            item = ItemFromText(iFolder, file.readAll(), &uid);
+            item = ItemFromText(iFolder, text, &uid);
+            item.Uid = uid;
+            item.Source = text;
         } catch (const EPimError&) {
-            continue; // a file that is no item: not an item of the folder
+            // A file that no longer reads (a card without its end): it stays
+            // in the list, so that its partner is not taken for deleted.
+            item = TPimItem(iFolder, FolderItemKind(iFolder));
+            item.Unreadable = true;
         }
-        item.Uid = uid;
         item.EntryID = info.fileName();
+        item.Tag = ContentTag(text);
         if (!item.LastModificationTime.isValid())
             item.LastModificationTime = QDateTime::fromSecsSinceEpoch(info.lastModified().toSecsSinceEpoch(), Qt::UTC);
         items << item;
@@ -111,10 +117,20 @@ void TPimFolderStore::WriteItem(TPimItem& ioItem)
     const QString path = ItemPath(ioItem.Folder(), name);
     if (!ioItem.EntryID.isEmpty() && !QFileInfo::exists(path))
         throw EPimError(PimItemMissingText().toStdString());
+    if (ioItem.Unreadable)
+        throw EPimError(PimUnreadableItemText(ioItem.Name()).toStdString());
+    const QByteArray text = ItemToText(ioItem, ioItem.Uid);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ItemToText(ioItem, ioItem.Uid)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit())
         throw EPimError(PimFolderErrorText(FolderPath(ioItem.Folder())).toStdString());
     ioItem.EntryID = name;
+    ioItem.Source = text;
+    ioItem.Tag = ContentTag(text);
+}
+
+QString TPimFolderStore::Identity() const
+{
+    return QStringLiteral("folder:") + QDir::cleanPath(QFileInfo(m_Root).absoluteFilePath());
 }
 
 void TPimFolderStore::RemoveItem(const TPimItem& iItem)

@@ -16,6 +16,7 @@ public:
 
     void Connect() override;
     void Disconnect() override { ClearFolders(); }
+    QString Identity() const override;
 
     // The folder of a default folder ("<root>/contacts", ...).
     QString FolderPath(TPimFolder iFolder) const;

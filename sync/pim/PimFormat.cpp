@@ -3,11 +3,14 @@
 #include "addresses/address/EX_VCardReader.h"
 #include "addresses/address/EX_VCardWriter.h"
 #include "core/language/Global_Language.h"
+#include "platform/scheduler/SchedulerEvent.h"
 
 #include <libical/ical.h>
 
 #include <QTimeZone>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace Pim {
@@ -82,9 +85,20 @@ QByteArray ContactToText(const TPimItem& item, const QString& uid)
             || (number == &c.HomeTelephoneNumber && !c.Home2TelephoneNumber.isEmpty()))
             card.Phones.append({types, *number});
     }
-    for (const QString* e : {&c.Email1Address, &c.Email2Address, &c.Email3Address})
-        if (!e->isEmpty())
-            card.Emails << *e;
+    // The business addresses as work, the third as home; a second business
+    // address without a first still goes second.
+    if (!c.Email1Address.isEmpty() || !c.Email2Address.isEmpty()) {
+        card.Emails << c.Email1Address;
+        card.EmailTypes << QStringList{QStringLiteral("work")};
+    }
+    if (!c.Email2Address.isEmpty()) {
+        card.Emails << c.Email2Address;
+        card.EmailTypes << QStringList{QStringLiteral("work")};
+    }
+    if (!c.Email3Address.isEmpty()) {
+        card.Emails << c.Email3Address;
+        card.EmailTypes << QStringList{QStringLiteral("home")};
+    }
     if (!c.BusinessHomePage.isEmpty()) {
         card.Urls << c.BusinessHomePage;
         card.UrlTypes << QStringList{QStringLiteral("work")};
@@ -104,6 +118,78 @@ QByteArray ContactToText(const TPimItem& item, const QString& uid)
     return WriteVCard(card).toUtf8();
 }
 
+// Where a card's values go: for each value of the contact the line (by its
+// place among the lines of its property) it is read from; -1 for none. A
+// line that no value reads is the card's own and stays when the contact is
+// written back.
+struct TCardSlots {
+    enum TPhone { Business, Business2, BusinessFax, Mobile, Home, Home2, HomeFax, Car, PhoneCount };
+    int Phones[PhoneCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int Emails[3] = {-1, -1, -1}; // the two business addresses, the private one
+    int BusinessAddress = -1, HomeAddress = -1;
+    int BusinessPage = -1, PersonalPage = -1;
+};
+
+bool HasType(const QStringList& types, const char* type) { return types.contains(QLatin1String(type)); }
+
+TCardSlots AssignSlots(const TVCard& card)
+{
+    TCardSlots places;
+    for (qsizetype i = 0; i < card.Addresses.size(); ++i)
+        (HasType(card.Addresses.at(i).Types, "home") ? places.HomeAddress : places.BusinessAddress) = int(i);
+    bool businessSeen = false, homeSeen = false;
+    for (qsizetype i = 0; i < card.Phones.size(); ++i) {
+        const QStringList& t = card.Phones.at(i).Types;
+        const bool fax = HasType(t, "fax");
+        int slot;
+        if (HasType(t, "cell"))
+            slot = TCardSlots::Mobile;
+        else if (HasType(t, "car"))
+            slot = TCardSlots::Car;
+        else if (HasType(t, "home") && fax)
+            slot = TCardSlots::HomeFax;
+        else if (HasType(t, "home")) {
+            slot = homeSeen ? TCardSlots::Home2 : TCardSlots::Home;
+            homeSeen = true;
+        } else if (fax)
+            slot = TCardSlots::BusinessFax;
+        else {
+            slot = businessSeen ? TCardSlots::Business2 : TCardSlots::Business;
+            businessSeen = true;
+        }
+        places.Phones[slot] = int(i);
+    }
+    // E-mail addresses by their type (work: the business ones, home: the
+    // private one); those without either by their place, into what is free.
+    QList<qsizetype> untyped;
+    for (qsizetype i = 0; i < card.Emails.size(); ++i) {
+        const QStringList t = card.EmailTypes.value(i);
+        if (HasType(t, "home")) {
+            if (places.Emails[2] < 0)
+                places.Emails[2] = int(i);
+        } else if (HasType(t, "work")) {
+            if (places.Emails[0] < 0)
+                places.Emails[0] = int(i);
+            else if (places.Emails[1] < 0)
+                places.Emails[1] = int(i);
+        } else {
+            untyped << i;
+        }
+    }
+    for (const qsizetype i : untyped)
+        for (int& slot : places.Emails)
+            if (slot < 0) {
+                slot = int(i);
+                break;
+            }
+    for (qsizetype i = 0; i < card.Urls.size(); ++i) {
+        int& page = HasType(card.UrlTypes.value(i), "home") ? places.PersonalPage : places.BusinessPage;
+        if (page < 0)
+            page = int(i);
+    }
+    return places;
+}
+
 TPimItem ContactFromCard(TPimFolder folder, const TVCard& card)
 {
     TPimItem item(folder, TPimItemKind::Contact);
@@ -118,51 +204,262 @@ TPimItem ContactFromCard(TPimFolder folder, const TVCard& card)
     c.CompanyName = card.Organisation;
     c.Department = card.Department;
     c.JobTitle = card.Title;
-    for (const TVCardAddress& a : card.Addresses) {
-        const bool home = a.Types.contains(QLatin1String("home"));
-        QString street = a.Street;
-        if (street.isEmpty())
-            street = a.POBox;
-        (home ? c.HomeAddressStreet : c.BusinessAddressStreet) = street;
-        (home ? c.HomeAddressCity : c.BusinessAddressCity) = a.Locality;
-        (home ? c.HomeAddressState : c.BusinessAddressState) = a.Region;
-        (home ? c.HomeAddressPostalCode : c.BusinessAddressPostalCode) = a.PostalCode;
-        (home ? c.HomeAddressCountry : c.BusinessAddressCountry) = a.Country;
-    }
-    bool businessSeen = false, homeSeen = false;
-    for (const TVCardPhone& p : card.Phones) {
-        const QStringList& t = p.Types;
-        const bool fax = t.contains(QLatin1String("fax"));
-        if (t.contains(QLatin1String("cell")))
-            c.MobileTelephoneNumber = p.Number;
-        else if (t.contains(QLatin1String("car")))
-            c.CarTelephoneNumber = p.Number;
-        else if (t.contains(QLatin1String("home")) && fax)
-            c.HomeFaxNumber = p.Number;
-        else if (t.contains(QLatin1String("home"))) {
-            (homeSeen ? c.Home2TelephoneNumber : c.HomeTelephoneNumber) = p.Number;
-            homeSeen = true;
-        } else if (fax)
-            c.BusinessFaxNumber = p.Number;
-        else {
-            (businessSeen ? c.Business2TelephoneNumber : c.BusinessTelephoneNumber) = p.Number;
-            businessSeen = true;
-        }
-    }
-    c.Email1Address = card.Emails.value(0);
-    c.Email2Address = card.Emails.value(1);
-    c.Email3Address = card.Emails.value(2);
-    for (qsizetype i = 0; i < card.Urls.size(); ++i) {
-        QString& page = card.UrlTypes.value(i).contains(QLatin1String("home")) ? c.PersonalHomePage : c.BusinessHomePage;
-        if (page.isEmpty())
-            page = card.Urls.at(i);
-    }
+    const TCardSlots places = AssignSlots(card);
+    const auto address = [&card](int index, QString& street, QString& city, QString& region, QString& postal,
+                                 QString& country) {
+        if (index < 0)
+            return;
+        const TVCardAddress& a = card.Addresses.at(index);
+        street = a.Street.isEmpty() ? a.POBox : a.Street;
+        city = a.Locality;
+        region = a.Region;
+        postal = a.PostalCode;
+        country = a.Country;
+    };
+    address(places.BusinessAddress, c.BusinessAddressStreet, c.BusinessAddressCity, c.BusinessAddressState,
+            c.BusinessAddressPostalCode, c.BusinessAddressCountry);
+    address(places.HomeAddress, c.HomeAddressStreet, c.HomeAddressCity, c.HomeAddressState, c.HomeAddressPostalCode,
+            c.HomeAddressCountry);
+    QString* const phones[TCardSlots::PhoneCount] = {
+        &c.BusinessTelephoneNumber, &c.Business2TelephoneNumber, &c.BusinessFaxNumber, &c.MobileTelephoneNumber,
+        &c.HomeTelephoneNumber,     &c.Home2TelephoneNumber,     &c.HomeFaxNumber,     &c.CarTelephoneNumber};
+    for (int s = 0; s < TCardSlots::PhoneCount; ++s)
+        if (places.Phones[s] >= 0)
+            *phones[s] = card.Phones.at(places.Phones[s]).Number;
+    QString* const emails[3] = {&c.Email1Address, &c.Email2Address, &c.Email3Address};
+    for (int s = 0; s < 3; ++s)
+        if (places.Emails[s] >= 0)
+            *emails[s] = card.Emails.at(places.Emails[s]);
+    if (places.BusinessPage >= 0)
+        c.BusinessHomePage = card.Urls.at(places.BusinessPage);
+    if (places.PersonalPage >= 0)
+        c.PersonalHomePage = card.Urls.at(places.PersonalPage);
     c.Birthday = card.Birthday;
     c.Body = card.Comments;
     c.Categories = card.Categories.join(QLatin1String("; "));
     c.Spouse = card.Spouse;
     c.Hobby = card.Hobby;
     return item;
+}
+
+// ----- writing a card back
+
+// One logical line of a card: its text and its property's name (upper
+// case, without group).
+struct TCardLine {
+    QString Text;
+    QString Name;
+};
+
+// The lines of the (first) card of a text, BEGIN and END left out.
+QList<TCardLine> CardLines(const QString& text)
+{
+    QList<TCardLine> lines;
+    bool inCard = false;
+    for (const QString& line : VCardLogicalLines(text)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        qsizetype end = 0;
+        while (end < line.size() && line.at(end) != QLatin1Char(';') && line.at(end) != QLatin1Char(':'))
+            ++end;
+        QString name = line.left(end).trimmed();
+        name = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1).toUpper();
+        const QString value = line.mid(line.indexOf(QLatin1Char(':')) + 1).trimmed();
+        if (name == QLatin1String("BEGIN") && value.compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0) {
+            inCard = true;
+            continue;
+        }
+        if (!inCard)
+            continue;
+        if (name == QLatin1String("END"))
+            break;
+        lines.append({line, name});
+    }
+    return lines;
+}
+
+// The value of a line and its components (split at the semicolons no
+// backslash escapes), as they stand.
+QString LineValue(const QString& line)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line.at(i) == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (line.at(i) == QLatin1Char(':') && !quoted)
+            return line.mid(i + 1);
+    }
+    return {};
+}
+QString LineHead(const QString& line) { return line.left(line.size() - LineValue(line).size()); }
+// A line whose value stands as it reads (not encoded: quoted-printable or
+// base64 values of old cards are taken whole or not at all).
+bool PlainLine(const QString& line) { return !LineHead(line).contains(QLatin1String("ENCODING"), Qt::CaseInsensitive); }
+
+QStringList RawComponents(const QString& value)
+{
+    QStringList parts;
+    QString current;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar ch = value.at(i);
+        if (ch == QLatin1Char('\\') && i + 1 < value.size()) {
+            current += ch;
+            current += value.at(++i);
+        } else if (ch == QLatin1Char(';')) {
+            parts << current;
+            current.clear();
+        } else {
+            current += ch;
+        }
+    }
+    parts << current;
+    return parts;
+}
+
+// The contact's card written over the card it was read from: the values of
+// the contact replace the lines they were read from (a line whose value is
+// unchanged stays as it was, with its parameters), the parts of a name, an
+// organisation and an address that the contact has no value for stay, and
+// every other line of the card stays.
+QByteArray MergeCard(const QByteArray& source, const QByteArray& fresh)
+{
+    const QString oldText = QString::fromUtf8(source);
+    const QString newText = QString::fromUtf8(fresh);
+    TVCard oldCard, newCard;
+    try {
+        oldCard = ParseVCard(oldText);
+        newCard = ParseVCard(newText);
+    } catch (const std::runtime_error&) {
+        return fresh;
+    }
+    const TCardSlots oldPlaces = AssignSlots(oldCard), newPlaces = AssignSlots(newCard);
+    const QList<TCardLine> oldLines = CardLines(oldText), newLines = CardLines(newText);
+
+    // The slot of the n-th line of a slotted property (-1: none).
+    const auto slotOf = [](const TCardSlots& places, const QString& name, int n) {
+        const auto find = [n](const int* begin, const int* end) {
+            for (const int* i = begin; i != end; ++i)
+                if (*i == n)
+                    return int(i - begin);
+            return -1;
+        };
+        if (name == QLatin1String("TEL"))
+            return find(places.Phones, places.Phones + TCardSlots::PhoneCount);
+        if (name == QLatin1String("EMAIL"))
+            return find(places.Emails, places.Emails + 3);
+        if (name == QLatin1String("ADR"))
+            return n == places.BusinessAddress ? 0 : n == places.HomeAddress ? 1 : -1;
+        if (name == QLatin1String("URL"))
+            return n == places.BusinessPage ? 0 : n == places.PersonalPage ? 1 : -1;
+        return -1;
+    };
+    static const QStringList owned{QStringLiteral("VERSION"), QStringLiteral("UID"),      QStringLiteral("FN"),
+                                   QStringLiteral("N"),       QStringLiteral("ORG"),      QStringLiteral("TITLE"),
+                                   QStringLiteral("BDAY"),    QStringLiteral("NOTE"),     QStringLiteral("CATEGORIES"),
+                                   QStringLiteral("CLASS"),   QStringLiteral("X-SPOUSE"), QStringLiteral("X-HOBBY"),
+                                   QStringLiteral("REV")};
+    static const QStringList slotted{QStringLiteral("TEL"), QStringLiteral("EMAIL"), QStringLiteral("ADR"),
+                                     QStringLiteral("URL")};
+    // The old lines by property and slot; the ones that stay whatever the
+    // contact holds.
+    QHash<QString, QString> oldBySlot; // "TEL:3" -> line
+    QString oldN, oldOrg, oldVersion;
+    QStringList kept;
+    QHash<QString, int> counts;
+    for (const TCardLine& l : oldLines) {
+        const int n = counts[l.Name]++;
+        if (l.Name == QLatin1String("N") && oldN.isEmpty())
+            oldN = l.Text;
+        if (l.Name == QLatin1String("ORG") && oldOrg.isEmpty())
+            oldOrg = l.Text;
+        if (l.Name == QLatin1String("VERSION"))
+            oldVersion = LineValue(l.Text).trimmed();
+        if (owned.contains(l.Name))
+            continue;
+        if (slotted.contains(l.Name)) {
+            const int slot = slotOf(oldPlaces, l.Name, n);
+            if (slot >= 0) {
+                oldBySlot.insert(l.Name + QLatin1Char(':') + QString::number(slot), l.Text);
+                continue;
+            }
+        }
+        kept << l.Text;
+    }
+
+    QString out;
+    AppendVCardLine(out, QStringLiteral("BEGIN:VCARD"));
+    AppendVCardLine(out, QStringLiteral("VERSION:")
+                             + (oldVersion == QLatin1String("4.0") ? oldVersion : QStringLiteral("3.0")));
+    counts.clear();
+    for (const TCardLine& l : newLines) {
+        const int n = counts[l.Name]++;
+        if (l.Name == QLatin1String("VERSION"))
+            continue;
+        QString line = l.Text;
+        if (l.Name == QLatin1String("N") && !oldN.isEmpty() && PlainLine(oldN)) {
+            // Additional names and suffixes stay.
+            QStringList parts = RawComponents(LineValue(line));
+            const QStringList old = RawComponents(LineValue(oldN));
+            while (parts.size() < 5)
+                parts << QString();
+            parts[2] = old.value(2);
+            parts[4] = old.value(4);
+            line = LineHead(line) + parts.join(QLatin1Char(';'));
+        } else if (l.Name == QLatin1String("ORG") && !oldOrg.isEmpty() && PlainLine(oldOrg)) {
+            // Units below the department stay.
+            QStringList parts = RawComponents(LineValue(line));
+            const QStringList old = RawComponents(LineValue(oldOrg));
+            for (qsizetype i = parts.size(); i < old.size(); ++i)
+                parts << old.at(i);
+            line = LineHead(line) + parts.join(QLatin1Char(';'));
+        } else if (slotted.contains(l.Name)) {
+            const int slot = slotOf(newPlaces, l.Name, n);
+            const QString old = oldBySlot.value(l.Name + QLatin1Char(':') + QString::number(slot));
+            if (!old.isEmpty()) {
+                const int oldIndex = l.Name == QLatin1String("TEL")     ? oldPlaces.Phones[slot]
+                                     : l.Name == QLatin1String("EMAIL") ? oldPlaces.Emails[slot]
+                                     : l.Name == QLatin1String("ADR")
+                                         ? (slot == 0 ? oldPlaces.BusinessAddress : oldPlaces.HomeAddress)
+                                         : (slot == 0 ? oldPlaces.BusinessPage : oldPlaces.PersonalPage);
+                bool same = false;
+                if (l.Name == QLatin1String("TEL"))
+                    same = oldCard.Phones.at(oldIndex).Number == newCard.Phones.at(n).Number;
+                else if (l.Name == QLatin1String("EMAIL"))
+                    same = oldCard.Emails.at(oldIndex) == newCard.Emails.at(n);
+                else if (l.Name == QLatin1String("URL"))
+                    same = oldCard.Urls.at(oldIndex) == newCard.Urls.at(n);
+                if (same) {
+                    line = old;
+                } else if (l.Name == QLatin1String("ADR") && PlainLine(old)) {
+                    // The address: its extended part stays, and so does the
+                    // post office box, unless it was read as the street.
+                    const TVCardAddress& o = oldCard.Addresses.at(oldIndex);
+                    const TVCardAddress& a = newCard.Addresses.at(n);
+                    QStringList parts = RawComponents(LineValue(line));
+                    const QStringList oldParts = RawComponents(LineValue(old));
+                    while (parts.size() < 7)
+                        parts << QString();
+                    const bool boxIsStreet = o.Street.isEmpty() && !o.POBox.isEmpty();
+                    if (boxIsStreet) {
+                        parts[0] = parts[2];
+                        parts[2].clear();
+                    } else {
+                        parts[0] = oldParts.value(0);
+                    }
+                    parts[1] = oldParts.value(1);
+                    const bool unchanged = (boxIsStreet ? o.POBox : o.Street) == a.Street && o.Locality == a.Locality
+                                           && o.Region == a.Region && o.PostalCode == a.PostalCode
+                                           && o.Country == a.Country;
+                    line = unchanged ? old : LineHead(line) + parts.join(QLatin1Char(';'));
+                }
+            }
+        }
+        AppendVCardLine(out, line);
+    }
+    for (const QString& line : kept)
+        AppendVCardLine(out, line);
+    AppendVCardLine(out, QStringLiteral("END:VCARD"));
+    return out.toUtf8();
 }
 
 // ----- iCalendar
@@ -384,8 +681,42 @@ QString XText(icalcomponent* c, const char* name)
 
 const char* const BusyNames[] = {"FREE", "TENTATIVE", "BUSY", "OOF"};
 
-void AddEventTimes(icalcomponent* ev, const QDateTime& start, const QDateTime& end, bool allDay)
+// A wall-clock time of the exchange's zone that the zone skips (the hour
+// of the change to summer time) as the time it stands for: the moment with
+// the offset before the change, that is, as much later as the change skips.
+// Other times as they are.
+QDateTime ExistingWall(const QDateTime& wall)
 {
+    const QTimeZone zone = ExchangeZone();
+    const QDateTime naive(wall.date(), wall.time(), Qt::UTC);
+    const int before = zone.offsetFromUtc(naive.addDays(-1));
+    for (const int offset : {before, zone.offsetFromUtc(naive.addDays(1))}) {
+        const QDateTime back = ToWall(naive.addSecs(-offset));
+        if (back.date() == wall.date() && back.time() == wall.time())
+            return wall;
+    }
+    return ToWall(naive.addSecs(-before));
+}
+
+// DTSTART and DTEND. An all-day event ends on the day after its last day
+// (also one whose end is the last day itself, a holiday); a timed one that
+// starts or ends in the hour the zone skips keeps its length.
+void AddEventTimes(icalcomponent* ev, QDateTime start, QDateTime end, bool allDay)
+{
+    if (allDay) {
+        if (end.isValid()) {
+            QDate last = end.time() == QTime(0, 0) && end.date() > start.date() ? end.date().addDays(-1) : end.date();
+            if (last < start.date())
+                last = start.date();
+            end = QDateTime(last.addDays(1), QTime(0, 0));
+        }
+    } else {
+        const QDateTime existing = ExistingWall(start);
+        const qint64 shift = WallSecsTo(start, existing);
+        start = existing;
+        if (end.isValid())
+            end = ExistingWall(WallAddSecs(end, shift));
+    }
     AddTime(ev, icalproperty_new_dtstart(IcalLocal(start, allDay)), allDay);
     if (end.isValid())
         AddTime(ev, icalproperty_new_dtend(IcalLocal(end, allDay)), allDay);
@@ -499,6 +830,220 @@ QByteArray CalendarToText(const TPimItem& item, const QString& uid)
         icalcomponent_add_component(cal.get(), td);
     }
     char* text = icalcomponent_as_ical_string_r(cal.get());
+    const QByteArray out(text);
+    free(text);
+    return out;
+}
+
+// ----- writing a calendar item back
+
+bool IsX(icalproperty* p, const char* name)
+{
+    return icalproperty_isa(p) == ICAL_X_PROPERTY && qstrcmp(icalproperty_get_x_name(p), name) == 0;
+}
+
+// The properties a series' own event, a changed occurrence or a task is
+// written with (those its values stand for).
+bool EventProperty(icalproperty* p)
+{
+    switch (icalproperty_isa(p)) {
+    case ICAL_UID_PROPERTY:
+    case ICAL_DTSTAMP_PROPERTY:
+    case ICAL_LASTMODIFIED_PROPERTY:
+    case ICAL_CLASS_PROPERTY:
+    case ICAL_SUMMARY_PROPERTY:
+    case ICAL_DESCRIPTION_PROPERTY:
+    case ICAL_LOCATION_PROPERTY:
+    case ICAL_DTSTART_PROPERTY:
+    case ICAL_DTEND_PROPERTY:
+    case ICAL_DURATION_PROPERTY:
+    case ICAL_TRANSP_PROPERTY:
+    case ICAL_RRULE_PROPERTY:
+    case ICAL_EXDATE_PROPERTY:
+        return true;
+    default:
+        break;
+    }
+    return IsX(p, "X-MICROSOFT-CDO-BUSYSTATUS");
+}
+
+bool OccurrenceProperty(icalproperty* p)
+{
+    switch (icalproperty_isa(p)) {
+    case ICAL_UID_PROPERTY:
+    case ICAL_DTSTAMP_PROPERTY:
+    case ICAL_LASTMODIFIED_PROPERTY:
+    case ICAL_CLASS_PROPERTY:
+    case ICAL_RECURRENCEID_PROPERTY:
+    case ICAL_SUMMARY_PROPERTY:
+    case ICAL_DESCRIPTION_PROPERTY:
+    case ICAL_LOCATION_PROPERTY:
+    case ICAL_DTSTART_PROPERTY:
+    case ICAL_DTEND_PROPERTY:
+    case ICAL_DURATION_PROPERTY:
+        return true;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool TaskProperty(icalproperty* p)
+{
+    switch (icalproperty_isa(p)) {
+    case ICAL_UID_PROPERTY:
+    case ICAL_DTSTAMP_PROPERTY:
+    case ICAL_LASTMODIFIED_PROPERTY:
+    case ICAL_CLASS_PROPERTY:
+    case ICAL_SUMMARY_PROPERTY:
+    case ICAL_DESCRIPTION_PROPERTY:
+    case ICAL_DUE_PROPERTY:
+    case ICAL_PERCENTCOMPLETE_PROPERTY:
+    case ICAL_STATUS_PROPERTY:
+    case ICAL_PRIORITY_PROPERTY:
+        return true;
+    default:
+        break;
+    }
+    return IsX(p, "X-KC-COMPLETE");
+}
+
+QList<icalproperty*> Properties(icalcomponent* c)
+{
+    QList<icalproperty*> list;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY))
+        list << p;
+    return list;
+}
+
+QList<icalcomponent*> Components(icalcomponent* c, icalcomponent_kind kind)
+{
+    QList<icalcomponent*> list;
+    for (icalcomponent* x = icalcomponent_get_first_component(c, kind); x; x = icalcomponent_get_next_component(c, kind))
+        list << x;
+    return list;
+}
+
+// The old component takes the fresh one's properties in place of its own
+// of the same meaning (kept: a property of the old one that keep names).
+void ReplaceProperties(icalcomponent* old, icalcomponent* fresh, bool (*mapped)(icalproperty*),
+                       const std::function<bool(icalproperty*)>& keep = {})
+{
+    QList<icalproperty*> kept;
+    for (icalproperty* p : Properties(old))
+        if (mapped(p)) {
+            if (keep && keep(p)) {
+                kept << p;
+                continue;
+            }
+            icalcomponent_remove_property(old, p);
+            icalproperty_free(p);
+        }
+    for (icalproperty* p : Properties(fresh)) {
+        const bool replaced = std::any_of(kept.cbegin(), kept.cend(),
+                                          [p](icalproperty* k) { return icalproperty_isa(k) == icalproperty_isa(p); });
+        if (!replaced)
+            icalcomponent_add_property(old, icalproperty_new_clone(p));
+    }
+}
+
+// The reminder is the first alarm (of an event: when it is relative to the
+// start): it gives way to the fresh one, which comes first; the other
+// alarms stay after it.
+void ReplaceReminder(icalcomponent* old, icalcomponent* fresh, bool task)
+{
+    QList<icalcomponent*> alarms = Components(old, ICAL_VALARM_COMPONENT);
+    for (icalcomponent* a : alarms)
+        icalcomponent_remove_component(old, a);
+    if (!alarms.isEmpty()) {
+        icalproperty* trigger = icalcomponent_get_first_property(alarms.first(), ICAL_TRIGGER_PROPERTY);
+        const bool reminder = task || !trigger || icaltime_is_null_time(icalproperty_get_trigger(trigger).time);
+        if (reminder)
+            icalcomponent_free(alarms.takeFirst());
+    }
+    for (icalcomponent* a : Components(fresh, ICAL_VALARM_COMPONENT))
+        icalcomponent_add_component(old, icalcomponent_new_clone(a));
+    for (icalcomponent* a : alarms)
+        icalcomponent_add_component(old, a);
+}
+
+// The master (no RECURRENCE-ID) and the changed occurrences of the
+// calendar's events or tasks.
+icalcomponent* Master(icalcomponent* root, icalcomponent_kind kind, QList<icalcomponent*>* overrides = nullptr)
+{
+    icalcomponent* master = nullptr;
+    for (icalcomponent* c : Components(root, kind)) {
+        if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
+            if (overrides)
+                *overrides << c;
+        } else if (!master) {
+            master = c;
+        }
+    }
+    return master;
+}
+
+// The item's calendar written over the calendar it was read from: the
+// properties its values stand for are replaced, the reminder too; the
+// attendees, the organizer, other alarms, other programs' properties and
+// the time zones stay. Changed occurrences are matched by their original
+// time.
+QByteArray MergeCalendar(const QByteArray& source, const QByteArray& fresh, bool task)
+{
+    TIcal old(icalparser_parse_string(source.constData()));
+    TIcal now(icalparser_parse_string(fresh.constData()));
+    icalerror_clear_errno();
+    if (!old || !now || icalcomponent_isa(old.get()) != ICAL_VCALENDAR_COMPONENT)
+        return fresh;
+    const icalcomponent_kind kind = task ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT;
+    QList<icalcomponent*> oldOverrides, newOverrides;
+    icalcomponent* oldMaster = Master(old.get(), kind, &oldOverrides);
+    icalcomponent* newMaster = Master(now.get(), kind, &newOverrides);
+    if (!oldMaster || !newMaster)
+        return fresh;
+    if (task) {
+        // A due date that stays keeps its time of day and zone; the
+        // completion time goes with the completion.
+        const QDate due = ComponentTime(newMaster, ICAL_DUE_PROPERTY).date();
+        ReplaceProperties(oldMaster, newMaster, &TaskProperty, [&](icalproperty* p) {
+            return icalproperty_isa(p) == ICAL_DUE_PROPERTY && ComponentTime(oldMaster, ICAL_DUE_PROPERTY).date() == due;
+        });
+        if (icalproperty* status = icalcomponent_get_first_property(newMaster, ICAL_STATUS_PROPERTY);
+            !status || icalproperty_get_status(status) != ICAL_STATUS_COMPLETED)
+            while (icalproperty* done = icalcomponent_get_first_property(oldMaster, ICAL_COMPLETED_PROPERTY)) {
+                icalcomponent_remove_property(oldMaster, done);
+                icalproperty_free(done);
+            }
+    } else {
+        ReplaceProperties(oldMaster, newMaster, &EventProperty);
+        // The changed occurrences: the same ones take the new values, gone
+        // ones go, new ones come.
+        const auto original = [](icalcomponent* c) { return ComponentTime(c, ICAL_RECURRENCEID_PROPERTY); };
+        for (icalcomponent* o : oldOverrides) {
+            const auto match = std::find_if(newOverrides.begin(), newOverrides.end(),
+                                            [&](icalcomponent* n) { return original(n) == original(o); });
+            if (match == newOverrides.end()) {
+                icalcomponent_remove_component(old.get(), o);
+                icalcomponent_free(o);
+                continue;
+            }
+            ReplaceProperties(o, *match, &OccurrenceProperty);
+            newOverrides.erase(match);
+        }
+        for (icalcomponent* n : newOverrides)
+            icalcomponent_add_component(old.get(), icalcomponent_new_clone(n));
+    }
+    ReplaceReminder(oldMaster, newMaster, task);
+    // The zone the new times are written in.
+    for (icalcomponent* zone : Components(now.get(), ICAL_VTIMEZONE_COMPONENT)) {
+        const QString tzid = PropText(zone, ICAL_TZID_PROPERTY);
+        const QList<icalcomponent*> present = Components(old.get(), ICAL_VTIMEZONE_COMPONENT);
+        if (std::none_of(present.cbegin(), present.cend(),
+                         [&](icalcomponent* z) { return PropText(z, ICAL_TZID_PROPERTY) == tzid; }))
+            icalcomponent_add_component(old.get(), icalcomponent_new_clone(zone));
+    }
+    char* text = icalcomponent_as_ical_string_r(old.get());
     const QByteArray out(text);
     free(text);
     return out;
@@ -633,7 +1178,17 @@ QString ItemFileSuffix(TPimItemKind iKind)
 
 QByteArray ItemToText(const TPimItem& iItem, const QString& iUid)
 {
-    return iItem.Kind() == TPimItemKind::Contact ? ContactToText(iItem, iUid) : CalendarToText(iItem, iUid);
+    if (iItem.Kind() == TPimItemKind::Contact) {
+        const QByteArray fresh = ContactToText(iItem, iUid);
+        return iItem.Source.trimmed().toUpper().startsWith("BEGIN:VCARD") ? MergeCard(iItem.Source, fresh) : fresh;
+    }
+    const QByteArray fresh = CalendarToText(iItem, iUid);
+    return iItem.Source.isEmpty() ? fresh : MergeCalendar(iItem.Source, fresh, iItem.Kind() == TPimItemKind::Task);
+}
+
+QString PimUnreadableItemText(const QString& iName)
+{
+    return TranslateFormatValue(QStringLiteral("Der Eintrag %s kann nicht gelesen werden und bleibt unverändert."), iName);
 }
 
 TPimItem ItemFromText(TPimFolder iFolder, const QByteArray& iText, QString* oUid)

@@ -14,7 +14,12 @@
 
 namespace Pim {
 
-// The item's text; Uid is the UID written (kept over saves).
+// The item's text; Uid is the UID written (kept over saves). An item read
+// from the store (Source) keeps its text: only the properties the item's
+// values stand for are replaced, everything else (attendees, the
+// organizer, alarms other than the reminder, other programs' properties,
+// the parts of a name, an address or an organisation the values lack)
+// stays as it was.
 QByteArray ItemToText(const TPimItem& iItem, const QString& iUid);
 
 // The item a text holds, put into iFolder (whatever the kind: a VTODO read
@@ -29,5 +34,7 @@ QString ItemFileSuffix(TPimItemKind iKind);
 
 // The text for a server or file answer that is no card or calendar.
 QString PimUnreadableText();
+// The text for a save into an item that could not be read.
+QString PimUnreadableItemText(const QString& iName);
 
 } // namespace Pim

@@ -3,7 +3,9 @@
 #include "core/language/Global_Language.h"
 #include "platform/state/GlobalsReset.h"
 
+#include <QCryptographicHash>
 #include <QTimeZone>
+#include <QUrl>
 
 namespace Pim {
 
@@ -38,6 +40,20 @@ TPimRecurrenceType TPimAppointment::RecurrenceType() const
     if (rule.contains(QLatin1String("FREQ=YEARLY")))
         return byWeekDay ? olRecursYearNth : olRecursYearly;
     return olRecursWeekly;
+}
+
+QString TPimItem::Name() const
+{
+    QString name = EntryID;
+    while (name.endsWith(QLatin1Char('/')))
+        name.chop(1);
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    return QUrl::fromPercentEncoding(name.toUtf8());
+}
+
+QString ContentTag(const QByteArray& iText)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(iText, QCryptographicHash::Sha1).toHex());
 }
 
 void TPimItem::CheckKind(TPimItemKind iKind) const

@@ -142,6 +142,22 @@ public:
     QDateTime LastModificationTime; // whole seconds, UTC
     int Sensitivity = SensitivityNormal;
     QString Uid; // the UID in the item's vCard or iCalendar text (kept by the stores)
+    // The item's text as the store read or last wrote it (empty for a new
+    // item): a save keeps it and replaces only the properties the values
+    // above stand for, so that what the program does not know (attendees,
+    // the organizer, further alarms, other programs' properties) stays.
+    QByteArray Source;
+    // What identifies the content the store holds (the server's ETag, a
+    // hash of the file); empty when unknown. A content that changes without
+    // a new modification time changes it.
+    QString Tag;
+    // The store holds something under this EntryID that is no readable item
+    // (a card without its end, a broken calendar): its values are empty, it
+    // is neither changed nor deleted; Name() says which it is.
+    bool Unreadable = false;
+    // The item's name for the user: the file name, the last part of the
+    // server's path.
+    QString Name() const;
 
     // The kind's values; EPimWrongKind for an item of another kind.
     TPimContact& Contact();
@@ -179,6 +195,9 @@ public:
     // A new, unsaved item of the folder; EPimWrongKind when the folder holds
     // another kind.
     TPimItem Add(TPimFolder iFolder, TPimItemKind iKind) const;
+    // Which store this is (its folder, its server and user): the pairs of
+    // one store are not those of another.
+    virtual QString Identity() const = 0;
 };
 
 // The time zone the wall-clock times of appointments and tasks belong to
@@ -190,6 +209,9 @@ void SetPimTimeZone(const QByteArray& iZone);
 // The modification time of a save: now in whole seconds (UTC), at least one
 // second after iPrevious.
 QDateTime NextModificationTime(const QDateTime& iPrevious);
+
+// The tag of a content read or written (a hash of its bytes).
+QString ContentTag(const QByteArray& iText);
 
 // The translated texts of the stores' failures.
 QString PimItemMissingText();

@@ -6,6 +6,7 @@
 #include "db/DBBuild.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBRule.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/SqlText.h"
 
@@ -26,6 +27,7 @@ private slots:
     void lockConflictIsRecognised();
     void brokenRulesSayWhatHappenedInGerman_data();
     void brokenRulesSayWhatHappenedInGerman();
+    void ownRuleSaysItsSentence();
     void commitRetainingIsSeenByASecondConnection();
     void settingChangesOnlyAlone();
     void serverConnectionSeesCommittedChange();
@@ -294,6 +296,28 @@ void TestIBSQL::brokenRulesSayWhatHappenedInGerman()
     } catch (const EIBError& e) {
         QVERIFY2(e.UserMessage().startsWith(start), qPrintable(e.UserMessage()));
         QVERIFY(e.UserMessage().endsWith(e.Message()));
+    }
+}
+
+// A rule of the system's own (a trigger's exception) shows its sentence
+// alone, without the engine's lines around it.
+void TestIBSQL::ownRuleSaysItsSentence()
+{
+    KcTest::TestDatabase db;
+    IBSQL::Exec(db.Transaction(), "create exception E_TEST_RULE 'Nur wer ihn angelegt hat, darf ihn ändern.'");
+    db.Transaction()->CommitRetaining();
+    try {
+        IBSQL::Exec(db.Transaction(), "execute block as begin exception E_TEST_RULE; end");
+        QFAIL("the exception was not raised");
+    } catch (const EIBError& e) {
+        QCOMPARE(IBRule::Text(e), QStringLiteral("Nur wer ihn angelegt hat, darf ihn ändern."));
+        QCOMPARE(e.UserMessage(), QStringLiteral("Nur wer ihn angelegt hat, darf ihn ändern."));
+    }
+    try {
+        IBSQL::Exec(db.Transaction(), "insert into T_ST00001 (MANDAT, MDTEXT) values (null, 'x')");
+        QFAIL("the statement was not refused");
+    } catch (const EIBError& e) {
+        QVERIFY(IBRule::Text(e).isEmpty());
     }
 }
 

@@ -12,7 +12,9 @@
 #include "platform/ib/IBError.h"
 #include "platform/ib/MemTable.h"
 #include "sync/exchange/EX_AddressMapping.h"
+#include "sync/exchange/EX_DeleteSync.h"
 #include "sync/exchange/EX_OutlookAddress.h"
+#include "sync/exchange/EX_OutlookToDo.h"
 #include "sync/exchange/UN_Exchange.h"
 #include "sync/pim/PimDavStore.h"
 #include "sync/pim/PimFakeStore.h"
@@ -23,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -102,6 +105,29 @@ QString Run(IPimStore& store, int direction = 0, bool noPrivate = false, const Q
 
 const QDateTime Old(QDate(2025, 6, 1), QTime(8, 0));
 
+// A card as another program writes it: a nickname and a property of its
+// own the mapping does not know, a private e-mail address by its type.
+QByteArray RoadsCard(const QString& lastName)
+{
+    return QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:roads-1\r\nFN:Karin %1\r\nN:%1;Karin;;;\r\n"
+                          "NICKNAME:Kari\r\nX-ANDERES:bleibt\r\nEMAIL;TYPE=HOME:karin@privat.example\r\n"
+                          "REV:2026-01-01T00:00:00Z\r\nEND:VCARD\r\n")
+        .arg(lastName)
+        .toUtf8();
+}
+
+// An empty address book of the backend.
+std::unique_ptr<IPimStore> EmptyContacts(const QString& backend, const QString& dir)
+{
+    auto store = KcTest::OpenStore(backend, dir);
+    store->Connect();
+    store->OpenFolder(TPimFolder::Contacts);
+    for (int i = store->Count(TPimFolder::Contacts); i >= 1; --i)
+        store->Delete(store->Item(TPimFolder::Contacts, i));
+    store->Disconnect();
+    return KcTest::OpenStore(backend, dir);
+}
+
 using KcTest::DavSettings;
 using KcTest::HaveDav;
 
@@ -136,6 +162,13 @@ private slots:
     void changeTime();
     void anOccurrenceChangesItsSeries_data();
     void anOccurrenceChangesItsSeries();
+    void cardChangedHereKeepsWhatItLacks_data();
+    void cardChangedHereKeepsWhatItLacks();
+    void editWithoutNewStamp_data();
+    void editWithoutNewStamp();
+    void brokenPairedCard_data();
+    void brokenPairedCard();
+    void storeSwitchOffersNothing();
 };
 
 // After a first run that pairs the address "Lokal" with a new contact, the
@@ -675,6 +708,206 @@ void TestAddressExchange::anOccurrenceChangesItsSeries()
         QCOMPARE(series, Old);
     else
         QVERIFY2(qAbs(series.secsTo(QDateTime::currentDateTime())) < 60, qPrintable(series.toString(Qt::ISODate)));
+}
+
+void TestAddressExchange::cardChangedHereKeepsWhatItLacks_data()
+{
+    KcTest::AddStoreBackends();
+}
+
+// A card of another program comes in (its private e-mail address as the
+// private one), changes here and goes back: what the program does not know
+// of it stays.
+void TestAddressExchange::cardChangedHereKeepsWhatItLacks()
+{
+    QFETCH(QString, backend);
+    if (backend == QLatin1String("dav") && !HaveDav())
+        QSKIP("no CardDAV peer (run through the test command)");
+    QTemporaryDir dir;
+    EmptyContacts(backend, dir.path());
+    QVERIFY(KcTest::PutRaw(backend, dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"),
+                           RoadsCard(QStringLiteral("Roth"))));
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    Answers answers;
+    Run(*KcTest::OpenStore(backend, dir.path()));
+    QCOMPARE(EX_OutlookAddress_Form->iCountDBAdd, 1);
+    const int a = IBSQL::SelectValue(tr, QStringLiteral("select ADRNUM from T_AD00001 where NACNAM = 'Roth'")).toInt();
+    QCOMPARE(AddressValue(tr, a, QStringLiteral("EMA_03")).toString(), QStringLiteral("karin@privat.example"));
+    QVERIFY(AddressValue(tr, a, QStringLiteral("EMA_02")).toString().isEmpty());
+    ExecCommitted(tr, QStringLiteral("update T_AD00001 set ORT_01 = 'Bonn' where ADRNUM = :A"), {{QStringLiteral("A"), a}});
+    Run(*KcTest::OpenStore(backend, dir.path()));
+    QCOMPARE(EX_OutlookAddress_Form->iCountOLModify, 1);
+    const char* script = R"(
+import json, os, sys, vobject
+card = vobject.readOne(open(os.path.join(sys.argv[1], 'roads-1.vcf'), encoding='utf-8').read())
+print(json.dumps({'nickname': card.nickname.value, 'other': card.contents['x-anderes'][0].value,
+  'city': card.adr.value.city,
+  'emails': sorted('%s %s' % (','.join(sorted(t.lower() for t in e.params.get('TYPE', []))), e.value)
+                   for e in card.contents.get('email', []))}))
+)";
+    const QJsonObject o =
+        QJsonDocument::fromJson(KcTest::RunReader(script, KcTest::StoreFiles(backend, dir.path(), QStringLiteral("contacts"))))
+            .object();
+    QCOMPARE(o.value(QStringLiteral("nickname")).toString(), QStringLiteral("Kari"));
+    QCOMPARE(o.value(QStringLiteral("other")).toString(), QStringLiteral("bleibt"));
+    QCOMPARE(o.value(QStringLiteral("city")).toString(), QStringLiteral("Bonn"));
+    QCOMPARE(o.value(QStringLiteral("emails")).toArray(), QJsonArray{QStringLiteral("home karin@privat.example")});
+}
+
+void TestAddressExchange::editWithoutNewStamp_data()
+{
+    KcTest::AddStoreBackends();
+}
+
+// A card changed by another program that leaves its REV as it was (a hand
+// edit, a simple client) arrives all the same, once.
+void TestAddressExchange::editWithoutNewStamp()
+{
+    QFETCH(QString, backend);
+    if (backend == QLatin1String("dav") && !HaveDav())
+        QSKIP("no CardDAV peer (run through the test command)");
+    QTemporaryDir dir;
+    EmptyContacts(backend, dir.path());
+    QVERIFY(KcTest::PutRaw(backend, dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"),
+                           RoadsCard(QStringLiteral("Roth"))));
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    Answers answers;
+    Run(*KcTest::OpenStore(backend, dir.path()));
+    QCOMPARE(EX_OutlookAddress_Form->iCountDBAdd, 1);
+    // A second store (a folder) holds the card as well.
+    QTemporaryDir second;
+    Run(*KcTest::OpenStore(QStringLiteral("folder"), second.path()));
+    QCOMPARE(EX_OutlookAddress_Form->iCountOLAdd, 1);
+    // Times count to the second: the edit comes a second after that run.
+    QTest::qWait(1100);
+    QVERIFY(KcTest::PutRaw(backend, dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"),
+                           RoadsCard(QStringLiteral("Roth-Berger"))));
+    const QString text = Run(*KcTest::OpenStore(backend, dir.path()));
+    QVERIFY2(text.contains(QStringLiteral("1 in kelmar_cm aktualisiert")), qPrintable(text));
+    QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select NACNAM from T_AD00001")).toString(), QStringLiteral("Roth-Berger"));
+    // The change goes on to the second store; the first gets the card back
+    // once with the moment it arrived, then nothing changes.
+    const QString toSecond = Run(*KcTest::OpenStore(QStringLiteral("folder"), second.path()));
+    QVERIFY2(toSecond.contains(QStringLiteral("1 in Groupware aktualisiert")), qPrintable(toSecond));
+    QVERIFY(ContactNamed(*KcTest::OpenStore(QStringLiteral("folder"), second.path()), QStringLiteral("Roth-Berger")).Kind()
+            == TPimItemKind::Contact);
+    Run(*KcTest::OpenStore(backend, dir.path()));
+    QCOMPARE(EX_OutlookAddress_Form->iCountDBModify, 0);
+    Run(*KcTest::OpenStore(backend, dir.path()));
+    QCOMPARE(EX_OutlookAddress_Form->iCountDBModify + EX_OutlookAddress_Form->iCountOLModify, 0);
+    // A change here afterwards (a second later) goes out over the name that
+    // came in.
+    QTest::qWait(1100);
+    ExecCommitted(tr, QStringLiteral("update T_AD00001 set ORT_01 = 'Bonn'"));
+    Run(*KcTest::OpenStore(backend, dir.path()));
+    QCOMPARE(EX_OutlookAddress_Form->iCountOLModify, 1);
+    const TPimItem out = ContactNamed(*KcTest::OpenStore(backend, dir.path()), QStringLiteral("Roth-Berger"));
+    QCOMPARE(out.Contact().BusinessAddressCity, QStringLiteral("Bonn"));
+}
+
+void TestAddressExchange::brokenPairedCard_data()
+{
+    KcTest::AddStoreBackends();
+}
+
+// A paired card that no longer reads (its end cut off) is named in the
+// run's text and its address is not offered for deletion; repaired, the
+// pair goes on as before. A server that cannot list the address book at
+// all says so, and the address stays.
+void TestAddressExchange::brokenPairedCard()
+{
+    QFETCH(QString, backend);
+    if (backend == QLatin1String("dav") && !HaveDav())
+        QSKIP("no CardDAV peer (run through the test command)");
+    QTemporaryDir dir;
+    EmptyContacts(backend, dir.path());
+    QVERIFY(KcTest::PutRaw(backend, dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"),
+                           RoadsCard(QStringLiteral("Roth"))));
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    Answers answers;
+    Run(*KcTest::OpenStore(backend, dir.path()));
+    QCOMPARE(EX_OutlookAddress_Form->iCountDBAdd, 1);
+    QFile stored(QDir(KcTest::StoreFiles(backend, dir.path(), QStringLiteral("contacts"))).filePath(QStringLiteral("roads-1.vcf")));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    const QByteArray good = stored.readAll();
+    stored.close();
+    QByteArray broken = good;
+    broken.truncate(broken.indexOf("END:VCARD"));
+    // The server shared by the tests gets its card back whatever happens.
+    const auto repair = qScopeGuard([&] {
+        KcTest::OverwriteStored(backend, dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"), good);
+    });
+    QVERIFY(KcTest::OverwriteStored(backend, dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"), broken));
+    const QString text = Run(*KcTest::OpenStore(backend, dir.path()));
+    if (backend == QLatin1String("folder"))
+        QVERIFY2(text.contains(QStringLiteral("Nicht lesbar und unverändert gelassen: roads-1.vcf")), qPrintable(text));
+    else
+        QVERIFY2(text.contains(QStringLiteral("Adressen:\nNicht abgeglichen: ")), qPrintable(text));
+    QVERIFY(answers.Hints.isEmpty());
+    QCOMPARE(Count(tr, QStringLiteral("T_AD00001")), 1);
+    QCOMPARE(Count(tr, QStringLiteral("T_EX00001")), 1);
+
+    QVERIFY(KcTest::OverwriteStored(backend, dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"), good));
+    const QString again = Run(*KcTest::OpenStore(backend, dir.path()));
+    QVERIFY2(!again.contains(QStringLiteral("Nicht")), qPrintable(again));
+    QVERIFY(answers.Hints.isEmpty());
+    QCOMPARE(EX_OutlookAddress_Form->iCountDBAdd + EX_OutlookAddress_Form->iCountOLAdd, 0);
+}
+
+// The pairs are kept per store: switching from the local folder to the
+// server (or a second folder) and back offers nothing for deletion,
+// exports to the new store once and duplicates nothing. Pairs made before
+// they were kept per store belong to the first store that runs.
+void TestAddressExchange::storeSwitchOffersNothing()
+{
+    QTemporaryDir first, second;
+    const QString other = HaveDav() ? QStringLiteral("dav") : QStringLiteral("folder");
+    EmptyContacts(other, second.path());
+    {
+        auto tasks = KcTest::OpenStore(other, second.path());
+        tasks->Connect();
+        tasks->OpenFolder(TPimFolder::Tasks);
+        for (int i = tasks->Count(TPimFolder::Tasks); i >= 1; --i)
+            tasks->Delete(tasks->Item(TPimFolder::Tasks, i));
+        tasks->Disconnect();
+    }
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    Answers answers;
+    AddAddress(tr, QStringLiteral("Wechsel"), Old);
+    ExecCommitted(tr, QStringLiteral("insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, SYSDAT, ERLDAT) "
+                                     "values (1, 1, 'Wechselaufgabe', 'SYSDBA', '2025-06-01 08:00:00', '2026-04-20')"));
+    const auto runBoth = [&](const QString& backend, const QString& dir) {
+        auto store = KcTest::OpenStore(backend, dir);
+        Run(*store);
+        TRunCounts counts;
+        counts.DBAdd = EX_OutlookAddress_Form->iCountDBAdd;
+        counts.DBDelete = EX_OutlookAddress_Form->iCountDBDelete;
+        counts.OLAdd = EX_OutlookAddress_Form->iCountOLAdd;
+        EX_OutlookToDo_Form->ExchangeToDo(*KcTest::OpenStore(backend, dir), 0, false);
+        counts.DBAdd += EX_OutlookToDo_Form->Counts.DBAdd;
+        counts.DBDelete += EX_OutlookToDo_Form->Counts.DBDelete;
+        counts.OLAdd += EX_OutlookToDo_Form->Counts.OLAdd;
+        return QStringLiteral("%1 %2 %3").arg(counts.DBAdd).arg(counts.DBDelete).arg(counts.OLAdd);
+    };
+    QCOMPARE(runBoth(QStringLiteral("folder"), first.path()), QStringLiteral("0 0 2"));
+    // As an older version left them.
+    ExecCommitted(tr, QStringLiteral("update T_EX00001 set SYNTYP = 'Outlook'"));
+    ExecCommitted(tr, QStringLiteral("update T_EX00020 set SYNTYP = 'Outlook'"));
+    QCOMPARE(runBoth(QStringLiteral("folder"), first.path()), QStringLiteral("0 0 0"));
+    QCOMPARE(runBoth(other, second.path()), QStringLiteral("0 0 2"));
+    QCOMPARE(runBoth(QStringLiteral("folder"), first.path()), QStringLiteral("0 0 0"));
+    QCOMPARE(runBoth(other, second.path()), QStringLiteral("0 0 0"));
+    QVERIFY2(answers.Hints.isEmpty(), qPrintable(answers.Hints.join(u'\n')));
+    QCOMPARE(Count(tr, QStringLiteral("T_AD00001")), 1);
+    QCOMPARE(Count(tr, QStringLiteral("T_TD00001")), 1);
+    // The reset tool deletes the pairs of every store.
+    DeleteSyncRows(tr, {QStringLiteral("T_EX00001"), QStringLiteral("T_EX00020")}, {true, false, true, false, true},
+                   1, QStringLiteral("SYSDBA"));
+    QCOMPARE(Count(tr, QStringLiteral("T_EX00001")) + Count(tr, QStringLiteral("T_EX00020")), 0);
 }
 
 KC_TEST_MAIN(TestAddressExchange)

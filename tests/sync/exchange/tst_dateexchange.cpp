@@ -10,6 +10,7 @@
 #include "platform/scheduler/Recurrence.h"
 #include "support/MessageBoxes.h"
 #include "sync/exchange/EX_DateMapping.h"
+#include "sync/import/EX_HolidayWork.h"
 #include "sync/pim/PimDavStore.h"
 #include "sync/pim/PimFakeStore.h"
 #include "sync/pim/PimFolderStore.h"
@@ -191,6 +192,12 @@ private slots:
     void weeklySeriesBothWays();
     void summerTime();
     void failedLoadChangesNothing();
+    void attendeesStayWhenChangedHere_data();
+    void attendeesStayWhenChangedHere();
+    void springForwardKeepsTheLength_data();
+    void springForwardKeepsTheLength();
+    void holidayEndsTheNextDay();
+    void reviewShowsTheLastDay();
 };
 
 void TestDateExchange::allDay_data()
@@ -439,6 +446,159 @@ void TestDateExchange::failedLoadChangesNothing()
     QCOMPARE(KcTest::CommittedRows(db, QStringLiteral("select CAPTIO from T_CL00001 order by TERSTR")),
              (QStringList{QStringLiteral("Serie"), QStringLiteral("Einzeln")}));
     QCOMPARE(KcTest::CommittedRows(db, QStringLiteral("select count(*) from T_EX00010")), QStringList{QStringLiteral("2")});
+}
+
+void TestDateExchange::attendeesStayWhenChangedHere_data()
+{
+    KcTest::AddStoreBackends();
+}
+
+// An invitation of another program (organizer, two attendees, an alarm of
+// its own) comes in, its subject changes here and it goes back: organizer,
+// attendees and alarm are still there, with the new subject.
+void TestDateExchange::attendeesStayWhenChangedHere()
+{
+    QFETCH(QString, backend);
+    if (backend == QLatin1String("dav") && !KcTest::HaveDav())
+        QSKIP("no CalDAV peer (run through the test command)");
+    QTemporaryDir dir;
+    EmptyCalendar(*OpenStore(backend, dir.path()));
+    const QByteArray invitation =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Anderes Programm//DE\r\nBEGIN:VEVENT\r\nUID:einladung-1\r\n"
+        "DTSTAMP:20260101T000000Z\r\nLAST-MODIFIED:20260101T000000Z\r\nDTSTART;TZID=Europe/Berlin:20260302T090000\r\n"
+        "DTEND;TZID=Europe/Berlin:20260302T100000\r\nSUMMARY:Planung\r\nORGANIZER;CN=Chefin:mailto:chefin@example.org\r\n"
+        "ATTENDEE;CN=Anna;PARTSTAT=ACCEPTED:mailto:anna@example.org\r\n"
+        "ATTENDEE;CN=Bernd;PARTSTAT=NEEDS-ACTION:mailto:bernd@example.org\r\n"
+        "BEGIN:VALARM\r\nACTION:EMAIL\r\nTRIGGER;VALUE=DATE-TIME:20260301T080000Z\r\nSUMMARY:Vorab\r\n"
+        "DESCRIPTION:Vorab\r\nATTENDEE:mailto:anna@example.org\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    QVERIFY(KcTest::PutRaw(backend, dir.path(), QStringLiteral("calendar"), QStringLiteral("einladung-1.ics"), invitation));
+    ExchangeDb db;
+    ListAnswers answers;
+    Run(*OpenStore(backend, dir.path()), 0);
+    QCOMPARE(EX_OutlookDate_Form->Counts.DBAdd, 1);
+    ExecCommitted(db.Transaction(), QStringLiteral("update T_CL00001 set CAPTIO = 'Planung (verschoben)'"));
+    Run(*OpenStore(backend, dir.path()), 0);
+    QCOMPARE(EX_OutlookDate_Form->Counts.OLModify, 1);
+    const char* script = R"(
+import icalendar, json, os, sys
+cal = icalendar.Calendar.from_ical(open(os.path.join(sys.argv[1], 'einladung-1.ics'), 'rb').read())
+ev = next(iter(cal.walk('VEVENT')))
+att = ev.get('ATTENDEE')
+att = att if isinstance(att, list) else [att]
+print(json.dumps({'summary': str(ev.get('SUMMARY')), 'organizer': str(ev.get('ORGANIZER')),
+  'attendees': sorted(str(a) for a in att), 'alarms': len(ev.walk('VALARM'))}))
+)";
+    const QJsonObject o =
+        QJsonDocument::fromJson(KcTest::RunReader(script, KcTest::StoreFiles(backend, dir.path(), QStringLiteral("calendar"))))
+            .object();
+    QCOMPARE(o.value(QStringLiteral("summary")).toString(), QStringLiteral("Planung (verschoben)"));
+    QCOMPARE(o.value(QStringLiteral("organizer")).toString(), QStringLiteral("mailto:chefin@example.org"));
+    QCOMPARE(o.value(QStringLiteral("attendees")).toArray(),
+             (QJsonArray{QStringLiteral("mailto:anna@example.org"), QStringLiteral("mailto:bernd@example.org")}));
+    QCOMPARE(o.value(QStringLiteral("alarms")).toInt(), 1);
+}
+
+void TestDateExchange::springForwardKeepsTheLength_data()
+{
+    KcTest::AddZones();
+}
+
+// An appointment in the hour the change to summer time skips (02:30 to
+// 03:30) goes out at the time it stands for, 03:30, and keeps its hour.
+void TestDateExchange::springForwardKeepsTheLength()
+{
+    QFETCH(QByteArray, zone);
+    const KcTest::ZoneScope inZone(zone);
+    const QString day = zone == "Europe/Berlin" ? QStringLiteral("2027-03-28") : QStringLiteral("2027-03-14");
+    QTemporaryDir dir;
+    {
+        ExchangeDb db;
+        ListAnswers answers;
+        // The times as typed, not through this zone's clock.
+        ExecCommitted(db.Transaction(),
+                      QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, CAPTIO, TERSTR, TEREND, SYSUSR, TERUSR, PRIVAT, "
+                                     "TERTYP, REFTYP, SYSDAT, OPTINS, STATUS) values (1, 1, 'Nachtschicht', '%1 02:30:00', "
+                                     "'%1 03:30:00', '<SYSDBA>', 'SYSDBA', 'F', 0, 'ALL', '2025-06-01 08:00:00', 0, 2)")
+                          .arg(day));
+        TPimFolderStore store(dir.path());
+        Run(store, 2);
+        QCOMPARE(EX_OutlookDate_Form->Counts.OLAdd, 1);
+    }
+    const char* script = R"(
+import icalendar, json, os, sys
+from datetime import timezone
+from zoneinfo import ZoneInfo
+out = []
+for name in os.listdir(sys.argv[1]):
+    ev = next(iter(icalendar.Calendar.from_ical(open(os.path.join(sys.argv[1], name), 'rb').read()).walk('VEVENT')))
+    s, e = ev.get('DTSTART'), ev.get('DTEND')
+    zone = ZoneInfo(s.params['TZID'])
+    start = s.dt.replace(tzinfo=None).replace(tzinfo=zone).astimezone(timezone.utc)
+    end = e.dt.replace(tzinfo=None).replace(tzinfo=ZoneInfo(e.params['TZID'])).astimezone(timezone.utc)
+    out.append({'start': start.astimezone(zone).strftime('%H:%M'), 'minutes': int((end - start).total_seconds() // 60)})
+print(json.dumps(out))
+)";
+    const QJsonArray events =
+        QJsonDocument::fromJson(KcTest::RunReader(script, KcTest::StoreFiles(QStringLiteral("folder"), dir.path(),
+                                                                            QStringLiteral("calendar"))))
+            .array();
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.first().toObject().value(QStringLiteral("start")).toString(), QStringLiteral("03:30"));
+    QCOMPARE(events.first().toObject().value(QStringLiteral("minutes")).toInt(), 60);
+}
+
+// Imported holidays go out as all-day events that end on the next day, as
+// iCalendar has it.
+void TestDateExchange::holidayEndsTheNextDay()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("feiertage.txt"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("01.01.2027\tNeujahr\n26.03.2027\tKarfreitag\n");
+    }
+    ExchangeDb db;
+    ListAnswers answers;
+    QVERIFY(ImportHolidays(db.Transaction(), 1, QStringLiteral("SYSDBA"), file).Done);
+    TPimFolderStore store(dir.filePath(QStringLiteral("store")));
+    Run(store, 2);
+    QCOMPARE(EX_OutlookDate_Form->Counts.OLAdd, 2);
+    const char* script = R"(
+import icalendar, json, os, sys
+out = {}
+for name in os.listdir(sys.argv[1]):
+    ev = next(iter(icalendar.Calendar.from_ical(open(os.path.join(sys.argv[1], name), 'rb').read()).walk('VEVENT')))
+    out[str(ev.get('SUMMARY'))] = ev.get('DTSTART').dt.isoformat() + ' ' + ev.get('DTEND').dt.isoformat()
+print(json.dumps(out))
+)";
+    const QJsonObject o = QJsonDocument::fromJson(KcTest::RunReader(script, dir.filePath(QStringLiteral("store/calendar"))))
+                              .object();
+    QCOMPARE(o.value(QStringLiteral("Neujahr")).toString(), QStringLiteral("2027-01-01 2027-01-02"));
+    QCOMPARE(o.value(QStringLiteral("Karfreitag")).toString(), QStringLiteral("2027-03-26 2027-03-27"));
+}
+
+// The review lists an all-day appointment by its first and last day.
+void TestDateExchange::reviewShowsTheLastDay()
+{
+    QCOMPARE(DateRangeText(QDateTime(QDate(2027, 1, 15), QTime(0, 0)), QDateTime(QDate(2027, 1, 16), QTime(0, 0)), true),
+             QStringLiteral("15.01.2027 - 15.01.2027"));
+    QCOMPARE(DateRangeText(QDateTime(QDate(2027, 1, 15), QTime(0, 0)), QDateTime(QDate(2027, 1, 15), QTime(23, 59)), true),
+             QStringLiteral("15.01.2027 - 15.01.2027"));
+    QCOMPARE(DateRangeText(QDateTime(QDate(2027, 1, 15), QTime(0, 0)), QDateTime(QDate(2027, 1, 18), QTime(0, 0)), true),
+             QStringLiteral("15.01.2027 - 17.01.2027"));
+    QCOMPARE(DateRangeText(QDateTime(QDate(2027, 1, 15), QTime(9, 0)), QDateTime(QDate(2027, 1, 15), QTime(10, 0)), false),
+             QStringLiteral("15.01.2027 09:00 - 15.01.2027 10:00"));
+    ExchangeDb db;
+    ListAnswers answers;
+    answers.Decision = QStringLiteral("F");
+    AddDate(db.Transaction(), QStringLiteral("Betriebsausflug"), QDateTime(QDate(2027, 1, 15), QTime(0, 0)),
+            QDateTime(QDate(2027, 1, 16), QTime(0, 0)), {{QStringLiteral("OPTINS"), 1}});
+    TPimFakeStore store;
+    Run(store, 0);
+    EmptyCalendar(store);
+    Run(store, 0);
+    QCOMPARE(answers.Seconds, QStringList{QStringLiteral("15.01.2027 - 15.01.2027")});
 }
 
 KC_TEST_MAIN(TestDateExchange)

@@ -10,6 +10,7 @@
 #include "sync/SyncRegistration.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/registry/Registry.h"
+#include "sync/support/ExchangeFixture.h"
 #include "sync/exchange/EX_Exchange.h"
 #include "sync/exchange/EX_OutlookAddress.h"
 #include "sync/exchange/EX_OutlookDate.h"
@@ -27,6 +28,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QLineEdit>
 
 #include <memory>
@@ -42,6 +47,55 @@ struct WindowDb : KcTest::TestDatabase {
     }
     ~WindowDb() { KcTest::UnbindMainConnection(); }
 };
+
+// The exchange modules as the program creates them at start-up; the lists
+// answered "keep".
+struct ExchangeModules {
+    ExchangeModules()
+    {
+        UN_Exchange_Form = new TUN_Exchange_Form;
+        EX_OutlookAddress_Form = new TEX_OutlookAddress_Form;
+        EX_OutlookDate_Form = new TEX_OutlookDate_Form;
+        EX_OutlookToDo_Form = new TEX_OutlookToDo_Form;
+        TUN_Exchange_Form::Chooser = [](const TChoice&) { return false; };
+    }
+    ~ExchangeModules()
+    {
+        TUN_Exchange_Form::Chooser = nullptr;
+        delete EX_OutlookToDo_Form;
+        delete EX_OutlookDate_Form;
+        delete EX_OutlookAddress_Form;
+        delete UN_Exchange_Form;
+    }
+};
+
+// The server's address book, calendar and task list emptied.
+void EmptyServer()
+{
+    Pim::TPimDavStore store(KcTest::DavSettings(QString()));
+    store.Connect();
+    for (const Pim::TPimFolder folder : {Pim::TPimFolder::Contacts, Pim::TPimFolder::Calendar, Pim::TPimFolder::Tasks}) {
+        store.OpenFolder(folder);
+        for (int i = store.Count(folder); i >= 1; --i)
+            store.Delete(store.Item(folder, i));
+    }
+}
+
+// The window pointed at the test's server, the password typed.
+void PointAtServer(TEX_Exchange_Form& form)
+{
+    form.EditStoreKind->setCurrentIndex(1);
+    form.EditStoreUrl->setText(qEnvironmentVariable("KC_DAV_URL"));
+    form.EditStoreUser->setText(qEnvironmentVariable("KC_DAV_USER"));
+    form.EditStorePassword->setText(qEnvironmentVariable("KC_DAV_PASSWORD"));
+    form.EditStoreCaFile->setText(qEnvironmentVariable("KC_DAV_CA"));
+    form.EditOLDirection->setCurrentIndex(0);
+    form.CheckOLAddress->setChecked(true);
+    form.CheckOLDate->setChecked(true);
+    form.CheckOLToDo->setChecked(true);
+    form.CheckOLStartDate->setChecked(false);
+    form.CheckNoPrivate->setChecked(false);
+}
 
 std::unique_ptr<TEX_Exchange_Form> OpenWindow()
 {
@@ -61,6 +115,8 @@ private slots:
     void serverChecksInOrder_data();
     void serverChecksInOrder();
     void exchangeWithTheServer();
+    void calendarFailureLetsTheOthersGoOn();
+    void passwordKeptForTheSession();
 };
 
 void TestExchangeWindow::openedByItsKey()
@@ -190,11 +246,6 @@ void TestExchangeWindow::exchangeWithTheServer()
                 store.Delete(store.Item(folder, i));
         }
     }
-    {
-        const auto reg = OpenRegistry();
-        WriteRegString(*reg, QStringLiteral("Exchange\\Outlook"), QStringLiteral("ServerCaFile"), qEnvironmentVariable("KC_DAV_CA"));
-        CloseRegistry(*reg);
-    }
     KcTest::ExecCommitted(db.Transaction(),
                           QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, NACNAM, PRIVAT, SYSUSR, SYSDAT, PARNUM) "
                                          "values (1, 1, 'Meier', 'F', 'SYSDBA', '2025-06-01 08:00:00', -1)"));
@@ -225,10 +276,28 @@ void TestExchangeWindow::exchangeWithTheServer()
     form->EditStoreUrl->setText(qEnvironmentVariable("KC_DAV_URL"));
     form->EditStoreUser->setText(qEnvironmentVariable("KC_DAV_USER"));
     form->EditStorePassword->setText(qEnvironmentVariable("KC_DAV_PASSWORD"));
+    // The server's certificate comes from the test's own authority: chosen
+    // in the window, which names the certificate.
+    QTemporaryDir other;
+    const QString notACertificate = other.filePath(QStringLiteral("notiz.pem"));
+    {
+        QFile f(notACertificate);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keine Zertifizierungsstelle\n");
+    }
+    form->EditStoreCaFile->setText(notACertificate);
+    QCOMPARE(form->LabelStoreCaName->text(), QStringLiteral("Die Datei enthält kein Zertifikat im PEM-Format."));
+    form->EditStoreCaFile->setText(qEnvironmentVariable("KC_DAV_CA"));
+    QCOMPARE(form->LabelStoreCaName->text(), QStringLiteral("Zertifikat: kelmar_cm test authority"));
     form->EditOLDirection->setCurrentIndex(0);
     form->CheckOLAddress->setChecked(true);
     KcTest::BoxAnswerer boxes;
     const QString text = form->ButtonOLExchangeClick();
+    {
+        const auto reg = OpenRegistry();
+        QCOMPARE(ReadRegString(*reg, QStringLiteral("Exchange\\Outlook"), QStringLiteral("ServerCaFile")),
+                 qEnvironmentVariable("KC_DAV_CA"));
+    }
     QCOMPARE(text.count(QStringLiteral("1 in Groupware übernommen")), 3);
     QVERIFY2(text.contains(QStringLiteral("Termine:")) && text.contains(QStringLiteral("Aufgaben:")), qPrintable(text));
     QCOMPARE(boxes.Texts.size(), 1);
@@ -255,6 +324,99 @@ void TestExchangeWindow::exchangeWithTheServer()
     delete EX_OutlookDate_Form;
     delete EX_OutlookAddress_Form;
     delete UN_Exchange_Form;
+}
+
+// The server fails to list the calendar (an entry it cannot read makes it
+// answer with an error): the addresses and the to-dos are exchanged all the
+// same, and the message says that the appointments were not.
+void TestExchangeWindow::calendarFailureLetsTheOthersGoOn()
+{
+    if (!KcTest::HaveDav())
+        QSKIP("no CardDAV peer (run through the test command)");
+    WindowDb db;
+    ExchangeModules modules;
+    EmptyServer();
+    KcTest::ExecCommitted(db.Transaction(),
+                          QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, NACNAM, PRIVAT, SYSUSR, SYSDAT, PARNUM) "
+                                         "values (1, 1, 'Meier', 'F', 'SYSDBA', '2025-06-01 08:00:00', -1)"));
+    KcTest::ExecCommitted(db.Transaction(),
+                          QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, CAPTIO, TERSTR, TEREND, SYSUSR, TERUSR, PRIVAT, "
+                                         "TERTYP, REFTYP, SYSDAT, OPTINS) values (1, 1, 'Besprechung', '2026-03-02 09:00:00', "
+                                         "'2026-03-02 10:00:00', '<SYSDBA>', 'SYSDBA', 'F', 0, 'ALL', '2025-06-01 08:00:00', 0)"));
+    KcTest::ExecCommitted(db.Transaction(),
+                          QStringLiteral("insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, SYSDAT, ERLDAT) "
+                                         "values (1, 1, 'Angebot schreiben', 'SYSDBA', '2025-06-01 08:00:00', '2026-04-20')"));
+    const QString broken = QDir(KcTest::StoreFiles(QStringLiteral("dav"), QString(), QStringLiteral("calendar")))
+                                .filePath(QStringLiteral("kaputt.ics"));
+    {
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:kaputt\r\nSUMMARY:ohne Ende\r\n");
+    }
+    auto removeBroken = qScopeGuard([&] { QFile::remove(broken); });
+    auto form = OpenWindow();
+    PointAtServer(*form);
+    KcTest::BoxAnswerer boxes;
+    const QString text = form->ButtonOLExchangeClick();
+    QVERIFY2(text.contains(QStringLiteral("Termine:\nNicht abgeglichen: Der Server localhost:")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Aufgaben:\n")) && text.count(QStringLiteral("1 in Groupware übernommen")) == 2,
+             qPrintable(text));
+    QCOMPARE(boxes.Texts, QStringList{text});
+    // The appointment's pair is untouched: it goes out once the server reads
+    // its calendar again.
+    removeBroken.dismiss();
+    QVERIFY(QFile::remove(broken));
+    const QString again = form->ButtonOLExchangeClick();
+    QVERIFY2(again.count(QStringLiteral("1 in Groupware übernommen")) == 1 && again.contains(QStringLiteral("Termine:")),
+             qPrintable(again));
+}
+
+// Without a reachable secret store the typed password serves the whole
+// session: the user hears once that it could not be saved, and a window
+// opened again runs without it being typed. (Run in a process of its own
+// whose secret store cannot be reached.)
+void TestExchangeWindow::passwordKeptForTheSession()
+{
+    if (!KcTest::HaveDav())
+        QSKIP("no CardDAV peer (run through the test command)");
+    if (qEnvironmentVariableIsEmpty("KC_TEST_NO_SECRET_STORE")) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KC_TEST_NO_SECRET_STORE"), QStringLiteral("1"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/kc-test-bus"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(KC_TEST_NAME), QStringLiteral("passwordKeptForTheSession")});
+        QVERIFY(child.waitForFinished(180000));
+        QVERIFY2(child.exitCode() == 0, (child.readAllStandardOutput() + child.readAllStandardError()).constData());
+        return;
+    }
+    WindowDb db;
+    ExchangeModules modules;
+    EmptyServer();
+    KcTest::ExecCommitted(db.Transaction(),
+                          QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, NACNAM, PRIVAT, SYSUSR, SYSDAT, PARNUM) "
+                                         "values (1, 1, 'Meier', 'F', 'SYSDBA', '2025-06-01 08:00:00', -1)"));
+    KcTest::BoxAnswerer boxes;
+    {
+        auto form = OpenWindow();
+        PointAtServer(*form);
+        form->ButtonOLExchangeClick();
+        QCOMPARE(boxes.Texts.size(), 2);
+        QVERIFY2(boxes.Texts.first().contains(QStringLiteral("Es gilt bis zum Ende dieser Sitzung")),
+                 qPrintable(boxes.Texts.first()));
+        QCOMPARE(form->EditStorePassword->placeholderText(), QStringLiteral("(für diese Sitzung gemerkt)"));
+        // Once per session.
+        form->ButtonOLExchangeClick();
+        QCOMPARE(boxes.Texts.size(), 3);
+        form->close();
+    }
+    auto form = OpenWindow();
+    QCOMPARE(form->EditStorePassword->text(), QString());
+    QCOMPARE(form->EditStorePassword->placeholderText(), QStringLiteral("(für diese Sitzung gemerkt)"));
+    const QString text = form->ButtonOLExchangeClick();
+    QCOMPARE(boxes.Texts.size(), 4);
+    QVERIFY2(text.contains(QStringLiteral("Adressen:")), qPrintable(text));
 }
 
 KC_TEST_MAIN(TestExchangeWindow)

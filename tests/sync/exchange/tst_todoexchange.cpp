@@ -18,6 +18,7 @@
 #include "sync/support/ExchangeFixture.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -109,6 +110,8 @@ private slots:
     void storesBothWays_data();
     void storesBothWays();
     void newToDoAndPairTogether();
+    void reminderKeepsItsTime_data();
+    void reminderKeepsItsTime();
 };
 
 void TestToDoExchange::taskToToDo_data()
@@ -126,7 +129,8 @@ void TestToDoExchange::taskToToDo_data()
     QTest::newRow("due in 1900: today") << QDate(1900, 12, 31) << QDateTime() << 0 << today << QVariant() << "F";
     QTest::newRow("due in 1901 kept") << QDate(1901, 1, 1) << QDateTime() << 0 << QDate(1901, 1, 1) << QVariant() << "F";
     QTest::newRow("due in 2200: today") << QDate(2200, 1, 1) << QDateTime() << 0 << today << QVariant() << "F";
-    QTest::newRow("reminder at 08:00 on the due day") << due << QDateTime(due, QTime(8, 0)) << 0 << due << QVariant(481)
+    // The minutes before the due day's midnight, as the database reads them.
+    QTest::newRow("reminder at 08:00 on the due day") << due << QDateTime(due, QTime(8, 0)) << 0 << due << QVariant(-480)
                                                       << "F";
     QTest::newRow("reminder the day before, minutes cut") << due << QDateTime(due.addDays(-1), QTime(16, 0, 30)) << 0
                                                           << due << QVariant(480) << "F";
@@ -230,11 +234,8 @@ void TestToDoExchange::storesBothWays()
         ListAnswers answers;
         EX_OutlookToDo_Form->ExchangeToDo(*OpenStore(backend, dir.path()), 1, false);
         QCOMPARE(EX_OutlookToDo_Form->Counts.DBAdd, 7);
-        // The reminder's minutes come back by the rule: 30 minutes before
-        // the due day's start and one more.
-        QStringList expected = original;
-        expected.replaceInStrings(QStringLiteral("|T|30|"), QStringLiteral("|T|31|"));
-        QCOMPARE(ToDoRows(db.Transaction()), expected);
+        // The reminder keeps its time: 30 minutes before the due day.
+        QCOMPARE(ToDoRows(db.Transaction()), original);
 
         QTest::qWait(1100);
         auto store = OpenStore(backend, dir.path());
@@ -295,6 +296,53 @@ void TestToDoExchange::newToDoAndPairTogether()
              (QStringList{QStringLiteral("Erste"), QStringLiteral("Dritte")}));
     QCOMPARE(KcTest::CommittedRows(db, QStringLiteral("select SYNNUM from T_EX00020 order by SYNNUM")),
              (QStringList{QStringLiteral("fake-000001"), QStringLiteral("fake-000003")}));
+}
+
+void TestToDoExchange::reminderKeepsItsTime_data()
+{
+    KcTest::AddZones();
+}
+
+// A reminder at 08:00 on the due day goes out at that moment and comes
+// back at it, as the database keeps it (minutes before the due day's
+// midnight, negative after it), in either zone.
+void TestToDoExchange::reminderKeepsItsTime()
+{
+    QFETCH(QByteArray, zone);
+    const KcTest::ZoneScope inZone(zone);
+    const QDateTime at(QDate(2026, 4, 20), QTime(8, 0));
+    QTemporaryDir dir;
+    {
+        ExchangeDb db;
+        ListAnswers answers;
+        AddToDo(db.Transaction(), QStringLiteral("Anrufen"), 0,
+                {{QStringLiteral("REMACT"), QStringLiteral("T")}, {QStringLiteral("REMMIN"), -480}});
+        QCOMPARE(IBSQL::SelectValue(db.Transaction(), QStringLiteral("select REMDAT from T_TD00001")).toDateTime(), at);
+        TPimFolderStore store(dir.path());
+        EX_OutlookToDo_Form->ExchangeToDo(store, 2, false);
+        QCOMPARE(EX_OutlookToDo_Form->Counts.OLAdd, 1);
+    }
+    const char* script = R"(
+import icalendar, json, os, sys
+out = []
+for name in os.listdir(sys.argv[1]):
+    for t in icalendar.Calendar.from_ical(open(os.path.join(sys.argv[1], name), 'rb').read()).walk('VTODO'):
+        out.append(t.walk('VALARM')[0].get('TRIGGER').dt.isoformat())
+print(json.dumps(out))
+)";
+    const QJsonArray triggers =
+        QJsonDocument::fromJson(KcTest::RunReader(script, KcTest::StoreFiles(QStringLiteral("folder"), dir.path(),
+                                                                            QStringLiteral("tasks"))))
+            .array();
+    QCOMPARE(triggers, QJsonArray{zone == "Europe/Berlin" ? QStringLiteral("2026-04-20T06:00:00+00:00")
+                                                          : QStringLiteral("2026-04-20T12:00:00+00:00")});
+    ExchangeDb db;
+    ListAnswers answers;
+    TPimFolderStore store(dir.path());
+    EX_OutlookToDo_Form->ExchangeToDo(store, 1, false);
+    QCOMPARE(EX_OutlookToDo_Form->Counts.DBAdd, 1);
+    QCOMPARE(IBSQL::SelectValue(db.Transaction(), QStringLiteral("select REMMIN from T_TD00001")).toInt(), -480);
+    QCOMPARE(IBSQL::SelectValue(db.Transaction(), QStringLiteral("select REMDAT from T_TD00001")).toDateTime(), at);
 }
 
 KC_TEST_MAIN(TestToDoExchange)

@@ -131,6 +131,11 @@ private slots:
     void passwordFromTheSecretStore();
     void recurringEventRoundTrip();
     void vCardReadBySecondReader();
+    void writtenBackKeepsWhatTheValuesLack_data();
+    void writtenBackKeepsWhatTheValuesLack();
+    void emailsByType_data();
+    void emailsByType();
+    void unreadableItemStaysInTheList();
     void serverFailureMessage_data();
     void serverFailureMessage();
     void hrefsStayInTheirCollection_data();
@@ -365,6 +370,164 @@ void TestPimStore::recurringEventRoundTrip()
 }
 
 // A contact written as a vCard is read by python3-vobject with the same values.
+// An item read from the store, changed and saved: the properties its values
+// stand for change, everything else stays as it was.
+void TestPimStore::writtenBackKeepsWhatTheValuesLack_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QStringList>("kept");    // lines found in the written text
+    QTest::addColumn<QStringList>("dropped"); // lines not found
+    const QByteArray event =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Anderes Programm//DE\r\nBEGIN:VEVENT\r\nUID:ev-1\r\n"
+        "DTSTAMP:20260101T000000Z\r\nLAST-MODIFIED:20260101T000000Z\r\nDTSTART;TZID=Europe/Berlin:20260302T090000\r\n"
+        "DTEND;TZID=Europe/Berlin:20260302T100000\r\nSUMMARY:Planung\r\nORGANIZER;CN=Chefin:mailto:chefin@example.org\r\n"
+        "ATTENDEE;CN=Anna;PARTSTAT=ACCEPTED:mailto:anna@example.org\r\n"
+        "ATTENDEE;CN=Bernd;PARTSTAT=NEEDS-ACTION:mailto:bernd@example.org\r\nX-ANDERES:bleibt\r\nSEQUENCE:3\r\n"
+        "BEGIN:VALARM\r\nACTION:EMAIL\r\nTRIGGER;VALUE=DATE-TIME:20260301T080000Z\r\nSUMMARY:Vorab\r\n"
+        "DESCRIPTION:Vorab\r\nATTENDEE:mailto:anna@example.org\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    QTest::newRow("event") << "event" << event
+                           << QStringList{"ORGANIZER;CN=Chefin:mailto:chefin@example.org",
+                                          "ATTENDEE;CN=Anna;PARTSTAT=ACCEPTED:mailto:anna@example.org",
+                                          "ATTENDEE;CN=Bernd;PARTSTAT=NEEDS-ACTION:mailto:bernd@example.org",
+                                          "X-ANDERES:bleibt", "SEQUENCE:3", "TRIGGER;VALUE=DATE-TIME:20260301T080000Z",
+                                          "SUMMARY:Planung neu", "TRIGGER:-PT15M"}
+                           << QStringList{"SUMMARY:Planung\r\n"};
+    const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:c-1\r\nFN:Dr. Anna Maria Schulz\r\n"
+                            "N:Schulz;Anna;Maria;Dr.;jun.\r\nORG:Werk GmbH;Einkauf;Gruppe Nord\r\nNICKNAME:Anni\r\n"
+                            "X-ABC:bleibt\r\nTEL;TYPE=WORK,VOICE,PREF:+49 221 1\r\nTEL;TYPE=PAGER:+49 221 9\r\n"
+                            "TEL;TYPE=HOME:+49 221 2\r\nEMAIL;TYPE=INTERNET,WORK,PREF:anna@werk.example\r\n"
+                            "EMAIL;TYPE=HOME:anna@privat.example\r\nEMAIL;TYPE=HOME:anna2@privat.example\r\n"
+                            "ADR;TYPE=WORK:Postfach 12;c/o Empfang;Hauptstr. 1;Köln;;50667;Deutschland\r\n"
+                            "REV:2026-01-01T00:00:00Z\r\nEND:VCARD\r\n";
+    QTest::newRow("card") << "card" << card
+                          << QStringList{"NICKNAME:Anni", "X-ABC:bleibt", "TEL;TYPE=WORK,VOICE,PREF:+49 221 1",
+                                         "TEL;TYPE=PAGER:+49 221 9", "EMAIL;TYPE=INTERNET,WORK,PREF:anna@werk.example",
+                                         "EMAIL;TYPE=HOME:anna2@privat.example", "N:Schulz;Anna;Maria;Dr.;jun.",
+                                         "ORG:Werk GmbH;Einkauf;Gruppe Nord", "Postfach 12;c/o Empfang;Hauptstr. 2;Köln",
+                                         "+49 221 3"}
+                          << QStringList{"+49 221 2", "Hauptstr. 1;"};
+    const QByteArray task = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Anderes Programm//DE\r\nBEGIN:VTODO\r\n"
+                            "UID:t-1\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Angebot\r\nDUE;TZID=Europe/Berlin:20260420T170000\r\n"
+                            "STATUS:COMPLETED\r\nCOMPLETED:20260101T000000Z\r\nPERCENT-COMPLETE:100\r\n"
+                            "ORGANIZER:mailto:chefin@example.org\r\nCATEGORIES:Vertrieb\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    QTest::newRow("task") << "task" << task
+                          << QStringList{"DUE;TZID=Europe/Berlin:20260420T170000", "ORGANIZER:mailto:chefin@example.org",
+                                         "CATEGORIES:Vertrieb", "STATUS:NEEDS-ACTION"}
+                          << QStringList{"COMPLETED:", "STATUS:COMPLETED"};
+}
+
+void TestPimStore::writtenBackKeepsWhatTheValuesLack()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, source);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, dropped);
+    const TPimFolder folder = kind == QLatin1String("card")    ? TPimFolder::Contacts
+                              : kind == QLatin1String("event") ? TPimFolder::Calendar
+                                                               : TPimFolder::Tasks;
+    QString uid;
+    TPimItem item = ItemFromText(folder, source, &uid);
+    item.Source = source;
+    if (kind == QLatin1String("event")) {
+        item.Appointment().Subject = QStringLiteral("Planung neu");
+        item.Appointment().ReminderSet = true;
+        item.Appointment().ReminderMinutesBeforeStart = 15;
+    } else if (kind == QLatin1String("card")) {
+        QCOMPARE(item.Contact().Email3Address, QStringLiteral("anna@privat.example"));
+        item.Contact().BusinessAddressStreet = QStringLiteral("Hauptstr. 2");
+        item.Contact().HomeTelephoneNumber = QStringLiteral("+49 221 3");
+    } else {
+        item.Task().Complete = false;
+        item.Task().Status = 0;
+        item.Task().PercentComplete = 0;
+    }
+    const QByteArray written = ItemToText(item, uid);
+    // The written text unfolded, as its readers see it.
+    const QString text = QString::fromUtf8(QByteArray(written).replace("\r\n ", ""));
+    for (const QString& line : kept)
+        QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral("\n") + text));
+    for (const QString& line : dropped)
+        QVERIFY2(!text.contains(line), qPrintable(line + QStringLiteral("\n") + text));
+    // It reads back with the values it was written with.
+    const TPimItem back = ItemFromText(folder, written);
+    if (kind == QLatin1String("event")) {
+        QCOMPARE(back.Appointment().Subject, QStringLiteral("Planung neu"));
+        QCOMPARE(back.Appointment().ReminderMinutesBeforeStart, 15);
+        QCOMPARE(text.count(QStringLiteral("BEGIN:VALARM")), 2);
+    } else if (kind == QLatin1String("card")) {
+        QCOMPARE(back.Contact().BusinessAddressStreet, QStringLiteral("Hauptstr. 2"));
+        QCOMPARE(back.Contact().Email1Address, QStringLiteral("anna@werk.example"));
+        QCOMPARE(text.count(QStringLiteral("\nN:")), 1);
+    } else {
+        QCOMPARE(back.Task().DueDate, QDate(2026, 4, 20));
+        QVERIFY(!back.Task().Complete);
+    }
+}
+
+// E-mail addresses by their type, both ways: work ones are the business
+// addresses, a home one the private one; those without a type fill what
+// is free, in their order.
+void TestPimStore::emailsByType_data()
+{
+    QTest::addColumn<QByteArray>("emails");
+    QTest::addColumn<QStringList>("addresses"); // Email1, Email2, Email3
+    QTest::newRow("home only") << QByteArray("EMAIL;TYPE=HOME:h@x.example\r\n") << QStringList{"", "", "h@x.example"};
+    QTest::newRow("home first, then work")
+        << QByteArray("EMAIL;TYPE=INTERNET,HOME:h@x.example\r\nEMAIL;TYPE=INTERNET,WORK:w@x.example\r\n")
+        << QStringList{"w@x.example", "", "h@x.example"};
+    QTest::newRow("untyped fill what is free")
+        << QByteArray("EMAIL;TYPE=HOME:h@x.example\r\nEMAIL:u1@x.example\r\nEMAIL;TYPE=WORK:w@x.example\r\n"
+                      "EMAIL:u2@x.example\r\n")
+        << QStringList{"w@x.example", "u1@x.example", "h@x.example"};
+    QTest::newRow("untyped by place") << QByteArray("EMAIL:a@x.example\r\nEMAIL:b@x.example\r\nEMAIL:c@x.example\r\n")
+                                      << QStringList{"a@x.example", "b@x.example", "c@x.example"};
+}
+
+void TestPimStore::emailsByType()
+{
+    QFETCH(QByteArray, emails);
+    QFETCH(QStringList, addresses);
+    const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Test\r\nN:Test;;;;\r\n" + emails + "END:VCARD\r\n";
+    const TPimItem item = ItemFromText(TPimFolder::Contacts, card);
+    const TPimContact& c = item.Contact();
+    QCOMPARE((QStringList{c.Email1Address, c.Email2Address, c.Email3Address}), addresses);
+    // Written, the business addresses carry WORK, the private one HOME, and
+    // they come back where they were.
+    TPimItem fresh(TPimFolder::Contacts, TPimItemKind::Contact);
+    fresh.Contact() = c;
+    const QByteArray written = ItemToText(fresh, QStringLiteral("u"));
+    if (!c.Email3Address.isEmpty())
+        QVERIFY2(written.contains("EMAIL;TYPE=INTERNET,HOME:" + c.Email3Address.toUtf8()), written.constData());
+    if (!c.Email1Address.isEmpty())
+        QVERIFY2(written.contains("EMAIL;TYPE=INTERNET,WORK:" + c.Email1Address.toUtf8()), written.constData());
+    const TPimContact back = ItemFromText(TPimFolder::Contacts, written).Contact();
+    QCOMPARE((QStringList{back.Email1Address, back.Email2Address, back.Email3Address}), addresses);
+}
+
+// A file of the folder that no longer reads stays in the list by its name,
+// unreadable; a save into it is refused and leaves the file as it is.
+void TestPimStore::unreadableItemStaysInTheList()
+{
+    QTemporaryDir dir;
+    TPimFolderStore store(dir.path());
+    store.Connect();
+    const QByteArray broken = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Kaputt\r\nN:Kaputt;;;;\r\n";
+    QFile file(dir.filePath(QStringLiteral("contacts/kaputt.vcf")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(broken);
+    file.close();
+    store.OpenFolder(TPimFolder::Contacts);
+    QCOMPARE(store.Count(TPimFolder::Contacts), 1);
+    TPimItem item = store.Item(TPimFolder::Contacts, 1);
+    QVERIFY(item.Unreadable);
+    QCOMPARE(item.Name(), QStringLiteral("kaputt.vcf"));
+    QVERIFY(!item.Tag.isEmpty());
+    QVERIFY_THROWS_EXCEPTION(EPimError, store.Save(item));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), broken);
+}
+
 void TestPimStore::vCardReadBySecondReader()
 {
     TPimItem item(TPimFolder::Contacts, TPimItemKind::Contact);

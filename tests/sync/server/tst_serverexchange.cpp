@@ -6,6 +6,9 @@
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
+#include "db/DBSchema.h"
+#include "db/DBVersion.h"
+
 #include "addresses/support/AddressTestSupport.h"
 #include "organizer/calendar/UN_Scheduler.h"
 #include "platform/ib/IBExact.h"
@@ -111,6 +114,9 @@ private slots:
     void twoWorkplacesMeetOnTheServer();
     void personsFollowTheirCompanyBetweenWorkplaces();
     void nextRunWritesOnlyTheChanges();
+    void stampsInUtc();
+    void storedStampsBecomeMoments();
+    void ordinaryUserKeepsTheRules();
 };
 
 void TestServerExchange::init()
@@ -155,9 +161,11 @@ void TestServerExchange::newestWins()
     // A new server address carries the local SYSDAT exactly.
     QCOMPARE(db.Server.Value(QStringLiteral("select SYSDAT from T_AD00001 where MANDAT = 2")).toDateTime(),
              QDateTime(QDate(2026, 1, 1), QTime(8, 0)));
-    ExecCommitted(db.Transaction(), QStringLiteral("update T_AD00001 set NACNAM = 'L', SYSDAT = :S where ADRNUM = 1"),
+    // The moments of the changes as the exchange compares them (SYSUTC);
+    // a write that sets it keeps it.
+    ExecCommitted(db.Transaction(), QStringLiteral("update T_AD00001 set NACNAM = 'L', SYSUTC = :S where ADRNUM = 1"),
                   {{QStringLiteral("S"), localStamp}});
-    db.Server.Exec(QStringLiteral("update T_AD00001 set NACNAM = 'S', SYSDAT = :S where ADRNUM = :A"),
+    db.Server.Exec(QStringLiteral("update T_AD00001 set NACNAM = 'S', SYSUTC = :S where ADRNUM = :A"),
                    {{QStringLiteral("S"), serverStamp}, {QStringLiteral("A"), partner}});
     EX_ServerAddress_Form->ExchangeAddress(direction, true);
     QCOMPARE(QStringLiteral("%1/%2").arg(EX_ServerAddress_Form->iCountDBModify).arg(EX_ServerAddress_Form->iCountSVModify),
@@ -168,8 +176,12 @@ void TestServerExchange::newestWins()
              serverName);
     if (localName == serverName) {
         // Both stamped alike, to the ten-thousandth: the next run changes nothing.
-        const QString stamp = db.Local(QStringLiteral("select cast(SYSDAT as varchar(30)) from T_AD00001 where ADRNUM = 1")).toString();
-        QCOMPARE(db.Server.Value(QStringLiteral("select cast(SYSDAT as varchar(30)) from T_AD00001 where ADRNUM = :A"),
+        const QString stamp =
+            db.Local(QStringLiteral("select cast(SYSUTC as varchar(30)) || cast(SYSDAT as varchar(30)) from T_AD00001 "
+                                    "where ADRNUM = 1"))
+                .toString();
+        QCOMPARE(db.Server.Value(QStringLiteral("select cast(SYSUTC as varchar(30)) || cast(SYSDAT as varchar(30)) "
+                                                "from T_AD00001 where ADRNUM = :A"),
                                  {{QStringLiteral("A"), partner}})
                      .toString(),
                  stamp);
@@ -540,6 +552,70 @@ void TestServerExchange::personsFollowTheirCompanyBetweenWorkplaces()
     QCOMPARE(first.Local(QStringLiteral("select PARNUM from T_AD00001 where ADRNUM = 7")).toInt(), -1);
 }
 
+// Each database stamps a change with its moment in UTC, whatever zone its
+// machine runs in (here the local engine in the suite's zone, the server in
+// its own); a write that sets the moment itself keeps it, and an exchange's
+// write takes it from the time it gives the record.
+void TestServerExchange::stampsInUtc()
+{
+    Both db;
+    QCOMPARE(db.Local(QStringLiteral("select rdb$get_context('USER_SESSION', 'KC_UTCOFS') from rdb$database")).toInt(),
+             QDateTime::currentDateTime().offsetFromUtc() / 60);
+    ExecCommitted(db.Transaction(), QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM, PRIVAT, SYSUSR, "
+                                                   "SYSDAT) values (1, 1, -1, 'Hier', 'F', 'SYSDBA', '2020-01-01 08:00:00')"));
+    db.Server.Exec(QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM, PRIVAT, SYSUSR, SYSDAT) "
+                                  "values (2, 1, -1, 'Dort', 'F', 'SYSDBA', '2020-01-01 08:00:00')"));
+    const QVariantMap now{{QStringLiteral("NOW"),
+                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}};
+    const QString away = QStringLiteral("select abs(datediff(second from SYSUTC to cast(:NOW as timestamp))) from T_AD00001 "
+                                        "where ADRNUM = 1");
+    QVERIFY(db.Local(away, now).toInt() <= 120);
+    QVERIFY(db.Server.Value(away, now).toInt() <= 120);
+    ExecCommitted(db.Transaction(), QStringLiteral("update T_AD00001 set SYSUTC = '2021-02-03 04:05:06' where ADRNUM = 1"));
+    QCOMPARE(db.Local(QStringLiteral("select cast(SYSUTC as varchar(24)) from T_AD00001")).toString(),
+             QStringLiteral("2021-02-03 04:05:06.0000"));
+    {
+        const TSyncWriteScope sync(db.Transaction());
+        ExecCommitted(db.Transaction(), QStringLiteral("update T_AD00001 set SYSDAT = '2022-06-01 12:00:00' where ADRNUM = 1"));
+    }
+    QCOMPARE(db.Local(QStringLiteral("select datediff(minute from SYSUTC to SYSDAT) from T_AD00001")).toInt(),
+             QDateTime::currentDateTime().offsetFromUtc() / 60);
+}
+
+// The upgrade turns the stamps kept so far (wall-clock times of the
+// database's machine) into moments by the database's offset from UTC, on
+// either side; SYSDAT stays.
+void TestServerExchange::storedStampsBecomeMoments()
+{
+    KcTest::TestDatabase local;
+    KcTest::ServerPeer server;
+    const QString insert = QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM, PRIVAT, SYSUSR, SYSDAT) "
+                                          "values (1, 1, -1, 'Alt', 'F', 'SYSDBA', '2026-01-10 12:00:00')");
+    // As an older version left it (an import's write keeps SYSDAT).
+    const QString older = QStringLiteral("execute block as declare r integer; begin "
+                                         "r = rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', '1'); "
+                                         "update T_AD00001 set SYSUTC = null; end");
+    const QString version = QStringLiteral("update T_SY10000 set VERSIO = '1.55.0'");
+    for (const QString& sql : {insert, older, version})
+        IBSQL::Exec(local.Transaction(), sql);
+    local.Transaction()->Commit();
+    for (const QString& sql : {QString(insert).replace(QStringLiteral("values (1,"), QStringLiteral("values (2,")), older,
+                               version})
+        server.Exec(sql);
+    server.AdminTr.Commit();
+    ApplySchema(local.Database(), DeliveredSchemaScripts(), QStringLiteral("1.55.0"), QStringLiteral(KC_DATABASE_VERSION));
+    ApplySchema(server.Admin.get(), DeliveredSchemaScripts(), QStringLiteral("1.55.0"), QStringLiteral(KC_DATABASE_VERSION));
+    local.Transaction()->StartTransaction();
+    server.AdminTr.StartTransaction();
+    const QString shift = QStringLiteral("select datediff(minute from SYSUTC to SYSDAT) || ' ' || cast(SYSDAT as varchar(24)) "
+                                         "from T_AD00001");
+    const QString offset = QStringLiteral("select rdb$get_context('USER_SESSION', 'KC_UTCOFS') from rdb$database");
+    QCOMPARE(IBSQL::SelectValue(local.Transaction(), shift).toString(),
+             QStringLiteral("%1 2026-01-10 12:00:00.0000").arg(QDateTime::currentDateTime().offsetFromUtc() / 60));
+    QCOMPARE(server.Value(shift).toString(),
+             QStringLiteral("%1 2026-01-10 12:00:00.0000").arg(server.Value(offset).toInt()));
+}
+
 KC_TEST_MAIN(TestServerExchange)
 // After a full exchange of addresses, appointments and to-dos, a run with
 // one change of each kind writes the changed records alone: no pair is
@@ -589,6 +665,71 @@ void TestServerExchange::nextRunWritesOnlyTheChanges()
     QCOMPARE(db.Server.Value(QStringLiteral("select count(*) from T_CL00001 where MANDAT = 2 and CAPTIO = 'Neu'")).toInt(), 1);
     QCOMPARE(exchange(), 0);
     QCOMPARE(db.Local(QStringLiteral("select gen_id(KC_PAIR_WRITES, 0) from RDB$DATABASE")).toInt(), 0);
+}
+
+// An ordinary user on the server: what the database's rules keep him from
+// changing or deleting there (appointments and a to-do the administrator
+// created, in which he only takes part) stays as it is on both sides and is
+// named in the run's text with the rule's sentence; the run goes on with the
+// other records. (The local database is the administrator's, who takes part
+// in the appointments too.)
+void TestServerExchange::ordinaryUserKeepsTheRules()
+{
+    Both db;
+    KcTest::FramedUser user(db.Server);
+    user.Grant(QStringLiteral("select, insert, update, delete"),
+               {QStringLiteral("T_CL00001"), QStringLiteral("T_TD00001"), QStringLiteral("T_AD00001")});
+    user.Grant(QStringLiteral("select"), {QStringLiteral("T_UR00001"), QStringLiteral("T_UR00002"), QStringLiteral("T_ST00400")});
+    user.GrantExecute({QStringLiteral("P_CL00001N"), QStringLiteral("P_TD00001N"), QStringLiteral("P_AD00001N"),
+                       QStringLiteral("P_UR00002A"), QStringLiteral("P_UR00002B")});
+    db.Server.Exec(QStringLiteral("insert into T_UR00005 (MANDAT, SYSUSR, RIGHTO) values (2, :U, 'ReadWrite')"),
+                   {{QStringLiteral("U"), user.Name}});
+    const QVariantMap participants{{QStringLiteral("U"), QStringLiteral("<%1><SYSDBA>").arg(user.Name)}};
+    for (int n : {1, 2, 3})
+        db.Server.Exec(QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, SYSUSR, SYSDAT, TERSTR, TEREND, CAPTIO, TERTYP, "
+                                      "PRIVAT, STATUS, REFTYP, REFNUM) values (2, %1, :U, '2026-01-01 08:00:00', "
+                                      "'2026-03-0%1 09:00:00', '2026-03-0%1 10:00:00', 'Sitzung %1', 0, 'F', 0, 'ALL', -1)")
+                           .arg(n),
+                       participants);
+    db.Server.Exec(QStringLiteral("insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, SYSDAT, PRIVAT, ISHIDD, ISERLE, "
+                                  "ALLDAY, REMACT, REFTYP, REFNUM) values (2, 1, 'Bericht', :U, '2026-01-01 08:00:00', "
+                                  "'F', 'F', 'F', 'T', 'F', 'ALL', -1)"),
+                   {{QStringLiteral("U"), user.Name}});
+    db.Server.Module.DisconnectServer();
+    QVERIFY(db.Server.Login(user.Name, QStringLiteral("geheim")));
+    QVERIFY(EX_ServerDate_Form->ExchangeDate(0).contains(QStringLiteral("3 in kelmar_cm übernommen")));
+    QVERIFY(EX_ServerToDo_Form->ExchangeToDo(0, true).contains(QStringLiteral("1 in kelmar_cm übernommen")));
+
+    // Changed here: the first appointment; deleted here: the second one and
+    // the to-do; changed on the server: the third appointment.
+    ExecCommitted(db.Transaction(), QStringLiteral("update T_CL00001 set CAPTIO = 'Hier geändert' where CAPTIO = 'Sitzung 1'"));
+    ExecCommitted(db.Transaction(), QStringLiteral("delete from T_CL00001 where CAPTIO = 'Sitzung 2'"));
+    ExecCommitted(db.Transaction(), QStringLiteral("delete from T_TD00001"));
+    db.Server.Exec(QStringLiteral("update T_CL00001 set CAPTIO = 'Dort geändert' where TERNUM = 3"));
+    const QString rule = QStringLiteral("Dieser Termin wurde von einem Benutzer angelegt, für den Sie keine Schreibrechte haben.");
+    const QString dates = EX_ServerDate_Form->ExchangeDate(0);
+    QVERIFY2(dates.contains(QStringLiteral("1 in kelmar_cm aktualisiert")), qPrintable(dates));
+    QVERIFY2(dates.contains(QStringLiteral("0 im Server aktualisiert\r\n0 im Server gelöscht")), qPrintable(dates));
+    QVERIFY2(dates.endsWith(QStringLiteral("Nicht abgeglichen, weil Ihnen das Recht dazu fehlt:\r\n„Hier geändert“ im Server: ")
+                            + rule + QStringLiteral("\r\n„Sitzung 2“ im Server: ") + rule + QStringLiteral("\r\n")),
+             qPrintable(dates));
+    const QString todos = EX_ServerToDo_Form->ExchangeToDo(0, true);
+    QVERIFY2(todos.endsWith(QStringLiteral("„Bericht“ im Server: Diese Aufgabe wurde von einem Benutzer angelegt, für den Sie "
+                                           "keine Schreibrechte haben.\r\n")),
+             qPrintable(todos));
+    // The server as it was but for nothing, the local change kept, the third
+    // appointment arrived; the refused deletions are offered again.
+    QCOMPARE(db.Server.Value(QStringLiteral("select list(CAPTIO, '|') from (select CAPTIO from T_CL00001 where MANDAT = 2 "
+                                            "order by TERNUM)"))
+                 .toString(),
+             QStringLiteral("Sitzung 1|Sitzung 2|Dort geändert"));
+    QCOMPARE(db.Server.Value(QStringLiteral("select count(*) from T_TD00001 where MANDAT = 2")).toInt(), 1);
+    QCOMPARE(db.Local(QStringLiteral("select list(CAPTIO, '|') from (select CAPTIO from T_CL00001 order by CAPTIO)")).toString(),
+             QStringLiteral("Dort geändert|Hier geändert"));
+    db.Hints.clear();
+    EX_ServerDate_Form->ExchangeDate(0);
+    EX_ServerToDo_Form->ExchangeToDo(0, true);
+    QCOMPARE(db.Hints.size(), 2);
 }
 
 #include "tst_serverexchange.moc"

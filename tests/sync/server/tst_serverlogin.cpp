@@ -66,19 +66,6 @@ QStringList GridTexts(const TDB_LoginServer_Form& form)
     return texts;
 }
 
-// A server user of the test, whose password on the server is the one the
-// program sends for the typed "geheim".
-struct FramedUser : KcData::ServerUser {
-    explicit FramedUser(KcTest::ServerPeer& peer) : ServerUser(peer.Db, QStringLiteral("LOGIN"))
-    {
-        peer.Exec(QStringLiteral("alter user %1 password '%2'").arg(Name, ServerPassword(Name, QStringLiteral("geheim"))));
-        peer.AdminTr.Commit();
-        peer.AdminTr.StartTransaction();
-        Grant(QStringLiteral("select"), {QStringLiteral("T_ST00001"), QStringLiteral("T_UR00005"), QStringLiteral("T_SY10000"),
-                                         QStringLiteral("T_AD00001")});
-    }
-};
-
 // The server connection's data module bound as the program binds it, with no
 // server behind it.
 struct BoundModule {
@@ -153,7 +140,7 @@ void TestServerLogin::sysdbaAndOtherUsers()
     if (!HaveServer())
         QSKIP("needs the Firebird server of the test command (KC_FB_SERVER)");
     KcTest::ServerPeer peer;
-    FramedUser user(peer);
+    KcTest::FramedUser user(peer);
     peer.Exec(QStringLiteral("insert into T_UR00005 (MANDAT, SYSUSR, RIGHTO) values (1, :U, 'None')"), {{"U", user.Name}});
     peer.Exec(QStringLiteral("insert into T_UR00005 (MANDAT, SYSUSR, RIGHTO) values (2, :U, 'ReadWrite')"), {{"U", user.Name}});
     TDB_LoginServer_Form form;

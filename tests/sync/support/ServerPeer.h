@@ -6,6 +6,7 @@
 #include "support/DbFixture.h"
 
 #include "core/util/IBConnector.h"
+#include "data/support/DataTestSupport.h"
 #include "data/connection/Global_IBLoginCrypt.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
@@ -84,6 +85,19 @@ struct ServerPeer {
     {
         Exec(QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
                             "and MON$SYSTEM_FLAG = 0"));
+    }
+};
+
+// A server user of the test, whose password on the server is the one the
+// program sends for the typed "geheim"; he may read what the log-in reads.
+struct FramedUser : KcData::ServerUser {
+    explicit FramedUser(ServerPeer& peer) : ServerUser(peer.Db, QStringLiteral("LOGIN"))
+    {
+        peer.Exec(QStringLiteral("alter user %1 password '%2'").arg(Name, ServerPassword(Name, QStringLiteral("geheim"))));
+        peer.AdminTr.Commit();
+        peer.AdminTr.StartTransaction();
+        Grant(QStringLiteral("select"), {QStringLiteral("T_ST00001"), QStringLiteral("T_UR00005"), QStringLiteral("T_SY10000"),
+                                         QStringLiteral("T_AD00001")});
     }
 };
 
