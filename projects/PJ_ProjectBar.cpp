@@ -2,6 +2,7 @@
 
 #include "toolkit/edit/Global_CustomDraw.h"
 
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,4 +100,26 @@ QList<TMeasureRow> AddMeasureGrid(QWidget* iParent, const QList<std::pair<const 
         ++line;
     }
     return out;
+}
+
+QDateEdit* MakeProjectDateEdit(QWidget* iParent, const char* iName)
+{
+    auto* edit = new QDateEdit(iParent);
+    edit->setObjectName(QLatin1String(iName));
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    edit->setMinimumDate(QDate(1899, 12, 30));
+    edit->setSpecialValueText(QStringLiteral(" "));
+    return edit;
+}
+
+void ShowProjectDate(QDateEdit* iEdit, const QVariant& iDate)
+{
+    const QDate date = iDate.toDate();
+    iEdit->setDate(iDate.isNull() || !date.isValid() ? iEdit->minimumDate() : date);
+}
+
+QVariant ProjectDateValue(const QDateEdit* iEdit)
+{
+    return iEdit->date() == iEdit->minimumDate() ? QVariant() : QVariant(iEdit->date());
 }

@@ -26,6 +26,7 @@ private slots:
     void lockConflictIsRecognised();
     void brokenRulesSayWhatHappenedInGerman_data();
     void brokenRulesSayWhatHappenedInGerman();
+    void databaseExceptionsShowTheirText();
     void commitRetainingIsSeenByASecondConnection();
     void settingChangesOnlyAlone();
     void serverConnectionSeesCommittedChange();
@@ -294,6 +295,21 @@ void TestIBSQL::brokenRulesSayWhatHappenedInGerman()
     } catch (const EIBError& e) {
         QVERIFY2(e.UserMessage().startsWith(start), qPrintable(e.UserMessage()));
         QVERIFY(e.UserMessage().endsWith(e.Message()));
+    }
+}
+
+// An exception raised by the database's own code shows its German text
+// alone, without the number, name and place of the exception.
+void TestIBSQL::databaseExceptionsShowTheirText()
+{
+    KcTest::TestDatabase db;
+    try {
+        IBSQL::Exec(db.Transaction(),
+                    "execute procedure P_PJ00030A(1, 1, 999999, 'SYSDBA', date '2030-01-02', 1, 0, null)");
+        QFAIL("the booking was not refused");
+    } catch (const EIBError& e) {
+        QVERIFY2(e.Message().contains("E_PJ00030"), qPrintable(e.Message()));
+        QCOMPARE(e.UserMessage(), QString("Unbekanntes Projektelement."));
     }
 }
 
