@@ -130,6 +130,7 @@ function(kc_add_tests)
       set(_target ${_program})
     endif()
     add_test(NAME ${_name} COMMAND ${_target} ${_name})
+    set_property(GLOBAL PROPERTY KC_TEST_PROGRAM_${_name} ${_target})
     set_tests_properties(${_name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --single-process;KC_TEMPLATE_DB=${KC_TEMPLATE_DB};KC_DELIVERED_DB=${KC_DELIVERED_DB};KC_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
       TIMEOUT 300
@@ -138,6 +139,27 @@ function(kc_add_tests)
   if(_shared)
     _kc_test_program(${_program} ${_shared})
   endif()
+endfunction()
+
+# Runs tests of kc_add_tests once more in another time zone (test name
+# "<test>@<zone>"), with their environment, labels and locks.
+function(kc_add_zone_tests zone)
+  string(REGEX REPLACE ".*/" "" _short ${zone})
+  foreach(_t ${ARGN})
+    get_property(_program GLOBAL PROPERTY KC_TEST_PROGRAM_${_t})
+    if(NOT _program)
+      message(FATAL_ERROR "kc_add_zone_tests: no test ${_t}")
+    endif()
+    get_test_property(${_t} ENVIRONMENT _env)
+    get_test_property(${_t} LABELS _labels)
+    get_test_property(${_t} RESOURCE_LOCK _lock)
+    add_test(NAME ${_t}@${_short} COMMAND ${_program} ${_t})
+    set_tests_properties(${_t}@${_short} PROPERTIES ENVIRONMENT "${_env};TZ=${zone}" LABELS "${_labels};zone"
+                         TIMEOUT 300)
+    if(_lock)
+      set_tests_properties(${_t}@${_short} PROPERTIES RESOURCE_LOCK "${_lock}")
+    endif()
+  endforeach()
 endfunction()
 
 # A test program of kc_add_tests from the given tests, with the libraries of

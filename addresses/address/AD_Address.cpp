@@ -2,6 +2,7 @@
 
 #include "core/language/Global_Language.h"
 #include "core/settings/Global_Settings.h"
+#include "data/connection/DB_Unconfirmed.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
@@ -78,7 +79,7 @@ int NewADRNUM(IBTransaction* iTransaction, int iMANDAT)
 }
 
 int InsertNewAddressRow(IBTransaction* iTransaction, int iMANDAT, int iPARNUM, const QString& iUser,
-                        const TAddressPresets& iPresets)
+                        const TAddressPresets& iPresets, bool iUnconfirmed)
 {
     QVariantMap values;
     values.insert(QStringLiteral("MANDAT"), iMANDAT);
@@ -112,6 +113,8 @@ int InsertNewAddressRow(IBTransaction* iTransaction, int iMANDAT, int iPARNUM, c
                 QStringLiteral("insert into T_AD00001 (") + columns.join(QStringLiteral(", "))
                     + QStringLiteral(") values (:") + columns.join(QStringLiteral(", :")) + QStringLiteral(")"),
                 values);
+    if (iUnconfirmed)
+        MarkUnconfirmed(iTransaction, QStringLiteral("T_AD00001"), QStringLiteral("ADRNUM"), iMANDAT, adrnum);
     iTransaction->CommitRetaining();
     return adrnum;
 }

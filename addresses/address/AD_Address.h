@@ -32,9 +32,11 @@ QVariantMap ReadAddressColumns(IBTransaction* iTransaction, int iMANDAT, int iAD
 // company iPARNUM (which takes over the company's name, business address,
 // first telephone, fax, e-mail and web address and its classification
 // codes) or a top-level address for -1; the display choices come from the
-// "Address" settings. Commits retaining and returns the new ADRNUM.
+// "Address" settings. iUnconfirmed: the address of an editor that opened on
+// it, marked unconfirmed until the editor ends (DB_Unconfirmed.h). Commits
+// retaining and returns the new ADRNUM.
 int InsertNewAddressRow(IBTransaction* iTransaction, int iMANDAT, int iPARNUM, const QString& iUser,
-                        const TAddressPresets& iPresets = {});
+                        const TAddressPresets& iPresets = {}, bool iUnconfirmed = false);
 
 // "%s bereits vorhanden." with the caption of KUNNUM or LIFNUM when another
 // address of the tenant carries the same non-empty value; empty when both

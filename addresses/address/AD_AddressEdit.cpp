@@ -31,6 +31,7 @@
 #include "core/util/Tenant.h"
 #include "core/language/Translation.h"
 #include "data/connection/DB_Interbase.h"
+#include "data/connection/DB_Unconfirmed.h"
 #include "data/rights/DB_UserRights.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "platform/ib/binding/DBBinding.h"
@@ -666,7 +667,8 @@ void TAD_AddressEdit_Form::InsertNewAddress(int iPARNUM, const QString& iNACNAM,
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     setWindowTitle(TranslateText(QStringLiteral("Neue Adresse")));
     const int adrnum = InsertNewAddressRow(MainConnector.Transaction, CurrentMANDAT, iPARNUM, MainConnector.User,
-                                           TAddressPresets{iNACNAM, iTEL_01, iEMA_01});
+                                           TAddressPresets{iNACNAM, iTEL_01, iEMA_01}, true);
+    m_newADRNUM = adrnum;
     OpenAddress(adrnum);
     ButtonCancel->setVisible(true);
     if (iPARNUM != -1)
@@ -1139,6 +1141,8 @@ bool TAD_AddressEdit_Form::CloseAddress()
     } else {
         LastDialogResult = DialogResult::Cancelled;
     }
+    if (m_newADRNUM >= 0)
+        ForgetUnconfirmed(MainConnector.Transaction, QStringLiteral("T_AD00001"), CurrentMANDAT, m_newADRNUM);
     m_closed = true;
     StoreLayout();
     QDialog::done(LastDialogResult == DialogResult::OK ? QDialog::Accepted : QDialog::Rejected);

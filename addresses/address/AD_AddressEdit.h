@@ -206,5 +206,6 @@ private:
     QLabel* m_picture = nullptr;
     int m_fonNumber = 1;
     bool m_closed = false;
+    int m_newADRNUM = -1; // the new address this editor made
     bool m_postQueued = false;
 };

@@ -17,6 +17,7 @@
 #include "core/settings/Global_Settings.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
+#include "data/connection/DB_Unconfirmed.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "data/rights/DB_UserRights.h"
 #include "platform/grid/Global_ViewLayout.h"
@@ -367,9 +368,13 @@ bool TKT_ContactEdit_Form::CreateNewContact(int iADRNUM, const QString& iREFTYP,
         T_KT00001->FieldByName(QLatin1String(column))->SetValue(value);
     const int konnum = NextContactNumber(MainConnector.Transaction, CurrentMANDAT);
     T_KT00001->FieldByName(QStringLiteral("KONNUM"))->SetValue(konnum);
-    // From here on the contact is in the database.
+    // From here on the contact is in the database, unconfirmed until the
+    // editor ends.
     T_KT00001->Post();
+    MarkUnconfirmed(MainConnector.Transaction, QStringLiteral("T_KT00001"), QStringLiteral("KONNUM"), CurrentMANDAT,
+                    konnum);
     MainConnector.Transaction->CommitRetaining();
+    m_newKONNUM = konnum;
     OpenContact(konnum);
     BitBtnCancel->show();
     return HasRow();
@@ -649,6 +654,8 @@ bool TKT_ContactEdit_Form::CloseContact(bool iConfirmed)
             return false;
         }
     }
+    if (m_newKONNUM >= 0)
+        ForgetUnconfirmed(MainConnector.Transaction, QStringLiteral("T_KT00001"), CurrentMANDAT, m_newKONNUM);
     m_closed = true;
     LastDialogResult = keep ? DialogResult::OK : DialogResult::Cancelled;
     QDialog::done(keep ? QDialog::Accepted : QDialog::Rejected);

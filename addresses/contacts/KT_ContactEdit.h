@@ -149,6 +149,7 @@ private:
     bool m_loading = false;
     bool m_closed = false;
     bool m_noTERAUF = false;
+    int m_newKONNUM = -1; // the new contact this editor made
 };
 
 // The editor shown modally for the contact (the caller's protocol in one);

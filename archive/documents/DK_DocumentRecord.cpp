@@ -144,13 +144,14 @@ bool TDocumentRecord::ImportLink(const QString& iPath)
     if (iPath.isEmpty() || !file.exists())
         return false;
     const QString folder = FoldLinkFolder(file.absolutePath(), SettingServerFolder, ProgramFolder);
-    if (folder.size() > LNKDIRLength) {
+    // A cut name or folder would point at another file: refuse both.
+    if (folder.size() > LNKDIRLength || file.fileName().size() > LNKNAMLength) {
         ShowMessage(TranslateFormatValue(QStringLiteral("Der Verweis \"%s\" ist zu lang."), iPath));
         return false;
     }
     if (!m_table->Editing())
         m_table->Edit();
-    m_table->FieldByName(QStringLiteral("LNKNAM"))->SetValue(CutFileName(file.fileName(), LNKNAMLength));
+    m_table->FieldByName(QStringLiteral("LNKNAM"))->SetValue(file.fileName());
     m_table->FieldByName(QStringLiteral("LNKDIR"))->SetValue(folder);
     m_table->FieldByName(QStringLiteral("LNKEXT"))->SetValue(FileExtension(file.fileName()));
     m_table->Post();

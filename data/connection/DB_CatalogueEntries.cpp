@@ -119,6 +119,8 @@ const TCatalogueRow Tables[] = {
     {"Stammdaten", "T_ST00802", "Internet/Domain", false},
     {"System", "T_SY10000", "Datenbank Version", false},
     {"System", "T_SY00001", "Zeitreihe", false},
+    // New records of editors not yet confirmed; every user writes his own.
+    {"System", "T_SY00020", "Offene neue Datensätze", true},
     {"Aufgaben", "T_TD00001", "Aufgaben", false},
     {"Aufgaben", "T_TD00002", "Externe Teilnehmer", false},
     {"Zeiterfassung", "T_TI00001", "Zeiterfassung", false},

@@ -107,27 +107,62 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
         } catch (const EIBError&) {
         }
     }
+    bool restored = false;
     if (error && SingleUser()) {
         // The copy goes back; the failed file is dropped only once it is.
         const QString failed = file + QStringLiteral(".failed");
         QFile::remove(failed);
         if (QFile::rename(file, failed)) {
-            if (QFile::copy(backup, file))
+            if (QFile::copy(backup, file)) {
                 QFile::remove(failed);
-            else
+                restored = true;
+            } else {
                 QFile::rename(failed, file);
+            }
         }
     }
     Reopen(c);
     if (!error)
         return TDatabaseUpgrade::Upgraded;
     if (message)
-        *message = FormatText(TranslateText(QStringLiteral("Die Datenbank konnte nicht von der Version %s auf die "
-                                                           "Version %s gebracht werden und bleibt auf der Version "
-                                                           "%s.")),
-                              {shown, version, shown})
-                   + QStringLiteral("\r\n\r\n") + Reason(error);
+        *message = UpgradeFailedText(shown, version, Reason(error), SingleUser(), restored, backup, file);
     return TDatabaseUpgrade::Failed;
+}
+
+QString UpgradeFailedText(const QString& current, const QString& version, const QString& reason, bool singleUser,
+                          bool restored, const QString& backup, const QString& file)
+{
+    // What failed: the step of a script names the script (the server's text
+    // follows as it is, for the administrator).
+    const QString first = reason.section(QLatin1Char('\n'), 0, 0);
+    const QString step = first.endsWith(QLatin1String(".sql:"))
+        ? FormatText(TranslateText(QStringLiteral("Fehlgeschlagen ist ein Schritt des Skripts \"%s\".")), {first.chopped(1)})
+        : TranslateText(QStringLiteral("Fehlgeschlagen ist die Aktualisierung selbst."));
+    QString todo;
+    if (!singleUser)
+        todo = TranslateText(QStringLiteral("Wenden Sie sich mit dieser Meldung an den Administrator der Datenbank: Er kann die "
+                                            "Ursache beheben und die Aktualisierung wiederholen, indem er sich mit "
+                                            "diesem Programm als SYSDBA anmeldet; eine Sicherung der Datenbank "
+                                            "sollte er vorher anlegen."));
+    else if (restored)
+        todo = FormatText(TranslateText(QStringLiteral("Die Datenbank ist wieder im Zustand vor dem Versuch; eine "
+                                                       "Sicherungskopie dieses Zustands liegt unter \"%s\". Beim "
+                                                       "nächsten Start wird die Aktualisierung erneut versucht. "
+                                                       "Schlägt sie wieder fehl, wenden Sie sich mit dieser Meldung "
+                                                       "an Ihren Administrator.")),
+                          {backup});
+    else
+        todo = FormatText(TranslateText(QStringLiteral("Die Sicherungskopie \"%s\" mit dem Zustand vor dem "
+                                                       "Versuch konnte nicht zurückgespielt werden. Beenden Sie das "
+                                                       "Programm und ersetzen Sie die Datei \"%s\" durch diese "
+                                                       "Kopie, oder wenden Sie sich mit dieser Meldung an Ihren "
+                                                       "Administrator.")),
+                          {backup, file});
+    return FormatText(TranslateText(QStringLiteral("Die Datenbank konnte nicht von der Version %s auf die Version %s "
+                                                   "gebracht werden und bleibt auf der Version %s.")),
+                      {current, version, current})
+           + QStringLiteral("\r\n\r\n") + step + QStringLiteral("\r\n\r\n") + todo + QStringLiteral("\r\n\r\n")
+           + TranslateText(QStringLiteral("Meldung der Datenbank:")) + QStringLiteral("\r\n") + reason;
 }
 
 void UpgradeMainDatabase()

@@ -21,6 +21,12 @@ enum class TDatabaseUpgrade { UpToDate, Upgraded, Refused, Failed };
 TDatabaseUpgrade UpgradeDatabase(TIBConnector& connector, const QList<TSchemaScript>& scripts,
                                  const QString& version, QString* message);
 
+// The message of a failed upgrade: what failed (the script whose step the
+// engine refused), what the user can do (the copy put back or to be put
+// back by hand, the administrator), then the engine's own text.
+QString UpgradeFailedText(const QString& current, const QString& version, const QString& reason, bool singleUser,
+                          bool restored, const QString& backup, const QString& file);
+
 // The file copy the single-user upgrade makes of a database at a version.
 QString UpgradeBackupName(const QString& databaseFile, const QString& version);
 

@@ -7,6 +7,7 @@
 #include "core/util/IBConnector.h"
 #include "core/util/Installation.h"
 #include "core/language/Translation.h"
+#include "data/connection/DB_Unconfirmed.h"
 #include "data/connection/DB_Upgrade.h"
 #include "data/connection/Global_IBServer.h"
 #include "data/connection/DB_ForcedWrites.h"
@@ -286,4 +287,11 @@ void LoadLogin()
         return;
     }
     UpgradeMainDatabase();
+    // New records of the user's last sessions that their editors never
+    // confirmed (the program was ended meanwhile) go now.
+    try {
+        RemoveUnconfirmedRecords(MainConnector.Transaction);
+    } catch (const EIBError&) {
+        // a database without the marks: nothing to remove
+    }
 }

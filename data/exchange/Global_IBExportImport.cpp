@@ -1,4 +1,5 @@
 #include "data/exchange/Global_IBExportImport.h"
+#include "data/exchange/IBExportFileSet.h"
 #include "data/exchange/IBExportImportWork.h"
 #include "data/exchange/IBImportRules.h"
 
@@ -127,6 +128,17 @@ QPushButton* AddPageButton(QVBoxLayout* page, const QString& text, const char* n
     row->addStretch(1);
     page->addLayout(row);
     return button;
+}
+
+QString UncheckedSetText(bool preDelete)
+{
+    return Tr("Die Exportdatei trägt keine Prüfmarken (sie wurde von einer älteren Version geschrieben). Ob sie "
+              "vollständig ist, kann nicht geprüft werden: was in ihr fehlt, fehlt nach dem Import auch in der "
+              "Datenbank.")
+           + QStringLiteral("\n\n")
+           + (preDelete ? Tr("Vor dem Import werden alle Daten der Datenbank gelöscht.") + QStringLiteral("\n\n")
+                        : QString())
+           + Tr("Trotzdem importieren?");
 }
 
 QString NotLoadedText(const QString& reason)
@@ -319,7 +331,17 @@ void TGlobal_IBExportImport_Form::ButtonImportClick()
     const QString file = ChooseFile(false);
     if (file.isEmpty())
         return;
+    // A file that is no set is refused before any question.
+    const ExportFileSet::TSetCheck outline = ExportFileSet::OutlineSet(file);
+    if (!outline.Error.isEmpty()) {
+        ShowMessage(NotLoadedText(outline.Error));
+        return;
+    }
     if (!AskYesNo(Tr("Sind Sie wirklich sicher?"), Tr("Bestätigung")))
+        return;
+    // A set of an older version has no marks: whether it is whole cannot be
+    // checked, so the user decides before anything is deleted.
+    if (!outline.Marked && !AskYesNo(UncheckedSetText(CheckPreDelete->isChecked()), Tr("Bestätigung")))
         return;
     m_working = true;
     iNewUsers.clear();

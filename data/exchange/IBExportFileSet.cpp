@@ -37,6 +37,12 @@
 namespace ExportFileSet {
 
 const QString FileReference = QStringLiteral("<<File>>");
+// The tables that the sets of every version hold: the tenants, and the
+// tables that the rules of the oldest versions convert (so they were there
+// already and are still there now).
+const QStringList TablesOfEveryVersion = {QStringLiteral("T_AD00001"), QStringLiteral("T_CL00001"),
+                                          QStringLiteral("T_ST00001"), QStringLiteral("T_TD00001"),
+                                          QStringLiteral("T_UR00001")};
 
 namespace {
 
@@ -1083,6 +1089,17 @@ std::optional<QList<QByteArrayView>> MarkParts(QByteArrayView line, QByteArrayVi
     return parts;
 }
 
+// Why a set without marks ends where it should not: inside a line, or
+// inside the block of a table (named, or whose table line names none).
+QString CutText(bool inBlock, const QString& table)
+{
+    if (!inBlock)
+        return Tr("Die Exportdatei endet mitten in einer Zeile: sie ist unvollständig.");
+    if (table.isEmpty())
+        return Tr("Die Exportdatei endet mitten in einem Block ohne Tabellennamen: sie ist unvollständig.");
+    return Tr("Die Exportdatei endet mitten im Block der Tabelle %1: sie ist unvollständig.").arg(table);
+}
+
 struct TFileTotals {
     qint64 Files = 0;
     qint64 Bytes = 0;
@@ -1099,10 +1116,12 @@ struct TSetChecker::TState {
     QCryptographicHash Block{QCryptographicHash::Md5};
     enum { Outside, Columns, RowLines } State = Outside;
     QString Table;          // the block being read, or the last one
-    qint64 TableLine = 0;   // its table line
+    qint64 TableLine = 0;   // its table line (0: none met yet)
+    QSet<QString> Tables;   // every table that has a block
     qint64 Rows = 0;
     bool Open = false;      // a block ended and waits for its mark
     qint64 Unmarked = 0;    // the table line of the first block without a mark
+    QString UnmarkedTable;  // and its table
     qint64 Blocks = 0;
     bool Ended = false;
     TFileTotals Memo, Blob;
@@ -1161,9 +1180,10 @@ bool TSetChecker::Line(qint64 number, QByteArrayView line, QByteArrayView raw)
                     // Held against a set with marks only: in an older
                     // one a missing file gives NULL.
                     s.Missing = FileLineText(s.MainFile, number)
-                                + (file.Inside ? Tr("Die Datei fehlt:")
-                                               : Tr("Der Dateiverweis zeigt aus dem Ordner der Exportdatei heraus:"))
-                                + QLatin1Char(' ') + QString::fromUtf8(value);
+                                + (file.Inside ? Tr("Die Datei fehlt:") + QLatin1Char(' ')
+                                                     + QDir::toNativeSeparators(file.Path)
+                                               : Tr("Der Dateiverweis zeigt aus dem Ordner der Exportdatei heraus:")
+                                                     + QLatin1Char(' ') + QString::fromUtf8(value));
                 }
                 TFileTotals& totals = value.indexOf(QByteArrayView("Blob\\")) >= 0 ? s.Blob : s.Memo;
                 ++totals.Files;
@@ -1175,8 +1195,7 @@ bool TSetChecker::Line(qint64 number, QByteArrayView line, QByteArrayView raw)
     if (const auto mark = MarkParts(line, "***** Rows:")) {
         // A mark without its line end is where the file was cut off.
         if (s.Open && !raw.endsWith('\n'))
-            return Fail(number, Tr("Die Exportdatei endet mitten im Block der Tabelle %1: sie ist unvollständig.")
-                                    .arg(s.Table));
+            return Fail(number, CutText(true, s.Table));
         if (!s.Open || mark->size() != 3 || QString::fromLatin1(mark->at(0)) != s.Table)
             return Fail(number, Tr("Die Endmarke gehört zu keinem Tabellenblock davor."));
         if (mark->at(1).toLongLong() != s.Rows || mark->at(2) != MarkHash(s.Block.result()))
@@ -1196,10 +1215,12 @@ bool TSetChecker::Line(qint64 number, QByteArrayView line, QByteArrayView raw)
     } else if (const auto mark = MarkParts(line, "***** User:"); mark && mark->size() == 3) {
         s.UserMarks << QString::fromLatin1(line.toByteArray());
     } else if (const auto mark = MarkParts(line, "***** End:")) {
-        if (s.Open && !s.Unmarked)
+        if (s.Open && !s.Unmarked) {
             s.Unmarked = s.TableLine;
+            s.UnmarkedTable = s.Table;
+        }
         if (s.Unmarked)
-            return Fail(s.Unmarked, Tr("Dem Block der Tabelle fehlt seine Endmarke."));
+            return Fail(s.Unmarked, Tr("Dem Block der Tabelle %1 fehlt seine Endmarke.").arg(s.UnmarkedTable));
         if (mark->size() != 2 || mark->at(0).toLongLong() != s.Blocks || mark->at(1) != MarkHash(s.Whole.result()))
             return Fail(number, Tr("Die Exportdatei ist beschädigt: die Endmarke passt nicht zum Inhalt."));
         s.Result.Marked = true;
@@ -1208,10 +1229,13 @@ bool TSetChecker::Line(qint64 number, QByteArrayView line, QByteArrayView raw)
     }
     s.Whole.addData(raw);
     if (const auto name = ControlValue(QString::fromLatin1(line.toByteArray()), QStringLiteral("***** Table:"))) {
-        if (s.Open && !s.Unmarked)
+        if (s.Open && !s.Unmarked) {
             s.Unmarked = s.TableLine;
+            s.UnmarkedTable = s.Table;
+        }
         s.Open = false;
         s.Table = *name;
+        s.Tables.insert(*name);
         s.TableLine = number;
         s.Rows = 0;
         s.State = TState::Columns;
@@ -1228,6 +1252,10 @@ TSetCheck TSetChecker::Finish(const TLineReader& reader)
         return s.Result;
     if (reader.Failed()) {
         Fail(reader.Line() + 1, Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + s.MainFile);
+        return s.Result;
+    }
+    if (!s.Result.Marked && s.TableLine == 0) {
+        Fail(std::max<qint64>(1, reader.Line()), NoSetText());
         return s.Result;
     }
     if (s.Result.Marked) {
@@ -1258,10 +1286,45 @@ TSetCheck TSetChecker::Finish(const TLineReader& reader)
         }
     } else if (s.State != TState::Outside || !reader.Ended()) {
         // A set without marks must at least not end inside a block or a line.
-        Fail(reader.Line(), Tr("Die Exportdatei endet mitten im Block der Tabelle %1: sie ist unvollständig.")
-                                .arg(s.Table));
+        Fail(reader.Line(), CutText(s.State != TState::Outside, s.Table));
+    } else {
+        // Nor may it lack a table that every version writes: the set was
+        // cut off after an earlier block.
+        QStringList missing;
+        for (const QString& table : TablesOfEveryVersion)
+            if (!s.Tables.contains(table))
+                missing << table;
+        if (!missing.isEmpty())
+            Fail(reader.Line(), Tr("In der Exportdatei fehlen Tabellen, die jede Version schreibt: %1. Sie ist "
+                                   "unvollständig.")
+                                    .arg(missing.join(QStringLiteral(", "))));
     }
     return s.Result;
+}
+
+QString NoSetText()
+{
+    return Tr("Die Datei ist keine Exportdatei der Datenbank: sie enthält keinen Tabellenblock.");
+}
+
+TSetCheck OutlineSet(const QString& mainFile)
+{
+    TSetCheck result;
+    TLineReader reader(mainFile);
+    if (!reader.Open()) {
+        result.Error = Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + mainFile;
+        return result;
+    }
+    result.Marked = EndsWithEndMark(mainFile);
+    if (result.Marked)
+        return result;
+    QByteArrayView line, raw;
+    while (reader.Next(line, raw))
+        if (ControlValue(QString::fromLatin1(line.toByteArray()), QStringLiteral("***** Table:")))
+            return result;
+    result.Error = reader.Failed() ? Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + mainFile
+                                   : FileLineText(mainFile, std::max<qint64>(1, reader.Line())) + NoSetText();
+    return result;
 }
 
 TSetCheck CheckSet(const QString& mainFile)

@@ -52,6 +52,9 @@ enum class IBFieldType;
 namespace ExportFileSet {
 
 extern const QString FileReference; // "<<File>>"
+// The tables that a set of every version holds (a block, perhaps empty): a
+// set without marks that lacks one of them was cut off.
+extern const QStringList TablesOfEveryVersion;
 // The memo or blob files of one sub-folder of "Memo" or "Blob".
 constexpr int FilesPerFolder = 1000;
 
@@ -186,12 +189,23 @@ class TFileReferences;
 // against its mark, the end mark against the whole main file, the user files
 // against theirs and every memo and blob file against the references and
 // the totals; without (a set of an older version), the main file must not
-// end inside a block. Error names the file and line (German, translated).
+// end inside a block and must hold the tables of every version
+// (TablesOfEveryVersion). A file without a single table block and without
+// an end mark (empty, or only the header lines) is no set. Error names the
+// file and line (German, translated).
 struct TSetCheck {
     QString Error;
     bool Marked = false;
 };
 TSetCheck CheckSet(const QString& mainFile);
+
+// A quick look at a set before an import begins: Marked when it ends in its
+// end mark (its blocks can be checked); Error when it cannot be read or is
+// no set (no table block and no end mark). Reads no further than the first
+// table line of a set without marks.
+TSetCheck OutlineSet(const QString& mainFile);
+// "The file is no export set" as Error says it.
+QString NoSetText();
 
 // The same check fed with the lines of the main file as they are read, so
 // that the import checks the set in the pass that loads it.

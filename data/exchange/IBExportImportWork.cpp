@@ -626,6 +626,12 @@ TImportResult ImportDatabase(IBDatabase* db, const QString& mainFile, const TImp
                              const TExportImportReport& report)
 {
     TImportResult result;
+    // A file that is no set changes nothing, whatever the options.
+    const TSetCheck outline = OutlineSet(mainFile);
+    if (!outline.Error.isEmpty()) {
+        result.Error = outline.Error;
+        return result;
+    }
     try {
         // The import replaces everybody's data: the administrator's work.
         // Tables emptied first are loaded without their plain indexes,

@@ -4,7 +4,10 @@
 // The export reads the whole database in one read-only snapshot, so that the
 // set is consistent while others write, and writes it into a hidden folder
 // that becomes the set only when it is complete (with its marks, see
-// IBExportFileSet.h). The import is the administrator's (SYSDBA): it deletes
+// IBExportFileSet.h). The import refuses a file that is no set (empty, or
+// only its header lines) before it begins, and a set without marks that
+// lacks a table every version writes. The import is the administrator's
+// (SYSDBA): it deletes
 // the old data and loads the new in one transaction, checking the whole set
 // against its marks in the same pass, and changes nothing when the set is
 // cut or damaged (a damaged set tells so, even where a row it spoiled is

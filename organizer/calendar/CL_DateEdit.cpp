@@ -14,6 +14,7 @@
 #include "core/util/Globals.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
+#include "data/connection/DB_Unconfirmed.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "data/rights/DB_UserRights.h"
 #include "organizer/calendar/CL_Date.h"
@@ -378,8 +379,10 @@ bool TCL_DateEdit_Form::CreateNewDate(const QString& iSYSUSR, const QString& iCA
         {"OPTINS", DateOptions(iALLDAY, reminder)}};
     for (const auto& [column, value] : values)
         T_CL00001->FieldByName(QLatin1String(column))->SetValue(value);
-    // 7. From here on the appointment is in the database.
+    // 7. From here on the appointment is in the database, unconfirmed until
+    // the editor ends.
     T_CL00001->Post();
+    MarkNewDate(ternum);
     MainConnector.Transaction->CommitRetaining();
     OpenDate(ternum);
     // 8. A birthday recurs every year on its day, without end.
@@ -667,6 +670,16 @@ bool TCL_DateEdit_Form::DecidePostConflict(const TPostConflict& iConflict)
     return true;
 }
 
+void TCL_DateEdit_Form::MarkNewDate(int iTERNUM)
+{
+    // A new appointment made before in this editor was kept with it.
+    if (m_newTERNUM >= 0)
+        ForgetUnconfirmed(MainConnector.Transaction, QStringLiteral("T_CL00001"), CurrentMANDAT, m_newTERNUM, false);
+    MarkUnconfirmed(MainConnector.Transaction, QStringLiteral("T_CL00001"), QStringLiteral("TERNUM"), CurrentMANDAT,
+                    iTERNUM);
+    m_newTERNUM = iTERNUM;
+}
+
 bool TCL_DateEdit_Form::DateGone() const
 {
     return HasRow()
@@ -713,6 +726,7 @@ bool TCL_DateEdit_Form::RecreateGoneDate()
     if (exception)
         T_CL00001->FieldByName(QStringLiteral("TERTYP"))->SetValue(int(TEventType::etNone));
     T_CL00001->Post();
+    MarkNewDate(ternum);
     MainConnector.Transaction->CommitRetaining();
     OpenDate(ternum);
     iState = 0;
@@ -973,6 +987,8 @@ bool TCL_DateEdit_Form::CloseDate()
             }
         }
     }
+    if (m_newTERNUM >= 0)
+        ForgetUnconfirmed(MainConnector.Transaction, QStringLiteral("T_CL00001"), CurrentMANDAT, m_newTERNUM);
     m_closed = true;
     // 2.
     hide();

@@ -182,6 +182,9 @@ private:
     void OtherDaysClick();
 
     bool m_closed = false;
+    int m_newTERNUM = -1; // the new appointment this editor made, unconfirmed until it ends
+    // Marks the appointment just inserted as unconfirmed (not committed).
+    void MarkNewDate(int iTERNUM);
     bool m_loading = false;
     // The boxes' values when they were filled from the row (or last saved).
     QMap<QString, QVariant> m_shown;

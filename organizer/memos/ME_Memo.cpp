@@ -1,5 +1,6 @@
 #include "organizer/memos/ME_Memo.h"
 
+#include "data/connection/DB_Unconfirmed.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
 
@@ -58,7 +59,7 @@ QString MemoBoardFilter(int iMANDAT)
     return QStringLiteral("MANDAT = %1 and SYSUSR = USER").arg(iMANDAT);
 }
 
-int InsertMemo(IBTransaction* iTransaction, int iMANDAT, const QString& iSYSUSR, int iMEMCNT)
+int InsertMemo(IBTransaction* iTransaction, int iMANDAT, const QString& iSYSUSR, int iMEMCNT, bool iUnconfirmed)
 {
     const int number = IBSQL::SelectValue(iTransaction, QStringLiteral("select MEMNUM from P_ME00001N(:MANDAT)"),
                                           {{QStringLiteral("MANDAT"), iMANDAT}})
@@ -73,6 +74,8 @@ int InsertMemo(IBTransaction* iTransaction, int iMANDAT, const QString& iSYSUSR,
                 QStringLiteral("insert into T_ME00001 (MANDAT, MEMNUM, SYSUSR, MEMDAT, COLORS, POSTOP, POSLEF, POSHEI, "
                                "POSWID) values (:MANDAT, :MEMNUM, :SYSUSR, :MEMDAT, :COLORS, :POS, :POS, :SIZE, :SIZE)"),
                 params);
+    if (iUnconfirmed)
+        MarkUnconfirmed(iTransaction, QStringLiteral("T_ME00001"), QStringLiteral("MEMNUM"), iMANDAT, number);
     iTransaction->CommitRetaining();
     return number;
 }

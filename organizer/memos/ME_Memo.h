@@ -44,7 +44,10 @@ QString MemoBoardFilter(int iMANDAT);
 // A new memo of the user, dated today, yellow, at the cascade place of
 // iMEMCNT with the new size, numbered by P_ME00001N; committed. Returns
 // its number.
-int InsertMemo(IBTransaction* iTransaction, int iMANDAT, const QString& iSYSUSR, int iMEMCNT);
+// iUnconfirmed: the memo of an editor that opened on it, marked unconfirmed
+// until the editor ends (DB_Unconfirmed.h).
+int InsertMemo(IBTransaction* iTransaction, int iMANDAT, const QString& iSYSUSR, int iMEMCNT,
+               bool iUnconfirmed = false);
 // Whether the memo still exists.
 bool MemoExists(IBTransaction* iTransaction, int iMANDAT, int iMEMNUM);
 // Deletes the memo; committed. False when there was no row.

@@ -5,6 +5,7 @@
 #include "core/layout/Global_Layout.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
+#include "data/connection/DB_Unconfirmed.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "organizer/memos/ME_Memo.h"
 #include "platform/forms/Guard.h"
@@ -163,7 +164,7 @@ bool TME_MemoEdit_Form::LoadMEMNUM(const QString& iSYSUSR, int iMEMNUM, int iMEM
             return false;
         m_new = true;
         setWindowTitle(TranslateText(QStringLiteral("Neue Notiz")) + owner);
-        NewMEMNUM = InsertMemo(MainConnector.Transaction, CurrentMANDAT, iSYSUSR, iMEMCNT);
+        NewMEMNUM = InsertMemo(MainConnector.Transaction, CurrentMANDAT, iSYSUSR, iMEMCNT, true);
         open(NewMEMNUM);
     } else {
         // 4.
@@ -240,6 +241,8 @@ bool TME_MemoEdit_Form::CloseMemo()
         T_ME00001->Post();
         MainConnector.Transaction->CommitRetaining();
     }
+    if (m_new)
+        ForgetUnconfirmed(MainConnector.Transaction, QStringLiteral("T_ME00001"), CurrentMANDAT, m_MEMNUM);
     m_closed = true;
     const int result = T_ME00001->Active() && !T_ME00001->IsEmpty() ? DialogResult::OK : DialogResult::Cancelled;
     hide();

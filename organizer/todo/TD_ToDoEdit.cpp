@@ -11,6 +11,7 @@
 #include "core/util/Globals.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
+#include "data/connection/DB_Unconfirmed.h"
 #include "data/connection/DB_Interbase.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "data/rights/DB_UserRights.h"
@@ -440,9 +441,13 @@ bool TTD_ToDoEdit_Form::CreateNewToDo(const QString& iSYSUSR, const QDateTime& i
         {"REFNUM", iREFNUM}};
     for (const auto& [column, value] : values)
         T_TD00001->FieldByName(QLatin1String(column))->SetValue(value);
-    // N5. From here on the to-do is in the database.
+    // N5. From here on the to-do is in the database, unconfirmed until the
+    // editor ends.
     T_TD00001->Post();
+    MarkUnconfirmed(MainConnector.Transaction, QStringLiteral("T_TD00001"), QStringLiteral("AUFNUM"), CurrentMANDAT,
+                    aufnum);
     MainConnector.Transaction->CommitRetaining();
+    m_newAUFNUM = aufnum;
     OpenToDo(aufnum);
     CheckREMACT->setChecked(SettingToDoREMACT);
     BitBtnCancel->show();
@@ -841,6 +846,8 @@ bool TTD_ToDoEdit_Form::CloseToDo()
             LastDialogResult = result;
         }
     }
+    if (m_newAUFNUM >= 0)
+        ForgetUnconfirmed(MainConnector.Transaction, QStringLiteral("T_TD00001"), CurrentMANDAT, m_newAUFNUM);
     m_closed = true;
     // G3.
     hide();

@@ -160,6 +160,7 @@ private:
     bool CloseToDo();
 
     bool m_closed = false;
+    int m_newAUFNUM = -1; // the new to-do this editor made
     bool m_loading = false;
     bool m_accepted = false;
 };

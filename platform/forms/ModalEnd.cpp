@@ -16,12 +16,18 @@ bool ModalWindowsOpen()
     return QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > 1;
 }
 
+const char* const QuitAnswerProperty = "QuitAnswer";
+
 namespace {
 
-// The answer to a question while the modal windows end: "Nein", else the
-// escape button, else "Abbrechen" or the only button there is.
+// The answer to a question while the modal windows end: the one it names,
+// else "Nein", else the escape button, else "Abbrechen" or the only button
+// there is.
 QAbstractButton* QuitAnswer(QMessageBox* iBox)
 {
+    if (const QVariant named = iBox->property(QuitAnswerProperty); named.isValid())
+        if (QAbstractButton* button = iBox->button(QMessageBox::StandardButton(named.toInt())))
+            return button;
     for (QMessageBox::StandardButton b : {QMessageBox::No, QMessageBox::NoToAll})
         if (QAbstractButton* button = iBox->button(b))
             return button;

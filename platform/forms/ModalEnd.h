@@ -8,10 +8,13 @@
 bool ModalWindowsOpen();
 // Ends the open modal windows, the top one first, as a user would: a dialog
 // is cancelled (Escape), then closed, and at last left without its consent;
-// a question asked meanwhile is answered "Nein" (else with its escape
-// button). iThen runs once none is open and their message loops have
+// a question asked meanwhile, or open already, is answered "Nein" (else
+// with its escape button), or as it names (QuitAnswerProperty). iThen runs once none is open and their message loops have
 // returned (at once when none is open). While one run goes on, a further
 // call does nothing.
 void EndModalWindows(std::function<void()> iThen);
 // Whether a run of EndModalWindows is under way (no user answers now).
 bool ModalWindowsEnding();
+// A question (QMessageBox) that a quit must answer otherwise than "Nein"
+// names its answer in this property, as a QMessageBox::StandardButton.
+extern const char* const QuitAnswerProperty;

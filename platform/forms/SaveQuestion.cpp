@@ -124,6 +124,10 @@ TSaveAnswer AskSaveRecord(QWidget* iEditor, const QString& iQuestion)
         return UserChangedInput(iEditor) ? TSaveAnswer::Save : TSaveAnswer::Discard;
     QMessageBox box(QMessageBox::Question, PlatformTr(QStringLiteral("Frage")), iQuestion,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, iEditor);
+    // A quit while the question is open answers it by the same rule (the
+    // input cannot change while it is open).
+    box.setProperty(QuitAnswerProperty,
+                    int(UserChangedInput(iEditor) ? QMessageBox::Yes : QMessageBox::No));
     switch (box.exec()) {
     case QMessageBox::Yes:
         return TSaveAnswer::Save;

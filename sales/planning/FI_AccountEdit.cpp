@@ -5,6 +5,7 @@
 #include "core/util/Global_Input.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
+#include "data/connection/DB_Unconfirmed.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
@@ -126,6 +127,8 @@ bool TFI_KeyRecordEdit::Load(int iNumber)
         Table->FieldByName(QStringLiteral("MANDAT"))->SetValue(CurrentMANDAT);
         Table->FieldByName(number)->SetValue(iNumber);
         Table->Post();
+        // Unconfirmed until the editor ends.
+        MarkUnconfirmed(MainConnector.Transaction, QLatin1String(m_kind.Table), number, CurrentMANDAT, iNumber);
         MainConnector.Transaction->CommitRetaining();
         OpenNumber(iNumber);
     } else {
@@ -171,6 +174,8 @@ bool TFI_KeyRecordEdit::PostRow()
 
 void TFI_KeyRecordEdit::done(int result)
 {
+    if (iNew && m_number >= 0)
+        ForgetUnconfirmed(MainConnector.Transaction, QLatin1String(m_kind.Table), CurrentMANDAT, m_number);
     if (result != QDialog::Accepted && iNew && m_number >= 0) {
         if (Table->Editing())
             Table->Cancel();

@@ -1,7 +1,8 @@
 // Rules the delivered database keeps against any client: the lock date and
-// the rights on time records (plain SQL of a read-write user on the server),
-// what goes with a deleted contact or address, and the employees of a deleted
-// company.
+// the rights on time records, who may change or delete the to-dos and
+// appointments another user created (plain SQL of a read-write user on the
+// server), what goes with a deleted contact or address, and the employees of
+// a deleted company.
 #include "support/DbFixture.h"
 #include "support/TestMain.h"
 
@@ -24,6 +25,8 @@ private slots:
     void cleanupTestCase();
     void timeRecordsKeepLockDateAndRights_data();
     void timeRecordsKeepLockDateAndRights();
+    void creatorRulesHoldAgainstPlainSQL_data();
+    void creatorRulesHoldAgainstPlainSQL();
     void deletedRecordTakesItsRows_data();
     void deletedRecordTakesItsRows();
     void employeesOfADeletedCompanyStay();
@@ -44,9 +47,43 @@ void TestRules::initTestCase()
     for (const char* sql : {
              "create or alter user KCZEIT password 'Qz4geheimHx2'",
              "create or alter user KCANDERS password 'Qz4geheimHx2'",
+             "create or alter user KCDRITT password 'Qz4geheimHx2'",
          })
         IBSQL::Exec(&tr, sql);
     tr.Commit();
+    tr.StartTransaction();
+    // What "Lesen und schreiben" gives on the to-dos and appointments; the
+    // three users work in tenant 1. KCZEIT reads KCANDERS's calendar and what
+    // he created; he reads and writes KCDRITT's.
+    for (const char* user : {"KCZEIT", "KCANDERS", "KCDRITT"}) {
+        for (const char* table : {"T_TD00001", "T_TD00002", "T_CL00001", "T_CL00002", "T_ST00400"})
+            IBSQL::Exec(&tr, QString("grant all on %1 to %2").arg(table, user));
+        IBSQL::Exec(&tr, QString("insert into T_UR00005 (MANDAT, SYSUSR, RIGHTO) values (1, '%1', 'ReadWrite')").arg(user));
+    }
+    IBSQL::Exec(&tr, "insert into T_UR00001 (SYSUSR) values ('KCDRITT')");
+    IBSQL::Exec(&tr, "insert into T_UR00002 (MANDAT, SYSUSR, DESUSR, RIGHTO, RIGHFR) "
+                     "values (1, 'KCZEIT', 'KCDRITT', 'ReadWrite', 'ReadWrite')");
+    IBSQL::Exec(&tr, "insert into T_ST00400 (MANDAT, AUFTHE, AUTTXT) values (1, 1, 'Thema')");
+    tr.Commit();
+    // The records, each made by its creator's own connection.
+    const auto as = [this](const char* user, const QStringList& statements) {
+        auto db = m_server->Connect(user, "Qz4geheimHx2");
+        IBTransaction t;
+        t.SetDefaultDatabase(db.get());
+        t.StartTransaction();
+        for (const QString& sql : statements)
+            IBSQL::Exec(&t, sql);
+        t.Commit();
+    };
+    const QString toDo = "insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, SYSDAT, AUFTHE) "
+                         "values (1, %1, 'Aufgabe', '%2', current_timestamp, 1)";
+    const QString date = "insert into T_CL00001 (MANDAT, TERNUM, SYSUSR, ACCUSR, SYSDAT, TERSTR, TEREND, CAPTIO, PRIVAT, "
+                         "TERTYP, REFTYP, OPTINS) values (1, %1, '%2', '', current_timestamp, timestamp '2030-06-03 10:00', "
+                         "timestamp '2030-06-03 11:00', 'Termin', '%3', 0, 'ALL', 4)";
+    as("KCANDERS", {toDo.arg(901).arg("KCANDERS"), toDo.arg(902).arg("KCZEIT"),
+                    date.arg(901).arg("<KCANDERS>;<KCZEIT>", "F")});
+    as("KCDRITT", {toDo.arg(903).arg("KCDRITT"), date.arg(903).arg("<KCDRITT>", "T"), date.arg(904).arg("<KCDRITT>", "F")});
+    as("KCZEIT", {toDo.arg(904).arg("KCZEIT")});
     tr.StartTransaction();
     // What "Lesen und schreiben" gives on these tables.
     for (const char* sql : {
@@ -116,6 +153,83 @@ void TestRules::timeRecordsKeepLockDateAndRights_data()
 }
 
 void TestRules::timeRecordsKeepLockDateAndRights()
+{
+    if (!m_server)
+        QSKIP("no Firebird server (run through the test command)");
+    QFETCH(QStringList, statements);
+    QFETCH(QString, refusal);
+    auto user = m_server->Connect("KCZEIT", "Qz4geheimHx2");
+    IBTransaction tr;
+    tr.SetDefaultDatabase(user.get());
+    tr.StartTransaction();
+    QString error;
+    try {
+        for (const QString& sql : statements) {
+            IBSQL q(&tr);
+            q.SetSQL(sql);
+            q.ExecQuery();
+            q.Close();
+        }
+    } catch (const EIBError& e) {
+        error = e.Message();
+    }
+    tr.Rollback();
+    if (refusal.isEmpty())
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    else
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+}
+
+void TestRules::creatorRulesHoldAgainstPlainSQL_data()
+{
+    // KCZEIT's statements; the refusal they meet (empty: allowed).
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("refusal");
+    const QString toDo = "Diese Aufgabe wurde von einem Benutzer angelegt, für den Sie keine Schreibrechte haben.";
+    const QString assignee = "Sie haben keine Schreibrechte für diesen Benutzer.";
+    const QString date = "Dieser Termin wurde von einem Benutzer angelegt, für den Sie keine Schreibrechte haben.";
+    const QString privat = "Dieser Termin ist privat";
+    QTest::newRow("another user's to-do deleted") << QStringList{"delete from T_TD00001 where AUFNUM = 901"} << toDo;
+    QTest::newRow("all to-dos deleted") << QStringList{"delete from T_TD00001"} << toDo;
+    QTest::newRow("the import mark does not help a user")
+        << QStringList{"select rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', '1') from rdb$database",
+                       "delete from T_TD00001 where AUFNUM = 902"}
+        << toDo;
+    QTest::newRow("a to-do given to him changed") << QStringList{"update T_TD00001 set AUFTXT = 'Anders' where AUFNUM = 902"}
+                                                  << toDo;
+    QTest::newRow("a to-do given to him handed on")
+        << QStringList{"update T_TD00001 set SYSUSR = 'KCDRITT' where AUFNUM = 902"} << toDo;
+    QTest::newRow("a to-do given to him done, accepted, reminded")
+        << QStringList{"update T_TD00001 set ISERLE = 'T', ACCEPT = 'T' where AUFNUM = 902",
+                       "update T_TD00001 set REMACT = 'T', REMMIN = -30 where AUFNUM = 902"}
+        << QString();
+    QTest::newRow("another user's to-do done without the right on him")
+        << QStringList{"update T_TD00001 set ISERLE = 'T' where AUFNUM = 901"} << assignee;
+    QTest::newRow("a to-do of a user whose records he may change")
+        << QStringList{"update T_TD00001 set AUFTXT = 'Anders' where AUFNUM = 903", "delete from T_TD00001 where AUFNUM = 903"}
+        << QString();
+    QTest::newRow("own to-do") << QStringList{"update T_TD00001 set AUFTXT = 'Anders' where AUFNUM = 904",
+                                              "delete from T_TD00001 where AUFNUM = 904"}
+                               << QString();
+    QTest::newRow("a topic's new text reaches every to-do of it")
+        << QStringList{"update T_ST00400 set AUTTXT = 'Neues Thema' where MANDAT = 1 and AUFTHE = 1"} << QString();
+    QTest::newRow("another user's appointment deleted") << QStringList{"delete from T_CL00001 where TERNUM = 901"} << date;
+    QTest::newRow("another user's appointment moved")
+        << QStringList{"update T_CL00001 set TERSTR = TERSTR + 1, TEREND = TEREND + 1 where TERNUM = 901"} << date;
+    QTest::newRow("another user's appointment accepted, its reminder dismissed")
+        << QStringList{"update T_CL00001 set ACCUSR = '<KCZEIT>' where TERNUM = 901",
+                       "update T_CL00001 set OPTINS = 0, REMDAT = null where TERNUM = 901"}
+        << QString();
+    QTest::newRow("another user's appointment made all-day")
+        << QStringList{"update T_CL00001 set OPTINS = 5 where TERNUM = 901"} << date;
+    QTest::newRow("a private appointment he does not take part in")
+        << QStringList{"update T_CL00001 set CAPTIO = 'Anders' where TERNUM = 903"} << privat;
+    QTest::newRow("an appointment of a user whose records he may change")
+        << QStringList{"update T_CL00001 set CAPTIO = 'Anders' where TERNUM = 904", "delete from T_CL00001 where TERNUM = 904"}
+        << QString();
+}
+
+void TestRules::creatorRulesHoldAgainstPlainSQL()
 {
     if (!m_server)
         QSKIP("no Firebird server (run through the test command)");

@@ -51,7 +51,8 @@ public:
     TStart_Form* Form() const { return m_form; }
 
     // iOpen opens the modal window from the working window (and waits in
-    // it); iStep runs in the window once it shows; then iSignal comes. The
+    // it); iStep runs in the window once it shows; then iSignal comes (0:
+    // the step sends it itself, later). The
     // result of the message loop, -1 when it did not end within 20 s;
     // Modal() is the window (null once it is gone).
     int Run(const std::function<void(QWidget* iWorking)>& iOpen, const std::function<void(QWidget* iModal)>& iStep,
@@ -69,7 +70,8 @@ public:
             }
             if (iStep)
                 iStep(m_modal);
-            ::raise(iSignal);
+            if (iSignal != 0)
+                ::raise(iSignal);
         };
         QTimer::singleShot(0, whenShown);
         QTimer watchdog;

@@ -3,6 +3,7 @@
 #include "core/language/Translation.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
+#include "data/connection/DB_Unconfirmed.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "platform/forms/Guard.h"
 #include "platform/forms/SaveQuestion.h"
@@ -61,6 +62,9 @@ bool TRecordEdit_Form::OpenRecord(int iNumber, const std::function<int()>& iNewN
         if (iInitNew)
             iInitNew(RecordTable);
         RecordTable->Post();
+        // Unconfirmed until the editor ends: a program ended meanwhile
+        // leaves it to the next start to remove.
+        MarkUnconfirmed(MainConnector.Transaction, RecordTable->TableName, m_keyField, CurrentMANDAT, m_number);
         MainConnector.Transaction->CommitRetaining();
         open(m_number);
     } else {
@@ -169,6 +173,8 @@ bool TRecordEdit_Form::CloseRecord()
     const bool exists = !m_discarded && RecordExists();
     if (exists && !RecordTable->ReadOnly)
         FinishRecord();
+    if (m_new)
+        ForgetUnconfirmed(MainConnector.Transaction, RecordTable->TableName, CurrentMANDAT, m_number);
     m_closed = true;
     m_result = exists ? DialogResult::OK : DialogResult::Cancelled;
     LastDialogResult = m_result;

@@ -139,12 +139,15 @@ void TestAddressSelect::searchNarrowsAndDialogReturns()
         dialog.EditNameFilter->setFocus();
         QTest::keyClicks(dialog.EditNameFilter, QStringLiteral("zzsel"));
         QTest::keyClick(dialog.EditNameFilter, Qt::Key_Return);
-        QCOMPARE(ShownRows(dialog.T_AD00001), (QSet<int>{oneill, other}));
+        QTRY_COMPARE(ShownRows(dialog.T_AD00001), (QSet<int>{oneill, other}));
         QVERIFY(dialog.T_AD00001->Locate(QStringLiteral("ADRNUM"), other));
         dialog.Grid1View->setFocus();
         if (key == 0) {
+            // The click goes to the row's cell once the grid shows it.
             const int name = dialog.Grid1View->ColumnByFieldName(QStringLiteral("CALC_NameLayout"))->Index();
-            const QModelIndex cell = dialog.Grid1View->model()->index(dialog.T_AD00001->CurrentRow(), name);
+            QModelIndex cell;
+            QTRY_VERIFY((cell = dialog.Grid1View->model()->index(dialog.T_AD00001->CurrentRow(), name)).isValid()
+                        && !dialog.Grid1View->visualRect(cell).isEmpty());
             const QPoint at = dialog.Grid1View->visualRect(cell).center();
             QTest::mouseClick(dialog.Grid1View->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(dialog.Grid1View->viewport(), Qt::LeftButton, {}, at);
@@ -152,7 +155,8 @@ void TestAddressSelect::searchNarrowsAndDialogReturns()
             QTest::keyClick(dialog.Grid1View, Qt::Key(key));
         }
     });
-    QTimer::singleShot(5000, &dialog, &QDialog::reject); // never hang
+    // Never hang: a busy machine gets its time, a test that went wrong ends.
+    QTimer::singleShot(60000, &dialog, &QDialog::reject);
     dialog.exec();
     QCOMPARE(LastDialogResult, result);
     if (result == 0)

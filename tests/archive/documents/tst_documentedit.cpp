@@ -44,6 +44,7 @@ private slots:
     void webPagesOpenOnlyForWebAndMail_data();
     void webPagesOpenOnlyForWebAndMail();
     void serverLinkWithoutSetting();
+    void linkWithTooLongNameIsRefused();
     void otherWindowsOpenTheEditor();
 
 private:
@@ -315,6 +316,29 @@ void TestDocumentEdit::serverLinkWithoutSetting()
     QCOMPARE(boxes.Texts, QStringList{"Datei nicht gefunden."});
     QCOMPARE(form.LastFile(), QString("/Akte.txt"));
     QVERIFY(m_opened.isEmpty());
+    form.close();
+}
+
+void TestDocumentEdit::linkWithTooLongNameIsRefused()
+{
+    // 100 characters fit the name column; one more would be cut and point
+    // at another file.
+    const QString fits = WriteFile(QString(96, QLatin1Char('a')) + QStringLiteral(".txt"), "x");
+    const QString longer = WriteFile(QString(97, QLatin1Char('b')) + QStringLiteral(".txt"), "x");
+    TDK_DocumentEdit_Form form;
+    Catch(form);
+    QVERIFY(form.LoadDOKNUM("LNK", -1, "ALL", -1));
+    const QString select = QString("select LNKNAM from T_DK00001 where DOKNUM = %1").arg(form.ActiveNumber());
+    QString chosen = fits;
+    form.ChooseOpenFile = [&](QWidget*, const QString&) { return chosen; };
+    form.show();
+    form.ButtonLinkImport->click();
+    QCOMPARE(Committed(select), QStringList{QFileInfo(fits).fileName()});
+    chosen = longer;
+    KcTest::BoxAnswerer boxes;
+    form.ButtonLinkImport->click();
+    QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Der Verweis \"%1\" ist zu lang.").arg(longer)});
+    QCOMPARE(Committed(select), QStringList{QFileInfo(fits).fileName()});
     form.close();
 }
 

@@ -11,6 +11,7 @@
 #include "core/util/Globals.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Installation.h"
+#include "data/connection/DB_Unconfirmed.h"
 #include "data/connection/DB_Interbase.h"
 #include "data/connection/Global_IBLoginCrypt.h"
 #include "data/connection/Global_IBServer.h"
@@ -67,6 +68,7 @@ private slots:
     void singleUserFile_data();
     void singleUserFile();
     void singleUserLoginOpensTheEmbeddedDatabase();
+    void theStartRemovesUnconfirmedRecords();
     void singleUserFailureSaysWhyInGerman_data();
     void singleUserFailureSaysWhyInGerman();
     void serverPassword_data();
@@ -146,6 +148,31 @@ void TestLogin::singleUserLoginOpensTheEmbeddedDatabase()
     QCOMPARE(MainConnector.DatabaseName, ProgramFolder + "/Data/kelmar_cm.FB");
     QVERIFY(!form.isVisible());
     QCOMPARE(IBSQL::SelectValue(MainConnector.Transaction, "select count(*) from T_ST00001").toInt(), 1);
+}
+
+void TestLogin::theStartRemovesUnconfirmedRecords()
+{
+    QTemporaryDir dir;
+    ProgramFolder = dir.path();
+    DataFolder = dir.filePath("nothing");
+    QDir().mkpath(ProgramFolder + "/Data");
+    {
+        // The last run ended with a new to-do in its editor.
+        KcTest::TestDatabase copy;
+        IBSQL::Exec(copy.Transaction(), "insert into T_TD00001 (MANDAT, AUFNUM, SYSUSR, SYSDAT) "
+                                        "values (1, 5, 'SYSDBA', current_timestamp)");
+        MarkUnconfirmed(copy.Transaction(), "T_TD00001", "AUFNUM", 1, 5);
+        copy.Transaction()->Commit();
+        copy.Database()->Close();
+        QVERIFY(QFile::copy(copy.FileName(), ProgramFolder + "/Data/kelmar_cm.FB"));
+    }
+    ConnectionMode = QStringLiteral("SingleUser");
+    LoadLogin();
+    QVERIFY(MainConnector.Database->Connected());
+    QCOMPARE(IBSQL::SelectValue(MainConnector.Transaction, "select count(*) from T_TD00001").toInt(), 0);
+    QCOMPARE(IBSQL::SelectValue(MainConnector.Transaction, "select count(*) from T_SY00020").toInt(), 0);
+    MainConnector.Transaction->Commit();
+    MainConnector.Database->Close();
 }
 
 void TestLogin::serverPassword_data()

@@ -61,6 +61,8 @@ private slots:
     void projectsGetTheirMembersValuesAndShift();
     void contactsGetTheirMonth();
     void bookingsOfDeletedItemsGo();
+    void failedUpgradeSaysWhatToDo_data();
+    void failedUpgradeSaysWhatToDo();
     void failureMidwayChangesNothing_data();
     void failureMidwayChangesNothing();
     void serverUpgradeOnlyByTheAdministrator();
@@ -464,6 +466,39 @@ void TestUpgrade::bookingsOfDeletedItemsGo()
     QCOMPARE(Scalar(Tr(), "select IST_ZEISTD || '' from T_PJ00020 where SYSUSR = 'ANNA'"), QString("2.00"));
 }
 
+void TestUpgrade::failedUpgradeSaysWhatToDo_data()
+{
+    QTest::addColumn<bool>("singleUser");
+    QTest::addColumn<bool>("restored");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("todo");
+    QTest::newRow("server") << false << false << "099_x.sql:\nCREATE ...\n\nunsuccessful metadata update"
+                            << "Fehlgeschlagen ist ein Schritt des Skripts \"099_x.sql\"."
+                            << "Wenden Sie sich mit dieser Meldung an den Administrator der Datenbank";
+    QTest::newRow("copy not put back") << true << false << "I/O error during \"open\" operation"
+                                       << "Fehlgeschlagen ist die Aktualisierung selbst."
+                                       << "Die Sicherungskopie \"/d/k.FB.1.14.0.bak\" mit dem Zustand vor dem Versuch "
+                                          "konnte nicht zurückgespielt werden. Beenden Sie das Programm und ersetzen "
+                                          "Sie die Datei \"/d/k.FB\" durch diese Kopie";
+}
+
+void TestUpgrade::failedUpgradeSaysWhatToDo()
+{
+    QFETCH(bool, singleUser);
+    QFETCH(bool, restored);
+    QFETCH(QString, reason);
+    QFETCH(QString, step);
+    QFETCH(QString, todo);
+    const QString text =
+        UpgradeFailedText("1.14.0", "1.53.0", reason, singleUser, restored, "/d/k.FB.1.14.0.bak", "/d/k.FB");
+    QVERIFY2(text.startsWith("Die Datenbank konnte nicht von der Version 1.14.0 auf die Version 1.53.0 gebracht "
+                             "werden und bleibt auf der Version 1.14.0.")
+                 && text.contains(step) && text.contains(todo)
+                 && text.endsWith("Meldung der Datenbank:\r\n" + reason),
+             qPrintable(text));
+}
+
 void TestUpgrade::failureMidwayChangesNothing_data()
 {
     QTest::addColumn<QString>("script");
@@ -490,6 +525,14 @@ void TestUpgrade::failureMidwayChangesNothing()
              TDatabaseUpgrade::Failed);
     QVERIFY2(message.contains("bleibt auf der Version 1.14.0"), qPrintable(message));
     QVERIFY2(message.contains("099_broken.sql") && message.contains(reason), qPrintable(message));
+    // In German what failed and what the user can do; the engine's text
+    // last, under its own heading.
+    QVERIFY2(message.contains("Fehlgeschlagen ist ein Schritt des Skripts \"099_broken.sql\".")
+                 && message.contains("Die Datenbank ist wieder im Zustand vor dem Versuch; eine Sicherungskopie "
+                                     "dieses Zustands liegt unter \"" + UpgradeBackupName(copy.FileName(), "1.14.0") + "\".")
+                 && message.contains("wenden Sie sich mit dieser Meldung an Ihren Administrator"),
+             qPrintable(message));
+    QVERIFY2(message.indexOf("Meldung der Datenbank:") < message.indexOf(reason), qPrintable(message));
     QVERIFY(MainConnector.Database->Connected());
     QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.14.0"));
     QCOMPARE(Scalar(Tr(), "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'T_ZZ00001'"), QString("0"));

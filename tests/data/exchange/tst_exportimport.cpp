@@ -214,6 +214,8 @@ private slots:
     void longBlockEndsAtItsRow();
     void damagedSetRefused_data();
     void damagedSetRefused();
+    void noSetRefused_data();
+    void noSetRefused();
     void importEndedBeforeCommit();
     void switchedOffUntilTheImportEnds();
     void onlyTheAdministratorImports();
@@ -616,8 +618,7 @@ void TestExportImport::damagedSetRefused_data()
                               << "Der Block der Tabelle T_ST00001 ist unvollständig oder beschädigt.";
     QTest::newRow("memo file cut") << 0.0 << QByteArray() << QByteArray() << "cut"
                                    << "Die Dateien im Ordner \"Memo\" sind unvollständig oder beschädigt.";
-    QTest::newRow("memo file gone") << 0.0 << QByteArray() << QByteArray() << "gone"
-                                    << "Die Datei fehlt: <<File>>Memo\\1\\Memo1.rtf";
+    QTest::newRow("memo file gone") << 0.0 << QByteArray() << QByteArray() << "gone" << "Die Datei fehlt: ";
 }
 
 void TestExportImport::damagedSetRefused()
@@ -654,7 +655,63 @@ void TestExportImport::damagedSetRefused()
     const TImportResult r = Import(b, file);
     QVERIFY(!r.Loaded);
     QVERIFY2(r.Error.startsWith("Datei kelmar_cm.txt, Zeile ") && r.Error.contains(message), qPrintable(r.Error));
+    // A missing file is named by where it was looked for.
+    if (memo == "gone")
+        QVERIFY2(r.Error.endsWith(QDir::toNativeSeparators(dir.filePath("Memo/1/Memo1.rtf"))), qPrintable(r.Error));
     QCOMPARE(Content(b.Transaction()), before);
+}
+
+void TestExportImport::noSetRefused_data()
+{
+    // Files that are no export set, or a set without marks that was cut off
+    // between two blocks or inside one; each would empty the database.
+    QTest::addColumn<QByteArray>("main"); // the main file; "cut:" + a table: the set cut behind its block
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << QByteArray() << "Zeile 1: Die Datei ist keine Exportdatei der Datenbank";
+    QTest::newRow("header lines only") << QByteArray("***** Version: 1.6.0\r\n***** Coding: UTF8\r\n")
+                                       << "Zeile 2: Die Datei ist keine Exportdatei der Datenbank";
+    QTest::newRow("header cut in a line") << QByteArray("***** Version: 1.6.0\r\n***** Cod")
+                                          << "Die Datei ist keine Exportdatei der Datenbank";
+    QTest::newRow("cut behind the tenants") << QByteArray("cut:T_ST00001")
+                                            << "In der Exportdatei fehlen Tabellen, die jede Version schreibt: "
+                                               "T_TD00001, T_UR00001. Sie ist unvollständig.";
+    QTest::newRow("cut behind the addresses") << QByteArray("cut:T_AD00001")
+                                              << "fehlen Tabellen, die jede Version schreibt: T_CL00001, T_ST00001, "
+                                                 "T_TD00001, T_UR00001.";
+    QTest::newRow("no table name") << QByteArray("nameless")
+                                   << "Die Exportdatei endet mitten in einem Block ohne Tabellennamen: sie ist "
+                                      "unvollständig.";
+}
+
+void TestExportImport::noSetRefused()
+{
+    QFETCH(QByteArray, main);
+    QFETCH(QString, message);
+    KcTest::TestDatabase a;
+    Populate(a);
+    QTemporaryDir dir;
+    const QString file = Export(a, dir.path());
+    if (main.startsWith("cut:")) {
+        // The set of an older version, cut right behind a block.
+        QByteArray set = WithoutMarks(ReadAll(file));
+        const qsizetype at = set.indexOf("***** Table: " + main.mid(4) + "\r\n");
+        QVERIFY(at >= 0);
+        main = set.left(set.indexOf("\r\n\r\n", at) + 4);
+    } else if (main == "nameless") {
+        main = WithoutMarks(ReadAll(file)) + "***** Table: \r\nMANDAT\r\n1";
+    }
+    WriteAll(file, main);
+
+    KcTest::TestDatabase b;
+    Exec(b.Transaction(), "insert into T_ST00001 (MANDAT, MDTEXT) values (9, 'Bleibt')");
+    const QStringList before = Content(b.Transaction());
+    const TImportResult r = Import(b, file);
+    QVERIFY(!r.Loaded);
+    QVERIFY2(r.Error.startsWith("Datei kelmar_cm.txt, Zeile ") && r.Error.contains(message), qPrintable(r.Error));
+    QCOMPARE(Content(b.Transaction()), before);
+    QCOMPARE(Count(b.Transaction(), "select count(*) from T_ST00001 where MANDAT = 9"), 1);
+    QCOMPARE(InactiveIndexes(b.Transaction()), QStringList());
+    QCOMPARE(CheckSet(file).Error, r.Error);
 }
 
 void TestExportImport::importEndedBeforeCommit()
@@ -961,10 +1018,14 @@ void TestExportImport::olderVersionConverted()
                      "MANDAT\tADRNUM\tINOUTL\tVORNAM\r\n"
                      "1\t5\tOUTLOOK\tM\xfcller\r\n"
                      "\r\n"
+                     "***** Table: T_CL00001\r\nMANDAT\tTERNUM\r\n\r\n"
                      "***** Table: T_GIBTESNICHT\r\n"
                      "A\tB\r\n"
                      "1\t2\r\n"
-                     "\r\n";
+                     "\r\n"
+                     "***** Table: T_ST00001\r\nMANDAT\tMDTEXT\r\n\r\n"
+                     "***** Table: T_TD00001\r\nMANDAT\tAUFNUM\r\n\r\n"
+                     "***** Table: T_UR00001\r\nSYSUSR\r\n\r\n";
     WriteAll(file, set);
     KcTest::TestDatabase b;
     const TImportResult r = Import(b, file);
@@ -977,7 +1038,7 @@ void TestExportImport::olderVersionConverted()
     QCOMPARE(q.Value(0).toString(), QString("Müller"));
     QVERIFY(q.Value(1).isNull());
     q.Close();
-    // Deleting first emptied the tables the set does not hold.
+    // The set's tenants' block is empty: no tenant is left.
     QCOMPARE(Count(b.Transaction(), "select count(*) from T_ST00001"), 0);
     // The set is older than the search pieces of the addresses: they are
     // written from the addresses loaded.
@@ -1174,19 +1235,51 @@ void TestExportImport::window()
     a.Transaction()->CommitRetaining();
     QCOMPARE(Content(a.Transaction()), content);
 
+    // A set without marks: the import says that it cannot be checked and
+    // asks before anything is deleted; No leaves everything as it is.
+    const QByteArray marked = ReadAll(w->PresetFile);
+    QByteArray set = WithoutMarks(marked);
+    WriteAll(w->PresetFile, set);
+    Exec(a.Transaction(), "insert into T_ST00001 (MANDAT, MDTEXT) values (9, 'Bleibt')");
+    const QStringList kept = Content(a.Transaction());
+    {
+        KcTest::BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::No});
+        w->ButtonImport->click();
+        QCOMPARE(boxes.Texts.size(), 2);
+        QVERIFY2(boxes.Texts[1].startsWith("Die Exportdatei trägt keine Prüfmarken")
+                     && boxes.Texts[1].contains("Vor dem Import werden alle Daten der Datenbank gelöscht.")
+                     && boxes.Texts[1].endsWith("Trotzdem importieren?"),
+                 qPrintable(boxes.Texts[1]));
+    }
+    a.Transaction()->CommitRetaining();
+    QCOMPARE(Content(a.Transaction()), kept);
+
     // A broken set: the message names the row and says that nothing changed.
-    QByteArray set = WithoutMarks(ReadAll(w->PresetFile));
     set.replace("\t24.12.1931\t", "\tgestern\t");
     WriteAll(w->PresetFile, set);
     {
         KcTest::BoxAnswerer boxes;
         w->ButtonImport->click();
-        QCOMPARE(boxes.Texts.size(), 2);
-        QVERIFY2(boxes.Texts[1].contains("T_AD00001, Datensatz 1: KONDAT")
-                     && boxes.Texts[1].contains("Die Datenbank ist unverändert."),
-                 qPrintable(boxes.Texts[1]));
+        QCOMPARE(boxes.Texts.size(), 3);
+        QVERIFY2(boxes.Texts[2].contains("T_AD00001, Datensatz 1: KONDAT")
+                     && boxes.Texts[2].contains("Die Datenbank ist unverändert."),
+                 qPrintable(boxes.Texts[2]));
     }
     QVERIFY(DB_Events_Form->IBEvents_->Registered());
+
+    // A file that is no set (here only the header lines) is refused before
+    // any question.
+    WriteAll(w->PresetFile, "***** Version: 1.6.0\r\n***** Coding: UTF8\r\n");
+    {
+        KcTest::BoxAnswerer boxes;
+        w->ButtonImport->click();
+        QCOMPARE(boxes.Texts.size(), 1);
+        QVERIFY2(boxes.Texts[0].contains("Die Datei ist keine Exportdatei der Datenbank")
+                     && boxes.Texts[0].contains("Die Datenbank ist unverändert."),
+                 qPrintable(boxes.Texts[0]));
+    }
+    a.Transaction()->CommitRetaining();
+    QCOMPARE(Content(a.Transaction()), kept);
 
     // The trigger tool switches inactive triggers on again.
     Exec(a.Transaction(), "alter trigger TR_KT00001BIU inactive");

@@ -49,9 +49,16 @@ private:
             sets << it.key() + QStringLiteral(" = :") + it.key();
         QVariantMap params = values;
         params.insert(QStringLiteral("TERNUM"), ternum);
-        m_db->ExecAs(QStringLiteral("BERT"),
-                     QStringLiteral("update T_CL00001 set %1 where MANDAT = 1 and TERNUM = :TERNUM").arg(sets.join(", ")),
-                     params);
+        AsBert(QStringLiteral("update T_CL00001 set %1 where MANDAT = 1 and TERNUM = :TERNUM").arg(sets.join(", ")),
+               params);
+    }
+    // Bert at the other workplace, who may change what Anna creates (the
+    // database holds him to that right).
+    void AsBert(const QString& iSQL, const QVariantMap& iParams)
+    {
+        m_db->Grant("update or insert into T_UR00002 (MANDAT, SYSUSR, DESUSR, RIGHTO, RIGHFR) "
+                    "values (1, 'BERT', 'ANNA', 'ReadWrite', 'ReadWrite') matching (MANDAT, SYSUSR, DESUSR)");
+        m_db->ExecAs(QStringLiteral("BERT"), iSQL, iParams);
     }
     // Appointment 20 of ANNA and BERT, both accepted, loaded and shown.
     bool OpenShared(TCL_DateEdit_Form& form)
@@ -209,7 +216,7 @@ private slots:
         QVERIFY(form.LoadTERNUM(80));
         form.show();
         form.EditCAPTIO->setText(QStringLiteral("Noch da"));
-        m_db->ExecAs(QStringLiteral("BERT"), QStringLiteral("delete from T_CL00001 where MANDAT = 1 and TERNUM = 80"), {});
+        AsBert(QStringLiteral("delete from T_CL00001 where MANDAT = 1 and TERNUM = 80"), {});
         {
             KcTest::BoxAnswerer boxes({QMessageBox::StandardButton(answer)});
             if (how == QLatin1String("ok"))
