@@ -3,6 +3,7 @@
 #include "projects/PJ_EditZEISTD.h"
 
 #include "addresses/history/KT_ContactReference.h"
+#include "core/language/Global_Language.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Translation.h"
 #include "core/util/IBConnector.h"
@@ -50,7 +51,7 @@ TPJ_EditTAETIG_Form::TPJ_EditTAETIG_Form(QWidget* parent)
     doneRow->addWidget(LabelPredecessor);
     doneRow->addStretch();
     form->addRow(QStringLiteral("Erledigt"), done);
-    EditERLDAT = MakeDateEdit(m_pageActivity, "EditERLDAT");
+    EditERLDAT = MakeProjectDateEdit(m_pageActivity, "EditERLDAT");
     form->addRow(QStringLiteral("Erledigt bis"), EditERLDAT);
     form->addRow(QStringLiteral("Mitarbeiter"), MakeUserField(m_pageActivity));
     activity->addLayout(form);
@@ -89,7 +90,7 @@ TPJ_EditTAETIG_Form::TPJ_EditTAETIG_Form(QWidget* parent)
     connect(ButtonZeiterfassung, &QPushButton::clicked, this, Guarded([this] { BookTime(); }));
     connect(EditERLDAT, &QDateEdit::dateChanged, this, Guarded([this] {
         if (!m_loading && isVisible())
-            PostValue("ERLDAT", DateValue(EditERLDAT));
+            PostValue("ERLDAT", ProjectDateValue(EditERLDAT));
     }));
     for (const TMeasureRow& row : Measures)
         connect(row.PlanEdit, &QLineEdit::editingFinished, this, Guarded([this, row] {
@@ -127,7 +128,7 @@ void TPJ_EditTAETIG_Form::ShowValues()
 {
     EditREFTXT->setText(RecordValue("REFTXT").toString());
     CheckISERLE->setChecked(RecordValue("ISERLE").toString() == QLatin1String("T"));
-    ShowDate(EditERLDAT, RecordValue("ERLDAT"));
+    ShowProjectDate(EditERLDAT, RecordValue("ERLDAT"));
     const QString user = RecordValue("SYSUSR").toString();
     EditSYSUSR->setText(user.isEmpty() ? TextNone : user);
     EditMemo->SetRtf(RecordValue("REFINF").toString());
@@ -151,8 +152,12 @@ void TPJ_EditTAETIG_Form::HandOverOwn()
 void TPJ_EditTAETIG_Form::StorePlan(const TMeasureRow& iRow)
 {
     const bool hours = iRow.Measure == QLatin1String("ZEISTD");
-    const std::optional<Money> value = TypedNumber(iRow.PlanEdit->text(), hours ? "Stunden" : "Lfd. Kosten");
-    if (!value) {
+    const char* label = hours ? "Stunden" : "Lfd. Kosten";
+    const std::optional<Money> value = TypedNumber(iRow.PlanEdit->text(), label);
+    if (value && (*value < Money()))
+        ShowMessage(TranslateFormat(QStringLiteral("Der Plan für '%s' darf nicht negativ sein."),
+                                    {TranslateText(QString::fromUtf8(label))}));
+    if (!value || (*value < Money())) {
         // What was typed stays for correcting.
         iRow.PlanEdit->setFocus();
         return;

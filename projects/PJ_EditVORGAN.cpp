@@ -185,7 +185,7 @@ QWidget* TPJ_EditVORGAN_Form::BuildOperationPage()
     CheckVORERL = new QCheckBox(page);
     CheckVORERL->setObjectName(QStringLiteral("CheckVORERL"));
     left->addRow(QString::fromUtf8("Vorgänger muss erledigt sein"), CheckVORERL);
-    EditERLDAT = MakeDateEdit(page, "EditERLDAT");
+    EditERLDAT = MakeProjectDateEdit(page, "EditERLDAT");
     left->addRow(QStringLiteral("Erledigt bis"), EditERLDAT);
     EditERFWAH = new QLineEdit(page);
     EditERFWAH->setObjectName(QStringLiteral("EditERFWAH"));
@@ -237,7 +237,7 @@ QWidget* TPJ_EditVORGAN_Form::BuildOperationPage()
     // predecessor go with the next post or on closing.
     connect(EditERLDAT, &QDateEdit::dateChanged, this, Guarded([this] {
         if (!m_loading && isVisible())
-            PostValue("ERLDAT", DateValue(EditERLDAT));
+            PostValue("ERLDAT", ProjectDateValue(EditERLDAT));
     }));
     connect(EditERFWAH, &QLineEdit::editingFinished, this, Guarded([this] {
         if (!m_loading && EditERFWAH->isModified())
@@ -437,7 +437,7 @@ void TPJ_EditVORGAN_Form::ShowValues()
     EditREFTXT->setText(RecordValue("REFTXT").toString());
     CheckISERLE->setChecked(RecordValue("ISERLE").toString() == QLatin1String("T"));
     CheckVORERL->setChecked(RecordValue("VORERL").toString() == QLatin1String("T"));
-    ShowDate(EditERLDAT, RecordValue("ERLDAT"));
+    ShowProjectDate(EditERLDAT, RecordValue("ERLDAT"));
     EditERFWAH->setText(DataSetMoney(RecordValue("ERFWAH")).Text(2, locale).remove(QRegularExpression(QStringLiteral("[,.]?0+$"))));
     EditERFWAH->setModified(false);
     EditVORWAR->setValue(RecordValue("VORWAR").toInt());

@@ -64,6 +64,8 @@ TPJ_EditZEISTD_Form::TPJ_EditZEISTD_Form(QWidget* parent) : TDialogForm(parent),
         const TField* day = T_PJ00030->FindField(F("SYSDAT"));
         return day && kc::organizer::MayEditDay(T_PJ00030->RowValue(iRow, day->Index()).toDate(), iFixDate);
     };
+    // The hours and costs within their bounds, before the database is asked.
+    T_PJ00030->BeforePost = [](TDataSet* ds) { kc::organizer::CheckBookingRow(MainConnector.Transaction, ds); };
     T_PJ00030->AfterPost = [this](TDataSet*) {
         if (MainConnector.Transaction)
             MainConnector.Transaction->CommitRetaining();
@@ -87,7 +89,7 @@ TPJ_EditZEISTD_Form::TPJ_EditZEISTD_Form(QWidget* parent) : TDialogForm(parent),
     BookingColumn(Grid1View, "ZEISTD", "Dauer", 90);
     TGridColumn* costs = BookingColumn(Grid1View, "LFDKOS", "Lfd. Kosten", 90);
     costs->Kind = TGridColumnKind::SpinEdit;
-    costs->SpinMin = -999999999;
+    costs->SpinMin = 0;
     costs->SpinMax = 999999999;
     BookingColumn(Grid1View, "ZEIINF", "Kurzinfo", 300)->Kind = TGridColumnKind::Memo;
     Grid1View->EndUpdate();

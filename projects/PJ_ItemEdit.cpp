@@ -4,6 +4,7 @@
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
+#include "core/layout/ButtonField.h"
 #include "core/layout/Global_Layout.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
@@ -148,19 +149,12 @@ void TPJ_ItemEdit_Form::ChooseUser()
 
 QWidget* TPJ_ItemEdit_Form::MakeUserField(QWidget* iParent)
 {
-    auto* box = new QWidget(iParent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    EditSYSUSR = new QLineEdit(box);
-    EditSYSUSR->setObjectName(QStringLiteral("EditSYSUSR"));
-    EditSYSUSR->setReadOnly(true);
-    ButtonSYSUSR = new QToolButton(box);
+    const TButtonField field = MakeButtonField(iParent, QStringLiteral("EditSYSUSR"));
+    EditSYSUSR = field.Edit;
+    ButtonSYSUSR = field.Button;
     ButtonSYSUSR->setObjectName(QStringLiteral("ButtonSYSUSR"));
-    ButtonSYSUSR->setText(QStringLiteral("..."));
-    row->addWidget(EditSYSUSR);
-    row->addWidget(ButtonSYSUSR);
     connect(ButtonSYSUSR, &QToolButton::clicked, this, Guarded([this] { ChooseUser(); }));
-    return box;
+    return field.Box;
 }
 
 QWidget* TPJ_ItemEdit_Form::MakeNotesPage(QWidget* iParent)
@@ -202,8 +196,12 @@ void TPJ_ItemEdit_Form::ShowMeasures()
 
 void TPJ_ItemEdit_Form::DisableEditors(const QList<QWidget*>& iAreas)
 {
-    for (QWidget* area : iAreas)
-        TGlobal_Layout_Form::DisableFields(area);
+    // Every field of the areas, however deep it lies in them, and the tool
+    // bars of the notes.
+    for (QWidget* area : iAreas) {
+        TGlobal_Layout_Form::DisableAllFields(area);
+        TGlobal_Layout_Form::DisableBarManager(area);
+    }
 }
 
 int TPJ_ItemEdit_Form::ReadActiveTab() const
@@ -227,19 +225,6 @@ void TPJ_ItemEdit_Form::closeEvent(QCloseEvent* event)
         ItemClosed();
     }
 }
-
-QDateEdit* TPJ_ItemEdit_Form::MakeDateEdit(QWidget* iParent, const char* iName)
-{
-    auto* edit = new QDateEdit(iParent);
-    edit->setObjectName(QLatin1String(iName));
-    edit->setCalendarPopup(true);
-    AllowEmptyDate(edit);
-    return edit;
-}
-
-void TPJ_ItemEdit_Form::ShowDate(QDateEdit* iEdit, const QVariant& iDate) { ShowDateValue(iEdit, iDate); }
-
-QVariant TPJ_ItemEdit_Form::DateValue(const QDateEdit* iEdit) { return DateEditValue(iEdit); }
 
 std::optional<Money> TPJ_ItemEdit_Form::TypedNumber(const QString& iText, const char* iLabel)
 {

@@ -13,7 +13,6 @@
 #include <QVariant>
 #include <optional>
 
-class QDateEdit;
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
@@ -47,10 +46,6 @@ protected:
     void ChooseUser();
     // The user's field with its button, for a form row.
     QWidget* MakeUserField(QWidget* iParent);
-    // A date editor whose lowest date, shown blank, stands for no date.
-    static QDateEdit* MakeDateEdit(QWidget* iParent, const char* iName);
-    static void ShowDate(QDateEdit* iEdit, const QVariant& iDate);
-    static QVariant DateValue(const QDateEdit* iEdit);
     // A number typed into a value field ("12,5"), or a message naming the
     // field (iLabel) and nothing.
     static std::optional<Money> TypedNumber(const QString& iText, const char* iLabel);

@@ -2,8 +2,10 @@
 // The rules of a project's items (rows of T_PJ00003) that the item editors
 // and the open items share, without a window: remaining days, the traffic
 // light, the shift of an operation whose due date moved, the captions of
-// the appointment and to-do buttons and whether an activity may be set done.
+// the appointment and to-do buttons, whether an activity may be set done,
+// and the bookings that go with deleted items.
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -35,3 +37,16 @@ QString ItemCountCaption(const char* iCaption, int iCount);
 // Whether the activity may be set done (P_PJ00003E): not while its
 // operation's predecessor, which must be done first, is still open.
 bool ActivityMayBeDone(IBTransaction* iTransaction, int iMANDAT, int iPITNUM);
+
+// The time and cost bookings that go with deleted items: those of the
+// items and of the activities of operations among them.
+struct TItemBookings {
+    int Count = 0;
+    QDate First; // the earliest day booked; invalid without bookings
+};
+TItemBookings ReadItemBookings(IBTransaction* iTransaction, int iMANDAT, const QList<int>& iPITNUMs);
+// The question of deleting iItems items: "Wirklich löschen?", after the
+// count of the bookings that go with them when there are any; null (after
+// the message why) when a booking lies before the lock date iFixDate: the
+// day is fixed, the items stay (the database refuses them too).
+QString ItemDeleteQuestion(const TItemBookings& iBookings, int iItems, const QDate& iFixDate);

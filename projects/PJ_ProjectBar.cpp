@@ -1,7 +1,9 @@
 #include "projects/PJ_ProjectBar.h"
+#include "platform/forms/DateTyping.h"
 
 #include "toolkit/edit/Global_CustomDraw.h"
 
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,3 +102,16 @@ QList<TMeasureRow> AddMeasureGrid(QWidget* iParent, const QList<std::pair<const 
     }
     return out;
 }
+
+QDateEdit* MakeProjectDateEdit(QWidget* iParent, const char* iName)
+{
+    auto* edit = new QDateEdit(iParent);
+    edit->setObjectName(QLatin1String(iName));
+    edit->setCalendarPopup(true);
+    AllowEmptyDate(edit);
+    return edit;
+}
+
+void ShowProjectDate(QDateEdit* iEdit, const QVariant& iDate) { ShowDateValue(iEdit, iDate); }
+
+QVariant ProjectDateValue(const QDateEdit* iEdit) { return DateEditValue(iEdit); }

@@ -1,15 +1,18 @@
 #pragma once
 // The paint boxes of the project windows: a deviation bar (the percent of a
 // measure drawn by the bar painter in its negative mode) and the traffic
-// light of an operation's remaining days, each framed in grey.
+// light of an operation's remaining days, each framed in grey; the grid of
+// measures and the date fields of the project editors.
 #include "core/util/Money.h"
 
 #include <QList>
 #include <QString>
 #include <QWidget>
 
+class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QVariant;
 
 class TProjectBar : public QWidget {
 public:
@@ -53,3 +56,10 @@ struct TMeasureRow {
 // With iPlanTyped the plan is a text field (EditPLN_ and the measure).
 QList<TMeasureRow> AddMeasureGrid(QWidget* iParent, const QList<std::pair<const char*, const char*>>& iRows,
                                   const QString& iBarSuffix, bool iPlanTyped = false);
+
+// A date field whose lowest date, shown blank, stands for no date.
+QDateEdit* MakeProjectDateEdit(QWidget* iParent, const char* iName);
+// Shows a stored date (Null: blank).
+void ShowProjectDate(QDateEdit* iEdit, const QVariant& iDate);
+// The date shown, Null for a blank field.
+QVariant ProjectDateValue(const QDateEdit* iEdit);

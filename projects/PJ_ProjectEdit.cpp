@@ -8,6 +8,7 @@
 #include "core/language/Global_LanguageList.h"
 #include "core/services/InvoiceService.h"
 #include "core/language/Translation.h"
+#include "core/layout/ButtonField.h"
 #include "core/layout/Global_Layout.h"
 #include "core/services/ArchiveService.h"
 #include "core/settings/Global_Settings.h"
@@ -115,19 +116,11 @@ void TPJ_ProjectEdit_Form::BuildWindow()
     PageControl->setObjectName(QStringLiteral("PageControl"));
     root->addWidget(PageControl);
 
-    const auto lineWithButton = [this](QWidget* parent, const char* name, QLineEdit** edit, QToolButton** button) {
-        auto* box = new QWidget(parent);
-        auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        *edit = new QLineEdit(box);
-        (*edit)->setObjectName(QLatin1String(name));
-        (*edit)->setReadOnly(true);
-        *button = new QToolButton(box);
-        (*button)->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
-        (*button)->setText(QStringLiteral("..."));
-        row->addWidget(*edit);
-        row->addWidget(*button);
-        return box;
+    const auto lineWithButton = [](QWidget* parent, const char* name, QLineEdit** edit, QToolButton** button) {
+        const TButtonField field = MakeButtonField(parent, QLatin1String(name));
+        *edit = field.Edit;
+        *button = field.Button;
+        return field.Box;
     };
     const auto readOnlyEdit = [](QWidget* parent, const char* name) {
         auto* e = new QLineEdit(parent);
@@ -169,9 +162,7 @@ void TPJ_ProjectEdit_Form::BuildWindow()
     auto* groupAssign = new QGroupBox(QStringLiteral("Zuordnung"), tabProject);
     auto* formAssign = new QFormLayout(groupAssign);
     formAssign->addRow(QStringLiteral("Adresse"), lineWithButton(groupAssign, "EditADRNUM", &EditADRNUM, &ButtonADRNUM));
-    EditPRJDAT = new QDateEdit(groupAssign);
-    EditPRJDAT->setObjectName(QStringLiteral("EditPRJDAT"));
-    EditPRJDAT->setCalendarPopup(true);
+    EditPRJDAT = MakeProjectDateEdit(groupAssign, "EditPRJDAT");
     formAssign->addRow(QStringLiteral("Datum"), EditPRJDAT);
     CheckVERTRA = new QCheckBox(groupAssign);
     CheckVERTRA->setObjectName(QStringLiteral("CheckVERTRA"));
@@ -245,13 +236,18 @@ void TPJ_ProjectEdit_Form::BuildWindow()
     formMore->addRow(QString::fromUtf8("Geschäftsjahr"), lineWithButton(tabMore, "EditGSJAHR", &EditGSJAHR, &ButtonGSJAHR));
     formMore->addRow(QString::fromUtf8("Geschäftsbereich"),
                      lineWithButton(tabMore, "EditGESBER", &EditGESBER, &ButtonGESBER));
-    auto* folderBox = lineWithButton(tabMore, "EditFILFOL", &EditFILFOL, &ButtonFILFOL);
+    // The folder is typed or chosen; "Öffnen" beside it opens it, also for
+    // a user who may only read.
+    auto* folderRow = new QWidget(tabMore);
+    auto* folderLayout = new QHBoxLayout(folderRow);
+    folderLayout->setContentsMargins(0, 0, 0, 0);
+    folderLayout->addWidget(lineWithButton(folderRow, "EditFILFOL", &EditFILFOL, &ButtonFILFOL), 1);
     EditFILFOL->setReadOnly(false);
     EditFILFOL->setMaxLength(500);
-    BitBtnFolder = new QPushButton(QStringLiteral("Öffnen"), folderBox);
+    BitBtnFolder = new QPushButton(QStringLiteral("Öffnen"), folderRow);
     BitBtnFolder->setObjectName(QStringLiteral("BitBtnFolder"));
-    folderBox->layout()->addWidget(BitBtnFolder);
-    formMore->addRow(QStringLiteral("Datei Verzeichnis"), folderBox);
+    folderLayout->addWidget(BitBtnFolder);
+    formMore->addRow(QStringLiteral("Datei Verzeichnis"), folderRow);
     EditBEWERT = new QComboBox(tabMore);
     EditBEWERT->setObjectName(QStringLiteral("EditBEWERT"));
     formMore->addRow(QStringLiteral("Bewertung"), EditBEWERT);
@@ -415,9 +411,9 @@ void TPJ_ProjectEdit_Form::BuildWindow()
             PostRecordValue("PRJTXT", EditPRJTXT->text());
         EditPRJTXT->setModified(false);
     }));
-    connect(EditPRJDAT, &QDateEdit::dateChanged, this, Guarded([this](const QDate& d) {
+    connect(EditPRJDAT, &QDateEdit::dateChanged, this, Guarded([this] {
         if (!m_loading && isVisible())
-            PostRecordValue("PRJDAT", d);
+            PostRecordValue("PRJDAT", ProjectDateValue(EditPRJDAT));
     }));
     connect(CheckISACTI, &QCheckBox::clicked, this, Guarded([this](bool on) {
         if (!m_loading)
@@ -481,10 +477,14 @@ bool TPJ_ProjectEdit_Form::LoadPRJNUM(const QString& iGSJAHR, int iGESBER, int /
     if (!IsNewRecord())
         setWindowTitle(ProjectEditCaption(RecordValue("CREUSR").toString(), MainConnector.User));
     ShowValues();
-    if (RecordTable->ReadOnly)
-        TGlobal_Layout_Form::DisableFields(this, {BitBtnOK, BitBtnCancel});
-    else
+    // Read-only: every field of every tab (however deep it lies in its
+    // groups) and the tool bar of the notes.
+    if (RecordTable->ReadOnly) {
+        TGlobal_Layout_Form::DisableAllFields(this, {BitBtnOK, BitBtnCancel});
+        TGlobal_Layout_Form::DisableBarManager(this);
+    } else {
         EditRecord();
+    }
     return true;
 }
 
@@ -506,7 +506,7 @@ void TPJ_ProjectEdit_Form::ShowValues()
     EditUMSHOC->setText(money("UMSHOC").Text(2, locale));
     const QString address = ProjectAddressName([this](const char* column) { return RecordValue(column); });
     EditADRNUM->setText(address.isEmpty() ? TextNone : address);
-    EditPRJDAT->setDate(RecordValue("PRJDAT").toDate());
+    ShowProjectDate(EditPRJDAT, RecordValue("PRJDAT"));
     CheckVERTRA->setChecked(RecordValue("VERTRA").toString() == QLatin1String("T"));
     EditSYSUSR->setText(RecordValue("SYSUSR").toString().isEmpty() ? TextNone : RecordValue("SYSUSR").toString());
     for (int i = 0; i < 7; ++i)

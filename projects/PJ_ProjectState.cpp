@@ -17,6 +17,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCursor>
+#include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QHorizontalBarSeries>
 #include <QKeyEvent>
@@ -54,6 +55,7 @@ TStateChart::TStateChart(const QString& iName, QWidget* parent) : QWidget(parent
     m_view->chart()->setLocale(QLocale(QLocale::German, QLocale::Germany));
     layout->addWidget(m_view);
     ApplyChartLayout(m_view->chart(), m_layout);
+    connect(m_view->chart(), &QChart::plotAreaChanged, this, [this] { PlaceValueLabels(); });
 }
 
 TStateChart::~TStateChart() = default;
@@ -67,8 +69,9 @@ void TStateChart::SetChartLayout(const TChartLayout& iLayout)
 void TStateChart::SetMarksVisible(bool iVisible)
 {
     m_marks = iVisible;
-    for (QAbstractSeries* s : m_view->chart()->series())
-        static_cast<QHorizontalBarSeries*>(s)->setLabelsVisible(iVisible);
+    for (const QList<QGraphicsSimpleTextItem*>& labels : m_labels)
+        for (QGraphicsSimpleTextItem* label : labels)
+            label->setVisible(iVisible);
 }
 
 void TStateChart::SetSeries(const QList<QString>& iNames, const QList<QList<TStateBar>>& iSeries)
@@ -78,10 +81,13 @@ void TStateChart::SetSeries(const QList<QString>& iNames, const QList<QList<TSta
     chart->removeAllSeries();
     for (QAbstractAxis* axis : chart->axes())
         chart->removeAxis(axis);
+    for (const QList<QGraphicsSimpleTextItem*>& labels : m_labels)
+        qDeleteAll(labels);
+    m_labels.clear();
+    // The value labels are the chart's own items: the series' labels know
+    // no fixed number of decimals ("80" for 80,0).
     auto* series = new QHorizontalBarSeries;
-    series->setLabelsVisible(m_marks);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsFormat(QStringLiteral("@value") + m_suffix);
+    series->setLabelsVisible(false);
     double low = 0, high = 0;
     for (int i = 0; i < iSeries.size(); ++i) {
         auto* set = new QBarSet(iNames.value(i));
@@ -106,6 +112,14 @@ void TStateChart::SetSeries(const QList<QString>& iNames, const QList<QList<TSta
                     set->selectBar(b);
         }
         series->append(set);
+        QList<QGraphicsSimpleTextItem*> labels;
+        for (const TStateBar& bar : bars) {
+            auto* label = new QGraphicsSimpleTextItem(chart->locale().toString(bar.Value, 'f', 1) + m_suffix, chart);
+            label->setZValue(10);
+            label->setVisible(m_marks);
+            labels << label;
+        }
+        m_labels << labels;
     }
     chart->addSeries(series);
     auto* categories = new QBarCategoryAxis;
@@ -120,6 +134,38 @@ void TStateChart::SetSeries(const QList<QString>& iNames, const QList<QList<TSta
     values->setLabelFormat(QStringLiteral("%.1f"));
     chart->addAxis(values, Qt::AlignBottom);
     series->attachAxis(values);
+    PlaceValueLabels();
+}
+
+void TStateChart::PlaceValueLabels()
+{
+    QChart* chart = m_view->chart();
+    const QList<QAbstractSeries*> all = chart->series();
+    if (all.isEmpty())
+        return;
+    auto* series = static_cast<QHorizontalBarSeries*>(all.first());
+    // The bars of a category share its width, the first set lowest.
+    const int sets = int(m_labels.size());
+    const double width = series->barWidth();
+    for (int s = 0; s < sets; ++s) {
+        for (int b = 0; b < m_labels[s].size() && b < m_series[s].size(); ++b) {
+            const double value = m_series[s][b].Value;
+            const double middle = b - width / 2 + (s + 0.5) * width / sets;
+            const QPointF end = chart->mapToPosition(QPointF(value, middle), series);
+            QGraphicsSimpleTextItem* label = m_labels[s][b];
+            const QRectF box = label->boundingRect();
+            const double x = value < 0 ? end.x() - box.width() - 4 : end.x() + 4;
+            label->setPos(x, end.y() - box.height() / 2);
+        }
+    }
+}
+
+QStringList TStateChart::ValueLabels(int iSeries) const
+{
+    QStringList out;
+    for (const QGraphicsSimpleTextItem* label : m_labels.value(iSeries))
+        out << label->text();
+    return out;
 }
 
 QStringList TStateChart::Categories() const

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 class QChartView;
+class QGraphicsSimpleTextItem;
 class QCheckBox;
 class QMenu;
 class QTabBar;
@@ -42,15 +43,24 @@ public:
     QStringList Categories() const;
     QList<double> Values(int iSeries) const;
     QList<QColor> Colors(int iSeries) const;
+    // The value labels of a series as shown beside the bar ends: one
+    // decimal ("80,0 %", "-2,0"), the suffix after it.
+    QStringList ValueLabels(int iSeries) const;
 
     QString LayoutComponentName() const override { return objectName(); }
     TChartLayout ChartLayout() const override { return m_layout; }
     void SetChartLayout(const TChartLayout& iLayout) override;
 
 private:
+    // The value labels placed beside their bars' ends (after every change of
+    // the plot area).
+    void PlaceValueLabels();
+
     QChartView* m_view = nullptr;
     TChartLayout m_layout;
     QList<QList<TStateBar>> m_series;
+    // Per series its labels, in the order of its bars.
+    QList<QList<QGraphicsSimpleTextItem*>> m_labels;
     bool m_marks = true;
     QString m_suffix;
 };

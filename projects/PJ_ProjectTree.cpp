@@ -25,7 +25,9 @@
 #include "platform/grid/TreeList.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBQuery.h"
+#include "organizer/time/TI_Time.h"
 #include "projects/PJ_ItemEditors.h"
+#include "projects/PJ_ItemRules.h"
 #include "projects/PJ_ProjectItems.h"
 #include "projects/PJ_ProjectValues.h"
 #include "toolkit/edit/Global_EditFields.h"
@@ -40,6 +42,7 @@
 #include <QCursor>
 #include <QDrag>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -697,9 +700,26 @@ void TPJ_ProjectTree_Form::DeleteItems()
         return;
     if (!T_PJ00003->Active() || T_PJ00003->IsEmpty() || !Global_DBFunctions_Form)
         return;
-    if (!Global_DBFunctions_Form->IBDeleteFromTree(TreeList, true))
+    // The bookings of the items go with them (the database takes them
+    // along): the question says how many; one before the lock date keeps
+    // the items.
+    const auto question = [](const QVariantList& keys) {
+        QList<int> items;
+        for (const QVariant& key : keys)
+            items << key.toInt();
+        return ItemDeleteQuestion(ReadItemBookings(MainConnector.Transaction, CurrentMANDAT, items), int(items.size()),
+                                  kc::organizer::ReadTimeFixDate(MainConnector.Transaction, CurrentMANDAT));
+    };
+    // An activity goes with its operation: chosen beside it, it is not
+    // deleted a second time.
+    if (QItemSelectionModel* selection = TreeList->selectionModel())
+        for (const QModelIndex& node : selection->selectedRows())
+            if (node.parent().isValid() && selection->isRowSelected(node.parent().row(), node.parent().parent()))
+                selection->select(node, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    if (!Global_DBFunctions_Form->IBDeleteFromTree(TreeList, TGlobal_DBFunctions_Form::DeleteQuestion(question)))
         return;
-    Global_DBFunctions_Form->IBRefreshTree(TreeList, false);
+    // Read again: the activities of a deleted operation are gone too.
+    LoadTree();
     ShowFooter();
     T_PJ00003->First();
     const QModelIndex first = TreeList->model()->index(0, 0);

@@ -9,6 +9,7 @@
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Address.h"
+#include "core/layout/ButtonField.h"
 #include "core/layout/Global_Layout.h"
 #include "core/services/ArchiveService.h"
 #include "core/services/CampaignService.h"
@@ -87,19 +88,10 @@ TFL_FolderEdit_Form::TFL_FolderEdit_Form(QWidget* parent)
 
     const auto lineWithButton = [](QWidget* parent, const char* name, QLineEdit** edit,
                                    const std::function<void()>& click) {
-        auto* box = new QWidget(parent);
-        auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        *edit = new QLineEdit(box);
-        (*edit)->setObjectName(QLatin1String(name));
-        (*edit)->setReadOnly(true);
-        auto* button = new QToolButton(box);
-        button->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
-        button->setText(QStringLiteral("..."));
-        QObject::connect(button, &QToolButton::clicked, box, Guarded(click));
-        row->addWidget(*edit, 1);
-        row->addWidget(button);
-        return box;
+        const TButtonField field = MakeButtonField(parent, QLatin1String(name));
+        *edit = field.Edit;
+        QObject::connect(field.Button, &QToolButton::clicked, field.Box, Guarded(click));
+        return field.Box;
     };
 
     auto* outer = new QVBoxLayout(this);
@@ -166,18 +158,23 @@ TFL_FolderEdit_Form::TFL_FolderEdit_Form(QWidget* parent)
         EditBEWERT->setObjectName(QStringLiteral("EditBEWERT"));
         FillDocumentRatingBox(EditBEWERT);
         form->addRow(QStringLiteral("Bewertung"), EditBEWERT);
+        // The folder is typed or chosen; "Öffnen" beside it opens it, also
+        // for a user who may only read.
+        auto* folderRow = new QWidget(TabStruct);
+        auto* folderLayout = new QHBoxLayout(folderRow);
+        folderLayout->setContentsMargins(0, 0, 0, 0);
         QLineEdit* folder = nullptr;
-        QWidget* folderBox = lineWithButton(TabStruct, "EditFILFOL", &folder, [this] {
-            PopupFolder->popup(QCursor::pos());
-        });
+        folderLayout->addWidget(lineWithButton(folderRow, "EditFILFOL", &folder,
+                                               [this] { PopupFolder->popup(QCursor::pos()); }),
+                                1);
         EditFILFOL = folder;
         EditFILFOL->setReadOnly(false);
         EditFILFOL->setMaxLength(500);
-        BitBtnFolder = new QToolButton(folderBox);
+        BitBtnFolder = new QToolButton(folderRow);
         BitBtnFolder->setObjectName(QStringLiteral("BitBtnFolder"));
         BitBtnFolder->setText(QString::fromUtf8("Öffnen"));
-        folderBox->layout()->addWidget(BitBtnFolder);
-        form->addRow(QStringLiteral("Datei Verzeichnis"), folderBox);
+        folderLayout->addWidget(BitBtnFolder);
+        form->addRow(QStringLiteral("Datei Verzeichnis"), folderRow);
         layout->addLayout(form);
         auto* memo = new QTabWidget(TabStruct);
         memo->setObjectName(QStringLiteral("PageControlMemo"));
@@ -369,9 +366,13 @@ bool TFL_FolderEdit_Form::LoadFOLNUM(const QString& iGSJAHR, int iGESBER, int /*
     if (!opened)
         return false;
     PageControl->setCurrentWidget(IsNewRecord() ? TabFOLNUM : TabFILNUM);
+    // Read-only: the fields of the tabs, however deep they lie in them, and
+    // the tool bar of the notes.
     if (RecordTable->ReadOnly) {
-        for (QWidget* tab : {TabFOLNUM, TabStruct})
-            TGlobal_Layout_Form::DisableFields(tab);
+        for (QWidget* tab : {TabFOLNUM, TabStruct, TabFILNUM}) {
+            TGlobal_Layout_Form::DisableAllFields(tab);
+            TGlobal_Layout_Form::DisableBarManager(tab);
+        }
         EditNOTICE->setReadOnly(true);
     } else {
         EditRecord();

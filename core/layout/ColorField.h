@@ -19,6 +19,7 @@ signals:
     void Clicked();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 

@@ -1,5 +1,7 @@
 #include "core/layout/FieldEnabling.h"
 
+#include "core/layout/ButtonField.h"
+#include "core/layout/ColorField.h"
 #include "core/layout/OwnedObjects.h"
 
 #include <QAbstractSpinBox>
@@ -28,11 +30,15 @@ bool IsRadioGroup(const QObject* o)
     return box && !box->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
 }
 
+// The kinds of edit controls: texts, numbers, dates and times, check boxes,
+// radio buttons and groups, combo boxes, lists, memos and rich texts, colour
+// fields, and button fields (a value chosen through the field's button).
 bool IsEditControl(const QObject* o)
 {
     if (qobject_cast<const QTextBrowser*>(o))
         return false; // a view of links and texts, not an editor
-    return qobject_cast<const QLineEdit*>(o) || qobject_cast<const QAbstractSpinBox*>(o)
+    return IsButtonField(o) || qobject_cast<const TColorField*>(o)
+        || qobject_cast<const QLineEdit*>(o) || qobject_cast<const QAbstractSpinBox*>(o)
         || qobject_cast<const QCheckBox*>(o) || qobject_cast<const QRadioButton*>(o) || IsRadioGroup(o)
         || qobject_cast<const QComboBox*>(o) || qobject_cast<const QListWidget*>(o)
         || qobject_cast<const QTextEdit*>(o) || qobject_cast<const QPlainTextEdit*>(o);

@@ -500,6 +500,11 @@ bool TGlobal_DBFunctions_Form::IBDeleteFromTree(QAbstractItemView* iTreeList, bo
     return DeleteFromView(iTreeList, iAsk ? PlainDeleteQuestion : DeleteQuestion(), QString(), false);
 }
 
+bool TGlobal_DBFunctions_Form::IBDeleteFromTree(QAbstractItemView* iTreeList, const DeleteQuestion& iQuestion)
+{
+    return DeleteFromView(iTreeList, iQuestion, QString(), false);
+}
+
 bool TGlobal_DBFunctions_Form::DeleteFromView(QAbstractItemView* view, const DeleteQuestion& question,
                                               const QString& noDelete, bool grid)
 {
@@ -521,8 +526,11 @@ bool TGlobal_DBFunctions_Form::DeleteFromView(QAbstractItemView* view, const Del
         keys << ds->RowValue(row, key->Index());
     if (!selection.Any)
         keys << key->Value();
-    if (question && !AskDeleteOf(DeletedRowsText(view, keys.size()), question(keys)))
-        return false;
+    if (question) {
+        const QString asked = question(keys);
+        if (asked.isNull() || !AskDeleteOf(DeletedRowsText(view, keys.size()), asked))
+            return false;
+    }
 
     // The clear message of a conflict with another workplace, shown once the
     // view and the dataset are back.

@@ -110,12 +110,14 @@ public:
     bool IBDeleteFromGrid(QAbstractItemView* iGrid, bool iAsk);
     bool IBDeleteFromGrid(QAbstractItemView* iGrid, bool iAsk, const QString& iNoDelete);
     // The question of a deletion for the keys of the rows about to go; Yes
-    // deletes them.
+    // deletes them. A null text stops the deletion without a question (the
+    // function has told the user why).
     using DeleteQuestion = std::function<QString(const QVariantList& keys)>;
     // The same with the question given in place of "Wirklich löschen?".
     bool IBDeleteFromGrid(QAbstractItemView* iGrid, const DeleteQuestion& iQuestion);
     // The same for the selected nodes of a tree.
     bool IBDeleteFromTree(QAbstractItemView* iTreeList, bool iAsk);
+    bool IBDeleteFromTree(QAbstractItemView* iTreeList, const DeleteQuestion& iQuestion);
     // Deletes through the view without the database (memory tables): its
     // selected rows, else its focused row; then goes to the first row.
     bool DBDeleteFromGrid(QAbstractItemView* iGrid, bool iAsk);

@@ -153,6 +153,10 @@ ALTER TABLE T_PJ00051 ADD CONSTRAINT PK_PJ00051 PRIMARY KEY (MANDAT, PRJNUM, MEM
 CREATE SEQUENCE G_PJ00001;
 CREATE SEQUENCE G_PJ00003;
 
+-- A value the project tables refuse (the plan of an activity, the hours and
+-- costs of a booking); raised with a text that names the field.
+CREATE EXCEPTION E_PJ00003 'Ein Wert ist für dieses Feld nicht zulässig.';
+
 SET TERM ^ ;
 
 -- The periods of a date as the lists group by them: the ISO week as
@@ -477,11 +481,13 @@ END^
 -- still being written holds the row for a moment: the renewal is repeated
 -- until that transaction has ended (read committed then sees its values),
 -- for at most five seconds, so that neither of two bookings at once goes
--- missing.
+-- missing. The row is held before its sums are read: a change committed
+-- between reading and writing them would be missed otherwise.
 CREATE PROCEDURE P_PJ00001A (MANDAT INTEGER, PRJNUM INTEGER, PITNUM INTEGER)
 AS
 DECLARE VARIABLE UNTIL_ TIMESTAMP;
 DECLARE VARIABLE DONE_ SMALLINT;
+DECLARE VARIABLE HELD INTEGER;
 BEGIN
   UNTIL_ = DATEADD(5 SECOND TO CAST('NOW' AS TIMESTAMP));
   DONE_ = 0;
@@ -489,11 +495,18 @@ BEGIN
   BEGIN
     BEGIN
       IF (PITNUM <> -1) THEN
+      BEGIN
+        SELECT PITNUM FROM T_PJ00003 WHERE MANDAT = :MANDAT AND PITNUM = :PITNUM AND REFPAR = -1
+          WITH LOCK INTO :HELD;
         UPDATE T_PJ00003 SET REFPAR = REFPAR WHERE MANDAT = :MANDAT AND PITNUM = :PITNUM AND REFPAR = -1;
+      END
       ELSE IF (PRJNUM = -1) THEN
         UPDATE T_PJ00001 SET PRJNUM = PRJNUM WHERE MANDAT = :MANDAT;
       ELSE
+      BEGIN
+        SELECT PRJNUM FROM T_PJ00001 WHERE MANDAT = :MANDAT AND PRJNUM = :PRJNUM WITH LOCK INTO :HELD;
         UPDATE T_PJ00001 SET PRJNUM = PRJNUM WHERE MANDAT = :MANDAT AND PRJNUM = :PRJNUM;
+      END
       DONE_ = 1;
       WHEN GDSCODE lock_conflict, GDSCODE deadlock, GDSCODE update_conflict DO
         IF (CAST('NOW' AS TIMESTAMP) > UNTIL_) THEN
@@ -682,6 +695,12 @@ BEGIN
 
   IF (NEW.REFPAR <> -1) THEN
   BEGIN
+    -- A plan is not negative (a value stored before this rule stays until
+    -- it is changed).
+    IF (NEW.PLN_ZEISTD < 0 AND (INSERTING OR NEW.PLN_ZEISTD IS DISTINCT FROM OLD.PLN_ZEISTD)) THEN
+      EXCEPTION E_PJ00003 'Der Plan für ''Stunden'' darf nicht negativ sein.';
+    IF (NEW.PLN_LFDKOS < 0 AND (INSERTING OR NEW.PLN_LFDKOS IS DISTINCT FROM OLD.PLN_LFDKOS)) THEN
+      EXCEPTION E_PJ00003 'Der Plan für ''Lfd. Kosten'' darf nicht negativ sein.';
     NEW.PLN_ZEISTD = COALESCE(NEW.PLN_ZEISTD, 0);
     NEW.IST_ZEISTD = COALESCE(NEW.IST_ZEISTD, 0);
     NEW.PLN_LFDKOS = COALESCE(NEW.PLN_LFDKOS, 0);
@@ -791,6 +810,7 @@ GRANT SELECT, UPDATE ON T_PJ00003 TO TRIGGER TR_PJ00003_PJ00001;
 GRANT SELECT ON T_PJ00001 TO TRIGGER TR_PJ00003BIU;
 GRANT SELECT ON T_PJ00003 TO TRIGGER TR_PJ00003BIU;
 GRANT EXECUTE ON PROCEDURE P_SY00010P TO TRIGGER TR_PJ00003BIU;
+GRANT USAGE ON EXCEPTION E_PJ00003 TO TRIGGER TR_PJ00003BIU;
 GRANT SELECT, UPDATE, DELETE ON T_PJ00003 TO TRIGGER TR_PJ00003AD;
 GRANT SELECT, UPDATE ON T_PJ00001 TO TRIGGER TR_PJ00003AIUD;
 GRANT SELECT, UPDATE ON T_PJ00003 TO TRIGGER TR_PJ00003AIUD;

@@ -17,14 +17,17 @@ DECLARE VARIABLE PE NUMERIC(18,4);
 DECLARE VARIABLE IE NUMERIC(18,4);
 DECLARE VARIABLE UNTIL_ TIMESTAMP;
 DECLARE VARIABLE DONE_ SMALLINT;
+DECLARE VARIABLE HELD INTEGER;
 BEGIN
   UNTIL_ = DATEADD(5 SECOND TO CAST('NOW' AS TIMESTAMP));
   DONE_ = 0;
   WHILE (DONE_ = 0) DO
   BEGIN
     BEGIN
-      -- Read again on each try: the sums of the transaction that held the
-      -- row count once it has ended.
+      -- The row is held first, then the sums are read (again on each try:
+      -- those of the transaction that held the row count once it has
+      -- ended).
+      SELECT PRJNUM FROM T_PJ00001 WHERE MANDAT = :MANDAT AND PRJNUM = :PRJNUM WITH LOCK INTO :HELD;
       SELECT COALESCE(SUM(PLN_STSINT), 0), COALESCE(SUM(IST_STSINT), 0),
              COALESCE(SUM(PLN_STSEXT), 0), COALESCE(SUM(IST_STSEXT), 0)
         FROM T_PJ00020 WHERE MANDAT = :MANDAT AND PRJNUM = :PRJNUM

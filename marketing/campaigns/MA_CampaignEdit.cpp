@@ -3,6 +3,7 @@
 #include "addresses/contacts/KT_ERGEBN.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Translation.h"
+#include "core/layout/ButtonField.h"
 #include "core/layout/Global_Layout.h"
 #include "core/services/ArchiveService.h"
 #include "core/settings/Global_Settings.h"
@@ -150,18 +151,10 @@ QWidget* TMA_CampaignEdit_Form::BuildCampaignTab()
         AllowEmptyDate(*edit);
         form->addRow(QString::fromUtf8(caption), *edit);
     }
-    auto* groupBox = new QWidget(tab);
-    auto* groupRow = new QHBoxLayout(groupBox);
-    groupRow->setContentsMargins(0, 0, 0, 0);
-    EditKAGTXT = new QLineEdit(groupBox);
-    EditKAGTXT->setObjectName(QStringLiteral("EditKAGTXT"));
-    EditKAGTXT->setReadOnly(true);
-    auto* groupButton = new QToolButton(groupBox);
-    groupButton->setObjectName(QStringLiteral("EditKAGTXTButton"));
-    groupButton->setText(QStringLiteral("..."));
-    groupRow->addWidget(EditKAGTXT);
-    groupRow->addWidget(groupButton);
-    form->addRow(QStringLiteral("Gruppe"), groupBox);
+    const TButtonField groupField = MakeButtonField(tab, QStringLiteral("EditKAGTXT"));
+    EditKAGTXT = groupField.Edit;
+    QToolButton* groupButton = groupField.Button;
+    form->addRow(QStringLiteral("Gruppe"), groupField.Box);
     EditVERTRA = new QCheckBox(tab);
     EditVERTRA->setObjectName(QStringLiteral("EditVERTRA"));
     form->addRow(QStringLiteral("Vertraulich"), EditVERTRA);
@@ -357,19 +350,10 @@ QWidget* TMA_CampaignEdit_Form::BuildMoreTab()
     auto* tab = new QWidget(PageControl);
     tab->setObjectName(QStringLiteral("TabInfo"));
     auto* layout = new QVBoxLayout(tab);
-    const auto lineWithButton = [this](QWidget* parent, const char* name, QLineEdit** edit) {
-        auto* box = new QWidget(parent);
-        auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        *edit = new QLineEdit(box);
-        (*edit)->setObjectName(QLatin1String(name));
-        (*edit)->setReadOnly(true);
-        auto* button = new QToolButton(box);
-        button->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
-        button->setText(QStringLiteral("..."));
-        row->addWidget(*edit);
-        row->addWidget(button);
-        return std::pair{box, button};
+    const auto lineWithButton = [](QWidget* parent, const char* name, QLineEdit** edit) {
+        const TButtonField field = MakeButtonField(parent, QLatin1String(name));
+        *edit = field.Edit;
+        return std::pair{field.Box, field.Button};
     };
     auto* structure = new QGroupBox(QStringLiteral("Struktur"), tab);
     auto* structureForm = new QFormLayout(structure);
@@ -398,14 +382,20 @@ QWidget* TMA_CampaignEdit_Form::BuildMoreTab()
 
     auto* extra = new QGroupBox(QStringLiteral("Zusatz"), tab);
     auto* extraForm = new QFormLayout(extra);
-    auto [folderBox, folderButton] = lineWithButton(extra, "EditFILFOL", &EditFILFOL);
+    // The folder is typed or chosen; "Öffnen" beside it opens it, also for
+    // a user who may only read.
+    auto* folderRow = new QWidget(extra);
+    auto* folderLayout = new QHBoxLayout(folderRow);
+    folderLayout->setContentsMargins(0, 0, 0, 0);
+    auto [folderBox, folderButton] = lineWithButton(folderRow, "EditFILFOL", &EditFILFOL);
+    folderLayout->addWidget(folderBox, 1);
     EditFILFOL->setReadOnly(false);
     EditFILFOL->setMaxLength(500);
-    BitBtnFolder = new QPushButton(QString::fromUtf8("Öffnen"), folderBox);
+    BitBtnFolder = new QPushButton(QString::fromUtf8("Öffnen"), folderRow);
     BitBtnFolder->setObjectName(QStringLiteral("BitBtnFolder"));
     BitBtnFolder->setAutoDefault(false);
-    folderBox->layout()->addWidget(BitBtnFolder);
-    extraForm->addRow(QStringLiteral("Datei Verzeichnis"), folderBox);
+    folderLayout->addWidget(BitBtnFolder);
+    extraForm->addRow(QStringLiteral("Datei Verzeichnis"), folderRow);
     EditBEWERT = new QComboBox(extra);
     EditBEWERT->setObjectName(QStringLiteral("EditBEWERT"));
     extraForm->addRow(QStringLiteral("Bewertung"), EditBEWERT);
@@ -605,10 +595,14 @@ bool TMA_CampaignEdit_Form::LoadKAMNUM(const QString& iGSJAHR, int iGESBER, int 
     if (!IsNewRecord())
         setWindowTitle(CampaignEditCaption(RecordValue("CREUSR").toString(), MainConnector.User));
     ShowValues();
-    if (RecordTable->ReadOnly)
-        TGlobal_Layout_Form::DisableFields(this, {BitBtnOK, BitBtnCancel});
-    else
+    // Read-only: the fields of every tab and group, however deep they lie,
+    // and the tool bar of the notes.
+    if (RecordTable->ReadOnly) {
+        TGlobal_Layout_Form::DisableAllFields(this, {BitBtnOK, BitBtnCancel});
+        TGlobal_Layout_Form::DisableBarManager(this);
+    } else {
         EditRecord();
+    }
     SyncPlanCalcType();
     return true;
 }

@@ -176,8 +176,7 @@ bool TME_MemoEdit_Form::LoadMEMNUM(const QString& iSYSUSR, int iMEMNUM, int iMEM
     if (!T_ME00001->ReadOnly) {
         T_ME00001->Edit();
     } else {
-        for (QWidget* container : {static_cast<QWidget*>(this), PageControl->widget(0)})
-            TGlobal_Layout_Form::DisableFields(container);
+        TGlobal_Layout_Form::DisableAllFields(this);
         for (QWidget* editor : {static_cast<QWidget*>(EditCAPTIO), static_cast<QWidget*>(EditMEMDAT),
                                 static_cast<QWidget*>(ButtonToday), static_cast<QWidget*>(EditCOLORS),
                                 static_cast<QWidget*>(BarMemo)})

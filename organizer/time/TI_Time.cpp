@@ -1,7 +1,9 @@
 #include "organizer/time/TI_Time.h"
 
 #include "core/language/Global_Language.h"
+#include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/IBUnitOfWork.h"
 #include "platform/scheduler/SchedulerEvent.h"
@@ -178,6 +180,44 @@ QString ProjectTreeRefreshSQL() { return TreeColumns() + P("and   A.PITNUM = :PI
 QString BookingModifySQL()
 {
     return P("execute procedure P_PJ00030A(:MANDAT,:PRJNUM,:PITNUM,:SYSUSR,:SYSDAT,:ZEISTD,:LFDKOS,:ZEIINF)");
+}
+
+// --- the bounds of a booking -------------------------------------------------------
+
+QString BookingRefusal(IBTransaction* iTr, int iMANDAT, int iPITNUM, const QString& iSYSUSR, const QDate& iDay,
+                       const QVariant& iHours, const QVariant& iCosts)
+{
+    const double hours = iHours.isNull() ? 0 : iHours.toDouble();
+    if (hours < 0 || hours > 24)
+        return TranslateText(P("Die Dauer muss zwischen 0 und 24 Stunden liegen."));
+    if (!iCosts.isNull() && iCosts.toDouble() < 0)
+        return TranslateText(P("Die Lfd. Kosten dürfen nicht negativ sein."));
+    if (hours > 0) {
+        const QVariant other = IBSQL::SelectValue(
+            iTr,
+            P("select coalesce(sum(ZEISTD), 0) from T_PJ00030 where MANDAT = :MANDAT and SYSUSR = :SYSUSR "
+              "and SYSDAT = :SYSDAT and PITNUM <> :PITNUM"),
+            {{P("MANDAT"), iMANDAT}, {P("SYSUSR"), iSYSUSR}, {P("SYSDAT"), iDay}, {P("PITNUM"), iPITNUM}});
+        const double day = other.toDouble() + hours;
+        if (day > 24)
+            return TranslateFormatValue(P("Ein Tag hat höchstens 24 Stunden über alle Tätigkeiten; mit dieser Dauer "
+                                          "wären es %s Stunden."),
+                                        QLocale().toString(day, 'f', 2));
+    }
+    return {};
+}
+
+void CheckBookingRow(IBTransaction* iTr, const TDataSet* iRow)
+{
+    const auto value = [iRow](const char* name) {
+        const TField* f = iRow->FindField(P(name));
+        return f ? f->Value() : QVariant();
+    };
+    const QString refusal = BookingRefusal(iTr, value("MANDAT").toInt(), value("PITNUM").toInt(),
+                                           value("SYSUSR").toString().trimmed(), value("SYSDAT").toDate(),
+                                           value("ZEISTD"), value("LFDKOS"));
+    if (!refusal.isEmpty())
+        throw EIBError(refusal);
 }
 
 // --- the totals of a project ------------------------------------------------------
@@ -403,10 +443,13 @@ TTakeOverCounts TakeOver(IBTransaction* iTr, int iMANDAT, const QString& iSYSUSR
         }
         if (iOptions.Project) {
             for (const TDayBooking& b : BookingsFromEvents(events, day, iOptions)) {
-                const QVariant project = IBSQL::SelectValue(iTr, P("select first 1 PRJNUM from P_PJ00003G(:MANDAT, :PITNUM)"),
+                // Only an activity takes bookings.
+                const QVariant project = IBSQL::SelectValue(iTr,
+                                                            P("select PRJNUM from T_PJ00003 where MANDAT = :MANDAT "
+                                                              "and PITNUM = :PITNUM and REFPAR <> -1"),
                                                             {{P("MANDAT"), iMANDAT}, {P("PITNUM"), b.PITNUM}});
                 if (project.isNull())
-                    continue; // the item is gone
+                    continue; // the item is gone, or it is an operation
                 const bool exists = RowExists(iTr,
                                               P("select count(*) from T_PJ00030 where MANDAT = :MANDAT and PITNUM = "
                                                 ":PITNUM and SYSUSR = :SYSUSR and SYSDAT = :SYSDAT"),

@@ -21,6 +21,7 @@
 #include <vector>
 
 class IBTransaction;
+class TDataSet;
 class TSchedulerEvent;
 
 namespace kc::organizer {
@@ -69,6 +70,19 @@ QString ProjectTreeSQL();
 QString ProjectTreeRefreshSQL();
 // "execute procedure P_PJ00030A(...)" with the row's columns as parameters.
 QString BookingModifySQL();
+
+// --- the bounds of a booking (the database keeps the same)
+
+// Why a booking of these hours and costs cannot be stored, naming the field
+// (translated); empty when it can: the hours lie between 0 and 24 and, with
+// the user's other bookings of the day (as stored), within 24; the costs
+// are not negative. Null values count as 0.
+QString BookingRefusal(IBTransaction* iTr, int iMANDAT, int iPITNUM, const QString& iSYSUSR, const QDate& iDay,
+                       const QVariant& iHours, const QVariant& iCosts);
+// The same for the current row of a booking dataset about to be posted (its
+// columns MANDAT, PITNUM, SYSUSR, SYSDAT, ZEISTD, LFDKOS): throws EIBError
+// with the text, so that the row keeps what was typed.
+void CheckBookingRow(IBTransaction* iTr, const TDataSet* iRow);
 
 // --- the totals of a project
 

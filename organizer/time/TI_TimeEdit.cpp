@@ -134,6 +134,7 @@ TTI_TimeEdit_Form::TTI_TimeEdit_Form(QWidget* parent) : TForm(parent)
         const TField* parent = T_PJ00003->FindField(QStringLiteral("REFPAR"));
         return parent && MayEditBooking(T_PJ00003->RowValue(iRow, parent->Index()).toInt(), iProjectDate, iFixDate);
     };
+    T_PJ00003->BeforePost = [](TDataSet* ds) { CheckBookingRow(MainConnector.Transaction, ds); };
     T_PJ00003->AfterPost = [this](TDataSet*) { AfterTimePost(); };
     T_PJ00003_Data = new TDataSource(T_PJ00003, this);
 

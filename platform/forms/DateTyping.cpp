@@ -1,4 +1,5 @@
 #include "platform/forms/DateTyping.h"
+#include "platform/forms/TextCut.h"
 #include "platform/state/LibraryTexts.h"
 
 #include "platform/ib/FieldValues.h"
@@ -175,6 +176,8 @@ protected:
         if (event->type() == QEvent::Polish) {
             if (auto* de = qobject_cast<QDateTimeEdit*>(watched))
                 FourDigitYears(de);
+            else if (auto* le = qobject_cast<QLineEdit*>(watched))
+                WatchTextCut(le);
         } else if (event->type() == QEvent::FocusIn) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (auto* de = qobject_cast<QDateTimeEdit*>(watched)) {

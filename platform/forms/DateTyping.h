@@ -15,9 +15,10 @@
 // where wrong texts become today, and the value shown before otherwise.
 //
 // InstallEditingConventions makes these the rules of every date and time
-// edit of the program, shows years with four digits, and selects the text of
-// a line edit that gets the focus from the keyboard or the program (a
-// preset text is overwritten by typing, not added to).
+// edit of the program, shows years with four digits, selects the text of a
+// line edit that gets the focus from the keyboard or the program (a preset
+// text is overwritten by typing, not added to), and tells the user when a
+// text pasted into a line edit is cut to its length (TextCut.h).
 #include <QObject>
 #include <QPointer>
 #include <QString>

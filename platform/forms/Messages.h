@@ -32,12 +32,20 @@ public:
         : QEvent(QEvent::Type(message)), WParamObject(wParam), LParam(lParam) {}
     TMessageEvent(int message, qintptr wParam, qintptr lParam)
         : QEvent(QEvent::Type(message)), WParamValue(wParam), LParam(lParam) {}
+    ~TMessageEvent() override;
     int Message() const { return int(type()); }
     QPointer<QObject> WParamObject; // null when the object is gone
     qintptr WParamValue = 0;
     qintptr LParam = 0;
+
+private:
+    friend void PostMessage(QObject*, int, QObject*, qintptr);
+    const void* m_pendingKey = nullptr; // a save-on-change message waiting
 };
 
 // Posts a message to a window (or any object); it is handled from the event loop.
+// A save-on-change message for an editor that has one waiting already is
+// not posted again: one change is saved (and a refusal told) once, however
+// often the editor reports it before the event loop comes round.
 void PostMessage(QObject* target, int message, QObject* wParam, qintptr lParam = 0);
 void PostMessage(QObject* target, int message, qintptr wParam = 0, qintptr lParam = 0);

@@ -1,5 +1,6 @@
 #include "platform/gantt/GanttView.h"
 
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QLocale>
@@ -63,23 +64,51 @@ bool GanttUnitStart(const QDate& iDay, TGanttScale iScale)
     return false;
 }
 
-QString GanttUnitLabel(const QDate& iDay, TGanttScale iScale)
+// The forms of a unit's label, longest first.
+QStringList GanttUnitLabels(const QDate& iDay, TGanttScale iScale)
 {
     static const QLocale german(QLocale::German, QLocale::Germany);
     switch (iScale) {
     case TGanttScale::Week:
-        return QStringLiteral("KW %1 (%2)").arg(iDay.weekNumber()).arg(german.toString(iDay, QStringLiteral("dd.MM.yy")));
+        return {QStringLiteral("KW %1 (%2)").arg(iDay.weekNumber()).arg(german.toString(iDay, QStringLiteral("dd.MM.yy"))),
+                QStringLiteral("KW %1").arg(iDay.weekNumber()), QString::number(iDay.weekNumber())};
     case TGanttScale::Month:
-        return german.toString(iDay, QStringLiteral("MMMM yyyy"));
+        return {german.toString(iDay, QStringLiteral("MMMM yyyy")), german.toString(iDay, QStringLiteral("MMM yyyy")),
+                german.toString(iDay, QStringLiteral("MM.yy")), german.toString(iDay, QStringLiteral("MM"))};
     case TGanttScale::Quarter:
-        return QStringLiteral("Q%1 %2").arg((iDay.month() - 1) / 3 + 1).arg(iDay.year());
+        return {QStringLiteral("Q%1 %2").arg((iDay.month() - 1) / 3 + 1).arg(iDay.year()),
+                QStringLiteral("Q%1").arg((iDay.month() - 1) / 3 + 1)};
     case TGanttScale::Year:
-        return QString::number(iDay.year());
+        return {QString::number(iDay.year()), german.toString(iDay, QStringLiteral("yy"))};
     }
     return {};
 }
 
+// The first day of the unit after the one iDay lies in.
+QDate GanttNextUnit(const QDate& iDay, TGanttScale iScale)
+{
+    switch (iScale) {
+    case TGanttScale::Week:
+        return iDay.addDays(8 - iDay.dayOfWeek());
+    case TGanttScale::Month:
+        return QDate(iDay.year(), iDay.month(), 1).addMonths(1);
+    case TGanttScale::Quarter:
+        return QDate(iDay.year(), (iDay.month() - 1) / 3 * 3 + 1, 1).addMonths(3);
+    case TGanttScale::Year:
+        return QDate(iDay.year() + 1, 1, 1);
+    }
+    return iDay.addDays(1);
+}
+
 } // namespace
+
+QString GanttUnitLabel(const QDate& iDay, TGanttScale iScale, int iWidth, const QFontMetrics& iMetrics)
+{
+    for (const QString& label : GanttUnitLabels(iDay, iScale))
+        if (iMetrics.horizontalAdvance(label) + 8 <= iWidth)
+            return label;
+    return {};
+}
 
 TGanttView::TGanttView(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -176,10 +205,17 @@ void TGanttView::SetMajorScale(TGanttScale iScale)
 
 void TGanttView::SetMinorUnitWidth(int iWidth)
 {
+    // The day at the left edge stays there.
+    const int before = m_unitWidth;
+    const qint64 position = horizontalScrollBar()->value();
     m_unitWidth = std::clamp(iWidth, MinUnitWidth, MaxUnitWidth);
     UpdateScrollBars();
+    if (m_unitWidth != before)
+        horizontalScrollBar()->setValue(int(position * m_unitWidth / before));
     viewport()->update();
 }
+
+QDate TGanttView::VisibleStart() const { return m_first.addDays(horizontalScrollBar()->value() / m_unitWidth); }
 
 void TGanttView::ZoomIn()
 {
@@ -371,8 +407,14 @@ void TGanttView::PaintChart(QPainter& p, const QRect& iArea, int iOffsetX, int i
             p.setPen(strong);
             p.drawLine(x, 0, x, HeaderHeight);
             p.setPen(palette().buttonText().color());
-            p.drawText(QRect(std::max(x, chartLeft) + 4, 0, 400, HeaderHeight / 2), Qt::AlignVCenter | Qt::AlignLeft,
-                       GanttUnitLabel(day, m_scale));
+            // The label in the form that fits its unit (as much of it as is
+            // in sight), so that neighbouring labels never run into each
+            // other.
+            const int left = std::max(x, chartLeft);
+            const int right = chartLeft + DayX(GanttNextUnit(day, m_scale)) - iOffsetX;
+            const QRect room(left + 4, 0, std::max(0, right - left - 4), HeaderHeight / 2);
+            p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft,
+                       GanttUnitLabel(day, m_scale, right - left, p.fontMetrics()));
         }
         if (w >= 16)
             p.drawText(QRect(x, HeaderHeight / 2, w, HeaderHeight / 2), Qt::AlignCenter, QString::number(day.day()));

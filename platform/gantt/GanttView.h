@@ -19,6 +19,7 @@
 #include <QString>
 #include <QVector>
 
+class QFontMetrics;
 class QImage;
 class QPainter;
 
@@ -50,6 +51,12 @@ enum class TGanttScale { Week = 0, Month = 1, Quarter = 2, Year = 3 };
 // any other value month).
 TGanttScale GanttScaleOfMode(int iViewMode);
 
+// The label of the unit of the major scale that begins on iDay, in the
+// longest form that fits iWidth pixels ("Oktober 2026", "Okt. 2026",
+// "10.26", "10"; "KW 40 (28.09.26)", "KW 40", "40"; "Q4 2026", "Q4";
+// "2026", "26"); empty when none does.
+QString GanttUnitLabel(const QDate& iDay, TGanttScale iScale, int iWidth, const QFontMetrics& iMetrics);
+
 class TGanttView : public QAbstractScrollArea, public TGanttLayoutControl {
     Q_OBJECT
 public:
@@ -69,11 +76,14 @@ public:
     TGanttScale MajorScale() const { return m_scale; }
     void SetMajorScale(TGanttScale iScale);
     int MinorUnitWidth() const { return m_unitWidth; }
-    // Clamped to 5..100.
+    // Clamped to 5..100; the day at the left edge stays there.
     void SetMinorUnitWidth(int iWidth);
     // Wider by 5 while narrower than 100; narrower by 5 while wider than 5.
+    // A change of width keeps the day at the left edge in its place.
     void ZoomIn();
     void ZoomOut();
+    // The day at the left edge of the chart.
+    QDate VisibleStart() const;
     // The stored default scale (0 week, 1 month, 2 quarter, 3 year).
     int ViewMode() const { return m_viewMode; }
     void SetViewMode(int iMode) { m_viewMode = iMode; }

@@ -74,6 +74,14 @@ QString EIBError::UserMessage() const
     if (HasCode(IBCodes::NetworkError) || HasCode(IBCodes::Unavailable))
         return PlatformTr("Der Datenbankserver ist nicht erreichbar. Bitte prüfen Sie den Servernamen, die "
                           "Netzwerkverbindung und ob der Firebird-Server läuft, und versuchen Sie es erneut.");
+    // An exception of the database's own procedures and triggers carries
+    // its text in German (refused values, the lock date): that text alone,
+    // without the exception's number, name and the place it was raised.
+    if (HasCode(IBCodes::UserException)) {
+        const QStringList lines = m_message.split(QLatin1Char('\n'));
+        if (lines.size() >= 3 && !lines[2].trimmed().isEmpty())
+            return lines[2].trimmed();
+    }
     // A row that breaks one of the database's rules: what happened in German,
     // the engine's own text (which names the rule) below it.
     const auto rule = [this](const char* text) {

@@ -54,4 +54,5 @@ constexpr long AlreadyOpened = 335545107L;  // isc_already_opened
 constexpr long Cancelled = 335544794L;      // isc_cancelled
 constexpr long CheckConstraint = 335544558L; // isc_check_constraint
 constexpr long NotValid = 335544347L;       // isc_not_valid (a column's rule, NOT NULL among them)
+constexpr long UserException = 335544517L;  // isc_except (an exception the database's own code raised)
 }

@@ -4,6 +4,7 @@
 #include "addresses/history/KT_ContactReference.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Translation.h"
+#include "core/layout/ButtonField.h"
 #include "core/layout/Global_Layout.h"
 #include "core/services/ArchiveService.h"
 #include "toolkit/list/UN_Clipboard.h"
@@ -72,18 +73,10 @@ void TFK_InvoiceEdit_Form::BuildWindow()
         form->addRow(l);
     };
     const auto picker = [this](const char* name, QLineEdit** edit, QToolButton** button) {
-        auto* box = new QWidget(this);
-        auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        *edit = new QLineEdit(box);
-        (*edit)->setObjectName(QLatin1String(name));
-        (*edit)->setReadOnly(true);
-        *button = new QToolButton(box);
-        (*button)->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
-        (*button)->setText(QStringLiteral("..."));
-        row->addWidget(*edit);
-        row->addWidget(*button);
-        return box;
+        const TButtonField field = MakeButtonField(this, QLatin1String(name));
+        *edit = field.Edit;
+        *button = field.Button;
+        return field.Box;
     };
     const auto combo = [this](const char* name) {
         auto* c = new QComboBox(this);
@@ -329,10 +322,14 @@ bool TFK_InvoiceEdit_Form::LoadFAKNUM(int iADRNUM, int iPRJNUM, int iFAKNUM, con
         EditFAKTYP->setEnabled(false);
         EditFAKART->setEnabled(false);
     }
-    if (RecordTable->ReadOnly)
-        TGlobal_Layout_Form::DisableFields(this, {BitBtnOK, BitBtnCancel, BitBtnExtras, ButtonTERNUM, ButtonAUFNUM});
-    else
+    // Read-only: every field of the window and of the note tab, and the
+    // note's tool bar.
+    if (RecordTable->ReadOnly) {
+        TGlobal_Layout_Form::DisableAllFields(this, {BitBtnOK, BitBtnCancel, BitBtnExtras, ButtonTERNUM, ButtonAUFNUM});
+        TGlobal_Layout_Form::DisableBarManager(this);
+    } else {
         EditRecord();
+    }
     if (iTop > 0 && iLeft > 0)
         move(iLeft, iTop);
     LoadFAKSTAItems(false);

@@ -2,11 +2,13 @@
 // numbering, making and moving items, and what the database keeps by itself
 // (creator, texts beside codes, addresses and projects, sums, done state,
 // start date and periods, the rows that go with a deleted project or
-// operation).
+// operation, the bookings of a deleted item), the bounds of bookings and
+// plans, and two users booking at once.
 #include "support/DbFixture.h"
 #include "support/TestMain.h"
 
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
 
 #include <QtTest>
@@ -30,6 +32,9 @@ private slots:
     void keptTexts();
     void projectTextReachesContactsItemsAndInvoices();
     void deletingCascades();
+    void deletingItemsTakesTheirBookings();
+    void bookingBounds_data();
+    void bookingBounds();
     void appointmentCounts_data();
     void appointmentCounts();
     void twoUsersBookAtOnce_data();
@@ -77,6 +82,66 @@ void AddProject(IBTransaction* tr)
              "values (2, 6, 2, 10, 'Fremd', -1, 1)",
          })
         Exec(tr, sql);
+}
+
+// Every roll-up against the rows it is made of: the rows that differ, by
+// rule ("activity 3"); empty when all agree. Bookings belong to activities;
+// an activity's actual values are its bookings', an operation's its
+// activities', a project's its operations'; a member's actual hours are his
+// bookings' on the project and their values his rates'; the project's values
+// at the rates are its members', effort and revenue the sums of their parts.
+QStringList RollupsOffTheirRows(IBTransaction* tr)
+{
+    const QList<std::pair<QString, QString>> rules = {
+        {"booking without an activity",
+         "select B.PITNUM from T_PJ00030 B where not exists (select 1 from T_PJ00003 I where I.MANDAT = B.MANDAT "
+         "and I.PITNUM = B.PITNUM and I.REFPAR <> -1)"},
+        {"activity",
+         "select I.PITNUM from T_PJ00003 I where I.REFPAR <> -1 and ("
+         "I.IST_ZEISTD <> (select coalesce(sum(B.ZEISTD), 0) from T_PJ00030 B where B.MANDAT = I.MANDAT "
+         "and B.PITNUM = I.PITNUM) or "
+         "I.IST_LFDKOS <> (select coalesce(sum(B.LFDKOS), 0) from T_PJ00030 B where B.MANDAT = I.MANDAT "
+         "and B.PITNUM = I.PITNUM))"},
+        {"operation",
+         "select O.PITNUM from T_PJ00003 O where O.REFPAR = -1 and ("
+         "O.IST_ZEISTD <> (select coalesce(sum(A.IST_ZEISTD), 0) from T_PJ00003 A where A.MANDAT = O.MANDAT "
+         "and A.REFPAR = O.PITNUM) or "
+         "O.IST_LFDKOS <> (select coalesce(sum(A.IST_LFDKOS), 0) from T_PJ00003 A where A.MANDAT = O.MANDAT "
+         "and A.REFPAR = O.PITNUM))"},
+        {"project",
+         "select P.PRJNUM from T_PJ00001 P where "
+         "P.IST_ZEISTD <> (select coalesce(sum(O.IST_ZEISTD), 0) from T_PJ00003 O where O.MANDAT = P.MANDAT "
+         "and O.PRJNUM = P.PRJNUM and O.REFPAR = -1) or "
+         "P.IST_LFDKOS <> (select coalesce(sum(O.IST_LFDKOS), 0) from T_PJ00003 O where O.MANDAT = P.MANDAT "
+         "and O.PRJNUM = P.PRJNUM and O.REFPAR = -1)"},
+        {"member",
+         "select M.SYSUSR from T_PJ00020 M where M.IST_ZEISTD <> (select coalesce(sum(B.ZEISTD), 0) from T_PJ00030 B "
+         "where B.MANDAT = M.MANDAT and B.PRJNUM = M.PRJNUM and B.SYSUSR = M.SYSUSR) "
+         "or M.IST_STSINT <> M.IST_ZEISTD * M.STSINT or M.IST_STSEXT <> M.IST_ZEISTD * M.STSEXT"},
+        {"project at the members' rates",
+         "select P.PRJNUM from T_PJ00001 P where "
+         "P.IST_STSINT <> (select coalesce(sum(M.IST_STSINT), 0) from T_PJ00020 M where M.MANDAT = P.MANDAT "
+         "and M.PRJNUM = P.PRJNUM) or "
+         "P.IST_STSEXT <> (select coalesce(sum(M.IST_STSEXT), 0) from T_PJ00020 M where M.MANDAT = P.MANDAT "
+         "and M.PRJNUM = P.PRJNUM) or "
+         "P.IST_GESINT <> P.IST_LFDKOS + P.IST_STSINT + P.IST_EINNET or "
+         "P.IST_GESEXT <> P.IST_VERNET + P.IST_LFDKOS + P.IST_STSEXT"},
+    };
+    QStringList off;
+    for (const auto& [rule, sql] : rules)
+        for (const QVariantList& row : IBSQL::SelectRows(tr, sql))
+            off << rule + " " + row.value(0).toString();
+    return off;
+}
+
+QString Refusal(IBTransaction* tr, const QString& sql)
+{
+    try {
+        Exec(tr, sql);
+    } catch (const EIBError& e) {
+        return e.UserMessage();
+    }
+    return {};
 }
 
 } // namespace
@@ -450,6 +515,142 @@ void TestProjects::deletingCascades()
     QCOMPARE(IBSQL::SelectRows(tr, counts)[0], (QVariantList{0, 1, 0, 1, -1, "-"}));
 }
 
+// Deleting an activity or an operation takes the time and cost bookings of
+// its activities along, and every roll-up follows (the activity's, the
+// operation's and project's hours and costs, the members' hours and their
+// values at the rates, the project's values at the rates, effort and
+// revenue). A booking before the lock date keeps its item: the deletion is
+// refused and nothing changes.
+void TestProjects::deletingItemsTakesTheirBookings()
+{
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    AddProject(tr);
+    for (const char* sql : {"insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR, STSINT, STSEXT) values (1, 1, 'ANNA', 50, 80)",
+                            "insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR, STSINT, STSEXT) values (1, 1, 'BERT', 40, 70)",
+                            "insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR, STSINT, STSEXT) values (1, 1, 'CARL', 30, 60)"})
+        Exec(tr, sql);
+    const QString book = "execute procedure P_PJ00030A(1, 1, :I, :U, :D, :H, :K, '')";
+    // Activity 3 ("Konzept") with six bookings of three users.
+    for (const char* user : {"ANNA", "BERT", "CARL"}) {
+        Exec(tr, book, {{"I", 3}, {"U", user}, {"D", QDate(2026, 12, 1)}, {"H", 2}, {"K", 10}});
+        Exec(tr, book, {{"I", 3}, {"U", user}, {"D", QDate(2026, 12, 2)}, {"H", 1.5}, {"K", 0}});
+    }
+    Exec(tr, book, {{"I", 5}, {"U", "BERT"}, {"D", QDate(2026, 12, 1)}, {"H", 3}, {"K", 5}});
+    Exec(tr, book, {{"I", 4}, {"U", "ANNA"}, {"D", QDate(2026, 12, 3)}, {"H", 1}, {"K", 0}});
+    const QString project = "select IST_ZEISTD, IST_LFDKOS, IST_STSINT, IST_GESEXT from T_PJ00001 where PRJNUM = 1";
+    const QString members = "select sum(IST_ZEISTD) from T_PJ00020 where MANDAT = 1 and PRJNUM = 1";
+    QCOMPARE(RollupsOffTheirRows(tr), QStringList());
+    QCOMPARE(IBSQL::SelectRows(tr, project)[0], (QVariantList{14.5, 35.0, 590.0, 1060.0}));
+
+    Exec(tr, "delete from T_PJ00003 where MANDAT = 1 and PITNUM = 3");
+    QCOMPARE(Value(tr, "select count(*) from T_PJ00030 where PITNUM = 3").toInt(), 0);
+    QCOMPARE(RollupsOffTheirRows(tr), QStringList());
+    QCOMPARE(IBSQL::SelectRows(tr, project)[0], (QVariantList{4.0, 5.0, 170.0, 295.0}));
+    QCOMPARE(Value(tr, members).toDouble(), 4.0);
+
+    // An operation: the bookings of its activities go with them.
+    Exec(tr, "delete from T_PJ00003 where MANDAT = 1 and PITNUM = 2");
+    QCOMPARE(Value(tr, "select count(*) from T_PJ00030 where PITNUM = 5").toInt(), 0);
+    QCOMPARE(RollupsOffTheirRows(tr), QStringList());
+    QCOMPARE(IBSQL::SelectRows(tr, project)[0], (QVariantList{1.0, 0.0, 50.0, 80.0}));
+    QCOMPARE(Value(tr, members).toDouble(), 1.0);
+
+    // A booking before the lock date: the item stays with its booking.
+    Exec(tr, "insert into T_TI00010 (MANDAT, SYSDAT) values (1, date '2026-12-05')");
+    for (const char* sql : {"delete from T_PJ00003 where MANDAT = 1 and PITNUM = 4",
+                            "delete from T_PJ00003 where MANDAT = 1 and PITNUM = 1",
+                            "delete from T_PJ00001 where MANDAT = 1 and PRJNUM = 1"})
+        QCOMPARE(Refusal(tr, sql), QString("Fixierung aktiv. Vor dem: 05.12.2026"));
+    QCOMPARE(Value(tr, "select count(*) from T_PJ00003 where MANDAT = 1").toInt(), 2);
+    QCOMPARE(Value(tr, "select count(*) from T_PJ00030").toInt(), 1);
+    QCOMPARE(RollupsOffTheirRows(tr), QStringList());
+
+    // With the lock date before it, the project goes with its items and
+    // their bookings.
+    Exec(tr, "update T_TI00010 set SYSDAT = date '2026-12-03' where MANDAT = 1");
+    Exec(tr, "delete from T_PJ00001 where MANDAT = 1 and PRJNUM = 1");
+    QCOMPARE(Value(tr, "select count(*) from T_PJ00030").toInt(), 0);
+}
+
+void TestProjects::bookingBounds_data()
+{
+    QTest::addColumn<QStringList>("statements"); // run in order; only the last may be refused
+    QTest::addColumn<QString>("refusal");        // empty: accepted
+    const auto book = [](int item, const char* user, double hours, double costs = 0) {
+        return QString("execute procedure P_PJ00030A(1, 1, %1, '%2', date '2026-12-01', %3, %4, 'x')")
+            .arg(item)
+            .arg(QLatin1String(user))
+            .arg(hours)
+            .arg(costs);
+    };
+    const QString hours = "Die Dauer muss zwischen 0 und 24 Stunden liegen.";
+    QTest::newRow("negative hours") << QStringList{book(3, "ANNA", -5)} << hours;
+    QTest::newRow("30 hours") << QStringList{book(3, "ANNA", 30)} << hours;
+    QTest::newRow("24 hours") << QStringList{book(3, "ANNA", 24)} << QString();
+    QTest::newRow("0 hours with a note") << QStringList{book(3, "ANNA", 0)} << QString();
+    QTest::newRow("written directly")
+        << QStringList{"insert into T_PJ00030 (MANDAT, PRJNUM, PITNUM, SYSUSR, SYSDAT, ZEISTD) "
+                       "values (1, 1, 3, 'ANNA', date '2026-12-01', 24.5)"}
+        << hours;
+    QTest::newRow("negative costs") << QStringList{book(3, "ANNA", 1, -100)}
+                                    << QString("Die Lfd. Kosten dürfen nicht negativ sein.");
+    QTest::newRow("a day above 24 over two activities")
+        << QStringList{book(3, "ANNA", 16), book(4, "ANNA", 10)}
+        << QString("Ein Tag hat höchstens 24 Stunden über alle Tätigkeiten; mit dieser Dauer wären es 26,00 Stunden.");
+    QTest::newRow("a day of 24 over two activities") << QStringList{book(3, "ANNA", 16), book(4, "ANNA", 8)} << QString();
+    QTest::newRow("a changed booking counts once") << QStringList{book(3, "ANNA", 16), book(3, "ANNA", 20)} << QString();
+    QTest::newRow("another user's day and another tenant's")
+        << QStringList{book(3, "ANNA", 16), book(4, "BERT", 16),
+                       "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR) values (2, 7, 2, 1, 6, 2)",
+                       "execute procedure P_PJ00030A(2, 2, 7, 'ANNA', date '2026-12-01', 16, 0, null)"}
+        << QString();
+    QTest::newRow("negative plan hours") << QStringList{"update T_PJ00003 set PLN_ZEISTD = -10 where PITNUM = 3"}
+                                         << QString("Der Plan für 'Stunden' darf nicht negativ sein.");
+    QTest::newRow("negative plan costs") << QStringList{"update T_PJ00003 set PLN_LFDKOS = -1 where PITNUM = 3"}
+                                         << QString("Der Plan für 'Lfd. Kosten' darf nicht negativ sein.");
+    QTest::newRow("a new activity with negative plan hours")
+        << QStringList{"insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR, PLN_ZEISTD) "
+                       "values (1, 7, 1, 30, 1, 7, -1)"}
+        << QString("Der Plan für 'Stunden' darf nicht negativ sein.");
+    QTest::newRow("on an operation") << QStringList{book(1, "ANNA", 2)}
+                                     << QString("Zeit und Kosten werden nur auf Tätigkeiten gebucht.");
+    // Values stored before these rules (brought here by an import) stay
+    // until they are changed.
+    QTest::newRow("older values stay")
+        << QStringList{"execute block as begin rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', '1'); end",
+                       "update T_PJ00003 set PLN_ZEISTD = -10 where PITNUM = 3",
+                       "insert into T_PJ00030 (MANDAT, PRJNUM, PITNUM, SYSUSR, SYSDAT, ZEISTD) "
+                       "values (1, 1, 4, 'ANNA', date '2026-12-01', 30)",
+                       "execute block as begin rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', null); end",
+                       "update T_PJ00030 set ZEIINF = 'geändert' where PITNUM = 4", book(3, "ANNA", 0, 5)}
+        << QString();
+}
+
+// A booking's hours lie between 0 and 24, a user's day over all activities
+// within 24, its costs and the plan of an activity are not negative, and
+// only activities take bookings: the database refuses anything else with a
+// German text that names the field, and nothing changes.
+void TestProjects::bookingBounds()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, refusal);
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    AddProject(tr);
+    const QString last = statements.takeLast();
+    for (const QString& sql : statements)
+        Exec(tr, sql);
+    const QString bookings = "select list(PITNUM || '/' || SYSUSR || '/' || ZEISTD) from T_PJ00030";
+    const QString before = Value(tr, bookings).toString();
+    QCOMPARE(Refusal(tr, last), refusal);
+    if (!refusal.isEmpty())
+        QCOMPARE(Value(tr, bookings).toString(), before);
+    Exec(tr, "execute block as begin rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', null); end");
+    if (QString(QTest::currentDataTag()) != "older values stay")
+        QCOMPARE(RollupsOffTheirRows(tr), QStringList());
+}
+
 void TestProjects::appointmentCounts_data()
 {
     QTest::addColumn<QString>("kind");
@@ -510,6 +711,11 @@ void TestProjects::twoUsersBookAtOnce_data()
         << true << "update T_PJ00003 set REFPAR = 2 where PITNUM = 4" << QVariantList{3.0, 2.5, 3.0};
     QTest::newRow("deletes an activity, at once")
         << true << "delete from T_PJ00003 where PITNUM = 4" << QVariantList{0.0, 2.5, 0.0};
+    // Both bookings on one activity count, without a repeat: the second one's
+    // renewal of the activity waits for the first.
+    const QString same = "execute procedure P_PJ00030A(1, 1, 3, 'BERT', date '2026-12-01', 4, 1.25, '')";
+    QTest::newRow("books on the same activity, at once") << true << same << QVariantList{3.0, 6.5, 0.0};
+    QTest::newRow("books on the same activity, after the first") << false << same << QVariantList{3.0, 6.5, 0.0};
 }
 
 void TestProjects::twoUsersBookAtOnce()
@@ -559,6 +765,7 @@ void TestProjects::twoUsersBookAtOnce()
     QCOMPARE(Value(&a, "select sum(IST_ZEISTD) from T_PJ00003 where MANDAT = 1 and PRJNUM = 1 and REFPAR = -1")
                  .toDouble(),
              sums[1].toDouble());
+    QCOMPARE(RollupsOffTheirRows(&a), QStringList());
     a.Commit();
 }
 

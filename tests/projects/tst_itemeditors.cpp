@@ -2,9 +2,11 @@
 // operation whose due date moved shifts its followers by the change (none
 // when a date is missing), the remaining-days gauge, documents deleted only
 // by SYSDBA, the done box and the predecessor rule, the button captions
-// with their counts, the plan values with their deviation, and a plan typed
-// wrong kept for correcting.
+// with their counts, the plan values with their deviation, a plan typed
+// wrong or negative kept for correcting, and both editors as a user who may
+// only read them.
 #include "addresses/support/AddressTestSupport.h"
+#include "support/ChangeableFields.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
@@ -41,7 +43,10 @@ private slots:
     void buttonCaptionsWithCounts_data();
     void buttonCaptionsWithCounts();
     void planAndDeviation();
+    void planTypedWrongIsKept_data();
     void planTypedWrongIsKept();
+    void readerFindsNothingToTypeInto_data();
+    void readerFindsNothingToTypeInto();
     void unknownItemOpensNothing();
 
 private:
@@ -264,21 +269,69 @@ void TestItemEditors::planAndDeviation()
     form.close();
 }
 
+void TestItemEditors::planTypedWrongIsKept_data()
+{
+    QTest::addColumn<int>("row"); // 0 hours, 1 costs
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no number") << 0 << "acht" << QString::fromUtf8("'acht' ist kein gültiger Wert für das Feld 'Stunden'.");
+    QTest::newRow("negative hours") << 0 << "-10" << QString::fromUtf8("Der Plan für 'Stunden' darf nicht negativ sein.");
+    QTest::newRow("negative costs") << 1 << "-1"
+                                    << QString::fromUtf8("Der Plan für 'Lfd. Kosten' darf nicht negativ sein.");
+}
+
 void TestItemEditors::planTypedWrongIsKept()
 {
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
     MakeProject("2026-03-10");
     TPJ_EditTAETIG_Form form;
     QVERIFY(form.LoadTAETIG(3, false, QString()));
     form.show();
-    QLineEdit* plan = form.Measures[0].PlanEdit;
+    QLineEdit* plan = form.Measures[row].PlanEdit;
     plan->setFocus();
     plan->selectAll();
-    QTest::keyClicks(plan, "acht");
+    QTest::keyClicks(plan, typed);
     KcTest::BoxAnswerer boxes;
     QTest::keyClick(plan, Qt::Key_Return);
-    QCOMPARE(boxes.Texts, QStringList{QString::fromUtf8("'acht' ist kein gültiger Wert für das Feld 'Stunden'.")});
-    QCOMPARE(plan->text(), QString("acht"));
-    QCOMPARE(Committed("select PLN_ZEISTD from T_PJ00003 where PITNUM = 3"), QStringList{"0"});
+    QCOMPARE(boxes.Texts, QStringList{message});
+    QCOMPARE(plan->text(), typed);
+    QCOMPARE(Committed("select PLN_ZEISTD || '/' || PLN_LFDKOS from T_PJ00003 where PITNUM = 3"),
+             QStringList{"0.00/0.00"});
+}
+
+void TestItemEditors::readerFindsNothingToTypeInto_data()
+{
+    QTest::addColumn<bool>("operation");
+    QTest::newRow("operation") << true;
+    QTest::newRow("activity") << false;
+}
+
+// A user who may only read the items opens an operation or an activity and
+// finds no field of any tab to type into or change (the chart colour, the
+// responsible user's button, the notes and their tool bar included).
+void TestItemEditors::readerFindsNothingToTypeInto()
+{
+    QFETCH(bool, operation);
+    MakeProject("2026-03-10");
+    for (const char* grant : {"select on T_PJ00001", "select on T_PJ00003", "select on T_DK00001",
+                              "select on T_PJ00030", "execute on procedure P_PJ00003E"})
+        Exec(QString("grant %1 to KC_READER").arg(grant));
+    const KcTest::ConnectedAs reader(*m_db, "KC_READER");
+    std::unique_ptr<TPJ_ItemEdit_Form> form;
+    if (operation) {
+        auto* f = new TPJ_EditVORGAN_Form;
+        form.reset(f);
+        QVERIFY(f->LoadVORGAN(1, "Planung"));
+    } else {
+        auto* f = new TPJ_EditTAETIG_Form;
+        form.reset(f);
+        QVERIFY(f->LoadTAETIG(3, false, "Entwurf"));
+    }
+    form->show();
+    QCOMPARE(KcTest::ChangeableFields(form.get()), QStringList());
+    form->close();
 }
 
 void TestItemEditors::unknownItemOpensNothing()

@@ -5,12 +5,17 @@
 // user, and the month table across a year boundary.
 #include "addresses/support/AddressTestSupport.h"
 #include "data/support/DataTestSupport.h"
+#include "support/ChangeableFields.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
+#include "core/app/Start.h"
 #include "core/util/Globals.h"
 #include "data/rights/DB_UserRights.h"
 #include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/IBModifyQuery.h"
 #include "platform/ib/IBQuery.h"
 #include "projects/PJ_Booking.h"
@@ -22,6 +27,7 @@
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -30,6 +36,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
+#include <thread>
 
 using namespace kc::projects;
 
@@ -147,6 +155,111 @@ private slots:
         const QString err = QString::fromUtf8(isql.readAllStandardError());
         QCOMPARE(err.count(QStringLiteral("Fixierung aktiv. Vor dem: 10.03.2026")), 2);
         QVERIFY2(out.contains(QStringLiteral("ROWS=1")), qPrintable(out + err));
+    }
+
+    // Hours outside 0 to 24, a day above 24 hours over all activities and
+    // negative costs are refused in the window with a text naming the
+    // field, before the database is asked: the row keeps what was typed and
+    // nothing is stored.
+    void bookingBoundsInTheWindow_data()
+    {
+        QTest::addColumn<double>("hours");
+        QTest::addColumn<double>("costs");
+        QTest::addColumn<QString>("refusal");
+        const QString hours = QStringLiteral("Die Dauer muss zwischen 0 und 24 Stunden liegen.");
+        QTest::newRow("negative hours") << -5.0 << 0.0 << hours;
+        QTest::newRow("30 hours") << 30.0 << 0.0 << hours;
+        QTest::newRow("negative costs") << 1.0 << -100.0 << QStringLiteral("Die Lfd. Kosten dürfen nicht negativ sein.");
+        QTest::newRow("the day above 24 hours")
+            << 5.0 << 0.0
+            << QStringLiteral("Ein Tag hat höchstens 24 Stunden über alle Tätigkeiten; mit dieser Dauer wären es 25,00 "
+                              "Stunden.");
+        QTest::newRow("the day at 24 hours") << 4.0 << 0.0 << QString();
+    }
+    void bookingBoundsInTheWindow()
+    {
+        QFETCH(double, hours);
+        QFETCH(double, costs);
+        QFETCH(QString, refusal);
+        Book(72, QDate(2026, 3, 10), 20);
+        ShowPeriod(QDate(2026, 3, 10), 1);
+        TPJ_EditZEISTD_Form w;
+        w.LoadPITNUM(71, 7);
+        // The costs' spin editor starts at 0.
+        QCOMPARE(w.Grid1View->ColumnByFieldName(QStringLiteral("LFDKOS"))->SpinMin, 0);
+        w.T_PJ00030->Edit();
+        w.T_PJ00030->FieldByName(QStringLiteral("ZEISTD"))->SetValue(hours);
+        w.T_PJ00030->FieldByName(QStringLiteral("LFDKOS"))->SetValue(costs);
+        QString message;
+        try {
+            w.T_PJ00030->Post();
+        } catch (const EIBError& e) {
+            message = e.UserMessage();
+        }
+        QCOMPARE(message, refusal);
+        const QString stored = Rows(QStringLiteral("select count(*) from T_PJ00030 where PITNUM = 71")).value(0);
+        QCOMPARE(stored, refusal.isEmpty() ? QStringLiteral("1") : QStringLiteral("0"));
+        if (!refusal.isEmpty()) {
+            QVERIFY(w.T_PJ00030->Editing());
+            QCOMPARE(w.T_PJ00030->FieldByName(QStringLiteral("ZEISTD"))->AsFloat(), hours);
+            w.T_PJ00030->Cancel();
+        }
+    }
+
+    // Another workplace books on the same activity while the user types a
+    // day's hours, as the window stores them (the main window's save on
+    // change): a booking still being written holds the activity for a
+    // moment, and the window's booking waits for it, so that both count
+    // without a word; held for longer than the wait, the refusal is told
+    // once, and the row keeps what was typed.
+    void secondWorkplaceOnTheSameActivity_data()
+    {
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<QString>("stored"); // the hours on the activity afterwards
+        QTest::newRow("the other booking ends within the wait") << 1000 << 0 << "7";
+        QTest::newRow("held longer than the wait") << 7000 << 1 << "4";
+    }
+    void secondWorkplaceOnTheSameActivity()
+    {
+        QFETCH(int, heldMs);
+        QFETCH(int, messages);
+        QFETCH(QString, stored);
+        auto other = m_db->Connect();
+        IBTransaction workplace;
+        workplace.SetDefaultDatabase(other.get());
+        workplace.StartTransaction();
+        IBSQL::Exec(&workplace, QStringLiteral("execute procedure P_PJ00030A(1, 7, 71, 'BERT', '2026-03-10', 4, 0, null)"));
+        TStart_Form start;
+        start.InstallMessageHook();
+        ShowPeriod(QDate(2026, 3, 10), 3);
+        TPJ_EditZEISTD_Form w;
+        w.LoadPITNUM(71, 7);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        KcTest::BoxAnswerer boxes;
+        std::thread ending([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
+            workplace.Commit();
+        });
+        // "3" typed into the first day's hours and Enter, as a user does.
+        const int column = w.Grid1View->ColumnByFieldName(QStringLiteral("ZEISTD"))->Index();
+        w.Grid1View->setFocus();
+        w.Grid1View->setCurrentIndex(w.Grid1View->model()->index(0, column));
+        QTest::keyClicks(w.Grid1View, QStringLiteral("3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::qWait(200);
+        ending.join();
+        QTest::qWait(200);
+        QCOMPARE(boxes.Texts.size(), messages);
+        if (messages)
+            QCOMPARE(boxes.Texts.first(), EIBError(QString(), 0, IBCodes::LockConflict).UserMessage());
+        QCOMPARE(w.T_PJ00030->Editing(), messages > 0);
+        QCOMPARE(w.T_PJ00030->FieldByName(QStringLiteral("ZEISTD"))->AsFloat(), 3.0);
+        QCOMPARE(Rows(QStringLiteral("select IST_ZEISTD from T_PJ00003 where PITNUM = 71")), QStringList{stored});
+        if (w.T_PJ00030->Editing())
+            w.T_PJ00030->Cancel();
+        w.close();
     }
 
     // The summary counts every entry of the user on the activity, also
@@ -309,6 +422,19 @@ private slots:
         QCOMPARE(boxes.Texts.size(), 1);
         QCOMPARE(w.EditSTSEXT->text(), QStringLiteral("7x"));
         QCOMPARE(Rows(QStringLiteral("select STSEXT from T_PJ00020 where SYSUSR = 'BERT'")), QStringList{"0"});
+    }
+
+    // A user who may only read the members finds nothing to type into.
+    void memberEditorForAReader()
+    {
+        for (const char* table : {"T_PJ00020", "T_PJ00001", "T_PJ00003", "T_PJ00030"})
+            Exec(QStringLiteral("grant select on %1 to KC_READER").arg(QLatin1String(table)));
+        const KcTest::ConnectedAs reader(*m_db, QStringLiteral("KC_READER"));
+        TPJ_ProjectUserEdit_Form w;
+        w.LoadUser(7, QStringLiteral("BERT"));
+        w.show();
+        QCOMPARE(KcTest::ChangeableFields(&w), QStringList());
+        w.close();
     }
 };
 

@@ -1,8 +1,11 @@
 // The project editor against a real database: a new project's defaults
 // (committed on opening), the caption of a project another user created,
 // the plan and actual values with their deviations and bars, the codes and
-// folder kept as chosen, and a new project dropped through "Abbrechen".
+// folder kept as chosen, and a new project dropped through "Abbrechen"; a
+// project without a date, a pasted name longer than its column, and a user
+// who may only read.
 #include "addresses/support/AddressTestSupport.h"
+#include "support/ChangeableFields.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
@@ -10,10 +13,15 @@
 #include "core/services/ArchiveService.h"
 #include "core/util/Money.h"
 #include "data/rights/DB_UserRights.h"
+#include "platform/forms/DateTyping.h"
+#include "platform/ib/IBQuery.h"
 #include "projects/PJ_ProjectEdit.h"
 #include "projects/PJ_ProjectValues.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDateEdit>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +46,9 @@ private slots:
     void folderPlaceholder_data();
     void folderPlaceholder();
     void historyOfTheProject();
+    void projectWithoutDateShowsNone();
+    void pastedNameCutAndTold();
+    void readerFindsNothingToTypeInto();
 
 private:
     QStringList Committed(const QString& sql) const { return KcTest::CommittedRows(*m_db, sql); }
@@ -262,6 +273,74 @@ void TestProjectEdit::historyOfTheProject()
     form.PopupHistory->trigger();
     QCOMPARE(archive.Requests, QStringList{"Umbau|PRJ|5|10"});
     form.close();
+}
+
+// A project without a date shows an empty date field, not the field's
+// start date; a date typed into it is stored, and emptied again it is gone.
+void TestProjectEdit::projectWithoutDateShowsNone()
+{
+    KcTest::ExecCommitted(m_db->Transaction(), "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 5, 'Umbau')");
+    TPJ_ProjectEdit_Form form;
+    QVERIFY(form.LoadPRJNUM(5));
+    form.show();
+    QCOMPARE(form.EditPRJDAT->text().trimmed(), QString());
+    form.EditPRJDAT->setDate(QDate(2026, 3, 2));
+    QCOMPARE(Committed("select PRJDAT from T_PJ00001 where PRJNUM = 5"), QStringList{"2026-03-02"});
+    form.EditPRJDAT->setDate(form.EditPRJDAT->minimumDate());
+    QCOMPARE(Committed("select PRJDAT from T_PJ00001 where PRJNUM = 5"), QStringList{"null"});
+    form.close();
+}
+
+// A name of 10 000 characters pasted into "Text" is cut to the 50 of its
+// column, and the user is told so; the project and its items keep the 50.
+void TestProjectEdit::pastedNameCutAndTold()
+{
+    InstallEditingConventions();
+    KcTest::ExecCommitted(m_db->Transaction(), "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 5, 'Umbau')");
+    KcTest::ExecCommitted(m_db->Transaction(), "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, "
+                                               "REFSOR) values (1, 1, 5, 1, 'Planung', -1, 1)");
+    TPJ_ProjectEdit_Form form;
+    QVERIFY(form.LoadPRJNUM(5));
+    form.show();
+    form.EditPRJTXT->setFocus();
+    form.EditPRJTXT->selectAll();
+    QApplication::clipboard()->setText(QString(10000, QChar(0x00E4)));
+    KcTest::BoxAnswerer boxes;
+    QTest::keyClick(form.EditPRJTXT, Qt::Key_V, Qt::ControlModifier);
+    QTest::qWait(50);
+    QCOMPARE(boxes.Texts,
+             QStringList{"Der eingefügte Text ist länger, als das Feld erlaubt, und wurde auf 50 Zeichen gekürzt."});
+    QTest::keyClick(form.EditPRJTXT, Qt::Key_Return);
+    const QString cut(50, QChar(0x00E4));
+    QCOMPARE(Committed("select PRJTXT from T_PJ00001 where PRJNUM = 5"), QStringList{cut});
+    QCOMPARE(Committed("select PRJTXT from T_PJ00003 where PITNUM = 1"), QStringList{cut});
+    form.close();
+}
+
+// A user who may only read the projects opens one and finds no field of any
+// tab to type into or change (groups, button fields, the notes and their
+// tool bar included); closing writes nothing.
+void TestProjectEdit::readerFindsNothingToTypeInto()
+{
+    KcTest::ExecCommitted(m_db->Transaction(), "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, NOTICE) "
+                                               "values (1, 5, 'Umbau', 'Notiz')");
+    for (const char* table : {"T_PJ00001", "T_PJ00003", "T_PJ00020", "T_PJ00040", "T_ST00300", "T_ST00010",
+                              "T_ST00011", "T_AD00001"})
+        KcTest::ExecCommitted(m_db->Transaction(), QString("grant select on %1 to KC_READER").arg(table));
+    {
+        const KcTest::ConnectedAs reader(*m_db, "KC_READER");
+        TPJ_ProjectEdit_Form form;
+        QVERIFY(form.LoadPRJNUM(5));
+        QVERIFY(form.RecordTable->ReadOnly);
+        form.show();
+        QCOMPARE(KcTest::ChangeableFields(&form), QStringList());
+        // The windows of the project still open for reading.
+        for (QPushButton* b : {form.ButtonItems, form.BitBtnExtras, form.BitBtnOK})
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+        form.close();
+        QCOMPARE(form.Result(), int(DialogResult::OK));
+    }
+    QCOMPARE(Committed("select PRJTXT from T_PJ00001 where PRJNUM = 5"), QStringList{"Umbau"});
 }
 
 KC_TEST_MAIN(TestProjectEdit)

@@ -1,6 +1,7 @@
 // The Gantt views of a project and of all projects: the lights, the shift
 // of an operation's due date (and of the operations that follow it), the
-// links only to operations that are shown, the zoom's limits, the all
+// links only to operations that are shown, the zoom's limits and the day it
+// keeps in sight, the scale's labels that fit their units, the all
 // projects' rows and statements, and the window of all projects opened by
 // its key as the navigation opens it.
 #include "addresses/support/AddressTestSupport.h"
@@ -14,7 +15,9 @@
 #include "projects/PJ_ProjectGraph.h"
 #include "projects/ProjectsRegistration.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QScrollBar>
 #include <QLabel>
 #include <QtTest>
 
@@ -66,6 +69,9 @@ private slots:
     void shiftedDueDate();
     void linksOnlyToShownEvents();
     void zoomStaysWithinItsLimits();
+    void zoomKeepsTheVisibleStart();
+    void scaleLabelsFitTheirUnits_data();
+    void scaleLabelsFitTheirUnits();
     void projectViewShiftsAnOperation();
     void allProjectsView();
     void allProjectsReadAsEachProject();
@@ -151,6 +157,55 @@ void TestProjectGraph::zoomStaysWithinItsLimits()
     QCOMPARE(view.MinorUnitWidth(), 10);
     view.SetMinorUnitWidth(300);
     QCOMPARE(view.MinorUnitWidth(), 100);
+}
+
+// "Verkleinern" and "Vergrössern" keep the day at the left edge where it is
+// (October stays in sight, not January).
+void TestProjectGraph::zoomKeepsTheVisibleStart()
+{
+    TGanttView view;
+    view.resize(600, 300);
+    view.SetData({{1, "Umbau"}}, {{1, 1, "Planung", QDate(2025, 1, 6), QDate(2027, 6, 30)}});
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QDate october(2026, 10, 1);
+    view.horizontalScrollBar()->setValue(int(view.FirstDay().daysTo(october)) * view.MinorUnitWidth());
+    QCOMPARE(view.VisibleStart(), october);
+    for (int step = 0; step < 3; ++step) {
+        view.ZoomOut();
+        QCOMPARE(view.VisibleStart(), october);
+    }
+    view.ZoomIn();
+    QCOMPARE(view.MinorUnitWidth(), 10);
+    QCOMPARE(view.VisibleStart(), october);
+}
+
+void TestProjectGraph::scaleLabelsFitTheirUnits_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<int>("days"); // of the unit
+    QTest::addColumn<QString>("wide"); // the label with room to spare
+    QTest::newRow("month") << int(TGanttScale::Month) << 31 << "Oktober 2026";
+    QTest::newRow("week") << int(TGanttScale::Week) << 7 << "KW 40 (28.09.26)";
+    QTest::newRow("quarter") << int(TGanttScale::Quarter) << 92 << "Q4 2026";
+    QTest::newRow("year") << int(TGanttScale::Year) << 365 << "2026";
+}
+
+// A unit's label takes the longest form that fits its width, so that
+// neighbouring labels never overlap; at a day's narrowest width too.
+void TestProjectGraph::scaleLabelsFitTheirUnits()
+{
+    QFETCH(int, scale);
+    QFETCH(int, days);
+    QFETCH(QString, wide);
+    const QFontMetrics metrics(TGanttView().font());
+    const QDate day = TGanttScale(scale) == TGanttScale::Week ? QDate(2026, 9, 28) : QDate(2026, 10, 1);
+    QCOMPARE(GanttUnitLabel(day, TGanttScale(scale), 1000, metrics), wide);
+    for (int width : {5, 10, 20, 40}) {
+        const QString label = GanttUnitLabel(day, TGanttScale(scale), days * width, metrics);
+        QVERIFY2(metrics.horizontalAdvance(label) + 8 <= days * width || label.isEmpty(), qPrintable(label));
+    }
+    QCOMPARE(GanttUnitLabel(day, TGanttScale(scale), 3, metrics), QString());
 }
 
 // "Woche vor" on the operation due 3 May moves it to 10 May and the one

@@ -5,6 +5,7 @@
 // template table refuse) and loaded with the dates moved by the shift.
 #include "addresses/support/AddressTestSupport.h"
 #include "data/support/DataTestSupport.h"
+#include "support/ChangeableFields.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
@@ -142,6 +143,21 @@ private slots:
         QCOMPARE(Rows(QStringLiteral("select VERNET, IST_VERNET from T_PJ00040 where PRJNUM = 7")),
                  QStringList{QStringLiteral("110|550")});
         QCOMPARE(editor.Measures[2].Labels[1]->text(), QStringLiteral("550,00"));
+    }
+
+    // A user who may only read the lines finds nothing to type into.
+    void lineEditorForAReader()
+    {
+        Product(1, QStringLiteral("Toner"), QStringLiteral("T-1"));
+        QCOMPARE(AddProjectProducts(m_db->Transaction(), 1, 7, {1}).Added, 1);
+        for (const char* table : {"T_PJ00040", "T_PJ00001", "T_AR00001"})
+            Exec(QStringLiteral("grant select on %1 to KC_READER").arg(QLatin1String(table)));
+        const KcTest::ConnectedAs reader(*m_db, QStringLiteral("KC_READER"));
+        TPJ_ProjectProductEdit_Form editor;
+        QVERIFY(editor.LoadARTNUM(7, 1));
+        editor.show();
+        QCOMPARE(KcTest::ChangeableFields(&editor), QStringList());
+        editor.close();
     }
 
     // The shift from the template's latest operation due date (15 March

@@ -1,13 +1,19 @@
 // The project status charts: the colours of the bars, the first operation
-// on top, the hours of all or of the done activities, and the two tab
-// strips that move together.
+// on top, the hours of all or of the done activities, the value labels with
+// one decimal beside the bar ends, and the two tab strips that move
+// together.
 #include "addresses/support/AddressTestSupport.h"
 #include "support/TestMain.h"
 
 #include "projects/PJ_ProjectState.h"
 #include "projects/PJ_ProjectStateData.h"
 
+#include <QChart>
+#include <QCheckBox>
+#include <QChartView>
+#include <QGraphicsSimpleTextItem>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QtTest>
 
 namespace {
@@ -86,6 +92,7 @@ void TestProjectState::stripsMoveTogether()
         IBSQL::Exec(db.Transaction(), QString::fromUtf8(row));
     IBSQL::Exec(db.Transaction(), "update T_PJ00003 set PLN_ZEISTD = 10, IST_ZEISTD = 12, PLN_ZEIERL = 4, "
                                   "IST_ZEIERL = 3 where MANDAT = 1 and PITNUM = 1");
+    IBSQL::Exec(db.Transaction(), "update T_PJ00003 set PLN_ZEISTD = 10, IST_ZEISTD = 8 where MANDAT = 1 and PITNUM = 2");
     db.Transaction()->Commit();
     db.Transaction()->StartTransaction();
     TPJ_ProjectState_Form form;
@@ -102,6 +109,34 @@ void TestProjectState::stripsMoveTogether()
     form.TabControl2->setCurrentIndex(0);
     QCOMPARE(form.TabControl3->currentIndex(), 0);
     QCOMPARE(form.Chart3->Values(0).last(), 2.0);
+
+    // The labels: one decimal, the percent sign after the probability.
+    QCOMPARE(form.Chart1->ValueLabels(0), (QStringList{"50,0 %", "80,0 %", "80,0 %"}));
+    QCOMPARE(form.Chart2->ValueLabels(0), (QStringList{"0,0", "8,0", "12,0"}));
+    QCOMPARE(form.Chart3->ValueLabels(0), (QStringList{"0,0", "-2,0", "2,0"}));
+    // Beside the bar ends: left of the zero line for a negative deviation,
+    // right of it otherwise.
+    form.PageControl->setCurrentIndex(2);
+    form.resize(800, 500);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QChart* chart = form.Chart3->ChartView()->chart();
+    const qreal zero = chart->mapToPosition(QPointF(0, 0), chart->series().first()).x();
+    QList<QGraphicsSimpleTextItem*> labels;
+    for (QGraphicsItem* item : chart->childItems())
+        if (auto* label = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+            labels << label;
+    QCOMPARE(labels.size(), 3);
+    for (QGraphicsSimpleTextItem* label : labels) {
+        QVERIFY(label->isVisible());
+        if (label->text().startsWith('-'))
+            QVERIFY(label->pos().x() + label->boundingRect().width() <= zero);
+        else
+            QVERIFY(label->pos().x() >= zero);
+    }
+    form.CheckShowMarks->setChecked(false);
+    QVERIFY(!labels.first()->isVisible());
+    form.hide();
 }
 
 KC_TEST_MAIN(TestProjectState)

@@ -3,7 +3,8 @@
 // (one message for items already there, the last one focused), the parent
 // of a dropped or menu-inserted activity, what the tree accepts as a drop,
 // moving an item, the footer over the operations, the time booking of an
-// operation refused, and a large project shown before all its items are read.
+// operation refused, deleting items with their bookings, and a large project
+// shown before all its items are read.
 #include "addresses/support/AddressTestSupport.h"
 #include "data/support/DataTestSupport.h"
 #include "support/MessageBoxes.h"
@@ -65,6 +66,8 @@ private slots:
     void footerCountsOperationsOnly();
     void doneItemShowsTickedBox();
     void timeBookingNeedsAnActivity();
+    void deletingItemsWithBookings_data();
+    void deletingItemsWithBookings();
     void largeProjectReadInStages();
 
 private:
@@ -370,6 +373,66 @@ void TestProjectTree::timeBookingNeedsAnActivity()
     KcTest::BoxAnswerer boxes;
     tree->AdvFunctionPanelAnchorClick("Time");
     QCOMPARE(boxes.Texts, QStringList{QString::fromUtf8("Keine Tätigkeit ausgewählt.")});
+}
+
+void TestProjectTree::deletingItemsWithBookings_data()
+{
+    QTest::addColumn<QList<int>>("items"); // chosen: one focused, more selected
+    QTest::addColumn<QString>("fixed");    // the lock date, empty for none
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("left"); // items and bookings afterwards
+    const QString six = QString::fromUtf8("Mit dem Element werden auch seine 6 Zeit- und Kostenbuchungen gelöscht.\r\n\r\n"
+                                          "Wirklich löschen?");
+    QTest::newRow("an operation, its activity's bookings with it")
+        << QList<int>{100} << QString() << true << QStringList{six} << "0|0";
+    QTest::newRow("an activity, not confirmed") << QList<int>{101} << QString() << false << QStringList{six} << "2|6";
+    QTest::newRow("an operation chosen with its activity")
+        << QList<int>{100, 101} << QString() << true << QStringList{six} << "0|0";
+    QTest::newRow("a booking before the lock date")
+        << QList<int>{101} << "2026-12-05" << true
+        << QStringList{QString::fromUtf8("Auf das Element wurden vor der Fixierung (05.12.26) Zeit und Kosten gebucht; "
+                                         "es kann nicht gelöscht werden.")}
+        << "2|6";
+}
+
+// Deleting items asks with the count of the time and cost bookings that go
+// with them; a booking before the lock date keeps them, without a question;
+// an activity chosen beside its operation goes with the operation.
+void TestProjectTree::deletingItemsWithBookings()
+{
+    QFETCH(QList<int>, items);
+    QFETCH(QString, fixed);
+    QFETCH(bool, yes);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, left);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    IBTransaction* tr = m_db->Transaction();
+    for (const char* user : {"ANNA", "BERT", "CARL"})
+        for (int day : {1, 2})
+            IBSQL::Exec(tr, "execute procedure P_PJ00030A(1, 5, 101, :U, :D, 2, 0, null)",
+                        {{"U", user}, {"D", QDate(2026, 12, day)}});
+    if (!fixed.isEmpty())
+        IBSQL::Exec(tr, "insert into T_TI00010 (MANDAT, SYSDAT) values (1, :D)",
+                    {{"D", QDate::fromString(fixed, Qt::ISODate)}});
+    tr->CommitRetaining();
+    TPJ_ProjectTree_Form* tree = Open();
+    tree->LocateItem(items.first());
+    if (items.size() > 1)
+        for (int item : items)
+            tree->TreeList->selectionModel()->select(Node(item),
+                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    {
+        KcTest::BoxAnswerer boxes({yes ? QMessageBox::Yes : QMessageBox::No});
+        tree->AdvFunctionPanelAnchorClick("Delete");
+        QCOMPARE(boxes.Texts, messages);
+    }
+    QCOMPARE(KcTest::CommittedRows(*m_db, "select (select count(*) from T_PJ00003 where PRJNUM = 5), "
+                                          "(select count(*) from T_PJ00030) from RDB$DATABASE"),
+             QStringList{left});
+    QCOMPARE(tree->T_PJ00003->RecordCount(), left.section('|', 0, 0).toInt());
+    QLocale::setDefault(before);
 }
 
 namespace {

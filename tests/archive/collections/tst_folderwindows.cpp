@@ -3,6 +3,7 @@
 // collections taking records dragged from an address grid, the Delete key
 // of the editor, and the list reached by its navigation key.
 #include "addresses/support/AddressTestSupport.h"
+#include "support/ChangeableFields.h"
 #include "support/MessageBoxes.h"
 #include "support/ServiceDoubles.h"
 #include "support/TestMain.h"
@@ -46,6 +47,7 @@ private slots:
     void addressClipboardKeepsEachNumberOnce();
     void toolWindowListsActiveOnly();
     void deleteKeyOnlyInTheElementGrid();
+    void readerFindsNothingToTypeInto();
     void listOpensByItsKey();
     void productElementOpensThroughTheCatalogue();
     void elementOfAnUnknownKindHasNoWindow();
@@ -272,6 +274,23 @@ void TestFolderWindows::elementOfAnUnknownKindHasNoWindow()
     KcTest::BoxAnswerer boxes;
     OpenFolderElement(nullptr, QStringLiteral("XYZ"), 12);
     QCOMPARE(boxes.Texts, QStringList{QString::fromUtf8("Diese Funktion ist noch nicht verfügbar.")});
+}
+
+// A user who may only read the collections opens one and finds no field of
+// any tab to type into or change (the button fields, the notes and their
+// tool bar included).
+void TestFolderWindows::readerFindsNothingToTypeInto()
+{
+    for (const char* grant : {"select on T_FL00001", "select on T_FL00003", "select on T_ST00010", "select on T_ST00011",
+                              "select on T_ST00700", "select on T_AD00001", "execute on procedure P_FL00003C",
+                              "execute on procedure P_FL00003B"})
+        KcTest::ExecCommitted(m_db->Transaction(), QString("grant %1 to KC_READER").arg(grant));
+    const KcTest::ConnectedAs reader(*m_db, QStringLiteral("KC_READER"));
+    TFL_FolderEdit_Form editor;
+    QVERIFY(editor.LoadFOLNUM(1));
+    editor.show();
+    QCOMPARE(KcTest::ChangeableFields(&editor), QStringList());
+    editor.close();
 }
 
 KC_TEST_MAIN(TestFolderWindows)

@@ -3,6 +3,7 @@
 #include "support/TestMain.h"
 
 #include "core/language/Global_Language.h"
+#include "core/layout/ColorField.h"
 #include "core/layout/Icons.h"
 #include "core/layout/trControls.h"
 
@@ -57,6 +58,7 @@ private slots:
     void headerPaintsItsColour();
     void panelTakesTheStyleColours();
     void lineNeverShowsItsCaption();
+    void disabledColourFieldLooksDisabled();
 };
 
 void TestControls::colourValues_data()
@@ -212,6 +214,34 @@ void TestControls::lineNeverShowsItsCaption()
     for (int y = 1; y < 9; ++y)
         for (int x = 0; x < 120; ++x)
             QCOMPARE(image.pixelColor(x, y), QColor(Qt::white));
+}
+
+// A colour field of a read-only window keeps its colour but shows that it
+// takes no click: its text and frame grey, no pointing hand.
+void TestControls::disabledColourFieldLooksDisabled()
+{
+    QWidget window;
+    auto* field = new TColorField(&window);
+    field->SetColor(0xFFFFFF);
+    window.resize(field->minimumSize());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto blackPixels = [field] {
+        const QImage image = Rendered(field);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == QColor(Qt::black);
+        return n;
+    };
+    QVERIFY(blackPixels() > 0);
+    QCOMPARE(field->cursor().shape(), Qt::PointingHandCursor);
+    window.setEnabled(false);
+    QCOMPARE(blackPixels(), 0);
+    QCOMPARE(Rendered(field).pixelColor(field->width() / 2, 2), QColor(Qt::white));
+    QCOMPARE(field->cursor().shape(), Qt::ArrowCursor);
+    window.setEnabled(true);
+    QCOMPARE(field->cursor().shape(), Qt::PointingHandCursor);
 }
 
 KC_TEST_MAIN(TestControls)

@@ -63,6 +63,7 @@ private slots:
     void contactsGetTheirMonth();
     void everyObjectNameHasOneDefinition();
     void campaignMembersGetTheirIndex();
+    void bookingsOfDeletedItemsGo();
     void failedUpgradeSaysWhatToDo_data();
     void failedUpgradeSaysWhatToDo();
     void failureMidwayChangesNothing_data();
@@ -482,6 +483,47 @@ void TestUpgrade::campaignMembersGetTheirIndex()
     QCOMPARE(Scalar(Tr(), "select list(trim(RDB$FIELD_NAME), ',') from (select RDB$FIELD_NAME from RDB$INDEX_SEGMENTS "
                           "where RDB$INDEX_NAME = 'I_KT00001F' order by RDB$FIELD_POSITION)"),
              QString("MANDAT,REFTYP,REFNUM,ADRNUM"));
+}
+
+// A database of 1.52.0 kept the bookings of a deleted activity, and its
+// members counted them. After the upgrade those of open days are gone (the
+// members' hours with them), those before the lock date stay, and a deleted
+// activity takes its bookings along.
+void TestUpgrade::bookingsOfDeletedItemsGo()
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    for (const char* sql :
+         {"insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 1, 'Umbau')",
+          "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR) values (1, 1, 1, 1, -1, 1)",
+          "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR) values (1, 2, 1, 2, 1, 2)",
+          "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR) values (1, 3, 1, 3, 1, 3)",
+          "insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR) values (1, 1, 'ANNA')",
+          "execute procedure P_PJ00030A(1, 1, 2, 'ANNA', date '2026-03-02', 2, 0, null)",
+          "execute procedure P_PJ00030A(1, 1, 2, 'ANNA', date '2026-03-20', 3, 0, null)",
+          "execute procedure P_PJ00030A(1, 1, 3, 'ANNA', date '2026-03-20', 4, 0, null)",
+          "insert into T_TI00010 (MANDAT, SYSDAT) values (1, date '2026-03-10')"})
+        IBSQL::Exec(tr, sql);
+    // The item deleted as 1.52.0 did: its bookings stayed.
+    IBSQL::Exec(tr, "drop trigger TR_PJ00003_PJ00030");
+    tr->Commit();
+    tr->StartTransaction();
+    IBSQL::Exec(tr, "delete from T_PJ00003 where PITNUM = 2");
+    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.52.0'");
+    tr->Commit();
+    QCOMPARE(Scalar(copy.Transaction(), "select count(*) from T_PJ00030"), QString("3"));
+    copy.Database()->Close();
+    Attach(copy.FileName(), "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QCOMPARE(Scalar(Tr(), "select list(PITNUM || '/' || SYSDAT, ',') from (select PITNUM, SYSDAT from T_PJ00030 "
+                          "order by PITNUM)"),
+             QString("2/2026-03-02,3/2026-03-20"));
+    QCOMPARE(Scalar(Tr(), "select IST_ZEISTD || '' from T_PJ00020 where SYSUSR = 'ANNA'"), QString("6.00"));
+    IBSQL::Exec(Tr(), "delete from T_PJ00003 where PITNUM = 3");
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_PJ00030 where PITNUM = 3"), QString("0"));
+    QCOMPARE(Scalar(Tr(), "select IST_ZEISTD || '' from T_PJ00020 where SYSUSR = 'ANNA'"), QString("2.00"));
 }
 
 void TestUpgrade::failedUpgradeSaysWhatToDo_data()

@@ -7,6 +7,7 @@
 // address, and a cancelled "Neu" in the master data.
 #include "addresses/support/AddressTestSupport.h"
 #include "data/support/DataTestSupport.h"
+#include "support/ChangeableFields.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 #include "toolkit/support/WorkingWindowHost.h"
@@ -78,6 +79,7 @@ private slots:
     void confidentialCampaignsHidden();
     void costBarsPaintInTheNegativeMode();
     void newRefusedWithoutTheRight();
+    void readerFindsNothingToTypeInto();
     void droppedAddressesAreReported_data();
     void droppedAddressesAreReported();
     void selectInListWithoutAddressList();
@@ -250,6 +252,23 @@ void TestCampaignWindows::newRefusedWithoutTheRight()
         QCOMPARE(boxes.Texts, QStringList{"Sie haben keine Berechtigung."});
     }
     list->close();
+}
+
+// A user who may only read the campaigns opens one and finds no field of
+// any tab or group to type into or change (the structure keys' buttons, the
+// plan and actual figures, the notes and their tool bar included).
+void TestCampaignWindows::readerFindsNothingToTypeInto()
+{
+    Exec("insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT) values (1, 5, 'Frühjahr')");
+    for (const char* table : {"T_MA00001", "T_MA00002", "T_MA00030", "T_MA00031", "T_DK00001", "T_ST00050",
+                              "T_ST00010", "T_ST00011", "T_ST00012", "T_ST00013", "T_ST00014"})
+        Exec(QString("grant select on %1 to KC_READER").arg(table));
+    const KcTest::ConnectedAs reader(*m_db, QStringLiteral("KC_READER"));
+    TMA_CampaignEdit_Form editor;
+    QVERIFY(editor.LoadKAMNUM(5));
+    editor.show();
+    QCOMPARE(KcTest::ChangeableFields(&editor), QStringList());
+    editor.close();
 }
 
 void TestCampaignWindows::droppedAddressesAreReported_data()

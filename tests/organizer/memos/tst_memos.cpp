@@ -5,6 +5,7 @@
 // shows it there again when it reopens; a memo deleted elsewhere is not
 // brought back by editing its sheet.
 #include "addresses/support/AddressTestSupport.h"
+#include "support/ChangeableFields.h"
 #include "support/MessageBoxes.h"
 #include "support/ModalWindows.h"
 #include "support/TestMain.h"
@@ -40,6 +41,7 @@ private slots:
     void movedSheetStaysWhereItWasLeft();
     void editingAMemoDeletedElsewhereCreatesNothing();
     void readOnlyBoardChangesNothing();
+    void readerFindsNothingToTypeIntoTheEditor();
 
 private:
     QStringList Committed(const QString& sql) const { return KcTest::CommittedRows(*m_db, sql); }
@@ -277,6 +279,28 @@ void TestMemos::readOnlyBoardChangesNothing()
     }
     QCOMPARE(Committed(where), QStringList{"40|40"});
     QCOMPARE(Memos(), QStringList{QString::number(number)});
+}
+
+// A user who may only read the memos opens one in the editor and finds no
+// field to type into or change, the note and its tool bar included.
+void TestMemos::readerFindsNothingToTypeIntoTheEditor()
+{
+    IBTransaction* admin = m_db->Transaction();
+    KcTest::ExecCommitted(admin, "grant select on T_ME00001 to ANNA");
+    const int number = InsertMemo(admin, 1, "ANNA", -1);
+    admin->CommitRetaining();
+    auto anna = m_db->Connect("ANNA");
+    IBTransaction tr;
+    tr.SetDefaultDatabase(anna.get());
+    KcTest::UnbindMainConnection();
+    KcTest::BindMainConnection(anna.get(), &tr, "ANNA");
+    {
+        TME_MemoEdit_Form form;
+        QVERIFY(form.LoadMEMNUM(number, 1));
+        form.show();
+        QCOMPARE(KcTest::ChangeableFields(&form), QStringList());
+        form.close();
+    }
 }
 
 KC_TEST_MAIN(TestMemos)

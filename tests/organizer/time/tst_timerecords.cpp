@@ -420,12 +420,17 @@ private slots:
         Book(72, mon, 2); // not in the calendar
         const TSchedulerEvent a = Event(At(4, 10), At(4, 12), false, {}, QStringLiteral("PRJ"), 71);
         const TSchedulerEvent b = Event(At(5, 13), At(5, 14), false, {}, QStringLiteral("ALL"), -1);
+        // An appointment on an operation books nothing: only activities
+        // take bookings.
+        const TSchedulerEvent c = Event(At(5, 13), At(5, 14), false, {}, QStringLiteral("PRJ"), 70);
         const TDayEvents events = [&](const QDate& d) {
             std::vector<const TSchedulerEvent*> list;
             if (d == mon)
                 list.push_back(&a);
-            if (d == tue)
+            if (d == tue) {
                 list.push_back(&b);
+                list.push_back(&c);
+            }
             return list;
         };
         TTakeOverOptions options;

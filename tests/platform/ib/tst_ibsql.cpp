@@ -28,6 +28,7 @@ private slots:
     void brokenRulesSayWhatHappenedInGerman_data();
     void brokenRulesSayWhatHappenedInGerman();
     void ownRuleSaysItsSentence();
+    void databaseExceptionsShowTheirText();
     void commitRetainingIsSeenByASecondConnection();
     void settingChangesOnlyAlone();
     void serverConnectionSeesCommittedChange();
@@ -318,6 +319,21 @@ void TestIBSQL::ownRuleSaysItsSentence()
         QFAIL("the statement was not refused");
     } catch (const EIBError& e) {
         QVERIFY(IBRule::Text(e).isEmpty());
+    }
+}
+
+// An exception raised by the database's own code shows its German text
+// alone, without the number, name and place of the exception.
+void TestIBSQL::databaseExceptionsShowTheirText()
+{
+    KcTest::TestDatabase db;
+    try {
+        IBSQL::Exec(db.Transaction(),
+                    "execute procedure P_PJ00030A(1, 1, 999999, 'SYSDBA', date '2030-01-02', 1, 0, null)");
+        QFAIL("the booking was not refused");
+    } catch (const EIBError& e) {
+        QVERIFY2(e.Message().contains("E_PJ00030"), qPrintable(e.Message()));
+        QCOMPARE(e.UserMessage(), QString("Unbekanntes Projektelement."));
     }
 }
 

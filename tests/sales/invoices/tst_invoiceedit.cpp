@@ -3,6 +3,7 @@
 // type change resetting the status and its list; the invoice made from an
 // offer with its guards and its exact copy; a number that no longer exists.
 #include "addresses/support/AddressTestSupport.h"
+#include "support/ChangeableFields.h"
 #include "support/MessageBoxes.h"
 #include "support/ModalWindows.h"
 #include "support/ServiceDoubles.h"
@@ -313,6 +314,8 @@ void TestInvoiceEdit::readOnlyTable()
     const QList<QWidget*> fields = {form.EditZUONUM, form.EditFAKDAT, form.EditFAKSTA, form.EditEINNET};
     for (QWidget* w : fields)
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    // Nothing else either: the pickers' buttons, the note and its tool bar.
+    QCOMPARE(KcTest::ChangeableFields(&form), QStringList());
     form.close();
     MainConnector.Transaction = m_db->Transaction();
     MainConnector.Database = m_db->Database();
