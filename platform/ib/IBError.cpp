@@ -33,8 +33,7 @@ bool EIBError::IsStringTruncation() const { return HasCode(IBCodes::StringTrunca
 
 QString IBRule::Text(const EIBError& iError)
 {
-    constexpr long UserException = 335544517L; // isc_except
-    if (!iError.HasCode(UserException))
+    if (!iError.HasCode(IBCodes::UserException))
         return {};
     // The engine's lines: "exception <number>", the exception's name, its
     // text, then where it was raised.
@@ -77,20 +76,14 @@ QString EIBError::UserMessage() const
     // An exception of the database's own procedures and triggers carries
     // its text in German (refused values, the lock date): that text alone,
     // without the exception's number, name and the place it was raised.
-    if (HasCode(IBCodes::UserException)) {
-        const QStringList lines = m_message.split(QLatin1Char('\n'));
-        if (lines.size() >= 3 && !lines[2].trimmed().isEmpty())
-            return lines[2].trimmed();
-    }
+    if (const QString text = IBRule::Text(*this); !text.isEmpty())
+        return text;
     // A row that breaks one of the database's rules: what happened in German,
     // the engine's own text (which names the rule) below it.
     const auto rule = [this](const char* text) {
         return PlatformTr(text) + QStringLiteral("\n\n") + PlatformTr("Meldung der Datenbank:") + QLatin1Char(' ')
             + m_message;
     };
-    // A rule of the system's own (who may change what): its sentence says it.
-    if (const QString text = IBRule::Text(*this); !text.isEmpty())
-        return text;
     if (HasCode(IBCodes::CheckConstraint))
         return rule("Ein Wert ist für dieses Feld nicht zulässig (eine Prüfregel der Datenbank lehnt ihn ab).");
     if (HasCode(IBCodes::NotValid))
