@@ -247,6 +247,7 @@ void TestDialogs::dialogsEndWithOkAndEscape_data()
         // Records into the active campaign or collection.
         {"address list: In Kampagne einfügen", "TGlobal_Select_Form", "1"},
         {"campaign addresses: In Kampagne einfügen", "TGlobal_Select_Form", "1"},
+        {"campaign list: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
         {"address list: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
         {"project editor: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
         // The view options of the charts and the Gantt view.
@@ -390,6 +391,14 @@ void TestDialogs::Walk(const QString& iRoad, QString& oChosen)
         if (oChosen == QLatin1String("0"))
             oChosen.clear();
         window.close();
+    } else if (road("campaign list: In Sammelmappe einfügen")) {
+        auto* list = Open<TMA_CampaignList_Form>("MA_CampaignList");
+        QVERIFY(list && list->T_MA00001->Locate("KAMNUM", 7));
+        list->AdvFunctionPanelAnchorClick(QStringLiteral("CampaignToFolder"));
+        oChosen = Value("select count(*) from T_FL00003 where MANDAT = 1 and FOLNUM = 3 and REFTYP = 'KAM' "
+                        "and REFNUM = 7");
+        if (oChosen == QLatin1String("0"))
+            oChosen.clear();
     } else if (road("project editor: In Sammelmappe einfügen")) {
         TPJ_ProjectEdit_Form editor;
         QVERIFY(editor.LoadPRJNUM(1));
