@@ -325,3 +325,17 @@ qint64 IsqlTime(const QString& file, const QStringList& statements, int runs)
     }
     return best;
 }
+
+bool WaitSettled(TGridTableView* view)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (view->DataController()->GridModePending() || view->FooterRecordCount() < 0 || view->FooterCounting()) {
+        if (timer.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents();
+    return true;
+}

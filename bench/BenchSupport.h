@@ -16,6 +16,7 @@ class IBDatabase;
 class IBSQL;
 class IBTransaction;
 class TGrid;
+class TGridTableView;
 class TParam;
 class QTemporaryDir;
 class QTextStream;
@@ -92,3 +93,6 @@ QString IsqlFirstRows(const QString& select, int rows);
 // no connection of this process may hold), the best of the runs: the sum of
 // its "Elapsed time" lines; -1 when isql-fb did not run.
 qint64 IsqlTime(const QString& file, const QStringList& statements, int runs = 3);
+// Runs the events until the view's list has settled: grid mode decided by
+// its count, the footer's count come; false after a minute without.
+bool WaitSettled(TGridTableView* view);

@@ -167,22 +167,7 @@ void Search(TAD_AddressList_Form* list, const QString& text)
     FirstScreen(list);
 }
 
-// Runs the events until the list has settled: grid mode decided by its
-// count, the footer's count come; false after a minute without.
-bool WaitSettled(TAD_AddressList_Form* list)
-{
-    QElapsedTimer timer;
-    timer.start();
-    TGridTableView* view = list->Grid1TableView;
-    while (view->DataController()->GridModePending() || view->FooterRecordCount() < 0 || view->FooterCounting()) {
-        if (timer.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    QCoreApplication::processEvents();
-    return true;
-}
+bool WaitSettled(TAD_AddressList_Form* list) { return WaitSettled(list->Grid1TableView); }
 
 // The database's own time for what the window asked of it: the count of at
 // most MaxRecords + 1 rows that decides the grid mode and the rows the

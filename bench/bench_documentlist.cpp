@@ -224,6 +224,27 @@ TFigure TimeSearch(TDK_DocumentList_Form* list, const QString& text, int repetit
     return f;
 }
 
+// The same search until the list has settled: its count come, a small
+// result fetched whole and arranged, the footer's count shown.
+TFigure TimeSettled(TDK_DocumentList_Form* list, const QString& text, int repetitions)
+{
+    TFigure f;
+    for (int i = 0; i < repetitions; ++i) {
+        list->EditSearch->clear();
+        list->LoadDocumentList();
+        WaitSettled(list->Grid1View);
+        f.Times << Time([&] {
+            list->EditSearch->setText(text);
+            list->LoadDocumentList();
+            WaitSettled(list->Grid1View);
+        });
+        f.Rows = list->T_DK00001->RecordCount();
+        f.Mode = GridModeText(list->Grid1);
+    }
+    f.MemoryKB = ResidentKB();
+    return f;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -274,11 +295,11 @@ int main(int argc, char** argv)
     list->show();
     FirstScreen(list->Grid1);
     out << "(d) search \"angebot\" (many matches): " << Summary(TimeSearch(list, QStringLiteral("angebot"), repetitions, &statements))
-        << "\n";
+        << "\n      settled: " << Summary(TimeSettled(list, QStringLiteral("angebot"), repetitions)) << "\n";
     out << "(e) search \"zwirbel\" (few matches): " << Summary(TimeSearch(list, QStringLiteral("zwirbel"), repetitions, &statements))
-        << "\n";
+        << "\n      settled: " << Summary(TimeSettled(list, QStringLiteral("zwirbel"), repetitions)) << "\n";
     out << "(f) search \"kunde\" (a keyword): " << Summary(TimeSearch(list, QStringLiteral("kunde"), repetitions, &statements))
-        << "\n";
+        << "\n      settled: " << Summary(TimeSettled(list, QStringLiteral("kunde"), repetitions)) << "\n";
     list->EditSearch->clear();
     list->LoadDocumentList();
     out << "    columns read by the list: " << list->T_DK00001->SelectColumns.join(QStringLiteral(", ")) << "\n";
