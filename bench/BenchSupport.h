@@ -16,6 +16,7 @@ class IBDatabase;
 class IBSQL;
 class IBTransaction;
 class TGrid;
+class TGridTableView;
 class TParam;
 class QTemporaryDir;
 class QTextStream;
@@ -83,3 +84,15 @@ qint64 Time(const std::function<void()>& fn);
 // the client library (the best of three runs).
 qint64 DatabaseTime(IBTransaction* tr, const QString& select, int rows, int maxRecords,
                     const QList<TParam>& params = {});
+
+// The statements of isql-fb: the count of at most maxRecords + 1 rows that
+// decides the grid mode, the first rows the window fetched.
+QString IsqlCapped(const QString& select, int maxRecords);
+QString IsqlFirstRows(const QString& select, int rows);
+// The time isql-fb reports for the statements on the database file (which
+// no connection of this process may hold), the best of the runs: the sum of
+// its "Elapsed time" lines; -1 when isql-fb did not run.
+qint64 IsqlTime(const QString& file, const QStringList& statements, int runs = 3);
+// Runs the events until the view's list has settled: grid mode decided by
+// its count, the footer's count come; false after a minute without.
+bool WaitSettled(TGridTableView* view);

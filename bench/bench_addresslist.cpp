@@ -167,22 +167,7 @@ void Search(TAD_AddressList_Form* list, const QString& text)
     FirstScreen(list);
 }
 
-// Runs the events until the list has settled: grid mode decided by its
-// count, the footer's count come; false after a minute without.
-bool WaitSettled(TAD_AddressList_Form* list)
-{
-    QElapsedTimer timer;
-    timer.start();
-    TGridTableView* view = list->Grid1TableView;
-    while (view->DataController()->GridModePending() || view->FooterRecordCount() < 0 || view->FooterCounting()) {
-        if (timer.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    QCoreApplication::processEvents();
-    return true;
-}
+bool WaitSettled(TAD_AddressList_Form* list) { return WaitSettled(list->Grid1TableView); }
 
 // The database's own time for what the window asked of it: the count of at
 // most MaxRecords + 1 rows that decides the grid mode and the rows the
@@ -229,54 +214,6 @@ struct TKindStatements {
     int Listed = -1;     // the addresses the settled list counts
     int PlainRows = -1;  // the rows of the plain condition
 };
-
-// The statements of isql-fb: the count of at most maxRecords + 1 rows that
-// decides the grid mode, the first rows the window fetched.
-QString IsqlCapped(const QString& select, int maxRecords)
-{
-    return QStringLiteral("select count(*) from (select first %1 1 as N from (\n%2\n));\n").arg(maxRecords + 1).arg(select);
-}
-
-QString IsqlFirstRows(const QString& select, int rows)
-{
-    return QStringLiteral("select count(*) from (select first %1 * from (\n%2\n));\n").arg(rows).arg(select);
-}
-
-// The time isql-fb reports for the statements, the best of the runs: the
-// sum of its "Elapsed time" lines; -1 when isql-fb did not run.
-qint64 IsqlTime(const QString& file, const QStringList& statements, int runs = 3)
-{
-    const QString script = QStringLiteral("set stats on;\n") + statements.join(QString());
-    const int expected = int(statements.size());
-    qint64 best = -1;
-    // A connection of the benchmark (a count in the background) may still
-    // hold the file for a moment: a run that could not open it is repeated.
-    for (int run = 0, attempts = 0; run < runs && attempts < runs + 5; ++attempts) {
-        QProcess isql;
-        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-ch"),
-                                               QStringLiteral("UTF8"), QStringLiteral("-q"), file});
-        if (!isql.waitForStarted())
-            return -1;
-        isql.write(script.toUtf8());
-        isql.closeWriteChannel();
-        isql.waitForFinished(-1);
-        double seconds = 0;
-        int found = 0;
-        for (const QByteArray& line : isql.readAllStandardOutput().split('\n'))
-            if (line.trimmed().startsWith("Elapsed time=")) {
-                seconds += line.trimmed().mid(13).trimmed().split(' ').value(0).toDouble();
-                ++found;
-            }
-        if (found != expected) {
-            QThread::msleep(500);
-            continue;
-        }
-        ++run;
-        const qint64 ms = qint64(seconds * 1000 + 0.5);
-        best = best < 0 ? ms : std::min(best, ms);
-    }
-    return best;
-}
 
 void PressKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {

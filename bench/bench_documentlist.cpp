@@ -18,11 +18,16 @@
 // Build and run:
 //   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON
 //   cmake --build build --target bench_documentlist
-//   build/bench/bench_documentlist [documents] [repetitions]   (default 100000 5)
+//   build/bench/bench_documentlist [documents] [repetitions] [database file]   (default 100000 5)
+// With a database file named, the documents are written there once and the
+// file is used as it is by later runs.
 // Each figure is measured [repetitions] times and printed as minimum and
 // median, the first opening (cold cache) beside them; with the database's
 // own time for the same statements (the capped count that decides the grid
 // mode and the rows the window fetched) and the memory the process holds.
+// At the end the same statements of the opening and of each search (the
+// search text written into them) run in isql-fb on the database file,
+// beside the window's median.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
@@ -44,6 +49,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QList>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -149,10 +155,28 @@ qint64 DatabaseTime(IBTable* table)
                         table->FilterParams);
 }
 
+// A figure of the window and the statement its table opened with, the
+// parameters written into it, for isql-fb.
+struct TStatement {
+    QString Name;
+    QString Select;
+    TFigure Figure;
+};
+
+QString LiteralSelect(IBTable* table)
+{
+    QString select = table->SelectSQL();
+    for (const TParam& p : table->FilterParams)
+        select.replace(QLatin1Char(':') + p.Name,
+                       QLatin1Char('\'') + p.Value.toString().replace(QLatin1Char('\''), QStringLiteral("''"))
+                           + QLatin1Char('\''));
+    return select;
+}
+
 // Opens a window repetitions + 1 times (the first one cold), each until its
 // first screen shows.
 template <class Form, class Table>
-TFigure TimeOpening(int repetitions, qint64* cold, Table table)
+TFigure TimeOpening(int repetitions, qint64* cold, Table table, QString* select = nullptr)
 {
     TFigure f;
     for (int i = 0; i <= repetitions; ++i) {
@@ -172,13 +196,15 @@ TFigure TimeOpening(int repetitions, qint64* cold, Table table)
         if (i == repetitions) {
             f.Database = DatabaseTime(table(window));
             f.MemoryKB = ResidentKB();
+            if (select)
+                *select = LiteralSelect(table(window));
         }
         delete window;
     }
     return f;
 }
 
-TFigure TimeSearch(TDK_DocumentList_Form* list, const QString& text, int repetitions)
+TFigure TimeSearch(TDK_DocumentList_Form* list, const QString& text, int repetitions, QList<TStatement>* statements)
 {
     TFigure f;
     for (int i = 0; i < repetitions; ++i) {
@@ -193,6 +219,28 @@ TFigure TimeSearch(TDK_DocumentList_Form* list, const QString& text, int repetit
         f.Mode = GridModeText(list->Grid1);
     }
     f.Database = DatabaseTime(list->T_DK00001);
+    f.MemoryKB = ResidentKB();
+    statements->append({QStringLiteral("search \"") + text + QLatin1Char('"'), LiteralSelect(list->T_DK00001), f});
+    return f;
+}
+
+// The same search until the list has settled: its count come, a small
+// result fetched whole and arranged, the footer's count shown.
+TFigure TimeSettled(TDK_DocumentList_Form* list, const QString& text, int repetitions)
+{
+    TFigure f;
+    for (int i = 0; i < repetitions; ++i) {
+        list->EditSearch->clear();
+        list->LoadDocumentList();
+        WaitSettled(list->Grid1View);
+        f.Times << Time([&] {
+            list->EditSearch->setText(text);
+            list->LoadDocumentList();
+            WaitSettled(list->Grid1View);
+        });
+        f.Rows = list->T_DK00001->RecordCount();
+        f.Mode = GridModeText(list->Grid1);
+    }
     f.MemoryKB = ResidentKB();
     return f;
 }
@@ -209,10 +257,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const int repetitions = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 5);
+    const QString keep = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     QTextStream out(stdout);
 
     QTemporaryDir dir;
-    const QString file = BenchDatabase(dir, rows, out);
+    const QString file = BenchDatabase(dir, rows, out, keep);
     if (file.isEmpty())
         return 1;
 
@@ -226,7 +275,10 @@ int main(int argc, char** argv)
 
     const auto documents = [](TDK_DocumentList_Form* w) { return w->T_DK00001; };
     qint64 cold = -1;
-    const TFigure open = TimeOpening<TDK_DocumentList_Form>(repetitions, &cold, documents);
+    QList<TStatement> statements;
+    QString openSelect;
+    const TFigure open = TimeOpening<TDK_DocumentList_Form>(repetitions, &cold, documents, &openSelect);
+    statements.append({QStringLiteral("opening"), openSelect, open});
     out << "(a) opening the document list: first time " << cold << " ms; " << Summary(open) << "\n";
     out.flush();
     const TFigure every = TimeOpening<TEveryColumnList>(repetitions, &cold, documents);
@@ -242,12 +294,12 @@ int main(int argc, char** argv)
     list->resize(1400, 900);
     list->show();
     FirstScreen(list->Grid1);
-    out << "(d) search \"angebot\" (many matches): " << Summary(TimeSearch(list, QStringLiteral("angebot"), repetitions))
-        << "\n";
-    out << "(e) search \"zwirbel\" (few matches): " << Summary(TimeSearch(list, QStringLiteral("zwirbel"), repetitions))
-        << "\n";
-    out << "(f) search \"kunde\" (a keyword): " << Summary(TimeSearch(list, QStringLiteral("kunde"), repetitions))
-        << "\n";
+    out << "(d) search \"angebot\" (many matches): " << Summary(TimeSearch(list, QStringLiteral("angebot"), repetitions, &statements))
+        << "\n      settled: " << Summary(TimeSettled(list, QStringLiteral("angebot"), repetitions)) << "\n";
+    out << "(e) search \"zwirbel\" (few matches): " << Summary(TimeSearch(list, QStringLiteral("zwirbel"), repetitions, &statements))
+        << "\n      settled: " << Summary(TimeSettled(list, QStringLiteral("zwirbel"), repetitions)) << "\n";
+    out << "(f) search \"kunde\" (a keyword): " << Summary(TimeSearch(list, QStringLiteral("kunde"), repetitions, &statements))
+        << "\n      settled: " << Summary(TimeSettled(list, QStringLiteral("kunde"), repetitions)) << "\n";
     list->EditSearch->clear();
     list->LoadDocumentList();
     out << "    columns read by the list: " << list->T_DK00001->SelectColumns.join(QStringLiteral(", ")) << "\n";
@@ -256,5 +308,16 @@ int main(int argc, char** argv)
     BenchUnbindProgram();
     tr.Commit();
     db->Close();
+    // The same statements in isql-fb (the file let go of): the rows the
+    // window fetched and the capped count that decides the grid mode.
+    out << "(g) beside isql-fb (medians of the window; isql-fb's first rows and capped count):\n";
+    for (const TStatement& st : statements) {
+        const QString capped = IsqlCapped(st.Select, MainConnector.MaxRecords);
+        const QString first = IsqlFirstRows(st.Select, st.Figure.Rows);
+        out << "    " << st.Name << ": window " << BenchMedian(st.Figure.Times) << " ms; isql-fb first "
+            << st.Figure.Rows << " rows " << IsqlTime(file, {first}) << " ms, capped count "
+            << IsqlTime(file, {capped}) << " ms, both " << IsqlTime(file, {capped, first}) << " ms\n";
+        out.flush();
+    }
     return 0;
 }
