@@ -38,6 +38,7 @@
 #include "platform/forms/Guard.h"
 #include "platform/forms/Messages.h"
 #include "platform/forms/ModalEnd.h"
+#include "platform/ib/IBBackgroundJobs.h"
 #include "platform/shell/QuitSignals.h"
 #include "platform/ib/binding/DBBinding.h"
 #include "platform/ib/DataSet.h"
@@ -927,6 +928,9 @@ void TStart_Form::QuitApplication(bool iDoFormClose)
     QuitRequested = true;
     TimerReminder->stop();
     TimerMail->stop();
+    // The windows are only hidden below: their counts would hold the end of
+    // the program until they finished.
+    step(CancelAllBackgroundJobs);
     step([] {
         if (IBTransaction* tr = Services::Login().MainTransaction())
             if (tr->DefaultDatabase() && tr->DefaultDatabase()->Connected())
