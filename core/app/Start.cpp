@@ -444,6 +444,10 @@ int RunMainWindow()
     }
     delete Start_Form;
     FreeServiceModules();
+    // The windows that the quit only hid are not deleted: their background
+    // counts would hold the end of the program until they finished (the
+    // commits of the quit and of the modules' end start them anew).
+    CancelAllBackgroundJobs();
     return result;
 }
 
@@ -928,9 +932,6 @@ void TStart_Form::QuitApplication(bool iDoFormClose)
     QuitRequested = true;
     TimerReminder->stop();
     TimerMail->stop();
-    // The windows are only hidden below: their counts would hold the end of
-    // the program until they finished.
-    step(CancelAllBackgroundJobs);
     step([] {
         if (IBTransaction* tr = Services::Login().MainTransaction())
             if (tr->DefaultDatabase() && tr->DefaultDatabase()->Connected())

@@ -42,10 +42,9 @@ void Say(const char* text)
     std::fflush(stdout);
 }
 
-// The working window: a list whose rows are counted for minutes.
-TForm* NewCountingWindow()
+// A list whose rows are counted for minutes, in the window.
+void AddCountingList(QWidget* form)
 {
-    auto* form = new TForm;
     auto* query = new IBQuery(form);
     query->Database = g_database;
     query->Transaction = g_transaction;
@@ -53,6 +52,13 @@ TForm* NewCountingWindow()
     query->Open();
     auto* counter = new IBBackgroundCount(form);
     counter->Request(query);
+}
+
+// The working window with such a list.
+TForm* NewCountingWindow()
+{
+    auto* form = new TForm;
+    AddCountingList(form);
     return form;
 }
 
@@ -61,9 +67,9 @@ void CloseByWindowSystem()
 {
     RegisterWorkingWindow(QStringLiteral("AD_AddressList"), NewCountingWindow);
     Start_Form->OpenNavBarItem(QStringLiteral("AD_AddressList"));
-    // And a window open beside it, as a list of an address is.
-    TForm* beside = NewCountingWindow();
-    beside->FreeOnClose = true;
+    // And a list window open beside it, which the quit only hides.
+    auto* beside = new TDialogForm;
+    AddCountingList(beside);
     beside->show();
     Start_Form->TimerMail->start();
     // Lets the count reach the database.
