@@ -103,6 +103,11 @@ void TListWindowBase::CreateListFilter(const QList<TFilterItem*>& iItems)
 
 void TListWindowBase::FinishListWindow(int iOrientation)
 {
+    // A list dialog that remembers no size yet and whose class gave it none
+    // opens at a size that shows its columns, not at the least its layout
+    // allows (a window created with a parent starts out tiny).
+    if (!IsWorkingWindow() && !m_window->testAttribute(Qt::WA_Resized))
+        m_window->resize(960, 560);
     // A dialog opens in the middle of its parent.
     AdvFunctionPanel->SetOpened(TGlobal_Layout_Form::ReadFormSize(m_window, !IsWorkingWindow()));
     ReadListSettings();
