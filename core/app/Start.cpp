@@ -38,6 +38,7 @@
 #include "platform/forms/Guard.h"
 #include "platform/forms/Messages.h"
 #include "platform/forms/ModalEnd.h"
+#include "platform/ib/IBBackgroundJobs.h"
 #include "platform/shell/QuitSignals.h"
 #include "platform/ib/binding/DBBinding.h"
 #include "platform/ib/DataSet.h"
@@ -443,6 +444,10 @@ int RunMainWindow()
     }
     delete Start_Form;
     FreeServiceModules();
+    // The windows that the quit only hid are not deleted: their background
+    // counts would hold the end of the program until they finished (the
+    // commits of the quit and of the modules' end start them anew).
+    CancelAllBackgroundJobs();
     return result;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ib/IBBackgroundCount.h"
+#include "platform/ib/IBBackgroundJobs.h"
 #include "platform/ib/IBConnectionCopy.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 // What the user-interface thread and the worker share: the connection the
 // count runs on, while it runs, so that it can be cancelled.
@@ -95,7 +97,32 @@ std::optional<TIBConnectionCopy> ConnectionOf(IBCustomDataSet* ds)
     return TIBConnectionCopy::Of(*db);
 }
 
+// Every job started and not yet ended, for CancelAllBackgroundJobs.
+std::mutex g_jobsLock;
+std::vector<std::weak_ptr<IBCountJob>> g_jobs;
+
+std::shared_ptr<IBCountJob> NewJob()
+{
+    auto job = std::make_shared<IBCountJob>();
+    std::lock_guard<std::mutex> hold(g_jobsLock);
+    std::erase_if(g_jobs, [](const std::weak_ptr<IBCountJob>& j) { return j.expired(); });
+    g_jobs.push_back(job);
+    return job;
+}
+
 } // namespace
+
+void CancelAllBackgroundJobs()
+{
+    std::vector<std::weak_ptr<IBCountJob>> jobs;
+    {
+        std::lock_guard<std::mutex> hold(g_jobsLock);
+        jobs.swap(g_jobs);
+    }
+    for (const std::weak_ptr<IBCountJob>& j : jobs)
+        if (const std::shared_ptr<IBCountJob> job = j.lock())
+            job->Cancel();
+}
 
 void IBBackgroundWork::StopJob()
 {
@@ -155,12 +182,13 @@ void IBBackgroundCount::Start(IBCustomDataSet* ds)
             Start(m_dataSet);
     });
     const CountSource source{*connection, ds->CountSelectSQL(), ds->OpenSelectParams(), m_limit};
-    auto job = std::make_shared<IBCountJob>();
+    auto job = NewJob();
     m_job = job;
     const int run = m_run;
     QPointer<IBBackgroundCount> self(this);
     // The global pool: the application waits for it as it ends, by which
-    // time every count was cancelled with the views that asked for it.
+    // time every count was cancelled (the quit cancels those of the windows
+    // it only hid).
     QThreadPool::globalInstance()->start([job, source, self, run] {
         int n = -1;
         try {
@@ -255,7 +283,7 @@ void IBBackgroundRow::Start(IBCustomDataSet* ds, const QString& sql)
         if (m_dataSet && m_job)
             Start(m_dataSet, m_sql);
     });
-    auto job = std::make_shared<IBCountJob>();
+    auto job = NewJob();
     m_job = job;
     const int run = m_run;
     QPointer<IBBackgroundRow> self(this);

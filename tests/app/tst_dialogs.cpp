@@ -250,6 +250,7 @@ void TestDialogs::dialogsEndWithOkAndEscape_data()
         {"campaign list: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
         {"address list: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
         {"project editor: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
+        {"offer editor: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
         // The view options of the charts and the Gantt view.
         {"project state: Ansicht anpassen", "TGlobal_EditChart_Form", ""},
         {"campaign state: Ansicht anpassen", "TGlobal_EditChart_Form", ""},
@@ -405,6 +406,15 @@ void TestDialogs::Walk(const QString& iRoad, QString& oChosen)
         editor.PopupAddToFolder->trigger();
         oChosen = Value("select count(*) from T_FL00003 where MANDAT = 1 and FOLNUM = 3 and REFTYP = 'PRJ' "
                         "and REFNUM = 1");
+        if (oChosen == QLatin1String("0"))
+            oChosen.clear();
+
+    } else if (road("offer editor: In Sammelmappe einfügen")) {
+        TFK_InvoiceEdit_Form editor;
+        QVERIFY(editor.LoadFAKNUM(5, QStringLiteral("ANG"), false));
+        editor.PopupAddToFolder->trigger();
+        oChosen = Value("select count(*) from T_FL00003 where MANDAT = 1 and FOLNUM = 3 and REFTYP = 'FAK' "
+                        "and REFNUM = 5");
         if (oChosen == QLatin1String("0"))
             oChosen.clear();
 

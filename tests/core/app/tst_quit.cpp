@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -251,6 +252,9 @@ void TestQuit::aQuitSignalEndsTheProgramAsBeendenDoes_data()
     QTest::newRow("SIGTERM at the tenant choice") << int(SIGTERM) << "tenant-dialog";
     QTest::newRow("SIGTERM at the multi-user login") << int(SIGTERM) << "server-login";
     QTest::newRow("SIGINT at the multi-user login") << int(SIGINT) << "server-login";
+    // No signal: the window system closes the main window while a working
+    // window counts its rows for minutes and the mail timer runs.
+    QTest::newRow("closing the main window") << 0 << "close-event";
 }
 
 void TestQuit::aQuitSignalEndsTheProgramAsBeendenDoes()
@@ -280,19 +284,26 @@ void TestQuit::aQuitSignalEndsTheProgramAsBeendenDoes()
         return output;
     };
     QTRY_VERIFY_WITH_TIMEOUT(read().contains("ready"), 60000);
-    QVERIFY(::kill(pid_t(program.processId()), signal) == 0);
+    if (signal)
+        QVERIFY(::kill(pid_t(program.processId()), signal) == 0);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(read().contains("closing"), 30000);
+    QElapsedTimer clock;
+    clock.start();
     const bool ended = program.waitForFinished(30000);
     if (!ended)
         program.kill();
     output += program.readAllStandardOutput();
     QVERIFY2(ended, "the program did not end");
+    // Promptly: nothing the program no longer needs holds its end.
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     // The database let go and, once the program ran, the settings written as
     // by "Beenden".
     QVERIFY2(output.contains("detached"), output.constData());
     QSettings reg(RegistryFileName(), QSettings::IniFormat);
-    QCOMPARE(reg.contains("Database/MANDAT"), stage.isEmpty());
+    QCOMPARE(reg.contains("Database/MANDAT"), stage.isEmpty() || stage == "close-event");
 }
 
 KC_TEST_MAIN(TestQuit)

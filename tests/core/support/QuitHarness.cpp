@@ -7,7 +7,10 @@
 // stop the start-up at a modal tenant choice (then "ready" comes from its
 // message loop), or "server-login" and a server's "host:path" to stop it at
 // a modal login after an attach that the server refused, as a multi-user
-// login with a wrong password does.
+// login with a wrong password does. With "close-event" the main window,
+// once it runs, gets the close of the window system while a working window
+// counts its rows in the background for minutes and the mail timer runs
+// ("closing" once the close was handled).
 #include "core/util/Globals.h"
 #include "core/app/ServiceModules.h"
 #include "core/app/Start.h"
@@ -15,9 +18,14 @@
 #include "core/services/TenantService.h"
 
 #include "platform/forms/Forms.h"
+#include "core/app/WorkingWindows.h"
+#include "platform/ib/IBBackgroundCount.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBQuery.h"
 
+#include <QCloseEvent>
 #include <QDialog>
+#include <QWindow>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
@@ -34,10 +42,50 @@ void Say(const char* text)
     std::fflush(stdout);
 }
 
+// A list whose rows are counted for minutes, in the window.
+void AddCountingList(QWidget* form)
+{
+    auto* query = new IBQuery(form);
+    query->Database = g_database;
+    query->Transaction = g_transaction;
+    query->SetSQL(QStringLiteral("select a.RDB$TYPE from RDB$TYPES a, RDB$TYPES b, RDB$TYPES c, RDB$TYPES d"));
+    query->Open();
+    auto* counter = new IBBackgroundCount(form);
+    counter->Request(query);
+}
+
+// The working window with such a list.
+TForm* NewCountingWindow()
+{
+    auto* form = new TForm;
+    AddCountingList(form);
+    return form;
+}
+
+// The main window closed by the window system, as its close button does.
+void CloseByWindowSystem()
+{
+    RegisterWorkingWindow(QStringLiteral("AD_AddressList"), NewCountingWindow);
+    Start_Form->OpenNavBarItem(QStringLiteral("AD_AddressList"));
+    // And a list window open beside it, which the quit only hides.
+    auto* beside = new TDialogForm;
+    AddCountingList(beside);
+    beside->show();
+    Start_Form->TimerMail->start();
+    // Lets the count reach the database.
+    QTimer::singleShot(500, [] {
+        QCoreApplication::postEvent(Start_Form->windowHandle(), new QCloseEvent);
+        QTimer::singleShot(0, [] { Say("closing"); });
+    });
+}
+
 // The login attaches the database of the argument as SYSDBA.
 class HarnessLogin : public LoginStandIn {
 public:
-    explicit HarnessLogin(QString file, bool sayReady) : m_file(std::move(file)), m_sayReady(sayReady) {}
+    explicit HarnessLogin(QString file, bool sayReady, bool close)
+        : m_file(std::move(file)), m_sayReady(sayReady), m_close(close)
+    {
+    }
     void LoadLogin() override
     {
         g_database->DatabaseName = m_file;
@@ -47,12 +95,15 @@ public:
         g_transaction->StartTransaction();
         if (m_sayReady)
             QTimer::singleShot(0, [] { Say("ready"); });
+        if (m_close)
+            QTimer::singleShot(0, CloseByWindowSystem);
     }
     IBTransaction* MainTransaction() override { return g_transaction.data(); }
 
 private:
     QString m_file;
     bool m_sayReady;
+    bool m_close;
 };
 
 // The multi-user login: an attach that the server refuses, then the login
@@ -116,7 +167,8 @@ int main(int argc, char** argv)
     if (mode == "server-login" && argc > 3)
         Services::Install(std::make_unique<HarnessServerLogin>(QString::fromLocal8Bit(argv[3])));
     else
-        Services::Install(std::make_unique<HarnessLogin>(file, mode.isEmpty()));
+        Services::Install(
+            std::make_unique<HarnessLogin>(file, mode.isEmpty() || mode == "close-event", mode == "close-event"));
     if (mode == "tenant-dialog")
         Services::Install(std::make_unique<HarnessTenant>());
 
