@@ -1,5 +1,6 @@
 #include "projects/PJ_EditTAETIG.h"
 
+#include "platform/forms/DateTyping.h"
 #include "projects/PJ_EditZEISTD.h"
 
 #include "addresses/history/KT_ContactReference.h"
@@ -90,7 +91,7 @@ TPJ_EditTAETIG_Form::TPJ_EditTAETIG_Form(QWidget* parent)
     connect(ButtonZeiterfassung, &QPushButton::clicked, this, Guarded([this] { BookTime(); }));
     connect(EditERLDAT, &QDateEdit::dateChanged, this, Guarded([this] {
         if (!m_loading && isVisible())
-            PostValue("ERLDAT", ProjectDateValue(EditERLDAT));
+            PostValue("ERLDAT", DateEditValue(EditERLDAT));
     }));
     for (const TMeasureRow& row : Measures)
         connect(row.PlanEdit, &QLineEdit::editingFinished, this, Guarded([this, row] {
@@ -128,7 +129,7 @@ void TPJ_EditTAETIG_Form::ShowValues()
 {
     EditREFTXT->setText(RecordValue("REFTXT").toString());
     CheckISERLE->setChecked(RecordValue("ISERLE").toString() == QLatin1String("T"));
-    ShowProjectDate(EditERLDAT, RecordValue("ERLDAT"));
+    ShowDateValue(EditERLDAT, RecordValue("ERLDAT"));
     const QString user = RecordValue("SYSUSR").toString();
     EditSYSUSR->setText(user.isEmpty() ? TextNone : user);
     EditMemo->SetRtf(RecordValue("REFINF").toString());

@@ -11,6 +11,7 @@
 #include "core/util/Tenant.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "data/rights/DB_UserRights.h"
+#include "platform/forms/DateTyping.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/Global_ViewLayout.h"
@@ -237,7 +238,7 @@ QWidget* TPJ_EditVORGAN_Form::BuildOperationPage()
     // predecessor go with the next post or on closing.
     connect(EditERLDAT, &QDateEdit::dateChanged, this, Guarded([this] {
         if (!m_loading && isVisible())
-            PostValue("ERLDAT", ProjectDateValue(EditERLDAT));
+            PostValue("ERLDAT", DateEditValue(EditERLDAT));
     }));
     connect(EditERFWAH, &QLineEdit::editingFinished, this, Guarded([this] {
         if (!m_loading && EditERFWAH->isModified())
@@ -437,7 +438,7 @@ void TPJ_EditVORGAN_Form::ShowValues()
     EditREFTXT->setText(RecordValue("REFTXT").toString());
     CheckISERLE->setChecked(RecordValue("ISERLE").toString() == QLatin1String("T"));
     CheckVORERL->setChecked(RecordValue("VORERL").toString() == QLatin1String("T"));
-    ShowProjectDate(EditERLDAT, RecordValue("ERLDAT"));
+    ShowDateValue(EditERLDAT, RecordValue("ERLDAT"));
     EditERFWAH->setText(DataSetMoney(RecordValue("ERFWAH")).Text(2, locale).remove(QRegularExpression(QStringLiteral("[,.]?0+$"))));
     EditERFWAH->setModified(false);
     EditVORWAR->setValue(RecordValue("VORWAR").toInt());

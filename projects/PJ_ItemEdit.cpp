@@ -1,5 +1,4 @@
 #include "projects/PJ_ItemEdit.h"
-#include "platform/forms/DateTyping.h"
 
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Global_Language.h"

@@ -111,7 +111,3 @@ QDateEdit* MakeProjectDateEdit(QWidget* iParent, const char* iName)
     AllowEmptyDate(edit);
     return edit;
 }
-
-void ShowProjectDate(QDateEdit* iEdit, const QVariant& iDate) { ShowDateValue(iEdit, iDate); }
-
-QVariant ProjectDateValue(const QDateEdit* iEdit) { return DateEditValue(iEdit); }

@@ -57,9 +57,6 @@ struct TMeasureRow {
 QList<TMeasureRow> AddMeasureGrid(QWidget* iParent, const QList<std::pair<const char*, const char*>>& iRows,
                                   const QString& iBarSuffix, bool iPlanTyped = false);
 
-// A date field whose lowest date, shown blank, stands for no date.
+// A date field whose lowest date, shown blank, stands for no date
+// (ShowDateValue and DateEditValue read and fill it).
 QDateEdit* MakeProjectDateEdit(QWidget* iParent, const char* iName);
-// Shows a stored date (Null: blank).
-void ShowProjectDate(QDateEdit* iEdit, const QVariant& iDate);
-// The date shown, Null for a blank field.
-QVariant ProjectDateValue(const QDateEdit* iEdit);

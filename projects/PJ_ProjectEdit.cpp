@@ -1,5 +1,6 @@
 #include "projects/PJ_ProjectEdit.h"
 
+#include "platform/forms/DateTyping.h"
 #include "projects/PJ_ProjectProductList.h"
 #include "projects/PJ_ProjectUserList.h"
 #include "projects/PJ_ProjectVariant.h"
@@ -413,7 +414,7 @@ void TPJ_ProjectEdit_Form::BuildWindow()
     }));
     connect(EditPRJDAT, &QDateEdit::dateChanged, this, Guarded([this] {
         if (!m_loading && isVisible())
-            PostRecordValue("PRJDAT", ProjectDateValue(EditPRJDAT));
+            PostRecordValue("PRJDAT", DateEditValue(EditPRJDAT));
     }));
     connect(CheckISACTI, &QCheckBox::clicked, this, Guarded([this](bool on) {
         if (!m_loading)
@@ -506,7 +507,7 @@ void TPJ_ProjectEdit_Form::ShowValues()
     EditUMSHOC->setText(money("UMSHOC").Text(2, locale));
     const QString address = ProjectAddressName([this](const char* column) { return RecordValue(column); });
     EditADRNUM->setText(address.isEmpty() ? TextNone : address);
-    ShowProjectDate(EditPRJDAT, RecordValue("PRJDAT"));
+    ShowDateValue(EditPRJDAT, RecordValue("PRJDAT"));
     CheckVERTRA->setChecked(RecordValue("VERTRA").toString() == QLatin1String("T"));
     EditSYSUSR->setText(RecordValue("SYSUSR").toString().isEmpty() ? TextNone : RecordValue("SYSUSR").toString());
     for (int i = 0; i < 7; ++i)
