@@ -290,7 +290,9 @@ void TestQuit::aQuitSignalEndsTheProgramAsBeendenDoes()
         QTRY_VERIFY_WITH_TIMEOUT(read().contains("closing"), 30000);
     QElapsedTimer clock;
     clock.start();
-    const bool ended = program.waitForFinished(30000);
+    // waitForFinished() answers false for a program that already ended while
+    // its output was read, so ask for the state first.
+    const bool ended = program.state() == QProcess::NotRunning || program.waitForFinished(30000);
     if (!ended)
         program.kill();
     output += program.readAllStandardOutput();
