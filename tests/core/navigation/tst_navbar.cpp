@@ -468,7 +468,9 @@ void TestNavBar::picturesSayWhatTheyOpen()
     for (const int size : {16, 32}) {
         const QImage shipped(QStringLiteral(":/icons/%1/%2.png").arg(size).arg(picture));
         QVERIFY2(!shipped.isNull(), qPrintable(picture));
-        QCOMPARE(icon.pixmap(size, size).toImage().convertToFormat(shipped.format()), shipped);
+        // Both through a pixmap: its premultiplied storage rounds the colours
+        // of half-transparent pixels, and how depends on the processor.
+        QCOMPARE(icon.pixmap(size, size).toImage(), QPixmap::fromImage(shipped).toImage());
     }
 }
 
