@@ -13,9 +13,10 @@
 //                            times in one window session (the first reads
 //                            the saved password from the secret store when
 //                            one is reachable, the others log in with the
-//                            session's), then once through the mail window
-//                            from the folder's selection to the list: wall
-//                            time of each
+//                            session's), then through the mail window: a
+//                            click on the mailbox, three times, to the list
+//                            painted and to its first mail in the preview:
+//                            wall time of each
 // The account's values come from the KC_MAIL_* variables of mailpeers.sh.
 #include "BenchSupport.h"
 
@@ -30,9 +31,12 @@
 #include "mail/window/EM_MailList.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/ib/MemTable.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QLabel>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,6 +44,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTextStream>
 #include <algorithm>
 #include <random>
@@ -146,6 +151,24 @@ void MailListFields(TMemTable& list)
     list.Open();
 }
 
+// Calls iPainted after each paint of the widget.
+class TPaintClock : public QObject {
+public:
+    TPaintClock(QWidget* iWidget, std::function<void()> iPainted) : m_painted(std::move(iPainted))
+    {
+        iWidget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
+
 int List(int times)
 {
     BenchImap bench;
@@ -173,21 +196,59 @@ int List(int times)
         << " s) with the session's password; each: " << each.join(QLatin1Char(' ')) << "\n";
     out.flush();
 
-    // Through the mail window: the folder selected, the list shown and its
-    // first mail in the preview.
+    // Through the mail window, as a user clicks: the window open and settled
+    // on the local inbox, a click on the mailbox; the time from the click to
+    // the list painted in the grid, and to its first mail in the preview.
+    // Three clicks (the local inbox in between); the first asks the secret
+    // store, as the first click of a window session does.
     RegisterMailSubsystem();
     UN_MailIMAP_Form->LoadDatabase(1);
     auto* window = new TEM_MailList_Form;
     window->resize(1200, 800);
     window->show();
-    QApplication::processEvents();
-    window->LocateFolder(1 * MailFolderNo::ImapBase + 1);
+    const auto settle = [window](int ms) {
+        QElapsedTimer idle;
+        idle.start();
+        QTimer wake; // processEvents returns when nothing happens: woken now and then
+        wake.start(5);
+        while (idle.elapsed() < ms || window->PreviewPending())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
     QElapsedTimer clock;
-    clock.start();
-    window->LoadMailFolder(true, true);
-    const double shown = clock.nsecsElapsed() / 1e9;
-    out << "ours, through the mail window: " << window->dxMemMail->RecordCount() << " messages listed and the first shown in "
-        << QString::number(shown, 'f', 3) << " s\n";
+    double painted = -1;
+    TPaintClock paints(window->GridMailView->viewport(), [&] {
+        if (painted < 0 && window->dxMemMail->RecordCount() > 0)
+            painted = clock.nsecsElapsed() / 1e9;
+    });
+    QList<double> listed, previewed;
+    for (int click = 0; click < 3; ++click) {
+        window->LocateFolder(MailFolderNo::Inbox);
+        settle(click == 0 ? 1000 : 200);
+        painted = -1;
+        clock.start();
+        window->LocateFolder(1 * MailFolderNo::ImapBase + 1); // the click: the window loads the mailbox
+        QTimer wake;
+        wake.start(5);
+        while ((painted < 0 || window->MessageSubject->text().isEmpty()) && clock.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        listed << painted;
+        previewed << clock.nsecsElapsed() / 1e9;
+    }
+    const auto seconds3 = [](const QList<double>& list) {
+        QStringList texts;
+        for (const double s : list)
+            texts << QString::number(s, 'f', 3);
+        return texts.join(QLatin1Char(' '));
+    };
+    const auto laterMedian = [](QList<double> list) {
+        list = list.mid(1);
+        std::sort(list.begin(), list.end());
+        return QString::number(list.value(list.size() / 2), 'f', 3);
+    };
+    out << "ours, through the mail window: " << window->dxMemMail->RecordCount()
+        << " messages; from the click to the list shown in " << laterMedian(listed) << " s, to its first mail in the "
+        << "preview in " << laterMedian(previewed) << " s (medians of the clicks after the first; the list per click: "
+        << seconds3(listed) << "; the preview per click: " << seconds3(previewed) << ")\n";
     window->close();
     delete window;
     return list.RecordCount() > 0 ? 0 : 1;

@@ -15,8 +15,9 @@
 #   3. our listing and move again over an inbox of 2 500 messages, for the
 #      peak memory beside step 1.
 #   4. 2 000 messages: our listing of the inbox (as the mail window lists it,
-#      five times in one window session, and once through the mail window
-#      from the folder's selection to the list and its first mail shown)
+#      four times in one window session, and through the mail window from
+#      the click on the mailbox to the list shown, and to its first mail in
+#      the preview)
 #      beside Python's imaplib fetching the same items (bench/imap_reference.py),
 #      in a desktop session with a secret store when one can be started.
 # Prints each time, the ratios of ours to mbsync's and imaplib's and the peak
@@ -43,7 +44,7 @@ list_step() {
     export KEYRING_HOME=$WORK/keyring BENCH
     mkdir -p "$KEYRING_HOME"
   fi
-  local ours theirs oureach= theireach= windows=
+  local ours theirs oureach= theireach= windows= previews=
   for _ in 1 2 3; do
     if [ -n "$keyring" ]; then
       ours=$(dbus-run-session -- bash -c '
@@ -55,16 +56,19 @@ list_step() {
     theirs=$(/usr/bin/python3 bench/imap_reference.py 3)
     echo "$ours"
     echo "$theirs"
-    oureach="$oureach $(echo "$ours" | sed -n 's/.* each: \(.*\)$/\1/p')"
-    theireach="$theireach $(echo "$theirs" | sed -n 's/.* each: \(.*\)$/\1/p')"
-    windows="$windows $(echo "$ours" | sed -n 's/.*first shown in \([0-9.]*\) s.*/\1/p')"
+    oureach="$oureach $(echo "$ours" | sed -n 's/^ours: listed.* each: \(.*\)$/\1/p')"
+    theireach="$theireach $(echo "$theirs" | sed -n 's/^imaplib:.* each: \(.*\)$/\1/p')"
+    windows="$windows $(echo "$ours" | sed -n 's/.*to the list shown in \([0-9.]*\) s.*/\1/p')"
+    previews="$previews $(echo "$ours" | sed -n 's/.*in the preview in \([0-9.]*\) s.*/\1/p')"
   done
-  /usr/bin/python3 - "$oureach" "$theireach" "$windows" <<'PY'
+  /usr/bin/python3 - "$oureach" "$theireach" "$windows" "$previews" <<'PY'
 import statistics, sys
-ours, theirs, windows = ([float(x) for x in a.split()] for a in sys.argv[1:4])
-o, t, w = statistics.median(ours), statistics.median(theirs), statistics.median(windows)
-print("medians: ours %.3f s, imaplib %.3f s, through the mail window %.3f s" % (o, t, w))
-print("ratio (ours / imaplib): listing %.2f, through the mail window %.2f" % (o / t, w / t))
+ours, theirs, windows, previews = ([float(x) for x in a.split()] for a in sys.argv[1:5])
+o, t, w, p = (statistics.median(x) for x in (ours, theirs, windows, previews))
+print("medians: ours %.3f s, imaplib %.3f s, through the mail window: the list shown %.3f s, its first mail %.3f s"
+      % (o, t, w, p))
+print("ratio (ours / imaplib): listing %.2f, from the click to the list %.2f, to its first mail %.2f"
+      % (o / t, w / t, p / t))
 PY
 }
 if [ "${2:-}" = list ]; then

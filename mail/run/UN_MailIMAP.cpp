@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -32,6 +33,8 @@ TUN_MailIMAP_Form* UN_MailIMAP_Form = nullptr;
 namespace {
 
 constexpr int ConnectTimeoutMs = 10000;
+// How long a listing's connection waits for the preview of one of its messages.
+constexpr int ParkedMs = 3000;
 constexpr int MoveChoice = 0; // SelectedMoveType: 0 move, 1 copy
 // Messages fetched with one command when they are moved to the local store.
 constexpr qsizetype FetchBatch = 100;
@@ -173,6 +176,7 @@ TUN_MailIMAP_Form::TUN_MailIMAP_Form(QObject* parent) : QObject(parent)
 
 TUN_MailIMAP_Form::~TUN_MailIMAP_Form()
 {
+    DropParked();
     Disconnect();
     if (UN_MailIMAP_Form == this)
         UN_MailIMAP_Form = nullptr;
@@ -206,6 +210,57 @@ void TUN_MailIMAP_Form::Disconnect()
         m_client->Logout();
     m_client.reset();
     m_socket.reset();
+}
+
+void TUN_MailIMAP_Form::Park(int iEMANUM, const QString& iEMAPAT)
+{
+    DropParked();
+    if (!m_client || !m_client->IsConnected()) {
+        Disconnect();
+        return;
+    }
+    m_parked.EMANUM = iEMANUM;
+    m_parked.EMAPAT = iEMAPAT;
+    m_parked.Client = std::move(m_client);
+    m_parked.Socket = std::move(m_socket);
+    if (!m_parkTimer) {
+        m_parkTimer = new QTimer(this);
+        m_parkTimer->setSingleShot(true);
+        connect(m_parkTimer, &QTimer::timeout, this, [this] { DropParked(); });
+    }
+    m_parkTimer->start(ParkedMs);
+}
+
+bool TUN_MailIMAP_Form::TakeParked(int iEMANUM, const QString& iEMAPAT)
+{
+    if (!m_parked.Client)
+        return false;
+    // Only within the window session whose password logged it in.
+    const bool sessionPassword = std::any_of(MailPasswords.cbegin(), MailPasswords.cend(),
+                                             [iEMANUM](const TMailPass& p) { return p.EMANUM == iEMANUM; });
+    if (m_parked.EMANUM != iEMANUM || m_parked.EMAPAT != iEMAPAT || !sessionPassword
+        || !m_parked.Client->IsConnected()) {
+        DropParked();
+        return false;
+    }
+    if (m_parkTimer)
+        m_parkTimer->stop();
+    Disconnect();
+    m_client = std::move(m_parked.Client);
+    m_socket = std::move(m_parked.Socket);
+    m_parked = {};
+    return true;
+}
+
+void TUN_MailIMAP_Form::DropParked()
+{
+    if (m_parkTimer)
+        m_parkTimer->stop();
+    // Out of the member first: the logout waits for the server, and whatever
+    // runs meanwhile finds nothing parked.
+    TParked parked = std::exchange(m_parked, {});
+    if (parked.Client)
+        parked.Client->Logout();
 }
 
 bool TUN_MailIMAP_Form::LoadMailInfo(int iEMANUM, bool iMessage)
@@ -486,16 +541,18 @@ void TUN_MailIMAP_Form::LoadMailList(int iEMANUM, const QString& iEMAPAT, TMemTa
             rows.push_back(std::move(row));
         });
     });
-    Disconnect();
-    Q_UNUSED(listed); // what arrived is shown
-    iMemData->LoadRows(std::move(rows));
+    if (listed)
+        Park(iEMANUM, iEMAPAT); // logs out once the list has been shown
+    else
+        Disconnect();
+    iMemData->LoadRows(std::move(rows)); // what arrived is shown
 }
 
 bool TUN_MailIMAP_Form::LoadMail(int iEMANUM, const QString& iEMAPAT, const QString& iEMAFIL, TMailMessage& iMessage)
 {
     const TOperation operation(*this);
     TWaitCursor wait;
-    if (!LoginMailbox(iEMANUM, iEMAPAT))
+    if (!LoadMailInfo(iEMANUM, true) || (!TakeParked(iEMANUM, iEMAPAT) && !LoginMailbox(iEMANUM, iEMAPAT)))
         return false;
     const QByteArray uid = QByteArray::number(iEMAFIL.trimmed().toUInt());
     bool flagged = false;

@@ -6,7 +6,8 @@
 // making, renaming and deleting mailboxes. One instance, UN_MailIMAP_Form,
 // lives from start-up to the end of the run.
 //
-// Every operation opens its own connection, logs in, works and closes;
+// Every operation opens its own connection, logs in, works and closes (a
+// listing's connection closes a moment later, see Park);
 // failures are told at once in a message box (German, through the
 // translation table). A mailbox is always addressed by its name (FOLPAT),
 // never by its place in the server's list, so that a list changed on the
@@ -23,6 +24,7 @@
 #include <memory>
 #include <optional>
 
+class QTimer;
 class TMemTable;
 class TMailMessage;
 namespace Mail {
@@ -97,9 +99,10 @@ public:
     void LoadDatabase(int iEMANUM = -1);
 
     // Fills the mail window's table with one row per message of the mailbox
-    // (replacing its rows).
+    // (replacing its rows); its connection is parked (Park).
     void LoadMailList(int iEMANUM, const QString& iEMAPAT, TMemTable* iMemData);
-    // Sets \Seen and loads the message; false on a failure (told).
+    // Sets \Seen and loads the message (over the parked connection of its
+    // mailbox when there is one); false on a failure (told).
     bool LoadMail(int iEMANUM, const QString& iEMAPAT, const QString& iEMAFIL, TMailMessage& iMessage);
     // Writes the message as the server holds it to iFile.
     bool SaveMailToFile(int iEMANUM, const QString& iEMAPAT, const QString& iEMAFIL, const QString& iFile);
@@ -134,6 +137,9 @@ public:
     // Refreshes FOLUNR of every IMAP mailbox row.
     void UpdateUnread();
 
+    // Whether an operation waits for its server.
+    bool Busy() const { return m_operations > 0; }
+
 private:
     // Every operation works on a connection of its own: one that starts
     // while another waits for its server (a run's unread counts while the
@@ -157,8 +163,23 @@ private:
     void ChangeFlag(int iEMANUM, const QString& iEMAPAT, const TMailListArray& iMails, const QString& iFlag, bool iSet,
                     const QString& iError);
 
+    // The connection of the last listing stays open for a moment (it logs
+    // out after the list has been shown): the preview of one of its
+    // messages, which the mail window asks for right after, takes it
+    // instead of logging in anew.
+    void Park(int iEMANUM, const QString& iEMAPAT);
+    bool TakeParked(int iEMANUM, const QString& iEMAPAT);
+    void DropParked();
+
     std::unique_ptr<Mail::MailSocket> m_socket;
     std::unique_ptr<Mail::ImapClient> m_client;
+    struct TParked {
+        int EMANUM = 0;
+        QString EMAPAT;
+        std::unique_ptr<Mail::MailSocket> Socket;
+        std::unique_ptr<Mail::ImapClient> Client;
+    } m_parked;
+    QTimer* m_parkTimer = nullptr;
     // The mailboxes that only hold others (\Noselect), as the last
     // building of the folder rows found them.
     QSet<QPair<int, QString>> m_notSelectable;

@@ -146,17 +146,21 @@ private:
         }
         if (c == '"') {
             v.kind = V::String;
-            for (++m_pos;; ++m_pos) {
-                if (m_pos >= m_line.size())
+            // Taken in runs up to the next quote or backslash.
+            const char* data = m_line.constData();
+            const qsizetype size = m_line.size();
+            for (++m_pos;;) {
+                qsizetype end = m_pos;
+                while (end < size && data[end] != '"' && data[end] != '\\')
+                    ++end;
+                if (end >= size)
                     Bad();
-                char d = m_line.at(m_pos);
-                if (d == '"') {
-                    ++m_pos;
+                v.text.append(data + m_pos, end - m_pos);
+                m_pos = end + 1;
+                if (data[end] == '"')
                     break;
-                }
-                if (d == '\\' && m_pos + 1 < m_line.size())
-                    d = m_line.at(++m_pos);
-                v.text += d;
+                if (m_pos < size) // the escaped character
+                    v.text.append(data[m_pos++]);
             }
             return v;
         }
@@ -169,7 +173,7 @@ private:
             if (!ok || left < 0)
                 Bad();
             v.kind = V::String;
-            QIODevice* sink = m_sink ? m_sink(m_lastAtom) : nullptr;
+            QIODevice* sink = m_sink ? m_sink(m_lastAtom.toUpper()) : nullptr;
             if (!sink && left > MaxInMemory)
                 Bad();
             v.streamed = sink != nullptr;
@@ -205,7 +209,7 @@ private:
         if (v.text.isEmpty())
             Bad();
         v.kind = v.text.compare("NIL", Qt::CaseInsensitive) == 0 ? V::Nil : V::Atom;
-        m_lastAtom = v.text.toUpper();
+        m_lastAtom = v.text; // in upper case when a literal asks for it
         return v;
     }
 

@@ -64,6 +64,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QDrag>
 #include <QMimeData>
@@ -891,9 +892,12 @@ void TEM_MailList_Form::LoadMailFolder(bool iGotoFirst, bool iLoadMail, int iInd
             UN_MailIMAP_Form->LoadMailList(emanum, CurrentFolderValue("FOLPAT").toString(), dxMemMail);
     }
     PositionAfterLoad(focused, iGotoFirst, iIndex);
-    if (iLoadMail && (!iInSendReceive || focused.isEmpty()))
-        ShowMail();
-    else if (!ListHoldsPreviewedMail())
+    if (iLoadMail && (!iInSendReceive || focused.isEmpty())) {
+        if (emanum != 0)
+            ShowMailLater(); // the list first, then the server is asked for the mail
+        else
+            ShowMail();
+    } else if (!ListHoldsPreviewedMail())
         ClearPreview(); // purged on the server, moved or deleted meanwhile
 }
 
@@ -1057,8 +1061,35 @@ void TEM_MailList_Form::SetTabShown(QWidget* iTab, bool iShown)
     PageControlMail->tabBar()->setVisible(others);
 }
 
+void TEM_MailList_Form::ShowMailLater()
+{
+    if (!m_previewTimer) {
+        m_previewTimer = new QTimer(this);
+        m_previewTimer->setSingleShot(true);
+        connect(m_previewTimer, &QTimer::timeout, this, Guarded([this] {
+            if (m_closed)
+                return;
+            // Not in the middle of something else that waits (a load or an
+            // action of this window, a question, a mailbox's server): after it.
+            if (iInLoadMail || iInUpdate || QApplication::activeModalWidget()
+                || (UN_MailIMAP_Form && UN_MailIMAP_Form->Busy())) {
+                m_previewTimer->start(20);
+                return;
+            }
+            ShowMail();
+        }));
+    }
+    // A zero timer fires once the events waiting now (the grid's painting
+    // among them) have been handled.
+    m_previewTimer->start(0);
+}
+
+bool TEM_MailList_Form::PreviewPending() const { return m_previewTimer && m_previewTimer->isActive(); }
+
 void TEM_MailList_Form::ClearPreview()
 {
+    if (m_previewTimer)
+        m_previewTimer->stop();
     m_previewed = {};
     if (!PreviewVisible())
         return;
@@ -1081,6 +1112,8 @@ void TEM_MailList_Form::ClearPreview()
 
 void TEM_MailList_Form::ShowMail()
 {
+    if (m_previewTimer)
+        m_previewTimer->stop();
     if (!PreviewVisible() || !HasFocusedMail())
         return;
     const int emanum = MailValue("EMANUM").toInt();
@@ -1733,8 +1766,12 @@ void TEM_MailList_Form::DropMailsOnFolder(int iIDENTI)
     // The store walks its folder rows while it works: the tree follows
     // without loading them.
     const TFlagGuard loading(iInLoadMail);
-    if (::DropMailsOnFolder(iMailList, CurrentMailFolderInfo(), MailFolderInfo(iIDENTI), iInFind, iFolderList))
+    if (::DropMailsOnFolder(iMailList, CurrentMailFolderInfo(), MailFolderInfo(iIDENTI), iInFind, iFolderList)) {
         iDragUpdate = true;
+        // The focused mail may have gone: the preview waits for the list's reload.
+        if (m_previewTimer)
+            m_previewTimer->stop();
+    }
 }
 
 void TEM_MailList_Form::StartDrag()

@@ -29,6 +29,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
+class QTimer;
 class QVariant;
 class QWidget;
 class TDataSet;
@@ -155,6 +156,8 @@ public:
     void ExpandFolderWithUnread();
     void ClearPreview();
     void ShowMail();
+    // Whether the preview waits for the first mail of a mailbox just listed.
+    bool PreviewPending() const;
     void FindMails(bool iGotoFirst, bool iLoadMail, int iIndex);
     void GoToMailFolder(int iFolder, const QString& iEMAFIL);
     void SyncFolderToMail();
@@ -242,6 +245,10 @@ private:
     void StartDrag();
     // Whether the grid still lists the mail the preview shows.
     bool ListHoldsPreviewedMail() const;
+    // The focused mail into the preview once the list has been painted:
+    // a mailbox's message comes from its server, which the list should not
+    // wait for. Any other preview or clearing of it drops the request.
+    void ShowMailLater();
 
     // The mail the preview shows (empty file: none): account, mailbox, file or UID.
     struct TPreviewedMail {
@@ -256,4 +263,5 @@ private:
     bool m_closed = false;
     QPoint m_dragStart;
     QPlainTextEdit* m_printMemo = nullptr;
+    QTimer* m_previewTimer = nullptr;
 };

@@ -150,6 +150,7 @@ private slots:
     void sessionPasswordBeforeTheSecretStore();
     void throughTheMailWindow();
     void previewDropsAPurgedMessage();
+    void listFirstThenPreview();
     void imapAccountsWithoutAccountSaySo();
     void operationWhileAnotherWaits();
 
@@ -970,6 +971,68 @@ void TestMailImap::previewDropsAPurgedMessage()
     QVERIFY2(m_boxes->Texts == QStringList({"Wirklich löschen?", "Wirklich aufräumen?"})
                  || m_boxes->Texts == QStringList({"Wirklich aufräumen?"}),
              qPrintable(m_boxes->Texts.join("\n")));
+}
+
+// A click on a mailbox shows its list before the server is asked for the
+// first mail of the preview; the listing's connection serves that preview
+// (no second login), a mail clicked before it came stays in the preview,
+// and a new window session logs in anew.
+void TestMailImap::listFirstThenPreview()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    RegisterMailSubsystem();
+    InsertAccount();
+    const QString box = Root + ".Liste";
+    Append(box, {"erste", "zweite"});
+    int connections = 0;
+    MailRun::SetSocketFactory([&connections] {
+        ++connections;
+        return Mail::MakeNetworkSocket();
+    });
+    KcTest::SelfClosing<TEM_MailList_Form> window;
+    window->resize(1000, 700);
+    window->show();
+    window->LoadImapAccounts();
+    const int mailbox = FolderRow(box).value(0).toInt();
+    QVERIFY(window->LocateFolder(MailFolderNo::Inbox));
+    QTRY_VERIFY(!window->PreviewPending());
+
+    // The click: the list, the preview still empty.
+    connections = 0;
+    QVERIFY(window->LocateFolder(mailbox));
+    QCOMPARE(window->dxMemMail->RecordCount(), 2);
+    QVERIFY(window->PreviewPending());
+    QVERIFY(window->MessageSubject->text().isEmpty());
+    QCOMPARE(connections, 1);
+    const QString first = window->MailValue("EMASUB").toString();
+    QTRY_COMPARE(window->MessageSubject->text(), first);
+    QCOMPARE(connections, 1);
+    QCOMPARE(window->MailValue("EMAUNR").toString(), QString("F"));
+    QCOMPARE(m_prompts, 1);
+
+    // Another mail clicked before the first one's preview came.
+    QVERIFY(window->LocateFolder(MailFolderNo::Inbox));
+    QVERIFY(window->LocateFolder(mailbox));
+    QVERIFY(window->PreviewPending());
+    const QString other = first == "erste" ? "zweite" : "erste";
+    QVERIFY(window->dxMemMail->Locate("EMASUB", other));
+    QCOMPARE(window->MessageSubject->text(), other);
+    QVERIFY(!window->PreviewPending());
+    QTest::qWait(100);
+    QCOMPARE(window->MessageSubject->text(), other);
+
+    // The window closed and opened again: the password is asked anew, also
+    // for a message of the mailbox listed last.
+    TMemTable list;
+    list.AddField("EMAFIL", TFieldType::ftString, 300);
+    list.Open();
+    UN_MailIMAP_Form->LoadMailList(Account, box, &list);
+    MailPasswords.clear();
+    TMailMessage message;
+    QVERIFY(UN_MailIMAP_Form->LoadMail(Account, box, list.FieldByName("EMAFIL")->AsString(), message));
+    QCOMPARE(m_prompts, 2);
+    QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
 }
 
 // "IMAP Konten laden" without an active IMAP account says so and where one

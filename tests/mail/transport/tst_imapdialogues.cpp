@@ -175,15 +175,15 @@ void TestImapDialogues::listNamesTheDelimiter()
 
 void TestImapDialogues::envelopesAndMessagesWithLiterals()
 {
-    // A subject as a literal, a group in the To list, a flag change of
-    // another message in between; then a message as a literal that goes
-    // on after its counted bytes.
+    // A subject as a literal, a name with escapes, a group in the To list,
+    // a flag change of another message in between; then a message as a
+    // literal that goes on after its counted bytes.
     FakeMailPeer peer("S: * PREAUTH hi\n"
                       "C: A0001 SELECT \"INBOX\"\n"
                       "S: * 2 EXISTS\nS: * OK [UIDVALIDITY 77] ok\nS: A0001 OK [READ-WRITE] selected\n"
                       "C: A0002 UID FETCH 1:* (UID FLAGS RFC822.SIZE ENVELOPE)\n"
                       "S: * 1 FETCH (UID 4 RFC822.SIZE 2048 FLAGS (\\Seen) ENVELOPE (\"Mon, 7 Dec 2026 10:00:00 +0100\" {9}\n"
-                      "S: Grüße)x ((\"Anna A.\" NIL \"anna\" \"example.org\")) NIL NIL "
+                      "S: Grüße)x ((\"Anna \\\"A.\\\" \\\\ B\" NIL \"anna\" \"example.org\")) NIL NIL "
                       "((NIL NIL \"team\" NIL)(NIL NIL \"bert\" \"example.org\")(NIL NIL NIL NIL)) NIL NIL NIL \"<m1@x>\"))\n"
                       "S: * 2 FETCH (FLAGS (\\Deleted))\n"
                       "S: * 2 FETCH (UID 9 FLAGS (\\Deleted \\Flagged) ENVELOPE (NIL NIL NIL NIL NIL NIL NIL NIL NIL NIL))\n"
@@ -215,7 +215,8 @@ void TestImapDialogues::envelopesAndMessagesWithLiterals()
     QCOMPARE(envelopes.at(0).Size, 2048);
     // {9}: the literal is "Grüße)x" in UTF-8, the ")x" inside it.
     QCOMPARE(envelopes.at(0).Subject, QString("Grüße)x"));
-    QCOMPARE(envelopes.at(0).From, QStringList{"Anna A. <anna@example.org>"});
+    // Quoted strings with escaped quotes and backslashes.
+    QCOMPARE(envelopes.at(0).From, QStringList{"Anna \"A.\" \\ B <anna@example.org>"});
     QCOMPARE(envelopes.at(0).To, QStringList{"bert@example.org"});
     QCOMPARE(envelopes.at(0).MessageId, QString("<m1@x>"));
     QVERIFY(envelopes.at(0).HasFlag("\\Seen"));
