@@ -19,6 +19,30 @@
 //   build-rel/bench/bench_startup [runs]          (default 10)
 // With KC_STARTUP_PROGRAM=<file> another build of the program is timed
 // instead (a run of an older build beside the same bare program).
+//
+// Where the time went (Release, Xvfb, the machine shared with other builds
+// and test runs, load 8 to 22 on 8 cores; medians of 10 runs, three rounds
+// of the older build and this one alternately):
+// - Before: 186-213 ms against the bare dialog's 54-72 ms (2.9-3.4x), at a
+//   load of 22 492 ms against 127 ms; peak 131 MB against 30 MB. The
+//   application object asked Qt for the OpenGL context shared with the web
+//   engine, which loaded the OpenGL drivers (Mesa, LLVM) at every start:
+//   about 45 ms and 60 MB. It is now made with the first HTML view
+//   (platform/browser/HTMLBrowser.h). Qt Multimedia (with PulseAudio) moved
+//   into the sound module (platform/shell/Sound.h); the login no longer
+//   decompresses the delivered schema scripts of a current database, and
+//   no longer asks the secret store to forget a password never saved.
+// - After: 138-153 ms against 62-71 ms (2.1-2.3x), peak 68 MB.
+// - What is left (profiled): loading and relocating the program's 85
+//   libraries (a quarter), the embedded engine's attach (a fifth: its own
+//   libraries, and its search for the ICU library: it tries about 235 file
+//   names of older versions, some 2 000 failed opens, before it finds the
+//   installed one; the search is compiled into Firebird 3.0 and reads
+//   neither fbintl.conf's icu_versions, which picks the collations' ICU,
+//   nor firebird.conf), the main window with its menus and navigation bar,
+//   the splash window, and the tenant dialog with its first statement. The
+//   import rules and the catalogue of database objects, made before the
+//   tenant dialog, take under a millisecond together.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
