@@ -35,11 +35,12 @@
 // - After: 138-153 ms against 62-71 ms (2.1-2.3x), peak 68 MB.
 // - What is left (profiled): loading and relocating the program's 85
 //   libraries (a quarter), the embedded engine's attach (a fifth: its own
-//   libraries, and its search for the ICU library: it tries about 235 file
-//   names of older versions, some 2 000 failed opens, before it finds the
-//   installed one; the search is compiled into Firebird 3.0 and reads
-//   neither fbintl.conf's icu_versions, which picks the collations' ICU,
-//   nor firebird.conf), the main window with its menus and navigation bar,
+//   libraries, and the search for the ICU library: the client library and
+//   the engine each try about 233 file names of older versions before the
+//   installed one, 466 failed loads, some 2 000 failed opens, 7.5 to 10 ms
+//   of a start of 100 ms; the search is compiled into Firebird 3.0 and
+//   reads neither fbintl.conf's icu_versions, which picks the collations'
+//   ICU, nor firebird.conf), the main window with its menus and navigation bar,
 //   the splash window, and the tenant dialog with its first statement. The
 //   import rules and the catalogue of database objects, made before the
 //   tenant dialog, take under a millisecond together.
