@@ -3,6 +3,7 @@
 #include "app/Subsystems.h"
 #include "core/app/Start.h"
 #include "core/util/Globals.h"
+#include "platform/browser/HTMLBrowser.h"
 #include "platform/forms/Forms.h"
 
 #include <QLocale>
@@ -10,8 +11,9 @@
 int main(int argc, char** argv)
 {
     // The web browser of the HTML views shares its drawing context with the
-    // windows: to be said before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // windows: asked for before the application object exists, made with
+    // the first HTML view (not at every start).
+    PrepareHTMLBrowserContext();
     // Without TZ the C library reads the zone file again for every local
     // time it converts (the calendar converts many); the same zone, read once.
     if (qEnvironmentVariableIsEmpty("TZ"))

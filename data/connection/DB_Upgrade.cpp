@@ -167,6 +167,11 @@ QString UpgradeFailedText(const QString& current, const QString& version, const 
 
 void UpgradeMainDatabase()
 {
+    // Nearly every start finds the database current: the delivered scripts
+    // (compressed in the program) are read only when it is not.
+    MainConnector.Transaction->EnsureStarted();
+    if (CompareSchemaVersions(ReadSchemaVersion(MainConnector.Transaction), QStringLiteral(KC_DATABASE_VERSION)) >= 0)
+        return;
     QString message;
     const TDatabaseUpgrade result =
         UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), QStringLiteral(KC_DATABASE_VERSION), &message);

@@ -91,7 +91,11 @@ bool SaveConnectionSettings(const TIBConnector& c, QString* error)
         CloseRegistry(*reg);
     }
     if (!c.SavePass) {
-        SecretStore::Remove(SecretKey(c));
+        // Only a password saved before is there to forget: the secret store
+        // is not asked at every start (a round trip to the desktop's
+        // keyring, which may first have to be started).
+        if (stored.SavePass)
+            SecretStore::Remove(SecretKey(c));
         return true;
     }
     return SecretStore::Write(SecretKey(c), c.Pass, error);

@@ -64,6 +64,19 @@ signals:
     void LinkClicked(const QUrl& url);
 };
 
+// The OpenGL context that the web engine draws in, shared with the
+// windows'. Qt makes it with the application object when asked beforehand
+// (Qt::AA_ShareOpenGLContexts), which loads the OpenGL drivers at every
+// start: a fifth of the time to the first window and as much memory again
+// as the rest of the start. PrepareHTMLBrowserContext, called before the
+// application object exists, asks for the shared context and puts one in
+// place that is not made yet (Qt then makes none); MakeHTMLBrowserContext,
+// which the browser control calls first, makes it when the first control is
+// made. Without the preparation the engine makes a context itself, as far
+// as it still can (a test that links it).
+void PrepareHTMLBrowserContext();
+void MakeHTMLBrowserContext();
+
 // The browser control of the windows. The engine is big (its library alone
 // doubles the memory of the program and the time it takes to start), so no
 // window links it: the first control made loads the module that holds it

@@ -1,44 +1,11 @@
 #include "platform/shell/Sound.h"
-
-#include <QAudioDevice>
-#include <QEventLoop>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QTimer>
-#include <QUrl>
+#include "platform/shell/Modules.h"
 
 void PlayWaveFile(const QString& iFileName, int iMaxSeconds)
 {
-    // Without a sound device nothing would ever end the sound.
-    if (QMediaDevices::defaultAudioOutput().isNull())
-        return;
-    QSoundEffect sound;
-    QEventLoop loop;
-    bool started = false;
-    bool ended = false;
-    const auto end = [&] {
-        ended = true;
-        loop.quit();
-    };
-    // Plays once the file is loaded; ends when it has played or cannot be.
-    const auto follow = [&] {
-        if (sound.status() == QSoundEffect::Error)
-            end();
-        else if (sound.status() == QSoundEffect::Ready && !started) {
-            started = true;
-            sound.play();
-        }
-    };
-    QObject::connect(&sound, &QSoundEffect::statusChanged, &loop, follow);
-    QObject::connect(&sound, &QSoundEffect::playingChanged, &loop, [&] {
-        if (started && !sound.isPlaying())
-            end();
-    });
-    sound.setSource(QUrl::fromLocalFile(iFileName));
-    follow();
-    if (ended)
-        return;
-    QTimer::singleShot(iMaxSeconds * 1000, &loop, end);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    sound.stop();
+    using TPlayWaveFile = void (*)(const QString&, int);
+    static const auto play = reinterpret_cast<TPlayWaveFile>(
+        ModuleFunction(QStringLiteral("libkc_sound.so"), KC_SOUND_PLAYER));
+    if (play)
+        play(iFileName, iMaxSeconds);
 }

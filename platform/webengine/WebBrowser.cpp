@@ -76,6 +76,8 @@ using kc::platform::TRequestGuard;
 
 TWebBrowser::TWebBrowser(QWidget* parent) : THTMLBrowser(parent), m_guard(std::make_unique<TRequestGuard>())
 {
+    // Before the engine starts: it takes the context it draws in as it finds it.
+    MakeHTMLBrowserContext();
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("WebEngineView"));
     m_page = new kc::platform::TBrowserPage(this);

@@ -2,6 +2,7 @@
 // and the lower subsystems call is installed, none is left to a stand-in,
 // every working window of the navigation has its window and every hook
 // through which a lower subsystem opens a later one's window is set.
+#include "support/LoadedLibraries.h"
 #include "support/TestMain.h"
 
 #include "addresses/address/AD_AddressWindows.h"
@@ -49,6 +50,16 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::logic_error, Services::Projects());
         QVERIFY_THROWS_EXCEPTION(std::logic_error, Services::Invoices());
         QVERIFY_THROWS_EXCEPTION(std::logic_error, Services::Archive().EditDocument(nullptr, 1));
+    }
+
+    // What the program links and registers loads neither the web engine nor
+    // Qt Multimedia: both come with their modules when first used.
+    void theStartLoadsNoModuleLibrary()
+    {
+        RegisterSubsystems();
+        QVERIFY(!KcTest::LibraryLoaded("libQt6Multimedia"));
+        QVERIFY(!KcTest::LibraryLoaded("libQt6WebEngine"));
+        QVERIFY(!KcTest::LibraryLoaded("libkc_sound"));
     }
 
     void everyServiceInstalled()

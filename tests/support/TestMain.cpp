@@ -1,5 +1,6 @@
 #include "support/TestMain.h"
 
+#include "platform/browser/HTMLBrowser.h"
 #include "platform/forms/Forms.h"
 #include "platform/state/GlobalsReset.h"
 
@@ -89,7 +90,9 @@ int main(int argc, char** argv)
         return 2;
     }
     KcTest::IsolateUserFolders();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As in the program: the OpenGL context that the web engine shares with
+    // the windows is asked for, and made with the first HTML view.
+    PrepareHTMLBrowserContext();
     QApplication app(argc, argv);
     UseDecimalPointInCLibrary();
     // The name the test's own program had (core_app_tst_startup).

@@ -8,6 +8,7 @@
 #include "support/MessageBoxes.h"
 #include "support/ServiceDoubles.h"
 #include "support/TestMain.h"
+#include "support/WaveFiles.h"
 
 #include "core/CoreGlobals.h"
 #include "core/app/OtherApplications.h"
@@ -1026,20 +1027,8 @@ void TestSetup::soundTestNeedsAFile()
     TAPIAvailable = true;
     QTemporaryDir dir;
     if (file == "<wave>") {
-        // A tenth of a second of silence.
         file = dir.filePath("stille.wav");
-        QFile wave(file);
-        QVERIFY(wave.open(QIODevice::WriteOnly));
-        QDataStream out(&wave);
-        out.setByteOrder(QDataStream::LittleEndian);
-        const quint32 samples = 800;
-        wave.write("RIFF");
-        out << quint32(36 + samples);
-        wave.write("WAVEfmt ");
-        out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(8000) << quint16(1) << quint16(8);
-        wave.write("data");
-        out << samples;
-        wave.write(QByteArray(samples, char(128)));
+        QVERIFY(KcTest::WriteSilentWave(file));
     }
     QPointer<TFM_Setup_Form> form = OpenSetup();
     Operate(form, edit, file);

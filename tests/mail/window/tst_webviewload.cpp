@@ -1,6 +1,8 @@
 // The web engine is not part of the start: the subsystems register and the
-// windows come up without its library, which comes in with the first HTML
-// view; that view then shows its document.
+// windows come up without its library and without the OpenGL context it
+// shares with the windows, which come in with the first HTML view (as the
+// engine asks, without its warning); that view then shows its document.
+#include "support/LoadedLibraries.h"
 #include "support/TestMain.h"
 
 #include "data/DataRegistration.h"
@@ -8,18 +10,13 @@
 #include "platform/browser/HTMLBrowser.h"
 #include "toolkit/ToolkitRegistration.h"
 
-#include <QFile>
+#include <QOpenGLContext>
+#include <QRegularExpression>
 #include <QtTest>
 #include <memory>
 
 namespace {
-
-bool EngineLoaded()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
-}
-
+bool EngineLoaded() { return KcTest::LibraryLoaded("libQt6WebEngineCore"); }
 } // namespace
 
 class TestWebViewLoad : public KcTest::TestBase {
@@ -34,6 +31,11 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(!EngineLoaded());
+        // The shared context is asked for, not made.
+        QVERIFY(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+        QVERIFY(QOpenGLContext::globalShareContext());
+        QVERIFY(!QOpenGLContext::globalShareContext()->isValid());
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("initialized from a plugin|must be set before")));
         std::unique_ptr<THTMLBrowser> view(CreateHTMLBrowser(&window));
         QVERIFY(view);
         QVERIFY(EngineLoaded());
