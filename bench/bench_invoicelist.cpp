@@ -1,33 +1,47 @@
 // The offer and invoice register over a tenant of 200 000 offers and
 // invoices, beside the address list over 100 000 addresses in the same
-// database and beside isql-fb running the register's statements: how long
-// until the first screen shows when each window opens (automatic update
-// on), the time of the footer's sums that the database adds up, and
-// isql-fb's wall time for the capped count, the first screen's rows and the
-// sums of the same select. The register is timed on the embedded file and on
-// a copy the Firebird server opens (where KC_FB_SERVER and KC_FB_PASSWORD are
-// set, as the test command sets them): opening until the first screen and
-// until the footer's sums came, a filter change, and new numbers drawn by
-// P_FK00010N.
+// database and beside isql-fb running the register's statements. The
+// register is timed on the embedded file and on a copy the Firebird server
+// opens (where KC_FB_SERVER and KC_FB_PASSWORD are set, as the test command
+// sets them): opening (automatic update on) until the first screen and
+// until the footer's count and sums came, a filter change ("Art" =
+// "Verkauf") and back the same, the count and sums statement alone, and new
+// numbers drawn by P_FK00010N. isql-fb runs the same statements on the same
+// database as often (the first 60 rows of the select, the count and sums of
+// its filter; on the server with SYSDBA's password in its environment), and
+// each of the register's figures is given as a ratio to isql-fb's wall time
+// (its start and connection included) of the same run.
 //
 // Build and run:
 //   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON
 //   cmake --build build --target bench_invoicelist
-//   taskset -c 0 build/bench/bench_invoicelist [records] [repetitions]   (default 200000 5)
-// Release build, cores 6,7 (14.12.2026, 200 000 records, 3 runs): with the
-// type compared by its index the register opened in 4 008 ms (database alone
-// 2 006 ms: PLAN SORT over I_FK00010D, every offer sorted) against 358 ms for
-// the address list on a busy machine; compared as an expression (PLAN ORDER
-// I_FK00010A) it opens in 371 ms (database alone 17 ms) against 111 ms for
-// the address list; footer sums 119 ms. isql-fb for the first 60 rows:
-// 1.8-2.1 s before, 0.001-0.005 s after (its "Elapsed time").
-// Debug build beside seven other builds (15.12.2026, 100 000 records, 3
-// runs, embedded file): register opening min 177 / median 308 ms (database
-// alone 94 ms; isql-fb's first 60 rows about 100 ms after its own start),
-// until the footer's sums came 533 / 623 ms (the sums statement alone
-// 421 / 564 ms; isql-fb about 990 ms), a filter change 173 / 348 ms, a new
-// number from P_FK00010N 0.6 ms (was 60-500 ms). The server case was not
-// measured in that run (no KC_FB_PASSWORD outside the test command).
+//   build/bench/bench_invoicelist [records] [repetitions] [database file]   (default 200000 5)
+// With a database file named it is made there on the first run and used as
+// it is by the next ones.
+// Release build, busy machine (load 20-30 on 8 cores; 15.12.2026, 100 000
+// records, 7 repetitions per run, 4 runs each, before and after the change
+// below, mostly alternating; the range of the runs' medians, and of their
+// ratios to isql-fb's medians of the same run):
+//                                  before                 after
+//   embedded opening, 1st screen   30-58 ms  0.5-1.5x     38-107 ms 0.8-1.5x
+//            until count and sums  213-250   1.2-1.8x     111-310   0.8-1.1x
+//            filter change, 1st    27-60     0.7-1.2x     22-69     0.6-1.1x
+//            until count and sums  175-239   1.2-1.9x     111-306   0.9-1.2x
+//   server   opening, 1st screen   46-52     0.6-0.7x     41-81     0.5-1.0x
+//            until count and sums  209-226   1.3-1.5x     125-237   0.8-1.2x
+//            filter change, 1st    35-57     0.5-0.8x     37-59     0.5-0.7x
+//            until count and sums  192-248   1.3-1.6x     128-171   0.8-0.9x
+// isql-fb meanwhile: first 60 rows 26-74 ms (embedded) and 68-81 ms
+// (server), count and sums 105-397 ms and 147-206 ms (the highest figures
+// of both columns come from one run under heavier load). Before, the view
+// counted every row of the list a second time beside the sums statement,
+// which counts them too; the footer now takes that count (exact, where it
+// showed "Anzahl: > 10.000" until its own count came).
+// Earlier: with the type compared by its index the register opened in
+// 4 008 ms at 200 000 records (PLAN SORT over I_FK00010D, every offer
+// sorted), compared as an expression (PLAN ORDER I_FK00010A) in 371 ms; a
+// new number from P_FK00010N took 60-500 ms before its descending index,
+// 0.04-0.3 ms after.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
@@ -131,25 +145,43 @@ TFigure TimeOpening(int repetitions, qint64* cold, Table table)
     return f;
 }
 
-// isql-fb's wall time for a script on the database (the best of three).
-qint64 IsqlTime(const QString& file, const QString& script)
+// isql-fb on a database (a file, or host:path through the server with
+// SYSDBA's password in its environment, never on its command line): runs of
+// a script, timed as the wall time of the process (its start and
+// connection included) and as the sum of the "Elapsed time" it reports for
+// the statements alone.
+struct TIsql {
+    QList<qint64> Wall;
+    QList<qint64> Elapsed;
+};
+
+TIsql IsqlRun(const QString& database, const QString& password, const QString& script, int runs)
 {
-    qint64 best = -1;
-    for (int i = 0; i < 3; ++i) {
+    TIsql times;
+    for (int i = 0; i < runs; ++i) {
         QProcess isql;
         isql.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!password.isEmpty())
+            env.insert(QStringLiteral("ISC_PASSWORD"), password);
+        isql.setProcessEnvironment(env);
         QElapsedTimer timer;
         timer.start();
-        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-q"), file});
+        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-ch"),
+                                               QStringLiteral("UTF8"), QStringLiteral("-q"), database});
         if (!isql.waitForStarted())
-            return -1;
-        isql.write(script.toUtf8());
+            return {};
+        isql.write((QStringLiteral("set stats on;\n") + script).toUtf8());
         isql.closeWriteChannel();
         isql.waitForFinished(-1);
-        const qint64 t = timer.elapsed();
-        best = best < 0 ? t : std::min(best, t);
+        times.Wall << timer.elapsed();
+        double seconds = 0;
+        for (const QByteArray& line : isql.readAll().split('\n'))
+            if (line.trimmed().startsWith("Elapsed time="))
+                seconds += line.trimmed().mid(13).trimmed().split(' ').value(0).toDouble();
+        times.Elapsed << qint64(seconds * 1000 + 0.5);
     }
-    return best;
+    return times;
 }
 
 // Until the footer shows the sums read beside (at most a minute).
@@ -163,13 +195,42 @@ void WaitForSums(TFK_InvoiceList_Form* list)
         QTextStream(stdout) << "    (the sums did not come within a minute)\n";
 }
 
+// The statements of one list as the register reads it: its select and the
+// filter of its sums.
+struct TStatements {
+    QString Select;
+    QString Filter;
+};
+
+TStatements StatementsOf(TFK_InvoiceList_Form* list)
+{
+    return {list->T_FK00010->SelectSQL(),
+            Invoices::ListFilter(QString(), Invoices::TypeOfTab(list->TabControl->currentIndex()),
+                                 Invoices::ListFilterItems(), true)};
+}
+
+// The register's times on one database, each beside the statements it ran.
+struct TRegisterRun {
+    TFigure Opening, OpeningSums, ToSale, ToSaleSums, Back, BackSums;
+    TStatements All, Sale;
+};
+
+// "Art" = "Verkauf" chosen (or none), as the value dialog and the filter
+// strip post it.
+void ChooseSale(bool iSale)
+{
+    FilterFAKART_1->Values = iSale ? QStringList{QStringLiteral("VER")} : QStringList{};
+    FilterFAKART_1->ValuesCount = int(FilterFAKART_1->Values.size());
+    Global_FilterRegistry_Form->SetTableFilterProperties(FilterFAKART_1);
+}
+
 // The register on a database (the embedded file or the server): its
 // opening until the first screen and until the footer's sums came, a filter
-// change ("Art" = "Verkauf") until the first screen, the footer's count and
-// sums by the database, and new numbers drawn by P_FK00010N.
-void RunRegister(IBDatabase* db, int repetitions, const QString& label, QTextStream& out, QString* select,
-                 QString* filter)
+// change ("Art" = "Verkauf" and back) the same, the footer's count and sums
+// by the database, and new numbers drawn by P_FK00010N.
+TRegisterRun RunRegister(IBDatabase* db, int repetitions, const QString& label, QTextStream& out)
 {
+    TRegisterRun run;
     IBTransaction tr;
     tr.SetDefaultDatabase(db);
     tr.StartTransaction();
@@ -177,58 +238,65 @@ void RunRegister(IBDatabase* db, int repetitions, const QString& label, QTextStr
     SettingAutoUpdateFK_InvoiceList = true;
 
     qint64 cold = -1;
-    const TFigure invoices =
+    run.Opening =
         TimeOpening<TFK_InvoiceList_Form>(repetitions, &cold, [](TFK_InvoiceList_Form* w) { return w->T_FK00010; });
-    out << label << " (a) opening the register (offers tab): first time " << cold << " ms; " << Summary(invoices) << "\n";
+    out << label << " (a) opening the register (offers tab): first time " << cold << " ms; " << Summary(run.Opening)
+        << "\n";
     out.flush();
+
+    // Opened anew, until the first screen and until the sums came.
+    for (int i = 0; i < repetitions; ++i) {
+        QElapsedTimer t;
+        t.start();
+        auto* window = new TFK_InvoiceList_Form();
+        window->resize(1400, 900);
+        window->show();
+        FirstScreen(window->Grid1);
+        WaitForSums(window);
+        run.OpeningSums.Times << t.elapsed();
+        run.OpeningSums.Rows = window->T_FK00010->RecordCount();
+        delete window;
+    }
+    out << label << "     the same until the footer's sums came (read beside): " << Summary(run.OpeningSums) << "\n";
 
     auto* list = new TFK_InvoiceList_Form();
     list->resize(1400, 900);
-    TFigure sumsCame;
-    for (int i = 0; i < repetitions; ++i) {
+    list->show();
+    FirstScreen(list->Grid1);
+    WaitForSums(list);
+    run.All = StatementsOf(list);
+
+    // A filter change to "Verkauf" and back: until the first screen, and
+    // until the sums came.
+    const auto change = [&](bool sale, TFigure& first, TFigure& sums) {
+        ChooseSale(sale);
         QElapsedTimer t;
         t.start();
         list->ReloadOrCloseList();
         FirstScreen(list->Grid1);
+        first.Times << t.elapsed();
         WaitForSums(list);
-        sumsCame.Times << t.elapsed();
-        sumsCame.Rows = list->T_FK00010->RecordCount();
-    }
-    list->show();
-    FirstScreen(list->Grid1);
-    out << label << "     the same with the footer's sums (read beside): " << Summary(sumsCame) << "\n";
-
-    // A filter change: the kind "Verkauf" chosen and posted, as the value
-    // dialog and the filter strip do it.
-    TFigure filterChange;
+        sums.Times << t.elapsed();
+        first.Rows = sums.Rows = list->T_FK00010->RecordCount();
+        first.Mode = GridModeText(list->Grid1);
+    };
     for (int i = 0; i < repetitions; ++i) {
-        FilterFAKART_1->Values = i % 2 == 0 ? QStringList{QStringLiteral("VER")} : QStringList{};
-        FilterFAKART_1->ValuesCount = int(FilterFAKART_1->Values.size());
-        Global_FilterRegistry_Form->SetTableFilterProperties(FilterFAKART_1);
-        filterChange.Times << Time([&] {
-            list->ReloadOrCloseList();
-            FirstScreen(list->Grid1);
-        });
-        filterChange.Rows = list->T_FK00010->RecordCount();
-        filterChange.Mode = GridModeText(list->Grid1);
+        change(true, run.ToSale, run.ToSaleSums);
+        if (i == 0)
+            run.Sale = StatementsOf(list);
+        change(false, run.Back, run.BackSums);
     }
-    FilterFAKART_1->Values.clear();
-    FilterFAKART_1->ValuesCount = 0;
-    Global_FilterRegistry_Form->SetTableFilterProperties(FilterFAKART_1);
-    list->ReloadOrCloseList();
-    FirstScreen(list->Grid1);
-    out << label << " (e) a filter change (\"Art\" = \"Verkauf\" and back) until the first screen: "
-        << Summary(filterChange) << "\n";
+    out << label << " (e) a filter change (\"Art\" = \"Verkauf\") until the first screen: " << Summary(run.ToSale)
+        << "\n";
+    out << label << "     the same until the footer's sums came: " << Summary(run.ToSaleSums) << "\n";
+    out << label << "     and back (no kind chosen) until the first screen: " << Summary(run.Back) << "\n";
+    out << label << "     the same until the footer's sums came: " << Summary(run.BackSums) << "\n";
 
-    *select = list->T_FK00010->SelectSQL();
-    *filter = Invoices::ListFilter(QString(), Invoices::TypeOfTab(list->TabControl->currentIndex()),
-                                   Invoices::ListFilterItems(), true);
     TFigure sums;
     for (int i = 0; i < repetitions; ++i)
-        sums.Times << Time([&] { Invoices::ListSums(MainConnector.Transaction, *filter); });
-    sums.Rows = Invoices::ListSums(MainConnector.Transaction, *filter).Count;
+        sums.Times << Time([&] { Invoices::ListSums(MainConnector.Transaction, run.All.Filter); });
+    sums.Rows = Invoices::ListSums(MainConnector.Transaction, run.All.Filter).Count;
     out << label << " (c) the footer's count and sums by the database: " << Summary(sums) << "\n";
-    WaitForSums(list);
     out << "    footer: " << list->Grid1View->FooterText(QStringLiteral("FAKTYP")) << ", "
         << list->Grid1View->FooterText(QStringLiteral("FAKNET")) << "\n";
     out << "    order read in: " << list->T_FK00010->IndexFieldNames << "\n";
@@ -245,6 +313,51 @@ void RunRegister(IBDatabase* db, int repetitions, const QString& label, QTextStr
         << " numbers)\n";
     BenchUnbindProgram();
     tr.Rollback();
+    return run;
+}
+
+// isql-fb's statements beside the register's times of the same run: the
+// first 60 rows of its select and the count and sums of its filter, for
+// the opening and the filter change, as many runs as the register's; the
+// ratios of the medians (and of the least times) by isql-fb's wall time.
+void CompareWithIsql(const TRegisterRun& run, int repetitions, const QString& database, const QString& password,
+                     const QString& label, QTextStream& out)
+{
+    const auto isql = [&](const QString& script) { return IsqlRun(database, password, script, repetitions); };
+    const TIsql start = isql(QStringLiteral("select 1 from rdb$database;\n"));
+    const auto firstRows = [&](const TStatements& s) {
+        return isql(QStringLiteral("set list on;\nselect first 60 * from (%1);\n").arg(s.Select));
+    };
+    const auto sums = [&](const TStatements& s) { return isql(Invoices::ListSumsSQL(s.Filter) + QStringLiteral(";\n")); };
+    const TIsql allRows = firstRows(run.All), allSums = sums(run.All), saleRows = firstRows(run.Sale),
+                saleSums = sums(run.Sale);
+    const auto text = [](const TIsql& i) {
+        return QStringLiteral("median %1 ms, min %2 ms (statements alone: median %3 ms)")
+            .arg(BenchMedian(i.Wall))
+            .arg(*std::min_element(i.Wall.begin(), i.Wall.end()))
+            .arg(BenchMedian(i.Elapsed));
+    };
+    out << label << " (d) isql-fb, " << repetitions << " runs (its start and connection alone: median "
+        << BenchMedian(start.Wall) << " ms):\n"
+        << label << "     first 60 rows " << text(allRows) << "; count and sums " << text(allSums) << "\n"
+        << label << "     \"Verkauf\": first 60 rows " << text(saleRows) << "; count and sums " << text(saleSums)
+        << "\n";
+    const auto ratio = [&](const char* what, const TFigure& f, const TIsql& i) {
+        const qint64 median = BenchMedian(f.Times), isqlMedian = BenchMedian(i.Wall);
+        const qint64 least = *std::min_element(f.Times.begin(), f.Times.end());
+        const qint64 isqlLeast = *std::min_element(i.Wall.begin(), i.Wall.end());
+        const auto x = [](qint64 a, qint64 b) { return QString::number(b > 0 ? double(a) / double(b) : 0.0, 'f', 2); };
+        out << label << "     " << what << ": median " << median << " / " << isqlMedian << " ms = "
+            << x(median, isqlMedian) << "x; min " << least << " / " << isqlLeast << " ms = " << x(least, isqlLeast)
+            << "x\n";
+    };
+    ratio("opening, first screen / first 60 rows", run.Opening, allRows);
+    ratio("opening, sums came / count and sums", run.OpeningSums, allSums);
+    ratio("filter change, first screen / first 60 rows", run.ToSale, saleRows);
+    ratio("filter change, sums came / count and sums", run.ToSaleSums, saleSums);
+    ratio("back, first screen / first 60 rows", run.Back, allRows);
+    ratio("back, sums came / count and sums", run.BackSums, allSums);
+    out.flush();
 }
 
 // The database copied where the server may open it, and connected through it
@@ -294,7 +407,8 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
 
     QTemporaryDir dir;
-    const QString file = BenchDatabase(dir, rows, out);
+    const QString keep = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString file = BenchDatabase(dir, rows, out, keep);
     if (file.isEmpty())
         return 1;
 
@@ -303,10 +417,9 @@ int main(int argc, char** argv)
     if (!Global_FilterRegistry_Form)
         Global_FilterRegistry_Form = new TGlobal_FilterRegistry_Form(&app);
 
-    QString select, filter;
     {
         auto db = BenchConnect(file);
-        RunRegister(db.get(), repetitions, QStringLiteral("embedded"), out, &select, &filter);
+        const TRegisterRun run = RunRegister(db.get(), repetitions, QStringLiteral("embedded"), out);
         {
             IBTransaction tr;
             tr.SetDefaultDatabase(db.get());
@@ -322,26 +435,17 @@ int main(int argc, char** argv)
             tr.Commit();
         }
         db->Close();
+        // The file is free for isql-fb's own engine now.
+        CompareWithIsql(run, repetitions, file, QString(), QStringLiteral("embedded"), out);
     }
     {
         QTemporaryDir serverDir(QStringLiteral("/tmp/kc-bench-server-XXXXXX"));
         if (auto db = ServerCopy(file, serverDir, out)) {
-            QString serverSelect, serverFilter;
-            RunRegister(db.get(), repetitions, QStringLiteral("server"), out, &serverSelect, &serverFilter);
+            const TRegisterRun run = RunRegister(db.get(), repetitions, QStringLiteral("server"), out);
+            CompareWithIsql(run, repetitions, db->DatabaseName, qEnvironmentVariable("KC_FB_PASSWORD"), QStringLiteral("server"),
+                            out);
             db->Close();
         }
     }
-
-    // The same statements through isql-fb, a process per run (its start
-    // counts): an empty script first, for the start alone.
-    const int limit = MainConnector.MaxRecords > 0 ? MainConnector.MaxRecords : 10000;
-    const qint64 start = IsqlTime(file, QStringLiteral("select 1 from rdb$database;\n"));
-    const qint64 count = IsqlTime(file, QStringLiteral("select count(*) from (select first %1 1 as N from (%2));\n")
-                                            .arg(limit + 1)
-                                            .arg(select));
-    const qint64 firstRows = IsqlTime(file, QStringLiteral("set list on;\nselect first 60 * from (%1);\n").arg(select));
-    const qint64 sumsIsql = IsqlTime(file, Invoices::ListSumsSQL(filter) + QStringLiteral(";\n"));
-    out << "(d) isql-fb (best of 3, its own start " << start << " ms included): capped count " << count
-        << " ms, first 60 rows " << firstRows << " ms, count and sums " << sumsIsql << " ms\n";
     return 0;
 }

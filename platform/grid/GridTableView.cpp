@@ -565,10 +565,16 @@ int TGridTableView::FooterRecordCount(bool* moreThan) const
     if (m_controller->GridModePending())
         return -1;
     // Grid mode over a source not held whole: counting all of it here would
-    // keep the window from showing. The count is taken beside; until it
-    // comes, the limit grid mode was switched on by stands as a lower bound.
-    if (GridMode() && !(ds->AllFetched() && ds->WindowStart() == 0) && m_counter->Request(ds)) {
-        const int counted = m_counter->Count(ds);
+    // keep the window from showing. The count is taken beside (by the
+    // statement of the source's sums where it gives one, else by a count of
+    // its own); until it comes, the limit grid mode was switched on by
+    // stands as a lower bound.
+    const bool partial = GridMode() && !(ds->AllFetched() && ds->WindowStart() == 0);
+    const TSourceCount source = partial && FooterSourceCount ? FooterSourceCount() : TSourceCount();
+    if (source.State == TSourceCount::Known)
+        return source.Count;
+    if (partial && (source.State == TSourceCount::Pending || m_counter->Request(ds))) {
+        const int counted = source.State == TSourceCount::Pending ? -1 : m_counter->Count(ds);
         if (counted >= 0)
             return counted;
         if (GridModeBufferCount() <= 0)

@@ -61,6 +61,16 @@ public:
         IBWideScaled Sum;
     };
     std::function<TSourceSum(const QString& iFieldName)> FooterSourceSum;
+    // The footer's count of a list in grid mode as its source gives it
+    // beside its sums (the statement that adds the rows up counts them
+    // too): Known with the count, Pending while it is being taken (the
+    // limit of grid mode stands as a lower bound meanwhile); None, or no
+    // function: the rows are counted beside (FooterRecordCount).
+    struct TSourceCount {
+        enum { None, Pending, Known } State = None;
+        int Count = 0;
+    };
+    std::function<TSourceCount()> FooterSourceCount;
     // Paints the footer again (a sum taken beside came).
     void UpdateFooter();
     // The footer's text under the column of the field; empty when none.
@@ -69,8 +79,9 @@ public:
     // database dataset counts them in the database, fetching none), kept
     // until the dataset opens, refreshes, posts or deletes; -1 when closed.
     // In grid mode a database dataset's rows are counted on a worker thread
-    // (IBBackgroundCount.h); until that count comes the limit of grid mode
-    // (GridModeBufferCount) is given, with *moreThan set.
+    // (IBBackgroundCount.h), or taken from FooterSourceCount; until that
+    // count comes the limit of grid mode (GridModeBufferCount) is given,
+    // with *moreThan set.
     int FooterRecordCount(bool* moreThan = nullptr) const;
     // Whether the footer's count is being taken on the worker thread.
     bool FooterCounting() const;

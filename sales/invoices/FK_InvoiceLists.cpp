@@ -105,6 +105,15 @@ void TInvoiceListWindow::BuildInvoiceList()
             return TSum{TSum::Pending, {}};
         return TSum{TSum::Known, net ? sums->Net : sums->Gross};
     };
+    // The same statement counts the rows of a list too long to be held
+    // whole: no second count over all of them beside it.
+    Grid1View->FooterSourceCount = [this] {
+        using TCount = TGridTableView::TSourceCount;
+        if (!T_FK00010->Active())
+            return TCount();
+        const std::optional<Invoices::TSums> sums = ListedSums();
+        return sums ? TCount{TCount::Known, sums->Count} : TCount{TCount::Pending, 0};
+    };
     // The list reads its sums again with every reading and after a change.
     QObject::connect(T_FK00010, &TDataSet::dataReset, m_list, [this] { ForgetSums(); });
     QObject::connect(T_FK00010, &TDataSet::rowRemoved, m_list, [this] { ForgetSums(); });

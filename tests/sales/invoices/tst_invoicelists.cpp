@@ -13,6 +13,7 @@
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridDataController.h"
 #include "platform/grid/GridGroupModel.h"
+#include "platform/ib/IBBackgroundCount.h"
 #include "platform/ib/IBQuery.h"
 #include "sales/SalesRegistration.h"
 #include "sales/invoices/FK_InvoiceAddress.h"
@@ -36,6 +37,7 @@ private slots:
     void groupedByKindShowsTheSums();
     void largestAmountsAreAddedUp();
     void gridModeKeepsTheFirstSortKey();
+    void gridModeCountsWithTheSums();
     void customerNameInItsOrder();
     void restrictionsAndPresets_data();
     void restrictionsAndPresets();
@@ -201,6 +203,16 @@ void TestInvoiceLists::largestAmountsAreAddedUp()
     QCOMPARE(GroupedRows(list.Grid1View).last(), QString("footer: 1.844.674.407.370.955,16 / "));
 }
 
+namespace {
+
+// The program's record limit, lowered for one test.
+struct RecordLimit {
+    explicit RecordLimit(int iLimit) { MainConnector.MaxRecords = iLimit; }
+    ~RecordLimit() { MainConnector.MaxRecords = 10000; }
+};
+
+} // namespace
+
 // More offers than the record limit: the list stays in grid mode and shows
 // them by its first sort key, the net amount, not in the order of the key.
 void TestInvoiceLists::gridModeKeepsTheFirstSortKey()
@@ -210,10 +222,7 @@ void TestInvoiceLists::gridModeKeepsTheFirstSortKey()
                      "values (1, %1, 'ANG', 'VER', 'ANG_OFF', date '2026-01-01', 'A-%1', %2, 0)")
                  .arg(n)
                  .arg(100 - n));
-    MainConnector.MaxRecords = 5;
-    const struct Limit {
-        ~Limit() { MainConnector.MaxRecords = 10000; }
-    } limit;
+    const RecordLimit limit(5);
     SettingAutoUpdateFK_InvoiceList = true;
     TFK_InvoiceList_Form list;
     list.show();
@@ -225,6 +234,42 @@ void TestInvoiceLists::gridModeKeepsTheFirstSortKey()
     // A new first sort key, descending, reads them in its order.
     list.Grid1View->SetSortOrder(list.Grid1View->ColumnByFieldName("FAKNET"), TGridSortOrder::Descending);
     QTRY_COMPARE(list.Grid1View->model()->index(0, number).data().toString(), QString("A-1"));
+}
+
+// A list too long to be held whole shows its first screen at once and
+// takes its footer's count from the statement of its sums: the rows are not
+// counted a second time beside it. Until the sums come the record limit
+// stands as a lower bound.
+void TestInvoiceLists::gridModeCountsWithTheSums()
+{
+    // More offers than the list fetches at once.
+    Exec("execute block as declare i integer = 1; begin while (i <= 300) do begin "
+         "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, EINNET, EINBRT) "
+         "values (1, :i, 'ANG', 'VER', 'ANG_OFF', date '2026-01-01', :i, 0); i = i + 1; end end");
+    const RecordLimit limit(5);
+    SettingAutoUpdateFK_InvoiceList = true;
+    TFK_InvoiceList_Form list;
+    // The view's own count beside the rows (the one that decides grid mode
+    // belongs to its data controller).
+    auto* viewCount = list.Grid1View->findChild<IBBackgroundCount*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(viewCount);
+    QSignalSpy counted(viewCount, &IBBackgroundCount::Counted);
+    list.show();
+    QTRY_VERIFY(list.Grid1View->GridMode() && !list.Grid1View->DataController()->GridModePending());
+    const QString count = list.Grid1View->FooterText("FAKTYP");
+    QVERIFY2(count == "Anzahl: > 5" || count == "Anzahl: 300", qPrintable(count));
+    QTRY_COMPARE(list.Grid1View->FooterText("FAKNET"), QString("45.150,00"));
+    QCOMPARE(list.Grid1View->FooterText("FAKTYP"), QString("Anzahl: 300"));
+    QVERIFY(!list.Grid1View->FooterCounting());
+    QCOMPARE(counted.count(), 0);
+    // Read anew (as after a filter change), the list is counted and added
+    // up anew by the same statement.
+    Exec("delete from T_FK00010 where FAKNUM <= 2");
+    list.ReloadOrCloseList();
+    QTRY_COMPARE(list.Grid1View->FooterText("FAKNET"), QString("45.147,00"));
+    QCOMPARE(list.Grid1View->FooterText("FAKTYP"), QString("Anzahl: 298"));
+    QVERIFY(!list.Grid1View->FooterCounting());
+    QCOMPARE(counted.count(), 0);
 }
 
 // The customer column reads title, first and last name in that order.
