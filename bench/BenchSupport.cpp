@@ -7,8 +7,10 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <sys/resource.h>
 #include <QProcess>
@@ -324,6 +326,35 @@ qint64 IsqlTime(const QString& file, const QStringList& statements, int runs)
         best = best < 0 ? ms : std::min(best, ms);
     }
     return best;
+}
+
+QString IsqlWhole(const QString& select)
+{
+    return QStringLiteral("select count(*) from (select first 2147483647 * from (\n%1\n));\n").arg(select);
+}
+
+void BenchFirstScreen(QWidget* grid)
+{
+    struct PaintSeen : QObject {
+        bool Seen = false;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            Seen = Seen || e->type() == QEvent::Paint;
+            return false;
+        }
+    } watch;
+    QList<QWidget*> viewports;
+    for (QAbstractItemView* view : grid->findChildren<QAbstractItemView*>())
+        if (view->isVisible()) {
+            view->viewport()->installEventFilter(&watch);
+            viewports << view->viewport();
+        }
+    QCoreApplication::processEvents();
+    for (QWidget* viewport : viewports) {
+        viewport->removeEventFilter(&watch);
+        if (!watch.Seen)
+            viewport->repaint();
+    }
 }
 
 bool WaitSettled(TGridTableView* view)

@@ -11,6 +11,7 @@
 #include <random>
 
 class QByteArray;
+class QWidget;
 
 class IBDatabase;
 class IBSQL;
@@ -93,6 +94,12 @@ QString IsqlFirstRows(const QString& select, int rows);
 // no connection of this process may hold), the best of the runs: the sum of
 // its "Elapsed time" lines; -1 when isql-fb did not run.
 qint64 IsqlTime(const QString& file, const QStringList& statements, int runs = 3);
+// The whole statement: every row of the select.
+QString IsqlWhole(const QString& select);
+// Runs the pending events, which paint what changed (the window shown, the
+// list read anew), and paints the grid's views only where nothing painted
+// them: the first screen as the user waits for it, painted once.
+void BenchFirstScreen(QWidget* grid);
 // Runs the events until the view's list has settled: grid mode decided by
 // its count, the footer's count come; false after a minute without.
 bool WaitSettled(TGridTableView* view);

@@ -1,6 +1,6 @@
 // The document list over a tenant of 100 000 documents, beside the address
 // list over as many addresses in the same database: how long until the
-// first screen shows (rows fetched, grid painted) when each window opens
+// first screen shows (rows fetched, grid painted once) when each window opens
 // with the automatic update on, after a text/keyword search matching many
 // documents and one matching few, and the list reading every column of its
 // table in place of the columns shown (the way it would read without the
@@ -27,7 +27,9 @@
 // mode and the rows the window fetched) and the memory the process holds.
 // At the end the same statements of the opening and of each search (the
 // search text written into them) run in isql-fb on the database file,
-// beside the window's median.
+// beside the window's median: the first rows as many as the window asked
+// for as its table opened (a search finding fewer was searched through to
+// the end), the capped count, both, and the whole statement (every row).
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
@@ -141,12 +143,9 @@ protected:
     QStringList ListReadColumns() const override { return {}; }
 };
 
-// Shows what the window shows now: pending events run, the grid painted.
-void FirstScreen(TGrid* grid)
-{
-    QCoreApplication::processEvents();
-    grid->grab();
-}
+// Shows what the window shows now: pending events run, the grid painted
+// (once).
+void FirstScreen(TGrid* grid) { BenchFirstScreen(grid); }
 
 // The database's own time for the statements of the window's table.
 qint64 DatabaseTime(IBTable* table)
@@ -161,7 +160,14 @@ struct TStatement {
     QString Name;
     QString Select;
     TFigure Figure;
+    int Asked = 0; // the rows the window asked for as the table opened
+    qint64 Settled = -1; // the median until the list settled
 };
+
+// The rows the table asked for as it opened: a result of fewer rows was
+// searched through to its end.
+int RowsAskedAtOpen(IBTable* table) { return table->OpenFetchCount > 0 ? table->OpenFetchCount : table->FetchBlock; }
+int RowsAsked(IBTable* table) { return std::max(table->RecordCount(), RowsAskedAtOpen(table)); }
 
 QString LiteralSelect(IBTable* table)
 {
@@ -176,7 +182,7 @@ QString LiteralSelect(IBTable* table)
 // Opens a window repetitions + 1 times (the first one cold), each until its
 // first screen shows.
 template <class Form, class Table>
-TFigure TimeOpening(int repetitions, qint64* cold, Table table, QString* select = nullptr)
+TFigure TimeOpening(int repetitions, qint64* cold, Table table, QString* select = nullptr, int* asked = nullptr)
 {
     TFigure f;
     for (int i = 0; i <= repetitions; ++i) {
@@ -198,6 +204,8 @@ TFigure TimeOpening(int repetitions, qint64* cold, Table table, QString* select 
             f.MemoryKB = ResidentKB();
             if (select)
                 *select = LiteralSelect(table(window));
+            if (asked)
+                *asked = RowsAsked(table(window));
         }
         delete window;
     }
@@ -220,7 +228,8 @@ TFigure TimeSearch(TDK_DocumentList_Form* list, const QString& text, int repetit
     }
     f.Database = DatabaseTime(list->T_DK00001);
     f.MemoryKB = ResidentKB();
-    statements->append({QStringLiteral("search \"") + text + QLatin1Char('"'), LiteralSelect(list->T_DK00001), f});
+    statements->append({QStringLiteral("search \"") + text + QLatin1Char('"'), LiteralSelect(list->T_DK00001), f,
+                        RowsAsked(list->T_DK00001)});
     return f;
 }
 
@@ -277,8 +286,9 @@ int main(int argc, char** argv)
     qint64 cold = -1;
     QList<TStatement> statements;
     QString openSelect;
-    const TFigure open = TimeOpening<TDK_DocumentList_Form>(repetitions, &cold, documents, &openSelect);
-    statements.append({QStringLiteral("opening"), openSelect, open});
+    int openAsked = 0;
+    const TFigure open = TimeOpening<TDK_DocumentList_Form>(repetitions, &cold, documents, &openSelect, &openAsked);
+    statements.append({QStringLiteral("opening"), openSelect, open, openAsked});
     out << "(a) opening the document list: first time " << cold << " ms; " << Summary(open) << "\n";
     out.flush();
     const TFigure every = TimeOpening<TEveryColumnList>(repetitions, &cold, documents);
@@ -294,12 +304,15 @@ int main(int argc, char** argv)
     list->resize(1400, 900);
     list->show();
     FirstScreen(list->Grid1);
-    out << "(d) search \"angebot\" (many matches): " << Summary(TimeSearch(list, QStringLiteral("angebot"), repetitions, &statements))
-        << "\n      settled: " << Summary(TimeSettled(list, QStringLiteral("angebot"), repetitions)) << "\n";
-    out << "(e) search \"zwirbel\" (few matches): " << Summary(TimeSearch(list, QStringLiteral("zwirbel"), repetitions, &statements))
-        << "\n      settled: " << Summary(TimeSettled(list, QStringLiteral("zwirbel"), repetitions)) << "\n";
-    out << "(f) search \"kunde\" (a keyword): " << Summary(TimeSearch(list, QStringLiteral("kunde"), repetitions, &statements))
-        << "\n      settled: " << Summary(TimeSettled(list, QStringLiteral("kunde"), repetitions)) << "\n";
+    for (const auto& [label, text] : {std::pair{"(d) search \"angebot\" (many matches): ", "angebot"},
+                                      std::pair{"(e) search \"zwirbel\" (few matches): ", "zwirbel"},
+                                      std::pair{"(f) search \"kunde\" (a keyword): ", "kunde"}}) {
+        out << label << Summary(TimeSearch(list, QLatin1String(text), repetitions, &statements));
+        const TFigure settled = TimeSettled(list, QLatin1String(text), repetitions);
+        statements.last().Settled = BenchMedian(settled.Times);
+        out << "\n      settled: " << Summary(settled) << "\n";
+        out.flush();
+    }
     list->EditSearch->clear();
     list->LoadDocumentList();
     out << "    columns read by the list: " << list->T_DK00001->SelectColumns.join(QStringLiteral(", ")) << "\n";
@@ -309,14 +322,26 @@ int main(int argc, char** argv)
     tr.Commit();
     db->Close();
     // The same statements in isql-fb (the file let go of): the rows the
-    // window fetched and the capped count that decides the grid mode.
-    out << "(g) beside isql-fb (medians of the window; isql-fb's first rows and capped count):\n";
+    // window asked for, the capped count that decides the grid mode, both,
+    // and every row; the window's time as a multiple of each beside.
+    out << "(g) beside isql-fb (medians of the window's first screen; isql-fb's first rows as many as the window\n"
+           "    asked for, the capped count, both, and the whole statement with every row):\n";
     for (const TStatement& st : statements) {
         const QString capped = IsqlCapped(st.Select, MainConnector.MaxRecords);
-        const QString first = IsqlFirstRows(st.Select, st.Figure.Rows);
-        out << "    " << st.Name << ": window " << BenchMedian(st.Figure.Times) << " ms; isql-fb first "
-            << st.Figure.Rows << " rows " << IsqlTime(file, {first}) << " ms, capped count "
-            << IsqlTime(file, {capped}) << " ms, both " << IsqlTime(file, {capped, first}) << " ms\n";
+        const QString first = IsqlFirstRows(st.Select, st.Asked);
+        const qint64 window = BenchMedian(st.Figure.Times);
+        const auto times = [](qint64 a, qint64 b) {
+            return QStringLiteral(" (%1x)").arg(double(a) / double(std::max<qint64>(1, b)), 0, 'f', 1);
+        };
+        const qint64 firstTime = IsqlTime(file, {first});
+        const qint64 both = IsqlTime(file, {capped, first});
+        const qint64 whole = IsqlTime(file, {IsqlWhole(st.Select)});
+        out << "    " << st.Name << ": window " << window << " ms; isql-fb first " << st.Asked << " rows " << firstTime
+            << " ms" << times(window, firstTime) << ", capped count " << IsqlTime(file, {capped}) << " ms, both "
+            << both << " ms, whole statement " << whole << " ms" << times(window, whole);
+        if (st.Settled >= 0)
+            out << "; window settled " << st.Settled << " ms" << times(st.Settled, both) << " of both";
+        out << "\n";
         out.flush();
     }
     return 0;

@@ -302,7 +302,7 @@ void TDataSet::DropRows()
     m_allFetched = false;
     m_windowStart = 0;
     m_windowed = false;
-    FetchMore(0);
+    FetchMore(OpenFetchCount);
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();

@@ -140,6 +140,11 @@ public:
     // while a record is being edited.
     int FetchEarlier(int count);
     void FetchAll();
+    // Rows fetched as the dataset opens or is read again: 0 (the default)
+    // fetches one block. A list sets the rows of its first screen, so that a
+    // selective filter does not search further than the screen shows; the
+    // rest comes as the list scrolls.
+    int OpenFetchCount = 0;
     // How many rows the source holds, fetched or not; with atMost >= 0 no
     // more than that (enough to tell whether a result exceeds a limit). A
     // database dataset asks the database; the default fetches and counts.

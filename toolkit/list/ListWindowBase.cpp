@@ -37,7 +37,27 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The most rows a first screen of the view can show: lines of its font
+// over the height of its window or of its screen, whichever is larger (a
+// window opened maximized has not taken its size yet); at least a screen
+// of 64 lines.
+int FirstScreenRows(const QWidget* iSite)
+{
+    const int line = std::max(1, iSite->fontMetrics().height());
+    int height = iSite->window()->height();
+    if (const QScreen* screen = iSite->screen())
+        height = std::max(height, screen->availableGeometry().height());
+    return std::max(64, height / line + 1);
+}
+
+} // namespace
 
 TListWindowBase::TListWindowBase(QWidget* iWindow) : m_window(iWindow) {}
 
@@ -364,6 +384,10 @@ void TListWindowBase::OpenListTable(IBTable* iTable)
     // sorted here (grid mode) still shows its first sort key.
     iTable->IndexFieldNames = ListOrder();
     iTable->SelectColumns = ListReadColumns();
+    // Only the rows the first screen shows are searched for as the table
+    // opens: a selective search would otherwise go on through the table for
+    // rows nobody sees yet. The view fetches the rest as it scrolls.
+    iTable->OpenFetchCount = FirstScreenRows(view->Site());
     if (Global_DBFunctions_Form)
         Global_DBFunctions_Form->IBOpenTable(iTable);
     else

@@ -63,6 +63,7 @@ private slots:
     void deleteOnlyAsSYSDBA();
     void enterOpensTheFocusedDocument();
     void filterStripShowsItsRows();
+    void firstScreenIsReadFirstTheRestAsItScrolls();
 
 private:
     TDK_DocumentList_Form* Open();
@@ -328,6 +329,50 @@ void TestDocumentList::filterStripShowsItsRows()
              qPrintable(QStringLiteral("last row ends at %1, the strip shows %2")
                             .arg(last.bottom())
                             .arg(grid->viewport()->height())));
+}
+
+// A search that finds more documents than a screen shows: opening reads
+// the rows of the first screen alone (the search goes no further through the
+// table), the footer counts every document found once its count comes, and
+// the rest are read as the list scrolls.
+void TestDocumentList::firstScreenIsReadFirstTheRestAsItScrolls()
+{
+    const int found = 400;
+    IBSQL insert(m_db->Transaction());
+    insert.SetSQL(QStringLiteral("insert into T_DK00001 (MANDAT, DOKNUM, DOKTYP, DOKTXT, DOKDAT) "
+                                 "values (1, :N, 'INF', :T, '2024-01-01')"));
+    for (int n = 100; n < 100 + found; ++n) {
+        insert.SetParam(QStringLiteral("N"), n);
+        insert.SetParam(QStringLiteral("T"), QStringLiteral("Serie %1").arg(n));
+        insert.ExecQuery();
+    }
+    m_db->Transaction()->Commit();
+    m_db->Transaction()->StartTransaction();
+
+    TDK_DocumentList_Form* list = Open();
+    QVERIFY(list);
+    list->EditSearch->setText(QStringLiteral("serie"));
+    list->LoadDocumentList();
+    IBTable* t = list->T_DK00001;
+    QVERIFY(t->OpenFetchCount > 0 && t->OpenFetchCount < found);
+    // More rows than the list's window can show at once on its screen.
+    QVERIFY(t->OpenFetchCount * list->Grid1View->fontMetrics().height() >= list->window()->height());
+    QCOMPARE(t->RecordCount(), t->OpenFetchCount);
+    QTRY_COMPARE(list->Grid1View->FooterText(QStringLiteral("DOKTXT")), QStringLiteral("Anzahl: 400"));
+    QCOMPARE(t->RecordCount(), t->OpenFetchCount);
+
+    // Scrolled to its end, the list reads the rest.
+    QAbstractItemModel* model = list->Grid1View->model();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            list->Grid1View->scrollToBottom();
+            return model->rowCount() == found;
+        }(),
+        10000);
+    QVERIFY(t->AllFetched());
+    QCOMPARE(model->index(found - 1, list->Grid1View->ColumnByFieldName(QStringLiteral("DOKTXT"))->Index()).data().toString(),
+             QStringLiteral("Serie 499"));
+    QCOMPARE(list->Grid1View->FooterText(QStringLiteral("DOKTXT")), QStringLiteral("Anzahl: 400"));
 }
 
 #include "tst_documentlist.moc"
