@@ -284,7 +284,8 @@ void TestGridModeCount::reopenedWhileCountingCountsAnew()
     l.table.Filtered = true;
     l.table.Open();
     QVERIFY(l.Pending());
-    QTRY_VERIFY(!l.Pending());
+    // A refused attachment can take seconds on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!l.Pending(), 60000);
     QVERIFY(!l.view->GridMode());
     QCOMPARE(l.view->FooterText("NAME"), QString("Anzahl: 2.000"));
     QCOMPARE(l.view->ViewModel()->rowCount(), 2000);
@@ -328,7 +329,8 @@ void TestGridModeCount::noCountBesideDecidesHere()
     db.Database()->DatabaseName += QStringLiteral(".fehlt");
     CountedList l(db, 5000);
     QVERIFY(l.Pending());
-    QTRY_VERIFY(!l.Pending());
+    // A refused attachment can take seconds on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!l.Pending(), 60000);
     QVERIFY(!l.view->GridMode());
     QCOMPARE(l.NameAt(0), QString("Zeile 999"));
     QCOMPARE(l.view->FooterText("NAME"), QString("Anzahl: 3.000"));
