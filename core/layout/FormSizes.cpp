@@ -41,7 +41,12 @@ QSize FirstFormSize(const QWidget* iForm)
     // The size the window's class gave it.
     if (iForm->testAttribute(Qt::WA_Resized))
         return iForm->size();
-    const QSize layout = iForm->sizeHint().expandedTo(iForm->minimumSizeHint()).expandedTo(iForm->minimumSize());
+    // What its layout asks for, and never less than the window has (a window
+    // without a parent starts at Qt's default size, one with a parent tiny).
+    const QSize layout = iForm->sizeHint()
+                             .expandedTo(iForm->minimumSizeHint())
+                             .expandedTo(iForm->minimumSize())
+                             .expandedTo(iForm->size());
     // A grid, tree, editor or calendar: its layout would ask only for the
     // least size of the control.
     for (const QAbstractScrollArea* area : iForm->findChildren<QAbstractScrollArea*>())

@@ -16,7 +16,8 @@ namespace Layout {
 QString FormSection(const QWidget* iForm);
 // The size of a window that remembers none: the one its class gave it;
 // else, when it holds a scrolling control (a grid, a tree, an editor, a
-// calendar), at least FirstWorkingSize; else what its layout asks for.
+// calendar), at least FirstWorkingSize; else what its layout asks for (never
+// less than the window's size so far).
 inline constexpr QSize FirstWorkingSize(960, 560);
 QSize FirstFormSize(const QWidget* iForm);
 // Restores the window from the section; reads "Visible" only when asked.
