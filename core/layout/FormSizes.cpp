@@ -4,6 +4,7 @@
 #include "core/layout/FormBounds.h"
 #include "core/settings/Global_Settings.h"
 
+#include <QAbstractScrollArea>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QScreen>
@@ -35,14 +36,34 @@ QString DockSection(const QDockWidget* dockSite) { return QStringLiteral("DockSi
 
 QString FormSection(const QWidget* iForm) { return QStringLiteral("Forms\\") + iForm->objectName(); }
 
+QSize FirstFormSize(const QWidget* iForm)
+{
+    // The size the window's class gave it.
+    if (iForm->testAttribute(Qt::WA_Resized))
+        return iForm->size();
+    // What its layout asks for, and never less than the window has (a window
+    // without a parent starts at Qt's default size, one with a parent tiny).
+    const QSize layout = iForm->sizeHint()
+                             .expandedTo(iForm->minimumSizeHint())
+                             .expandedTo(iForm->minimumSize())
+                             .expandedTo(iForm->size());
+    // A grid, tree, editor or calendar: its layout would ask only for the
+    // least size of the control.
+    for (const QAbstractScrollArea* area : iForm->findChildren<QAbstractScrollArea*>())
+        if (area->isVisibleTo(iForm) && area->window() == iForm)
+            return layout.expandedTo(FirstWorkingSize);
+    return layout;
+}
+
 bool ReadFormSize(QWidget* iForm, const QString& iSection, bool iCenterForm, bool iCheckVisible)
 {
     const QRect screen = PrimaryScreenRect();
     const bool wasMaximized = iForm->windowState().testFlag(Qt::WindowMaximized);
 
     auto reg = OpenRegistry();
-    const int height = ReadRegInteger(*reg, iSection, QStringLiteral("Height"), iForm->height());
-    const int width = ReadRegInteger(*reg, iSection, QStringLiteral("Width"), iForm->width());
+    const QSize first = FirstFormSize(iForm);
+    const int height = ReadRegInteger(*reg, iSection, QStringLiteral("Height"), first.height());
+    const int width = ReadRegInteger(*reg, iSection, QStringLiteral("Width"), first.width());
     const QSize size(width, height);
     QRect bounds;
     if (iCenterForm) {

@@ -94,7 +94,6 @@ TMA_CampaignAddress_Form::TMA_CampaignAddress_Form(QWidget* parent) : TDialogFor
     setObjectName(QStringLiteral("MA_CampaignAddress_Form"));
     setWindowTitle(QStringLiteral("Kampagnen Adressen"));
     setSizeGripEnabled(true);
-    resize(960, 560);
 
     T_KT00001 = new IBQuery(this);
     T_KT00001->setObjectName(QStringLiteral("T_KT00001"));

@@ -5,20 +5,14 @@
 // once its opener returned; a dialog that freed itself under its opener
 // ended the program). A choice takes the row on OK and nothing on Escape;
 // every choice dialog heads its columns in German.
-#include "addresses/support/AddressTestSupport.h"
+#include "app/support/ProgramWindows.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
-#include "toolkit/support/WorkingWindowHost.h"
 
-#include "addresses/AddressesRegistration.h"
 #include "addresses/address/AD_AddressList.h"
-#include "archive/ArchiveRegistration.h"
 #include "archive/collections/FL_FolderEdit.h"
 #include "archive/collections/FL_FolderTool.h"
 #include "core/settings/Global_Settings.h"
-#include "data/DataRegistration.h"
-#include "mail/MailRegistration.h"
-#include "marketing/MarketingRegistration.h"
 #include "marketing/campaigns/MA_Campaign.h"
 #include "marketing/campaigns/MA_CampaignAddress.h"
 #include "marketing/campaigns/MA_CampaignCharts.h"
@@ -26,7 +20,6 @@
 #include "marketing/campaigns/MA_CampaignList.h"
 #include "marketing/campaigns/MA_CampaignState.h"
 #include "marketing/campaigns/MA_CampaignTool.h"
-#include "organizer/OrganizerRegistration.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/IBQuery.h"
@@ -35,8 +28,6 @@
 #include "projects/PJ_ProjectGraph.h"
 #include "projects/PJ_ProjectList.h"
 #include "projects/PJ_ProjectState.h"
-#include "projects/ProjectsRegistration.h"
-#include "sales/SalesRegistration.h"
 #include "sales/invoices/FK_InvoiceEdit.h"
 #include "sales/invoices/FK_InvoiceList.h"
 #include "toolkit/edit/Global_Select.h"
@@ -49,22 +40,20 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
-// Tenant 1: addresses 1 and 2, project 1, campaign 7 (active), collection
-// 3 (active), invoice 4 and offer 5 of address 1, and one row in each code table that
-// a "..." chooses from.
+// Tenant 1: addresses 1 and 2, campaign 7 (active), collection 3 (active),
+// invoice 4 of address 1, the records of the editors (EditorRecordRows) and
+// one row in each code table that a "..." chooses from.
 const char* const Rows[] = {
     "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, VORNAM, NACNAM) values (1, 1, -1, 'Hans', 'Meier')",
     "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, VORNAM, NACNAM) values (1, 2, -1, 'Eva', 'Abel')",
-    "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ADRNUM) values (1, 1, 'Umbau', 1)",
     "insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI, VERTRA) values (1, 7, 'Messe', 'T', 'F')",
     "insert into T_FL00001 (MANDAT, FOLNUM, FOLTXT, ISACTI) values (1, 3, 'Angebote', 'T')",
     "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, ADRNUM, PRJNUM) "
     "values (1, 4, 'REC', 'VER', 'REC_OFF', current_date, 1, -1)",
-    "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, ADRNUM, PRJNUM) "
-    "values (1, 5, 'ANG', 'VER', 'ANG_OFF', current_date, 1, -1)",
     "insert into T_ST00010 (MANDAT, GSJAHR) values (1, '2026')",
     "insert into T_ST00011 (MANDAT, GESBER, GESTXT) values (1, 5, 'Handel')",
     "insert into T_ST00012 (MANDAT, WERART, WEATXT) values (1, 6, 'Anzeige')",
@@ -75,19 +64,6 @@ const char* const Rows[] = {
     "insert into T_ST00700 (MANDAT, FOLGRP, FLGTXT) values (1, 13, 'Vertrieb')",
 };
 
-// Every subsystem, as the program registers them.
-void RegisterProgram()
-{
-    RegisterDataSubsystem();
-    RegisterAddressesSubsystem();
-    RegisterOrganizerSubsystem();
-    RegisterMailSubsystem();
-    RegisterArchiveSubsystem();
-    RegisterProjectsSubsystem();
-    RegisterSalesSubsystem();
-    RegisterMarketingSubsystem();
-}
-
 // What a road showed of its dialog.
 struct TSeen {
     QString ClassName;
@@ -95,6 +71,9 @@ struct TSeen {
     QStringList Heads;
     QStringList Fields;
     QPointer<QWidget> Dialog;
+    // What its first size showed of its grid or main control (empty: all
+    // one needs).
+    QString SizeFault;
 };
 
 // Ends the modal dialog that opens next (not a message box: those are the
@@ -117,6 +96,7 @@ private:
         m_timer.stop();
         Seen.ClassName = QString::fromLatin1(dialog->metaObject()->className());
         Seen.Dialog = dialog;
+        Seen.SizeFault = KcTest::MainControlFault(dialog);
         if (auto* select = qobject_cast<TGlobal_Select_Form*>(dialog)) {
             for (TGridColumn* c : select->Grid1View->Columns())
                 if (c->Visible) {
@@ -179,35 +159,25 @@ private:
     void Walk(const QString& iRoad, QString& oChosen);
     QString Value(const QString& iSql) const
     {
-        const QStringList rows = KcTest::CommittedRows(*m_db, iSql);
+        const QStringList rows = KcTest::CommittedRows(m_program->Db(), iSql);
         return rows.isEmpty() ? QString() : rows.first();
     }
-    template <class Form> Form* Open(const char* iKey) { return m_host->Open<Form>(QLatin1String(iKey)); }
+    template <class Form> Form* Open(const char* iKey) { return m_program->Host().Open<Form>(QLatin1String(iKey)); }
 
-    std::unique_ptr<KcTest::AddressDb> m_db;
-    std::unique_ptr<KcTest::WorkingWindowHost> m_host;
+    std::unique_ptr<KcTest::ProgramWindows> m_program;
 };
 
 void TestDialogs::init()
 {
     TestBase::init();
-    m_db = std::make_unique<KcTest::AddressDb>();
-    for (const char* row : Rows)
-        IBSQL::Exec(m_db->Transaction(), QString::fromUtf8(row));
-    m_db->Transaction()->Commit();
-    m_db->Transaction()->StartTransaction();
-    UserMODARC = UserMODKAM = UserMODPRJ = UserMODFAK = true;
-    m_host = std::make_unique<KcTest::WorkingWindowHost>(
-        RegisterProgram, QStringList{QStringLiteral("PJ_ProjectList"), QStringLiteral("MA_CampaignList"),
-                                     QStringLiteral("AD_AddressList"), QStringLiteral("FK_InvoiceList")});
+    m_program = std::make_unique<KcTest::ProgramWindows>(Rows);
 }
 
 void TestDialogs::cleanup()
 {
     delete MA_CampaignTool_Form;
     delete FL_FolderTool_Form;
-    m_host.reset();
-    m_db.reset();
+    m_program.reset();
 }
 
 void TestDialogs::dialogsEndWithOkAndEscape_data()
@@ -251,6 +221,12 @@ void TestDialogs::dialogsEndWithOkAndEscape_data()
         {"address list: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
         {"project editor: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
         {"offer editor: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
+        {"document editor: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
+        {"calculation editor: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
+        {"text editor: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
+        {"appointment editor: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
+        {"to-do editor: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
+        {"contact editor: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
         // The view options of the charts and the Gantt view.
         {"project state: Ansicht anpassen", "TGlobal_EditChart_Form", ""},
         {"campaign state: Ansicht anpassen", "TGlobal_EditChart_Form", ""},
@@ -283,6 +259,8 @@ void TestDialogs::dialogsEndWithOkAndEscape()
     // The dialog lived while its opener ran, no longer.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!ender.Seen.Dialog);
+    // The settings remember no size: the dialog opened at its first size.
+    QVERIFY2(ender.Seen.SizeFault.isEmpty(), qPrintable(ender.Seen.SizeFault));
     for (int i = 0; i < ender.Seen.Heads.size(); ++i) {
         const QString head = ender.Seen.Heads.at(i);
         QVERIFY2(!head.isEmpty() && head != ender.Seen.Fields.at(i), qPrintable(head));
@@ -297,6 +275,16 @@ void TestDialogs::Walk(const QString& iRoad, QString& oChosen)
     const auto code = [&oChosen](IBTable* iRecord, const char* iColumn) {
         const TField* f = iRecord->FieldByName(QLatin1String(iColumn));
         oChosen = f->IsNull() ? QString() : f->AsString();
+    };
+    // Whether the record is in collection 3 (and nothing else in any).
+    const auto inFolder = [&](const char* iREFTYP, int iREFNUM) {
+        oChosen = Value(QStringLiteral("select count(*) from T_FL00003 where MANDAT = 1 and FOLNUM = 3 and "
+                                       "REFTYP = '%1' and REFNUM = %2")
+                            .arg(QLatin1String(iREFTYP))
+                            .arg(iREFNUM));
+        QCOMPARE(Value("select count(*) from T_FL00003 where MANDAT = 1"), oChosen);
+        if (oChosen == QLatin1String("0"))
+            oChosen.clear();
     };
     // The "..." of the field the road names (its button, its column).
     using TButtons = QHash<QString, std::pair<const char*, const char*>>;
@@ -372,18 +360,20 @@ void TestDialogs::Walk(const QString& iRoad, QString& oChosen)
         const bool campaign = road("address list: In Kampagne einfügen");
         list->AdvFunctionPanelAnchorClick(campaign ? QStringLiteral("AddressToCampaign")
                                                    : QStringLiteral("AddressToFolder"));
-        oChosen = campaign ? Value("select count(*) from T_KT00001 where MANDAT = 1 and REFTYP = 'KAM' and REFNUM = 7 and ADRNUM = 1")
-                           : Value("select count(*) from T_FL00003 where MANDAT = 1 and FOLNUM = 3 and "
-                                   "REFTYP = 'ADR' and REFNUM = 1");
+        if (!campaign) {
+            inFolder("ADR", 1);
+            return;
+        }
+        oChosen = Value("select count(*) from T_KT00001 where MANDAT = 1 and REFTYP = 'KAM' and REFNUM = 7 and ADRNUM = 1");
         if (oChosen == QLatin1String("0"))
             oChosen.clear();
     } else if (road("campaign addresses: In Kampagne einfügen")) {
-        AddAddressToCampaign(m_db->Transaction(), 1, 7, 2);
-        m_db->Transaction()->CommitRetaining();
-        IBSQL::Exec(m_db->Transaction(), "insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI, VERTRA) "
+        AddAddressToCampaign(m_program->Db().Transaction(), 1, 7, 2);
+        m_program->Db().Transaction()->CommitRetaining();
+        IBSQL::Exec(m_program->Db().Transaction(), "insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI, VERTRA) "
                                          "values (1, 17, 'Herbst', 'F', 'F')");
-        AddAddressToCampaign(m_db->Transaction(), 1, 17, 1);
-        m_db->Transaction()->CommitRetaining();
+        AddAddressToCampaign(m_program->Db().Transaction(), 1, 17, 1);
+        m_program->Db().Transaction()->CommitRetaining();
         TMA_CampaignAddress_Form window;
         window.LoadKAMNUM(17, QStringLiteral("Herbst"));
         QTRY_VERIFY(window.T_KT00001->Active() && window.T_KT00001->Locate("ADRNUM", 1));
@@ -396,27 +386,21 @@ void TestDialogs::Walk(const QString& iRoad, QString& oChosen)
         auto* list = Open<TMA_CampaignList_Form>("MA_CampaignList");
         QVERIFY(list && list->T_MA00001->Locate("KAMNUM", 7));
         list->AdvFunctionPanelAnchorClick(QStringLiteral("CampaignToFolder"));
-        oChosen = Value("select count(*) from T_FL00003 where MANDAT = 1 and FOLNUM = 3 and REFTYP = 'KAM' "
-                        "and REFNUM = 7");
-        if (oChosen == QLatin1String("0"))
-            oChosen.clear();
-    } else if (road("project editor: In Sammelmappe einfügen")) {
-        TPJ_ProjectEdit_Form editor;
-        QVERIFY(editor.LoadPRJNUM(1));
-        editor.PopupAddToFolder->trigger();
-        oChosen = Value("select count(*) from T_FL00003 where MANDAT = 1 and FOLNUM = 3 and REFTYP = 'PRJ' "
-                        "and REFNUM = 1");
-        if (oChosen == QLatin1String("0"))
-            oChosen.clear();
-
-    } else if (road("offer editor: In Sammelmappe einfügen")) {
-        TFK_InvoiceEdit_Form editor;
-        QVERIFY(editor.LoadFAKNUM(5, QStringLiteral("ANG"), false));
-        editor.PopupAddToFolder->trigger();
-        oChosen = Value("select count(*) from T_FL00003 where MANDAT = 1 and FOLNUM = 3 and REFTYP = 'FAK' "
-                        "and REFNUM = 5");
-        if (oChosen == QLatin1String("0"))
-            oChosen.clear();
+        inFolder("KAM", 7);
+    } else if (iRoad.endsWith(QStringLiteral(" editor: In Sammelmappe einfügen"))) {
+        const QString name = iRoad.section(QLatin1Char(' '), 0, 0);
+        for (const KcTest::TRecordEditor& e : KcTest::RecordEditors()) {
+            if (name != QLatin1String(e.Name))
+                continue;
+            const std::unique_ptr<QWidget> editor = e.Open();
+            QVERIFY2(editor, "the editor did not load its record");
+            QAction* add = ActionNamed(editor.get(), QLatin1String(e.AddToFolder));
+            QVERIFY(add && add->isEnabled());
+            add->trigger();
+            inFolder(e.REFTYP, e.REFNUM);
+            return;
+        }
+        QFAIL("no such editor");
 
         // The view options.
     } else if (road("project state: Ansicht anpassen")) {

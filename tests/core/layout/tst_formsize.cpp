@@ -8,7 +8,14 @@
 #include "platform/registry/Registry.h"
 #include "core/util/Globals.h"
 
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QVBoxLayout>
 #include <QStyle>
 #include <QSettings>
 
@@ -50,6 +57,8 @@ private slots:
     void writeThenReadGivesTheSameWindow();
     void storedValuesAsTheRegistryKeepsThem();
     void noStoredKeyOpensCentredAtDesignSize();
+    void noStoredKeyNorDesignSizeShowsTheMainControl_data();
+    void noStoredKeyNorDesignSizeShowsTheMainControl();
     void centringCutsTheSizeToTheScreen();
     void positionOnNoScreenComesOntoThePrimaryScreen();
     void maximizedRestoresToTheFixedFrame();
@@ -114,6 +123,57 @@ void TestFormSize::noStoredKeyOpensCentredAtDesignSize()
     const QRect s = Screen();
     QCOMPARE(Bounds(form), QRect(s.left() + (s.width() - 320) / 2, s.top() + (s.height() - 240) / 2, 320, 240));
     QCOMPARE(form.windowState(), Qt::WindowStates(Qt::WindowNoState));
+}
+
+void TestFormSize::noStoredKeyNorDesignSizeShowsTheMainControl_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("working");
+    QTest::newRow("grid") << "grid" << true;
+    QTest::newRow("tree") << "tree" << true;
+    QTest::newRow("text editor") << "text" << true;
+    QTest::newRow("fields only") << "fields" << false;
+    QTest::newRow("grid on a hidden page") << "hidden grid" << false;
+}
+
+// A dialog created with a parent starts out tiny (Qt gives it 100x30), so
+// without a stored size and a size of its class it opened at the least its
+// layout allowed, which left a grid without a visible column.
+void TestFormSize::noStoredKeyNorDesignSizeShowsTheMainControl()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, working);
+    QWidget parent;
+    parent.resize(1000, 700);
+    QDialog dialog(&parent);
+    dialog.setObjectName(QStringLiteral("TS_First_Form"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLineEdit(&dialog));
+    layout->addWidget(new QLineEdit(&dialog));
+    QWidget* main = nullptr;
+    if (control == QLatin1String("grid") || control == QLatin1String("hidden grid"))
+        main = new QTableView(&dialog);
+    else if (control == QLatin1String("tree"))
+        main = new QTreeView(&dialog);
+    else if (control == QLatin1String("text"))
+        main = new QTextEdit(&dialog);
+    if (main)
+        layout->addWidget(main, 1);
+    if (control == QLatin1String("hidden grid"))
+        main->hide();
+    layout->addWidget(new QPushButton(QStringLiteral("OK"), &dialog));
+
+    TGlobal_Layout_Form::ReadFormSize(&dialog, true);
+    const QSize expected = working ? QSize(960, 560).boundedTo(Screen().size())
+                                   : dialog.sizeHint().expandedTo(dialog.minimumSizeHint());
+    QCOMPARE(dialog.size(), expected);
+    QVERIFY(dialog.width() >= dialog.minimumSizeHint().width());
+    // What the dialog was given is what it stores and reads again.
+    TGlobal_Layout_Form::WriteFormSize(&dialog, true);
+    QDialog again(&parent);
+    again.setObjectName(QStringLiteral("TS_First_Form"));
+    TGlobal_Layout_Form::ReadFormSize(&again, true);
+    QCOMPARE(again.size(), expected);
 }
 
 void TestFormSize::centringCutsTheSizeToTheScreen()
