@@ -343,6 +343,11 @@ int main(int argc, char** argv)
                 const qint64 t = Time([&] {
                     window->UpdateReport();
                     QCoreApplication::processEvents();
+                    // What the update left to lay out and paint, done in
+                    // this run (not in the next one): the window as the
+                    // user sees it.
+                    QCoreApplication::sendPostedEvents();
+                    window->repaint();
                 });
                 if (i > 0)
                     times << t;

@@ -18,6 +18,7 @@
 #include "core/settings/Global_Settings.h"
 #include "data/DataRegistration.h"
 #include "mail/MailRegistration.h"
+#include "marketing/analyses/AN_AddressABC.h"
 #include "marketing/MarketingRegistration.h"
 #include "marketing/campaigns/MA_Campaign.h"
 #include "marketing/campaigns/MA_CampaignAddress.h"
@@ -196,10 +197,12 @@ void TestDialogs::init()
         IBSQL::Exec(m_db->Transaction(), QString::fromUtf8(row));
     m_db->Transaction()->Commit();
     m_db->Transaction()->StartTransaction();
-    UserMODARC = UserMODKAM = UserMODPRJ = UserMODFAK = true;
+    // (The analyses open only with their module, as the navigation shows them.)
+    UserMODARC = UserMODKAM = UserMODPRJ = UserMODFAK = UserMODANA = true;
     m_host = std::make_unique<KcTest::WorkingWindowHost>(
         RegisterProgram, QStringList{QStringLiteral("PJ_ProjectList"), QStringLiteral("MA_CampaignList"),
-                                     QStringLiteral("AD_AddressList"), QStringLiteral("FK_InvoiceList")});
+                                     QStringLiteral("AD_AddressList"), QStringLiteral("FK_InvoiceList"),
+                                     QStringLiteral("AN_AddressABC")});
 }
 
 void TestDialogs::cleanup()
@@ -247,6 +250,7 @@ void TestDialogs::dialogsEndWithOkAndEscape_data()
         // Records into the active campaign or collection.
         {"address list: In Kampagne einfügen", "TGlobal_Select_Form", "1"},
         {"campaign addresses: In Kampagne einfügen", "TGlobal_Select_Form", "1"},
+        {"address ranking: In Kampagne einfügen", "TGlobal_Select_Form", "1"},
         {"campaign list: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
         {"address list: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
         {"project editor: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
@@ -392,6 +396,16 @@ void TestDialogs::Walk(const QString& iRoad, QString& oChosen)
         if (oChosen == QLatin1String("0"))
             oChosen.clear();
         window.close();
+    } else if (road("address ranking: In Kampagne einfügen")) {
+        // Address 1 ranks by its invoice.
+        SettingAutoUpdateAN_Analyses = true;
+        auto* ranking = Open<TAN_AddressABC_Form>("AN_AddressABC");
+        QVERIFY(ranking);
+        QTRY_VERIFY(ranking->T_FK00010->Active() && ranking->T_FK00010->Locate("ADRNUM", 1));
+        ranking->AdvFunctionPanelAnchorClick(QStringLiteral("AddressToCampaign"));
+        oChosen = Value("select count(*) from T_KT00001 where MANDAT = 1 and REFTYP = 'KAM' and REFNUM = 7 and ADRNUM = 1");
+        if (oChosen == QLatin1String("0"))
+            oChosen.clear();
     } else if (road("campaign list: In Sammelmappe einfügen")) {
         auto* list = Open<TMA_CampaignList_Form>("MA_CampaignList");
         QVERIFY(list && list->T_MA00001->Locate("KAMNUM", 7));
