@@ -149,8 +149,10 @@ void TMA_CampaignState_Form::BuildResultStatistics()
 
     QChart* bars = Chart1->Chart();
     bars->removeAllSeries();
-    for (QAbstractAxis* axis : bars->axes())
+    for (QAbstractAxis* axis : bars->axes()) {
         bars->removeAxis(axis);
+        delete axis;
+    }
     auto* barSeries = new QHorizontalStackedBarSeries(bars);
     QStringList categories;
     // The charts read their texts as rich text: a caption like "<Ohne>"
@@ -187,6 +189,10 @@ void TMA_CampaignState_Form::BuildResultStatistics()
         bars->addAxis(axis, Qt::AlignLeft);
         barSeries->attachAxis(axis);
     }
+    double most = 0;
+    for (const TCampaignResultPoint& point : m_points)
+        most = qMax(most, double(point.Count));
+    SetBarValueAxis(bars, barSeries, 0, most, Qt::AlignBottom, true);
     TChartValueLabels::Attach(barSeries, counts);
 
     QChart* pie = Chart2->Chart();

@@ -42,8 +42,11 @@ void TChartValueLabels::MakeItems()
             auto* item = new QGraphicsSimpleTextItem(text, m_layer);
             item->setFont(sets.at(s)->labelFont());
             const QColor colour = sets.at(s)->labelColor();
-            item->setBrush(colour.isValid() && colour != Qt::white ? colour
-                                                                   : chart->palette().color(QPalette::WindowText));
+            // (A set's label colour is white in the chart's theme, meant
+            // for texts inside the bar: beside it on the white plot, the
+            // text colour.)
+            item->setBrush(colour.isValid() && colour.lightness() < 230 ? colour
+                                                                        : chart->palette().color(QPalette::WindowText));
             m_items << item;
         }
 }

@@ -49,6 +49,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <QGraphicsSimpleTextItem>
 
 namespace {
 
@@ -462,6 +463,16 @@ void TestCampaignWindows::chartValuesWrittenAsNumbers()
     TMA_CampaignState_Form state;
     state.LoadKAMNUM(7, QStringLiteral("Messe"));
     QCOMPARE(texts(state.Chart1), QList<QStringList>{{"1.234"}});
+    // Written beside the bar in a colour that reads on the chart's white.
+    state.show();
+    QStringList beside;
+    QTRY_VERIFY(state.Chart1->Chart()->plotArea().width() > 0);
+    for (QGraphicsItem* layer : state.Chart1->Chart()->childItems())
+        for (QGraphicsItem* item : layer->childItems())
+            if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item); text && text->isVisible())
+                if (text->brush().color().lightness() < 128)
+                    beside << text->text();
+    QCOMPARE(beside, QStringList{"1.234"});
 
     Exec("update T_MA00001 set PLN_CALTYP = 'POSCNT', PLN_POSCNT = 2978607.5, PLN_KREABS = 333.33 "
          "where MANDAT = 1 and KAMNUM = 9");
