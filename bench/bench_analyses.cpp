@@ -53,6 +53,23 @@
 // 394 ms / 363 ms (1.09; the earlier code 403 ms / 352 ms). A month chart
 // of the whole calendar (492 months, two series) took about 1.2 s alone
 // for its 1 476 text items (a rich-text document each).
+//
+// Each window run now also lays out and paints the page the update changed
+// (it was left to the next run). Before and after the web page call chart
+// made only the campaign labels it shows (of 1 356) and set its points at
+// once, the month bars made their value texts only when they fit, the
+// offers found the month's invoices by an index and the ranking calculated
+// each row once (16.12.2026, 100 000 addresses, a machine with a load of 3
+// to 8, three runs each taken in turn, 5 runs after a first one, medians,
+// window / isql-fb sum): web page calls 415, 438, 574 ms before, 432, 437,
+// 428 ms after (0.96 to 1.12 of 383 to 448 ms); invoices and offers per
+// month 90, 136, 94 ms before (1.43 to 2.62), 73, 70, 79 ms after (1.06 to
+// 1.65 of 48 to 69 ms: the two series' 984 bars take about 20 ms to make);
+// ranking 388, 405, 403 ms before, 355, 371, 354 ms after (1.15 to 1.36);
+// contact distribution 866, 931, 906 ms before, 862, 885, 905 ms after
+// (0.87 to 0.98); project states 35 to 40 ms before and 37 to 38 ms after
+// beside a 24 to 37 ms statement (1.08 to 1.58 either way: painting the
+// chart page).
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
@@ -85,6 +102,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -343,6 +361,12 @@ int main(int argc, char** argv)
                 const qint64 t = Time([&] {
                     window->UpdateReport();
                     QCoreApplication::processEvents();
+                    // What the update left to lay out and paint, done in
+                    // this run (not in the next one): the page it changed
+                    // (chart or grid), as the user sees it.
+                    QCoreApplication::sendPostedEvents();
+                    QWidget* page = window->PageControl ? window->PageControl->currentWidget() : nullptr;
+                    (page ? page : static_cast<QWidget*>(window))->repaint();
                 });
                 if (i > 0)
                     times << t;

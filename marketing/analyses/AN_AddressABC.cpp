@@ -26,6 +26,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QPushButton>
 
 namespace {
@@ -62,6 +63,8 @@ TAN_AddressABC_Form::TAN_AddressABC_Form(QWidget* parent)
     T_FK00010->AddCalculatedField(QStringLiteral("PZTBRT"), TFieldType::ftBCD)->DisplayLabel =
         QStringLiteral("Prozent Brutto");
     T_FK00010->OnCalcFields = [this](TDataSet* ds) {
+        if (!m_totalsKnown)
+            return;
         ds->FieldByName(QStringLiteral("CALC_Name"))
             ->SetValue(CalcAddressName(RankingText(ds, "ANRTXT"), RankingText(ds, "FIRNAM"), RankingText(ds, "VORNAM"),
                                        RankingText(ds, "NACNAM"), RankingText(ds, "NAMTIT")));
@@ -168,6 +171,8 @@ void TAN_AddressABC_Form::UpdateReport()
     // The totals are the sums of the ranking's rows (the same invoices
     // grouped by address), added exactly: one statement instead of two.
     iSUMNET = iSUMBRT = Money();
+    m_totalsKnown = false;
+    const auto known = qScopeGuard([this] { m_totalsKnown = true; });
     OpenAnalysisQuery(T_FK00010, AddressABCRankingSQL(CurrentMANDAT, conditions).join(QLatin1Char('\n')));
     const int net = T_FK00010->FieldByName(QStringLiteral("FAKNET"))->Index();
     const int gross = T_FK00010->FieldByName(QStringLiteral("FAKBRT"))->Index();
@@ -178,6 +183,7 @@ void TAN_AddressABC_Form::UpdateReport()
     }
     iSUMNET = sumNet;
     iSUMBRT = sumGross;
+    m_totalsKnown = true;
     T_FK00010->RecalcFields();
 }
 

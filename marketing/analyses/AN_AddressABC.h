@@ -37,6 +37,9 @@ public:
     // the shares.
     Money iSUMNET;
     Money iSUMBRT;
+    // False while the rows are read and the totals not yet known: the
+    // calculated fields wait for them (one calculation per row, not two).
+    bool m_totalsKnown = true;
 
     void UpdateReport() override;
     void AdvFunctionPanelAnchorClick(const QString& iAnchor) override;

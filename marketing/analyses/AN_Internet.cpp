@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <QFontMetricsF>
 #include <QGraphicsSimpleTextItem>
 #include <QDateTimeAxis>
 #include <QLegend>
@@ -109,24 +110,39 @@ void TAN_Internet_Form::PlaceCampaignLabels()
     QChart* chart = Chart1->Chart();
     // Each label above its point, in the first of two lines where it
     // covers no label before it (the campaigns come in the order of their
-    // start); a label that fits in neither is not shown.
+    // start); a label that fits in neither is not shown. Only the labels
+    // shown are made (a period of years holds far more campaigns than fit
+    // side by side); a label once made is kept for the next placing.
     constexpr int Lines = 2;
     constexpr double Gap = 4;
     double right[Lines];
     std::fill(std::begin(right), std::end(right), -std::numeric_limits<double>::infinity());
-    for (int i = 0; i < m_campaignLabels.size() && i < m_campaignPoints->count(); ++i) {
-        const QPointF at = chart->mapToPosition(m_campaignPoints->at(i), m_campaignPoints);
-        QGraphicsSimpleTextItem* label = m_campaignLabels.at(i);
-        const QRectF box = label->boundingRect();
-        const double left = at.x() - box.width() / 2;
+    // The size of a label as the chart draws it (in the items' own font).
+    const QGraphicsSimpleTextItem probe(QStringLiteral("Ag"));
+    const QFontMetricsF metrics(probe.font());
+    const double height = probe.boundingRect().height();
+    const QList<QPointF> points = m_campaignPoints->points();
+    for (int i = 0; i < m_campaignTexts.size() && i < points.size(); ++i) {
+        const QPointF at = chart->mapToPosition(points.at(i), m_campaignPoints);
+        QGraphicsSimpleTextItem* label = m_campaignLabels.value(i);
+        const double width = label ? label->boundingRect().width() : metrics.horizontalAdvance(m_campaignTexts.at(i));
+        const double left = at.x() - width / 2;
         int line = 0;
         while (line < Lines && left < right[line] + Gap)
             ++line;
-        label->setVisible(line < Lines);
-        if (line == Lines)
+        if (line == Lines) {
+            if (label)
+                label->setVisible(false);
             continue;
-        label->setPos(left, at.y() - (line + 1) * box.height() - 6);
-        right[line] = left + box.width();
+        }
+        if (!label) {
+            label = new QGraphicsSimpleTextItem(m_campaignTexts.at(i), chart);
+            label->setZValue(10);
+            m_campaignLabels[i] = label;
+        }
+        label->setVisible(true);
+        label->setPos(left, at.y() - (line + 1) * height - 6);
+        right[line] = left + label->boundingRect().width();
     }
 }
 
@@ -153,6 +169,7 @@ void TAN_Internet_Form::FillChart()
     const QString title = chart->title();
     qDeleteAll(m_campaignLabels);
     m_campaignLabels.clear();
+    m_campaignTexts.clear();
     m_campaignPoints = nullptr;
     ClearChart(Chart1);
     Chart1->SetTitle(title);
@@ -163,15 +180,19 @@ void TAN_Internet_Form::FillChart()
     const int hits = T_IN00010->FieldByName(QStringLiteral("INTGES"))->Index();
     double top = 0;
     QDate firstDay, lastDay;
+    QList<QPointF> days;
+    days.reserve(T_IN00010->RecordCount());
     for (int row = 0; row < T_IN00010->RecordCount(); ++row) {
         const QDate date = T_IN00010->RowValue(row, day).toDate();
         const double value = T_IN00010->RowValue(row, hits).toDouble(); // 0 on a day without hits
-        upper->append(double(InternetDayPosition(date)), value);
+        days.append(QPointF(double(InternetDayPosition(date)), value));
         top = qMax(top, value);
         if (!firstDay.isValid())
             firstDay = date;
         lastDay = date;
     }
+    // All points at once: one change of the series, not one per day.
+    upper->replace(days);
     auto* area = new QAreaSeries(upper);
     area->setName(QStringLiteral("Internet"));
     area->setColor(QColor(0, 215, 0));
@@ -210,12 +231,15 @@ void TAN_Internet_Form::FillChart()
         points->setMarkerSize(9);
         const int start = T_MA00001->FieldByName(QStringLiteral("KAMSTR"))->Index();
         const int text = T_MA00001->FieldByName(QStringLiteral("KAMTXT"))->Index();
+        QList<QPointF> starts;
+        starts.reserve(T_MA00001->RecordCount());
         for (int row = 0; row < T_MA00001->RecordCount(); ++row) {
-            points->append(double(InternetDayPosition(T_MA00001->RowValue(row, start).toDate())), InternetCampaignHeight);
-            auto* label = new QGraphicsSimpleTextItem(T_MA00001->RowValue(row, text).toString(), chart);
-            label->setZValue(10);
-            m_campaignLabels << label;
+            starts.append(QPointF(double(InternetDayPosition(T_MA00001->RowValue(row, start).toDate())),
+                                  InternetCampaignHeight));
+            m_campaignTexts << T_MA00001->RowValue(row, text).toString();
         }
+        points->replace(starts);
+        m_campaignLabels = QList<QGraphicsSimpleTextItem*>(m_campaignTexts.size(), nullptr);
         chart->addSeries(points);
         points->attachAxis(axisX);
         points->attachAxis(axisRight);

@@ -38,5 +38,7 @@ private:
     // The campaign labels beside their points (after a resize too).
     void PlaceCampaignLabels();
     QPointer<QScatterSeries> m_campaignPoints;
+    // The campaigns' texts; their labels where made (null where not yet).
+    QStringList m_campaignTexts;
     QList<QGraphicsSimpleTextItem*> m_campaignLabels;
 };

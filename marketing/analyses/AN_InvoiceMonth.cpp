@@ -52,10 +52,14 @@ TAN_InvoiceMonth_Form::TAN_InvoiceMonth_Form(QWidget* parent)
     T_FK00010ANG->OnCalcFields = [this](TDataSet* ds) {
         const QVariant month = ds->FieldByName(QStringLiteral("FAKMON"))->Value();
         ds->FieldByName(QStringLiteral("CALC_FAKMON"))->SetValue(MonthCaption(month));
+        // (The invoices' row of each month is found through the index made
+        // when they were read: a search per offer row took as long as the
+        // statements.)
+        const int row = T_FK00010REC->Active() ? m_invoiceRows.value(month.toString(), -1) : -1;
         for (const char* field : {"FAKNET", "FAKBRT"}) {
-            const QVariant value = T_FK00010REC->Active()
-                                       ? T_FK00010REC->Lookup(QStringLiteral("FAKMON"), month, QLatin1String(field))
-                                       : QVariant();
+            const QVariant value =
+                row >= 0 ? T_FK00010REC->RowValue(row, T_FK00010REC->FieldByName(QLatin1String(field))->Index())
+                         : QVariant();
             ds->FieldByName(QStringLiteral("LOOK_") + QLatin1String(field))->SetValue(value);
         }
     };
@@ -106,6 +110,10 @@ void TAN_InvoiceMonth_Form::FillChart()
 void TAN_InvoiceMonth_Form::UpdateReport()
 {
     OpenAnalysisQuery(T_FK00010REC, InvoiceMonthSQL(false, CurrentMANDAT));
+    m_invoiceRows.clear();
+    const int month = T_FK00010REC->FieldByName(QStringLiteral("FAKMON"))->Index();
+    for (int row = 0; row < T_FK00010REC->RecordCount(); ++row)
+        m_invoiceRows.insert(T_FK00010REC->RowValue(row, month).toString(), row);
     OpenAnalysisQuery(T_FK00010ANG, InvoiceMonthSQL(true, CurrentMANDAT));
     FillChart();
     Chart1->SetTitle(MonthChartTitle("Angebote und Rechnungen: %s"));

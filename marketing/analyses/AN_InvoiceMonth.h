@@ -5,6 +5,8 @@
 // period a row. A working window.
 #include "marketing/analyses/AN_Analysis.h"
 
+#include <QHash>
+
 class TAN_InvoiceMonth_Form : public TAN_AnalysisForm {
     Q_OBJECT
 public:
@@ -23,4 +25,6 @@ protected:
 private:
     // Both series drawn again from the rows held (no query).
     void FillChart();
+    // The invoices' row of each month (its key as text), made as they are read.
+    QHash<QString, int> m_invoiceRows;
 };

@@ -2,12 +2,16 @@
 
 #include "toolkit/edit/Global_CustomDraw.h"
 
+#include <QAbstractBarSeries>
 #include <QChart>
 #include <QChartView>
 #include <QLegend>
 #include <QLocale>
 #include <QPainter>
+#include <QValueAxis>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 TCampaignBar::TCampaignBar(const QString& iMeasure, bool iNegative, QWidget* parent)
     : QWidget(parent), m_negative(iNegative)
@@ -51,6 +55,34 @@ TCampaignChart::TCampaignChart(const QString& iName, QWidget* parent) : QWidget(
 }
 
 TCampaignChart::~TCampaignChart() = default;
+
+void SetBarValueAxis(QChart* iChart, QAbstractBarSeries* iSeries, double iLow, double iHigh,
+                     Qt::Alignment iAlignment, bool iShown)
+{
+    for (QAbstractAxis* axis : iChart->axes(iAlignment & (Qt::AlignLeft | Qt::AlignRight) ? Qt::Vertical
+                                                                                         : Qt::Horizontal)) {
+        iChart->removeAxis(axis);
+        delete axis;
+    }
+    auto* axis = new QValueAxis;
+    const double low = qMin(0.0, iLow) * 1.15;
+    const double high = qMax(0.0, iHigh) * 1.15;
+    axis->setRange(low, high > low ? high : low + 1);
+    axis->applyNiceNumbers();
+    // Whole steps (0, 1, 2 and not 0, 0,5, 1, ... written as 0, 1, 1).
+    const double step = (axis->max() - axis->min()) / qMax(1, axis->tickCount() - 1);
+    if (step != std::floor(step)) {
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(0);
+        axis->setTickInterval(std::ceil(step));
+    }
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+    axis->setVisible(iShown);
+    iChart->setLocale(QLocale());
+    iChart->setLocalizeNumbers(true);
+    iChart->addAxis(axis, iAlignment);
+    iSeries->attachAxis(axis);
+}
 
 QChart* TCampaignChart::Chart() const { return m_view->chart(); }
 

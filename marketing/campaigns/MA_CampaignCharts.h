@@ -10,8 +10,16 @@
 #include <QString>
 #include <QWidget>
 
+class QAbstractBarSeries;
 class QChart;
 class QChartView;
+
+// The bars' value axis, from 0 (or below the lowest value) to a round value
+// beyond the longest bar, so that the value written beyond it has room;
+// shown (on the side iAlignment names) or kept out of sight. The chart's
+// earlier axes are removed first.
+void SetBarValueAxis(QChart* iChart, QAbstractBarSeries* iSeries, double iLow, double iHigh,
+                     Qt::Alignment iAlignment, bool iShown);
 
 class TCampaignBar : public QWidget {
     Q_OBJECT

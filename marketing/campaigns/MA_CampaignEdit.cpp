@@ -20,6 +20,7 @@
 #include "platform/forms/DateTyping.h"
 #include "platform/forms/Guard.h"
 #include "platform/forms/Messages.h"
+#include "platform/grid/ChartValueLabels.h"
 #include "platform/grid/Global_ViewLayout.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
@@ -674,16 +675,27 @@ void TMA_CampaignEdit_Form::ShowCharts()
         c->removeAllSeries();
         auto* series = new QBarSeries(c);
         series->setBarWidth(1.0);
-        series->setLabelsVisible(true);
+        // Each bar's value written as the page "Zahlen" writes it (counts
+        // whole, amounts with two decimals, in the users' locale).
+        QList<QStringList> texts;
+        double low = 0, high = 0;
         for (const char* block : {"Plan", "Ist"}) {
             auto* set = new QBarSet(TranslateText(QLatin1String(block)), series);
             const QString column = (QLatin1String(block) == QLatin1String("Plan") ? QStringLiteral("PLN_")
                                                                                    : QStringLiteral("IST_"))
                                    + measure;
-            *set << figures.value(column).ToDouble();
+            const double value = figures.value(column).ToDouble();
+            *set << value;
+            low = qMin(low, value);
+            high = qMax(high, value);
+            texts << QStringList{FigureText(column, figures.value(column), false)};
             series->append(set);
         }
         c->addSeries(series);
+        // (The small charts keep their room for the bars: the axis only
+        // makes room above them for the values.)
+        SetBarValueAxis(c, series, low, high, Qt::AlignLeft, false);
+        TChartValueLabels::Attach(series, texts);
         c->legend()->setAlignment(Qt::AlignBottom);
     }
 }

@@ -7,7 +7,9 @@
 #include "marketing/campaigns/MA_Campaign.h"
 #include "marketing/campaigns/MA_CampaignCharts.h"
 #include "platform/forms/Guard.h"
+#include "platform/grid/ChartValueLabels.h"
 #include "platform/grid/Global_ViewLayout.h"
+#include "platform/ib/FieldValues.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/registry/Registry.h"
 #include "toolkit/edit/Global_EditChart.h"
@@ -147,11 +149,11 @@ void TMA_CampaignState_Form::BuildResultStatistics()
 
     QChart* bars = Chart1->Chart();
     bars->removeAllSeries();
-    for (QAbstractAxis* axis : bars->axes())
+    for (QAbstractAxis* axis : bars->axes()) {
         bars->removeAxis(axis);
+        delete axis;
+    }
     auto* barSeries = new QHorizontalStackedBarSeries(bars);
-    barSeries->setLabelsVisible(true);
-    barSeries->setLabelsFormat(QStringLiteral("@value"));
     QStringList categories;
     // The charts read their texts as rich text: a caption like "<Ohne>"
     // stays a word. One set per point, so that each bar takes its own
@@ -163,10 +165,18 @@ void TMA_CampaignState_Form::BuildResultStatistics()
             category += QLatin1Char(' ');
         categories << category;
     }
+    // The counts written beside the bars as the program writes numbers
+    // ("#,##0" in the users' locale), each on its own bar only.
+    QList<QStringList> counts;
     for (int i = int(m_points.size()) - 1; i >= 0; --i) {
         auto* set = new QBarSet(m_points[i].Caption.toHtmlEscaped(), barSeries);
-        for (int j = 0; j < int(m_points.size()); ++j)
-            *set << (j == int(m_points.size()) - 1 - i ? m_points[i].Count : 0);
+        QStringList written;
+        for (int j = 0; j < int(m_points.size()); ++j) {
+            const bool own = j == int(m_points.size()) - 1 - i;
+            *set << (own ? m_points[i].Count : 0);
+            written << (own ? FormatFloat(m_points[i].Count, QStringLiteral("#,##0")) : QString());
+        }
+        counts << written;
         if (!m_points[i].BarColor.isEmpty())
             set->setColor(QColor(m_points[i].BarColor));
         barSeries->append(set);
@@ -179,6 +189,11 @@ void TMA_CampaignState_Form::BuildResultStatistics()
         bars->addAxis(axis, Qt::AlignLeft);
         barSeries->attachAxis(axis);
     }
+    double most = 0;
+    for (const TCampaignResultPoint& point : m_points)
+        most = qMax(most, double(point.Count));
+    SetBarValueAxis(bars, barSeries, 0, most, Qt::AlignBottom, true);
+    TChartValueLabels::Attach(barSeries, counts);
 
     QChart* pie = Chart2->Chart();
     pie->removeAllSeries();

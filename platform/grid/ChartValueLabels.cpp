@@ -15,37 +15,51 @@ constexpr double Gap = 3;
 
 } // namespace
 
-TChartValueLabels::TChartValueLabels(QAbstractBarSeries* series, const QList<QStringList>& texts)
-    : QObject(series), m_series(series), m_texts(texts)
+TChartValueLabels::TChartValueLabels(QAbstractBarSeries* series, const QList<QStringList>& texts, bool visible)
+    : QObject(series), m_series(series), m_texts(texts), m_visible(visible)
 {
     QChart* chart = series->chart();
     // The texts lie on a layer of their own above the plot: the chart deletes
     // it with its other items, whichever goes first.
     m_layer = new QGraphicsWidget(chart);
     m_layer->setZValue(10);
-    const QList<QBarSet*> sets = series->barSets();
-    for (int s = 0; s < m_texts.size() && s < sets.size(); ++s)
-        for (const QString& text : m_texts.at(s)) {
-            auto* item = new QGraphicsSimpleTextItem(text, m_layer);
-            item->setFont(sets.at(s)->labelFont());
-            const QColor colour = sets.at(s)->labelColor();
-            item->setBrush(colour.isValid() && colour != Qt::white ? colour
-                                                                   : chart->palette().color(QPalette::WindowText));
-            m_items << item;
-        }
+    m_layer->setVisible(visible);
     connect(chart, &QChart::plotAreaChanged, this, &TChartValueLabels::Place);
     connect(series, &QAbstractBarSeries::barsetsRemoved, this, [this] { SetVisible(false); });
     Place();
 }
 
+void TChartValueLabels::MakeItems()
+{
+    // Made when first shown: a chart of many narrow bars shows none of its
+    // values and makes no text for them.
+    if (!m_items.isEmpty() || !m_layer)
+        return;
+    QChart* chart = m_series->chart();
+    const QList<QBarSet*> sets = m_series->barSets();
+    for (int s = 0; s < m_texts.size() && s < sets.size(); ++s)
+        for (const QString& text : m_texts.at(s)) {
+            auto* item = new QGraphicsSimpleTextItem(text, m_layer);
+            item->setFont(sets.at(s)->labelFont());
+            const QColor colour = sets.at(s)->labelColor();
+            // (A set's label colour is white in the chart's theme, meant
+            // for texts inside the bar: beside it on the white plot, the
+            // text colour.)
+            item->setBrush(colour.isValid() && colour.lightness() < 230 ? colour
+                                                                        : chart->palette().color(QPalette::WindowText));
+            m_items << item;
+        }
+}
+
 TChartValueLabels::~TChartValueLabels() { delete m_layer.data(); }
 
-TChartValueLabels* TChartValueLabels::Attach(QAbstractBarSeries* series, const QList<QStringList>& texts)
+TChartValueLabels* TChartValueLabels::Attach(QAbstractBarSeries* series, const QList<QStringList>& texts,
+                                             bool visible)
 {
     if (!series || !series->chart())
         return nullptr;
     delete Of(series);
-    auto* labels = new TChartValueLabels(series, texts);
+    auto* labels = new TChartValueLabels(series, texts, visible);
     series->setProperty(LabelsProperty, QVariant::fromValue(static_cast<QObject*>(labels)));
     // Qt's own labels give way.
     series->setLabelsVisible(false);
@@ -73,6 +87,7 @@ void TChartValueLabels::Place()
     QChart* chart = m_series->chart();
     if (!chart)
         return;
+    MakeItems();
     const QList<QBarSet*> sets = m_series->barSets();
     const bool horizontal = m_series->type() == QAbstractSeries::SeriesTypeHorizontalBar
                             || m_series->type() == QAbstractSeries::SeriesTypeHorizontalStackedBar

@@ -22,8 +22,10 @@ class TChartValueLabels : public QObject {
 public:
     // Writes texts[set][bar] at the bars of the series, which stands in its
     // chart with its axes attached; replaces the texts written there before.
-    // The object belongs to the series.
-    static TChartValueLabels* Attach(QAbstractBarSeries* series, const QList<QStringList>& texts);
+    // The object belongs to the series. Hidden (visible false), the texts
+    // are made only when first shown.
+    static TChartValueLabels* Attach(QAbstractBarSeries* series, const QList<QStringList>& texts,
+                                     bool visible = true);
     // The texts the series' bars carry; null when none were attached.
     static TChartValueLabels* Of(const QAbstractBarSeries* series);
 
@@ -34,7 +36,8 @@ public:
     void Place();
 
 private:
-    TChartValueLabels(QAbstractBarSeries* series, const QList<QStringList>& texts);
+    TChartValueLabels(QAbstractBarSeries* series, const QList<QStringList>& texts, bool visible);
+    void MakeItems();
     ~TChartValueLabels() override;
 
     QAbstractBarSeries* m_series;

@@ -13,6 +13,7 @@
 #include "archive/collections/FL_FolderEdit.h"
 #include "archive/collections/FL_FolderTool.h"
 #include "core/settings/Global_Settings.h"
+#include "marketing/analyses/AN_AddressABC.h"
 #include "marketing/campaigns/MA_Campaign.h"
 #include "marketing/campaigns/MA_CampaignAddress.h"
 #include "marketing/campaigns/MA_CampaignCharts.h"
@@ -217,6 +218,7 @@ void TestDialogs::dialogsEndWithOkAndEscape_data()
         // Records into the active campaign or collection.
         {"address list: In Kampagne einfügen", "TGlobal_Select_Form", "1"},
         {"campaign addresses: In Kampagne einfügen", "TGlobal_Select_Form", "1"},
+        {"address ranking: In Kampagne einfügen", "TGlobal_Select_Form", "1"},
         {"campaign list: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
         {"address list: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
         {"project editor: In Sammelmappe einfügen", "TGlobal_Select_Form", "1"},
@@ -382,6 +384,16 @@ void TestDialogs::Walk(const QString& iRoad, QString& oChosen)
         if (oChosen == QLatin1String("0"))
             oChosen.clear();
         window.close();
+    } else if (road("address ranking: In Kampagne einfügen")) {
+        // Address 1 ranks by its invoice.
+        SettingAutoUpdateAN_Analyses = true;
+        auto* ranking = Open<TAN_AddressABC_Form>("AN_AddressABC");
+        QVERIFY(ranking);
+        QTRY_VERIFY(ranking->T_FK00010->Active() && ranking->T_FK00010->Locate("ADRNUM", 1));
+        ranking->AdvFunctionPanelAnchorClick(QStringLiteral("AddressToCampaign"));
+        oChosen = Value("select count(*) from T_KT00001 where MANDAT = 1 and REFTYP = 'KAM' and REFNUM = 7 and ADRNUM = 1");
+        if (oChosen == QLatin1String("0"))
+            oChosen.clear();
     } else if (road("campaign list: In Sammelmappe einfügen")) {
         auto* list = Open<TMA_CampaignList_Form>("MA_CampaignList");
         QVERIFY(list && list->T_MA00001->Locate("KAMNUM", 7));

@@ -29,6 +29,7 @@
 #include "marketing/campaigns/MA_CampaignTool.h"
 #include "marketing/masterdata/MA_MasterData.h"
 #include "platform/grid/CellPainting.h"
+#include "platform/grid/ChartValueLabels.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridRecords.h"
@@ -36,6 +37,7 @@
 #include "platform/ib/IBQuery.h"
 #include "projects/PJ_ProjectEdit.h"
 
+#include <QAbstractBarSeries>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
@@ -47,6 +49,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <QGraphicsSimpleTextItem>
 
 namespace {
 
@@ -89,6 +92,7 @@ private slots:
     void emptyEndDateStaysEmpty();
     void ratingShowsItsStars();
     void statisticsWithoutResultKeepTheirCaption();
+    void chartValuesWrittenAsNumbers();
 
 private:
     void Exec(const QString& iSql) { KcTest::ExecCommitted(m_db->Transaction(), iSql); }
@@ -438,6 +442,48 @@ void TestCampaignWindows::statisticsWithoutResultKeepTheirCaption()
             for (const QPieSlice* slice : pie->slices())
                 slices << slice->label();
     QCOMPARE(slices, QStringList{"&lt;Ohne&gt; 100,0 %"});
+}
+
+// The values at the bars of the result statistics and of the editor's
+// charts are written as the program writes numbers, in the users' locale:
+// counts "#,##0", amounts with two decimals (Qt's own labels wrote "1234"
+// and "333.33").
+void TestCampaignWindows::chartValuesWrittenAsNumbers()
+{
+    Exec("execute block as declare i integer = 1; begin while (i <= 1234) do begin "
+         "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) "
+         "values (1, 1000 + :i, 'KAM', 7, 1, current_date); i = i + 1; end end");
+    const auto texts = [](TCampaignChart* iChart) {
+        for (QAbstractSeries* series : iChart->Chart()->series())
+            if (auto* bars = qobject_cast<QAbstractBarSeries*>(series))
+                if (const TChartValueLabels* labels = TChartValueLabels::Of(bars))
+                    return labels->Texts();
+        return QList<QStringList>();
+    };
+    TMA_CampaignState_Form state;
+    state.LoadKAMNUM(7, QStringLiteral("Messe"));
+    QCOMPARE(texts(state.Chart1), QList<QStringList>{{"1.234"}});
+    // Written beside the bar in a colour that reads on the chart's white.
+    state.show();
+    QStringList beside;
+    QTRY_VERIFY(state.Chart1->Chart()->plotArea().width() > 0);
+    for (QGraphicsItem* layer : state.Chart1->Chart()->childItems())
+        for (QGraphicsItem* item : layer->childItems())
+            if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item); text && text->isVisible())
+                if (text->brush().color().lightness() < 128)
+                    beside << text->text();
+    QCOMPARE(beside, QStringList{"1.234"});
+
+    Exec("update T_MA00001 set PLN_CALTYP = 'POSCNT', PLN_POSCNT = 2978607.5, PLN_KREABS = 333.33 "
+         "where MANDAT = 1 and KAMNUM = 9");
+    TMA_CampaignEdit_Form editor;
+    QVERIFY(editor.LoadKAMNUM(9));
+    QMap<QString, QList<QStringList>> shown;
+    for (TCampaignChart* chart : editor.Charts)
+        shown.insert(chart->objectName(), texts(chart));
+    QCOMPARE(shown.value("ChartMEDGES"), (QList<QStringList>{{"333,33"}, {"0,00"}}));
+    QCOMPARE(shown.value("ChartPOSCNT"), (QList<QStringList>{{"2.978.608"}, {"0"}}));
+    editor.OKClick();
 }
 
 KC_TEST_MAIN(TestCampaignWindows)
