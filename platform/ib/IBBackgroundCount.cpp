@@ -204,6 +204,12 @@ int IBBackgroundCount::Count(const TDataSet* dataSet) const
     return std::max(m_answer + ds->PostedRows() - m_postedAtAnswer, ds->RecordCount());
 }
 
+bool IBBackgroundCount::CountingPastLimit() const
+{
+    return Running() && m_runPastLimit && m_dataSet && m_dataSet->Active()
+           && m_dataSet->SourceGeneration() == m_sourceGeneration;
+}
+
 void IBBackgroundCount::Cancel()
 {
     StopJob();

@@ -69,9 +69,9 @@ public:
     // Whether the last count stopped at the limit: Count is then the least
     // the source holds, not its size.
     bool AtLimit() const { return m_atLimit; }
-    // Whether a count that goes on past the limit runs (Count gives the
-    // answer at the limit once it came).
-    bool CountingPastLimit() const { return Running() && m_runPastLimit; }
+    // Whether a count that goes on past the limit runs for the dataset as it
+    // is open now (Count gives the answer at the limit once it came).
+    bool CountingPastLimit() const;
     // Stops a count that runs and forgets what was counted: the next
     // Request counts anew.
     void Cancel();
