@@ -47,6 +47,7 @@
 #include "toolkit/print/Global_Report.h"
 #include "toolkit/list/UN_Clipboard.h"
 #include "platform/grid/Global_ViewLayout.h"
+#include "platform/grid/GridDataController.h"
 #include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridTableView.h"
@@ -352,6 +353,10 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
     // 8. Grid mode; 9. the list.
     Grid1TableView->SetGridModeBufferCount(10);
     Grid1CardView->SetGridModeBufferCount(10);
+    // A search settles in one pass over its addresses: the count that
+    // decides grid mode goes on to the number the footer shows.
+    Grid1TableView->DataController()->SetCountPastLimit(true);
+    Grid1CardView->DataController()->SetCountPastLimit(true);
     ReloadOrCloseList();
     EditNameFilter->setFocus();
 }

@@ -48,6 +48,10 @@ TGridTableView::TGridTableView(QWidget* parent) : QTableView(parent)
     // The footer counts differently in grid mode; while grid mode waits for
     // its count (TGridDataController::GridModePending) it shows none: that
     // count gives the rows of a small dataset.
+    connect(m_controller, &TGridDataController::RecordCountCame, this, [this] {
+        if (m_footer)
+            m_footer->update();
+    });
     connect(m_controller, &TGridDataController::GridModeChanged, this, [this, keptSelection] {
         if (!GridMode())
             m_counter->Cancel();
@@ -564,6 +568,19 @@ int TGridTableView::FooterRecordCount(bool* moreThan) const
     // The count that decides grid mode runs.
     if (m_controller->GridModePending())
         return -1;
+    // The count that decided grid mode may go on to the exact number: the
+    // footer takes it and counts nothing itself.
+    if (GridMode() && !(ds->AllFetched() && ds->WindowStart() == 0)) {
+        const int exact = m_controller->ExactRecordCount();
+        if (exact >= 0)
+            return exact;
+        if (m_controller->CountingPastLimit() && GridModeBufferCount() > 0) {
+            m_counter->Cancel();
+            if (moreThan)
+                *moreThan = true;
+            return GridModeBufferCount();
+        }
+    }
     // Grid mode over a source not held whole: counting all of it here would
     // keep the window from showing. The count is taken beside (by the
     // statement of the source's sums where it gives one, else by a count of
@@ -591,7 +608,7 @@ int TGridTableView::FooterRecordCount(bool* moreThan) const
     return m_footerCount;
 }
 
-bool TGridTableView::FooterCounting() const { return m_counter->Running(); }
+bool TGridTableView::FooterCounting() const { return m_counter->Running() || m_controller->CountingPastLimit(); }
 
 void TGridTableView::FullExpand() { ViewModel()->FullExpand(); }
 

@@ -7,6 +7,7 @@
 #include "platform/ib/IBStatus.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThreadPool>
 #include <firebird/Interface.h>
 #include <algorithm>
@@ -42,6 +43,7 @@ struct CountSource {
     QString Select;
     QList<TParam> SelectParams;
     int AtMost = -1;
+    bool PastLimit = false; // on past AtMost, telling AtMost on the way
 };
 
 // On the worker thread: fn over a read-only read-committed transaction on a
@@ -78,11 +80,43 @@ bool RunOnOwnConnection(IBCountJob& job, const TIBConnectionCopy& connection, Fn
 }
 
 // On the worker thread: the committed rows of the select; -1 when cancelled.
-int CountOnOwnConnection(IBCountJob& job, const CountSource& source)
+// Counting past the limit, the rows are counted in one pass and atLimit is
+// called once the limit is reached: by a block in the database that hands
+// out the number at the limit and at the end, or, for a select with
+// parameters (a block takes none of its own), by walking the rows here.
+template <class AtLimit>
+int CountOnOwnConnection(IBCountJob& job, const CountSource& source, AtLimit atLimit)
 {
     int n = -1;
     RunOnOwnConnection(job, source.Connection, [&](IBTransaction* tr) {
-        n = IBCountRows(tr, source.Select, source.SelectParams, source.AtMost);
+        if (!source.PastLimit || source.AtMost < 0) {
+            n = IBCountRows(tr, source.Select, source.SelectParams, source.AtMost);
+            return;
+        }
+        IBSQL rows(tr);
+        const bool block = source.SelectParams.isEmpty();
+        if (block)
+            rows.SetSQL(QStringLiteral("execute block returns (N integer) as\nbegin\n  N = 0;\n"
+                                       "  for select 1 as K from (\n%1\n) as cursor KC_ROWS do\n  begin\n"
+                                       "    N = N + 1;\n    if (N = %2) then suspend;\n  end\n  suspend;\nend")
+                            .arg(source.Select)
+                            .arg(source.AtMost));
+        else
+            rows.SetSQL(QStringLiteral("select 1 as N from (\n") + source.Select + QStringLiteral("\n)"));
+        for (const TParam& p : source.SelectParams)
+            rows.SetParam(p.Name, p.Value);
+        rows.ExecQuery();
+        int counted = 0;
+        bool told = false;
+        while (rows.Next()) {
+            counted = block ? rows.Value(0).toInt() : counted + 1;
+            if (counted == source.AtMost && !told) {
+                told = true;
+                atLimit(counted);
+            }
+        }
+        rows.Close();
+        n = counted;
     });
     return n;
 }
@@ -95,6 +129,21 @@ std::optional<TIBConnectionCopy> ConnectionOf(IBCustomDataSet* ds)
     if (!db || !tr)
         return std::nullopt;
     return TIBConnectionCopy::Of(*db);
+}
+
+// From a worker: fn with the object on the user-interface thread, unless the
+// object went meanwhile.
+template <class T, class Fn>
+void OnUserInterfaceThread(const QPointer<T>& object, Fn fn)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app,
+            [object, fn] {
+                if (object)
+                    fn(object.data());
+            },
+            Qt::QueuedConnection);
 }
 
 // Every job started and not yet ended, for CancelAllBackgroundJobs.
@@ -155,6 +204,12 @@ int IBBackgroundCount::Count(const TDataSet* dataSet) const
     return std::max(m_answer + ds->PostedRows() - m_postedAtAnswer, ds->RecordCount());
 }
 
+bool IBBackgroundCount::CountingPastLimit() const
+{
+    return Running() && m_runPastLimit && m_dataSet && m_dataSet->Active()
+           && m_dataSet->SourceGeneration() == m_sourceGeneration;
+}
+
 void IBBackgroundCount::Cancel()
 {
     StopJob();
@@ -181,7 +236,9 @@ void IBBackgroundCount::Start(IBCustomDataSet* ds)
         if (m_dataSet && m_job)
             Start(m_dataSet);
     });
-    const CountSource source{*connection, ds->CountSelectSQL(), ds->OpenSelectParams(), m_limit};
+    m_runLimit = m_limit;
+    m_runPastLimit = m_pastLimit && m_limit >= 0;
+    const CountSource source{*connection, ds->CountSelectSQL(), ds->OpenSelectParams(), m_runLimit, m_runPastLimit};
     auto job = NewJob();
     m_job = job;
     const int run = m_run;
@@ -191,28 +248,29 @@ void IBBackgroundCount::Start(IBCustomDataSet* ds)
     // it only hid).
     QThreadPool::globalInstance()->start([job, source, self, run] {
         int n = -1;
+        const auto tell = [self, run](int counted, bool atLimit) {
+            OnUserInterfaceThread(self, [run, counted, atLimit](IBBackgroundCount* count) {
+                count->Finish(run, counted, atLimit);
+            });
+        };
         try {
-            n = CountOnOwnConnection(*job, source);
+            n = CountOnOwnConnection(*job, source, [&tell](int counted) { tell(counted, true); });
         } catch (...) {
             // No second connection, a cancelled statement, an error: no count.
         }
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app,
-                [self, run, n] {
-                    if (self)
-                        self->Finish(run, n);
-                },
-                Qt::QueuedConnection);
+        tell(n, false);
     });
 }
 
-void IBBackgroundCount::Finish(int run, int committed)
+void IBBackgroundCount::Finish(int run, int committed, bool atLimit)
 {
     if (run != m_run)
         return; // started anew or cancelled since
-    QObject::disconnect(m_commitWatch);
-    m_job.reset();
+    // Past the limit the count goes on: its job and the watch stay.
+    if (!atLimit) {
+        QObject::disconnect(m_commitWatch);
+        m_job.reset();
+    }
     IBCustomDataSet* ds = m_dataSet;
     if (committed < 0) {
         emit Counted(-1);
@@ -220,7 +278,7 @@ void IBBackgroundCount::Finish(int run, int committed)
     }
     if (!ds || !ds->Active() || ds->SourceGeneration() != m_sourceGeneration)
         return; // counted what is no longer open: the next Request starts anew
-    m_atLimit = m_limit >= 0 && committed >= m_limit;
+    m_atLimit = atLimit || (!m_runPastLimit && m_runLimit >= 0 && committed >= m_runLimit);
     m_answer = committed + ds->UncommittedRows();
     m_postedAtAnswer = ds->PostedRows();
     emit Counted(Count(ds));
@@ -300,14 +358,7 @@ void IBBackgroundRow::Start(IBCustomDataSet* ds, const QString& sql)
         } catch (...) {
             // No second connection, a cancelled statement, an error: no row.
         }
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app,
-                [self, run, ok, row] {
-                    if (self)
-                        self->Finish(run, ok, row);
-                },
-                Qt::QueuedConnection);
+        OnUserInterfaceThread(self, [run, ok, row](IBBackgroundRow* read) { read->Finish(run, ok, row); });
     });
 }
 

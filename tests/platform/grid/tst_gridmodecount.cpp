@@ -89,6 +89,7 @@ private slots:
     void reopenedWhileCountingCountsAnew();
     void viewGoesWhileCounting();
     void noCountBesideDecidesHere();
+    void countPastTheLimitGivesTheFooter();
 };
 
 void TestGridModeCount::firstScreenBeforeTheCount_data()
@@ -334,6 +335,43 @@ void TestGridModeCount::noCountBesideDecidesHere()
     QVERIFY(!l.view->GridMode());
     QCOMPARE(l.NameAt(0), QString("Zeile 999"));
     QCOMPARE(l.view->FooterText("NAME"), QString("Anzahl: 3.000"));
+}
+
+// Counting past the limit, the count that decided grid mode goes on to the
+// footer's number: the footer shows the limit, then the exact number, from
+// one pass over the rows.
+void TestGridModeCount::countPastTheLimitGivesTheFooter()
+{
+    KcTest::TestDatabase db;
+    CreateNumberedTable(db.Transaction(), Rows);
+    CountedList l(db, 1000, [](CountedList& l) { l.view->DataController()->SetCountPastLimit(true); });
+    QVERIFY(l.Pending());
+    QCOMPARE(l.view->DataController()->ExactRecordCount(), -1);
+    QTRY_VERIFY(!l.Pending());
+    QVERIFY(l.view->GridMode());
+    QVERIFY(!l.table.AllFetched());
+    QTRY_COMPARE(l.view->DataController()->ExactRecordCount(), Rows);
+    QVERIFY(!l.view->FooterCounting());
+    QCOMPARE(l.view->FooterText("NAME"), QString("Anzahl: 3.000"));
+    QVERIFY(!l.view->FooterCounting()); // taken from the decision's count
+    // A record posted afterwards counts at once.
+    l.table.Append();
+    l.table.FieldByName("ID")->SetAsInteger(Rows + 1);
+    l.table.FieldByName("NAME")->SetAsString("Neu");
+    l.table.Post();
+    QCOMPARE(l.view->FooterText("NAME"), QString("Anzahl: 3.001"));
+    // A small result: decided by the same count, no pass past it.
+    db.Transaction()->CommitRetaining();
+    l.table.Close();
+    l.table.Filter = "ID <= 500";
+    l.table.Filtered = true;
+    l.table.Open();
+    l.view->SetGridMode(true, 1000);
+    l.view->DataController()->RequestGridModeByRecordLimit(1000);
+    QTRY_VERIFY(!l.Pending());
+    QVERIFY(!l.view->GridMode());
+    QCOMPARE(l.view->FooterText("NAME"), QString("Anzahl: 500"));
+    QVERIFY(!l.view->FooterCounting());
 }
 
 KC_TEST_MAIN(TestGridModeCount)
