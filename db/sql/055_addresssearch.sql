@@ -76,8 +76,8 @@ SET TERM ^ ;
 -- of 500; consecutive parts overlap by two characters, so that every three
 -- characters side by side stand together in one part. (A database of an
 -- older version keeps P_AD00090S, which gave the pieces of one text here
--- and is called no more: dropping it would wait for every workplace that
--- still has it in use.)
+-- and is called no more: the engine refuses to drop a procedure while a
+-- workplace has it in use.)
 CREATE PROCEDURE P_AD00090P (MANDAT INTEGER, LO INTEGER, HI INTEGER)
 RETURNS (TRIGRM VARCHAR(3) CHARACTER SET UTF8, ADRNUM INTEGER)
 AS
