@@ -68,73 +68,101 @@ CREATE TABLE T_AD00092 (
 CREATE UNIQUE INDEX I_AD00092A ON T_AD00092 (MANDAT, ADRNUM);
 
 SET TERM ^ ;
--- The pieces of one text of T_AD00092 (a piece may come more than once).
-CREATE PROCEDURE P_AD00090S (T VARCHAR(1000) CHARACTER SET UTF8, NOTICE BLOB SUB_TYPE TEXT CHARACTER SET UTF8)
-RETURNS (TRIGRM VARCHAR(3) CHARACTER SET UTF8)
-AS
-DECLARE VARIABLE LF VARCHAR(1) CHARACTER SET UTF8;
-DECLARE VARIABLE S VARCHAR(8000) CHARACTER SET UTF8;
-DECLARE VARIABLE PART VARCHAR(500) CHARACTER SET UTF8;
-DECLARE VARIABLE L INTEGER;
-DECLARE VARIABLE I INTEGER;
-DECLARE VARIABLE N INTEGER;
-DECLARE VARIABLE J INTEGER;
-DECLARE VARIABLE K INTEGER;
-DECLARE VARIABLE M INTEGER;
-BEGIN
-  LF = ASCII_CHAR(10);
-  N = COALESCE(CHAR_LENGTH(T), 0) - 2;
-  I = 1;
-  WHILE (I <= N) DO
-  BEGIN
-    TRIGRM = SUBSTRING(T FROM I FOR 3);
-    IF (POSITION(LF IN TRIGRM) = 0 AND POSITION(' ' IN TRIGRM) = 0) THEN
-      SUSPEND;
-    I = I + 1;
-  END
-  -- The note as CONTAINING reads it, the whole text: pieces of 8000
-  -- characters taken from the blob, each in parts of 500; consecutive
-  -- parts overlap by two characters, so that every three characters side
-  -- by side stand together in one part.
-  L = COALESCE(CHAR_LENGTH(NOTICE), 0);
-  I = 1;
-  WHILE (I <= L - 2) DO
-  BEGIN
-    S = SUBSTRING(NOTICE FROM I FOR 8000);
-    M = CHAR_LENGTH(S);
-    J = 1;
-    WHILE (J <= M - 2) DO
-    BEGIN
-      PART = SUBSTRING(S FROM J FOR 500);
-      N = CHAR_LENGTH(PART) - 2;
-      K = 1;
-      WHILE (K <= N) DO
-      BEGIN
-        TRIGRM = SUBSTRING(PART FROM K FOR 3);
-        IF (POSITION(LF IN TRIGRM) = 0 AND POSITION(' ' IN TRIGRM) = 0) THEN
-          SUSPEND;
-        K = K + 1;
-      END
-      J = J + 498;
-    END
-    I = I + 7998;
-  END
-END^
-
 -- The pieces of the addresses ADRNUM LO..HI of the tenant, as their texts
--- in T_AD00092 give them, each piece of an address at least once.
+-- in T_AD00092 give them, each piece of an address at least once: those of
+-- each word, a run of characters without a blank or a line break, of the
+-- text and then of the note. The note is read as CONTAINING reads it, the
+-- whole text: pieces of 8000 characters taken from the blob, each in parts
+-- of 500; consecutive parts overlap by two characters, so that every three
+-- characters side by side stand together in one part. (A database of an
+-- older version keeps P_AD00090S, which gave the pieces of one text here
+-- and is called no more: the engine refuses to drop a procedure while a
+-- workplace has it in use.)
 CREATE PROCEDURE P_AD00090P (MANDAT INTEGER, LO INTEGER, HI INTEGER)
 RETURNS (TRIGRM VARCHAR(3) CHARACTER SET UTF8, ADRNUM INTEGER)
 AS
 DECLARE VARIABLE T VARCHAR(1000) CHARACTER SET UTF8;
 DECLARE VARIABLE NOTICE BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+DECLARE VARIABLE LF VARCHAR(1) CHARACTER SET UTF8;
+DECLARE VARIABLE S VARCHAR(8000) CHARACTER SET UTF8;
+DECLARE VARIABLE PART VARCHAR(1000) CHARACTER SET UTF8;
+DECLARE VARIABLE W VARCHAR(1000) CHARACTER SET UTF8;
+DECLARE VARIABLE L INTEGER;
+DECLARE VARIABLE I INTEGER;
+DECLARE VARIABLE M INTEGER;
+DECLARE VARIABLE J INTEGER;
+DECLARE VARIABLE N INTEGER;
+DECLARE VARIABLE P INTEGER;
+DECLARE VARIABLE E INTEGER;
+DECLARE VARIABLE B INTEGER;
+DECLARE VARIABLE F INTEGER;
+DECLARE VARIABLE K INTEGER;
 BEGIN
+  LF = ASCII_CHAR(10);
   FOR SELECT ADRNUM, SRCTXT, NOTTXT FROM T_AD00092 WHERE MANDAT = :MANDAT AND ADRNUM BETWEEN :LO AND :HI
       INTO :ADRNUM, :T, :NOTICE
   DO
-    FOR SELECT TRIGRM FROM P_AD00090S(:T, :NOTICE) INTO :TRIGRM
-    DO
-      SUSPEND;
+  BEGIN
+    -- I: where the next piece of the note starts, S that piece (M its
+    -- length), J where the next part of S starts.
+    L = COALESCE(CHAR_LENGTH(NOTICE), 0);
+    I = 1;
+    M = 0;
+    J = 1;
+    PART = COALESCE(T, '');
+    WHILE (PART IS NOT NULL) DO
+    BEGIN
+      -- The words of the part: P where the word starts, E the blank or
+      -- line break behind it (the next blank B and line break F looked up
+      -- only once the word passed them).
+      N = CHAR_LENGTH(PART);
+      P = 1;
+      B = 0;
+      F = 0;
+      WHILE (P <= N - 2) DO
+      BEGIN
+        IF (B < P) THEN
+        BEGIN
+          B = POSITION(' ', PART, P);
+          IF (B = 0) THEN
+            B = N + 1;
+        END
+        IF (F < P) THEN
+        BEGIN
+          F = POSITION(LF, PART, P);
+          IF (F = 0) THEN
+            F = N + 1;
+        END
+        E = MINVALUE(B, F);
+        K = E - P - 2;
+        IF (K > 0) THEN
+        BEGIN
+          W = SUBSTRING(PART FROM P FOR E - P);
+          WHILE (K > 0) DO
+          BEGIN
+            TRIGRM = SUBSTRING(W FROM K FOR 3);
+            SUSPEND;
+            K = K - 1;
+          END
+        END
+        P = E + 1;
+      END
+      -- The next part of the note.
+      PART = NULL;
+      IF (J > M - 2 AND I <= L - 2) THEN
+      BEGIN
+        S = SUBSTRING(NOTICE FROM I FOR 8000);
+        M = CHAR_LENGTH(S);
+        I = I + 7998;
+        J = 1;
+      END
+      IF (J <= M - 2) THEN
+      BEGIN
+        PART = SUBSTRING(S FROM J FOR 500);
+        J = J + 498;
+      END
+    END
+  END
 END^
 
 -- (Re)writes the texts and pieces of the addresses ADRNUM LO..HI of the
@@ -172,8 +200,6 @@ END^
 CREATE PROCEDURE P_AD00090B (MANDAT INTEGER)
 AS
 DECLARE VARIABLE M INTEGER;
-DECLARE VARIABLE LO INTEGER;
-DECLARE VARIABLE HI INTEGER;
 BEGIN
   IF (MANDAT IS NULL) THEN
   BEGIN
@@ -187,28 +213,16 @@ BEGIN
     DELETE FROM T_AD00091 WHERE MANDAT = :MANDAT;
     DELETE FROM T_AD00092 WHERE MANDAT = :MANDAT;
   END
+  -- All pieces of a tenant are sorted together before they go into the
+  -- index, so that they are written to it in its order, each page of the
+  -- index once. (Written in runs of addresses, each run would add to nearly
+  -- every page of the index again: as many times as there are runs, and
+  -- once the index is larger than the cache, each time read and written.)
+  -- The sort takes the engine's temporary files, about as much as the
+  -- pieces themselves.
   FOR SELECT DISTINCT MANDAT FROM T_AD00001 WHERE :MANDAT IS NULL OR MANDAT = :MANDAT INTO :M
   DO
-  BEGIN
-    -- In runs of many addresses: each run's pieces are sorted before they
-    -- go into the index, so that a run's pieces of one kind stand side by
-    -- side there (the larger the run, the fewer pages of the index each
-    -- piece is written to).
-    LO = -2147483647 - 1;
-    WHILE (1 = 1) DO
-    BEGIN
-      HI = NULL;
-      SELECT MAX(ADRNUM) FROM (SELECT FIRST 20000 ADRNUM FROM T_AD00001 WHERE MANDAT = :M AND ADRNUM >= :LO
-                               ORDER BY MANDAT, ADRNUM)
-        INTO :HI;
-      IF (HI IS NULL) THEN
-        LEAVE;
-      EXECUTE PROCEDURE P_AD00090A(:M, :LO, :HI);
-      IF (HI = 2147483647) THEN
-        LEAVE;
-      LO = HI + 1;
-    END
-  END
+    EXECUTE PROCEDURE P_AD00090A(:M, -2147483647 - 1, 2147483647);
   IF (MANDAT IS NULL) THEN
     INSERT INTO T_AD00090 (MANDAT, TRIGRM, ADRNUM) VALUES (-1, '', -1);
 END^
@@ -295,7 +309,6 @@ END^
 SET TERM ; ^
 
 GRANT SELECT ON T_AD00092 TO PROCEDURE P_AD00090P;
-GRANT EXECUTE ON PROCEDURE P_AD00090S TO PROCEDURE P_AD00090P;
 GRANT SELECT ON T_AD00001 TO PROCEDURE P_AD00090A;
 GRANT SELECT, INSERT, DELETE ON T_AD00090 TO PROCEDURE P_AD00090A;
 GRANT SELECT, INSERT, DELETE ON T_AD00092 TO PROCEDURE P_AD00090A;

@@ -11,6 +11,7 @@
 #include "addresses/address/AD_AddressSearch.h"
 #include "platform/ib/IBBackgroundExec.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 
@@ -417,6 +418,83 @@ private slots:
         exec("execute procedure P_AD00090B(null)");
         QCOMPARE(listed(QStringLiteral("quappenfaenger")), std::make_pair(QList<int>{1, 2}, true));
         QTRY_VERIFY_WITH_TIMEOUT(WriterDone(), 120000);
+    }
+
+    // A rebuild writes, for every address, each three characters side by
+    // side within one word (no blank, no line break) of the search form of
+    // its texts and of its note, the whole note however long, and nothing
+    // else.
+    void rebuildWritesThePiecesOfEachWord()
+    {
+        KcTest::TestDatabase db;
+        IBTransaction* t = db.Transaction();
+        std::mt19937 random(2612);
+        QString longNote = LongNote(random, 20000, {{499, QStringLiteral("wiesel\nflink")},
+                                                    {8000, QStringLiteral("😀quappe😀")},
+                                                    {15996, QStringLiteral("abcdefgh")}});
+        for (int a = 1; a <= 300; ++a)
+            Insert(t, 1 + a % 2, a, random,
+                   a == 10 ? longNote : a % 3 == 0 ? LongNote(random, int(random() % 600), {}) + QStringLiteral("\r\nx y") : QString());
+        IBSQL::Exec(t, QStringLiteral("execute procedure P_AD00090B(null)"));
+        t->CommitRetaining();
+        QSet<QString> expected;
+        for (const QVariantList& row : IBSQL::SelectRows(t, QStringLiteral("select MANDAT, ADRNUM, SRCTXT, NOTTXT from T_AD00092"))) {
+            for (const QString& text : {row.value(2).toString(), row.value(3).toString()}) {
+                const QList<uint> points = text.toUcs4();
+                for (qsizetype i = 0; i + 3 <= points.size(); ++i) {
+                    const QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()) + i, 3);
+                    if (!piece.contains(QLatin1Char(' ')) && !piece.contains(QLatin1Char('\n')))
+                        expected.insert(QStringLiteral("%1 %2 %3").arg(row.value(0).toInt()).arg(piece).arg(row.value(1).toInt()));
+                }
+            }
+        }
+        QSet<QString> written;
+        for (const QVariantList& row :
+             IBSQL::SelectRows(t, QStringLiteral("select MANDAT, TRIGRM, ADRNUM from T_AD00090 where MANDAT >= 0")))
+            written.insert(QStringLiteral("%1 %2 %3").arg(row.value(0).toInt()).arg(row.value(1).toString()).arg(row.value(2).toInt()));
+        QCOMPARE(IBSQL::SelectValue(t, QStringLiteral("select count(*) from T_AD00092")).toInt(), 300);
+        QVERIFY(expected.contains(QStringLiteral("1 ABC 10")) && expected.contains(QStringLiteral("1 😀QU 10")));
+        QCOMPARE(written, expected);
+    }
+
+    // A rebuild that fails midway (here while writing the pieces of the
+    // second tenant, those of the first written) leaves the pieces, their
+    // texts, the noted changes and the mark of complete pieces as they were.
+    void failedRebuildChangesNothing()
+    {
+        KcTest::TestDatabase db;
+        IBTransaction* t = db.Transaction();
+        std::mt19937 random(1312);
+        for (int a = 1; a <= 200; ++a)
+            Insert(t, 1 + a / 101, a, random, a % 4 == 0 ? LongNote(random, 300, {}) : QString());
+        IBSQL::Exec(t, QStringLiteral("execute procedure P_AD00090B(null)"));
+        t->CommitRetaining();
+        IBSQL::Exec(t, QStringLiteral("update T_AD00001 set NACNAM = 'Quappenfang' where ADRNUM in (5, 150)"));
+        for (const char* sql : {"create exception E_KC_PROBE 'probe'",
+                                "create trigger TR_KC_PROBE for T_AD00090 before insert as begin "
+                                "if (NEW.MANDAT = 2) then exception E_KC_PROBE; end"})
+            IBSQL::Exec(t, QString::fromLatin1(sql));
+        t->CommitRetaining();
+        const auto state = [t] {
+            QList<QList<QVariantList>> tables;
+            for (const char* sql : {"select MANDAT, TRIGRM, ADRNUM from T_AD00090 order by 1, 2, 3",
+                                    "select MANDAT, ADRNUM, SRCTXT, NOTTXT from T_AD00092 order by 1, 2",
+                                    "select MANDAT, ADRNUM from T_AD00091 order by 1, 2"})
+                tables << IBSQL::SelectRows(t, QString::fromLatin1(sql));
+            return tables;
+        };
+        const QList<QList<QVariantList>> before = state();
+        QVERIFY(before[0].contains(QVariantList{-1, QString(), -1}));
+        QCOMPARE(before[2].size(), 2);
+        bool failed = false;
+        try {
+            IBSQL::Exec(t, QStringLiteral("execute procedure P_AD00090B(null)"));
+        } catch (const EIBError& e) {
+            failed = e.Message().contains(QLatin1String("probe"));
+        }
+        QVERIFY(failed);
+        t->CommitRetaining();
+        QCOMPARE(state(), before);
     }
 
     void sameAfterChanges_data() { searchTexts(); }
