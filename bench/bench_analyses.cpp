@@ -85,7 +85,8 @@
 // window's own work (chart filled in place, laid out and painted) is 3
 // to 4 ms; the rest is its statement, which runs 24 ms in the loop of
 // statements above but 32 to 34 ms in most of the window's runs (the same
-// text, also when the query is reused or the window not painted between).
+// text; a query of its own run just before each window run takes as long,
+// 32 to 44 ms: the engine is slower there, not the window's code).
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
