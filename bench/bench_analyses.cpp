@@ -70,6 +70,23 @@
 // (0.87 to 0.98); project states 35 to 40 ms before and 37 to 38 ms after
 // beside a 24 to 37 ms statement (1.08 to 1.58 either way: painting the
 // chart page).
+//
+// The chart items an update gives up are deleted later, by the event loop;
+// the benchmark has none running and left them in the chart's scene, so
+// that each run of a chart window laid out the hidden items of all the runs
+// before it (the month chart's 984 bars a run: 67 ms for the first run,
+// 113 ms for the twentieth). Now each run deletes them as the loop does.
+// Before and after (16.12.2026, 100 000 addresses, load 1 to 3, three runs
+// each taken in turn, 7 runs after a first one, medians, window / isql-fb
+// sum): invoices and offers per month 72, 82, 72 ms before (1.46 to 1.53),
+// 66, 67, 66 ms after (1.35 to 1.43); with 20 runs 98 and 95 ms before
+// (1.94 to 2.00), 67 and 68 ms after (1.24 to 1.39). Project states 36 to
+// 43 ms either way beside a 24 to 26 ms statement (1.44 to 1.65): the
+// window's own work (chart filled in place, laid out and painted) is 3
+// to 4 ms; the rest is its statement, which runs 24 ms in the loop of
+// statements above but 32 to 34 ms in most of the window's runs (the same
+// text; a query of its own run just before each window run takes as long,
+// 32 to 44 ms: the engine is slower there, not the window's code).
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
@@ -361,6 +378,13 @@ int main(int argc, char** argv)
                 const qint64 t = Time([&] {
                     window->UpdateReport();
                     QCoreApplication::processEvents();
+                    // What the update gave up (a chart's old bars, axes and
+                    // legend entries) is deleted as the event loop deletes
+                    // it: processEvents() outside a running loop leaves it,
+                    // hidden in the chart's scene, where each later run
+                    // lays it out again (a month chart's update took 1 to
+                    // 2 ms longer with each run).
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                     // What the update left to lay out and paint, done in
                     // this run (not in the next one): the page it changed
                     // (chart or grid), as the user sees it.
