@@ -568,28 +568,26 @@ int TGridTableView::FooterRecordCount(bool* moreThan) const
     // The count that decides grid mode runs.
     if (m_controller->GridModePending())
         return -1;
-    // The count that decided grid mode may go on to the exact number: the
-    // footer takes it and counts nothing itself.
-    if (GridMode() && !(ds->AllFetched() && ds->WindowStart() == 0)) {
-        const int exact = m_controller->ExactRecordCount();
-        if (exact >= 0)
-            return exact;
-        if (m_controller->CountingPastLimit() && GridModeBufferCount() > 0) {
-            m_counter->Cancel();
-            if (moreThan)
-                *moreThan = true;
-            return GridModeBufferCount();
-        }
-    }
     // Grid mode over a source not held whole: counting all of it here would
-    // keep the window from showing. The count is taken beside (by the
+    // keep the window from showing. The count is taken beside: by the count
+    // that decided grid mode where it goes on to the exact number, by the
     // statement of the source's sums where it gives one, else by a count of
-    // its own); until it comes, the limit grid mode was switched on by
-    // stands as a lower bound.
+    // its own. Until it comes, the limit grid mode was switched on by stands
+    // as a lower bound.
     const bool partial = GridMode() && !(ds->AllFetched() && ds->WindowStart() == 0);
-    const TSourceCount source = partial && FooterSourceCount ? FooterSourceCount() : TSourceCount();
+    TSourceCount source;
+    if (partial) {
+        if (const int exact = m_controller->ExactRecordCount(); exact >= 0)
+            source = {TSourceCount::Known, exact};
+        else if (m_controller->CountingPastLimit())
+            source = {TSourceCount::Pending, 0};
+        else if (FooterSourceCount)
+            source = FooterSourceCount();
+    }
     if (source.State == TSourceCount::Known)
         return source.Count;
+    if (source.State == TSourceCount::Pending)
+        m_counter->Cancel(); // no count of its own beside the source's
     if (partial && (source.State == TSourceCount::Pending || m_counter->Request(ds))) {
         const int counted = source.State == TSourceCount::Pending ? -1 : m_counter->Count(ds);
         if (counted >= 0)
