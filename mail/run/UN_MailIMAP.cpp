@@ -388,7 +388,12 @@ bool TUN_MailIMAP_Form::LoginServer(int iEMANUM, bool iForRun)
 bool TUN_MailIMAP_Form::LoginMailbox(int iEMANUM, const QString& iEMAPAT, bool iRETTYP)
 {
     Q_UNUSED(iRETTYP); // selecting never fetches messages here
-    if (!LoadMailInfo(iEMANUM, true) || !LoginServer(iEMANUM))
+    return LoadMailInfo(iEMANUM, true) && SelectMailbox(iEMANUM, iEMAPAT);
+}
+
+bool TUN_MailIMAP_Form::SelectMailbox(int iEMANUM, const QString& iEMAPAT)
+{
+    if (!LoginServer(iEMANUM))
         return false;
     bool selected = false;
     if (!Guard(QStringLiteral("Fehler bei der IMAP Anmeldung"), [&] { selected = m_client->Select(iEMAPAT); }))
@@ -552,7 +557,7 @@ bool TUN_MailIMAP_Form::LoadMail(int iEMANUM, const QString& iEMAPAT, const QStr
 {
     const TOperation operation(*this);
     TWaitCursor wait;
-    if (!LoadMailInfo(iEMANUM, true) || (!TakeParked(iEMANUM, iEMAPAT) && !LoginMailbox(iEMANUM, iEMAPAT)))
+    if (!LoadMailInfo(iEMANUM, true) || (!TakeParked(iEMANUM, iEMAPAT) && !SelectMailbox(iEMANUM, iEMAPAT)))
         return false;
     const QByteArray uid = QByteArray::number(iEMAFIL.trimmed().toUInt());
     bool flagged = false;

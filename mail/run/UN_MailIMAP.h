@@ -91,6 +91,8 @@ public:
     bool LoginServer(int iEMANUM, bool iForRun = false);
     // LoadMailInfo, LoginServer and SELECT of the mailbox.
     bool LoginMailbox(int iEMANUM, const QString& iEMAPAT, bool iRETTYP = false);
+    // LoginServer and SELECT of the mailbox (the account loaded).
+    bool SelectMailbox(int iEMANUM, const QString& iEMAPAT);
     void Disconnect();
 
     // Removes the folder rows of all IMAP accounts (-1) or of one.
