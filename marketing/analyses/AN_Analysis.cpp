@@ -249,16 +249,6 @@ double WidestText(const QFont& iFont, const QStringList& iTexts)
     return widest + 2 * metrics.averageCharWidth();
 }
 
-// Whether the values written on the bars fit: a category is as wide as the
-// widest of them.
-bool BarValuesFit(const QFont& iFont, const QList<QStringList>& iTexts, double iCategoryWidth)
-{
-    QStringList values;
-    for (const QStringList& texts : iTexts)
-        values << texts;
-    return iCategoryWidth >= WidestText(iFont, values);
-}
-
 // The step between labelled categories: 1, 2, 3, 4, 6, 12, 24, 36, 48,
 // 60, then whole multiples of 120 (a year's months, or some of them).
 int CategoryStep(int iCount, double iCategoryWidth, double iLabelWidth)
@@ -307,9 +297,12 @@ void FitBarLabels(QCategoryAxis* iAxis, QBarSeries* iBars, const QStringList& iC
     TChartValueLabels* labels = TChartValueLabels::Of(iBars);
     if (!labels)
         return;
+    QStringList values;
+    for (const QStringList& texts : labels->Texts())
+        values << texts;
     const QList<QBarSet*> sets = iBars->barSets();
     const QFont valueFont = sets.isEmpty() ? iAxis->labelsFont() : sets.first()->labelFont();
-    const bool valuesFit = BarValuesFit(valueFont, labels->Texts(), categoryWidth);
+    const bool valuesFit = categoryWidth >= WidestText(valueFont, values);
     if (labels->Visible() != valuesFit)
         labels->SetVisible(valuesFit);
 }
@@ -366,11 +359,9 @@ void FillBars(TCampaignChart* iChart, const QStringList& iCategories, const QLis
                                            : FormatFloat(s.Values.at(i), QStringLiteral("#,##0")));
         texts << written;
     }
-    // (Values that do not fit are not made until they do.)
-    const QList<QBarSet*> sets = bars->barSets();
-    const QFont valueFont = sets.isEmpty() ? categories->labelsFont() : sets.first()->labelFont();
-    TChartValueLabels::Attach(
-        bars, texts, iCategories.isEmpty() || BarValuesFit(valueFont, texts, width / iCategories.size()));
+    // Hidden until FitBarLabels finds that they fit: values that do not fit
+    // are not made.
+    TChartValueLabels::Attach(bars, texts, false);
     FitBarLabels(categories, bars, iCategories, width);
     chart->legend()->setVisible(iLegend);
     chart->legend()->setAlignment(Qt::AlignBottom);
