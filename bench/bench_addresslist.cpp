@@ -212,6 +212,7 @@ struct TKindStatements {
     TFigure Figure;
     TFigure Settled;     // until the count came and the rows were arranged
     int Listed = -1;     // the addresses the settled list counts
+    bool MoreThan = false; // its footer shows that many as a lower bound
     int PlainRows = -1;  // the rows of the plain condition
 };
 
@@ -348,9 +349,10 @@ int main(int argc, char** argv)
         // The rows of the plain condition: the list must count as many.
         const int plainRows = IBCountRows(MainConnector.Transaction, plain, table->FilterParams);
         out << "      the plain condition (no join): " << plainRows << " addresses"
-            << (plainRows == listed && !moreThan ? ", the same" : ", NOT THE SAME") << "\n";
+            << ((moreThan ? plainRows > listed : plainRows == listed) ? ", as the footer says" : ", NOT AS THE FOOTER SAYS")
+            << "\n";
         kindStatements.append({QString::fromUtf8(kind.Kind), text, select, plain, std::max(1, figure.Rows), figure,
-                               settled, listed, plainRows});
+                               settled, listed, moreThan, plainRows});
         Search(list, QString());
     }
     if (!kindsOnly) {
@@ -475,7 +477,7 @@ int main(int argc, char** argv)
         out << "    " << k.Kind << " \"" << k.Text << "\": first screen " << BenchMedian(k.Figure.Times)
             << " ms, isql-fb first " << k.Rows << " rows " << IsqlTime(file, {IsqlFirstRows(k.Select, k.Rows)})
             << " ms; settled " << BenchMedian(k.Settled.Times) << " ms, isql-fb capped count "
-            << IsqlTime(file, {IsqlCapped(k.Select, MainConnector.MaxRecords)}) << " ms; " << k.Listed
+            << IsqlTime(file, {IsqlCapped(k.Select, MainConnector.MaxRecords)}) << " ms; " << (k.MoreThan ? "> " : "") << k.Listed
             << " addresses (plain condition " << k.PlainRows << "); client library (count and rows) "
             << k.Figure.Database << " ms";
         if (!kindsOnly)

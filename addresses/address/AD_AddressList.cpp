@@ -353,10 +353,12 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
     // 8. Grid mode; 9. the list.
     Grid1TableView->SetGridModeBufferCount(10);
     Grid1CardView->SetGridModeBufferCount(10);
-    // A search settles in one pass over its addresses: the count that
-    // decides grid mode goes on to the number the footer shows.
-    Grid1TableView->DataController()->SetCountPastLimit(true);
-    Grid1CardView->DataController()->SetCountPastLimit(true);
+    // A search settles with the count that decides grid mode: above the
+    // limit the footer shows the limit ("> 10.000"), since counting every
+    // address a common word matches takes many times that count.
+    Grid1TableView->FooterSourceCount = [] {
+        return TGridTableView::TSourceCount{TGridTableView::TSourceCount::Limit, 0};
+    };
     ReloadOrCloseList();
     EditNameFilter->setFocus();
 }

@@ -77,7 +77,6 @@ IBBackgroundCount* TGridDataController::Counter()
     if (!m_counter) {
         m_counter = new IBBackgroundCount(this);
         connect(m_counter, &IBBackgroundCount::Counted, this, &TGridDataController::CountCame);
-        connect(m_counter, &IBBackgroundCount::Counted, this, &TGridDataController::RecordCountCame);
     }
     return m_counter;
 }
@@ -95,7 +94,6 @@ void TGridDataController::RequestGridModeByRecordLimit(int maxRecords)
     }
     // A dataset that cannot be counted beside is counted here.
     m_counter->SetLimit(maxRecords + 1);
-    m_counter->SetCountPastLimit(m_countPastLimit);
     if (!m_counter->Request(ds)) {
         Decide(ds->SourceRecordCount(maxRecords + 1), false);
         return;
@@ -130,8 +128,7 @@ void TGridDataController::CountCame()
     }
     // Opened anew since: the count starts over.
     m_counter->Request(ds);
-    // (A count going on past the limit has told its answer at the limit.)
-    if ((m_counter->Running() && m_counter->Count(ds) < 0) || ds->Editing())
+    if (m_counter->Running() || ds->Editing())
         return;
     const int count = m_counter->Count(ds);
     if (count < 0)
@@ -187,21 +184,6 @@ int TGridDataController::DecidedRecordCount() const
     if (m_decidedLimit < 0 || !m_counter || !ds || m_counter->AtLimit())
         return -1;
     return m_counter->Count(ds);
-}
-
-void TGridDataController::SetCountPastLimit(bool on) { m_countPastLimit = on; }
-
-int TGridDataController::ExactRecordCount() const
-{
-    const TDataSet* ds = DataSet();
-    if (!m_counter || !ds || m_counter->AtLimit())
-        return -1;
-    return m_counter->Count(ds);
-}
-
-bool TGridDataController::CountingPastLimit() const
-{
-    return m_counter && !GridModePending() && m_counter->CountingPastLimit() && DataSet();
 }
 
 void TGridDataController::StopWaiting()

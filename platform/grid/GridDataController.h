@@ -53,15 +53,6 @@ public:
     // (the rows posted and deleted since included) while it is open as it
     // was then and had no more than the limit; -1 otherwise.
     int DecidedRecordCount() const;
-    // Whether the count that decides grid mode goes on past the limit to
-    // the exact number (for a footer that shows it): one pass over the
-    // source gives the decision and then that number. Off by default.
-    void SetCountPastLimit(bool on);
-    // The rows of the dataset as open now, exact, as the last count gave
-    // them (the rows posted and deleted since included); -1 while not known.
-    int ExactRecordCount() const;
-    // Whether the count goes on past the limit now (the decision taken).
-    bool CountingPastLimit() const;
 
     // The columns' fields, order, sorting or grouping changed.
     void ColumnsChanged();
@@ -73,8 +64,6 @@ signals:
     // Grid mode went on or off, its buffer count changed, or a waiting
     // decision was taken.
     void GridModeChanged();
-    // The count beside told a number (ExactRecordCount may have changed).
-    void RecordCountCame();
 
 private:
     IBBackgroundCount* Counter();
@@ -103,5 +92,4 @@ private:
     QMetaObject::Connection m_pendingWatch[2];
     IBBackgroundCount* m_counter = nullptr;
     int m_decidedLimit = -1; // the limit of the last decision taken by a count
-    bool m_countPastLimit = false;
 };

@@ -48,10 +48,6 @@ TGridTableView::TGridTableView(QWidget* parent) : QTableView(parent)
     // The footer counts differently in grid mode; while grid mode waits for
     // its count (TGridDataController::GridModePending) it shows none: that
     // count gives the rows of a small dataset.
-    connect(m_controller, &TGridDataController::RecordCountCame, this, [this] {
-        if (m_footer)
-            m_footer->update();
-    });
     connect(m_controller, &TGridDataController::GridModeChanged, this, [this, keptSelection] {
         if (!GridMode())
             m_counter->Cancel();
@@ -569,27 +565,19 @@ int TGridTableView::FooterRecordCount(bool* moreThan) const
     if (m_controller->GridModePending())
         return -1;
     // Grid mode over a source not held whole: counting all of it here would
-    // keep the window from showing. The count is taken beside: by the count
-    // that decided grid mode where it goes on to the exact number, by the
+    // keep the window from showing. The count is taken beside: by the
     // statement of the source's sums where it gives one, else by a count of
-    // its own. Until it comes, the limit grid mode was switched on by stands
-    // as a lower bound.
+    // its own, unless the source says the limit is enough. Until it comes,
+    // the limit grid mode was switched on by stands as a lower bound.
     const bool partial = GridMode() && !(ds->AllFetched() && ds->WindowStart() == 0);
-    TSourceCount source;
-    if (partial) {
-        if (const int exact = m_controller->ExactRecordCount(); exact >= 0)
-            source = {TSourceCount::Known, exact};
-        else if (m_controller->CountingPastLimit())
-            source = {TSourceCount::Pending, 0};
-        else if (FooterSourceCount)
-            source = FooterSourceCount();
-    }
+    const TSourceCount source = partial && FooterSourceCount ? FooterSourceCount() : TSourceCount();
     if (source.State == TSourceCount::Known)
         return source.Count;
-    if (source.State == TSourceCount::Pending)
+    const bool beside = source.State == TSourceCount::Pending || source.State == TSourceCount::Limit;
+    if (beside)
         m_counter->Cancel(); // no count of its own beside the source's
-    if (partial && (source.State == TSourceCount::Pending || m_counter->Request(ds))) {
-        const int counted = source.State == TSourceCount::Pending ? -1 : m_counter->Count(ds);
+    if (partial && (beside || m_counter->Request(ds))) {
+        const int counted = beside ? -1 : m_counter->Count(ds);
         if (counted >= 0)
             return counted;
         if (GridModeBufferCount() <= 0)
@@ -606,7 +594,7 @@ int TGridTableView::FooterRecordCount(bool* moreThan) const
     return m_footerCount;
 }
 
-bool TGridTableView::FooterCounting() const { return m_counter->Running() || m_controller->CountingPastLimit(); }
+bool TGridTableView::FooterCounting() const { return m_counter->Running(); }
 
 void TGridTableView::FullExpand() { ViewModel()->FullExpand(); }
 

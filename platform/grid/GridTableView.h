@@ -64,10 +64,12 @@ public:
     // The footer's count of a list in grid mode as its source gives it
     // beside its sums (the statement that adds the rows up counts them
     // too): Known with the count, Pending while it is being taken (the
-    // limit of grid mode stands as a lower bound meanwhile); None, or no
+    // limit of grid mode stands as a lower bound meanwhile); Limit: the
+    // limit of grid mode stands as the count, nothing counts further (a
+    // list whose source is too costly to count whole); None, or no
     // function: the rows are counted beside (FooterRecordCount).
     struct TSourceCount {
-        enum { None, Pending, Known } State = None;
+        enum { None, Pending, Known, Limit } State = None;
         int Count = 0;
     };
     std::function<TSourceCount()> FooterSourceCount;

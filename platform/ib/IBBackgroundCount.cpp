@@ -43,7 +43,6 @@ struct CountSource {
     QString Select;
     QList<TParam> SelectParams;
     int AtMost = -1;
-    bool PastLimit = false; // on past AtMost, telling AtMost on the way
 };
 
 // On the worker thread: fn over a read-only read-committed transaction on a
@@ -79,44 +78,13 @@ bool RunOnOwnConnection(IBCountJob& job, const TIBConnectionCopy& connection, Fn
     return true;
 }
 
-// On the worker thread: the committed rows of the select; -1 when cancelled.
-// Counting past the limit, the rows are counted in one pass and atLimit is
-// called once the limit is reached: by a block in the database that hands
-// out the number at the limit and at the end, or, for a select with
-// parameters (a block takes none of its own), by walking the rows here.
-template <class AtLimit>
-int CountOnOwnConnection(IBCountJob& job, const CountSource& source, AtLimit atLimit)
+// On the worker thread: the committed rows of the select (at most
+// source.AtMost); -1 when cancelled.
+int CountOnOwnConnection(IBCountJob& job, const CountSource& source)
 {
     int n = -1;
     RunOnOwnConnection(job, source.Connection, [&](IBTransaction* tr) {
-        if (!source.PastLimit || source.AtMost < 0) {
-            n = IBCountRows(tr, source.Select, source.SelectParams, source.AtMost);
-            return;
-        }
-        IBSQL rows(tr);
-        const bool block = source.SelectParams.isEmpty();
-        if (block)
-            rows.SetSQL(QStringLiteral("execute block returns (N integer) as\nbegin\n  N = 0;\n"
-                                       "  for select 1 as K from (\n%1\n) as cursor KC_ROWS do\n  begin\n"
-                                       "    N = N + 1;\n    if (N = %2) then suspend;\n  end\n  suspend;\nend")
-                            .arg(source.Select)
-                            .arg(source.AtMost));
-        else
-            rows.SetSQL(QStringLiteral("select 1 as N from (\n") + source.Select + QStringLiteral("\n)"));
-        for (const TParam& p : source.SelectParams)
-            rows.SetParam(p.Name, p.Value);
-        rows.ExecQuery();
-        int counted = 0;
-        bool told = false;
-        while (rows.Next()) {
-            counted = block ? rows.Value(0).toInt() : counted + 1;
-            if (counted == source.AtMost && !told) {
-                told = true;
-                atLimit(counted);
-            }
-        }
-        rows.Close();
-        n = counted;
+        n = IBCountRows(tr, source.Select, source.SelectParams, source.AtMost);
     });
     return n;
 }
@@ -204,12 +172,6 @@ int IBBackgroundCount::Count(const TDataSet* dataSet) const
     return std::max(m_answer + ds->PostedRows() - m_postedAtAnswer, ds->RecordCount());
 }
 
-bool IBBackgroundCount::CountingPastLimit() const
-{
-    return Running() && m_runPastLimit && m_dataSet && m_dataSet->Active()
-           && m_dataSet->SourceGeneration() == m_sourceGeneration;
-}
-
 void IBBackgroundCount::Cancel()
 {
     StopJob();
@@ -237,8 +199,7 @@ void IBBackgroundCount::Start(IBCustomDataSet* ds)
             Start(m_dataSet);
     });
     m_runLimit = m_limit;
-    m_runPastLimit = m_pastLimit && m_limit >= 0;
-    const CountSource source{*connection, ds->CountSelectSQL(), ds->OpenSelectParams(), m_runLimit, m_runPastLimit};
+    const CountSource source{*connection, ds->CountSelectSQL(), ds->OpenSelectParams(), m_runLimit};
     auto job = NewJob();
     m_job = job;
     const int run = m_run;
@@ -248,29 +209,21 @@ void IBBackgroundCount::Start(IBCustomDataSet* ds)
     // it only hid).
     QThreadPool::globalInstance()->start([job, source, self, run] {
         int n = -1;
-        const auto tell = [self, run](int counted, bool atLimit) {
-            OnUserInterfaceThread(self, [run, counted, atLimit](IBBackgroundCount* count) {
-                count->Finish(run, counted, atLimit);
-            });
-        };
         try {
-            n = CountOnOwnConnection(*job, source, [&tell](int counted) { tell(counted, true); });
+            n = CountOnOwnConnection(*job, source);
         } catch (...) {
             // No second connection, a cancelled statement, an error: no count.
         }
-        tell(n, false);
+        OnUserInterfaceThread(self, [run, n](IBBackgroundCount* count) { count->Finish(run, n); });
     });
 }
 
-void IBBackgroundCount::Finish(int run, int committed, bool atLimit)
+void IBBackgroundCount::Finish(int run, int committed)
 {
     if (run != m_run)
         return; // started anew or cancelled since
-    // Past the limit the count goes on: its job and the watch stay.
-    if (!atLimit) {
-        QObject::disconnect(m_commitWatch);
-        m_job.reset();
-    }
+    QObject::disconnect(m_commitWatch);
+    m_job.reset();
     IBCustomDataSet* ds = m_dataSet;
     if (committed < 0) {
         emit Counted(-1);
@@ -278,7 +231,7 @@ void IBBackgroundCount::Finish(int run, int committed, bool atLimit)
     }
     if (!ds || !ds->Active() || ds->SourceGeneration() != m_sourceGeneration)
         return; // counted what is no longer open: the next Request starts anew
-    m_atLimit = atLimit || (!m_runPastLimit && m_runLimit >= 0 && committed >= m_runLimit);
+    m_atLimit = m_runLimit >= 0 && committed >= m_runLimit;
     m_answer = committed + ds->UncommittedRows();
     m_postedAtAnswer = ds->PostedRows();
     emit Counted(Count(ds));

@@ -60,18 +60,9 @@ public:
     // enough to tell whether a result exceeds a limit. -1, the default,
     // counts every row. Taken by the next count started.
     void SetLimit(int atMost) { m_limit = atMost; }
-    // With a limit: tells once the count reached it (Counted, AtLimit) and
-    // goes on counting in the same pass to the end (Counted again, the
-    // exact number): the answer at the limit costs no more than a count
-    // stopped there, the exact one no second count. Taken by the next count
-    // started.
-    void SetCountPastLimit(bool on) { m_pastLimit = on; }
     // Whether the last count stopped at the limit: Count is then the least
     // the source holds, not its size.
     bool AtLimit() const { return m_atLimit; }
-    // Whether a count that goes on past the limit runs for the dataset as it
-    // is open now (Count gives the answer at the limit once it came).
-    bool CountingPastLimit() const;
     // Stops a count that runs and forgets what was counted: the next
     // Request counts anew.
     void Cancel();
@@ -82,14 +73,12 @@ signals:
 
 private:
     void Start(IBCustomDataSet* dataSet);
-    void Finish(int run, int committed, bool atLimit);
+    void Finish(int run, int committed);
 
     QPointer<IBCustomDataSet> m_dataSet;
     int m_sourceGeneration = -1;
     int m_limit = -1;
-    bool m_pastLimit = false;
-    int m_runLimit = -1;         // the limit of the count started last
-    bool m_runPastLimit = false; // and whether it goes on past it
+    int m_runLimit = -1; // the limit of the count started last
     bool m_atLimit = false;
     int m_answer = -1;          // the rows counted, with the uncommitted ones of then
     int m_postedAtAnswer = 0;   // the dataset's posted rows then

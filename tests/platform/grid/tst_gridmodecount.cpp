@@ -89,7 +89,7 @@ private slots:
     void reopenedWhileCountingCountsAnew();
     void viewGoesWhileCounting();
     void noCountBesideDecidesHere();
-    void countPastTheLimitGivesTheFooter();
+    void footerKeepsTheLimit();
 };
 
 void TestGridModeCount::firstScreenBeforeTheCount_data()
@@ -337,30 +337,26 @@ void TestGridModeCount::noCountBesideDecidesHere()
     QCOMPARE(l.view->FooterText("NAME"), QString("Anzahl: 3.000"));
 }
 
-// Counting past the limit, the count that decided grid mode goes on to the
-// footer's number: the footer shows the limit, then the exact number, from
-// one pass over the rows.
-void TestGridModeCount::countPastTheLimitGivesTheFooter()
+// A list whose source says the limit is enough: the count that decided
+// grid mode settles the footer at the limit, and nothing counts further.
+void TestGridModeCount::footerKeepsTheLimit()
 {
     KcTest::TestDatabase db;
     CreateNumberedTable(db.Transaction(), Rows);
-    CountedList l(db, 1000, [](CountedList& l) { l.view->DataController()->SetCountPastLimit(true); });
+    CountedList l(db, 1000, [](CountedList& l) {
+        l.view->FooterSourceCount = [] {
+            return TGridTableView::TSourceCount{TGridTableView::TSourceCount::Limit, 0};
+        };
+    });
     QVERIFY(l.Pending());
-    QCOMPARE(l.view->DataController()->ExactRecordCount(), -1);
     QTRY_VERIFY(!l.Pending());
     QVERIFY(l.view->GridMode());
     QVERIFY(!l.table.AllFetched());
-    QTRY_COMPARE(l.view->DataController()->ExactRecordCount(), Rows);
+    QCOMPARE(l.view->FooterText("NAME"), QString("Anzahl: > 1.000"));
     QVERIFY(!l.view->FooterCounting());
-    QCOMPARE(l.view->FooterText("NAME"), QString("Anzahl: 3.000"));
-    QVERIFY(!l.view->FooterCounting()); // taken from the decision's count
-    // A record posted afterwards counts at once.
-    l.table.Append();
-    l.table.FieldByName("ID")->SetAsInteger(Rows + 1);
-    l.table.FieldByName("NAME")->SetAsString("Neu");
-    l.table.Post();
-    QCOMPARE(l.view->FooterText("NAME"), QString("Anzahl: 3.001"));
-    // A small result: decided by the same count, no pass past it.
+    QTest::qWait(200);
+    QCOMPARE(l.view->FooterText("NAME"), QString("Anzahl: > 1.000"));
+    // A small result: the count that decided gives the footer its number.
     db.Transaction()->CommitRetaining();
     l.table.Close();
     l.table.Filter = "ID <= 500";

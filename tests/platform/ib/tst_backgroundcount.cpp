@@ -46,8 +46,6 @@ private slots:
     void noSecondConnectionNoCount();
     void limitStopsTheCount_data();
     void limitStopsTheCount();
-    void countPastTheLimit_data();
-    void countPastTheLimit();
 };
 
 void TestBackgroundCount::countsOnAConnectionOfItsOwn()
@@ -177,71 +175,6 @@ void TestBackgroundCount::limitStopsTheCount()
     QCOMPARE(counted.takeFirst().at(0).toInt(), count);
     QCOMPARE(counter.AtLimit(), atLimit);
     QVERIFY(!fixture.t.AllFetched());
-}
-
-void TestBackgroundCount::countPastTheLimit_data()
-{
-    QTest::addColumn<int>("limit");
-    QTest::addColumn<QString>("filter");
-    QTest::addColumn<QList<int>>("answers"); // Counted, in order
-    QTest::addColumn<QList<bool>>("atLimit"); // AtLimit after each
-    // The select counted by a block in the database, and with a parameter
-    // walked row by row here.
-    for (const QString& filter : {QString(), QStringLiteral("ID > :LO")}) {
-        const char* how = filter.isEmpty() ? "block" : "rows walked";
-        // 3000 rows committed, one posted.
-        QTest::addRow("more rows than the limit, %s", how)
-            << 1001 << filter << QList<int>{1002, 3001} << QList<bool>{true, false};
-        QTest::addRow("as many rows as the limit, %s", how)
-            << 3000 << filter << QList<int>{3001, 3001} << QList<bool>{true, false};
-        QTest::addRow("fewer rows than the limit, %s", how)
-            << 3001 << filter << QList<int>{3001} << QList<bool>{false};
-    }
-}
-
-// With the count going on past the limit, the answer at the limit comes
-// first, the exact number (with the row posted and not committed) from the
-// same pass after it.
-void TestBackgroundCount::countPastTheLimit()
-{
-    QFETCH(int, limit);
-    QFETCH(QString, filter);
-    QFETCH(QList<int>, answers);
-    QFETCH(QList<bool>, atLimit);
-    KcTest::TestDatabase db;
-    KcTest::CreateNumberedTable(db.Transaction(), 3000);
-    IBTable t;
-    t.Database = db.Database();
-    t.TableName = "T_NUM";
-    if (!filter.isEmpty()) {
-        t.Filter = filter;
-        t.FilterParams = {{QStringLiteral("LO"), 0}};
-        t.Filtered = true;
-    }
-    t.Open();
-    AppendRow(t, 3001);
-    IBBackgroundCount counter;
-    QSignalSpy counted(&counter, &IBBackgroundCount::Counted);
-    counter.SetLimit(limit);
-    counter.SetCountPastLimit(true);
-    QVERIFY(counter.Request(&t));
-    for (int i = 0; i < answers.size(); ++i) {
-        QTRY_VERIFY_WITH_TIMEOUT(counted.size() > i, 30000);
-        QCOMPARE(counted.at(i).at(0).toInt(), answers[i]);
-        // The answer at the limit may be followed by the last at once.
-        if (counted.size() == i + 1) {
-            QCOMPARE(counter.AtLimit(), atLimit[i]);
-            QCOMPARE(counter.CountingPastLimit(), atLimit[i]);
-            QCOMPARE(counter.Running(), atLimit[i]);
-        }
-    }
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
-    QCOMPARE(counted.size(), answers.size());
-    QCOMPARE(counter.Count(&t), answers.last());
-    QVERIFY(!counter.AtLimit());
-    QVERIFY(!counter.Running());
-    QVERIFY(!t.AllFetched());
 }
 
 KC_TEST_MAIN(TestBackgroundCount)
