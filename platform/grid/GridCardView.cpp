@@ -143,10 +143,21 @@ TGridCardView::TGridCardView(QWidget* parent) : QListView(parent)
 
 TGridCardView::~TGridCardView() { setModel(nullptr); }
 
+void TGridCardView::LayOutCards()
+{
+    // A hidden view (another level of the grid) measures its cards only
+    // once it is shown: measuring every card costs more than the list it
+    // stands beside.
+    if (isVisible())
+        doItemsLayout();
+    else
+        scheduleDelayedItemsLayout();
+}
+
 void TGridCardView::SetCardWidth(int width)
 {
     m_cardWidth = std::max(60, width);
-    doItemsLayout();
+    LayOutCards();
 }
 
 void TGridCardView::SetCardBorderWidth(int width)
@@ -175,7 +186,7 @@ void TGridCardView::CardOptionsChanged()
     const bool uniform = !m_rowAutoHeight && !m_hideEmptyRows;
     setUniformItemSizes(uniform);
     setLayoutMode(uniform ? QListView::SinglePass : QListView::Batched);
-    doItemsLayout();
+    LayOutCards();
     viewport()->update();
 }
 
@@ -202,7 +213,7 @@ int TGridCardView::FocusedDataSetRow() const
 void TGridCardView::ColumnsChanged()
 {
     m_controller->ColumnsChanged();
-    doItemsLayout();
+    LayOutCards();
     viewport()->update();
 }
 

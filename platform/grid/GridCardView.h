@@ -46,6 +46,7 @@ protected:
 
 private:
     void CardOptionsChanged();
+    void LayOutCards();
     int m_cardWidth = 220;
     int m_borderWidth = 1;
     bool m_rowAutoHeight = false;

@@ -219,6 +219,7 @@ TViewCursorLink::TViewCursorLink(QAbstractItemView* view, DataSetOf dataSetOf, R
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             Guarded([this](const QModelIndex& current) { ViewMoved(current); }));
     connect(view->model(), &QAbstractItemModel::modelReset, this, &TViewCursorLink::Follow);
+    view->installEventFilter(this);
     Follow();
 }
 
@@ -256,8 +257,23 @@ void TViewCursorLink::ShowCurrent(bool reveal)
                                ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
                                : QItemSelectionModel::ClearAndSelect;
     m_view->selectionModel()->setCurrentIndex(index, selection);
-    m_view->scrollTo(index);
+    // A hidden view (another level of the grid) is laid out only to be
+    // scrolled: it scrolls to its current record as it is shown.
+    if (m_view->isVisible())
+        m_view->scrollTo(index);
+    else
+        m_scrollOnShow = true;
     m_busy = false;
+}
+
+bool TViewCursorLink::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::Show && m_scrollOnShow) {
+        m_scrollOnShow = false;
+        if (m_view->currentIndex().isValid())
+            m_view->scrollTo(m_view->currentIndex());
+    }
+    return false;
 }
 
 void TViewCursorLink::ViewMoved(const QModelIndex& current)

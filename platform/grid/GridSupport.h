@@ -66,6 +66,9 @@ public:
     // Focuses the view on the dataset's current record.
     void ShowCurrent(bool reveal = true);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ViewMoved(const QModelIndex& current);
     QAbstractItemView* m_view;
@@ -75,6 +78,7 @@ private:
     QPointer<TDataSet> m_dataSet;
     QMetaObject::Connection m_connection;
     bool m_busy = false;
+    bool m_scrollOnShow = false; // scrolled to the current record once shown
 };
 
 // The sections of a header take the columns' visibility and widths; with

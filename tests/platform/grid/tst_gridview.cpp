@@ -16,6 +16,7 @@
 #include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/GridCardView.h"
+#include "platform/grid/Grid.h"
 #include "platform/grid/GridDataController.h"
 #include "platform/grid/TreeList.h"
 
@@ -105,6 +106,7 @@ private slots:
     void treeListShowsTheHierarchyAndPostsItsMessage();
     void clickedRowStaysWhenItsWorkReadsTheModelAnew();
     void cardAndChartViewsShowTheRecords();
+    void hiddenCardsStandOnTheCurrentRecordWhenShown();
     void groupingHintWrapsInANarrowGrid();
     void captionsFitColumnsOfTheDefaultWidth();
     void paintedColumnsUseTheInstalledPainter();
@@ -528,6 +530,41 @@ void TestGridView::cardAndChartViewsShowTheRecords()
     QCOMPARE(labels->labelsAngle(), 0);
     chart.resize(60, 400);
     QTRY_COMPARE(labels->labelsAngle(), -90);
+}
+
+// The cards on a level not shown are not laid out as the current record
+// moves; shown, they stand on it.
+void TestGridView::hiddenCardsStandOnTheCurrentRecordWhenShown()
+{
+    KcTest::TestDatabase db;
+    CreateNumberedTable(db.Transaction(), 500);
+    IBTable table;
+    table.Database = db.Database();
+    table.Transaction = db.Transaction();
+    table.TableName = "T_NUM";
+    TDataSource source(&table);
+    TGrid grid;
+    auto* rows = new TGridTableView;
+    auto* cards = new TGridCardView;
+    rows->SetDataSource(&source);
+    cards->SetDataSource(&source);
+    grid.AddLevel(rows);
+    grid.AddLevel(cards);
+    grid.resize(600, 400);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    table.Open();
+    rows->CreateAllColumns();
+    cards->CreateAllColumns();
+    table.FetchAll();
+    QVERIFY(!cards->isVisible());
+    table.SetRecNo(450);
+    QCoreApplication::processEvents();
+    QCOMPARE(cards->FocusedDataSetRow(), table.CurrentRow());
+    grid.SetActiveLevel(1);
+    QVERIFY(cards->isVisible());
+    QTRY_VERIFY(cards->viewport()->rect().intersects(cards->visualRect(cards->currentIndex())));
+    QCOMPARE(cards->FocusedDataSetRow(), 449);
 }
 
 // The hint of the empty group-by box wraps where the grid is too narrow
