@@ -1,4 +1,5 @@
 #include "data/connection/DB_Upgrade.h"
+#include "core/app/Global_Bar.h"
 #include "data/connection/DB_ForcedWrites.h"
 
 #include "core/language/Global_Language.h"
@@ -69,6 +70,10 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
     // running meanwhile would keep the engine from changing the objects it
     // uses and write pieces that the upgrade writes anew.
     IBBackgroundHold background;
+    // The copy of a large file and the scripts (the search pieces of every
+    // address written anew) take minutes: the window says what is going on.
+    TProgressBarScope bar(2, false, TranslateText(QStringLiteral("Datenbank aktualisieren")));
+    KeepResponsive(Global_Bar_Form, true);
     // The upgrade works on a connection of its own; the main connection
     // lets go of the file meanwhile (single-user: so that it can be copied).
     c.Transaction->Commit();
@@ -86,6 +91,8 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
             return TDatabaseUpgrade::Failed;
         }
     }
+    bar.NextStep();
+    KeepResponsive(Global_Bar_Form, true);
     std::exception_ptr error;
     {
         IBDatabase db;
