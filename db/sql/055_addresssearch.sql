@@ -94,8 +94,6 @@ DECLARE VARIABLE J INTEGER;
 DECLARE VARIABLE N INTEGER;
 DECLARE VARIABLE P INTEGER;
 DECLARE VARIABLE E INTEGER;
-DECLARE VARIABLE B INTEGER;
-DECLARE VARIABLE F INTEGER;
 DECLARE VARIABLE K INTEGER;
 BEGIN
   LF = ASCII_CHAR(10);
@@ -112,28 +110,17 @@ BEGIN
     PART = COALESCE(T, '');
     WHILE (PART IS NOT NULL) DO
     BEGIN
-      -- The words of the part: P where the word starts, E the blank or
-      -- line break behind it (the next blank B and line break F looked up
-      -- only once the word passed them).
+      -- The words of the part: P where the word starts, E the line break
+      -- behind it (a blank made one first, so that one look-up finds the
+      -- end of a word).
+      PART = REPLACE(PART, ' ', LF);
       N = CHAR_LENGTH(PART);
       P = 1;
-      B = 0;
-      F = 0;
       WHILE (P <= N - 2) DO
       BEGIN
-        IF (B < P) THEN
-        BEGIN
-          B = POSITION(' ', PART, P);
-          IF (B = 0) THEN
-            B = N + 1;
-        END
-        IF (F < P) THEN
-        BEGIN
-          F = POSITION(LF, PART, P);
-          IF (F = 0) THEN
-            F = N + 1;
-        END
-        E = MINVALUE(B, F);
+        E = POSITION(LF, PART, P);
+        IF (E = 0) THEN
+          E = N + 1;
         K = E - P - 2;
         IF (K > 0) THEN
         BEGIN
@@ -220,9 +207,17 @@ BEGIN
   -- once the index is larger than the cache, each time read and written.)
   -- The sort takes the engine's temporary files, about as much as the
   -- pieces themselves.
-  FOR SELECT DISTINCT MANDAT FROM T_AD00001 WHERE :MANDAT IS NULL OR MANDAT = :MANDAT INTO :M
-  DO
+  -- The tenants are looked up along the index of the addresses, each from
+  -- the one before: ">=" the next number bounds the scan of the index (">"
+  -- the tenant would walk all of its entries), where a DISTINCT would read
+  -- every address.
+  M = NULL;
+  SELECT MIN(MANDAT) FROM T_AD00001 WHERE MANDAT >= COALESCE(:MANDAT, -2147483647 - 1) INTO :M;
+  WHILE (M = COALESCE(MANDAT, M)) DO
+  BEGIN
     EXECUTE PROCEDURE P_AD00090A(:M, -2147483647 - 1, 2147483647);
+    SELECT MIN(MANDAT) FROM T_AD00001 WHERE MANDAT >= :M + 1 INTO :M;
+  END
   IF (MANDAT IS NULL) THEN
     INSERT INTO T_AD00090 (MANDAT, TRIGRM, ADRNUM) VALUES (-1, '', -1);
 END^
