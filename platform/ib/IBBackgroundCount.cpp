@@ -7,7 +7,6 @@
 #include "platform/ib/IBStatus.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThreadPool>
 #include <firebird/Interface.h>
 #include <algorithm>
