@@ -51,6 +51,7 @@
 #include "core/services/LoginService.h"
 #include "core/util/Tenant.h"
 #include "data/rights/DB_UserRights.h"
+#include "data/connection/DB_ForcedWrites.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
@@ -82,7 +83,7 @@ namespace {
 
 // The main connection's transaction of the bench.
 // The addresses of tenant 1 (BenchInsertAddresses) and their search pieces:
-// a new database has them written anew, as an import and an upgrade write
+// a new database has them written anew, as a single-user upgrade writes
 // them; addresses appended have those of the new addresses written, as the
 // program writes them beside the work.
 int Generate(const QString& file, int rows, bool append)
@@ -101,15 +102,29 @@ int Generate(const QString& file, int rows, bool append)
                                                                "where RDB$RELATION_NAME = 'T_AD00091'"))
                             .toInt()
                         > 0;
-    if (pieces) {
+    if (pieces && !append) {
+        // Written anew as a single-user upgrade writes them: with forced
+        // writes off and the index of the pieces built after them.
+        tr.Commit();
         QElapsedTimer timer;
         timer.start();
-        IBSQL::Exec(&tr, append ? QStringLiteral("execute procedure P_AD00090C(null)")
-                                : QStringLiteral("execute procedure P_AD00090B(null)"));
+        {
+            const TForcedWritesOff forcedWritesOff(db.get());
+            TPlainIndexesOff piecesIndexOff(db.get(), {}, {SearchPiecesIndex()});
+            tr.StartTransaction();
+            IBSQL::Exec(&tr, QStringLiteral("execute procedure P_AD00090B(null)"));
+            tr.Commit();
+            piecesIndexOff.Build();
+        }
+        QTextStream(stdout) << "    search pieces of the " << rows << " addresses written anew in " << timer.elapsed()
+                            << " ms\n";
+    } else if (pieces) {
+        QElapsedTimer timer;
+        timer.start();
+        IBSQL::Exec(&tr, QStringLiteral("execute procedure P_AD00090C(null)"));
         tr.Commit();
-        QTextStream(stdout) << "    search pieces of the " << rows
-                            << (append ? " new addresses written in " : " addresses written anew in ")
-                            << timer.elapsed() << " ms\n";
+        QTextStream(stdout) << "    search pieces of the " << rows << " new addresses written in " << timer.elapsed()
+                            << " ms\n";
     } else {
         tr.Commit();
     }

@@ -280,7 +280,7 @@ QString ReadSchemaVersion(IBTransaction* tr)
 }
 
 void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QString& fromVersion,
-                 const QString& toVersion)
+                 const QString& toVersion, const std::function<void(bool piecesAnew)>& betweenPasses)
 {
     // The builder creates an object only when its name is missing: a second
     // definition under a name already used would silently never arrive.
@@ -297,6 +297,7 @@ void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QStr
     };
     QList<Pending> data;
     QSet<QString> created;
+    bool piecesAnew = false;
     try {
         for (const TSchemaScript& script : scripts) {
             QList<Classified> statements;
@@ -348,6 +349,13 @@ void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QStr
             if (!pending.Statements.isEmpty())
                 data << pending;
         }
+        // The search pieces are written anew when they are not marked
+        // complete: a new search table, pieces of an older form, or the
+        // address trigger re-created above (which takes the mark away).
+        // (A table created in this transaction is read only after its commit.)
+        piecesAnew = created.contains(QStringLiteral("T_AD00090"))
+            || (TableExists(&tr, QStringLiteral("T_AD00090"))
+                && !Exists(&tr, QStringLiteral("select count(*) from T_AD00090 where MANDAT = -1"), {}));
         tr.Commit();
     } catch (...) {
         if (tr.InTransaction())
@@ -355,16 +363,14 @@ void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QStr
         throw;
     }
 
+    if (betweenPasses)
+        betweenPasses(piecesAnew);
     tr.StartTransaction();
     try {
         for (const Pending& p : data)
             for (const QString& sql : p.Statements)
                 Run(&tr, *p.Script, sql);
-        // The search pieces are written anew when they are not marked
-        // complete: a new search table, pieces of an older form, or the
-        // address trigger re-created above (which takes the mark away).
-        if (Exists(&tr, QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'T_AD00090'"), {})
-            && !Exists(&tr, QStringLiteral("select count(*) from T_AD00090 where MANDAT = -1"), {}))
+        if (piecesAnew)
             IBSQL::Exec(&tr, QStringLiteral("execute procedure P_AD00090B(null)"));
         IBSQL::Exec(&tr, QStringLiteral("delete from T_SY10000"));
         IBSQL::Exec(&tr, QStringLiteral("insert into T_SY10000 (VERSIO) values (:V)"),

@@ -26,6 +26,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class IBDatabase;
 class IBTransaction;
@@ -57,6 +58,8 @@ QString ReadSchemaVersion(IBTransaction* tr);
 // Applies the scripts to the connected database as described above and
 // writes toVersion. fromVersion empty: the database is being built. Throws
 // EIBError (the message names the script and the statement) or
-// std::runtime_error.
+// std::runtime_error. betweenPasses, where given, is called after the
+// definitions' commit and before the data's transaction, with whether the
+// data's pass writes the search pieces of every address anew.
 void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QString& fromVersion,
-                 const QString& toVersion);
+                 const QString& toVersion, const std::function<void(bool piecesAnew)>& betweenPasses = {});

@@ -166,7 +166,7 @@ bool BuildMarkedIndexes(IBDatabase* db)
 
 } // namespace
 
-TPlainIndexesOff::TPlainIndexesOff(IBDatabase* db, const QStringList& tables) : m_db(db)
+TPlainIndexesOff::TPlainIndexesOff(IBDatabase* db, const QStringList& tables, const QStringList& rewritten) : m_db(db)
 {
     try {
         IBOwnTransaction tr(db);
@@ -182,6 +182,13 @@ TPlainIndexesOff::TPlainIndexesOff(IBDatabase* db, const QStringList& tables) : 
         for (const QVariantList& row : rows)
             if (tables.contains(row.value(1).toString(), Qt::CaseInsensitive))
                 off << row.value(0).toString();
+        for (const QString& index : rewritten)
+            if (IBSQL::SelectValue(&tr, QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = :I "
+                                                       "and coalesce(RDB$INDEX_INACTIVE, 0) = 0"),
+                                   {{QStringLiteral("I"), index}})
+                    .toInt()
+                > 0)
+                off << index;
         m_switched = marked.has_value();
         if (off.isEmpty())
             return;
@@ -210,6 +217,8 @@ bool TPlainIndexesOff::Build()
     m_switched = false;
     return BuildMarkedIndexes(m_db);
 }
+
+QString SearchPiecesIndex() { return QStringLiteral("I_AD00090A"); }
 
 void RestorePlainIndexesAfterImport(IBDatabase* db)
 {

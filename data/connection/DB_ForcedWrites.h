@@ -35,9 +35,13 @@ void RestoreForcedWritesAfterImport(IBDatabase* db);
 // switches them on again, which builds them, and removes the mark; the
 // destructor does so where Build() was not called. Where the database
 // refuses to switch them off (a table in use elsewhere), they stay on.
+// rewritten names unique indexes to switch off as well: those of a table
+// that the work empties and writes anew from the database's own rows, with
+// nobody else writing to it meanwhile (the search pieces of the addresses
+// in a single-user upgrade), so that no duplicate can come in.
 class TPlainIndexesOff {
 public:
-    TPlainIndexesOff(IBDatabase* db, const QStringList& tables);
+    TPlainIndexesOff(IBDatabase* db, const QStringList& tables, const QStringList& rewritten = {});
     ~TPlainIndexesOff();
     TPlainIndexesOff(const TPlainIndexesOff&) = delete;
     TPlainIndexesOff& operator=(const TPlainIndexesOff&) = delete;
@@ -49,6 +53,9 @@ private:
     IBDatabase* m_db;
     bool m_switched = false;
 };
+
+// The unique index of the addresses' search pieces (T_AD00090).
+QString SearchPiecesIndex();
 
 // An import ended before it could build its indexes leaves the mark. Where
 // the mark stands, switches the indexes it names on again and removes it (a

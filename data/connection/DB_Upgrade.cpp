@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -105,7 +106,19 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
             // address anew, as there): with forced writes off meanwhile
             // (single-user, the copy above stands beside it).
             const TForcedWritesOff forcedWritesOff(&db);
-            ApplySchema(&db, scripts, current.isEmpty() ? QStringLiteral("0") : current, version);
+            // Single-user, nobody else writes search pieces meanwhile: their
+            // index is off while they are written anew and built from them
+            // in one pass afterwards (kept up piece by piece, it costs more
+            // than all the rest of the writing). A login after an upgrade
+            // that ended before builds it from the mark.
+            std::optional<TPlainIndexesOff> piecesIndexOff;
+            ApplySchema(&db, scripts, current.isEmpty() ? QStringLiteral("0") : current, version,
+                        [&](bool piecesAnew) {
+                            if (piecesAnew && SingleUser())
+                                piecesIndexOff.emplace(&db, QStringList(), QStringList{SearchPiecesIndex()});
+                        });
+            if (piecesIndexOff)
+                piecesIndexOff->Build();
         } catch (...) {
             error = std::current_exception();
         }

@@ -6,7 +6,8 @@
 // file is copied beside itself first ("<file>.<old version>.bak") and put back
 // when the upgrade fails. Multi-user: only the administrator upgrades; any
 // other user is told to have him log in once. The schema's definitions go in
-// one transaction, its data and the new version in a second one.
+// one transaction, its data and the new version in a second one (single-user,
+// with the index of the search pieces off between them and built after).
 #include <QList>
 #include <QString>
 

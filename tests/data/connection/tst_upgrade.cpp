@@ -12,6 +12,7 @@
 #include "db/DBVersion.h"
 #include "platform/ib/IBBackgroundExec.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
 
 #include <QDirIterator>
@@ -265,7 +266,8 @@ void TestUpgrade::backgroundWriterWaitsForTheUpgrade()
 
 // The upgrade writes (its data, the search pieces anew) with the database's
 // forced writes off, as the import does, and switches them on again at its
-// end.
+// end. Single-user, the index of the search pieces is off while they are
+// written and built afterwards: on again, unique, without a mark.
 void TestUpgrade::upgradeWritesWithoutForcedWrites()
 {
     KcTest::TestDatabase copy;
@@ -282,16 +284,27 @@ void TestUpgrade::upgradeWritesWithoutForcedWrites()
     AttachAtVersion117(copy);
     QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
     QList<TSchemaScript> scripts = DeliveredSchemaScripts();
-    scripts << TSchemaScript{"999_probe.sql", "CREATE TABLE T_ZZ00002 (FW INTEGER);\n"
-                                              "INSERT INTO T_ZZ00002 (FW) SELECT MON$FORCED_WRITES FROM MON$DATABASE;"};
+    scripts << TSchemaScript{"999_probe.sql", "CREATE TABLE T_ZZ00002 (FW INTEGER, IX INTEGER);\n"
+                                              "INSERT INTO T_ZZ00002 (FW, IX) SELECT MON$FORCED_WRITES, "
+                                              "(SELECT RDB$INDEX_INACTIVE FROM RDB$INDICES "
+                                              "WHERE RDB$INDEX_NAME = 'I_AD00090A') FROM MON$DATABASE;"};
     QString message;
     const TDatabaseUpgrade result = UpgradeDatabase(MainConnector, scripts, Current, &message);
     QVERIFY2(result == TDatabaseUpgrade::Upgraded && message.isEmpty(), qPrintable(message));
-    QCOMPARE(Scalar(Tr(), "select FW from T_ZZ00002"), QString("0"));
+    QCOMPARE(Scalar(Tr(), "select FW || ', ' || IX from T_ZZ00002"), QString("0, 1"));
     QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = -1"), QString("1"));
     QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
-    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'KC_IMPORT_FORCED_WRITES'"),
+    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME in "
+                          "('KC_IMPORT_FORCED_WRITES', 'KC_IMPORT_INDEXES')"),
              QString("0"));
+    QCOMPARE(Scalar(Tr(), "select coalesce(RDB$INDEX_INACTIVE, 0) || ', ' || RDB$UNIQUE_FLAG from RDB$INDICES "
+                          "where RDB$INDEX_NAME = 'I_AD00090A'"),
+             QString("0, 1"));
+    // The pieces are those of the address, and the index keeps them unique.
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = 1 and ADRNUM = 7 and TRIGRM = 'QUA'"),
+             QString("1"));
+    QVERIFY_THROWS_EXCEPTION(EIBError, IBSQL::Exec(Tr(), "insert into T_AD00090 (MANDAT, TRIGRM, ADRNUM) "
+                                                         "values (1, 'QUA', 7)"));
 }
 
 // A database of 1.18.0: a stored file whose document was deleted stays
@@ -596,6 +609,7 @@ void TestUpgrade::failureMidwayChangesNothing()
     QVERIFY(MainConnector.Database->Connected());
     QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.14.0"));
     QCOMPARE(Scalar(Tr(), "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'T_ZZ00001'"), QString("0"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$INDICES where RDB$INDEX_INACTIVE = 1"), QString("0"));
     // The trigger that the scripts before the failure would have renewed
     // keeps its old body.
     QCOMPARE(Scalar(Tr(), "select RDB$TRIGGER_SOURCE from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_TI00001BIU'"),
