@@ -52,6 +52,7 @@
 #include "core/util/Tenant.h"
 #include "data/rights/DB_UserRights.h"
 #include "data/connection/DB_ForcedWrites.h"
+#include "data/connection/DB_Upgrade.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"

@@ -172,23 +172,18 @@ TPlainIndexesOff::TPlainIndexesOff(IBDatabase* db, const QStringList& tables, co
         IBOwnTransaction tr(db);
         const std::optional<QStringList> marked = MarkedIndexes(&tr);
         QStringList names = marked.value_or(QStringList());
+        // The active indexes, each with whether it is plain.
         const QList<QVariantList> rows = IBSQL::SelectRows(
-            &tr, QStringLiteral("select trim(i.RDB$INDEX_NAME), trim(i.RDB$RELATION_NAME) from RDB$INDICES i "
-                                "where coalesce(i.RDB$SYSTEM_FLAG, 0) = 0 and coalesce(i.RDB$UNIQUE_FLAG, 0) = 0 "
-                                "and coalesce(i.RDB$INDEX_INACTIVE, 0) = 0 and i.RDB$FOREIGN_KEY is null "
+            &tr, QStringLiteral("select trim(i.RDB$INDEX_NAME), trim(i.RDB$RELATION_NAME), "
+                                "iif(coalesce(i.RDB$UNIQUE_FLAG, 0) = 0 and i.RDB$FOREIGN_KEY is null "
                                 "and not exists (select 1 from RDB$RELATION_CONSTRAINTS c "
-                                "where c.RDB$INDEX_NAME = i.RDB$INDEX_NAME)"));
+                                "where c.RDB$INDEX_NAME = i.RDB$INDEX_NAME), 1, 0) from RDB$INDICES i "
+                                "where coalesce(i.RDB$SYSTEM_FLAG, 0) = 0 and coalesce(i.RDB$INDEX_INACTIVE, 0) = 0"));
         QStringList off;
         for (const QVariantList& row : rows)
-            if (tables.contains(row.value(1).toString(), Qt::CaseInsensitive))
+            if ((row.value(2).toInt() == 1 && tables.contains(row.value(1).toString(), Qt::CaseInsensitive))
+                || rewritten.contains(row.value(0).toString(), Qt::CaseInsensitive))
                 off << row.value(0).toString();
-        for (const QString& index : rewritten)
-            if (IBSQL::SelectValue(&tr, QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = :I "
-                                                       "and coalesce(RDB$INDEX_INACTIVE, 0) = 0"),
-                                   {{QStringLiteral("I"), index}})
-                    .toInt()
-                > 0)
-                off << index;
         m_switched = marked.has_value();
         if (off.isEmpty())
             return;
@@ -217,8 +212,6 @@ bool TPlainIndexesOff::Build()
     m_switched = false;
     return BuildMarkedIndexes(m_db);
 }
-
-QString SearchPiecesIndex() { return QStringLiteral("I_AD00090A"); }
 
 void RestorePlainIndexesAfterImport(IBDatabase* db)
 {

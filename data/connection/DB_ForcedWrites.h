@@ -54,9 +54,6 @@ private:
     bool m_switched = false;
 };
 
-// The unique index of the addresses' search pieces (T_AD00090).
-QString SearchPiecesIndex();
-
 // An import ended before it could build its indexes leaves the mark. Where
 // the mark stands, switches the indexes it names on again and removes it (a
 // right of SYSDBA and the owner: for others the mark stays). The login calls it.

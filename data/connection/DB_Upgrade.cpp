@@ -42,6 +42,8 @@ QString Reason(const std::exception_ptr& error)
 
 } // namespace
 
+QString SearchPiecesIndex() { return QStringLiteral("I_AD00090A"); }
+
 QString UpgradeBackupName(const QString& databaseFile, const QString& version)
 {
     return databaseFile + QLatin1Char('.') + (version.isEmpty() ? QStringLiteral("0") : version)

@@ -28,6 +28,10 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& connector, const QList<TSchemaScr
 QString UpgradeFailedText(const QString& current, const QString& version, const QString& reason, bool singleUser,
                           bool restored, const QString& backup, const QString& file);
 
+// The unique index of the addresses' search pieces (T_AD00090), off while
+// a single-user upgrade writes them anew.
+QString SearchPiecesIndex();
+
 // The file copy the single-user upgrade makes of a database at a version.
 QString UpgradeBackupName(const QString& databaseFile, const QString& version);
 
