@@ -267,7 +267,9 @@ void TestInvoiceLists::gridModeCountsWithTheSums()
     Exec("delete from T_FK00010 where FAKNUM <= 2");
     list.ReloadOrCloseList();
     QTRY_COMPARE(list.Grid1View->FooterText("FAKNET"), QString("45.147,00"));
-    QCOMPARE(list.Grid1View->FooterText("FAKTYP"), QString("Anzahl: 298"));
+    // The sums may come before grid mode is decided anew (no count shown
+    // until then).
+    QTRY_COMPARE(list.Grid1View->FooterText("FAKTYP"), QString("Anzahl: 298"));
     QVERIFY(!list.Grid1View->FooterCounting());
     QCOMPARE(counted.count(), 0);
 }
