@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <qt6keychain/keychain.h>
@@ -76,6 +77,10 @@ TOutcome Run(QKeychain::Job* job)
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
             return;
         notice = new TWaitNotice;
+        // In the middle of the program's active window, else of the screen.
+        const QWidget* over = QApplication::activeWindow();
+        const QRect area = over ? over->frameGeometry() : notice->screen()->availableGeometry();
+        notice->move(area.center() - notice->rect().center());
         notice->show();
     });
     noticeTimer.start(SecretStore::NoticeAfterMs);

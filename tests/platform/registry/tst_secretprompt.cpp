@@ -21,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 
 const QString Root = QStringLiteral("/org/freedesktop/secrets");
@@ -158,6 +161,8 @@ void TestSecretPrompt::initTestCase()
                    .arg(m_busDir.path())
                    .toUtf8());
     file.close();
+    // The bus goes with this process, even when it ends by a crash.
+    m_bus.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_bus.start(QStringLiteral("dbus-daemon"),
                 {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     QVERIFY2(m_bus.waitForStarted(), "dbus-daemon");
