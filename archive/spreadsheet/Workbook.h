@@ -207,6 +207,15 @@ public:
     bool AutoRecalc() const { return m_autoRecalc; }
     void SetAutoRecalc(bool on);
     void Recalculate();
+    // The work of the recalculations since the workbook was made or the count
+    // was reset: formulas computed, and cells their ranges and references
+    // read (a range over more cells than its sheet holds: the sheet's cells).
+    struct TWork {
+        qint64 Evaluated = 0;
+        qint64 CellsRead = 0;
+    };
+    const TWork& Work() const;
+    void ResetWork();
 
     bool Protected() const { return m_protected; }
     void SetProtected(bool on) { m_protected = on; }
