@@ -568,12 +568,26 @@ void TWorkbook::SetCellValue(int sheet, int row, int col, const TValue& value)
 bool TWorkbook::SetCellFormula(int sheet, int row, int col, const QString& formula, TDialect dialect,
                                const TValue& cached, QString* error)
 {
+    return PutFormula(sheet, row, col, Parse(m_sheets[size_t(sheet)]->Id, row, col, formula, dialect, error), cached);
+}
+
+bool TWorkbook::SetCellTokens(int sheet, int row, int col, const TTokens& tokens, const TValue& cached)
+{
+    auto f = std::make_shared<TCellFormula>();
+    f->Tokens = tokens;
+    if (!Compile(f->Tokens, m_sheets[size_t(sheet)]->Id, *this, f->Code))
+        return false;
+    return PutFormula(sheet, row, col, std::move(f), cached);
+}
+
+bool TWorkbook::PutFormula(int sheet, int row, int col, std::shared_ptr<const TCellFormula> formula, const TValue& cached)
+{
+    if (!formula)
+        return false;
     const TCell* old = Cell(sheet, row, col);
     TCell cell;
     cell.Style = old ? old->Style : 0;
-    cell.Formula = Parse(m_sheets[size_t(sheet)]->Id, row, col, formula, dialect, error);
-    if (!cell.Formula)
-        return false;
+    cell.Formula = std::move(formula);
     cell.Value = cached;
     if (m_loading && cached.IsEmpty())
         m_uncalculated.push_back(CellKey(m_sheets[size_t(sheet)]->Id, row, col));
