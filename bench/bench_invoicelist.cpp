@@ -18,25 +18,16 @@
 //   build/bench/bench_invoicelist [records] [repetitions] [database file]   (default 200000 5)
 // With a database file named it is made there on the first run and used as
 // it is by the next ones.
-// Release build, busy machine (load 20-30 on 8 cores; 15.12.2026, 100 000
-// records, 7 repetitions per run, 4 runs each, before and after the change
-// below, mostly alternating; the range of the runs' medians, and of their
-// ratios to isql-fb's medians of the same run):
-//                                  before                 after
-//   embedded opening, 1st screen   30-58 ms  0.5-1.5x     38-107 ms 0.8-1.5x
-//            until count and sums  213-250   1.2-1.8x     111-310   0.8-1.1x
-//            filter change, 1st    27-60     0.7-1.2x     22-69     0.6-1.1x
-//            until count and sums  175-239   1.2-1.9x     111-306   0.9-1.2x
-//   server   opening, 1st screen   46-52     0.6-0.7x     41-81     0.5-1.0x
-//            until count and sums  209-226   1.3-1.5x     125-237   0.8-1.2x
-//            filter change, 1st    35-57     0.5-0.8x     37-59     0.5-0.7x
-//            until count and sums  192-248   1.3-1.6x     128-171   0.8-0.9x
-// isql-fb meanwhile: first 60 rows 26-74 ms (embedded) and 68-81 ms
-// (server), count and sums 105-397 ms and 147-206 ms (the highest figures
-// of both columns come from one run under heavier load). Before, the view
-// counted every row of the list a second time beside the sums statement,
-// which counts them too; the footer now takes that count (exact, where it
-// showed "Anzahl: > 10.000" until its own count came).
+// Release build, 100 000 records, 5 runs in turn, busy machine (load 23-26
+// on 8 cores, 16.12.2026): the register's first screen 105-173 ms against
+// 1-2 ms for its first 64 rows (the window's own building and painting is
+// the first screen's time); the footer's count and sums 361-859 ms after
+// the opening against 256-339 ms for their statement (1.4-2.5x), after a
+// filter change 1.5-2.1x. Each reading beside opens a connection of its own
+// first: 16-46 ms at that load, 101 ms at load 27 in a Debug build; that
+// and the window's own work before the footer asks are the wait.
+// Earlier figures set the window beside isql-fb's wall time, its start and
+// connection included (0.3-2.7 s), which flattered the window (0.5-1.8x).
 // Earlier: with the type compared by its index the register opened in
 // 4 008 ms at 200 000 records (PLAN SORT over I_FK00010D, every offer
 // sorted), compared as an expression (PLAN ORDER I_FK00010A) in 371 ms; a
