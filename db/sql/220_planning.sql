@@ -890,8 +890,10 @@ BEGIN
     BEGIN
       -- One line per row; past the output's length the rest is only
       -- hinted at.
-      IF (CHAR_LENGTH(TURERR) + CHAR_LENGTH(ROWTXT) < 1990) THEN
-        TURERR = TURERR || IIF(TURERR = '', '', ASCII_CHAR(10)) || ROWTXT;
+      IF (TURERR = '') THEN
+        TURERR = ROWTXT;
+      ELSE IF (CHAR_LENGTH(TURERR) + CHAR_LENGTH(ROWTXT) < 1990) THEN
+        TURERR = TURERR || ASCII_CHAR(10) || ROWTXT;
       ELSE IF (TURERR NOT LIKE '%…') THEN
         TURERR = TURERR || ASCII_CHAR(10) || '…';
     END
@@ -1228,8 +1230,10 @@ BEGIN
     BEGIN
       -- One line per row; past the output's length the rest is only
       -- hinted at.
-      IF (CHAR_LENGTH(PAYERR) + CHAR_LENGTH(ROWTXT) < 1990) THEN
-        PAYERR = PAYERR || IIF(PAYERR = '', '', ASCII_CHAR(10)) || ROWTXT;
+      IF (PAYERR = '') THEN
+        PAYERR = ROWTXT;
+      ELSE IF (CHAR_LENGTH(PAYERR) + CHAR_LENGTH(ROWTXT) < 1990) THEN
+        PAYERR = PAYERR || ASCII_CHAR(10) || ROWTXT;
       ELSE IF (PAYERR NOT LIKE '%…') THEN
         PAYERR = PAYERR || ASCII_CHAR(10) || '…';
     END
@@ -1689,8 +1693,10 @@ BEGIN
     BEGIN
       -- One line per row; past the output's length the rest is only
       -- hinted at.
-      IF (CHAR_LENGTH(COSERR) + CHAR_LENGTH(ROWTXT) < 1990) THEN
-        COSERR = COSERR || IIF(COSERR = '', '', ASCII_CHAR(10)) || ROWTXT;
+      IF (COSERR = '') THEN
+        COSERR = ROWTXT;
+      ELSE IF (CHAR_LENGTH(COSERR) + CHAR_LENGTH(ROWTXT) < 1990) THEN
+        COSERR = COSERR || ASCII_CHAR(10) || ROWTXT;
       ELSE IF (COSERR NOT LIKE '%…') THEN
         COSERR = COSERR || ASCII_CHAR(10) || '…';
     END

@@ -69,14 +69,15 @@ private:
         w.show();
         return QTest::qWaitForWindowExposed(&w);
     }
-    // The text typed into the first day's cell of the field and Enter, as a
-    // user does.
+    // The first day's cell of the field opened, the text typed over what it
+    // shows and Enter, as a user does.
     static void TypeIntoFirstDay(TPJ_EditZEISTD_Form& w, const QString& field, const QString& text)
     {
-        const int column = w.Grid1View->ColumnByFieldName(field)->Index();
+        const QModelIndex cell = w.Grid1View->model()->index(0, w.Grid1View->ColumnByFieldName(field)->Index());
         w.Grid1View->setFocus();
-        w.Grid1View->setCurrentIndex(w.Grid1View->model()->index(0, column));
-        QTest::keyClicks(w.Grid1View, text);
+        w.Grid1View->setCurrentIndex(cell);
+        w.Grid1View->edit(cell);
+        QTest::keyClicks(QApplication::focusWidget(), text);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
 
@@ -256,16 +257,17 @@ private slots:
                  QStringList{refusal.isEmpty() ? QStringLiteral("1") : QStringLiteral("0")});
         if (w.T_PJ00030->Editing())
             w.T_PJ00030->Cancel();
+        w.close();
         // The arrows stop at 0.
-        w.Grid1View->setCurrentIndex(w.Grid1View->model()->index(1, w.Grid1View->ColumnByFieldName("LFDKOS")->Index()));
-        w.Grid1View->edit(w.Grid1View->currentIndex());
-        auto* spin = qobject_cast<QSpinBox*>(QApplication::focusWidget());
+        const QModelIndex cell = w.Grid1View->model()->index(1, w.Grid1View->ColumnByFieldName("LFDKOS")->Index());
+        const std::unique_ptr<QWidget> editor(w.Grid1View->itemDelegate()->createEditor(nullptr, {}, cell));
+        auto* spin = qobject_cast<QSpinBox*>(editor.get());
         QVERIFY(spin);
+        spin->setValue(0);
         spin->stepBy(-1);
         QCOMPARE(spin->value(), 0);
         spin->stepBy(3);
         QCOMPARE(spin->value(), 3);
-        w.close();
     }
 
     // Another workplace books on the same activity while the user types a

@@ -5,6 +5,7 @@
 // read a typed amount the way the sales editors do ("1.500" is 1500, "7.5"
 // and "7,5" are 7,5), and a text that is no amount is refused in German with
 // what was typed kept and nothing stored.
+#include "addresses/support/AddressTestSupport.h"
 #include "data/support/DataTestSupport.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
@@ -32,8 +33,10 @@ private:
     QStringList Rows(const QString& sql) const { return KcTest::CommittedRows(*m_db, sql); }
 
     // The editor of the field opened, the text typed into the field and
-    // Return pressed, as a user does; then the stored column.
-    QString TypeInto(const QString& field, const QString& typed, QString* shown)
+    // Return pressed, as a user does; then the stored column (before typing
+    // in *before) and the messages shown until then.
+    QString TypeInto(const QString& field, const QString& typed, QString* before, QString* shown,
+                     QStringList* messages)
     {
         std::unique_ptr<QWidget> form;
         QLineEdit* edit = nullptr;
@@ -68,13 +71,17 @@ private:
         }
         if (!edit)
             return "no field";
+        *before = Rows(stored).value(0);
+        KcTest::BoxAnswerer boxes;
         form->show();
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, typed);
         QTest::keyClick(edit, Qt::Key_Return);
         *shown = edit->text();
+        *messages = boxes.Texts;
         const QString value = Rows(stored).value(0);
+        // Closing tells the refusal once more.
         form->close();
         return value;
     }
@@ -135,17 +142,17 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        KcTest::BoxAnswerer boxes;
-        QString shown;
-        const QString value = TypeInto(field, typed, &shown);
+        QString before, shown;
+        QStringList messages;
+        const QString value = TypeInto(field, typed, &before, &shown, &messages);
         if (stored.isEmpty()) {
-            QCOMPARE(boxes.Texts.size(), 1);
-            QVERIFY2(boxes.Texts.first().startsWith("'" + typed + "' ist kein gültiger Wert für das Feld"),
-                     qPrintable(boxes.Texts.first()));
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages.first().startsWith("'" + typed + "' ist kein gültiger Wert für das Feld"),
+                     qPrintable(messages.first()));
             QCOMPARE(shown, typed);
-            QCOMPARE(value, QString("0"));
+            QCOMPARE(value, before);
         } else {
-            QCOMPARE(boxes.Texts, QStringList());
+            QCOMPARE(messages, QStringList());
             QCOMPARE(value, stored);
         }
     }
