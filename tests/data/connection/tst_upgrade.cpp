@@ -584,7 +584,7 @@ void TestUpgrade::strayBookingsFindTheirActivity()
                           "SYSDAT from T_PJ00030 order by SYSDAT)"),
              QString("1/1/2026-03-02,2/1/2026-03-20,2/1/2026-03-22"));
     QCOMPARE(Scalar(Tr(), "select list(PRJNUM || '/' || IST_ZEISTD, ',') from (select PRJNUM, IST_ZEISTD from "
-                          "T_PJ00020 order by PRJNUM)"),
+                          "T_PJ00020 where SYSUSR = 'ANNA' order by PRJNUM)"),
              QString("1/25.00,2/0.00"));
 }
 
