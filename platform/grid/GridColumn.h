@@ -103,6 +103,10 @@ public:
     const QList<QPixmap>* Images = nullptr;
     int SpinMin = 0;
     int SpinMax = 0; // SpinMin = SpinMax: no limits
+    // The range holds for the arrows only: a number typed outside it (a
+    // sign included) reaches the field as typed, for the record's checks to
+    // refuse, instead of being cut to the range without a word.
+    bool SpinRangeForArrowsOnly = false;
     int SpinIncrement = 1;
     int SpinLargeIncrement = 10;
     int Painting = -1;           // cell painting (TCellPainting) or -1

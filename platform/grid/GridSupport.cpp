@@ -23,6 +23,38 @@
 namespace {
 constexpr int SignSize = 9;
 constexpr int LevelIndent = 16;
+
+// A spin editor whose range holds for its arrows only: any whole number,
+// with its sign, can be typed and reaches the field as typed.
+class TArrowRangeSpinBox : public QSpinBox {
+public:
+    TArrowRangeSpinBox(int minimum, int maximum, QWidget* parent)
+        : QSpinBox(parent), m_minimum(minimum), m_maximum(maximum)
+    {
+        setRange(INT_MIN, INT_MAX);
+    }
+    void stepBy(int steps) override
+    {
+        const qint64 next = qint64(value()) + qint64(steps) * singleStep();
+        setValue(int(qBound(qint64(m_minimum), next, qint64(m_maximum))));
+        selectAll();
+    }
+
+protected:
+    StepEnabled stepEnabled() const override
+    {
+        StepEnabled enabled = StepNone;
+        if (value() < m_maximum)
+            enabled |= StepUpEnabled;
+        if (value() > m_minimum)
+            enabled |= StepDownEnabled;
+        return enabled;
+    }
+
+private:
+    int m_minimum;
+    int m_maximum;
+};
 } // namespace
 
 TGridCellDelegate::TGridCellDelegate(TGridColumnsHost* host, QObject* parent)
@@ -118,11 +150,16 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
         return combo;
     }
     case TGridColumnKind::SpinEdit: {
-        auto* spin = new QSpinBox(parent);
-        if (c->SpinMax > c->SpinMin)
-            spin->setRange(c->SpinMin, c->SpinMax);
-        else
-            spin->setRange(INT_MIN, INT_MAX);
+        QSpinBox* spin = nullptr;
+        if (c->SpinMax > c->SpinMin && c->SpinRangeForArrowsOnly) {
+            spin = new TArrowRangeSpinBox(c->SpinMin, c->SpinMax, parent);
+        } else {
+            spin = new QSpinBox(parent);
+            if (c->SpinMax > c->SpinMin)
+                spin->setRange(c->SpinMin, c->SpinMax);
+            else
+                spin->setRange(INT_MIN, INT_MAX);
+        }
         spin->setSingleStep(c->SpinIncrement);
         return spin;
     }

@@ -65,6 +65,7 @@ private slots:
     void everyObjectNameHasOneDefinition();
     void campaignMembersGetTheirIndex();
     void bookingsOfDeletedItemsGo();
+    void strayBookingsFindTheirActivity();
     void failedUpgradeSaysWhatToDo_data();
     void failedUpgradeSaysWhatToDo();
     void failureMidwayChangesNothing_data();
@@ -537,6 +538,54 @@ void TestUpgrade::bookingsOfDeletedItemsGo()
     IBSQL::Exec(Tr(), "delete from T_PJ00003 where PITNUM = 3");
     QCOMPARE(Scalar(Tr(), "select count(*) from T_PJ00030 where PITNUM = 3"), QString("0"));
     QCOMPARE(Scalar(Tr(), "select IST_ZEISTD || '' from T_PJ00020 where SYSUSR = 'ANNA'"), QString("2.00"));
+}
+
+// Bookings that plain statements put on an operation, on an item that does
+// not exist or under another project than their activity's (as 1.59.0 let
+// them): on the upgrade those of open days go to their activity's project
+// or, without an activity, go; those before the lock date stay. The
+// members' hours follow.
+void TestUpgrade::strayBookingsFindTheirActivity()
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    for (const char* sql :
+         {"insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 1, 'Umbau')",
+          "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 2, 'Neubau')",
+          "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR) values (1, 1, 1, 1, -1, 1)",
+          "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR) values (1, 2, 1, 2, 1, 2)",
+          "insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR) values (1, 1, 'ANNA')",
+          "insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR) values (1, 2, 'ANNA')",
+          "insert into T_TI00010 (MANDAT, SYSDAT) values (1, date '2026-03-10')",
+          "execute procedure P_PJ00030A(1, 1, 2, 'ANNA', date '2026-03-20', 1, 0, null)"})
+        IBSQL::Exec(tr, sql);
+    tr->Commit();
+    tr->StartTransaction();
+    // Written as 1.59.0 took them (the import passes the trigger alike).
+    IBSQL::Exec(tr, "execute block as begin rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', '1'); end");
+    for (const char* sql :
+         {"insert into T_PJ00030 (MANDAT, PRJNUM, PITNUM, SYSUSR, SYSDAT, ZEISTD) values (1, 1, 1, 'ANNA', "
+          "date '2026-03-21', 2)",
+          "insert into T_PJ00030 (MANDAT, PRJNUM, PITNUM, SYSUSR, SYSDAT, ZEISTD) values (1, 1, 9, 'ANNA', "
+          "date '2026-03-21', 4)",
+          "insert into T_PJ00030 (MANDAT, PRJNUM, PITNUM, SYSUSR, SYSDAT, ZEISTD) values (1, 2, 2, 'ANNA', "
+          "date '2026-03-22', 8)",
+          "insert into T_PJ00030 (MANDAT, PRJNUM, PITNUM, SYSUSR, SYSDAT, ZEISTD) values (1, 1, 1, 'ANNA', "
+          "date '2026-03-02', 16)"})
+        IBSQL::Exec(tr, sql);
+    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.59.0'");
+    tr->Commit();
+    copy.Database()->Close();
+    Attach(copy.FileName(), "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QCOMPARE(Scalar(Tr(), "select list(PITNUM || '/' || PRJNUM || '/' || SYSDAT, ',') from (select PITNUM, PRJNUM, "
+                          "SYSDAT from T_PJ00030 order by SYSDAT)"),
+             QString("1/1/2026-03-02,2/1/2026-03-20,2/1/2026-03-22"));
+    QCOMPARE(Scalar(Tr(), "select list(PRJNUM || '/' || IST_ZEISTD, ',') from (select PRJNUM, IST_ZEISTD from "
+                          "T_PJ00020 where SYSUSR = 'ANNA' order by PRJNUM)"),
+             QString("1/25.00,2/0.00"));
 }
 
 void TestUpgrade::failedUpgradeSaysWhatToDo_data()
