@@ -61,7 +61,10 @@ public:
         return Write(iItem, -1, iKey, iStamp);
     }
 
-    void Fill(TPimItem& ioItem, int iLocal) override { ToDoToTask(ReadToDoRow(iLocal), ioItem.Task(), ioItem.Sensitivity); }
+    void Fill(TPimItem& ioItem, int iLocal) override
+    {
+        ToDoToTask(ReadToDoRow(iLocal), ioItem.Task(), ioItem.Sensitivity, ioItem.EntryID.isEmpty());
+    }
 
     QString SaveFailedText(int iLocal) const override
     {
