@@ -24,6 +24,9 @@ QString RunPartnerKey(const TPimItem& item) { return item.EntryID.left(300); }
 
 QDateTime RunLocalTime(const QDateTime& t) { return TruncMilliSeconds(t.toLocalTime()); }
 
+// A moment to the second, in UTC (invalid stays invalid).
+QDateTime RunMoment(const QDateTime& t) { return t.isValid() ? TruncMilliSeconds(t.toUTC()) : QDateTime(); }
+
 } // namespace
 
 bool OpenStoreFolder(IPimStore& ioStore, TPimFolder iFolder, TRunCounts& oCounts)
@@ -195,12 +198,15 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                 const int local = state->Rows.at(row).Local;
                 if (!state->Local.contains(local) || ioKind.PassOver(item))
                     continue;
-                const QDateTime here = TruncMilliSeconds(state->Local.value(local).SYSDAT);
+                // Which side changed later is decided by moments (UTC): the
+                // local record's may come from a machine in another zone.
+                const QDateTime here = RunMoment(state->Local.value(local).Changed);
                 const QDateTime partner = partnerTime(item, row);
                 if (!partner.isValid()) {
-                    state->MarkHandled(row, key, here, item.Tag);
+                    state->MarkHandled(row, key, RunLocalTime(state->Local.value(local).Changed), item.Tag);
                     continue;
                 }
+                const QDateTime there = RunMoment(partner);
                 if (ChangedWithoutStamp(state->Rows.at(row), item, partner) && fromStore) {
                     // The change has no time of its own: it counts from now, so
                     // that the other stores hear of it (this one gets the card
@@ -210,14 +216,14 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                         continue;
                     }
                     ++oCounts.DBModify;
-                } else if (here > partner && toStore) {
+                } else if (here > there && toStore) {
                     if (!save(item, local)) {
                         // Not written: the pair keeps its time, the next run tries again.
                         state->MarkHandled(row);
                         continue;
                     }
                     ++oCounts.OLModify;
-                } else if (here < partner && fromStore) {
+                } else if (here < there && fromStore) {
                     const QDateTime last = state->Rows.at(row).SYNDAT;
                     if (!last.isValid() || TruncMilliSeconds(last) != partner) {
                         if (!ioKind.Load(item, local, partner)) {

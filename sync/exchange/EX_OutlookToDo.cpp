@@ -109,7 +109,7 @@ private:
                         + QStringLiteral("\n\n") + e.UserMessage());
             return false;
         }
-        state->Local.insert(number, {stamp, v.value(QStringLiteral("PRIVAT")).toString(), -1});
+        state->Local.insert(number, {stamp.toUTC(), v.value(QStringLiteral("PRIVAT")).toString(), -1});
         return true;
     }
 };

@@ -37,6 +37,7 @@ QVariantMap TaskToToDo(const TPimItem& iItem, const QDateTime& iModified, const 
     QVariantMap v;
     v.insert(QStringLiteral("INSYNC"), QStringLiteral("T"));
     v.insert(QStringLiteral("SYSDAT"), iModified);
+    v.insert(QStringLiteral("SYSUTC"), iModified.toUTC());
     v.insert(QStringLiteral("AUFTXT"), t.Subject.left(100));
     v.insert(QStringLiteral("ERLPZT"), qBound(0, t.PercentComplete, 100));
     v.insert(QStringLiteral("NOTTXT"), t.Body);

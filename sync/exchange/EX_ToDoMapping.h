@@ -23,11 +23,12 @@ int ToDoPriorityToIcal(int iPRIORI, int iPresent = -1);
 int IcalPriorityToToDo(int iPriority);
 
 // The columns of a to-do that a task writes: INSYNC "T", SYSDAT =
-// iModified, AUFTXT (cut to 100), ERLPZT, NOTTXT, PRIVAT, ERLDAT (the due
-// date when its year lies after 1900 and before 2200, else iToday), ISERLE,
-// PRIORI, REMACT and, with the reminder on, REMMIN = the whole minutes from
-// the reminder to the due date's midnight, as the database reads it (the
-// reminder at ERLDAT - REMMIN; negative for a reminder on the due day).
+// iModified and its moment SYSUTC, AUFTXT (cut to 100), ERLPZT, NOTTXT,
+// PRIVAT, ERLDAT (the due date when its year lies after 1900 and before
+// 2200, else iToday), ISERLE, PRIORI, REMACT and, with the reminder on,
+// REMMIN = the whole minutes from the reminder to the due date's midnight,
+// as the database reads it (the reminder at ERLDAT - REMMIN; negative for a
+// reminder on the due day).
 QVariantMap TaskToToDo(const Pim::TPimItem& iItem, const QDateTime& iModified, const QDate& iToday);
 
 // The task of a to-do's columns (AUFTXT, ERLDAT, ERLPZT, NOTTXT, PRIVAT,

@@ -138,26 +138,32 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
     Local.clear();
     const QVariantMap tenant{{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("SYNTYP"), iSYNTYP}};
 
-    // The user's visible local records of the kind.
+    // The user's visible local records of the kind, with the moment of
+    // their last change (milliseconds since 1970 in UTC; SYSDAT where an
+    // older row has none).
+    const QString moment = QStringLiteral("datediff(millisecond from timestamp '1970-01-01 00:00:00' to %1)");
     QString local;
     switch (iKind) {
     case TSyncKind::Address:
-        local = QStringLiteral("select ADRNUM, SYSDAT, PRIVAT, PARNUM from T_AD00001 where MANDAT = :MANDAT "
-                               "and ((SYSUSR = CURRENT_USER) or (PRIVAT = 'F'))");
+        local = QStringLiteral("select ADRNUM, %1, SYSDAT, PRIVAT, PARNUM from T_AD00001 where MANDAT = :MANDAT "
+                               "and ((SYSUSR = CURRENT_USER) or (PRIVAT = 'F'))")
+                    .arg(moment.arg(QStringLiteral("SYSUTC")));
         break;
     case TSyncKind::Date:
         // A series goes as its pattern: its changed occurrences are no
-        // appointments of their own.
         // appointments of their own; a change of one is a change of the
-        // series (its time the latest of the rows).
-        local = QStringLiteral("select A.TERNUM, (select max(X.SYSDAT) from T_CL00001 X where X.MANDAT = A.MANDAT "
-                               "and (X.TERNUM = A.TERNUM or X.TERPAR = A.TERNUM)), A.PRIVAT, -1 from T_CL00001 A "
+        // series (its moment the latest of the rows).
+        local = QStringLiteral("select A.TERNUM, (select %1 from T_CL00001 X where X.MANDAT = A.MANDAT "
+                               "and (X.TERNUM = A.TERNUM or X.TERPAR = A.TERNUM)), A.SYSDAT, A.PRIVAT, -1 "
+                               "from T_CL00001 A "
                                "where A.MANDAT = :MANDAT and (A.SYSUSR containing ('<' || CURRENT_USER || '>')) "
-                               "and A.TERPAR is null");
+                               "and A.TERPAR is null")
+                    .arg(moment.arg(QStringLiteral("max(X.SYSUTC)")));
         break;
     case TSyncKind::ToDo:
-        local = QStringLiteral("select AUFNUM, SYSDAT, PRIVAT, -1 from T_TD00001 where MANDAT = :MANDAT "
-                               "and SYSUSR = CURRENT_USER");
+        local = QStringLiteral("select AUFNUM, %1, SYSDAT, PRIVAT, -1 from T_TD00001 where MANDAT = :MANDAT "
+                               "and SYSUSR = CURRENT_USER")
+                    .arg(moment.arg(QStringLiteral("SYSUTC")));
         break;
     }
     {
@@ -165,8 +171,12 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
         q.SetSQL(local);
         q.SetParam(QStringLiteral("MANDAT"), CurrentMANDAT);
         q.ExecQuery();
-        while (q.Next())
-            Local.insert(q.Value(0).toInt(), {q.Value(1).toDateTime(), q.Value(2).toString(), q.Value(3).toInt()});
+        while (q.Next()) {
+            const QDateTime changed = q.Value(1).isNull()
+                ? q.Value(2).toDateTime().toUTC()
+                : QDateTime::fromMSecsSinceEpoch(q.Value(1).toLongLong(), Qt::UTC);
+            Local.insert(q.Value(0).toInt(), {changed, q.Value(3).toString(), q.Value(4).toInt()});
+        }
         q.Close();
     }
 
@@ -428,8 +438,10 @@ int TUN_Exchange_Form::PostAddress(const QVariantMap& iValues, int iADRNUM, bool
     }
     if (iCommit)
         Flush();
-    Local.insert(number, {merged.value(QStringLiteral("SYSDAT")).toDateTime(), merged.value(QStringLiteral("PRIVAT")).toString(),
-                          merged.value(QStringLiteral("PARNUM")).toInt()});
+    const QVariant moment = merged.value(QStringLiteral("SYSUTC"));
+    Local.insert(number, {moment.isNull() ? merged.value(QStringLiteral("SYSDAT")).toDateTime().toUTC()
+                                          : QDateTime(moment.toDateTime().date(), moment.toDateTime().time(), Qt::UTC),
+                          merged.value(QStringLiteral("PRIVAT")).toString(), merged.value(QStringLiteral("PARNUM")).toInt()});
     return number;
 }
 

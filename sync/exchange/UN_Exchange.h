@@ -54,7 +54,10 @@ struct TSyncRow {
 
 // What a run knows of a visible local record without reading it whole.
 struct TLocalInfo {
-    QDateTime SYSDAT;
+    // The moment of the last change (SYSUTC, in UTC): the exchanges compare
+    // moments, as SYSDAT holds the wall-clock time of whichever machine
+    // stamped it.
+    QDateTime Changed;
     QString PRIVAT;
     int PARNUM = -1;
 };

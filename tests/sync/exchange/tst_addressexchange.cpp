@@ -39,12 +39,14 @@ namespace {
 using KcTest::ExchangeDb;
 using Answers = KcTest::ListAnswers;
 
+// An address as last changed at sysdat (its moment in SYSUTC).
 int AddAddress(IBTransaction* tr, const QString& lastName, const QDateTime& sysdat, const QVariantMap& more = {})
 {
     const int number = IBSQL::SelectValue(tr, QStringLiteral("select ADRNUM from P_AD00001N(1)")).toInt();
     QVariantMap v{{QStringLiteral("MANDAT"), 1}, {QStringLiteral("ADRNUM"), number},
                   {QStringLiteral("NACNAM"), lastName}, {QStringLiteral("VORNAM"), QStringLiteral("Eva")},
-                  {QStringLiteral("SYSDAT"), sysdat}, {QStringLiteral("PRIVAT"), QStringLiteral("F")},
+                  {QStringLiteral("SYSDAT"), sysdat}, {QStringLiteral("SYSUTC"), sysdat.toUTC()},
+                  {QStringLiteral("PRIVAT"), QStringLiteral("F")},
                   {QStringLiteral("SYSUSR"), QStringLiteral("SYSDBA")}, {QStringLiteral("PARNUM"), -1}};
     for (auto it = more.cbegin(); it != more.cend(); ++it)
         v.insert(it.key(), it.value());
@@ -269,13 +271,16 @@ void TestAddressExchange::newestWins()
     QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select SYNDAT from T_EX00001")).toDateTime(), partner);
 
     // The local change a second after the contact's save (the store saves
-    // again later still: its clock goes on).
+    // again later still: its clock goes on), at that moment.
+    const auto changeAt = [&](const QString& name, const QDateTime& at) {
+        ExecCommitted(tr, QStringLiteral("update T_AD00001 set NACNAM = :N, SYSDAT = :D, SYSUTC = :U where ADRNUM = :A"),
+                      {{QStringLiteral("N"), name}, {QStringLiteral("D"), at}, {QStringLiteral("U"), at.toUTC()},
+                       {QStringLiteral("A"), a}});
+    };
     if (change == QLatin1String("local"))
-        ExecCommitted(tr, QStringLiteral("update T_AD00001 set NACNAM = 'Lokal neu', SYSDAT = :D where ADRNUM = :A"),
-                      {{QStringLiteral("D"), partner.addSecs(1)}, {QStringLiteral("A"), a}});
+        changeAt(QStringLiteral("Lokal neu"), partner.addSecs(1));
     if (change == QLatin1String("equal"))
-        ExecCommitted(tr, QStringLiteral("update T_AD00001 set NACNAM = 'Lokal gleich', SYSDAT = :D where ADRNUM = :A"),
-                      {{QStringLiteral("D"), partner.addMSecs(400)}, {QStringLiteral("A"), a}});
+        changeAt(QStringLiteral("Lokal gleich"), partner.addMSecs(400));
     if (change == QLatin1String("contact")) {
         TPimItem item = exported;
         item.Contact().LastName = QStringLiteral("Kontakt neu");
@@ -381,8 +386,8 @@ void TestAddressExchange::contactToAddress()
     // The contact changes: a person below a company keeps the company, and
     // the columns the contact has no field for are kept.
     ExecCommitted(tr, QStringLiteral("update T_AD00001 set PARNUM = 999, FIRNAM = 'Mutter', ADB_01 = 'Hof', TEL_05 = '5', "
-                                     "EMA_04 = 'x@example.org', SYSDAT = :D where ADRNUM = :A"),
-                  {{QStringLiteral("D"), Old}, {QStringLiteral("A"), a}});
+                                     "EMA_04 = 'x@example.org', SYSDAT = :D, SYSUTC = :U where ADRNUM = :A"),
+                  {{QStringLiteral("D"), Old}, {QStringLiteral("U"), Old.toUTC()}, {QStringLiteral("A"), a}});
     item = ContactNamed(store, QStringLiteral("Groß"));
     item.Contact().CompanyName = QStringLiteral("Andere Firma");
     item.Contact().Birthday = QDate(1970, 5, 17);
