@@ -207,15 +207,40 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                     continue;
                 }
                 const QDateTime there = RunMoment(partner);
-                if (ChangedWithoutStamp(state->Rows.at(row), item, partner) && fromStore) {
-                    // The change has no time of its own: it counts from now, so
-                    // that the other stores hear of it (this one gets the card
-                    // back once with the moment).
-                    if (!ioKind.Load(item, local, TruncMilliSeconds(QDateTime::currentDateTime()))) {
+                const QDateTime last = state->Rows.at(row).SYNDAT.isValid() ? TruncMilliSeconds(state->Rows.at(row).SYNDAT)
+                                                                            : QDateTime();
+                if (ChangedWithoutStamp(state->Rows.at(row), item, partner)) {
+                    // The partner changed and kept its time. When, the store
+                    // tells where it can (a file's modification time); the
+                    // local record changed since the last run as well: the
+                    // later change stays, and where the store does not tell,
+                    // the one made here.
+                    const QDateTime when = RunMoment(item.StoredTime);
+                    const bool changedHere = here > RunMoment(last);
+                    if (changedHere && (!when.isValid() || here >= when)) {
+                        if (toStore) {
+                            if (!save(item, local)) {
+                                state->MarkHandled(row);
+                                continue;
+                            }
+                            ++oCounts.OLModify;
+                        }
+                    } else if (fromStore) {
+                        // The change counts from when it was made, else from
+                        // now: the other stores hear of it, and this one gets
+                        // the item back once with that moment.
+                        const QDateTime stamp = when.isValid() ? qMax(when, here.addSecs(1)).toLocalTime()
+                                                               : TruncMilliSeconds(QDateTime::currentDateTime());
+                        if (!ioKind.Load(item, local, stamp)) {
+                            state->MarkHandled(row);
+                            continue;
+                        }
+                        ++oCounts.DBModify;
+                    } else {
+                        // Not taken in this direction: it stays a change.
                         state->MarkHandled(row);
                         continue;
                     }
-                    ++oCounts.DBModify;
                 } else if (here > there && toStore) {
                     if (!save(item, local)) {
                         // Not written: the pair keeps its time, the next run tries again.
@@ -224,8 +249,7 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                     }
                     ++oCounts.OLModify;
                 } else if (here < there && fromStore) {
-                    const QDateTime last = state->Rows.at(row).SYNDAT;
-                    if (!last.isValid() || TruncMilliSeconds(last) != partner) {
+                    if (!last.isValid() || last != partner) {
                         if (!ioKind.Load(item, local, partner)) {
                             state->MarkHandled(row);
                             continue;

@@ -151,6 +151,10 @@ public:
     // hash of the file); empty when unknown. A content that changes without
     // a new modification time changes it.
     QString Tag;
+    // When the store last wrote the content, where it tells (a file's
+    // modification time, UTC); invalid otherwise. It dates a change that
+    // left the modification time above as it was.
+    QDateTime StoredTime;
     // The store holds something under this EntryID that is no readable item
     // (a card without its end, a broken calendar): its values are empty, it
     // is neither changed nor deleted; Name() says which it is.

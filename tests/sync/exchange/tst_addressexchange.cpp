@@ -133,6 +133,23 @@ std::unique_ptr<IPimStore> EmptyContacts(const QString& backend, const QString& 
 using KcTest::DavSettings;
 using KcTest::HaveDav;
 
+// The card "Roth" of another program alone in the address book of the
+// backend, taken in by a first run (Ready).
+struct RoadsTakenIn : ExchangeDb {
+    QTemporaryDir Dir;
+    Answers Lists;
+    bool Ready = false;
+    explicit RoadsTakenIn(const QString& backend)
+    {
+        EmptyContacts(backend, Dir.path());
+        if (!KcTest::PutRaw(backend, Dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"),
+                            RoadsCard(QStringLiteral("Roth"))))
+            return;
+        Run(*KcTest::OpenStore(backend, Dir.path()));
+        Ready = EX_OutlookAddress_Form->iCountDBAdd == 1;
+    }
+};
+
 // The address "Lokal" paired with its new contact by a first run.
 struct Paired : ExchangeDb {
     Answers Lists;
@@ -171,6 +188,8 @@ private slots:
     void brokenPairedCard_data();
     void brokenPairedCard();
     void storeSwitchOffersNothing();
+    void quietEditAgainstAChangeHere_data();
+    void quietEditAgainstAChangeHere();
 };
 
 // After a first run that pairs the address "Lokal" with a new contact, the
@@ -728,15 +747,10 @@ void TestAddressExchange::cardChangedHereKeepsWhatItLacks()
     QFETCH(QString, backend);
     if (backend == QLatin1String("dav") && !HaveDav())
         QSKIP("no CardDAV peer (run through the test command)");
-    QTemporaryDir dir;
-    EmptyContacts(backend, dir.path());
-    QVERIFY(KcTest::PutRaw(backend, dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"),
-                           RoadsCard(QStringLiteral("Roth"))));
-    ExchangeDb db;
+    RoadsTakenIn db(backend);
+    QVERIFY(db.Ready);
     IBTransaction* tr = db.Transaction();
-    Answers answers;
-    Run(*KcTest::OpenStore(backend, dir.path()));
-    QCOMPARE(EX_OutlookAddress_Form->iCountDBAdd, 1);
+    const QTemporaryDir& dir = db.Dir;
     const int a = IBSQL::SelectValue(tr, QStringLiteral("select ADRNUM from T_AD00001 where NACNAM = 'Roth'")).toInt();
     QCOMPARE(AddressValue(tr, a, QStringLiteral("EMA_03")).toString(), QStringLiteral("karin@privat.example"));
     QVERIFY(AddressValue(tr, a, QStringLiteral("EMA_02")).toString().isEmpty());
@@ -772,15 +786,10 @@ void TestAddressExchange::editWithoutNewStamp()
     QFETCH(QString, backend);
     if (backend == QLatin1String("dav") && !HaveDav())
         QSKIP("no CardDAV peer (run through the test command)");
-    QTemporaryDir dir;
-    EmptyContacts(backend, dir.path());
-    QVERIFY(KcTest::PutRaw(backend, dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"),
-                           RoadsCard(QStringLiteral("Roth"))));
-    ExchangeDb db;
+    RoadsTakenIn db(backend);
+    QVERIFY(db.Ready);
     IBTransaction* tr = db.Transaction();
-    Answers answers;
-    Run(*KcTest::OpenStore(backend, dir.path()));
-    QCOMPARE(EX_OutlookAddress_Form->iCountDBAdd, 1);
+    const QTemporaryDir& dir = db.Dir;
     // A second store (a folder) holds the card as well.
     QTemporaryDir second;
     Run(*KcTest::OpenStore(QStringLiteral("folder"), second.path()));
@@ -826,15 +835,11 @@ void TestAddressExchange::brokenPairedCard()
     QFETCH(QString, backend);
     if (backend == QLatin1String("dav") && !HaveDav())
         QSKIP("no CardDAV peer (run through the test command)");
-    QTemporaryDir dir;
-    EmptyContacts(backend, dir.path());
-    QVERIFY(KcTest::PutRaw(backend, dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"),
-                           RoadsCard(QStringLiteral("Roth"))));
-    ExchangeDb db;
+    RoadsTakenIn db(backend);
+    QVERIFY(db.Ready);
     IBTransaction* tr = db.Transaction();
-    Answers answers;
-    Run(*KcTest::OpenStore(backend, dir.path()));
-    QCOMPARE(EX_OutlookAddress_Form->iCountDBAdd, 1);
+    const QTemporaryDir& dir = db.Dir;
+    const Answers& answers = db.Lists;
     QFile stored(QDir(KcTest::StoreFiles(backend, dir.path(), QStringLiteral("contacts"))).filePath(QStringLiteral("roads-1.vcf")));
     QVERIFY(stored.open(QIODevice::ReadOnly));
     const QByteArray good = stored.readAll();
@@ -913,6 +918,69 @@ void TestAddressExchange::storeSwitchOffersNothing()
     DeleteSyncRows(tr, {QStringLiteral("T_EX00001"), QStringLiteral("T_EX00020")}, {true, false, true, false, true},
                    1, QStringLiteral("SYSDBA"));
     QCOMPARE(Count(tr, QStringLiteral("T_EX00001")) + Count(tr, QStringLiteral("T_EX00020")), 0);
+}
+
+void TestAddressExchange::quietEditAgainstAChangeHere_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<bool>("editFirst");
+    QTest::addColumn<bool>("hereWins");
+    QTest::newRow("folder: edit before the change here") << "folder" << true << true;
+    QTest::newRow("folder: edit after the change here") << "folder" << false << false;
+    // The server does not say when: the change here stays.
+    QTest::newRow("server: edit before the change here") << "dav" << true << true;
+    QTest::newRow("server: edit after the change here") << "dav" << false << true;
+}
+
+// A card edited by another program that leaves its REV as it was, and the
+// address changed here since the last run: the later change stays, where
+// the folder tells by the file's time; the server's edit gives way.
+void TestAddressExchange::quietEditAgainstAChangeHere()
+{
+    QFETCH(QString, backend);
+    QFETCH(bool, editFirst);
+    QFETCH(bool, hereWins);
+    if (backend == QLatin1String("dav") && !HaveDav())
+        QSKIP("no CardDAV peer (run through the test command)");
+    RoadsTakenIn db(backend);
+    QVERIFY(db.Ready);
+    IBTransaction* tr = db.Transaction();
+    const QTemporaryDir& dir = db.Dir;
+    // Times count to the second: each change a second after the one before.
+    const auto edit = [&] {
+        QTest::qWait(1100);
+        QVERIFY(KcTest::PutRaw(backend, dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"),
+                               RoadsCard(QStringLiteral("Roth-Berger"))));
+    };
+    const auto changeHere = [&] {
+        QTest::qWait(1100);
+        ExecCommitted(tr, QStringLiteral("update T_AD00001 set ORT_01 = 'Bonn'"));
+    };
+    if (editFirst) {
+        edit();
+        changeHere();
+    } else {
+        changeHere();
+        edit();
+    }
+    const QString text = Run(*KcTest::OpenStore(backend, dir.path()));
+    const TPimItem card = ContactNamed(*KcTest::OpenStore(backend, dir.path()), hereWins ? QStringLiteral("Roth")
+                                                                                        : QStringLiteral("Roth-Berger"));
+    QVERIFY2(card.Kind() == TPimItemKind::Contact && !card.EntryID.isEmpty(), qPrintable(text));
+    if (hereWins) {
+        QVERIFY2(text.contains(QStringLiteral("1 in Groupware aktualisiert")), qPrintable(text));
+        QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select NACNAM || ' ' || ORT_01 from T_AD00001")).toString(),
+                 QStringLiteral("Roth Bonn"));
+        QCOMPARE(card.Contact().BusinessAddressCity, QStringLiteral("Bonn"));
+    } else {
+        QVERIFY2(text.contains(QStringLiteral("1 in kelmar_cm aktualisiert")), qPrintable(text));
+        QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select NACNAM from T_AD00001")).toString(),
+                 QStringLiteral("Roth-Berger"));
+    }
+    // Then both sides agree: nothing to do.
+    Run(*KcTest::OpenStore(backend, dir.path()));
+    Run(*KcTest::OpenStore(backend, dir.path()));
+    QCOMPARE(EX_OutlookAddress_Form->iCountDBModify + EX_OutlookAddress_Form->iCountOLModify, 0);
 }
 
 KC_TEST_MAIN(TestAddressExchange)
