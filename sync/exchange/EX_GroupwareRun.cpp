@@ -8,9 +8,14 @@
 #include "core/util/IBConnector.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
+#include "platform/state/GlobalsReset.h"
 #include "sync/exchange/UN_Exchange.h"
 
+#include <QHash>
 #include <QSet>
+#include <QUuid>
+
+#include <optional>
 
 #include <stdexcept>
 
@@ -18,7 +23,19 @@ using namespace Pim;
 
 namespace Exchange {
 
+TRunFaultPoint GroupwareFaultPoint;
+
 namespace {
+
+void ResetGroupwareRunGlobals() { GroupwareFaultPoint = nullptr; }
+const bool GroupwareRunResetAdded = kc::platform::AddGlobalsReset("sync", &ResetGroupwareRunGlobals);
+
+void Fault(const char* iPoint)
+{
+    (void)GroupwareRunResetAdded;
+    if (GroupwareFaultPoint)
+        GroupwareFaultPoint(iPoint);
+}
 
 QString RunPartnerKey(const TPimItem& item) { return item.EntryID.left(300); }
 
@@ -26,6 +43,30 @@ QDateTime RunLocalTime(const QDateTime& t) { return TruncMilliSeconds(t.toLocalT
 
 // A moment to the second, in UTC (invalid stays invalid).
 QDateTime RunMoment(const QDateTime& t) { return t.isValid() ? TruncMilliSeconds(t.toUTC()) : QDateTime(); }
+
+// The pairs of the other groupware stores by the name of their partner (the
+// file name, the last part of the server's path): the items of this store
+// that bear such a name are those partners, in a folder that moved or on a
+// server reached under another address. A name paired with different local
+// records is no guide and left out.
+QHash<QString, TSyncRow> PartnersOfOtherStores(TUN_Exchange_Form* state)
+{
+    QHash<QString, TSyncRow> byName;
+    QSet<QString> ambiguous;
+    for (const TSyncRow& row : state->OtherStoresRows()) {
+        const QString name = ItemName(row.SYNNUM);
+        if (name.isEmpty() || ambiguous.contains(name))
+            continue;
+        const auto it = byName.constFind(name);
+        if (it == byName.cend())
+            byName.insert(name, row);
+        else if (it->Local != row.Local) {
+            byName.remove(name);
+            ambiguous.insert(name);
+        }
+    }
+    return byName;
+}
 
 } // namespace
 
@@ -46,14 +87,13 @@ bool OpenStoreFolder(IPimStore& ioStore, TPimFolder iFolder, TRunCounts& oCounts
     return true;
 }
 
-bool SeenUnreadable(const TPimItem& iItem, TRunCounts& ioCounts)
+bool SeenUnreadable(const TPimItem& iItem, int iRow, TRunCounts& ioCounts)
 {
     if (!iItem.Unreadable)
         return false;
     ioCounts.Unreadable << iItem.Name();
-    const int row = UN_Exchange_Form->FindSynnum(RunPartnerKey(iItem));
-    if (row >= 0)
-        UN_Exchange_Form->MarkHandled(row);
+    if (iRow >= 0)
+        UN_Exchange_Form->MarkHandled(iRow);
     return true;
 }
 
@@ -172,12 +212,52 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
     };
     const QString storeProgress = ioKind.Texts.StoreProgress;
     const int count = ioStore.Count(folder);
+    // The partners being written when a run ended, by their UIDs; the pairs
+    // of the other stores by their partners' names (read at the first item
+    // without a pair of this store).
+    const QHash<QString, int> pending = state->PendingRows();
+    std::optional<QHash<QString, TSyncRow>> others;
+    // The pair of an item without one of this store: the partner of a write
+    // that a run ended before the pair was complete (its UID noted), or the
+    // partner of a pair of another store (the same folder moved, the same
+    // server under another address), which goes on as it was; -1 for an
+    // item new to the program.
+    const auto recognise = [&](const TPimItem& item, const QString& key) {
+        if (!item.Uid.isEmpty())
+            if (const int row = pending.value(item.Uid, -1); row >= 0 && state->Rows.at(row).Pending
+                                                                && state->Rows.at(row).SYNNUM.isEmpty()) {
+                state->MarkHandled(row, key, partnerTime(item, -1), item.Tag);
+                return row;
+            }
+        if (!others)
+            others = PartnersOfOtherStores(state);
+        const auto it = others->constFind(item.Name());
+        if (it == others->cend())
+            return -1;
+        const TSyncRow before = *it;
+        others->erase(it);
+        const int own = before.Local == -1 ? -1 : state->FindLocal(before.Local);
+        if (own >= 0) {
+            // The local record is paired with another item of this store.
+            if (!state->Rows.at(own).New || state->Rows.at(own).Edited)
+                return -1;
+            state->MarkHandled(own, key, before.SYNDAT, before.SYNTAG);
+            return own;
+        }
+        // Deleted here, or not visible to the user: the pair as it was.
+        state->InsertRow(before.Local, key, before.SYNDAT, before.SYNTAG);
+        return int(state->Rows.size()) - 1;
+    };
     {
         TProgressBarScope bar(qMax(1, count), false, TranslateText(storeProgress));
         for (int i = 1; i <= count; ++i) {
             bar.NextStep();
             TPimItem item = ioStore.Item(folder, i);
-            if (SeenUnreadable(item, oCounts))
+            const QString key = RunPartnerKey(item);
+            int row = state->FindSynnum(key);
+            if (row < 0 && (item.Unreadable || item.Kind() == ioKind.ItemKind))
+                row = recognise(item, key);
+            if (SeenUnreadable(item, row, oCounts))
                 continue;
             if (item.Kind() != ioKind.ItemKind) {
                 ++oCounts.AccessErrors;
@@ -185,8 +265,6 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
             }
             if (!usable(item))
                 continue;
-            const QString key = RunPartnerKey(item);
-            const int row = state->FindSynnum(key);
             if (row >= 0 && state->Rows.at(row).Local == -1) {
                 const QVariantList values = QVariantList{key} + ioKind.OrphanValues(item) + QVariantList{QStringLiteral("T")};
                 orphans.Append();
@@ -310,9 +388,15 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                 continue;
             if (iNoPrivate && state->Local.value(row.Local).PRIVAT != QLatin1String("F"))
                 continue;
+            // The item's UID is noted with the pair before the item is
+            // written: a run that ends between the two leaves a pair the next
+            // run completes with the item, which is then not taken for new.
             TPimItem item = ioStore.Add(folder, ioKind.ItemKind);
+            item.Uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            state->MarkPending(r, item.Uid);
             if (!save(item, row.Local))
                 continue;
+            Fault("saved");
             state->MarkHandled(r, RunPartnerKey(item), RunLocalTime(item.LastModificationTime), item.Tag);
             ++oCounts.OLAdd;
         }

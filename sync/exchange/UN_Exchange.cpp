@@ -189,7 +189,7 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
 
     // The user's rows with this system, in the order of the first index.
     IBSQL q(Tr());
-    q.SetSQL(QStringLiteral("select %1, SYNNUM, SYNDAT, SYNNEW, SYNTAG from %2 "
+    q.SetSQL(QStringLiteral("select %1, SYNNUM, SYNDAT, SYNNEW, SYNTAG, SYNPEN from %2 "
                             "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
                             "order by MANDAT, SYSUSR, SYNTYP, %1, SYNNUM")
                  .arg(LocalKey(), SyncTable()));
@@ -206,6 +206,7 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
         row.Edited = false;
         row.New = q.Value(3).toString() == QLatin1String("T");
         row.SYNTAG = q.Value(4).toString();
+        row.Pending = q.Value(5).toString() == QLatin1String("T");
         const int index = Rows.size();
         Rows << row;
         if (!row.SYNNUM.isEmpty())
@@ -237,7 +238,7 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const QString& iSYNNUM, const QDat
 {
     TSyncRow& row = Rows[iRow];
     const QString tag = StoredTag(iSYNTAG);
-    const bool changed = row.SYNNUM != iSYNNUM || row.SYNDAT != iSYNDAT || row.SYNTAG != tag || row.New;
+    const bool changed = row.SYNNUM != iSYNNUM || row.SYNDAT != iSYNDAT || row.SYNTAG != tag || row.New || row.Pending;
     // The handled mark is the run's own and lives in memory only: it means
     // something within this run alone, and the next preparation would have
     // to reset every pair written. A pair is written only when its values
@@ -245,11 +246,12 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const QString& iSYNNUM, const QDat
     row.Edited = true;
     if (!changed)
         return;
+    // A pair whose partner was being written is complete now.
     m_Statements->Exec(Tr(),
-                       QStringLiteral("update %1 set SYNNUM = :NEWNUM, SYNDAT = :SYNDAT, SYNTAG = :SYNTAG, SYNNEW = 'F' "
+                       QStringLiteral("update %1 set SYNNUM = :NEWNUM, SYNDAT = :SYNDAT, SYNTAG = :SYNTAG, SYNNEW = 'F'%3 "
                                       "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
                                       "and %2 = :LOCAL and SYNNUM is not distinct from :OLDNUM")
-                           .arg(SyncTable(), LocalKey()),
+                           .arg(SyncTable(), LocalKey(), row.Pending ? QStringLiteral(", SYNPEN = 'F'") : QString()),
                        {{QStringLiteral("NEWNUM"), iSYNNUM.isEmpty() ? QVariant() : QVariant(iSYNNUM)},
                         {QStringLiteral("SYNDAT"), iSYNDAT.isValid() ? QVariant(iSYNDAT) : QVariant()},
                         {QStringLiteral("SYNTAG"), tag.isEmpty() ? QVariant() : QVariant(tag)},
@@ -266,7 +268,57 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const QString& iSYNNUM, const QDat
     row.SYNDAT = iSYNDAT;
     row.SYNTAG = tag;
     row.New = false;
+    row.Pending = false;
     Flush();
+}
+
+void TUN_Exchange_Form::MarkPending(int iRow, const QString& iUid)
+{
+    TSyncRow& row = Rows[iRow];
+    m_Statements->Exec(Tr(),
+                       QStringLiteral("update %1 set SYNPEN = 'T', SYNTAG = :SYNTAG "
+                                      "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
+                                      "and %2 = :LOCAL and SYNNUM is null")
+                           .arg(SyncTable(), LocalKey()),
+                       {{QStringLiteral("SYNTAG"), iUid},
+                        {QStringLiteral("MANDAT"), CurrentMANDAT},
+                        {QStringLiteral("SYNTYP"), m_SYNTYP},
+                        {QStringLiteral("LOCAL"), row.Local}});
+    row.Pending = true;
+    row.SYNTAG = iUid;
+    // Committed even while commits are held: the note must be there before
+    // the partner is.
+    Tr()->CommitRetaining();
+}
+
+QHash<QString, int> TUN_Exchange_Form::PendingRows() const
+{
+    QHash<QString, int> rows;
+    for (int i = 0; i < Rows.size(); ++i)
+        if (Rows.at(i).Pending && !Rows.at(i).Gone && Rows.at(i).SYNNUM.isEmpty() && !Rows.at(i).SYNTAG.isEmpty())
+            rows.insert(Rows.at(i).SYNTAG, i);
+    return rows;
+}
+
+QList<TSyncRow> TUN_Exchange_Form::OtherStoresRows()
+{
+    QList<TSyncRow> rows;
+    for (const QVariantList& r : IBSQL::SelectRows(
+             Tr(),
+             QStringLiteral("select %1, SYNNUM, SYNDAT, SYNTAG from %2 where MANDAT = :MANDAT and SYSUSR = CURRENT_USER "
+                            "and SYNTYP starting with :GROUPWARE and SYNTYP <> :SYNTYP and SYNNUM is not null")
+                 .arg(LocalKey(), SyncTable()),
+             {{QStringLiteral("MANDAT"), CurrentMANDAT},
+              {QStringLiteral("GROUPWARE"), SyncTypeGroupware()},
+              {QStringLiteral("SYNTYP"), m_SYNTYP}})) {
+        TSyncRow row;
+        row.Local = r[0].toInt();
+        row.SYNNUM = r[1].toString();
+        row.SYNDAT = r[2].toDateTime();
+        row.SYNTAG = r[3].toString();
+        rows << row;
+    }
+    return rows;
 }
 
 void TUN_Exchange_Form::InsertRow(int iLocal, const QString& iSYNNUM, const QDateTime& iSYNDAT, const QString& iSYNTAG)

@@ -214,6 +214,10 @@ void SetPimTimeZone(const QByteArray& iZone);
 // second after iPrevious.
 QDateTime NextModificationTime(const QDateTime& iPrevious);
 
+// The name of an item by its EntryID (the file name, the last part of the
+// server's path, decoded).
+QString ItemName(const QString& iEntryID);
+
 // The tag of a content read or written (a hash of its bytes).
 QString ContentTag(const QByteArray& iText);
 
