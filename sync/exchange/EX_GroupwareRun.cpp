@@ -377,29 +377,43 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                     + TranslateText(ioKind.Texts.AccessError)
                     + QStringLiteral(": ") + QString::number(oCounts.AccessErrors));
 
-    // The export pass: local records without a partner.
+    // The export pass: local records without a partner. The new items'
+    // UIDs are noted with their pairs before the items are written, a block
+    // of them in one commit: a run that ends between the two leaves pairs
+    // the next run completes with their items, which are then not taken
+    // for new.
     if (toStore) {
         TProgressBarScope bar(qMax(1, int(state->Rows.size())), false,
                               TranslateText(ioKind.Texts.DbProgress));
+        constexpr int NotesPerCommit = 100;
+        QList<std::pair<int, TPimItem>> noted;
+        const auto write = [&] {
+            state->Flush();
+            for (auto& [r, item] : noted) {
+                bar.NextStep();
+                if (!save(item, state->Rows.at(r).Local))
+                    continue;
+                Fault("saved");
+                state->MarkHandled(r, RunPartnerKey(item), RunLocalTime(item.LastModificationTime), item.Tag);
+                ++oCounts.OLAdd;
+            }
+            noted.clear();
+        };
         for (int r = 0; r < state->Rows.size(); ++r) {
-            bar.NextStep();
             const TSyncRow row = state->Rows.at(r);
-            if (row.Gone || row.Edited || !row.New || !state->Local.contains(row.Local) || ioKind.KeepHere(row.Local))
+            if (row.Gone || row.Edited || !row.New || !state->Local.contains(row.Local) || ioKind.KeepHere(row.Local)
+                || (iNoPrivate && state->Local.value(row.Local).PRIVAT != QLatin1String("F"))) {
+                bar.NextStep();
                 continue;
-            if (iNoPrivate && state->Local.value(row.Local).PRIVAT != QLatin1String("F"))
-                continue;
-            // The item's UID is noted with the pair before the item is
-            // written: a run that ends between the two leaves a pair the next
-            // run completes with the item, which is then not taken for new.
+            }
             TPimItem item = ioStore.Add(folder, ioKind.ItemKind);
             item.Uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
             state->MarkPending(r, item.Uid);
-            if (!save(item, row.Local))
-                continue;
-            Fault("saved");
-            state->MarkHandled(r, RunPartnerKey(item), RunLocalTime(item.LastModificationTime), item.Tag);
-            ++oCounts.OLAdd;
+            noted.append({r, item});
+            if (noted.size() == NotesPerCommit)
+                write();
         }
+        write();
     }
     state->Flush();
     if (iDirection == 0)

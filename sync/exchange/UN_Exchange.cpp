@@ -286,9 +286,6 @@ void TUN_Exchange_Form::MarkPending(int iRow, const QString& iUid)
                         {QStringLiteral("LOCAL"), row.Local}});
     row.Pending = true;
     row.SYNTAG = iUid;
-    // Committed even while commits are held: the note must be there before
-    // the partner is.
-    Tr()->CommitRetaining();
 }
 
 QHash<QString, int> TUN_Exchange_Form::PendingRows() const

@@ -125,9 +125,10 @@ public:
     // (unless held).
     void InsertRow(int iLocal, const QString& iSYNNUM, const QDateTime& iSYNDAT, const QString& iSYNTAG = {});
     // Notes before a new partner is written that the row's partner will be
-    // the item with the UID iUid (committed): should the run end before the
-    // pair is complete, the next run finds the item by its UID instead of
-    // taking it for a new one. MarkHandled completes it.
+    // the item with the UID iUid: should the run end before the pair is
+    // complete, the next run finds the item by its UID instead of taking it
+    // for a new one. MarkHandled completes it. Not committed: the caller
+    // commits the notes (Flush) before it writes the items.
     void MarkPending(int iRow, const QString& iUid);
     // The rows of the kind whose partner was being written, by the UID.
     QHash<QString, int> PendingRows() const;
