@@ -468,35 +468,34 @@ bool ReceivePOP3(QStringList& ioFolderList)
         return false;
     }
     Mail::TPop3SeenList seen(Pop3SeenFileName(a.EMANUM));
-    bool fetched = false;
+    Mail::TPop3ReceiveResult received;
     try {
         Mail::ReceiveNewMessages(
             client, seen, SettingMailDeleteAfterLoad,
-            [&](const QString& key, const std::function<void(QIODevice&)>& retrieve) {
-                int folder = MailFolderNo::Inbox;
-                UN_MailLocal_Form->ReceiveMailToFile(QStringLiteral("POP3 %1 %2").arg(a.EMANUM).arg(key), retrieve,
-                                                     &folder);
-                TUN_MailLocal_Form::AddFolderToList(ioFolderList, folder);
-                fetched = true;
+            [&](const QString& key, const std::function<void(QIODevice&)>& retrieve,
+                const std::function<bool(const QString&)>& storedBefore) {
+                const TStoredMail stored = UN_MailLocal_Form->ReceiveMailToFile(
+                    QStringLiteral("POP3 %1 %2").arg(a.EMANUM).arg(key), retrieve, storedBefore);
+                if (stored.New)
+                    TUN_MailLocal_Form::AddFolderToList(ioFolderList, stored.EMAFOL);
+                return Mail::TPop3Saved{stored.Digest, stored.New};
             },
-            [] { return MailRunStop; },
-            [](int onServer, int toFetch) {
-                // What is fetched now; messages fetched by an earlier run are
-                // not fetched again.
-                if (toFetch > 0)
-                    LogLine(QStringLiteral("- ")
-                            + TranslateFormat(QStringLiteral("Posteingang, %s E-Mail(s) abrufen"), {toFetch}));
-                else if (onServer > 0)
-                    LogLine(QStringLiteral("- ")
-                            + TranslateFormat(QStringLiteral("Posteingang, keine neuen E-Mails (%s bereits abgerufen)"),
-                                              {onServer}));
-            });
+            received, [] { return MailRunStop; });
         client.Quit();
     } catch (const std::exception& e) {
         client.Abort();
         LogError(TranslateFormat(QStringLiteral("Fehler beim Posteingang: %s"), {QString::fromUtf8(e.what())}));
     }
-    return fetched;
+    // What this run stored (also when an error ended the fetch); messages
+    // stored by an earlier run are not stored again.
+    if (received.Fetched > 0)
+        LogLine(QStringLiteral("- ")
+                + TranslateFormat(QStringLiteral("Posteingang, %s E-Mail(s) abrufen"), {received.Fetched}));
+    else if (received.Known > 0)
+        LogLine(QStringLiteral("- ")
+                + TranslateFormat(QStringLiteral("Posteingang, keine neuen E-Mails (%s bereits abgerufen)"),
+                                  {received.Known}));
+    return received.Fetched > 0;
 }
 
 std::function<void()> AfterMailRun;

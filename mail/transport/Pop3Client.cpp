@@ -2,7 +2,6 @@
 
 #include "core/language/Global_Language.h"
 
-#include <QBuffer>
 #include <QIODevice>
 
 namespace Mail {
@@ -99,17 +98,6 @@ QList<Pop3Entry> Pop3Client::List()
             entries.append({w.at(0).toInt(), QString(), w.at(1).toLongLong()});
     }
     return entries;
-}
-
-std::optional<QByteArray> Pop3Client::Top(int iNumber)
-{
-    if (!Optional("TOP " + QByteArray::number(iNumber) + " 0"))
-        return std::nullopt;
-    QByteArray header;
-    QBuffer buffer(&header);
-    buffer.open(QIODevice::WriteOnly);
-    ReadData(buffer);
-    return header;
 }
 
 void Pop3Client::Retrieve(int iNumber, QIODevice& iOut)

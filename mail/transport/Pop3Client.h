@@ -9,7 +9,6 @@
 #include "mail/transport/MailSocket.h"
 
 #include <QList>
-#include <optional>
 #include <QStringList>
 
 class QIODevice;
@@ -42,9 +41,6 @@ public:
     // UIDL: number and unique id of every message, in the server's order;
     // empty when the server does not offer UIDL (the session goes on).
     QList<Pop3Entry> Uidl();
-    // TOP n 0: the message's header block (CR LF line ends, with the empty
-    // line that ends it); nothing when the server does not offer TOP.
-    std::optional<QByteArray> Top(int iNumber);
     // LIST: number and size of every message.
     QList<Pop3Entry> List();
     // RETR: the message's bytes, dots at line starts undone, CR LF line

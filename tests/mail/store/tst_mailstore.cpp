@@ -596,7 +596,7 @@ private slots:
         WriteIndex({}, {});
         m_store->LoadMailDatabase();
         const auto receive = [&] {
-            return m_store->ReceiveMailToFile("POP3 1 uid-a", [](QIODevice& out) { out.write(Mail("Eins")); });
+            return m_store->ReceiveMailToFile("POP3 1 uid-a", [](QIODevice& out) { out.write(Mail("Eins")); }).EMAFIL;
         };
         const QString name = receive();
         QCOMPARE(receive(), name);
@@ -613,9 +613,20 @@ private slots:
         QCOMPARE(MailValue(name, "EMASUB").toString(), QStringLiteral("Eins"));
         QCOMPARE(QDir(MailFolder).entryList({"*.eml*"}, QDir::Files), QStringList{name});
         // Another message under the same id on the server is another mail.
-        const QString other = m_store->ReceiveMailToFile("POP3 1 uid-a", [](QIODevice& out) { out.write(Mail("Zwei")); });
+        const QString other = m_store->ReceiveMailToFile("POP3 1 uid-a", [](QIODevice& out) { out.write(Mail("Zwei")); }).EMAFIL;
         QVERIFY(other != name);
         QCOMPARE(m_store->dxMemFile->RecordCount(), 2);
+        // So is one whose header block is the same and whose text is not.
+        const TStoredMail corrected = m_store->ReceiveMailToFile("POP3 1 uid-a", [](QIODevice& out) {
+            out.write(Mail("Eins").replace("Hallo", "Hallo, korrigiert"));
+        });
+        QVERIFY(corrected.New);
+        QVERIFY(corrected.EMAFIL != name);
+        QCOMPARE(m_store->dxMemFile->RecordCount(), 3);
+        const TStoredMail again = m_store->ReceiveMailToFile("POP3 1 uid-a", [](QIODevice& out) { out.write(Mail("Eins")); });
+        QVERIFY(!again.New);
+        QCOMPARE(again.EMAFIL, name);
+        QCOMPARE(m_store->dxMemFile->RecordCount(), 3);
     }
 
     void readFlagAndReceipt()

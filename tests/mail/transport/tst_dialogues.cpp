@@ -9,6 +9,7 @@
 #include "mail/transport/SmtpClient.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 
 using KcTest::FakeMailPeer;
@@ -267,48 +268,53 @@ void TestDialogues::pop3RetrieveUndoesDots()
     QCOMPARE(got, QByteArray("Subject: x\r\n\r\n.\r\n..zwei\r\nEnde\r\n"));
 }
 
-// A server without UIDL, two different messages with one Message-ID: the
-// second is a message of its own (fetched, not taken for the first), and a
-// message is marked for deletion only once the store has taken it.
+// A server without UIDL, two messages whose header blocks are the same byte
+// for byte: the second is a message of its own (fetched, not taken for the
+// first), and a message is marked for deletion only once the store has
+// taken it.
 void TestDialogues::pop3NothingDeletedThatIsNotStored()
 {
-    const QString head1 = "S: From: bert@example.org\nS: Message-ID: <doppelt@example.org>\nS: Subject: Eins\nS: \n";
-    const QString head2 = "S: From: carl@example.org\nS: Message-ID: <doppelt@example.org>\nS: Subject: Zwei\nS: \n";
+    const QString head = "S: From: bert@example.org\nS: Message-ID: <doppelt@example.org>\nS: Subject: Eins\nS: \n";
     FakeMailPeer peer("S: +OK\nC: USER anna\nS: +OK\nC: PASS Geheim42\nS: +OK\nC: STAT\nS: +OK 2 400\n"
                       "C: UIDL\nS: -ERR unknown command\n"
-                      "C: TOP 1 0\nS: +OK\n" + head1 + "S: .\nC: TOP 2 0\nS: +OK\n" + head2 + "S: .\n"
-                      "C: RETR 1\nS: +OK\n" + head1 + "S: eins\nS: .\nC: DELE 1\nS: +OK\n"
-                      "C: RETR 2\nS: +OK\n" + head2 + "S: zwei\nS: .\n");
+                      "C: RETR 1\nS: +OK\n" + head + "S: eins\nS: .\nC: DELE 1\nS: +OK\n"
+                      "C: RETR 2\nS: +OK\n" + head + "S: zwei\nS: .\n");
     QTemporaryDir dir;
     Mail::TPop3SeenList seen(dir.filePath("seen.txt"));
     Mail::Pop3Client client(peer);
-    QStringList stored;
-    int counted = -1;
+    QStringList digests;
+    Mail::TPop3ReceiveResult result;
     try {
         client.Open(Pop3(TlsMode::None));
         Mail::ReceiveNewMessages(
             client, seen, true,
-            [&](const QString& key, const std::function<void(QIODevice&)>& retrieve) {
+            [&](const QString& key, const std::function<void(QIODevice&)>& retrieve,
+                const std::function<bool(const QString&)>& storedBefore) {
                 QByteArray bytes;
                 QBuffer out(&bytes);
                 out.open(QIODevice::WriteOnly);
                 retrieve(out);
+                const QString digest = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+                // Not stored by an earlier fetch.
+                if (!key.isEmpty() || storedBefore(digest))
+                    throw std::runtime_error("unexpected");
                 // The store takes the first and fails on the second.
-                if (bytes.contains("Zwei"))
+                if (bytes.contains("zwei"))
                     throw std::runtime_error("Die Datei kann nicht geschrieben werden.");
-                stored << key;
+                digests << digest;
+                return Mail::TPop3Saved{digest, true};
             },
-            {}, [&](int, int toFetch) { counted = toFetch; });
+            result);
         QFAIL("the store's failure ends the fetch");
     } catch (const std::runtime_error& e) {
         QCOMPARE(QString::fromUtf8(e.what()), QString("Die Datei kann nicht geschrieben werden."));
     }
     QVERIFY2(peer.Mismatch().isEmpty(), qPrintable(peer.Mismatch()));
     QVERIFY(peer.Finished());
-    QCOMPARE(counted, 2);
-    QCOMPARE(stored.size(), 1);
-    QVERIFY2(stored.at(0).startsWith("Message-ID <doppelt@example.org> "), qPrintable(stored.at(0)));
-    QVERIFY(seen.Contains(stored.at(0)));
+    QCOMPARE(result.OnServer, 2);
+    QCOMPARE(result.Fetched, 1);
+    QCOMPARE(digests.size(), 1);
+    QVERIFY(seen.Contains("Message " + digests.at(0)));
     QCOMPARE(seen.Count(), 1);
     QVERIFY(!peer.Written().contains("DELE 2"));
 }
