@@ -289,8 +289,14 @@ void RunOverAccounts(bool iPOP3Only, const std::function<void(TMailAccount&)>& i
                 RememberSessionPassword(account, *known);
             }
             const std::optional<QString> typed = *known;
-            if (!typed)
-                continue; // "Abbrechen": the account is skipped
+            if (!typed) {
+                // "Abbrechen", now or earlier in this session: the account
+                // is skipped, and the log says so.
+                LogLine(QStringLiteral("- ")
+                        + TranslateText(QStringLiteral("Übersprungen: die Abfrage des Passworts wurde abgebrochen; "
+                                                       "bis zum nächsten Start des Programms wird nicht mehr gefragt")));
+                continue;
+            }
             CurrentMailAccount.PASWRD = *typed;
         }
         try {
@@ -355,6 +361,7 @@ std::vector<TMailAccount> LoadMailAccounts(IBTransaction* iTransaction, const QS
             // Saved from the prompt of an earlier run.
             a.PASWRD = *secret;
             a.SAVPAS = QStringLiteral("T");
+            a.SavedFromPrompt = true;
         }
         result.push_back(a);
     }
@@ -407,6 +414,17 @@ void RememberSessionPassword(const TMailAccount& iAccount, const std::optional<Q
 {
     SessionPasswords.insert(qMakePair(iAccount.SYSUSR, iAccount.EMANUM), iPassword);
 }
+
+void ForgetRefusedPassword(const TMailAccount& iAccount)
+{
+    SessionPasswords.remove(qMakePair(iAccount.SYSUSR, iAccount.EMANUM));
+    // Typed with "Passwort speichern" (now or in an earlier session): the
+    // secret store would hand the refused password to every later run. A
+    // password the account itself keeps stays (the account dialog sets it).
+    if ((iAccount.SavedFromPrompt || !IsT(iAccount.SAVPAS)) && !iAccount.PASWRD.isEmpty()
+        && ReadMailAccountPassword(iAccount.SYSUSR, iAccount.EMANUM) == iAccount.PASWRD)
+        RemoveMailAccountPassword(iAccount.SYSUSR, iAccount.EMANUM);
+}
 void SetSocketFactory(TSocketFactory iFactory) { SocketFactory = std::move(iFactory); }
 std::unique_ptr<Mail::MailSocket> NewMailSocket() { return SocketFactory ? SocketFactory() : Mail::MakeNetworkSocket(); }
 
@@ -434,6 +452,8 @@ void SendOutbox(QStringList& ioFolderList)
     try {
         client.Open(SmtpOf(a));
     } catch (const Mail::MailError& e) {
+        if (dynamic_cast<const Mail::MailLoginRefused*>(&e))
+            ForgetRefusedPassword(a);
         AddMailLogLines(ConnectionErrorLines(QStringLiteral("Fehler bei der Anmeldung (Postausgang)"), 38, a.CAPTIO, e.Text()),
                         true);
         return;
@@ -463,6 +483,8 @@ bool ReceivePOP3(QStringList& ioFolderList)
     try {
         client.Open(Pop3Of(a));
     } catch (const Mail::MailError& e) {
+        if (dynamic_cast<const Mail::MailLoginRefused*>(&e))
+            ForgetRefusedPassword(a);
         AddMailLogLines(ConnectionErrorLines(QStringLiteral("Fehler bei der Anmeldung (Posteingang)"), 38, a.CAPTIO, e.Text()),
                         true);
         return false;
@@ -621,6 +643,8 @@ void DeleteFromServer()
                 client.Quit();
             } catch (const Mail::MailError& e) {
                 client.Abort();
+                if (dynamic_cast<const Mail::MailLoginRefused*>(&e))
+                    ForgetRefusedPassword(a);
                 AddMailLogLines(ConnectionErrorLines(QStringLiteral("Fehler beim Löschen"), 19, a.CAPTIO, e.Text()), true);
             }
         },

@@ -54,7 +54,9 @@ public:
     void Abort();
 
 private:
-    QByteArray Command(const QByteArray& iLine, const QString& iWhat);
+    // iLogin: a refusal is a refused login (MailLoginRefused) unless the
+    // server names another cause.
+    QByteArray Command(const QByteArray& iLine, const QString& iWhat, bool iLogin = false);
     // A command the server may refuse: false on "-ERR" (the session goes on).
     bool Optional(const QByteArray& iLine);
     // The lines of a multi-line reply, dots at line starts undone, each with

@@ -40,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTabWidget>
@@ -68,6 +69,8 @@ private slots:
     void passwordPrompt();
     void passwordAskedOncePerSession_data();
     void passwordAskedOncePerSession();
+    void refusedPasswordIsAskedAgain_data();
+    void refusedPasswordIsAskedAgain();
     void mailTimer_data();
     void mailTimer();
     void rulesFileSentAndReceivedMail();
@@ -691,10 +694,71 @@ void TestMailRun::passwordAskedOncePerSession()
         ++asked;
         return typed ? std::optional<QString>("pw") : std::optional<QString>();
     });
-    MailRun::ReceiveAndSendMails();
-    MailRun::ReceiveAndSendMails();
+    for (int run = 0; run < 3; ++run) {
+        MailRun::ReceiveAndSendMails();
+        // A skipped account says so in every run's log, below its own line.
+        const qsizetype account = MailLogLines.indexOf("Konto 1 <anna@example.org>");
+        QVERIFY(account > 0);
+        QCOMPARE(MailLogLines.value(account + 1) == "- Übersprungen: die Abfrage des Passworts wurde abgebrochen; bis "
+                                                    "zum nächsten Start des Programms wird nicht mehr gefragt",
+                 !typed);
+    }
+    QCOMPARE(asked, 1);
+}
+
+void TestMailRun::refusedPasswordIsAskedAgain_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("typed") << false;
+    QTest::newRow("typed with \"Passwort speichern\"") << true;
+}
+
+// A password typed at the run's prompt that the server refuses is asked for
+// again at the next run (also when the prompt saved it); the right one
+// holds for the session.
+void TestMailRun::refusedPasswordIsAskedAgain()
+{
+    QFETCH(bool, save);
+    if (save && qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        QSKIP("no desktop session with a secret store (run through the test command)");
+    // The secret store outlives the test's database: nothing of it stays.
+    const auto removeSaved = qScopeGuard([] { RemoveMailAccountPassword("SYSDBA", 1); });
+    SettingMailDeleteAfterLoad = true;
+    InsertAccount(1, "anna@example.org", "No", 110, "No", 25, "fake");
+    KcTest::FakePop3Server server;
+    server.Password = "richtig";
+    server.Messages << Pop3Message("From: bert@example.org\r\nSubject: Hallo\r\n", "Text");
+    MailRun::SetSocketFactory([&] { return std::make_unique<KcTest::PeerSocket>(server); });
+    const QStringList answers{"falsch", "richtig"};
+    int asked = 0;
+    MailRun::SetPasswordSource([&](const TMailAccount& account) {
+        const QString typed = answers.value(asked);
+        const bool saved = save && asked == 0;
+        ++asked;
+        KcTest::OnNextModal([typed, saved](QWidget* w) {
+            auto* form = qobject_cast<TEM_MailPass_Form*>(w);
+            QVERIFY(form);
+            QTest::keyClicks(form->EditPASWRD, typed);
+            form->CheckSave->setChecked(saved);
+            QTest::keyClick(form->EditPASWRD, Qt::Key_Return);
+        });
+        return MailRun::AskMailPassword(account);
+    });
+
     MailRun::ReceiveAndSendMails();
     QCOMPARE(asked, 1);
+    QCOMPARE(server.RefusedLogins, 1);
+    QVERIFY2(MailErrorLines.value(0) == "Fehler bei der Anmeldung (Posteingang)", qPrintable(MailErrorLines.join('\n')));
+    QCOMPARE(IndexRows(MailFolderNo::Inbox), 0);
+    QVERIFY(!ReadMailAccountPassword("SYSDBA", 1)); // the refused one is not kept
+
+    MailRun::ReceiveAndSendMails(); // asks again
+    QCOMPARE(asked, 2);
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    QCOMPARE(IndexRows(MailFolderNo::Inbox), 1);
+    MailRun::ReceiveAndSendMails(); // the answer holds for the session
+    QCOMPARE(asked, 2);
+    QCOMPARE(server.RefusedLogins, 1);
 }
 
 void TestMailRun::mailTimer_data()
