@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -684,14 +685,23 @@ QSet<QString>& LiveMailParts()
     static QSet<QString> parts;
     return parts;
 }
+
+qint64 IncomingRead = 0; // TUN_MailLocal_Form::IncomingEntriesRead
 } // namespace
+
+QString TUN_MailLocal_Form::IncomingFolder() { return SubFolder(QStringLiteral("Database/Incoming")); }
+
+qint64 TUN_MailLocal_Form::IncomingEntriesRead() { return IncomingRead; }
 
 void TUN_MailLocal_Form::RemoveUnfinishedMailFiles()
 {
-    QDir folder(MailFolder);
-    for (const QString& name : folder.entryList({QStringLiteral("*.eml.part")}, QDir::Files | QDir::Hidden))
-        if (!LiveMailParts().contains(folder.filePath(name)))
-            folder.remove(name);
+    QDirIterator it(IncomingFolder(), QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        ++IncomingRead;
+        if (path.endsWith(QLatin1String(".part")) && !LiveMailParts().contains(path))
+            QFile::remove(path);
+    }
 }
 
 // --- received messages ---------------------------------------------------------------
@@ -724,7 +734,9 @@ TMailReceiveBatch::~TMailReceiveBatch() = default;
 
 QIODevice& TMailReceiveBatch::NewPart()
 {
-    auto part = std::make_unique<TPart>(TUN_MailLocal_Form::MailFilePath(NewMailFileName() + QStringLiteral(".part")));
+    const QString folder = TUN_MailLocal_Form::IncomingFolder();
+    QDir().mkpath(folder);
+    auto part = std::make_unique<TPart>(folder + QLatin1Char('/') + NewMailFileName() + QStringLiteral(".part"));
     part->File = std::make_unique<TReceivedMailFile>(part->Path, m_drop);
     m_parts.push_back(std::move(part));
     return *m_parts.back()->File;

@@ -210,8 +210,15 @@ public:
     // in its result; the others are stored all the same.
     QList<TStoredMail> StoreReceivedMails(TMailReceiveBatch& iBatch, int iEMAFOL = -1,
                                           const QString& iEMAUNR = QStringLiteral("T"));
-    // Removes what an interrupted receive left ("*.eml.part").
+    // Removes what an interrupted receive left (its part files, which lie
+    // in IncomingFolder, apart from the stored mails: the look for them
+    // reads no more than they are, however many mails the store holds).
     static void RemoveUnfinishedMailFiles();
+    // Where a message is written while it arrives (MailFolder/Database/Incoming).
+    static QString IncomingFolder();
+    // The folder entries RemoveUnfinishedMailFiles has read so far (in this
+    // process): the measure of its work.
+    static qint64 IncomingEntriesRead();
     // Inserts and posts one index row for the message file iFileName (whose
     // parsed message is iMessage); the index file is not written.
     void SaveMailToDatabase(const TMailMessage& iMessage, const QString& iFileName, const QString& iEMAFIL,

@@ -673,7 +673,7 @@ void TestMailImap::droppedConnectionLosesAndDoublesNothing()
     QCOMPARE(m_boxes->Texts.size(), 1); // the lost connection is told once
     QStringList local = IndexFiles(folder), remote = Subjects(box);
     QCOMPARE(int(local.size() + remote.size()), toLocal ? 7 : 5); // to local: nothing flagged yet
-    QVERIFY(!QDir(MailFolder).entryList({"*.part"}).size());
+    QVERIFY(!QDir(TUN_MailLocal_Form::IncomingFolder()).entryList({"*.part"}).size());
 
     // Again, with a connection that holds: every mail once, on one side.
     MailRun::SetSocketFactory({});
@@ -761,7 +761,7 @@ void TestMailImap::failedMessagesOfABatchStayOnTheServer()
         expected.removeOne(s);
     QCOMPARE(localSubjects(), expected);
     QCOMPARE(QDir(MailFolder).entryList({"*.eml"}, QDir::Files).size(), expected.size());
-    QVERIFY(QDir(MailFolder).entryList({"*.part"}).isEmpty());
+    QVERIFY(QDir(TUN_MailLocal_Form::IncomingFolder()).entryList({"*.part"}).isEmpty());
 
     // The next move takes the rest, each message once; so does a restart.
     m_boxes->Texts.clear();

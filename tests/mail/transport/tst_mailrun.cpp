@@ -165,20 +165,30 @@ void TestMailRun::runWithoutAccountsWritesStartImapAndEnd()
 {
     // What a receive broken off by the end of the program left goes with the
     // start of the next run, of any kind; a receive going on keeps its part.
-    const auto leftOver = [] {
-        QFile part(QDir(MailFolder).filePath("{ABGEBROCHEN}.eml.part"));
+    // The look for it reads the folder of the arriving messages alone, not
+    // the stored mails, however many there are.
+    const QDir incoming(TUN_MailLocal_Form::IncomingFolder());
+    const auto leftOver = [&] {
+        QFile part(incoming.filePath("{ABGEBROCHEN}.eml.part"));
         QVERIFY(part.open(QIODevice::WriteOnly));
         part.write("From: a@b\r\n");
     };
+    for (int n = 0; n < 500; ++n)
+        KcTest::WriteFile(QDir(MailFolder).filePath(QString("gespeichert%1.eml").arg(n)), "From: a@b\r\n\r\nText\r\n");
     TMailReceiveBatch going;
     going.NewPart().write("From: c@d\r\n");
     leftOver();
+    qint64 read = TUN_MailLocal_Form::IncomingEntriesRead();
     MailRun::DeleteFromServer();
-    QCOMPARE(QDir(MailFolder).entryList({"*.eml.part"}, QDir::Files).size(), 1);
+    QCOMPARE(incoming.entryList({"*.eml.part"}, QDir::Files).size(), 1);
+    QCOMPARE(TUN_MailLocal_Form::IncomingEntriesRead() - read, 2); // the two part files
     leftOver();
+    read = TUN_MailLocal_Form::IncomingEntriesRead();
     MailRun::ReceiveAndSendMails();
-    QCOMPARE(QDir(MailFolder).entryList({"*.eml.part"}, QDir::Files).size(), 1);
-    QVERIFY(!QFile::exists(QDir(MailFolder).filePath("{ABGEBROCHEN}.eml.part")));
+    QCOMPARE(incoming.entryList({"*.eml.part"}, QDir::Files).size(), 1);
+    QVERIFY(!QFile::exists(incoming.filePath("{ABGEBROCHEN}.eml.part")));
+    QCOMPARE(TUN_MailLocal_Form::IncomingEntriesRead() - read, 2);
+    QCOMPARE(QDir(MailFolder).entryList({"*.eml"}, QDir::Files).size(), 500);
     QCOMPARE(MailLogLines.size(), 5);
     QVERIFY(MailLogLines.at(0).startsWith("*** Start: "));
     QCOMPARE(MailLogLines.at(2), QString("Ungelesene IMAP Mails"));
