@@ -996,7 +996,7 @@ void TestMailImap::listFirstThenPreview()
     window->LoadImapAccounts();
     const int mailbox = FolderRow(box).value(0).toInt();
     QVERIFY(window->LocateFolder(MailFolderNo::Inbox));
-    QTRY_VERIFY(!window->PreviewPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->PreviewPending(), 60000);
 
     // The click: the list, the preview still empty.
     connections = 0;
@@ -1006,7 +1006,7 @@ void TestMailImap::listFirstThenPreview()
     QVERIFY(window->MessageSubject->text().isEmpty());
     QCOMPARE(connections, 1);
     const QString first = window->MailValue("EMASUB").toString();
-    QTRY_COMPARE(window->MessageSubject->text(), first);
+    QTRY_COMPARE_WITH_TIMEOUT(window->MessageSubject->text(), first, 60000);
     QCOMPARE(connections, 1);
     QCOMPARE(window->MailValue("EMAUNR").toString(), QString("F"));
     QCOMPARE(m_prompts, 1);

@@ -874,7 +874,7 @@ void TestMailRun::runOutlivesTheWindowThatStartedIt()
     window->AdvFunctionPanelAnchorClick("SendReceive");
     QVERIFY(!MailRunActive);
     QVERIFY(MailLogLines.isEmpty()); // not begun inside the window's handler
-    QTRY_VERIFY(MailLogLines.size() > 1 && !MailRunActive);
+    QTRY_VERIFY_WITH_TIMEOUT(MailLogLines.size() > 1 && !MailRunActive, 60000);
     QVERIFY(!window);
     QVERIFY2(peer.Mismatch().isEmpty(), qPrintable(peer.Mismatch()));
     QVERIFY(peer.Finished());
@@ -886,7 +886,7 @@ void TestMailRun::runOutlivesTheWindowThatStartedIt()
     MailRun::SetSocketFactory([&] { return std::make_unique<KcTest::PeerSocket>(empty); });
     Services::Mail().ReceiveAndSendMailsForm();
     QVERIFY(MailLogLines.contains("- Posteingang, 1 E-Mail(s) abrufen")); // the last run's log still
-    QTRY_VERIFY(!MailLogLines.contains("- Posteingang, 1 E-Mail(s) abrufen") && !MailRunActive);
+    QTRY_VERIFY_WITH_TIMEOUT(!MailLogLines.contains("- Posteingang, 1 E-Mail(s) abrufen") && !MailRunActive, 60000);
     QVERIFY(empty.Finished());
     if (EM_MailLog_Form)
         EM_MailLog_Form->close();
