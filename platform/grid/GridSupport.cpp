@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QStyleOptionButton>
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -71,6 +73,36 @@ QRect TGridCellDelegate::ExpandSignRect(const QRect& rowRect, int level)
     return {x, y, SignSize, SignSize};
 }
 
+namespace {
+constexpr int ButtonGap = 2;
+constexpr int ButtonPadding = 16;
+constexpr int ButtonMinWidth = 64;
+int ButtonWidth(const TGridEditButton& button, const QFontMetrics& metrics)
+{
+    return std::max(ButtonMinWidth, metrics.horizontalAdvance(button.Caption) + ButtonPadding);
+}
+} // namespace
+
+QList<QRect> TGridCellDelegate::ButtonRects(const QRect& cell, const TGridColumn& column, const QFontMetrics& metrics)
+{
+    QList<QRect> rects;
+    int x = cell.left() + ButtonGap;
+    for (const TGridEditButton& button : column.Buttons) {
+        const int width = ButtonWidth(button, metrics);
+        rects << QRect(x, cell.top() + 1, width, std::max(0, cell.height() - 2));
+        x += width + ButtonGap;
+    }
+    return rects;
+}
+
+int TGridCellDelegate::ButtonsWidth(const TGridColumn& column, const QFontMetrics& metrics)
+{
+    int width = ButtonGap;
+    for (const TGridEditButton& button : column.Buttons)
+        width += ButtonWidth(button, metrics) + ButtonGap;
+    return width;
+}
+
 void TGridCellDelegate::PaintGroupRow(QPainter* painter, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const
 {
@@ -111,6 +143,27 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     }
     const TGridColumn* c = m_host->Column(index.column());
+    if (c && c->Kind == TGridColumnKind::Buttons) {
+        // The cell as any other (selection, focus), its buttons on it.
+        QStyleOptionViewItem cell(option);
+        initStyleOption(&cell, index);
+        cell.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        const QList<QRect> rects = ButtonRects(option.rect, *c, option.fontMetrics);
+        for (qsizetype b = 0; b < rects.size(); ++b) {
+            QStyleOptionButton button;
+            button.initFrom(widget);
+            button.rect = rects[b];
+            button.text = c->Buttons[b].Caption;
+            button.state = QStyle::State_Enabled | QStyle::State_Raised;
+            if (c->Buttons[b].Default)
+                button.features |= QStyleOptionButton::DefaultButton;
+            style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+        }
+        return;
+    }
     const TCellPainterMaker maker = CellPainterMaker();
     if (c && c->Painting >= 0 && maker) {
         // The painter chooses a variant by the field's name; a bar column
@@ -143,6 +196,8 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
         return nullptr; // toggled in place
     case TGridColumnKind::RichText:
         return nullptr; // edited in the record's own window
+    case TGridColumnKind::Buttons:
+        return nullptr; // clicked, never edited
     case TGridColumnKind::ImageComboBox: {
         auto* combo = new QComboBox(parent);
         for (const TGridImageItem& item : c->Items)
