@@ -15,6 +15,7 @@
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
@@ -69,6 +70,7 @@ private slots:
     void failedUpgradeSaysWhatToDo();
     void failureMidwayChangesNothing_data();
     void failureMidwayChangesNothing();
+    void backupThatCannotBeMadeSaysWhatToDo();
     void serverUpgradeOnlyByTheAdministrator();
 
 private:
@@ -580,6 +582,11 @@ void TestUpgrade::failureMidwayChangesNothing_data()
                                 << "I_ZZ00001B";
     QTest::newRow("data") << "CREATE TABLE T_ZZ00001 (A INTEGER);\nINSERT INTO T_ZZ00001 (A) VALUES ('keine Zahl');"
                           << "keine Zahl";
+    // The engine builds an index only as the definitions are committed:
+    // the days of a month are no unique key.
+    QTest::newRow("index at the commit") << "CREATE TABLE T_ZZ00001 (A INTEGER);\n"
+                                            "CREATE UNIQUE INDEX I_ZZ00001A ON T_SY00001 (SYSMON);"
+                                         << "CREATE UNIQUE INDEX I_ZZ00001A ON T_SY00001 (SYSMON)";
 }
 
 void TestUpgrade::failureMidwayChangesNothing()
@@ -614,6 +621,33 @@ void TestUpgrade::failureMidwayChangesNothing()
     // keeps its old body.
     QCOMPARE(Scalar(Tr(), "select RDB$TRIGGER_SOURCE from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_TI00001BIU'"),
              QString("as begin end"));
+}
+
+// A single-user upgrade whose backup copy cannot be made (here a folder of
+// that name holds a file) changes nothing and says what the user can do.
+void TestUpgrade::backupThatCannotBeMadeSaysWhatToDo()
+{
+    KcTest::TestDatabase copy;
+    IBSQL::Exec(copy.Transaction(), "update T_SY10000 set VERSIO = '1.14.0'");
+    copy.Transaction()->Commit();
+    copy.Database()->Close();
+    const QString backup = UpgradeBackupName(copy.FileName(), "1.14.0");
+    QVERIFY(QDir().mkpath(backup));
+    QFile inside(backup + "/alt.FB");
+    QVERIFY(inside.open(QIODevice::WriteOnly));
+    inside.close();
+    Attach(copy.FileName(), "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Failed);
+    for (const QString& part : {"Die Sicherungskopie \"" + backup + "\" kann nicht angelegt werden.",
+                                QString("geben Sie den Namen frei: löschen Sie sie oder benennen Sie sie um"),
+                                QString("Platz für eine Kopie der Datenbank"), QString("Administrator"),
+                                QString("Meldung des Systems:")})
+        QVERIFY2(message.contains(part), qPrintable(message));
+    QVERIFY(MainConnector.Database->Connected());
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.14.0"));
+    QVERIFY(QFile::exists(backup + "/alt.FB"));
+    QDir(backup).removeRecursively();
 }
 
 void TestUpgrade::serverUpgradeOnlyByTheAdministrator()
