@@ -223,6 +223,9 @@ void TEM_MailList_Form::BuildControls()
         TGridColumn* c =
             TreeListFolder->CreateColumn(QStringLiteral("TreeListFolder") + QLatin1String(field), QLatin1String(field));
         c->Visible = qstrcmp(field, "CAPTIO") == 0;
+        // The folder's name; the rest is the tree's own.
+        c->Caption = c->Visible ? TranslateText(QStringLiteral("Ordner"))
+                                : QLatin1String(field) + QStringLiteral(" (invisible)");
         c->Editing = false;
         if (qstrcmp(field, "FOLSOR") == 0) {
             c->SortOrder = TGridSortOrder::Ascending;

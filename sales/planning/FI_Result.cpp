@@ -91,8 +91,9 @@ TFI_Result_Form::TFI_Result_Form(QWidget* parent) : TForm(parent), TListWindowBa
     const auto add = [this](const QString& field, int band, bool shown) {
         return AddBandedColumn(Grid1View, field, band, shown);
     };
-    add(QStringLiteral("RESNUM"), 0, false);
-    add(QStringLiteral("RESTYP"), 0, false);
+    // The order and the kind of a row are the window's own.
+    add(QStringLiteral("RESNUM"), 0, false)->Caption = QStringLiteral("RESNUM (invisible)");
+    add(QStringLiteral("RESTYP"), 0, false)->Caption = QStringLiteral("RESTYP (invisible)");
     add(QStringLiteral("RESTXT"), 0, true)->Width = 220;
     for (const char* prefix : {"MON", "KUM"})
         for (int m = 1; m <= 12; ++m)
