@@ -15,6 +15,7 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/grid/GridChartView.h"
 #include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/GridCardView.h"
 #include "platform/grid/Grid.h"
@@ -293,29 +294,33 @@ void TestGridView::cellEditIsWrittenToTheDatabase()
 
 void TestGridView::refusedValueLeavesTheGridEditable_data()
 {
-    QTest::addColumn<bool>("tree");
+    QTest::addColumn<QString>("kind"); // "table", "banded" (the name in a fixed band) or "tree"
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("refused");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("typedAfter");
     QTest::addColumn<QVariant>("storedAfter");
-    QTest::newRow("no number") << false << "AMOUNT" << "abc" << "'abc' ist kein gültiger Wert für das Feld 'Betrag'."
-                               << "5" << QVariant(5.0);
-    QTest::newRow("below the lowest") << false << "ID" << "-3"
+    QTest::newRow("no number") << "table" << "AMOUNT" << "abc"
+                               << "'abc' ist kein gültiger Wert für das Feld 'Betrag'." << "5" << QVariant(5.0);
+    QTest::newRow("below the lowest") << "table" << "ID" << "-3"
                                       << "'-3' ist kein gültiger Wert für das Feld 'Nummer': der Wert darf nicht "
                                          "kleiner als 0 sein."
                                       << "7" << QVariant(7);
-    QTest::newRow("tree list") << true << "AMOUNT" << "abc" << "'abc' ist kein gültiger Wert für das Feld 'Betrag'."
+    QTest::newRow("beside a fixed band") << "banded" << "AMOUNT" << "abc"
+                                         << "'abc' ist kein gültiger Wert für das Feld 'Betrag'." << "5"
+                                         << QVariant(5.0);
+    QTest::newRow("tree list") << "tree" << "AMOUNT" << "abc" << "'abc' ist kein gültiger Wert für das Feld 'Betrag'."
                                << "5" << QVariant(5.0);
 }
 
 // A value the field refuses is told, the cell shows the value it had, and
 // the next value typed in the same window is stored as usual: the refusal
 // left the view taking no later value (each commit warned that the editor
-// did not belong to the view) until the window was opened again.
+// did not belong to the view) until the window was opened again. No commit
+// warns so, nor does the view of a fixed band beside the edited cell.
 void TestGridView::refusedValueLeavesTheGridEditable()
 {
-    QFETCH(bool, tree);
+    QFETCH(QString, kind);
     QFETCH(QString, field);
     QFETCH(QString, refused);
     QFETCH(QString, message);
@@ -335,7 +340,7 @@ void TestGridView::refusedValueLeavesTheGridEditable()
     QAbstractItemView* view = nullptr;
     QModelIndex cell;
     Tester tester;
-    if (tree) {
+    if (kind == "tree") {
         auto* list = new TTreeList(&window);
         list->SetDataSource(&source);
         list->SetTreeFields("ID", "PARENT");
@@ -344,9 +349,23 @@ void TestGridView::refusedValueLeavesTheGridEditable()
         cell = list->TreeModel()->index(0, list->ColumnByFieldName(field)->Index());
         view = list;
     } else {
-        auto* grid = new TGridTableView(&window);
+        TGridTableView* grid = nullptr;
+        if (kind == "banded") {
+            // The fixed band's view paints with the grid's delegate and
+            // never edits.
+            auto* banded = new TGridBandedTableView(&window);
+            banded->Bands = {TGridBand{QStringLiteral("Weitere")}, TGridBand{QStringLiteral("Person")}};
+            banded->Bands[1].Fixed = true;
+            grid = banded;
+        } else {
+            grid = new TGridTableView(&window);
+        }
         grid->SetDataSource(&source);
+        grid->BeginUpdate();
         grid->CreateAllColumns();
+        for (TGridColumn* c : grid->Columns())
+            c->BandIndex = c->FieldName == "NAME" ? 1 : 0;
+        grid->EndUpdate();
         tester = Watch(grid->ViewModel(), false);
         cell = grid->ViewModel()->index(0, grid->ColumnByFieldName(field)->Index());
         view = grid;
