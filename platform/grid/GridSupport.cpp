@@ -277,26 +277,38 @@ void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
 
 void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    bool done = true;
-    if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->isEditable())
-        done = model->setData(index, combo->currentText(), Qt::EditRole);
-    else if (auto* combo = qobject_cast<QComboBox*>(editor))
-        done = model->setData(index, combo->currentData(), Qt::EditRole);
-    else if (auto* spin = qobject_cast<QSpinBox*>(editor))
-        done = model->setData(index, spin->value(), Qt::EditRole);
-    else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
-        done = model->setData(index, memo->toPlainText(), Qt::EditRole);
-    else
-        QStyledItemDelegate::setModelData(editor, model, index);
+    // A value the field refuses (no number in a number field, a count below
+    // zero) is told here and goes no further: thrown out of the view's
+    // commit, it would leave the view taking no later value of the window.
+    // The editor and the cell show the field's value again.
+    bool done = false;
+    RunGuarded([&] {
+        if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->isEditable())
+            done = model->setData(index, combo->currentText(), Qt::EditRole);
+        else if (auto* combo = qobject_cast<QComboBox*>(editor))
+            done = model->setData(index, combo->currentData(), Qt::EditRole);
+        else if (auto* spin = qobject_cast<QSpinBox*>(editor))
+            done = model->setData(index, spin->value(), Qt::EditRole);
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+            done = model->setData(index, memo->toPlainText(), Qt::EditRole);
+        else {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            done = true;
+        }
+    });
     if (done)
         emit const_cast<TGridCellDelegate*>(this)->ValueCommitted(index);
+    else if (index.isValid())
+        setEditorData(editor, index);
 }
 
 bool TGridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                     const QModelIndex& index)
 {
+    // A check box the field refuses to toggle is told here, as a typed value.
     const QVariant before = index.data(Qt::CheckStateRole);
-    const bool handled = QStyledItemDelegate::editorEvent(event, model, option, index);
+    bool handled = true;
+    RunGuarded([&] { handled = QStyledItemDelegate::editorEvent(event, model, option, index); });
     if (handled && before.isValid() && index.data(Qt::CheckStateRole) != before)
         emit ValueCommitted(index);
     return handled;

@@ -174,6 +174,10 @@ void TGridTableView::UpdateFixedView()
         m_fixed->setModel(model());
         m_fixed->setSelectionModel(selectionModel());
         m_fixed->setItemDelegate(m_delegate);
+        // It paints with the grid's delegate but never edits: the commits of
+        // the grid's editors are none of its business.
+        QObject::disconnect(m_delegate, &QAbstractItemDelegate::commitData, m_fixed, nullptr);
+        QObject::disconnect(m_delegate, &QAbstractItemDelegate::closeEditor, m_fixed, nullptr);
         m_fixed->setFocusPolicy(Qt::NoFocus);
         m_fixed->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_fixed->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -34,11 +34,13 @@
 #include "platform/richtext/RichText.h"
 #include "platform/ib/binding/DBBinding.h"
 #include "platform/ib/binding/DBRichEdit.h"
+#include "platform/forms/DateTyping.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBQuery.h"
 #include "toolkit/richtext/Global_RichEdit.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -135,6 +137,8 @@ private slots:
     void deletedParentAddressIsNotMadeAgain();
     void pendingItemsSaveFirstAndSaySo();
     void attributeCommandEditsTheValuesShownOnTheAttributeTab();
+    // Last: it installs the program's editing conventions for the process.
+    void pastedControlCharactersAreNotStored();
 
 private:
     // A value of the address, read through a second connection.
@@ -985,6 +989,24 @@ void TestAddressEdit::attributeCommandEditsTheValuesShownOnTheAttributeTab()
                                 {{QStringLiteral("A"), adrnum}})
                  .toDouble(),
              12.5);
+}
+
+// Control characters of a text pasted into "Firma" (a TAB, a bell, an
+// escape, U+0001) are not stored; the export made blanks of them.
+void TestAddressEdit::pastedControlCharactersAreNotStored()
+{
+    InstallEditingConventions(); // as the program's application does
+    const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(adrnum, -1, false));
+    QVERIFY(ShowActive(form));
+    form.EditFIRNAM->setFocus();
+    QApplication::clipboard()->setText(QString::fromUtf16(u"Muster\tBau\u0007\u001b\u0001 GmbH"));
+    QTest::keyClick(form.EditFIRNAM, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form.EditFIRNAM->text(), QStringLiteral("MusterBau GmbH"));
+    QTest::keyClick(&form, Qt::Key_F8);
+    QCOMPARE(LastDialogResult, int(DialogResult::OK));
+    QCOMPARE(Committed(adrnum, QStringLiteral("FIRNAM")).toString(), QStringLiteral("MusterBau GmbH"));
 }
 
 KC_TEST_MAIN(TestAddressEdit)

@@ -7,6 +7,7 @@
 // address, and a cancelled "Neu" in the master data.
 #include "addresses/support/AddressTestSupport.h"
 #include "data/support/DataTestSupport.h"
+#include "platform/grid/support/GridTestSupport.h"
 #include "support/ChangeableFields.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
@@ -27,6 +28,7 @@
 #include "marketing/campaigns/MA_CampaignCharts.h"
 #include "marketing/campaigns/MA_CampaignState.h"
 #include "marketing/campaigns/MA_CampaignTool.h"
+#include "marketing/campaigns/MA_CampaignWEIKST.h"
 #include "marketing/masterdata/MA_MasterData.h"
 #include "addresses/masterdata/ST_CodeTable.h"
 #include "toolkit/edit/Global_Select.h"
@@ -96,6 +98,7 @@ private slots:
     void ratingShowsItsStars();
     void statisticsWithoutResultKeepTheirCaption();
     void chartValuesWrittenAsNumbers();
+    void furtherCostAfterARefusedOneIsStored();
     void structureChoiceAddsACode_data();
     void structureChoiceAddsACode();
 
@@ -489,6 +492,32 @@ void TestCampaignWindows::chartValuesWrittenAsNumbers()
     QCOMPARE(shown.value("ChartMEDGES"), (QList<QStringList>{{"333,33"}, {"0,00"}}));
     QCOMPARE(shown.value("ChartPOSCNT"), (QList<QStringList>{{"2.978.608"}, {"0"}}));
     editor.OKClick();
+}
+
+// A further cost the grid refuses is told, and the cost typed next in the
+// window is stored.
+void TestCampaignWindows::furtherCostAfterARefusedOneIsStored()
+{
+    Exec("insert into T_MA00002 (MANDAT, KAMNUM, WEINUM, WEITXT) values (1, 7, 1, 'Stand')");
+    TMA_CampaignWEIKST_Form window;
+    window.LoadGrid(7, QStringLiteral("Messe"), QStringLiteral("PLN_WEIABS"));
+    TGridTableView* grid = window.Grid1View;
+    const QModelIndex cell = grid->model()->index(0, grid->ColumnByFieldName("PLN_WEIABS")->Index());
+    window.show();
+    grid->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString shown = cell.data().toString();
+    KcTest::BoxAnswerer boxes;
+    grid->setCurrentIndex(cell);
+    KcTest::TypeIntoCell(grid, "abc");
+    QTRY_COMPARE(boxes.Texts, QStringList{"'abc' ist kein gültiger Wert für das Feld 'Plan Kosten absolut'."});
+    QCOMPARE(cell.data().toString(), shown);
+    grid->setCurrentIndex(cell);
+    KcTest::TypeIntoCell(grid, "5");
+    QTRY_COMPARE(Rows("select cast(PLN_WEIABS as integer) from T_MA00002 where MANDAT = 1 and KAMNUM = 7"),
+                 QStringList{"5"});
+    QCOMPARE(boxes.Texts.size(), 1);
+    window.close();
 }
 
 void TestCampaignWindows::structureChoiceAddsACode_data()
