@@ -155,6 +155,11 @@ private:
                 if (c->Visible && IsColumnName(c->ShownCaption(), c->FieldName, select->Grid1View->ColumnDataSet()))
                     Faults << QStringLiteral("%1: %2").arg(m_road, c->ShownCaption());
         }
+        // The view options and the record viewer of the dialog's grids (a
+        // choice of addresses lists more columns than it shows).
+        for (const TView& view : ViewsOf(dialog))
+            for (const QString& fault : RawCaptionsOfView(view, dialog))
+                Faults << QStringLiteral("%1: %2").arg(m_road, fault);
         QTest::keyClick(dialog, Qt::Key_Escape);
     }
 
