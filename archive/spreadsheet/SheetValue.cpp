@@ -291,4 +291,22 @@ bool ScanCellName(const QString& name, qint64& row, qint64& col, bool& rowAbs, b
     return digits > 0;
 }
 
+QStringList SplitOutsideQuotes(const QString& text, QChar separator, QChar quote)
+{
+    QStringList parts;
+    QString cur;
+    bool quoted = false;
+    for (QChar c : text) {
+        if (c == quote)
+            quoted = !quoted;
+        if (c == separator && !quoted) {
+            parts << cur;
+            cur.clear();
+        } else
+            cur += c;
+    }
+    parts << cur;
+    return parts;
+}
+
 } // namespace Sheet

@@ -423,8 +423,29 @@ std::shared_ptr<const TCellFormula> TWorkbook::Parse(int sheetId, int row, int c
     return f;
 }
 
+namespace {
+
+// Whether the cell lies on the sheet: 1 048 576 rows, 16 384 columns.
+bool OnSheet(int row, int col)
+{
+    return row >= 0 && row < kMaxRows && col >= 0 && col < kMaxCols;
+}
+
+bool Outside(int row, int col, QString* error)
+{
+    if (OnSheet(row, col))
+        return false;
+    if (error)
+        *error = QStringLiteral("outside");
+    return true;
+}
+
+} // namespace
+
 void TWorkbook::ChangeCell(int sheet, int row, int col, const std::optional<TCell>& cell)
 {
+    if (!OnSheet(row, col))
+        return;
     TSheet& s = *m_sheets[size_t(sheet)];
     const TCell* old = s.Find(row, col);
     std::optional<TCell> before;
@@ -444,7 +465,7 @@ void TWorkbook::ChangeCell(int sheet, int row, int col, const std::optional<TCel
 
 bool TWorkbook::SetCellText(int sheet, int row, int col, const QString& text, bool parse, QString* error)
 {
-    if (sheet < 0 || sheet >= SheetCount())
+    if (sheet < 0 || sheet >= SheetCount() || Outside(row, col, error))
         return false;
     const TCell* old = Cell(sheet, row, col);
     TCell cell;
@@ -503,6 +524,8 @@ void TWorkbook::SetCellValue(int sheet, int row, int col, const TValue& value)
 bool TWorkbook::SetCellFormula(int sheet, int row, int col, const QString& formula, TDialect dialect,
                                const TValue& cached, QString* error)
 {
+    if (Outside(row, col, error))
+        return false;
     const TCell* old = Cell(sheet, row, col);
     TCell cell;
     cell.Style = old ? old->Style : 0;
@@ -609,13 +632,24 @@ void TWorkbook::MergeCells(int sheet, const TRange& range)
         s.Merges.erase(std::remove_if(s.Merges.begin(), s.Merges.end(), [&](const TRange& m) {
             return !(m.Right < r.Left || m.Left > r.Right || m.Bottom < r.Top || m.Top > r.Bottom);
         }), s.Merges.end());
-        for (int col = r.Left; col <= r.Right; ++col)
-            for (int row = r.Top; row <= r.Bottom; ++row)
-                if ((row != r.Top || col != r.Left) && s.Cells.contains(TSheet::Key(row, col))) {
-                    TCell& c = s.Cells[TSheet::Key(row, col)];
-                    c.Formula.reset();
-                    c.Value = TValue();
-                }
+        // The cells of the range, found through the cells the sheet holds
+        // when the range is the larger (a merge may cover the whole sheet).
+        const auto clear = [&](TCell& c) {
+            c.Formula.reset();
+            c.Value = TValue();
+        };
+        const qint64 area = qint64(r.Bottom - r.Top + 1) * (r.Right - r.Left + 1);
+        if (area > s.Cells.size()) {
+            for (auto it = s.Cells.begin(); it != s.Cells.end(); ++it) {
+                const int row = TSheet::RowOf(it.key()), col = TSheet::ColOf(it.key());
+                if ((row != r.Top || col != r.Left) && r.Contains(r.Sheet, row, col))
+                    clear(*it);
+            }
+        } else
+            for (int col = r.Left; col <= r.Right; ++col)
+                for (int row = r.Top; row <= r.Bottom; ++row)
+                    if ((row != r.Top || col != r.Left) && s.Cells.contains(TSheet::Key(row, col)))
+                        clear(s.Cells[TSheet::Key(row, col)]);
         s.Merges << r;
     });
 }
@@ -982,7 +1016,7 @@ void TWorkbook::ForEachDependent(quint64 gkey, F&& fn) const
 void TWorkbook::PutCell(int sheetId, int row, int col, const std::optional<TCell>& cell, bool recalc)
 {
     TSheet* s = SheetById(sheetId);
-    if (!s)
+    if (!s || !OnSheet(row, col))
         return;
     const quint64 key = TSheet::Key(row, col);
     // While loading, the graph is built once at the end (EndLoad).
