@@ -59,6 +59,7 @@ int ColumnFromName(const QString& letters);
 // as written (bounds are the caller's) and whether each is absolute; false
 // when the word is no cell name.
 bool ScanCellName(const QString& name, qint64& row, qint64& col, bool& rowAbs, bool& colAbs);
+bool ScanCellName(QLatin1String name, qint64& row, qint64& col, bool& rowAbs, bool& colAbs);
 // The text split at each separator that does not stand between quotes.
 QStringList SplitOutsideQuotes(const QString& text, QChar separator, QChar quote);
 

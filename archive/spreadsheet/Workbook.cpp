@@ -512,6 +512,10 @@ void TWorkbook::ChangeCell(int sheet, int row, int col, const std::optional<TCel
     if (!OnSheet(row, col))
         return;
     TSheet& s = *m_sheets[size_t(sheet)];
+    if (m_loading) {
+        PutCell(s.Id, row, col, cell && cell->IsEmpty() ? std::nullopt : cell, false);
+        return;
+    }
     const TCell* old = s.Find(row, col);
     std::optional<TCell> before;
     if (old)
@@ -521,10 +525,6 @@ void TWorkbook::ChangeCell(int sheet, int row, int col, const std::optional<TCel
         after.reset();
     if (!before && !after)
         return;
-    if (m_loading) {
-        PutCell(s.Id, row, col, after, false);
-        return;
-    }
     m_undo->push(new TCellCommand(this, s.Id, row, col, std::move(before), std::move(after)));
 }
 
@@ -1151,6 +1151,10 @@ void TWorkbook::RecalcDirty(std::vector<quint64> seeds, bool all)
     std::unordered_map<quint64, int> index;
     std::vector<int> edges;      // the readers of node i: edges[offsets[i] .. offsets[i + 1])
     std::vector<size_t> offsets; // of the nodes whose readers are known
+    if (!all) {
+        nodes.reserve(seeds.size());
+        index.reserve(seeds.size());
+    }
     auto add = [&](quint64 k) {
         if (index.emplace(k, int(nodes.size())).second)
             nodes.push_back(k);
@@ -1161,6 +1165,11 @@ void TWorkbook::RecalcDirty(std::vector<quint64> seeds, bool all)
         return c && c->Formula;
     };
     if (all) {
+        size_t cells = 0;
+        for (const auto& s : m_sheets)
+            cells += size_t(s->Cells.size());
+        nodes.reserve(cells);
+        index.reserve(cells);
         for (const auto& s : m_sheets)
             for (auto it = s->Cells.constBegin(); it != s->Cells.constEnd(); ++it)
                 if (it->Formula)
@@ -1226,6 +1235,14 @@ void TWorkbook::RecalcDirty(std::vector<quint64> seeds, bool all)
 void TWorkbook::BeginLoad()
 {
     m_loading = true;
+}
+
+void TWorkbook::ReserveCells(int sheet, qsizetype n)
+{
+    if (sheet >= 0 && sheet < SheetCount() && n > 0) {
+        TSheet& s = *m_sheets[size_t(sheet)];
+        s.Cells.reserve(s.Cells.size() + n);
+    }
 }
 
 void TWorkbook::EndLoad(bool keepValues)

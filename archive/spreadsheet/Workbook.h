@@ -208,6 +208,9 @@ public:
     // cells that depend on them.
     void BeginLoad();
     void EndLoad(bool keepValues = false);
+    // Room for about n more cells in the sheet (a file tells how many come),
+    // so that they are stored without the table growing step by step.
+    void ReserveCells(int sheet, qsizetype n);
 
     // Recalculation.
     bool AutoRecalc() const { return m_autoRecalc; }

@@ -644,9 +644,13 @@ private:
 
     void ReadSheet(int index, const QString& part)
     {
-        TXmlPart doc;
-        m_zip.Load(doc, part, &m_cells);
-        const pugi::xml_node root = doc.Root();
+        // The rows a piece at a time: a sheet's tree would take several times
+        // the memory of its text.
+        TSplitPart doc;
+        const qint64 cellsBefore = m_cells.Cells;
+        m_zip.Load(doc, part, "sheetData", 256 * 1024, &m_cells);
+        m_book.ReserveCells(index, m_cells.Cells - cellsBefore);
+        const pugi::xml_node root = doc.Shell.Root();
         const int sheetId = m_book.Sheet(index).Id;
         if (pugi::xml_node f = Child(root, "sheetFormatPr")) {
             const double h = Number(Attr(f, "defaultRowHeight"), 12.75);
@@ -673,37 +677,16 @@ private:
         QHash<int, TShared> shared;
         const QString& caption = m_book.Sheet(index).Caption;
         qint64 nextRow = 0;
-        for (pugi::xml_node r : Child(root, "sheetData").children()) {
-            if (!Is(r, "row"))
-                continue;
-            const qint64 row64 = Attr(r, "r") ? Attr(r, "r").as_llong() - 1 : nextRow;
-            nextRow = row64 + 1;
-            if (row64 >= kMaxRows && r.first_child())
-                FailOutsideSheet(caption);
-            if (row64 < 0 || row64 >= kMaxRows)
-                continue;
-            const int row = int(row64);
-            if (Attr(r, "hidden").as_bool())
-                m_book.SetHidden(index, true, row, row, true);
-            if (Attr(r, "customHeight").as_bool())
-                m_book.SetRowHeight(index, row, row, Number(Attr(r, "ht")));
-            int nextCol = 0;
-            for (pugi::xml_node c : r.children()) {
-                if (!Is(c, "c"))
-                    continue;
-                int crow = row, col = nextCol;
-                bool outside = false;
-                if (pugi::xml_attribute ref = Attr(c, "r")) {
-                    if (!ParseCellName(Text(ref), crow, col, &outside)) {
-                        if (outside)
-                            FailOutsideSheet(caption);
-                        continue;
-                    }
-                } else if (col >= kMaxCols)
-                    FailOutsideSheet(caption);
-                nextCol = col + 1;
-                ReadCell(index, sheetId, crow, col, c, shared);
-            }
+        const auto readRows = [&](const pugi::xml_node& rows) {
+            for (pugi::xml_node r : rows.children())
+                ReadRow(index, sheetId, caption, r, nextRow, shared);
+        };
+        if (doc.Pieces.empty())
+            readRows(Child(root, "sheetData"));
+        pugi::xml_document piece;
+        for (size_t i = 0; i < doc.Pieces.size(); ++i) {
+            doc.Parse(i, piece, part);
+            readRows(piece);
         }
         for (pugi::xml_node m : Child(root, "mergeCells").children()) {
             if (++m_merges > kMaxMerges)
@@ -713,6 +696,41 @@ private:
                 r.Sheet = sheetId;
                 m_book.MergeCells(index, r);
             }
+        }
+    }
+
+    template <class Shared>
+    void ReadRow(int index, int sheetId, const QString& caption, const pugi::xml_node& r, qint64& nextRow, Shared& shared)
+    {
+        if (!Is(r, "row"))
+            return;
+        const qint64 row64 = Attr(r, "r") ? Attr(r, "r").as_llong() - 1 : nextRow;
+        nextRow = row64 + 1;
+        if (row64 >= kMaxRows && r.first_child())
+            FailOutsideSheet(caption);
+        if (row64 < 0 || row64 >= kMaxRows)
+            return;
+        const int row = int(row64);
+        if (Attr(r, "hidden").as_bool())
+            m_book.SetHidden(index, true, row, row, true);
+        if (Attr(r, "customHeight").as_bool())
+            m_book.SetRowHeight(index, row, row, Number(Attr(r, "ht")));
+        int nextCol = 0;
+        for (pugi::xml_node c : r.children()) {
+            if (!Is(c, "c"))
+                continue;
+            int crow = row, col = nextCol;
+            bool outside = false;
+            if (pugi::xml_attribute ref = Attr(c, "r")) {
+                if (!ParseCellName(ref.value(), crow, col, &outside)) {
+                    if (outside)
+                        FailOutsideSheet(caption);
+                    continue;
+                }
+            } else if (col >= kMaxCols)
+                FailOutsideSheet(caption);
+            nextCol = col + 1;
+            ReadCell(index, sheetId, crow, col, c, shared);
         }
     }
 
@@ -746,7 +764,7 @@ private:
         bool stored = false; // the formula with its cached value
         if (const pugi::xml_node f = Child(c, "f")) {
             formula = QString::fromUtf8(f.text().get());
-            if (Text(Attr(f, "t")) == QLatin1String("shared")) {
+            if (std::strcmp(Attr(f, "t").value(), "shared") == 0) {
                 const int si = Attr(f, "si").as_int(-1);
                 if (!formula.isEmpty()) {
                     auto& master = shared[si];

@@ -45,7 +45,99 @@ qint64 CountCellTags(const char* data, qsizetype from, qsizetype to, qsizetype s
     return n;
 }
 
+// The byte ranges of data[from, to) that each hold whole elements, about
+// piece bytes each; empty when the content is not a run of plain elements
+// and text (comments, CDATA, processing instructions, an unbalanced tag).
+std::vector<std::pair<qsizetype, qsizetype>> SplitElements(const char* data, qsizetype from, qsizetype to,
+                                                           qsizetype piece)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> pieces;
+    int depth = 0;
+    qsizetype start = from, i = from;
+    while (i < to) {
+        const char* lt = static_cast<const char*>(std::memchr(data + i, '<', size_t(to - i)));
+        if (!lt)
+            break;
+        i = lt - data;
+        if (i + 1 >= to || data[i + 1] == '!' || data[i + 1] == '?')
+            return {};
+        if (data[i + 1] == '/') {
+            const char* gt = static_cast<const char*>(std::memchr(data + i, '>', size_t(to - i)));
+            if (!gt || --depth < 0)
+                return {};
+            i = gt - data + 1;
+        } else {
+            // A start tag: its end is the first ">" outside quoted values.
+            qsizetype j = i + 1;
+            char quote = 0;
+            for (; j < to; ++j) {
+                const char c = data[j];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+            }
+            if (j >= to)
+                return {};
+            if (data[j - 1] != '/')
+                ++depth;
+            i = j + 1;
+        }
+        if (depth == 0 && i - start >= piece) {
+            pieces.emplace_back(start, i);
+            start = i;
+        }
+    }
+    if (depth != 0)
+        return {};
+    if (start < to)
+        pieces.emplace_back(start, to);
+    return pieces;
+}
+
+// The element `local` (any prefix) in data: the end of its start tag and the
+// start of its end tag; false when it is missing or empty, or when a comment
+// or CDATA before it could hide its name.
+bool FindContent(const QByteArray& data, const char* local, qsizetype& contentStart, qsizetype& contentEnd)
+{
+    const QByteArray name(local);
+    for (qsizetype at = data.indexOf(name); at > 0; at = data.indexOf(name, at + 1)) {
+        qsizetype lt = at - 1;
+        if (data[lt] == ':')
+            while (lt > 0 && data[lt] != '<' && data[lt] != '>' && data[lt] != ' ')
+                --lt;
+        const qsizetype after = at + name.size();
+        if (data[lt] != '<' || after >= data.size()
+            || !(data[after] == '>' || data[after] == ' ' || data[after] == '\t' || data[after] == '\n'
+                 || data[after] == '\r'))
+            continue;
+        const QByteArray before = QByteArray::fromRawData(data.constData(), lt);
+        if (before.contains("<!--") || before.contains("<![CDATA["))
+            return false;
+        const qsizetype gt = data.indexOf('>', after);
+        if (gt < 0 || data[gt - 1] == '/')
+            return false;
+        const QByteArray end = "</" + data.mid(lt + 1, after - lt - 1) + '>';
+        contentStart = gt + 1;
+        contentEnd = data.indexOf(end, contentStart);
+        return contentEnd >= 0;
+    }
+    return false;
+}
+
+constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
 } // namespace
+
+void TSplitPart::Parse(size_t i, pugi::xml_document& doc, const QString& name)
+{
+    const auto [from, to] = Pieces[i];
+    if (!doc.load_buffer_inplace(Content.data() + from, size_t(to - from), kParseFlags | pugi::parse_fragment))
+        Fail(QStringLiteral("Der Teil \"%s\" der Arbeitsmappe ist beschädigt."), {name});
+}
 
 [[noreturn]] void FailTooManyCells()
 {
@@ -127,8 +219,31 @@ void TZip::Load(TXmlPart& part, const QString& name, TCellBudget* cells)
     part.Data = Read(name, cells);
     // A text of only blanks stays when it is an element's only content
     // (a number style's separator, a cell's " ").
-    if (!part.Doc.load_buffer_inplace(part.Data.data(), size_t(part.Data.size()),
-                                      pugi::parse_default | pugi::parse_ws_pcdata_single))
+    if (m_report)
+        m_report->LargestTree = std::max(m_report->LargestTree, qint64(part.Data.size()));
+    if (!part.Doc.load_buffer_inplace(part.Data.data(), size_t(part.Data.size()), kParseFlags))
+        Fail(QStringLiteral("Der Teil \"%s\" der Arbeitsmappe ist beschädigt."), {name});
+}
+
+void TZip::Load(TSplitPart& part, const QString& name, const char* local, qsizetype pieceBytes, TCellBudget* cells)
+{
+    part.Content = Read(name, cells);
+    part.Pieces.clear();
+    qsizetype from = 0, to = 0;
+    if (FindContent(part.Content, local, from, to))
+        part.Pieces = SplitElements(part.Content.constData(), from, to, pieceBytes);
+    if (part.Pieces.empty()) {
+        part.Shell.Data = std::move(part.Content);
+        part.Content = QByteArray();
+    } else
+        part.Shell.Data = part.Content.left(from) + part.Content.mid(to);
+    if (m_report) {
+        qint64 largest = part.Shell.Data.size();
+        for (const auto& [a, b] : part.Pieces)
+            largest = std::max(largest, qint64(b - a));
+        m_report->LargestTree = std::max(m_report->LargestTree, largest);
+    }
+    if (!part.Shell.Doc.load_buffer_inplace(part.Shell.Data.data(), size_t(part.Shell.Data.size()), kParseFlags))
         Fail(QStringLiteral("Der Teil \"%s\" der Arbeitsmappe ist beschädigt."), {name});
 }
 
@@ -185,7 +300,10 @@ double Number(const pugi::xml_attribute& a, double def)
     return a ? Number(a.value(), def) : def;
 }
 
-bool ParseCellName(const QString& ref, int& row, int& col, bool* outside)
+namespace {
+
+template <class S>
+bool CellNameOnSheet(const S& ref, int& row, int& col, bool* outside)
 {
     if (outside)
         *outside = false;
@@ -199,6 +317,18 @@ bool ParseCellName(const QString& ref, int& row, int& col, bool* outside)
     col = int(c - 1);
     row = int(std::min<qint64>(r, kMaxRows) - 1);
     return inside;
+}
+
+} // namespace
+
+bool ParseCellName(const QString& ref, int& row, int& col, bool* outside)
+{
+    return CellNameOnSheet(ref, row, col, outside);
+}
+
+bool ParseCellName(const char* ref, int& row, int& col, bool* outside)
+{
+    return CellNameOnSheet(QLatin1String(ref), row, col, outside);
 }
 
 [[noreturn]] void FailOutsideSheet(const QString& caption)

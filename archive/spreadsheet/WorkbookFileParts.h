@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <pugixml.hpp>
+#include <utility>
+#include <vector>
 
 typedef struct zip zip_t;
 
@@ -52,6 +54,22 @@ struct TXmlPart {
     pugi::xml_node Root() const { return Doc.document_element(); }
 };
 
+// A part whose one large element (a sheet's rows) is parsed a piece at a
+// time: Shell is the document with that element emptied, Pieces the byte
+// ranges of Shell.Data's copy of the whole part (Content) that hold its
+// children, each a run of whole elements. Parsed one after the other into
+// one document, the pieces need the memory of one piece, not of the whole
+// tree. Empty Pieces: the whole part is in Shell (the element is missing,
+// empty, or its content holds comments, CDATA or processing instructions).
+struct TSplitPart {
+    TXmlPart Shell;
+    QByteArray Content;
+    std::vector<std::pair<qsizetype, qsizetype>> Pieces;
+    // Parses piece i into doc (its former content dropped); fails with the
+    // part's name when it is damaged.
+    void Parse(size_t i, pugi::xml_document& doc, const QString& name);
+};
+
 class TZip {
 public:
     // The work is counted into report (when given).
@@ -67,6 +85,10 @@ public:
     QByteArray Read(const QString& name, TCellBudget* cells = nullptr);
     // The part read and parsed in place (its bytes are the document's).
     void Load(TXmlPart& part, const QString& name, TCellBudget* cells = nullptr);
+    // The part read and parsed with the content of its element `local` in
+    // pieces of about pieceBytes.
+    void Load(TSplitPart& part, const QString& name, const char* local, qsizetype pieceBytes,
+              TCellBudget* cells = nullptr);
 
 private:
     zip_t* m_zip = nullptr;
@@ -100,6 +122,7 @@ double Number(const pugi::xml_attribute& a, double def = 0);
 // A cell name ("B3", "$B$3") of the sheet; false when it is none or lies
 // outside the sheet (outside then true).
 bool ParseCellName(const QString& ref, int& row, int& col, bool* outside = nullptr);
+bool ParseCellName(const char* ref, int& row, int& col, bool* outside = nullptr);
 // "B3" or "B3:D4" (with "$" or without).
 bool ParseRangeName(const QString& ref, TRange& r);
 

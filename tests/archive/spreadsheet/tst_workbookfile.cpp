@@ -334,6 +334,46 @@ private slots:
         QCOMPARE(back.CellText(0, 1, 0), QStringLiteral("=1/0"));
     }
 
+    // A sheet's rows are parsed a piece at a time, so that its tree never
+    // takes the memory of the whole sheet; rows of any form (prefixed
+    // names, a ">" in a quoted value, a comment among them) load the same.
+    void rowsInPieces_data()
+    {
+        QTest::addColumn<QString>("between"); // written between the rows
+        QTest::addColumn<bool>("pieces");     // parsed in pieces
+        QTest::newRow("plain rows") << QString() << true;
+        QTest::newRow("a comment among the rows") << QStringLiteral("<!-- </x:row> -->") << false;
+    }
+    void rowsInPieces()
+    {
+        QFETCH(QString, between);
+        QFETCH(bool, pieces);
+        const QString file = dir.filePath(QStringLiteral("stuecke.xlsx"));
+        // 30 000 rows of about 100 bytes: A = n, B = B(n-1) + An.
+        const QString rows = QStringLiteral(
+            "''.join('<x:row r=\"%d\" x:note=\"a>b\"><x:c r=\"A%d\"><x:v>%d</x:v></x:c><x:c r=\"B%d\"><x:f>%s</x:f></x:c></x:row>"
+            "%s' % (r, r, r, r, 'B%d+A%d' % (r - 1, r) if r > 1 else 'A1', '%1' if r == 15000 else '') for r in range(1, 30001))")
+                                 .arg(between);
+        TParts parts = XlsxParts(QString(), rows);
+        parts.last().second = QStringLiteral("'<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                             "<x:sheetData>' + ")
+                              + rows + QStringLiteral(" + '</x:sheetData><x:mergeCells><x:mergeCell ref=\"C1:D1\"/>"
+                                                      "</x:mergeCells></x:worksheet>'");
+        QCOMPARE(WriteZip(file, parts), QString());
+        TWorkbook book;
+        TLoadReport report;
+        LoadXlsx(book, file, &report);
+        QCOMPARE(book.Value(0, 29999, 0), TValue::FromNumber(30000));
+        QCOMPARE(book.Value(0, 29999, 1), TValue::FromNumber(30000.0 * 30001 / 2));
+        QCOMPARE(book.CellText(0, 29999, 1), QStringLiteral("=B29999+A30000"));
+        QVERIFY(book.MergeAt(0, 0, 3));
+        QCOMPARE(report.CellsMade, qint64(60000));
+        if (pieces)
+            QVERIFY2(report.LargestTree < 512 * 1024, qPrintable(QString::number(report.LargestTree)));
+        else
+            QVERIFY2(report.LargestTree > 2 * 1024 * 1024, qPrintable(QString::number(report.LargestTree)));
+    }
+
     // A formula the file shares between cells (as LibreOffice and other
     // programs write a filled column) moves its relative references to each
     // cell; the cells without a value are computed with those behind them.
