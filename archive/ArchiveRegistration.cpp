@@ -106,7 +106,8 @@ void RegisterArchiveSubsystem()
                 auto* book = dynamic_cast<TSpreadSheetExportBook*>(iBook);
                 if (!book || !Global_SpreadSheet_Form)
                     throw std::runtime_error("no workbook");
-                Global_SpreadSheet_Form->ReplaceFormulaAndExport(book->Book, iFormula, iFileName);
+                Archive::WithTranslatedReason(
+                    [&] { Global_SpreadSheet_Form->ReplaceFormulaAndExport(book->Book, iFormula, iFileName); });
             };
         return Global_SpreadSheet_Form;
     });

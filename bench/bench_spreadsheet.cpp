@@ -32,7 +32,9 @@
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 //   ninja -C build-rel bench_spreadsheet
 //   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs] [editor|scale]   (default 3 runs;
-//   "editor": only the editor's figures; "scale": running totals as they grow)
+//   "editor": only the editor's figures; "loads": only building, saving and
+//   loading the 100 000 formula cells and the chain; "scale": running totals
+//   as they grow; KC_BENCH_KEEP set: the files stay for a profiler)
 // Each figure is the median of the runs, beside the best, the reference's
 // median, the ratio of the two medians and the machine's load (the first
 // figure of /proc/loadavg, median over the runs) when it was taken.
@@ -630,18 +632,29 @@ int main(int argc, char** argv)
     Global_SpreadSheet_Form = &service;
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     const bool editorOnly = argc > 2 && QByteArray(argv[2]) == "editor";
+    const bool loadsOnly = argc > 2 && QByteArray(argv[2]) == "loads";
     QTextStream out(stdout);
     if (argc > 2 && QByteArray(argv[2]) == "scale") {
         ScaleFigures(out);
         return 0;
     }
     QTemporaryDir dir;
+    if (qEnvironmentVariableIsSet("KC_BENCH_KEEP")) {
+        dir.setAutoRemove(false);
+        out << "files kept in " << dir.path() << "\n";
+    }
     TFigures figures;
     TOffice office;
     if (!editorOnly && !office.Start(dir.filePath(QStringLiteral("lo-profile"))))
         out << "LibreOffice (soffice with python3-uno) not running: figures without their reference\n";
-    const QByteArray editorStream = EditorWorkbook();
+    const QByteArray editorStream = loadsOnly ? QByteArray() : EditorWorkbook();
     for (int run = 0; run < runs; ++run) {
+        if (loadsOnly) {
+            FormulaCells(figures, dir, office, out);
+            ChainLoads(figures, dir, office, out);
+            out.flush();
+            continue;
+        }
         if (!editorOnly) {
             FormulaCells(figures, dir, office, out);
             ChainEdits(figures, out);

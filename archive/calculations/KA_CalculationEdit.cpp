@@ -3,6 +3,7 @@
 #include "archive/spreadsheet/SpreadSheetBook.h"
 #include "archive/spreadsheet/WorkbookFile.h"
 #include "archive/spreadsheetui/Global_SpreadSheetEdit.h"
+#include "archive/spreadsheetui/SpreadSheetExportBook.h"
 #include "core/language/Translation.h"
 #include "platform/forms/ModalEnd.h"
 
@@ -69,7 +70,7 @@ void TKA_CalculationEdit_Form::LoadBody(const QVariant& iBody)
         book->LoadFromStream(data);
     } catch (const Sheet::TWorkbookFileError& e) {
         book->EndUpdate();
-        throw std::runtime_error(TranslateText(e.Reason()).toStdString());
+        throw std::runtime_error(Archive::WorkbookFileReason(e).toStdString());
     }
     book->Book()->UndoStack()->clear();
     book->SetProtected(true);
@@ -78,7 +79,9 @@ void TKA_CalculationEdit_Form::LoadBody(const QVariant& iBody)
 
 QVariant TKA_CalculationEdit_Form::SaveBody()
 {
-    return m_editor->SpreadSheetBook->SaveToStream();
+    QByteArray stream;
+    Archive::WithTranslatedReason([&] { stream = m_editor->SpreadSheetBook->SaveToStream(); });
+    return stream;
 }
 
 void TKA_CalculationEdit_Form::SetBodyReadOnly() { m_editor->SetReadOnly(); }

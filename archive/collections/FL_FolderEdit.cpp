@@ -245,6 +245,8 @@ TFL_FolderEdit_Form::TFL_FolderEdit_Form(QWidget* parent)
             c->Editing = false;
             c->BandIndex = QLatin1String(column.Field) == QLatin1String("REFTYP") ? 0 : 1;
         }
+        // The note is rich text (an appointment's): shown as its plain text.
+        Grid1View->ColumnByFieldName(QStringLiteral("NOTICE"))->Kind = TGridColumnKind::RichText;
         TGridColumn* kind = Grid1View->ColumnByFieldName(QStringLiteral("REFTYP"));
         kind->Kind = TGridColumnKind::ImageComboBox;
         for (const TFolderInfo& info : FolderInfos)

@@ -10,19 +10,7 @@ namespace {
 // The section of the format for the value (positive;negative;zero;text).
 QString SectionFor(const QString& format, double v, bool& negativeSection)
 {
-    QStringList sections;
-    QString cur;
-    bool quoted = false;
-    for (QChar c : format) {
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        if (c == QLatin1Char(';') && !quoted) {
-            sections << cur;
-            cur.clear();
-        } else
-            cur += c;
-    }
-    sections << cur;
+    const QStringList sections = SplitOutsideQuotes(format, QLatin1Char(';'), QLatin1Char('"'));
     negativeSection = false;
     if (v < 0 && sections.size() >= 2) {
         negativeSection = true;
@@ -62,6 +50,12 @@ TFormatChars SplitFormat(const QString& s)
         }
         if (c == QLatin1Char('[')) {
             bracket = true;
+            // A currency in brackets ("[$€-407]") shows its symbol.
+            if (i + 1 < s.size() && s[i + 1] == QLatin1Char('$'))
+                for (i += 2; i < s.size() && s[i] != QLatin1Char('-') && s[i] != QLatin1Char(']'); ++i)
+                    out.Add(s[i], true);
+            if (i < s.size() && s[i] == QLatin1Char(']'))
+                bracket = false;
             continue;
         }
         if (c == QLatin1Char(']')) {
@@ -103,21 +97,18 @@ QString StripDecorations(const QString& s)
 
 QString Literals(const QString& s, bool prefix)
 {
-    // Quoted literals before (prefix) or after the number pattern.
+    // The literals before (prefix) or after the number pattern, with the
+    // per cent sign where it stands: quoted and escaped characters, the
+    // currency of a bracket.
+    const TFormatChars split = SplitFormat(s);
     QString out;
-    bool quoted = false, seenDigit = false;
-    for (int i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-            continue;
-        }
-        if (!quoted && (c == QLatin1Char('0') || c == QLatin1Char('#')))
+    bool seenDigit = false;
+    for (int i = 0; i < split.Chars.size(); ++i) {
+        const QChar c = split.Chars[i];
+        if (!split.Literal[i] && (c == QLatin1Char('0') || c == QLatin1Char('#')))
             seenDigit = true;
-        if (quoted && seenDigit != prefix)
+        if (seenDigit != prefix && (split.Literal[i] || c == QLatin1Char('%')))
             out += c;
-        else if (!quoted && c == QLatin1Char('\\') && i + 1 < s.size() && seenDigit != prefix)
-            out += s[++i];
     }
     return out;
 }
@@ -234,8 +225,6 @@ QString FormatValue(const TValue& value, const QString& format)
         out += QLatin1Char(',') + frac;
     if (x < 0 && r != 0)
         out.prepend(QLatin1Char('-'));
-    if (percent)
-        out += QLatin1Char('%');
     return Literals(section, true) + out + Literals(section, false);
 }
 

@@ -77,6 +77,30 @@ QString SheetPrefix(const QString& caption)
     return QLatin1Char('\'') + q + QStringLiteral("'!");
 }
 
+// The operator at text[i] (i moved behind it), null when there is none; the
+// texts are shared by every token.
+const QString* Operator(const QString& text, int& i)
+{
+    static const QString ops[] = {QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("/"),
+                                  QStringLiteral("^"), QStringLiteral("&"), QStringLiteral("="), QStringLiteral("<"),
+                                  QStringLiteral(">"), QStringLiteral("%"), QStringLiteral("<>"), QStringLiteral("<="),
+                                  QStringLiteral(">=")};
+    const qsizetype at = QStringView(u"+-*/^&=<>%").indexOf(text[i]);
+    if (at < 0)
+        return nullptr;
+    const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+    ++i;
+    if (at == 7 && (next == QLatin1Char('>') || next == QLatin1Char('='))) {
+        ++i;
+        return &ops[next == QLatin1Char('>') ? 10 : 11];
+    }
+    if (at == 8 && next == QLatin1Char('=')) {
+        ++i;
+        return &ops[12];
+    }
+    return &ops[at];
+}
+
 } // namespace
 
 bool Tokenize(const QString& text, int row, int col, TDialect dialect, const TFormulaContext& context,
@@ -91,6 +115,7 @@ bool Tokenize(const QString& text, int row, int col, TDialect dialect, const TFo
         return false;
     };
     const int n = int(text.size());
+    tokens.reserve(n / 2 + 1); // a token takes a character, most of them two or more
     int i = 0;
     while (i < n) {
         const QChar c = text[i];
@@ -176,14 +201,9 @@ bool Tokenize(const QString& text, int row, int col, TDialect dialect, const TFo
             ++i;
             continue;
         }
-        if (QStringLiteral("+-*/^&=<>%").contains(c)) {
+        if (const QString* op = Operator(text, i)) {
             t.Kind = TToken::TKind::Op;
-            t.Text = c;
-            if (i + 1 < n && c == QLatin1Char('<') && (text[i + 1] == QLatin1Char('>') || text[i + 1] == QLatin1Char('=')))
-                t.Text += text[++i];
-            else if (i + 1 < n && c == QLatin1Char('>') && text[i + 1] == QLatin1Char('='))
-                t.Text += text[++i];
-            ++i;
+            t.Text = *op;
             tokens << t;
             continue;
         }

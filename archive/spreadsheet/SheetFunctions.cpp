@@ -900,6 +900,12 @@ bool FunctionVolatile(int index)
     return index >= 0 && index < int(std::size(kFunctions)) && kFunctions[index].Volatile;
 }
 
+bool FunctionTakes(int index, int argc)
+{
+    return index >= 0 && index < int(std::size(kFunctions)) && argc >= kFunctions[index].MinArgs
+           && argc <= kFunctions[index].MaxArgs;
+}
+
 QStringList FunctionNames()
 {
     QStringList names;

@@ -43,6 +43,8 @@ TValue Evaluate(const TCompiled& code, const TEvalContext& context);
 // Index of a function by its (upper-case) name, -1 when unknown.
 int FunctionIndex(const QString& name);
 bool FunctionVolatile(int index);
+// Whether the function takes this many arguments.
+bool FunctionTakes(int index, int argc);
 // The names of the functions the engine computes.
 QStringList FunctionNames();
 

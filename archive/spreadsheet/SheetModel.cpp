@@ -9,12 +9,23 @@ namespace Sheet {
 
 namespace {
 constexpr int kMinRows = 100, kMinCols = 26, kMargin = 20;
+
+// The rows (columns) shown for a used area: a margin beyond it, never beyond the sheet.
+int ShownRows(int used)
+{
+    return std::min(std::max(kMinRows, used + kMargin), kMaxRows);
+}
+
+int ShownCols(int used)
+{
+    return std::min(std::max(kMinCols, used + kMargin), kMaxCols);
+}
 }
 
 TSheetModel::TSheetModel(TWorkbook* book, int sheet, QObject* parent) : QAbstractTableModel(parent), m_book(book), m_sheet(sheet)
 {
-    m_rows = std::max(kMinRows, m_book->ContentRowCount(sheet) + kMargin);
-    m_cols = std::max(kMinCols, m_book->ContentColCount(sheet) + kMargin);
+    m_rows = ShownRows(m_book->ContentRowCount(sheet));
+    m_cols = ShownCols(m_book->ContentColCount(sheet));
     connect(m_book, &TWorkbook::CellsChanged, this, &TSheetModel::OnCellsChanged);
     connect(m_book, &TWorkbook::LayoutChanged, this, &TSheetModel::OnLayoutChanged);
 }
@@ -122,15 +133,16 @@ void TSheetModel::OnCellsChanged(int sheet, const TRange& range)
 {
     if (sheet != m_sheet || m_rows == 0 || m_cols == 0)
         return;
-    const int rows = std::max(m_rows, std::min(range.Bottom, kMaxRows - 1) + 1 + kMargin);
-    const int cols = std::max(m_cols, std::min(range.Right, kMaxCols - 1) + 1 + kMargin);
-    // A change of the whole sheet does not grow the grid.
-    if (range.Bottom < kMaxRows - 1 && rows > m_rows) {
+    const int rows = std::max(m_rows, ShownRows(std::min(range.Bottom, kMaxRows - 1) + 1));
+    const int cols = std::max(m_cols, ShownCols(std::min(range.Right, kMaxCols - 1) + 1));
+    // A change of whole columns (rows) does not grow the grid; a cell in the
+    // last row (column) does.
+    if ((range.Bottom < kMaxRows - 1 || range.Top == range.Bottom) && rows > m_rows) {
         beginInsertRows({}, m_rows, rows - 1);
         m_rows = rows;
         endInsertRows();
     }
-    if (range.Right < kMaxCols - 1 && cols > m_cols) {
+    if ((range.Right < kMaxCols - 1 || range.Left == range.Right) && cols > m_cols) {
         beginInsertColumns({}, m_cols, cols - 1);
         m_cols = cols;
         endInsertColumns();
@@ -145,8 +157,8 @@ void TSheetModel::OnLayoutChanged()
     m_fonts.clear();
     if (m_sheet >= m_book->SheetCount())
         m_sheet = m_book->SheetCount() - 1;
-    m_rows = std::max(kMinRows, m_book->ContentRowCount(m_sheet) + kMargin);
-    m_cols = std::max(kMinCols, m_book->ContentColCount(m_sheet) + kMargin);
+    m_rows = ShownRows(m_book->ContentRowCount(m_sheet));
+    m_cols = ShownCols(m_book->ContentColCount(m_sheet));
     endResetModel();
 }
 

@@ -3,7 +3,8 @@
 // shown text, the text for editing (the formula), font, alignment and
 // colour; editing writes the cell through the workbook (one step of the
 // history). Rows and columns: the used area and a margin, at least 100 rows
-// and 26 columns. Merged ranges are told by span() (the editor's view and the
+// and 26 columns, never more than the sheet's 1 048 576 rows and 16 384
+// columns. Merged ranges are told by span() (the editor's view and the
 // print draw them as one cell).
 #include <QAbstractTableModel>
 #include <QFont>

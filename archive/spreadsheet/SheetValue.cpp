@@ -256,17 +256,20 @@ int ColumnFromName(const QString& letters)
     return c - 1;
 }
 
-bool ScanCellName(const QString& name, qint64& row, qint64& col, bool& rowAbs, bool& colAbs)
+namespace {
+
+template <class S>
+bool ScanName(const S& name, qint64& row, qint64& col, bool& rowAbs, bool& colAbs)
 {
     const qsizetype n = name.size();
     qsizetype i = 0;
-    colAbs = i < n && name[i] == QLatin1Char('$');
+    colAbs = i < n && name[i].unicode() == '$';
     if (colAbs)
         ++i;
     col = 0;
     int letters = 0;
     for (; i < n && letters <= 3; ++i, ++letters) {
-        const char16_t c = name[i].unicode();
+        const char16_t c = char16_t(name[i].unicode());
         if (c >= 'a' && c <= 'z')
             col = col * 26 + (c - 'a' + 1);
         else if (c >= 'A' && c <= 'Z')
@@ -276,19 +279,49 @@ bool ScanCellName(const QString& name, qint64& row, qint64& col, bool& rowAbs, b
     }
     if (letters == 0 || letters > 3)
         return false;
-    rowAbs = i < n && name[i] == QLatin1Char('$');
+    rowAbs = i < n && name[i].unicode() == '$';
     if (rowAbs)
         ++i;
     // Twelve digits tell a row beyond the sheet from one that is no number.
     row = 0;
     int digits = 0;
     for (; i < n; ++i, ++digits) {
-        const char16_t c = name[i].unicode();
+        const char16_t c = char16_t(name[i].unicode());
         if (c < '0' || c > '9' || digits >= 12)
             return false;
         row = row * 10 + (c - '0');
     }
     return digits > 0;
+}
+
+} // namespace
+
+bool ScanCellName(const QString& name, qint64& row, qint64& col, bool& rowAbs, bool& colAbs)
+{
+    return ScanName(name, row, col, rowAbs, colAbs);
+}
+
+bool ScanCellName(QLatin1String name, qint64& row, qint64& col, bool& rowAbs, bool& colAbs)
+{
+    return ScanName(name, row, col, rowAbs, colAbs);
+}
+
+QStringList SplitOutsideQuotes(const QString& text, QChar separator, QChar quote)
+{
+    QStringList parts;
+    QString cur;
+    bool quoted = false;
+    for (QChar c : text) {
+        if (c == quote)
+            quoted = !quoted;
+        if (c == separator && !quoted) {
+            parts << cur;
+            cur.clear();
+        } else
+            cur += c;
+    }
+    parts << cur;
+    return parts;
 }
 
 } // namespace Sheet

@@ -3,6 +3,7 @@
 // formula engine passes around. Numbers are IEEE doubles; dates are serial
 // numbers counted in days from 30 Dec 1899 (the fraction is the time of day).
 #include <QString>
+#include <QStringList>
 
 namespace Sheet {
 
@@ -58,6 +59,9 @@ int ColumnFromName(const QString& letters);
 // as written (bounds are the caller's) and whether each is absolute; false
 // when the word is no cell name.
 bool ScanCellName(const QString& name, qint64& row, qint64& col, bool& rowAbs, bool& colAbs);
+bool ScanCellName(QLatin1String name, qint64& row, qint64& col, bool& rowAbs, bool& colAbs);
+// The text split at each separator that does not stand between quotes.
+QStringList SplitOutsideQuotes(const QString& text, QChar separator, QChar quote);
 
 // Rounds to 15 significant digits: removes the binary noise of sums such as
 // 0.1 + 0.2 before comparing or rounding.

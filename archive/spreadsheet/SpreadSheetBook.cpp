@@ -33,7 +33,13 @@ TcxSpreadSheetBook::TSelection TcxSpreadSheetBook::Selection() const
 
 void TcxSpreadSheetBook::SetSelection(const TSelection& selection)
 {
-    m_selections.insert(m_book->Sheet(ActivePage()).Id, selection);
+    // Nothing beyond the sheet's last row and column can be selected.
+    TSelection s = selection;
+    s.Left = std::min(s.Left, kMaxCols - 1);
+    s.Right = std::min(s.Right, kMaxCols - 1);
+    s.Top = std::min(s.Top, kMaxRows - 1);
+    s.Bottom = std::min(s.Bottom, kMaxRows - 1);
+    m_selections.insert(m_book->Sheet(ActivePage()).Id, s);
 }
 
 TRange TcxSpreadSheetBook::SelectionRange() const
@@ -101,11 +107,13 @@ void TcxSpreadSheetBook::SaveToFile(const QString& fileName) const
     SaveXlsx(*m_book, fileName);
 }
 
-void TcxSpreadSheetBook::LoadFromFile(const QString& fileName)
+bool TcxSpreadSheetBook::LoadFromFile(const QString& fileName, const TLoadConfirm& confirm)
 {
     const bool wasProtected = m_book->Protected();
-    LoadWorkbookFile(*m_book, fileName);
+    if (!LoadWorkbookFile(*m_book, fileName, nullptr, confirm))
+        return false;
     m_book->SetProtected(wasProtected);
     m_selections.clear();
     m_activeSheetId = m_book->Sheet(0).Id;
+    return true;
 }

@@ -5,6 +5,7 @@
 // update brackets and the clipboard of the run. No widget: the editor
 // window shows it.
 #include "archive/spreadsheet/Workbook.h"
+#include "archive/spreadsheet/WorkbookFile.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -70,7 +71,9 @@ public:
     QByteArray SaveToStream() const;
     void LoadFromStream(const QByteArray& data);
     void SaveToFile(const QString& fileName) const;
-    void LoadFromFile(const QString& fileName);
+    // An .xlsx or .ods file; confirm is asked before it replaces the
+    // workbook when cells keep only their value (false: nothing changed).
+    bool LoadFromFile(const QString& fileName, const Sheet::TLoadConfirm& confirm = {});
 
 signals:
     void Updated();

@@ -488,9 +488,34 @@ std::shared_ptr<const TCellFormula> TWorkbook::Parse(int sheetId, int row, int c
     return f;
 }
 
+namespace {
+
+// Whether the cell lies on the sheet: 1 048 576 rows, 16 384 columns.
+bool OnSheet(int row, int col)
+{
+    return row >= 0 && row < kMaxRows && col >= 0 && col < kMaxCols;
+}
+
+bool Outside(int row, int col, QString* error)
+{
+    if (OnSheet(row, col))
+        return false;
+    if (error)
+        *error = QStringLiteral("outside");
+    return true;
+}
+
+} // namespace
+
 void TWorkbook::ChangeCell(int sheet, int row, int col, const std::optional<TCell>& cell)
 {
+    if (!OnSheet(row, col))
+        return;
     TSheet& s = *m_sheets[size_t(sheet)];
+    if (m_loading) {
+        PutCell(s.Id, row, col, cell && cell->IsEmpty() ? std::nullopt : cell, false);
+        return;
+    }
     const TCell* old = s.Find(row, col);
     std::optional<TCell> before;
     if (old)
@@ -500,16 +525,12 @@ void TWorkbook::ChangeCell(int sheet, int row, int col, const std::optional<TCel
         after.reset();
     if (!before && !after)
         return;
-    if (m_loading) {
-        PutCell(s.Id, row, col, after, false);
-        return;
-    }
     m_undo->push(new TCellCommand(this, s.Id, row, col, std::move(before), std::move(after)));
 }
 
 bool TWorkbook::SetCellText(int sheet, int row, int col, const QString& text, bool parse, QString* error)
 {
-    if (sheet < 0 || sheet >= SheetCount())
+    if (sheet < 0 || sheet >= SheetCount() || Outside(row, col, error))
         return false;
     const TCell* old = Cell(sheet, row, col);
     TCell cell;
@@ -568,11 +589,15 @@ void TWorkbook::SetCellValue(int sheet, int row, int col, const TValue& value)
 bool TWorkbook::SetCellFormula(int sheet, int row, int col, const QString& formula, TDialect dialect,
                                const TValue& cached, QString* error)
 {
+    if (Outside(row, col, error))
+        return false;
     return PutFormula(sheet, row, col, Parse(m_sheets[size_t(sheet)]->Id, row, col, formula, dialect, error), cached);
 }
 
 bool TWorkbook::SetCellTokens(int sheet, int row, int col, const TTokens& tokens, const TValue& cached)
 {
+    if (Outside(row, col, nullptr))
+        return false;
     auto f = std::make_shared<TCellFormula>();
     f->Tokens = tokens;
     if (!Compile(f->Tokens, m_sheets[size_t(sheet)]->Id, *this, f->Code))
@@ -688,13 +713,24 @@ void TWorkbook::MergeCells(int sheet, const TRange& range)
         s.Merges.erase(std::remove_if(s.Merges.begin(), s.Merges.end(), [&](const TRange& m) {
             return !(m.Right < r.Left || m.Left > r.Right || m.Bottom < r.Top || m.Top > r.Bottom);
         }), s.Merges.end());
-        for (int col = r.Left; col <= r.Right; ++col)
-            for (int row = r.Top; row <= r.Bottom; ++row)
-                if ((row != r.Top || col != r.Left) && s.Cells.contains(TSheet::Key(row, col))) {
-                    TCell& c = s.Cells[TSheet::Key(row, col)];
-                    c.Formula.reset();
-                    c.Value = TValue();
-                }
+        // The cells of the range, found through the cells the sheet holds
+        // when the range is the larger (a merge may cover the whole sheet).
+        const auto clear = [&](TCell& c) {
+            c.Formula.reset();
+            c.Value = TValue();
+        };
+        const qint64 area = qint64(r.Bottom - r.Top + 1) * (r.Right - r.Left + 1);
+        if (area > s.Cells.size()) {
+            for (auto it = s.Cells.begin(); it != s.Cells.end(); ++it) {
+                const int row = TSheet::RowOf(it.key()), col = TSheet::ColOf(it.key());
+                if ((row != r.Top || col != r.Left) && r.Contains(r.Sheet, row, col))
+                    clear(*it);
+            }
+        } else
+            for (int col = r.Left; col <= r.Right; ++col)
+                for (int row = r.Top; row <= r.Bottom; ++row)
+                    if ((row != r.Top || col != r.Left) && s.Cells.contains(TSheet::Key(row, col)))
+                        clear(s.Cells[TSheet::Key(row, col)]);
         s.Merges << r;
     });
 }
@@ -1061,7 +1097,7 @@ void TWorkbook::ForEachDependent(quint64 gkey, F&& fn) const
 void TWorkbook::PutCell(int sheetId, int row, int col, const std::optional<TCell>& cell, bool recalc)
 {
     TSheet* s = SheetById(sheetId);
-    if (!s)
+    if (!s || !OnSheet(row, col))
         return;
     const quint64 key = TSheet::Key(row, col);
     // While loading, the graph is built once at the end (EndLoad).
@@ -1115,6 +1151,10 @@ void TWorkbook::RecalcDirty(std::vector<quint64> seeds, bool all)
     std::unordered_map<quint64, int> index;
     std::vector<int> edges;      // the readers of node i: edges[offsets[i] .. offsets[i + 1])
     std::vector<size_t> offsets; // of the nodes whose readers are known
+    if (!all) {
+        nodes.reserve(seeds.size());
+        index.reserve(seeds.size());
+    }
     auto add = [&](quint64 k) {
         if (index.emplace(k, int(nodes.size())).second)
             nodes.push_back(k);
@@ -1125,6 +1165,11 @@ void TWorkbook::RecalcDirty(std::vector<quint64> seeds, bool all)
         return c && c->Formula;
     };
     if (all) {
+        size_t cells = 0;
+        for (const auto& s : m_sheets)
+            cells += size_t(s->Cells.size());
+        nodes.reserve(cells);
+        index.reserve(cells);
         for (const auto& s : m_sheets)
             for (auto it = s->Cells.constBegin(); it != s->Cells.constEnd(); ++it)
                 if (it->Formula)
@@ -1190,6 +1235,14 @@ void TWorkbook::RecalcDirty(std::vector<quint64> seeds, bool all)
 void TWorkbook::BeginLoad()
 {
     m_loading = true;
+}
+
+void TWorkbook::ReserveCells(int sheet, qsizetype n)
+{
+    if (sheet >= 0 && sheet < SheetCount() && n > 0) {
+        TSheet& s = *m_sheets[size_t(sheet)];
+        s.Cells.reserve(s.Cells.size() + n);
+    }
 }
 
 void TWorkbook::EndLoad(bool keepValues)

@@ -1,41 +1,106 @@
 #include "archive/spreadsheet/WorkbookFile.h"
 
 #include "archive/spreadsheet/Workbook.h"
+#include "archive/spreadsheet/WorkbookFileParts.h"
 #include "platform/text/CNumbers.h"
 
-#include <QDate>
 #include <QFile>
-#include <array>
-#include <charconv>
-#include <limits>
-#include <list>
-#include <cstring>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QTemporaryDir>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <list>
 #include <pugixml.hpp>
 #include <xlsxwriter.h>
 #include <zip.h>
 
 namespace Sheet {
 
-TWorkbookFileError::TWorkbookFileError(const QString& reason) : std::runtime_error(reason.toStdString()) {}
+namespace {
+
+// The format with its values put in place of "%s", in order.
+QString Filled(const QString& format, const QStringList& args)
+{
+    QString out;
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] == QLatin1Char('%') && i + 1 < format.size() && format[i + 1] == QLatin1Char('s')
+            && next < args.size()) {
+            out += args[next++];
+            ++i;
+        } else
+            out += format[i];
+    }
+    return out;
+}
+
+} // namespace
+
+TWorkbookFileError::TWorkbookFileError(const QString& format, const QStringList& args)
+    : std::runtime_error(Filled(format, args).toStdString()), m_format(format), m_args(args)
+{
+}
 
 QString TWorkbookFileError::Reason() const
 {
     return QString::fromStdString(what());
 }
 
+// The writer and the .xlsx reader live with the readers' shared parts.
+namespace FileParts {
 namespace {
 
-[[noreturn]] void Fail(const QString& reason)
+// Writing.
+
+// The German reason of a libxlsxwriter error; "%s" stands for the place
+// (the cell, the sheet's caption, the name or the file) where it has one.
+QString LxwReason(lxw_error e)
 {
-    throw TWorkbookFileError(reason);
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("Der Arbeitsspeicher reicht nicht aus.");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return QStringLiteral("Die Datei \"%s\" kann nicht angelegt werden. Fehlen die Schreibrechte?");
+    case LXW_ERROR_CREATING_TMPFILE: return QStringLiteral("Eine temporäre Datei kann nicht angelegt werden.");
+    case LXW_ERROR_READING_TMPFILE: return QStringLiteral("Eine temporäre Datei kann nicht gelesen werden.");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: return QStringLiteral("Das Archiv der Datei \"%s\" kann nicht geschrieben werden.");
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+        return QStringLiteral("Die Tabellenbezeichnung \"%s\" ist länger als 31 Zeichen.");
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+        return QStringLiteral("Die Tabellenbezeichnung \"%s\" enthält eines der Zeichen [ ] : * ? / \\.");
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+        return QStringLiteral("Die Tabellenbezeichnung \"%s\" beginnt oder endet mit einem Apostroph.");
+    case LXW_ERROR_SHEETNAME_ALREADY_USED:
+        return QStringLiteral("Die Tabellenbezeichnung \"%s\" kommt zweimal vor.");
+    case LXW_ERROR_32_STRING_LENGTH_EXCEEDED: return QStringLiteral("Ein Text bei \"%s\" ist länger als 32 Zeichen.");
+    case LXW_ERROR_128_STRING_LENGTH_EXCEEDED: return QStringLiteral("Ein Text bei \"%s\" ist länger als 128 Zeichen.");
+    case LXW_ERROR_255_STRING_LENGTH_EXCEEDED: return QStringLiteral("Ein Text bei \"%s\" ist länger als 255 Zeichen.");
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("Der Text der Zelle %s ist länger als 32.767 Zeichen.");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral("Die Zelle %s liegt außerhalb von 1.048.576 Zeilen und 16.384 Spalten.");
+    case LXW_ERROR_FEATURE_NOT_SUPPORTED:
+    case LXW_ERROR_NULL_PARAMETER_IGNORED:
+    case LXW_ERROR_PARAMETER_VALIDATION:
+        return QStringLiteral("Der Wert bei \"%s\" kann im Dateiformat nicht gespeichert werden.");
+    default: return QStringLiteral("Die Datei kann nicht geschrieben werden (Fehler %s).");
+    }
 }
 
-// Writing.
+// Fails with the German reason of a libxlsxwriter error at a place.
+[[noreturn]] void FailLxw(lxw_error e, const QString& place)
+{
+    const QString format = LxwReason(e);
+    const bool numbered = format.endsWith(QLatin1String("(Fehler %s)."));
+    Fail(format, {numbered ? QString::number(int(e)) : place});
+}
 
 lxw_color_t ColorOf(int entry)
 {
@@ -95,7 +160,7 @@ public:
         options.tmpdir = const_cast<char*>(tmp.constData());
         m_wb = workbook_new_opt(path.constData(), &options);
         if (!m_wb)
-            Fail(QStringLiteral("Die Datei kann nicht angelegt werden."));
+            FailLxw(LXW_ERROR_CREATING_XLSX_FILE, QFileInfo(m_fileName).fileName());
         m_formats.assign(size_t(m_book.StyleCount()), nullptr);
         try {
             for (int s = 0; s < m_book.SheetCount(); ++s)
@@ -109,7 +174,7 @@ public:
         const lxw_error e = workbook_close(m_wb);
         if (e != LXW_NO_ERROR) {
             QFile::remove(m_fileName);
-            Fail(QStringLiteral("Die Datei kann nicht geschrieben werden: %1").arg(QString::fromUtf8(lxw_strerror(e))));
+            FailLxw(e, QFileInfo(m_fileName).fileName());
         }
         try {
             FinishFile(m_fileName, m_typed);
@@ -170,19 +235,27 @@ private:
         return f;
     }
 
-    void Check(lxw_error e)
+    // A step of libxlsxwriter at a place of the workbook: a sheet's caption
+    // or name, or a cell.
+    static void Check(lxw_error e, const QString& place)
     {
         if (e != LXW_NO_ERROR)
-            Fail(QStringLiteral("Die Datei kann nicht geschrieben werden: %1").arg(QString::fromUtf8(lxw_strerror(e))));
+            FailLxw(e, place);
+    }
+    void Check(lxw_error e, int sheet, int row, int col) const
+    {
+        if (e != LXW_NO_ERROR)
+            FailLxw(e, CellPlace(m_book.Sheet(sheet).Caption, row, col));
     }
 
     void WriteSheet(int index)
     {
         const TSheet& sheet = m_book.Sheet(index);
         const QByteArray caption = sheet.Caption.toUtf8();
+        Check(workbook_validate_sheet_name(m_wb, caption.constData()), sheet.Caption);
         lxw_worksheet* ws = workbook_add_worksheet(m_wb, caption.constData());
         if (!ws)
-            Fail(QStringLiteral("Die Tabellenbezeichnung \"%1\" kann nicht gespeichert werden.").arg(sheet.Caption));
+            FailLxw(LXW_ERROR_PARAMETER_VALIDATION, sheet.Caption);
         if (sheet.DefaultRowHeight != 12.75 && sheet.DefaultRowHeight > 0)
             worksheet_set_default_row(ws, sheet.DefaultRowHeight, LXW_FALSE);
         // Columns: widths and hidden flags.
@@ -195,7 +268,8 @@ private:
             lxw_row_col_options o{};
             o.hidden = sheet.HiddenCols.contains(c);
             Check(worksheet_set_column_opt(ws, lxw_col_t(c), lxw_col_t(c), sheet.ColWidths.value(c, sheet.DefaultColWidth),
-                                           nullptr, &o));
+                                           nullptr, &o),
+                  index, 0, c);
         }
         QSet<int> rows = sheet.HiddenRows;
         for (auto it = sheet.RowHeights.constBegin(); it != sheet.RowHeights.constEnd(); ++it)
@@ -203,12 +277,14 @@ private:
         for (int r : rows) {
             lxw_row_col_options o{};
             o.hidden = sheet.HiddenRows.contains(r);
-            Check(worksheet_set_row_opt(ws, lxw_row_t(r), sheet.RowHeights.value(r, LXW_DEF_ROW_HEIGHT), nullptr, &o));
+            Check(worksheet_set_row_opt(ws, lxw_row_t(r), sheet.RowHeights.value(r, LXW_DEF_ROW_HEIGHT), nullptr, &o), index,
+                  r, 0);
         }
         for (const TRange& m : sheet.Merges) {
             const TCell* c = sheet.Find(m.Top, m.Left);
             Check(worksheet_merge_range(ws, lxw_row_t(m.Top), lxw_col_t(m.Left), lxw_row_t(m.Bottom), lxw_col_t(m.Right), "",
-                                        Format(c ? c->Style : 0)));
+                                        Format(c ? c->Style : 0)),
+                  index, m.Top, m.Left);
         }
         for (auto it = sheet.Cells.constBegin(); it != sheet.Cells.constEnd(); ++it)
             WriteCell(ws, index, TSheet::RowOf(it.key()), TSheet::ColOf(it.key()), it.value());
@@ -223,14 +299,14 @@ private:
         if (c.Formula) {
             const QByteArray formula = (QLatin1Char('=') + m_book.FormulaText(sheet, row, col, TDialect::File)).toUtf8();
             if (v.IsText()) {
-                Check(worksheet_write_formula_str(ws, r, k, formula.constData(), f, v.Text.toUtf8().constData()));
+                Check(worksheet_write_formula_str(ws, r, k, formula.constData(), f, v.Text.toUtf8().constData()), sheet, row, col);
             } else if (v.IsError() && v.Error != TErrorCode::Circular) {
                 const QByteArray text = ErrorText(v.Error).toUtf8();
-                Check(worksheet_write_formula_str(ws, r, k, formula.constData(), f, text.constData()));
+                Check(worksheet_write_formula_str(ws, r, k, formula.constData(), f, text.constData()), sheet, row, col);
                 Retype(sheet, row, col, "e", text);
             } else {
                 // A circle has no value of the file format's errors: its cells keep 0.
-                Check(worksheet_write_formula_num(ws, r, k, formula.constData(), f, v.IsNumber() || v.IsBool() ? v.Number : 0));
+                Check(worksheet_write_formula_num(ws, r, k, formula.constData(), f, v.IsNumber() || v.IsBool() ? v.Number : 0), sheet, row, col);
                 if (v.IsBool())
                     Retype(sheet, row, col, "b", v.Number != 0 ? "1" : "0");
                 else if (v.IsNumber())
@@ -240,25 +316,25 @@ private:
         }
         switch (v.Kind) {
         case TValue::TKind::Number:
-            Check(worksheet_write_number(ws, r, k, v.Number, f));
+            Check(worksheet_write_number(ws, r, k, v.Number, f), sheet, row, col);
             KeepExact(sheet, row, col, v.Number);
             break;
-        case TValue::TKind::Bool: Check(worksheet_write_boolean(ws, r, k, v.Number != 0, f)); break;
+        case TValue::TKind::Bool: Check(worksheet_write_boolean(ws, r, k, v.Number != 0, f), sheet, row, col); break;
         case TValue::TKind::Text:
             if (v.Text.isEmpty())
-                Check(worksheet_write_blank(ws, r, k, f));
+                Check(worksheet_write_blank(ws, r, k, f), sheet, row, col);
             else
-                Check(worksheet_write_string(ws, r, k, v.Text.toUtf8().constData(), f));
+                Check(worksheet_write_string(ws, r, k, v.Text.toUtf8().constData(), f), sheet, row, col);
             break;
         case TValue::TKind::Error: {
             const QByteArray text = ErrorText(v.Error).toUtf8();
-            Check(worksheet_write_string(ws, r, k, text.constData(), f));
+            Check(worksheet_write_string(ws, r, k, text.constData(), f), sheet, row, col);
             Retype(sheet, row, col, "e", text);
             break;
         }
         case TValue::TKind::Empty:
             if (f)
-                Check(worksheet_write_blank(ws, r, k, f));
+                Check(worksheet_write_blank(ws, r, k, f), sheet, row, col);
             break;
         }
     }
@@ -292,7 +368,7 @@ private:
             QString ref = QStringLiteral("='") + caption + QStringLiteral("'!") + CellName(n.Range.Top, n.Range.Left, true, true);
             if (n.Range.Bottom != n.Range.Top || n.Range.Right != n.Range.Left)
                 ref += QLatin1Char(':') + CellName(n.Range.Bottom, n.Range.Right, true, true);
-            Check(workbook_define_name(m_wb, n.Name.toUtf8().constData(), ref.toUtf8().constData()));
+            Check(workbook_define_name(m_wb, n.Name.toUtf8().constData(), ref.toUtf8().constData()), n.Name);
         }
     }
 
@@ -306,176 +382,6 @@ private:
 
 // Reading.
 
-// Bounds of a loaded workbook: other programs' files are refused at once
-// when they would hold more than this many filled cells, or a part of more
-// than this many bytes (a small crafted file can inflate to gigabytes).
-constexpr qint64 kMaxLoadCells = 2000000;
-constexpr qint64 kMaxPartBytes = 256ll * 1024 * 1024;
-
-[[noreturn]] void FailTooManyCells()
-{
-    Fail(QStringLiteral("Die Arbeitsmappe ist zu groß: sie enthält mehr als %1 gefüllte Zellen.")
-             .arg(QStringLiteral("2.000.000")));
-}
-
-// The cells of the loaded workbook counted against kMaxLoadCells.
-struct TCellBudget {
-    qint64 Cells = 0;
-    void Add(qint64 n)
-    {
-        Cells += n;
-        if (Cells > kMaxLoadCells)
-            FailTooManyCells();
-    }
-};
-
-// Counts the cell elements (<c ...> with any namespace prefix) that start in
-// data[from, to); the bytes up to size may be looked at.
-qint64 CountCellTags(const char* data, qsizetype from, qsizetype to, qsizetype size)
-{
-    qint64 n = 0;
-    for (qsizetype i = from; i < to;) {
-        const char* lt = static_cast<const char*>(std::memchr(data + i, '<', size_t(to - i)));
-        if (!lt)
-            break;
-        qsizetype j = (lt - data) + 1;
-        i = j;
-        qsizetype name = j;
-        while (j < size && j - name < 32 && data[j] != ':' && data[j] != ' ' && data[j] != '>' && data[j] != '/')
-            ++j;
-        if (j < size && data[j] == ':')
-            name = ++j;
-        if (name + 1 < size && data[name] == 'c') {
-            const char e = data[name + 1];
-            n += e == ' ' || e == '>' || e == '/' || e == '\t' || e == '\n' || e == '\r';
-        }
-    }
-    return n;
-}
-
-class TZip {
-public:
-    explicit TZip(const QString& fileName)
-    {
-        int error = 0;
-        m_zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
-        if (!m_zip)
-            Fail(QStringLiteral("Die Datei \"%1\" ist keine Arbeitsmappe.").arg(QFileInfo(fileName).fileName()));
-    }
-    ~TZip()
-    {
-        if (m_zip)
-            zip_discard(m_zip);
-    }
-    bool Has(const QString& name) const { return zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0; }
-    // The part, read in pieces; with cells, its cell elements are counted
-    // while it inflates, so that a crafted part is refused before it fills
-    // the memory.
-    QByteArray Read(const QString& name, TCellBudget* cells = nullptr) const
-    {
-        zip_stat_t st;
-        const QByteArray n = name.toUtf8();
-        if (zip_stat(m_zip, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            Fail(QStringLiteral("Der Teil \"%1\" fehlt in der Arbeitsmappe.").arg(name));
-        if (st.size > zip_uint64_t(kMaxPartBytes))
-            Fail(QStringLiteral("Der Teil \"%1\" ist zu groß.").arg(name));
-        zip_file_t* f = zip_fopen(m_zip, n.constData(), 0);
-        if (!f)
-            Fail(QStringLiteral("Der Teil \"%1\" kann nicht gelesen werden.").arg(name));
-        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        constexpr qsizetype kPiece = 1 << 20, kLookAhead = 64;
-        qsizetype got = 0, counted = 0;
-        bool failed = false;
-        try {
-            while (got < data.size()) {
-                const zip_int64_t piece = zip_fread(f, data.data() + got, zip_uint64_t(std::min(kPiece, data.size() - got)));
-                if (piece <= 0) {
-                    failed = true;
-                    break;
-                }
-                got += qsizetype(piece);
-                if (cells) {
-                    const qsizetype to = got == data.size() ? got : std::max(counted, got - kLookAhead);
-                    cells->Add(CountCellTags(data.constData(), counted, to, got));
-                    counted = to;
-                }
-            }
-        } catch (...) {
-            zip_fclose(f);
-            throw;
-        }
-        zip_fclose(f);
-        if (failed)
-            Fail(QStringLiteral("Der Teil \"%1\" kann nicht gelesen werden.").arg(name));
-        return data;
-    }
-
-private:
-    zip_t* m_zip = nullptr;
-};
-
-void ParseXml(pugi::xml_document& doc, const QByteArray& data, const QString& part)
-{
-    if (!doc.load_buffer(data.constData(), size_t(data.size())))
-        Fail(QStringLiteral("Der Teil \"%1\" der Arbeitsmappe ist beschädigt.").arg(part));
-}
-
-// The element's name without its namespace prefix.
-const char* Local(const pugi::xml_node& n)
-{
-    const char* name = n.name();
-    const char* colon = std::strchr(name, ':');
-    return colon ? colon + 1 : name;
-}
-
-bool Is(const pugi::xml_node& n, const char* local)
-{
-    return std::strcmp(Local(n), local) == 0;
-}
-
-pugi::xml_node Child(const pugi::xml_node& n, const char* local)
-{
-    for (pugi::xml_node c : n.children())
-        if (Is(c, local))
-            return c;
-    return {};
-}
-
-pugi::xml_attribute Attr(const pugi::xml_node& n, const char* local)
-{
-    for (pugi::xml_attribute a : n.attributes()) {
-        const char* name = a.name();
-        const char* colon = std::strchr(name, ':');
-        if (std::strcmp(colon ? colon + 1 : name, local) == 0)
-            return a;
-    }
-    return {};
-}
-
-QString Text(const pugi::xml_attribute& a)
-{
-    return QString::fromUtf8(a.value());
-}
-
-// A number of the file (always with a decimal point), read without the C
-// library's locale; def when the text is none.
-double Number(const char* text, double def = 0)
-{
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r')
-        ++text;
-    if (*text == '+')
-        ++text;
-    double v = def;
-    const char* end = text + std::strlen(text);
-    const auto [ptr, ec] = std::from_chars(text, end, v);
-    return ec == std::errc() && ptr != text ? v : def;
-}
-
-double Number(const pugi::xml_attribute& a, double def = 0)
-{
-    return a ? Number(a.value(), def) : def;
-}
-
 // The text of a string item: <t> or the runs <r><t>.
 QString ItemText(const pugi::xml_node& si)
 {
@@ -488,39 +394,6 @@ QString ItemText(const pugi::xml_node& si)
                 s += QString::fromUtf8(t.text().get());
     }
     return s;
-}
-
-// A cell name ("B3", "$B$3") of the sheet; false when it is none or lies
-// outside the sheet (outside then true).
-bool ParseCellName(const QString& ref, int& row, int& col, bool* outside = nullptr)
-{
-    if (outside)
-        *outside = false;
-    qint64 r = 0, c = 0;
-    bool rowAbs = false, colAbs = false;
-    if (!ScanCellName(ref, r, c, rowAbs, colAbs))
-        return false;
-    const bool inside = c >= 1 && c <= kMaxCols && r >= 1 && r <= kMaxRows;
-    if (outside)
-        *outside = !inside && r >= 1;
-    col = int(c - 1);
-    row = int(std::min<qint64>(r, kMaxRows) - 1);
-    return inside;
-}
-
-[[noreturn]] void FailOutsideSheet(const QString& caption)
-{
-    Fail(QStringLiteral("Die Tabelle \"%1\" reicht über 1.048.576 Zeilen oder 16.384 Spalten hinaus.").arg(caption));
-}
-
-bool ParseRangeName(const QString& ref, TRange& r)
-{
-    const QStringList parts = ref.split(QLatin1Char(':'));
-    if (parts.size() > 2 || !ParseCellName(parts[0], r.Top, r.Left))
-        return false;
-    r.Bottom = r.Top;
-    r.Right = r.Left;
-    return parts.size() == 1 || ParseCellName(parts[1], r.Bottom, r.Right);
 }
 
 QString BuiltinFormat(int id)
@@ -587,18 +460,18 @@ double StoredWidthToChars(double width)
     return std::floor((width * 7 - 5) / 7 * 100 + 0.5) / 100;
 }
 
-class TXlsxReader {
+class TXlsxReader : TReader {
 public:
-    TXlsxReader(TWorkbook& book, const QString& fileName) : m_book(book), m_zip(fileName) {}
+    using TReader::TReader;
 
     void Run()
     {
-        pugi::xml_document wbDoc, relDoc;
-        ParseXml(wbDoc, m_zip.Read(QStringLiteral("xl/workbook.xml")), QStringLiteral("xl/workbook.xml"));
+        TXmlPart wbDoc, relDoc;
+        m_zip.Load(wbDoc, QStringLiteral("xl/workbook.xml"));
         QHash<QString, QString> targets;
         if (m_zip.Has(QStringLiteral("xl/_rels/workbook.xml.rels"))) {
-            ParseXml(relDoc, m_zip.Read(QStringLiteral("xl/_rels/workbook.xml.rels")), QStringLiteral("rels"));
-            for (pugi::xml_node r : relDoc.document_element().children()) {
+            m_zip.Load(relDoc, QStringLiteral("xl/_rels/workbook.xml.rels"));
+            for (pugi::xml_node r : relDoc.Root().children()) {
                 QString target = Text(Attr(r, "Target"));
                 target = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
                 targets.insert(Text(Attr(r, "Id")), target);
@@ -606,7 +479,7 @@ public:
         }
         ReadSharedStrings();
         ReadStyles();
-        const pugi::xml_node root = wbDoc.document_element();
+        const pugi::xml_node root = wbDoc.Root();
         m_book.BeginLoad();
         QList<QPair<QString, QString>> sheets;
         for (pugi::xml_node s : Child(root, "sheets").children())
@@ -652,9 +525,9 @@ private:
         const QString part = QStringLiteral("xl/sharedStrings.xml");
         if (!m_zip.Has(part))
             return;
-        pugi::xml_document doc;
-        ParseXml(doc, m_zip.Read(part), part);
-        for (pugi::xml_node si : doc.document_element().children())
+        TXmlPart doc;
+        m_zip.Load(doc, part);
+        for (pugi::xml_node si : doc.Root().children())
             if (Is(si, "si"))
                 m_strings << ItemText(si);
     }
@@ -665,9 +538,9 @@ private:
         m_xfStyles.clear();
         if (!m_zip.Has(part))
             return;
-        pugi::xml_document doc;
-        ParseXml(doc, m_zip.Read(part), part);
-        const pugi::xml_node root = doc.document_element();
+        TXmlPart doc;
+        m_zip.Load(doc, part);
+        const pugi::xml_node root = doc.Root();
         QHash<int, QString> formats;
         for (pugi::xml_node f : Child(root, "numFmts").children())
             formats.insert(Attr(f, "numFmtId").as_int(), Text(Attr(f, "formatCode")));
@@ -771,9 +644,13 @@ private:
 
     void ReadSheet(int index, const QString& part)
     {
-        pugi::xml_document doc;
-        ParseXml(doc, m_zip.Read(part, &m_cells), part);
-        const pugi::xml_node root = doc.document_element();
+        // The rows a piece at a time: a sheet's tree would take several times
+        // the memory of its text.
+        TSplitPart doc;
+        const qint64 cellsBefore = m_cells.Cells;
+        m_zip.Load(doc, part, "sheetData", 256 * 1024, &m_cells);
+        m_book.ReserveCells(index, m_cells.Cells - cellsBefore);
+        const pugi::xml_node root = doc.Shell.Root();
         const int sheetId = m_book.Sheet(index).Id;
         if (pugi::xml_node f = Child(root, "sheetFormatPr")) {
             const double h = Number(Attr(f, "defaultRowHeight"), 12.75);
@@ -800,44 +677,60 @@ private:
         QHash<int, TShared> shared;
         const QString& caption = m_book.Sheet(index).Caption;
         qint64 nextRow = 0;
-        for (pugi::xml_node r : Child(root, "sheetData").children()) {
-            if (!Is(r, "row"))
-                continue;
-            const qint64 row64 = Attr(r, "r") ? Attr(r, "r").as_llong() - 1 : nextRow;
-            nextRow = row64 + 1;
-            if (row64 >= kMaxRows && r.first_child())
-                FailOutsideSheet(caption);
-            if (row64 < 0 || row64 >= kMaxRows)
-                continue;
-            const int row = int(row64);
-            if (Attr(r, "hidden").as_bool())
-                m_book.SetHidden(index, true, row, row, true);
-            if (Attr(r, "customHeight").as_bool())
-                m_book.SetRowHeight(index, row, row, Number(Attr(r, "ht")));
-            int nextCol = 0;
-            for (pugi::xml_node c : r.children()) {
-                if (!Is(c, "c"))
-                    continue;
-                int crow = row, col = nextCol;
-                bool outside = false;
-                if (pugi::xml_attribute ref = Attr(c, "r")) {
-                    if (!ParseCellName(Text(ref), crow, col, &outside)) {
-                        if (outside)
-                            FailOutsideSheet(caption);
-                        continue;
-                    }
-                } else if (col >= kMaxCols)
-                    FailOutsideSheet(caption);
-                nextCol = col + 1;
-                ReadCell(index, sheetId, crow, col, c, shared);
-            }
+        const auto readRows = [&](const pugi::xml_node& rows) {
+            for (pugi::xml_node r : rows.children())
+                ReadRow(index, sheetId, caption, r, nextRow, shared);
+        };
+        if (doc.Pieces.empty())
+            readRows(Child(root, "sheetData"));
+        pugi::xml_document piece;
+        for (size_t i = 0; i < doc.Pieces.size(); ++i) {
+            doc.Parse(i, piece, part);
+            readRows(piece);
         }
         for (pugi::xml_node m : Child(root, "mergeCells").children()) {
+            if (++m_merges > kMaxMerges)
+                FailTooManyMerges();
             TRange r;
             if (ParseRangeName(Text(Attr(m, "ref")), r)) {
                 r.Sheet = sheetId;
                 m_book.MergeCells(index, r);
             }
+        }
+    }
+
+    template <class Shared>
+    void ReadRow(int index, int sheetId, const QString& caption, const pugi::xml_node& r, qint64& nextRow, Shared& shared)
+    {
+        if (!Is(r, "row"))
+            return;
+        const qint64 row64 = Attr(r, "r") ? Attr(r, "r").as_llong() - 1 : nextRow;
+        nextRow = row64 + 1;
+        if (row64 >= kMaxRows && r.first_child())
+            FailOutsideSheet(caption);
+        if (row64 < 0 || row64 >= kMaxRows)
+            return;
+        const int row = int(row64);
+        if (Attr(r, "hidden").as_bool())
+            m_book.SetHidden(index, true, row, row, true);
+        if (Attr(r, "customHeight").as_bool())
+            m_book.SetRowHeight(index, row, row, Number(Attr(r, "ht")));
+        int nextCol = 0;
+        for (pugi::xml_node c : r.children()) {
+            if (!Is(c, "c"))
+                continue;
+            int crow = row, col = nextCol;
+            bool outside = false;
+            if (pugi::xml_attribute ref = Attr(c, "r")) {
+                if (!ParseCellName(ref.value(), crow, col, &outside)) {
+                    if (outside)
+                        FailOutsideSheet(caption);
+                    continue;
+                }
+            } else if (col >= kMaxCols)
+                FailOutsideSheet(caption);
+            nextCol = col + 1;
+            ReadCell(index, sheetId, crow, col, c, shared);
         }
     }
 
@@ -871,7 +764,7 @@ private:
         bool stored = false; // the formula with its cached value
         if (const pugi::xml_node f = Child(c, "f")) {
             formula = QString::fromUtf8(f.text().get());
-            if (Text(Attr(f, "t")) == QLatin1String("shared")) {
+            if (std::strcmp(Attr(f, "t").value(), "shared") == 0) {
                 const int si = Attr(f, "si").as_int(-1);
                 if (!formula.isEmpty()) {
                     auto& master = shared[si];
@@ -886,6 +779,8 @@ private:
                 }
             }
         }
+        if (stored || !formula.isEmpty() || !value.IsEmpty() || style != 0)
+            ++m_report.CellsMade;
         if (!stored && !formula.isEmpty())
             stored = m_book.SetCellFormula(index, row, col, formula, TDialect::File, value);
         if (!stored && (!value.IsEmpty() || style != 0))
@@ -899,47 +794,12 @@ private:
         }
     }
 
-    TWorkbook& m_book;
-    TZip m_zip;
     TCellBudget m_cells;
+    int m_merges = 0;
     QStringList m_strings;
     QVector<int> m_xfStyles;
     int m_defaultXf = 0;
 };
-
-double OdsDate(const QString& iso)
-{
-    const QDateTime dt = QDateTime::fromString(iso, Qt::ISODate);
-    const QDate d = dt.isValid() ? dt.date() : QDate::fromString(iso.left(10), Qt::ISODate);
-    if (!d.isValid())
-        return 0;
-    const QTime t = dt.isValid() ? dt.time() : QTime(0, 0);
-    return DateToSerial(d.year(), d.month(), d.day()) + t.msecsSinceStartOfDay() / 86400000.0;
-}
-
-double OdsDuration(const QString& s)
-{
-    static const QRegularExpression rx(QStringLiteral("^-?P(?:(\\d+)D)?T(?:(\\d+)H)?(?:(\\d+)M)?(?:([\\d.]+)S)?$"));
-    const auto m = rx.match(s);
-    if (!m.hasMatch())
-        return 0;
-    return m.captured(1).toDouble() + (m.captured(2).toDouble() * 3600 + m.captured(3).toDouble() * 60 + m.captured(4).toDouble()) / 86400.0;
-}
-
-QString OdsText(const pugi::xml_node& cell)
-{
-    QStringList lines;
-    for (pugi::xml_node p : cell.children())
-        if (Is(p, "p")) {
-            QString s;
-            for (pugi::xml_node t : p.children())
-                s += t.type() == pugi::node_pcdata ? QString::fromUtf8(t.value())
-                     : Is(t, "s")                  ? QString(Attr(t, "c").as_int(1), QLatin1Char(' '))
-                                                   : QString::fromUtf8(t.child_value());
-            lines << s;
-        }
-    return lines.join(QLatin1Char('\n'));
-}
 
 struct TStringWriter : pugi::xml_writer {
     std::string Text;
@@ -1035,103 +895,58 @@ void FinishFile(const QString& fileName, const std::vector<std::vector<TTypedCel
     }
 }
 
+void ReadXlsx(TWorkbook& book, const QString& fileName, TLoadReport& report)
+{
+    TXlsxReader(book, fileName, report).Run();
+}
+
 } // namespace
+} // namespace FileParts
 
 void SaveXlsx(const TWorkbook& book, const QString& fileName)
 {
-    TXlsxWriter(book, fileName).Run();
+    FileParts::TXlsxWriter(book, fileName).Run();
 }
 
-void LoadXlsx(TWorkbook& book, const QString& fileName)
+namespace {
+
+// Loads apart with read, asks confirm when cells keep only their value,
+// and takes the loaded workbook over.
+using TRead = void (*)(TWorkbook& book, const QString& fileName, TLoadReport& report);
+
+bool LoadWith(TRead read, TWorkbook& book, const QString& fileName, TLoadReport* report, const TLoadConfirm& confirm)
 {
+    TLoadReport own;
+    TLoadReport& r = report ? *report : own;
+    r = TLoadReport();
     TWorkbook loaded;
-    TXlsxReader(loaded, fileName).Run();
+    read(loaded, fileName, r);
+    if (confirm && r.ValueOnlyCells > 0 && !confirm(r))
+        return false;
     book.Take(loaded);
+    return true;
 }
 
-void LoadOds(TWorkbook& book, const QString& fileName)
+} // namespace
+
+void LoadXlsx(TWorkbook& book, const QString& fileName, TLoadReport* report)
 {
-    TZip zip(fileName);
-    pugi::xml_document doc;
-    ParseXml(doc, zip.Read(QStringLiteral("content.xml")), QStringLiteral("content.xml"));
-    TWorkbook loaded;
-    TCellBudget cells;
-    loaded.BeginLoad();
-    const pugi::xml_node spreadsheet = Child(Child(doc.document_element(), "body"), "spreadsheet");
-    int index = 0;
-    for (pugi::xml_node table : spreadsheet.children()) {
-        if (!Is(table, "table"))
-            continue;
-        const QString caption = Text(Attr(table, "name"));
-        if (index == 0)
-            loaded.RenameSheet(0, caption);
-        else
-            loaded.AddSheet(caption);
-        const int sheetId = loaded.Sheet(index).Id;
-        // Repeated rows and cells are counted before they are made: a crafted
-        // file of a few bytes can repeat a value over the whole sheet.
-        qint64 row = 0;
-        std::function<void(const pugi::xml_node&)> rows = [&](const pugi::xml_node& parent) {
-            for (pugi::xml_node r : parent.children()) {
-                if (Is(r, "table-row-group") || Is(r, "table-rows") || Is(r, "table-header-rows")) {
-                    rows(r);
-                    continue;
-                }
-                if (!Is(r, "table-row"))
-                    continue;
-                const qint64 repeatRows = std::max(1ll, Attr(r, "number-rows-repeated").as_llong(1));
-                qint64 col = 0;
-                for (pugi::xml_node c : r.children()) {
-                    if (!Is(c, "table-cell") && !Is(c, "covered-table-cell"))
-                        continue;
-                    const qint64 repeatCols = std::max(1ll, Attr(c, "number-columns-repeated").as_llong(1));
-                    const QString type = Text(Attr(c, "value-type"));
-                    TValue v;
-                    if (type == QLatin1String("float") || type == QLatin1String("percentage") || type == QLatin1String("currency"))
-                        v = TValue::FromNumber(Number(Attr(c, "value")));
-                    else if (type == QLatin1String("date"))
-                        v = TValue::FromNumber(OdsDate(Text(Attr(c, "date-value"))));
-                    else if (type == QLatin1String("time"))
-                        v = TValue::FromNumber(OdsDuration(Text(Attr(c, "time-value"))));
-                    else if (type == QLatin1String("boolean"))
-                        v = TValue::FromBool(Attr(c, "boolean-value").as_bool());
-                    else if (!type.isEmpty())
-                        v = TValue::FromText(OdsText(c));
-                    if (!v.IsEmpty()) {
-                        if (row + repeatRows > kMaxRows || col + repeatCols > kMaxCols)
-                            FailOutsideSheet(caption);
-                        if (repeatRows > kMaxLoadCells || repeatCols > kMaxLoadCells)
-                            FailTooManyCells();
-                        cells.Add(repeatRows * repeatCols);
-                        for (qint64 rr = 0; rr < repeatRows; ++rr)
-                            for (qint64 cc = 0; cc < repeatCols; ++cc)
-                                loaded.PutCell(sheetId, int(row + rr), int(col + cc), TCell{v, nullptr, 0}, false);
-                    }
-                    col = std::min<qint64>(col + repeatCols, kMaxCols + 1);
-                }
-                row = std::min<qint64>(row + repeatRows, kMaxRows + 1);
-            }
-        };
-        rows(table);
-        ++index;
-    }
-    if (index == 0)
-        Fail(QStringLiteral("Die Arbeitsmappe enthält keine Tabelle."));
-    loaded.EndLoad(true);
-    book.Take(loaded);
+    LoadWith(FileParts::ReadXlsx, book, fileName, report, {});
 }
 
-void LoadWorkbookFile(TWorkbook& book, const QString& fileName)
+void LoadOds(TWorkbook& book, const QString& fileName, TLoadReport* report)
+{
+    LoadWith(FileParts::ReadOds, book, fileName, report, {});
+}
+
+bool LoadWorkbookFile(TWorkbook& book, const QString& fileName, TLoadReport* report, const TLoadConfirm& confirm)
 {
     bool ods = false;
     {
-        const TZip zip(fileName);
+        const FileParts::TZip zip(fileName);
         ods = !zip.Has(QStringLiteral("xl/workbook.xml")) && zip.Has(QStringLiteral("content.xml"));
     }
-    if (ods)
-        LoadOds(book, fileName);
-    else
-        LoadXlsx(book, fileName);
+    return LoadWith(ods ? FileParts::ReadOds : FileParts::ReadXlsx, book, fileName, report, confirm);
 }
 
 const QList<TWorkbookFileKind>& WorkbookFileKinds()

@@ -299,12 +299,14 @@ void TGlobal_SpreadSheet_Form::DoClear(TcxSpreadSheetBook* iBook)
 
 int TGlobal_SpreadSheet_Form::EndColumn(TcxSpreadSheetBook* iBook) const
 {
-    return std::max(iBook->Book()->ContentColCount(iBook->ActivePage()) - 1, iBook->VisibleRight + 1);
+    return std::min(std::max(iBook->Book()->ContentColCount(iBook->ActivePage()) - 1, iBook->VisibleRight + 1),
+                    Sheet::kMaxCols - 1);
 }
 
 int TGlobal_SpreadSheet_Form::EndRow(TcxSpreadSheetBook* iBook) const
 {
-    return std::max(iBook->Book()->ContentRowCount(iBook->ActivePage()) - 1, iBook->VisibleBottom + 1);
+    return std::min(std::max(iBook->Book()->ContentRowCount(iBook->ActivePage()) - 1, iBook->VisibleBottom + 1),
+                    Sheet::kMaxRows - 1);
 }
 
 void TGlobal_SpreadSheet_Form::DoSelectAll(TcxSpreadSheetBook* iBook)

@@ -55,6 +55,7 @@ QString FormulaRefusal(const QString& reason)
         {QStringLiteral("range"), "Die Formel enthält einen ungültigen Bereich."},
         {QStringLiteral("reference"), "Die Formel enthält einen ungültigen Zellbezug."},
         {QStringLiteral("empty"), "Die Formel ist leer."},
+        {QStringLiteral("outside"), "Die Zelle liegt außerhalb von 1.048.576 Zeilen und 16.384 Spalten."},
     };
     const char* why = reasons.value(reason, "Die Formel ist unvollständig oder falsch aufgebaut.");
     return TranslateText(QStringLiteral("Die Eingabe wurde nicht übernommen.")) + QLatin1Char('\n')

@@ -367,7 +367,8 @@ bool WriteReplacing(const QString& fileName, const std::function<bool(const QStr
     QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
     if (!temp.open()) {
         if (error)
-            *error = temp.errorString();
+            *error = TranslateFormat(QStringLiteral("Im Ordner \"%s\" kann keine Datei angelegt werden."),
+                                     {QDir::toNativeSeparators(target.absolutePath())});
         return false;
     }
     const QString tempName = temp.fileName();
@@ -384,7 +385,7 @@ bool WriteReplacing(const QString& fileName, const std::function<bool(const QStr
     std::filesystem::rename(QFile::encodeName(tempName).toStdString(), QFile::encodeName(target.absoluteFilePath()).toStdString(), ec);
     if (ec) {
         if (error)
-            *error = QString::fromStdString(ec.message());
+            *error = TranslateFormat(QStringLiteral("Die Datei \"%s\" kann nicht ersetzt werden."), {target.fileName()});
         return false;
     }
     temp.setAutoRemove(false);
@@ -714,17 +715,26 @@ const TGlobal_Export_Form::FileType& BookType()
 }
 
 // Saves a workbook through the given writer into a temporary file put in
-// place when complete; false on any error.
+// place when complete; on any error shows "Export fehlgeschlagen." with the
+// reason (the writer's, translated by it) and returns false.
 bool SaveBook(const QString& fileName, const std::function<void(const QString&)>& save)
 {
-    return WriteReplacing(fileName, [&](const QString& temp) {
-        try {
-            save(temp);
-            return QFileInfo(temp).size() > 0;
-        } catch (const std::exception&) {
-            return false;
-        }
-    }, nullptr);
+    QString error;
+    if (WriteReplacing(fileName, [&](const QString& temp) {
+            try {
+                save(temp);
+                return QFileInfo(temp).size() > 0;
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+                return false;
+            }
+        }, &error))
+        return true;
+    QString text = TranslateText(QStringLiteral("Export fehlgeschlagen."));
+    if (!error.isEmpty() && error != QLatin1String("write failed"))
+        text += QLatin1Char('\n') + error;
+    ShowMessage(text);
+    return false;
 }
 
 } // namespace
@@ -733,8 +743,8 @@ void TGlobal_Export_Form::ExportSpreadSheet(TExportBook* iBook, const QString& i
 {
     int type = 0;
     const QString fileName = iBook ? AskTargetName({BookType()}, iFileName, type) : QString();
-    if (!fileName.isEmpty() && !SaveBook(fileName, [iBook](const QString& f) { iBook->SaveToFile(f); }))
-        ShowMessage(TranslateText(QStringLiteral("Export fehlgeschlagen.")));
+    if (!fileName.isEmpty())
+        SaveBook(fileName, [iBook](const QString& f) { iBook->SaveToFile(f); });
 }
 
 QString TGlobal_Export_Form::ExportSpreadSheetCustom(TExportBook* iBook, const QStringList& iFormula,
@@ -745,11 +755,11 @@ QString TGlobal_Export_Form::ExportSpreadSheetCustom(TExportBook* iBook, const Q
     if (fileName.isEmpty())
         return {};
     const auto replace = ReplaceFormulaAndExport;
-    if (!replace || !SaveBook(fileName, [&](const QString& f) { replace(iBook, iFormula, f); })) {
+    if (!replace) {
         ShowMessage(TranslateText(QStringLiteral("Export fehlgeschlagen.")));
         return {};
     }
-    return fileName;
+    return SaveBook(fileName, [&](const QString& f) { replace(iBook, iFormula, f); }) ? fileName : QString();
 }
 
 void TGlobal_Export_Form::ImportSpreadSheet(TExportBook* iBook)
@@ -773,7 +783,12 @@ void TGlobal_Export_Form::ImportSpreadSheet(TExportBook* iBook)
     if (!QFileInfo::exists(fileName))
         return;
     try {
-        iBook->LoadFromFile(fileName);
+        // What the workbook cannot take over is told before it replaces the
+        // one shown; the user may keep that one.
+        iBook->LoadFromFile(fileName, [](const QString& notice) {
+            return AskYesNo(notice + QLatin1Char('\n') + TranslateText(QStringLiteral("Trotzdem importieren?")),
+                            TranslateText(QStringLiteral("Bestätigung")));
+        });
     } catch (const std::exception& e) {
         ShowMessage(TranslateText(QStringLiteral("Import fehlgeschlagen.")) + QLatin1Char('\n')
                     + TranslateText(QString::fromUtf8(e.what())));

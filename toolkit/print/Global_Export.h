@@ -22,8 +22,9 @@
 // exists the user is asked before it is replaced. Every file is written
 // under a temporary name beside its target and renamed when complete, so a
 // failed export leaves no half-written file. A failed export of a grid, tree
-// list, scheduler or workbook shows "Export fehlgeschlagen."; charts and
-// planners raise their error to the application's error dialog.
+// list, scheduler or workbook shows "Export fehlgeschlagen." (a workbook's
+// with the reason on a second line); charts and planners raise their error
+// to the application's error dialog.
 //
 // The service checks no rights: the callers offer export to users who hold
 // the export right.
@@ -42,7 +43,8 @@ class TGridColumnsHost;
 enum class TExportFormat { Text, Spreadsheet, SpreadsheetNative, Xml, Html };
 
 // A workbook as the export and import see it (the spreadsheet control).
-// Both throw std::exception on failure, with a German reason as its text.
+// Both throw std::exception on failure, with the translated reason as its
+// text.
 class TExportBook {
 public:
     // A kind of file LoadFromFile reads: its untranslated label ("XLSX
@@ -50,9 +52,14 @@ public:
     struct TFileKind {
         QString Label, Pattern;
     };
+    // Asked with a translated notice before the loaded file replaces the
+    // workbook when not all of it could be taken over; false keeps the
+    // workbook as it is.
+    using TConfirm = std::function<bool(const QString& notice)>;
     virtual ~TExportBook() = default;
     virtual void SaveToFile(const QString& fileName) = 0;
-    virtual void LoadFromFile(const QString& fileName) = 0;
+    // False when the user kept the workbook (confirm said no).
+    virtual bool LoadFromFile(const QString& fileName, const TConfirm& confirm = {}) = 0;
     virtual QList<TFileKind> ImportKinds() const = 0;
 };
 

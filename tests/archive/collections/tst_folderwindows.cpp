@@ -1,7 +1,8 @@
 // The collection windows as the program makes them, against a real
 // database: a new collection's defaults, the tool window of active
 // collections taking records dragged from an address grid, the Delete key
-// of the editor, and the list reached by its navigation key.
+// of the editor, an appointment's note shown as text in the element grid,
+// and the list reached by its navigation key.
 #include "addresses/support/AddressTestSupport.h"
 #include "support/ChangeableFields.h"
 #include "support/MessageBoxes.h"
@@ -47,6 +48,7 @@ private slots:
     void addressClipboardKeepsEachNumberOnce();
     void toolWindowListsActiveOnly();
     void deleteKeyOnlyInTheElementGrid();
+    void appointmentNoteShownAsText();
     void readerFindsNothingToTypeInto();
     void listOpensByItsKey();
     void productElementOpensThroughTheCatalogue();
@@ -245,6 +247,38 @@ void TestFolderWindows::deleteKeyOnlyInTheElementGrid()
     }
     QCOMPARE(editor.P_FL00003C->RecordCount(), 0);
     QCOMPARE(editor.RecordTable->FieldByName("FITCNT")->AsInteger(), 0);
+    editor.close();
+}
+
+// The note of an appointment is rich text: the element grid shows its text.
+void TestFolderWindows::appointmentNoteShownAsText()
+{
+    IBTransaction* tr = m_db->Transaction();
+    IBQuery insert;
+    insert.Database = m_db->Database();
+    insert.Transaction = tr;
+    insert.SetSQL(QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, SYSDAT, TERSTR, TEREND, CAPTIO, NOTICE, PRIVAT, "
+                                 "TERTYP, REFTYP) values (1, 5, current_timestamp, '2026-03-05 09:00', "
+                                 "'2026-03-05 10:30', 'Besprechung', :NOTICE, 'F', 0, 'ALL')"));
+    insert.ParamByName(QStringLiteral("NOTICE"))->SetValue(QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs20 Raum \\b 3\\b0\\par}"));
+    insert.ExecSQL();
+    IBSQL::Exec(tr, "insert into T_FL00003 (MANDAT, FOLNUM, REFTYP, REFNUM) values (1, 1, 'TER', 5)");
+    tr->CommitRetaining();
+    TFL_FolderEdit_Form editor;
+    QVERIFY(editor.LoadFOLNUM(1));
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QCOMPARE(editor.P_FL00003C->RecordCount(), 2);
+    // Every cell of the grid as it is shown: the note's text, no RTF.
+    QAbstractItemModel* model = editor.Grid1View->model();
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int col = 0; col < model->columnCount(); ++col)
+            shown << model->index(row, col).data().toString();
+    QVERIFY2(shown.contains(QStringLiteral("Raum 3")), qPrintable(shown.join(QLatin1Char('|'))));
+    for (const QString& text : shown)
+        QVERIFY2(!text.contains(QStringLiteral("rtf")), qPrintable(text));
     editor.close();
 }
 

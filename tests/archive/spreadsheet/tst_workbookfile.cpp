@@ -4,8 +4,12 @@
 // (openpyxl) read them; logical values and errors keep their types; values
 // missing in a file are calculated on load; number formats keep their
 // escaped characters; a workbook written by LibreOffice loads with its
-// formulas and values; crafted files are refused at once; a failed load or
-// save leaves the workbook as it was. And the table model over a sheet.
+// formulas and values, an .ods of it also with its number formats, merges,
+// logical values and named ranges, and tells which formulas keep only their
+// value; crafted files are refused at once, before the work grows; nothing
+// lies beyond the sheet's last row and column; a failed load or save leaves
+// the workbook as it was and names the reason in German. And the table model
+// over a sheet.
 #include "support/GermanNumbers.h"
 #include "support/TestMain.h"
 
@@ -30,6 +34,18 @@ namespace {
 QString Fixture(const char* name)
 {
     return qEnvironmentVariable("KC_SOURCE_DIR") + QStringLiteral("/tests/archive/spreadsheet/data/") + QLatin1String(name);
+}
+
+// "B3" as row and column from 0.
+bool ParseCellRef(const QString& name, int& row, int& col)
+{
+    qint64 r = 0, c = 0;
+    bool rowAbs = false, colAbs = false;
+    if (!ScanCellName(name, r, c, rowAbs, colAbs))
+        return false;
+    row = int(r - 1);
+    col = int(c - 1);
+    return true;
 }
 
 void Sample(TWorkbook& book)
@@ -318,6 +334,46 @@ private slots:
         QCOMPARE(back.CellText(0, 1, 0), QStringLiteral("=1/0"));
     }
 
+    // A sheet's rows are parsed a piece at a time, so that its tree never
+    // takes the memory of the whole sheet; rows of any form (prefixed
+    // names, a ">" in a quoted value, a comment among them) load the same.
+    void rowsInPieces_data()
+    {
+        QTest::addColumn<QString>("between"); // written between the rows
+        QTest::addColumn<bool>("pieces");     // parsed in pieces
+        QTest::newRow("plain rows") << QString() << true;
+        QTest::newRow("a comment among the rows") << QStringLiteral("<!-- </x:row> -->") << false;
+    }
+    void rowsInPieces()
+    {
+        QFETCH(QString, between);
+        QFETCH(bool, pieces);
+        const QString file = dir.filePath(QStringLiteral("stuecke.xlsx"));
+        // 30 000 rows of about 100 bytes: A = n, B = B(n-1) + An.
+        const QString rows = QStringLiteral(
+            "''.join('<x:row r=\"%d\" x:note=\"a>b\"><x:c r=\"A%d\"><x:v>%d</x:v></x:c><x:c r=\"B%d\"><x:f>%s</x:f></x:c></x:row>"
+            "%s' % (r, r, r, r, 'B%d+A%d' % (r - 1, r) if r > 1 else 'A1', '%1' if r == 15000 else '') for r in range(1, 30001))")
+                                 .arg(between);
+        TParts parts = XlsxParts(QString(), rows);
+        parts.last().second = QStringLiteral("'<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                             "<x:sheetData>' + ")
+                              + rows + QStringLiteral(" + '</x:sheetData><x:mergeCells><x:mergeCell ref=\"C1:D1\"/>"
+                                                      "</x:mergeCells></x:worksheet>'");
+        QCOMPARE(WriteZip(file, parts), QString());
+        TWorkbook book;
+        TLoadReport report;
+        LoadXlsx(book, file, &report);
+        QCOMPARE(book.Value(0, 29999, 0), TValue::FromNumber(30000));
+        QCOMPARE(book.Value(0, 29999, 1), TValue::FromNumber(30000.0 * 30001 / 2));
+        QCOMPARE(book.CellText(0, 29999, 1), QStringLiteral("=B29999+A30000"));
+        QVERIFY(book.MergeAt(0, 0, 3));
+        QCOMPARE(report.CellsMade, qint64(60000));
+        if (pieces)
+            QVERIFY2(report.LargestTree < 512 * 1024, qPrintable(QString::number(report.LargestTree)));
+        else
+            QVERIFY2(report.LargestTree > 2 * 1024 * 1024, qPrintable(QString::number(report.LargestTree)));
+    }
+
     // A formula the file shares between cells (as LibreOffice and other
     // programs write a filled column) moves its relative references to each
     // cell; the cells without a value are computed with those behind them.
@@ -355,6 +411,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<TParts>("parts");
         QTest::addColumn<QString>("reason");
+        // The bytes inflated before the refusal, at most (-1: not counted):
+        // the small parts that lead to a sheet.
+        QTest::addColumn<qint64>("inflated");
+        const qint64 kSmallParts = 4096;
         const QString tooMany = QStringLiteral("mehr als 2.000.000 gefüllte Zellen");
         const QString outside = QStringLiteral("reicht über 1.048.576 Zeilen oder 16.384 Spalten hinaus");
         const QString floatCell = QStringLiteral("'<table:table-cell office:value-type=\"float\" office:value=\"1\" "
@@ -363,27 +423,48 @@ private slots:
             << QStringLiteral("bombe.ods")
             << OdsParts(QStringLiteral("'<table:table-row table:number-rows-repeated=\"1048576\">' + ")
                         + floatCell.arg(16384) + QStringLiteral(" + '</table:table-row>'"))
-            << tooMany;
+            << tooMany << qint64(-1);
         QTest::newRow("ods: rows beyond the sheet")
             << QStringLiteral("lang.ods")
             << OdsParts(QStringLiteral("'<table:table-row table:number-rows-repeated=\"1048570\"/>"
                                        "<table:table-row table:number-rows-repeated=\"10\">' + ")
                         + floatCell.arg(1) + QStringLiteral(" + '</table:table-row>'"))
-            << outside;
+            << outside << qint64(-1);
         QTest::newRow("xlsx: millions of cells in a small file")
             << QStringLiteral("bombe.xlsx")
             << XlsxParts(QString(), QStringLiteral("''.join('<row r=\"%d\">' % r + '<c><v>1</v></c>' * 16000 + '</row>' "
                                                    "for r in range(1, 140))"))
-            << tooMany;
+            << tooMany << qint64(-1);
         QTest::newRow("xlsx: a part that inflates beyond 256 MB")
             << QStringLiteral("riesig.xlsx") << XlsxParts(QString(), QStringLiteral("' ' * (257 * 1024 * 1024)"))
-            << QStringLiteral("ist zu groß");
+            << QStringLiteral("ist zu groß") << kSmallParts;
         QTest::newRow("xlsx: a cell beyond the last column")
             << QStringLiteral("breit.xlsx") << XlsxParts(QString(), QStringLiteral("'<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>'"))
-            << outside;
+            << outside << qint64(-1);
         QTest::newRow("xlsx: a row beyond the last row")
             << QStringLiteral("tief.xlsx")
-            << XlsxParts(QString(), QStringLiteral("'<row r=\"1048577\"><c><v>1</v></c></row>'")) << outside;
+            << XlsxParts(QString(), QStringLiteral("'<row r=\"1048577\"><c><v>1</v></c></row>'")) << outside << qint64(-1);
+        // Blanks that inflate beyond a part's 64 MB: refused before anything
+        // is inflated; parts of 45 MB each, beyond 128 MB together, before
+        // the third is.
+        const QString blanks = QStringLiteral("' ' * (65 * 1024 * 1024)");
+        QTest::newRow("xlsx: a part of 65 MB of blanks")
+            << QStringLiteral("leer.xlsx") << XlsxParts(QString(), blanks) << QStringLiteral("ist zu groß") << kSmallParts;
+        QTest::newRow("ods: a content of 65 MB of blanks")
+            << QStringLiteral("leer.ods") << OdsParts(blanks) << QStringLiteral("ist zu groß") << kSmallParts;
+        const QString part45 = QStringLiteral("b'<%1>' + b' ' * (45 * 1024 * 1024) + b'</%1>'");
+        QTest::newRow("xlsx: parts of 135 MB together")
+            << QStringLiteral("teile.xlsx")
+            << XlsxParts(QString(), QStringLiteral("' ' * (45 * 1024 * 1024)"))
+                   + TParts{{QStringLiteral("xl/sharedStrings.xml"), part45.arg(QStringLiteral("sst"))},
+                            {QStringLiteral("xl/styles.xml"), part45.arg(QStringLiteral("styleSheet"))}}
+            << QStringLiteral("entpackt mehr als 128 MB") << 90 * 1024 * 1024 + kSmallParts;
+        // 2 100 rows of 1 000 repeated cells: counted before one is made.
+        QTest::newRow("ods: rows of repeated cells")
+            << QStringLiteral("wiederholt.ods")
+            << OdsParts(QStringLiteral("('<table:table-row>' + ") + floatCell.arg(1000)
+                        + QStringLiteral(" + '</table:table-row>') * 2100"))
+            << tooMany << qint64(-1);
     }
 
     void craftedFilesRefused()
@@ -391,20 +472,26 @@ private slots:
         QFETCH(QString, name);
         QFETCH(TParts, parts);
         QFETCH(QString, reason);
+        QFETCH(qint64, inflated);
         const QString file = dir.filePath(name);
         QCOMPARE(WriteZip(file, parts), QString());
         TWorkbook book;
         Sample(book);
         QElapsedTimer timer;
         timer.start();
+        TLoadReport work;
         try {
-            LoadWorkbookFile(book, file);
+            LoadWorkbookFile(book, file, &work);
             QFAIL("loaded");
         } catch (const TWorkbookFileError& e) {
             QVERIFY2(e.Reason().contains(reason), qPrintable(e.Reason()));
         }
-        // Only a guard against a hang: the limits stop the reader before it
-        // stores the cells.
+        // No cell was made before the refusal.
+        QCOMPARE(work.CellsMade, qint64(0));
+        if (inflated >= 0)
+            QVERIFY2(work.BytesInflated <= inflated, qPrintable(QString::number(work.BytesInflated)));
+        // The work is bounded by the counts above; the time only guards
+        // against a hang (the machine may be busy).
         QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(book.Value(0, 3, 0), TValue::FromNumber(7.5));
     }
@@ -449,15 +536,15 @@ private slots:
     void libreOfficeWorkbook_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("formulas");
+        QTest::addColumn<bool>("fonts");
         QTest::newRow("xlsx") << Fixture("libreoffice.xlsx") << true;
-        QTest::newRow("ods values") << Fixture("libreoffice.ods") << false;
+        QTest::newRow("ods") << Fixture("libreoffice.ods") << false;
     }
 
     void libreOfficeWorkbook()
     {
         QFETCH(QString, file);
-        QFETCH(bool, formulas);
+        QFETCH(bool, fonts);
         TWorkbook book;
         LoadWorkbookFile(book, file);
         QCOMPARE(book.SheetCount(), 2);
@@ -468,34 +555,138 @@ private slots:
         QCOMPARE(book.Value(0, 5, 1), TValue::FromNumber(46370));
         QCOMPARE(book.Value(1, 0, 0), TValue::FromText(QStringLiteral("hoch")));
         QCOMPARE(book.Value(1, 0, 1), TValue::FromNumber(1));
-        if (!formulas)
-            return;
         QCOMPARE(book.CellText(0, 3, 1), QStringLiteral("=SUM(B2:B3)"));
         QCOMPARE(book.CellText(0, 4, 1), QStringLiteral("=ROUND(B4;0)&\" Euro\""));
         QCOMPARE(book.CellText(1, 0, 1), QStringLiteral("=COUNTIF(Daten!B2:B3;\">100\")"));
-        QVERIFY(book.CellStyle(0, 0, 0).Bold);
+        QCOMPARE(book.CellStyle(0, 0, 0).Bold, fonts);
         book.SetCellText(0, 2, 1, QStringLiteral("1000"));
         QCOMPARE(book.Value(0, 3, 1), TValue::FromNumber(2200.5));
         QCOMPARE(book.Value(1, 0, 1), TValue::FromNumber(2));
     }
 
-    // Made again from its source when soffice is installed, the fixture reads the same.
+    // A calculation as LibreOffice writes it (data/kalkulation.ods, made from
+    // data/kalkulation.fods with soffice --convert-to ods under de_DE): the
+    // cells show what LibreOffice shows (its number formats: currency,
+    // per cent, dates, times; logical values), the formulas are ours and
+    // compute, a named range and another sheet are referred to; the
+    // formulas of functions the engine does not know keep their values and
+    // the load tells how many.
+    void odsOfLibreOffice_data()
+    {
+        QTest::addColumn<int>("sheet");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("text");
+        const auto row = [](const char* name, int sheet, const char* cell, const char* shown, const char* text) {
+            QTest::newRow(name) << sheet << QString::fromLatin1(cell) << QString::fromUtf8(shown) << QString::fromUtf8(text);
+        };
+        row("text", 0, "A2", "Miete", "Miete");
+        row("currency", 0, "B2", "1.200,50 €", "1200,5");
+        row("negative currency", 0, "B4", "-90,94 €", "-90,94");
+        row("share", 0, "C2", "44,6 %", "=B2/$B$6");
+        row("negative share", 0, "C4", "-3,4 %", "=B4/$B$6");
+        row("sum", 0, "B6", "2.689,81 €", "=SUM(B2:B5)");
+        row("date", 0, "B7", "14.12.2026", "46370");
+        row("date by its column", 0, "E2", "31.01.2027", "46418");
+        row("time", 0, "C7", "12:30", "0,5208333333");
+        row("logical formula", 0, "B8", "TRUE", "=TRUE()");
+        row("logical value", 0, "C8", "FALSE", "FALSE");
+        row("merged heading", 0, "A9", "Auswertung", "Auswertung");
+        row("count", 0, "B10", "2", "=COUNTIF(B2:B5;\">500\")");
+        row("text formula", 0, "C10", "hoch!", "=IF(B6>2000;\"hoch\";\"niedrig\")&\"!\"");
+        row("own sheet named", 0, "B11", "2.700,00 €", "=ROUND(Kalkulation!B6;-2)");
+        row("named range", 0, "C11", "2.689,81 €", "=SUM(Betraege)");
+        row("unknown function", 0, "B12", "1376,768868", "1376,76886813143");
+        row("another unknown", 0, "C12", "80,25", "80,25");
+        row("other sheet", 1, "A1", "5.379,62 €", "=Kalkulation!B6*2");
+        row("own sheet quoted", 1, "B1", "2.689,81 €", "='Zweite Tabelle'!A1/2");
+    }
+
+    void odsOfLibreOffice()
+    {
+        QFETCH(int, sheet);
+        QFETCH(QString, cell);
+        QFETCH(QString, shown);
+        QFETCH(QString, text);
+        TWorkbook book;
+        TLoadReport report;
+        QVERIFY(LoadWorkbookFile(book, Fixture("kalkulation.ods"), &report));
+        int row = 0, col = 0;
+        QVERIFY(ParseCellRef(cell, row, col));
+        QCOMPARE(book.DisplayText(sheet, row, col), shown);
+        QCOMPARE(book.CellText(sheet, row, col).left(text.size()), text);
+        QCOMPARE(report.ValueOnlyCells, 2);
+        QCOMPARE(report.FirstValueOnlyCell, QStringLiteral("Kalkulation!B12"));
+        QCOMPARE(book.Value(0, 7, 1), TValue::FromBool(true));
+        QCOMPARE(book.Value(0, 7, 2), TValue::FromBool(false));
+        QCOMPARE(book.Sheet(0).Merges.size(), 1);
+        QVERIFY(book.Sheet(0).Merges[0] == (TRange{book.Sheet(0).Id, 8, 0, 8, 2}));
+        QCOMPARE(book.UndoStack()->count(), 0);
+        // The formulas live: a changed amount changes the sum, the shares
+        // and the other sheet.
+        QVERIFY(book.SetCellText(0, 1, 1, QStringLiteral("1000")));
+        QCOMPARE(book.DisplayText(0, 5, 1), QStringLiteral("2.489,31 €"));
+        QCOMPARE(book.DisplayText(0, 1, 2), QStringLiteral("40,2 %"));
+        QCOMPARE(book.DisplayText(1, 0, 0), QStringLiteral("4.978,62 €"));
+        QCOMPARE(book.DisplayText(0, 10, 2), QStringLiteral("2.489,31 €"));
+    }
+
+    // Asked before it replaces the workbook, an import of cells that keep
+    // only their value can be declined: nothing changes.
+    void declinedImportKeepsWorkbook()
+    {
+        TWorkbook book;
+        Sample(book);
+        int asked = 0;
+        QVERIFY(!LoadWorkbookFile(book, Fixture("kalkulation.ods"), nullptr, [&](const TLoadReport& r) {
+            ++asked;
+            return r.ValueOnlyCells == 0;
+        }));
+        QCOMPARE(asked, 1);
+        QCOMPARE(book.Sheet(0).Caption, QStringLiteral("Kalkulation"));
+        QCOMPARE(book.Value(0, 3, 0), TValue::FromNumber(7.5));
+        // A file whose formulas are all taken over is not asked about.
+        QVERIFY(LoadWorkbookFile(book, Fixture("libreoffice.ods"), nullptr, [&](const TLoadReport&) {
+            ++asked;
+            return false;
+        }));
+        QCOMPARE(asked, 1);
+        QCOMPARE(book.Sheet(0).Caption, QStringLiteral("Daten"));
+    }
+
+    // Made again from their sources when soffice is installed, the fixtures
+    // read the same.
+    void libreOfficeFixtureIsCurrent_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("xlsx") << QStringLiteral("libreoffice") << QStringLiteral("xlsx");
+        QTest::newRow("ods") << QStringLiteral("kalkulation") << QStringLiteral("ods");
+    }
+
     void libreOfficeFixtureIsCurrent()
     {
+        QFETCH(QString, fixture);
+        QFETCH(QString, kind);
         const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
         if (soffice.isEmpty())
             QSKIP("soffice is not installed");
         QProcess p;
         p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo")),
-                          QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"), dir.path(), Fixture("libreoffice.fods")});
+                          QStringLiteral("--convert-to"), kind, QStringLiteral("--outdir"), dir.path(),
+                          Fixture(qPrintable(fixture + QStringLiteral(".fods")))});
         QVERIFY(p.waitForFinished(120000));
+        const QString name = fixture + QLatin1Char('.') + kind;
         TWorkbook fresh, committed;
-        LoadXlsx(fresh, dir.filePath(QStringLiteral("libreoffice.xlsx")));
-        LoadXlsx(committed, Fixture("libreoffice.xlsx"));
-        for (int s = 0; s < 2; ++s)
-            for (int row = 0; row < 6; ++row)
-                for (int col = 0; col < 2; ++col)
+        LoadWorkbookFile(fresh, dir.filePath(name));
+        LoadWorkbookFile(committed, Fixture(qPrintable(name)));
+        QCOMPARE(fresh.SheetCount(), committed.SheetCount());
+        for (int s = 0; s < committed.SheetCount(); ++s)
+            for (int row = 0; row < committed.ContentRowCount(s); ++row)
+                for (int col = 0; col < committed.ContentColCount(s); ++col) {
                     QCOMPARE(fresh.CellText(s, row, col), committed.CellText(s, row, col));
+                    QCOMPARE(fresh.DisplayText(s, row, col), committed.DisplayText(s, row, col));
+                }
     }
 
     // A damaged file is refused with a reason and the workbook stays as it was.
@@ -550,19 +741,74 @@ private slots:
         QCOMPARE(target.CellText(0, 0, 0), QStringLiteral("bleibt"));
     }
 
-    // A sheet caption that the file format cannot hold fails the save with a reason.
+    // What the file format cannot hold fails the save with a German reason
+    // that names the place; no file is left.
+    void failedSave_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("sheet caption") << QStringLiteral("Ungültig[1]") << QStringLiteral("1")
+                                       << QStringLiteral("Die Tabellenbezeichnung \"Ungültig[1]\" enthält eines der "
+                                                         "Zeichen [ ] : * ? / \\.");
+        QTest::newRow("long caption") << QString(40, QLatin1Char('x')) << QStringLiteral("1")
+                                      << QStringLiteral("Die Tabellenbezeichnung \"%1\" ist länger als 31 Zeichen.")
+                                             .arg(QString(40, QLatin1Char('x')));
+        QTest::newRow("long text") << QStringLiteral("Tabelle1") << QString(40000, QLatin1Char('a'))
+                                   << QStringLiteral("Der Text der Zelle Tabelle1!B3 ist länger als 32.767 Zeichen.");
+    }
+
     void failedSave()
     {
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        QFETCH(QString, reason);
         TWorkbook book;
-        book.RenameSheet(0, QStringLiteral("Ungültig[1]"));
+        book.RenameSheet(0, caption);
+        book.SetCellText(0, 2, 1, text);
         const QString file = dir.filePath(QStringLiteral("nicht.xlsx"));
         try {
             SaveXlsx(book, file);
             QFAIL("saved");
         } catch (const TWorkbookFileError& e) {
-            QVERIFY(e.Reason().contains(QStringLiteral("Ungültig[1]")));
+            QCOMPARE(e.Reason(), reason);
+            QCOMPARE(e.Format().contains(QStringLiteral("%s")), true);
         }
         QVERIFY(!QFile::exists(file));
+    }
+
+    // A value in the sheet's last cell (XFD1048576) loads; the grid ends
+    // there, and nothing beyond it can be written.
+    void lastCellOfTheSheet()
+    {
+        const QString file = dir.filePath(QStringLiteral("ende.xlsx"));
+        QCOMPARE(WriteZip(file, XlsxParts(QString(), QStringLiteral("'<row r=\"1048576\"><c r=\"XFD1048576\"><v>7</v></c></row>'"))),
+                 QString());
+        TWorkbook book;
+        LoadXlsx(book, file);
+        QCOMPARE(book.Value(0, kMaxRows - 1, kMaxCols - 1), TValue::FromNumber(7));
+        TSheetModel model(&book, 0);
+        QCOMPARE(model.rowCount(), kMaxRows);
+        QCOMPARE(model.columnCount(), kMaxCols);
+        QCOMPARE(model.headerData(kMaxCols - 1, Qt::Horizontal).toString(), QStringLiteral("XFD"));
+        const int steps = book.UndoStack()->count();
+        for (const QPoint& beyond : {QPoint(kMaxCols, 0), QPoint(0, kMaxRows), QPoint(kMaxCols + 19, kMaxRows + 19)}) {
+            QString error;
+            QVERIFY(!book.SetCellText(0, beyond.y(), beyond.x(), QStringLiteral("8"), true, &error));
+            QCOMPARE(error, QStringLiteral("outside"));
+            QVERIFY(!book.SetCellFormula(0, beyond.y(), beyond.x(), QStringLiteral("1+1"), TDialect::File, TValue()));
+            book.SetCellValue(0, beyond.y(), beyond.x(), TValue::FromNumber(8));
+        }
+        QCOMPARE(book.UndoStack()->count(), steps);
+        QCOMPARE(book.Sheet(0).Cells.size(), 1);
+        // The last cell itself is written, saved and cleared.
+        QVERIFY(book.SetCellText(0, kMaxRows - 1, kMaxCols - 1, QStringLiteral("9")));
+        SaveXlsx(book, file);
+        TWorkbook back;
+        LoadXlsx(back, file);
+        QCOMPARE(back.Value(0, kMaxRows - 1, kMaxCols - 1), TValue::FromNumber(9));
+        back.ClearCells(0, TRange{back.Sheet(0).Id, kMaxRows - 1, kMaxCols - 1, kMaxRows - 1, kMaxCols - 1}, true);
+        QVERIFY(back.Sheet(0).Cells.isEmpty());
     }
 
     void model()

@@ -580,6 +580,15 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("registriert.xlsx"));
         exportForm.ReplaceFormulaAndExport(&adapter, CustomFormulaNames(), file);
         QVERIFY(QFile::exists(file));
+        // What the file cannot hold fails with the reason translated.
+        book->Book()->SetCellText(0, 1, 0, QString(40000, QLatin1Char('a')));
+        try {
+            exportForm.ReplaceFormulaAndExport(&adapter, CustomFormulaNames(), dir.filePath(QStringLiteral("zulang.xlsx")));
+            QFAIL("exported");
+        } catch (const std::exception& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("Der Text der Zelle Tabelle1!A2 ist länger als 32.767 Zeichen."));
+        }
         // The program's caption dialog: confirmed text taken, the dialog freed.
         KcTest::OnNextModal([](QWidget* w) {
             auto* dialog = qobject_cast<TGlobal_Caption_Form*>(w);

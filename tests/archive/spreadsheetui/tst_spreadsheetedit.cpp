@@ -4,13 +4,17 @@
 // sheets), the header selection, read-only mode blocking every change, the
 // system clipboard as tab-separated text, the function catalogue, the bar
 // layout in the settings, printing through the print service, merged cells
-// drawn as one cell, and the import's kinds of file and its reasons.
+// drawn as one cell, the import's kinds of file and its reasons, the
+// question before an import that keeps formulas as values, the sheet's last
+// cell as the end of every move, and the export's reasons.
 #include "support/MessageBoxes.h"
 #include "support/PaintRecorder.h"
 #include "support/ModalWindows.h"
 #include "support/TestMain.h"
 
 #include "archive/spreadsheet/SheetClipText.h"
+#include "archive/spreadsheet/SheetModel.h"
+#include "archive/spreadsheet/WorkbookFile.h"
 #include "archive/spreadsheet/SpreadSheetBook.h"
 #include "archive/spreadsheetui/Global_SpreadSheet.h"
 #include "archive/spreadsheetui/Global_SpreadSheetEdit.h"
@@ -113,6 +117,17 @@ class TestSpreadSheetEdit : public KcTest::TestBase {
     {
         const QPoint p = CellOf(cell);
         return editor->SpreadSheetView->CellCenter(p.x(), p.y());
+    }
+
+    // Answers the next file dialog with the file, typed as a user would.
+    void AnswerFileDialog(const QString& file)
+    {
+        QTimer::singleShot(0, this, [this, file] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
+            QMetaObject::invokeMethod(d, "accept");
+        });
     }
 
     // Runs a script of steps: "select B2", "type 5", "key Enter", "click D4",
@@ -725,6 +740,94 @@ private slots:
         QVERIFY(!boxes->Texts.isEmpty());
         QCOMPARE(boxes->Texts.last(), QStringLiteral("Import fehlgeschlagen.\nDie Datei \"kaputt.xlsx\" ist keine Arbeitsmappe."));
         QCOMPARE(Text("A2"), QStringLiteral("Miete"));
+        Global_Export_Form = nullptr;
+    }
+
+    // An .ods whose formulas are not all taken over: the import says how
+    // many cells keep only their value before it replaces the workbook;
+    // "Nein" keeps the workbook, "Ja" takes the file.
+    void importAsksBeforeValuesOnly()
+    {
+        TGlobal_Export_Form service;
+        Global_Export_Form = &service;
+        const QString ods = qEnvironmentVariable("KC_SOURCE_DIR") + QStringLiteral("/tests/archive/spreadsheet/data/kalkulation.ods");
+        Put("A1", QStringLiteral("bleibt"));
+        const QString question = QStringLiteral(
+            "Die Formeln von 2 Zelle(n) können nicht übernommen werden (zuerst Kalkulation!B12); diese Zellen behalten "
+            "nur ihren Wert.\nTrotzdem importieren?");
+        for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+            boxes = std::make_unique<KcTest::BoxAnswerer>(QList<QMessageBox::StandardButton>{answer});
+            AnswerFileDialog(ods);
+            editor->Entry(QStringLiteral("MenuImport"))->trigger();
+            QCOMPARE(boxes->Texts, QStringList{question});
+            QCOMPARE(Text("A1"), answer == QMessageBox::No ? QStringLiteral("bleibt") : QStringLiteral("Posten"));
+        }
+        QCOMPARE(Book()->DisplayText(0, 1, 2), QStringLiteral("44,6 %"));
+        QVERIFY(book->Protected());
+        Global_Export_Form = nullptr;
+    }
+
+    // A workbook with a value in the sheet's last cell: Ctrl+End goes there
+    // and no further, the headers end with XFD and 1048576, a value typed
+    // there is taken, stored and cleared again with Delete; selecting all
+    // ends there too.
+    void lastCellOfTheSheet()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("ende.xlsx"));
+        {
+            Sheet::TWorkbook last;
+            QVERIFY(last.SetCellText(0, Sheet::kMaxRows - 1, Sheet::kMaxCols - 1, QStringLiteral("7")));
+            Sheet::SaveXlsx(last, file);
+        }
+        QVERIFY(book->LoadFromFile(file));
+        book->SetProtected(true);
+        editor->InitParams();
+        editor->SpreadSheetView->ShowBook();
+        QTableView* grid = editor->SpreadSheetView->Grid;
+        QCOMPARE(grid->model()->rowCount(), Sheet::kMaxRows);
+        QCOMPARE(grid->model()->columnCount(), Sheet::kMaxCols);
+        QCOMPARE(grid->model()->headerData(Sheet::kMaxCols - 1, Qt::Horizontal).toString(), QStringLiteral("XFD"));
+        Select("A1");
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(Active(), QStringLiteral("XFD1048576"));
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End})
+            QTest::keyClick(grid, key, key == Qt::Key_End ? Qt::ControlModifier : Qt::NoModifier);
+        QCOMPARE(Active(), QStringLiteral("XFD1048576"));
+        Run({"type 8", "key Enter"});
+        QCOMPARE(Text("XFD1048576"), QStringLiteral("8"));
+        QCOMPARE(Active(), QStringLiteral("XFD1048576"));
+        QCOMPARE(grid->model()->rowCount(), Sheet::kMaxRows);
+        // Selecting all while the last cell is in view ends there as well.
+        editor->Entry(QStringLiteral("MenuSelectAll"))->trigger();
+        QCOMPARE(book->Selection().Right, Sheet::kMaxCols - 1);
+        QCOMPARE(book->Selection().Bottom, Sheet::kMaxRows - 1);
+        // Nothing is selected beyond it, whatever asks.
+        book->SetSelection(Sheet::kMaxCols + 19, Sheet::kMaxRows + 19, Sheet::kMaxCols + 19, Sheet::kMaxRows + 19);
+        QCOMPARE(Active(), QStringLiteral("XFD1048576"));
+        editor->SpreadSheetView->ShowSelection();
+        grid->setFocus();
+        Run({"key Delete"});
+        QCOMPARE(Text("XFD1048576"), QString());
+        QVERIFY(Book()->Sheet(0).Cells.isEmpty());
+        QVERIFY(boxes->Texts.isEmpty());
+    }
+
+    // A workbook the file format cannot hold: the export names the reason
+    // in German, and nothing is written.
+    void exportNamesItsReason()
+    {
+        TGlobal_Export_Form service;
+        Global_Export_Form = &service;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Kalkulation.xlsx"));
+        Put("A1", QString(40000, QLatin1Char('a')));
+        AnswerFileDialog(file);
+        editor->Entry(QStringLiteral("MenuExportNative"))->trigger();
+        QCOMPARE(boxes->Texts, QStringList{QStringLiteral(
+            "Export fehlgeschlagen.\nDer Text der Zelle Tabelle1!A1 ist länger als 32.767 Zeichen.")});
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         Global_Export_Form = nullptr;
     }
 };
