@@ -5,6 +5,7 @@
 #include "core/util/Globals.h"
 #include "platform/browser/HTMLBrowser.h"
 #include "platform/forms/Forms.h"
+#include "platform/shell/DesktopOpen.h"
 
 #include <QLocale>
 
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
 
     // Each linked subsystem registers its service modules, windows and hooks.
     RegisterSubsystems();
+    // Files and folders handed to the desktop: a missing program says so.
+    InstallDesktopFileOpener();
 
     return RunMainWindow();
 }

@@ -16,10 +16,13 @@
 #include "mail/store/MailMessage.h"
 #include "mail/store/UN_MailLocal.h"
 #include "platform/ib/MemTable.h"
+#include "platform/shell/DesktopOpen.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QLocale>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -225,6 +228,46 @@ private slots:
         m_store.reset();
         QVERIFY(!QFileInfo::exists(composed));
         QVERIFY(!QFileInfo::exists(TUN_MailLocal_Form::AttachmentTempFolder()));
+    }
+
+    // "Öffnen" goes to the desktop's launcher, as the program installs it;
+    // when the desktop has no program for the attachment's kind, the user is
+    // told so instead of nothing happening.
+    void openAttachmentOnDesktop_data()
+    {
+        QTest::addColumn<int>("launcherExit"); // xdg-open: 3 = no program for the file
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("opened") << 0 << QStringList();
+        QTest::newRow("no program") << 3
+                                    << QStringList{"Die Datei kann nicht geöffnet werden: Für Dateien mit der Endung "
+                                                   "\".pdf\" ist auf diesem Rechner kein Programm eingerichtet."};
+    }
+    void openAttachmentOnDesktop()
+    {
+        QFETCH(int, launcherExit);
+        QFETCH(QStringList, messages);
+        TMailMessage message;
+        message.LoadFromBytes("Content-Type: multipart/mixed; boundary=B\r\n\r\n--B\r\nContent-Type: text/plain\r\n\r\n"
+                              "Text\r\n--B\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; "
+                              "filename=a.pdf\r\n\r\nPDF\r\n--B--\r\n");
+        TempFolder = m_dir->filePath("temp");
+        QDir().mkpath(TempFolder);
+        // The desktop's launcher: notes the file, ends with its exit code.
+        const QString bin = m_dir->filePath("bin");
+        const QString launched = m_dir->filePath("launched");
+        QDir().mkpath(bin);
+        WriteFile(bin + "/xdg-open",
+                  QString("#!/bin/sh\ncat \"$1\" > '%1'\nexit %2\n").arg(launched).arg(launcherExit).toUtf8());
+        QFile::setPermissions(bin + "/xdg-open", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.toUtf8() + ':' + path);
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+        InstallDesktopFileOpener();
+        KcTest::BoxAnswerer boxes;
+        m_store->OpenAttachment(message, nullptr, 1, "a.pdf");
+        QTRY_COMPARE_WITH_TIMEOUT(ReadFile(launched), QByteArray("PDF"), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(qApp->findChildren<QProcess*>().isEmpty(), 60000); // the launcher has ended
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.Texts, messages, 60000);
     }
 
     void registeredService()
