@@ -1,11 +1,16 @@
 // The program's entry: the application object, the main window and the
 // message loop. Everything else starts in TStart_Form::FormCreate.
 #include "app/Subsystems.h"
+#include "core/app/Global_Variables.h"
 #include "core/app/Start.h"
 #include "core/util/Globals.h"
+#include "core/util/Installation.h"
+#include "data/connection/Global_IBLoginCrypt.h"
 #include "platform/browser/HTMLBrowser.h"
 #include "platform/forms/Forms.h"
+#include "platform/ib/IBDatabase.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 int main(int argc, char** argv)
@@ -18,10 +23,18 @@ int main(int argc, char** argv)
     // time it converts (the calendar converts many); the same zone, read once.
     if (qEnvironmentVariableIsEmpty("TZ"))
         qputenv("TZ", ":/etc/localtime");
+    // The single-user database opens while the application object and the
+    // main window are made: the embedded engine's first attach takes most
+    // of a second. The installation is the program's folder (the one the
+    // application object names, read here before it exists).
+    const QString programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    SetInstallationFolder(programFolder);
+    ReadConnectionMode(programFolder);
+    InitFolders(programFolder);
+    OpenSingleUserDatabaseAhead();
     TApplication app(argc, argv);
     TApplication::setApplicationName(QStringLiteral("kelmar_cm"));
     TApplication::setApplicationVersion(QStringLiteral(KC_VERSION));
-    ReadConnectionMode(TApplication::applicationDirPath());
     // Dates and numbers follow the desktop's locale; a machine without one
     // (the C locale) gets the German forms of the program's own language.
     if (QLocale::system().language() == QLocale::C)
@@ -30,5 +43,8 @@ int main(int argc, char** argv)
     // Each linked subsystem registers its service modules, windows and hooks.
     RegisterSubsystems();
 
-    return RunMainWindow();
+    const int result = RunMainWindow();
+    // A start that ended before its login leaves the attach made ahead.
+    IBDatabase::ReleaseOpenAhead();
+    return result;
 }
