@@ -4,13 +4,11 @@
 #include "core/app/Global_Variables.h"
 #include "core/app/Start.h"
 #include "core/util/Globals.h"
-#include "core/util/Installation.h"
 #include "data/connection/Global_IBLoginCrypt.h"
 #include "platform/browser/HTMLBrowser.h"
 #include "platform/forms/Forms.h"
 #include "platform/ib/IBDatabase.h"
 
-#include <QFileInfo>
 #include <QLocale>
 
 int main(int argc, char** argv)
@@ -23,18 +21,17 @@ int main(int argc, char** argv)
     // time it converts (the calendar converts many); the same zone, read once.
     if (qEnvironmentVariableIsEmpty("TZ"))
         qputenv("TZ", ":/etc/localtime");
-    // The single-user database opens while the application object and the
-    // main window are made: the embedded engine's first attach takes most
-    // of a second. The installation is the program's folder (the one the
-    // application object names, read here before it exists).
-    const QString programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    SetInstallationFolder(programFolder);
-    ReadConnectionMode(programFolder);
-    InitFolders(programFolder);
-    OpenSingleUserDatabaseAhead();
     TApplication app(argc, argv);
     TApplication::setApplicationName(QStringLiteral("kelmar_cm"));
     TApplication::setApplicationVersion(QStringLiteral(KC_VERSION));
+    ReadConnectionMode(TApplication::applicationDirPath());
+    // The single-user database opens while the subsystems register and the
+    // main window is made: the embedded engine's first attach in a process
+    // takes most of a second. (Not before the application object: made
+    // beside the engine's search for its ICU library, which loads and
+    // unloads libraries some hundred times, it came half a second later.)
+    InitFolders(TApplication::applicationDirPath());
+    OpenSingleUserDatabaseAhead();
     // Dates and numbers follow the desktop's locale; a machine without one
     // (the C locale) gets the German forms of the program's own language.
     if (QLocale::system().language() == QLocale::C)
