@@ -246,32 +246,78 @@ qint64 Time(const std::function<void()>& fn)
 
 qint64 DatabaseTime(IBTransaction* tr, const QString& select, int rows, int maxRecords, const QList<TParam>& params)
 {
-    const auto bind = [&params](IBSQL& q) {
-        for (const TParam& p : params)
-            q.SetParam(p.Name, p.Value);
-    };
     qint64 best = -1;
     for (int run = 0; run < 3; ++run) {
-        const qint64 t = Time([&] {
-            IBSQL count(tr);
-            count.SetSQL(QStringLiteral("select count(*) from (select first %1 1 as N from (\n").arg(maxRecords + 1)
-                         + select + QStringLiteral("\n))"));
-            bind(count);
-            count.ExecQuery();
-            count.Next();
-            count.Close();
-            IBSQL q(tr);
-            q.SetSQL(QStringLiteral("select first %1 * from (\n").arg(std::max(1, rows)) + select
-                     + QStringLiteral("\n)"));
-            bind(q);
-            q.ExecQuery();
-            while (q.Next()) {
-            }
-            q.Close();
-        });
+        const qint64 t =
+            CappedCountTime(tr, select, maxRecords, params) + FirstRowsTime(tr, select, rows, params);
         best = best < 0 ? t : std::min(best, t);
     }
     return best;
+}
+
+qint64 FirstRowsTime(IBTransaction* tr, const QString& select, int rows, const QList<TParam>& params)
+{
+    return Time([&] {
+        IBSQL q(tr);
+        q.SetSQL(QStringLiteral("select first %1 * from (\n").arg(std::max(1, rows)) + select + QStringLiteral("\n)"));
+        for (const TParam& p : params)
+            q.SetParam(p.Name, p.Value);
+        q.ExecQuery();
+        while (q.Next()) {
+        }
+        q.Close();
+    });
+}
+
+qint64 CappedCountTime(IBTransaction* tr, const QString& select, int maxRecords, const QList<TParam>& params)
+{
+    return Time([&] {
+        IBSQL count(tr);
+        count.SetSQL(QStringLiteral("select count(*) from (select first %1 1 as N from (\n").arg(maxRecords + 1)
+                     + select + QStringLiteral("\n))"));
+        for (const TParam& p : params)
+            count.SetParam(p.Name, p.Value);
+        count.ExecQuery();
+        count.Next();
+        count.Close();
+    });
+}
+
+TInTurn InTurn(int repetitions, const std::function<qint64()>& program, const std::function<qint64()>& reference)
+{
+    TInTurn times;
+    program();
+    reference();
+    for (int i = 0; i < repetitions; ++i) {
+        times.Program << program();
+        times.Reference << reference();
+    }
+    return times;
+}
+
+QString RatioText(const TInTurn& times)
+{
+    if (times.Program.isEmpty() || times.Reference.isEmpty())
+        return QStringLiteral("(not measured)");
+    const auto x = [](qint64 a, qint64 b) { return QString::number(double(a) / double(std::max<qint64>(1, b)), 'f', 2); };
+    const qint64 median = BenchMedian(times.Program), referenceMedian = BenchMedian(times.Reference);
+    const qint64 least = *std::min_element(times.Program.begin(), times.Program.end());
+    const qint64 referenceLeast = *std::min_element(times.Reference.begin(), times.Reference.end());
+    return QStringLiteral("median %1 / %2 ms = %3x; min %4 / %5 ms = %6x")
+        .arg(median)
+        .arg(referenceMedian)
+        .arg(x(median, referenceMedian))
+        .arg(least)
+        .arg(referenceLeast)
+        .arg(x(least, referenceLeast));
+}
+
+QString BenchLoad()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
 qint64 BenchMedian(QList<qint64> values)

@@ -86,6 +86,28 @@ qint64 Time(const std::function<void()>& fn);
 qint64 DatabaseTime(IBTransaction* tr, const QString& select, int rows, int maxRecords,
                     const QList<TParam>& params = {});
 
+// The first rows of the select (with its parameters) fetched straight
+// through the client library, each value read as a dataset reads it; the
+// time of one run, in ms. Run warm and in turn with the window it stands
+// beside (InTurn).
+qint64 FirstRowsTime(IBTransaction* tr, const QString& select, int rows, const QList<TParam>& params = {});
+// The count of at most maxRecords + 1 rows of the select that decides a
+// list's grid mode, the same way; one run, in ms.
+qint64 CappedCountTime(IBTransaction* tr, const QString& select, int maxRecords, const QList<TParam>& params = {});
+
+// A figure of the program and its reference measured in turn, in the same
+// process, each run of the one followed by one of the other (after one
+// run of each not counted, so that both are warm).
+struct TInTurn {
+    QList<qint64> Program, Reference;
+};
+TInTurn InTurn(int repetitions, const std::function<qint64()>& program, const std::function<qint64()>& reference);
+// "median a / b ms = x.xx; min c / d ms = y.yy" of the program's times by
+// the reference's.
+QString RatioText(const TInTurn& times);
+// The machine's load as /proc/loadavg gives it (its first three figures).
+QString BenchLoad();
+
 // The statements of isql-fb: the count of at most maxRecords + 1 rows that
 // decides the grid mode, the first rows the window fetched.
 QString IsqlCapped(const QString& select, int maxRecords);

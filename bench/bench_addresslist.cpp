@@ -15,9 +15,9 @@
 //   cmake --build build --target bench_addresslist
 //   build/bench/bench_addresslist [addresses] [repetitions] [database] [kinds]   (default 100000 5)
 // (1000000 for the large case; "kinds" after the database runs the table
-// (g) alone, with each kind's statement written to [database].kinds.sql for
-// isql-fb; KC_BENCH_KIND=<search text> keeps that kind alone; "find" runs
-// only the search in all fields of (e).) With a database file named, the addresses
+// (g) alone, with each kind's statement written to [database].kinds.sql;
+// KC_BENCH_KIND=<search text> keeps that kind alone; "find" runs only the
+// search in all fields of (e).) With a database file named, the addresses
 // are written there and kept, and a later run uses that file as it is (the
 // inserts of (f) are then left out, so that it stays as it was written). Each figure is measured [repetitions] times
 // and printed as minimum and median; the first opening of the window (cold
@@ -37,10 +37,11 @@
 // kind is timed until its first screen shows and until the list has settled
 // (the count come, a small result fetched whole and sorted, the footer's
 // count shown), and the addresses the list counts are checked against the
-// plain condition without the join of the search pieces. Beside each stands
-// the time isql-fb takes on the database file (after the benchmark let go of
-// it) for the first rows the window fetched and for the capped count, and
-// for the plain condition.
+// plain condition without the join of the search pieces. The settled list
+// is timed in turn with its statements run straight through the client
+// library in the same process, warm (the capped count that decides the grid
+// mode and the rows the window fetched): one run of the window, one of the
+// statements; the ratio of the medians is printed with the machine's load.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
@@ -231,6 +232,7 @@ struct TKindStatements {
     int Listed = -1;     // the addresses the settled list counts
     bool MoreThan = false; // its footer shows that many as a lower bound
     int PlainRows = -1;  // the rows of the plain condition
+    TInTurn InTurn;      // settled, in turn with its statements
 };
 
 void PressKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -409,27 +411,41 @@ int main(int argc, char** argv)
         TFigure kindBack;
         const QString text = QString::fromUtf8(kind.Text);
         const TFigure figure = TimeSearch(list, text, repetitions, &kindBack);
-        out << "    " << kind.Kind << " \"" << text << "\": " << Summary(figure) << "\n";
+        out << "    " << kind.Kind << " \"" << text << "\" (load " << BenchLoad() << "): " << Summary(figure) << "\n";
         out.flush();
-        // Until the list has settled: its count come, its rows arranged
-        // and the footer's count shown.
-        TFigure settled;
+        // Until the list has settled (its count come, its rows arranged and
+        // the footer's count shown), in turn with the same statements run
+        // straight through the client library, warm: the capped count that
+        // decides the grid mode and the rows the window fetched.
+        IBTable* table = list->T_AD00001;
         int listed = -1;
         bool moreThan = false;
-        for (int i = 0; i < repetitions; ++i) {
-            Search(list, QString());
-            WaitSettled(list);
-            settled.Times << Time([&] {
-                Search(list, text);
+        TFigure settled;
+        const TInTurn inTurn = InTurn(
+            repetitions,
+            [&] {
+                Search(list, QString());
                 WaitSettled(list);
+                const qint64 t = Time([&] {
+                    Search(list, text);
+                    WaitSettled(list);
+                });
+                listed = list->Grid1TableView->FooterRecordCount(&moreThan);
+                settled.Rows = table->RecordCount();
+                settled.Mode = GridModeText(list->Grid1);
+                return t;
+            },
+            [&] {
+                return CappedCountTime(MainConnector.Transaction, table->SelectSQL(), MainConnector.MaxRecords,
+                                       table->FilterParams)
+                       + FirstRowsTime(MainConnector.Transaction, table->SelectSQL(), std::max(1, settled.Rows),
+                                       table->FilterParams);
             });
-            listed = list->Grid1TableView->FooterRecordCount(&moreThan);
-            settled.Rows = list->T_AD00001->RecordCount();
-            settled.Mode = GridModeText(list->Grid1);
-        }
+        settled.Times = inTurn.Program;
         out << "      settled: " << Summary(settled) << ", " << (moreThan ? "> " : "") << listed << " addresses counted\n";
+        out << "      settled / capped count and rows fetched (in turn, load " << BenchLoad() << "): "
+            << RatioText(inTurn) << "\n";
         Search(list, text);
-        IBTable* table = list->T_AD00001;
         const QString select = table->SelectSQL();
         const TAddressSearchJoin join{table->Join, table->IndexFieldNames};
         SetAddressSearchJoin(table, {});
@@ -441,7 +457,7 @@ int main(int argc, char** argv)
             << ((moreThan ? plainRows > listed : plainRows == listed) ? ", as the footer says" : ", NOT AS THE FOOTER SAYS")
             << "\n";
         kindStatements.append({QString::fromUtf8(kind.Kind), text, select, plain, std::max(1, figure.Rows), figure,
-                               settled, listed, moreThan, plainRows});
+                               settled, listed, moreThan, plainRows, inTurn});
         Search(list, QString());
     }
     if (!kindsOnly) {
@@ -537,10 +553,9 @@ int main(int argc, char** argv)
 
     tr.Commit();
     db->Close();
-    // (g) again: each kind's statements run by isql-fb on the file, beside
-    // the times of the window.
-    out << "(g) query kinds beside isql-fb (medians: the window's first screen and isql-fb's select of the rows it "
-           "fetched; the window settled and isql-fb's count of at most MaxRecords + 1 rows):\n";
+    // (g) again, the kinds side by side: each settled beside its capped
+    // count and rows, run in turn with it (medians and ratio).
+    out << "(g) query kinds, settled beside their capped count and rows fetched (in turn, warm):\n";
     QFile statements(file + QStringLiteral(".kinds.sql"));
     if (kindsOnly && statements.open(QIODevice::WriteOnly | QIODevice::Truncate))
         for (const TKindStatements& k : kindStatements)
@@ -548,20 +563,11 @@ int main(int argc, char** argv)
                               + QStringLiteral("\" (%1 rows)\n").arg(k.Rows) + k.Select + QStringLiteral(";\n"))
                                  .toUtf8());
     statements.close();
-    for (const TKindStatements& k : kindStatements) {
-        out << "    " << k.Kind << " \"" << k.Text << "\": first screen " << BenchMedian(k.Figure.Times)
-            << " ms, isql-fb first " << k.Rows << " rows " << IsqlTime(file, {IsqlFirstRows(k.Select, k.Rows)})
-            << " ms; settled " << BenchMedian(k.Settled.Times) << " ms, isql-fb capped count "
-            << IsqlTime(file, {IsqlCapped(k.Select, MainConnector.MaxRecords)}) << " ms; " << (k.MoreThan ? "> " : "") << k.Listed
-            << " addresses (plain condition " << k.PlainRows << "); client library (count and rows) "
-            << k.Figure.Database << " ms";
-        if (!kindsOnly)
-            out << "; isql-fb of the plain condition (no join) "
-                << IsqlTime(file, {IsqlCapped(k.Plain, MainConnector.MaxRecords), IsqlFirstRows(k.Plain, k.Rows)}, 1)
-                << " ms";
-        out << "\n";
-        out.flush();
-    }
+    for (const TKindStatements& k : kindStatements)
+        out << "    " << k.Kind << " \"" << k.Text << "\": first screen " << BenchMedian(k.Figure.Times) << " ms; "
+            << (k.MoreThan ? "> " : "") << k.Listed << " addresses (plain condition " << k.PlainRows
+            << "); settled " << RatioText(k.InTurn) << "\n";
+    out.flush();
     if (!keep.isEmpty()) {
         out << "(f) left out: the database is kept for further runs\n";
         return 0;

@@ -1,23 +1,21 @@
 // Dropping addresses on a campaign of the tool window "Aktive Kampagnen":
 // 10 000 address rows of the address list added to a campaign in one
-// transaction behind the progress window, beside isql-fb running the same
-// calls of the database's procedure (one per address, one commit) on the
-// same database, each on a campaign of its own.
+// transaction behind the progress window, in turn with the same contact
+// rows written by one plain insert ... select over the addresses on the
+// same connection and committed (each on a campaign of its own).
 //
 // Build and run:
 //   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON
 //   cmake --build build --target bench_campaigndrop
-//   taskset -c 0 build/bench/bench_campaigndrop [addresses] [repetitions]   (default 10000 3)
+//   build/bench/bench_campaigndrop [addresses] [repetitions]   (default 10000 3)
 //
-// Release build, both sides on cores 6 and 7 of a shared machine (load about
-// 15 on 8 cores), 10 000 addresses, 3 runs each (14.12.2026): the program
-// min 1 159 ms, median 1 398 ms; isql-fb min 5 072 ms, median 5 458 ms (its
-// start of about 1.1 s included, each call prepared anew): ratio 0.26.
-// Before, each new contact number read every contact of the tenant for the
-// highest one, so the n-th drop cost more than the one before: isql-fb alone
-// took 46.0 s for the first 10 000 calls and 123.8 s for the next 10 000 on
-// the same cores; and the progress window painted itself whole once per
-// address (10 000 paints, about 5 s in a Debug build).
+// Earlier figures set the program beside isql-fb calling the procedure once
+// per address with its own start (ratio 0.26 on 14.12.2026), which flattered
+// the program. Before that, each new contact number read every contact of
+// the tenant for the highest one, so the n-th drop cost more than the one
+// before: isql-fb alone took 46.0 s for the first 10 000 calls and 123.8 s
+// for the next 10 000 on the same cores; and the progress window painted
+// itself whole once per address (10 000 paints, about 5 s in a Debug build).
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
@@ -29,7 +27,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -56,21 +53,20 @@ int Generate(const QString& file, int rows)
     return 0;
 }
 
-// isql-fb's wall time for a script on the database.
-qint64 IsqlTime(const QString& file, const QString& script)
+// The reference: the same contact rows written by one plain insert ...
+// select over the addresses, on the program's connection and committed, as
+// the database would write them without the program (numbers from the
+// contacts' generator, no check for contacts already there).
+qint64 PlainInsertTime(IBTransaction* tr, int kamnum)
 {
-    QProcess isql;
-    isql.setProcessChannelMode(QProcess::MergedChannels);
-    isql.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-q"), file});
-    if (!isql.waitForStarted())
-        return -1;
-    isql.write(script.toUtf8());
-    isql.closeWriteChannel();
-    isql.waitForFinished(-1);
-    return timer.elapsed();
+    return Time([&] {
+        IBSQL::Exec(tr,
+                    QStringLiteral("insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT, ANZTER, "
+                                   "ANZAUF, BEWERT) select 1, gen_id(G_KT00001, 1), 'KAM', :K, ADRNUM, current_date, "
+                                   "0, 0, 0 from T_AD00001 where MANDAT = 1 order by ADRNUM"),
+                    {{QStringLiteral("K"), kamnum}});
+        tr->CommitRetaining();
+    });
 }
 
 QString Times(const QList<qint64>& iTimes)
@@ -92,7 +88,7 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
-    const int repetitions = std::clamp(argc > 2 ? QByteArray(argv[2]).toInt() : 3, 1, CampaignCount / 2);
+    const int repetitions = std::clamp(argc > 2 ? QByteArray(argv[2]).toInt() : 3, 1, CampaignCount / 2 - 1);
     QTextStream out(stdout);
 
     QTemporaryDir dir;
@@ -101,7 +97,7 @@ int main(int argc, char** argv)
         return 1;
 
     QList<int> addresses;
-    QList<qint64> program;
+    TInTurn times;
     {
         auto db = BenchConnect(file);
         IBTransaction tr;
@@ -120,13 +116,22 @@ int main(int argc, char** argv)
         auto* tool = new TMA_CampaignTool_Form();
         MA_CampaignTool_Form = tool;
         tool->show();
-        for (int r = 1; r <= repetitions; ++r)
-            program << Time([&] { tool->DropRecords(records, r); });
+        // Each on a campaign of its own: the program on 1, 2, ..., the
+        // plain insert on the second half.
+        int drop = 0, plain = CampaignCount / 2;
+        times = InTurn(
+            repetitions, [&] { return Time([&] { tool->DropRecords(records, ++drop); }); },
+            [&] { return PlainInsertTime(&tr, ++plain); });
         const QVariant added = IBSQL::SelectValue(
             &tr, QStringLiteral("select IST_ADRCNT from T_MA00001 where MANDAT = 1 and KAMNUM = 1"));
+        const QVariant inserted = IBSQL::SelectValue(
+            &tr, QStringLiteral("select IST_ADRCNT from T_MA00001 where MANDAT = 1 and KAMNUM = :K"),
+            {{QStringLiteral("K"), CampaignCount / 2 + 1}});
         out << "(a) dropping " << addresses.size() << " addresses on the tool window (one transaction, progress "
-            << "window): " << Times(program) << "; campaign 1 counts " << added.toString()
-            << " addresses\n";
+            << "window): " << Times(times.Program) << "; campaign 1 counts " << added.toString() << " addresses\n";
+        out << "(b) the same contact rows by one plain insert ... select, committed: " << Times(times.Reference)
+            << "; its campaign counts " << inserted.toString() << " addresses\n";
+        out << "(c) program / plain insert (in turn, load " << BenchLoad() << "): " << RatioText(times) << "\n";
         out.flush();
         delete tool;
         MA_CampaignTool_Form = nullptr;
@@ -134,21 +139,5 @@ int main(int argc, char** argv)
         tr.Commit();
         db->Close();
     }
-
-    // The same procedure calls through isql-fb, one commit at the end.
-    QList<qint64> isql;
-    for (int r = 1; r <= repetitions; ++r) {
-        QString script;
-        script.reserve(addresses.size() * 60);
-        for (int a : addresses)
-            script += QStringLiteral("execute procedure P_KT00001B(1, 'KAM', %1, %2);\n").arg(CampaignCount / 2 + r).arg(a);
-        script += QStringLiteral("commit;\n");
-        isql << IsqlTime(file, script);
-    }
-    const qint64 start = IsqlTime(file, QStringLiteral("select 1 from rdb$database;\n"));
-    out << "(b) isql-fb, the same " << addresses.size() << " calls and one commit (its own start " << start
-        << " ms included): " << Times(isql) << "\n";
-    const double ratio = double(BenchMedian(program)) / double(std::max<qint64>(1, BenchMedian(isql)));
-    out << "(c) median ratio program / isql-fb: " << QString::number(ratio, 'f', 2) << "\n";
     return 0;
 }

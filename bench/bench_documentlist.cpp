@@ -25,11 +25,12 @@
 // median, the first opening (cold cache) beside them; with the database's
 // own time for the same statements (the capped count that decides the grid
 // mode and the rows the window fetched) and the memory the process holds.
-// At the end the same statements of the opening and of each search (the
-// search text written into them) run in isql-fb on the database file,
-// beside the window's median: the first rows as many as the window asked
-// for as its table opened (a search finding fewer was searched through to
-// the end), the capped count, both, and the whole statement (every row).
+// The opening and each search are timed in turn with their statements run
+// straight through the client library in the same process, warm: the first
+// screen beside the first rows fetched, as many as the window asked for as
+// its table opened (a search finding fewer was searched through to the
+// end); the settled list beside the capped count that decides the grid mode
+// and those rows. The ratios of the medians are printed with the load.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
@@ -161,7 +162,9 @@ struct TStatement {
     QString Select;
     TFigure Figure;
     int Asked = 0; // the rows the window asked for as the table opened
-    qint64 Settled = -1; // the median until the list settled
+    QList<TParam> Params;
+    TInTurn FirstScreen; // in turn with the first rows the window asked for
+    TInTurn Settled;     // in turn with the capped count and those rows
 };
 
 // The rows the table asked for as it opened: a result of fewer rows was
@@ -169,20 +172,10 @@ struct TStatement {
 int RowsAskedAtOpen(IBTable* table) { return table->OpenFetchCount > 0 ? table->OpenFetchCount : table->FetchBlock; }
 int RowsAsked(IBTable* table) { return std::max(table->RecordCount(), RowsAskedAtOpen(table)); }
 
-QString LiteralSelect(IBTable* table)
-{
-    QString select = table->SelectSQL();
-    for (const TParam& p : table->FilterParams)
-        select.replace(QLatin1Char(':') + p.Name,
-                       QLatin1Char('\'') + p.Value.toString().replace(QLatin1Char('\''), QStringLiteral("''"))
-                           + QLatin1Char('\''));
-    return select;
-}
-
 // Opens a window repetitions + 1 times (the first one cold), each until its
 // first screen shows.
 template <class Form, class Table>
-TFigure TimeOpening(int repetitions, qint64* cold, Table table, QString* select = nullptr, int* asked = nullptr)
+TFigure TimeOpening(int repetitions, qint64* cold, Table table, TStatement* statement = nullptr)
 {
     TFigure f;
     for (int i = 0; i <= repetitions; ++i) {
@@ -202,10 +195,11 @@ TFigure TimeOpening(int repetitions, qint64* cold, Table table, QString* select 
         if (i == repetitions) {
             f.Database = DatabaseTime(table(window));
             f.MemoryKB = ResidentKB();
-            if (select)
-                *select = LiteralSelect(table(window));
-            if (asked)
-                *asked = RowsAsked(table(window));
+            if (statement) {
+                statement->Select = table(window)->SelectSQL();
+                statement->Params = table(window)->FilterParams;
+                statement->Asked = RowsAsked(table(window));
+            }
         }
         delete window;
     }
@@ -228,30 +222,37 @@ TFigure TimeSearch(TDK_DocumentList_Form* list, const QString& text, int repetit
     }
     f.Database = DatabaseTime(list->T_DK00001);
     f.MemoryKB = ResidentKB();
-    statements->append({QStringLiteral("search \"") + text + QLatin1Char('"'), LiteralSelect(list->T_DK00001), f,
-                        RowsAsked(list->T_DK00001)});
+    statements->append({QStringLiteral("search \"") + text + QLatin1Char('"'), list->T_DK00001->SelectSQL(), f,
+                        RowsAsked(list->T_DK00001), list->T_DK00001->FilterParams});
     return f;
 }
 
-// The same search until the list has settled: its count come, a small
-// result fetched whole and arranged, the footer's count shown.
-TFigure TimeSettled(TDK_DocumentList_Form* list, const QString& text, int repetitions)
+// The first screen of a search in turn with the first rows the window
+// asked for, straight through the client library (warm); then the search
+// until the list has settled (its count come, a small result fetched whole
+// and arranged, the footer's count shown) in turn with the capped count
+// and those rows.
+void TimeSearchInTurn(TDK_DocumentList_Form* list, const QString& text, int repetitions, TStatement& st)
 {
-    TFigure f;
-    for (int i = 0; i < repetitions; ++i) {
+    const auto search = [&](bool settle) {
         list->EditSearch->clear();
         list->LoadDocumentList();
-        WaitSettled(list->Grid1View);
-        f.Times << Time([&] {
+        if (settle)
+            WaitSettled(list->Grid1View);
+        return Time([&] {
             list->EditSearch->setText(text);
             list->LoadDocumentList();
-            WaitSettled(list->Grid1View);
+            if (settle)
+                WaitSettled(list->Grid1View);
+            else
+                FirstScreen(list->Grid1);
         });
-        f.Rows = list->T_DK00001->RecordCount();
-        f.Mode = GridModeText(list->Grid1);
-    }
-    f.MemoryKB = ResidentKB();
-    return f;
+    };
+    const auto rows = [&] { return FirstRowsTime(MainConnector.Transaction, st.Select, st.Asked, st.Params); };
+    st.FirstScreen = InTurn(repetitions, [&] { return search(false); }, rows);
+    st.Settled = InTurn(repetitions, [&] { return search(true); }, [&] {
+        return CappedCountTime(MainConnector.Transaction, st.Select, MainConnector.MaxRecords, st.Params) + rows();
+    });
 }
 
 } // namespace
@@ -285,12 +286,28 @@ int main(int argc, char** argv)
     const auto documents = [](TDK_DocumentList_Form* w) { return w->T_DK00001; };
     qint64 cold = -1;
     QList<TStatement> statements;
-    QString openSelect;
-    int openAsked = 0;
-    const TFigure open = TimeOpening<TDK_DocumentList_Form>(repetitions, &cold, documents, &openSelect, &openAsked);
-    statements.append({QStringLiteral("opening"), openSelect, open, openAsked});
-    out << "(a) opening the document list: first time " << cold << " ms; " << Summary(open) << "\n";
+    TStatement opening{QStringLiteral("opening")};
+    opening.Figure = TimeOpening<TDK_DocumentList_Form>(repetitions, &cold, documents, &opening);
+    out << "(a) opening the document list: first time " << cold << " ms; " << Summary(opening.Figure) << "\n";
     out.flush();
+    // The same in turn with the first rows it asked for.
+    opening.FirstScreen = InTurn(
+        repetitions,
+        [] {
+            TDK_DocumentList_Form* window = nullptr;
+            const qint64 t = Time([&] {
+                window = new TDK_DocumentList_Form();
+                window->resize(1400, 900);
+                window->show();
+                FirstScreen(window->Grid1);
+            });
+            delete window;
+            return t;
+        },
+        [&] { return FirstRowsTime(MainConnector.Transaction, opening.Select, opening.Asked, opening.Params); });
+    out << "    first screen / the first " << opening.Asked << " rows of its select (in turn, load " << BenchLoad()
+        << "): " << RatioText(opening.FirstScreen) << "\n";
+    statements.append(opening);
     const TFigure every = TimeOpening<TEveryColumnList>(repetitions, &cold, documents);
     out << "(b) the same list reading every column: first time " << cold << " ms; " << Summary(every) << "\n";
     out.flush();
@@ -307,10 +324,12 @@ int main(int argc, char** argv)
     for (const auto& [label, text] : {std::pair{"(d) search \"angebot\" (many matches): ", "angebot"},
                                       std::pair{"(e) search \"zwirbel\" (few matches): ", "zwirbel"},
                                       std::pair{"(f) search \"kunde\" (a keyword): ", "kunde"}}) {
-        out << label << Summary(TimeSearch(list, QLatin1String(text), repetitions, &statements));
-        const TFigure settled = TimeSettled(list, QLatin1String(text), repetitions);
-        statements.last().Settled = BenchMedian(settled.Times);
-        out << "\n      settled: " << Summary(settled) << "\n";
+        out << label << Summary(TimeSearch(list, QLatin1String(text), repetitions, &statements)) << "\n";
+        TStatement& st = statements.last();
+        TimeSearchInTurn(list, QLatin1String(text), repetitions, st);
+        out << "      first screen / the first " << st.Asked << " rows (in turn, load " << BenchLoad()
+            << "): " << RatioText(st.FirstScreen) << "\n"
+            << "      settled / capped count and those rows: " << RatioText(st.Settled) << "\n";
         out.flush();
     }
     list->EditSearch->clear();
@@ -321,28 +340,14 @@ int main(int argc, char** argv)
     BenchUnbindProgram();
     tr.Commit();
     db->Close();
-    // The same statements in isql-fb (the file let go of): the rows the
-    // window asked for, the capped count that decides the grid mode, both,
-    // and every row; the window's time as a multiple of each beside.
-    out << "(g) beside isql-fb (medians of the window's first screen; isql-fb's first rows as many as the window\n"
-           "    asked for, the capped count, both, and the whole statement with every row):\n";
+    out << "(g) each beside the statements it ran, straight through the client library in the same process, warm,\n"
+           "    in turn with it (the first rows the window asked for fetched; for the settled list the capped count\n"
+           "    that decides the grid mode and those rows):\n";
     for (const TStatement& st : statements) {
-        const QString capped = IsqlCapped(st.Select, MainConnector.MaxRecords);
-        const QString first = IsqlFirstRows(st.Select, st.Asked);
-        const qint64 window = BenchMedian(st.Figure.Times);
-        const auto times = [](qint64 a, qint64 b) {
-            return QStringLiteral(" (%1x)").arg(double(a) / double(std::max<qint64>(1, b)), 0, 'f', 1);
-        };
-        const qint64 firstTime = IsqlTime(file, {first});
-        const qint64 both = IsqlTime(file, {capped, first});
-        const qint64 whole = IsqlTime(file, {IsqlWhole(st.Select)});
-        out << "    " << st.Name << ": window " << window << " ms; isql-fb first " << st.Asked << " rows " << firstTime
-            << " ms" << times(window, firstTime) << ", capped count " << IsqlTime(file, {capped}) << " ms, both "
-            << both << " ms, whole statement " << whole << " ms" << times(window, whole);
-        if (st.Settled >= 0)
-            out << "; window settled " << st.Settled << " ms" << times(st.Settled, both) << " of both";
+        out << "    " << st.Name << ": first screen " << RatioText(st.FirstScreen);
+        if (!st.Settled.Program.isEmpty())
+            out << "; settled " << RatioText(st.Settled);
         out << "\n";
-        out.flush();
     }
     return 0;
 }

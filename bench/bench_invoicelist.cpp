@@ -1,16 +1,16 @@
 // The offer and invoice register over a tenant of 200 000 offers and
 // invoices, beside the address list over 100 000 addresses in the same
-// database and beside isql-fb running the register's statements. The
-// register is timed on the embedded file and on a copy the Firebird server
-// opens (where KC_FB_SERVER and KC_FB_PASSWORD are set, as the test command
-// sets them): opening (automatic update on) until the first screen and
-// until the footer's count and sums came, a filter change ("Art" =
-// "Verkauf") and back the same, the count and sums statement alone, and new
-// numbers drawn by P_FK00010N. isql-fb runs the same statements on the same
-// database as often (the first 60 rows of the select, the count and sums of
-// its filter; on the server with SYSDBA's password in its environment), and
-// each of the register's figures is given as a ratio to isql-fb's wall time
-// (its start and connection included) of the same run.
+// database. The register is timed on the embedded file and on a copy the
+// Firebird server opens (where KC_FB_SERVER and KC_FB_PASSWORD are set, as
+// the test command sets them): opening (automatic update on) until the
+// first screen and until the footer's count and sums came, a filter change
+// ("Art" = "Verkauf") and back the same, and new numbers drawn by
+// P_FK00010N. Each figure stands beside the statements it needs, run
+// straight through the client library in the same process on the same
+// connection, warm, in turn with it (one run of the window, one of the
+// statements): the first rows of its select as many as the window holds,
+// and the statement of the footer's count and sums; the ratio of the
+// medians (and of the least times) is printed with the machine's load.
 //
 // Build and run:
 //   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON
@@ -18,25 +18,16 @@
 //   build/bench/bench_invoicelist [records] [repetitions] [database file]   (default 200000 5)
 // With a database file named it is made there on the first run and used as
 // it is by the next ones.
-// Release build, busy machine (load 20-30 on 8 cores; 15.12.2026, 100 000
-// records, 7 repetitions per run, 4 runs each, before and after the change
-// below, mostly alternating; the range of the runs' medians, and of their
-// ratios to isql-fb's medians of the same run):
-//                                  before                 after
-//   embedded opening, 1st screen   30-58 ms  0.5-1.5x     38-107 ms 0.8-1.5x
-//            until count and sums  213-250   1.2-1.8x     111-310   0.8-1.1x
-//            filter change, 1st    27-60     0.7-1.2x     22-69     0.6-1.1x
-//            until count and sums  175-239   1.2-1.9x     111-306   0.9-1.2x
-//   server   opening, 1st screen   46-52     0.6-0.7x     41-81     0.5-1.0x
-//            until count and sums  209-226   1.3-1.5x     125-237   0.8-1.2x
-//            filter change, 1st    35-57     0.5-0.8x     37-59     0.5-0.7x
-//            until count and sums  192-248   1.3-1.6x     128-171   0.8-0.9x
-// isql-fb meanwhile: first 60 rows 26-74 ms (embedded) and 68-81 ms
-// (server), count and sums 105-397 ms and 147-206 ms (the highest figures
-// of both columns come from one run under heavier load). Before, the view
-// counted every row of the list a second time beside the sums statement,
-// which counts them too; the footer now takes that count (exact, where it
-// showed "Anzahl: > 10.000" until its own count came).
+// Release build, 100 000 records, 5 runs in turn, busy machine (load 23-26
+// on 8 cores, 16.12.2026): the register's first screen 105-173 ms against
+// 1-2 ms for its first 64 rows (the window's own building and painting is
+// the first screen's time); the footer's count and sums 361-859 ms after
+// the opening against 256-339 ms for their statement (1.4-2.5x), after a
+// filter change 1.5-2.1x. Each reading beside opens a connection of its own
+// first: 16-46 ms at that load, 101 ms at load 27 in a Debug build; that
+// and the window's own work before the footer asks are the wait.
+// Earlier figures set the window beside isql-fb's wall time, its start and
+// connection included (0.3-2.7 s), which flattered the window (0.5-1.8x).
 // Earlier: with the type compared by its index the register opened in
 // 4 008 ms at 200 000 records (PLAN SORT over I_FK00010D, every offer
 // sorted), compared as an expression (PLAN ORDER I_FK00010A) in 371 ms; a
@@ -50,6 +41,7 @@
 #include "core/util/IBConnector.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridBandedTableView.h"
+#include "platform/ib/IBConnectionCopy.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
@@ -66,6 +58,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <algorithm>
 #include <random>
 
@@ -145,52 +138,18 @@ TFigure TimeOpening(int repetitions, qint64* cold, Table table)
     return f;
 }
 
-// isql-fb on a database (a file, or host:path through the server with
-// SYSDBA's password in its environment, never on its command line): runs of
-// a script, timed as the wall time of the process (its start and
-// connection included) and as the sum of the "Elapsed time" it reports for
-// the statements alone.
-struct TIsql {
-    QList<qint64> Wall;
-    QList<qint64> Elapsed;
-};
-
-TIsql IsqlRun(const QString& database, const QString& password, const QString& script, int runs)
-{
-    TIsql times;
-    for (int i = 0; i < runs; ++i) {
-        QProcess isql;
-        isql.setProcessChannelMode(QProcess::MergedChannels);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (!password.isEmpty())
-            env.insert(QStringLiteral("ISC_PASSWORD"), password);
-        isql.setProcessEnvironment(env);
-        QElapsedTimer timer;
-        timer.start();
-        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-ch"),
-                                               QStringLiteral("UTF8"), QStringLiteral("-q"), database});
-        if (!isql.waitForStarted())
-            return {};
-        isql.write((QStringLiteral("set stats on;\n") + script).toUtf8());
-        isql.closeWriteChannel();
-        isql.waitForFinished(-1);
-        times.Wall << timer.elapsed();
-        double seconds = 0;
-        for (const QByteArray& line : isql.readAll().split('\n'))
-            if (line.trimmed().startsWith("Elapsed time="))
-                seconds += line.trimmed().mid(13).trimmed().split(' ').value(0).toDouble();
-        times.Elapsed << qint64(seconds * 1000 + 0.5);
-    }
-    return times;
-}
-
-// Until the footer shows the sums read beside (at most a minute).
+// Until the footer shows the sums read beside (at most a minute), the
+// event loop waiting for them as the program's waits: asleep until an event
+// comes (the worker's answer is one), not turning over on the processor the
+// worker needs.
 void WaitForSums(TFK_InvoiceList_Form* list)
 {
     QElapsedTimer t;
     t.start();
+    QTimer guard;
+    guard.start(60000);
     while (list->Grid1View->FooterText(QStringLiteral("FAKNET")).isEmpty() && t.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (list->Grid1View->FooterText(QStringLiteral("FAKNET")).isEmpty())
         QTextStream(stdout) << "    (the sums did not come within a minute)\n";
 }
@@ -209,12 +168,6 @@ TStatements StatementsOf(TFK_InvoiceList_Form* list)
                                  Invoices::ListFilterItems(), true)};
 }
 
-// The register's times on one database, each beside the statements it ran.
-struct TRegisterRun {
-    TFigure Opening, OpeningSums, ToSale, ToSaleSums, Back, BackSums;
-    TStatements All, Sale;
-};
-
 // "Art" = "Verkauf" chosen (or none), as the value dialog and the filter
 // strip post it.
 void ChooseSale(bool iSale)
@@ -224,85 +177,124 @@ void ChooseSale(bool iSale)
     Global_FilterRegistry_Form->SetTableFilterProperties(FilterFAKART_1);
 }
 
-// The register on a database (the embedded file or the server): its
-// opening until the first screen and until the footer's sums came, a filter
-// change ("Art" = "Verkauf" and back) the same, the footer's count and sums
-// by the database, and new numbers drawn by P_FK00010N.
-TRegisterRun RunRegister(IBDatabase* db, int repetitions, const QString& label, QTextStream& out)
+// The window's first screen and its footer's count and sums, each beside
+// its reference of the same run.
+struct TListTimes {
+    TInTurn FirstScreen, Sums;
+};
+
+// One kind of reading of the register, timed in turn with the statements it
+// needs, run straight through the client library in the same process and
+// warm: before the first screen the first rows the list fetched (as many as
+// it holds then), and for the footer the statement of its count and sums.
+// read() does what the user does (opens the window, changes the filter)
+// and returns the time until the first screen; the time until the sums came
+// goes to *sums.
+TListTimes TimeInTurn(int repetitions, TFK_InvoiceList_Form** list,
+                      const std::function<qint64(qint64* sums)>& read)
 {
-    TRegisterRun run;
+    TListTimes times;
+    qint64 sums = -1;
+    TStatements statements;
+    int rows = 0;
+    const auto program = [&] {
+        const qint64 first = read(&sums);
+        statements = StatementsOf(*list);
+        rows = (*list)->T_FK00010->RecordCount();
+        return first;
+    };
+    const auto rowsReference = [&] { return FirstRowsTime(MainConnector.Transaction, statements.Select, rows); };
+    const auto sumsReference = [&] {
+        return Time([&] { Invoices::ListSums(MainConnector.Transaction, statements.Filter); });
+    };
+    program();
+    rowsReference();
+    sumsReference();
+    for (int i = 0; i < repetitions; ++i) {
+        times.FirstScreen.Program << program();
+        times.Sums.Program << sums;
+        times.FirstScreen.Reference << rowsReference();
+        times.Sums.Reference << sumsReference();
+    }
+    return times;
+}
+
+// The register on a database (the embedded file or the server): its
+// opening until the first screen and until the footer's count and sums
+// came, a filter change ("Art" = "Verkauf" and back) the same, each beside
+// its statements, and new numbers drawn by P_FK00010N.
+void RunRegister(IBDatabase* db, int repetitions, const QString& label, QTextStream& out)
+{
     IBTransaction tr;
     tr.SetDefaultDatabase(db);
     tr.StartTransaction();
     BenchBindProgram(db, &tr);
     SettingAutoUpdateFK_InvoiceList = true;
+    const auto print = [&](const char* what, const TListTimes& t, int rows) {
+        out << label << " " << what << " (" << rows << " rows held), load " << BenchLoad() << ":\n"
+            << label << "     first screen / first rows of its select: " << RatioText(t.FirstScreen) << "\n"
+            << label << "     footer's count and sums came / their statement: " << RatioText(t.Sums) << "\n";
+        out.flush();
+    };
 
-    qint64 cold = -1;
-    run.Opening =
-        TimeOpening<TFK_InvoiceList_Form>(repetitions, &cold, [](TFK_InvoiceList_Form* w) { return w->T_FK00010; });
-    out << label << " (a) opening the register (offers tab): first time " << cold << " ms; " << Summary(run.Opening)
-        << "\n";
-    out.flush();
-
-    // Opened anew, until the first screen and until the sums came.
-    for (int i = 0; i < repetitions; ++i) {
+    // (a) Opened anew (automatic update on), until the first screen and
+    // until the sums came.
+    TFK_InvoiceList_Form* window = nullptr;
+    const TListTimes opening = TimeInTurn(repetitions, &window, [&](qint64* sums) {
+        delete window;
         QElapsedTimer t;
         t.start();
-        auto* window = new TFK_InvoiceList_Form();
+        window = new TFK_InvoiceList_Form();
         window->resize(1400, 900);
         window->show();
         FirstScreen(window->Grid1);
+        const qint64 first = t.elapsed();
         WaitForSums(window);
-        run.OpeningSums.Times << t.elapsed();
-        run.OpeningSums.Rows = window->T_FK00010->RecordCount();
-        delete window;
-    }
-    out << label << "     the same until the footer's sums came (read beside): " << Summary(run.OpeningSums) << "\n";
+        *sums = t.elapsed();
+        return first;
+    });
+    print("(a) opening the register (offers tab)", opening, window->T_FK00010->RecordCount());
+    out << "    footer: " << window->Grid1View->FooterText(QStringLiteral("FAKTYP")) << ", "
+        << window->Grid1View->FooterText(QStringLiteral("FAKNET")) << "; " << GridModeText(window->Grid1) << "\n";
+    out << "    order read in: " << window->T_FK00010->IndexFieldNames << "\n";
 
-    auto* list = new TFK_InvoiceList_Form();
-    list->resize(1400, 900);
-    list->show();
-    FirstScreen(list->Grid1);
-    WaitForSums(list);
-    run.All = StatementsOf(list);
-
-    // A filter change to "Verkauf" and back: until the first screen, and
-    // until the sums came.
-    const auto change = [&](bool sale, TFigure& first, TFigure& sums) {
-        ChooseSale(sale);
-        QElapsedTimer t;
-        t.start();
-        list->ReloadOrCloseList();
-        FirstScreen(list->Grid1);
-        first.Times << t.elapsed();
-        WaitForSums(list);
-        sums.Times << t.elapsed();
-        first.Rows = sums.Rows = list->T_FK00010->RecordCount();
-        first.Mode = GridModeText(list->Grid1);
+    // (e) A filter change to "Verkauf" and back, on the open window.
+    const auto change = [&](bool sale) {
+        return [&, sale](qint64* sums) {
+            ChooseSale(!sale);
+            window->ReloadOrCloseList();
+            FirstScreen(window->Grid1);
+            WaitForSums(window);
+            ChooseSale(sale);
+            QElapsedTimer t;
+            t.start();
+            window->ReloadOrCloseList();
+            FirstScreen(window->Grid1);
+            const qint64 first = t.elapsed();
+            WaitForSums(window);
+            *sums = t.elapsed();
+            return first;
+        };
     };
-    for (int i = 0; i < repetitions; ++i) {
-        change(true, run.ToSale, run.ToSaleSums);
-        if (i == 0)
-            run.Sale = StatementsOf(list);
-        change(false, run.Back, run.BackSums);
-    }
-    out << label << " (e) a filter change (\"Art\" = \"Verkauf\") until the first screen: " << Summary(run.ToSale)
-        << "\n";
-    out << label << "     the same until the footer's sums came: " << Summary(run.ToSaleSums) << "\n";
-    out << label << "     and back (no kind chosen) until the first screen: " << Summary(run.Back) << "\n";
-    out << label << "     the same until the footer's sums came: " << Summary(run.BackSums) << "\n";
+    const TListTimes toSale = TimeInTurn(repetitions, &window, change(true));
+    print("(e) a filter change (\"Art\" = \"Verkauf\")", toSale, window->T_FK00010->RecordCount());
+    const TListTimes back = TimeInTurn(repetitions, &window, change(false));
+    print("    and back (no kind chosen)", back, window->T_FK00010->RecordCount());
+    delete window;
 
-    TFigure sums;
+    // What each reading beside starts with: a connection of its own to the
+    // same database (opened and closed again).
+    QList<qint64> attach;
     for (int i = 0; i < repetitions; ++i)
-        sums.Times << Time([&] { Invoices::ListSums(MainConnector.Transaction, run.All.Filter); });
-    sums.Rows = Invoices::ListSums(MainConnector.Transaction, run.All.Filter).Count;
-    out << label << " (c) the footer's count and sums by the database: " << Summary(sums) << "\n";
-    out << "    footer: " << list->Grid1View->FooterText(QStringLiteral("FAKTYP")) << ", "
-        << list->Grid1View->FooterText(QStringLiteral("FAKNET")) << "\n";
-    out << "    order read in: " << list->T_FK00010->IndexFieldNames << "\n";
-    delete list;
+        attach << Time([&] {
+            IBDatabase other;
+            TIBConnectionCopy::Of(*db).Open(other);
+            other.Close();
+        });
+    out << label << "     a connection of its own opened beside (as each reading beside does): median "
+        << BenchMedian(attach) << " ms\n";
 
-    // New numbers of the tenant, each as the editor draws one (rolled back).
+    // (f) New numbers of the tenant, each as the editor draws one (rolled back).
     const int count = 200;
     QElapsedTimer numbers;
     numbers.start();
@@ -313,51 +305,6 @@ TRegisterRun RunRegister(IBDatabase* db, int repetitions, const QString& label, 
         << " numbers)\n";
     BenchUnbindProgram();
     tr.Rollback();
-    return run;
-}
-
-// isql-fb's statements beside the register's times of the same run: the
-// first 60 rows of its select and the count and sums of its filter, for
-// the opening and the filter change, as many runs as the register's; the
-// ratios of the medians (and of the least times) by isql-fb's wall time.
-void CompareWithIsql(const TRegisterRun& run, int repetitions, const QString& database, const QString& password,
-                     const QString& label, QTextStream& out)
-{
-    const auto isql = [&](const QString& script) { return IsqlRun(database, password, script, repetitions); };
-    const TIsql start = isql(QStringLiteral("select 1 from rdb$database;\n"));
-    const auto firstRows = [&](const TStatements& s) {
-        return isql(QStringLiteral("set list on;\nselect first 60 * from (%1);\n").arg(s.Select));
-    };
-    const auto sums = [&](const TStatements& s) { return isql(Invoices::ListSumsSQL(s.Filter) + QStringLiteral(";\n")); };
-    const TIsql allRows = firstRows(run.All), allSums = sums(run.All), saleRows = firstRows(run.Sale),
-                saleSums = sums(run.Sale);
-    const auto text = [](const TIsql& i) {
-        return QStringLiteral("median %1 ms, min %2 ms (statements alone: median %3 ms)")
-            .arg(BenchMedian(i.Wall))
-            .arg(*std::min_element(i.Wall.begin(), i.Wall.end()))
-            .arg(BenchMedian(i.Elapsed));
-    };
-    out << label << " (d) isql-fb, " << repetitions << " runs (its start and connection alone: median "
-        << BenchMedian(start.Wall) << " ms):\n"
-        << label << "     first 60 rows " << text(allRows) << "; count and sums " << text(allSums) << "\n"
-        << label << "     \"Verkauf\": first 60 rows " << text(saleRows) << "; count and sums " << text(saleSums)
-        << "\n";
-    const auto ratio = [&](const char* what, const TFigure& f, const TIsql& i) {
-        const qint64 median = BenchMedian(f.Times), isqlMedian = BenchMedian(i.Wall);
-        const qint64 least = *std::min_element(f.Times.begin(), f.Times.end());
-        const qint64 isqlLeast = *std::min_element(i.Wall.begin(), i.Wall.end());
-        const auto x = [](qint64 a, qint64 b) { return QString::number(b > 0 ? double(a) / double(b) : 0.0, 'f', 2); };
-        out << label << "     " << what << ": median " << median << " / " << isqlMedian << " ms = "
-            << x(median, isqlMedian) << "x; min " << least << " / " << isqlLeast << " ms = " << x(least, isqlLeast)
-            << "x\n";
-    };
-    ratio("opening, first screen / first 60 rows", run.Opening, allRows);
-    ratio("opening, sums came / count and sums", run.OpeningSums, allSums);
-    ratio("filter change, first screen / first 60 rows", run.ToSale, saleRows);
-    ratio("filter change, sums came / count and sums", run.ToSaleSums, saleSums);
-    ratio("back, first screen / first 60 rows", run.Back, allRows);
-    ratio("back, sums came / count and sums", run.BackSums, allSums);
-    out.flush();
 }
 
 // The database copied where the server may open it, and connected through it
@@ -419,7 +366,7 @@ int main(int argc, char** argv)
 
     {
         auto db = BenchConnect(file);
-        const TRegisterRun run = RunRegister(db.get(), repetitions, QStringLiteral("embedded"), out);
+        RunRegister(db.get(), repetitions, QStringLiteral("embedded"), out);
         {
             IBTransaction tr;
             tr.SetDefaultDatabase(db.get());
@@ -435,15 +382,11 @@ int main(int argc, char** argv)
             tr.Commit();
         }
         db->Close();
-        // The file is free for isql-fb's own engine now.
-        CompareWithIsql(run, repetitions, file, QString(), QStringLiteral("embedded"), out);
     }
     {
         QTemporaryDir serverDir(QStringLiteral("/tmp/kc-bench-server-XXXXXX"));
         if (auto db = ServerCopy(file, serverDir, out)) {
-            const TRegisterRun run = RunRegister(db.get(), repetitions, QStringLiteral("server"), out);
-            CompareWithIsql(run, repetitions, db->DatabaseName, qEnvironmentVariable("KC_FB_PASSWORD"), QStringLiteral("server"),
-                            out);
+            RunRegister(db.get(), repetitions, QStringLiteral("server"), out);
             db->Close();
         }
     }

@@ -1,38 +1,41 @@
-// The workbook and its formula engine over 100 000 formula cells: a chain
-// (A2 = A1 + 1, ...) and sums of ten-cell ranges beside it (B = SUM(A..:A..)),
-// 50 000 of each. Measured: building the workbook through the cell texts,
-// a full recalculation, saving and loading the .xlsx file; and one edit at
-// the bottom of a chain of 10 000 and of 100 000 cells (the cost of an edit
-// must not grow with the workbook), with an edit at the top of the chains
-// (everything recalculates) for comparison. When LibreOffice is installed
-// (scripts/setup.sh --bench), `soffice --headless --convert-to xlsx` of the
-// same file runs in the same process's turn as the reference for load and
-// save.
+// The workbook and its formula engine, each figure beside LibreOffice Calc
+// doing the same work in the same run, in one running office driven through
+// its Python bridge (python3-uno; scripts/setup.sh --bench installs both), so
+// that the office's start counts in none of its figures. Our loads run in a
+// process of their own (this program again, "load <file>"), not in the one
+// that has just built or saved the workbook.
 //
-//
-// The editor (offscreen) over a workbook of 100 000 filled cells (10 columns
-// of 10 000 rows, numbers and formulas; 1 000 formulas depend on A1):
-// the first screen (editor made, workbook loaded from its stream, first
-// paint), a page of scrolling down (scroll and paint), and a value typed
-// into A1 and committed with Enter until the grid is painted with the
-// 1 000 dependents recalculated. Fluid means: the first screen under
-// 500 ms, a scrolled page and a typed value each well inside the 30 ms
-// between two keys of a key repeat.
-//
-// Running totals (Dn = SUM($C$1:Cn)) of 100 000 rows: built with their
-// values, saved and loaded as .xlsx beside LibreOffice's load of the same
-// file in a running office (python3-uno), an edit nothing reads and one
-// that one total over 100 000 cells reads; and an edit of A1 beside 9 000
-// formulas over C1:C300000 that do not read it. Loading stays within twice
-// LibreOffice's load, an unrelated edit under 1 ms. "scale" gives building,
-// saving, loading and an unrelated edit at 10 000 to 100 000 rows.
+// - 100 000 formula cells: a chain (A2 = A1 + 1, ...) and sums of ten-cell
+//   ranges beside it (B = SUM(A..:A..)), 50 000 of each: built through the
+//   cell texts, recalculated in full, saved and loaded as .xlsx; one edit at
+//   the bottom and at the top of chains of 10 000 and 100 000 cells.
+// - The editor (offscreen) over a workbook of 100 000 filled cells (10 columns
+//   of 10 000 rows, numbers and formulas; 1 000 formulas depend on A1): the
+//   first screen (editor made, workbook loaded from its stream, first paint),
+//   a page of scrolling down (scroll and paint), and a value typed into A1
+//   and committed with Enter until the grid is painted with the 1 000
+//   dependents recalculated. Fluid means: the first screen under 500 ms, a
+//   scrolled page and a typed value each inside the 30 ms between two keys of
+//   a key repeat.
+// - Running totals (Dn = SUM($C$1:Cn)) of 100 000 rows: built with their
+//   values, saved and loaded; an edit nothing reads, an edit of C100000 that
+//   one total reads, an edit of C1 that every total reads (LibreOffice: the
+//   same edit and all totals read back), a full recalculation; and an edit of
+//   A1 beside 9 000 formulas over C1:C300000 that do not read it.
+// - A chain Bn = B(n-1) + An of 100 000 rows loaded from a file without
+//   stored values and from LibreOffice's own save of it (with values).
+// Goals: each figure within twice LibreOffice's; an unrelated edit under 1 ms;
+// "scale" gives building, saving, loading and an unrelated edit of running
+// totals at 10 000 to 100 000 rows.
 //
 // Build and run:
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 //   ninja -C build-rel bench_spreadsheet
 //   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs] [editor|scale]   (default 3 runs;
 //   "editor": only the editor's figures; "scale": running totals as they grow)
-// Each figure is the median of the runs, beside the best.
+// Each figure is the median of the runs, beside the best, the reference's
+// median, the ratio of the two medians and the machine's load (the first
+// figure of /proc/loadavg, median over the runs) when it was taken.
 #include "archive/spreadsheet/SpreadSheetBook.h"
 #include "archive/spreadsheet/Workbook.h"
 #include "archive/spreadsheet/WorkbookFile.h"
@@ -41,18 +44,20 @@
 #include "archive/spreadsheetui/SpreadSheetBookView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScrollBar>
-#include <QTableView>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <vector>
 
 using namespace Sheet;
@@ -103,10 +108,16 @@ void BuildLargeRanges(TWorkbook& book)
     book.EndLoad(true);
 }
 
-struct Figure {
-    QString Name;
-    std::vector<double> Ms;
-};
+// The chain Bn = B(n-1) + An: numbers in A, the chain in B, with values.
+void BuildChain(TWorkbook& book, int rows)
+{
+    book.BeginLoad();
+    for (int r = 0; r < rows; ++r) {
+        book.SetCellValue(0, r, 0, TValue::FromNumber(r % 10));
+        book.SetCellText(0, r, 1, r == 0 ? QStringLiteral("=A1") : QStringLiteral("=B%1+A%2").arg(r).arg(r + 1));
+    }
+    book.EndLoad();
+}
 
 double Median(std::vector<double> v)
 {
@@ -121,6 +132,61 @@ double Time(const std::function<void()>& fn)
     fn();
     return double(t.nsecsElapsed()) / 1e6;
 }
+
+// The figures of a run: each a list of times (one per run), the reference's
+// times beside it, and the machine's load when it was taken.
+class TFigures {
+public:
+    void Add(const QString& name, double ms, const QString& reference = QString(), double referenceMs = -1)
+    {
+        TFigure& f = At(name);
+        f.Ms.push_back(ms);
+        f.Load.push_back(Load());
+        if (!reference.isEmpty()) {
+            f.Reference = reference;
+            if (referenceMs >= 0)
+                f.ReferenceMs.push_back(referenceMs);
+        }
+    }
+    void Print(QTextStream& out, int runs) const
+    {
+        out << "figure; median ms; best ms; reference; reference median ms; ratio; load (" << runs << " runs)\n";
+        for (const QString& name : m_order) {
+            const TFigure& f = m_figures.at(name);
+            out << name << "; " << QString::number(Median(f.Ms), 'f', 2) << "; "
+                << QString::number(*std::min_element(f.Ms.begin(), f.Ms.end()), 'f', 2) << "; ";
+            if (f.Reference.isEmpty())
+                out << "-; -; -";
+            else if (f.ReferenceMs.empty())
+                out << f.Reference << "; not measured (LibreOffice or python3-uno missing); -";
+            else
+                out << f.Reference << "; " << QString::number(Median(f.ReferenceMs), 'f', 2) << "; "
+                    << QString::number(Median(f.Ms) / Median(f.ReferenceMs), 'f', 2) << "x";
+            out << "; " << QString::number(Median(f.Load), 'f', 2) << "\n";
+        }
+    }
+
+private:
+    struct TFigure {
+        std::vector<double> Ms, ReferenceMs, Load;
+        QString Reference;
+    };
+    TFigure& At(const QString& name)
+    {
+        if (!m_figures.count(name))
+            m_order << name;
+        return m_figures[name];
+    }
+    static double Load()
+    {
+        QFile f(QStringLiteral("/proc/loadavg"));
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 0).toDouble();
+    }
+    std::map<QString, TFigure> m_figures;
+    QStringList m_order;
+};
 
 // 100 000 filled cells: columns A to J of 10 000 rows; A and B numbers,
 // C = A + B, D = C * 2, E to J numbers and texts; K1:K1000 depend on A1.
@@ -151,11 +217,11 @@ void Paint(TGlobal_SpreadSheetEdit_Form& editor)
 }
 
 // The editor's figures, in the order of the table.
-void EditorFigures(const QByteArray& stream, std::vector<Figure>& figures, size_t first, QTextStream& out)
+void EditorFigures(const QByteArray& stream, TFigures& figures, QTextStream& out)
 {
     std::unique_ptr<TGlobal_SpreadSheetEdit_Form> editor;
     double made = 0, loaded = 0;
-    figures[first].Ms.push_back(Time([&] {
+    const double first = Time([&] {
         made = Time([&] {
             editor = std::make_unique<TGlobal_SpreadSheetEdit_Form>();
             editor->resize(1280, 800);
@@ -171,10 +237,10 @@ void EditorFigures(const QByteArray& stream, std::vector<Figure>& figures, size_
         editor->InitParams();
         editor->show();
         Paint(*editor);
-    }));
-    figures[first + 1].Ms.push_back(made);
-    figures[first + 2].Ms.push_back(loaded);
-    first += 2;
+    });
+    figures.Add(QStringLiteral("editor: first screen of 100 000 filled cells (load + paint)"), first);
+    figures.Add(QStringLiteral("editor: of it, making the editor"), made);
+    figures.Add(QStringLiteral("editor: of it, loading the workbook stream"), loaded);
     QTableView* grid = editor->SpreadSheetView->Grid;
     std::vector<double> scroll;
     for (int page = 0; page < 20; ++page)
@@ -182,7 +248,7 @@ void EditorFigures(const QByteArray& stream, std::vector<Figure>& figures, size_
             grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->value() + grid->verticalScrollBar()->pageStep());
             Paint(*editor);
         }));
-    figures[first + 1].Ms.push_back(Median(scroll));
+    figures.Add(QStringLiteral("editor: scroll one page and paint (median of 20)"), Median(scroll));
     grid->scrollToTop();
     Paint(*editor);
     std::vector<double> typing;
@@ -198,38 +264,72 @@ void EditorFigures(const QByteArray& stream, std::vector<Figure>& figures, size_
         if (editor->SpreadSheetBook->Book()->Value(0, 999, 10).Number != (key + 2) * 1000)
             out << "dependents not recalculated\n";
     }
-    figures[first + 2].Ms.push_back(Median(typing));
+    figures.Add(QStringLiteral("editor: type a value with 1 000 dependents, Enter, paint (median of 10)"), Median(typing));
 }
 
-// LibreOffice's load of files in one running office (through its Python
-// bridge, python3-uno): for each file a line with its name and the
-// milliseconds of each of `runs` loads, the first one warming up.
-const char* kLibreOfficeLoad = R"py(
-import os, subprocess, sys, time, uno
+// LibreOffice Calc in one running office, through its Python bridge: one
+// command a line on the standard input, one answer a line ("ok" and the
+// figures, or "error" and the reason). The office starts once; no figure
+// includes its start.
+const char* kOfficeDriver = R"py(
+import os, re, subprocess, sys, time, zipfile, uno
 from com.sun.star.beans import PropertyValue
-profile, runs, files = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+def prop(name, value):
+    p = PropertyValue(); p.Name = name; p.Value = value; return p
+def url(f):
+    return uno.systemPathToFileUrl(os.path.abspath(f))
 office = subprocess.Popen(["soffice", "--headless", "--invisible", "--norestore", "--nologo",
-                           "-env:UserInstallation=file://" + profile, "--accept=pipe,name=kcbench;urp;"],
+                           "-env:UserInstallation=file://" + sys.argv[1], "--accept=pipe,name=kcbench%d;urp;" % os.getpid()],
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 local = uno.getComponentContext()
 resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+ctx = None
 for attempt in range(600):
     try:
-        ctx = resolver.resolve("uno:pipe,name=kcbench;urp;StarOffice.ComponentContext")
+        ctx = resolver.resolve("uno:pipe,name=kcbench%d;urp;StarOffice.ComponentContext" % os.getpid())
         break
     except Exception:
         time.sleep(0.5)
 desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
-hidden = PropertyValue(); hidden.Name = "Hidden"; hidden.Value = True
-for f in files:
-    url = uno.systemPathToFileUrl(os.path.abspath(f))
-    ms = []
-    for r in range(runs):
-        t = time.perf_counter(); c = time.process_time()
-        doc = desktop.loadComponentFromURL(url, "_blank", 0, (hidden,))
-        ms.append((time.perf_counter() - t) * 1000)
-        doc.close(True)
-    print(f, " ".join("%.1f" % m for m in ms), flush=True)
+print("ok", flush=True)
+doc = None
+for line in sys.stdin:
+    w = line.split()
+    if not w:
+        continue
+    try:
+        t = time.perf_counter()
+        answer = []
+        if w[0] == "quit":
+            break
+        if w[0] == "load":  # load FILE: the file opened (the one open before closed first)
+            if doc is not None:
+                doc.close(True); doc = None
+            t = time.perf_counter()
+            doc = desktop.loadComponentFromURL(url(w[1]), "_blank", 0, (prop("Hidden", True),))
+        elif w[0] == "save":  # save FILE: the open document stored as .xlsx
+            doc.storeToURL(url(w[1]), (prop("FilterName", "Calc MS Excel 2007 XML"),))
+        elif w[0] == "recalc":  # every formula computed again
+            doc.calculateAll()
+        elif w[0] == "edit":  # edit CELL NUMBER RANGE: the number into the cell, the range read back
+            sheet = doc.Sheets.getByIndex(0)
+            sheet.getCellRangeByName(w[1]).setValue(float(w[2]))
+            answer = [repr(sheet.getCellRangeByName(w[3]).getDataArray()[-1][-1])]
+        elif w[0] == "strip":  # strip FILE OUT: a copy without the stored values of formulas
+            with zipfile.ZipFile(w[1]) as zin, zipfile.ZipFile(w[2], "w", zipfile.ZIP_DEFLATED) as zout:
+                for item in zin.infolist():
+                    data = zin.read(item.filename)
+                    if item.filename.startswith("xl/worksheets/"):
+                        data = re.sub(rb"(<f[^>]*>[^<]*</f>)<v>[^<]*</v>", rb"\1", data)
+                        data = re.sub(rb'(<c [^>]*?) t="(?:str|b|e)"([^>]*>\s*<f)', rb"\1\2", data)
+                    zout.writestr(item, data)
+        else:
+            raise ValueError("unknown command " + w[0])
+        print("ok", "%.2f" % ((time.perf_counter() - t) * 1000), *answer, flush=True)
+    except Exception as e:
+        print("error", str(e).replace("\n", " "), flush=True)
+if doc is not None:
+    doc.close(True)
 try:
     desktop.terminate()
 except Exception:
@@ -237,19 +337,93 @@ except Exception:
 office.wait(timeout=60)
 )py";
 
-// The loads of the file by LibreOffice (ms, the first left out); empty when
-// LibreOffice or its Python bridge is missing.
-std::vector<double> LibreOfficeLoads(const QTemporaryDir& dir, const QString& file, int runs)
+class TOffice {
+public:
+    // False when LibreOffice or its Python bridge is missing.
+    bool Start(const QString& profile)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            return false;
+        m_python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kOfficeDriver), profile});
+        m_running = m_python.waitForStarted() && !Answer().isEmpty();
+        return m_running;
+    }
+    ~TOffice()
+    {
+        if (!m_running)
+            return;
+        m_python.write("quit\n");
+        m_python.closeWriteChannel();
+        m_python.waitForFinished(120000);
+    }
+    bool Running() const { return m_running; }
+    // The command's answer after "ok": its milliseconds first; empty on an
+    // error (told on out).
+    QStringList Call(const QString& command, QTextStream& out)
+    {
+        if (!m_running)
+            return {};
+        m_python.write(command.toUtf8() + '\n');
+        const QStringList answer = Answer();
+        if (answer.isEmpty())
+            out << "LibreOffice: " << command << ": " << m_lastError << "\n";
+        return answer;
+    }
+    // The command's milliseconds, -1 on an error.
+    double Ms(const QString& command, QTextStream& out)
+    {
+        const QStringList answer = Call(command, out);
+        return answer.isEmpty() ? -1 : answer.first().toDouble();
+    }
+
+private:
+    QStringList Answer()
+    {
+        while (!m_python.canReadLine())
+            if (!m_python.waitForReadyRead(1800000)) {
+                m_lastError = QStringLiteral("no answer");
+                return {};
+            }
+        const QStringList words = QString::fromUtf8(m_python.readLine()).simplified().split(QLatin1Char(' '));
+        if (words.value(0) != QLatin1String("ok")) {
+            m_lastError = words.join(QLatin1Char(' '));
+            return {};
+        }
+        return words.size() > 1 ? words.mid(1) : QStringList{QStringLiteral("0")};
+    }
+    QProcess m_python;
+    bool m_running = false;
+    QString m_lastError;
+};
+
+// Our load of the file in a process of its own (this program with "load"):
+// the milliseconds, and the value of the cell (row, col) into value.
+double LoadApart(const QString& file, int row, int col, double& value, QTextStream& out)
 {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kLibreOfficeLoad),
-                                                      dir.filePath(QStringLiteral("lo-profile")), QString::number(runs + 1), file});
-    python.waitForFinished(900000);
-    std::vector<double> ms;
-    const QStringList words = QString::fromUtf8(python.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
-    for (qsizetype i = 2; i < words.size(); ++i)
-        ms.push_back(words[i].toDouble());
-    return ms;
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("load"), file, QString::number(row), QString::number(col)});
+    child.waitForFinished(1800000);
+    const QStringList words = QString::fromUtf8(child.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    if (child.exitCode() != 0 || words.size() < 2) {
+        out << "load of " << file << " failed: " << child.readAllStandardError() << "\n";
+        return -1;
+    }
+    value = words[1].toDouble();
+    return words[0].toDouble();
+}
+
+// The child's side of LoadApart.
+int LoadChild(const QString& file, int row, int col)
+{
+    TWorkbook book;
+    QElapsedTimer t;
+    t.start();
+    LoadXlsx(book, file);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    QTextStream(stdout) << QString::number(ms, 'f', 2) << " " << QString::number(book.Value(0, row, col).Number, 'g', 17)
+                        << "\n";
+    return 0;
 }
 
 // Median of n edits.
@@ -261,35 +435,157 @@ double EditMedian(int n, const std::function<void(int)>& edit)
     return Median(ms);
 }
 
-// 100 000 running totals (beside LibreOffice's load of the same file) and
-// 9 000 formulas over a range of 300 000 cells.
-void RunningTotals(std::vector<Figure>& figures, size_t first, const QTemporaryDir& dir, const QString& soffice, int run,
-                   QTextStream& out)
+// LibreOffice's median of n edits: "edit CELL value RANGE"; the last value
+// read back into last.
+double OfficeEditMedian(TOffice& office, int n, const QString& cell, const std::function<double(int)>& value,
+                        const QString& range, double& last, QTextStream& out)
 {
-    const QString file = dir.filePath(QStringLiteral("totals.xlsx"));
+    std::vector<double> ms;
+    for (int i = 0; i < n; ++i) {
+        const QStringList answer = office.Call(
+            QStringLiteral("edit %1 %2 %3").arg(cell, QString::number(value(i), 'g', 17), range), out);
+        if (answer.size() < 2)
+            return -1;
+        ms.push_back(answer[0].toDouble());
+        last = answer[1].toDouble();
+    }
+    return Median(ms);
+}
+
+const QString kLibreOffice = QStringLiteral("LibreOffice");
+
+// Our load of the file (a process of its own) beside LibreOffice's load of
+// the same file in the running office (after one load to warm it up); the
+// value of the cell (row, col) after our load must be expected.
+void LoadBeside(TFigures& figures, TOffice& office, const QString& name, const QString& file, int row, int col,
+                double expected, QTextStream& out)
+{
+    office.Ms(QStringLiteral("load %1").arg(file), out);
+    double value = 0;
+    figures.Add(name, LoadApart(file, row, col, value, out), kLibreOffice + " load of the same file",
+                office.Ms(QStringLiteral("load %1").arg(file), out));
+    if (value != expected)
+        out << name << ": " << QString::number(value, 'g', 17) << ", expected " << QString::number(expected, 'g', 17)
+            << "\n";
+}
+
+// 100 000 formula cells: building, a full recalculation, save and load.
+void FormulaCells(TFigures& figures, const QTemporaryDir& dir, TOffice& office, QTextStream& out)
+{
+    const QString file = dir.filePath(QStringLiteral("bench.xlsx")), copy = dir.filePath(QStringLiteral("bench-lo.xlsx"));
+    double expected = 0;
     {
         TWorkbook book;
-        figures[first].Ms.push_back(Time([&] { BuildRunningTotals(book, 100000); }));
-        figures[first + 1].Ms.push_back(Time([&] { SaveXlsx(book, file); }));
+        figures.Add(QStringLiteral("100 000 formula cells: build through the cell texts"),
+                    Time([&] { Build(book, 50000, 50000); }));
+        const double recalc = Time([&] { book.Recalculate(); });
+        if (book.Value(0, 49999, 0).Number != 50000)
+            out << "wrong value at the end of the chain\n";
+        expected = book.Value(0, 49999, 1).Number;
+        const double save = Time([&] { SaveXlsx(book, file); });
+        office.Ms(QStringLiteral("load %1").arg(file), out); // the same workbook in the office
+        figures.Add(QStringLiteral("100 000 formula cells: full recalculation"), recalc, kLibreOffice + " calculateAll()",
+                    office.Ms(QStringLiteral("recalc"), out));
+        figures.Add(QStringLiteral("100 000 formula cells: save .xlsx"), save, kLibreOffice + " store as .xlsx",
+                    office.Ms(QStringLiteral("save %1").arg(copy), out));
     }
-    TWorkbook loaded;
-    figures[first + 2].Ms.push_back(Time([&] { LoadXlsx(loaded, file); }));
+    LoadBeside(figures, office, QStringLiteral("100 000 formula cells: load .xlsx (a process of its own)"), file, 49999, 1,
+               expected, out);
+}
+
+// One edit at the bottom and at the top of chains of 10 000 and 100 000.
+void ChainEdits(TFigures& figures, QTextStream& out)
+{
+    for (int size : {10000, 100000}) {
+        TWorkbook book;
+        Build(book, size, 0);
+        figures.Add(QStringLiteral("edit the bottom of a chain of %1").arg(size),
+                    Time([&] { book.SetCellText(0, size - 1, 0, QStringLiteral("=A%1+2").arg(size - 1)); }));
+        figures.Add(QStringLiteral("edit the top of a chain of %1").arg(size),
+                    Time([&] { book.SetCellText(0, 0, 0, QStringLiteral("2")); }));
+        if (book.Value(0, size - 1, 0).Number != size + 2)
+            out << "wrong value after the edits\n";
+    }
+}
+
+// 100 000 running totals beside LibreOffice, and 9 000 formulas over a range
+// of 300 000 cells.
+void RunningTotals(TFigures& figures, const QTemporaryDir& dir, TOffice& office, QTextStream& out)
+{
+    const QString name = QStringLiteral("running totals 100 000: ");
+    const QString file = dir.filePath(QStringLiteral("totals.xlsx")), copy = dir.filePath(QStringLiteral("totals-lo.xlsx"));
+    {
+        TWorkbook book;
+        figures.Add(name + "build with their values", Time([&] { BuildRunningTotals(book, 100000); }));
+        const double save = Time([&] { SaveXlsx(book, file); });
+        office.Ms(QStringLiteral("load %1").arg(file), out);
+        figures.Add(name + "save .xlsx", save, kLibreOffice + " store as .xlsx", office.Ms(QStringLiteral("save %1").arg(copy), out));
+    }
     double total = 0;
     for (int r = 0; r < 100000; ++r)
         total += (r % 100) + 0.25;
-    if (loaded.Value(0, 99999, 3).Number != total)
-        out << "wrong running total after loading\n";
-    if (!soffice.isEmpty() && run == 0)
-        figures[first + 3].Ms = LibreOfficeLoads(dir, file, 3);
-    figures[first + 4].Ms.push_back(
-        EditMedian(20, [&](int i) { loaded.SetCellText(0, 0, 0, QString::number(i)); }));
-    figures[first + 5].Ms.push_back(
-        EditMedian(20, [&](int i) { loaded.SetCellText(0, 99999, 2, QString::number(i)); }));
+    LoadBeside(figures, office, name + "load .xlsx (a process of its own)", file, 99999, 3, total, out);
+    TWorkbook loaded;
+    LoadXlsx(loaded, file);
+    double last = 0;
+    figures.Add(name + "edit a cell nothing reads (median of 20)",
+                EditMedian(20, [&](int i) { loaded.SetCellText(0, 0, 0, QString::number(i)); }),
+                kLibreOffice + " the same edit, the cell read back",
+                OfficeEditMedian(office, 20, QStringLiteral("A1"), [](int i) { return i; }, QStringLiteral("A1"), last, out));
+    figures.Add(name + "edit C100000, one total over 100 000 cells (median of 20)",
+                EditMedian(20, [&](int i) { loaded.SetCellText(0, 99999, 2, QString::number(i)); }),
+                kLibreOffice + " the same edit, D100000 read back",
+                OfficeEditMedian(office, 20, QStringLiteral("C100000"), [](int i) { return i; }, QStringLiteral("D100000"),
+                                 last, out));
     if (loaded.Value(0, 99999, 3).Number != total - 99.25 + 19)
         out << "wrong running total after the edits\n";
+    const int firstEdits = 5;
+    loaded.ResetWork();
+    figures.Add(name + "edit C1, every total recalculates (median of 5)",
+                EditMedian(firstEdits, [&](int i) { loaded.SetCellText(0, 0, 2, QString::number(i + 1)); }),
+                kLibreOffice + " the same edit, D1:D100000 read back",
+                OfficeEditMedian(office, firstEdits, QStringLiteral("C1"), [](int i) { return i + 1; },
+                                 QStringLiteral("D1:D100000"), last, out));
+    const double expected = total - 0.25 - 99.25 + 19 + firstEdits;
+    if (loaded.Value(0, 99999, 3).Number != expected || (office.Running() && last != expected))
+        out << "wrong running total after editing C1: " << QString::number(loaded.Value(0, 99999, 3).Number, 'g', 17)
+            << ", LibreOffice " << QString::number(last, 'g', 17) << ", expected " << QString::number(expected, 'g', 17) << "\n";
+    out << "  edit of C1: " << loaded.Work().Evaluated / firstEdits << " formulas and " << loaded.Work().CellsRead / firstEdits
+        << " cells read per edit\n";
+    figures.Add(name + "full recalculation", Time([&] { loaded.Recalculate(); }), kLibreOffice + " calculateAll()",
+                office.Ms(QStringLiteral("recalc"), out));
+    if (loaded.Value(0, 99999, 3).Number != expected)
+        out << "wrong running total after the full recalculation\n";
     TWorkbook ranges;
     BuildLargeRanges(ranges);
-    figures[first + 6].Ms.push_back(EditMedian(20, [&](int i) { ranges.SetCellText(0, 0, 0, QString::number(i)); }));
+    figures.Add(QStringLiteral("9 000 formulas over C1:C300000: edit A1 (median of 20)"),
+                EditMedian(20, [&](int i) { ranges.SetCellText(0, 0, 0, QString::number(i)); }));
+}
+
+// The chain Bn = B(n-1) + An of 100 000 rows: loaded from a file without
+// stored values and from LibreOffice's own save of it with values.
+void ChainLoads(TFigures& figures, const QTemporaryDir& dir, TOffice& office, QTextStream& out)
+{
+    const int rows = 100000;
+    const QString withValues = dir.filePath(QStringLiteral("chain.xlsx")), bare = dir.filePath(QStringLiteral("chain-bare.xlsx")),
+                  saved = dir.filePath(QStringLiteral("chain-lo.xlsx"));
+    double expected = 0;
+    {
+        TWorkbook book;
+        BuildChain(book, rows);
+        expected = book.Value(0, rows - 1, 1).Number;
+        SaveXlsx(book, withValues);
+    }
+    if (!office.Running()) {
+        out << "chain loads need LibreOffice (its save and the copy without values)\n";
+        return;
+    }
+    office.Call(QStringLiteral("strip %1 %2").arg(withValues, bare), out);
+    LoadBeside(figures, office, QStringLiteral("chain 100 000: load .xlsx without stored values (a process of its own)"),
+               bare, rows - 1, 1, expected, out);
+    office.Ms(QStringLiteral("save %1").arg(saved), out);
+    LoadBeside(figures, office, QStringLiteral("chain 100 000: load LibreOffice's save with values (a process of its own)"),
+               saved, rows - 1, 1, expected, out);
 }
 
 // The cost of running totals as they grow: building, saving, loading and
@@ -299,7 +595,7 @@ void RunningTotals(std::vector<Figure>& figures, size_t first, const QTemporaryD
 void ScaleFigures(QTextStream& out)
 {
     QTemporaryDir dir;
-    out << "rows; build ms; save ms; load ms; unrelated edit ms\n";
+    out << "rows; build ms; save ms; load ms; unrelated edit ms; edit of C1 ms\n";
     for (int rows : {10000, 20000, 40000, 100000}) {
         const QString file = dir.filePath(QStringLiteral("totals%1.xlsx").arg(rows));
         double build = 0, save = 0;
@@ -311,8 +607,10 @@ void ScaleFigures(QTextStream& out)
         TWorkbook loaded;
         const double load = Time([&] { LoadXlsx(loaded, file); });
         const double edit = EditMedian(20, [&](int i) { loaded.SetCellText(0, 0, 0, QString::number(i)); });
+        const double first = EditMedian(3, [&](int i) { loaded.SetCellText(0, 0, 2, QString::number(i)); });
         out << rows << "; " << QString::number(build, 'f', 1) << "; " << QString::number(save, 'f', 1) << "; "
-            << QString::number(load, 'f', 1) << "; " << QString::number(edit, 'f', 3) << "\n";
+            << QString::number(load, 'f', 1) << "; " << QString::number(edit, 'f', 3) << "; "
+            << QString::number(first, 'f', 1) << "\n";
         out.flush();
     }
 }
@@ -321,6 +619,10 @@ void ScaleFigures(QTextStream& out)
 
 int main(int argc, char** argv)
 {
+    if (argc > 4 && QByteArray(argv[1]) == "load") {
+        QCoreApplication app(argc, argv);
+        return LoadChild(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -328,86 +630,29 @@ int main(int argc, char** argv)
     Global_SpreadSheet_Form = &service;
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     const bool editorOnly = argc > 2 && QByteArray(argv[2]) == "editor";
+    QTextStream out(stdout);
     if (argc > 2 && QByteArray(argv[2]) == "scale") {
-        QTextStream out(stdout);
         ScaleFigures(out);
         return 0;
     }
-    QTextStream out(stdout);
     QTemporaryDir dir;
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    std::vector<Figure> figures = {{QStringLiteral("build 100 000 formula cells"), {}},
-                                   {QStringLiteral("full recalculation"), {}},
-                                   {QStringLiteral("save .xlsx"), {}},
-                                   {QStringLiteral("load .xlsx"), {}},
-                                   {QStringLiteral("soffice --convert-to xlsx (load + save)"), {}},
-                                   {QStringLiteral("edit bottom of a chain of 10 000"), {}},
-                                   {QStringLiteral("edit bottom of a chain of 100 000"), {}},
-                                   {QStringLiteral("edit top of a chain of 10 000"), {}},
-                                   {QStringLiteral("edit top of a chain of 100 000"), {}},
-                                   {QStringLiteral("editor: first screen of 100 000 filled cells (load + paint)"), {}},
-                                   {QStringLiteral("editor: of it, making the editor"), {}},
-                                   {QStringLiteral("editor: of it, loading the workbook stream"), {}},
-                                   {QStringLiteral("editor: scroll one page and paint (median of 20)"), {}},
-                                   {QStringLiteral("editor: type a value with 1 000 dependents, Enter, paint (median of 10)"), {}},
-                                   {QStringLiteral("running totals 100 000: build with their values"), {}},
-                                   {QStringLiteral("running totals 100 000: save .xlsx"), {}},
-                                   {QStringLiteral("running totals 100 000: load .xlsx"), {}},
-                                   {QStringLiteral("running totals 100 000: LibreOffice's load of the same file (in a running office)"), {}},
-                                   {QStringLiteral("running totals 100 000: edit a cell nothing reads (median of 20)"), {}},
-                                   {QStringLiteral("running totals 100 000: edit C100000, one total over 100 000 cells (median of 20)"), {}},
-                                   {QStringLiteral("9 000 formulas over C1:C300000: edit A1 (median of 20)"), {}}};
+    TFigures figures;
+    TOffice office;
+    if (!editorOnly && !office.Start(dir.filePath(QStringLiteral("lo-profile"))))
+        out << "LibreOffice (soffice with python3-uno) not running: figures without their reference\n";
     const QByteArray editorStream = EditorWorkbook();
-    const QString file = dir.filePath(QStringLiteral("bench.xlsx"));
     for (int run = 0; run < runs; ++run) {
-        if (editorOnly) {
-            EditorFigures(editorStream, figures, 9, out);
-            continue;
+        if (!editorOnly) {
+            FormulaCells(figures, dir, office, out);
+            ChainEdits(figures, out);
         }
-        {
-            TWorkbook book;
-            figures[0].Ms.push_back(Time([&] { Build(book, 50000, 50000); }));
-            figures[1].Ms.push_back(Time([&] { book.Recalculate(); }));
-            if (book.Value(0, 49999, 0).Number != 50000)
-                out << "wrong value at the end of the chain\n";
-            figures[2].Ms.push_back(Time([&] { SaveXlsx(book, file); }));
-            TWorkbook loaded;
-            figures[3].Ms.push_back(Time([&] { LoadXlsx(loaded, file); }));
-            if (loaded.Value(0, 49999, 1).Number != book.Value(0, 49999, 1).Number)
-                out << "loaded workbook computes differently\n";
+        EditorFigures(editorStream, figures, out);
+        if (!editorOnly) {
+            RunningTotals(figures, dir, office, out);
+            ChainLoads(figures, dir, office, out);
         }
-        if (!soffice.isEmpty()) {
-            const QString outDir = dir.filePath(QStringLiteral("lo%1").arg(run));
-            figures[4].Ms.push_back(Time([&] {
-                QProcess p;
-                p.start(soffice, {QStringLiteral("--headless"),
-                                  QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                                  QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"), outDir, file});
-                p.waitForFinished(600000);
-            }));
-        }
-        for (int size : {10000, 100000}) {
-            TWorkbook book;
-            Build(book, size, 0);
-            const int bottom = size == 10000 ? 5 : 6, top = size == 10000 ? 7 : 8;
-            figures[size_t(bottom)].Ms.push_back(
-                Time([&] { book.SetCellText(0, size - 1, 0, QStringLiteral("=A%1+2").arg(size - 1)); }));
-            figures[size_t(top)].Ms.push_back(Time([&] { book.SetCellText(0, 0, 0, QStringLiteral("2")); }));
-            if (book.Value(0, size - 1, 0).Number != size + 2)
-                out << "wrong value after the edits\n";
-        }
-        EditorFigures(editorStream, figures, 9, out);
-        RunningTotals(figures, 14, dir, soffice, run, out);
+        out.flush();
     }
-    out << "figure; median ms; best ms (" << runs << " runs)\n";
-    for (const Figure& f : figures) {
-        if (f.Ms.empty()) {
-            out << f.Name << (editorOnly ? "; not measured\n" : "; not measured (soffice not installed)\n");
-            continue;
-        }
-        out << f.Name << "; " << QString::number(Median(f.Ms), 'f', 2) << "; "
-            << QString::number(*std::min_element(f.Ms.begin(), f.Ms.end()), 'f', 2) << "\n";
-    }
-    out << "file size: " << QFileInfo(file).size() / 1024 << " KB\n";
+    figures.Print(out, runs);
     return 0;
 }

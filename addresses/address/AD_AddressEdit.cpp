@@ -41,6 +41,7 @@
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"
+#include "platform/ib/PostConflict.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/Global_ViewLayout.h"
@@ -159,6 +160,9 @@ struct TBoundColumn {
     const char* CodeTable = nullptr;
     const char* KeyField = nullptr;
     const char* TextField = nullptr;
+    // The address column that keeps a copy of the code's text, where its
+    // name is not the text field's.
+    const char* TextCopy = nullptr;
 };
 
 // Editors whose value goes into the row at once; typed texts wait for the
@@ -177,6 +181,19 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     T_AD00001 = new IBTable(this);
     T_AD00001->TableName = QStringLiteral("T_AD00001");
     T_AD00001->Filtered = true;
+    // The fields go by the captions the lists show (the question after a
+    // change at another workplace names them), a code by the caption of its
+    // text; the question shows a chosen value as its list shows it.
+    T_AD00001->AfterOpen = [this](TDataSet* ds) {
+        SetAddressDisplayLabels(ds);
+        for (auto it = m_codeColumns.cbegin(); it != m_codeColumns.cend(); ++it)
+            if (TField* field = ds->FindField(it.key()))
+                field->DisplayLabel = it->Caption;
+    };
+    T_AD00001->OnPostConflict = [this](const TPostConflict& iConflict) {
+        return AskPostConflict(iConflict.Field->DisplayName(), ChoiceText(iConflict.Field, iConflict.Theirs),
+                               ChoiceText(iConflict.Field, iConflict.Mine));
+    };
     DataSourceAddress = new TDataSource(T_AD00001, this);
 
     // The fixed layout comes from AD_AddressEdit.ui; the popups, the grids
@@ -238,7 +255,7 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
         {ui.EditSTELLE, "STELLE"},
         {ui.EditABTEIL, "ABTEIL", "T_ST00108", "ABTEIL", "ABTTXT"},
         {ui.EditPOSITI, "POSITI", "T_ST00109", "POSITI", "POSTXT"},
-        {ui.EditLND_01, "LND_01", "T_ST00102", "LNDNUM", "LNDTXT"},
+        {ui.EditLND_01, "LND_01", "T_ST00102", "LNDNUM", "LNDTXT", "LNT_01"},
         {ui.EditPRIVAT, "PRIVAT"},
         {ui.EditKUNNUM, "KUNNUM"},
         {ui.EditLIFNUM, "LIFNUM"},
@@ -266,10 +283,20 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     FillRatingComboBox(ComboBEWERT);
     for (const TBoundColumn& column : bound) {
         BindField(column.Editor, QLatin1String(column.Column));
-        if (column.CodeTable)
-            SetCodeList(column.Editor, QLatin1String(column.CodeTable), QLatin1String(column.KeyField),
-                        QLatin1String(column.TextField));
+        if (!column.CodeTable)
+            continue;
+        SetCodeList(column.Editor, QLatin1String(column.CodeTable), QLatin1String(column.KeyField),
+                    QLatin1String(column.TextField));
+        m_codeColumns.insert(QLatin1String(column.Column),
+                             {AddressColumnLabel(QLatin1String(column.TextCopy ? column.TextCopy : column.TextField)),
+                              QLatin1String(column.CodeTable), QLatin1String(column.KeyField),
+                              QLatin1String(column.TextField)});
     }
+    // The country of the second address, which the country list shows with
+    // that address.
+    m_codeColumns.insert(QStringLiteral("LND_02"), {AddressColumnLabel(QStringLiteral("LNT_02")),
+                                                    QStringLiteral("T_ST00102"), QStringLiteral("LNDNUM"),
+                                                    QStringLiteral("LNDTXT")});
     // The last contact dates are kept by the contacts; shown only.
     for (QWidget* shown : {ui.EditKONDAT, ui.EditERGDAT})
         TDBBinding::Of(shown)->ReadOnly = true;
@@ -497,6 +524,34 @@ void TAD_AddressEdit_Form::BindField(QWidget* editor, const QString& column)
     binding->PostChangeMessage = false;
     if (PostsAtOnce(editor))
         connect(binding, &TDBBinding::EditValueChanged, this, Guarded(this, &TAD_AddressEdit_Form::PostAtOnce));
+}
+
+QString TAD_AddressEdit_Form::ChoiceText(const TField* iField, const QVariant& iValue) const
+{
+    if (iValue.isNull())
+        return iField->DisplayTextOf(iValue);
+    // A code: its text in the code table.
+    if (const auto code = m_codeColumns.constFind(iField->FieldName); code != m_codeColumns.cend()) {
+        TDataSource* source = DB_Interbase_Form ? DB_Interbase_Form->DataSourceOf(code->CodeTable) : nullptr;
+        TDataSet* list = source ? source->DataSet() : nullptr;
+        if (list && list->Active()) {
+            list->FetchAll();
+            const TField* key = list->FindField(code->KeyField);
+            const TField* text = list->FindField(code->TextField);
+            for (int r = 0; key && text && r < list->RecordCount(); ++r)
+                if (list->RowValue(r, key->Index()) == iValue)
+                    return text->DisplayTextOf(list->RowValue(r, text->Index()));
+        }
+    }
+    // Another choice box (the rating): the text of its item.
+    for (const QComboBox* combo : findChildren<QComboBox*>()) {
+        const TDBBinding* binding = TDBBinding::Of(combo);
+        if (!binding || binding->DataField().compare(iField->FieldName, Qt::CaseInsensitive) != 0)
+            continue;
+        if (const int i = combo->findData(iValue); i >= 0)
+            return combo->itemText(i);
+    }
+    return iField->DisplayTextOf(iValue);
 }
 
 void TAD_AddressEdit_Form::SetCodeList(QWidget* editor, const QString& codeTable, const QString& keyField,

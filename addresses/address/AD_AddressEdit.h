@@ -14,12 +14,14 @@
 // editors are made in code.
 #include "platform/forms/Forms.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
 
 class IBTable;
 class QAction;
+class QVariant;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -30,6 +32,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class TDataSource;
+class TField;
 class TGridTableView;
 class TMemTable;
 class QBoxLayout;
@@ -166,6 +169,9 @@ private:
     void BindField(QWidget* editor, const QString& column);
     // Shows the texts of the code table in a bound code list.
     void SetCodeList(QWidget* editor, const QString& codeTable, const QString& keyField, const QString& textField);
+    // A value of a field as the dialog lists it (the text of a code, the
+    // item of a choice box), else as the field shows it.
+    QString ChoiceText(const TField* iField, const QVariant& iValue) const;
     void PostAtOnce();
     void HandOverEditor();
     void OpenAddress(int iADRNUM);
@@ -195,6 +201,15 @@ private:
     QLabel* m_telLabel[4] = {};
     QLineEdit* m_adr[5] = {}; // street, addition, postcode, city, region
     QComboBox* m_country = nullptr;
+    // A column that holds a code: its caption (that of its text) and the
+    // code table with its key and text fields.
+    struct TCodeColumn {
+        QString Caption;
+        QString CodeTable;
+        QString KeyField;
+        QString TextField;
+    };
+    QHash<QString, TCodeColumn> m_codeColumns;
     QCheckBox* m_privateAddress = nullptr;
     QCheckBox* m_mainAddress = nullptr;
     QLabel* m_adrLabel = nullptr;

@@ -89,6 +89,15 @@ void CreateChooserAddressColumns(TGridTableView* iView, const QStringList& iFiel
     for (const QString& field : iFields) {
         TGridColumn* column = iView->CreateColumn(iView->objectName() + field, field);
         column->Visible = iShown.contains(field);
+        // Every column goes by its German caption, also before its field is
+        // read; the numbers and choices only the dialog uses (the code of the
+        // salutation or country, the parent, the shown e-mail) are left out
+        // of the view options and the record viewer.
+        const QString caption = AddressColumnLabel(field);
+        if (caption != field)
+            column->Caption = caption;
+        else if (!field.startsWith(QLatin1String("CALC_")))
+            column->Caption = field + QStringLiteral(" (invisible)");
     }
     iView->SetSortOrder(iView->ColumnByFieldName(QStringLiteral("CALC_NameLayout")), TGridSortOrder::Ascending);
     iView->EndUpdate();

@@ -62,7 +62,7 @@ const TColumns& TabColumns(HistoryTab iTab)
     static const TColumns contact = {
         {"CALC_Name", "Name", true},         {"ERGTHE", "Thema", true},          {"ERGEBN", "Ergebnis", true},
         {"ERGWEG", "Weg", true},             {"ERGDAT", "Datum", true},          {"BEWERT", "Bewertung", true},
-        {"ADRNUM", "Adresse Nr.", false},    {"KONNUM", "KONNUM", false},        {"CALC_REFTYP", "Bezug", false},
+        {"ADRNUM", "Adresse Nr.", false},    {"KONNUM", "Nummer", false},        {"CALC_REFTYP", "Bezug", false},
         {"REFTXT", "Bezug Text", false},     {"KONDAT", "Erstellt am", false},   {"CALC_ANZTER", "Termine", false},
         {"CALC_ANZAUF", "Aufgaben", false},  {"ERGINF", "Notiz", false},         {"CALC_PARNUM", "Mitarbeiter", false},
         {"CREUSR", "Angelegt von", false}};
@@ -76,13 +76,13 @@ const TColumns& TabColumns(HistoryTab iTab)
         {"CALC_Name", "Name", true},     {"AUFTXT", "Text", true},         {"AUFTHE", "Thema", true},
         {"ISERLE", "Erledigt", true},    {"ERLDAT", "Fällig am", true},    {"BEWERT", "Bewertung", true},
         {"ADRNUM", "Adresse Nr.", false}, {"AUFNUM", "Nummer", false},     {"CALC_REFTYP", "Bezug", false},
-        {"SYSUSR", "Benutzer", false},   {"COLORS", "COLORS", false},      {"NOTTXT", "Notiz", false},
+        {"SYSUSR", "Benutzer", false},   {"COLORS", "COLORS (invisible)", false},      {"NOTTXT", "Notiz", false},
         {"CREUSR", "Angelegt von", false}};
     static const TColumns mail = {
         {"EMAUNR", "Ungelesen", true}, {"CALC_EMABEA", "AW/WG", true}, {"EMASUB", "Betreff", true},
         {"EMAFRO", "Von", true},       {"EMAREC", "An", true},         {"EMADAT", "Datum/Uhrzeit", true},
-        {"EMABEW", "Bewertung", true}, {"EMAFIL", "EMAFIL", false},    {"EMAFOL", "EMAFOL", false},
-        {"EMACOL", "EMACOL", false},   {"EMACC", "CC", false},         {"EMABCC", "BCC", false}};
+        {"EMABEW", "Bewertung", true}, {"EMAFIL", "EMAFIL (invisible)", false},    {"EMAFOL", "EMAFOL (invisible)", false},
+        {"EMACOL", "EMACOL (invisible)", false},   {"EMACC", "CC", false},         {"EMABCC", "BCC", false}};
     static const TColumns document = {
         {"CALC_Name", "Name", true},        {"DOKTXT", "Text", true},           {"DOKTYP", "Typ", true},
         {"DOKDAT", "Datum", true},          {"BEWERT", "Bewertung", true},      {"ADRNUM", "Adresse Nr.", false},

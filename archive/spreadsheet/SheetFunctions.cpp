@@ -177,8 +177,21 @@ TErrorCode ForNumbers(const TArgs& a, bool all, F fn)
 TValue Sum(TArgs& a)
 {
     double s = 0;
-    if (TErrorCode e = ForNumbers(a, false, [&](double d) { s += d; }); e != TErrorCode::None)
-        return Err(e);
+    for (int i = 0; i < a.Count; ++i) {
+        const TOperand& o = a.Op[i];
+        // A column range at the start of the sum: its total from the top down
+        // is what adding its cells here gives.
+        TColumnTotal column;
+        if (s == 0 && o.Kind == TOperand::TKind::Range && o.R.Left == o.R.Right && a.Ctx.ColumnTotal(o.R, column)) {
+            if (column.Error != TErrorCode::None)
+                return Err(column.Error);
+            s += column.Sum;
+            continue;
+        }
+        const TArgs one{a.Ctx, a.Op + i, 1};
+        if (TErrorCode e = ForNumbers(one, false, [&](double d) { s += d; }); e != TErrorCode::None)
+            return Err(e);
+    }
     return Num(s);
 }
 

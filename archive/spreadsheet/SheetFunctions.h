@@ -9,6 +9,13 @@
 
 namespace Sheet {
 
+// SUM over one column: its numbers added from the top down; or the first
+// error from the top.
+struct TColumnTotal {
+    double Sum = 0;
+    TErrorCode Error = TErrorCode::None;
+};
+
 // What the evaluator reads from the workbook.
 class TEvalContext {
 public:
@@ -17,6 +24,15 @@ public:
     virtual const TValue& CellValue(int sheet, int row, int col) const = 0;
     // Calls fn for every cell of the range that holds something.
     virtual void ForEachCell(const TRange& range, const std::function<void(int row, int col, const TValue&)>& fn) const = 0;
+    // The total of a range of one column (Left == Right), where the context
+    // keeps the totals it has given (a range that grows from the same top
+    // then reads only its new rows); false: the evaluator reads the cells.
+    virtual bool ColumnTotal(const TRange& range, TColumnTotal& out) const
+    {
+        Q_UNUSED(range);
+        Q_UNUSED(out);
+        return false;
+    }
     // Where the formula stands.
     int Sheet = -1, Row = 0, Col = 0;
 };

@@ -6,6 +6,7 @@
 #include <QUndoStack>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace Sheet {
 
@@ -143,7 +144,12 @@ const TCell* TSheet::Find(int row, int col) const
     return it == Cells.constEnd() ? nullptr : &it.value();
 }
 
-// The workbook as the evaluator reads it.
+// The workbook as the evaluator reads it, counting the cells it reads.
+// During a recalculation it keeps the column totals it has given: the cells
+// a formula reads are final before it is computed (they come before it in
+// the order of the recalculation), so a total stays true until the
+// recalculation ends, and a range that grows from the same top adds only
+// its new rows to the total of the shorter one.
 class TWorkbook::TEvalBridge : public TEvalContext {
 public:
     explicit TEvalBridge(const TWorkbook& book) : m_book(book) {}
@@ -153,6 +159,7 @@ public:
         const TSheet* s = m_book.SheetById(sheet);
         if (!s)
             return empty;
+        ++Work.CellsRead;
         const TCell* c = s->Find(row, col);
         return c ? c->Value : empty;
     }
@@ -163,21 +170,79 @@ public:
             return;
         const double area = double(r.Bottom - r.Top + 1) * double(r.Right - r.Left + 1);
         if (area <= double(s->Cells.size())) {
+            Work.CellsRead += qint64(area);
             for (int col = r.Left; col <= r.Right; ++col)
                 for (int row = r.Top; row <= r.Bottom; ++row)
                     if (const TCell* c = s->Find(row, col); c && !c->Value.IsEmpty())
                         fn(row, col, c->Value);
             return;
         }
+        Work.CellsRead += s->Cells.size();
         for (auto it = s->Cells.constBegin(); it != s->Cells.constEnd(); ++it) {
             const int row = TSheet::RowOf(it.key()), col = TSheet::ColOf(it.key());
             if (row >= r.Top && row <= r.Bottom && col >= r.Left && col <= r.Right && !it->Value.IsEmpty())
                 fn(row, col, it->Value);
         }
     }
+    bool ColumnTotal(const TRange& r, TColumnTotal& out) const override
+    {
+        const TSheet* s = m_book.SheetById(r.Sheet);
+        if (!s)
+            return false;
+        // bottom row -> total, of the ranges from this top in this column
+        std::map<int, TColumnTotal>& given = m_totals[CellKey(r.Sheet, r.Top, r.Left)];
+        int from = r.Top;
+        out = {};
+        auto it = given.upper_bound(r.Bottom);
+        if (it != given.begin()) {
+            --it;
+            out = it->second;
+            if (it->first == r.Bottom)
+                return true;
+            from = it->first + 1;
+        }
+        if (out.Error == TErrorCode::None)
+            AddColumn(*s, r.Left, from, r.Bottom, out);
+        given.emplace(r.Bottom, out);
+        return true;
+    }
+    // Totals are kept for one recalculation.
+    void ForgetTotals() { m_totals.clear(); }
+
+    mutable TWorkbook::TWork Work;
 
 private:
+    // Adds the column's cells of rows first..last to the total, from the top.
+    void AddColumn(const TSheet& s, int col, int first, int last, TColumnTotal& total) const
+    {
+        auto add = [&](const TValue& v) {
+            if (v.IsError())
+                total.Error = v.Error;
+            else if (v.IsNumber())
+                total.Sum += v.Number;
+            return total.Error == TErrorCode::None;
+        };
+        if (qint64(last) - first + 1 <= s.Cells.size()) {
+            Work.CellsRead += qint64(last) - first + 1;
+            for (int row = first; row <= last; ++row)
+                if (const TCell* c = s.Find(row, col); c && !add(c->Value))
+                    return;
+            return;
+        }
+        // A range taller than the sheet's cells: its cells, by row.
+        Work.CellsRead += s.Cells.size();
+        std::vector<std::pair<int, const TValue*>> cells;
+        for (auto it = s.Cells.constBegin(); it != s.Cells.constEnd(); ++it)
+            if (const int row = TSheet::RowOf(it.key()); TSheet::ColOf(it.key()) == col && row >= first && row <= last)
+                cells.emplace_back(row, &it->Value);
+        std::sort(cells.begin(), cells.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (const auto& [row, value] : cells)
+            if (!add(*value))
+                return;
+    }
+
     const TWorkbook& m_book;
+    mutable std::unordered_map<quint64, std::map<int, TColumnTotal>> m_totals;
 };
 
 TWorkbook::TWorkbook(QObject* parent) : QObject(parent), m_undo(new QUndoStack(this)), m_eval(new TEvalBridge(*this))
@@ -503,12 +568,26 @@ void TWorkbook::SetCellValue(int sheet, int row, int col, const TValue& value)
 bool TWorkbook::SetCellFormula(int sheet, int row, int col, const QString& formula, TDialect dialect,
                                const TValue& cached, QString* error)
 {
+    return PutFormula(sheet, row, col, Parse(m_sheets[size_t(sheet)]->Id, row, col, formula, dialect, error), cached);
+}
+
+bool TWorkbook::SetCellTokens(int sheet, int row, int col, const TTokens& tokens, const TValue& cached)
+{
+    auto f = std::make_shared<TCellFormula>();
+    f->Tokens = tokens;
+    if (!Compile(f->Tokens, m_sheets[size_t(sheet)]->Id, *this, f->Code))
+        return false;
+    return PutFormula(sheet, row, col, std::move(f), cached);
+}
+
+bool TWorkbook::PutFormula(int sheet, int row, int col, std::shared_ptr<const TCellFormula> formula, const TValue& cached)
+{
+    if (!formula)
+        return false;
     const TCell* old = Cell(sheet, row, col);
     TCell cell;
     cell.Style = old ? old->Style : 0;
-    cell.Formula = Parse(m_sheets[size_t(sheet)]->Id, row, col, formula, dialect, error);
-    if (!cell.Formula)
-        return false;
+    cell.Formula = std::move(formula);
     cell.Value = cached;
     if (m_loading && cached.IsEmpty())
         m_uncalculated.push_back(CellKey(m_sheets[size_t(sheet)]->Id, row, col));
@@ -1020,6 +1099,7 @@ void TWorkbook::EvaluateCell(quint64 gkey, TErrorCode forced)
     m_eval->Sheet = sheetId;
     m_eval->Row = row;
     m_eval->Col = col;
+    ++m_eval->Work.Evaluated;
     TValue v = Evaluate(it->Formula->Code, *m_eval);
     if (v.IsEmpty())
         v = TValue::FromNumber(0);
@@ -1075,20 +1155,30 @@ void TWorkbook::RecalcDirty(std::vector<quint64> seeds, bool all)
     std::vector<int> indegree(nodes.size(), 0);
     for (int e : edges)
         ++indegree[size_t(e)];
+    // Of the cells ready, the first by sheet, row and column: running totals
+    // down a column come from the top, each adding its row to the total
+    // above it.
     std::vector<int> ready;
+    const auto later = [&nodes](int x, int y) { return nodes[size_t(x)] > nodes[size_t(y)]; };
     for (size_t i = 0; i < nodes.size(); ++i)
         if (indegree[i] == 0)
             ready.push_back(int(i));
+    std::make_heap(ready.begin(), ready.end(), later);
+    m_eval->ForgetTotals();
     size_t done = 0;
     while (!ready.empty()) {
+        std::pop_heap(ready.begin(), ready.end(), later);
         const int i = ready.back();
         ready.pop_back();
         EvaluateCell(nodes[size_t(i)]);
         ++done;
         for (size_t e = offsets[size_t(i)]; e < offsets[size_t(i) + 1]; ++e)
-            if (--indegree[size_t(edges[e])] == 0)
+            if (--indegree[size_t(edges[e])] == 0) {
                 ready.push_back(edges[e]);
+                std::push_heap(ready.begin(), ready.end(), later);
+            }
     }
+    m_eval->ForgetTotals();
     if (done < nodes.size())
         for (size_t i = 0; i < nodes.size(); ++i)
             if (indegree[i] > 0)
@@ -1140,6 +1230,16 @@ void TWorkbook::RebuildAll(bool recalc, bool recompile)
 void TWorkbook::SetAutoRecalc(bool on)
 {
     m_autoRecalc = on;
+}
+
+const TWorkbook::TWork& TWorkbook::Work() const
+{
+    return m_eval->Work;
+}
+
+void TWorkbook::ResetWork()
+{
+    m_eval->Work = {};
 }
 
 void TWorkbook::Recalculate()

@@ -141,6 +141,10 @@ public:
     // Formula in the file dialect with its cached value (loading).
     bool SetCellFormula(int sheet, int row, int col, const QString& formula, TDialect dialect, const TValue& cached,
                         QString* error = nullptr);
+    // A formula as tokens (the formula a file shares between cells, moved to
+    // this one) with its cached value (loading); false when it does not
+    // compile.
+    bool SetCellTokens(int sheet, int row, int col, const TTokens& tokens, const TValue& cached);
     QString FormulaText(int sheet, int row, int col, TDialect dialect) const;
     // Clears the range's contents; with clearStyle its styles too.
     void ClearCells(int sheet, const TRange& range, bool clearStyle);
@@ -207,6 +211,15 @@ public:
     bool AutoRecalc() const { return m_autoRecalc; }
     void SetAutoRecalc(bool on);
     void Recalculate();
+    // The work of the recalculations since the workbook was made or the count
+    // was reset: formulas computed, and cells their ranges and references
+    // read (a range over more cells than its sheet holds: the sheet's cells).
+    struct TWork {
+        qint64 Evaluated = 0;
+        qint64 CellsRead = 0;
+    };
+    const TWork& Work() const;
+    void ResetWork();
 
     bool Protected() const { return m_protected; }
     void SetProtected(bool on) { m_protected = on; }
@@ -247,6 +260,7 @@ private:
     void Structural(const QString& caption, const std::function<void()>& fn, bool changesFormulas = false);
     std::shared_ptr<const TCellFormula> Parse(int sheetId, int row, int col, const QString& formula, TDialect dialect,
                                               QString* error) const;
+    bool PutFormula(int sheet, int row, int col, std::shared_ptr<const TCellFormula> formula, const TValue& cached);
     void Register(int sheetId, int row, int col, const TCellFormula& f);
     void Unregister(int sheetId, int row, int col, const TCellFormula& f);
     template <class F>

@@ -790,9 +790,12 @@ private:
             if (Attr(c, "customWidth").as_bool() && last - first < 1024)
                 m_book.SetColWidth(index, first, last, StoredWidthToChars(Number(Attr(c, "width"))));
         }
+        // A formula shared between cells: read once at the first of them, moved
+        // to each of the others.
         struct TShared {
-            QString Text;
-            int Row, Col;
+            TTokens Tokens;
+            bool Valid = false;
+            int Row = 0, Col = 0;
         };
         QHash<int, TShared> shared;
         const QString& caption = m_book.Sheet(index).Caption;
@@ -865,31 +868,31 @@ private:
                 value = TValue::FromNumber(d);
         }
         QString formula;
+        bool stored = false; // the formula with its cached value
         if (const pugi::xml_node f = Child(c, "f")) {
             formula = QString::fromUtf8(f.text().get());
             if (Text(Attr(f, "t")) == QLatin1String("shared")) {
                 const int si = Attr(f, "si").as_int(-1);
-                if (!formula.isEmpty())
-                    shared.insert(si, {formula, row, col});
-                else if (shared.contains(si)) {
-                    const auto& master = shared[si];
-                    TTokens tokens;
-                    if (Tokenize(master.Text, master.Row, master.Col, TDialect::File, m_book, tokens)) {
-                        ShiftTokens(tokens, row - master.Row, col - master.Col);
-                        formula = TokensToText(tokens, TDialect::File, m_book);
-                    }
+                if (!formula.isEmpty()) {
+                    auto& master = shared[si];
+                    master = {};
+                    master.Valid = Tokenize(formula, row, col, TDialect::File, m_book, master.Tokens);
+                    master.Row = row;
+                    master.Col = col;
+                } else if (const auto master = shared.constFind(si); master != shared.constEnd() && master->Valid) {
+                    TTokens tokens = master->Tokens;
+                    ShiftTokens(tokens, row - master->Row, col - master->Col);
+                    stored = m_book.SetCellTokens(index, row, col, tokens, value);
                 }
             }
         }
-        TCell cell;
-        cell.Style = style;
-        if (!formula.isEmpty() && m_book.SetCellFormula(index, row, col, formula, TDialect::File, value))
-            ; // the formula with its cached value
-        else if (!value.IsEmpty() || style != 0)
+        if (!stored && !formula.isEmpty())
+            stored = m_book.SetCellFormula(index, row, col, formula, TDialect::File, value);
+        if (!stored && (!value.IsEmpty() || style != 0))
             m_book.PutCell(sheetId, row, col, TCell{value, nullptr, style}, false);
-        if (!formula.isEmpty() && style != 0) {
-            if (const TCell* stored = m_book.Cell(index, row, col); stored && stored->Style != style) {
-                TCell styled = *stored;
+        if (stored && style != 0) {
+            if (const TCell* cell = m_book.Cell(index, row, col); cell && cell->Style != style) {
+                TCell styled = *cell;
                 styled.Style = style;
                 m_book.PutCell(sheetId, row, col, styled, false);
             }

@@ -5,11 +5,14 @@
 #include "archive/spreadsheetui/Global_SpreadSheetPainter.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -27,6 +30,51 @@ int RowPixels(double points)
 {
     return int(std::lround(points * 96.0 / 72.0));
 }
+
+// A cell as the grid shows it: its background (the highlight when selected),
+// its text on one line in its font, colour and alignment, cut at the cell's
+// edge, and the focus frame of the current cell. The text is laid out once;
+// the style's item painting lays it out three times (size, elision, drawing),
+// which made a page of cells take longer than the time between two keys of
+// a key repeat.
+class TSheetCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (option.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                    : QPalette::Inactive;
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        else if (const QVariant fill = index.data(Qt::BackgroundRole); fill.canConvert<QBrush>())
+            painter->fillRect(option.rect, qvariant_cast<QBrush>(fill));
+        if (const QString text = index.data(Qt::DisplayRole).toString(); !text.isEmpty()) {
+            painter->save();
+            if (const QVariant font = index.data(Qt::FontRole); font.isValid())
+                painter->setFont(qvariant_cast<QFont>(font));
+            const QVariant color = index.data(Qt::ForegroundRole);
+            painter->setPen(selected                      ? option.palette.color(group, QPalette::HighlightedText)
+                            : color.canConvert<QBrush>() ? qvariant_cast<QBrush>(color).color()
+                                                          : option.palette.color(group, QPalette::Text));
+            const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+            painter->setClipRect(option.rect);
+            painter->drawText(option.rect.adjusted(margin, 0, -margin, 0),
+                              index.data(Qt::TextAlignmentRole).toInt() | Qt::TextSingleLine, text);
+            painter->restore();
+        }
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+            const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
+        }
+    }
+};
 
 } // namespace
 
@@ -52,6 +100,7 @@ TSpreadSheetBookView::TSpreadSheetBookView(TcxSpreadSheetBook* iBook, QWidget* p
     Grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     Grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     Grid->setWordWrap(false);
+    Grid->setItemDelegate(new TSheetCellDelegate(Grid));
     Grid->setTabKeyNavigation(false);
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     horz->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -18,7 +18,8 @@
 // edit of the program, shows years with four digits, selects the text of a
 // line edit that gets the focus from the keyboard or the program (a preset
 // text is overwritten by typing, not added to), and tells the user when a
-// text pasted into a line edit is cut to its length (TextCut.h).
+// text pasted into a line edit is cut to its length and drops the control
+// characters of what comes in (TextCut.h).
 #include <QObject>
 #include <QPointer>
 #include <QString>

@@ -10,9 +10,14 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const char* const WatcherName = "kcTextCutNotice";
+
+// A control character: C0 (NUL, TAB, line breaks, BEL, ESC, ...), DEL and C1.
+bool IsControl(QChar c) { return c.category() == QChar::Other_Control; }
 
 class TTextCutNotice : public QObject {
 public:
@@ -21,6 +26,7 @@ public:
         setObjectName(QLatin1String(WatcherName));
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::inputRejected, this, [this] { Rejected(); });
+        connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) { DropControlCharacters(text); });
     }
 
 protected:
@@ -54,6 +60,28 @@ private:
                                                                "und wurde auf %1 Zeichen gekürzt."))
                                          .arg(m_edit->maxLength()));
         });
+    }
+
+    // Whatever way a text came in (typed, pasted, dropped), its control
+    // characters go: the edit takes the rest as one more step of its undo,
+    // the cursor stays behind what came in, and textEdited tells the rest.
+    void DropControlCharacters(const QString& text)
+    {
+        if (!m_edit || !m_edit->inputMask().isEmpty() || std::none_of(text.begin(), text.end(), IsControl))
+            return;
+        const int cursor = m_edit->cursorPosition();
+        QString kept;
+        int at = 0;
+        for (int i = 0; i < text.size(); ++i) {
+            if (IsControl(text.at(i)))
+                continue;
+            kept += text.at(i);
+            if (i < cursor)
+                ++at;
+        }
+        m_edit->selectAll();
+        m_edit->insert(kept);
+        m_edit->setCursorPosition(at);
     }
 
     QPointer<QLineEdit> m_edit;

@@ -185,7 +185,8 @@ struct TRtfPicture {
 // Reads RTF into a document, or into plain text when there is none.
 class TRtfReader {
 public:
-    TRtfReader(const QString& rtf, QTextDocument* document) : m_rtf(rtf), m_doc(document)
+    TRtfReader(const QString& rtf, QTextDocument* document, TRtfReadWork* work = nullptr)
+        : m_rtf(rtf), m_doc(document), m_work(work)
     {
         if (m_doc) {
             m_doc->clear();
@@ -217,6 +218,7 @@ private:
     void OpenTable();
     void CloseTable();
     void TrimTables();
+    void Reshaped(const QTextTable* table);
     void EndCell(int level);
     void EndRow(int level);
     void InsertPicture();
@@ -225,6 +227,7 @@ private:
     const QString& m_rtf;
     qsizetype m_pos = 0; // where reading stands in m_rtf
     QTextDocument* m_doc;
+    TRtfReadWork* m_work;
     QTextCursor m_cursor;
     QList<TRtfGroup> m_groups{TRtfGroup()};
     TRtfParagraph m_paragraph;
@@ -380,11 +383,15 @@ void TRtfReader::Place(int depth)
         // makes the table count them all again, row by row that would take
         // as long as the square of the rows. The rows left over go when the
         // table ends.
-        if (t.Row >= t.Table->rows())
+        if (t.Row >= t.Table->rows()) {
             t.Table->appendRows(std::max(t.Row - t.Table->rows() + 1, t.Table->rows()));
+            Reshaped(t.Table);
+        }
         t.UsedRows = std::max(t.UsedRows, t.Row + 1);
-        if (t.Column >= t.Table->columns())
+        if (t.Column >= t.Table->columns()) {
             t.Table->appendColumns(t.Column - t.Table->columns() + 1);
+            Reshaped(t.Table);
+        }
         m_cursor = t.Table->cellAt(t.Row, t.Column).firstCursorPosition();
         t.Placed = true;
         m_lists.clear();
@@ -431,22 +438,33 @@ void TRtfReader::OpenTable()
     format.setCellPadding(2);
     format.setCellSpacing(0);
     m_tables.append({m_cursor.insertTable(1, 1, format)});
+    Reshaped(m_tables.last().Table);
     m_lists.clear();
+}
+
+void TRtfReader::Reshaped(const QTextTable* table)
+{
+    if (m_work)
+        m_work->TableCellsVisited += qint64(table->rows()) * table->columns();
 }
 
 // Removes the rows added ahead that no cell came for.
 void TRtfReader::TrimTables()
 {
     for (const TRtfTable& t : std::as_const(m_tables))
-        if (t.Table->rows() > t.UsedRows)
+        if (t.Table->rows() > t.UsedRows) {
             t.Table->removeRows(t.UsedRows, t.Table->rows() - t.UsedRows);
+            Reshaped(t.Table);
+        }
 }
 
 void TRtfReader::CloseTable()
 {
     const TRtfTable& t = m_tables.last();
-    if (t.Table->rows() > t.UsedRows)
+    if (t.Table->rows() > t.UsedRows) {
         t.Table->removeRows(t.UsedRows, t.Table->rows() - t.UsedRows);
+        Reshaped(t.Table);
+    }
     m_cursor = m_tables.last().Table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);
     m_tables.removeLast();
@@ -1047,7 +1065,7 @@ bool RtfComplete(const QString& text)
     return closed;
 }
 
-void RtfToDocument(const QString& rtf, QTextDocument* document)
+void RtfToDocument(const QString& rtf, QTextDocument* document, TRtfReadWork* work)
 {
     if (!document)
         return;
@@ -1061,7 +1079,7 @@ void RtfToDocument(const QString& rtf, QTextDocument* document)
     // and keeps no steps to undo of it.
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
-    TRtfReader reader(rtf, document);
+    TRtfReader reader(rtf, document, work);
     QTextCursor edit(document);
     edit.beginEditBlock();
     reader.Read();

@@ -24,8 +24,18 @@ bool IsRtfText(const QString& text);
 // part, and what reads only in part must not be written back over it.
 bool RtfComplete(const QString& text);
 
-// Replaces the document's contents with the rich text (or the plain text).
-void RtfToDocument(const QString& rtf, QTextDocument* document);
+// What reading a rich text into a document cost beyond its text: each
+// change of a table's shape (rows or columns added or taken away) makes the
+// table go over all its cells again before the next cell is reached, so the
+// cells it held after each change are added up here. Kept for the tests that
+// guard the reading of long tables against growing as the square of the rows.
+struct TRtfReadWork {
+    qint64 TableCellsVisited = 0;
+};
+
+// Replaces the document's contents with the rich text (or the plain text);
+// with work, adds what the reading cost to it.
+void RtfToDocument(const QString& rtf, QTextDocument* document, TRtfReadWork* work = nullptr);
 void RtfToDocument(const QByteArray& rtf, QTextDocument* document);
 
 // The plain text of a rich text: paragraphs and line breaks as "\n", tabs as

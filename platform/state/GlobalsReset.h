@@ -42,6 +42,7 @@ void ResetAllGlobals();
 void ResetPlatformGlobals();
 void ResetFormsGlobals(); // LastDialogResult
 void ResetLibraryTextsGlobals(); // the texts shown for the library texts
+void ResetSecretStoreGlobals(); // SecretStore::NoticeAfterMs
 
 // The start values of a unit's globals, copied when the object is made.
 // Define the object after the globals in the same unit: C++ initialises the

@@ -34,11 +34,13 @@
 #include "platform/richtext/RichText.h"
 #include "platform/ib/binding/DBBinding.h"
 #include "platform/ib/binding/DBRichEdit.h"
+#include "platform/forms/DateTyping.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBQuery.h"
 #include "toolkit/richtext/Global_RichEdit.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -135,6 +137,8 @@ private slots:
     void deletedParentAddressIsNotMadeAgain();
     void pendingItemsSaveFirstAndSaySo();
     void attributeCommandEditsTheValuesShownOnTheAttributeTab();
+    // Last: it installs the program's editing conventions for the process.
+    void pastedControlCharactersAreNotStored();
 
 private:
     // A value of the address, read through a second connection.
@@ -397,34 +401,65 @@ void TestAddressEdit::refusedSaveKeepsTheDialogOpen()
 void TestAddressEdit::sameFieldChangedElsewhereIsAskedFor_data()
 {
     QTest::addColumn<bool>("keepMine");
-    QTest::newRow("this value stays") << true;
-    QTest::newRow("the other user's value stays") << false;
+    QTest::addColumn<bool>("code"); // the salutation chosen from its list, else a typed last name
+    QTest::addColumn<QStringList>("asked");
+    const QStringList name{QStringLiteral("Das Feld \"Nachname\""), QStringLiteral("Dort gespeichert: Dort"),
+                           QStringLiteral("Hier eingegeben: Hier")};
+    const QStringList salutation{QStringLiteral("Das Feld \"Anrede\""), QStringLiteral("Dort gespeichert: Herr"),
+                                 QStringLiteral("Hier eingegeben: Frau")};
+    QTest::newRow("this value stays") << true << false << name;
+    QTest::newRow("the other user's value stays") << false << false << name;
+    QTest::newRow("this code stays") << true << true << salutation;
+    QTest::newRow("the other user's code stays") << false << true << salutation;
 }
 
-// Two users change the same name: the later save names the field and both
-// values and keeps the one chosen; a field only the other user changed stays.
+// Two users change the same name or code: the later save names the field by
+// its caption and both values as the editor shows them, and keeps the one
+// chosen; a field only the other user changed stays.
 void TestAddressEdit::sameFieldChangedElsewhereIsAskedFor()
 {
     QFETCH(bool, keepMine);
+    QFETCH(bool, code);
+    QFETCH(QStringList, asked);
+    for (const char* row : {"insert into T_ST00100 (MANDAT, ANREDE, ANRTXT) values (1, 1, 'Herr')",
+                            "insert into T_ST00100 (MANDAT, ANREDE, ANRTXT) values (1, 2, 'Frau')"})
+        IBSQL::Exec(m_db->Transaction(), QString::fromLatin1(row));
+    m_db->Transaction()->CommitRetaining();
+    DB_Interbase_Form = new TDB_Interbase_Form();
+    DB_Interbase_Form->SetConnection(m_db->Database(), m_db->Transaction());
+    DB_Interbase_Form->OpenTables();
     const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
     TAD_AddressEdit_Form form;
-    QVERIFY(OpenAndTypeLastName(form, adrnum, QStringLiteral("Hier")));
+    QVERIFY(code ? form.LoadADRNUM(adrnum, -1, false) && ShowActive(form)
+                 : OpenAndTypeLastName(form, adrnum, QStringLiteral("Hier")));
 
     IBTransaction other;
     other.SetDefaultDatabase(m_other.get());
     IBSQL::Exec(&other,
-                QStringLiteral("update T_AD00001 set NACNAM = 'Dort', VORNAM = 'Anna' where MANDAT = 1 and ADRNUM = :A"),
+                QStringLiteral("update T_AD00001 set NACNAM = 'Dort', VORNAM = 'Anna', ANREDE = 1 "
+                               "where MANDAT = 1 and ADRNUM = :A"),
                 {{QStringLiteral("A"), adrnum}});
     other.Commit();
 
     KcTest::BoxAnswerer boxes({keepMine ? QMessageBox::Yes : QMessageBox::No});
+    if (code) {
+        // "Frau", the second of the list, goes into the row at once.
+        auto* salutation = form.findChild<QComboBox*>(QStringLiteral("EditANREDE"));
+        salutation->setFocus();
+        QTest::keyClick(salutation, Qt::Key_Down);
+        QTest::keyClick(salutation, Qt::Key_Down);
+        QTRY_COMPARE(boxes.Texts.size(), 1);
+    }
     form.ButtonOK->click();
     QCOMPARE(boxes.Texts.size(), 1);
-    for (const char* part : {"NACNAM", "Dort", "Hier"})
-        QVERIFY2(boxes.Texts[0].contains(QLatin1String(part)), qPrintable(boxes.Texts[0]));
+    for (const QString& part : asked)
+        QVERIFY2(boxes.Texts[0].contains(part), qPrintable(boxes.Texts[0]));
     QVERIFY(!form.isVisible());
-    QCOMPARE(Committed(adrnum, QStringLiteral("NACNAM")).toString(),
-             keepMine ? QStringLiteral("Hier") : QStringLiteral("Dort"));
+    if (code)
+        QCOMPARE(Committed(adrnum, QStringLiteral("ANREDE")).toInt(), keepMine ? 2 : 1);
+    else
+        QCOMPARE(Committed(adrnum, QStringLiteral("NACNAM")).toString(),
+                 keepMine ? QStringLiteral("Hier") : QStringLiteral("Dort"));
     QCOMPARE(Committed(adrnum, QStringLiteral("VORNAM")).toString(), QStringLiteral("Anna"));
 }
 
@@ -985,6 +1020,24 @@ void TestAddressEdit::attributeCommandEditsTheValuesShownOnTheAttributeTab()
                                 {{QStringLiteral("A"), adrnum}})
                  .toDouble(),
              12.5);
+}
+
+// Control characters of a text pasted into "Firma" (a TAB, a bell, an
+// escape, U+0001) are not stored; the export made blanks of them.
+void TestAddressEdit::pastedControlCharactersAreNotStored()
+{
+    InstallEditingConventions(); // as the program's application does
+    const int adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+    TAD_AddressEdit_Form form;
+    QVERIFY(form.LoadADRNUM(adrnum, -1, false));
+    QVERIFY(ShowActive(form));
+    form.EditFIRNAM->setFocus();
+    QApplication::clipboard()->setText(QString::fromUtf16(u"Muster\tBau\u0007\u001b\u0001 GmbH"));
+    QTest::keyClick(form.EditFIRNAM, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form.EditFIRNAM->text(), QStringLiteral("MusterBau GmbH"));
+    QTest::keyClick(&form, Qt::Key_F8);
+    QCOMPARE(LastDialogResult, int(DialogResult::OK));
+    QCOMPARE(Committed(adrnum, QStringLiteral("FIRNAM")).toString(), QStringLiteral("MusterBau GmbH"));
 }
 
 KC_TEST_MAIN(TestAddressEdit)

@@ -8,11 +8,11 @@
 #include "archive/spreadsheet/Workbook.h"
 #include "archive/spreadsheet/WorkbookFile.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <cmath>
+#include <functional>
 
 using namespace Sheet;
 
@@ -558,15 +558,12 @@ private slots:
         check();
     }
 
-    // Running totals (=SUM($C$1:Cn)) cost in proportion to their number:
-    // 20 000 of them are built, stored and loaded in seconds, an edit that
-    // none of them reads is immediate, and one under the last total
-    // recalculates that total alone.
+    // Running totals (=SUM($C$1:Cn)) are stored and loaded with their
+    // values; an edit that none of them reads computes nothing, one under the
+    // last total that total alone.
     void runningTotals()
     {
-        QElapsedTimer timer;
-        timer.start();
-        const int rows = 20000;
+        const int rows = 5000;
         TWorkbook book;
         book.BeginLoad();
         double total = 0;
@@ -582,14 +579,126 @@ private slots:
         TWorkbook loaded;
         LoadXlsx(loaded, file);
         QCOMPARE(loaded.Value(0, rows - 1, 3), N(total));
-        QElapsedTimer edit;
-        edit.start();
+        loaded.ResetWork();
         loaded.SetCellText(0, 0, 0, QStringLiteral("1"));
-        QVERIFY2(edit.elapsed() < 50, qPrintable(QString::number(edit.elapsed())));
+        QCOMPARE(loaded.Work().Evaluated, 0);
         loaded.SetCellText(0, rows - 1, 2, QStringLiteral("100"));
+        QCOMPARE(loaded.Work().Evaluated, 1);
         QCOMPARE(loaded.Value(0, rows - 1, 3), N(total - (rows - 1) % 10 + 100));
         QCOMPARE(loaded.Value(0, rows - 2, 3), N(total - (rows - 1) % 10));
-        QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // The work of a recalculation grows with the formulas it computes, not
+    // with the cells their ranges cover: running totals down a column and a
+    // chain (Bn = B(n-1) + An), loaded without values, after an edit of the
+    // first value that every formula depends on, and recalculated in full,
+    // compute each formula once and read about one cell per row each time.
+    void workGrowsWithTheFormulas_data()
+    {
+        QTest::addColumn<QString>("formula"); // of row n (from 2), %1 n, %2 n - 1
+        QTest::addColumn<QString>("first");   // of row 1
+        QTest::addColumn<int>("column");      // of the numbers
+        QTest::newRow("running totals") << QStringLiteral("SUM($A$1:A%1)") << QStringLiteral("SUM($A$1:A1)") << 0;
+        QTest::newRow("running totals of another column, mixed references")
+            << QStringLiteral("SUM(C$1:C%1)+0") << QStringLiteral("SUM(C$1:C1)+0") << 2;
+        QTest::newRow("chain") << QStringLiteral("B%2+A%1") << QStringLiteral("A1") << 0;
+    }
+
+    void workGrowsWithTheFormulas()
+    {
+        QFETCH(QString, formula);
+        QFETCH(QString, first);
+        QFETCH(int, column);
+        const int rows = 20000;
+        TWorkbook book;
+        book.BeginLoad();
+        for (int r = 0; r < rows; ++r) {
+            book.SetCellValue(0, r, column, N(0.1 * (r % 7)));
+            book.SetCellFormula(0, r, 1, r == 0 ? first
+                                                      : QString(formula)
+                                                            .replace(QLatin1String("%1"), QString::number(r + 1))
+                                                            .replace(QLatin1String("%2"), QString::number(r)), TDialect::File, TValue());
+        }
+        // The totals as adding the column from the top gives them.
+        auto check = [&](const char* when) {
+            double total = 0;
+            for (int r = 0; r < rows; ++r) {
+                total += book.Value(0, r, column).Number;
+                if (book.Value(0, r, 1) != N(total))
+                    QFAIL(qPrintable(QStringLiteral("%1: row %2: %3, expected %4")
+                                         .arg(QLatin1String(when))
+                                         .arg(r + 1)
+                                         .arg(Show(book.Value(0, r, 1)), Show(N(total)))));
+            }
+        };
+        auto counted = [&](const char* when, const std::function<void()>& step) {
+            book.ResetWork();
+            step();
+            QVERIFY2(book.Work().Evaluated == rows, qPrintable(QStringLiteral("%1: %2 computed")
+                                                                   .arg(QLatin1String(when))
+                                                                   .arg(book.Work().Evaluated)));
+            QVERIFY2(book.Work().CellsRead <= 3 * rows, qPrintable(QStringLiteral("%1: %2 cells read")
+                                                                       .arg(QLatin1String(when))
+                                                                       .arg(book.Work().CellsRead)));
+        };
+        counted("loaded without values", [&] { book.EndLoad(true); });
+        check("loaded");
+        counted("first value changed", [&] { book.SetCellValue(0, 0, column, N(2.7)); });
+        check("edited");
+        counted("full recalculation", [&] { book.Recalculate(); });
+        check("recalculated");
+    }
+
+    // A running total counts what SUM counts, from the top down: numbers,
+    // not texts, logical values or empty cells; the first error from the top
+    // is the total from its row on, until the error is gone.
+    void runningTotalsCountAsSum()
+    {
+        const int rows = 300;
+        TWorkbook book;
+        for (int r = 0; r < rows; ++r) {
+            if (r % 5 == 4)
+                continue; // empty
+            if (r % 7 == 3)
+                book.SetCellText(0, r, 0, QStringLiteral("12"), false);
+            else if (r % 11 == 6)
+                book.SetCellText(0, r, 0, QStringLiteral("TRUE"));
+            else
+                book.SetCellValue(0, r, 0, N(0.1 * r - 3.3));
+        }
+        book.SetCellText(0, 149, 0, QStringLiteral("=1/0"));
+        book.SetCellText(0, 199, 0, QStringLiteral("=SQRT(-1)"));
+        for (int r = 0; r < rows; ++r)
+            book.SetCellText(0, r, 1, QStringLiteral("=SUM($A$1:A%1)").arg(r + 1));
+        auto check = [&](const char* when) {
+            double total = 0;
+            TValue error;
+            for (int r = 0; r < rows; ++r) {
+                const TValue& v = book.Value(0, r, 0);
+                if (v.IsError() && error.IsEmpty())
+                    error = v;
+                else if (v.IsNumber())
+                    total += v.Number;
+                const TValue expected = error.IsEmpty() ? N(total) : error;
+                if (book.Value(0, r, 1) != expected)
+                    QFAIL(qPrintable(QStringLiteral("%1: row %2: %3, expected %4")
+                                         .arg(QLatin1String(when))
+                                         .arg(r + 1)
+                                         .arg(Show(book.Value(0, r, 1)), Show(expected))));
+            }
+        };
+        check("typed");
+        QCOMPARE(book.Value(0, 160, 1), E(TErrorCode::Div0));
+        book.SetCellText(0, 0, 0, QStringLiteral("0,7"));
+        check("first value changed");
+        book.SetCellText(0, 149, 0, QStringLiteral("1,25"));
+        check("first error gone");
+        QCOMPARE(book.Value(0, 210, 1), E(TErrorCode::Num));
+        book.SetCellText(0, 199, 0, QString());
+        check("second error gone");
+        QVERIFY(book.Value(0, rows - 1, 1).IsNumber());
+        book.Recalculate();
+        check("recalculated");
     }
 
     // Copying a formula moves its relative references only.

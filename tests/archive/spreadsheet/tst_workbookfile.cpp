@@ -318,6 +318,35 @@ private slots:
         QCOMPARE(back.CellText(0, 1, 0), QStringLiteral("=1/0"));
     }
 
+    // A formula the file shares between cells (as LibreOffice and other
+    // programs write a filled column) moves its relative references to each
+    // cell; the cells without a value are computed with those behind them.
+    void sharedFormulas()
+    {
+        const QString file = dir.filePath(QStringLiteral("geteilt.xlsx"));
+        // A1:A4 1..4; B1 =A1; B2:B4 share B1+A2 (B3 without a value); C2:C3
+        // share $A$1+A2*10, its master written after a row of B.
+        const QString rows = QStringLiteral(
+            "'<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f>A1</f><v>1</v></c></row>"
+            "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><f t=\"shared\" ref=\"B2:B4\" si=\"0\">B1+A2</f><v>3</v></c>"
+            "<c r=\"C2\"><f t=\"shared\" ref=\"C2:C3\" si=\"1\">$A$1+A2*10</f><v>21</v></c></row>"
+            "<row r=\"3\"><c r=\"A3\"><v>3</v></c><c r=\"B3\"><f t=\"shared\" si=\"0\"/></c>"
+            "<c r=\"C3\"><f t=\"shared\" si=\"1\"/><v>31</v></c></row>"
+            "<row r=\"4\"><c r=\"A4\"><v>4</v></c><c r=\"B4\"><f t=\"shared\" si=\"0\"/><v>999</v></c></row>'");
+        QCOMPARE(WriteZip(file, XlsxParts(QString(), rows)), QString());
+        TWorkbook book;
+        LoadXlsx(book, file);
+        QCOMPARE(book.CellText(0, 2, 1), QStringLiteral("=B2+A3"));
+        QCOMPARE(book.CellText(0, 3, 1), QStringLiteral("=B3+A4"));
+        QCOMPARE(book.CellText(0, 2, 2), QStringLiteral("=$A$1+A3*10"));
+        QCOMPARE(book.Value(0, 2, 1), TValue::FromNumber(6));
+        QCOMPARE(book.Value(0, 3, 1), TValue::FromNumber(10)); // its stored value was behind B3's
+        QCOMPARE(book.Value(0, 2, 2), TValue::FromNumber(31));
+        book.SetCellText(0, 0, 0, QStringLiteral("5"));
+        QCOMPARE(book.Value(0, 3, 1), TValue::FromNumber(14));
+        QCOMPARE(book.Value(0, 2, 2), TValue::FromNumber(35));
+    }
+
     // A crafted file of a few bytes that would fill the memory, or cells
     // outside a sheet's bounds, are refused at once with the reason; the
     // workbook stays as it was.
@@ -374,7 +403,9 @@ private slots:
         } catch (const TWorkbookFileError& e) {
             QVERIFY2(e.Reason().contains(reason), qPrintable(e.Reason()));
         }
-        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        // Only a guard against a hang: the limits stop the reader before it
+        // stores the cells.
+        QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(book.Value(0, 3, 0), TValue::FromNumber(7.5));
     }
 

@@ -653,6 +653,37 @@ private slots:
         QCOMPARE(inRow, 2);
     }
 
+    // The grid paints a cell's fill colour, its text once, in its colour,
+    // and the selected cell in the highlight colour.
+    void cellsPainted()
+    {
+        Put("B2", "Gelb");
+        Put("C3", "Rot");
+        Sheet::TCellStyle style;
+        style.FillColor = 5;  // yellow
+        style.FontColor = 2;  // red
+        book->Book()->SetCellStyle(0, 1, 1, style);
+        editor->SpreadSheetView->SelectCells(3, 3, 3, 3);
+        QTableView* grid = editor->SpreadSheetView->Grid;
+        QApplication::processEvents();
+        const QImage image = grid->viewport()->grab().toImage();
+        const QPoint b2 = grid->visualRect(grid->model()->index(1, 1)).topLeft() + QPoint(2, 2);
+        const QPoint d4 = grid->visualRect(grid->model()->index(3, 3)).topLeft() + QPoint(2, 2);
+        QCOMPARE(image.pixelColor(b2 * image.devicePixelRatio()), QColor(Sheet::Palette()[5]));
+        QCOMPARE(image.pixelColor(d4 * image.devicePixelRatio()), grid->palette().color(QPalette::Active, QPalette::Highlight));
+        KcTest::TextRecorder paper;
+        grid->viewport()->render(&paper);
+        QCOMPARE(paper.Count(QStringLiteral("Gelb")), 1);
+        QCOMPARE(paper.Count(QStringLiteral("Rot")), 1);
+        bool red = false;
+        for (int x = grid->visualRect(grid->model()->index(1, 1)).left(); x < grid->visualRect(grid->model()->index(1, 1)).right(); ++x)
+            for (int y = b2.y(); y < grid->visualRect(grid->model()->index(1, 1)).bottom(); ++y) {
+                const QColor c = image.pixelColor(QPoint(x, y) * image.devicePixelRatio());
+                red = red || (c.red() > 200 && c.green() < 100 && c.blue() < 100);
+            }
+        QVERIFY(red);
+    }
+
     // The import offers every kind of file the workbook reads, loads an
     // OpenDocument spreadsheet, and a refused file names the reason.
     void importKinds()

@@ -197,14 +197,16 @@ void TestBar::statusWindowPaintsAtItsPace()
     QVERIFY(QTest::qWaitForWindowExposed(form));
     KeepResponsive(form, true);
     form->installEventFilter(&counter);
+    // Rows until the window painted at least once on its own (at most a
+    // minute: a hang guard).
     QElapsedTimer clock;
     clock.start();
     int rows = 0;
-    while (clock.elapsed() < 200) {
+    while ((rows < 5000 || counter.Paints == 0) && clock.elapsed() < 60000) {
         form->Label4->setText(QString::number(++rows));
         KeepResponsive(form);
     }
-    QVERIFY2(rows > 1000 && counter.Paints > 0 && counter.Paints <= 20,
+    QVERIFY2(counter.Paints > 0 && counter.Paints <= rows / 50,
              qPrintable(QString("%1 rows, %2 paints").arg(rows).arg(counter.Paints)));
     const int before = counter.Paints;
     form->Label4->setText("Indexaufbau");

@@ -6,6 +6,7 @@
 // its weekends, a typed count making the day's row and its total, another
 // domain's hits hidden, read-only without the insert privilege.
 #include "addresses/support/AddressTestSupport.h"
+#include "platform/grid/support/GridTestSupport.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 #include "platform/grid/GridChartView.h"
@@ -327,7 +328,7 @@ void TestWebPages::countsAreWholeAndNotNegative_data()
 
 // A typed count is refused with the hour as the column names it, when it
 // is no number or below zero; the database refuses a negative count from
-// any client.
+// any client. A count typed after a refused one is stored.
 void TestWebPages::countsAreWholeAndNotNegative()
 {
     QFETCH(QVariant, typed);
@@ -347,6 +348,26 @@ void TestWebPages::countsAreWholeAndNotNegative()
     QCOMPARE(Rows("select count(*) from T_IN00010 where MANDAT = 1 and INTNUM = 1"), QStringList{"0"});
     QVERIFY_THROWS_EXCEPTION(EIBError, Exec("insert into T_IN00010 (MANDAT, INTNUM, INTDOM, INTDAT, INT_02) "
                                             "values (1, 1, 1, '2026-12-07', -3)"));
+
+    // Typed into the grid: told, the cell stays empty, and the count typed
+    // next in the window is stored.
+    TGridBandedTableView* grid = form->Grid1TableView;
+    const int day = hits->CurrentRow();
+    const auto cell = [&](const char* iField) {
+        return grid->model()->index(day, grid->ColumnByFieldName(iField)->Index());
+    };
+    form->show();
+    grid->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    KcTest::BoxAnswerer boxes;
+    grid->setCurrentIndex(cell("INT_02"));
+    KcTest::TypeIntoCell(grid, typed.toString());
+    QTRY_COMPARE(boxes.Texts, QStringList{message});
+    QCOMPARE(cell("INT_02").data().toString(), QString());
+    grid->setCurrentIndex(cell("INT_03"));
+    KcTest::TypeIntoCell(grid, "5");
+    QTRY_COMPARE(Rows("select INT_02, INT_03 from T_IN00010 where MANDAT = 1 and INTNUM = 1"), QStringList{"null|5"});
+    QCOMPARE(boxes.Texts.size(), 1);
 }
 
 KC_TEST_MAIN(TestWebPages)

@@ -4,6 +4,7 @@
 // fetches rows as the user scrolls, the tree list's hierarchy, and the card
 // and chart views. A model tester watches every model.
 #include "support/DbFixture.h"
+#include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
 #include "platform/grid/support/GridTestSupport.h"
@@ -14,6 +15,7 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/grid/GridChartView.h"
 #include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/GridCardView.h"
 #include "platform/grid/Grid.h"
@@ -35,6 +37,7 @@ using KcTest::PeopleTable;
 using KcTest::CreateNumberedTable;
 using KcTest::SaveOnChangeHook;
 using KcTest::Tester;
+using KcTest::TypeIntoCell;
 using KcTest::Watch;
 
 namespace {
@@ -78,17 +81,6 @@ void Flush()
         QCoreApplication::processEvents();
 }
 
-// Types into the editor of the current cell and confirms with Enter.
-void TypeIntoCell(QAbstractItemView* view, const QString& text)
-{
-    QTest::keyClick(view, Qt::Key_F2);
-    auto* editor = qobject_cast<QWidget*>(QApplication::focusWidget());
-    QVERIFY(editor && editor != view);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-}
-
 } // namespace
 
 class TestGridView : public KcTest::TestBase {
@@ -101,6 +93,8 @@ private slots:
     void cellEditsPostTheGridMessage();
     void checkBoxCellShowsItsBoxAlone();
     void cellEditIsWrittenToTheDatabase();
+    void refusedValueLeavesTheGridEditable_data();
+    void refusedValueLeavesTheGridEditable();
     void gridModeFetchesAsTheUserScrolls_data();
     void gridModeFetchesAsTheUserScrolls();
     void treeListShowsTheHierarchyAndPostsItsMessage();
@@ -296,6 +290,108 @@ void TestGridView::cellEditIsWrittenToTheDatabase()
     QCOMPARE(IBSQL::SelectValue(&otherTr, "select NAME from T_NUM where ID = 3").toString(), QString("Gross"));
     QCOMPARE(hook.Messages.size(), 1);
     QCOMPARE(hook.Messages[0].Number, int(Msg::GridChanged));
+}
+
+void TestGridView::refusedValueLeavesTheGridEditable_data()
+{
+    QTest::addColumn<QString>("kind"); // "table", "banded" (the name in a fixed band) or "tree"
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("typedAfter");
+    QTest::addColumn<QVariant>("storedAfter");
+    QTest::newRow("no number") << "table" << "AMOUNT" << "abc"
+                               << "'abc' ist kein gültiger Wert für das Feld 'Betrag'." << "5" << QVariant(5.0);
+    QTest::newRow("below the lowest") << "table" << "ID" << "-3"
+                                      << "'-3' ist kein gültiger Wert für das Feld 'Nummer': der Wert darf nicht "
+                                         "kleiner als 0 sein."
+                                      << "7" << QVariant(7);
+    QTest::newRow("beside a fixed band") << "banded" << "AMOUNT" << "abc"
+                                         << "'abc' ist kein gültiger Wert für das Feld 'Betrag'." << "5"
+                                         << QVariant(5.0);
+    QTest::newRow("tree list") << "tree" << "AMOUNT" << "abc" << "'abc' ist kein gültiger Wert für das Feld 'Betrag'."
+                               << "5" << QVariant(5.0);
+}
+
+// A value the field refuses is told, the cell shows the value it had, and
+// the next value typed in the same window is stored as usual: the refusal
+// left the view taking no later value (each commit warned that the editor
+// did not belong to the view) until the window was opened again. No commit
+// warns so, nor does the view of a fixed band beside the edited cell.
+void TestGridView::refusedValueLeavesTheGridEditable()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, field);
+    QFETCH(QString, refused);
+    QFETCH(QString, message);
+    QFETCH(QString, typedAfter);
+    QFETCH(QVariant, storedAfter);
+    QTest::failOnWarning(QRegularExpression("commitData"));
+    auto table = PeopleTable();
+    // Meier has no amount yet; numbers start at 0.
+    table->Edit();
+    table->FieldByName("AMOUNT")->Clear();
+    table->Post();
+    table->FieldByName("ID")->setProperty("Minimum", 0);
+    const int column = table->FieldByName(field)->Index();
+    TDataSource source(table.get());
+    QWidget window;
+    window.resize(700, 400);
+    QAbstractItemView* view = nullptr;
+    QModelIndex cell;
+    Tester tester;
+    if (kind == "tree") {
+        auto* list = new TTreeList(&window);
+        list->SetDataSource(&source);
+        list->SetTreeFields("ID", "PARENT");
+        list->CreateAllColumns();
+        tester = Watch(list->TreeModel(), false);
+        cell = list->TreeModel()->index(0, list->ColumnByFieldName(field)->Index());
+        view = list;
+    } else {
+        TGridTableView* grid = nullptr;
+        if (kind == "banded") {
+            // The fixed band's view paints with the grid's delegate and
+            // never edits.
+            auto* banded = new TGridBandedTableView(&window);
+            banded->Bands = {TGridBand{QStringLiteral("Weitere")}, TGridBand{QStringLiteral("Person")}};
+            banded->Bands[1].Fixed = true;
+            grid = banded;
+        } else {
+            grid = new TGridTableView(&window);
+        }
+        grid->SetDataSource(&source);
+        grid->BeginUpdate();
+        grid->CreateAllColumns();
+        for (TGridColumn* c : grid->Columns())
+            c->BandIndex = c->FieldName == "NAME" ? 1 : 0;
+        grid->EndUpdate();
+        tester = Watch(grid->ViewModel(), false);
+        cell = grid->ViewModel()->index(0, grid->ColumnByFieldName(field)->Index());
+        view = grid;
+    }
+    view->setGeometry(0, 0, 700, 400);
+    window.show();
+    view->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString shown = cell.data().toString();
+    SaveOnChangeHook hook;
+    KcTest::BoxAnswerer boxes;
+
+    view->setCurrentIndex(cell);
+    TypeIntoCell(view, refused);
+    Flush();
+    QCOMPARE(boxes.Texts, QStringList{message});
+    QCOMPARE(cell.data().toString(), shown);
+    QVERIFY(hook.Messages.isEmpty());
+    view->setCurrentIndex(cell);
+    TypeIntoCell(view, typedAfter);
+    Flush();
+    QCOMPARE(boxes.Texts.size(), 1);
+    QCOMPARE(hook.Messages.size(), 1);
+    QCOMPARE(table->State(), TDataSetState::dsBrowse);
+    QVERIFY(table->Locate("NAME", "Meier"));
+    QCOMPARE(table->FieldByName(field)->Value(), storedAfter);
 }
 
 void TestGridView::gridModeFetchesAsTheUserScrolls_data()

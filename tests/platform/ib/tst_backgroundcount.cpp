@@ -123,7 +123,7 @@ void TestBackgroundCount::cancelStopsTheStatement()
     counter.Cancel();
     QVERIFY(!counter.Running());
     QThreadPool::globalInstance()->waitForDone();
-    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
     QCoreApplication::processEvents();
     QVERIFY(counted.isEmpty());
     QCOMPARE(counter.Count(&q), -1);

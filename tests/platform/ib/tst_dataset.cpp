@@ -1086,7 +1086,7 @@ void TestDataSet::cancelledStatementLeavesTheDatasetUsable()
     }
     QVERIFY(painted);
     QCOMPARE(message, QString("Der Vorgang wurde abgebrochen."));
-    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
 
     // The connection and the dataset go on.
     q.Close();

@@ -22,10 +22,8 @@
 #include <QTextTable>
 #include <QImage>
 #include <QUrl>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
-#include <limits>
 
 namespace {
 
@@ -541,26 +539,31 @@ void TestRichText::aNoteIsReadOnceWhileItsRecordIsEdited()
 
 void TestRichText::readingALargeTableTakesTimeInProportion()
 {
-    // A table four times as long takes about four times as long to read
-    // into an editor, not sixteen times.
-    QList<int> rowsRead;
-    const auto timeOf = [&rowsRead](int rows) {
-        const QString rtf = TableNote(rows);
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 2; ++run) {
-            QTextEdit edit;
-            QElapsedTimer timer;
-            timer.start();
-            RtfToDocument(rtf, edit.document());
-            best = std::min(best, timer.elapsed());
-            const QTextFrame* table = edit.document()->rootFrame()->childFrames().value(0);
-            rowsRead << (table ? static_cast<const QTextTable*>(table)->rows() : 0);
-        }
-        return std::max<qint64>(best, 1);
+    // A table four times as long costs about four times as much to read
+    // into an editor, not sixteen times: the table goes over its cells at
+    // each change of its shape, so the rows are added in growing steps, and
+    // the editor lays the document out once, not after every row.
+    struct TRead {
+        int Rows = 0;
+        qint64 Cells = 0;
+        int Layouts = 0;
     };
-    const qint64 small = timeOf(600), large = timeOf(2400);
-    QCOMPARE(rowsRead, (QList<int>{600, 600, 2400, 2400}));
-    QVERIFY2(large < 8 * small + 50, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(large).arg(small)));
+    const auto read = [](int rows) {
+        QTextEdit edit;
+        QSignalSpy layouts(edit.document(), &QTextDocument::contentsChange);
+        TRtfReadWork work;
+        RtfToDocument(TableNote(rows), edit.document(), &work);
+        const QTextFrame* table = edit.document()->rootFrame()->childFrames().value(0);
+        return TRead{table ? static_cast<const QTextTable*>(table)->rows() : 0, work.TableCellsVisited,
+                     int(layouts.count())};
+    };
+    const TRead small = read(600), large = read(2400);
+    QCOMPARE(small.Rows, 600);
+    QCOMPARE(large.Rows, 2400);
+    QVERIFY(small.Cells >= 600 * 4);
+    QVERIFY2(large.Cells < 8 * small.Cells,
+             qPrintable(QStringLiteral("%1 cells against %2").arg(large.Cells).arg(small.Cells)));
+    QCOMPARE(large.Layouts, small.Layouts);
 }
 
 void TestRichText::readsWordDocument_data()

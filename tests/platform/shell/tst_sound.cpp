@@ -26,16 +26,19 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("stille.wav"));
         QVERIFY(KcTest::WriteSilentWave(file));
+        // Each call returns when its sound has played or cannot be, not
+        // after the longest wait it allows (beyond the hang guard of a
+        // minute).
         QElapsedTimer time;
         time.start();
-        PlayWaveFile(file, 5);
+        PlayWaveFile(file, 120);
         QVERIFY(KcTest::LibraryLoaded("libkc_sound.so"));
         QVERIFY(KcTest::LibraryLoaded("libQt6Multimedia"));
-        QVERIFY2(time.elapsed() < 5000, qPrintable(QString::number(time.elapsed())));
+        QVERIFY2(time.elapsed() < 60000, qPrintable(QString::number(time.elapsed())));
 
         time.restart();
-        PlayWaveFile(dir.filePath(QStringLiteral("fehlt.wav")), 5);
-        QVERIFY2(time.elapsed() < 5000, qPrintable(QString::number(time.elapsed())));
+        PlayWaveFile(dir.filePath(QStringLiteral("fehlt.wav")), 120);
+        QVERIFY2(time.elapsed() < 60000, qPrintable(QString::number(time.elapsed())));
     }
 };
 

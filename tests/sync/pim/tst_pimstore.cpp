@@ -978,8 +978,10 @@ void TestPimStore::serverSilence_data()
     QTest::addColumn<bool>("read");
     QTest::newRow("slow answer, server there") << 3000 << 0 << 0 << 60000 << true;
     QTest::newRow("answer trickles in") << 0 << -1 << 250 << 60000 << true;
-    QTest::newRow("server silent") << -1 << -1 << 0 << 60000 << false;
-    QTest::newRow("server there, answer never comes") << -1 << 0 << 0 << 2500 << false;
+    // Silent, it is given up on at once, long before its answer would no
+    // longer be waited for (beyond the hang guard below).
+    QTest::newRow("server silent") << -1 << -1 << 0 << 10 * 60000 << false;
+    QTest::newRow("server there, answer never comes") << -1 << 0 << 0 << 4500 << false;
 }
 
 // A server that works long on an answer is waited for while it is there
@@ -1003,16 +1005,24 @@ void TestPimStore::serverSilence()
     QElapsedTimer t;
     t.start();
     const QStringList got = dav.Read();
+    // A hang guard only: waiting for an answer that never comes, or for a
+    // silent server as long as for one that answers, takes far longer.
+    QVERIFY2(t.elapsed() < 60000, qPrintable(QString::number(t.elapsed())));
+    const qsizetype probes = dav.Asked().count(QStringLiteral("OPTIONS"));
     if (read) {
         QCOMPARE(got, both);
-        QCOMPARE(dav.Asked().contains(QStringLiteral("OPTIONS")), trickleMs == 0);
+        QCOMPARE(probes > 0, trickleMs == 0);
         return;
     }
     QCOMPARE(got, QStringList{QStringLiteral("error: Der Server 127.0.0.1:%1 hat nicht rechtzeitig geantwortet; die "
                                              "Verbindung wurde beendet.").arg(dav.Dav.serverPort())});
-    // Given up after the silence it was allowed (and the probe's timeout).
-    const qint64 allowed = qMin(answerWaitMs, 2 * dav.Settings.TimeoutMs) + dav.Settings.TimeoutMs;
-    QVERIFY2(t.elapsed() < allowed + 3000, qPrintable(QString::number(t.elapsed())));
+    // A silent server is given up on when it leaves its first probe
+    // unanswered; one that answers them is asked again until its answer has
+    // been waited for long enough.
+    if (optionsDelay < 0)
+        QCOMPARE(probes, 1);
+    else
+        QVERIFY2(probes >= 2, qPrintable(QString::number(probes)));
     dav.Dav.Delay.clear();
     QCOMPARE(dav.Read(), both);
     QCOMPARE(dav.Asked(), QStringList{QStringLiteral("sync tok-1")});

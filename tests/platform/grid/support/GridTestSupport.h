@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the tests of the grid views, tree lists and list dialogs: a
-// memory table of people with a city, a flag and an amount, and a stand-in
-// for the main window's save-on-change hook that records the messages it
-// sees and posts the sender's dataset as the hook does.
+// memory table of people with a city, a flag and an amount, a stand-in for
+// the main window's save-on-change hook that records the messages it sees
+// and posts the sender's dataset as the hook does, and typing into a cell.
 #include "support/DbFixture.h"
 
 #include "platform/forms/Messages.h"
@@ -16,6 +16,9 @@
 #include "platform/grid/GridColumn.h"
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTest>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QList>
@@ -35,6 +38,23 @@ inline Tester Watch(QAbstractItemModel* model, bool fetch = true)
     auto t = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     t->setUseFetchMore(fetch);
     return t;
+}
+
+// Types into the editor of the current cell and confirms with Enter. The
+// window is made active first, as the desktop makes it again after a
+// message box (offscreen, no window is active then).
+inline void TypeIntoCell(QAbstractItemView* view, const QString& text)
+{
+    if (!view->window()->isActiveWindow()) {
+        view->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view->window()));
+    }
+    QTest::keyClick(view, Qt::Key_F2);
+    auto* editor = qobject_cast<QWidget*>(QApplication::focusWidget());
+    QVERIFY(editor && editor != view);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
 }
 
 struct Person {
