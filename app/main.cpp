@@ -1,10 +1,13 @@
 // The program's entry: the application object, the main window and the
 // message loop. Everything else starts in TStart_Form::FormCreate.
 #include "app/Subsystems.h"
+#include "core/app/Global_Variables.h"
 #include "core/app/Start.h"
 #include "core/util/Globals.h"
+#include "data/connection/Global_IBLoginCrypt.h"
 #include "platform/browser/HTMLBrowser.h"
 #include "platform/forms/Forms.h"
+#include "platform/ib/IBDatabase.h"
 #include "platform/shell/DesktopOpen.h"
 
 #include <QLocale>
@@ -23,6 +26,13 @@ int main(int argc, char** argv)
     TApplication::setApplicationName(QStringLiteral("kelmar_cm"));
     TApplication::setApplicationVersion(QStringLiteral(KC_VERSION));
     ReadConnectionMode(TApplication::applicationDirPath());
+    // The single-user database opens while the subsystems register and the
+    // main window is made: the embedded engine's first attach in a process
+    // takes most of a second. (Not before the application object: made
+    // beside the engine's search for its ICU library, which loads and
+    // unloads libraries some hundred times, it came half a second later.)
+    InitFolders(TApplication::applicationDirPath());
+    OpenSingleUserDatabaseAhead();
     // Dates and numbers follow the desktop's locale; a machine without one
     // (the C locale) gets the German forms of the program's own language.
     if (QLocale::system().language() == QLocale::C)
@@ -33,5 +43,8 @@ int main(int argc, char** argv)
     // Files and folders handed to the desktop: a missing program says so.
     InstallDesktopFileOpener();
 
-    return RunMainWindow();
+    const int result = RunMainWindow();
+    // A start that ended before its login leaves the attach made ahead.
+    IBDatabase::ReleaseOpenAhead();
+    return result;
 }

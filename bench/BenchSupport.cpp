@@ -416,3 +416,12 @@ bool WaitSettled(TGridTableView* view)
     QCoreApplication::processEvents();
     return true;
 }
+
+QString BenchLoad()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("load unknown");
+    const QList<QByteArray> parts = file.readAll().split(' ');
+    return QStringLiteral("load ") + QString::fromLatin1(parts.mid(0, 3).join(' '));
+}

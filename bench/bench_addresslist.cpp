@@ -16,7 +16,8 @@
 //   build/bench/bench_addresslist [addresses] [repetitions] [database] [kinds]   (default 100000 5)
 // (1000000 for the large case; "kinds" after the database runs the table
 // (g) alone, with each kind's statement written to [database].kinds.sql;
-// KC_BENCH_KIND=<search text> keeps that kind alone.) With a database file named, the addresses
+// KC_BENCH_KIND=<search text> keeps that kind alone; "find" runs only the
+// search in all fields of (e).) With a database file named, the addresses
 // are written there and kept, and a later run uses that file as it is (the
 // inserts of (f) are then left out, so that it stays as it was written). Each figure is measured [repetitions] times
 // and printed as minimum and median; the first opening of the window (cold
@@ -240,6 +241,68 @@ void PressKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
     QApplication::sendEvent(target, &press);
 }
 
+// "Suchen" in all fields of the whole list for a text that no address holds
+// (its notice closed at once), beside one statement over the same rows: the
+// count of those that may hold the text, by the condition the search asks
+// the database with, straight through the client library. The two run in
+// turn, each first run not counted (it fills the engine's cache).
+// At 1 000 000 addresses (Release, 2 runs after a first one, medians, a
+// machine at a load of 13 to 19 on 8 cores): 69.7 s beside the statement's
+// 22.6 s (3.08x) while the search numbered the rows in the list's order;
+// 14.1 s beside 10.8 s (1.30x) since it first asks whether any row can hold
+// the text, reading the rows as they lie.
+void FindNotThere(TAD_AddressList_Form* list, int repetitions, QTextStream& out)
+{
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    closer.start(10);
+    IBTable* table = list->T_AD00001;
+    const QString text = QStringLiteral("nirgendwoxyz");
+    TGlobal_Find_Form find;
+    find.LoadFields(table, {TGlobal_Find_Form::AllFields}, TGlobal_Find_Form::AllFields);
+    find.EditFind->setText(text);
+    QVariantMap params;
+    bool narrowed = false;
+    const QString condition = FindCandidateCondition(table, TGlobal_Find_Form::AllFields, text, &params, &narrowed);
+    const QString statement = QStringLiteral("select count(*) from (\n") + table->CountSelectSQL()
+                              + QStringLiteral("\n) KC_ROWS where (") + condition + QStringLiteral(")");
+    QList<qint64> search, scan;
+    int counted = -1;
+    for (int i = 0; i <= repetitions; ++i) {
+        const qint64 s = Time([&] { find.ButtonFind->click(); });
+        const qint64 r = Time([&] {
+            IBSQL q(MainConnector.Transaction);
+            q.SetSQL(statement);
+            for (const TParam& p : table->FilterParams)
+                if (q.ParamNames().contains(p.Name.toUpper()))
+                    q.SetParam(p.Name, p.Value);
+            for (auto it = params.begin(); it != params.end(); ++it)
+                q.SetParam(it.key(), it.value());
+            q.ExecQuery();
+            counted = q.Next() ? q.Value(0).toInt() : -1;
+            q.Close();
+        });
+        if (i > 0) {
+            search << s;
+            scan << r;
+        }
+    }
+    find.close();
+    const qint64 s = BenchMedian(search);
+    const qint64 r = BenchMedian(scan);
+    out << "    \"Suchen\" in all fields for a text not there: median " << s << " ms (min "
+        << *std::min_element(search.begin(), search.end()) << "), " << table->RecordCount()
+        << " rows held; one statement over the same rows (" << counted << " of them may hold it"
+        << (narrowed ? "" : "; the database cannot tell") << "): median " << r << " ms (min "
+        << *std::min_element(scan.begin(), scan.end()) << "); "
+        << (r > 0 ? QString::number(double(s) / double(r), 'f', 2) : QStringLiteral("-")) << "x; " << BenchLoad()
+        << "\n";
+    out.flush();
+}
+
 
 } // namespace
 
@@ -257,6 +320,7 @@ int main(int argc, char** argv)
     const int repetitions = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 5);
     const QString keep = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const bool kindsOnly = argc > 4 && QByteArray(argv[4]) == "kinds" && !keep.isEmpty();
+    const bool findOnly = argc > 4 && QByteArray(argv[4]) == "find" && !keep.isEmpty();
     QTextStream out(stdout);
 
     QTemporaryDir dir;
@@ -275,7 +339,7 @@ int main(int argc, char** argv)
     // (a) The window opened: created with auto-update on, shown, painted.
     TFigure open;
     qint64 cold = -1;
-    for (int i = 0; i <= repetitions && !kindsOnly; ++i) {
+    for (int i = 0; i <= repetitions && !kindsOnly && !findOnly; ++i) {
         TAD_AddressList_Form* list = nullptr;
         const qint64 t = Time([&] {
             list = new TAD_AddressList_Form();
@@ -295,13 +359,22 @@ int main(int argc, char** argv)
         }
         delete list;
     }
-    if (!kindsOnly)
+    if (!kindsOnly && !findOnly)
         out << "(a) opening the list: first time " << cold << " ms; " << Summary(open) << "\n";
 
     auto* list = new TAD_AddressList_Form();
     list->resize(1400, 900);
     list->show();
     FirstScreen(list);
+    if (findOnly) {
+        out << "(e) the whole list:\n";
+        FindNotThere(list, repetitions, out);
+        delete list;
+        BenchUnbindProgram();
+        tr.Commit();
+        db->Close();
+        return 0;
+    }
     // (b) A name that many addresses carry; (c) one that few carry.
     TFigure manyBack, fewBack;
     if (!kindsOnly) {
@@ -401,21 +474,7 @@ int main(int argc, char** argv)
         });
         out << "(e) Ctrl+End: " << toEnd << " ms, " << list->T_AD00001->RecordCount() << " rows held, record "
             << list->T_AD00001->RecNo() << "\n";
-        {
-            QTimer closer;
-            QObject::connect(&closer, &QTimer::timeout, [] {
-                if (QWidget* box = QApplication::activeModalWidget())
-                    box->close();
-            });
-            closer.start(10);
-            TGlobal_Find_Form find;
-            find.LoadFields(list->T_AD00001, {TGlobal_Find_Form::AllFields}, TGlobal_Find_Form::AllFields);
-            find.EditFind->setText(QStringLiteral("nirgendwoxyz"));
-            const qint64 notFound = Time([&] { find.ButtonFind->click(); });
-            out << "    \"Suchen\" for a text not there: " << notFound << " ms, " << list->T_AD00001->RecordCount()
-                << " rows held\n";
-            find.close();
-        }
+        FindNotThere(list, repetitions, out);
 
         // Where the time of a search goes: the database's count that decides
         // the grid mode, and the first rows of the select.

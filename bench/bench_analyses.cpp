@@ -87,6 +87,16 @@
 // statements above but 32 to 34 ms in most of the window's runs (the same
 // text; a query of its own run just before each window run takes as long,
 // 32 to 44 ms: the engine is slower there, not the window's code).
+//
+// Each window's run now also stands beside its statements run by
+// themselves in turn with it (prepared, run, every row fetched through the
+// client library in the window's transaction), so that both meet the same
+// load and cache; isql-fb's figures stay beside them. At 1 000 000
+// addresses (Release, 5 runs after a first one, medians, a load of 17 on 8
+// cores, 16.12.2026): project states 105 ms beside its statement's 96 ms
+// in turn (1.09; isql-fb 53 ms, 1.98), web page calls 701 ms beside 525 ms
+// (1.34; isql-fb 748 ms, 0.94). The statement of the project states takes
+// longer through the client library in this process than in isql-fb's.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
@@ -287,6 +297,25 @@ QList<qint64> IsqlTimes(const QString& file, const QString& select, int runs)
     return times;
 }
 
+// The statements of a window (those of the analyses named for it) by
+// themselves: each prepared, run and every row fetched straight through the
+// client library, in the transaction the window reads in.
+qint64 StatementsTime(IBTransaction* tr, const QList<TAnalysis>& analyses, const QString& window)
+{
+    return Time([&] {
+        for (const TAnalysis& a : analyses) {
+            if (a.Window != window)
+                continue;
+            IBSQL q(tr);
+            q.SetSQL(a.SQL.join(QLatin1Char('\n')));
+            q.ExecQuery();
+            while (q.Next()) {
+            }
+            q.Close();
+        }
+    });
+}
+
 QString Figures(const QList<qint64>& times)
 {
     if (times.isEmpty())
@@ -325,7 +354,8 @@ int main(int argc, char** argv)
         qint64 IsqlMedian = 0;
     };
     QList<TResult> results;
-    QHash<QString, QList<qint64>> windowTimes;
+    QHash<QString, QList<qint64>> windowTimes, statementTimes;
+    QHash<QString, QString> windowLoads;
     {
         auto db = BenchConnect(file);
         IBTransaction tr;
@@ -373,8 +403,11 @@ int main(int argc, char** argv)
             TAN_AnalysisForm* window = make();
             window->resize(1280, 800);
             window->show();
-            QList<qint64> times;
+            QList<qint64> times, statements;
             for (int i = 0; i <= repetitions; ++i) {
+                // Its statements by themselves, in turn with the window's
+                // runs, so that both meet the same load and the same cache.
+                const qint64 s = StatementsTime(&tr, Analyses(), QLatin1String(name));
                 const qint64 t = Time([&] {
                     window->UpdateReport();
                     QCoreApplication::processEvents();
@@ -392,11 +425,19 @@ int main(int argc, char** argv)
                     QWidget* page = window->PageControl ? window->PageControl->currentWidget() : nullptr;
                     (page ? page : static_cast<QWidget*>(window))->repaint();
                 });
-                if (i > 0)
+                if (i > 0) {
                     times << t;
+                    statements << s;
+                }
             }
             windowTimes.insert(QLatin1String(name), times);
-            out << name << ": " << Figures(times) << "\n";
+            statementTimes.insert(QLatin1String(name), statements);
+            windowLoads.insert(QLatin1String(name), BenchLoad());
+            const qint64 p = BenchMedian(times);
+            const qint64 q = BenchMedian(statements);
+            out << name << ": " << Figures(times) << "; its statements in turn " << Figures(statements) << "; "
+                << (q > 0 ? QString::number(double(p) / double(q), 'f', 2) : QStringLiteral("-")) << "x; "
+                << windowLoads.value(QLatin1String(name)) << "\n";
             out.flush();
             delete window;
         }
@@ -419,15 +460,20 @@ int main(int argc, char** argv)
     }
     // Each window beside isql-fb running all its statements (the sum of
     // their medians).
-    out << "\n| window | program (min / median) | isql-fb, its statements (sum of medians) | ratio |\n|---|---|---|---|\n";
+    out << "\n| window | program (min / median) | its statements in turn (min / median) | ratio | isql-fb, its "
+           "statements (sum of medians) | ratio | load |\n|---|---|---|---|---|---|---|\n";
     for (auto it = windowTimes.constBegin(); it != windowTimes.constEnd(); ++it) {
         qint64 isql = 0;
         for (const TResult& r : results)
             if (r.Analysis.Window == it.key())
                 isql += r.IsqlMedian;
         const qint64 p = BenchMedian(it.value());
-        out << "| " << it.key() << " | " << Figures(it.value()) << " | " << isql << " ms | "
-            << (isql > 0 ? QString::number(double(p) / double(isql), 'f', 2) : QStringLiteral("-")) << " |\n";
+        const QList<qint64>& statements = statementTimes.value(it.key());
+        const qint64 s = BenchMedian(statements);
+        out << "| " << it.key() << " | " << Figures(it.value()) << " | " << Figures(statements) << " | "
+            << (s > 0 ? QString::number(double(p) / double(s), 'f', 2) : QStringLiteral("-")) << " | " << isql
+            << " ms | " << (isql > 0 ? QString::number(double(p) / double(isql), 'f', 2) : QStringLiteral("-"))
+            << " | " << windowLoads.value(it.key()) << " |\n";
     }
     return 0;
 }

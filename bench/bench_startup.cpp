@@ -44,6 +44,17 @@
 //   the splash window, and the tenant dialog with its first statement. The
 //   import rules and the catalogue of database objects, made before the
 //   tenant dialog, take under a millisecond together.
+//
+// The single-user database attached on a thread of its own while the main
+// window is made (Release, Xvfb, 10 runs each after a warm-up, rounds of
+// the build before and this one taken in turn, 16.12.2026, a machine at a
+// load of 15 to 20 on 8 cores, where the bare dialog alone took 0.6 to
+// 1.6 s): before 1.96, 2.41, 2.47, 2.48, 2.49 and 2.80 times the bare
+// dialog (medians 1.6 to 3.1 s); after 2.10, 2.18, 2.25 and 2.37 (1.6 to
+// 2.6 s). Started before the application object, the attach held back the
+// application object's own loading (made at 1.0 to 1.5 s against 0.5 to
+// 1.2 s; 2.22 to 2.60 times the bare dialog). The goal of a first window within 0.5 s cannot be judged on a
+// machine this busy: the bare dialog alone takes longer.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -149,6 +160,15 @@ QString Line(const QString& name, const Figures& f)
         .arg(f.Windows.join(QLatin1Char(',')));
 }
 
+// The machine's load as /proc/loadavg gives it (1, 5 and 15 minutes).
+QString Load()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("load unknown");
+    return QStringLiteral("load ") + QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
 // A hard link of the file into the folder, else a copy.
 bool Place(const QString& file, const QString& folder)
 {
@@ -201,8 +221,8 @@ int main(int argc, char** argv)
     const QString installed = inst + QLatin1Char('/') + QFileInfo(program).fileName();
     out << "start-up to the first window: " << installed << " beside " << KC_BARE << Qt::endl
         << "platform " << env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")) << ", display "
-        << env.value(QStringLiteral("DISPLAY"), QStringLiteral("-")) << ", " << runs << " runs each after a warm-up"
-        << Qt::endl;
+        << env.value(QStringLiteral("DISPLAY"), QStringLiteral("-")) << ", " << runs << " runs each after a warm-up; "
+        << Load() << Qt::endl;
     for (const QString& p : {QStringLiteral(KC_BARE), installed}) {
         const Run warm = StartOnce(p, env, probeOut);
         if (!warm.Ok) {
@@ -238,9 +258,9 @@ int main(int argc, char** argv)
         << Line(QStringLiteral("bare Qt"), bare) << Qt::endl
         << Line(QStringLiteral("kelmar_cm"), prog) << Qt::endl;
     const double ratio = Median(bare.Window) > 0 ? Median(prog.Window) / Median(bare.Window) : 0;
-    out << QStringLiteral("kelmar_cm/bare %1x; the first window within 500 ms: %2")
+    out << QStringLiteral("kelmar_cm/bare %1x; the first window within 500 ms: %2; %3")
                .arg(ratio, 0, 'f', 2)
-               .arg(Median(prog.Window) <= 500 ? QStringLiteral("yes") : QStringLiteral("no"))
+               .arg(Median(prog.Window) <= 500 ? QStringLiteral("yes") : QStringLiteral("no"), Load())
         << Qt::endl;
     if (bare.Failed || prog.Failed)
         out << "failed runs: bare " << bare.Failed << ", kelmar_cm " << prog.Failed << Qt::endl;

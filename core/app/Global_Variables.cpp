@@ -61,7 +61,7 @@ void BindConnectors()
 
 void InitVariables() { InitVariablesFor(QCoreApplication::applicationDirPath()); }
 
-void InitVariablesFor(const QString& iProgramFolder)
+void InitFolders(const QString& iProgramFolder)
 {
     ProductName = QStringLiteral("kelmar_cm");
     ProgramFolder = QDir::cleanPath(iProgramFolder);
@@ -69,6 +69,11 @@ void InitVariablesFor(const QString& iProgramFolder)
     const QString own = DocumentsFolder + QLatin1Char('/') + ProductName;
     DataFolder = own + QStringLiteral("/Data");
     TempFolder = own + QStringLiteral("/Temp");
+}
+
+void InitVariablesFor(const QString& iProgramFolder)
+{
+    InitFolders(iProgramFolder);
     ProgramVersion = QCoreApplication::applicationVersion();
     RegistryRoot = QStringLiteral("Software\\") + ProductName;
     RegistryFilterRoot = RegistryRoot + QStringLiteral("\\Filter");

@@ -22,6 +22,10 @@ extern QList<TFolderInfo> FolderInfos;
 void InitVariables();
 // InitVariables for the given program folder.
 void InitVariablesFor(const QString& iProgramFolder);
+// Of InitVariablesFor only the product name and the folders (program,
+// documents, data, temporary files): what the start needs of them before
+// anything else is set up.
+void InitFolders(const QString& iProgramFolder);
 // The start colours and the kept defaults: the fixed blues on "Windows 7",
 // "Windows Vista" and "Unknown", otherwise the system's highlight colours.
 void InitLayoutColors(const QString& iOperatingSystemName);

@@ -81,11 +81,17 @@ QString ConnectionErrorText(const EIBError& e, const TIBConnector& c)
     return e.UserMessage();
 }
 
-bool ConnectDatabase(const QString& iPassword, QString* error)
+namespace {
+
+// The single-user login's name; its password is the installation's.
+const QString SingleUserName = QStringLiteral("SYSDBA");
+
+// The name and parameters of the login's connection db for the connector c
+// (its user; single-user mode takes the installation's file) and the server
+// password. False, with the reason in error, for a protocol this system
+// cannot speak.
+bool SetUpConnection(TIBConnector& c, IBDatabase* db, const QString& iPassword, QString* error)
 {
-    TIBConnector& c = MainConnector;
-    IBDatabase* db = c.Database;
-    db->Close();
     db->Params.clear();
     db->Params.insert(QStringLiteral("user_name"), c.User);
     db->Params.insert(QStringLiteral("password"), iPassword);
@@ -110,6 +116,30 @@ bool ConnectDatabase(const QString& iPassword, QString* error)
     }
     db->DatabaseName = ConnectionString(c);
     db->SQLDialect = 3;
+    return true;
+}
+
+} // namespace
+
+void OpenSingleUserDatabaseAhead()
+{
+    if (ConnectionMode != QLatin1String("SingleUser"))
+        return;
+    IBDatabase db;
+    TIBConnector c;
+    c.Database = &db;
+    c.User = SingleUserName;
+    if (SetUpConnection(c, &db, ServerPassword(c.User, InstallationAdminPassword()), nullptr))
+        db.OpenAhead();
+}
+
+bool ConnectDatabase(const QString& iPassword, QString* error)
+{
+    TIBConnector& c = MainConnector;
+    IBDatabase* db = c.Database;
+    db->Close();
+    if (!SetUpConnection(c, db, iPassword, error))
+        return false;
     try {
         db->Open();
         // An import that ended before its end left forced writes or plain
@@ -184,7 +214,7 @@ TGlobal_IBLoginCrypt_Form::TGlobal_IBLoginCrypt_Form(QWidget* parent) : TDialogF
 void TGlobal_IBLoginCrypt_Form::LoadLogin(bool iDoLogin)
 {
     if (ConnectionMode == QLatin1String("SingleUser")) {
-        EditUser->setText(QStringLiteral("SYSDBA"));
+        EditUser->setText(SingleUserName);
         EditPass->setText(InstallationAdminPassword());
         BitBtnOKClick();
     } else if (iDoLogin) {

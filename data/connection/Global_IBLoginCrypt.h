@@ -39,6 +39,14 @@ QString ServerPassword(const QString& user, const QString& typed);
 // with a clear message.
 bool ConnectDatabase(const QString& iPassword, QString* error);
 
+// Single-user mode: starts the single-user login's attach of the
+// installation's database (IBDatabase::OpenAhead) before the start-up, once
+// the connection mode is read and the folders are set (InitFolders): the
+// embedded engine's first attach takes most of a second, and the start-up
+// builds its main window meanwhile. The login takes the connection over;
+// an error of the attach shows there as ever. Nothing in multi-user mode.
+void OpenSingleUserDatabaseAhead();
+
 class TGlobal_IBLoginCrypt_Form : public TDialogForm {
     Q_OBJECT
 public:

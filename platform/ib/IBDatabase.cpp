@@ -12,7 +12,10 @@
 #include <QStandardPaths>
 #include "platform/ib/IBStatus.h"
 #include <firebird/Interface.h>
+#include <atomic>
 #include <exception>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 using namespace Firebird;
@@ -68,6 +71,68 @@ void Raise(IStatus* status)
 
 // ---------------------------------------------------------------- IBDatabase
 
+namespace {
+
+std::atomic<quint64> g_attachCalls{0};
+
+IAttachment* AttachToEngine(IProvider* prov, IBStatus& st, bool create, const QByteArray& name, const QByteArray& dpb)
+{
+    ++g_attachCalls;
+    const auto* params = reinterpret_cast<const unsigned char*>(dpb.constData());
+    IAttachment* att = create ? prov->createDatabase(&st, name.constData(), unsigned(dpb.size()), params)
+                              : prov->attachDatabase(&st, name.constData(), unsigned(dpb.size()), params);
+    // The client took the quit signals for itself, also when the attach failed.
+    TQuitSignals::Reclaim();
+    return att;
+}
+
+// The attach that OpenAhead started: its thread, what it attaches to and
+// with, and the attachment it made (null when it failed). The thread writes
+// the attachment; the others read it after joining the thread.
+struct TOpenAhead {
+    std::mutex Mutex;
+    std::thread Worker;
+    QByteArray Name;
+    QByteArray Dpb;
+    IAttachment* Attachment = nullptr;
+
+    ~TOpenAhead()
+    {
+        // The program ended without its login: the attach is waited for,
+        // its attachment goes with the process.
+        if (Worker.joinable())
+            Worker.join();
+    }
+
+    // Waits for the attach started ahead and hands its attachment over when
+    // it was made to name with dpb; otherwise lets it go. Null when there is
+    // none to take.
+    IAttachment* Take(const QByteArray& name, const QByteArray& dpb)
+    {
+        const std::lock_guard lock(Mutex);
+        if (!Worker.joinable())
+            return nullptr;
+        Worker.join();
+        IAttachment* att = std::exchange(Attachment, nullptr);
+        if (att && (name != Name || dpb != Dpb)) {
+            IBStatus st;
+            att->detach(&st);
+            if (st.Failed())
+                att->release();
+            att = nullptr;
+        }
+        return att;
+    }
+};
+
+TOpenAhead& OpenedAhead()
+{
+    static TOpenAhead ahead;
+    return ahead;
+}
+
+} // namespace
+
 IBDatabase::IBDatabase(QObject* parent) : QObject(parent) {}
 
 IBDatabase::~IBDatabase()
@@ -121,6 +186,30 @@ void IBDatabase::Open()
         Attach(false, 0, {});
 }
 
+void IBDatabase::OpenAhead()
+{
+    ReleaseOpenAhead();
+    QByteArray dpb = BuildDpb(false, 0, {});
+    QByteArray name = DatabaseName.toUtf8();
+    // The engine's lock folder is set here, not on the thread.
+    IBClient::Master();
+    TOpenAhead& ahead = OpenedAhead();
+    const std::lock_guard lock(ahead.Mutex);
+    ahead.Name = name;
+    ahead.Dpb = dpb;
+    ahead.Attachment = nullptr;
+    ahead.Worker = std::thread([&ahead, name, dpb] {
+        IBStatus st;
+        IBHandle<IProvider> prov(IBClient::Master()->getDispatcher());
+        IAttachment* att = AttachToEngine(prov.Get(), st, false, name, dpb);
+        ahead.Attachment = st.Failed() ? nullptr : att;
+    });
+}
+
+void IBDatabase::ReleaseOpenAhead() { OpenedAhead().Take({}, {}); }
+
+quint64 IBDatabase::AttachCalls() { return g_attachCalls; }
+
 void IBDatabase::CreateDatabase(int pageSize, const QString& charset)
 {
     if (m_att)
@@ -131,15 +220,20 @@ void IBDatabase::CreateDatabase(int pageSize, const QString& charset)
 void IBDatabase::Attach(bool create, int pageSize, const QString& charset)
 {
     QByteArray dpb = BuildDpb(create, pageSize, charset);
-    IBStatus st;
-    IBHandle<IProvider> prov(IBClient::Master()->getDispatcher());
     QByteArray name = DatabaseName.toUtf8();
-    const auto* params = reinterpret_cast<const unsigned char*>(dpb.constData());
-    IAttachment* att = create ? prov->createDatabase(&st, name.constData(), unsigned(dpb.size()), params)
-                              : prov->attachDatabase(&st, name.constData(), unsigned(dpb.size()), params);
-    // The client took the quit signals for itself, also when the attach failed.
-    TQuitSignals::Reclaim();
-    st.check();
+    // An attach of the same started ahead is taken over; another one is let
+    // go first (two attaches of a file at once wait on each other).
+    IAttachment* att = OpenedAhead().Take(create ? QByteArray() : name, dpb);
+    if (att) {
+        // Made on another thread, which may have run before the quit
+        // signals were taken.
+        TQuitSignals::Reclaim();
+    } else {
+        IBStatus st;
+        IBHandle<IProvider> prov(IBClient::Master()->getDispatcher());
+        att = AttachToEngine(prov.Get(), st, create, name, dpb);
+        st.check();
+    }
     m_att.Reset(att);
     ++m_generation;
     TellUtcOffset();

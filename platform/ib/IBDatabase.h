@@ -40,6 +40,21 @@ public:
     IBTransaction* DefaultTransaction = nullptr;
 
     void Open();
+    // Starts the attach that Open would make, with this object's name and
+    // parameters, on a thread of its own, and returns at once: the embedded
+    // engine's first attach in a process (loading the engine, looking for
+    // the ICU library, opening the file) takes most of a second, which the
+    // caller can spend building its windows meanwhile. The next Open of a
+    // connection with the same name and parameters waits for that attach
+    // and takes its attachment over (a failed one is made again there,
+    // which raises its error); any other Open or CreateDatabase first waits
+    // for it and lets its attachment go, as ReleaseOpenAhead does. The
+    // object itself stays closed and may go at once.
+    void OpenAhead();
+    static void ReleaseOpenAhead();
+    // The attaches this process asked of the client library (an attach
+    // started ahead included): what the start-up's one connection costs.
+    static quint64 AttachCalls();
     void Close();
     bool Connected() const;
     // Changes the setting name = value of Params ("force_write",

@@ -179,7 +179,8 @@ IBCustomDataSet::~IBCustomDataSet() = default;
 
 IBTransaction* IBCustomDataSet::ActiveTransaction() const { return TransactionOf(Transaction, Database); }
 
-void IBCustomDataSet::OpenSelect(const QString& sql, const QList<TParam>& params, const QString& countSql)
+void IBCustomDataSet::OpenSelect(const QString& sql, const QList<TParam>& params, const QString& countSql,
+                                 const QList<TOrderColumn>& order)
 {
     IBTransaction* tr = Require(ActiveTransaction());
     if (!m_select) {
@@ -195,6 +196,7 @@ void IBCustomDataSet::OpenSelect(const QString& sql, const QList<TParam>& params
     BindParams(*m_select, params);
     m_selectSql = sql;
     m_countSql = countSql.isEmpty() ? sql : countSql;
+    m_order = countSql.isEmpty() ? QList<TOrderColumn>() : order;
     m_selectParams = params;
     // Once the transaction ends, what it wrote is in the database or gone.
     if (tr != m_watchedTransaction || !m_transactionEnds[0]) {
@@ -438,10 +440,24 @@ QString IBTable::RowSourceSQL() const
     return sql;
 }
 
-QString IBTable::OrderSQL() const
+namespace {
+
+QString OrderText(const QList<TOrderColumn>& order)
+{
+    QStringList parts;
+    for (const TOrderColumn& c : order)
+        parts << c.Column + (c.Descending ? QStringLiteral(" desc") : QString());
+    return parts.isEmpty() ? QString() : QStringLiteral(" order by ") + parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString IBTable::OrderSQL() const { return OrderText(OrderColumns()); }
+
+QList<TOrderColumn> IBTable::OrderColumns() const
 {
     const QString table = Ident(TableName);
-    QStringList order;
+    QList<TOrderColumn> order;
     if (!IndexName.trimmed().isEmpty()) {
         const QList<QVariantList> rows = SelectRows(
             Require(ActiveTransaction()),
@@ -452,7 +468,7 @@ QString IBTable::OrderSQL() const
         if (rows.isEmpty())
             Fail(PlatformTr(QStringLiteral("Der Index '%1' ist nicht vorhanden.")).arg(IndexName));
         for (const QVariantList& r : rows)
-            order << Ident(r.value(0).toString()) + (r.value(1).toInt() == 1 ? QStringLiteral(" desc") : QString());
+            order << TOrderColumn{Ident(r.value(0).toString()), r.value(1).toInt() == 1};
     } else if (!IndexFieldNames.trimmed().isEmpty()) {
         for (QString n : IndexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             // "FAKDAT desc": that column from its largest value down.
@@ -465,13 +481,13 @@ QString IBTable::OrderSQL() const
             QStringList parts;
             for (const QString& part : n.split(QLatin1Char('.')))
                 parts << Ident(part);
-            order << parts.join(QLatin1Char('.')) + (descending ? QStringLiteral(" desc") : QString());
+            order << TOrderColumn{parts.join(QLatin1Char('.')), descending};
         }
     } else {
         for (const QString& c : TableKeyColumns(Require(ActiveTransaction()), table))
-            order << Ident(c);
+            order << TOrderColumn{Ident(c)};
     }
-    return order.isEmpty() ? QString() : QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
+    return order;
 }
 
 bool IBTable::IndexServesOrder(const QString& indexFieldNames) const
@@ -511,7 +527,8 @@ bool IBTable::IndexServesOrder(const QString& indexFieldNames) const
 void IBTable::InternalOpen()
 {
     const QString rows = RowSourceSQL();
-    OpenSelect(rows + OrderSQL(), FilterParams, rows);
+    const QList<TOrderColumn> order = OrderColumns();
+    OpenSelect(rows + OrderText(order), FilterParams, rows, order);
 }
 
 // ------------------------------------------------------------------ IBQuery
@@ -669,22 +686,147 @@ bool IBCustomDataSet::InternalFetchWindow(int skip, int count, std::vector<QVari
     return got == n;
 }
 
+namespace {
+
+// The rows that come after (or before) the row with the values of the
+// order's columns, in that order: "A > :K0 or (A = :K0 and B > :K1)" for an
+// order by A, B. A leading bound on the first column ("A >= :K0 and ...")
+// lets the database start in its index there.
+QString OrderCondition(const QList<TOrderColumn>& order, const QVariantList& values, bool after, QVariantMap* params)
+{
+    QString condition;
+    for (qsizetype i = order.size() - 1; i >= 0; --i) {
+        const QString value = QStringLiteral(":KC_ORDER_%1").arg(i);
+        params->insert(value.mid(1), values.value(i));
+        const QString beyond = after != order[i].Descending ? QStringLiteral(" > ") : QStringLiteral(" < ");
+        const QString column = order[i].Column;
+        condition = condition.isEmpty() ? column + beyond + value
+                                        : column + beyond + value + QStringLiteral(" or (") + column
+                                              + QStringLiteral(" = ") + value + QStringLiteral(" and (") + condition
+                                              + QStringLiteral("))");
+    }
+    const QString first = order.first().Column
+                          + (after != order.first().Descending ? QStringLiteral(" >= ") : QStringLiteral(" <= "))
+                          + QStringLiteral(":KC_ORDER_0");
+    return first + QStringLiteral(" and (") + condition + QLatin1Char(')');
+}
+
+} // namespace
+
+QList<TOrderColumn> IBCustomDataSet::OrderKey() const
+{
+    if (m_order.isEmpty() || KeyFields.isEmpty())
+        return {};
+    QStringList columns;
+    for (const TOrderColumn& c : m_order) {
+        // A column of the rows read (not of a joined source), compared
+        // alike in the statement and in the database's order.
+        const TField* f = FindField(c.Column);
+        if (!f || f->FieldKind != TFieldKind::fkData || !f->Required || c.Column.contains(QLatin1Char('.')))
+            return {};
+        switch (f->DataType) {
+        case TFieldType::ftSmallint:
+        case TFieldType::ftInteger:
+        case TFieldType::ftLargeint:
+        case TFieldType::ftString:
+        case TFieldType::ftFixedChar:
+        case TFieldType::ftDate:
+            break;
+        default:
+            return {};
+        }
+        columns << f->FieldName.toUpper();
+    }
+    for (const QString& key : KeyFields)
+        if (!columns.contains(key.toUpper()))
+            return {};
+    return m_order;
+}
+
+QVariantList IBCustomDataSet::OrderValuesAt(const QList<TOrderColumn>& order, int position)
+{
+    QVariantList values;
+    const int row = position - WindowStart();
+    if (row >= 0 && row < RecordCount()) {
+        for (const TOrderColumn& c : order)
+            values << RowValue(row, FindField(c.Column)->Index());
+        return values;
+    }
+    QStringList columns;
+    for (const TOrderColumn& c : order)
+        columns << c.Column;
+    IBSQL q(Require(ActiveTransaction()));
+    q.SetSQL(QStringLiteral("select first 1 skip %1 ").arg(position) + columns.join(QStringLiteral(", "))
+             + QStringLiteral(" from (\n") + m_countSql + QStringLiteral("\n) KC_ROWS") + OrderText(order));
+    BindParams(q, m_selectParams);
+    q.ExecQuery();
+    if (q.Next())
+        values = q.Row();
+    q.Close();
+    return values;
+}
+
 int IBCustomDataSet::SourceRowOf(const QString& condition, const QVariantMap& params, int from)
 {
     if (!Active() || m_selectSql.isEmpty())
         return -2;
-    // The rows are numbered in the order of the open select before the
-    // condition picks among them.
-    IBSQL q(Require(ActiveTransaction()));
-    q.SetSQL(QStringLiteral("select first 1 KC_ROWPOS from (select row_number() over () as KC_ROWPOS, KC_ROWS.* "
-                            "from (\n")
-             + m_selectSql + QStringLiteral("\n) KC_ROWS) where KC_ROWPOS > %1 and (").arg(std::max(0, from))
-             + condition + QStringLiteral(")"));
-    BindParams(q, m_selectParams);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.SetParam(it.key(), it.value());
-    q.ExecQuery();
-    const int position = q.Next() ? int(q.Value(0).toLongLong()) - 1 : -1;
-    q.Close();
-    return position;
+    from = std::max(0, from);
+    IBTransaction* tr = Require(ActiveTransaction());
+    // The first row of a statement on the open select's rows, with the
+    // select's parameters and the values named; empty when none came.
+    const auto firstRow = [&](const QString& sql, std::initializer_list<const QVariantMap*> values) {
+        IBSQL q(tr);
+        q.SetSQL(sql);
+        BindParams(q, m_selectParams);
+        for (const QVariantMap* named : values)
+            for (auto it = named->begin(); it != named->end(); ++it)
+                q.SetParam(it.key(), it.value());
+        q.ExecQuery();
+        const QVariantList row = q.Next() ? q.Row() : QVariantList();
+        q.Close();
+        return row;
+    };
+    const QString rows = QStringLiteral("from (\n") + m_countSql + QStringLiteral("\n) KC_ROWS where ");
+    const QString meeting = rows + QLatin1Char('(') + condition + QLatin1Char(')');
+    // Where the order is a key of the rows, the rows from the position on
+    // are those whose key comes after the key of the row before it.
+    const QList<TOrderColumn> order = OrderKey();
+    QVariantMap afterValues;
+    QString after;
+    if (!order.isEmpty() && from > 0) {
+        const QVariantList values = OrderValuesAt(order, from - 1);
+        if (values.isEmpty())
+            return -1;
+        after = QStringLiteral(" and (") + OrderCondition(order, values, true, &afterValues) + QLatin1Char(')');
+    }
+    // Whether any of those rows meets the condition at all: the database
+    // reads the rows as they lie and stops at the first that does. A text
+    // found nowhere costs this one pass.
+    if ((from == 0 || !after.isEmpty())
+        && firstRow(QStringLiteral("select first 1 1 ") + meeting + after, {&params, &afterValues}).isEmpty())
+        return -1;
+    if (!order.isEmpty()) {
+        // The first of them in the order, and its position: the rows before
+        // it, counted.
+        QStringList columns;
+        for (const TOrderColumn& c : order)
+            columns << c.Column;
+        const QVariantList values = firstRow(QStringLiteral("select first 1 ") + columns.join(QStringLiteral(", "))
+                                                 + QLatin1Char(' ') + meeting + after + OrderText(order),
+                                             {&params, &afterValues});
+        if (values.isEmpty())
+            return -1;
+        QVariantMap beforeValues;
+        const QString before = OrderCondition(order, values, false, &beforeValues);
+        return firstRow(QStringLiteral("select count(*) ") + rows + before, {&beforeValues}).value(0).toInt();
+    }
+    // Otherwise the rows are numbered in the order of the open select
+    // before the condition picks among them.
+    const QVariantList position =
+        firstRow(QStringLiteral("select first 1 KC_ROWPOS from (select row_number() over () as KC_ROWPOS, KC_ROWS.* "
+                                "from (\n")
+                     + m_selectSql + QStringLiteral("\n) KC_ROWS) where KC_ROWPOS > %1 and (").arg(from) + condition
+                     + QLatin1Char(')'),
+                 {&params});
+    return position.isEmpty() ? -1 : int(position.first().toLongLong()) - 1;
 }

@@ -38,6 +38,13 @@ struct TPostConflict {
 // workplace's); true to write this record's value.
 bool AskPostConflict(const TPostConflict& iConflict);
 
+// A column of a select's order ("NAME" or "KC_SEARCH.KC_HIT" as written,
+// or quoted) and its direction.
+struct TOrderColumn {
+    QString Column;
+    bool Descending = false;
+};
+
 // Counts the rows of a select with its parameters in the transaction,
 // fetching none; with atMost >= 0 no more than that (the database stops
 // counting there).
@@ -90,8 +97,10 @@ protected:
     bool InternalFetchWindow(int skip, int count, std::vector<QVariantList>& rows) override;
 
     // Runs the select and declares the fields from its columns; countSql,
-    // when given, selects the same rows without their order.
-    void OpenSelect(const QString& sql, const QList<TParam>& params, const QString& countSql = QString());
+    // when given, selects the same rows without their order, and order is
+    // that order (what the select's "order by" names), where known.
+    void OpenSelect(const QString& sql, const QList<TParam>& params, const QString& countSql = QString(),
+                    const QList<TOrderColumn>& order = {});
     // The table that posts and deletes write; empty = read-only dataset.
     virtual QString UpdateTableName() const = 0;
 
@@ -102,9 +111,19 @@ private:
     // when OnPostConflict says so.
     QList<int> KeepOrOverwrite(const QVariantList& oldValues, const QVariantList& newValues,
                                const QList<int>& changed);
+    // The order of the open select as a key of its rows: its columns, each
+    // a data field of the dataset that is never null, among them every key
+    // field, so that each row has its own place (empty when the order is
+    // not known to be such a key).
+    QList<TOrderColumn> OrderKey() const;
+    // The values of the order's columns in the row at a source position
+    // (from the rows held, else asked of the database); empty when there
+    // is no such row.
+    QVariantList OrderValuesAt(const QList<TOrderColumn>& order, int position);
     std::unique_ptr<IBSQL> m_select;
     QString m_selectSql;        // the open select and its parameters
     QString m_countSql;         // its rows without their order
+    QList<TOrderColumn> m_order; // its order, where known
     QList<TParam> m_selectParams;
     QStringList m_tableColumns; // fields that are columns of the update table
     int m_postedRows = 0;
@@ -151,6 +170,7 @@ protected:
     // The select without its order, and the order (" order by ..." or empty).
     QString RowSourceSQL() const;
     QString OrderSQL() const;
+    QList<TOrderColumn> OrderColumns() const;
     QString UpdateTableName() const override { return TableName; }
 };
 

@@ -116,6 +116,24 @@ void CreateNumberedTable(IBTransaction* tr, int count, const QString& name)
     tr->CommitRetaining();
 }
 
+qint64 IndexedReads(IBDatabase* db, const QString& table)
+{
+    IBTransaction monitor;
+    monitor.SetDefaultDatabase(db);
+    monitor.StartTransaction();
+    IBSQL q(&monitor);
+    q.SetSQL(QStringLiteral("select coalesce(sum(R.MON$RECORD_IDX_READS), 0) from MON$ATTACHMENTS A "
+                            "join MON$TABLE_STATS T on T.MON$STAT_ID = A.MON$STAT_ID "
+                            "join MON$RECORD_STATS R on R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+                            "where A.MON$ATTACHMENT_ID = current_connection and T.MON$TABLE_NAME = :TABLE"));
+    q.SetParam(QStringLiteral("TABLE"), table);
+    q.ExecQuery();
+    const qint64 reads = q.Next() ? q.Value(0).toLongLong() : -1;
+    q.Close();
+    monitor.Commit();
+    return reads;
+}
+
 TestDatabase::TestDatabase()
     : m_dir(std::make_unique<QTemporaryDir>())
 {

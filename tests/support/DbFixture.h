@@ -17,6 +17,9 @@ QString TemplateDatabase();
 
 // A table (ID integer key, NAME varchar(20)) of count rows 1, "Zeile 1" ...
 void CreateNumberedTable(IBTransaction* tr, int count, const QString& name = QStringLiteral("T_NUM"));
+// The rows of the table that the connection db has read through an index so
+// far (the database's own count, in a transaction of its own).
+qint64 IndexedReads(IBDatabase* db, const QString& table);
 
 class TestDatabase {
 public:

@@ -93,14 +93,10 @@ QString WordsCondition(const QList<const TField*>& fields, const QString& search
     return all.join(QStringLiteral(" and "));
 }
 
-// For a dataset in grid mode the database picks the rows that may match:
-// an SQL condition over the data fields searched, true for every row whose
-// text can hold the searched text (the row itself decides after), with its
-// parameters in *params. Empty when no row can match; *narrowed false when
-// the database cannot tell (a calculated field chosen on its own, too many
-// words for a calculated one, a name that cannot stand in SQL).
-QString CandidateCondition(const TDataSet* ds, const QString& field, const QString& searched, QVariantMap* params,
-                           bool* narrowed)
+} // namespace
+
+QString FindCandidateCondition(const TDataSet* ds, const QString& field, const QString& searched, QVariantMap* params,
+                               bool* narrowed)
 {
     *narrowed = false;
     params->insert(FindParam, searched);
@@ -170,8 +166,6 @@ QString CandidateCondition(const TDataSet* ds, const QString& field, const QStri
     *narrowed = true;
     return parts.join(QStringLiteral(" or "));
 }
-
-} // namespace
 
 TGlobal_Find_Form::TGlobal_Find_Form(QWidget* parent) : TDialogBase(parent)
 {
@@ -292,7 +286,7 @@ void TGlobal_Find_Form::Search(bool fromStart)
     bool narrowed = false;
     QVariantMap params;
     const QString candidates = ds->WindowSize() > 0 && !searched.isEmpty()
-                                   ? CandidateCondition(ds, field, searched, &params, &narrowed)
+                                   ? FindCandidateCondition(ds, field, searched, &params, &narrowed)
                                    : QString();
     if (narrowed && SearchInSource(candidates, params, fromStart))
         return;

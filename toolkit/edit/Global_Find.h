@@ -70,6 +70,16 @@ private:
 
 extern TGlobal_Find_Form* Global_Find_Form;
 
+// For a dataset in grid mode the database picks the rows that may match:
+// an SQL condition over the data fields searched (a field's name, or
+// AllFields), true for every row whose text can hold the searched text
+// (lower case; the row itself decides after), with its parameters in
+// *params. Empty when no row can match; *narrowed false when the database
+// cannot tell (a calculated field chosen on its own, too many words for a
+// calculated one, a name that cannot stand in SQL).
+QString FindCandidateCondition(const TDataSet* iDataSet, const QString& iField, const QString& iSearched,
+                               QVariantMap* oParams, bool* oNarrowed);
+
 // The find dialog over the dataset, offering the fields (as LoadFields), run
 // modally over iParent (made on the stack, into Global_Find_Form).
 void ShowFindDialog(TDataSet* iDataSet, const QStringList& iFields, const QString& iDefault, QWidget* iParent);

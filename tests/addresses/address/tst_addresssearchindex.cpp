@@ -238,21 +238,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(WriterDone(), 120000);
         IBSQL::Exec(tr(), QStringLiteral("execute procedure P_AD00090C(null)"));
         tr()->CommitRetaining();
-        const auto pieceReads = [this] {
-            IBTransaction monitor;
-            monitor.SetDefaultDatabase(m_db->Database());
-            monitor.StartTransaction();
-            const qint64 reads =
-                IBSQL::SelectValue(&monitor,
-                                   QStringLiteral("select coalesce(sum(R.MON$RECORD_IDX_READS), 0) from MON$ATTACHMENTS A "
-                                                  "join MON$TABLE_STATS T on T.MON$STAT_ID = A.MON$STAT_ID "
-                                                  "join MON$RECORD_STATS R on R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
-                                                  "where A.MON$ATTACHMENT_ID = current_connection "
-                                                  "and T.MON$TABLE_NAME = 'T_AD00090'"))
-                    .toLongLong();
-            monitor.Commit();
-            return reads;
-        };
+        const auto pieceReads = [this] { return KcTest::IndexedReads(m_db->Database(), QStringLiteral("T_AD00090")); };
         const int rows = 20;
         for (const QString& word : {QStringLiteral("mann"), QStringLiteral("MÜLLER")}) {
             const TAddressSearchJoin join = AddressSearchJoin(tr(), 1, {word}, {});

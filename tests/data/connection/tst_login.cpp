@@ -67,6 +67,7 @@ private slots:
     void init();
     void singleUserFile_data();
     void singleUserFile();
+    void singleUserLoginOpensTheEmbeddedDatabase_data();
     void singleUserLoginOpensTheEmbeddedDatabase();
     void theStartRemovesUnconfirmedRecords();
     void singleUserFailureSaysWhyInGerman_data();
@@ -131,8 +132,18 @@ void TestLogin::singleUserFile()
     QCOMPARE(SingleUserDatabaseName(), expand(expected));
 }
 
+void TestLogin::singleUserLoginOpensTheEmbeddedDatabase_data()
+{
+    QTest::addColumn<bool>("ahead");
+    QTest::newRow("at the login") << false;
+    // The start-up's attach made ahead is the login's connection: taken
+    // over, not made a second time.
+    QTest::newRow("opened ahead") << true;
+}
+
 void TestLogin::singleUserLoginOpensTheEmbeddedDatabase()
 {
+    QFETCH(bool, ahead);
     KcTest::TestDatabase copy; // a file of our own in the program folder's place
     QTemporaryDir dir;
     ProgramFolder = dir.path();
@@ -140,10 +151,15 @@ void TestLogin::singleUserLoginOpensTheEmbeddedDatabase()
     QDir().mkpath(ProgramFolder + "/Data");
     QVERIFY(QFile::copy(copy.FileName(), ProgramFolder + "/Data/kelmar_cm.FB"));
     ConnectionMode = QStringLiteral("SingleUser");
+    const quint64 attaches = IBDatabase::AttachCalls();
+    if (ahead)
+        OpenSingleUserDatabaseAhead();
     TGlobal_IBLoginCrypt_Form form;
     form.LoadLogin();
     QCOMPARE(LastDialogResult, 0);
     QVERIFY(MainConnector.Database->Connected());
+    QCOMPARE(IBDatabase::AttachCalls() - attaches, quint64(1));
+    QCOMPARE(MainConnector.Database->AttachedUsers(), QStringList{"SYSDBA"});
     QCOMPARE(MainConnector.User, QString("SYSDBA"));
     QCOMPARE(MainConnector.DatabaseName, ProgramFolder + "/Data/kelmar_cm.FB");
     QVERIFY(!form.isVisible());

@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(TFieldType)
 
 namespace {
@@ -83,6 +85,8 @@ private slots:
     void storedProcedureOutputs();
     void memoryTableKeepsItsRows();
     void gridModeHoldsAWindowOfRows();
+    void sourceRowsFollowTheOrder_data();
+    void sourceRowsFollowTheOrder();
     void cancelledStatementLeavesTheDatasetUsable();
 };
 
@@ -981,6 +985,76 @@ void TestDataSet::gridModeHoldsAWindowOfRows()
     t.SetWindowSize(0);
     t.Last();
     QCOMPARE(t.RecordCount(), 10000);
+}
+
+void TestDataSet::sourceRowsFollowTheOrder_data()
+{
+    QTest::addColumn<QString>("order"); // IndexFieldNames
+    QTest::newRow("the key") << "NR";
+    QTest::newRow("a column down, then the key") << "GRP desc;NR";
+    QTest::newRow("the key down") << "NR desc";
+    QTest::newRow("a column without the key") << "NAME";
+}
+
+// The database names the positions of the rows meeting a condition, one
+// after the other, in the dataset's order, also beyond the rows held; a
+// text found nowhere costs one pass over the rows as they lie, not a walk
+// through the order's index.
+void TestDataSet::sourceRowsFollowTheOrder()
+{
+    QFETCH(QString, order);
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    IBSQL::Exec(tr, "create table T_ORDER (NR integer not null primary key, GRP integer not null, "
+                    "NAME varchar(20) not null)");
+    IBSQL::Exec(tr, "create index T_ORDER_GRP on T_ORDER (GRP)");
+    tr->CommitRetaining();
+    const int rows = 300;
+    IBSQL::Exec(tr, QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
+                                   "insert into T_ORDER values (:i, mod(:i, 3), 'Zeile ' || :i); i = i + 1; end end")
+                        .arg(rows));
+    tr->CommitRetaining();
+    IBTable t;
+    t.Database = db.Database();
+    t.TableName = "T_ORDER";
+    t.IndexFieldNames = order;
+    t.FetchBlock = 20;
+    t.Open();
+    t.SetWindowSize(40);
+
+    // The numbers in the order the dataset shows them.
+    QList<int> shown;
+    for (int i = 1; i <= rows; ++i)
+        shown << i;
+    const auto name = [](int nr) { return QStringLiteral("Zeile %1").arg(nr); };
+    std::sort(shown.begin(), shown.end(), [&](int a, int b) {
+        if (order == "GRP desc;NR")
+            return std::pair(-(a % 3), a) < std::pair(-(b % 3), b);
+        if (order == "NR desc")
+            return a > b;
+        if (order == "NAME")
+            return name(a) < name(b);
+        return a < b;
+    });
+    QList<int> expected, found;
+    for (int i = 0; i < rows; ++i)
+        if (name(shown[i]).contains("17"))
+            expected << i;
+    for (int from = 0;;) {
+        const int position = t.SourceRowOf("NAME containing :X", {{"X", "17"}}, from);
+        QVERIFY(position >= -1);
+        if (position < 0)
+            break;
+        found << position;
+        QVERIFY(t.GoToSourceRow(position));
+        QCOMPARE(t.FieldByName("NR")->AsInteger(), shown[position]);
+        from = position + 1;
+    }
+    QCOMPARE(found, expected);
+
+    const qint64 before = KcTest::IndexedReads(db.Database(), "T_ORDER");
+    QCOMPARE(t.SourceRowOf("NAME containing :X", {{"X", "nirgends"}}, 0), -1);
+    QCOMPARE(KcTest::IndexedReads(db.Database(), "T_ORDER") - before, 0);
 }
 
 void TestDataSet::cancelledStatementLeavesTheDatasetUsable()

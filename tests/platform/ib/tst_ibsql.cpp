@@ -10,6 +10,8 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/SqlText.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <atomic>
 #include <thread>
 
@@ -31,6 +33,8 @@ private slots:
     void databaseExceptionsShowTheirText();
     void commitRetainingIsSeenByASecondConnection();
     void settingChangesOnlyAlone();
+    void openAhead_data();
+    void openAhead();
     void serverConnectionSeesCommittedChange();
     void scriptSplitting_data();
     void scriptSplitting();
@@ -393,6 +397,63 @@ void TestIBSQL::settingChangesOnlyAlone()
     read.SetDefaultDatabase(later.get());
     QCOMPARE(IBSQL::SelectValue(&read, "select count(*) from TT where I = -1").toInt(), 1);
     read.Commit();
+}
+
+void TestIBSQL::openAhead_data()
+{
+    QTest::addColumn<QString>("aheadUser"); // the attach started ahead
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<int>("attaches");      // the attaches the two together make
+    QTest::newRow("the same connection: taken over") << "SYSDBA" << true << 1;
+    QTest::newRow("another user: let go, attached anew") << "OTHER" << true << 2;
+    QTest::newRow("no file: attached anew, its error raised") << "SYSDBA" << false << 2;
+}
+
+void TestIBSQL::openAhead()
+{
+    QFETCH(QString, aheadUser);
+    QFETCH(bool, fileThere);
+    QFETCH(int, attaches);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("ahead.FB");
+    if (fileThere) {
+        QVERIFY(QFile::copy(KcTest::TemplateDatabase(), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    const auto configure = [&file](IBDatabase& db, const QString& user) {
+        db.DatabaseName = file;
+        db.Params.insert("user_name", user);
+        db.Params.insert("password", "geheim");
+        db.Params.insert("lc_ctype", "UTF8");
+    };
+    const quint64 before = IBDatabase::AttachCalls();
+    {
+        IBDatabase ahead;
+        configure(ahead, aheadUser);
+        ahead.OpenAhead();
+        QVERIFY(!ahead.Connected());
+    }
+    IBDatabase db;
+    configure(db, "SYSDBA");
+    if (!fileThere) {
+        try {
+            db.Open();
+            QFAIL("a missing file was opened");
+        } catch (const EIBError& e) {
+            QVERIFY2(e.HasCode(IBCodes::IoOpenError), qPrintable(e.Message()));
+        }
+        QCOMPARE(IBDatabase::AttachCalls() - before, quint64(attaches));
+        return;
+    }
+    db.Open();
+    QCOMPARE(IBDatabase::AttachCalls() - before, quint64(attaches));
+    // The one attachment of the file is this connection's, and it works.
+    QCOMPARE(db.AttachedUsers(), QStringList{"SYSDBA"});
+    IBTransaction tr;
+    tr.SetDefaultDatabase(&db);
+    QCOMPARE(IBSQL::SelectValue(&tr, "select count(*) from T_ST00001").toInt(), 1);
+    tr.Commit();
+    db.Close();
 }
 
 void TestIBSQL::commitRetainingIsSeenByASecondConnection()
