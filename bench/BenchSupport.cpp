@@ -417,11 +417,3 @@ bool WaitSettled(TGridTableView* view)
     return true;
 }
 
-QString BenchLoad()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("load unknown");
-    const QList<QByteArray> parts = file.readAll().split(' ');
-    return QStringLiteral("load ") + QString::fromLatin1(parts.mid(0, 3).join(' '));
-}

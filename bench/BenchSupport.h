@@ -125,6 +125,3 @@ void BenchFirstScreen(QWidget* grid);
 // Runs the events until the view's list has settled: grid mode decided by
 // its count, the footer's count come; false after a minute without.
 bool WaitSettled(TGridTableView* view);
-// The machine's load as /proc/loadavg gives it ("load 3.10 4.02 5.11": the
-// averages of 1, 5 and 15 minutes), to print beside a figure.
-QString BenchLoad();

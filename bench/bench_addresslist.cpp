@@ -298,7 +298,7 @@ void FindNotThere(TAD_AddressList_Form* list, int repetitions, QTextStream& out)
         << " rows held; one statement over the same rows (" << counted << " of them may hold it"
         << (narrowed ? "" : "; the database cannot tell") << "): median " << r << " ms (min "
         << *std::min_element(scan.begin(), scan.end()) << "); "
-        << (r > 0 ? QString::number(double(s) / double(r), 'f', 2) : QStringLiteral("-")) << "x; " << BenchLoad()
+        << (r > 0 ? QString::number(double(s) / double(r), 'f', 2) : QStringLiteral("-")) << "x; load " << BenchLoad()
         << "\n";
     out.flush();
 }

@@ -432,7 +432,7 @@ int main(int argc, char** argv)
             }
             windowTimes.insert(QLatin1String(name), times);
             statementTimes.insert(QLatin1String(name), statements);
-            windowLoads.insert(QLatin1String(name), BenchLoad());
+            windowLoads.insert(QLatin1String(name), QStringLiteral("load ") + BenchLoad());
             const qint64 p = BenchMedian(times);
             const qint64 q = BenchMedian(statements);
             out << name << ": " << Figures(times) << "; its statements in turn " << Figures(statements) << "; "
