@@ -31,6 +31,9 @@
 // its table opened (a search finding fewer was searched through to the
 // end); the settled list beside the capped count that decides the grid mode
 // and those rows. The ratios of the medians are printed with the load.
+// The opening is also set beside the same window opened with the automatic
+// update off (built and painted, its list not read): what the first screen
+// costs beyond the window's own building.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
@@ -307,6 +310,25 @@ int main(int argc, char** argv)
         [&] { return FirstRowsTime(MainConnector.Transaction, opening.Select, opening.Asked, opening.Params); });
     out << "    first screen / the first " << opening.Asked << " rows of its select (in turn, load " << BenchLoad()
         << "): " << RatioText(opening.FirstScreen) << "\n";
+    // Where the first screen goes: the same window opened with the
+    // automatic update off (built and painted, its list not read), in turn
+    // with the opening that reads it.
+    const auto openWindow = [](bool read) {
+        SettingAutoUpdateDK_DocumentList = read;
+        TDK_DocumentList_Form* window = nullptr;
+        const qint64 t = Time([&] {
+            window = new TDK_DocumentList_Form();
+            window->resize(1400, 900);
+            window->show();
+            FirstScreen(window->Grid1);
+        });
+        delete window;
+        SettingAutoUpdateDK_DocumentList = true;
+        return t;
+    };
+    const TInTurn built = InTurn(repetitions, [&] { return openWindow(true); }, [&] { return openWindow(false); });
+    out << "    first screen / the same window built and painted without reading its list (in turn, load "
+        << BenchLoad() << "): " << RatioText(built) << "\n";
     statements.append(opening);
     const TFigure every = TimeOpening<TEveryColumnList>(repetitions, &cold, documents);
     out << "(b) the same list reading every column: first time " << cold << " ms; " << Summary(every) << "\n";
