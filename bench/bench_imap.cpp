@@ -10,13 +10,15 @@
 //                            and expunged): wall time of each step and peak
 //                            memory
 //   list <times>             lists the inbox as the mail window does, times
-//                            times in one window session (the first reads
-//                            the saved password from the secret store when
-//                            one is reachable, the others log in with the
-//                            session's), then through the mail window: a
-//                            click on the mailbox, three times, to the list
-//                            painted and to its first mail in the preview:
-//                            wall time of each
+//                            times in one window session, each to its
+//                            logout (the first reads the saved password
+//                            from the secret store when one is reachable,
+//                            the others log in with the session's), then
+//                            through the mail window: a click on the
+//                            mailbox, three times, to the list painted and
+//                            to its first mail in the preview (the first
+//                            click of the window session reads the secret
+//                            store): wall time of each
 // The account's values come from the KC_MAIL_* variables of mailpeers.sh.
 #include "BenchSupport.h"
 
@@ -179,9 +181,12 @@ int List(int times)
     QTextStream out(stdout);
     QList<double> seconds;
     for (int i = 0; i < times; ++i) {
+        // The listing to its logout, as the reference has it: the
+        // connection the listing keeps for the preview logs out at once.
         QElapsedTimer clock;
         clock.start();
         UN_MailIMAP_Form->LoadMailList(1, QStringLiteral("INBOX"), &list);
+        UN_MailIMAP_Form->DropParked();
         seconds << clock.nsecsElapsed() / 1e9;
     }
     QList<double> later = seconds.mid(1);
@@ -189,11 +194,12 @@ int List(int times)
     for (const double s : later)
         each << QString::number(s, 'f', 3);
     std::sort(later.begin(), later.end());
-    out << "ours: listed " << list.RecordCount() << " messages; first listing "
+    out << "ours: listed " << list.RecordCount() << " messages, each to its logout; first listing "
         << QString::number(seconds.value(0), 'f', 3) << " s ("
         << (bench.SecretStore ? "password from the secret store" : "password typed") << "), then median "
         << QString::number(later.value(later.size() / 2), 'f', 3) << " s (best " << QString::number(later.value(0), 'f', 3)
-        << " s) with the session's password; each: " << each.join(QLatin1Char(' ')) << "\n";
+        << " s) with the session's password; first: " << QString::number(seconds.value(0), 'f', 3)
+        << "; each: " << each.join(QLatin1Char(' ')) << "\n";
     out.flush();
 
     // Through the mail window, as a user clicks: the window open and settled
@@ -249,6 +255,9 @@ int List(int times)
         << " messages; from the click to the list shown in " << laterMedian(listed) << " s, to its first mail in the "
         << "preview in " << laterMedian(previewed) << " s (medians of the clicks after the first; the list per click: "
         << seconds3(listed) << "; the preview per click: " << seconds3(previewed) << ")\n";
+    out << "ours, the first click of the window session (" << (bench.SecretStore ? "password from the secret store" : "password typed")
+        << "): the list shown in " << QString::number(listed.value(0), 'f', 3) << " s, its first mail in "
+        << QString::number(previewed.value(0), 'f', 3) << " s\n";
     window->close();
     delete window;
     return list.RecordCount() > 0 ? 0 : 1;

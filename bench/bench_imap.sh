@@ -33,8 +33,11 @@ source bench/mailbench.sh
 mailbench_start "${1:-build}" bench_imap
 
 # Step 4: the listing of 2 000 headers beside imaplib's, in three rounds
-# that take turns (the machine's load meets both alike); the medians of
-# every listing after each round's first (ours: with the session's password).
+# that take turns (the machine's load meets both alike). Each listing runs
+# to its logout, as imaplib's does. The medians of every listing after each
+# round's first (ours: with the session's password), and beside them the
+# median of each round's first listing and first click of the window session
+# (ours: the password from the secret store): a user waits for those too.
 list_step() {
   mailbench_seed 2000
   export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --single-process"
@@ -44,7 +47,7 @@ list_step() {
     export KEYRING_HOME=$WORK/keyring BENCH
     mkdir -p "$KEYRING_HOME"
   fi
-  local ours theirs oureach= theireach= windows= previews=
+  local ours theirs oureach= theireach= windows= previews= firsts= firstwindows= firstpreviews=
   for _ in 1 2 3; do
     if [ -n "$keyring" ]; then
       ours=$(dbus-run-session -- bash -c '
@@ -60,15 +63,22 @@ list_step() {
     theireach="$theireach $(echo "$theirs" | sed -n 's/^imaplib:.* each: \(.*\)$/\1/p')"
     windows="$windows $(echo "$ours" | sed -n 's/.*to the list shown in \([0-9.]*\) s.*/\1/p')"
     previews="$previews $(echo "$ours" | sed -n 's/.*in the preview in \([0-9.]*\) s.*/\1/p')"
+    firsts="$firsts $(echo "$ours" | sed -n 's/^ours: listed.* first: \([0-9.]*\);.*/\1/p')"
+    firstwindows="$firstwindows $(echo "$ours" | sed -n 's/.*first click.*the list shown in \([0-9.]*\) s.*/\1/p')"
+    firstpreviews="$firstpreviews $(echo "$ours" | sed -n 's/.*first click.*its first mail in \([0-9.]*\) s.*/\1/p')"
   done
-  /usr/bin/python3 - "$oureach" "$theireach" "$windows" "$previews" <<'PY'
+  /usr/bin/python3 - "$oureach" "$theireach" "$windows" "$previews" "$firsts" "$firstwindows" "$firstpreviews" <<'PY'
 import statistics, sys
-ours, theirs, windows, previews = ([float(x) for x in a.split()] for a in sys.argv[1:5])
-o, t, w, p = (statistics.median(x) for x in (ours, theirs, windows, previews))
+ours, theirs, windows, previews, firsts, fwindows, fpreviews = ([float(x) for x in a.split()] for a in sys.argv[1:8])
+o, t, w, p, f, fw, fp = (statistics.median(x) for x in (ours, theirs, windows, previews, firsts, fwindows, fpreviews))
 print("medians: ours %.3f s, imaplib %.3f s, through the mail window: the list shown %.3f s, its first mail %.3f s"
       % (o, t, w, p))
+print("medians of the first of a window session: listing %.3f s, through the mail window: the list shown %.3f s, "
+      "its first mail %.3f s" % (f, fw, fp))
 print("ratio (ours / imaplib): listing %.2f, from the click to the list %.2f, to its first mail %.2f"
       % (o / t, w / t, p / t))
+print("ratio (ours / imaplib), the first of a window session: listing %.2f, from the click to the list %.2f, "
+      "to its first mail %.2f" % (f / t, fw / t, fp / t))
 PY
 }
 if [ "${2:-}" = list ]; then

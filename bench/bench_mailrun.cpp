@@ -33,6 +33,7 @@
 #include <QTextStream>
 #include <random>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -191,6 +192,10 @@ bool FillStore(int iCount)
     }
     UN_MailLocal_Form->SaveMailDatabase();
     UN_MailLocal_Form->LoadMailDatabase();
+    // A store of many mails was written long before a receive: its files
+    // are on the disk, not in the cache waiting to be written while the
+    // receive makes its own mails durable.
+    ::sync();
     return true;
 }
 

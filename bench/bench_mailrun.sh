@@ -8,7 +8,10 @@
 #      POP3 with TLS into a maildir (deleting);
 #   3. our receive of 250 messages, for the peak memory beside step 1;
 #   4. 200 outbox mails sent through the SMTP sink (STARTTLS, login);
-#   5. our receive of 200 messages into a store that holds 50 000 mails.
+#   5. 200 messages received into a store that holds 50 000 mails, beside
+#      the same receive into an empty store and Python's poplib fetching
+#      them into files (bench/pop3_reference.py), in three rounds that take
+#      turns; the medians and ratios.
 # Prints each time, the ratio of ours to getmail6's and the peak memory.
 # With "store" as the second argument only step 5 runs.
 #   bash bench/bench_mailrun.sh [build folder]   (default: build)
@@ -19,9 +22,36 @@ cd "$(dirname "$0")/.."
 source bench/mailbench.sh
 mailbench_start "${1:-build}" bench_mailrun
 
+# Step 5: the receive into a full store beside the receive into an empty
+# one and beside poplib, the same 200 messages each time.
+store_step() {
+  local full= empty= poplib= out
+  for round in 1 2 3; do
+    mailbench_seed 200
+    out=$("$BENCH" receive 0)
+    echo "round $round, empty store: $out"
+    empty="$empty $(echo "$out" | sed -n 's/.* in \([0-9.]*\) s.*/\1/p' | head -1)"
+    mailbench_seed 200
+    out=$("$BENCH" receive 50000)
+    echo "round $round, 50 000 stored: $out" | head -1
+    full="$full $(echo "$out" | sed -n 's/.* in \([0-9.]*\) s.*/\1/p' | head -1)"
+    mailbench_seed 200
+    rm -rf "$WORK/poplib"
+    out=$(/usr/bin/python3 bench/pop3_reference.py "$WORK/poplib")
+    echo "round $round, $out"
+    poplib="$poplib $(echo "$out" | sed -n 's/.* in \([0-9.]*\) s.*/\1/p')"
+  done
+  /usr/bin/python3 - "$empty" "$full" "$poplib" <<'PY'
+import statistics, sys
+empty, full, poplib = ([float(x) for x in a.split()] for a in sys.argv[1:4])
+e, f, p = (statistics.median(x) for x in (empty, full, poplib))
+print("medians: 200 messages into an empty store %.2f s, into 50 000 stored %.2f s, poplib %.2f s" % (e, f, p))
+print("ratio: full / empty store %.2f, full store / poplib %.2f, empty store / poplib %.2f" % (f / e, f / p, e / p))
+PY
+}
+
 if [ "${2:-}" = store ]; then
-  mailbench_seed 200
-  "$BENCH" receive 50000
+  store_step
   exit 0
 fi
 command -v getmail >/dev/null || apt-get install -y -qq --no-install-recommends getmail6 >/dev/null
@@ -67,5 +97,4 @@ mailbench_seed 250
 
 "$BENCH" send 200
 
-mailbench_seed 200
-"$BENCH" receive 50000
+store_step

@@ -195,13 +195,45 @@ QString ScriptVersion(const QString& text)
     return tag.match(text).captured(1);
 }
 
+// The engine's error with the script and the statement it came from.
+EIBError InScript(const EIBError& e, const TSchemaScript& script, const QString& sql)
+{
+    return EIBError(QStringLiteral("%1:\n%2\n\n%3").arg(script.Name, sql, e.Message()), e.SQLCode(), e.IBErrorCode());
+}
+
 void Run(IBTransaction* tr, const TSchemaScript& script, const QString& sql)
 {
     try {
         IBSQL::Exec(tr, sql);
     } catch (const EIBError& e) {
-        throw EIBError(QStringLiteral("%1:\n%2\n\n%3").arg(script.Name, sql, e.Message()), e.SQLCode(),
-                       e.IBErrorCode());
+        throw InScript(e, script, sql);
+    }
+}
+
+// An object created in this pass and where: the engine builds indexes (and
+// checks new constraints) only when the definitions are committed, so a
+// failure there names the object, not the statement.
+struct TMade {
+    QString Name;
+    const TSchemaScript* Script;
+    QString Sql;
+};
+
+// Commits the definitions; an error that names an object made in this pass
+// is told as the error of the script and statement that made it.
+void CommitDefinitions(IBTransaction* tr, const QList<TMade>& made)
+{
+    try {
+        tr->Commit();
+    } catch (const EIBError& e) {
+        const QString message = e.Message();
+        for (const TMade& m : made) {
+            const QRegularExpression name(QStringLiteral("(^|[^A-Z0-9_$])") + QRegularExpression::escape(m.Name)
+                                          + QStringLiteral("($|[^A-Z0-9_$])"));
+            if (message.contains(name))
+                throw InScript(e, *m.Script, m.Sql);
+        }
+        throw;
     }
 }
 
@@ -296,6 +328,7 @@ void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QStr
         QStringList Statements;
     };
     QList<Pending> data;
+    QList<TMade> made;
     QSet<QString> created;
     bool piecesAnew = false;
     try {
@@ -321,6 +354,8 @@ void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QStr
                 case StatementKind::IfMissing:
                     if (!Exists(&tr, c.Check, c.Params)) {
                         Run(&tr, script, c.Sql);
+                        for (const QString& object : CreatedObjects(c.Sql))
+                            made.append({object.section(QLatin1Char(' '), 1), &script, c.Sql});
                         if (!c.Table.isEmpty())
                             created.insert(c.Table);
                     }
@@ -356,7 +391,7 @@ void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QStr
         piecesAnew = created.contains(QStringLiteral("T_AD00090"))
             || (TableExists(&tr, QStringLiteral("T_AD00090"))
                 && !Exists(&tr, QStringLiteral("select count(*) from T_AD00090 where MANDAT = -1"), {}));
-        tr.Commit();
+        CommitDefinitions(&tr, made);
     } catch (...) {
         if (tr.InTransaction())
             tr.Rollback();

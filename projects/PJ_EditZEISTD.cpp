@@ -91,6 +91,8 @@ TPJ_EditZEISTD_Form::TPJ_EditZEISTD_Form(QWidget* parent) : TDialogForm(parent),
     costs->Kind = TGridColumnKind::SpinEdit;
     costs->SpinMin = 0;
     costs->SpinMax = 999999999;
+    // Negative costs typed are refused by the row's check, as the hours are.
+    costs->SpinRangeForArrowsOnly = true;
     BookingColumn(Grid1View, "ZEIINF", "Kurzinfo", 300)->Kind = TGridColumnKind::Memo;
     Grid1View->EndUpdate();
     Grid1View->OnGetContentStyle = [this](int iRow, const TGridColumn*, TGridContentStyle& oStyle) {

@@ -7,7 +7,6 @@
 #include "platform/ib/IBSQL.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QVariant>
 #include <QtMath>
 #include <QStringList>
@@ -148,13 +147,11 @@ QStringList ProjectDeviationSources(const QString& iCalcField)
 
 std::optional<Money> TypedProjectNumber(const QString& iText, const char* iLabel)
 {
-    QString text = iText.trimmed();
-    text.remove(QLocale().groupSeparator());
+    // The unit a field shows beside its value may stay; the number is read
+    // as the sales editors read theirs ("1.500" is 1500, "7.5" is 7,5).
+    QString text = iText;
     text.remove(QLatin1Char('%')).remove(QStringLiteral("Std"));
-    text = text.trimmed();
-    if (text.isEmpty())
-        return Money();
-    if (const std::optional<Money> value = Money::FromText(text))
+    if (const std::optional<Money> value = Money::FromTypedField(text))
         return value;
     ShowMessage(TranslateFormat(QStringLiteral("'%s' ist kein gültiger Wert für das Feld '%s'."),
                                 {iText, TranslateText(QString::fromUtf8(iLabel))}));

@@ -61,7 +61,8 @@ void CalcProjectDeviationFields(TDataSet* iDataSet, const QStringList& iMeasures
 // The stored columns a deviation field is made from (PLN_ and IST_ of its
 // measure); empty for any other name.
 QStringList ProjectDeviationSources(const QString& iCalcField);
-// A number typed into a value field ("12,5"; group separators, "%" and
-// "Std" ignored, empty is 0), or a message naming the field (iLabel) and
+// A number typed into a value field, read as every editor reads amounts
+// (Money::FromTypedField: "12,5", "1.500" is 1500, "7.5" is 7,5, empty is 0;
+// "%" and "Std" ignored), or a message naming the field (iLabel) and
 // nothing.
 std::optional<Money> TypedProjectNumber(const QString& iText, const char* iLabel);

@@ -8,9 +8,12 @@
 #   source scripts/davpeer.sh; davpeer_start <folder> <ssl folder>   exports KC_DAV_*
 #   davpeer_stop                                                    stops it
 #
-# <ssl folder> holds ca.pem, server.pem and server.key (scripts/mailpeers.sh
-# makes them; source it first: its port helpers are used here too). Exports: KC_DAV_URL (https://localhost:<port>/<user>/, the
-# collections below it), KC_DAV_USER, KC_DAV_PASSWORD, KC_DAV_CA.
+# <ssl folder> holds the test authority ca.pem with its key ca.key
+# (scripts/mailpeers.sh makes them; source it first: its port helpers are
+# used here too); the peer's certificate, signed by it, names localhost and
+# 127.0.0.1, so that the tests reach the server under either address.
+# Exports: KC_DAV_URL (https://localhost:<port>/<user>/, the collections below
+# it), KC_DAV_USER, KC_DAV_PASSWORD, KC_DAV_CA.
 
 davpeer_start() {
   local dir=$1 ssl=$2
@@ -24,7 +27,12 @@ davpeer_start() {
   local port
   port=$(mailpeers_free_port)
   echo "$KC_DAV_USER:$KC_DAV_PASSWORD" >"$dir/htpasswd"
-  cp "$ssl/server.pem" "$ssl/server.key" "$dir/"
+  openssl req -newkey rsa:2048 -nodes -subj "/CN=localhost" \
+    -keyout "$dir/server.key" -out "$dir/server.csr" 2>/dev/null
+  printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' >"$dir/ext.cnf"
+  openssl x509 -req -in "$dir/server.csr" -CA "$ssl/ca.pem" -CAkey "$ssl/ca.key" -CAcreateserial \
+    -CAserial "$dir/ca.srl" -days 2 -extfile "$dir/ext.cnf" -out "$dir/server.pem" 2>/dev/null
+  chmod 600 "$dir/server.key"
   local root=$dir/collections/collection-root/$KC_DAV_USER
   mkdir -p "$root/contacts" "$root/calendar" "$root/tasks"
   echo '{"tag": "VADDRESSBOOK"}' >"$root/contacts/.Radicale.props"

@@ -30,6 +30,7 @@ TEST_PACKAGES=(
   gnome-keyring dbus
   dovecot-imapd dovecot-pop3d python3-aiosmtpd
   radicale python3-vobject python3-icalendar
+  todoman  # reads and writes the groupware folder's to-dos as the user's other program
   python3-openpyxl  # the stored workbooks as another program reads them
   openssl getmail6 isync bc time
   xvfb xauth

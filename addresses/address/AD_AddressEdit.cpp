@@ -177,6 +177,9 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     T_AD00001 = new IBTable(this);
     T_AD00001->TableName = QStringLiteral("T_AD00001");
     T_AD00001->Filtered = true;
+    // The fields go by the captions the lists show (the question after a
+    // change at another workplace names them).
+    T_AD00001->AfterOpen = [](TDataSet* ds) { SetAddressDisplayLabels(ds); };
     DataSourceAddress = new TDataSource(T_AD00001, this);
 
     // The fixed layout comes from AD_AddressEdit.ui; the popups, the grids

@@ -174,6 +174,14 @@ QString AddressColumnLabel(const QString& iColumn)
     return iColumn;
 }
 
+void SetAddressColumnCaptions(TGridColumnsHost* iView)
+{
+    for (TGridColumn* c : iView->Columns())
+        for (const TColumnLabel& label : AddressColumnLabels())
+            if (c->FieldName.compare(QLatin1String(label.Field), Qt::CaseInsensitive) == 0)
+                c->Caption = QString::fromUtf8(label.Label);
+}
+
 void SetAddressDisplayLabels(TDataSet* iDataSet)
 {
     for (const TColumnLabel& label : AddressColumnLabels())

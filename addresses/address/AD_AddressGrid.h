@@ -18,6 +18,7 @@ class QObject;
 class TCustomGridView;
 class TDataSet;
 class TGridColumn;
+class TGridColumnsHost;
 
 // Which derived values a dataset gets.
 enum TAddressCalcField {
@@ -38,6 +39,10 @@ void SetAddressDisplayLabels(TDataSet* iDataSet);
 // The caption SetAddressDisplayLabels gives a column; the name itself for a
 // column without one.
 QString AddressColumnLabel(const QString& iColumn);
+// Gives the columns of a view over addresses the captions of their fields
+// (a list reads only the columns it shows: the others are named before
+// their fields exist, in the view options and the record viewer too).
+void SetAddressColumnCaptions(TGridColumnsHost* iView);
 // Fills the calculated fields the dataset has from its current record; a
 // column the dataset does not read counts as empty.
 void CalcAddressFields(TDataSet* iDataSet);

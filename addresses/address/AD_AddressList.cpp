@@ -407,6 +407,8 @@ void TAD_AddressList_Form::BuildColumns()
     if (TGridColumn* c = Grid1CardView->ColumnByFieldName(QStringLiteral("ANRTXT")))
         Grid1CardView->MoveColumn(c, 0);
     Grid1CardView->EndUpdate();
+    SetAddressColumnCaptions(Grid1TableView);
+    SetAddressColumnCaptions(Grid1CardView);
 }
 
 QList<QObject*> TAD_AddressList_Form::Views() const { return {Grid1TableView, Grid1CardView}; }

@@ -2,8 +2,8 @@
 #include "platform/forms/Guard.h"
 #include "platform/forms/ViewDrag.h"
 
-#include "addresses/contacts/KT_CodeTables.h"
 #include "addresses/contacts/KT_Contact.h"
+#include "addresses/masterdata/ST_CodeTable.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
@@ -356,7 +356,7 @@ void TKT_ERGEBN_Form::InsertChosen(bool iTopics)
         return;
     const QString table = iTopics ? QStringLiteral("T_ST00202") : QStringLiteral("T_ST00200");
     const QStringList chosen =
-        ChooseValues(this, ContactCodeDialogClass(table), DB_Interbase_Form->DataSourceOf(table),
+        ChooseValues(this, CodeTableDialogClass(table), DB_Interbase_Form->DataSourceOf(table),
                      iTopics ? QStringLiteral("ERGTHE") : QStringLiteral("ERGEBN"),
                      iTopics ? QStringLiteral("ERTTXT") : QStringLiteral("ERGTXT"), true);
     if (chosen.isEmpty())
@@ -449,7 +449,7 @@ void TKT_ERGEBN_Form::EditMasterData(bool iNew)
     else
         table->Edit();
     // Both code tables of the window have their dialog.
-    const std::unique_ptr<QDialog> dialog = CreateContactCodeDialog(table->TableName, this);
+    const std::unique_ptr<QDialog> dialog = CreateCodeTableDialog(table->TableName, this);
     LastDialogResult = DialogResult::Cancelled;
     if (dialog)
         dialog->exec();

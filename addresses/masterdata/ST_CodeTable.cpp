@@ -365,3 +365,21 @@ bool DeleteCodes(const QString& unit, QAbstractItemView* view)
     return Global_DBFunctions_Form->IBDeleteFromGrid(
         view, [&dialog](const QVariantList& codes) { return DeleteQuestion(CountUses(dialog, codes)); });
 }
+
+std::unique_ptr<QDialog> CreateCodeTableDialog(const QString& iTable, QWidget* iParent)
+{
+    for (const TDialog& dialog : Dialogs())
+        if (iTable.compare(QLatin1String(dialog.Table), Qt::CaseInsensitive) == 0)
+            return std::make_unique<TST_CodeTable_Form>(dialog, iParent);
+    return nullptr;
+}
+
+std::function<std::unique_ptr<QDialog>(QWidget*)> CodeTableDialogClass(const QString& iTable)
+{
+    return [iTable](QWidget* iParent) {
+        std::unique_ptr<QDialog> dialog = CreateCodeTableDialog(iTable, iParent);
+        if (!dialog)
+            LastDialogResult = DialogResult::Cancelled;
+        return dialog;
+    };
+}

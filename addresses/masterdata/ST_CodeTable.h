@@ -22,6 +22,8 @@
 #include "data/services/RecordDialog.h"
 
 #include <QVariant>
+#include <functional>
+#include <memory>
 
 class IBTable;
 class QAbstractItemView;
@@ -79,3 +81,12 @@ bool EditCode(const QString& unit, QWidget* parent = nullptr);
 // (they keep the text they stored); each deleted with a commit. True when
 // deleted.
 bool DeleteCodes(const QString& unit, QAbstractItemView* view);
+
+// The dialog of the code table iTable ("T_ST00011") for the row the caller
+// put into insert or edit state, made with the parent, for the caller to run
+// with exec(); null for a table without one.
+std::unique_ptr<QDialog> CreateCodeTableDialog(const QString& iTable, QWidget* iParent);
+// The same as the selection dialog's "Einfügen" takes it (Global_Select.h),
+// so that the user adds a code to the list he chooses from; for a table
+// without one nothing opens and nothing is stored (LastDialogResult 1).
+std::function<std::unique_ptr<QDialog>(QWidget*)> CodeTableDialogClass(const QString& iTable);

@@ -647,7 +647,9 @@ void TStart_Form::OpenChildForm(const QString& key, const QString& formName)
         TForm* form = CreateWorkingWindow(key);
         if (!form)
             return;
-        if (!form->Caption().isEmpty() && form->Maximized())
+        // The header names the working window, also one that keeps its own
+        // size in the middle of the panel (the settings, the export).
+        if (!form->Caption().isEmpty())
             LabelHeader->setText(form->Caption());
         else
             SetStandardHeader();

@@ -106,7 +106,7 @@ const QList<TDesignGroup>& DesignGroups()
          {{"AN_AddressMasterData", "Adressen Verteilung", 7},
           {"AN_AddressABC", "Adressen Umsatz-ABC", 8},
           {"AN_ContactState", "Kontakte", 8},
-          {"AN_ContactMonth", "Kontakte pro Monat", 8},
+          {"AN_ContactMonth", "Kontakt pro Monat", 8},
           {"AN_ContactMasterData", "Kontakt Verteilung", 7},
           {"AN_Internet", "Internet", 8},
           {"AN_ProjectState", "Projekt Status", 8},

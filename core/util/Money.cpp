@@ -117,6 +117,13 @@ std::optional<Money> Money::FromTyped(const QString& text)
     return FromUnits(exact->Units);
 }
 
+std::optional<Money> Money::FromTypedField(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return Money();
+    return FromTyped(text);
+}
+
 QVariant Money::ToDb() const { return QVariant::fromValue(IBScaled{m_units, Scale}); }
 
 Money Money::Rounded(int decimals) const

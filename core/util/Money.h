@@ -40,6 +40,10 @@ public:
     // ("1234.56"); more than four decimals rounded half to even. Nothing
     // when it is no number or does not fit.
     static std::optional<Money> FromTyped(const QString& text);
+    // What a value field of a window holds, as every editor of amounts,
+    // quantities, hours and rates reads it: empty (or blanks) is 0,
+    // anything else as FromTyped.
+    static std::optional<Money> FromTypedField(const QString& text);
     // A value as a dataset or a plain select delivers it: exact where it is
     // exact (see FromDb), a floating-point number rounded to four decimals
     // (exact for every amount a double holds to the unit), a text as FromText;

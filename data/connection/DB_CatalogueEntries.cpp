@@ -72,6 +72,8 @@ const TCatalogueRow Tables[] = {
     {"Projekte", "T_PJ00014", "Vorlage Artikel", false},
     {"Projekte", "T_PJ00020", "Mitarbeiter", false},
     {"Projekte", "T_PJ00030", "Zeiterfassung", false},
+    // Written by the bookings' trigger alone.
+    {"Projekte", "T_PJ00031", "Zeiterfassung Tage", false},
     {"Projekte", "T_PJ00040", "Artikel", false},
     {"Projekte", "T_PJ00050", "Bilder", false},
     {"Projekte", "T_PJ00051", "Infos", false},

@@ -333,15 +333,32 @@ IBSQL* TDB_Interbase_Form::IBSQL_()
     return m_sql.get();
 }
 
+namespace {
+
+// A code table (re)opened on the current tenant's codes.
+void OpenTenantCodes(IBTable* t)
+{
+    t->Close();
+    t->Filtered = false;
+    t->Filter = MANDATFilter;
+    t->Filtered = true;
+    Global_DBFunctions_Form->IBOpenTable(t);
+}
+
+} // namespace
+
+IBTable* TDB_Interbase_Form::OpenCodeTable(const QString& name)
+{
+    IBTable* t = CodeTable(name);
+    if (t && !t->Active())
+        OpenTenantCodes(t);
+    return t;
+}
+
 void TDB_Interbase_Form::OpenTables()
 {
     for (const QString& name : CodeTableNames()) {
-        IBTable* t = CodeTable(name);
-        t->Close();
-        t->Filtered = false;
-        t->Filter = MANDATFilter;
-        t->Filtered = true;
-        Global_DBFunctions_Form->IBOpenTable(t);
+        OpenTenantCodes(CodeTable(name));
         NextBarStep();
     }
     T_UR00001->Close();

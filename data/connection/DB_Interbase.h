@@ -91,6 +91,10 @@ public:
     TDataSource* DataSourceOf(const QString& name) const;
     // A code table by its name, or null for a name that is none.
     IBTable* CodeTable(const QString& name) const;
+    // The code table of the name, open on the current tenant's codes (as
+    // OpenTables opens it, when it is not open yet); null for a name that
+    // is none.
+    IBTable* OpenCodeTable(const QString& name);
     // The 34 code tables' names in the order they are opened and registered
     // for events.
     static const QStringList& CodeTableNames();

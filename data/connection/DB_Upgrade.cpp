@@ -13,6 +13,8 @@
 #include "platform/ib/IBError.h"
 
 #include <QFile>
+#include <QLocale>
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -85,12 +87,11 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
     const QString backup = UpgradeBackupName(file, current);
     if (SingleUser()) {
         QFile::remove(backup);
-        if (!QFile::copy(file, backup)) {
+        QFile database(file);
+        if (!database.copy(backup)) {
             Reopen(c);
             if (message)
-                *message = FormatText(TranslateText(QStringLiteral("Die Datenbank wurde nicht aktualisiert: Die "
-                                                                   "Sicherungskopie \"%s\" kann nicht angelegt werden.")),
-                                      {backup});
+                *message = BackupFailedText(backup, database.size(), database.errorString());
             return TDatabaseUpgrade::Failed;
         }
     }
@@ -149,6 +150,28 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
     if (message)
         *message = UpgradeFailedText(shown, version, Reason(error), SingleUser(), restored, backup, file);
     return TDatabaseUpgrade::Failed;
+}
+
+QString BackupFailedText(const QString& backup, qint64 size, const QString& reason)
+{
+    // The database file's size in whole megabytes, at least 1.
+    const QString megabytes = QLocale().toString(std::max<qint64>(1, (size + (1 << 20) - 1) >> 20));
+    return FormatText(TranslateText(QStringLiteral("Die Datenbank wurde nicht aktualisiert: Die Sicherungskopie "
+                                                   "\"%s\" kann nicht angelegt werden. Das Programm arbeitet mit "
+                                                   "der Datenbank in ihrem bisherigen Stand weiter.")),
+                      {backup})
+           + QStringLiteral("\r\n\r\n")
+           + FormatText(TranslateText(QStringLiteral("Gibt es unter diesem Namen schon eine Datei oder einen Ordner, "
+                                                   "die sich nicht ersetzen lassen, geben Sie den Namen frei: "
+                                                   "löschen Sie sie oder benennen Sie sie um. Das Laufwerk braucht "
+                                                   "Platz für eine Kopie der Datenbank (%s MB), und Sie müssen in "
+                                                   "ihrem Ordner schreiben dürfen. Beim nächsten Start wird die "
+                                                   "Aktualisierung erneut versucht. Lässt sich die Kopie dann noch "
+                                                   "immer nicht anlegen, wenden Sie sich mit dieser Meldung an Ihren "
+                                                   "Administrator.")),
+                        {megabytes})
+           + QStringLiteral("\r\n\r\n") + TranslateText(QStringLiteral("Meldung des Systems:"))
+           + QStringLiteral("\r\n") + reason;
 }
 
 QString UpgradeFailedText(const QString& current, const QString& version, const QString& reason, bool singleUser,

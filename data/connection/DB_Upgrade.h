@@ -28,6 +28,12 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& connector, const QList<TSchemaScr
 QString UpgradeFailedText(const QString& current, const QString& version, const QString& reason, bool singleUser,
                           bool restored, const QString& backup, const QString& file);
 
+// The message when the single-user upgrade cannot copy the database file
+// (of size bytes) to backup first: nothing changed, what the user can do
+// (free the name, disk space, the right to write, the administrator), then
+// the system's reason.
+QString BackupFailedText(const QString& backup, qint64 size, const QString& reason);
+
 // The unique index of the addresses' search pieces (T_AD00090), off while
 // a single-user upgrade writes them anew.
 QString SearchPiecesIndex();

@@ -1089,6 +1089,31 @@ std::optional<QList<QByteArrayView>> MarkParts(QByteArrayView line, QByteArrayVi
     return parts;
 }
 
+// Whether a line is one of the marks behind the data.
+bool IsMark(QByteArrayView line)
+{
+    for (const char* label : {"***** Rows:", "***** Memo:", "***** Blob:", "***** User:", "***** End:"})
+        if (line.startsWith(label))
+            return true;
+    return false;
+}
+
+// The main file's last line that is not empty, as far as its last 256
+// bytes hold it (the marks are shorter); empty when it cannot be read.
+QByteArray LastLine(const QString& mainFile)
+{
+    QFile f(mainFile);
+    if (!f.open(QIODevice::ReadOnly) || f.size() == 0)
+        return {};
+    const qint64 tail = std::min<qint64>(f.size(), 256);
+    if (!f.seek(f.size() - tail))
+        return {};
+    QByteArray bytes = f.read(tail);
+    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        bytes.chop(1);
+    return bytes.mid(bytes.lastIndexOf('\n') + 1);
+}
+
 // Why a set without marks ends where it should not: inside a line, or
 // inside the block of a table (named, or whose table line names none).
 QString CutText(bool inBlock, const QString& table)
@@ -1315,16 +1340,35 @@ TSetCheck OutlineSet(const QString& mainFile)
         result.Error = Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + mainFile;
         return result;
     }
-    result.Marked = EndsWithEndMark(mainFile);
+    const QByteArray last = LastLine(mainFile);
+    result.Marked = last.startsWith("***** End:");
     if (result.Marked)
         return result;
+    // The export puts a mark behind every block: a set with one mark
+    // anywhere is a set with marks, and without its end mark it was cut off
+    // or damaged. The first block's mark tells; the whole check says where.
+    if (IsMark(last))
+        return CheckSet(mainFile);
+    bool inBlock = false;
     QByteArrayView line, raw;
-    while (reader.Next(line, raw))
-        if (ControlValue(QString::fromLatin1(line.toByteArray()), QStringLiteral("***** Table:")))
+    while (reader.Next(line, raw)) {
+        if (ControlValue(QString::fromLatin1(line.toByteArray()), QStringLiteral("***** Table:"))) {
+            if (inBlock)
+                break;
+            inBlock = true;
+        } else if (inBlock && line.isEmpty()) {
+            if (!reader.Next(line, raw))
+                break;
+            if (IsMark(line))
+                return CheckSet(mainFile);
+            // A set without marks (of an older version): whether it is whole
+            // shows only as it is read.
             return result;
-    result.Error = reader.Failed() ? Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + mainFile
-                                   : FileLineText(mainFile, std::max<qint64>(1, reader.Line())) + NoSetText();
-    return result;
+        }
+    }
+    // The file ends inside its first block or right behind it, or it holds
+    // no block: read whole already, it is checked whole.
+    return CheckSet(mainFile);
 }
 
 TSetCheck CheckSet(const QString& mainFile)
@@ -1343,20 +1387,7 @@ TSetCheck CheckSet(const QString& mainFile)
     return checker.Finish(reader);
 }
 
-bool EndsWithEndMark(const QString& mainFile)
-{
-    QFile f(mainFile);
-    if (!f.open(QIODevice::ReadOnly) || f.size() == 0)
-        return false;
-    const qint64 tail = std::min<qint64>(f.size(), 256);
-    if (!f.seek(f.size() - tail))
-        return false;
-    QByteArray bytes = f.read(tail);
-    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-        bytes.chop(1);
-    const qsizetype from = bytes.lastIndexOf('\n') + 1;
-    return QByteArrayView(bytes).sliced(from).startsWith("***** End:");
-}
+bool EndsWithEndMark(const QString& mainFile) { return LastLine(mainFile).startsWith("***** End:"); }
 
 std::optional<QString> ControlValue(const QString& line, const QString& label)
 {

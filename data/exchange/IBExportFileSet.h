@@ -200,9 +200,12 @@ struct TSetCheck {
 TSetCheck CheckSet(const QString& mainFile);
 
 // A quick look at a set before an import begins: Marked when it ends in its
-// end mark (its blocks can be checked); Error when it cannot be read or is
-// no set (no table block and no end mark). Reads no further than the first
-// table line of a set without marks.
+// end mark (its blocks can be checked); Error when it cannot be read, is no
+// set (no table block and no end mark), or carries marks but not its end
+// mark (cut off or damaged: then the whole check's Error), and for a file
+// that ends in or right behind its first block, the whole check's Error.
+// Reads no further than the line behind the first block of a set without
+// marks.
 TSetCheck OutlineSet(const QString& mainFile);
 // "The file is no export set" as Error says it.
 QString NoSetText();

@@ -146,7 +146,9 @@ void TSY_UserRights_Form::BuildCheckBoxes()
     GroupRights = group("GroupRights", "Rechte", RightBoxes, 1);
     GroupModules = group("GroupModules", "Module", ModuleBoxes, 2);
     LabelHint = new QLabel(
-        QStringLiteral("* Für die Tabellen T_UR00001 und T_UR00004 müssen Schreibrechte vorhanden sein."), this);
+        QStringLiteral("* Für \"Benutzer\" und \"E-Mail\" (die E-Mail Konten) im Modul \"Rechte\" der "
+                       "Datenbankrechte müssen Schreibrechte vorhanden sein."),
+        this);
     LabelHint->setObjectName(QStringLiteral("LabelHint"));
 }
 

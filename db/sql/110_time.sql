@@ -8,9 +8,11 @@
 -- tenant's lock date. The database derives the presence and total hours of
 -- a day, the periods of a booking and the actual hours and costs of the
 -- booked activity, its operation, its project and the member, whichever
--- statement writes or deletes the booking. A booking lies between 0 and 24
--- hours, a user's day over all activities within 24, its costs are not
--- negative. The bookings of an item go with it (not before the lock date).
+-- statement writes or deletes the booking. Only an activity of its project
+-- takes a booking; a booking lies between 0 and 24 hours, a user's day over
+-- all activities within 24 (also when two workplaces book it at once), its
+-- costs are not negative. The bookings of an item go with it (not before
+-- the lock date).
 
 -- The day calendar: one row per day, no tenant.
 CREATE TABLE T_SY00001 (
@@ -92,9 +94,21 @@ ALTER TABLE T_PJ00030 ADD CONSTRAINT PK_PJ00030 PRIMARY KEY (MANDAT, PITNUM, SYS
 CREATE INDEX I_PJ00030B ON T_PJ00030 (MANDAT, SYSUSR, SYSDAT);
 CREATE INDEX I_PJ00030C ON T_PJ00030 (MANDAT, PRJNUM);
 
+-- The days of a user that carry bookings, one row per tenant, user and day:
+-- a booking holds its day's row while it sums the user's hours of the day,
+-- so that two workplaces booking one user's day take turns and the second
+-- counts the first one's hours.
+CREATE TABLE T_PJ00031 (
+  MANDAT INTEGER NOT NULL,
+  SYSUSR VARCHAR(31) NOT NULL,
+  SYSDAT DATE NOT NULL
+);
+ALTER TABLE T_PJ00031 ADD CONSTRAINT PK_PJ00031 PRIMARY KEY (MANDAT, SYSUSR, SYSDAT) USING INDEX I_PJ00031A;
+
 CREATE EXCEPTION E_TI00010 'Fixierung aktiv.';
 CREATE EXCEPTION E_PJ00030 'Unbekanntes Projektelement.';
 CREATE EXCEPTION E_PJ00031 'Zeit und Kosten werden nur auf Tätigkeiten gebucht.';
+CREATE EXCEPTION E_PJ00032 'Sie haben keine Berechtigung.';
 
 SET TERM ^ ;
 
@@ -206,19 +220,37 @@ BEGIN
   UPDATE T_PJ00003 SET IST_ZEISTD = :H, IST_LFDKOS = :K WHERE MANDAT = :MANDAT AND PITNUM = :PITNUM;
 END^
 
--- The periods of the day of a booking; the project of its item when none
--- is given. The hours lie between 0 and 24 and, with the user's other
--- bookings of the day, within 24; the costs are not negative (values stored
--- before these rules stay until they are changed).
+-- The periods of the day of a booking. Only an activity of the booking's
+-- project takes it, as P_PJ00030A says (the project of the activity when
+-- none is given); a booking that stays where it is keeps its place. The
+-- hours lie between 0 and 24 and, with the user's other bookings of the
+-- day, within 24: the user's day is held first (for at most five seconds,
+-- as the roll-ups wait), so that a booking of the same day being written at
+-- another workplace is counted once it has ended. The costs are not
+-- negative (values stored before these rules stay until they are changed).
 CREATE OR ALTER TRIGGER TR_PJ00030BIU FOR T_PJ00030 ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS
 DECLARE VARIABLE DAY_ NUMERIC(18,2);
 DECLARE VARIABLE OLDPIT INTEGER;
 DECLARE VARIABLE OLDUSR VARCHAR(31);
 DECLARE VARIABLE OLDDAT DATE;
+DECLARE VARIABLE ITEMPRJ INTEGER;
+DECLARE VARIABLE PAR INTEGER;
+DECLARE VARIABLE UNTIL_ TIMESTAMP;
+DECLARE VARIABLE HELD SMALLINT;
 BEGIN
   IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'KC_IMPORT') = '1' AND CURRENT_USER = 'SYSDBA') THEN EXIT;
-  IF (NEW.PRJNUM IS NULL OR NEW.PRJNUM = -1) THEN
-    SELECT PRJNUM FROM T_PJ00003 WHERE MANDAT = NEW.MANDAT AND PITNUM = NEW.PITNUM INTO NEW.PRJNUM;
+  IF (INSERTING OR NEW.MANDAT IS DISTINCT FROM OLD.MANDAT OR NEW.PITNUM IS DISTINCT FROM OLD.PITNUM
+      OR NEW.PRJNUM IS DISTINCT FROM OLD.PRJNUM) THEN
+  BEGIN
+    ITEMPRJ = NULL;
+    PAR = NULL;
+    SELECT PRJNUM, REFPAR FROM T_PJ00003 WHERE MANDAT = NEW.MANDAT AND PITNUM = NEW.PITNUM INTO :ITEMPRJ, :PAR;
+    IF (ITEMPRJ IS NULL OR (NEW.PRJNUM IS NOT NULL AND NEW.PRJNUM <> -1 AND NEW.PRJNUM <> ITEMPRJ)) THEN
+      EXCEPTION E_PJ00030;
+    IF (PAR = -1) THEN
+      EXCEPTION E_PJ00031;
+    NEW.PRJNUM = ITEMPRJ;
+  END
   SELECT WEK, MON, QUA, YEA FROM P_SY00010P(NEW.SYSDAT)
     INTO NEW.SYSWEK, NEW.SYSMON, NEW.SYSQUA, NEW.SYSYEA;
 
@@ -229,6 +261,19 @@ BEGIN
   IF (NEW.ZEISTD > 0 AND (INSERTING OR NEW.ZEISTD > COALESCE(OLD.ZEISTD, 0) OR NEW.MANDAT <> OLD.MANDAT
                           OR NEW.SYSUSR <> OLD.SYSUSR OR NEW.SYSDAT <> OLD.SYSDAT)) THEN
   BEGIN
+    UNTIL_ = DATEADD(5 SECOND TO CAST('NOW' AS TIMESTAMP));
+    HELD = 0;
+    WHILE (HELD = 0) DO
+    BEGIN
+      BEGIN
+        UPDATE OR INSERT INTO T_PJ00031 (MANDAT, SYSUSR, SYSDAT) VALUES (NEW.MANDAT, NEW.SYSUSR, NEW.SYSDAT)
+          MATCHING (MANDAT, SYSUSR, SYSDAT);
+        HELD = 1;
+        WHEN GDSCODE lock_conflict, GDSCODE deadlock, GDSCODE update_conflict, GDSCODE unique_key_violation DO
+          IF (CAST('NOW' AS TIMESTAMP) > UNTIL_) THEN
+            EXCEPTION;
+      END
+    END
     -- The user's other bookings of the day (the row's own old values not).
     OLDPIT = NULL;
     OLDUSR = NULL;
@@ -310,7 +355,8 @@ END^
 
 -- The booking of a user on an activity and day: inserts the row or
 -- replaces its values; a booking without hours, costs and note is removed.
--- Only activities take bookings. The activity's actual hours and costs (and
+-- Only a user with the insert privilege on the bookings writes them, and
+-- only activities take bookings. The activity's actual hours and costs (and
 -- through its triggers those of its operation and project) and the
 -- member's actual values follow by the triggers of the bookings.
 CREATE PROCEDURE P_PJ00030A (MANDAT INTEGER, PRJNUM INTEGER, PITNUM INTEGER, SYSUSR VARCHAR(31), SYSDAT DATE,
@@ -319,6 +365,13 @@ AS
 DECLARE VARIABLE ITEMPRJ INTEGER;
 DECLARE VARIABLE PAR INTEGER;
 BEGIN
+  -- Read-only users call the procedure too (the catalogue grants it to
+  -- every account): only who may insert bookings writes them.
+  IF (CURRENT_USER <> 'SYSDBA' AND NOT EXISTS (
+        SELECT 1 FROM RDB$USER_PRIVILEGES
+        WHERE RDB$USER = CURRENT_USER AND RDB$OBJECT_TYPE = 0 AND RDB$RELATION_NAME = 'T_PJ00030'
+          AND RDB$PRIVILEGE = 'I')) THEN
+    EXCEPTION E_PJ00032;
   EXECUTE PROCEDURE P_TI00010C(:MANDAT, :SYSDAT);
   ITEMPRJ = NULL;
   SELECT PRJNUM, REFPAR FROM T_PJ00003 WHERE MANDAT = :MANDAT AND PITNUM = :PITNUM INTO :ITEMPRJ, :PAR;
@@ -348,12 +401,16 @@ GRANT SELECT, INSERT, UPDATE ON T_TI00001 TO PROCEDURE P_TI00001A;
 GRANT SELECT, UPDATE ON T_PJ00020 TO PROCEDURE P_PJ00020A;
 GRANT SELECT ON T_PJ00030 TO PROCEDURE P_PJ00020A;
 GRANT SELECT ON T_PJ00003 TO TRIGGER TR_PJ00030BIU;
+GRANT SELECT, INSERT, UPDATE ON T_PJ00031 TO TRIGGER TR_PJ00030BIU;
+GRANT USAGE ON EXCEPTION E_PJ00030 TO TRIGGER TR_PJ00030BIU;
+GRANT USAGE ON EXCEPTION E_PJ00031 TO TRIGGER TR_PJ00030BIU;
 GRANT SELECT ON T_PJ00030 TO TRIGGER TR_PJ00030BIU;
 GRANT USAGE ON EXCEPTION E_PJ00003 TO TRIGGER TR_PJ00030BIU;
 GRANT EXECUTE ON PROCEDURE P_SY00010P TO TRIGGER TR_PJ00030BIU;
 GRANT EXECUTE ON PROCEDURE P_TI00010C TO PROCEDURE P_PJ00030A;
 GRANT USAGE ON EXCEPTION E_PJ00030 TO PROCEDURE P_PJ00030A;
 GRANT USAGE ON EXCEPTION E_PJ00031 TO PROCEDURE P_PJ00030A;
+GRANT USAGE ON EXCEPTION E_PJ00032 TO PROCEDURE P_PJ00030A;
 GRANT SELECT, INSERT, UPDATE, DELETE ON T_PJ00030 TO PROCEDURE P_PJ00030A;
 GRANT SELECT ON T_PJ00003 TO PROCEDURE P_PJ00030A;
 GRANT SELECT ON T_PJ00030 TO PROCEDURE P_PJ00030R;

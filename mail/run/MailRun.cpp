@@ -289,8 +289,14 @@ void RunOverAccounts(bool iPOP3Only, const std::function<void(TMailAccount&)>& i
                 RememberSessionPassword(account, *known);
             }
             const std::optional<QString> typed = *known;
-            if (!typed)
-                continue; // "Abbrechen": the account is skipped
+            if (!typed) {
+                // "Abbrechen", now or earlier in this session: the account
+                // is skipped, and the log says so.
+                LogLine(QStringLiteral("- ")
+                        + TranslateText(QStringLiteral("Übersprungen: die Abfrage des Passworts wurde abgebrochen; "
+                                                       "bis zum nächsten Start des Programms wird nicht mehr gefragt")));
+                continue;
+            }
             CurrentMailAccount.PASWRD = *typed;
         }
         try {
@@ -355,6 +361,7 @@ std::vector<TMailAccount> LoadMailAccounts(IBTransaction* iTransaction, const QS
             // Saved from the prompt of an earlier run.
             a.PASWRD = *secret;
             a.SAVPAS = QStringLiteral("T");
+            a.SavedFromPrompt = true;
         }
         result.push_back(a);
     }
@@ -407,6 +414,17 @@ void RememberSessionPassword(const TMailAccount& iAccount, const std::optional<Q
 {
     SessionPasswords.insert(qMakePair(iAccount.SYSUSR, iAccount.EMANUM), iPassword);
 }
+
+void ForgetRefusedPassword(const TMailAccount& iAccount)
+{
+    SessionPasswords.remove(qMakePair(iAccount.SYSUSR, iAccount.EMANUM));
+    // Typed with "Passwort speichern" (now or in an earlier session): the
+    // secret store would hand the refused password to every later run. A
+    // password the account itself keeps stays (the account dialog sets it).
+    if ((iAccount.SavedFromPrompt || !IsT(iAccount.SAVPAS)) && !iAccount.PASWRD.isEmpty()
+        && ReadMailAccountPassword(iAccount.SYSUSR, iAccount.EMANUM) == iAccount.PASWRD)
+        RemoveMailAccountPassword(iAccount.SYSUSR, iAccount.EMANUM);
+}
 void SetSocketFactory(TSocketFactory iFactory) { SocketFactory = std::move(iFactory); }
 std::unique_ptr<Mail::MailSocket> NewMailSocket() { return SocketFactory ? SocketFactory() : Mail::MakeNetworkSocket(); }
 
@@ -434,6 +452,8 @@ void SendOutbox(QStringList& ioFolderList)
     try {
         client.Open(SmtpOf(a));
     } catch (const Mail::MailError& e) {
+        if (dynamic_cast<const Mail::MailLoginRefused*>(&e))
+            ForgetRefusedPassword(a);
         AddMailLogLines(ConnectionErrorLines(QStringLiteral("Fehler bei der Anmeldung (Postausgang)"), 38, a.CAPTIO, e.Text()),
                         true);
         return;
@@ -463,40 +483,41 @@ bool ReceivePOP3(QStringList& ioFolderList)
     try {
         client.Open(Pop3Of(a));
     } catch (const Mail::MailError& e) {
+        if (dynamic_cast<const Mail::MailLoginRefused*>(&e))
+            ForgetRefusedPassword(a);
         AddMailLogLines(ConnectionErrorLines(QStringLiteral("Fehler bei der Anmeldung (Posteingang)"), 38, a.CAPTIO, e.Text()),
                         true);
         return false;
     }
     Mail::TPop3SeenList seen(Pop3SeenFileName(a.EMANUM));
-    bool fetched = false;
+    Mail::TPop3ReceiveResult received;
     try {
         Mail::ReceiveNewMessages(
             client, seen, SettingMailDeleteAfterLoad,
-            [&](const QString& key, const std::function<void(QIODevice&)>& retrieve) {
-                int folder = MailFolderNo::Inbox;
-                UN_MailLocal_Form->ReceiveMailToFile(QStringLiteral("POP3 %1 %2").arg(a.EMANUM).arg(key), retrieve,
-                                                     &folder);
-                TUN_MailLocal_Form::AddFolderToList(ioFolderList, folder);
-                fetched = true;
+            [&](const QString& key, const std::function<void(QIODevice&)>& retrieve,
+                const std::function<bool(const QString&)>& storedBefore) {
+                const TStoredMail stored = UN_MailLocal_Form->ReceiveMailToFile(
+                    QStringLiteral("POP3 %1 %2").arg(a.EMANUM).arg(key), retrieve, storedBefore);
+                if (stored.New)
+                    TUN_MailLocal_Form::AddFolderToList(ioFolderList, stored.EMAFOL);
+                return Mail::TPop3Saved{stored.Digest, stored.New};
             },
-            [] { return MailRunStop; },
-            [](int onServer, int toFetch) {
-                // What is fetched now; messages fetched by an earlier run are
-                // not fetched again.
-                if (toFetch > 0)
-                    LogLine(QStringLiteral("- ")
-                            + TranslateFormat(QStringLiteral("Posteingang, %s E-Mail(s) abrufen"), {toFetch}));
-                else if (onServer > 0)
-                    LogLine(QStringLiteral("- ")
-                            + TranslateFormat(QStringLiteral("Posteingang, keine neuen E-Mails (%s bereits abgerufen)"),
-                                              {onServer}));
-            });
+            received, [] { return MailRunStop; });
         client.Quit();
     } catch (const std::exception& e) {
         client.Abort();
         LogError(TranslateFormat(QStringLiteral("Fehler beim Posteingang: %s"), {QString::fromUtf8(e.what())}));
     }
-    return fetched;
+    // What this run stored (also when an error ended the fetch); messages
+    // stored by an earlier run are not stored again.
+    if (received.Fetched > 0)
+        LogLine(QStringLiteral("- ")
+                + TranslateFormat(QStringLiteral("Posteingang, %s E-Mail(s) abrufen"), {received.Fetched}));
+    else if (received.Known > 0)
+        LogLine(QStringLiteral("- ")
+                + TranslateFormat(QStringLiteral("Posteingang, keine neuen E-Mails (%s bereits abgerufen)"),
+                                  {received.Known}));
+    return received.Fetched > 0;
 }
 
 std::function<void()> AfterMailRun;
@@ -622,6 +643,8 @@ void DeleteFromServer()
                 client.Quit();
             } catch (const Mail::MailError& e) {
                 client.Abort();
+                if (dynamic_cast<const Mail::MailLoginRefused*>(&e))
+                    ForgetRefusedPassword(a);
                 AddMailLogLines(ConnectionErrorLines(QStringLiteral("Fehler beim Löschen"), 19, a.CAPTIO, e.Text()), true);
             }
         },

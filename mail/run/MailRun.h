@@ -40,6 +40,9 @@ struct TMailAccount {
     QString SMTSER;
     int SMTPOR = 25;
     QString SMTTLS;
+    // The password comes from the secret store, where the prompt's
+    // "Passwort speichern" put it (the account itself keeps none).
+    bool SavedFromPrompt = false;
 };
 
 // The values of the account the run works on.
@@ -75,6 +78,10 @@ void ForgetSessionPasswords();
 // it was not asked yet, an empty answer when it was cancelled.
 std::optional<std::optional<QString>> SessionPassword(const TMailAccount& iAccount);
 void RememberSessionPassword(const TMailAccount& iAccount, const std::optional<QString>& iPassword);
+// The server refused the account's password: this session's answer is
+// forgotten, and so is that very password where the prompt saved it in the
+// secret store, so that the next run asks again.
+void ForgetRefusedPassword(const TMailAccount& iAccount);
 
 // Where the run's connections come from (the network by default).
 using TSocketFactory = std::function<std::unique_ptr<Mail::MailSocket>()>;

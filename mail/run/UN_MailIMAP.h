@@ -103,6 +103,8 @@ public:
     // Fills the mail window's table with one row per message of the mailbox
     // (replacing its rows); its connection is parked (Park).
     void LoadMailList(int iEMANUM, const QString& iEMAPAT, TMemTable* iMemData);
+    // Logs the listing's parked connection out now (else a moment later).
+    void DropParked();
     // Sets \Seen and loads the message (over the parked connection of its
     // mailbox when there is one); false on a failure (told).
     bool LoadMail(int iEMANUM, const QString& iEMAPAT, const QString& iEMAFIL, TMailMessage& iMessage);
@@ -171,7 +173,6 @@ private:
     // instead of logging in anew.
     void Park(int iEMANUM, const QString& iEMAPAT);
     bool TakeParked(int iEMANUM, const QString& iEMAPAT);
-    void DropParked();
 
     std::unique_ptr<Mail::MailSocket> m_socket;
     std::unique_ptr<Mail::ImapClient> m_client;

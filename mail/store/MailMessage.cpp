@@ -276,6 +276,12 @@ QByteArray DecodeBase64(const QByteArray& iText)
 
 } // namespace
 
+namespace {
+qint64 Walked = 0; // TMailMessage::PartsWalked
+} // namespace
+
+qint64 TMailMessage::PartsWalked() { return Walked; }
+
 struct TMailMessage::Impl {
     GMimeMessage* message = nullptr;
     QList<GMimeObject*> parts; // leaves of the tree, not owned
@@ -295,6 +301,7 @@ struct TMailMessage::Impl {
     {
         if (!object)
             return;
+        ++Walked;
         if (GMIME_IS_MULTIPART(object)) {
             GMimeMultipart* mp = GMIME_MULTIPART(object);
             const int n = g_mime_multipart_get_count(mp);
@@ -534,6 +541,7 @@ void RemoveAttachmentLeaves(GMimeObject* object)
     GMimeMultipart* mp = GMIME_MULTIPART(object);
     for (int i = g_mime_multipart_get_count(mp) - 1; i >= 0; --i) {
         GMimeObject* part = g_mime_multipart_get_part(mp, i);
+        ++Walked;
         if (GMIME_IS_MULTIPART(part)) {
             RemoveAttachmentLeaves(part);
         } else if (IsAttachmentObject(part)) {
@@ -736,6 +744,7 @@ bool FindParent(GMimeObject* iRoot, GMimeObject* iChild, GMimeMultipart*& oParen
     const int n = g_mime_multipart_get_count(mp);
     for (int i = 0; i < n; ++i) {
         GMimeObject* part = g_mime_multipart_get_part(mp, i);
+        ++Walked;
         if (part == iChild) {
             oParent = mp;
             oIndex = i;

@@ -100,6 +100,9 @@ public:
     bool RemovePart(int iIndex);
     // Removes every attachment part (the text parts stay).
     void RemoveAttachments();
+    // The MIME objects that walks over messages' trees have looked at so
+    // far (in this process): the measure of their work.
+    static qint64 PartsWalked();
 
     struct Impl;
 

@@ -36,6 +36,7 @@ qint64 TReceivedMailFile::writeData(const char* iData, qint64 iSize)
 {
     if (m_failed)
         return -1;
+    m_digest.addData(QByteArrayView(iData, iSize));
     qint64 pos = 0;
     while (pos < iSize) {
         const char* nl = static_cast<const char*>(memchr(iData + pos, '\n', size_t(iSize - pos)));
@@ -60,7 +61,6 @@ void TReceivedMailFile::TakeLine(const QByteArray& iLine)
         Put(m_dots.Line(iLine));
         return;
     }
-    m_digest.addData(iLine);
     m_header += iLine;
     if (iLine == "\r\n" || iLine == "\n" || m_header.size() > MaxHeaderSize)
         EndHeader();

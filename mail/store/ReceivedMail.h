@@ -20,8 +20,10 @@ public:
     // throws a std::runtime_error with a German message when it cannot be
     // written.
     void Finish(bool iDurable = true);
-    // The digest (SHA-1) of the header block as it arrived.
-    QByteArray HeaderDigest() const { return m_digest.result(); }
+    // The digest of the whole message as it arrived (every byte, before
+    // anything was left out): the same message gives the same digest, two
+    // messages that differ anywhere two.
+    QByteArray Digest() const { return m_digest.result(); }
     QString FileName() const { return m_file.fileName(); }
     bool isSequential() const override { return true; }
 

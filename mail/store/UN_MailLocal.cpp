@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -662,13 +663,18 @@ QString TUN_MailLocal_Form::SaveMailToFile(const QByteArray& iRawMessage, bool i
         drop << QByteArray("Bcc");
     if (iDoDeleteSerialMail)
         drop << SerialMailHeaderName().toLatin1();
-    return StoreReceivedMail(QString(), drop, [&](QIODevice& out) { out.write(iRawMessage); }, oEMAFOL);
+    const TStoredMail stored = StoreReceivedMail(QString(), drop, [&](QIODevice& out) { out.write(iRawMessage); });
+    if (oEMAFOL)
+        *oEMAFOL = stored.EMAFOL;
+    return stored.EMAFIL;
 }
 
-QString TUN_MailLocal_Form::ReceiveMailToFile(const QString& iSourceKey,
-                                              const std::function<void(QIODevice&)>& iRetrieve, int* oEMAFOL)
+TStoredMail TUN_MailLocal_Form::ReceiveMailToFile(const QString& iSourceKey,
+                                                  const std::function<void(QIODevice&)>& iRetrieve,
+                                                  const std::function<bool(const QString&)>& iStoredBefore)
 {
-    return StoreReceivedMail(iSourceKey, {QByteArray("Bcc"), SerialMailHeaderName().toLatin1()}, iRetrieve, oEMAFOL);
+    return StoreReceivedMail(iSourceKey, {QByteArray("Bcc"), SerialMailHeaderName().toLatin1()}, iRetrieve,
+                             iStoredBefore);
 }
 
 namespace {
@@ -679,14 +685,23 @@ QSet<QString>& LiveMailParts()
     static QSet<QString> parts;
     return parts;
 }
+
+qint64 IncomingRead = 0; // TUN_MailLocal_Form::IncomingEntriesRead
 } // namespace
+
+QString TUN_MailLocal_Form::IncomingFolder() { return SubFolder(QStringLiteral("Database/Incoming")); }
+
+qint64 TUN_MailLocal_Form::IncomingEntriesRead() { return IncomingRead; }
 
 void TUN_MailLocal_Form::RemoveUnfinishedMailFiles()
 {
-    QDir folder(MailFolder);
-    for (const QString& name : folder.entryList({QStringLiteral("*.eml.part")}, QDir::Files | QDir::Hidden))
-        if (!LiveMailParts().contains(folder.filePath(name)))
-            folder.remove(name);
+    QDirIterator it(IncomingFolder(), QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        ++IncomingRead;
+        if (path.endsWith(QLatin1String(".part")) && !LiveMailParts().contains(path))
+            QFile::remove(path);
+    }
 }
 
 // --- received messages ---------------------------------------------------------------
@@ -695,7 +710,7 @@ struct TMailReceiveBatch::TPart {
     std::unique_ptr<TReceivedMailFile> File;
     QString Path;      // the part file while it is this batch's to remove
     QString SourceKey;
-    QByteArray HeaderDigest;
+    QString Digest;
     bool Completed = false;
     explicit TPart(const QString& iPath) : Path(iPath) { LiveMailParts().insert(iPath); }
     // The part file became a message file (or is gone): no longer this batch's.
@@ -719,7 +734,9 @@ TMailReceiveBatch::~TMailReceiveBatch() = default;
 
 QIODevice& TMailReceiveBatch::NewPart()
 {
-    auto part = std::make_unique<TPart>(TUN_MailLocal_Form::MailFilePath(NewMailFileName() + QStringLiteral(".part")));
+    const QString folder = TUN_MailLocal_Form::IncomingFolder();
+    QDir().mkpath(folder);
+    auto part = std::make_unique<TPart>(folder + QLatin1Char('/') + NewMailFileName() + QStringLiteral(".part"));
     part->File = std::make_unique<TReceivedMailFile>(part->Path, m_drop);
     m_parts.push_back(std::move(part));
     return *m_parts.back()->File;
@@ -740,7 +757,7 @@ bool TMailReceiveBatch::Complete(QIODevice& iPart, const QString& iSourceKey, QS
             m_parts.erase(it);
             return false;
         }
-        part.HeaderDigest = part.File->HeaderDigest();
+        part.Digest = QString::fromLatin1(part.File->Digest().toHex());
         part.File.reset(); // its buffers and its handle are free again
         part.SourceKey = iSourceKey;
         part.Completed = true;
@@ -751,8 +768,9 @@ bool TMailReceiveBatch::Complete(QIODevice& iPart, const QString& iSourceKey, QS
 
 bool TMailReceiveBatch::IsEmpty() const { return m_parts.empty(); }
 
-QString TUN_MailLocal_Form::StoreReceivedMail(const QString& iSourceKey, const QByteArrayList& iDropFields,
-                                              const std::function<void(QIODevice&)>& iRetrieve, int* oEMAFOL)
+TStoredMail TUN_MailLocal_Form::StoreReceivedMail(const QString& iSourceKey, const QByteArrayList& iDropFields,
+                                                  const std::function<void(QIODevice&)>& iRetrieve,
+                                                  const std::function<bool(const QString&)>& iStoredBefore)
 {
     TMailReceiveBatch batch(iDropFields);
     QIODevice& part = batch.NewPart();
@@ -760,12 +778,13 @@ QString TUN_MailLocal_Form::StoreReceivedMail(const QString& iSourceKey, const Q
     QString error;
     if (!batch.Complete(part, iSourceKey, &error))
         throw std::runtime_error(error.toStdString());
+    const QString digest = batch.m_parts.front()->Digest;
+    if (iStoredBefore && iStoredBefore(digest))
+        return TStoredMail{iSourceKey, QString(), -1, QString(), digest, false}; // the part goes with the batch
     const TStoredMail stored = StoreReceivedMails(batch).value(0);
     if (stored.EMAFIL.isEmpty())
         throw std::runtime_error(stored.Error.toStdString());
-    if (oEMAFOL)
-        *oEMAFOL = stored.EMAFOL;
-    return stored.EMAFIL;
+    return stored;
 }
 
 QList<TStoredMail> TUN_MailLocal_Form::StoreReceivedMails(TMailReceiveBatch& iBatch, int iEMAFOL,
@@ -778,7 +797,7 @@ QList<TStoredMail> TUN_MailLocal_Form::StoreReceivedMails(TMailReceiveBatch& iBa
         if (part->Completed) {
             parts.push_back(part.get());
             partPaths << part->Path;
-            results.append(TStoredMail{part->SourceKey, QString(), -1, QString()});
+            results.append(TStoredMail{part->SourceKey, QString(), -1, QString(), part->Digest, false});
         }
     if (parts.empty())
         return results;
@@ -811,7 +830,7 @@ QList<TStoredMail> TUN_MailLocal_Form::StoreReceivedMails(TMailReceiveBatch& iBa
                 part.SourceKey.isEmpty()
                     ? NewMailFileName()
                     : QUuid::createUuidV5(QUuid(QStringLiteral("{6b1e5a0e-3c55-4c8e-9d0f-2b7d3a9e4f11}")),
-                                          part.SourceKey + QLatin1Char('\n') + QString::fromLatin1(part.HeaderDigest.toHex()))
+                                          part.SourceKey + QLatin1Char('\n') + part.Digest)
                               .toString(QUuid::WithBraces)
                               .toUpper()
                           + QStringLiteral(".eml");
@@ -892,10 +911,13 @@ QList<TStoredMail> TUN_MailLocal_Form::StoreReceivedMails(TMailReceiveBatch& iBa
         }
         AppendMailIndexRow(n.Row);
         result.EMAFOL = n.Row.EMAFOL;
+        result.New = true;
     }
     for (size_t i = 0; i < sameAs.size(); ++i)
-        if (sameAs[i] >= 0)
+        if (sameAs[i] >= 0) {
             results[qsizetype(i)] = results.at(sameAs[i]);
+            results[qsizetype(i)].New = false;
+        }
     // The names are on the disk before the caller lets the server forget
     // the messages.
     if (!MakeFolderDurable(MailFolder))

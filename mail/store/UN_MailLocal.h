@@ -78,6 +78,8 @@ struct TStoredMail {
     QString EMAFIL; // empty: not stored, Error says why
     int EMAFOL = -1;
     QString Error;
+    QString Digest;   // of the whole message as it came (hex)
+    bool New = false; // its row was written now; false: the store held that very message already
 };
 
 // The system folders.
@@ -186,12 +188,16 @@ public:
     // The same for a message that iRetrieve streams into the device it is
     // given (without BCC and serial-mail headers). With a source key (the
     // account and the message's name on the server) the file's name comes
-    // from the key and the message's header block: a message stored before,
-    // by a run that ended before it could note the message as fetched, is
-    // recognised and not stored twice. The file appears only once its row
-    // is in the journal; a retrieval that fails leaves nothing behind.
-    QString ReceiveMailToFile(const QString& iSourceKey, const std::function<void(QIODevice&)>& iRetrieve,
-                              int* oEMAFOL = nullptr);
+    // from the key and the digest of the whole message: that very message
+    // stored before, by a run that ended before it could note the message
+    // as fetched, is recognised and not stored twice; a message that
+    // differs anywhere, body included, is another mail. A message whose
+    // digest iStoredBefore names (stored by an earlier run, perhaps deleted
+    // by the user since) is not stored again (New false, no file name).
+    // The file appears only once its row is in the journal; a retrieval
+    // that fails leaves nothing behind and throws.
+    TStoredMail ReceiveMailToFile(const QString& iSourceKey, const std::function<void(QIODevice&)>& iRetrieve,
+                                  const std::function<bool(const QString& iDigest)>& iStoredBefore = {});
     // The completed messages of a batch, in the order of their parts:
     // into the folder given with the unread flag given (no rules), or with
     // iEMAFOL -1 where the incoming rules choose. Their rows go to the
@@ -204,8 +210,15 @@ public:
     // in its result; the others are stored all the same.
     QList<TStoredMail> StoreReceivedMails(TMailReceiveBatch& iBatch, int iEMAFOL = -1,
                                           const QString& iEMAUNR = QStringLiteral("T"));
-    // Removes what an interrupted receive left ("*.eml.part").
+    // Removes what an interrupted receive left (its part files, which lie
+    // in IncomingFolder, apart from the stored mails: the look for them
+    // reads no more than they are, however many mails the store holds).
     static void RemoveUnfinishedMailFiles();
+    // Where a message is written while it arrives (MailFolder/Database/Incoming).
+    static QString IncomingFolder();
+    // The folder entries RemoveUnfinishedMailFiles has read so far (in this
+    // process): the measure of its work.
+    static qint64 IncomingEntriesRead();
     // Inserts and posts one index row for the message file iFileName (whose
     // parsed message is iMessage); the index file is not written.
     void SaveMailToDatabase(const TMailMessage& iMessage, const QString& iFileName, const QString& iEMAFIL,
@@ -276,8 +289,9 @@ private:
     bool m_tempCleanup = false;
     int m_journalLines = 0;
     void ApplyIndexJournal();
-    QString StoreReceivedMail(const QString& iSourceKey, const QByteArrayList& iDropFields,
-                              const std::function<void(QIODevice&)>& iRetrieve, int* oEMAFOL);
+    TStoredMail StoreReceivedMail(const QString& iSourceKey, const QByteArrayList& iDropFields,
+                                  const std::function<void(QIODevice&)>& iRetrieve,
+                                  const std::function<bool(const QString& iDigest)>& iStoredBefore = {});
     void CreateTables();
     void dxMemFolderCalcFields(TDataSet* dataSet);
     void InsertSystemFolders();

@@ -2,7 +2,6 @@
 
 #include "core/language/Global_Language.h"
 
-#include <QBuffer>
 #include <QIODevice>
 
 namespace Mail {
@@ -13,15 +12,22 @@ void Pop3Client::Fail(const QString& iText)
     throw MailError(iText);
 }
 
-QByteArray Pop3Client::Command(const QByteArray& iLine, const QString& iWhat)
+QByteArray Pop3Client::Command(const QByteArray& iLine, const QString& iWhat, bool iLogin)
 {
     if (!iLine.isEmpty())
         m_socket.Write(iLine + "\r\n");
     const QByteArray reply = m_socket.ReadLine();
-    if (!reply.startsWith("+OK"))
-        Fail(TranslateFormat(QStringLiteral("%s: der Server %s antwortet \"%s\""),
-                             {iWhat, m_account.Host, QString::fromUtf8(reply.left(300))}));
-    return reply;
+    if (reply.startsWith("+OK"))
+        return reply;
+    const QString text = TranslateFormat(QStringLiteral("%s: der Server %s antwortet \"%s\""),
+                                         {iWhat, m_account.Host, QString::fromUtf8(reply.left(300))});
+    // A mailbox in use or a fault of the server (RFC 2449, 3206) is no word
+    // on the password.
+    if (iLogin && reply.startsWith("-ERR") && !reply.contains("[IN-USE]") && !reply.contains("[SYS/")) {
+        m_socket.Close();
+        throw MailLoginRefused(text);
+    }
+    Fail(text);
 }
 
 void Pop3Client::Open(const Pop3Account& iAccount)
@@ -39,8 +45,8 @@ void Pop3Client::Open(const Pop3Account& iAccount)
         m_socket.StartTls();
     }
     const QString what = TranslateText(QStringLiteral("Anmeldung"));
-    Command("USER " + iAccount.User.toUtf8(), what);
-    Command("PASS " + iAccount.Password.toUtf8(), what);
+    Command("USER " + iAccount.User.toUtf8(), what, true);
+    Command("PASS " + iAccount.Password.toUtf8(), what, true);
 }
 
 int Pop3Client::Stat(qint64* oSize)
@@ -99,17 +105,6 @@ QList<Pop3Entry> Pop3Client::List()
             entries.append({w.at(0).toInt(), QString(), w.at(1).toLongLong()});
     }
     return entries;
-}
-
-std::optional<QByteArray> Pop3Client::Top(int iNumber)
-{
-    if (!Optional("TOP " + QByteArray::number(iNumber) + " 0"))
-        return std::nullopt;
-    QByteArray header;
-    QBuffer buffer(&header);
-    buffer.open(QIODevice::WriteOnly);
-    ReadData(buffer);
-    return header;
 }
 
 void Pop3Client::Retrieve(int iNumber, QIODevice& iOut)

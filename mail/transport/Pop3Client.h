@@ -9,7 +9,6 @@
 #include "mail/transport/MailSocket.h"
 
 #include <QList>
-#include <optional>
 #include <QStringList>
 
 class QIODevice;
@@ -42,9 +41,6 @@ public:
     // UIDL: number and unique id of every message, in the server's order;
     // empty when the server does not offer UIDL (the session goes on).
     QList<Pop3Entry> Uidl();
-    // TOP n 0: the message's header block (CR LF line ends, with the empty
-    // line that ends it); nothing when the server does not offer TOP.
-    std::optional<QByteArray> Top(int iNumber);
     // LIST: number and size of every message.
     QList<Pop3Entry> List();
     // RETR: the message's bytes, dots at line starts undone, CR LF line
@@ -58,7 +54,9 @@ public:
     void Abort();
 
 private:
-    QByteArray Command(const QByteArray& iLine, const QString& iWhat);
+    // iLogin: a refusal is a refused login (MailLoginRefused) unless the
+    // server names another cause.
+    QByteArray Command(const QByteArray& iLine, const QString& iWhat, bool iLogin = false);
     // A command the server may refuse: false on "-ERR" (the session goes on).
     bool Optional(const QByteArray& iLine);
     // The lines of a multi-line reply, dots at line starts undone, each with

@@ -4,7 +4,6 @@
 
 #include "core/language/Global_Language.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,43 +64,19 @@ void TPop3SeenList::Write() const
     f.commit();
 }
 
-QString Pop3HeaderKey(const QByteArray& iHeader)
-{
-    // The Message-ID field, unfolded, and the digest of the whole block: a
-    // blank cannot stand in a UIDL id, so the two kinds of names never meet
-    // in one list.
-    bool inId = false;
-    QByteArray id;
-    for (const QByteArray& line : iHeader.split('\n')) {
-        const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
-        if (inId && (l.startsWith(' ') || l.startsWith('\t'))) {
-            id += l.trimmed();
-            continue;
-        }
-        if (inId || l.isEmpty())
-            break;
-        if (l.toLower().startsWith("message-id:")) {
-            inId = true;
-            id = l.mid(11).trimmed();
-        }
-    }
-    const QString digest = QString::fromLatin1(QCryptographicHash::hash(iHeader, QCryptographicHash::Sha1).toHex());
-    if (!id.isEmpty())
-        return QStringLiteral("Message-ID ") + QString::fromUtf8(id) + QLatin1Char(' ') + digest;
-    return QStringLiteral("Header ") + digest;
-}
+namespace {
+// The name of a message of a server without UIDL in the list: a blank
+// cannot stand in a UIDL id, so the two kinds of names never meet.
+QString DigestName(const QString& iDigest) { return QStringLiteral("Message ") + iDigest; }
+} // namespace
 
-TPop3ReceiveResult ReceiveNewMessages(Pop3Client& iClient, TPop3SeenList& iSeen, bool iDeleteAfterLoad,
-                                      const TPop3Save& iSave, const std::function<bool()>& iStop,
-                                      const std::function<void(int, int)>& iOnCount)
+void ReceiveNewMessages(Pop3Client& iClient, TPop3SeenList& iSeen, bool iDeleteAfterLoad, const TPop3Save& iSave,
+                        TPop3ReceiveResult& oResult, const std::function<bool()>& iStop)
 {
-    TPop3ReceiveResult result;
-    result.OnServer = iClient.Stat();
-    if (result.OnServer <= 0) {
-        if (iOnCount)
-            iOnCount(result.OnServer, 0);
-        return result;
-    }
+    oResult = {};
+    oResult.OnServer = iClient.Stat();
+    if (oResult.OnServer <= 0)
+        return;
     QList<Pop3Entry> entries = iClient.Uidl();
     const bool byUid = !entries.isEmpty();
     if (byUid) {
@@ -110,51 +85,40 @@ TPop3ReceiveResult ReceiveNewMessages(Pop3Client& iClient, TPop3SeenList& iSeen,
             onServer.insert(e.Uid);
         iSeen.KeepOnly(onServer);
     } else {
-        // Without UIDL every message's name is read first (its header
-        // block), so that the run knows what is new before it fetches.
-        bool allKeys = true;
-        QSet<QString> keys;
-        for (int n = 1; n <= result.OnServer; ++n) {
-            if (iStop && iStop())
-                return result;
-            QString key;
-            if (const std::optional<QByteArray> header = iClient.Top(n))
-                key = Pop3HeaderKey(*header);
-            else
-                allKeys = false;
-            entries.append({n, key, 0});
-            keys.insert(key);
-        }
-        // The list forgets what the server no longer holds once every
-        // name was read.
-        if (allKeys)
-            iSeen.KeepOnly(keys);
+        // Nothing short of the whole message tells two messages apart: a
+        // header block can be the same byte for byte.
+        for (int n = 1; n <= oResult.OnServer; ++n)
+            entries.append({n, QString(), 0});
     }
-    int toFetch = 0;
-    for (const Pop3Entry& e : entries)
-        if (e.Uid.isEmpty() || !iSeen.Contains(e.Uid))
-            ++toFetch;
-    if (iOnCount)
-        iOnCount(result.OnServer, toFetch);
+    const auto storedBefore = [&](const QString& iDigest) { return !byUid && iSeen.Contains(DigestName(iDigest)); };
+    QSet<QString> digests; // of every message on the server, without UIDL
+    bool everyMessage = true;
     for (const Pop3Entry& e : entries) {
-        if (iStop && iStop())
+        if (iStop && iStop()) {
+            everyMessage = false;
             break;
-        const QString& key = e.Uid;
-        if (!key.isEmpty() && iSeen.Contains(key)) {
-            // That very message was stored by an earlier run.
-            ++result.Known;
+        }
+        if (byUid && iSeen.Contains(e.Uid)) {
+            // That very message was stored by an earlier fetch.
+            ++oResult.Known;
         } else {
             // Stored (file and index row) when iSave returns; an error ends
             // the fetch before the message is marked.
-            iSave(key, [&](QIODevice& out) { iClient.Retrieve(e.Number, out); });
-            if (!key.isEmpty())
-                iSeen.Add(key);
-            ++result.Fetched;
+            const TPop3Saved saved =
+                iSave(e.Uid, [&](QIODevice& out) { iClient.Retrieve(e.Number, out); }, storedBefore);
+            const QString name = byUid ? e.Uid : DigestName(saved.Digest);
+            iSeen.Add(name);
+            if (!byUid)
+                digests.insert(name);
+            ++(saved.New ? oResult.Fetched : oResult.Known);
         }
         if (iDeleteAfterLoad)
             iClient.Delete(e.Number);
     }
-    return result;
+    // The list forgets what the server no longer holds once every message
+    // was read.
+    if (!byUid && everyMessage)
+        iSeen.KeepOnly(digests);
 }
 
 } // namespace Mail

@@ -8,21 +8,20 @@
 // connection broke before QUIT, or the account keeps mail on the server)
 // is not fetched a second time.
 //
-// A server without UIDL: a message is known by its Message-ID together with
-// the digest of its header block (the digest alone without a Message-ID),
-// read with TOP before any message is fetched: two different messages that
-// carry one Message-ID are two messages. A server without TOP as well hands
-// every message to the store, which recognises a message it holds already
-// by its file name (made from the account and the message's header block).
+// A server without UIDL: a message is known only by the digest of the whole
+// message as it came, body included, so every message is fetched. Two
+// messages whose header blocks are the same byte for byte (a message sent
+// again, corrected) are two messages; the same message found again (the
+// deletion of an earlier run was not committed, or the account keeps mail
+// on the server) is not stored a second time.
 //
 // Nothing is deleted on the server that is not stored: a message is marked
-// for deletion only once the store has taken it (file written, index row
-// saved), or when an earlier run stored that very message.
+// for deletion only once the store holds that very message (file written,
+// index row saved), now or by an earlier run.
 #include <QSet>
 #include <QString>
 #include <functional>
 
-class QByteArray;
 class QIODevice;
 
 namespace Mail {
@@ -49,32 +48,35 @@ private:
 
 struct TPop3ReceiveResult {
     int OnServer = 0; // STAT
-    int Fetched = 0;  // handed to the store
-    int Known = 0;    // fetched by an earlier run
+    int Fetched = 0;  // stored by this fetch
+    int Known = 0;    // that very message was stored by an earlier fetch
+};
+
+// What the store did with one message.
+struct TPop3Saved {
+    QString Digest;   // of the whole message as it came (hex)
+    bool New = false; // stored now; false: that very message was stored before
 };
 
 // The store's side of a fetch: iKey names the message on the server (its
-// id, empty when the server gives none); iRetrieve streams the message's
-// bytes into the device it is given (and throws when the connection
-// breaks). The store has taken the message when it returns.
-using TPop3Save = std::function<void(const QString& iKey, const std::function<void(QIODevice&)>& iRetrieve)>;
-
-// The name by which a message is known on a server without UIDL: its
-// Message-ID with the digest of its header block, or the digest alone when
-// it has none.
-QString Pop3HeaderKey(const QByteArray& iHeader);
+// UIDL id, empty when the server gives none); iRetrieve streams the
+// message's bytes into the device it is given (and throws when the
+// connection breaks); iStoredBefore tells by the digest of the whole
+// message whether an earlier fetch stored it (the user may have deleted it
+// since: it is not stored again). The store has taken the message when it
+// returns.
+using TPop3Save = std::function<TPop3Saved(const QString& iKey, const std::function<void(QIODevice&)>& iRetrieve,
+                                           const std::function<bool(const QString& iDigest)>& iStoredBefore)>;
 
 // Fetches every message that iSeen does not list, in the server's order,
 // hands it to iSave and then lists it; with iDeleteAfterLoad every message
-// stored now or by an earlier run is marked for deletion (the server
-// deletes at QUIT), a message only after iSave returned. iStop is asked
-// between messages. iOnCount gets the number of messages on the server and
-// of those to fetch (not stored before) before the first is fetched. An
-// error of iSave or of the connection ends the fetch and throws (the
-// message is not marked); the client is not closed here.
-TPop3ReceiveResult ReceiveNewMessages(Pop3Client& iClient, TPop3SeenList& iSeen, bool iDeleteAfterLoad,
-                                      const TPop3Save& iSave,
-                                      const std::function<bool()>& iStop = {},
-                                      const std::function<void(int iOnServer, int iToFetch)>& iOnCount = {});
+// the store holds (now or from an earlier fetch) is marked for deletion
+// (the server deletes at QUIT), a message only after iSave returned.
+// iStop is asked between messages. oResult counts as it goes, so that it
+// says what was stored also when an error of iSave or of the connection
+// ends the fetch and throws (the message is not marked); the client is not
+// closed here.
+void ReceiveNewMessages(Pop3Client& iClient, TPop3SeenList& iSeen, bool iDeleteAfterLoad, const TPop3Save& iSave,
+                        TPop3ReceiveResult& oResult, const std::function<bool()>& iStop = {});
 
 } // namespace Mail

@@ -56,7 +56,11 @@ void SmtpClient::Expect(const Reply& iReply, int iFirstDigit, const QString& iWh
     const QString text = TranslateFormat(QStringLiteral("%s: der Server %s antwortet \"%s %s\""),
                                          {iWhat, m_account.Host, iReply.Code, iReply.Text()});
     if (iClose)
-        Fail(text);
+        m_socket.Close();
+    // The user name or the password is wrong (RFC 4954); any other refusal
+    // is no word on the password.
+    if (iReply.Code == 535)
+        throw MailLoginRefused(text);
     throw MailError(text);
 }
 

@@ -6,6 +6,8 @@
 #include "mail/store/MailMessage.h"
 #include "mail/store/UN_MailLocal.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridSupport.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/MemTable.h"
 
@@ -35,6 +37,26 @@ TAttachmentGrid MakeAttachmentGrid(QWidget* iOwner, QWidget* iParent)
     g.View->CreateColumn(QStringLiteral("GridAttachmentViewATTIND"), QStringLiteral("ATTIND"))->Visible = false;
     g.View->EndUpdate();
     return g;
+}
+
+TGridColumn* AddAttachmentButtons(TGridTableView* iView, int iDefault, std::function<void(int)> iClick)
+{
+    iView->BeginUpdate();
+    TGridColumn* buttons = iView->CreateColumn(iView->objectName() + QStringLiteral("Buttons"));
+    buttons->Kind = TGridColumnKind::Buttons;
+    buttons->Editing = false;
+    buttons->Grouping = false;
+    buttons->Caption = QStringLiteral(" ");
+    for (const QString& caption : {QStringLiteral("Öffnen"), QStringLiteral("Speichern")}) {
+        TGridEditButton button;
+        button.Caption = TranslateText(caption);
+        button.Default = buttons->Buttons.size() == iDefault;
+        buttons->Buttons << button;
+    }
+    buttons->Width = TGridCellDelegate::ButtonsWidth(*buttons, iView->fontMetrics());
+    buttons->OnButtonClick = std::move(iClick);
+    iView->EndUpdate();
+    return buttons;
 }
 
 void AppendAttachmentRow(TDataSet* iTable, const TMailMessage& iMessage, int iIndex)

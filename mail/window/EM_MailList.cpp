@@ -64,6 +64,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QDrag>
@@ -222,6 +223,9 @@ void TEM_MailList_Form::BuildControls()
         TGridColumn* c =
             TreeListFolder->CreateColumn(QStringLiteral("TreeListFolder") + QLatin1String(field), QLatin1String(field));
         c->Visible = qstrcmp(field, "CAPTIO") == 0;
+        // The folder's name; the rest is the tree's own.
+        c->Caption = c->Visible ? TranslateText(QStringLiteral("Ordner"))
+                                : QLatin1String(field) + QStringLiteral(" (invisible)");
         c->Editing = false;
         if (qstrcmp(field, "FOLSOR") == 0) {
             c->SortOrder = TGridSortOrder::Ascending;
@@ -453,6 +457,11 @@ void TEM_MailList_Form::BuildPreview()
     GridAttachmentView = attachments.View;
     connect(GridAttachmentView, &QAbstractItemView::doubleClicked, this,
             Guarded([this](const QModelIndex&) { AttachmentAction(0); }));
+    // The buttons of each attachment: "Öffnen" (the default, as a double
+    // click) and "Speichern".
+    GridAttachmentViewButtons = AddAttachmentButtons(GridAttachmentView, 0, Guarded([this](int button) {
+        AttachmentAction(button);
+    }));
     GridAttachmentView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(GridAttachmentView, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& pos) {
         PopupAttachment->popup(GridAttachmentView->viewport()->mapToGlobal(pos));
@@ -1842,9 +1851,17 @@ void TEM_MailList_Form::PrintHTML()
 
 void TEM_MailList_Form::PrintAttachments()
 {
-    if (Global_Print_Form)
-        Global_Print_Form->PrintGridTitled(GridAttachment,
-                                           PageControlMail->tabText(PageControlMail->indexOf(TabAttachment)));
+    if (!Global_Print_Form)
+        return;
+    // The list without its buttons.
+    const bool shown = GridAttachmentViewButtons->Visible;
+    GridAttachmentViewButtons->Visible = false;
+    GridAttachmentViewButtons->Changed();
+    const auto showAgain = qScopeGuard([this, shown] {
+        GridAttachmentViewButtons->Visible = shown;
+        GridAttachmentViewButtons->Changed();
+    });
+    Global_Print_Form->PrintGridTitled(GridAttachment, PageControlMail->tabText(PageControlMail->indexOf(TabAttachment)));
 }
 
 // --- closing ------------------------------------------------------------------------------

@@ -35,6 +35,7 @@ class QWidget;
 class TDataSet;
 class TDataSource;
 class TGrid;
+class TGridColumn;
 class TGridTableView;
 class TMailMessage;
 class THTMLBrowser;
@@ -103,6 +104,7 @@ public:
     QPlainTextEdit* MemoText = nullptr;
     TGrid* GridAttachment = nullptr;
     TGridTableView* GridAttachmentView = nullptr;
+    TGridColumn* GridAttachmentViewButtons = nullptr; // "Öffnen", "Speichern"
     TMemTable* dxMemAttachment = nullptr;
     TDataSource* dxMemAttachment_Data = nullptr;
     // --- the side panel

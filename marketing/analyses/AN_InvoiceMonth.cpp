@@ -69,7 +69,10 @@ TAN_InvoiceMonth_Form::TAN_InvoiceMonth_Form(QWidget* parent)
     options.Sorting = false;
     Grid1View->SetOptions(options);
     Grid1View->BeginUpdate();
-    Grid1View->SetSortOrder(AddColumn(QStringLiteral("FAKMON"), false), TGridSortOrder::Ascending);
+    // The month as the database keys it orders the rows; the user reads its caption.
+    TGridColumn* month = AddColumn(QStringLiteral("FAKMON"), false);
+    month->Caption = QStringLiteral("FAKMON (invisible)");
+    Grid1View->SetSortOrder(month, TGridSortOrder::Ascending);
     AddColumn(QStringLiteral("CALC_FAKMON"));
     for (const auto& [field, label, shown] :
          {std::tuple{"FAKNET", "Angebote Netto", true}, {"FAKBRT", "Angebote Brutto", false},

@@ -31,7 +31,8 @@ TAN_MasterDataForm::TAN_MasterDataForm(const QString& iKey, const char* iCaption
 
     AddGridView(Query, QStringLiteral("KEYVAL"));
     Grid1View->BeginUpdate();
-    AddColumn(QStringLiteral("KEYVAL"), false);
+    // The group's key is the grid's own; the user reads its caption.
+    AddColumn(QStringLiteral("KEYVAL"), false)->Caption = QStringLiteral("KEYVAL (invisible)");
     AddColumn(QStringLiteral("CALC_KEYTXT"));
     Grid1View->FooterSummaryItems = {
         {QStringLiteral("CALC_KEYTXT"), TGridSummaryKind::Count, QStringLiteral("Anzahl: #,###,##0")}};

@@ -1,6 +1,7 @@
 #include "marketing/campaigns/MA_CampaignEdit.h"
 
 #include "addresses/contacts/KT_ERGEBN.h"
+#include "addresses/masterdata/ST_CodeTable.h"
 #include "core/language/Global_LanguageList.h"
 #include "core/language/Translation.h"
 #include "core/layout/ButtonField.h"
@@ -770,8 +771,9 @@ void TMA_CampaignEdit_Form::ChooseCode(const QString& iTable, const QString& iNu
                                        const char* iColumn, bool iNumberShown)
 {
     QString chosen;
+    // "Einfügen" adds a code to the list through the code table's dialog.
     const int result = SelectCodeTableValue(this, iTable, iNumberField, iTextField, RecordValue(iColumn).toString(),
-                                            iNumberShown, chosen);
+                                            iNumberShown, chosen, CodeTableDialogClass(iTable));
     if (result == DialogResult::OK && !chosen.isEmpty())
         PostRecordValue(iColumn, chosen);
     else if (result == DialogResult::NoSelection)

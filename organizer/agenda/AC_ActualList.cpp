@@ -44,7 +44,7 @@ struct TActualField {
 };
 const TActualField ActualFields[] = {
     {"REFTYP", TFieldType::ftString, 10, ""},          {"REFNUM", TFieldType::ftString, 50, ""},
-    {"REFDAT", TFieldType::ftDateTime, 0, ""},         {"REFCAP", TFieldType::ftString, 100, ""},
+    {"REFDAT", TFieldType::ftDateTime, 0, "Datum"},    {"REFCAP", TFieldType::ftString, 100, "Gruppe"},
     {"EMAFIL", TFieldType::ftString, 300, ""},         {"EMAFOL", TFieldType::ftInteger, 0, ""},
     {"EMAUNR", TFieldType::ftString, 1, ""},           {"CAPTIO", TFieldType::ftString, 400, "Betreff"},
     {"NOTICE", TFieldType::ftMemo, 0, "Notiz"},        {"INF_01", TFieldType::ftString, 100, "Zeitpunkt"},

@@ -576,8 +576,8 @@ void TCL_DateList_Form::BuildToDoPane()
                        {"CALC_VERTAG_CircleGraph", "Verbleibende Tage (Ampel)", true},
                        {"PRIORI", "Priorität", false},    {"VORWAR", "Vorwarnung", false},
                        {"CALC_VERTAG", "Verbleibende Tage", false},
-                       {"BEWERT", "Bewertung", false},    {"ACCEPT", "ACCEPT", false},
-                       {"COLORS", "COLORS", false}};
+                       {"BEWERT", "Bewertung", false},    {"ACCEPT", "ACCEPT (invisible)", false},
+                       {"COLORS", "COLORS (invisible)", false}};
     Grid1View1->BeginUpdate();
     for (const auto& column : todoColumns) {
         TGridColumn* c = Grid1View1->CreateColumn(Grid1View1->objectName() + QLatin1String(column.Field),
@@ -622,9 +622,10 @@ void TCL_DateList_Form::BuildToDoPane()
     Grid1View2->SetEditing(false);
     Grid1View2->SetDataSource(dxMemColors_Data);
     Grid1View2->BeginUpdate();
-    for (const auto& [field, caption, shown] : {std::tuple<const char*, const char*, bool>{"SYSNUM", "SYSNUM", false},
-                                                {"SYSCOL", "Farbe", true},
-                                                {"SYSUSR", "Benutzer", true}}) {
+    for (const auto& [field, caption, shown] :
+         {std::tuple<const char*, const char*, bool>{"SYSNUM", "SYSNUM (invisible)", false},
+          {"SYSCOL", "Farbe", true},
+          {"SYSUSR", "Benutzer", true}}) {
         TGridColumn* c = Grid1View2->CreateColumn(Grid1View2->objectName() + QLatin1String(field), QLatin1String(field));
         c->Caption = QString::fromUtf8(caption);
         c->Visible = shown;

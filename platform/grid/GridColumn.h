@@ -30,15 +30,21 @@ enum class TGridColumnKind {
     Memo,          // several lines of text
     RichText,      // a rich-text memo (RTF), shown as its plain text, not edited in the cell
     ComboBox,      // a text typed or chosen from the descriptions of Items
-    ButtonEdit     // a text with Buttons at its right edge while it is edited
+    ButtonEdit,    // a text with Buttons at its right edge while it is edited
+    Buttons        // push buttons in every data cell, side by side (an unbound column)
 };
 
 // A button of a ButtonEdit column: its hint and picture (a QStyle standard
 // pixmap number; -1 none). A click stores the edited text first, ends the
 // edit and then calls the column's OnButtonClick with the button's index.
+// A button of a Buttons column shows its caption, the default one drawn as
+// such; a click (press and release on it) makes its row the current one and
+// then calls OnButtonClick with the button's index.
 struct TGridEditButton {
     QString Hint;
     int StandardPixmap = -1;
+    QString Caption;
+    bool Default = false;
 };
 
 // One item of a picture combo column.
@@ -103,6 +109,10 @@ public:
     const QList<QPixmap>* Images = nullptr;
     int SpinMin = 0;
     int SpinMax = 0; // SpinMin = SpinMax: no limits
+    // The range holds for the arrows only: a number typed outside it (a
+    // sign included) reaches the field as typed, for the record's checks to
+    // refuse, instead of being cut to the range without a word.
+    bool SpinRangeForArrowsOnly = false;
     int SpinIncrement = 1;
     int SpinLargeIncrement = 10;
     int Painting = -1;           // cell painting (TCellPainting) or -1

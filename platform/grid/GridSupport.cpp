@@ -18,11 +18,45 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QStyleOptionButton>
+#include <algorithm>
 #include <climits>
 
 namespace {
 constexpr int SignSize = 9;
 constexpr int LevelIndent = 16;
+
+// A spin editor whose range holds for its arrows only: any whole number,
+// with its sign, can be typed and reaches the field as typed.
+class TArrowRangeSpinBox : public QSpinBox {
+public:
+    TArrowRangeSpinBox(int minimum, int maximum, QWidget* parent)
+        : QSpinBox(parent), m_minimum(minimum), m_maximum(maximum)
+    {
+        setRange(INT_MIN, INT_MAX);
+    }
+    void stepBy(int steps) override
+    {
+        const qint64 next = qint64(value()) + qint64(steps) * singleStep();
+        setValue(int(qBound(qint64(m_minimum), next, qint64(m_maximum))));
+        selectAll();
+    }
+
+protected:
+    StepEnabled stepEnabled() const override
+    {
+        StepEnabled enabled = StepNone;
+        if (value() < m_maximum)
+            enabled |= StepUpEnabled;
+        if (value() > m_minimum)
+            enabled |= StepDownEnabled;
+        return enabled;
+    }
+
+private:
+    int m_minimum;
+    int m_maximum;
+};
 } // namespace
 
 TGridCellDelegate::TGridCellDelegate(TGridColumnsHost* host, QObject* parent)
@@ -37,6 +71,36 @@ QRect TGridCellDelegate::ExpandSignRect(const QRect& rowRect, int level)
     const int x = rowRect.left() + 4 + level * LevelIndent;
     const int y = rowRect.top() + (rowRect.height() - SignSize) / 2;
     return {x, y, SignSize, SignSize};
+}
+
+namespace {
+constexpr int ButtonGap = 2;
+constexpr int ButtonPadding = 16;
+constexpr int ButtonMinWidth = 64;
+int ButtonWidth(const TGridEditButton& button, const QFontMetrics& metrics)
+{
+    return std::max(ButtonMinWidth, metrics.horizontalAdvance(button.Caption) + ButtonPadding);
+}
+} // namespace
+
+QList<QRect> TGridCellDelegate::ButtonRects(const QRect& cell, const TGridColumn& column, const QFontMetrics& metrics)
+{
+    QList<QRect> rects;
+    int x = cell.left() + ButtonGap;
+    for (const TGridEditButton& button : column.Buttons) {
+        const int width = ButtonWidth(button, metrics);
+        rects << QRect(x, cell.top() + 1, width, std::max(0, cell.height() - 2));
+        x += width + ButtonGap;
+    }
+    return rects;
+}
+
+int TGridCellDelegate::ButtonsWidth(const TGridColumn& column, const QFontMetrics& metrics)
+{
+    int width = ButtonGap;
+    for (const TGridEditButton& button : column.Buttons)
+        width += ButtonWidth(button, metrics) + ButtonGap;
+    return width;
 }
 
 void TGridCellDelegate::PaintGroupRow(QPainter* painter, const QStyleOptionViewItem& option,
@@ -79,6 +143,27 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     }
     const TGridColumn* c = m_host->Column(index.column());
+    if (c && c->Kind == TGridColumnKind::Buttons) {
+        // The cell as any other (selection, focus), its buttons on it.
+        QStyleOptionViewItem cell(option);
+        initStyleOption(&cell, index);
+        cell.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        const QList<QRect> rects = ButtonRects(option.rect, *c, option.fontMetrics);
+        for (qsizetype b = 0; b < rects.size(); ++b) {
+            QStyleOptionButton button;
+            button.initFrom(widget);
+            button.rect = rects[b];
+            button.text = c->Buttons[b].Caption;
+            button.state = QStyle::State_Enabled | QStyle::State_Raised;
+            if (c->Buttons[b].Default)
+                button.features |= QStyleOptionButton::DefaultButton;
+            style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+        }
+        return;
+    }
     const TCellPainterMaker maker = CellPainterMaker();
     if (c && c->Painting >= 0 && maker) {
         // The painter chooses a variant by the field's name; a bar column
@@ -111,6 +196,8 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
         return nullptr; // toggled in place
     case TGridColumnKind::RichText:
         return nullptr; // edited in the record's own window
+    case TGridColumnKind::Buttons:
+        return nullptr; // clicked, never edited
     case TGridColumnKind::ImageComboBox: {
         auto* combo = new QComboBox(parent);
         for (const TGridImageItem& item : c->Items)
@@ -118,11 +205,16 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
         return combo;
     }
     case TGridColumnKind::SpinEdit: {
-        auto* spin = new QSpinBox(parent);
-        if (c->SpinMax > c->SpinMin)
-            spin->setRange(c->SpinMin, c->SpinMax);
-        else
-            spin->setRange(INT_MIN, INT_MAX);
+        QSpinBox* spin = nullptr;
+        if (c->SpinMax > c->SpinMin && c->SpinRangeForArrowsOnly) {
+            spin = new TArrowRangeSpinBox(c->SpinMin, c->SpinMax, parent);
+        } else {
+            spin = new QSpinBox(parent);
+            if (c->SpinMax > c->SpinMin)
+                spin->setRange(c->SpinMin, c->SpinMax);
+            else
+                spin->setRange(INT_MIN, INT_MAX);
+        }
         spin->setSingleStep(c->SpinIncrement);
         return spin;
     }

@@ -12,12 +12,14 @@
 #include <utility>
 
 class QAbstractItemView;
+class QFontMetrics;
 class QHeaderView;
 class TDataSet;
+class TGridColumn;
 class TGridColumnsHost;
 
 // Paints and edits the cells of a view whose model columns are the host's
-// columns. Every value the user changes in place is reported by
+// columns (the buttons of a Buttons column too; the view takes their clicks). Every value the user changes in place is reported by
 // ValueCommitted after it went into the dataset.
 class TGridCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -27,6 +29,11 @@ public:
 
     // The area of a group row's expand sign.
     static QRect ExpandSignRect(const QRect& rowRect, int level);
+    // The places of the buttons of a Buttons column in a cell: side by side
+    // from the left, each as wide as its caption needs.
+    static QList<QRect> ButtonRects(const QRect& cell, const TGridColumn& column, const QFontMetrics& metrics);
+    // The width a Buttons column needs for its buttons.
+    static int ButtonsWidth(const TGridColumn& column, const QFontMetrics& metrics);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -712,8 +712,30 @@ void TGridTableView::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+int TGridTableView::ButtonAt(const QPoint& pos, QPersistentModelIndex* oIndex) const
+{
+    const QModelIndex index = indexAt(pos);
+    const TGridColumn* c = index.isValid() ? Column(index.column()) : nullptr;
+    if (!c || c->Kind != TGridColumnKind::Buttons || ViewModel()->DataSetRow(index.row()) < 0)
+        return -1;
+    const QList<QRect> rects = TGridCellDelegate::ButtonRects(visualRect(index), *c, fontMetrics());
+    for (qsizetype b = 0; b < rects.size(); ++b)
+        if (rects[b].contains(pos)) {
+            if (oIndex)
+                *oIndex = index;
+            return int(b);
+        }
+    return -1;
+}
+
 void TGridTableView::mousePressEvent(QMouseEvent* event)
 {
+    m_pressedButton = event->button() == Qt::LeftButton ? ButtonAt(event->position().toPoint(), &m_pressedButtonCell) : -1;
+    if (m_pressedButton >= 0) {
+        // The press makes the button's row the current one, as on any cell.
+        QTableView::mousePressEvent(event);
+        return;
+    }
     if (event->button() == Qt::LeftButton && ToggleGroupAt(this, event->position().toPoint(), false)) {
         m_dragCandidate = false;
         return;
@@ -730,12 +752,28 @@ void TGridTableView::mouseMoveEvent(QMouseEvent* event)
 
 void TGridTableView::mouseReleaseEvent(QMouseEvent* event)
 {
+    const int pressed = std::exchange(m_pressedButton, -1);
+    if (pressed >= 0) {
+        QTableView::mouseReleaseEvent(event);
+        // A click: press and release on the same button.
+        QPersistentModelIndex cell;
+        if (event->button() == Qt::LeftButton && ButtonAt(event->position().toPoint(), &cell) == pressed
+            && cell == m_pressedButtonCell)
+            if (const TGridColumn* c = Column(cell.column()); c && c->OnButtonClick)
+                c->OnButtonClick(pressed);
+        return;
+    }
     if (!ReleaseForDrag())
         QTableView::mouseReleaseEvent(event);
 }
 
 void TGridTableView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // On a button a double click is two clicks, as on any push button.
+    if (event->button() == Qt::LeftButton && ButtonAt(event->position().toPoint(), nullptr) >= 0) {
+        mousePressEvent(event);
+        return;
+    }
     if (event->button() == Qt::LeftButton && ToggleGroupAt(this, event->position().toPoint(), true))
         return;
     if (!DoubleClickForDrag(this, event))

@@ -141,6 +141,9 @@ private:
     bool MoveForDrag(const QMouseEvent* event);
     bool ReleaseForDrag();
     bool DoubleClickForDrag(const QAbstractItemView* on, const QMouseEvent* event);
+    // The button of a Buttons column at the point (its index, the cell in
+    // oIndex); -1 none.
+    int ButtonAt(const QPoint& pos, QPersistentModelIndex* oIndex) const;
     void HeaderMenuOf(const QHeaderView* header, const QPoint& pos);
     void UpdateFixedView();
     void UpdateFixedGeometry();
@@ -168,4 +171,7 @@ private:
     QPoint m_dragStart;
     bool m_dragCandidate = false;
     QPersistentModelIndex m_pressKept; // a selected row pressed: the selection waits for the release
+    // The button of a Buttons column the left button went down on (-1 none).
+    int m_pressedButton = -1;
+    QPersistentModelIndex m_pressedButtonCell;
 };

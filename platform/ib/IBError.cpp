@@ -31,6 +31,11 @@ bool EIBError::IsUniqueViolation() const
 
 bool EIBError::IsStringTruncation() const { return HasCode(IBCodes::StringTruncation); }
 
+bool EIBError::IsNumericOverflow() const
+{
+    return HasCode(IBCodes::IntegerOverflow) || HasCode(IBCodes::NumericOutOfRange);
+}
+
 QString IBRule::Text(const EIBError& iError)
 {
     if (!iError.HasCode(IBCodes::UserException))
@@ -58,6 +63,9 @@ QString EIBError::UserMessage() const
     if (IsStringTruncation())
         return PlatformTr("Ein Text ist länger, als das Feld in der Datenbank erlaubt. "
                           "Ihre Eingaben bleiben erhalten; bitte kürzen Sie ihn.");
+    if (IsNumericOverflow())
+        return PlatformTr("Eine Zahl oder ein aus ihr berechneter Betrag ist größer, als das Feld in der Datenbank "
+                          "erlaubt. Ihre Eingaben bleiben erhalten; bitte geben Sie eine kleinere Zahl ein.");
     if (HasCode(IBCodes::Cancelled))
         return PlatformTr("Der Vorgang wurde abgebrochen.");
     if (IsLockConflict())

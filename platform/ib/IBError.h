@@ -21,6 +21,8 @@ public:
     bool IsUniqueViolation() const;
     // A text longer than its column.
     bool IsStringTruncation() const;
+    // A number, or an amount computed from it, past what its column holds.
+    bool IsNumericOverflow() const;
     // The German text shown to the user: a clear sentence for the conflicts of
     // concurrent work, otherwise the server's message.
     QString UserMessage() const;
@@ -39,6 +41,8 @@ constexpr long UpdateConflict = 335544451L; // isc_update_conflict
 constexpr long Deadlock = 335544336L;       // isc_deadlock
 constexpr long UniqueKey = 335544665L;      // isc_unique_key_violation
 constexpr long StringTruncation = 335544914L; // isc_string_truncation
+constexpr long IntegerOverflow = 335544779L; // isc_exception_integer_overflow
+constexpr long NumericOutOfRange = 335544916L; // isc_numeric_out_of_range
 constexpr long NoDup = 335544349L;          // isc_no_dup
 constexpr long LockTimeout = 335544510L;    // isc_lock_timeout
 constexpr long Unavailable = 335544375L;    // isc_unavailable

@@ -180,12 +180,7 @@ void SetFieldLabels(TDataSet* iDataSet)
             f->DisplayLabel = TranslateText(QString::fromUtf8(l.Label));
 }
 
-std::optional<Money> ParseAmount(const QString& iText)
-{
-    if (iText.trimmed().isEmpty())
-        return Money();
-    return Money::FromTyped(iText);
-}
+std::optional<Money> ParseAmount(const QString& iText) { return Money::FromTypedField(iText); }
 
 QString ListSumsSQL(const QString& iFilter)
 {

@@ -506,22 +506,11 @@ void TFK_InvoiceEdit_Form::ChooseBusinessArea()
 {
     if (RecordTable->ReadOnly)
         return;
-    auto* codes = new IBQuery(this);
-    codes->Database = MainConnector.Database;
-    codes->Transaction = MainConnector.Transaction;
-    codes->SetSQL(QStringLiteral("select GESBER, GESTXT from T_ST00011 where MANDAT = :M order by GESTXT"));
-    codes->ParamByName(QStringLiteral("M"))->SetAsInteger(CurrentMANDAT);
-    codes->Open();
-    auto* source = new TDataSource(codes, codes);
-    RunDialog(Global_Select_Form, this, [&](TGlobal_Select_Form& select) {
-        select.LoadGrid(nullptr, nullptr, source, QStringLiteral("GESBER"), Field("GESBER").toString(),
-                        QStringLiteral("GESTXT"), QString(), QString(), QString(), false, true, false);
-    });
-    const int result = LastDialogResult;
-    const QStringList chosen = SelectedValues;
-    delete codes;
+    QString chosen;
+    const int result = SelectCodeTableValue(this, QStringLiteral("T_ST00011"), QStringLiteral("GESBER"),
+                                            QStringLiteral("GESTXT"), Field("GESBER").toString(), false, chosen);
     if (result == DialogResult::OK)
-        PostValue("GESBER", chosen.isEmpty() ? -1 : chosen.first().toInt());
+        PostValue("GESBER", chosen.isEmpty() ? -1 : chosen.toInt());
     else if (result == DialogResult::NoSelection)
         PostValue("GESBER", -1);
     LastDialogResult = DialogResult::Cancelled;

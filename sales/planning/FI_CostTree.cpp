@@ -180,8 +180,9 @@ void TFI_CostTree_Form::BuildTree()
     TGridColumn* text = add(QStringLiteral("CALC_REFTXT"), 0, true, 150);
     text->Caption = QStringLiteral("Verdichtung/Konto");
     text->SortOrder = TGridSortOrder::Ascending;
-    add(QStringLiteral("REFTYP"), 0, false, 60);
-    add(QStringLiteral("IDENTI"), 0, false, 60);
+    // The kind and key of a node are the tree's own: not offered to be shown.
+    add(QStringLiteral("REFTYP"), 0, false, 60)->Caption = QStringLiteral("REFTYP (invisible)");
+    add(QStringLiteral("IDENTI"), 0, false, 60)->Caption = QStringLiteral("IDENTI (invisible)");
     TGridColumn* fixed = add(QStringLiteral("METFIX"), 0, true, 50);
     fixed->Caption = QStringLiteral("Fixiert");
     fixed->Kind = TGridColumnKind::CheckBox;
@@ -229,7 +230,9 @@ void TFI_CostTree_Form::BuildMasterData()
         v->SetColumnAutoWidth(true);
         v->SetDataSource(new TDataSource(table, this));
         v->BeginUpdate();
-        v->CreateColumn(v->objectName() + QLatin1String(number), QLatin1String(number))->Visible = false;
+        TGridColumn* key = v->CreateColumn(v->objectName() + QLatin1String(number), QLatin1String(number));
+        key->Caption = QStringLiteral("Lfd. Nummer");
+        key->Visible = false;
         TGridColumn* zuonum = v->CreateColumn(v->objectName() + QStringLiteral("ZUONUM"), QStringLiteral("ZUONUM"));
         zuonum->SortOrder = TGridSortOrder::Ascending;
         zuonum->SortIndex = 0;

@@ -14,13 +14,18 @@ bool AnyPlan(const TAssistantInput& iInput) { return iInput.Turnover || iInput.U
 
 bool StateAndYear(const TAssistantInput& iInput) { return iInput.ZUSTAN && !iInput.GSJAHR.isEmpty(); }
 
-// The procedure of one plan of the assistant; the count for "Planung rechnen".
-int RunPlanStep(IBTransaction* iTransaction, int iMANDAT, TAssistant iAssistant, TPlan iPlan,
-                const TAssistantInput& iInput)
+// The procedure of one plan of the assistant, taken into the run.
+void RunPlanStep(IBTransaction* iTransaction, int iMANDAT, TAssistant iAssistant, TPlan iPlan,
+                 const TAssistantInput& iInput, TAssistantRun& ioRun)
 {
     switch (iAssistant) {
-    case TAssistant::Calc:
-        return CalculatePlan(iTransaction, iPlan, iMANDAT, *iInput.ZUSTAN, iInput.GSJAHR);
+    case TAssistant::Calc: {
+        const TPlanCalculation calculation = CalculatePlan(iTransaction, iPlan, iMANDAT, *iInput.ZUSTAN, iInput.GSJAHR);
+        ioRun.Ran.append({iPlan, calculation.Count});
+        for (const QString& row : calculation.Refused)
+            ioRun.Refused.append({iPlan, row});
+        return;
+    }
     case TAssistant::Delete:
         DeletePlan(iTransaction, iPlan, iMANDAT, *iInput.ZUSTAN, iInput.GSJAHR);
         break;
@@ -42,7 +47,12 @@ int RunPlanStep(IBTransaction* iTransaction, int iMANDAT, TAssistant iAssistant,
     case TAssistant::CopyTree:
         break;
     }
-    return 0;
+    ioRun.Ran.append({iPlan, 0});
+}
+
+const char* RowsWord(TPlan iPlan)
+{
+    return iPlan == TPlan::Turnover ? "Umsätze" : iPlan == TPlan::Pay ? "Mitarbeiter" : "Konten";
 }
 
 } // namespace
@@ -192,7 +202,7 @@ TAssistantRun RunAssistant(IBTransaction* iTransaction, int iMANDAT, TAssistant 
             continue;
         }
         try {
-            run.Ran.append({plan, RunPlanStep(iTransaction, iMANDAT, iAssistant, plan, iInput)});
+            RunPlanStep(iTransaction, iMANDAT, iAssistant, plan, iInput, run);
         } catch (const EIBError& e) {
             throw EAssistantFailed(plan, e.Message());
         }
@@ -204,9 +214,14 @@ TAssistantRun RunAssistant(IBTransaction* iTransaction, int iMANDAT, TAssistant 
 QString CalcReport(const TAssistantRun& iRun)
 {
     QStringList lines = {TranslateText(QStringLiteral("Berechnet")), QString()};
-    for (const auto& [plan, count] : iRun.Ran) {
-        const char* word = plan == TPlan::Turnover ? "Umsätze" : plan == TPlan::Pay ? "Mitarbeiter" : "Konten";
-        lines << TranslateText(QString::fromUtf8(word)) + QStringLiteral(": ") + QString::number(count);
+    for (const auto& [plan, count] : iRun.Ran)
+        lines << TranslateText(QString::fromUtf8(RowsWord(plan))) + QStringLiteral(": ") + QString::number(count);
+    if (!iRun.Refused.isEmpty()) {
+        lines << QString()
+              << TranslateText(QString::fromUtf8("Nicht berechnet, da die Werte nicht in die Datenbank passen "
+                                                 "(Beträge bis 922.337.203.685.477,5807, auch die Jahressumme):"));
+        for (const auto& [plan, row] : iRun.Refused)
+            lines << TranslateText(QString::fromUtf8(RowsWord(plan))) + QStringLiteral(": ") + row;
     }
     return lines.join(QLatin1Char('\n'));
 }

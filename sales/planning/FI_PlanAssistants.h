@@ -58,9 +58,12 @@ QList<TPlan> AssistantPlans(TAssistant iAssistant, const TAssistantInput& iInput
 QString PlanWord(TPlan iPlan);
 
 // The result of a run: the plans that ran with their counts (the rows
-// computed by "Planung rechnen", 0 for the others) and the plans skipped.
+// computed by "Planung rechnen", 0 for the others), the rows "Planung
+// rechnen" left as they were because their values would not fit (named by
+// the database) and the plans skipped.
 struct TAssistantRun {
     QList<std::pair<TPlan, int>> Ran;
+    QList<std::pair<TPlan, QString>> Refused;
     QList<TPlan> Skipped;
 };
 
@@ -87,8 +90,9 @@ private:
 TAssistantRun RunAssistant(IBTransaction* iTransaction, int iMANDAT, TAssistant iAssistant,
                            const TAssistantInput& iInput, const std::function<bool(TPlan)>& iSkip);
 // The report of "Planung rechnen": "Berechnet", an empty line, then a line
-// per plan that ran ("Umsätze: 12", "Mitarbeiter: 3", "Konten: 7"),
-// translated.
+// per plan that ran ("Umsätze: 12", "Mitarbeiter: 3", "Konten: 7"); when
+// rows were left as they were, an empty line, why, and a line per row
+// ("Umsätze: Zeile 3 (Kunde)"); translated.
 QString CalcReport(const TAssistantRun& iRun);
 
 // The invoices' dates: the start is the first of its month; the end the

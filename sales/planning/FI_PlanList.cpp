@@ -106,6 +106,7 @@ void TFI_PlanList::BuildPlanList()
     InstallCheckSQLKey(EditNameFilter);
     CreateListFilter(PlanFilterItems());
     FinishListWindow(1);
+    SetMonthCaptions();
     if (AutoUpdate())
         LoadPlanList();
 }
@@ -132,9 +133,7 @@ void TFI_PlanList::ListTableOpened(TDataSet* iDataSet)
                 labelled = true;
             }
         if (!labelled && (name.startsWith(QLatin1String("MON_")) || name.startsWith(QLatin1String("KUM_")))) {
-            const int month = name.mid(4).toInt();
-            if (month >= 1 && month <= 12)
-                field->DisplayLabel = m_monthCaptions.value((name.startsWith(QLatin1Char('M')) ? 0 : 12) + month - 1);
+            field->DisplayLabel = MonthCaption(name);
             field->DisplayFormat = QStringLiteral("#,###,##0.00");
         }
     }
@@ -146,15 +145,27 @@ void TFI_PlanList::SetMonthCaptions()
         for (const char* prefix : {"Mon. ", "Kum. "})
             for (int m = 1; m <= 12; ++m)
                 m_monthCaptions << QLatin1String(prefix) + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
-    const std::optional<QString> year = Planning::SingleFilterValue(FilterGSJAHR_2);
-    if (!year)
-        return;
-    const int start = FiscalYearStartMonth(*year);
-    for (int m = 1; m <= 12; ++m) {
-        const QString month = FiscalMonthCaptionNormal(start, m);
-        m_monthCaptions[m - 1] = TranslateFormat(QStringLiteral("Mon. %s"), {month});
-        m_monthCaptions[12 + m - 1] = TranslateFormat(QStringLiteral("Kum. %s"), {month});
+    if (const std::optional<QString> year = Planning::SingleFilterValue(FilterGSJAHR_2)) {
+        const int start = FiscalYearStartMonth(*year);
+        for (int m = 1; m <= 12; ++m) {
+            const QString month = FiscalMonthCaptionNormal(start, m);
+            m_monthCaptions[m - 1] = TranslateFormat(QStringLiteral("Mon. %s"), {month});
+            m_monthCaptions[12 + m - 1] = TranslateFormat(QStringLiteral("Kum. %s"), {month});
+        }
     }
+    // The columns not read yet are named too.
+    for (TGridColumn* c : Grid1View->Columns())
+        if (const QString caption = MonthCaption(c->FieldName); !caption.isEmpty())
+            c->Caption = caption;
+}
+
+QString TFI_PlanList::MonthCaption(const QString& iColumn) const
+{
+    const QString name = iColumn.toUpper();
+    const int month = name.mid(4).toInt();
+    if (!(name.startsWith(QLatin1String("MON_")) || name.startsWith(QLatin1String("KUM_"))) || month < 1 || month > 12)
+        return {};
+    return m_monthCaptions.value((name.startsWith(QLatin1Char('M')) ? 0 : 12) + month - 1);
 }
 
 void TFI_PlanList::LoadPlanList()

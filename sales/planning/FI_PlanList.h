@@ -74,6 +74,9 @@ protected:
 
 private:
     void SetMonthCaptions();
+    // The caption of a month column ("MON_01", "KUM_12") for the fiscal
+    // year chosen; empty for another column.
+    QString MonthCaption(const QString& iColumn) const;
     bool HasCurrent() const;
     void AddClick();
     void EditClick();

@@ -263,16 +263,26 @@ void RunRowProcedure(IBTransaction* iTransaction, TPlan iPlan, int iMANDAT, int 
                          {{QStringLiteral("MANDAT"), iMANDAT}, {QStringLiteral("NUMMER"), iNumber}});
 }
 
-int CalculatePlan(IBTransaction* iTransaction, TPlan iPlan, int iMANDAT, int iZUSTAN, const QString& iGSJAHR)
+TPlanCalculation CalculatePlan(IBTransaction* iTransaction, TPlan iPlan, int iMANDAT, int iZUSTAN,
+                               const QString& iGSJAHR)
 {
-    return IBSQL::SelectValue(iTransaction,
-                              QStringLiteral("select ") + PlanText(PlanTable(iPlan).CountColumn)
-                                  + QStringLiteral(" from ") + ProcedureName(iPlan, 'B')
-                                  + QStringLiteral("(:MANDAT, :ZUSTAN, :GSJAHR)"),
-                              {{QStringLiteral("MANDAT"), iMANDAT},
-                               {QStringLiteral("ZUSTAN"), iZUSTAN},
-                               {QStringLiteral("GSJAHR"), iGSJAHR}})
-        .toInt();
+    const TPlanTable& plan = PlanTable(iPlan);
+    // The refused rows beside the count: "TURERR" beside "TURCNT".
+    const QString refused = PlanText(plan.CountColumn).left(3) + QStringLiteral("ERR");
+    const QList<QVariantList> rows =
+        IBSQL::SelectRows(iTransaction,
+                          QStringLiteral("select ") + PlanText(plan.CountColumn) + QStringLiteral(", ") + refused
+                              + QStringLiteral(" from ") + ProcedureName(iPlan, 'B')
+                              + QStringLiteral("(:MANDAT, :ZUSTAN, :GSJAHR)"),
+                          {{QStringLiteral("MANDAT"), iMANDAT},
+                           {QStringLiteral("ZUSTAN"), iZUSTAN},
+                           {QStringLiteral("GSJAHR"), iGSJAHR}});
+    TPlanCalculation calculation;
+    if (rows.isEmpty())
+        return calculation;
+    calculation.Count = rows.first().value(0).toInt();
+    calculation.Refused = rows.first().value(1).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return calculation;
 }
 
 void DeletePlan(IBTransaction* iTransaction, TPlan iPlan, int iMANDAT, int iZUSTAN, const QString& iGSJAHR)

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class IBTable;
@@ -136,8 +137,15 @@ bool CalculatePlanRow(TPlan iPlan, IBTable* iRow, const TPriorPeriod& iPrior);
 void RunRowProcedure(IBTransaction* iTransaction, TPlan iPlan, int iMANDAT, int iNumber);
 
 // --- the bulk procedures of a plan state and fiscal year; not committed
-// Computes every row by its method (fixed rows stay); the rows computed.
-int CalculatePlan(IBTransaction* iTransaction, TPlan iPlan, int iMANDAT, int iZUSTAN, const QString& iGSJAHR);
+// Computes every row by its method (fixed rows stay): the rows computed,
+// and the rows left as they were because their values would not fit the
+// columns, each named by the database ("Zeile 3 (Kunde)").
+struct TPlanCalculation {
+    int Count = 0;
+    QStringList Refused;
+};
+TPlanCalculation CalculatePlan(IBTransaction* iTransaction, TPlan iPlan, int iMANDAT, int iZUSTAN,
+                               const QString& iGSJAHR);
 void DeletePlan(IBTransaction* iTransaction, TPlan iPlan, int iMANDAT, int iZUSTAN, const QString& iGSJAHR);
 // Replaces the target's rows by copies of the base's.
 void CopyPlan(IBTransaction* iTransaction, TPlan iPlan, int iMANDAT, int iBaseZUSTAN, const QString& iBaseGSJAHR,

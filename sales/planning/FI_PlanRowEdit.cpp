@@ -375,8 +375,7 @@ void TFI_PlanRowEdit_Form::SetMethodTabs(bool iActivate)
 
 bool TFI_PlanRowEdit_Form::PostAmount(QLineEdit* iEdit, const QString& iColumn)
 {
-    const QString text = iEdit->text().trimmed();
-    const std::optional<Money> value = text.isEmpty() ? std::optional<Money>(Money()) : Money::FromTyped(text);
+    const std::optional<Money> value = Money::FromTypedField(iEdit->text());
     if (!value) {
         ShowMessage(TranslateFormatValue(QString::fromUtf8("\"%s\" ist keine gültige Zahl."), iEdit->text()));
         iEdit->setFocus();

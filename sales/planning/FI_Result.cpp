@@ -91,8 +91,9 @@ TFI_Result_Form::TFI_Result_Form(QWidget* parent) : TForm(parent), TListWindowBa
     const auto add = [this](const QString& field, int band, bool shown) {
         return AddBandedColumn(Grid1View, field, band, shown);
     };
-    add(QStringLiteral("RESNUM"), 0, false);
-    add(QStringLiteral("RESTYP"), 0, false);
+    // The order and the kind of a row are the window's own.
+    add(QStringLiteral("RESNUM"), 0, false)->Caption = QStringLiteral("RESNUM (invisible)");
+    add(QStringLiteral("RESTYP"), 0, false)->Caption = QStringLiteral("RESTYP (invisible)");
     add(QStringLiteral("RESTXT"), 0, true)->Width = 220;
     for (const char* prefix : {"MON", "KUM"})
         for (int m = 1; m <= 12; ++m)
@@ -176,12 +177,21 @@ void TFI_Result_Form::LoadFigures()
     Figures = ok && !year.isEmpty() ? Planning::ReadPlanResult(MainConnector.Transaction, CurrentMANDAT, state, year)
                                     : Planning::ComputePlanResult({}, {}, {});
     if (!year.isEmpty()) {
+        // The columns took their captions from the fields when the window
+        // was made: both get the months of the year.
         const int start = FiscalYearStartMonth(year);
+        Grid1View->BeginUpdate();
         for (int m = 1; m <= 12; ++m) {
             const QString month = FiscalMonthCaptionNormal(start, m);
-            dxMemGrid->FieldByName(ResultColumn("MON", m))->DisplayLabel = TranslateFormat(QStringLiteral("Mon. %s"), {month});
-            dxMemGrid->FieldByName(ResultColumn("KUM", m))->DisplayLabel = TranslateFormat(QStringLiteral("Kum. %s"), {month});
+            for (const auto& [prefix, caption] : {std::pair{"MON", "Mon. %s"}, std::pair{"KUM", "Kum. %s"}}) {
+                const QString text = TranslateFormat(QLatin1String(caption), {month});
+                dxMemGrid->FieldByName(ResultColumn(prefix, m))->DisplayLabel = text;
+                if (TGridColumn* column = Grid1View->ColumnByFieldName(ResultColumn(prefix, m)))
+                    column->Caption = text;
+            }
         }
+        Grid1View->NotifyColumnsChanged();
+        Grid1View->EndUpdate();
     }
     const struct {
         const char* Sign;

@@ -205,8 +205,7 @@ void TFI_SeasonEdit_Form::ShowValues()
 bool TFI_SeasonEdit_Form::PostPercentage(int iMonth)
 {
     QLineEdit* edit = EditKUM.at(iMonth - 1);
-    const QString text = edit->text().trimmed();
-    const std::optional<Money> value = text.isEmpty() ? std::optional<Money>(Money()) : Money::FromTyped(text);
+    const std::optional<Money> value = Money::FromTypedField(edit->text());
     if (!value) {
         ShowMessage(TranslateFormatValue(QString::fromUtf8("\"%s\" ist keine gültige Zahl."), edit->text()));
         edit->setFocus();

@@ -31,13 +31,7 @@ TProductPrices ReadProductPrices(IBTransaction* iTransaction, int iMANDAT, int i
     return prices;
 }
 
-std::optional<Money> ParseProductPrice(const QString& iText)
-{
-    const QString text = iText.trimmed();
-    if (text.isEmpty())
-        return Money();
-    return Money::FromTyped(text);
-}
+std::optional<Money> ParseProductPrice(const QString& iText) { return Money::FromTypedField(iText); }
 
 void WriteProductPrice(IBTransaction* iTransaction, int iMANDAT, int iARTNUM, const QString& iColumn, Money iValue)
 {

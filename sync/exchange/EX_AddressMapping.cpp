@@ -177,6 +177,7 @@ QVariantMap ContactToAddress(const TPimContact& iContact, int iSensitivity, cons
     QVariantMap v;
     v.insert(QStringLiteral("INSYNC"), QStringLiteral("T"));
     v.insert(QStringLiteral("SYSDAT"), iModified.toLocalTime());
+    v.insert(QStringLiteral("SYSUTC"), iModified.toUTC());
     if (iWriteCompany)
         v.insert(QStringLiteral("FIRNAM"), TextValue(iContact.CompanyName.left(100)));
     for (const TCodeField& f : CodeFields())

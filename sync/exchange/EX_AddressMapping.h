@@ -39,7 +39,8 @@ const QStringList& AddressReadColumns();
 
 // The columns a contact gives an address, as values to post: every column
 // of the mapping (FIRNAM only when iWriteCompany), PRI_01/PRI_02 "F",
-// PRIVAT by the sensitivity, INSYNC "T", SYSDAT = iModified, KATEGO by the
+// PRIVAT by the sensitivity, INSYNC "T", SYSDAT = iModified (and its moment
+// SYSUTC), KATEGO by the
 // categories when iAttribute is false (kept when none matches: left out).
 // Columns the contact has no field for (ADB_01/02, TEL_05, TEL_10, EMA_04)
 // are not touched.

@@ -143,6 +143,7 @@ TDateRows AppointmentToDate(const TPimItem& iItem, const QDateTime& iModified, b
     }
     p.insert(QStringLiteral("INSYNC"), QStringLiteral("T"));
     p.insert(QStringLiteral("SYSDAT"), iModified);
+    p.insert(QStringLiteral("SYSUTC"), iModified.toUTC());
     p.insert(QStringLiteral("PRIVAT"), iItem.Sensitivity == SensitivityPrivate ? QStringLiteral("T") : QStringLiteral("F"));
     p.insert(QStringLiteral("TERTYP"), int(TEventType::etNone));
     p.insert(QStringLiteral("RECINF"), QVariant());

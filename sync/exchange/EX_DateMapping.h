@@ -39,7 +39,8 @@ bool GroupwareAllDay(const Pim::TPimAppointment& iAppointment);
 
 // The rows of an appointment of the groupware: the values of the mapping
 // (caption and location cut to 100, the reminder minutes only with the
-// reminder on, INSYNC "T", SYSDAT = iModified, PRIVAT by the sensitivity),
+// reminder on, INSYNC "T", SYSDAT = iModified
+// and its moment SYSUTC, PRIVAT by the sensitivity),
 // the series' rule in the calendar's form and its occurrences. A rule that
 // the calendar cannot keep gives a single appointment and oProblem true.
 TDateRows AppointmentToDate(const Pim::TPimItem& iItem, const QDateTime& iModified, bool* oProblem = nullptr);

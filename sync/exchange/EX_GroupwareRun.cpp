@@ -8,9 +8,14 @@
 #include "core/util/IBConnector.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
+#include "platform/state/GlobalsReset.h"
 #include "sync/exchange/UN_Exchange.h"
 
+#include <QHash>
 #include <QSet>
+#include <QUuid>
+
+#include <optional>
 
 #include <stdexcept>
 
@@ -18,11 +23,50 @@ using namespace Pim;
 
 namespace Exchange {
 
+TRunFaultPoint GroupwareFaultPoint;
+
 namespace {
+
+void ResetGroupwareRunGlobals() { GroupwareFaultPoint = nullptr; }
+const bool GroupwareRunResetAdded = kc::platform::AddGlobalsReset("sync", &ResetGroupwareRunGlobals);
+
+void Fault(const char* iPoint)
+{
+    (void)GroupwareRunResetAdded;
+    if (GroupwareFaultPoint)
+        GroupwareFaultPoint(iPoint);
+}
 
 QString RunPartnerKey(const TPimItem& item) { return item.EntryID.left(300); }
 
 QDateTime RunLocalTime(const QDateTime& t) { return TruncMilliSeconds(t.toLocalTime()); }
+
+// A moment to the second, in UTC (invalid stays invalid).
+QDateTime RunMoment(const QDateTime& t) { return t.isValid() ? TruncMilliSeconds(t.toUTC()) : QDateTime(); }
+
+// The pairs of the other groupware stores by the name of their partner (the
+// file name, the last part of the server's path): the items of this store
+// that bear such a name are those partners, in a folder that moved or on a
+// server reached under another address. A name paired with different local
+// records is no guide and left out.
+QHash<QString, TSyncRow> PartnersOfOtherStores(TUN_Exchange_Form* state)
+{
+    QHash<QString, TSyncRow> byName;
+    QSet<QString> ambiguous;
+    for (const TSyncRow& row : state->OtherStoresRows()) {
+        const QString name = ItemName(row.SYNNUM);
+        if (name.isEmpty() || ambiguous.contains(name))
+            continue;
+        const auto it = byName.constFind(name);
+        if (it == byName.cend())
+            byName.insert(name, row);
+        else if (it->Local != row.Local) {
+            byName.remove(name);
+            ambiguous.insert(name);
+        }
+    }
+    return byName;
+}
 
 } // namespace
 
@@ -43,14 +87,13 @@ bool OpenStoreFolder(IPimStore& ioStore, TPimFolder iFolder, TRunCounts& oCounts
     return true;
 }
 
-bool SeenUnreadable(const TPimItem& iItem, TRunCounts& ioCounts)
+bool SeenUnreadable(const TPimItem& iItem, int iRow, TRunCounts& ioCounts)
 {
     if (!iItem.Unreadable)
         return false;
     ioCounts.Unreadable << iItem.Name();
-    const int row = UN_Exchange_Form->FindSynnum(RunPartnerKey(iItem));
-    if (row >= 0)
-        UN_Exchange_Form->MarkHandled(row);
+    if (iRow >= 0)
+        UN_Exchange_Form->MarkHandled(iRow);
     return true;
 }
 
@@ -169,12 +212,52 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
     };
     const QString storeProgress = ioKind.Texts.StoreProgress;
     const int count = ioStore.Count(folder);
+    // The partners being written when a run ended, by their UIDs; the pairs
+    // of the other stores by their partners' names (read at the first item
+    // without a pair of this store).
+    const QHash<QString, int> pending = state->PendingRows();
+    std::optional<QHash<QString, TSyncRow>> others;
+    // The pair of an item without one of this store: the partner of a write
+    // that a run ended before the pair was complete (its UID noted), or the
+    // partner of a pair of another store (the same folder moved, the same
+    // server under another address), which goes on as it was; -1 for an
+    // item new to the program.
+    const auto recognise = [&](const TPimItem& item, const QString& key) {
+        if (!item.Uid.isEmpty())
+            if (const int row = pending.value(item.Uid, -1); row >= 0 && state->Rows.at(row).Pending
+                                                                && state->Rows.at(row).SYNNUM.isEmpty()) {
+                state->MarkHandled(row, key, partnerTime(item, -1), item.Tag);
+                return row;
+            }
+        if (!others)
+            others = PartnersOfOtherStores(state);
+        const auto it = others->constFind(item.Name());
+        if (it == others->cend())
+            return -1;
+        const TSyncRow before = *it;
+        others->erase(it);
+        const int own = before.Local == -1 ? -1 : state->FindLocal(before.Local);
+        if (own >= 0) {
+            // The local record is paired with another item of this store.
+            if (!state->Rows.at(own).New || state->Rows.at(own).Edited)
+                return -1;
+            state->MarkHandled(own, key, before.SYNDAT, before.SYNTAG);
+            return own;
+        }
+        // Deleted here, or not visible to the user: the pair as it was.
+        state->InsertRow(before.Local, key, before.SYNDAT, before.SYNTAG);
+        return int(state->Rows.size()) - 1;
+    };
     {
         TProgressBarScope bar(qMax(1, count), false, TranslateText(storeProgress));
         for (int i = 1; i <= count; ++i) {
             bar.NextStep();
             TPimItem item = ioStore.Item(folder, i);
-            if (SeenUnreadable(item, oCounts))
+            const QString key = RunPartnerKey(item);
+            int row = state->FindSynnum(key);
+            if (row < 0 && (item.Unreadable || item.Kind() == ioKind.ItemKind))
+                row = recognise(item, key);
+            if (SeenUnreadable(item, row, oCounts))
                 continue;
             if (item.Kind() != ioKind.ItemKind) {
                 ++oCounts.AccessErrors;
@@ -182,8 +265,6 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
             }
             if (!usable(item))
                 continue;
-            const QString key = RunPartnerKey(item);
-            const int row = state->FindSynnum(key);
             if (row >= 0 && state->Rows.at(row).Local == -1) {
                 const QVariantList values = QVariantList{key} + ioKind.OrphanValues(item) + QVariantList{QStringLiteral("T")};
                 orphans.Append();
@@ -195,31 +276,58 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                 const int local = state->Rows.at(row).Local;
                 if (!state->Local.contains(local) || ioKind.PassOver(item))
                     continue;
-                const QDateTime here = TruncMilliSeconds(state->Local.value(local).SYSDAT);
+                // Which side changed later is decided by moments (UTC): the
+                // local record's may come from a machine in another zone.
+                const QDateTime here = RunMoment(state->Local.value(local).Changed);
                 const QDateTime partner = partnerTime(item, row);
                 if (!partner.isValid()) {
-                    state->MarkHandled(row, key, here, item.Tag);
+                    state->MarkHandled(row, key, RunLocalTime(state->Local.value(local).Changed), item.Tag);
                     continue;
                 }
-                if (ChangedWithoutStamp(state->Rows.at(row), item, partner) && fromStore) {
-                    // The change has no time of its own: it counts from now, so
-                    // that the other stores hear of it (this one gets the card
-                    // back once with the moment).
-                    if (!ioKind.Load(item, local, TruncMilliSeconds(QDateTime::currentDateTime()))) {
+                const QDateTime there = RunMoment(partner);
+                const QDateTime last = state->Rows.at(row).SYNDAT.isValid() ? TruncMilliSeconds(state->Rows.at(row).SYNDAT)
+                                                                            : QDateTime();
+                if (ChangedWithoutStamp(state->Rows.at(row), item, partner)) {
+                    // The partner changed and kept its time. When, the store
+                    // tells where it can (a file's modification time); the
+                    // local record changed since the last run as well: the
+                    // later change stays, and where the store does not tell,
+                    // the one made here.
+                    const QDateTime when = RunMoment(item.StoredTime);
+                    const bool changedHere = here > RunMoment(last);
+                    if (changedHere && (!when.isValid() || here >= when)) {
+                        if (toStore) {
+                            if (!save(item, local)) {
+                                state->MarkHandled(row);
+                                continue;
+                            }
+                            ++oCounts.OLModify;
+                        }
+                    } else if (fromStore) {
+                        // The change counts from when it was made, else from
+                        // now: the other stores hear of it, and this one gets
+                        // the item back once with that moment.
+                        const QDateTime stamp = when.isValid() ? qMax(when, here.addSecs(1)).toLocalTime()
+                                                               : TruncMilliSeconds(QDateTime::currentDateTime());
+                        if (!ioKind.Load(item, local, stamp)) {
+                            state->MarkHandled(row);
+                            continue;
+                        }
+                        ++oCounts.DBModify;
+                    } else {
+                        // Not taken in this direction: it stays a change.
                         state->MarkHandled(row);
                         continue;
                     }
-                    ++oCounts.DBModify;
-                } else if (here > partner && toStore) {
+                } else if (here > there && toStore) {
                     if (!save(item, local)) {
                         // Not written: the pair keeps its time, the next run tries again.
                         state->MarkHandled(row);
                         continue;
                     }
                     ++oCounts.OLModify;
-                } else if (here < partner && fromStore) {
-                    const QDateTime last = state->Rows.at(row).SYNDAT;
-                    if (!last.isValid() || TruncMilliSeconds(last) != partner) {
+                } else if (here < there && fromStore) {
+                    if (!last.isValid() || last != partner) {
                         if (!ioKind.Load(item, local, partner)) {
                             state->MarkHandled(row);
                             continue;
@@ -269,23 +377,43 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                     + TranslateText(ioKind.Texts.AccessError)
                     + QStringLiteral(": ") + QString::number(oCounts.AccessErrors));
 
-    // The export pass: local records without a partner.
+    // The export pass: local records without a partner. The new items'
+    // UIDs are noted with their pairs before the items are written, a block
+    // of them in one commit: a run that ends between the two leaves pairs
+    // the next run completes with their items, which are then not taken
+    // for new.
     if (toStore) {
         TProgressBarScope bar(qMax(1, int(state->Rows.size())), false,
                               TranslateText(ioKind.Texts.DbProgress));
+        constexpr int NotesPerCommit = 100;
+        QList<std::pair<int, TPimItem>> noted;
+        const auto write = [&] {
+            state->Flush();
+            for (auto& [r, item] : noted) {
+                bar.NextStep();
+                if (!save(item, state->Rows.at(r).Local))
+                    continue;
+                Fault("saved");
+                state->MarkHandled(r, RunPartnerKey(item), RunLocalTime(item.LastModificationTime), item.Tag);
+                ++oCounts.OLAdd;
+            }
+            noted.clear();
+        };
         for (int r = 0; r < state->Rows.size(); ++r) {
-            bar.NextStep();
             const TSyncRow row = state->Rows.at(r);
-            if (row.Gone || row.Edited || !row.New || !state->Local.contains(row.Local) || ioKind.KeepHere(row.Local))
+            if (row.Gone || row.Edited || !row.New || !state->Local.contains(row.Local) || ioKind.KeepHere(row.Local)
+                || (iNoPrivate && state->Local.value(row.Local).PRIVAT != QLatin1String("F"))) {
+                bar.NextStep();
                 continue;
-            if (iNoPrivate && state->Local.value(row.Local).PRIVAT != QLatin1String("F"))
-                continue;
+            }
             TPimItem item = ioStore.Add(folder, ioKind.ItemKind);
-            if (!save(item, row.Local))
-                continue;
-            state->MarkHandled(r, RunPartnerKey(item), RunLocalTime(item.LastModificationTime), item.Tag);
-            ++oCounts.OLAdd;
+            item.Uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            state->MarkPending(r, item.Uid);
+            noted.append({r, item});
+            if (noted.size() == NotesPerCommit)
+                write();
         }
+        write();
     }
     state->Flush();
     if (iDirection == 0)

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 class TMemTable;
 
 namespace Exchange {
@@ -97,12 +99,17 @@ bool RunGroupwareExchange(Pim::IPimStore& ioStore, TGroupwareKind& ioKind, int i
 // oCounts.Failure.
 bool OpenStoreFolder(Pim::IPimStore& ioStore, Pim::TPimFolder iFolder, TRunCounts& oCounts);
 // Whether the item is one the store could not read: its name is counted,
-// its pair (if any) handled as seen and kept.
-bool SeenUnreadable(const Pim::TPimItem& iItem, TRunCounts& ioCounts);
+// its pair (iRow, -1: none) handled as seen and kept.
+bool SeenUnreadable(const Pim::TPimItem& iItem, int iRow, TRunCounts& ioCounts);
 // Whether the partner changed since the last run without a new
 // modification time (its content tag differs from the pair's while its time
 // is the one the pair keeps): a change all the same.
 bool ChangedWithoutStamp(const TSyncRow& iRow, const Pim::TPimItem& iItem, const QDateTime& iPartnerTime);
+
+// Called at the points of a run where it may end (tests: a run killed
+// midway); nothing in the program.
+using TRunFaultPoint = std::function<void(const char*)>;
+extern TRunFaultPoint GroupwareFaultPoint;
 
 // The count text of a run: "Termine:" and the lines of the direction, the
 // items that could not be read; or the kind's failure.

@@ -125,13 +125,14 @@ public:
     void Saved(int iLocal, const QDateTime& iStamp) override
     {
         IBSQL::Exec(MainConnector.Transaction,
-                    QStringLiteral("update T_CL00001 set INSYNC = 'T', SYSDAT = :SYSDAT where MANDAT = :MANDAT "
+                    QStringLiteral("update T_CL00001 set INSYNC = 'T', SYSDAT = :SYSDAT, SYSUTC = :SYSUTC where MANDAT = :MANDAT "
                                    "and (TERNUM = :TERNUM or TERPAR = :TERNUM)"),
-                    {{QStringLiteral("SYSDAT"), iStamp}, {QStringLiteral("MANDAT"), CurrentMANDAT},
+                    {{QStringLiteral("SYSDAT"), iStamp}, {QStringLiteral("SYSUTC"), iStamp.toUTC()},
+                     {QStringLiteral("MANDAT"), CurrentMANDAT},
                      {QStringLiteral("TERNUM"), iLocal}});
         UN_Exchange_Form->Flush();
         TLocalInfo info = UN_Exchange_Form->Local.value(iLocal);
-        info.SYSDAT = iStamp;
+        info.Changed = iStamp.toUTC();
         UN_Exchange_Form->Local.insert(iLocal, info);
     }
 
@@ -195,6 +196,7 @@ private:
                     for (auto it = copied.cbegin(); it != copied.cend(); ++it)
                         if (!x.contains(it.key()))
                             x.insert(it.key(), it.value());
+                    x.insert(QStringLiteral("SYSUTC"), p.value(QStringLiteral("SYSUTC")));
                     x.insert(QStringLiteral("TERNUM"), NextDateNumber(MainConnector.Transaction, CurrentMANDAT));
                     x.insert(QStringLiteral("TERPAR"), number);
                     WriteTableRow(QStringLiteral("T_CL00001"), x, {}, true);
@@ -209,7 +211,7 @@ private:
             ShowMessage(ItemErrorText(loadFailed, a.Start, a.Subject) + QStringLiteral("\n\n") + e.UserMessage());
             return false;
         }
-        state->Local.insert(number, {stamp, rows.Pattern.value(QStringLiteral("PRIVAT")).toString(), -1});
+        state->Local.insert(number, {stamp.toUTC(), rows.Pattern.value(QStringLiteral("PRIVAT")).toString(), -1});
         return true;
     }
 

@@ -61,7 +61,10 @@ public:
         return Write(iItem, -1, iKey, iStamp);
     }
 
-    void Fill(TPimItem& ioItem, int iLocal) override { ToDoToTask(ReadToDoRow(iLocal), ioItem.Task(), ioItem.Sensitivity); }
+    void Fill(TPimItem& ioItem, int iLocal) override
+    {
+        ToDoToTask(ReadToDoRow(iLocal), ioItem.Task(), ioItem.Sensitivity, ioItem.EntryID.isEmpty());
+    }
 
     QString SaveFailedText(int iLocal) const override
     {
@@ -106,7 +109,7 @@ private:
                         + QStringLiteral("\n\n") + e.UserMessage());
             return false;
         }
-        state->Local.insert(number, {stamp, v.value(QStringLiteral("PRIVAT")).toString(), -1});
+        state->Local.insert(number, {stamp.toUTC(), v.value(QStringLiteral("PRIVAT")).toString(), -1});
         return true;
     }
 };

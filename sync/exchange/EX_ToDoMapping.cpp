@@ -7,10 +7,13 @@ using namespace Pim;
 
 namespace Exchange {
 
-int ToDoPriorityToIcal(int iPRIORI)
+int ToDoPriorityToIcal(int iPRIORI, int iPresent)
 {
+    const int level = qBound(-2, iPRIORI, 2);
+    if (iPresent >= 0 && iPresent <= 9 && IcalPriorityToToDo(iPresent) == level)
+        return iPresent;
     // 2 highest .. -2 lowest: 1, 3, 5, 7, 9.
-    return 5 - 2 * qBound(-2, iPRIORI, 2);
+    return 5 - 2 * level;
 }
 
 int IcalPriorityToToDo(int iPriority)
@@ -34,6 +37,7 @@ QVariantMap TaskToToDo(const TPimItem& iItem, const QDateTime& iModified, const 
     QVariantMap v;
     v.insert(QStringLiteral("INSYNC"), QStringLiteral("T"));
     v.insert(QStringLiteral("SYSDAT"), iModified);
+    v.insert(QStringLiteral("SYSUTC"), iModified.toUTC());
     v.insert(QStringLiteral("AUFTXT"), t.Subject.left(100));
     v.insert(QStringLiteral("ERLPZT"), qBound(0, t.PercentComplete, 100));
     v.insert(QStringLiteral("NOTTXT"), t.Body);
@@ -56,22 +60,22 @@ QVariantMap TaskToToDo(const TPimItem& iItem, const QDateTime& iModified, const 
     return v;
 }
 
-void ToDoToTask(const QVariantMap& iToDo, TPimTask& oTask, int& oSensitivity)
+void ToDoToTask(const QVariantMap& iToDo, TPimTask& ioTask, int& oSensitivity, bool iNew)
 {
     const auto text = [&iToDo](const char* c) { return iToDo.value(QLatin1String(c)).toString(); };
-    oTask.Subject = text("AUFTXT");
-    oTask.DueDate = iToDo.value(QStringLiteral("ERLDAT")).toDateTime().date();
-    oTask.PercentComplete = qRound(iToDo.value(QStringLiteral("ERLPZT")).toDouble());
-    oTask.Body = RichTextToPlainText(text("NOTTXT"));
+    ioTask.Subject = text("AUFTXT");
+    ioTask.DueDate = iToDo.value(QStringLiteral("ERLDAT")).toDateTime().date();
+    ioTask.PercentComplete = qRound(iToDo.value(QStringLiteral("ERLPZT")).toDouble());
+    ioTask.Body = RichTextToPlainText(text("NOTTXT"));
     oSensitivity = text("PRIVAT") == QLatin1String("T") ? SensitivityPrivate : SensitivityNormal;
     const bool done = text("ISERLE") == QLatin1String("T");
-    oTask.Complete = done;
-    oTask.Status = done ? 2 : 0;
+    ioTask.Complete = done;
+    ioTask.Status = done ? 2 : 0;
     const int priori = iToDo.value(QStringLiteral("PRIORI")).toInt();
-    oTask.Priority = ToDoPriorityToIcal(priori);
-    oTask.Importance = priori <= -1 ? 0 : priori >= 1 ? 2 : 1;
-    oTask.ReminderSet = text("REMACT") == QLatin1String("T");
-    oTask.ReminderTime = oTask.ReminderSet ? iToDo.value(QStringLiteral("REMDAT")).toDateTime() : QDateTime();
+    ioTask.Priority = ToDoPriorityToIcal(priori, iNew ? -1 : ioTask.Priority);
+    ioTask.Importance = priori <= -1 ? 0 : priori >= 1 ? 2 : 1;
+    ioTask.ReminderSet = text("REMACT") == QLatin1String("T");
+    ioTask.ReminderTime = ioTask.ReminderSet ? iToDo.value(QStringLiteral("REMDAT")).toDateTime() : QDateTime();
 }
 
 } // namespace Exchange

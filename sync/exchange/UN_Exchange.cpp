@@ -138,26 +138,32 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
     Local.clear();
     const QVariantMap tenant{{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("SYNTYP"), iSYNTYP}};
 
-    // The user's visible local records of the kind.
+    // The user's visible local records of the kind, with the moment of
+    // their last change (milliseconds since 1970 in UTC; SYSDAT where an
+    // older row has none).
+    const QString moment = QStringLiteral("datediff(millisecond from timestamp '1970-01-01 00:00:00' to %1)");
     QString local;
     switch (iKind) {
     case TSyncKind::Address:
-        local = QStringLiteral("select ADRNUM, SYSDAT, PRIVAT, PARNUM from T_AD00001 where MANDAT = :MANDAT "
-                               "and ((SYSUSR = CURRENT_USER) or (PRIVAT = 'F'))");
+        local = QStringLiteral("select ADRNUM, %1, SYSDAT, PRIVAT, PARNUM from T_AD00001 where MANDAT = :MANDAT "
+                               "and ((SYSUSR = CURRENT_USER) or (PRIVAT = 'F'))")
+                    .arg(moment.arg(QStringLiteral("SYSUTC")));
         break;
     case TSyncKind::Date:
         // A series goes as its pattern: its changed occurrences are no
-        // appointments of their own.
         // appointments of their own; a change of one is a change of the
-        // series (its time the latest of the rows).
-        local = QStringLiteral("select A.TERNUM, (select max(X.SYSDAT) from T_CL00001 X where X.MANDAT = A.MANDAT "
-                               "and (X.TERNUM = A.TERNUM or X.TERPAR = A.TERNUM)), A.PRIVAT, -1 from T_CL00001 A "
+        // series (its moment the latest of the rows).
+        local = QStringLiteral("select A.TERNUM, (select %1 from T_CL00001 X where X.MANDAT = A.MANDAT "
+                               "and (X.TERNUM = A.TERNUM or X.TERPAR = A.TERNUM)), A.SYSDAT, A.PRIVAT, -1 "
+                               "from T_CL00001 A "
                                "where A.MANDAT = :MANDAT and (A.SYSUSR containing ('<' || CURRENT_USER || '>')) "
-                               "and A.TERPAR is null");
+                               "and A.TERPAR is null")
+                    .arg(moment.arg(QStringLiteral("max(X.SYSUTC)")));
         break;
     case TSyncKind::ToDo:
-        local = QStringLiteral("select AUFNUM, SYSDAT, PRIVAT, -1 from T_TD00001 where MANDAT = :MANDAT "
-                               "and SYSUSR = CURRENT_USER");
+        local = QStringLiteral("select AUFNUM, %1, SYSDAT, PRIVAT, -1 from T_TD00001 where MANDAT = :MANDAT "
+                               "and SYSUSR = CURRENT_USER")
+                    .arg(moment.arg(QStringLiteral("SYSUTC")));
         break;
     }
     {
@@ -165,8 +171,12 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
         q.SetSQL(local);
         q.SetParam(QStringLiteral("MANDAT"), CurrentMANDAT);
         q.ExecQuery();
-        while (q.Next())
-            Local.insert(q.Value(0).toInt(), {q.Value(1).toDateTime(), q.Value(2).toString(), q.Value(3).toInt()});
+        while (q.Next()) {
+            const QDateTime changed = q.Value(1).isNull()
+                ? q.Value(2).toDateTime().toUTC()
+                : QDateTime::fromMSecsSinceEpoch(q.Value(1).toLongLong(), Qt::UTC);
+            Local.insert(q.Value(0).toInt(), {changed, q.Value(3).toString(), q.Value(4).toInt()});
+        }
         q.Close();
     }
 
@@ -179,7 +189,7 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
 
     // The user's rows with this system, in the order of the first index.
     IBSQL q(Tr());
-    q.SetSQL(QStringLiteral("select %1, SYNNUM, SYNDAT, SYNNEW, SYNTAG from %2 "
+    q.SetSQL(QStringLiteral("select %1, SYNNUM, SYNDAT, SYNNEW, SYNTAG, SYNPEN from %2 "
                             "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
                             "order by MANDAT, SYSUSR, SYNTYP, %1, SYNNUM")
                  .arg(LocalKey(), SyncTable()));
@@ -196,6 +206,7 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
         row.Edited = false;
         row.New = q.Value(3).toString() == QLatin1String("T");
         row.SYNTAG = q.Value(4).toString();
+        row.Pending = q.Value(5).toString() == QLatin1String("T");
         const int index = Rows.size();
         Rows << row;
         if (!row.SYNNUM.isEmpty())
@@ -227,7 +238,7 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const QString& iSYNNUM, const QDat
 {
     TSyncRow& row = Rows[iRow];
     const QString tag = StoredTag(iSYNTAG);
-    const bool changed = row.SYNNUM != iSYNNUM || row.SYNDAT != iSYNDAT || row.SYNTAG != tag || row.New;
+    const bool changed = row.SYNNUM != iSYNNUM || row.SYNDAT != iSYNDAT || row.SYNTAG != tag || row.New || row.Pending;
     // The handled mark is the run's own and lives in memory only: it means
     // something within this run alone, and the next preparation would have
     // to reset every pair written. A pair is written only when its values
@@ -235,11 +246,12 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const QString& iSYNNUM, const QDat
     row.Edited = true;
     if (!changed)
         return;
+    // A pair whose partner was being written is complete now.
     m_Statements->Exec(Tr(),
-                       QStringLiteral("update %1 set SYNNUM = :NEWNUM, SYNDAT = :SYNDAT, SYNTAG = :SYNTAG, SYNNEW = 'F' "
+                       QStringLiteral("update %1 set SYNNUM = :NEWNUM, SYNDAT = :SYNDAT, SYNTAG = :SYNTAG, SYNNEW = 'F'%3 "
                                       "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
                                       "and %2 = :LOCAL and SYNNUM is not distinct from :OLDNUM")
-                           .arg(SyncTable(), LocalKey()),
+                           .arg(SyncTable(), LocalKey(), row.Pending ? QStringLiteral(", SYNPEN = 'F'") : QString()),
                        {{QStringLiteral("NEWNUM"), iSYNNUM.isEmpty() ? QVariant() : QVariant(iSYNNUM)},
                         {QStringLiteral("SYNDAT"), iSYNDAT.isValid() ? QVariant(iSYNDAT) : QVariant()},
                         {QStringLiteral("SYNTAG"), tag.isEmpty() ? QVariant() : QVariant(tag)},
@@ -256,7 +268,54 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const QString& iSYNNUM, const QDat
     row.SYNDAT = iSYNDAT;
     row.SYNTAG = tag;
     row.New = false;
+    row.Pending = false;
     Flush();
+}
+
+void TUN_Exchange_Form::MarkPending(int iRow, const QString& iUid)
+{
+    TSyncRow& row = Rows[iRow];
+    m_Statements->Exec(Tr(),
+                       QStringLiteral("update %1 set SYNPEN = 'T', SYNTAG = :SYNTAG "
+                                      "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
+                                      "and %2 = :LOCAL and SYNNUM is null")
+                           .arg(SyncTable(), LocalKey()),
+                       {{QStringLiteral("SYNTAG"), iUid},
+                        {QStringLiteral("MANDAT"), CurrentMANDAT},
+                        {QStringLiteral("SYNTYP"), m_SYNTYP},
+                        {QStringLiteral("LOCAL"), row.Local}});
+    row.Pending = true;
+    row.SYNTAG = iUid;
+}
+
+QHash<QString, int> TUN_Exchange_Form::PendingRows() const
+{
+    QHash<QString, int> rows;
+    for (int i = 0; i < Rows.size(); ++i)
+        if (Rows.at(i).Pending && !Rows.at(i).Gone && Rows.at(i).SYNNUM.isEmpty() && !Rows.at(i).SYNTAG.isEmpty())
+            rows.insert(Rows.at(i).SYNTAG, i);
+    return rows;
+}
+
+QList<TSyncRow> TUN_Exchange_Form::OtherStoresRows()
+{
+    QList<TSyncRow> rows;
+    for (const QVariantList& r : IBSQL::SelectRows(
+             Tr(),
+             QStringLiteral("select %1, SYNNUM, SYNDAT, SYNTAG from %2 where MANDAT = :MANDAT and SYSUSR = CURRENT_USER "
+                            "and SYNTYP starting with :GROUPWARE and SYNTYP <> :SYNTYP and SYNNUM is not null")
+                 .arg(LocalKey(), SyncTable()),
+             {{QStringLiteral("MANDAT"), CurrentMANDAT},
+              {QStringLiteral("GROUPWARE"), SyncTypeGroupware()},
+              {QStringLiteral("SYNTYP"), m_SYNTYP}})) {
+        TSyncRow row;
+        row.Local = r[0].toInt();
+        row.SYNNUM = r[1].toString();
+        row.SYNDAT = r[2].toDateTime();
+        row.SYNTAG = r[3].toString();
+        rows << row;
+    }
+    return rows;
 }
 
 void TUN_Exchange_Form::InsertRow(int iLocal, const QString& iSYNNUM, const QDateTime& iSYNDAT, const QString& iSYNTAG)
@@ -428,8 +487,10 @@ int TUN_Exchange_Form::PostAddress(const QVariantMap& iValues, int iADRNUM, bool
     }
     if (iCommit)
         Flush();
-    Local.insert(number, {merged.value(QStringLiteral("SYSDAT")).toDateTime(), merged.value(QStringLiteral("PRIVAT")).toString(),
-                          merged.value(QStringLiteral("PARNUM")).toInt()});
+    const QVariant moment = merged.value(QStringLiteral("SYSUTC"));
+    Local.insert(number, {moment.isNull() ? merged.value(QStringLiteral("SYSDAT")).toDateTime().toUTC()
+                                          : QDateTime(moment.toDateTime().date(), moment.toDateTime().time(), Qt::UTC),
+                          merged.value(QStringLiteral("PRIVAT")).toString(), merged.value(QStringLiteral("PARNUM")).toInt()});
     return number;
 }
 

@@ -46,15 +46,20 @@ struct TSyncRow {
     int Local = -1;     // local key; -1: the local record was deleted
     QString SYNNUM;     // partner key; empty: none yet
     QDateTime SYNDAT;   // the partner's modification time at the last run
-    QString SYNTAG;     // the partner's content tag at the last run (empty: unknown)
+    QString SYNTAG;     // the partner's content tag at the last run (empty: unknown); while
+                        // Pending: the UID of the partner being written
     bool Edited = false; // SYNEDI: handled in this run (in memory only)
+    bool Pending = false; // SYNPEN of a groupware pair: its partner was being written
     bool New = false;    // SYNNEW: local record without partner
     bool Gone = false;   // deleted in this run (kept in the list so indexes stay)
 };
 
 // What a run knows of a visible local record without reading it whole.
 struct TLocalInfo {
-    QDateTime SYSDAT;
+    // The moment of the last change (SYSUTC, in UTC): the exchanges compare
+    // moments, as SYSDAT holds the wall-clock time of whichever machine
+    // stamped it.
+    QDateTime Changed;
     QString PRIVAT;
     int PARNUM = -1;
 };
@@ -119,6 +124,18 @@ public:
     // A new pair for a record made from a partner: handled, committed
     // (unless held).
     void InsertRow(int iLocal, const QString& iSYNNUM, const QDateTime& iSYNDAT, const QString& iSYNTAG = {});
+    // Notes before a new partner is written that the row's partner will be
+    // the item with the UID iUid: should the run end before the pair is
+    // complete, the next run finds the item by its UID instead of taking it
+    // for a new one. MarkHandled completes it. Not committed: the caller
+    // commits the notes (Flush) before it writes the items.
+    void MarkPending(int iRow, const QString& iUid);
+    // The rows of the kind whose partner was being written, by the UID.
+    QHash<QString, int> PendingRows() const;
+    // The pairs of the kind with the other groupware stores than this run's
+    // (local key, partner key, time, tag), for recognising the items of a
+    // store that moved.
+    QList<Exchange::TSyncRow> OtherStoresRows();
     void DeleteRow(int iRow);
     // Commits (retaining), unless commits are held.
     void Flush();

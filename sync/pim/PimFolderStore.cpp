@@ -97,8 +97,9 @@ QList<TPimItem> TPimFolderStore::ReadFolder(TPimFolder iFolder)
         }
         item.EntryID = info.fileName();
         item.Tag = ContentTag(text);
+        item.StoredTime = QDateTime::fromSecsSinceEpoch(info.lastModified().toSecsSinceEpoch(), Qt::UTC);
         if (!item.LastModificationTime.isValid())
-            item.LastModificationTime = QDateTime::fromSecsSinceEpoch(info.lastModified().toSecsSinceEpoch(), Qt::UTC);
+            item.LastModificationTime = item.StoredTime;
         items << item;
     }
     return items;

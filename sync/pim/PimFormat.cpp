@@ -820,9 +820,11 @@ QByteArray CalendarToText(const TPimItem& item, const QString& uid)
         icalcomponent_add_property(td, icalproperty_new_status(status));
         if (t.Complete)
             AddX(td, "X-KC-COMPLETE", QStringLiteral("TRUE"));
-        // iCalendar: 1 highest, 5 normal, 9 lowest.
-        const int priority = t.Priority > 0 ? qMin(t.Priority, 9) : t.Importance >= 2 ? 1 : t.Importance <= 0 ? 9 : 5;
-        icalcomponent_add_property(td, icalproperty_new_priority(priority));
+        // iCalendar: 1 highest, 5 normal, 9 lowest; 0 undefined (no
+        // property; one the item has stays).
+        const int priority = t.Priority > 0 ? qMin(t.Priority, 9) : t.Importance >= 2 ? 1 : t.Importance <= 0 ? 9 : 0;
+        if (priority > 0)
+            icalcomponent_add_property(td, icalproperty_new_priority(priority));
         if (t.ReminderSet && t.ReminderTime.isValid()) {
             icaltriggertype trigger{IcalUtc(WallToUtc(t.ReminderTime)), icaldurationtype_null_duration()};
             AddAlarm(td, trigger, t.Subject);
@@ -1005,9 +1007,12 @@ QByteArray MergeCalendar(const QByteArray& source, const QByteArray& fresh, bool
     if (task) {
         // A due date that stays keeps its time of day and zone; the
         // completion time goes with the completion.
+        // An undefined priority keeps the item's own (an explicit 0).
         const QDate due = ComponentTime(newMaster, ICAL_DUE_PROPERTY).date();
+        const bool undefinedPriority = !icalcomponent_get_first_property(newMaster, ICAL_PRIORITY_PROPERTY);
         ReplaceProperties(oldMaster, newMaster, &TaskProperty, [&](icalproperty* p) {
-            return icalproperty_isa(p) == ICAL_DUE_PROPERTY && ComponentTime(oldMaster, ICAL_DUE_PROPERTY).date() == due;
+            return (icalproperty_isa(p) == ICAL_DUE_PROPERTY && ComponentTime(oldMaster, ICAL_DUE_PROPERTY).date() == due)
+                   || (icalproperty_isa(p) == ICAL_PRIORITY_PROPERTY && undefinedPriority);
         });
         if (icalproperty* status = icalcomponent_get_first_property(newMaster, ICAL_STATUS_PROPERTY);
             !status || icalproperty_get_status(status) != ICAL_STATUS_COMPLETED)

@@ -42,9 +42,11 @@ TPimRecurrenceType TPimAppointment::RecurrenceType() const
     return olRecursWeekly;
 }
 
-QString TPimItem::Name() const
+QString TPimItem::Name() const { return ItemName(EntryID); }
+
+QString ItemName(const QString& iEntryID)
 {
-    QString name = EntryID;
+    QString name = iEntryID;
     while (name.endsWith(QLatin1Char('/')))
         name.chop(1);
     name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);

@@ -151,6 +151,10 @@ public:
     // hash of the file); empty when unknown. A content that changes without
     // a new modification time changes it.
     QString Tag;
+    // When the store last wrote the content, where it tells (a file's
+    // modification time, UTC); invalid otherwise. It dates a change that
+    // left the modification time above as it was.
+    QDateTime StoredTime;
     // The store holds something under this EntryID that is no readable item
     // (a card without its end, a broken calendar): its values are empty, it
     // is neither changed nor deleted; Name() says which it is.
@@ -209,6 +213,10 @@ void SetPimTimeZone(const QByteArray& iZone);
 // The modification time of a save: now in whole seconds (UTC), at least one
 // second after iPrevious.
 QDateTime NextModificationTime(const QDateTime& iPrevious);
+
+// The name of an item by its EntryID (the file name, the last part of the
+// server's path, decoded).
+QString ItemName(const QString& iEntryID);
 
 // The tag of a content read or written (a hash of its bytes).
 QString ContentTag(const QByteArray& iText);

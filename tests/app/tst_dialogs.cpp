@@ -174,12 +174,7 @@ void TestDialogs::init()
     m_program = std::make_unique<KcTest::ProgramWindows>(Rows);
 }
 
-void TestDialogs::cleanup()
-{
-    delete MA_CampaignTool_Form;
-    delete FL_FolderTool_Form;
-    m_program.reset();
-}
+void TestDialogs::cleanup() { m_program.reset(); }
 
 void TestDialogs::dialogsEndWithOkAndEscape_data()
 {

@@ -39,6 +39,8 @@ private slots:
     void appointmentCounts();
     void twoUsersBookAtOnce_data();
     void twoUsersBookAtOnce();
+    void twoWorkplacesBookOneUsersDay_data();
+    void twoWorkplacesBookOneUsersDay();
     void membersReachTheProject();
     void shiftOperation_data();
     void shiftOperation();
@@ -93,9 +95,9 @@ void AddProject(IBTransaction* tr)
 QStringList RollupsOffTheirRows(IBTransaction* tr)
 {
     const QList<std::pair<QString, QString>> rules = {
-        {"booking without an activity",
+        {"booking without an activity of its project",
          "select B.PITNUM from T_PJ00030 B where not exists (select 1 from T_PJ00003 I where I.MANDAT = B.MANDAT "
-         "and I.PITNUM = B.PITNUM and I.REFPAR <> -1)"},
+         "and I.PITNUM = B.PITNUM and I.REFPAR <> -1 and I.PRJNUM = B.PRJNUM)"},
         {"activity",
          "select I.PITNUM from T_PJ00003 I where I.REFPAR <> -1 and ("
          "I.IST_ZEISTD <> (select coalesce(sum(B.ZEISTD), 0) from T_PJ00030 B where B.MANDAT = I.MANDAT "
@@ -615,6 +617,31 @@ void TestProjects::bookingBounds_data()
         << QString("Der Plan für 'Stunden' darf nicht negativ sein.");
     QTest::newRow("on an operation") << QStringList{book(1, "ANNA", 2)}
                                      << QString("Zeit und Kosten werden nur auf Tätigkeiten gebucht.");
+    // Written directly, a booking finds the same rules as through the
+    // procedure: an activity of its project takes it, nothing else.
+    const auto insert = [](const char* project, int item) {
+        return QString("insert into T_PJ00030 (MANDAT, PRJNUM, PITNUM, SYSUSR, SYSDAT, ZEISTD) "
+                       "values (1, %1, %2, 'ANNA', date '2026-12-01', 2)")
+            .arg(QLatin1String(project))
+            .arg(item);
+    };
+    QTest::newRow("written directly on an operation")
+        << QStringList{insert("1", 1)} << QString("Zeit und Kosten werden nur auf Tätigkeiten gebucht.");
+    QTest::newRow("written directly on an unknown item")
+        << QStringList{insert("1", 99)} << QString("Unbekanntes Projektelement.");
+    QTest::newRow("written directly under another project")
+        << QStringList{insert("2", 3)} << QString("Unbekanntes Projektelement.");
+    QTest::newRow("written directly on another tenant's item")
+        << QStringList{insert("null", 6)} << QString("Unbekanntes Projektelement.");
+    QTest::newRow("written directly without a project") << QStringList{insert("null", 3)} << QString();
+    QTest::newRow("moved onto an operation")
+        << QStringList{book(3, "ANNA", 2), "update T_PJ00030 set PITNUM = 2 where PITNUM = 3"}
+        << QString("Zeit und Kosten werden nur auf Tätigkeiten gebucht.");
+    QTest::newRow("moved to another project")
+        << QStringList{book(3, "ANNA", 2), "update T_PJ00030 set PRJNUM = 2 where PITNUM = 3"}
+        << QString("Unbekanntes Projektelement.");
+    QTest::newRow("moved to another activity of the project")
+        << QStringList{book(3, "ANNA", 2), "update T_PJ00030 set PITNUM = 5 where PITNUM = 3"} << QString();
     // Values stored before these rules (brought here by an import) stay
     // until they are changed.
     QTest::newRow("older values stay")
@@ -767,6 +794,77 @@ void TestProjects::twoUsersBookAtOnce()
              sums[1].toDouble());
     QCOMPARE(RollupsOffTheirRows(&a), QStringList());
     a.Commit();
+}
+
+void TestProjects::twoWorkplacesBookOneUsersDay_data()
+{
+    QTest::addColumn<QString>("second");   // the booking of the second workplace
+    QTest::addColumn<bool>("firstCommits"); // else the first one is rolled back
+    QTest::addColumn<QString>("refusal");  // of the second booking; empty: accepted
+    QTest::addColumn<double>("day");       // ANNA's hours of the day afterwards
+    const QString full = "Ein Tag hat höchstens 24 Stunden über alle Tätigkeiten; mit dieser Dauer wären es "
+                         "28,00 Stunden.";
+    const QString sameProject = "execute procedure P_PJ00030A(1, 1, 4, 'ANNA', date '2026-12-01', 14, 0, '')";
+    const QString otherProject = "execute procedure P_PJ00030A(1, 3, 32, 'ANNA', date '2026-12-01', 14, 0, '')";
+    QTest::newRow("same project") << sameProject << true << full << 14.0;
+    QTest::newRow("another project") << otherProject << true << full << 14.0;
+    QTest::newRow("the first one rolled back") << otherProject << false << QString() << 14.0;
+    QTest::newRow("written directly")
+        << "insert into T_PJ00030 (MANDAT, PITNUM, SYSUSR, SYSDAT, ZEISTD) values (1, 32, 'ANNA', "
+           "date '2026-12-01', 14)"
+        << true << full << 14.0;
+}
+
+// Two workplaces book 14 hours each for ANNA on one day, in the program's
+// own kind of transaction: the second while the first one's booking is
+// still being written. The second waits for the first to end and then
+// counts its hours: the day stays within 24 hours, refused in German; when
+// the first one is rolled back the second goes through.
+void TestProjects::twoWorkplacesBookOneUsersDay()
+{
+    QFETCH(QString, second);
+    QFETCH(bool, firstCommits);
+    QFETCH(QString, refusal);
+    QFETCH(double, day);
+    KcTest::TestDatabase db;
+    AddProject(db.Transaction());
+    for (const char* sql : {"insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI) values (1, 3, 'Neubau', 'T')",
+                            "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
+                            "values (1, 31, 3, 10, 'Rohbau', -1, 1)",
+                            "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
+                            "values (1, 32, 3, 11, 'Keller', 31, 2)"})
+        Exec(db.Transaction(), sql);
+    db.Transaction()->Commit();
+    auto first = db.Connect();
+    auto other = db.Connect();
+    IBTransaction a, b;
+    a.SetDefaultDatabase(first.get());
+    b.SetDefaultDatabase(other.get());
+    a.StartTransaction();
+    b.StartTransaction();
+    Exec(&a, "execute procedure P_PJ00030A(1, 1, 3, 'ANNA', date '2026-12-01', 14, 0, '')");
+    QString message;
+    std::thread worker([&] {
+        try {
+            Exec(&b, second);
+        } catch (const EIBError& e) {
+            message = e.UserMessage();
+        }
+    });
+    QTest::qWait(500);
+    if (firstCommits)
+        a.Commit();
+    else
+        a.Rollback();
+    worker.join();
+    QCOMPARE(message, refusal);
+    b.Commit();
+    db.Transaction()->StartTransaction();
+    QCOMPARE(Value(db.Transaction(), "select sum(ZEISTD) from T_PJ00030 where MANDAT = 1 and SYSUSR = 'ANNA' "
+                                     "and SYSDAT = date '2026-12-01'")
+                 .toDouble(),
+             day);
+    QCOMPARE(RollupsOffTheirRows(db.Transaction()), QStringList());
 }
 
 // The members' values at their rates are the project's, and so are effort

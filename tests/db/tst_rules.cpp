@@ -94,6 +94,10 @@ void TestRules::initTestCase()
              "insert into T_TI00001 (MANDAT, SYSUSR, SYSDAT, ABZSTD) values (1, 'KCZEIT', date '2030-05-31', 1)",
              "insert into T_TI00001 (MANDAT, SYSUSR, SYSDAT, ABZSTD) values (1, 'KCZEIT', date '2030-06-02', 1)",
              "insert into T_TI00001 (MANDAT, SYSUSR, SYSDAT, ABZSTD) values (1, 'KCANDERS', date '2030-06-02', 1)",
+             // Activity 5 of project 1 takes the bookings.
+             "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 1, 'Umbau')",
+             "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR) values (1, 4, 1, 1, -1, 1)",
+             "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR) values (1, 5, 1, 2, 4, 2)",
              "insert into T_PJ00030 (MANDAT, PITNUM, SYSUSR, SYSDAT, ZEISTD) values (1, 5, 'KCZEIT', date '2030-05-31', 2)",
              "insert into T_PJ00030 (MANDAT, PITNUM, SYSUSR, SYSDAT, ZEISTD) values (1, 5, 'KCZEIT', date '2030-06-02', 2)",
              "insert into T_TI00010 (MANDAT, SYSDAT) values (1, date '2030-06-01')",

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <chrono>
@@ -59,6 +60,25 @@ private:
     {
         FilterTIMSTR_1->ValueDate = first;
         FilterTIMDAY_1->ValueNumber = days;
+    }
+    // The window on activity 71 from 10 March 2026, shown for three days.
+    static bool ShowWindow(TPJ_EditZEISTD_Form& w)
+    {
+        ShowPeriod(QDate(2026, 3, 10), 3);
+        w.LoadPITNUM(71, 7);
+        w.show();
+        return QTest::qWaitForWindowExposed(&w);
+    }
+    // The first day's cell of the field opened, the text typed over what it
+    // shows and Enter, as a user does.
+    static void TypeIntoFirstDay(TPJ_EditZEISTD_Form& w, const QString& field, const QString& text)
+    {
+        const QModelIndex cell = w.Grid1View->model()->index(0, w.Grid1View->ColumnByFieldName(field)->Index());
+        w.Grid1View->setFocus();
+        w.Grid1View->setCurrentIndex(cell);
+        w.Grid1View->edit(cell);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
 
 private slots:
@@ -206,6 +226,50 @@ private slots:
         }
     }
 
+    // Typed into the grid as a user does: negative running costs are
+    // refused with the database's sentence, as negative hours are, and the
+    // row keeps what was typed; nothing is stored. The arrows of the costs'
+    // spin editor still stop at 0.
+    void negativeCostsTypedAreRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("costs") << "LFDKOS" << "-7" << QString::fromUtf8("Die Lfd. Kosten dürfen nicht negativ sein.");
+        QTest::newRow("hours") << "ZEISTD" << "-7" << QStringLiteral("Die Dauer muss zwischen 0 und 24 Stunden liegen.");
+        QTest::newRow("costs within the range") << "LFDKOS" << "7" << QString();
+    }
+    void negativeCostsTypedAreRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        TStart_Form start;
+        start.InstallMessageHook();
+        TPJ_EditZEISTD_Form w;
+        QVERIFY(ShowWindow(w));
+        KcTest::BoxAnswerer boxes;
+        TypeIntoFirstDay(w, field, typed);
+        QTest::qWait(200);
+        QCOMPARE(boxes.Texts, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(w.T_PJ00030->FieldByName(field)->AsFloat(), typed.toDouble());
+        QCOMPARE(Rows(QStringLiteral("select count(*) from T_PJ00030 where PITNUM = 71")),
+                 QStringList{refusal.isEmpty() ? QStringLiteral("1") : QStringLiteral("0")});
+        if (w.T_PJ00030->Editing())
+            w.T_PJ00030->Cancel();
+        w.close();
+        // The arrows stop at 0.
+        const QModelIndex cell = w.Grid1View->model()->index(1, w.Grid1View->ColumnByFieldName("LFDKOS")->Index());
+        const std::unique_ptr<QWidget> editor(w.Grid1View->itemDelegate()->createEditor(nullptr, {}, cell));
+        auto* spin = qobject_cast<QSpinBox*>(editor.get());
+        QVERIFY(spin);
+        spin->setValue(0);
+        spin->stepBy(-1);
+        QCOMPARE(spin->value(), 0);
+        spin->stepBy(3);
+        QCOMPARE(spin->value(), 3);
+    }
+
     // Another workplace books on the same activity while the user types a
     // day's hours, as the window stores them (the main window's save on
     // change): a booking still being written holds the activity for a
@@ -232,22 +296,14 @@ private slots:
         IBSQL::Exec(&workplace, QStringLiteral("execute procedure P_PJ00030A(1, 7, 71, 'BERT', '2026-03-10', 4, 0, null)"));
         TStart_Form start;
         start.InstallMessageHook();
-        ShowPeriod(QDate(2026, 3, 10), 3);
         TPJ_EditZEISTD_Form w;
-        w.LoadPITNUM(71, 7);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(ShowWindow(w));
         KcTest::BoxAnswerer boxes;
         std::thread ending([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
             workplace.Commit();
         });
-        // "3" typed into the first day's hours and Enter, as a user does.
-        const int column = w.Grid1View->ColumnByFieldName(QStringLiteral("ZEISTD"))->Index();
-        w.Grid1View->setFocus();
-        w.Grid1View->setCurrentIndex(w.Grid1View->model()->index(0, column));
-        QTest::keyClicks(w.Grid1View, QStringLiteral("3"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        TypeIntoFirstDay(w, QStringLiteral("ZEISTD"), QStringLiteral("3"));
         QTest::qWait(200);
         ending.join();
         QTest::qWait(200);

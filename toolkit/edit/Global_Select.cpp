@@ -8,9 +8,6 @@
 #include "data/connection/DB_Interbase.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "platform/ib/DataSet.h"
-#include "platform/ib/IBQuery.h"
-#include "core/util/IBConnector.h"
-#include "core/util/Tenant.h"
 #include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/edit/Global_Find.h"
 #include "core/services/ViewToolsService.h"
@@ -23,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 QStringList SelectedValues;
 TGlobal_Select_Form* Global_Select_Form = nullptr;
@@ -288,21 +286,18 @@ const bool SelectResetAdded = kc::platform::AddGlobalsReset("toolkit", &kc::tool
 }
 
 int SelectCodeTableValue(QWidget* iParent, const QString& iTable, const QString& iNumberField,
-                         const QString& iTextField, const QString& iCurrent, bool iNumberShown, QString& oValue)
+                         const QString& iTextField, const QString& iCurrent, bool iNumberShown, QString& oValue,
+                         const TSelectAddFormClass& iAddFormClass)
 {
-    IBQuery codes;
-    codes.Database = MainConnector.Database;
-    codes.Transaction = MainConnector.Transaction;
-    codes.SetSQL(QStringLiteral("select * from ") + iTable + QStringLiteral(" where MANDAT = :M order by ")
-                 + (iTextField.isEmpty() ? iNumberField : iTextField));
-    codes.ParamByName(QStringLiteral("M"))->SetAsInteger(CurrentMANDAT);
-    codes.Open();
-    // The columns' heads as the code table shows them.
-    TDB_Interbase_Form::ApplyCodeTableLooks(&codes, iTable);
-    TDataSource source(&codes);
+    // The main data module's codes (their columns captioned as the code
+    // table shows them): a code that "Einfügen" adds through the code
+    // table's dialog is among them at once.
+    if (!DB_Interbase_Form || !DB_Interbase_Form->OpenCodeTable(iTable))
+        throw std::logic_error("no code table " + iTable.toStdString());
+    QPointer<QDialog> added;
     RunDialog(Global_Select_Form, iParent, [&](TGlobal_Select_Form& select) {
-        select.LoadGrid(nullptr, nullptr, &source, iNumberField, iCurrent, iTextField, QString(), QString(), QString(),
-                        iNumberShown, true, false);
+        select.LoadGrid(iAddFormClass, &added, DB_Interbase_Form->DataSourceOf(iTable), iNumberField, iCurrent,
+                        iTextField, QString(), QString(), QString(), iNumberShown, true, false);
     });
     if (LastDialogResult == DialogResult::OK && !SelectedValues.isEmpty())
         oValue = SelectedValues.first();

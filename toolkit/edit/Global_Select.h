@@ -82,11 +82,13 @@ private:
 
 extern TGlobal_Select_Form* Global_Select_Form;
 
-// "Auswahl" over the open tenant's rows of a code table (sorted by the text
-// column, else by the number; the columns captioned as the code table's),
-// single choice, "Keine Auswahl" allowed, the number iCurrent preselected
-// and shown when iNumberShown. Returns
+// "Auswahl" over the open tenant's rows of a code table of the main data
+// module (sorted by the text column, else by the number; the columns
+// captioned as the code table's), single choice, "Keine Auswahl" allowed,
+// the number iCurrent preselected and shown when iNumberShown; "Einfügen"
+// opens iAddFormClass (the code table's dialog) when given. Returns
 // LastDialogResult as the dialog left it (0 OK with the chosen number in
 // oValue, 3 "Keine Auswahl").
 int SelectCodeTableValue(QWidget* iParent, const QString& iTable, const QString& iNumberField,
-                         const QString& iTextField, const QString& iCurrent, bool iNumberShown, QString& oValue);
+                         const QString& iTextField, const QString& iCurrent, bool iNumberShown, QString& oValue,
+                         const TSelectAddFormClass& iAddFormClass = {});

@@ -420,7 +420,7 @@ void TestAddressEdit::sameFieldChangedElsewhereIsAskedFor()
     KcTest::BoxAnswerer boxes({keepMine ? QMessageBox::Yes : QMessageBox::No});
     form.ButtonOK->click();
     QCOMPARE(boxes.Texts.size(), 1);
-    for (const char* part : {"NACNAM", "Dort", "Hier"})
+    for (const char* part : {"Das Feld \"Nachname\"", "Dort", "Hier"})
         QVERIFY2(boxes.Texts[0].contains(QLatin1String(part)), qPrintable(boxes.Texts[0]));
     QVERIFY(!form.isVisible());
     QCOMPARE(Committed(adrnum, QStringLiteral("NACNAM")).toString(),

@@ -8,12 +8,14 @@
 #include "addresses/attributes/DB_InterbaseAttribute.h"
 #include "addresses/contacts/KT_ContactEdit.h"
 #include "archive/calculations/KA_CalculationEdit.h"
+#include "archive/collections/FL_FolderTool.h"
 #include "archive/documents/DK_DocumentEdit.h"
 #include "archive/texts/TX_TextEdit.h"
 #include "app/Subsystems.h"
 #include "core/app/WorkingWindows.h"
 #include "core/util/IBConnector.h"
 #include "data/connection/DB_Interbase.h"
+#include "marketing/campaigns/MA_CampaignTool.h"
 #include "organizer/calendar/CL_DateEdit.h"
 #include "organizer/todo/TD_ToDoEdit.h"
 #include "projects/PJ_ProjectEdit.h"
@@ -42,6 +44,9 @@ public:
     {
         DB_Interbase_Form = new TDB_Interbase_Form();
         DB_Interbase_Form->SetConnection(MainConnector.Database, MainConnector.Transaction);
+        // The tenant's code tables, open as the program opens them with the
+        // tenant.
+        DB_Interbase_Form->OpenTables();
         DB_InterbaseAttribute_Form = new TDB_InterbaseAttribute_Form();
     }
     ~ProgramDataModules()
@@ -98,6 +103,9 @@ public:
     }
     ~ProgramWindows()
     {
+        // The tool windows that the program's roads opened go with it.
+        delete MA_CampaignTool_Form;
+        delete FL_FolderTool_Form;
         m_host.reset();
         m_modules.reset();
     }

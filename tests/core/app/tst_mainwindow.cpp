@@ -187,8 +187,8 @@ void TestMainWindow::embeddedWindowIsCentredClippedOrFills()
     }
     QCOMPARE(form->geometry(), expected);
     QVERIFY(form->isVisible());
-    // The header shows a caption only for a maximized window.
-    QCOMPARE(m_form->LabelHeader->text(), maximized ? QString("Karten") : QString("kelmar_cm"));
+    // The header names the window, also one in the middle of the panel.
+    QCOMPARE(m_form->LabelHeader->text(), QString("Karten"));
 }
 
 void TestMainWindow::unknownKeysOpenNothing()

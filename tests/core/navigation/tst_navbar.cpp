@@ -12,6 +12,7 @@
 #include "platform/registry/Registry.h"
 #include "core/util/Globals.h"
 #include "core/app/Start.h"
+#include "core/app/WorkingWindows.h"
 #include "core/services/NavigationService.h"
 #include "core/services/Services.h"
 #include "platform/forms/Forms.h"
@@ -127,6 +128,14 @@ void TestNavBar::designBar()
     QCOMPARE(Item(bar, "KT_ContactList")->parent()->text(0), QString("Organisation"));
     QCOMPARE(Item(bar, "Global_IBExportImport")->parent()->data(0, NavBarRole::Name).toString(),
              QString("NavBarGroupMODSYS"));
+    // Each item names its window as the window's header does, or by the
+    // header's last words within its group ("Stammdaten" of "Marketing
+    // Stammdaten").
+    for (const TWorkingWindow& w : WorkingWindowTable()) {
+        const QString item = Item(bar, w.Key)->text(0);
+        QVERIFY2(w.Caption == item || w.Caption.endsWith(QLatin1Char(' ') + item),
+                 qPrintable(w.Key + ": " + item + " / " + w.Caption));
+    }
     // A click on an item opens its window.
     QTreeWidgetItem* cards = Item(bar, "AT_Cards");
     QTest::mouseClick(bar->viewport(), Qt::LeftButton, {}, bar->visualItemRect(cards).center());

@@ -74,7 +74,7 @@ void TestCatalogue::databaseVersion()
     QCOMPARE(MainConnector.DatabaseVersion, expected);
     QVERIFY(!DB_Interbase_Form->IBQuery_->Active());
     // The catalogue does not depend on the version.
-    QCOMPARE(MainConnector.Infos.size(), 258 + 7);
+    QCOMPARE(MainConnector.Infos.size(), 259 + 7);
 }
 
 void TestCatalogue::catalogueEntries_data()
@@ -89,12 +89,12 @@ void TestCatalogue::catalogueEntries_data()
     QTest::newRow("address search queue") << "T_AD00091" << "Adressen" << "Suchindex offen" << "TF-" << 8;
     QTest::newRow("table (write)") << "T_AT00050" << "Attribute" << "Temp" << "TT-" << 19;
     QTest::newRow("looked up by name") << "T_EX00020" << "Synchronisation" << "Aufgaben" << "TF-" << -1;
-    QTest::newRow("last table") << "T_UR00005" << "Rechte" << "Mandanten" << "TF-" << 124;
-    QTest::newRow("first procedure (execute)") << "P_AD00001A" << "Adressen" << "Adressen einer Firma" << "--T" << 125;
-    QTest::newRow("procedure") << "P_AD00001B" << "Adressen" << "Import Kunden" << "--F" << 126;
-    QTest::newRow("address search procedure") << "P_AD00090C" << "Adressen" << "Suchindex schreiben" << "--T" << 141;
+    QTest::newRow("last table") << "T_UR00005" << "Rechte" << "Mandanten" << "TF-" << 125;
+    QTest::newRow("first procedure (execute)") << "P_AD00001A" << "Adressen" << "Adressen einer Firma" << "--T" << 126;
+    QTest::newRow("procedure") << "P_AD00001B" << "Adressen" << "Import Kunden" << "--F" << 127;
+    QTest::newRow("address search procedure") << "P_AD00090C" << "Adressen" << "Suchindex schreiben" << "--T" << 142;
     QTest::newRow("umlaut") << "P_FI00010B" << "Unternehmensplanung" << "Alle Umsätze rechnen" << "--F" << -1;
-    QTest::newRow("last procedure") << "P_UR00004N" << "Rechte" << "Nächste freie E-Mail Nr." << "--F" << 264;
+    QTest::newRow("last procedure") << "P_UR00004N" << "Rechte" << "Nächste freie E-Mail Nr." << "--F" << 265;
 }
 
 void TestCatalogue::catalogueEntries()
@@ -109,7 +109,7 @@ void TestCatalogue::catalogueEntries()
     MainConnector.Infos.append({"T", "T_OLD", "", "", "T", "F", "-"});
     LoadDatabaseCatalogue();
     // Rebuilt, not appended to.
-    QCOMPARE(MainConnector.Infos.size(), 258 + 7);
+    QCOMPARE(MainConnector.Infos.size(), 259 + 7);
     QVERIFY(!Entry("T_OLD"));
 
     const TIBInfos* e = Entry(name);
@@ -141,7 +141,7 @@ void TestCatalogue::catalogueHoldsEachNameOnce()
             QCOMPARE(i.NeedRead + i.NeedWrite, QString("--"));
         }
     }
-    QCOMPARE(tables, 122 + 3);
+    QCOMPARE(tables, 122 + 4);
 }
 
 // Each object of the catalogue that the delivered database holds is there

@@ -8,6 +8,7 @@
 #include "core/util/IBConnector.h"
 #include "data/connection/DB_Interbase.h"
 #include "data/connection/DB_Upgrade.h"
+#include "db/DBBuild.h"
 #include "db/DBSchema.h"
 #include "db/DBVersion.h"
 #include "platform/ib/IBBackgroundExec.h"
@@ -15,6 +16,7 @@
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
@@ -65,15 +67,20 @@ private slots:
     void everyObjectNameHasOneDefinition();
     void campaignMembersGetTheirIndex();
     void bookingsOfDeletedItemsGo();
+    void strayBookingsFindTheirActivity();
+    void negativePageHitsBecomeZero_data();
+    void negativePageHitsBecomeZero();
     void failedUpgradeSaysWhatToDo_data();
     void failedUpgradeSaysWhatToDo();
     void failureMidwayChangesNothing_data();
     void failureMidwayChangesNothing();
+    void backupThatCannotBeMadeSaysWhatToDo();
     void serverUpgradeOnlyByTheAdministrator();
 
 private:
     void Attach(const QString& connect, const QString& user, const QString& password = QString());
     void AttachAtVersion117(KcTest::TestDatabase& copy);
+    void UpgradeFrom(KcTest::TestDatabase& copy, const QString& version);
     IBTransaction* Tr() const { return MainConnector.Transaction; }
     std::unique_ptr<TDB_Interbase_Form> m_module;
 };
@@ -117,6 +124,20 @@ void TestUpgrade::AttachAtVersion117(KcTest::TestDatabase& copy)
     tr->Commit();
     copy.Database()->Close();
     Attach(copy.FileName(), "SYSDBA");
+}
+
+// The copy, its rows committed, made a database of the version, attached as
+// the main database and upgraded without a message.
+void TestUpgrade::UpgradeFrom(KcTest::TestDatabase& copy, const QString& version)
+{
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '" + version + "'");
+    tr->Commit();
+    copy.Database()->Close();
+    Attach(copy.FileName(), "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
+    QVERIFY2(message.isEmpty(), qPrintable(message));
 }
 
 void TestUpgrade::scriptsAreBuiltIn()
@@ -486,13 +507,9 @@ void TestUpgrade::campaignMembersGetTheirIndex()
     KcTest::TestDatabase copy;
     IBTransaction* tr = copy.Transaction();
     IBSQL::Exec(tr, "drop index I_KT00001F");
-    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.53.0'");
-    tr->Commit();
-    copy.Database()->Close();
-    Attach(copy.FileName(), "SYSDBA");
-    QString message;
-    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
-    QVERIFY2(message.isEmpty(), qPrintable(message));
+    UpgradeFrom(copy, "1.53.0");
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(Scalar(Tr(), "select list(trim(RDB$FIELD_NAME), ',') from (select RDB$FIELD_NAME from RDB$INDEX_SEGMENTS "
                           "where RDB$INDEX_NAME = 'I_KT00001F' order by RDB$FIELD_POSITION)"),
              QString("MANDAT,REFTYP,REFNUM,ADRNUM"));
@@ -539,6 +556,110 @@ void TestUpgrade::bookingsOfDeletedItemsGo()
     QCOMPARE(Scalar(Tr(), "select IST_ZEISTD || '' from T_PJ00020 where SYSUSR = 'ANNA'"), QString("2.00"));
 }
 
+// Bookings that plain statements put on an operation, on an item that does
+// not exist or under another project than their activity's (as 1.59.0 let
+// them): on the upgrade those of open days go to their activity's project
+// or, without an activity, go; those before the lock date stay. The
+// members' hours follow.
+void TestUpgrade::strayBookingsFindTheirActivity()
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    for (const char* sql :
+         {"insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 1, 'Umbau')",
+          "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 2, 'Neubau')",
+          "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR) values (1, 1, 1, 1, -1, 1)",
+          "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR) values (1, 2, 1, 2, 1, 2)",
+          "insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR) values (1, 1, 'ANNA')",
+          "insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR) values (1, 2, 'ANNA')",
+          "insert into T_TI00010 (MANDAT, SYSDAT) values (1, date '2026-03-10')",
+          "execute procedure P_PJ00030A(1, 1, 2, 'ANNA', date '2026-03-20', 1, 0, null)"})
+        IBSQL::Exec(tr, sql);
+    tr->Commit();
+    tr->StartTransaction();
+    // Written as 1.59.0 took them (the import passes the trigger alike).
+    IBSQL::Exec(tr, "execute block as begin rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', '1'); end");
+    for (const char* sql :
+         {"insert into T_PJ00030 (MANDAT, PRJNUM, PITNUM, SYSUSR, SYSDAT, ZEISTD) values (1, 1, 1, 'ANNA', "
+          "date '2026-03-21', 2)",
+          "insert into T_PJ00030 (MANDAT, PRJNUM, PITNUM, SYSUSR, SYSDAT, ZEISTD) values (1, 1, 9, 'ANNA', "
+          "date '2026-03-21', 4)",
+          "insert into T_PJ00030 (MANDAT, PRJNUM, PITNUM, SYSUSR, SYSDAT, ZEISTD) values (1, 2, 2, 'ANNA', "
+          "date '2026-03-22', 8)",
+          "insert into T_PJ00030 (MANDAT, PRJNUM, PITNUM, SYSUSR, SYSDAT, ZEISTD) values (1, 1, 1, 'ANNA', "
+          "date '2026-03-02', 16)"})
+        IBSQL::Exec(tr, sql);
+    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.59.0'");
+    tr->Commit();
+    copy.Database()->Close();
+    Attach(copy.FileName(), "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QCOMPARE(Scalar(Tr(), "select list(PITNUM || '/' || PRJNUM || '/' || SYSDAT, ',') from (select PITNUM, PRJNUM, "
+                          "SYSDAT from T_PJ00030 order by SYSDAT)"),
+             QString("1/1/2026-03-02,2/1/2026-03-20,2/1/2026-03-22"));
+    QCOMPARE(Scalar(Tr(), "select list(PRJNUM || '/' || IST_ZEISTD, ',') from (select PRJNUM, IST_ZEISTD from "
+                          "T_PJ00020 where SYSUSR = 'ANNA' order by PRJNUM)"),
+             QString("1/25.00,2/0.00"));
+}
+
+void TestUpgrade::negativePageHitsBecomeZero_data()
+{
+    // The database before the counts were checked, and one that got the
+    // check over the counts it held.
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("before the check") << "1.56.0" << false;
+    QTest::newRow("check over old counts") << "1.59.0" << true;
+}
+
+// Page hits stored below zero before the database refused them: after the
+// upgrade such an hour is 0, the day's total is its hours' sum, and the day
+// can be changed again (the check refused every change of it before).
+void TestUpgrade::negativePageHitsBecomeZero()
+{
+    QFETCH(QString, version);
+    QFETCH(bool, checked);
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, "alter table T_IN00010 drop constraint C_IN00010_COUNTS");
+    tr->Commit();
+    tr->StartTransaction();
+    IBSQL::Exec(tr, "insert into T_IN00010 (MANDAT, INTNUM, INTDOM, INTDAT, INT_09, INT_10, INT_11) "
+                    "values (1, 1, -1, date '2026-03-02', -5, 3, null)");
+    IBSQL::Exec(tr, "insert into T_IN00010 (MANDAT, INTNUM, INTDOM, INTDAT, INT_09) "
+                    "values (1, 1, -1, date '2026-03-03', 4)");
+    QCOMPARE(Scalar(tr, "select sum(INTGES) from T_IN00010"), QString("2"));
+    tr->Commit();
+    tr->StartTransaction();
+    if (checked) {
+        // The check as the upgrade to 1.57.0 added it: it leaves the rows
+        // stored before it as they are.
+        for (const TSchemaScript& script : DeliveredSchemaScripts())
+            for (const QString& statement : SplitSqlScript(script.Text))
+                if (statement.contains("ADD CONSTRAINT C_IN00010_COUNTS"))
+                    IBSQL::Exec(tr, statement);
+        tr->Commit();
+        tr->StartTransaction();
+        QCOMPARE(Scalar(tr, "select count(*) from T_IN00010 where INT_09 < 0"), QString("1"));
+    }
+    UpgradeFrom(copy, version);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Scalar(Tr(), "select INT_09 || '/' || INT_10 || '/' || coalesce(INT_11 || '', 'leer') || '/' || INTGES "
+                          "from T_IN00010 where INTDAT = date '2026-03-02'"),
+             QString("0/3/leer/3"));
+    QCOMPARE(Scalar(Tr(), "select sum(INTGES) from T_IN00010"), QString("7"));
+    // The day takes a change again; a count below zero stays refused.
+    IBSQL::Exec(Tr(), "execute procedure P_IN00010A(1, 1, -1, date '2026-03-02', null, null, null, null, null, null, "
+                      "null, null, null, 0, 3, 2, null, null, null, null, null, null, null, null, null, null, null, "
+                      "null)");
+    QCOMPARE(Scalar(Tr(), "select INTGES from T_IN00010 where INTDAT = date '2026-03-02'"), QString("5"));
+    QVERIFY_THROWS_EXCEPTION(EIBError, IBSQL::Exec(Tr(), "update T_IN00010 set INT_12 = -1 "
+                                                         "where INTDAT = date '2026-03-02'"));
+}
+
 void TestUpgrade::failedUpgradeSaysWhatToDo_data()
 {
     QTest::addColumn<bool>("singleUser");
@@ -580,6 +701,11 @@ void TestUpgrade::failureMidwayChangesNothing_data()
                                 << "I_ZZ00001B";
     QTest::newRow("data") << "CREATE TABLE T_ZZ00001 (A INTEGER);\nINSERT INTO T_ZZ00001 (A) VALUES ('keine Zahl');"
                           << "keine Zahl";
+    // The engine builds an index only as the definitions are committed:
+    // the days of a month are no unique key.
+    QTest::newRow("index at the commit") << "CREATE TABLE T_ZZ00001 (A INTEGER);\n"
+                                            "CREATE UNIQUE INDEX I_ZZ00001A ON T_SY00001 (SYSMON);"
+                                         << "CREATE UNIQUE INDEX I_ZZ00001A ON T_SY00001 (SYSMON)";
 }
 
 void TestUpgrade::failureMidwayChangesNothing()
@@ -614,6 +740,33 @@ void TestUpgrade::failureMidwayChangesNothing()
     // keeps its old body.
     QCOMPARE(Scalar(Tr(), "select RDB$TRIGGER_SOURCE from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_TI00001BIU'"),
              QString("as begin end"));
+}
+
+// A single-user upgrade whose backup copy cannot be made (here a folder of
+// that name holds a file) changes nothing and says what the user can do.
+void TestUpgrade::backupThatCannotBeMadeSaysWhatToDo()
+{
+    KcTest::TestDatabase copy;
+    IBSQL::Exec(copy.Transaction(), "update T_SY10000 set VERSIO = '1.14.0'");
+    copy.Transaction()->Commit();
+    copy.Database()->Close();
+    const QString backup = UpgradeBackupName(copy.FileName(), "1.14.0");
+    QVERIFY(QDir().mkpath(backup));
+    QFile inside(backup + "/alt.FB");
+    QVERIFY(inside.open(QIODevice::WriteOnly));
+    inside.close();
+    Attach(copy.FileName(), "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Failed);
+    for (const QString& part : {"Die Sicherungskopie \"" + backup + "\" kann nicht angelegt werden.",
+                                QString("geben Sie den Namen frei: löschen Sie sie oder benennen Sie sie um"),
+                                QString("Platz für eine Kopie der Datenbank"), QString("Administrator"),
+                                QString("Meldung des Systems:")})
+        QVERIFY2(message.contains(part), qPrintable(message));
+    QVERIFY(MainConnector.Database->Connected());
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.14.0"));
+    QVERIFY(QFile::exists(backup + "/alt.FB"));
+    QDir(backup).removeRecursively();
 }
 
 void TestUpgrade::serverUpgradeOnlyByTheAdministrator()

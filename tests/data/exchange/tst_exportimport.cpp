@@ -655,6 +655,12 @@ void TestExportImport::damagedSetRefused()
     const TImportResult r = Import(b, file);
     QVERIFY(!r.Loaded);
     QVERIFY2(r.Error.startsWith("Datei kelmar_cm.txt, Zeile ") && r.Error.contains(message), qPrintable(r.Error));
+    // The first look before any question already tells a set with marks
+    // from one of an older version; a cut one it refuses at once.
+    const TSetCheck outline = OutlineSet(file);
+    QVERIFY(outline.Marked || !outline.Error.isEmpty());
+    if (cut != 0)
+        QCOMPARE(outline.Error, r.Error);
     // A missing file is named by where it was looked for.
     if (memo == "gone")
         QVERIFY2(r.Error.endsWith(QDir::toNativeSeparators(dir.filePath("Memo/1/Memo1.rtf"))), qPrintable(r.Error));
@@ -1250,6 +1256,20 @@ void TestExportImport::window()
                      && boxes.Texts[1].contains("Vor dem Import werden alle Daten der Datenbank gelöscht.")
                      && boxes.Texts[1].endsWith("Trotzdem importieren?"),
                  qPrintable(boxes.Texts[1]));
+    }
+    a.Transaction()->CommitRetaining();
+    QCOMPARE(Content(a.Transaction()), kept);
+
+    // A set with marks cut off is refused before any question, as cut, not
+    // taken for a set of an older version.
+    WriteAll(w->PresetFile, marked.left(marked.size() / 2));
+    {
+        KcTest::BoxAnswerer boxes;
+        w->ButtonImport->click();
+        QCOMPARE(boxes.Texts.size(), 1);
+        QVERIFY2(boxes.Texts[0].contains("unvollständig")
+                     && boxes.Texts[0].contains("Die Datenbank ist unverändert."),
+                 qPrintable(boxes.Texts[0]));
     }
     a.Transaction()->CommitRetaining();
     QCOMPARE(Content(a.Transaction()), kept);

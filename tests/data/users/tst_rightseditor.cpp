@@ -218,6 +218,11 @@ void TestRightsEditor::sysdbaKeepsHisGeneralRightsAndEveryTenant()
     Exec(db.Admin(), "insert into T_UR00005 (MANDAT, SYSUSR, RIGHTO) values (2, 'SYSDBA', 'None')");
     TSY_UserRights_Form form("SYSDBA", "", "", "", nullptr);
     QCOMPARE(form.windowTitle(), QString("Zugriffsrechte: SYSDBA"));
+    // The footnote names the database rights as the window "Datenbankrechte"
+    // describes them, not by their tables.
+    QVERIFY2(form.LabelHint->text().contains("\"Benutzer\" und \"E-Mail\" (die E-Mail Konten)")
+                 && !form.LabelHint->text().contains("T_UR"),
+             qPrintable(form.LabelHint->text()));
 
     // Ticked, stored and not to be changed; the other flags as stored.
     for (const QString& column : AllFlags) {

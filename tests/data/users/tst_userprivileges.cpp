@@ -155,6 +155,8 @@ private slots:
     void presetsGiveWhatTheCatalogueAsks();
     void readOnlyUserReadsAndCannotInsert();
     void readWriteUserCreatesAndEditsAddresses();
+    void onlyWritersBookTime_data();
+    void onlyWritersBookTime();
     void onlySysdbaChangesOthersPrivileges_data();
     void onlySysdbaChangesOthersPrivileges();
     void listShowsTheObjectsWithTheCatalogueMarks();
@@ -389,6 +391,56 @@ void TestUserPrivileges::readWriteUserCreatesAndEditsAddresses()
     QVERIFY(Refused(tr, "insert into T_UR00001 (SYSUSR) values ('KC_NEU')"));
     QVERIFY(Refused(tr, "update T_UR00001 set EMAADR = 'x' where SYSUSR = :U", {{"U", user.Name}}));
     QCOMPARE(Codes(f.Tr(), user.Name, "T_UR00001"), QString("S"));
+}
+
+void TestUserPrivileges::onlyWritersBookTime_data()
+{
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QString>("refusal"); // empty: booked
+    QTest::newRow("Nur lesen") << "Read" << "Sie haben keine Berechtigung.";
+    QTest::newRow("Lesen und schreiben") << "Write" << "";
+}
+
+// The booking procedure is granted to every account, as the catalogue asks;
+// a user with the read-only preset still books no time through it, in SQL
+// typed by hand as in the program: the database refuses, nothing is stored
+// and the activity's hours stay. With write privileges he books.
+void TestUserPrivileges::onlyWritersBookTime()
+{
+    QFETCH(QString, preset);
+    QFETCH(QString, refusal);
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    ServerFixture f;
+    ServerUser user(f.Server, "B");
+    for (const char* sql : {"insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI) values (1, 7, 'Umbau', 'T')",
+                            "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
+                            "values (1, 70, 7, 1, 'Planung', -1, 1)",
+                            "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
+                            "values (1, 71, 7, 2, 'Entwurf', 70, 2)"})
+        Exec(f.Tr(), sql);
+    TGlobal_UserDatabase_Form form;
+    form.LoadUserPermisson(user.Name);
+    form.AdvFunctionPanelAnchorClick(preset);
+    QCOMPARE(Codes(f.Tr(), user.Name, "P_PJ00030A"), QString("X"));
+
+    UserConnection c(f.Server, user);
+    IBTransaction* tr = c.Transaction.get();
+    QString message;
+    try {
+        IBSQL::Exec(tr, "execute procedure P_PJ00030A(1, 7, 71, :U, date '2030-05-04', 8, 12.5, 'Entwurf')",
+                    {{"U", user.Name}});
+        tr->Commit();
+    } catch (const EIBError& e) {
+        message = e.UserMessage();
+        tr->Rollback();
+    }
+    QCOMPARE(message, refusal);
+    f.Tr()->Commit();
+    f.Tr()->StartTransaction();
+    QCOMPARE(Count(f.Tr(), "select count(*) from T_PJ00030 where PITNUM = 71"), refusal.isEmpty() ? 1 : 0);
+    QCOMPARE(IBSQL::SelectValue(f.Tr(), "select IST_ZEISTD from T_PJ00003 where PITNUM = 71").toDouble(),
+             refusal.isEmpty() ? 8.0 : 0.0);
 }
 
 void TestUserPrivileges::onlySysdbaChangesOthersPrivileges_data()

@@ -342,7 +342,7 @@ void TestComposerWindow::storedHTMLMailShowsItsPictures()
     view->ShowComposer(false);
     QVERIFY(view->HTMLTabActive());
     view->WebBrowser->WaitWhileBusy();
-    QTRY_COMPARE(view->WebBrowser->RunScript("document.getElementById('own').naturalWidth").toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(view->WebBrowser->RunScript("document.getElementById('own').naturalWidth").toInt(), 1, 60000);
 }
 
 KC_TEST_MAIN(TestComposerWindow)

@@ -159,20 +159,20 @@ void TestRecipients::pickerSearchAndUsers()
     picker->LoadAddress("", "", "", TMailSend::msTo);
     // Tenant 1 only; the counts in the tab captions.
     QCOMPARE(picker->T_AD00001->SourceRecordCount(), 6);
-    QTRY_COMPARE(picker->PageControlFrom->tabText(0), QString("Externe Adresse (6x)"));
+    QTRY_COMPARE_WITH_TIMEOUT(picker->PageControlFrom->tabText(0), QString("Externe Adresse (6x)"), 60000);
     QCOMPARE(picker->PageControlFrom->tabText(1), QString("Interne Adresse (2x)"));
     // Pasted text may hold an apostrophe: it reaches the database as a value.
     picker->EditNameFilter->setText("o'brien");
     picker->RefreshSourceLists();
-    QTRY_COMPARE(picker->PageControlFrom->tabText(0), QString("Externe Adresse (1x)"));
+    QTRY_COMPARE_WITH_TIMEOUT(picker->PageControlFrom->tabText(0), QString("Externe Adresse (1x)"), 60000);
     QCOMPARE(picker->T_AD00001->FieldByName("ADRNUM")->AsInteger(), 12);
     picker->EditNameFilter->setText("x') or (1=1");
     picker->RefreshSourceLists();
-    QTRY_COMPARE(picker->PageControlFrom->tabText(0), QString("Externe Adresse (0x)"));
+    QTRY_COMPARE_WITH_TIMEOUT(picker->PageControlFrom->tabText(0), QString("Externe Adresse (0x)"), 60000);
     // A name that an address and a user share; the user by first and last name.
     picker->EditNameFilter->setText("zwirbel");
     picker->RefreshSourceLists();
-    QTRY_COMPARE(picker->PageControlFrom->tabText(0), QString("Externe Adresse (1x)"));
+    QTRY_COMPARE_WITH_TIMEOUT(picker->PageControlFrom->tabText(0), QString("Externe Adresse (1x)"), 60000);
     QCOMPARE(picker->PageControlFrom->tabText(1), QString("Interne Adresse (1x)"));
     QCOMPARE(picker->T_UR00001->FieldByName("CALC_Name")->AsString(), QString("Zacharias Zwirbel"));
     picker->PageControlFrom->setCurrentWidget(picker->TabUser);

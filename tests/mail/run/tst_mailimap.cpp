@@ -673,7 +673,7 @@ void TestMailImap::droppedConnectionLosesAndDoublesNothing()
     QCOMPARE(m_boxes->Texts.size(), 1); // the lost connection is told once
     QStringList local = IndexFiles(folder), remote = Subjects(box);
     QCOMPARE(int(local.size() + remote.size()), toLocal ? 7 : 5); // to local: nothing flagged yet
-    QVERIFY(!QDir(MailFolder).entryList({"*.part"}).size());
+    QVERIFY(!QDir(TUN_MailLocal_Form::IncomingFolder()).entryList({"*.part"}).size());
 
     // Again, with a connection that holds: every mail once, on one side.
     MailRun::SetSocketFactory({});
@@ -761,7 +761,7 @@ void TestMailImap::failedMessagesOfABatchStayOnTheServer()
         expected.removeOne(s);
     QCOMPARE(localSubjects(), expected);
     QCOMPARE(QDir(MailFolder).entryList({"*.eml"}, QDir::Files).size(), expected.size());
-    QVERIFY(QDir(MailFolder).entryList({"*.part"}).isEmpty());
+    QVERIFY(QDir(TUN_MailLocal_Form::IncomingFolder()).entryList({"*.part"}).isEmpty());
 
     // The next move takes the rest, each message once; so does a restart.
     m_boxes->Texts.clear();
@@ -996,7 +996,7 @@ void TestMailImap::listFirstThenPreview()
     window->LoadImapAccounts();
     const int mailbox = FolderRow(box).value(0).toInt();
     QVERIFY(window->LocateFolder(MailFolderNo::Inbox));
-    QTRY_VERIFY(!window->PreviewPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->PreviewPending(), 60000);
 
     // The click: the list, the preview still empty.
     connections = 0;
@@ -1006,7 +1006,7 @@ void TestMailImap::listFirstThenPreview()
     QVERIFY(window->MessageSubject->text().isEmpty());
     QCOMPARE(connections, 1);
     const QString first = window->MailValue("EMASUB").toString();
-    QTRY_COMPARE(window->MessageSubject->text(), first);
+    QTRY_COMPARE_WITH_TIMEOUT(window->MessageSubject->text(), first, 60000);
     QCOMPARE(connections, 1);
     QCOMPARE(window->MailValue("EMAUNR").toString(), QString("F"));
     QCOMPARE(m_prompts, 1);

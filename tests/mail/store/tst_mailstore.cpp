@@ -18,7 +18,6 @@
 #include "platform/ib/MemTable.h"
 
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QLocale>
 #include <QFile>
@@ -596,7 +595,7 @@ private slots:
         WriteIndex({}, {});
         m_store->LoadMailDatabase();
         const auto receive = [&] {
-            return m_store->ReceiveMailToFile("POP3 1 uid-a", [](QIODevice& out) { out.write(Mail("Eins")); });
+            return m_store->ReceiveMailToFile("POP3 1 uid-a", [](QIODevice& out) { out.write(Mail("Eins")); }).EMAFIL;
         };
         const QString name = receive();
         QCOMPARE(receive(), name);
@@ -613,9 +612,20 @@ private slots:
         QCOMPARE(MailValue(name, "EMASUB").toString(), QStringLiteral("Eins"));
         QCOMPARE(QDir(MailFolder).entryList({"*.eml*"}, QDir::Files), QStringList{name});
         // Another message under the same id on the server is another mail.
-        const QString other = m_store->ReceiveMailToFile("POP3 1 uid-a", [](QIODevice& out) { out.write(Mail("Zwei")); });
+        const QString other = m_store->ReceiveMailToFile("POP3 1 uid-a", [](QIODevice& out) { out.write(Mail("Zwei")); }).EMAFIL;
         QVERIFY(other != name);
         QCOMPARE(m_store->dxMemFile->RecordCount(), 2);
+        // So is one whose header block is the same and whose text is not.
+        const TStoredMail corrected = m_store->ReceiveMailToFile("POP3 1 uid-a", [](QIODevice& out) {
+            out.write(Mail("Eins").replace("Hallo", "Hallo, korrigiert"));
+        });
+        QVERIFY(corrected.New);
+        QVERIFY(corrected.EMAFIL != name);
+        QCOMPARE(m_store->dxMemFile->RecordCount(), 3);
+        const TStoredMail again = m_store->ReceiveMailToFile("POP3 1 uid-a", [](QIODevice& out) { out.write(Mail("Eins")); });
+        QVERIFY(!again.New);
+        QCOMPARE(again.EMAFIL, name);
+        QCOMPARE(m_store->dxMemFile->RecordCount(), 3);
     }
 
     void readFlagAndReceipt()
@@ -831,36 +841,29 @@ private slots:
     }
 
     // Taking the attachments off a mail (an answer) grows with the number of
-    // parts, not with its square: eight times the parts, far less than
-    // sixty-four times the time.
+    // parts, not with its square: the parts the walks over the message look
+    // at stay a few times the number of parts.
+    void removingAttachmentsIsLinear_data()
+    {
+        QTest::addColumn<int>("parts");
+        QTest::newRow("2 000 attachments") << 2000;
+        QTest::newRow("16 000 attachments") << 16000;
+    }
     void removingAttachmentsIsLinear()
     {
-        const auto timeFor = [](int parts) {
-            QByteArray bytes = "Content-Type: multipart/mixed; boundary=B\r\n\r\n--B\r\nContent-Type: text/plain\r\n\r\nText\r\n";
-            for (int i = 0; i < parts; ++i)
-                bytes += "--B\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; filename=a.pdf\r\n\r\nA\r\n";
-            bytes += "--B--\r\n";
-            TMailMessage message;
-            message.LoadFromBytes(bytes);
-            QElapsedTimer timer;
-            timer.start();
-            message.RemoveAttachments();
-            const qint64 spent = timer.nsecsElapsed();
-            return std::pair{spent, message.PartCount()};
-        };
-        // The best of three runs each: a busy machine can stall one run.
-        const auto best = [&](int parts) {
-            auto result = timeFor(parts);
-            for (int run = 1; run < 3; ++run)
-                result.first = std::min(result.first, timeFor(parts).first);
-            return result;
-        };
-        const auto small = best(2000);
-        const auto large = best(16000);
-        QCOMPARE(small.second, 1);
-        QCOMPARE(large.second, 1);
-        QVERIFY2(large.first < 32 * std::max<qint64>(small.first, 1000000),
-                 qPrintable(QStringLiteral("%1 ms against %2 ms").arg(large.first / 1000000).arg(small.first / 1000000)));
+        QFETCH(int, parts);
+        QByteArray bytes = "Content-Type: multipart/mixed; boundary=B\r\n\r\n--B\r\nContent-Type: text/plain\r\n\r\nText\r\n";
+        for (int i = 0; i < parts; ++i)
+            bytes += "--B\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; filename=a.pdf\r\n\r\nA\r\n";
+        bytes += "--B--\r\n";
+        TMailMessage message;
+        message.LoadFromBytes(bytes);
+        QCOMPARE(message.PartCount(), parts + 1);
+        const qint64 before = TMailMessage::PartsWalked();
+        message.RemoveAttachments();
+        const qint64 walked = TMailMessage::PartsWalked() - before;
+        QCOMPARE(message.PartCount(), 1);
+        QVERIFY2(walked <= 3 * qint64(parts + 2), qPrintable(QStringLiteral("%1 parts looked at").arg(walked)));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "mail/transport/SmtpClient.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 
 using KcTest::FakeMailPeer;
@@ -63,38 +64,43 @@ void TestDialogues::smtpOpen_data()
     QTest::addColumn<bool>("login");
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("error"); // part of the error text; empty: none
+    QTest::addColumn<bool>("refused");  // a refused login: asking for the password again helps
 
     const QString ehloTls = "S: 220 fake ESMTP\nC: EHLO client.test\nS: 250-fake\nS: 250-STARTTLS\nS: 250 AUTH LOGIN PLAIN\n";
     QTest::newRow("explicit: STARTTLS, EHLO again, AUTH PLAIN")
         << int(TlsMode::Explicit) << true
         << ehloTls + "C: STARTTLS\nS: 220 go ahead\nTLS\nC: EHLO client.test\nS: 250-fake\nS: 250 AUTH LOGIN PLAIN\n"
                      "C: AUTH PLAIN " + plainToken + "\nS: 235 ok\n"
-        << QString();
+        << QString() << false;
     QTest::newRow("require: AUTH LOGIN when PLAIN is not offered")
         << int(TlsMode::Require) << true
         << ehloTls + "C: STARTTLS\nS: 220 go ahead\nTLS\nC: EHLO client.test\nS: 250-fake\nS: 250 AUTH LOGIN\n"
                      "C: AUTH LOGIN\nS: 334 VXNlcm5hbWU6\nC: YW5uYQ==\nS: 334 UGFzc3dvcmQ6\nC: R2VoZWltNDI=\nS: 235 ok\n"
-        << QString();
+        << QString() << false;
     QTest::newRow("implicit: TLS from the start, no STARTTLS")
         << int(TlsMode::Implicit) << true
         << "S: 220 fake\nC: EHLO client.test\nS: 250-fake\nS: 250 AUTH PLAIN\nC: AUTH PLAIN " + plainToken + "\nS: 235 ok\n"
-        << QString();
+        << QString() << false;
     QTest::newRow("no login wanted: none sent")
-        << int(TlsMode::None) << false << "S: 220 fake\nC: EHLO client.test\nS: 250-fake\nS: 250 AUTH PLAIN\n" << QString();
+        << int(TlsMode::None) << false << "S: 220 fake\nC: EHLO client.test\nS: 250-fake\nS: 250 AUTH PLAIN\n" << QString() << false;
     // A peer in the middle strips STARTTLS from the reply: nothing more is sent.
     QTest::newRow("explicit, STARTTLS stripped: no password sent")
         << int(TlsMode::Explicit) << true << "S: 220 fake\nC: EHLO client.test\nS: 250-fake\nS: 250 AUTH PLAIN LOGIN\n"
-        << "bietet keine verschlüsselte Verbindung (STARTTLS)";
+        << "bietet keine verschlüsselte Verbindung (STARTTLS)" << false;
     QTest::newRow("require, STARTTLS refused: no password sent")
         << int(TlsMode::Require) << true << ehloTls + "C: STARTTLS\nS: 454 TLS not available\n"
-        << "Verschlüsselung (STARTTLS): der Server fake antwortet \"454 TLS not available\"";
+        << "Verschlüsselung (STARTTLS): der Server fake antwortet \"454 TLS not available\"" << false;
     QTest::newRow("login refused: the server's text")
         << int(TlsMode::None) << true
         << "S: 220 fake\nC: EHLO client.test\nS: 250-fake\nS: 250 AUTH PLAIN\nC: AUTH PLAIN " + plainToken + "\nS: 535 5.7.8 bad credentials\n"
-        << "Anmeldung: der Server fake antwortet \"535 5.7.8 bad credentials\"";
+        << "Anmeldung: der Server fake antwortet \"535 5.7.8 bad credentials\"" << true;
+    QTest::newRow("login not possible now: no word on the password")
+        << int(TlsMode::None) << true
+        << "S: 220 fake\nC: EHLO client.test\nS: 250-fake\nS: 250 AUTH PLAIN\nC: AUTH PLAIN " + plainToken + "\nS: 454 4.7.0 try later\n"
+        << "Anmeldung: der Server fake antwortet \"454 4.7.0 try later\"" << false;
     QTest::newRow("no known login method")
         << int(TlsMode::None) << true << "S: 220 fake\nC: EHLO client.test\nS: 250 AUTH CRAM-MD5\n"
-        << "kein bekanntes Anmeldeverfahren";
+        << "kein bekanntes Anmeldeverfahren" << false;
 }
 
 void TestDialogues::smtpOpen()
@@ -103,14 +109,18 @@ void TestDialogues::smtpOpen()
     QFETCH(bool, login);
     QFETCH(QString, script);
     QFETCH(QString, error);
+    QFETCH(bool, refused);
     FakeMailPeer peer(script);
     Mail::SmtpClient client(peer);
     QString got;
+    bool loginRefused = false;
     try {
         client.Open(Smtp(TlsMode(tls), login));
     } catch (const Mail::MailError& e) {
         got = e.Text();
+        loginRefused = dynamic_cast<const Mail::MailLoginRefused*>(&e) != nullptr;
     }
+    QCOMPARE(loginRefused, refused);
     QVERIFY2(peer.Mismatch().isEmpty(), qPrintable(peer.Mismatch()));
     QVERIFY2(peer.Finished(), "the client stopped before the end of the dialogue");
     if (error.isEmpty())
@@ -194,19 +204,23 @@ void TestDialogues::pop3Open_data()
     QTest::addColumn<int>("tls");
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("refused"); // a refused login: asking for the password again helps
 
     QTest::newRow("explicit: STLS, then user and password")
         << int(TlsMode::Explicit)
         << "S: +OK ready\nC: STLS\nS: +OK begin TLS\nTLS\nC: USER anna\nS: +OK\nC: PASS Geheim42\nS: +OK logged in\n"
-        << QString();
+        << QString() << false;
     QTest::newRow("implicit: TLS from the start")
-        << int(TlsMode::Implicit) << "S: +OK ready\nC: USER anna\nS: +OK\nC: PASS Geheim42\nS: +OK\n" << QString();
+        << int(TlsMode::Implicit) << "S: +OK ready\nC: USER anna\nS: +OK\nC: PASS Geheim42\nS: +OK\n" << QString() << false;
     QTest::newRow("explicit, STLS refused: no user, no password")
         << int(TlsMode::Explicit) << "S: +OK ready\nC: STLS\nS: -ERR unknown command\n"
-        << "bietet keine verschlüsselte Verbindung (STLS)";
+        << "bietet keine verschlüsselte Verbindung (STLS)" << false;
     QTest::newRow("wrong password: the server's text")
         << int(TlsMode::None) << "S: +OK ready\nC: USER anna\nS: +OK\nC: PASS Geheim42\nS: -ERR [AUTH] Authentication failed.\n"
-        << "Anmeldung: der Server fake antwortet \"-ERR [AUTH] Authentication failed.\"";
+        << "Anmeldung: der Server fake antwortet \"-ERR [AUTH] Authentication failed.\"" << true;
+    QTest::newRow("mailbox in use: no word on the password")
+        << int(TlsMode::None) << "S: +OK ready\nC: USER anna\nS: +OK\nC: PASS Geheim42\nS: -ERR [IN-USE] Mailbox locked\n"
+        << "Anmeldung: der Server fake antwortet \"-ERR [IN-USE] Mailbox locked\"" << false;
 }
 
 void TestDialogues::pop3Open()
@@ -214,14 +228,18 @@ void TestDialogues::pop3Open()
     QFETCH(int, tls);
     QFETCH(QString, script);
     QFETCH(QString, error);
+    QFETCH(bool, refused);
     FakeMailPeer peer(script);
     Mail::Pop3Client client(peer);
     QString got;
+    bool loginRefused = false;
     try {
         client.Open(Pop3(TlsMode(tls)));
     } catch (const Mail::MailError& e) {
         got = e.Text();
+        loginRefused = dynamic_cast<const Mail::MailLoginRefused*>(&e) != nullptr;
     }
+    QCOMPARE(loginRefused, refused);
     QVERIFY2(peer.Mismatch().isEmpty(), qPrintable(peer.Mismatch()));
     QVERIFY(peer.Finished());
     if (error.isEmpty()) {
@@ -267,48 +285,53 @@ void TestDialogues::pop3RetrieveUndoesDots()
     QCOMPARE(got, QByteArray("Subject: x\r\n\r\n.\r\n..zwei\r\nEnde\r\n"));
 }
 
-// A server without UIDL, two different messages with one Message-ID: the
-// second is a message of its own (fetched, not taken for the first), and a
-// message is marked for deletion only once the store has taken it.
+// A server without UIDL, two messages whose header blocks are the same byte
+// for byte: the second is a message of its own (fetched, not taken for the
+// first), and a message is marked for deletion only once the store has
+// taken it.
 void TestDialogues::pop3NothingDeletedThatIsNotStored()
 {
-    const QString head1 = "S: From: bert@example.org\nS: Message-ID: <doppelt@example.org>\nS: Subject: Eins\nS: \n";
-    const QString head2 = "S: From: carl@example.org\nS: Message-ID: <doppelt@example.org>\nS: Subject: Zwei\nS: \n";
+    const QString head = "S: From: bert@example.org\nS: Message-ID: <doppelt@example.org>\nS: Subject: Eins\nS: \n";
     FakeMailPeer peer("S: +OK\nC: USER anna\nS: +OK\nC: PASS Geheim42\nS: +OK\nC: STAT\nS: +OK 2 400\n"
                       "C: UIDL\nS: -ERR unknown command\n"
-                      "C: TOP 1 0\nS: +OK\n" + head1 + "S: .\nC: TOP 2 0\nS: +OK\n" + head2 + "S: .\n"
-                      "C: RETR 1\nS: +OK\n" + head1 + "S: eins\nS: .\nC: DELE 1\nS: +OK\n"
-                      "C: RETR 2\nS: +OK\n" + head2 + "S: zwei\nS: .\n");
+                      "C: RETR 1\nS: +OK\n" + head + "S: eins\nS: .\nC: DELE 1\nS: +OK\n"
+                      "C: RETR 2\nS: +OK\n" + head + "S: zwei\nS: .\n");
     QTemporaryDir dir;
     Mail::TPop3SeenList seen(dir.filePath("seen.txt"));
     Mail::Pop3Client client(peer);
-    QStringList stored;
-    int counted = -1;
+    QStringList digests;
+    Mail::TPop3ReceiveResult result;
     try {
         client.Open(Pop3(TlsMode::None));
         Mail::ReceiveNewMessages(
             client, seen, true,
-            [&](const QString& key, const std::function<void(QIODevice&)>& retrieve) {
+            [&](const QString& key, const std::function<void(QIODevice&)>& retrieve,
+                const std::function<bool(const QString&)>& storedBefore) {
                 QByteArray bytes;
                 QBuffer out(&bytes);
                 out.open(QIODevice::WriteOnly);
                 retrieve(out);
+                const QString digest = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+                // Not stored by an earlier fetch.
+                if (!key.isEmpty() || storedBefore(digest))
+                    throw std::runtime_error("unexpected");
                 // The store takes the first and fails on the second.
-                if (bytes.contains("Zwei"))
+                if (bytes.contains("zwei"))
                     throw std::runtime_error("Die Datei kann nicht geschrieben werden.");
-                stored << key;
+                digests << digest;
+                return Mail::TPop3Saved{digest, true};
             },
-            {}, [&](int, int toFetch) { counted = toFetch; });
+            result);
         QFAIL("the store's failure ends the fetch");
     } catch (const std::runtime_error& e) {
         QCOMPARE(QString::fromUtf8(e.what()), QString("Die Datei kann nicht geschrieben werden."));
     }
     QVERIFY2(peer.Mismatch().isEmpty(), qPrintable(peer.Mismatch()));
     QVERIFY(peer.Finished());
-    QCOMPARE(counted, 2);
-    QCOMPARE(stored.size(), 1);
-    QVERIFY2(stored.at(0).startsWith("Message-ID <doppelt@example.org> "), qPrintable(stored.at(0)));
-    QVERIFY(seen.Contains(stored.at(0)));
+    QCOMPARE(result.OnServer, 2);
+    QCOMPARE(result.Fetched, 1);
+    QCOMPARE(digests.size(), 1);
+    QVERIFY(seen.Contains("Message " + digests.at(0)));
     QCOMPARE(seen.Count(), 1);
     QVERIFY(!peer.Written().contains("DELE 2"));
 }

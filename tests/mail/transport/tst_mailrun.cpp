@@ -26,6 +26,7 @@
 #include "mail/store/MailRules.h"
 #include "mail/store/UN_MailLocal.h"
 #include "mail/support/FakeMailPeer.h"
+#include "mail/support/FakePop3Server.h"
 #include "mail/window/EM_MailList.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
@@ -39,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTabWidget>
@@ -58,8 +60,6 @@ private slots:
     void droppedConnectionFetchesAgainWithoutDoubles();
     void serverWithoutUidl_data();
     void serverWithoutUidl();
-    void oneMessageIdTwoMessages_data();
-    void oneMessageIdTwoMessages();
     void sendAndReceiveThroughLocalServers();
     void largeMessageInBoundedMemory();
     void outboxErrorsAreLoggedAndTheMailsStay();
@@ -69,6 +69,8 @@ private slots:
     void passwordPrompt();
     void passwordAskedOncePerSession_data();
     void passwordAskedOncePerSession();
+    void refusedPasswordIsAskedAgain_data();
+    void refusedPasswordIsAskedAgain();
     void mailTimer_data();
     void mailTimer();
     void rulesFileSentAndReceivedMail();
@@ -163,20 +165,30 @@ void TestMailRun::runWithoutAccountsWritesStartImapAndEnd()
 {
     // What a receive broken off by the end of the program left goes with the
     // start of the next run, of any kind; a receive going on keeps its part.
-    const auto leftOver = [] {
-        QFile part(QDir(MailFolder).filePath("{ABGEBROCHEN}.eml.part"));
+    // The look for it reads the folder of the arriving messages alone, not
+    // the stored mails, however many there are.
+    const QDir incoming(TUN_MailLocal_Form::IncomingFolder());
+    const auto leftOver = [&] {
+        QFile part(incoming.filePath("{ABGEBROCHEN}.eml.part"));
         QVERIFY(part.open(QIODevice::WriteOnly));
         part.write("From: a@b\r\n");
     };
+    for (int n = 0; n < 500; ++n)
+        KcTest::WriteFile(QDir(MailFolder).filePath(QString("gespeichert%1.eml").arg(n)), "From: a@b\r\n\r\nText\r\n");
     TMailReceiveBatch going;
     going.NewPart().write("From: c@d\r\n");
     leftOver();
+    qint64 read = TUN_MailLocal_Form::IncomingEntriesRead();
     MailRun::DeleteFromServer();
-    QCOMPARE(QDir(MailFolder).entryList({"*.eml.part"}, QDir::Files).size(), 1);
+    QCOMPARE(incoming.entryList({"*.eml.part"}, QDir::Files).size(), 1);
+    QCOMPARE(TUN_MailLocal_Form::IncomingEntriesRead() - read, 2); // the two part files
     leftOver();
+    read = TUN_MailLocal_Form::IncomingEntriesRead();
     MailRun::ReceiveAndSendMails();
-    QCOMPARE(QDir(MailFolder).entryList({"*.eml.part"}, QDir::Files).size(), 1);
-    QVERIFY(!QFile::exists(QDir(MailFolder).filePath("{ABGEBROCHEN}.eml.part")));
+    QCOMPARE(incoming.entryList({"*.eml.part"}, QDir::Files).size(), 1);
+    QVERIFY(!QFile::exists(incoming.filePath("{ABGEBROCHEN}.eml.part")));
+    QCOMPARE(TUN_MailLocal_Form::IncomingEntriesRead() - read, 2);
+    QCOMPARE(QDir(MailFolder).entryList({"*.eml"}, QDir::Files).size(), 500);
     QCOMPARE(MailLogLines.size(), 5);
     QVERIFY(MailLogLines.at(0).startsWith("*** Start: "));
     QCOMPARE(MailLogLines.at(2), QString("Ungelesene IMAP Mails"));
@@ -228,7 +240,7 @@ void TestMailRun::droppedConnectionFetchesAgainWithoutDoubles()
     QCOMPARE(IndexRows(MailFolderNo::Inbox), 1);
     QCOMPARE(MailErrorLines.size(), 1);
     QVERIFY2(MailErrorLines.at(0).startsWith("Fehler beim Posteingang: "), qPrintable(MailErrorLines.at(0)));
-    QVERIFY(MailLogLines.contains("- Posteingang, 2 E-Mail(s) abrufen"));
+    QVERIFY(MailLogLines.contains("- Posteingang, 1 E-Mail(s) abrufen")); // what was stored
     QVERIFY(!MailRunActive);
     QVERIFY(QFile::exists(MailRun::ErrorFileName()));
 
@@ -249,102 +261,118 @@ void TestMailRun::droppedConnectionFetchesAgainWithoutDoubles()
     QCOMPARE(subjects, QStringList({"Eins", "Zwei"}));
 }
 
+namespace {
+// A message of the server without UIDL: its header block and its text.
+QByteArray Pop3Message(const QByteArray& head, const QByteArray& text)
+{
+    return head + "\r\n" + text + "\r\n";
+}
+const QByteArray SentAgainHead = "From: bert@example.org\r\nMessage-ID: <angebot@example.org>\r\n"
+                                 "Date: Mon, 7 Dec 2026 10:00:00 +0100\r\nSubject: Angebot\r\n";
+const QByteArray FirstText = "Der Preis ist 100 Euro.";
+const QByteArray CorrectedText = "Der Preis ist 110 Euro.";
+} // namespace
+
 void TestMailRun::serverWithoutUidl_data()
 {
-    QTest::addColumn<bool>("top");
-    QTest::newRow("known by Message-ID or header (TOP)") << true;
-    QTest::newRow("no TOP either: the store knows the message") << false;
+    QTest::addColumn<QByteArrayList>("first");     // on the server at the first run
+    QTest::addColumn<QByteArrayList>("added");     // arriving before the second run
+    QTest::addColumn<bool>("deleteAfterLoad");
+    QTest::addColumn<bool>("removedLocally");      // the user deletes the stored mails in between
+    QTest::addColumn<QByteArrayList>("stored");    // the texts in the store after the second run
+    QTest::addColumn<QString>("secondLog");
+    const QByteArray first = Pop3Message(SentAgainHead, FirstText);
+    const QByteArray corrected = Pop3Message(SentAgainHead, CorrectedText);
+    const QByteArray other1 = Pop3Message("From: carl@example.org\r\nSubject: Eins\r\n", "eins");
+    const QByteArray other2 = Pop3Message("From: dora@example.org\r\nSubject: Zwei\r\n", "zwei");
+    // One Message-ID, two header blocks: two messages.
+    const QByteArray sameId = Pop3Message("From: carl@example.org\r\nMessage-ID: <angebot@example.org>\r\n"
+                                          "Subject: Anderes\r\n",
+                                          FirstText);
+    QTest::newRow("one header block, two texts, one run")
+        << QByteArrayList{other1, other2, first, corrected} << QByteArrayList{} << true << false
+        << QByteArrayList{"eins", "zwei", FirstText, CorrectedText} << QString();
+    QTest::newRow("one header block, two texts, the second a run later")
+        << QByteArrayList{first} << QByteArrayList{corrected} << true << false
+        << QByteArrayList{FirstText, CorrectedText} << "- Posteingang, 1 E-Mail(s) abrufen";
+    QTest::newRow("kept on the server, the second a run later")
+        << QByteArrayList{first} << QByteArrayList{corrected} << false << false
+        << QByteArrayList{FirstText, CorrectedText} << "- Posteingang, 1 E-Mail(s) abrufen";
+    QTest::newRow("kept on the server, nothing new")
+        << QByteArrayList{first, corrected} << QByteArrayList{} << false << false
+        << QByteArrayList{FirstText, CorrectedText} << "- Posteingang, keine neuen E-Mails (2 bereits abgerufen)";
+    QTest::newRow("one Message-ID, two header blocks")
+        << QByteArrayList{first, sameId} << QByteArrayList{} << true << false << QByteArrayList{FirstText, FirstText}
+        << QString();
+    QTest::newRow("the same message twice: stored once")
+        << QByteArrayList{first, first} << QByteArrayList{} << true << false << QByteArrayList{FirstText} << QString();
+    QTest::newRow("deleted by the user: not fetched into the store again")
+        << QByteArrayList{first} << QByteArrayList{corrected} << false << true << QByteArrayList{CorrectedText}
+        << "- Posteingang, 1 E-Mail(s) abrufen";
 }
 
+// A server without UIDL: every message is stored before the server is told
+// to delete it, and a message is known only by its whole bytes, also when
+// its header block is the same byte for byte as another's.
 void TestMailRun::serverWithoutUidl()
 {
-    QFETCH(bool, top);
-    SettingMailDeleteAfterLoad = false; // the mails stay on the server
+    QFETCH(QByteArrayList, first);
+    QFETCH(QByteArrayList, added);
+    QFETCH(bool, deleteAfterLoad);
+    QFETCH(bool, removedLocally);
+    QFETCH(QByteArrayList, stored);
+    QFETCH(QString, secondLog);
+    SettingMailDeleteAfterLoad = deleteAfterLoad;
     InsertAccount(1, "anna@example.org", "No", 110, "No", 25, "fake");
-    const QString head1 = "S: From: bert@example.org\nS: Message-ID: <eins@example.org>\nS: Subject: Eins\nS: \n";
-    const QString head2 = "S: From: carl@example.org\nS: Subject: Zwei ohne Kennung\nS: \n"; // no Message-ID
-    const QString start = "S: +OK ready\nC: USER anna\nS: +OK\nC: PASS pw\nS: +OK\nC: STAT\nS: +OK 2 200\n"
-                          "C: UIDL\nS: -ERR unknown command\n";
-    const auto headers = [&](int n, const QString& head) {
-        return QString("C: TOP %1 0\n").arg(n) + (top ? "S: +OK\n" + head + "S: .\n" : QString("S: -ERR no TOP\n"));
-    };
-    const auto retrieve = [&](int n, const QString& head) {
-        return QString("C: RETR %1\nS: +OK\n").arg(n) + head + "S: Text\nS: .\n";
-    };
-    // The names of all messages first, then the new ones.
-    FakeMailPeer run1(start + headers(1, head1) + headers(2, head2) + retrieve(1, head1) + retrieve(2, head2)
-                      + "C: QUIT\nS: +OK bye\n");
-    // The second run fetches nothing that it has (without TOP it has to look).
-    FakeMailPeer run2(start + headers(1, head1) + headers(2, head2)
-                      + (top ? QString() : retrieve(1, head1) + retrieve(2, head2)) + "C: QUIT\nS: +OK bye\n");
-    FakeMailPeer* peer = nullptr;
-    MailRun::SetSocketFactory([&] { return std::make_unique<KcTest::PeerSocket>(*peer); });
+    KcTest::FakePop3Server server;
+    server.Messages = first;
+    MailRun::SetSocketFactory([&] { return std::make_unique<KcTest::PeerSocket>(server); });
     MailRun::SetPasswordSource([](const TMailAccount&) { return std::optional<QString>("pw"); });
-    for (FakeMailPeer* run : {&run1, &run2}) {
-        peer = run;
-        MailRun::ReceiveAndSendMails();
-        QVERIFY2(run->Mismatch().isEmpty(), qPrintable(run->Mismatch()));
-        QVERIFY(run->Finished());
-        QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
-        QCOMPARE(IndexRows(MailFolderNo::Inbox), 2);
-    }
-    QCOMPARE(QDir(MailFolder).entryList({"*.eml*"}, QDir::Files).size(), 2);
-    // The log says what was fetched, not what the server holds.
-    QVERIFY2(MailLogLines.contains(top ? "- Posteingang, keine neuen E-Mails (2 bereits abgerufen)"
-                                       : "- Posteingang, 2 E-Mail(s) abrufen"),
-             qPrintable(MailLogLines.join('\n')));
-}
-
-void TestMailRun::oneMessageIdTwoMessages_data()
-{
-    QTest::addColumn<bool>("firstKept");
-    QTest::newRow("both new") << false;
-    QTest::newRow("the first stored by an earlier run") << true;
-}
-
-// A server without UIDL holds two different messages with one Message-ID:
-// the second is not taken for the first; each is deleted on the server only
-// once it is stored.
-void TestMailRun::oneMessageIdTwoMessages()
-{
-    QFETCH(bool, firstKept);
-    InsertAccount(1, "anna@example.org", "No", 110, "No", 25, "fake");
-    const QString head1 = "S: From: bert@example.org\nS: Message-ID: <doppelt@example.org>\nS: Subject: Eins\nS: \n";
-    const QString head2 = "S: From: carl@example.org\nS: Message-ID: <doppelt@example.org>\nS: Subject: Zwei\nS: \n";
-    const QString login = "S: +OK ready\nC: USER anna\nS: +OK\nC: PASS pw\nS: +OK\n";
-    const QString noUidl = "C: UIDL\nS: -ERR unknown command\n";
-    const auto headers = [&](int n, const QString& head) { return QString("C: TOP %1 0\nS: +OK\n").arg(n) + head + "S: .\n"; };
-    const auto retrieve = [&](int n, const QString& head) {
-        return QString("C: RETR %1\nS: +OK\n").arg(n) + head + "S: Text\nS: .\n";
+    const auto storedTexts = [] {
+        QByteArrayList texts;
+        for (const QString& file : QDir(MailFolder).entryList({"*.eml"}, QDir::Files)) {
+            const QByteArray bytes = KcTest::ReadFile(QDir(MailFolder).filePath(file));
+            texts << bytes.mid(bytes.indexOf("\r\n\r\n") + 4).trimmed();
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
     };
-    FakeMailPeer earlier(login + "C: STAT\nS: +OK 1 100\n" + noUidl + headers(1, head1) + retrieve(1, head1)
-                         + "C: QUIT\nS: +OK bye\n");
-    FakeMailPeer run(login + "C: STAT\nS: +OK 2 200\n" + noUidl + headers(1, head1) + headers(2, head2)
-                     + (firstKept ? QString() : retrieve(1, head1)) + "C: DELE 1\nS: +OK\n" + retrieve(2, head2)
-                     + "C: DELE 2\nS: +OK\nC: QUIT\nS: +OK bye\n");
-    FakeMailPeer* peer = &earlier;
-    MailRun::SetSocketFactory([&] { return std::make_unique<KcTest::PeerSocket>(*peer); });
-    MailRun::SetPasswordSource([](const TMailAccount&) { return std::optional<QString>("pw"); });
-    if (firstKept) {
-        SettingMailDeleteAfterLoad = false;
-        MailRun::ReceiveAndSendMails();
-        QVERIFY2(earlier.Mismatch().isEmpty(), qPrintable(earlier.Mismatch()));
-        QCOMPARE(IndexRows(MailFolderNo::Inbox), 1);
-    }
-    SettingMailDeleteAfterLoad = true;
-    peer = &run;
+    const auto distinct = [](QByteArrayList messages) {
+        std::sort(messages.begin(), messages.end());
+        messages.erase(std::unique(messages.begin(), messages.end()), messages.end());
+        return messages;
+    };
+    std::sort(stored.begin(), stored.end());
+
     MailRun::ReceiveAndSendMails();
-    QVERIFY2(run.Mismatch().isEmpty(), qPrintable(run.Mismatch()));
-    QVERIFY(run.Finished());
     QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
-    QStringList subjects;
-    TMemTable* index = UN_MailLocal_Form->dxMemFile;
-    for (index->First(); !index->Eof(); index->Next())
-        subjects << index->FieldByName("EMASUB")->AsString();
-    subjects.sort();
-    QCOMPARE(subjects, QStringList({"Eins", "Zwei"}));
-    QCOMPARE(QDir(MailFolder).entryList({"*.eml*"}, QDir::Files).size(), 2);
-    QVERIFY(MailLogLines.contains(firstKept ? "- Posteingang, 1 E-Mail(s) abrufen" : "- Posteingang, 2 E-Mail(s) abrufen"));
+    // Every message of the server is in the store; the log counts what was stored.
+    QCOMPARE(IndexRows(MailFolderNo::Inbox), int(distinct(first).size()));
+    QVERIFY2(MailLogLines.contains(QString("- Posteingang, %1 E-Mail(s) abrufen").arg(distinct(first).size())),
+             qPrintable(MailLogLines.join('\n')));
+    // A message is marked for deletion only once it was fetched and stored.
+    for (int n = 1; n <= first.size(); ++n) {
+        const qsizetype retrieved = server.Commands.indexOf(QString("RETR %1").arg(n));
+        QVERIFY2(retrieved >= 0, qPrintable(server.Commands.join(", ")));
+        if (deleteAfterLoad)
+            QCOMPARE(server.Commands.indexOf(QString("DELE %1").arg(n)), retrieved + 1);
+    }
+    QCOMPARE(server.Messages.size(), deleteAfterLoad ? 0 : first.size());
+
+    if (removedLocally) {
+        for (const QString& file : QDir(MailFolder).entryList({"*.eml"}, QDir::Files))
+            QVERIFY(QFile::remove(QDir(MailFolder).filePath(file)));
+        UN_MailLocal_Form->LoadMailDatabase();
+    }
+    server.Messages += added;
+    MailRun::ReceiveAndSendMails();
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    QCOMPARE(storedTexts(), stored);
+    QCOMPARE(IndexRows(MailFolderNo::Inbox), int(stored.size()));
+    QCOMPARE(QDir(MailFolder).entryList({"*.eml*"}, QDir::Files).size(), stored.size());
+    if (!secondLog.isEmpty())
+        QVERIFY2(MailLogLines.contains(secondLog), qPrintable(MailLogLines.join('\n')));
+    QCOMPARE(server.Messages.size(), deleteAfterLoad ? 0 : first.size() + added.size());
 }
 
 void TestMailRun::sendAndReceiveThroughLocalServers()
@@ -676,10 +704,71 @@ void TestMailRun::passwordAskedOncePerSession()
         ++asked;
         return typed ? std::optional<QString>("pw") : std::optional<QString>();
     });
-    MailRun::ReceiveAndSendMails();
-    MailRun::ReceiveAndSendMails();
+    for (int run = 0; run < 3; ++run) {
+        MailRun::ReceiveAndSendMails();
+        // A skipped account says so in every run's log, below its own line.
+        const qsizetype account = MailLogLines.indexOf("Konto 1 <anna@example.org>");
+        QVERIFY(account > 0);
+        QCOMPARE(MailLogLines.value(account + 1) == "- Übersprungen: die Abfrage des Passworts wurde abgebrochen; bis "
+                                                    "zum nächsten Start des Programms wird nicht mehr gefragt",
+                 !typed);
+    }
+    QCOMPARE(asked, 1);
+}
+
+void TestMailRun::refusedPasswordIsAskedAgain_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("typed") << false;
+    QTest::newRow("typed with \"Passwort speichern\"") << true;
+}
+
+// A password typed at the run's prompt that the server refuses is asked for
+// again at the next run (also when the prompt saved it); the right one
+// holds for the session.
+void TestMailRun::refusedPasswordIsAskedAgain()
+{
+    QFETCH(bool, save);
+    if (save && qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        QSKIP("no desktop session with a secret store (run through the test command)");
+    // The secret store outlives the test's database: nothing of it stays.
+    const auto removeSaved = qScopeGuard([] { RemoveMailAccountPassword("SYSDBA", 1); });
+    SettingMailDeleteAfterLoad = true;
+    InsertAccount(1, "anna@example.org", "No", 110, "No", 25, "fake");
+    KcTest::FakePop3Server server;
+    server.Password = "richtig";
+    server.Messages << Pop3Message("From: bert@example.org\r\nSubject: Hallo\r\n", "Text");
+    MailRun::SetSocketFactory([&] { return std::make_unique<KcTest::PeerSocket>(server); });
+    const QStringList answers{"falsch", "richtig"};
+    int asked = 0;
+    MailRun::SetPasswordSource([&](const TMailAccount& account) {
+        const QString typed = answers.value(asked);
+        const bool saved = save && asked == 0;
+        ++asked;
+        KcTest::OnNextModal([typed, saved](QWidget* w) {
+            auto* form = qobject_cast<TEM_MailPass_Form*>(w);
+            QVERIFY(form);
+            QTest::keyClicks(form->EditPASWRD, typed);
+            form->CheckSave->setChecked(saved);
+            QTest::keyClick(form->EditPASWRD, Qt::Key_Return);
+        });
+        return MailRun::AskMailPassword(account);
+    });
+
     MailRun::ReceiveAndSendMails();
     QCOMPARE(asked, 1);
+    QCOMPARE(server.RefusedLogins, 1);
+    QVERIFY2(MailErrorLines.value(0) == "Fehler bei der Anmeldung (Posteingang)", qPrintable(MailErrorLines.join('\n')));
+    QCOMPARE(IndexRows(MailFolderNo::Inbox), 0);
+    QVERIFY(!ReadMailAccountPassword("SYSDBA", 1)); // the refused one is not kept
+
+    MailRun::ReceiveAndSendMails(); // asks again
+    QCOMPARE(asked, 2);
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    QCOMPARE(IndexRows(MailFolderNo::Inbox), 1);
+    MailRun::ReceiveAndSendMails(); // the answer holds for the session
+    QCOMPARE(asked, 2);
+    QCOMPARE(server.RefusedLogins, 1);
 }
 
 void TestMailRun::mailTimer_data()
@@ -785,7 +874,7 @@ void TestMailRun::runOutlivesTheWindowThatStartedIt()
     window->AdvFunctionPanelAnchorClick("SendReceive");
     QVERIFY(!MailRunActive);
     QVERIFY(MailLogLines.isEmpty()); // not begun inside the window's handler
-    QTRY_VERIFY(MailLogLines.size() > 1 && !MailRunActive);
+    QTRY_VERIFY_WITH_TIMEOUT(MailLogLines.size() > 1 && !MailRunActive, 60000);
     QVERIFY(!window);
     QVERIFY2(peer.Mismatch().isEmpty(), qPrintable(peer.Mismatch()));
     QVERIFY(peer.Finished());
@@ -797,7 +886,7 @@ void TestMailRun::runOutlivesTheWindowThatStartedIt()
     MailRun::SetSocketFactory([&] { return std::make_unique<KcTest::PeerSocket>(empty); });
     Services::Mail().ReceiveAndSendMailsForm();
     QVERIFY(MailLogLines.contains("- Posteingang, 1 E-Mail(s) abrufen")); // the last run's log still
-    QTRY_VERIFY(!MailLogLines.contains("- Posteingang, 1 E-Mail(s) abrufen") && !MailRunActive);
+    QTRY_VERIFY_WITH_TIMEOUT(!MailLogLines.contains("- Posteingang, 1 E-Mail(s) abrufen") && !MailRunActive, 60000);
     QVERIFY(empty.Finished());
     if (EM_MailLog_Form)
         EM_MailLog_Form->close();

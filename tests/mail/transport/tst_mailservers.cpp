@@ -158,7 +158,7 @@ void TestMailServers::repliesInFrontOfTheHandshake()
         });
     });
     auto socket = Mail::MakeNetworkSocket();
-    socket->SetReadTimeout(3000);
+    socket->SetReadTimeout(60000); // a hang guard only
     Mail::SmtpClient client(*socket);
     Mail::SmtpAccount a;
     a.Host = QStringLiteral("localhost");

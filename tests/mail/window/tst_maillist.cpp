@@ -6,6 +6,7 @@
 #include "support/MessageBoxes.h"
 #include "support/ModalWindows.h"
 #include "support/TestMain.h"
+#include "support/UrlCatcher.h"
 
 #include "core/app/Start.h"
 #include "core/app/WorkingWindows.h"
@@ -17,12 +18,17 @@
 #include "mail/window/EM_FolderName.h"
 #include "mail/window/EM_MailList.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridSupport.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/TreeList.h"
 #include "platform/ib/MemTable.h"
 #include "platform/browser/HTMLBrowser.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QFile>
@@ -513,6 +519,71 @@ private slots:
         QFETCH(QString, url);
         QFETCH(bool, opens);
         QCOMPARE(OpensInDesktopBrowser(QUrl(url)), opens);
+    }
+
+    // The preview's attachment list: a button column with "Öffnen" (the
+    // default) and "Speichern" beside the name; a click on a row's button
+    // acts on that row. The popup keeps its actions.
+    void attachmentButtons()
+    {
+        const QByteArray mail = "From: a@x.de\r\nTo: b@x.de\r\nSubject: Anlagen\r\nDate: Tue, 01 Dec 2026 10:30:00 +0000\r\n"
+                                "Content-Type: multipart/mixed; boundary=B\r\n\r\n--B\r\nContent-Type: text/plain\r\n\r\nText\r\n"
+                                "--B\r\nContent-Type: application/octet-stream\r\n"
+                                "Content-Disposition: attachment; filename=eins.txt\r\n\r\nerste Anlage\r\n"
+                                "--B\r\nContent-Type: application/octet-stream\r\n"
+                                "Content-Disposition: attachment; filename=zwei.txt\r\n\r\nzweite Anlage\r\n--B--\r\n";
+        AddMail("anlagen.eml", MailFolderNo::Inbox, false, "Anlagen", "a@x.de", mail);
+        TempFolder = m_dir->filePath("temp");
+        QDir().mkpath(TempFolder);
+        KcTest::SelfClosing<TEM_MailList_Form> window;
+        TEM_MailList_Form* w = Open(window, MailFolderNo::Inbox);
+        w->PageControlMail->setCurrentWidget(w->TabAttachment);
+        QCoreApplication::processEvents();
+        TGridTableView* view = w->GridAttachmentView;
+        QCOMPARE(view->model()->rowCount(), 2);
+        TGridColumn* buttons = w->GridAttachmentViewButtons;
+        QVERIFY(buttons && buttons->Visible);
+        QCOMPARE(int(buttons->Kind), int(TGridColumnKind::Buttons));
+        QCOMPARE(buttons->Buttons.size(), 2);
+        QCOMPARE(buttons->Buttons[0].Caption, QString("Öffnen"));
+        QVERIFY(buttons->Buttons[0].Default);
+        QCOMPARE(buttons->Buttons[1].Caption, QString("Speichern"));
+        QVERIFY(!buttons->Buttons[1].Default);
+        const auto button = [&](int row, int which) {
+            const QModelIndex cell = view->model()->index(row, buttons->Index());
+            view->scrollTo(cell);
+            return TGridCellDelegate::ButtonRects(view->visualRect(cell), *buttons, view->fontMetrics()).value(which).center();
+        };
+
+        // "Speichern" on the second row (by name): the save dialog with its name.
+        const QString target = m_dir->filePath("gespeichert.txt");
+        QString proposed;
+        KcTest::OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->selectFile(target);
+            static_cast<QDialog*>(dialog)->accept(); // as its "Speichern" button
+        });
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button(1, 1));
+        QCOMPARE(proposed, QString("zwei.txt"));
+        QCOMPARE(KcTest::ReadFile(target), QByteArray("zweite Anlage"));
+
+        // "Öffnen" on the first row: handed to the desktop.
+        KcTest::UrlCatcher opened;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button(0, 0));
+        QCOMPARE(opened.Urls.size(), 1);
+        QCOMPARE(KcTest::ReadFile(opened.Urls.at(0).toLocalFile()), QByteArray("erste Anlage"));
+        // Beside the buttons a click only moves to the row.
+        const QModelIndex name = view->model()->index(1, 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(name).center());
+        QCOMPARE(opened.Urls.size(), 1);
+        QCOMPARE(w->dxMemAttachment->FieldByName("ATTNAM")->AsString(), QString("zwei.txt"));
+
+        QStringList popup;
+        for (QAction* a : w->PopupAttachment->actions())
+            popup << a->text();
+        QCOMPARE(popup, QStringList({"Öffnen", "Speichern", "Alles speichern"}));
     }
 };
 

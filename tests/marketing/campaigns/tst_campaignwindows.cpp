@@ -28,6 +28,8 @@
 #include "marketing/campaigns/MA_CampaignState.h"
 #include "marketing/campaigns/MA_CampaignTool.h"
 #include "marketing/masterdata/MA_MasterData.h"
+#include "addresses/masterdata/ST_CodeTable.h"
+#include "toolkit/edit/Global_Select.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/ChartValueLabels.h"
 #include "platform/grid/Grid.h"
@@ -48,6 +50,7 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QtTest>
 #include <QGraphicsSimpleTextItem>
 
@@ -93,6 +96,8 @@ private slots:
     void ratingShowsItsStars();
     void statisticsWithoutResultKeepTheirCaption();
     void chartValuesWrittenAsNumbers();
+    void structureChoiceAddsACode_data();
+    void structureChoiceAddsACode();
 
 private:
     void Exec(const QString& iSql) { KcTest::ExecCommitted(m_db->Transaction(), iSql); }
@@ -484,6 +489,60 @@ void TestCampaignWindows::chartValuesWrittenAsNumbers()
     QCOMPARE(shown.value("ChartMEDGES"), (QList<QStringList>{{"333,33"}, {"0,00"}}));
     QCOMPARE(shown.value("ChartPOSCNT"), (QList<QStringList>{{"2.978.608"}, {"0"}}));
     editor.OKClick();
+}
+
+void TestCampaignWindows::structureChoiceAddsACode_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("text"); // the code's text column
+    QTest::addColumn<QString>("code"); // the campaign's column
+    QTest::newRow("group") << "EditKAGTXTButton" << "KAGTXT" << "KAMGRP";
+    QTest::newRow("advertising channel") << "EditWERWEGButton" << "WEWTXT" << "WERWEG";
+}
+
+// The "..." of a structure key or the group offers "Einfügen": the code
+// table's dialog adds a code, which is then in the list and chosen.
+void TestCampaignWindows::structureChoiceAddsACode()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, text);
+    QFETCH(QString, code);
+    DB_Interbase_Form = new TDB_Interbase_Form();
+    DB_Interbase_Form->SetConnection(MainConnector.Database, MainConnector.Transaction);
+    DB_Interbase_Form->OpenTables();
+    {
+        TMA_CampaignEdit_Form editor;
+        QVERIFY(editor.LoadKAMNUM(7));
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        bool offered = false;
+        int added = 0;
+        KcData::ModalDriver<TGlobal_Select_Form> driver([&](TGlobal_Select_Form* select) {
+            offered = select->MenuInsert->isVisible();
+            // F5: the code table's dialog over a new row, filled and stored.
+            KcData::ModalDriver<TST_CodeTable_Form> codes([&](TST_CodeTable_Form* dialog) {
+                auto* edit = qobject_cast<QLineEdit*>(dialog->Editor(text));
+                QVERIFY(edit);
+                QTest::keyClicks(edit, "Hausmesse");
+                dialog->BitBtnOK->click();
+            });
+            QTest::keyClick(select, Qt::Key_F5);
+            added = codes.Count;
+            QTest::keyClick(select, Qt::Key_F8);
+        });
+        editor.findChild<QToolButton*>(button)->click();
+        QCOMPARE(driver.Count, 1);
+        QVERIFY(offered);
+        QCOMPARE(added, 1);
+        editor.close();
+    }
+    const QString added = QStringLiteral("select %1 from T_MA00001 where MANDAT = 1 and KAMNUM = 7").arg(text);
+    QCOMPARE(KcTest::CommittedRows(*m_db, added), QStringList{"Hausmesse"});
+    const QString number = QStringLiteral("select count(*) from T_MA00001 where MANDAT = 1 and KAMNUM = 7 and %1 > 0")
+                               .arg(code);
+    QCOMPARE(KcTest::CommittedRows(*m_db, number), QStringList{"1"});
+    delete DB_Interbase_Form;
+    DB_Interbase_Form = nullptr;
 }
 
 KC_TEST_MAIN(TestCampaignWindows)

@@ -33,6 +33,7 @@
 #include "toolkit/filter/Global_FilterItems.h"
 #include "platform/ib/MemTable.h"
 
+#include <QLocale>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -74,6 +75,7 @@ private slots:
     void resultComputation_data();
     void resultComputation();
     void resultCountsAnAccountOnceInOneState();
+    void resultColumnsNameTheirMonths();
     void twoConnectionsFillTheTreeAtOnce();
     void newYearAsANewUser();
 
@@ -458,6 +460,32 @@ void TestCostPlan::resultCountsAnAccountOnceInOneState()
     QVERIFY(bars);
     QCOMPARE(TChartValueLabels::Of(bars)->Texts().value(0).value(1), QString("1.059,96"));
     QCOMPARE(bars->barSets().value(0)->color(), QColor(0, 255, 0));
+    window->close();
+}
+
+// With one fiscal year chosen the result's month columns carry the months
+// of that year ("Mon. 01 - Jan." ...), as the plan lists do; with none they
+// keep what they had.
+void TestCostPlan::resultColumnsNameTheirMonths()
+{
+    auto* window = m_host->Open<TFI_Result_Form>(QStringLiteral("FI_Result"));
+    QVERIFY(window);
+    const auto header = [window](const char* field) {
+        return window->Grid1View->model()
+            ->headerData(window->Grid1View->ColumnByFieldName(QLatin1String(field))->Index(), Qt::Horizontal)
+            .toString();
+    };
+    QCOMPARE(header("MON_01"), QString("Mon. 01"));
+    ChooseStateAndYear();
+    window->LoadFigures();
+    const QLocale locale;
+    QCOMPARE(header("MON_01"), "Mon. 01 - " + locale.monthName(1, QLocale::ShortFormat));
+    QCOMPARE(header("MON_12"), "Mon. 12 - " + locale.monthName(12, QLocale::ShortFormat));
+    QCOMPARE(header("KUM_12"), "Kum. 12 - " + locale.monthName(12, QLocale::ShortFormat));
+    FilterGSJAHR_2->Values.clear();
+    FilterGSJAHR_2->ValuesCount = 0;
+    window->LoadFigures();
+    QCOMPARE(header("MON_01"), "Mon. 01 - " + locale.monthName(1, QLocale::ShortFormat));
     window->close();
 }
 

@@ -10,6 +10,8 @@
 #include "data/connection/DB_Interbase.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/ib/IBError.h"
+#include "sales/planning/FI_PlanAssistants.h"
 #include "sales/planning/FI_PlanModel.h"
 
 #include <QLocale>
@@ -39,6 +41,7 @@ private slots:
     void mixTakesMonthsFromTwoStates();
     void invoicesBecomeTurnoverMonths();
     void planningRunsAtTheLargestAmounts();
+    void rowsPastTheLargestAmountAreNamed();
 
 private:
     QStringList Rows(const QString& sql) const { return KcTest::CommittedRows(*m_db, sql); }
@@ -252,7 +255,9 @@ void TestPlanModel::rowProcedures_data()
     QTest::newRow("fixed monthly value") << "METHOD = 1, FIXMON = 250.5" << "T" << "250.5|250.5|250.5|3006";
     QTest::newRow("fixed row without CALFIX") << "METHOD = 1, FIXMON = 1, METFIX = 'T'" << "F" << untouched;
     QTest::newRow("fixed row with CALFIX") << "METHOD = 1, FIXMON = 1, METFIX = 'T'" << "T" << "1|1|1|12";
-    QTest::newRow("season") << "METHOD = 2, SAINUM = 1, SAIKUM = 1000.01" << "T" << "33.3333|200.002|50.0005|1000.0099";
+    // The last month takes what the others leave: the months add up to the
+    // annual amount.
+    QTest::newRow("season") << "METHOD = 2, SAINUM = 1, SAIKUM = 1000.01" << "T" << "33.3333|200.002|50.0006|1000.01";
     QTest::newRow("season without profile") << "METHOD = 2, SAINUM = -1, SAIKUM = 10" << "T" << untouched;
     QTest::newRow("prior period without setting") << "METHOD = 3, VORPZT = 10" << "T" << untouched;
 }
@@ -285,7 +290,7 @@ void TestPlanModel::bulkCalculationLeavesFixedRows()
     Exec("insert into T_FI00010 (MANDAT, ZUSTAN, GSJAHR, GESBER, ADRNUM) values (1, 1, '2026', 1, 6)");
     Exec("update T_FI00010 set METHOD = 1, FIXMON = 10");
     Exec("update T_FI00010 set METFIX = 'T' where ADRNUM = 6");
-    QCOMPARE(CalculatePlan(m_db->Transaction(), TPlan::Turnover, 1, 1, "2026"), 1);
+    QCOMPARE(CalculatePlan(m_db->Transaction(), TPlan::Turnover, 1, 1, "2026").Count, 1);
     m_db->Transaction()->CommitRetaining();
     QCOMPARE(Rows("select ADRNUM, ZUSTXT, GESTXT, FIRNAM, KUM_12 from T_FI00010 order by ADRNUM"),
              QStringList({"5|Plan|Handel|Kunde|120", "6|Plan|Handel|Zweiter|0"}));
@@ -293,7 +298,7 @@ void TestPlanModel::bulkCalculationLeavesFixedRows()
     CopyPlan(m_db->Transaction(), TPlan::Turnover, 1, 1, "2026", 1, "2027");
     Exec("insert into T_FI00002 (MANDAT, BAS_ZUSTAN, BAS_GSJAHR, VOR_ZUSTAN, VOR_GSJAHR) values (1, 1, '2027', 1, '2026')");
     Exec("update T_FI00010 set METHOD = 3, VORPZT = 10, METFIX = 'F' where GSJAHR = '2027'");
-    QCOMPARE(CalculatePlan(m_db->Transaction(), TPlan::Turnover, 1, 1, "2027"), 2);
+    QCOMPARE(CalculatePlan(m_db->Transaction(), TPlan::Turnover, 1, 1, "2027").Count, 2);
     m_db->Transaction()->CommitRetaining();
     QCOMPARE(Rows("select ADRNUM, KUM_12 from T_FI00010 where GSJAHR = '2027' order by ADRNUM"),
              QStringList({"5|132", "6|0"}));
@@ -307,8 +312,8 @@ void TestPlanModel::mixTakesMonthsFromTwoStates()
 {
     Exec("insert into T_FI00020 (MANDAT, ZUSTAN, GSJAHR, SYSUSR, METHOD, FIXPER, FIXNE1) values (1, 1, '2026', 'ANNA', 1, 100, 1)");
     Exec("insert into T_FI00020 (MANDAT, ZUSTAN, GSJAHR, SYSUSR, METHOD, FIXPER) values (1, 2, '2026', 'ANNA', 1, 200)");
-    QCOMPARE(CalculatePlan(m_db->Transaction(), TPlan::Pay, 1, 1, "2026"), 1);
-    QCOMPARE(CalculatePlan(m_db->Transaction(), TPlan::Pay, 1, 2, "2026"), 1);
+    QCOMPARE(CalculatePlan(m_db->Transaction(), TPlan::Pay, 1, 1, "2026").Count, 1);
+    QCOMPARE(CalculatePlan(m_db->Transaction(), TPlan::Pay, 1, 2, "2026").Count, 1);
     // State 2 becomes months 1..3 of state 1 and 4..12 of itself.
     MixPlan(m_db->Transaction(), TPlan::Pay, 1, 1, 2, 2, 3, "2026");
     m_db->Transaction()->CommitRetaining();
@@ -359,8 +364,8 @@ void TestPlanModel::planningRunsAtTheLargestAmounts()
     Exec("insert into T_FI00003 (MANDAT, KONTEN, ZUONUM, KONTXT) values (1, 1, '4000', 'Waren')");
     Exec("insert into T_FI00030 (MANDAT, ZUSTAN, GSJAHR, GESBER, KONTEN, METHOD, UMSPZT) "
          "values (1, 1, '2026', 1, 1, 4, 100)");
-    QCOMPARE(CalculatePlan(m_db->Transaction(), TPlan::Turnover, 1, 1, "2026"), 2);
-    QCOMPARE(CalculatePlan(m_db->Transaction(), TPlan::Cost, 1, 1, "2026"), 1);
+    QCOMPARE(CalculatePlan(m_db->Transaction(), TPlan::Turnover, 1, 1, "2026").Count, 2);
+    QCOMPARE(CalculatePlan(m_db->Transaction(), TPlan::Cost, 1, 1, "2026").Count, 1);
     m_db->Transaction()->CommitRetaining();
     // As texts: the database's own digits.
     QCOMPARE(Rows("select ADRNUM, MON_01 || '', MON_02 || '', MON_12 || '', KUM_12 || '' from T_FI00010 "
@@ -374,8 +379,90 @@ void TestPlanModel::planningRunsAtTheLargestAmounts()
     Exec("insert into T_FI00002 (MANDAT, BAS_ZUSTAN, BAS_GSJAHR, VOR_ZUSTAN, VOR_GSJAHR) values (1, 1, '2027', 1, '2026')");
     Exec("update T_FI00010 set METHOD = 3, VORPZT = 0 where GSJAHR = '2027' and ADRNUM = 5");
     Exec("update T_FI00010 set METHOD = 3, VORPZT = -50 where GSJAHR = '2027' and ADRNUM = 6");
-    QCOMPARE(CalculatePlan(m_db->Transaction(), TPlan::Turnover, 1, 1, "2027"), 2);
+    QCOMPARE(CalculatePlan(m_db->Transaction(), TPlan::Turnover, 1, 1, "2027").Count, 2);
     m_db->Transaction()->CommitRetaining();
     QCOMPARE(Rows("select ADRNUM, MON_01 || '', KUM_12 || '' from T_FI00010 where GSJAHR = '2027' order by ADRNUM"),
              QStringList({"5|" + largest + "|" + largest, "6|38430716820228.2325|461168601842738.7900"}));
+}
+
+// A plan with rows whose year cannot be stored: a season row at the largest
+// amount spreads it exactly (the last month takes the remainder); a fixed
+// monthly value whose twelve months pass the column, a personnel row whose
+// parts do and a cost share of a turnover month summed past the column are
+// left as they were and named, and every other row is computed. The row
+// calculation refuses such a row in German, naming it; the assistant's
+// report names it.
+void TestPlanModel::rowsPastTheLargestAmountAreNamed()
+{
+    const QString largest = QStringLiteral("922337203685477.5807");
+    // Eleven months of 7,1234 %: their shares of the largest amount round up.
+    QStringList kum;
+    for (int m = 1; m <= 11; ++m)
+        kum << QString("%1.%2").arg(m * 71234 / 10000).arg(m * 71234 % 10000, 4, 10, QChar('0'));
+    Exec("insert into T_FI00001 (MANDAT, SAINUM, SAITXT, KUM_01, KUM_02, KUM_03, KUM_04, KUM_05, KUM_06, KUM_07, "
+         "KUM_08, KUM_09, KUM_10, KUM_11) values (1, 3, 'Gleich', " + kum.join(", ") + ")");
+    for (const char* sql :
+         {"insert into T_AD00001 (MANDAT, ADRNUM, FIRNAM) values (1, 6, 'Zweiter')",
+          "insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, NACNAM) values (1, 7, 'Eva', 'Dritte')",
+          "insert into T_AD00001 (MANDAT, ADRNUM, FIRNAM) values (1, 8, 'Vierter')",
+          "insert into T_FI00010 (MANDAT, TURNUM, ZUSTAN, GSJAHR, ADRNUM, METHOD, SAINUM, SAIKUM) "
+          "values (1, 1, 1, '2026', 5, 2, 3, 922337203685477.5807)",
+          "insert into T_FI00010 (MANDAT, TURNUM, ZUSTAN, GSJAHR, ADRNUM, METHOD, FIXMON) "
+          "values (1, 2, 1, '2026', 6, 1, 76861433640456.4651)",
+          "insert into T_FI00010 (MANDAT, TURNUM, ZUSTAN, GSJAHR, ADRNUM, METHOD, FIXMON) "
+          "values (1, 3, 1, '2026', 7, 1, 100)",
+          "insert into T_FI00010 (MANDAT, TURNUM, ZUSTAN, GSJAHR, ADRNUM, MON_01) "
+          "values (1, 4, 1, '2026', 8, 900000000000000)",
+          "insert into T_FI00020 (MANDAT, PAYNUM, ZUSTAN, GSJAHR, SYSUSR, METHOD, FIXPER, FIXNE1) "
+          "values (1, 1, 1, '2026', 'ANNA', 1, 50000000000000, 50000000000000)",
+          "insert into T_FI00020 (MANDAT, PAYNUM, ZUSTAN, GSJAHR, SYSUSR, METHOD, FIXPER) "
+          "values (1, 2, 1, '2026', 'BERT', 1, 10)",
+          "insert into T_FI00003 (MANDAT, KONTEN, ZUONUM, KONTXT) values (1, 1, '4000', 'Waren')",
+          "insert into T_FI00003 (MANDAT, KONTEN, ZUONUM, KONTXT) values (1, 2, '4100', 'Miete')",
+          "insert into T_FI00030 (MANDAT, COSNUM, ZUSTAN, GSJAHR, KONTEN, METHOD, UMSPZT) "
+          "values (1, 1, 1, '2026', 1, 4, 10)",
+          "insert into T_FI00030 (MANDAT, COSNUM, ZUSTAN, GSJAHR, KONTEN, METHOD, FIXMON) "
+          "values (1, 2, 1, '2026', 2, 1, 20)"})
+        Exec(QString::fromUtf8(sql));
+    const TPlanCalculation turnover = CalculatePlan(m_db->Transaction(), TPlan::Turnover, 1, 1, "2026");
+    QCOMPARE(turnover.Count, 2);
+    QCOMPARE(turnover.Refused, QStringList{"Zeile 2 (Zweiter)"});
+    const TPlanCalculation pay = CalculatePlan(m_db->Transaction(), TPlan::Pay, 1, 1, "2026");
+    QCOMPARE(pay.Count, 1);
+    QCOMPARE(pay.Refused, QStringList{"Zeile 1 (ANNA)"});
+    // The first month's turnover passes the column: its share is named.
+    const TPlanCalculation cost = CalculatePlan(m_db->Transaction(), TPlan::Cost, 1, 1, "2026");
+    QCOMPARE(cost.Count, 1);
+    QCOMPARE(cost.Refused, QStringList{"Zeile 1 (4000 Waren)"});
+    m_db->Transaction()->CommitRetaining();
+    QCOMPARE(Rows("select TURNUM, MON_01 || '', MON_12 || '', KUM_11 || '', KUM_12 || '' from T_FI00010 "
+                  "order by TURNUM"),
+             QStringList({"1|65701768367331.3100|199617751644833.1707|722719452040644.4100|" + largest,
+                          "2|0.0000|0.0000|0.0000|0.0000", "3|100.0000|100.0000|1100.0000|1200.0000",
+                          "4|900000000000000.0000|0.0000|900000000000000.0000|900000000000000.0000"}));
+    QCOMPARE(Rows("select COSNUM, KUM_12 from T_FI00030 order by COSNUM"), QStringList({"1|0", "2|240"}));
+    QCOMPARE(Rows("select PAYNUM, KUM_12 from T_FI00020 order by PAYNUM"), QStringList({"1|0", "2|120"}));
+
+    // The row calculation refuses the row in German.
+    QString message;
+    try {
+        RunRowProcedure(m_db->Transaction(), TPlan::Turnover, 1, 2);
+    } catch (const EIBError& e) {
+        message = e.UserMessage();
+    }
+    QCOMPARE(message, QString::fromUtf8("Die Werte der Zeile 2 (Zweiter) passen nicht in die Datenbank (Beträge bis "
+                                        "922.337.203.685.477,5807, auch die Jahressumme). Die Zeile wurde nicht "
+                                        "gerechnet."));
+
+    // The assistant computes what fits and names the rest.
+    TAssistantInput input;
+    input.Turnover = input.User = input.Cost = true;
+    input.ZUSTAN = 1;
+    input.GSJAHR = "2026";
+    const TAssistantRun run = RunAssistant(m_db->Transaction(), 1, TAssistant::Calc, input, {});
+    QCOMPARE(CalcReport(run), QString::fromUtf8("Berechnet\n\nUmsätze: 2\nMitarbeiter: 1\nKonten: 1\n\n"
+                                                "Nicht berechnet, da die Werte nicht in die Datenbank passen (Beträge "
+                                                "bis 922.337.203.685.477,5807, auch die Jahressumme):\n"
+                                                "Umsätze: Zeile 2 (Zweiter)\nMitarbeiter: Zeile 1 (ANNA)\n"
+                                                "Konten: Zeile 1 (4000 Waren)"));
 }

@@ -39,6 +39,8 @@ private slots:
     void existingProductHasNoCancel();
     void keptValuesShowAtOnce();
     void priceThatIsNoAmountIsRefused();
+    void typedPrices_data();
+    void typedPrices();
     void loadedPictureWarnsFrom20K_data();
     void loadedPictureWarnsFrom20K();
     void readOnlyOpensDisabledAndMakesNone();
@@ -190,6 +192,53 @@ void TestProductEdit::priceThatIsNoAmountIsRefused()
     QVERIFY(!form.isVisible());
     QCOMPARE(Committed(QString("select VERNET from T_AR00001 where ARTNUM = %1").arg(artnum)),
              QStringList{"12"});
+}
+
+void TestProductEdit::typedPrices_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // VERNET|VERBRT afterwards
+    QTest::addColumn<QString>("message");
+    QTest::newRow("decimal point") << "7.5" << "7.5|8.93" << QString();
+    QTest::newRow("decimal comma") << "7,5" << "7.5|8.93" << QString();
+    QTest::newRow("thousands") << "1.500" << "1500|1785" << QString();
+    // The net price fits, its gross price at 19 % does not.
+    QTest::newRow("gross past the column")
+        << "800.000.000.000.000" << "0|0"
+        << QString::fromUtf8("Eine Zahl oder ein aus ihr berechneter Betrag ist größer, als das Feld in der Datenbank "
+                             "erlaubt. Ihre Eingaben bleiben erhalten; bitte geben Sie eine kleinere Zahl ein.");
+}
+
+// A price typed as the user types it lands as the amount it means; one
+// whose gross price the database cannot hold is refused in German, and the
+// editor keeps what was typed.
+void TestProductEdit::typedPrices()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    TAR_ProductEdit_Form form;
+    QVERIFY(form.LoadARTNUM(-1));
+    form.show();
+    const int artnum = form.ActiveNumber();
+    form.EditMWSTEU->setCurrentIndex(form.EditMWSTEU->findData(1));
+    emit form.EditMWSTEU->activated(form.EditMWSTEU->currentIndex());
+    form.EditVERNET->selectAll();
+    QTest::keyClicks(form.EditVERNET, typed);
+    {
+        KcTest::BoxAnswerer boxes;
+        QTest::keyClick(form.EditVERNET, Qt::Key_Return);
+        QCOMPARE(boxes.Texts, message.isEmpty() ? QStringList() : QStringList{message});
+    }
+    QCOMPARE(form.EditVERNET->text(), message.isEmpty() ? form.EditVERNET->text() : typed);
+    QCOMPARE(Committed(QString("select VERNET, VERBRT from T_AR00001 where ARTNUM = %1").arg(artnum)),
+             QStringList{stored});
+    if (!message.isEmpty()) {
+        form.EditVERNET->selectAll();
+        QTest::keyClicks(form.EditVERNET, "1");
+    }
+    form.BitBtnOK->click();
+    QVERIFY(!form.isVisible());
 }
 
 void TestProductEdit::loadedPictureWarnsFrom20K_data()

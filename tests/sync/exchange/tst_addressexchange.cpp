@@ -13,6 +13,8 @@
 #include "platform/ib/MemTable.h"
 #include "sync/exchange/EX_AddressMapping.h"
 #include "sync/exchange/EX_DeleteSync.h"
+#include "sync/exchange/EX_GroupwareRun.h"
+#include "sync/exchange/EX_OutlookDate.h"
 #include "sync/exchange/EX_OutlookAddress.h"
 #include "sync/exchange/EX_OutlookToDo.h"
 #include "sync/exchange/UN_Exchange.h"
@@ -25,10 +27,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <optional>
+#include <stdexcept>
 
 using namespace Exchange;
 using namespace Pim;
@@ -39,12 +43,14 @@ namespace {
 using KcTest::ExchangeDb;
 using Answers = KcTest::ListAnswers;
 
+// An address as last changed at sysdat (its moment in SYSUTC).
 int AddAddress(IBTransaction* tr, const QString& lastName, const QDateTime& sysdat, const QVariantMap& more = {})
 {
     const int number = IBSQL::SelectValue(tr, QStringLiteral("select ADRNUM from P_AD00001N(1)")).toInt();
     QVariantMap v{{QStringLiteral("MANDAT"), 1}, {QStringLiteral("ADRNUM"), number},
                   {QStringLiteral("NACNAM"), lastName}, {QStringLiteral("VORNAM"), QStringLiteral("Eva")},
-                  {QStringLiteral("SYSDAT"), sysdat}, {QStringLiteral("PRIVAT"), QStringLiteral("F")},
+                  {QStringLiteral("SYSDAT"), sysdat}, {QStringLiteral("SYSUTC"), sysdat.toUTC()},
+                  {QStringLiteral("PRIVAT"), QStringLiteral("F")},
                   {QStringLiteral("SYSUSR"), QStringLiteral("SYSDBA")}, {QStringLiteral("PARNUM"), -1}};
     for (auto it = more.cbegin(); it != more.cend(); ++it)
         v.insert(it.key(), it.value());
@@ -116,20 +122,60 @@ QByteArray RoadsCard(const QString& lastName)
         .toUtf8();
 }
 
-// An empty address book of the backend.
-std::unique_ptr<IPimStore> EmptyContacts(const QString& backend, const QString& dir)
+// Empty folders of the backend (the address book unless named).
+std::unique_ptr<IPimStore> EmptyContacts(const QString& backend, const QString& dir,
+                                         const QList<TPimFolder>& folders = {TPimFolder::Contacts})
 {
     auto store = KcTest::OpenStore(backend, dir);
     store->Connect();
-    store->OpenFolder(TPimFolder::Contacts);
-    for (int i = store->Count(TPimFolder::Contacts); i >= 1; --i)
-        store->Delete(store->Item(TPimFolder::Contacts, i));
+    for (const TPimFolder folder : folders) {
+        store->OpenFolder(folder);
+        for (int i = store->Count(folder); i >= 1; --i)
+            store->Delete(store->Item(folder, i));
+    }
     store->Disconnect();
     return KcTest::OpenStore(backend, dir);
 }
 
+// The number of items in a folder of a store.
+int ItemCount(IPimStore& store, TPimFolder folder)
+{
+    store.Connect();
+    store.OpenFolder(folder);
+    const int count = store.Count(folder);
+    store.Disconnect();
+    return count;
+}
+
+// Addresses, appointments and to-dos exchanged both ways with the store;
+// the three count texts.
+QString RunAllKinds(IPimStore& store)
+{
+    QString text = Run(store);
+    text += EX_OutlookDate_Form->ExchangeDate(store, 0, false, QDate());
+    text += EX_OutlookToDo_Form->ExchangeToDo(store, 0, false);
+    return text;
+}
+
 using KcTest::DavSettings;
 using KcTest::HaveDav;
+
+// The card "Roth" of another program alone in the address book of the
+// backend, taken in by a first run (Ready).
+struct RoadsTakenIn : ExchangeDb {
+    QTemporaryDir Dir;
+    Answers Lists;
+    bool Ready = false;
+    explicit RoadsTakenIn(const QString& backend)
+    {
+        EmptyContacts(backend, Dir.path());
+        if (!KcTest::PutRaw(backend, Dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"),
+                            RoadsCard(QStringLiteral("Roth"))))
+            return;
+        Run(*KcTest::OpenStore(backend, Dir.path()));
+        Ready = EX_OutlookAddress_Form->iCountDBAdd == 1;
+    }
+};
 
 // The address "Lokal" paired with its new contact by a first run.
 struct Paired : ExchangeDb {
@@ -169,6 +215,12 @@ private slots:
     void brokenPairedCard_data();
     void brokenPairedCard();
     void storeSwitchOffersNothing();
+    void movedStoreDoublesNothing_data();
+    void movedStoreDoublesNothing();
+    void exportEndedMidwayDoublesNothing_data();
+    void exportEndedMidwayDoublesNothing();
+    void quietEditAgainstAChangeHere_data();
+    void quietEditAgainstAChangeHere();
 };
 
 // After a first run that pairs the address "Lokal" with a new contact, the
@@ -269,13 +321,16 @@ void TestAddressExchange::newestWins()
     QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select SYNDAT from T_EX00001")).toDateTime(), partner);
 
     // The local change a second after the contact's save (the store saves
-    // again later still: its clock goes on).
+    // again later still: its clock goes on), at that moment.
+    const auto changeAt = [&](const QString& name, const QDateTime& at) {
+        ExecCommitted(tr, QStringLiteral("update T_AD00001 set NACNAM = :N, SYSDAT = :D, SYSUTC = :U where ADRNUM = :A"),
+                      {{QStringLiteral("N"), name}, {QStringLiteral("D"), at}, {QStringLiteral("U"), at.toUTC()},
+                       {QStringLiteral("A"), a}});
+    };
     if (change == QLatin1String("local"))
-        ExecCommitted(tr, QStringLiteral("update T_AD00001 set NACNAM = 'Lokal neu', SYSDAT = :D where ADRNUM = :A"),
-                      {{QStringLiteral("D"), partner.addSecs(1)}, {QStringLiteral("A"), a}});
+        changeAt(QStringLiteral("Lokal neu"), partner.addSecs(1));
     if (change == QLatin1String("equal"))
-        ExecCommitted(tr, QStringLiteral("update T_AD00001 set NACNAM = 'Lokal gleich', SYSDAT = :D where ADRNUM = :A"),
-                      {{QStringLiteral("D"), partner.addMSecs(400)}, {QStringLiteral("A"), a}});
+        changeAt(QStringLiteral("Lokal gleich"), partner.addMSecs(400));
     if (change == QLatin1String("contact")) {
         TPimItem item = exported;
         item.Contact().LastName = QStringLiteral("Kontakt neu");
@@ -381,8 +436,8 @@ void TestAddressExchange::contactToAddress()
     // The contact changes: a person below a company keeps the company, and
     // the columns the contact has no field for are kept.
     ExecCommitted(tr, QStringLiteral("update T_AD00001 set PARNUM = 999, FIRNAM = 'Mutter', ADB_01 = 'Hof', TEL_05 = '5', "
-                                     "EMA_04 = 'x@example.org', SYSDAT = :D where ADRNUM = :A"),
-                  {{QStringLiteral("D"), Old}, {QStringLiteral("A"), a}});
+                                     "EMA_04 = 'x@example.org', SYSDAT = :D, SYSUTC = :U where ADRNUM = :A"),
+                  {{QStringLiteral("D"), Old}, {QStringLiteral("U"), Old.toUTC()}, {QStringLiteral("A"), a}});
     item = ContactNamed(store, QStringLiteral("Groß"));
     item.Contact().CompanyName = QStringLiteral("Andere Firma");
     item.Contact().Birthday = QDate(1970, 5, 17);
@@ -723,15 +778,10 @@ void TestAddressExchange::cardChangedHereKeepsWhatItLacks()
     QFETCH(QString, backend);
     if (backend == QLatin1String("dav") && !HaveDav())
         QSKIP("no CardDAV peer (run through the test command)");
-    QTemporaryDir dir;
-    EmptyContacts(backend, dir.path());
-    QVERIFY(KcTest::PutRaw(backend, dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"),
-                           RoadsCard(QStringLiteral("Roth"))));
-    ExchangeDb db;
+    RoadsTakenIn db(backend);
+    QVERIFY(db.Ready);
     IBTransaction* tr = db.Transaction();
-    Answers answers;
-    Run(*KcTest::OpenStore(backend, dir.path()));
-    QCOMPARE(EX_OutlookAddress_Form->iCountDBAdd, 1);
+    const QTemporaryDir& dir = db.Dir;
     const int a = IBSQL::SelectValue(tr, QStringLiteral("select ADRNUM from T_AD00001 where NACNAM = 'Roth'")).toInt();
     QCOMPARE(AddressValue(tr, a, QStringLiteral("EMA_03")).toString(), QStringLiteral("karin@privat.example"));
     QVERIFY(AddressValue(tr, a, QStringLiteral("EMA_02")).toString().isEmpty());
@@ -767,15 +817,10 @@ void TestAddressExchange::editWithoutNewStamp()
     QFETCH(QString, backend);
     if (backend == QLatin1String("dav") && !HaveDav())
         QSKIP("no CardDAV peer (run through the test command)");
-    QTemporaryDir dir;
-    EmptyContacts(backend, dir.path());
-    QVERIFY(KcTest::PutRaw(backend, dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"),
-                           RoadsCard(QStringLiteral("Roth"))));
-    ExchangeDb db;
+    RoadsTakenIn db(backend);
+    QVERIFY(db.Ready);
     IBTransaction* tr = db.Transaction();
-    Answers answers;
-    Run(*KcTest::OpenStore(backend, dir.path()));
-    QCOMPARE(EX_OutlookAddress_Form->iCountDBAdd, 1);
+    const QTemporaryDir& dir = db.Dir;
     // A second store (a folder) holds the card as well.
     QTemporaryDir second;
     Run(*KcTest::OpenStore(QStringLiteral("folder"), second.path()));
@@ -821,15 +866,11 @@ void TestAddressExchange::brokenPairedCard()
     QFETCH(QString, backend);
     if (backend == QLatin1String("dav") && !HaveDav())
         QSKIP("no CardDAV peer (run through the test command)");
-    QTemporaryDir dir;
-    EmptyContacts(backend, dir.path());
-    QVERIFY(KcTest::PutRaw(backend, dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"),
-                           RoadsCard(QStringLiteral("Roth"))));
-    ExchangeDb db;
+    RoadsTakenIn db(backend);
+    QVERIFY(db.Ready);
     IBTransaction* tr = db.Transaction();
-    Answers answers;
-    Run(*KcTest::OpenStore(backend, dir.path()));
-    QCOMPARE(EX_OutlookAddress_Form->iCountDBAdd, 1);
+    const QTemporaryDir& dir = db.Dir;
+    const Answers& answers = db.Lists;
     QFile stored(QDir(KcTest::StoreFiles(backend, dir.path(), QStringLiteral("contacts"))).filePath(QStringLiteral("roads-1.vcf")));
     QVERIFY(stored.open(QIODevice::ReadOnly));
     const QByteArray good = stored.readAll();
@@ -865,15 +906,7 @@ void TestAddressExchange::storeSwitchOffersNothing()
 {
     QTemporaryDir first, second;
     const QString other = HaveDav() ? QStringLiteral("dav") : QStringLiteral("folder");
-    EmptyContacts(other, second.path());
-    {
-        auto tasks = KcTest::OpenStore(other, second.path());
-        tasks->Connect();
-        tasks->OpenFolder(TPimFolder::Tasks);
-        for (int i = tasks->Count(TPimFolder::Tasks); i >= 1; --i)
-            tasks->Delete(tasks->Item(TPimFolder::Tasks, i));
-        tasks->Disconnect();
-    }
+    EmptyContacts(other, second.path(), {TPimFolder::Contacts, TPimFolder::Tasks});
     ExchangeDb db;
     IBTransaction* tr = db.Transaction();
     Answers answers;
@@ -908,6 +941,210 @@ void TestAddressExchange::storeSwitchOffersNothing()
     DeleteSyncRows(tr, {QStringLiteral("T_EX00001"), QStringLiteral("T_EX00020")}, {true, false, true, false, true},
                    1, QStringLiteral("SYSDBA"));
     QCOMPARE(Count(tr, QStringLiteral("T_EX00001")) + Count(tr, QStringLiteral("T_EX00020")), 0);
+}
+
+void TestAddressExchange::movedStoreDoublesNothing_data()
+{
+    KcTest::AddStoreBackends();
+}
+
+// The store the pairs were made with is entered anew: the folder moved to
+// another path, the server reached under another address. Its items are
+// the partners they were (recognised by their names): the next run adds
+// nothing on either side, offers nothing for deletion, and the pairs go on.
+void TestAddressExchange::movedStoreDoublesNothing()
+{
+    QFETCH(QString, backend);
+    if (backend == QLatin1String("dav") && !HaveDav())
+        QSKIP("no CardDAV peer (run through the test command)");
+    QTemporaryDir dir, moved;
+    const QString first = backend == QLatin1String("folder") ? dir.filePath(QStringLiteral("Groupware")) : dir.path();
+    EmptyContacts(backend, first, {TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks});
+    // What other programs put there: two cards, a single appointment and a
+    // weekly series with a moved and a deleted occurrence, a to-do.
+    const QByteArray stamp = "LAST-MODIFIED:20260101T000000Z\r\nDTSTAMP:20260101T000000Z\r\n";
+    for (const char* name : {"Anders", "Berg"})
+        QVERIFY(KcTest::PutRaw(backend, first, QStringLiteral("contacts"), QStringLiteral("%1.vcf").arg(QLatin1String(name)),
+                               QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:%1\r\nFN:Eva %1\r\nN:%1;Eva;;;\r\n"
+                                              "REV:2026-01-01T00:00:00Z\r\nEND:VCARD\r\n")
+                                   .arg(QLatin1String(name))
+                                   .toUtf8()));
+    QVERIFY(KcTest::PutRaw(backend, first, QStringLiteral("calendar"), QStringLiteral("einmal.ics"),
+                           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\nBEGIN:VEVENT\r\nUID:einmal\r\n" + stamp
+                               + "DTSTART:20260302T090000Z\r\nDTEND:20260302T100000Z\r\nSUMMARY:Einmal\r\n"
+                                 "END:VEVENT\r\nEND:VCALENDAR\r\n"));
+    QVERIFY(KcTest::PutRaw(backend, first, QStringLiteral("calendar"), QStringLiteral("serie.ics"),
+                           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\nBEGIN:VEVENT\r\nUID:serie\r\n" + stamp
+                               + "DTSTART:20260105T080000Z\r\nDTEND:20260105T090000Z\r\nRRULE:FREQ=WEEKLY;COUNT=6\r\n"
+                                 "EXDATE:20260119T080000Z\r\nSUMMARY:Serie\r\nEND:VEVENT\r\n"
+                                 "BEGIN:VEVENT\r\nUID:serie\r\n" + stamp
+                               + "RECURRENCE-ID:20260112T080000Z\r\nDTSTART:20260113T130000Z\r\nDTEND:20260113T140000Z\r\n"
+                                 "SUMMARY:Serie verschoben\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"));
+    QVERIFY(KcTest::PutRaw(backend, first, QStringLiteral("tasks"), QStringLiteral("aufgabe.ics"),
+                           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\nBEGIN:VTODO\r\nUID:aufgabe\r\n" + stamp
+                               + "DUE;VALUE=DATE:20260420\r\nSUMMARY:Fremde Aufgabe\r\nEND:VTODO\r\nEND:VCALENDAR\r\n"));
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    Answers answers;
+    AddAddress(tr, QStringLiteral("Lokal"), Old);
+    ExecCommitted(tr, QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, CAPTIO, TERSTR, TEREND, SYSUSR, TERUSR, PRIVAT, "
+                                     "TERTYP, REFTYP, SYSDAT, OPTINS, STATUS) values (1, 1, 'Hier', '2026-03-03 10:00:00', "
+                                     "'2026-03-03 11:00:00', '<SYSDBA>', 'SYSDBA', 'F', 0, 'ALL', '2025-06-01 08:00:00', 0, 2)"));
+    ExecCommitted(tr, QStringLiteral("insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, SYSDAT, ERLDAT) "
+                                     "values (1, 1, 'Eigene Aufgabe', 'SYSDBA', '2025-06-01 08:00:00', '2026-04-20')"));
+    const QString text = RunAllKinds(*KcTest::OpenStore(backend, first));
+    QCOMPARE(text.count(QStringLiteral("1 in Groupware übernommen")), 3);
+    const auto counts = [&](IPimStore& store) {
+        return QStringLiteral("%1 %2 %3 / %4 %5 %6")
+            .arg(Count(tr, QStringLiteral("T_AD00001")))
+            .arg(Count(tr, QStringLiteral("T_CL00001")))
+            .arg(Count(tr, QStringLiteral("T_TD00001")))
+            .arg(ItemCount(store, TPimFolder::Contacts))
+            .arg(ItemCount(store, TPimFolder::Calendar))
+            .arg(ItemCount(store, TPimFolder::Tasks));
+    };
+    // The series: its own row, the moved and the deleted occurrence.
+    QCOMPARE(counts(*KcTest::OpenStore(backend, first)), QStringLiteral("3 5 2 / 3 3 2"));
+
+    std::unique_ptr<IPimStore> again;
+    if (backend == QLatin1String("folder")) {
+        const QString path = moved.filePath(QStringLiteral("Neu/Groupware"));
+        QVERIFY(QDir().mkpath(moved.filePath(QStringLiteral("Neu"))));
+        QVERIFY(QDir().rename(first, path));
+        again = std::make_unique<TPimFolderStore>(path);
+    } else {
+        // The same server under its address instead of its name.
+        TPimDavSettings s = DavSettings(moved.filePath(QStringLiteral("cache")));
+        for (QUrl* url : {&s.ContactsUrl, &s.CalendarUrl, &s.TasksUrl})
+            url->setHost(QStringLiteral("127.0.0.1"));
+        again = std::make_unique<TPimDavStore>(s);
+    }
+    QVERIFY(SyncTypeOfStore(again->Identity()) != SyncTypeOfStore(KcTest::OpenStore(backend, first)->Identity()));
+    const QString after = RunAllKinds(*again);
+    // Nothing added, changed or deleted on either side.
+    QCOMPARE(after.count(QStringLiteral("0 in kelmar_cm übernommen")), 3);
+    QVERIFY2(!after.contains(QRegularExpression(QStringLiteral("^[1-9][0-9]* in "), QRegularExpression::MultilineOption)),
+             qPrintable(after));
+    QVERIFY2(answers.Hints.isEmpty(), qPrintable(answers.Hints.join(u'\n')));
+    QCOMPARE(counts(*again), QStringLiteral("3 5 2 / 3 3 2"));
+    // The pairs go on: a change here arrives there.
+    QTest::qWait(1100);
+    ExecCommitted(tr, QStringLiteral("update T_AD00001 set ORT_01 = 'Bonn' where NACNAM = 'Anders'"));
+    const QString change = RunAllKinds(*again);
+    QVERIFY2(change.contains(QStringLiteral("1 in Groupware aktualisiert")), qPrintable(change));
+    QCOMPARE(ContactNamed(*again, QStringLiteral("Anders")).Contact().BusinessAddressCity, QStringLiteral("Bonn"));
+    QCOMPARE(counts(*again), QStringLiteral("3 5 2 / 3 3 2"));
+}
+
+void TestAddressExchange::exportEndedMidwayDoublesNothing_data()
+{
+    KcTest::AddStoreBackends();
+}
+
+// A run ends (the program killed) after the 25th of 50 new cards was
+// written and before its pair was: the next run finds that card by its UID
+// as the partner of its address, sends the other 25 and takes nothing in.
+void TestAddressExchange::exportEndedMidwayDoublesNothing()
+{
+    QFETCH(QString, backend);
+    if (backend == QLatin1String("dav") && !HaveDav())
+        QSKIP("no CardDAV peer (run through the test command)");
+    QTemporaryDir dir;
+    EmptyContacts(backend, dir.path());
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    Answers answers;
+    for (int i = 1; i <= 50; ++i)
+        AddAddress(tr, QStringLiteral("Karte %1").arg(i, 2, 10, QLatin1Char('0')), Old);
+    int saved = 0;
+    GroupwareFaultPoint = [&saved](const char* at) {
+        if (qstrcmp(at, "saved") == 0 && ++saved == 25)
+            throw std::runtime_error("killed");
+    };
+    const auto noFault = qScopeGuard([] { GroupwareFaultPoint = nullptr; });
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, Run(*KcTest::OpenStore(backend, dir.path())));
+    GroupwareFaultPoint = nullptr;
+    // What the ended program had not committed is gone with it.
+    tr->RollbackRetaining();
+    QCOMPARE(ItemCount(*KcTest::OpenStore(backend, dir.path()), TPimFolder::Contacts), 25);
+
+    const QString text = Run(*KcTest::OpenStore(backend, dir.path()));
+    QVERIFY2(text.contains(QStringLiteral("0 in kelmar_cm übernommen")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("25 in Groupware übernommen")), qPrintable(text));
+    QCOMPARE(Count(tr, QStringLiteral("T_AD00001")), 50);
+    QCOMPARE(ItemCount(*KcTest::OpenStore(backend, dir.path()), TPimFolder::Contacts), 50);
+    QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select count(distinct SYNNUM) from T_EX00001 "
+                                                   "where SYNNEW = 'F' and SYNPEN = 'F'"))
+                 .toInt(),
+             50);
+    Run(*KcTest::OpenStore(backend, dir.path()));
+    QCOMPARE(EX_OutlookAddress_Form->iCountDBAdd + EX_OutlookAddress_Form->iCountOLAdd + EX_OutlookAddress_Form->iCountDBModify
+                 + EX_OutlookAddress_Form->iCountOLModify,
+             0);
+    QVERIFY(answers.Hints.isEmpty());
+}
+
+void TestAddressExchange::quietEditAgainstAChangeHere_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<bool>("editFirst");
+    QTest::addColumn<bool>("hereWins");
+    QTest::newRow("folder: edit before the change here") << "folder" << true << true;
+    QTest::newRow("folder: edit after the change here") << "folder" << false << false;
+    // The server does not say when: the change here stays.
+    QTest::newRow("server: edit before the change here") << "dav" << true << true;
+    QTest::newRow("server: edit after the change here") << "dav" << false << true;
+}
+
+// A card edited by another program that leaves its REV as it was, and the
+// address changed here since the last run: the later change stays, where
+// the folder tells by the file's time; the server's edit gives way.
+void TestAddressExchange::quietEditAgainstAChangeHere()
+{
+    QFETCH(QString, backend);
+    QFETCH(bool, editFirst);
+    QFETCH(bool, hereWins);
+    if (backend == QLatin1String("dav") && !HaveDav())
+        QSKIP("no CardDAV peer (run through the test command)");
+    RoadsTakenIn db(backend);
+    QVERIFY(db.Ready);
+    IBTransaction* tr = db.Transaction();
+    const QTemporaryDir& dir = db.Dir;
+    // Times count to the second: each change a second after the one before.
+    const auto edit = [&] {
+        QTest::qWait(1100);
+        QVERIFY(KcTest::PutRaw(backend, dir.path(), QStringLiteral("contacts"), QStringLiteral("roads-1.vcf"),
+                               RoadsCard(QStringLiteral("Roth-Berger"))));
+    };
+    const auto changeHere = [&] {
+        QTest::qWait(1100);
+        ExecCommitted(tr, QStringLiteral("update T_AD00001 set ORT_01 = 'Bonn'"));
+    };
+    if (editFirst) {
+        edit();
+        changeHere();
+    } else {
+        changeHere();
+        edit();
+    }
+    const QString text = Run(*KcTest::OpenStore(backend, dir.path()));
+    const TPimItem card = ContactNamed(*KcTest::OpenStore(backend, dir.path()), hereWins ? QStringLiteral("Roth")
+                                                                                        : QStringLiteral("Roth-Berger"));
+    QVERIFY2(card.Kind() == TPimItemKind::Contact && !card.EntryID.isEmpty(), qPrintable(text));
+    if (hereWins) {
+        QVERIFY2(text.contains(QStringLiteral("1 in Groupware aktualisiert")), qPrintable(text));
+        QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select NACNAM || ' ' || ORT_01 from T_AD00001")).toString(),
+                 QStringLiteral("Roth Bonn"));
+        QCOMPARE(card.Contact().BusinessAddressCity, QStringLiteral("Bonn"));
+    } else {
+        QVERIFY2(text.contains(QStringLiteral("1 in kelmar_cm aktualisiert")), qPrintable(text));
+        QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select NACNAM from T_AD00001")).toString(),
+                 QStringLiteral("Roth-Berger"));
+    }
+    // Then both sides agree: nothing to do.
+    Run(*KcTest::OpenStore(backend, dir.path()));
+    Run(*KcTest::OpenStore(backend, dir.path()));
+    QCOMPARE(EX_OutlookAddress_Form->iCountDBModify + EX_OutlookAddress_Form->iCountOLModify, 0);
 }
 
 KC_TEST_MAIN(TestAddressExchange)

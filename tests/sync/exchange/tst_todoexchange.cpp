@@ -112,6 +112,7 @@ private slots:
     void newToDoAndPairTogether();
     void reminderKeepsItsTime_data();
     void reminderKeepsItsTime();
+    void otherProgramsPriorityStays();
 };
 
 void TestToDoExchange::taskToToDo_data()
@@ -343,6 +344,73 @@ print(json.dumps(out))
     QCOMPARE(EX_OutlookToDo_Form->Counts.DBAdd, 1);
     QCOMPARE(IBSQL::SelectValue(db.Transaction(), QStringLiteral("select REMMIN from T_TD00001")).toInt(), -480);
     QCOMPARE(IBSQL::SelectValue(db.Transaction(), QStringLiteral("select REMDAT from T_TD00001")).toDateTime(), at);
+}
+
+// todoman's priorities (its "high" is 4, "none" writes no PRIORITY) and an
+// explicit undefined PRIORITY:0 land on the nearest level and go back as
+// they were when the to-dos change here in other respects; todoman reads
+// them back unchanged.
+void TestToDoExchange::otherProgramsPriorityStays()
+{
+    QTemporaryDir dir, home;
+    const QString tasks = dir.filePath(QStringLiteral("tasks"));
+    QVERIFY(QDir().mkpath(tasks));
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("todoman"))));
+    {
+        QFile config(home.filePath(QStringLiteral("todoman/config.py")));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("path = \"%1\"\ndate_format = \"%Y-%m-%d\"\ntime_format = \"%H:%M\"\n"
+                                    "default_list = \"tasks\"\ncache_path = \"%2\"\n")
+                         .arg(tasks, home.filePath(QStringLiteral("cache.sqlite3")))
+                         .toUtf8());
+    }
+    const auto todoman = [&](const QStringList& arguments) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("todoman"), QStringList{QStringLiteral("--porcelain")} + arguments);
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            qWarning() << p.readAllStandardError();
+        return p.readAllStandardOutput();
+    };
+    QVERIFY(!todoman({QStringLiteral("new"), QStringLiteral("--priority"), QStringLiteral("4"), QStringLiteral("Hoch")}).isEmpty());
+    QVERIFY(!todoman({QStringLiteral("new"), QStringLiteral("--priority"), QStringLiteral("0"), QStringLiteral("Ohne")}).isEmpty());
+    QFile undefined(QDir(tasks).filePath(QStringLiteral("null.ics")));
+    QVERIFY(undefined.open(QIODevice::WriteOnly));
+    undefined.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\nBEGIN:VTODO\r\nUID:null\r\n"
+                    "LAST-MODIFIED:20260101T000000Z\r\nDTSTAMP:20260101T000000Z\r\nPRIORITY:0\r\n"
+                    "SUMMARY:Null\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    undefined.close();
+
+    ExchangeDb db;
+    ListAnswers answers;
+    {
+        TPimFolderStore store(dir.path());
+        EX_OutlookToDo_Form->ExchangeToDo(store, 0, false);
+    }
+    QCOMPARE(EX_OutlookToDo_Form->Counts.DBAdd, 3);
+    QCOMPARE(KcTest::CommittedRows(db, QStringLiteral("select AUFTXT || ' ' || PRIORI from T_TD00001 order by AUFTXT")),
+             (QStringList{QStringLiteral("Hoch 1"), QStringLiteral("Null 0"), QStringLiteral("Ohne 0")}));
+    // Changed here a second later, the priority left as it is.
+    QTest::qWait(1100);
+    ExecCommitted(db.Transaction(), QStringLiteral("update T_TD00001 set AUFTXT = AUFTXT || ' erledigt'"));
+    {
+        TPimFolderStore store(dir.path());
+        EX_OutlookToDo_Form->ExchangeToDo(store, 0, false);
+    }
+    QCOMPARE(EX_OutlookToDo_Form->Counts.OLModify, 3);
+    QMap<QString, int> priorities;
+    for (const QJsonValue& t : QJsonDocument::fromJson(todoman({QStringLiteral("list"), QStringLiteral("--status"),
+                                                                 QStringLiteral("ANY")}))
+                                   .array())
+        priorities.insert(t[QStringLiteral("summary")].toString(), t[QStringLiteral("priority")].toInt(-1));
+    QCOMPARE(priorities, (QMap<QString, int>{{QStringLiteral("Hoch erledigt"), 4},
+                                             {QStringLiteral("Null erledigt"), 0},
+                                             {QStringLiteral("Ohne erledigt"), 0}}));
+    QVERIFY(undefined.open(QIODevice::ReadOnly));
+    const QByteArray text = undefined.readAll();
+    QVERIFY2(text.contains("PRIORITY:0\r\n") && text.contains("SUMMARY:Null erledigt"), text.constData());
 }
 
 KC_TEST_MAIN(TestToDoExchange)

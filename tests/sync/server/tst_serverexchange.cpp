@@ -14,11 +14,17 @@
 #include "platform/ib/IBExact.h"
 #include "platform/scheduler/SchedulerDBStorage.h"
 #include "platform/ib/MemTable.h"
+#include "sync/exchange/EX_OutlookAddress.h"
 #include "sync/exchange/EX_ServerAddress.h"
 #include "sync/exchange/EX_ServerDate.h"
 #include "sync/exchange/EX_ServerToDo.h"
 #include "sync/exchange/UN_Exchange.h"
+#include "sync/pim/PimFolderStore.h"
+#include "sync/support/ExchangeFixture.h"
 #include "sync/support/ServerPeer.h"
+
+#include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <stdexcept>
 
@@ -117,6 +123,8 @@ private slots:
     void stampsInUtc();
     void storedStampsBecomeMoments();
     void ordinaryUserKeepsTheRules();
+    void takenFromTheServerReachesTheGroupware_data();
+    void takenFromTheServerReachesTheGroupware();
 };
 
 void TestServerExchange::init()
@@ -614,6 +622,65 @@ void TestServerExchange::storedStampsBecomeMoments()
              QStringLiteral("%1 2026-01-10 12:00:00.0000").arg(QDateTime::currentDateTime().offsetFromUtc() / 60));
     QCOMPARE(server.Value(shift).toString(),
              QStringLiteral("%1 2026-01-10 12:00:00.0000").arg(server.Value(offset).toInt()));
+}
+
+void TestServerExchange::takenFromTheServerReachesTheGroupware_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QByteArray>("serverZone");
+    QTest::newRow("here Berlin, changed in New York") << QByteArrayLiteral("Europe/Berlin")
+                                                      << QByteArrayLiteral("America/New_York");
+    QTest::newRow("here New York, changed in Berlin") << QByteArrayLiteral("America/New_York")
+                                                      << QByteArrayLiteral("Europe/Berlin");
+}
+
+// An address changed on the server by a workplace in another zone (its
+// wall-clock time in SYSDAT, the moment in SYSUTC) is taken over here and
+// goes on to the groupware folder; a later edit in the folder then comes
+// back and is not overwritten by the change from the server. The groupware
+// exchange compares the moments, not the other zone's wall-clock time.
+void TestServerExchange::takenFromTheServerReachesTheGroupware()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QByteArray, serverZone);
+    const KcTest::ZoneScope inZone(zone);
+    Both db;
+    TEX_OutlookAddress_Form groupware;
+    QTemporaryDir dir;
+    const auto toGroupware = [&] {
+        Pim::TPimFolderStore store(dir.path());
+        return groupware.ExchangeAddress(store, 0, false, QString());
+    };
+    AddLocalAddress(db.Transaction(), 1, QStringLiteral("Alt"), QStringLiteral("2026-01-05 08:00:00"));
+    db.Addresses(0);
+    QCOMPARE(db.Server.Value(QStringLiteral("select NACNAM from T_AD00001 where MANDAT = 2")).toString(), QStringLiteral("Alt"));
+    QVERIFY2(toGroupware().contains(QStringLiteral("1 in Groupware übernommen")), "first groupware run");
+
+    // Changed on the server a second later, stamped by a machine in the other zone.
+    QTest::qWait(1100);
+    const QDateTime moment = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    const QDateTime wall = moment.toTimeZone(QTimeZone(serverZone));
+    db.Server.Exec(QStringLiteral("update T_AD00001 set NACNAM = 'Neu', SYSDAT = :WALL, SYSUTC = :UTC where MANDAT = 2"),
+                   {{QStringLiteral("WALL"), QDateTime(wall.date(), wall.time(), Qt::UTC)}, {QStringLiteral("UTC"), moment}});
+    QVERIFY(db.Addresses(0).contains(QStringLiteral("1 in kelmar_cm aktualisiert")));
+    QCOMPARE(db.Local(QStringLiteral("select NACNAM from T_AD00001")).toString(), QStringLiteral("Neu"));
+    const QString out = toGroupware();
+    QVERIFY2(out.contains(QStringLiteral("1 in Groupware aktualisiert")), qPrintable(out));
+    {
+        Pim::TPimFolderStore store(dir.path());
+        store.Connect();
+        store.OpenFolder(Pim::TPimFolder::Contacts);
+        QCOMPARE(store.Count(Pim::TPimFolder::Contacts), 1);
+        Pim::TPimItem card = store.Item(Pim::TPimFolder::Contacts, 1);
+        QCOMPARE(card.Contact().LastName, QStringLiteral("Neu"));
+        // Edited in the folder a second later.
+        QTest::qWait(1100);
+        card.Contact().LastName = QStringLiteral("Neuer");
+        store.Save(card);
+    }
+    const QString in = toGroupware();
+    QVERIFY2(in.contains(QStringLiteral("1 in kelmar_cm aktualisiert")), qPrintable(in));
+    QCOMPARE(db.Local(QStringLiteral("select NACNAM from T_AD00001")).toString(), QStringLiteral("Neuer"));
 }
 
 KC_TEST_MAIN(TestServerExchange)
