@@ -34,6 +34,13 @@
 // The opening is also set beside the same window opened with the automatic
 // update off (built and painted, its list not read): what the first screen
 // costs beyond the window's own building.
+// Release build, 100 000 documents, busy machine (load 19-25 on 8 cores,
+// 16.12.2026): the first 64 rows of the opening's select take under 1 ms
+// (0-5 ms), the window's first screen 34-82 ms (median): the time is the
+// window's own building and first painting, 36-58 ms for the same window
+// with its list not read; the first screen is 1.3-1.9x of that (2.4x before
+// the readings beside kept their connection). Against a statement of under
+// a millisecond no first paint of a window comes within 2x.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
