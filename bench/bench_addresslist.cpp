@@ -42,6 +42,15 @@
 // library in the same process, warm (the capped count that decides the grid
 // mode and the rows the window fetched): one run of the window, one of the
 // statements; the ratio of the medians is printed with the machine's load.
+// Release build, 100 000 addresses, 5 runs in turn, busy machine (load
+// 21-25 on 8 cores, 16.12.2026), settled beside capped count and rows
+// (medians): "hans, müller" 2.08x (before 2.37x), "köhler, süd" 2.05x
+// (1.77x), "HANS, MÜLLER" 1.84x (3.08x), "müller" 1.88x (4.70x), "MÜLLER"
+// 2.43x (5.14x). Before, the card view of the hidden level measured every
+// card of the list whenever the place of one was asked (a third of the
+// window's time for 2 088 rows); the rest is the window's painting and its
+// calculated name and address columns, about 25-40 ms at that load beside
+// statements of 10-40 ms.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 

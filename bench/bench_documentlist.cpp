@@ -31,6 +31,16 @@
 // its table opened (a search finding fewer was searched through to the
 // end); the settled list beside the capped count that decides the grid mode
 // and those rows. The ratios of the medians are printed with the load.
+// The opening is also set beside the same window opened with the automatic
+// update off (built and painted, its list not read): what the first screen
+// costs beyond the window's own building.
+// Release build, 100 000 documents, busy machine (load 19-25 on 8 cores,
+// 16.12.2026): the first 64 rows of the opening's select take under 1 ms
+// (0-5 ms), the window's first screen 34-82 ms (median): the time is the
+// window's own building and first painting, 36-58 ms for the same window
+// with its list not read; the first screen is 1.3-1.9x of that (2.4x before
+// the readings beside kept their connection). Against a statement of under
+// a millisecond no first paint of a window comes within 2x.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
@@ -307,6 +317,25 @@ int main(int argc, char** argv)
         [&] { return FirstRowsTime(MainConnector.Transaction, opening.Select, opening.Asked, opening.Params); });
     out << "    first screen / the first " << opening.Asked << " rows of its select (in turn, load " << BenchLoad()
         << "): " << RatioText(opening.FirstScreen) << "\n";
+    // Where the first screen goes: the same window opened with the
+    // automatic update off (built and painted, its list not read), in turn
+    // with the opening that reads it.
+    const auto openWindow = [](bool read) {
+        SettingAutoUpdateDK_DocumentList = read;
+        TDK_DocumentList_Form* window = nullptr;
+        const qint64 t = Time([&] {
+            window = new TDK_DocumentList_Form();
+            window->resize(1400, 900);
+            window->show();
+            FirstScreen(window->Grid1);
+        });
+        delete window;
+        SettingAutoUpdateDK_DocumentList = true;
+        return t;
+    };
+    const TInTurn built = InTurn(repetitions, [&] { return openWindow(true); }, [&] { return openWindow(false); });
+    out << "    first screen / the same window built and painted without reading its list (in turn, load "
+        << BenchLoad() << "): " << RatioText(built) << "\n";
     statements.append(opening);
     const TFigure every = TimeOpening<TEveryColumnList>(repetitions, &cold, documents);
     out << "(b) the same list reading every column: first time " << cold << " ms; " << Summary(every) << "\n";

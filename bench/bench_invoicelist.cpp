@@ -23,9 +23,13 @@
 // 1-2 ms for its first 64 rows (the window's own building and painting is
 // the first screen's time); the footer's count and sums 361-859 ms after
 // the opening against 256-339 ms for their statement (1.4-2.5x), after a
-// filter change 1.5-2.1x. Each reading beside opens a connection of its own
-// first: 16-46 ms at that load, 101 ms at load 27 in a Debug build; that
-// and the window's own work before the footer asks are the wait.
+// filter change 1.5-2.1x. Each reading beside opened a connection of its
+// own first (16-46 ms at that load, 101 ms at load 27 in a Debug build),
+// and the footer asked for its sums only when it was first painted; that
+// was the wait. With the connections of the readings beside kept and the
+// sums asked as the list opens (load 18-25, medians): the opening's footer
+// 0.7-1.4x its statement (before 2.0-2.9x), after a filter change
+// 0.6-1.7x (before 1.4-1.7x).
 // Earlier figures set the window beside isql-fb's wall time, its start and
 // connection included (0.3-2.7 s), which flattered the window (0.5-1.8x).
 // Earlier: with the type compared by its index the register opened in
@@ -282,8 +286,8 @@ void RunRegister(IBDatabase* db, int repetitions, const QString& label, QTextStr
     print("    and back (no kind chosen)", back, window->T_FK00010->RecordCount());
     delete window;
 
-    // What each reading beside starts with: a connection of its own to the
-    // same database (opened and closed again).
+    // What a reading beside would start with without a kept connection: a
+    // connection of its own to the same database (opened and closed again).
     QList<qint64> attach;
     for (int i = 0; i < repetitions; ++i)
         attach << Time([&] {
@@ -291,7 +295,7 @@ void RunRegister(IBDatabase* db, int repetitions, const QString& label, QTextStr
             TIBConnectionCopy::Of(*db).Open(other);
             other.Close();
         });
-    out << label << "     a connection of its own opened beside (as each reading beside does): median "
+    out << label << "     a connection of its own opened beside (as a reading beside does when none is kept): median "
         << BenchMedian(attach) << " ms\n";
 
     // (f) New numbers of the tenant, each as the editor draws one (rolled back).

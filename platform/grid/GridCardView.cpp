@@ -204,6 +204,13 @@ QList<const TGridColumn*> TGridCardView::CardRows(int row) const
     return out;
 }
 
+QRect TGridCardView::visualRect(const QModelIndex& index) const
+{
+    if (!isVisible())
+        return {};
+    return QListView::visualRect(index);
+}
+
 int TGridCardView::FocusedDataSetRow() const
 {
     const QModelIndex i = currentIndex();

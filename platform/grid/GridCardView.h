@@ -36,6 +36,9 @@ public:
     QList<const TGridColumn*> CardRows(int row) const;
 
     int FocusedDataSetRow() const override;
+    // A hidden view (another level of the grid) has no place for its cards:
+    // asking for one does not measure them all.
+    QRect visualRect(const QModelIndex& index) const override;
     // "CardWidth".
     QList<QPair<QString, int>> ViewLayoutValues() const override;
     void SetViewLayoutValue(const QString& name, int value) override;

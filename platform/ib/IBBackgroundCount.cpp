@@ -1,4 +1,5 @@
 #include "platform/ib/IBBackgroundCount.h"
+#include "platform/ib/IBBackgroundConnections.h"
 #include "platform/ib/IBBackgroundJobs.h"
 #include "platform/ib/IBConnectionCopy.h"
 #include "platform/ib/IBDatabase.h"
@@ -10,6 +11,8 @@
 #include <QThreadPool>
 #include <firebird/Interface.h>
 #include <algorithm>
+#include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -36,66 +39,93 @@ struct IBCountJob {
 
 namespace {
 
+// The connection of a dataset, copied for a worker, and the set of
+// connections its readings beside take.
+struct BesideConnection {
+    TIBConnectionCopy Copy;
+    std::shared_ptr<TIBBackgroundConnections> Set;
+};
+
 // What the worker needs, copied: it must not touch the dataset.
 struct CountSource {
-    TIBConnectionCopy Connection;
+    BesideConnection Connection;
     QString Select;
     QList<TParam> SelectParams;
     int AtMost = -1;
 };
 
-// On the worker thread: fn over a read-only read-committed transaction on a
-// connection of its own, which Cancel can reach while fn runs; false when
-// cancelled before it started.
+// On the worker thread: fn over a read-only read-committed transaction of
+// its own (what was committed before it began is seen) on a connection of
+// the set, which Cancel can reach while fn runs; false when cancelled before
+// it started or when the set closed (the program's connection closed). The
+// connection goes back to the set after fn ended well and uncancelled. A
+// connection kept idle that fails (the server may have dropped it
+// meanwhile) gives way to a new one, once.
 template <class Fn>
-bool RunOnOwnConnection(IBCountJob& job, const TIBConnectionCopy& connection, Fn fn)
+bool RunBeside(IBCountJob& job, const BesideConnection& connection, Fn fn)
 {
-    IBDatabase db;
-    connection.Open(db);
-    {
-        std::lock_guard<std::mutex> hold(job.lock);
-        if (job.cancelled)
+    for (bool fresh = false;; fresh = true) {
+        bool reused = false;
+        std::unique_ptr<IBDatabase> db = connection.Set->Take(connection.Copy, fresh, &reused);
+        if (!db)
             return false;
-        job.attachment = db.Attachment();
-    }
-    // The connection closes (after the transaction) only once Cancel can no
-    // longer reach it.
-    struct Leave {
-        IBCountJob& job;
-        ~Leave()
+        const auto giveBack = [&](bool keep) { connection.Set->Give(std::move(db), keep); };
+        {
+            std::lock_guard<std::mutex> hold(job.lock);
+            if (job.cancelled) {
+                giveBack(true); // untouched by the cancel
+                return false;
+            }
+            job.attachment = db->Attachment();
+        }
+        std::exception_ptr error;
+        try {
+            IBTransaction tr;
+            tr.SetDefaultDatabase(db.get());
+            tr.Params = {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                         QStringLiteral("nowait")};
+            fn(&tr);
+            tr.Commit();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        // The connection is kept or closed only once Cancel can no longer
+        // reach it.
+        bool cancelled = false;
         {
             std::lock_guard<std::mutex> hold(job.lock);
             job.attachment = nullptr;
+            cancelled = job.cancelled;
         }
-    } leave{job};
-    IBTransaction tr;
-    tr.SetDefaultDatabase(&db);
-    tr.Params = {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                 QStringLiteral("nowait")};
-    fn(&tr);
-    tr.Commit();
-    return true;
+        giveBack(!error && !cancelled);
+        if (!error)
+            return true;
+        if (!reused || cancelled)
+            std::rethrow_exception(error);
+    }
 }
 
 // On the worker thread: the committed rows of the select (at most
 // source.AtMost); -1 when cancelled.
-int CountOnOwnConnection(IBCountJob& job, const CountSource& source)
+int CountBeside(IBCountJob& job, const CountSource& source)
 {
     int n = -1;
-    RunOnOwnConnection(job, source.Connection, [&](IBTransaction* tr) {
+    RunBeside(job, source.Connection, [&](IBTransaction* tr) {
         n = IBCountRows(tr, source.Select, source.SelectParams, source.AtMost);
     });
     return n;
 }
 
-// The connection of a dataset, copied for a worker; nothing without one.
-std::optional<TIBConnectionCopy> ConnectionOf(IBCustomDataSet* ds)
+// The connection of a dataset, copied for a worker, with the set its
+// readings take; nothing without one (or while it is not connected).
+std::optional<BesideConnection> ConnectionOf(IBCustomDataSet* ds)
 {
     IBTransaction* tr = ds->ActiveTransaction();
     IBDatabase* db = ds->Database ? ds->Database : tr ? tr->DefaultDatabase() : nullptr;
-    if (!db || !tr)
+    std::shared_ptr<TIBBackgroundConnections> set = tr ? IBBackgroundConnectionsOf(db) : nullptr;
+    if (!set)
         return std::nullopt;
-    return TIBConnectionCopy::Of(*db);
+    return BesideConnection{TIBConnectionCopy::Of(*db), std::move(set)};
 }
 
 // From a worker: fn with the object on the user-interface thread, unless the
@@ -138,6 +168,8 @@ void CancelAllBackgroundJobs()
     for (const std::weak_ptr<IBCountJob>& j : jobs)
         if (const std::shared_ptr<IBCountJob> job = j.lock())
             job->Cancel();
+    // Those cancelled are not kept.
+    IBCloseIdleBackgroundConnections();
 }
 
 void IBBackgroundWork::StopJob()
@@ -186,7 +218,7 @@ void IBBackgroundCount::Start(IBCustomDataSet* ds)
     m_sourceGeneration = ds->SourceGeneration();
     m_answer = -1;
     IBTransaction* tr = ds->ActiveTransaction();
-    const std::optional<TIBConnectionCopy> connection = ConnectionOf(ds);
+    const std::optional<BesideConnection> connection = ConnectionOf(ds);
     if (!connection) {
         emit Counted(-1);
         return;
@@ -198,6 +230,7 @@ void IBBackgroundCount::Start(IBCustomDataSet* ds)
             Start(m_dataSet);
     });
     m_runLimit = m_limit;
+    IBNoteBackgroundReading();
     const CountSource source{*connection, ds->CountSelectSQL(), ds->OpenSelectParams(), m_runLimit};
     auto job = NewJob();
     m_job = job;
@@ -209,7 +242,7 @@ void IBBackgroundCount::Start(IBCustomDataSet* ds)
     QThreadPool::globalInstance()->start([job, source, self, run] {
         int n = -1;
         try {
-            n = CountOnOwnConnection(*job, source);
+            n = CountBeside(*job, source);
         } catch (...) {
             // No second connection, a cancelled statement, an error: no count.
         }
@@ -282,7 +315,7 @@ void IBBackgroundRow::Start(IBCustomDataSet* ds, const QString& sql)
     m_dataSet = ds;
     m_sourceGeneration = ds->SourceGeneration();
     m_sql = sql;
-    const std::optional<TIBConnectionCopy> connection = ConnectionOf(ds);
+    const std::optional<BesideConnection> connection = ConnectionOf(ds);
     if (!connection) {
         m_failed = true;
         emit Done();
@@ -293,16 +326,17 @@ void IBBackgroundRow::Start(IBCustomDataSet* ds, const QString& sql)
         if (m_dataSet && m_job)
             Start(m_dataSet, m_sql);
     });
+    IBNoteBackgroundReading();
     auto job = NewJob();
     m_job = job;
     const int run = m_run;
     QPointer<IBBackgroundRow> self(this);
-    const TIBConnectionCopy copy = *connection;
+    const BesideConnection copy = *connection;
     QThreadPool::globalInstance()->start([job, copy, sql, self, run] {
         bool ok = false;
         QVariantList row;
         try {
-            ok = RunOnOwnConnection(*job, copy, [&](IBTransaction* tr) {
+            ok = RunBeside(*job, copy, [&](IBTransaction* tr) {
                 const QList<QVariantList> rows = IBSQL::SelectRows(tr, sql, {}, true);
                 if (!rows.isEmpty())
                     row = rows.first();

@@ -3,7 +3,9 @@
 // the user-interface thread: on a worker thread (Qt's global thread pool),
 // over a connection of its own to the same database (a second attachment
 // with the dataset's connection parameters; the embedded engine takes
-// several in one process), in a read-only read-committed transaction.
+// several in one process), kept for the next reading while the dataset's
+// connection stays open (IBBackgroundConnections.h), in a read-only
+// read-committed transaction of its own.
 //
 // The count belongs to the dataset as it is open now (see
 // TDataSet::SourceGeneration): once it is reopened, refreshed or closed,

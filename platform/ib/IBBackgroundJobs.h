@@ -3,5 +3,6 @@
 // read in the background).
 
 // Cancels every job that still runs or waits for its turn: the program ends
-// without waiting for answers nobody reads any more.
+// without waiting for answers nobody reads any more. The connections kept
+// for the readings close (IBBackgroundConnections.h).
 void CancelAllBackgroundJobs();

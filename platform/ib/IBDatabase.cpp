@@ -1,4 +1,5 @@
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBBackgroundConnections.h"
 #include "platform/ib/IBBackgroundExec.h"
 #include "platform/ib/IBConnectionCopy.h"
 #include "platform/ib/IBError.h"
@@ -306,6 +307,9 @@ void IBDatabase::Close()
             }
         }
     }
+    // After the commits, which start the readings beside anew that ran
+    // (IBBackgroundCount): those are cancelled too.
+    IBCloseBackgroundConnections(this);
     // The connection may be lost already; the handle goes all the same.
     IBStatus st;
     m_att.End(st, [](IAttachment* att, CheckStatusWrapper* status) { att->detach(status); });
@@ -316,6 +320,7 @@ void IBDatabase::DropDatabase()
 {
     if (!m_att)
         return;
+    IBCloseBackgroundConnections(this);
     for (IBTransaction* tr : m_transactions)
         if (tr->InTransaction())
             tr->Rollback();
@@ -445,6 +450,8 @@ bool IBDatabase::ForcedWrites()
 
 QStringList IBDatabase::AttachedUsers()
 {
+    // The program's own idle connections beside count no user.
+    IBCloseIdleBackgroundConnections(this);
     QStringList users;
     for (const QByteArray& value : InfoValues(Info(QByteArray(1, char(isc_info_user_names))), isc_info_user_names))
         users << CountedText(value);

@@ -114,8 +114,13 @@ void TInvoiceListWindow::BuildInvoiceList()
         const std::optional<Invoices::TSums> sums = ListedSums();
         return sums ? TCount{TCount::Known, sums->Count} : TCount{TCount::Pending, 0};
     };
-    // The list reads its sums again with every reading and after a change.
-    QObject::connect(T_FK00010, &TDataSet::dataReset, m_list, [this] { ForgetSums(); });
+    // The list reads its sums again with every reading and after a change,
+    // as the table opens: beside the building and painting of the first
+    // screen, not after it.
+    QObject::connect(T_FK00010, &TDataSet::dataReset, m_list, [this] {
+        if (T_FK00010->SourceGeneration() != m_sumsGeneration)
+            ForgetSums();
+    });
     QObject::connect(T_FK00010, &TDataSet::rowRemoved, m_list, [this] { ForgetSums(); });
 
     PopupExtras = new QMenu(m_list);
@@ -314,7 +319,16 @@ void TInvoiceListWindow::ForgetSums()
 {
     m_sumsValid = false;
     m_sumRow->Cancel();
+    // Read anew at once (nothing while the table is closed).
+    m_sumsGeneration = T_FK00010->SourceGeneration();
+    if (T_FK00010->Active())
+        m_sumRow->Request(T_FK00010, SumsSQL());
     Grid1View->UpdateFooter();
+}
+
+QString TInvoiceListWindow::SumsSQL() const
+{
+    return Invoices::ListSumsSQL(Invoices::ListFilter(Restriction(), ActiveType(), Invoices::ListFilterItems(), true));
 }
 
 std::optional<Invoices::TSums> TInvoiceListWindow::ListedSums()
@@ -323,8 +337,7 @@ std::optional<Invoices::TSums> TInvoiceListWindow::ListedSums()
         return std::nullopt;
     if (m_sumsValid)
         return m_sums;
-    const QString sql = Invoices::ListSumsSQL(
-        Invoices::ListFilter(Restriction(), ActiveType(), Invoices::ListFilterItems(), true));
+    const QString sql = SumsSQL();
     m_sumRow->Request(T_FK00010, sql);
     const QVariantList row = m_sumRow->Row(T_FK00010, sql);
     if (!row.isEmpty())

@@ -40,7 +40,8 @@ public:
     // The count and the sums of the list as the database gives them (read
     // beside once per reading); nothing until they came.
     std::optional<Invoices::TSums> ListedSums();
-    // The sums are read anew (the rows changed).
+    // The sums are read anew (the list was read again or its rows changed),
+    // beside at once.
     void ForgetSums();
     // The appointments ("TERNUM") or to-dos ("AUFNUM") of the focused row.
     void OpenReference(const QString& iACTTAB);
@@ -80,12 +81,16 @@ protected:
 private:
     void BuildColumns();
     void EditRecord();
+    // The statement of the list's count and sums.
+    QString SumsSQL() const;
 
     QWidget* m_list;
     bool m_register;
     // The footer's sums, read beside the first screen; read here when that
     // cannot be done (m_sums, while m_sumsValid).
     IBBackgroundRow* m_sumRow = nullptr;
+    // The reading of the table the sums belong to (TDataSet::SourceGeneration).
+    int m_sumsGeneration = -1;
     bool m_sumsValid = false;
     Invoices::TSums m_sums;
 };

@@ -301,11 +301,13 @@ void TestAddressList::largeListCountsBesideTheWindow()
     MainConnector.MaxRecords = maxRecords;
     QVERIFY(!list->T_AD00001->AllFetched());
     QVERIFY(list->Grid1TableView->GridMode());
-    // No count until the one that decides grid mode came; the rows are
-    // counted on a connection of their own, and the list stays in grid mode.
+    // No count until the one that decides grid mode came (on a connection
+    // of its own); above the limit the footer keeps the limit, the list
+    // stays in grid mode, and nothing fetches the rows past its window (the
+    // cards of the level not shown neither).
+    QVERIFY(all > 2);
     QCOMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QString());
-    QTRY_COMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")),
-                 QStringLiteral("Anzahl: %1").arg(all));
+    QTRY_COMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: > 2"));
     QVERIFY(list->Grid1TableView->GridMode());
 }
 

@@ -628,8 +628,22 @@ void TestGridView::cardAndChartViewsShowTheRecords()
     QTRY_COMPARE(labels->labelsAngle(), -90);
 }
 
+namespace {
+// A card delegate that counts the cards it measures.
+class TCountingCards : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        ++Measured;
+        return {200, 60};
+    }
+    mutable int Measured = 0;
+};
+} // namespace
+
 // The cards on a level not shown are not laid out as the current record
-// moves; shown, they stand on it.
+// moves, nor when the place of one is asked; shown, they stand on it.
 void TestGridView::hiddenCardsStandOnTheCurrentRecordWhenShown()
 {
     KcTest::TestDatabase db;
@@ -654,13 +668,19 @@ void TestGridView::hiddenCardsStandOnTheCurrentRecordWhenShown()
     cards->CreateAllColumns();
     table.FetchAll();
     QVERIFY(!cards->isVisible());
+    auto* counting = new TCountingCards(cards);
+    cards->setItemDelegate(counting);
     table.SetRecNo(450);
     QCoreApplication::processEvents();
     QCOMPARE(cards->FocusedDataSetRow(), table.CurrentRow());
+    QVERIFY(cards->visualRect(cards->currentIndex()).isNull());
+    QCoreApplication::processEvents();
+    QCOMPARE(counting->Measured, 0);
     grid.SetActiveLevel(1);
     QVERIFY(cards->isVisible());
     QTRY_VERIFY(cards->viewport()->rect().intersects(cards->visualRect(cards->currentIndex())));
     QCOMPARE(cards->FocusedDataSetRow(), 449);
+    QVERIFY(counting->Measured > 0);
 }
 
 // The hint of the empty group-by box wraps where the grid is too narrow

@@ -1,15 +1,18 @@
 // Counting a dataset's rows on a worker thread over a connection of its own:
 // the answer, the rows the dataset's transaction has not committed, a commit
-// while counting, cancelling and a connection that cannot be made.
+// while counting, cancelling and a connection that cannot be made; the
+// connections kept for the next reading, and closed with the program's.
 #include "support/DbFixture.h"
 #include "support/TestMain.h"
 
+#include "platform/ib/IBBackgroundConnections.h"
 #include "platform/ib/IBBackgroundCount.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QThreadPool>
 
@@ -46,6 +49,9 @@ private slots:
     void noSecondConnectionNoCount();
     void limitStopsTheCount_data();
     void limitStopsTheCount();
+    void readingsKeepTheirConnection();
+    void closingLeavesNoConnectionBehind();
+    void idleConnectionsClose();
 };
 
 void TestBackgroundCount::countsOnAConnectionOfItsOwn()
@@ -117,12 +123,16 @@ void TestBackgroundCount::cancelStopsTheStatement()
     clock.start();
     IBBackgroundCount counter;
     QSignalSpy counted(&counter, &IBBackgroundCount::Counted);
+    const int open = IBBackgroundStats().Open;
     QVERIFY(counter.Request(&q));
     QTest::qWait(300);
     QVERIFY(counter.Running());
     counter.Cancel();
     QVERIFY(!counter.Running());
     QThreadPool::globalInstance()->waitForDone();
+    // A cancelled connection is not kept: the cancel could stop its next
+    // statement.
+    QCOMPARE(IBBackgroundStats().Open, open);
     QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
     QCoreApplication::processEvents();
     QVERIFY(counted.isEmpty());
@@ -175,6 +185,101 @@ void TestBackgroundCount::limitStopsTheCount()
     QCOMPARE(counted.takeFirst().at(0).toInt(), count);
     QCOMPARE(counter.AtLimit(), atLimit);
     QVERIFY(!fixture.t.AllFetched());
+}
+
+// Readings one after another (a count, the row of a statement, a count
+// again) take the connection the first one opened, each in a transaction of
+// its own that sees what was committed before it began.
+void TestBackgroundCount::readingsKeepTheirConnection()
+{
+    NumberedTable fixture(100);
+    IBTable& t = fixture.t;
+    IBBackgroundCount counter;
+    IBBackgroundRow row;
+    QSignalSpy counted(&counter, &IBBackgroundCount::Counted);
+    QSignalSpy done(&row, &IBBackgroundRow::Done);
+    const TIBBackgroundStats before = IBBackgroundStats();
+    QVERIFY(counter.Request(&t));
+    QVERIFY(counted.wait(30000));
+    QCOMPARE(counter.Count(&t), 100);
+
+    AppendRow(t, 101);
+    fixture.db.Transaction()->CommitRetaining();
+    const QString sql = "select count(*), max(ID) from T_NUM";
+    QVERIFY(row.Request(&t, sql));
+    QVERIFY(done.wait(30000));
+    const QVariantList values = row.Row(&t, sql);
+    QCOMPARE(values.size(), 2);
+    QCOMPARE(values.at(0).toInt(), 101);
+    QCOMPARE(values.at(1).toInt(), 101);
+
+    AppendRow(t, 102);
+    fixture.db.Transaction()->CommitRetaining();
+    t.Refresh();
+    QVERIFY(counter.Request(&t));
+    QVERIFY(counted.wait(30000));
+    QCOMPARE(counter.Count(&t), 102);
+
+    const TIBBackgroundStats after = IBBackgroundStats();
+    QCOMPARE(after.Readings - before.Readings, 3);
+    QCOMPARE(after.Opened - before.Opened, 1);
+    QCOMPARE(after.Reused - before.Reused, 2);
+}
+
+// The program's connection closes while a reading runs beside and after
+// one left its connection idle: the reading is cancelled, and no connection
+// of the program stays on the database; the idle one never counted as a
+// user.
+void TestBackgroundCount::closingLeavesNoConnectionBehind()
+{
+    KcTest::TestDatabase db;
+    IBQuery q;
+    q.Database = db.Database();
+    q.SetSQL("select RDB$RELATION_ID from RDB$RELATIONS");
+    q.Open();
+    IBBackgroundCount counter;
+    QSignalSpy counted(&counter, &IBBackgroundCount::Counted);
+    QVERIFY(counter.Request(&q));
+    QVERIFY(counted.wait(30000));
+    QVERIFY(counter.Count(&q) > 0);
+    QCOMPARE(db.Database()->AttachedUsers().size(), 1);
+
+    // Counting it runs for minutes unless stopped.
+    q.Close();
+    q.SetSQL("select a.RDB$TYPE from RDB$TYPES a, RDB$TYPES b, RDB$TYPES c, RDB$TYPES d");
+    q.Open();
+    const int open = IBBackgroundStats().Open;
+    QVERIFY(counter.Request(&q));
+    QTRY_VERIFY_WITH_TIMEOUT(IBBackgroundStats().Open > open, 30000);
+    QTest::qWait(100);
+    QVERIFY(counter.Running());
+    q.Close(); // the reading beside goes on
+    QElapsedTimer clock;
+    clock.start();
+    db.Database()->Close();
+    QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(IBBackgroundStats().Open, open);
+    // Alone with the database: it can be dropped.
+    const auto other = db.Connect();
+    other->DropDatabase();
+    QVERIFY(!QFile::exists(db.FileName()));
+}
+
+// A connection left idle closes after the idle time without a reading.
+void TestBackgroundCount::idleConnectionsClose()
+{
+    struct IdleTime {
+        int kept = TIBBackgroundConnections::IdleTime();
+        ~IdleTime() { TIBBackgroundConnections::SetIdleTime(kept); }
+    } restore;
+    TIBBackgroundConnections::SetIdleTime(0);
+    NumberedTable fixture(10);
+    const int open = IBBackgroundStats().Open;
+    IBBackgroundCount counter;
+    QSignalSpy counted(&counter, &IBBackgroundCount::Counted);
+    QVERIFY(counter.Request(&fixture.t));
+    QVERIFY(counted.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(IBBackgroundStats().Open, open, 30000);
 }
 
 KC_TEST_MAIN(TestBackgroundCount)

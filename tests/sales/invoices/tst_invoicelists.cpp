@@ -13,6 +13,7 @@
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridDataController.h"
 #include "platform/grid/GridGroupModel.h"
+#include "platform/ib/IBBackgroundConnections.h"
 #include "platform/ib/IBBackgroundCount.h"
 #include "platform/ib/IBQuery.h"
 #include "sales/SalesRegistration.h"
@@ -38,6 +39,7 @@ private slots:
     void largestAmountsAreAddedUp();
     void gridModeKeepsTheFirstSortKey();
     void gridModeCountsWithTheSums();
+    void sumsReadAsTheListOpens();
     void customerNameInItsOrder();
     void restrictionsAndPresets_data();
     void restrictionsAndPresets();
@@ -46,6 +48,13 @@ private slots:
 private:
     QStringList Committed(const QString& sql) const { return KcTest::CommittedRows(*m_db, sql); }
     void Exec(const QString& sql) { KcTest::ExecCommitted(m_db->Transaction(), sql); }
+    // The offers 1 to 300 of tenant 1, each its number as net amount.
+    void AddOffers()
+    {
+        Exec("execute block as declare i integer = 1; begin while (i <= 300) do begin "
+             "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, EINNET, EINBRT) "
+             "values (1, :i, 'ANG', 'VER', 'ANG_OFF', date '2026-01-01', :i, 0); i = i + 1; end end");
+    }
     std::unique_ptr<KcTest::AddressDb> m_db;
 };
 
@@ -243,9 +252,7 @@ void TestInvoiceLists::gridModeKeepsTheFirstSortKey()
 void TestInvoiceLists::gridModeCountsWithTheSums()
 {
     // More offers than the list fetches at once.
-    Exec("execute block as declare i integer = 1; begin while (i <= 300) do begin "
-         "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, EINNET, EINBRT) "
-         "values (1, :i, 'ANG', 'VER', 'ANG_OFF', date '2026-01-01', :i, 0); i = i + 1; end end");
+    AddOffers();
     const RecordLimit limit(5);
     SettingAutoUpdateFK_InvoiceList = true;
     TFK_InvoiceList_Form list;
@@ -272,6 +279,34 @@ void TestInvoiceLists::gridModeCountsWithTheSums()
     QTRY_COMPARE(list.Grid1View->FooterText("FAKTYP"), QString("Anzahl: 298"));
     QVERIFY(!list.Grid1View->FooterCounting());
     QCOMPARE(counted.count(), 0);
+}
+
+// The footer's count and sums are read beside as the list opens, before its
+// first screen is painted (not when the footer first asks for them), once per
+// reading of the list, on the connections its earlier readings kept.
+void TestInvoiceLists::sumsReadAsTheListOpens()
+{
+    AddOffers();
+    const RecordLimit limit(5);
+    SettingAutoUpdateFK_InvoiceList = true;
+    const TIBBackgroundStats before = IBBackgroundStats();
+    TFK_InvoiceList_Form list;
+    list.show();
+    // No event has run: nothing is painted yet. The count that decides grid
+    // mode and the sums are read.
+    QCOMPARE(IBBackgroundStats().Readings - before.Readings, 2);
+    QTRY_COMPARE(list.Grid1View->FooterText("FAKNET"), QString("45.150,00"));
+    QTRY_VERIFY(!list.Grid1View->DataController()->GridModePending());
+    QCOMPARE(list.Grid1View->FooterText("FAKTYP"), QString("Anzahl: 300"));
+    QCOMPARE(IBBackgroundStats().Readings - before.Readings, 2);
+
+    const TIBBackgroundStats opened = IBBackgroundStats();
+    list.ReloadOrCloseList();
+    QCOMPARE(IBBackgroundStats().Readings - opened.Readings, 2);
+    QTRY_COMPARE(list.Grid1View->FooterText("FAKNET"), QString("45.150,00"));
+    QTRY_VERIFY(!list.Grid1View->DataController()->GridModePending());
+    QCOMPARE(IBBackgroundStats().Readings - opened.Readings, 2);
+    QCOMPARE(IBBackgroundStats().Opened, opened.Opened);
 }
 
 // The customer column reads title, first and last name in that order.
