@@ -711,6 +711,36 @@ private slots:
         QVERIFY(red);
     }
 
+    // A number or date too wide for its cell shows "###" filling the cell,
+    // never a cut part of it; text is cut as before; in a wide cell each
+    // shows itself.
+    void tooWideNumbersShowHashes()
+    {
+        Put("B2", "14.12.2026");
+        Put("C2", "1234567,25");
+        Put("D2", "Ein langer Text");
+        Put("B3", "14.12.2026");
+        QTableView* grid = editor->SpreadSheetView->Grid;
+        for (int col : {1, 2, 3})
+            grid->setColumnWidth(col, 24);
+        grid->setRowHeight(1, 40);
+        QApplication::processEvents();
+        KcTest::TextRecorder narrow;
+        grid->viewport()->render(&narrow);
+        QVERIFY(!narrow.Contains(QStringLiteral("2026")));
+        QVERIFY(!narrow.Contains(QStringLiteral("567")));
+        QCOMPARE(narrow.Count(QStringLiteral("Ein langer Text")), 1);
+        int hashes = 0;
+        for (const QString& t : narrow.Texts)
+            hashes += !t.isEmpty() && t.count(QLatin1Char('#')) == t.size();
+        QCOMPARE(hashes, 3);
+        grid->setColumnWidth(1, 400);
+        QApplication::processEvents();
+        KcTest::TextRecorder wide;
+        grid->viewport()->render(&wide);
+        QCOMPARE(wide.Count(QStringLiteral("14.12.2026")), 2);
+    }
+
     // The import offers every kind of file the workbook reads, loads an
     // OpenDocument spreadsheet, and a refused file names the reason.
     void importKinds()
