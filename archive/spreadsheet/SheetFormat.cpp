@@ -177,6 +177,21 @@ bool IsDateFormat(const QString& format)
     return false;
 }
 
+QString EditText(const TValue& value, const QString& format)
+{
+    if (!value.IsNumber() || !IsDateFormat(format))
+        return ValueToText(value);
+    const QString f = StripDecorations(format).toLower();
+    if (!f.contains(QLatin1Char('d')) && !f.contains(QLatin1Char('y')))
+        return ValueToText(value);
+    int y, mo, d, h, mi, s;
+    if (!SerialToDate(value.Number, y, mo, d))
+        return ValueToText(value);
+    SerialToTime(value.Number, h, mi, s);
+    const bool timeOfDay = h != 0 || mi != 0 || s != 0;
+    return DateText(value.Number, timeOfDay ? QStringLiteral("DD.MM.YYYY hh:mm:ss") : QStringLiteral("DD.MM.YYYY"));
+}
+
 QString FormatValue(const TValue& value, const QString& format)
 {
     if (!value.IsNumber())

@@ -49,6 +49,7 @@ QVariant TSheetModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return m_showFormulas ? m_book->CellText(m_sheet, row, col) : m_book->DisplayText(m_sheet, row, col);
     case Qt::EditRole: return m_book->CellText(m_sheet, row, col);
+    case NumberRole: return !m_showFormulas && m_book->Value(m_sheet, row, col).IsNumber();
     case Qt::FontRole: {
         const TCell* cell = m_book->Cell(m_sheet, row, col);
         const int style = cell ? cell->Style : 0;

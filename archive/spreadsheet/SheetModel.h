@@ -19,6 +19,9 @@ class TSheetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     TSheetModel(TWorkbook* book, int sheet, QObject* parent = nullptr);
+    // Whether a cell shows a number (a date too): one that does not fit its
+    // cell is shown as "###" and never cut.
+    static constexpr int NumberRole = Qt::UserRole + 1;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -466,7 +466,7 @@ QString TWorkbook::CellText(int sheet, int row, int col) const
         return {};
     if (c->Formula)
         return QLatin1Char('=') + TokensToText(c->Formula->Tokens, TDialect::Ui, *this);
-    return ValueToText(c->Value);
+    return EditText(c->Value, m_styles[size_t(c->Style)].NumberFormat);
 }
 
 QString TWorkbook::DisplayText(int sheet, int row, int col) const
@@ -543,7 +543,9 @@ bool TWorkbook::SetCellText(int sheet, int row, int col, const QString& text, bo
         if (!cell.Formula)
             return false;
     } else if (!text.isEmpty()) {
-        static const QRegularExpression date(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4})\\s*$"));
+        // A date, with a time of day as the formula bar shows one.
+        static const QRegularExpression date(QStringLiteral(
+            "^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
         double d = 0;
         QString format;
         if (TextToNumber(text, d, false)) {
@@ -556,9 +558,11 @@ bool TWorkbook::SetCellText(int sheet, int row, int col, const QString& text, bo
             if (m.captured(3).size() == 2)
                 y += y < 30 ? 2000 : 1900;
             const int mo = m.captured(2).toInt(), dd = m.captured(1).toInt();
-            if (QDate(y, mo, dd).isValid()) {
-                cell.Value = TValue::FromNumber(DateToSerial(y, mo, dd));
-                format = QStringLiteral("DD.MM.YYYY");
+            const bool timed = m.hasCaptured(4);
+            const int h = m.captured(4).toInt(), mi = m.captured(5).toInt(), sec = m.captured(6).toInt();
+            if (QDate(y, mo, dd).isValid() && h < 24 && mi < 60 && sec < 60) {
+                cell.Value = TValue::FromNumber(DateToSerial(y, mo, dd) + (h * 3600 + mi * 60 + sec) / 86400.0);
+                format = timed ? QStringLiteral("DD.MM.YYYY hh:mm:ss") : QStringLiteral("DD.MM.YYYY");
             } else
                 cell.Value = TValue::FromText(text);
         } else if (text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0

@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,7 +34,8 @@ int RowPixels(double points)
 
 // A cell as the grid shows it: its background (the highlight when selected),
 // its text on one line in its font, colour and alignment, cut at the cell's
-// edge, and the focus frame of the current cell. The text is laid out once;
+// edge (a number or date too wide for it as "###" filling the cell), and the
+// focus frame of the current cell. The text is laid out once;
 // the style's item painting lays it out three times (size, elision, drawing),
 // which made a page of cells take longer than the time between two keys of
 // a key repeat.
@@ -61,8 +63,13 @@ public:
             const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
             const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
             painter->setClipRect(option.rect);
-            painter->drawText(option.rect.adjusted(margin, 0, -margin, 0),
-                              index.data(Qt::TextAlignmentRole).toInt() | Qt::TextSingleLine, text);
+            const QRect inner = option.rect.adjusted(margin, 0, -margin, 0);
+            const QFontMetrics metrics = painter->fontMetrics();
+            QString shown = text;
+            if (index.data(Sheet::TSheetModel::NumberRole).toBool() && metrics.horizontalAdvance(text) > inner.width())
+                shown = QString(std::max(1, inner.width() / std::max(1, metrics.horizontalAdvance(QLatin1Char('#')))),
+                                QLatin1Char('#'));
+            painter->drawText(inner, index.data(Qt::TextAlignmentRole).toInt() | Qt::TextSingleLine, shown);
             painter->restore();
         }
         if (option.state & QStyle::State_HasFocus) {

@@ -586,8 +586,8 @@ private slots:
         row("share", 0, "C2", "44,6 %", "=B2/$B$6");
         row("negative share", 0, "C4", "-3,4 %", "=B4/$B$6");
         row("sum", 0, "B6", "2.689,81 €", "=SUM(B2:B5)");
-        row("date", 0, "B7", "14.12.2026", "46370");
-        row("date by its column", 0, "E2", "31.01.2027", "46418");
+        row("date", 0, "B7", "14.12.2026", "14.12.2026");
+        row("date by its column", 0, "E2", "31.01.2027", "31.01.2027");
         row("time", 0, "C7", "12:30", "0,5208333333");
         row("logical formula", 0, "B8", "TRUE", "=TRUE()");
         row("logical value", 0, "C8", "FALSE", "FALSE");

@@ -151,6 +151,7 @@ class TestSpreadSheetEdit : public KcTest::TestBase {
                                                              {QStringLiteral("Escape"), Qt::Key_Escape},
                                                              {QStringLiteral("Tab"), Qt::Key_Tab},
                                                              {QStringLiteral("F2"), Qt::Key_F2},
+                                                             {QStringLiteral("Backspace"), Qt::Key_Backspace},
                                                              {QStringLiteral("Delete"), Qt::Key_Delete}};
                 QTest::keyClick(Focus(), keys.value(arg));
             } else if (verb == QLatin1String("ctrl"))
@@ -226,6 +227,14 @@ private slots:
             << "12" << QStringList{"select B2", "key Delete"} << "" << "B2" << false << "";
         QTest::newRow("a formula is committed")
             << "" << QStringList{"select B2", "type =2*3", "key Enter", "select B2"} << "=2*3" << "B2" << false << "=2*3";
+        QTest::newRow("a date shows as a date")
+            << "14.12.2026" << QStringList{"select B2"} << "14.12.2026" << "B2" << false << "14.12.2026";
+        QTest::newRow("a date edited stays a date")
+            << "14.12.2026" << QStringList{"select B2", "key F2", "key Backspace", "type 7", "key Enter", "select B2"}
+            << "14.12.2027" << "B2" << false << "14.12.2027";
+        QTest::newRow("a date with its time edited stays one")
+            << "14.12.2026 13:45" << QStringList{"select B2", "key F2", "key Backspace", "type 9", "key Enter", "select B2"}
+            << "14.12.2026 13:45:09" << "B2" << false << "14.12.2026 13:45:09";
     }
 
     void triggers()
@@ -248,6 +257,9 @@ private slots:
             QCOMPARE(editor->EditValue->text(), Text(active));
         if (!bar.isEmpty())
             QCOMPARE(editor->EditValue->text(), bar);
+        // Every value here is a number (a date one with a date format).
+        if (!b2.isEmpty())
+            QVERIFY(Book()->Value(0, 1, 1).IsNumber());
         QCOMPARE(boxes->Texts, QStringList());
     }
 
@@ -697,6 +709,36 @@ private slots:
                 red = red || (c.red() > 200 && c.green() < 100 && c.blue() < 100);
             }
         QVERIFY(red);
+    }
+
+    // A number or date too wide for its cell shows "###" filling the cell,
+    // never a cut part of it; text is cut as before; in a wide cell each
+    // shows itself.
+    void tooWideNumbersShowHashes()
+    {
+        Put("B2", "14.12.2026");
+        Put("C2", "1234567,25");
+        Put("D2", "Ein langer Text");
+        Put("B3", "14.12.2026");
+        QTableView* grid = editor->SpreadSheetView->Grid;
+        for (int col : {1, 2, 3})
+            grid->setColumnWidth(col, 24);
+        grid->setRowHeight(1, 40);
+        QApplication::processEvents();
+        KcTest::TextRecorder narrow;
+        grid->viewport()->render(&narrow);
+        QVERIFY(!narrow.Contains(QStringLiteral("2026")));
+        QVERIFY(!narrow.Contains(QStringLiteral("567")));
+        QCOMPARE(narrow.Count(QStringLiteral("Ein langer Text")), 1);
+        int hashes = 0;
+        for (const QString& t : narrow.Texts)
+            hashes += !t.isEmpty() && t.count(QLatin1Char('#')) == t.size();
+        QCOMPARE(hashes, 3);
+        grid->setColumnWidth(1, 400);
+        QApplication::processEvents();
+        KcTest::TextRecorder wide;
+        grid->viewport()->render(&wide);
+        QCOMPARE(wide.Count(QStringLiteral("14.12.2026")), 2);
     }
 
     // The import offers every kind of file the workbook reads, loads an
