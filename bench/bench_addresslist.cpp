@@ -50,7 +50,11 @@
 // card of the list whenever the place of one was asked (a third of the
 // window's time for 2 088 rows); the rest is the window's painting and its
 // calculated name and address columns, about 25-40 ms at that load beside
-// statements of 10-40 ms.
+// statements of 10-40 ms. The calculated columns then found their fields
+// once per opening instead of by name for every row: 16.12.2026, load 7-9,
+// two rounds in turn, settled window medians for 2 088 rows "MÜLLER" 95 and
+// 83 ms before, 71 and 65 ms after (1.61x-1.91x of its statements, before
+// 2.11x-2.59x); "müller" 100 and 89 ms before, 81 ms after.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 

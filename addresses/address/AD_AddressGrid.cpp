@@ -44,12 +44,6 @@ QString Text(const TDataSet* iDataSet, const QString& iField)
     return f ? f->AsString() : QString();
 }
 
-void SetCalc(TDataSet* iDataSet, const char* iName, const QString& iValue)
-{
-    if (TField* f = iDataSet->FindField(QString::fromLatin1(iName)))
-        f->SetValue(iValue);
-}
-
 QColor StyleColor(TColor iColor)
 {
     return iColor == clNone ? QColor() : ColorToQColor(iColor);
@@ -80,7 +74,7 @@ void AddAddressCalcFields(TDataSet* iDataSet, int iFields)
     }
     if (iFields & acGEBTAG)
         AddCalc(iDataSet, "CALC_GEBTAG", 10, "Geburtstag Monat/Tag");
-    iDataSet->OnCalcFields = [](TDataSet* ds) { CalcAddressFields(ds); };
+    iDataSet->OnCalcFields = TAddressCalcFields();
 }
 
 namespace {
@@ -189,29 +183,72 @@ void SetAddressDisplayLabels(TDataSet* iDataSet)
             field->DisplayLabel = QString::fromUtf8(label.Label);
 }
 
-void CalcAddressFields(TDataSet* iDataSet)
+void TAddressCalcFields::FindFields(TDataSet* iDataSet)
 {
-    const QString anrtxt = Text(iDataSet, QStringLiteral("ANRTXT"));
-    const QString firnam = Text(iDataSet, QStringLiteral("FIRNAM"));
-    const QString vornam = Text(iDataSet, QStringLiteral("VORNAM"));
-    const QString nacnam = Text(iDataSet, QStringLiteral("NACNAM"));
-    const QString namtit = Text(iDataSet, QStringLiteral("NAMTIT"));
-    if (iDataSet->FindField(QStringLiteral("CALC_Name")))
-        SetCalc(iDataSet, "CALC_Name", CalcAddressName(anrtxt, firnam, vornam, nacnam, namtit));
-    if (iDataSet->FindField(QStringLiteral("CALC_NameLayout")))
-        SetCalc(iDataSet, "CALC_NameLayout", CalcPersonName(anrtxt, firnam, vornam, nacnam, namtit));
-    if (iDataSet->FindField(QStringLiteral("CALC_Address1Horz"))) {
-        SetCalc(iDataSet, "CALC_Address1Horz", AddressText(iDataSet, 1, 0));
-        SetCalc(iDataSet, "CALC_Address1Vert", AddressText(iDataSet, 1, 1));
+    m_dataSet = iDataSet;
+    m_generation = iDataSet->SourceGeneration();
+    const auto find = [iDataSet](const QString& iName) { return iDataSet->FindField(iName); };
+    const char* const name[] = {"ANRTXT", "FIRNAM", "VORNAM", "NACNAM", "NAMTIT"};
+    for (int i = 0; i < 5; ++i)
+        m_name[i] = find(QLatin1String(name[i]));
+    const char* const part[] = {"ADA_0", "ADB_0", "PLZ_0", "ORT_0", "REG_0", "LNT_0"};
+    for (int n = 0; n < 2; ++n)
+        for (int i = 0; i < 6; ++i)
+            m_address[n][i] = find(QLatin1String(part[i]) + QString::number(n + 1));
+    m_gebtag = find(QStringLiteral("GEBTAG"));
+    m_calcName = find(QStringLiteral("CALC_Name"));
+    m_calcNameLayout = find(QStringLiteral("CALC_NameLayout"));
+    for (int n = 0; n < 2; ++n) {
+        const QString k = QString::number(n + 1);
+        m_calcAddress[n][0] = find(QStringLiteral("CALC_Address") + k + QStringLiteral("Horz"));
+        m_calcAddress[n][1] = find(QStringLiteral("CALC_Address") + k + QStringLiteral("Vert"));
     }
-    if (iDataSet->FindField(QStringLiteral("CALC_Address2Horz"))) {
-        SetCalc(iDataSet, "CALC_Address2Horz", AddressText(iDataSet, 2, 0));
-        SetCalc(iDataSet, "CALC_Address2Vert", AddressText(iDataSet, 2, 1));
+    m_calcGebtag = find(QStringLiteral("CALC_GEBTAG"));
+    m_extra.clear();
+    for (const QString& extra : m_extraNames)
+        m_extra << find(extra);
+}
+
+namespace {
+
+QString Text(const TField* iField)
+{
+    return iField ? iField->AsString() : QString();
+}
+
+} // namespace
+
+QString TAddressCalcFields::AddressText(int n, int iMode) const
+{
+    const TField* const* a = m_address[n - 1];
+    return CalcAddressText(Text(a[0]), Text(a[1]), Text(a[2]), Text(a[3]), Text(a[4]), Text(a[5]), iMode);
+}
+
+void TAddressCalcFields::operator()(TDataSet* iDataSet)
+{
+    // Open, Refresh and Close each count up the generation, and the fields
+    // change only while the dataset is closed.
+    if (iDataSet != m_dataSet || iDataSet->SourceGeneration() != m_generation)
+        FindFields(iDataSet);
+    if (m_calcName || m_calcNameLayout) {
+        const QString anrtxt = Text(m_name[0]);
+        const QString firnam = Text(m_name[1]);
+        const QString vornam = Text(m_name[2]);
+        const QString nacnam = Text(m_name[3]);
+        const QString namtit = Text(m_name[4]);
+        if (m_calcName)
+            m_calcName->SetValue(CalcAddressName(anrtxt, firnam, vornam, nacnam, namtit));
+        if (m_calcNameLayout)
+            m_calcNameLayout->SetValue(CalcPersonName(anrtxt, firnam, vornam, nacnam, namtit));
     }
-    if (iDataSet->FindField(QStringLiteral("CALC_GEBTAG"))) {
-        const TField* gebtag = iDataSet->FindField(QStringLiteral("GEBTAG"));
-        SetCalc(iDataSet, "CALC_GEBTAG", gebtag && !gebtag->IsNull() ? CalcGEBTAG(gebtag->AsDate()) : QString());
-    }
+    for (int n = 0; n < 2; ++n)
+        if (m_calcAddress[n][0]) {
+            m_calcAddress[n][0]->SetValue(AddressText(n + 1, 0));
+            if (m_calcAddress[n][1])
+                m_calcAddress[n][1]->SetValue(AddressText(n + 1, 1));
+        }
+    if (m_calcGebtag)
+        m_calcGebtag->SetValue(m_gebtag && !m_gebtag->IsNull() ? CalcGEBTAG(m_gebtag->AsDate()) : QString());
 }
 
 QStringList AddressCalcFieldColumns(const QString& iCalcField)

@@ -17,6 +17,7 @@ class QComboBox;
 class QObject;
 class TCustomGridView;
 class TDataSet;
+class TField;
 class TGridColumn;
 class TGridColumnsHost;
 
@@ -31,7 +32,7 @@ enum TAddressCalcField {
 };
 
 // Adds the calculated fields (before the dataset's first Open) and sets the
-// dataset's OnCalcFields to CalcAddressFields.
+// dataset's OnCalcFields to a TAddressCalcFields.
 void AddAddressCalcFields(TDataSet* iDataSet, int iFields = acAll);
 // Gives the fields of an open address dataset their captions (the column
 // captions of the lists and the record viewer).
@@ -44,8 +45,39 @@ QString AddressColumnLabel(const QString& iColumn);
 // their fields exist, in the view options and the record viewer too).
 void SetAddressColumnCaptions(TGridColumnsHost* iView);
 // Fills the calculated fields the dataset has from its current record; a
-// column the dataset does not read counts as empty.
-void CalcAddressFields(TDataSet* iDataSet);
+// column the dataset does not read counts as empty. The fields are found by
+// name once per opening of the dataset (its fields change only while it is
+// closed) and then read by pointer for every row: looking up some thirty
+// names among the table's columns for each row cost more than fetching it.
+// Held by the dataset's OnCalcFields, one per dataset.
+class TAddressCalcFields {
+public:
+    // iExtraFields: further fields of the dataset the window's own
+    // calculation reads or fills (ExtraField).
+    explicit TAddressCalcFields(const QStringList& iExtraFields = {}) : m_extraNames(iExtraFields) {}
+    void operator()(TDataSet* iDataSet);
+    // The postal address n (1 business, 2 private) of the current record as
+    // AddressText gives it; valid after operator() for the same record.
+    QString AddressText(int n, int iMode) const;
+    // The field iExtraFields[i] of the constructor; null when the dataset
+    // has none.
+    TField* ExtraField(int i) const { return m_extra.value(i); }
+
+private:
+    void FindFields(TDataSet* iDataSet);
+
+    QStringList m_extraNames;
+    const TDataSet* m_dataSet = nullptr;
+    int m_generation = -1;
+    const TField* m_name[5] = {};       // ANRTXT, FIRNAM, VORNAM, NACNAM, NAMTIT
+    const TField* m_address[2][6] = {}; // ADA_, ADB_, PLZ_, ORT_, REG_, LNT_ of 01 and 02
+    const TField* m_gebtag = nullptr;
+    TField* m_calcName = nullptr;
+    TField* m_calcNameLayout = nullptr;
+    TField* m_calcAddress[2][2] = {};   // Horz, Vert of 1 and 2
+    TField* m_calcGebtag = nullptr;
+    QList<TField*> m_extra;
+};
 // The postal address n (1 business, 2 private) of the dataset's current
 // record as one line (iMode 0) or as lines (1); a column the dataset does
 // not read counts as empty.

@@ -183,11 +183,11 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
     TField* attrib = T_AD00001->AddCalculatedField(QStringLiteral("LOOK_ATTRIB"), TFieldType::ftString, 1000);
     attrib->DisplayLabel = QStringLiteral("Attribute");
     attrib->FieldKind = TFieldKind::fkLookup;
-    T_AD00001->OnCalcFields = [this](TDataSet* ds) {
-        CalcAddressFields(ds);
-        const TField* adrnum = ds->FindField(QStringLiteral("ADRNUM"));
-        ds->FieldByName(QStringLiteral("LOOK_ATTRIB"))
-            ->SetValue(adrnum ? m_attributes.value(adrnum->AsInteger()) : QString());
+    T_AD00001->OnCalcFields = [this, calc = TAddressCalcFields({QStringLiteral("ADRNUM"),
+                                                                QStringLiteral("LOOK_ATTRIB")})](TDataSet* ds) mutable {
+        calc(ds);
+        const TField* adrnum = calc.ExtraField(0);
+        calc.ExtraField(1)->SetValue(adrnum ? m_attributes.value(adrnum->AsInteger()) : QString());
     };
     DataSourceAddress = new TDataSource(T_AD00001, this);
 

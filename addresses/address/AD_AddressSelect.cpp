@@ -42,16 +42,9 @@ IBTable* CreateChooserAddressTable(QObject* iOwner)
     AddAddressCalcFields(table, acNameLayout);
     table->AddCalculatedField(QStringLiteral("CALC_Address1"), TFieldType::ftString, 300)->DisplayLabel =
         QStringLiteral("Adresse Ges.");
-    table->OnCalcFields = [](TDataSet* ds) {
-        CalcAddressFields(ds);
-        // A column not read counts as empty.
-        const auto text = [ds](const char* field) {
-            const TField* f = ds->FindField(QLatin1String(field));
-            return f ? f->AsString() : QString();
-        };
-        ds->FieldByName(QStringLiteral("CALC_Address1"))
-            ->SetValue(CalcAddressText(text("ADA_01"), text("ADB_01"), text("PLZ_01"), text("ORT_01"),
-                                       text("REG_01"), text("LNT_01"), 0));
+    table->OnCalcFields = [calc = TAddressCalcFields({QStringLiteral("CALC_Address1")})](TDataSet* ds) mutable {
+        calc(ds);
+        calc.ExtraField(0)->SetValue(calc.AddressText(1, 0));
     };
     return table;
 }
