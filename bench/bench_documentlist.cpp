@@ -300,26 +300,8 @@ int main(int argc, char** argv)
     opening.Figure = TimeOpening<TDK_DocumentList_Form>(repetitions, &cold, documents, &opening);
     out << "(a) opening the document list: first time " << cold << " ms; " << Summary(opening.Figure) << "\n";
     out.flush();
-    // The same in turn with the first rows it asked for.
-    opening.FirstScreen = InTurn(
-        repetitions,
-        [] {
-            TDK_DocumentList_Form* window = nullptr;
-            const qint64 t = Time([&] {
-                window = new TDK_DocumentList_Form();
-                window->resize(1400, 900);
-                window->show();
-                FirstScreen(window->Grid1);
-            });
-            delete window;
-            return t;
-        },
-        [&] { return FirstRowsTime(MainConnector.Transaction, opening.Select, opening.Asked, opening.Params); });
-    out << "    first screen / the first " << opening.Asked << " rows of its select (in turn, load " << BenchLoad()
-        << "): " << RatioText(opening.FirstScreen) << "\n";
-    // Where the first screen goes: the same window opened with the
-    // automatic update off (built and painted, its list not read), in turn
-    // with the opening that reads it.
+    // The window opened until its first screen is painted; without reading
+    // its list when the automatic update is off.
     const auto openWindow = [](bool read) {
         SettingAutoUpdateDK_DocumentList = read;
         TDK_DocumentList_Form* window = nullptr;
@@ -333,6 +315,14 @@ int main(int argc, char** argv)
         SettingAutoUpdateDK_DocumentList = true;
         return t;
     };
+    // The same in turn with the first rows it asked for.
+    opening.FirstScreen = InTurn(
+        repetitions, [&] { return openWindow(true); },
+        [&] { return FirstRowsTime(MainConnector.Transaction, opening.Select, opening.Asked, opening.Params); });
+    out << "    first screen / the first " << opening.Asked << " rows of its select (in turn, load " << BenchLoad()
+        << "): " << RatioText(opening.FirstScreen) << "\n";
+    // Where the first screen goes: the same window built and painted
+    // without reading its list, in turn with the opening that reads it.
     const TInTurn built = InTurn(repetitions, [&] { return openWindow(true); }, [&] { return openWindow(false); });
     out << "    first screen / the same window built and painted without reading its list (in turn, load "
         << BenchLoad() << "): " << RatioText(built) << "\n";

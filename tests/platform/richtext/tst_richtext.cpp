@@ -211,7 +211,7 @@ private slots:
     void roundTrip();
     void editorStoresRtfInTextBlob();
     void aNoteIsReadOnceWhileItsRecordIsEdited();
-    void readingALargeTableTakesTimeInProportion();
+    void readingALargeTableCostsWorkInProportion();
     void readsWordDocument_data();
     void readsWordDocument();
     void readsListsOfTheListTable();
@@ -537,7 +537,7 @@ void TestRichText::aNoteIsReadOnceWhileItsRecordIsEdited()
     QVERIFY(RtfPlainText(t.FieldByName("NOTIZ")->AsString()).endsWith("Endex"));
 }
 
-void TestRichText::readingALargeTableTakesTimeInProportion()
+void TestRichText::readingALargeTableCostsWorkInProportion()
 {
     // A table four times as long costs about four times as much to read
     // into an editor, not sixteen times: the table goes over its cells at
