@@ -29,7 +29,9 @@
 // was the wait. With the connections of the readings beside kept and the
 // sums asked as the list opens (load 18-25, medians): the opening's footer
 // 0.7-1.4x its statement (before 2.0-2.9x), after a filter change
-// 0.6-1.7x (before 1.4-1.7x).
+// 0.6-1.7x (before 1.4-1.7x). Quiet (load 3.1, 16.12.2026, the same
+// database): the opening's footer 115 ms against 92 ms (1.25x), after a
+// filter change 1.05x, and back 1.16x.
 // Earlier figures set the window beside isql-fb's wall time, its start and
 // connection included (0.3-2.7 s), which flattered the window (0.5-1.8x).
 // Earlier: with the type compared by its index the register opened in

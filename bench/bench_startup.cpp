@@ -54,7 +54,10 @@
 // 2.6 s). Started before the application object, the attach held back the
 // application object's own loading (made at 1.0 to 1.5 s against 0.5 to
 // 1.2 s; 2.22 to 2.60 times the bare dialog). The goal of a first window within 0.5 s cannot be judged on a
-// machine this busy: the bare dialog alone takes longer.
+// machine this busy: the bare dialog alone takes longer. On a quiet machine
+// (load 3.6, 10 runs after a warm-up, 16.12.2026): the tenant choice
+// painted at 323 ms (317 to 339) against the bare dialog's 171 ms (167 to
+// 189), 1.89 times, peak 68.5 MB against 30.0 MB.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
