@@ -182,8 +182,12 @@ QString EditText(const TValue& value, const QString& format)
     if (!value.IsNumber() || !IsDateFormat(format))
         return ValueToText(value);
     const QString f = StripDecorations(format).toLower();
-    if (!f.contains(QLatin1Char('d')) && !f.contains(QLatin1Char('y')))
-        return ValueToText(value);
+    if (!f.contains(QLatin1Char('d')) && !f.contains(QLatin1Char('y'))) {
+        // A time of day alone; a duration of a day or more keeps its number.
+        if (value.Number < 0 || value.Number >= 1)
+            return ValueToText(value);
+        return DateText(value.Number, QStringLiteral("hh:mm:ss"));
+    }
     int y, mo, d, h, mi, s;
     if (!SerialToDate(value.Number, y, mo, d))
         return ValueToText(value);

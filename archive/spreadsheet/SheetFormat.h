@@ -12,7 +12,8 @@ QString FormatValue(const TValue& value, const QString& format);
 bool IsDateFormat(const QString& format);
 // The value as the formula bar shows it, in a form typed back gives the same
 // cell: a number in a format with a day or year as its date
-// ("14.12.2026", "14.12.2026 13:45:00" with a time of day), every other
+// ("14.12.2026", "14.12.2026 13:45:00" with a time of day), a number below
+// one in a format of a time alone as its time ("13:45:00"), every other
 // value as ValueToText gives it.
 QString EditText(const TValue& value, const QString& format);
 

@@ -547,8 +547,10 @@ bool TWorkbook::SetCellText(int sheet, int row, int col, const QString& text, bo
         // A date, with a time of day as the formula bar shows one.
         static const QRegularExpression date(QStringLiteral(
             "^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+        static const QRegularExpression time(QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*$"));
         double d = 0;
         QString format;
+        const auto t = time.match(text);
         if (TextToNumber(text, d, false)) {
             cell.Value = TValue::FromNumber(d);
         } else if (TextToNumber(text, d, true)) {
@@ -566,6 +568,12 @@ bool TWorkbook::SetCellText(int sheet, int row, int col, const QString& text, bo
                 format = timed ? QStringLiteral("DD.MM.YYYY hh:mm:ss") : QStringLiteral("DD.MM.YYYY");
             } else
                 cell.Value = TValue::FromText(text);
+        } else if (t.hasMatch() && t.captured(1).toInt() < 24 && t.captured(2).toInt() < 60
+                   && t.captured(3).toInt() < 60) {
+            // A time of day, as the formula bar shows one.
+            cell.Value = TValue::FromNumber(
+                (t.captured(1).toInt() * 3600 + t.captured(2).toInt() * 60 + t.captured(3).toInt()) / 86400.0);
+            format = QStringLiteral("hh:mm:ss");
         } else if (text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0
                    || text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
             cell.Value = TValue::FromBool(text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);

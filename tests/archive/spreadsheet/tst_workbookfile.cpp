@@ -588,7 +588,7 @@ private slots:
         row("sum", 0, "B6", "2.689,81 €", "=SUM(B2:B5)");
         row("date", 0, "B7", "14.12.2026", "14.12.2026");
         row("date by its column", 0, "E2", "31.01.2027", "31.01.2027");
-        row("time", 0, "C7", "12:30", "0,5208333333");
+        row("time", 0, "C7", "12:30", "12:30:00");
         row("logical formula", 0, "B8", "TRUE", "=TRUE()");
         row("logical value", 0, "C8", "FALSE", "FALSE");
         row("merged heading", 0, "A9", "Auswertung", "Auswertung");

@@ -235,6 +235,9 @@ private slots:
         QTest::newRow("a date with its time edited stays one")
             << "14.12.2026 13:45" << QStringList{"select B2", "key F2", "key Backspace", "type 9", "key Enter", "select B2"}
             << "14.12.2026 13:45:09" << "B2" << false << "14.12.2026 13:45:09";
+        QTest::newRow("a time edited stays a time")
+            << "12:30" << QStringList{"select B2", "key F2", "key Backspace", "type 9", "key Enter", "select B2"}
+            << "12:30:09" << "B2" << false << "12:30:09";
     }
 
     void triggers()
