@@ -653,6 +653,7 @@ void TGlobal_SpreadSheetEdit_Form::SetReadOnly()
         SetEditMode(false, false, false);
     iReadOnly = true;
     SpreadSheetBook->SetProtected(true);
+    SpreadSheetView->SetSizesDraggable(false);
     dxBarStart->hide();
     for (const char* n : {"MenuImport", "MenuCustomLock", "MenuExportNative", "MenuCustomUnlock", "MenuView",
                           "MenuClipboardEdit", "MenuUndo", "MenuRedo", "MenuCut", "MenuPaste", "MenuClear", "MenuFill"})

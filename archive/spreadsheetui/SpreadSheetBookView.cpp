@@ -12,12 +12,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -30,6 +32,18 @@ int ColumnPixels(double chars)
 int RowPixels(double points)
 {
     return int(std::lround(points * 96.0 / 72.0));
+}
+
+// The sizes the workbook keeps for a width and a height in pixels, to the
+// hundredth, as the size dialog takes them.
+double PixelsToChars(int pixels)
+{
+    return std::max(0.0, std::round((pixels - 5) / 7.0 * 100) / 100);
+}
+
+double PixelsToPoints(int pixels)
+{
+    return std::round(pixels * 72.0 / 96.0 * 100) / 100;
 }
 
 // A cell as the grid shows it: its background (the highlight when selected),
@@ -128,6 +142,16 @@ TSpreadSheetBookView::TSpreadSheetBookView(TcxSpreadSheetBook* iBook, QWidget* p
     layout->addWidget(Tabs);
 
     Grid->viewport()->installEventFilter(this);
+    horz->viewport()->installEventFilter(this);
+    vert->viewport()->installEventFilter(this);
+    connect(horz, &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        if (!m_applying && size > 0)
+            m_draggedCols.insert(col);
+    });
+    connect(vert, &QHeaderView::sectionResized, this, [this](int row, int, int size) {
+        if (!m_applying && size > 0)
+            m_draggedRows.insert(row);
+    });
     connect(Tabs, &QTabBar::currentChanged, this, &TSpreadSheetBookView::OnTabChanged);
     connect(m_book, &TcxSpreadSheetBook::Updated, this, &TSpreadSheetBookView::ShowBook);
     connect(m_book->Book(), &Sheet::TWorkbook::LayoutChanged, this, &TSpreadSheetBookView::ShowTabs);
@@ -160,6 +184,8 @@ void TSpreadSheetBookView::ShowPage()
 
 void TSpreadSheetBookView::ApplyLayout()
 {
+    m_applying = true;
+    const auto done = qScopeGuard([this] { m_applying = false; });
     const int page = m_book->ActivePage();
     const Sheet::TSheet& sheet = m_book->Book()->Sheet(page);
     QHeaderView* horz = Grid->horizontalHeader();
@@ -320,8 +346,45 @@ QPoint TSpreadSheetBookView::CellCenter(int iCol, int iRow) const
     return Grid->visualRect(m_model->index(iRow, iCol)).center();
 }
 
+void TSpreadSheetBookView::SetSizesDraggable(bool iOn)
+{
+    const auto mode = iOn ? QHeaderView::Interactive : QHeaderView::Fixed;
+    Grid->horizontalHeader()->setSectionResizeMode(mode);
+    Grid->verticalHeader()->setSectionResizeMode(mode);
+}
+
+// A border dragged in a header: the new sizes go into the workbook as the
+// size commands write them, so they are saved with it.
+void TSpreadSheetBookView::KeepDraggedSizes()
+{
+    if (m_draggedCols.isEmpty() && m_draggedRows.isEmpty())
+        return;
+    const QSet<int> cols = std::exchange(m_draggedCols, {}), rows = std::exchange(m_draggedRows, {});
+    const int page = m_book->ActivePage();
+    Sheet::TWorkbook* book = m_book->Book();
+    const bool wasProtected = m_book->Protected();
+    m_book->SetProtected(false);
+    for (int col : cols) {
+        const double width = PixelsToChars(Grid->horizontalHeader()->sectionSize(col));
+        if (std::abs(width - book->ColWidth(page, col)) >= 0.01)
+            book->SetColWidth(page, col, col, width);
+    }
+    for (int row : rows) {
+        const double height = PixelsToPoints(Grid->verticalHeader()->sectionSize(row));
+        if (std::abs(height - book->RowHeight(page, row)) >= 0.01)
+            book->SetRowHeight(page, row, row, height);
+    }
+    m_book->SetProtected(wasProtected);
+    m_book->UpdateControl();
+}
+
 bool TSpreadSheetBookView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Grid->horizontalHeader()->viewport() || watched == Grid->verticalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonRelease)
+            KeepDraggedSizes();
+        return false;
+    }
     if (watched != Grid->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

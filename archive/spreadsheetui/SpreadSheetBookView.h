@@ -7,6 +7,7 @@
 // announced by SelectionSet. Commands that change the selection or the
 // sheets call ShowBook (the workbook's update signal does so too).
 // The headers are drawn by the header painter.
+#include <QSet>
 #include <QWidget>
 
 class QAbstractButton;
@@ -53,6 +54,10 @@ public:
     // Sets the workbook's selection (corners in any order) and shows it;
     // with iNotify announces it as the user's.
     void SelectCells(int iCol1, int iRow1, int iCol2, int iRow2, bool iNotify = true);
+    // Whether a column or row border dragged in the headers sizes it (the
+    // size is written into the workbook when the mouse is let go, one undo
+    // step per column or row); off for a workbook only read.
+    void SetSizesDraggable(bool iOn);
 
 signals:
     // The user changed the selection (keys, mouse, tab).
@@ -69,7 +74,10 @@ private:
     void ShowTabs();
     void OnGridSelection();
     void OnTabChanged(int index);
+    void KeepDraggedSizes();
     TcxSpreadSheetBook* m_book;
+    QSet<int> m_draggedCols, m_draggedRows;
+    bool m_applying = false;
     Sheet::TSheetModel* m_model = nullptr;
     int m_modelPage = -1;
     bool m_syncing = false;

@@ -408,6 +408,58 @@ private slots:
         QVERIFY(!editor->EditCellRect->text().isEmpty());
     }
 
+    void draggedSizesAreKept_data()
+    {
+        QTest::addColumn<bool>("cols");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("column C") << true << false;
+        QTest::newRow("row 3") << false << false;
+        QTest::newRow("column C, read only") << true << true;
+    }
+
+    // A border dragged in a header sizes the column or row in the workbook,
+    // so that it is saved; one step to undo; a workbook only read keeps its sizes.
+    void draggedSizesAreKept()
+    {
+        QFETCH(bool, cols);
+        QFETCH(bool, readOnly);
+        Put(QStringLiteral("C3"), QStringLiteral("x"));
+        Book()->UndoStack()->clear();
+        editor->SpreadSheetView->ShowBook();
+        if (readOnly)
+            editor->SetReadOnly();
+        QHeaderView* header = cols ? editor->SpreadSheetView->Grid->horizontalHeader()
+                                   : editor->SpreadSheetView->Grid->verticalHeader();
+        const int before = header->sectionSize(2);
+        const auto stored = [&] {
+            TcxSpreadSheetBook copy;
+            copy.LoadFromStream(book->SaveToStream());
+            return cols ? copy.Book()->ColWidth(0, 2) : copy.Book()->RowHeight(0, 2);
+        };
+        const double initial = stored();
+        const int edge = header->sectionViewportPosition(2) + before - 1;
+        auto at = [cols](int pos) { return cols ? QPoint(pos, 5) : QPoint(5, pos); };
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, at(edge));
+        QTest::mouseMove(header->viewport(), at(edge + 20));
+        QTest::mouseMove(header->viewport(), at(edge + 42));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, at(edge + 42));
+        if (readOnly) {
+            QCOMPARE(header->sectionSize(2), before);
+            QCOMPARE(Book()->UndoStack()->index(), 0);
+            QCOMPARE(Book()->Sheet(0).ColWidths.size(), 0);
+            return;
+        }
+        QCOMPARE(header->sectionSize(2), before + 42);
+        const double expected = cols ? std::round((before + 42 - 5) / 7.0 * 100) / 100
+                                     : std::round((before + 42) * 72.0 / 96.0 * 100) / 100;
+        QCOMPARE(cols ? Book()->ColWidth(0, 2) : Book()->RowHeight(0, 2), expected);
+        QVERIFY(std::abs(stored() - expected) < 0.02);
+        QCOMPARE(Book()->UndoStack()->index(), 1);
+        Book()->UndoStack()->undo();
+        QCOMPARE(header->sectionSize(2), before);
+        QCOMPARE(stored(), initial);
+    }
+
     void readOnly_data()
     {
         QTest::addColumn<QString>("what"); // an entry's name, or "key ..." / "type ..."
