@@ -221,8 +221,9 @@ void TPJ_EditZEISTD_Form::keyPressEvent(QKeyEvent* event)
 
 void TPJ_EditZEISTD_Form::done(int result)
 {
-    if (Global_DBFunctions_Form && T_PJ00030->Active())
-        Global_DBFunctions_Form->DBCheckTableState(T_PJ00030);
+    // A row the database refuses keeps the window open with what was typed.
+    if (Global_DBFunctions_Form && T_PJ00030->Active() && !Global_DBFunctions_Form->DBCheckTableState(T_PJ00030))
+        return;
     CloseListWindow();
     TDialogForm::done(result);
 }

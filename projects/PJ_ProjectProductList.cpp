@@ -210,8 +210,9 @@ void TPJ_ProjectProductList_Form::keyPressEvent(QKeyEvent* event)
 
 void TPJ_ProjectProductList_Form::done(int result)
 {
-    if (T_PJ00040->Active())
-        Global_DBFunctions_Form->DBCheckTableState(T_PJ00040);
+    // A row the database refuses keeps the window open with what was typed.
+    if (T_PJ00040->Active() && !Global_DBFunctions_Form->DBCheckTableState(T_PJ00040))
+        return;
     CloseListWindow();
     TDialogForm::done(result);
 }

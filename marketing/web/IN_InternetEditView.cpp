@@ -224,8 +224,9 @@ void TIN_InternetEditView_Form::keyPressEvent(QKeyEvent* event)
 
 void TIN_InternetEditView_Form::done(int result)
 {
-    if (Global_DBFunctions_Form && T_IN00010->Active())
-        Global_DBFunctions_Form->DBCheckTableState(T_IN00010);
+    // A row the database refuses keeps the window open with what was typed.
+    if (Global_DBFunctions_Form && T_IN00010->Active() && !Global_DBFunctions_Form->DBCheckTableState(T_IN00010))
+        return;
     CloseListWindow();
     TDialogForm::done(result);
 }

@@ -270,6 +270,30 @@ private slots:
         QCOMPARE(spin->value(), 3);
     }
 
+    // Closing the window with a row the database refused tells why again and
+    // keeps the window open with what was typed; the row given up, it closes.
+    void closingKeepsARefusedRow()
+    {
+        TStart_Form start;
+        start.InstallMessageHook();
+        TPJ_EditZEISTD_Form w;
+        QVERIFY(ShowWindow(w));
+        KcTest::BoxAnswerer boxes;
+        TypeIntoFirstDay(w, QStringLiteral("LFDKOS"), QStringLiteral("-7"));
+        QTest::qWait(200);
+        QVERIFY(w.T_PJ00030->Editing());
+        w.accept();
+        QVERIFY(w.isVisible());
+        QVERIFY(w.T_PJ00030->Editing());
+        QCOMPARE(w.T_PJ00030->FieldByName("LFDKOS")->AsFloat(), -7.0);
+        const QString refusal = QString::fromUtf8("Die Lfd. Kosten dürfen nicht negativ sein.");
+        QCOMPARE(boxes.Texts, (QStringList{refusal, refusal}));
+        w.T_PJ00030->Cancel();
+        w.accept();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(Rows(QStringLiteral("select count(*) from T_PJ00030 where PITNUM = 71")), QStringList{QStringLiteral("0")});
+    }
+
     // Another workplace books on the same activity while the user types a
     // day's hours, as the window stores them (the main window's save on
     // change): a booking still being written holds the activity for a
