@@ -46,12 +46,13 @@ void AddReadColumns(QStringList& ioColumns, const QStringList& iAdd)
 }
 
 QStringList ViewReadColumns(const TCustomGridView* iView,
-                            const std::function<QStringList(const QString& iCalcField)>& iCalcSources)
+                            const std::function<QStringList(const QString& iCalcField)>& iCalcSources, bool iHiddenToo)
 {
     QStringList columns;
     const TDataSet* ds = iView->ColumnDataSet();
     for (const TGridColumn* c : iView->Columns()) {
-        if (c->FieldName.isEmpty() || (!c->Visible && c->GroupIndex < 0 && c->SortOrder == TGridSortOrder::None))
+        if (c->FieldName.isEmpty()
+            || (!iHiddenToo && !c->Visible && c->GroupIndex < 0 && c->SortOrder == TGridSortOrder::None))
             continue;
         // Data fields exist only while the dataset reads their column;
         // calculated ones always.

@@ -35,9 +35,11 @@ void AddBandedColumns(TGridBandedTableView* iView, std::span<const TListColumn> 
 // every column shown, grouped or sorted by; in place of a field the columns
 // iCalcSources gives for its name (a calculated field is made from them),
 // and nothing for a calculated field it gives none for. Each column once,
-// in upper case, in the view's order.
+// in upper case, in the view's order. With iHiddenToo the hidden columns'
+// fields as well (what the record viewer lists).
 QStringList ViewReadColumns(const TCustomGridView* iView,
-                            const std::function<QStringList(const QString& iCalcField)>& iCalcSources = {});
+                            const std::function<QStringList(const QString& iCalcField)>& iCalcSources = {},
+                            bool iHiddenToo = false);
 // Adds the columns of iAdd not in ioColumns yet (compared without case).
 void AddReadColumns(QStringList& ioColumns, const QStringList& iAdd);
 // Makes the open table read also the columns iColumns (every column for an

@@ -253,6 +253,14 @@ bool TListWindowBase::RunListAnchor(const QString& iAnchor)
                                                                                    : m_window->windowTitle());
     } else if (iAnchor == QLatin1String("Find")) {
         ShowFind();
+    } else if (iAnchor == QLatin1String("ShowRecord") && m_listTable && m_listTable->Active()) {
+        // The record viewer lists the hidden columns too: their values are
+        // read first (a column read stays read).
+        QStringList columns = ListReadColumns();
+        AddReadColumns(columns, ViewReadColumns(
+                                    ListView(), [this](const QString& iField) { return ListCalcSources(iField); }, true));
+        ReadViewColumns(m_listTable, columns, {ListView()}, [this](TDataSet* iDataSet) { ListTableOpened(iDataSet); });
+        RunViewToolAnchor(m_window, iAnchor, ListView(), ListDataSet());
     } else if (RunViewToolAnchor(m_window, iAnchor, ListView(), ListDataSet())) {
         return true;
     } else if (iAnchor == QLatin1String("Report")) {

@@ -31,6 +31,7 @@
 #include "marketing/campaigns/MA_CampaignWEIKST.h"
 #include "marketing/masterdata/MA_MasterData.h"
 #include "addresses/masterdata/ST_CodeTable.h"
+#include "toolkit/edit/Global_EditRecord.h"
 #include "toolkit/edit/Global_Select.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/ChartValueLabels.h"
@@ -101,6 +102,7 @@ private slots:
     void furtherCostAfterARefusedOneIsStored();
     void structureChoiceAddsACode_data();
     void structureChoiceAddsACode();
+    void recordViewerShowsHiddenColumns();
 
 private:
     void Exec(const QString& iSql) { KcTest::ExecCommitted(m_db->Transaction(), iSql); }
@@ -572,6 +574,43 @@ void TestCampaignWindows::structureChoiceAddsACode()
     QCOMPARE(KcTest::CommittedRows(*m_db, number), QStringList{"1"});
     delete DB_Interbase_Form;
     DB_Interbase_Form = nullptr;
+}
+
+// "Datensatz zeigen" lists the hidden columns with their values, also those
+// the list did not read for its shown columns (the campaign's dates).
+void TestCampaignWindows::recordViewerShowsHiddenColumns()
+{
+    Exec("update T_MA00001 set KAMSTR = '2026-03-01', KAMEND = '2026-04-30' where KAMNUM = 7");
+    auto* list = m_host->Open<TMA_CampaignList_Form>(QStringLiteral("MA_CampaignList"));
+    QVERIFY(list);
+    // The user clicks the campaign's row.
+    TGridTableView* view = list->Grid1TableView;
+    const int text = view->ColumnByFieldName(QStringLiteral("KAMTXT"))->Index();
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        if (view->model()->index(r, text).data().toString() == QLatin1String("Messe"))
+            view->setCurrentIndex(view->model()->index(r, text));
+    QCOMPARE(list->T_MA00001->FieldByName("KAMNUM")->AsInteger(), 7);
+    QMap<QString, QString> values;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&values, &look] {
+        TGlobal_EditRecord_Form* viewer = Global_EditRecord_Form;
+        if (!viewer || !viewer->isVisible())
+            return;
+        look.stop();
+        TMemTable* rows = viewer->dxMemData;
+        for (int r = 0; r < rows->RecordCount(); ++r)
+            values.insert(rows->RowValue(r, rows->FieldByName("Caption")->Index()).toString(),
+                          rows->RowValue(r, rows->FieldByName("Value")->Index()).toString());
+        viewer->reject();
+    });
+    look.start(10);
+    list->AdvFunctionPanelAnchorClick(QStringLiteral("ShowRecord"));
+    QCOMPARE(values.value(QStringLiteral("Kampagne")), QStringLiteral("Messe"));
+    QCOMPARE(values.value(QStringLiteral("Startdatum")), QStringLiteral("01.03.2026"));
+    QCOMPARE(values.value(QStringLiteral("Enddatum")), QStringLiteral("30.04.2026"));
+    // The list stays on the campaign it showed.
+    QCOMPARE(list->T_MA00001->FieldByName("KAMNUM")->AsInteger(), 7);
+    list->close();
 }
 
 KC_TEST_MAIN(TestCampaignWindows)
