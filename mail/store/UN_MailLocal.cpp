@@ -1214,6 +1214,9 @@ void TUN_MailLocal_Form::SaveAttachmentDialog(const TMailMessage& iMessage, int 
     QFileDialog dialog(QApplication::activeWindow(), TGlobal_Layout_Form::SaveDialogTitle());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(TranslateText(QStringLiteral("Alle Dateien")) + QStringLiteral(" (*)"));
+    // In the user's documents folder, not wherever the program was started.
+    if (!DocumentsFolder.isEmpty())
+        dialog.setDirectory(DocumentsFolder);
     dialog.selectFile(SafeAttachmentFileName(iName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;

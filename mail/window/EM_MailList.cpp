@@ -47,6 +47,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -591,8 +592,8 @@ void TEM_MailList_Form::BuildMenus()
                     SaveMailToFileDialog(MailValue("EMAFIL").toString(), MailValue("EMASUB").toString());
                     return;
                 }
-                const QString target = QFileDialog::getSaveFileName(this, QString(),
-                                                                    MailSaveFileName(MailValue("EMASUB").toString()));
+                const QString target = QFileDialog::getSaveFileName(
+                    this, QString(), QDir(DocumentsFolder).filePath(MailSaveFileName(MailValue("EMASUB").toString())));
                 if (!target.isEmpty() && UN_MailIMAP_Form)
                     UN_MailIMAP_Form->SaveMailToFile(MailValue("EMANUM").toInt(), MailValue("EMAPAT").toString(),
                                                      MailValue("EMAFIL").toString(), target);

@@ -3,6 +3,7 @@
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
+#include "core/util/Globals.h"
 #include "mail/store/MailMessage.h"
 #include "mail/store/UN_MailLocal.h"
 #include "platform/forms/Guard.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -266,7 +268,8 @@ void TEM_MailPicture_Form::SavePicture()
 {
     if (!PictureShown() || m_picture.isNull())
         return;
-    const QString file = QFileDialog::getSaveFileName(this, TGlobal_Layout_Form::SaveDialogTitle(), iActiveATTNAM,
+    const QString file = QFileDialog::getSaveFileName(this, TGlobal_Layout_Form::SaveDialogTitle(),
+                                                      QDir(DocumentsFolder).filePath(iActiveATTNAM),
                                                       QStringLiteral("*.jpg *.jpeg *.png *.bmp"));
     if (file.isEmpty())
         return;

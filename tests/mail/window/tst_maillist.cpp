@@ -26,6 +26,7 @@
 #include "platform/browser/HTMLBrowser.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -557,16 +558,25 @@ private slots:
 
         // "Speichern" on the second row (by name): the save dialog with its name.
         const QString target = m_dir->filePath("gespeichert.txt");
-        QString proposed;
+        QString proposed, folder;
+        // Started from another folder than the documents.
+        const QString started = QDir::currentPath(), documents = DocumentsFolder;
+        QDir::setCurrent(m_dir->path());
+        DocumentsFolder = m_dir->filePath("Dokumente");
+        QVERIFY(QDir().mkpath(DocumentsFolder));
         KcTest::OnNextModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             QVERIFY(dialog);
             proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            folder = dialog->directory().absolutePath();
             dialog->selectFile(target);
             static_cast<QDialog*>(dialog)->accept(); // as its "Speichern" button
         });
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button(1, 1));
+        QDir::setCurrent(started);
         QCOMPARE(proposed, QString("zwei.txt"));
+        QCOMPARE(folder, DocumentsFolder);
+        DocumentsFolder = documents;
         QCOMPARE(KcTest::ReadFile(target), QByteArray("zweite Anlage"));
 
         // "Öffnen" on the first row: handed to the desktop.
