@@ -115,9 +115,19 @@
 // statement at a time): at 100 000 addresses, 40 runs, load 17 (16.12.2026),
 // project states 41 ms through the program's layer beside 43 ms of isql-fb
 // in turn (0.95), in the window's loop 52 ms beside 52 ms (1.00), the
-// window 56 ms (1.08); isql-fb alone afterwards 48 ms. Under that load the
-// ratio to isql-fb alone afterwards still swings from 0.85 to 1.63 between
-// runs, the one in turn stays near 1.
+// window 56 ms (1.08); isql-fb alone afterwards 48 ms. At 1 000 000
+// addresses (7 runs, load 17 to 19, two rounds, the earlier benchmark run
+// in turn with this one): project states through the program's layer
+// 45 / 48 ms beside isql-fb in turn 65 / 58 ms (0.69 / 0.83), in the
+// window's loop 72 / 47 ms beside 126 / 49 ms (0.57 / 0.96), the window
+// 138 / 57 ms (1.92 / 1.21 of its statement: one round's load swung in
+// the window's runs); the earlier code's figures beside isql-fb alone
+// afterwards swung from 1.63 to 0.59 (window 2.11 / 1.05). Web page calls:
+// hits 562 / 595 ms beside isql-fb in turn 632 / 608 ms (0.89 / 0.98), in
+// the window's loop 656 / 701 ms beside 739 / 684 ms (0.89 / 1.02), the
+// window 771 / 744 ms (1.18 / 1.06). Under such a load the ratio to
+// isql-fb alone afterwards is mostly the load's swing; the one in turn
+// stays between 0.6 and 1.1.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
