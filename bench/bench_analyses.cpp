@@ -125,9 +125,19 @@
 // afterwards swung from 1.63 to 0.59 (window 2.11 / 1.05). Web page calls:
 // hits 562 / 595 ms beside isql-fb in turn 632 / 608 ms (0.89 / 0.98), in
 // the window's loop 656 / 701 ms beside 739 / 684 ms (0.89 / 1.02), the
-// window 771 / 744 ms (1.18 / 1.06). Under such a load the ratio to
-// isql-fb alone afterwards is mostly the load's swing; the one in turn
-// stays between 0.6 and 1.1.
+// window 771 / 744 ms (1.18 / 1.06). Two more rounds at a load of 10 to
+// 12: project states 32 / 36 ms beside isql-fb in turn 31 / 38 ms, in the
+// window's loop 45 / 34 ms beside 46 / 34 ms (0.98 / 1.00), the window
+// 58 / 41 ms (1.29 / 1.21); the earlier code beside isql-fb alone
+// afterwards 1.72 / 1.15 for the statement and 1.93 / 1.59 for the window.
+// Web page calls: hits 351 / 349 ms beside 393 / 384 ms (0.89 / 0.91), in
+// the window's loop 553 / 390 ms beside 563 / 422 ms (0.98 / 0.92), the
+// window 822 / 439 ms (1.49 / 1.13; its minimum 487 ms). Whatever slows a
+// statement in the windows' loop (where each figure is higher than in the
+// loop of statements before it) slows isql-fb's in turn as much: it is
+// the machine, not the program's path. The ratio to isql-fb alone
+// afterwards is mostly the load's swing; the one in turn stays between
+// 0.6 and 1.1.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
