@@ -417,3 +417,51 @@ bool WaitSettled(TGridTableView* view)
     return true;
 }
 
+
+BenchIsql::BenchIsql(const QString& file) : m_copy(file + QStringLiteral(".isql"))
+{
+    QFile::remove(m_copy);
+    if (!QFile::copy(file, m_copy))
+        return;
+    m_isql = std::make_unique<QProcess>();
+    m_isql->setProcessChannelMode(QProcess::MergedChannels);
+    m_isql->start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-q"),
+                                              QStringLiteral("-ch"), QStringLiteral("UTF8"), m_copy});
+    if (!m_isql->waitForStarted()) {
+        m_isql.reset();
+        return;
+    }
+    m_isql->write("set stats on;\nset heading off;\n");
+}
+
+BenchIsql::~BenchIsql()
+{
+    if (m_isql) {
+        m_isql->closeWriteChannel();
+        if (!m_isql->waitForFinished(60000))
+            m_isql->kill();
+        m_isql->waitForFinished();
+    }
+    QFile::remove(m_copy);
+}
+
+qint64 BenchIsql::Elapsed(const QString& statement)
+{
+    if (!m_isql)
+        return -1;
+    m_isql->write(statement.toUtf8() + ";\n");
+    // isql-fb writes each statement's rows and figures at once (a pipe too).
+    static const QByteArray mark("Elapsed time=");
+    for (;;) {
+        const qsizetype at = m_pending.indexOf(mark);
+        const qsizetype end = at < 0 ? -1 : m_pending.indexOf('\n', at);
+        if (end >= 0) {
+            const double seconds = m_pending.mid(at + mark.size(), end - at - mark.size()).trimmed().split(' ').value(0).toDouble();
+            m_pending.remove(0, end + 1);
+            return qint64(seconds * 1000 + 0.5);
+        }
+        if (!m_isql->waitForReadyRead(120000)) // a hang guard only
+            return -1;
+        m_pending += m_isql->readAll();
+    }
+}

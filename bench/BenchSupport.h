@@ -118,6 +118,27 @@ QString IsqlFirstRows(const QString& select, int rows);
 qint64 IsqlTime(const QString& file, const QStringList& statements, int runs = 3);
 // The whole statement: every row of the select.
 QString IsqlWhole(const QString& select);
+
+// isql-fb kept running on a copy of a database file (made at once, before
+// this process attaches to the file; removed again at the end), fed one
+// statement at a time: its "Elapsed time" of a statement can be taken in
+// turn with the program's runs, in the same minutes and under the same load,
+// although this process holds the file itself.
+class BenchIsql {
+public:
+    explicit BenchIsql(const QString& file);
+    ~BenchIsql();
+    BenchIsql(const BenchIsql&) = delete;
+    BenchIsql& operator=(const BenchIsql&) = delete;
+    // The "Elapsed time" of the statement (prepared, run, every row fetched
+    // and printed), in ms; -1 when isql-fb did not run it.
+    qint64 Elapsed(const QString& statement);
+
+private:
+    QString m_copy;
+    std::unique_ptr<class QProcess> m_isql;
+    QByteArray m_pending;
+};
 // Runs the pending events, which paint what changed (the window shown, the
 // list read anew), and paints the grid's views only where nothing painted
 // them: the first screen as the user waits for it, painted once.

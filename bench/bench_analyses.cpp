@@ -97,6 +97,47 @@
 // in turn (1.09; isql-fb 53 ms, 1.98), web page calls 701 ms beside 525 ms
 // (1.34; isql-fb 748 ms, 0.94). The statement of the project states takes
 // longer through the client library in this process than in isql-fb's.
+//
+// It does not: isql-fb's figure was taken minutes later, in processes of
+// their own, under another load. isql-fb's "Elapsed time" leaves out
+// nothing of the statement (taken before its prepare, after its cursor is
+// closed; over 200 runs in one process its sum is the process's time less
+// its start), and the program's path does the same work: the statement is
+// prepared once per text (0.4 ms), no statement or metadata query is added
+// per run, and the engine's work is the same (the same engine settings, no
+// cache size of its own: isql-fb reports 2 048 buffers; about 420 to 440
+// page faults a run in both: the sort takes and gives back two buffers of
+// 1 MB; a profile of either is mostly the engine copying sort records,
+// 22 % of isql-fb's samples, 30 % of the program's). Read committed, snapshot or
+// read-only made no difference beyond the noise (client library alone, 15
+// runs each: 29 to 53 ms either way under a load of 10). isql-fb now also
+// runs in turn with the program (kept running on a copy of the file, fed one
+// statement at a time): at 100 000 addresses, 40 runs, load 17 (16.12.2026),
+// project states 41 ms through the program's layer beside 43 ms of isql-fb
+// in turn (0.95), in the window's loop 52 ms beside 52 ms (1.00), the
+// window 56 ms (1.08); isql-fb alone afterwards 48 ms. At 1 000 000
+// addresses (7 runs, load 17 to 19, two rounds, the earlier benchmark run
+// in turn with this one): project states through the program's layer
+// 45 / 48 ms beside isql-fb in turn 65 / 58 ms (0.69 / 0.83), in the
+// window's loop 72 / 47 ms beside 126 / 49 ms (0.57 / 0.96), the window
+// 138 / 57 ms (1.92 / 1.21 of its statement: one round's load swung in
+// the window's runs); the earlier code's figures beside isql-fb alone
+// afterwards swung from 1.63 to 0.59 (window 2.11 / 1.05). Web page calls:
+// hits 562 / 595 ms beside isql-fb in turn 632 / 608 ms (0.89 / 0.98), in
+// the window's loop 656 / 701 ms beside 739 / 684 ms (0.89 / 1.02), the
+// window 771 / 744 ms (1.18 / 1.06). Two more rounds at a load of 10 to
+// 12: project states 32 / 36 ms beside isql-fb in turn 31 / 38 ms, in the
+// window's loop 45 / 34 ms beside 46 / 34 ms (0.98 / 1.00), the window
+// 58 / 41 ms (1.29 / 1.21); the earlier code beside isql-fb alone
+// afterwards 1.72 / 1.15 for the statement and 1.93 / 1.59 for the window.
+// Web page calls: hits 351 / 349 ms beside 393 / 384 ms (0.89 / 0.91), in
+// the window's loop 553 / 390 ms beside 563 / 422 ms (0.98 / 0.92), the
+// window 822 / 439 ms (1.49 / 1.13; its minimum 487 ms). Whatever slows a
+// statement in the windows' loop (where each figure is higher than in the
+// loop of statements before it) slows isql-fb's in turn as much: it is
+// the machine, not the program's path. The ratio to isql-fb alone
+// afterwards is mostly the load's swing; the one in turn stays between
+// 0.6 and 1.1.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
@@ -316,6 +357,27 @@ qint64 StatementsTime(IBTransaction* tr, const QList<TAnalysis>& analyses, const
     });
 }
 
+// The same statements run by isql-fb (on its copy of the file), in turn:
+// the sum of their "Elapsed time"; -1 when isql-fb did not run one.
+qint64 IsqlInTurn(BenchIsql& isql, const QList<TAnalysis>& analyses, const QString& window)
+{
+    qint64 sum = 0;
+    for (const TAnalysis& a : analyses) {
+        if (a.Window != window)
+            continue;
+        const qint64 ms = isql.Elapsed(a.SQL.join(QLatin1Char('\n')));
+        if (ms < 0)
+            return -1;
+        sum += ms;
+    }
+    return sum;
+}
+
+QString Ratio(qint64 a, qint64 b)
+{
+    return b > 0 ? QString::number(double(a) / double(b), 'f', 2) : QStringLiteral("-");
+}
+
 QString Figures(const QList<qint64>& times)
 {
     if (times.isEmpty())
@@ -343,6 +405,9 @@ int main(int argc, char** argv)
     if (file.isEmpty())
         return 1;
 
+    // isql-fb on a copy of the file, started before this process holds it.
+    BenchIsql inTurn(file);
+
     CreateFilterItems();
     FilterSYSDAT_1->ValueStart = PeriodStart;
     FilterSYSDAT_1->ValueEnd = PeriodEnd;
@@ -351,10 +416,11 @@ int main(int argc, char** argv)
         TAnalysis Analysis;
         QList<qint64> Program;
         int Rows = 0;
+        QList<qint64> IsqlInTurn; // isql-fb's, each run right after one of the program's
         qint64 IsqlMedian = 0;
     };
     QList<TResult> results;
-    QHash<QString, QList<qint64>> windowTimes, statementTimes;
+    QHash<QString, QList<qint64>> windowTimes, statementTimes, isqlTimes;
     QHash<QString, QString> windowLoads;
     {
         auto db = BenchConnect(file);
@@ -374,11 +440,16 @@ int main(int argc, char** argv)
                     query.FetchAll();
                 });
                 r.Rows = query.RecordCount();
-                if (i > 0) // the first run fills the engine's cache
+                const qint64 q = inTurn.Elapsed(analysis.SQL.join(QLatin1Char('\n')));
+                if (i > 0) { // the first run fills the engine's cache
                     r.Program << t;
+                    r.IsqlInTurn << q;
+                }
             }
             results << r;
-            out << analysis.Name << ": program " << Figures(r.Program) << ", " << r.Rows << " rows\n";
+            out << analysis.Name << ": program " << Figures(r.Program) << ", isql-fb in turn " << Figures(r.IsqlInTurn)
+                << ", " << Ratio(BenchMedian(r.Program), BenchMedian(r.IsqlInTurn)) << "x, " << r.Rows << " rows; load "
+                << BenchLoad() << "\n";
             out.flush();
         }
         // The windows themselves: "Aktualisieren" as the user runs it (the
@@ -403,11 +474,12 @@ int main(int argc, char** argv)
             TAN_AnalysisForm* window = make();
             window->resize(1280, 800);
             window->show();
-            QList<qint64> times, statements;
+            QList<qint64> times, statements, isqls;
             for (int i = 0; i <= repetitions; ++i) {
                 // Its statements by themselves, in turn with the window's
                 // runs, so that both meet the same load and the same cache.
                 const qint64 s = StatementsTime(&tr, Analyses(), QLatin1String(name));
+                const qint64 q = IsqlInTurn(inTurn, Analyses(), QLatin1String(name));
                 const qint64 t = Time([&] {
                     window->UpdateReport();
                     QCoreApplication::processEvents();
@@ -428,16 +500,19 @@ int main(int argc, char** argv)
                 if (i > 0) {
                     times << t;
                     statements << s;
+                    isqls << q;
                 }
             }
             windowTimes.insert(QLatin1String(name), times);
             statementTimes.insert(QLatin1String(name), statements);
+            isqlTimes.insert(QLatin1String(name), isqls);
             windowLoads.insert(QLatin1String(name), QStringLiteral("load ") + BenchLoad());
             const qint64 p = BenchMedian(times);
             const qint64 q = BenchMedian(statements);
+            const qint64 r = BenchMedian(isqls);
             out << name << ": " << Figures(times) << "; its statements in turn " << Figures(statements) << "; "
-                << (q > 0 ? QString::number(double(p) / double(q), 'f', 2) : QStringLiteral("-")) << "x; "
-                << windowLoads.value(QLatin1String(name)) << "\n";
+                << Ratio(p, q) << "x; isql-fb's in turn " << Figures(isqls) << ", the statements " << Ratio(q, r)
+                << "x of it; " << windowLoads.value(QLatin1String(name)) << "\n";
             out.flush();
             delete window;
         }
@@ -446,7 +521,11 @@ int main(int argc, char** argv)
         db->Close();
     }
 
-    out << "\n| analysis | rows | program (min / median) | isql-fb (min / median) | ratio of medians |\n|---|---|---|---|---|\n";
+    // isql-fb's figures twice: in turn with the program's runs (its copy of
+    // the file), and in a process of its own per analysis after the program
+    // has let the file go (as before: another minute, another load).
+    out << "\n| analysis | rows | program (min / median) | isql-fb in turn (min / median) | ratio | isql-fb alone "
+           "afterwards (min / median) | ratio |\n|---|---|---|---|---|---|---|\n";
     for (TResult& r : results) {
         QList<qint64> isql = IsqlTimes(file, r.Analysis.SQL.join(QLatin1Char('\n')), repetitions + 1);
         if (!isql.isEmpty())
@@ -454,14 +533,17 @@ int main(int argc, char** argv)
         const qint64 p = BenchMedian(r.Program);
         const qint64 q = BenchMedian(isql);
         r.IsqlMedian = q;
-        out << "| " << r.Analysis.Name << " | " << r.Rows << " | " << Figures(r.Program) << " | " << Figures(isql)
-            << " | " << (q > 0 ? QString::number(double(p) / double(q), 'f', 2) : QStringLiteral("-")) << " |\n";
+        out << "| " << r.Analysis.Name << " | " << r.Rows << " | " << Figures(r.Program) << " | "
+            << Figures(r.IsqlInTurn) << " | " << Ratio(p, BenchMedian(r.IsqlInTurn)) << " | " << Figures(isql) << " | "
+            << Ratio(p, q) << " |\n";
         out.flush();
     }
-    // Each window beside isql-fb running all its statements (the sum of
-    // their medians).
-    out << "\n| window | program (min / median) | its statements in turn (min / median) | ratio | isql-fb, its "
-           "statements (sum of medians) | ratio | load |\n|---|---|---|---|---|---|---|\n";
+    // Each window beside its statements run in turn with it (through the
+    // program's layer and by isql-fb), and beside isql-fb's medians of them
+    // alone afterwards.
+    out << "\n| window | program (min / median) | its statements in turn (min / median) | ratio | isql-fb in turn "
+           "(min / median) | statements / isql-fb | isql-fb alone afterwards (sum of medians) | ratio | load |\n"
+           "|---|---|---|---|---|---|---|---|---|\n";
     for (auto it = windowTimes.constBegin(); it != windowTimes.constEnd(); ++it) {
         qint64 isql = 0;
         for (const TResult& r : results)
@@ -469,11 +551,11 @@ int main(int argc, char** argv)
                 isql += r.IsqlMedian;
         const qint64 p = BenchMedian(it.value());
         const QList<qint64>& statements = statementTimes.value(it.key());
+        const QList<qint64>& isqls = isqlTimes.value(it.key());
         const qint64 s = BenchMedian(statements);
-        out << "| " << it.key() << " | " << Figures(it.value()) << " | " << Figures(statements) << " | "
-            << (s > 0 ? QString::number(double(p) / double(s), 'f', 2) : QStringLiteral("-")) << " | " << isql
-            << " ms | " << (isql > 0 ? QString::number(double(p) / double(isql), 'f', 2) : QStringLiteral("-"))
-            << " | " << windowLoads.value(it.key()) << " |\n";
+        out << "| " << it.key() << " | " << Figures(it.value()) << " | " << Figures(statements) << " | " << Ratio(p, s)
+            << " | " << Figures(isqls) << " | " << Ratio(s, BenchMedian(isqls)) << " | " << isql << " ms | "
+            << Ratio(p, isql) << " | " << windowLoads.value(it.key()) << " |\n";
     }
     return 0;
 }
