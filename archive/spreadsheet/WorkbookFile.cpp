@@ -256,7 +256,8 @@ private:
         lxw_worksheet* ws = workbook_add_worksheet(m_wb, caption.constData());
         if (!ws)
             FailLxw(LXW_ERROR_PARAMETER_VALIDATION, sheet.Caption);
-        if (sheet.DefaultRowHeight != 12.75 && sheet.DefaultRowHeight > 0)
+        // Always written: the file's format has a default of its own (15).
+        if (sheet.DefaultRowHeight > 0)
             worksheet_set_default_row(ws, sheet.DefaultRowHeight, LXW_FALSE);
         // Columns: widths and hidden flags.
         QSet<int> cols = sheet.HiddenCols;

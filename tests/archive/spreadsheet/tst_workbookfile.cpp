@@ -203,6 +203,9 @@ private slots:
         QCOMPARE(back.MergeAt(0, 0, 2)->Right, 2);
         QCOMPARE(back.ColWidth(0, 1), 20.0);
         QCOMPARE(back.RowHeight(0, 2), 30.0);
+        // The rows of the default height keep it (the file's own default is another).
+        QCOMPARE(back.Sheet(0).DefaultRowHeight, book.Sheet(0).DefaultRowHeight);
+        QCOMPARE(back.RowHeight(0, 3), book.RowHeight(0, 3));
         QVERIFY(back.IsHidden(0, true, 7));
         QVERIFY(back.IsHidden(0, false, 4));
         QVERIFY(!back.IsHidden(0, true, 6));
