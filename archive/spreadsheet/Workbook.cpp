@@ -1310,13 +1310,16 @@ void TWorkbook::RecalcDirty(std::vector<quint64> seeds, bool all)
     std::vector<int> byRank(n), rank;
     for (size_t i = 0; i < n; ++i)
         byRank[i] = int(i);
-    if (!all) { // the nodes of the full list are in that order already
+    // The full list is in that order already, and so is often that of an
+    // edit (the cells below it down a chain).
+    const bool inOrder = all || std::is_sorted(nodes.begin(), nodes.end());
+    if (!inOrder) {
         std::sort(byRank.begin(), byRank.end(), [&nodes](int x, int y) { return nodes[size_t(x)] < nodes[size_t(y)]; });
         rank.resize(n);
         for (size_t r = 0; r < n; ++r)
             rank[size_t(byRank[r])] = int(r);
     }
-    const auto rankOf = [&](int i) { return all ? i : rank[size_t(i)]; };
+    const auto rankOf = [&](int i) { return inOrder ? i : rank[size_t(i)]; };
     std::vector<int> passed; // ranks, a heap with the first on top
     const std::greater<int> later;
     size_t walk = 0, done = 0;
