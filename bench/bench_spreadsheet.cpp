@@ -41,6 +41,21 @@
 // Each figure is the median of the runs, beside the best, the reference's
 // median, the ratio of the two medians and the machine's load (the first
 // figure of /proc/loadavg, median over the runs) when it was taken.
+//
+// Full recalculation, last measured (Release, 8 shared cores, load 7 to 14,
+// four rounds run in turn with the code before): the 100 000 formula cells
+// 117-168 ms beside LibreOffice's 100-168 ms (0.84x-1.17x; before 226-468 ms,
+// 1.11x-2.25x), the running totals 104-136 ms beside 800-1 350 ms (before
+// 183-291 ms). The time went to finding each formula cell's readers (a map
+// node allocated per cell, every block shape of the index asked for every
+// cell), a heap over all cells, and each cell looked up again to compute it;
+// now the cells are found once and kept by pointer, listed in one
+// open-addressed table, walked in row order (a heap only for those that
+// become ready behind the walk), and a shape's bounds spare the lookups of
+// cells far from its ranges. What is left: computing the formulas (a hash
+// lookup per reference read, SUM's column totals kept in a map per top), the
+// index lookups of cells that ranges do cover, the fresh memory of the
+// recalculation's lists ("recalc" with `perf record -g` shows it).
 #include "archive/spreadsheet/SpreadSheetBook.h"
 #include "archive/spreadsheet/Workbook.h"
 #include "archive/spreadsheet/WorkbookFile.h"
