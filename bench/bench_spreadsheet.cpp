@@ -31,13 +31,31 @@
 // Build and run:
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 //   ninja -C build-rel bench_spreadsheet
-//   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs] [editor|scale]   (default 3 runs;
-//   "editor": only the editor's figures; "loads": only building, saving and
-//   loading the 100 000 formula cells and the chain; "scale": running totals
-//   as they grow; KC_BENCH_KEEP set: the files stay for a profiler)
+//   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs] [editor|loads|scale|recalc]
+//   (default 3 runs; "editor": only the editor's figures; "loads": only
+//   building, saving and loading the 100 000 formula cells and the chain;
+//   "scale": running totals as they grow; "recalc": only our full
+//   recalculations of the 100 000 formula cells and the running totals, with
+//   their processor time, without the office, for a profiler such as
+//   `perf record -g`; KC_BENCH_KEEP set: the files stay for a profiler)
 // Each figure is the median of the runs, beside the best, the reference's
 // median, the ratio of the two medians and the machine's load (the first
 // figure of /proc/loadavg, median over the runs) when it was taken.
+//
+// Full recalculation, last measured (Release, 8 shared cores, load 7 to 14,
+// four rounds run in turn with the code before): the 100 000 formula cells
+// 117-168 ms beside LibreOffice's 100-168 ms (0.84x-1.17x; before 226-468 ms,
+// 1.11x-2.25x), the running totals 104-136 ms beside 800-1 350 ms (before
+// 183-291 ms). The time went to finding each formula cell's readers (a map
+// node allocated per cell, every block shape of the index asked for every
+// cell), a heap over all cells, and each cell looked up again to compute it;
+// now the cells are found once and kept by pointer, listed in one
+// open-addressed table, walked in row order (a heap only for those that
+// become ready behind the walk), and a shape's bounds spare the lookups of
+// cells far from its ranges. What is left: computing the formulas (a hash
+// lookup per reference read, SUM's column totals kept in a map per top), the
+// index lookups of cells that ranges do cover, the fresh memory of the
+// recalculation's lists ("recalc" with `perf record -g` shows it).
 #include "archive/spreadsheet/SpreadSheetBook.h"
 #include "archive/spreadsheet/Workbook.h"
 #include "archive/spreadsheet/WorkbookFile.h"
@@ -58,6 +76,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <vector>
@@ -617,6 +636,36 @@ void ScaleFigures(QTextStream& out)
     }
 }
 
+// The processor time of this thread so far (a busy machine stretches the
+// wall clock, not this).
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Only the full recalculations, without the reference (for a profiler):
+// the 100 000 formula cells and the running totals, each recalculated
+// `runs` times.
+void RecalcFigures(int runs, QTextStream& out)
+{
+    TWorkbook cells, totals;
+    Build(cells, 50000, 50000);
+    BuildRunningTotals(totals, 100000);
+    for (auto [name, book] : {std::pair{"100 000 formula cells", &cells}, std::pair{"running totals 100 000", &totals}}) {
+        std::vector<double> ms, cpu;
+        for (int run = 0; run < runs; ++run) {
+            const double before = ThreadCpuMs();
+            ms.push_back(Time([&] { book->Recalculate(); }));
+            cpu.push_back(ThreadCpuMs() - before);
+        }
+        out << name << ": full recalculation, median " << QString::number(Median(ms), 'f', 2) << " ms, best "
+            << QString::number(*std::min_element(ms.begin(), ms.end()), 'f', 2) << " ms, processor time median "
+            << QString::number(Median(cpu), 'f', 2) << " ms (" << runs << " runs)\n";
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -636,6 +685,10 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     if (argc > 2 && QByteArray(argv[2]) == "scale") {
         ScaleFigures(out);
+        return 0;
+    }
+    if (argc > 2 && QByteArray(argv[2]) == "recalc") {
+        RecalcFigures(runs, out);
         return 0;
     }
     QTemporaryDir dir;

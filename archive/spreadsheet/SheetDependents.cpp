@@ -42,8 +42,14 @@ void TDependents::Add(quint64 dependent, const TRange& range)
     ForEachBlock(range, [&](int rowLevel, int rowBlock, int colLevel, int colBlock) {
         m_blocks[BlockKey(range.Sheet, rowLevel, rowBlock, colLevel, colBlock)].push_back(dependent);
         ++m_entries;
-        if (shapes.Count[size_t(rowLevel * kColLevels + colLevel)]++ == 0)
+        const size_t shape = size_t(rowLevel * kColLevels + colLevel);
+        if (shapes.Count[shape]++ == 0)
             shapes.Active.push_back(quint16(rowLevel << 4 | colLevel));
+        TBounds& b = shapes.Bounds[shape];
+        b.Top = std::min(b.Top, rowBlock << rowLevel);
+        b.Bottom = std::max(b.Bottom, ((rowBlock + 1) << rowLevel) - 1);
+        b.Left = std::min(b.Left, colBlock << colLevel);
+        b.Right = std::max(b.Right, ((colBlock + 1) << colLevel) - 1);
     });
 }
 
@@ -67,8 +73,11 @@ void TDependents::Remove(quint64 dependent, const TRange& range)
         if (list.empty())
             m_blocks.erase(it);
         --m_entries;
-        if (--shapes.Count[size_t(rowLevel * kColLevels + colLevel)] == 0)
+        const size_t shape = size_t(rowLevel * kColLevels + colLevel);
+        if (--shapes.Count[shape] == 0) {
             shapes.Active.erase(std::find(shapes.Active.begin(), shapes.Active.end(), quint16(rowLevel << 4 | colLevel)));
+            shapes.Bounds[shape] = {};
+        }
     });
 }
 

@@ -32,6 +32,8 @@ public:
             return;
         for (const quint16 shape : sheet->Active) {
             const int rowLevel = shape >> 4, colLevel = shape & 0xF;
+            if (!sheet->Bounds[size_t(rowLevel * 15 + colLevel)].Contains(row, col))
+                continue; // no range of this shape comes near the cell
             const auto it = m_blocks.constFind(BlockKey(sheetId, rowLevel, row >> rowLevel, colLevel, col >> colLevel));
             if (it != m_blocks.constEnd())
                 for (const quint64 d : *it)
@@ -52,9 +54,16 @@ private:
     void ForEachBlock(const TRange& range, F&& fn);
 
     // Per sheet, how many entries each block shape (row level, column level)
-    // holds, and the shapes in use.
+    // holds, where they lie, and the shapes in use.
+    // The rows and columns the ranges of one shape cover at most (they grow
+    // with the ranges and are forgotten when the shape's last entry goes).
+    struct TBounds {
+        int Top = kMaxRows, Left = kMaxCols, Bottom = -1, Right = -1;
+        bool Contains(int row, int col) const { return row >= Top && row <= Bottom && col >= Left && col <= Right; }
+    };
     struct TShapes {
         std::array<int, 21 * 15> Count{};
+        std::array<TBounds, 21 * 15> Bounds{};
         std::vector<quint16> Active;
     };
     QHash<quint64, std::vector<quint64>> m_blocks;

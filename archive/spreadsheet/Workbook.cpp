@@ -10,6 +10,66 @@
 
 namespace Sheet {
 
+// Places (indexes into a list) of cell keys, in one table without an
+// allocation per key (open addressing): the formula cells of one
+// recalculation, the tops of the column totals it has given.
+class TKeyPlaces {
+public:
+    explicit TKeyPlaces(size_t expected) { Grow(std::max<size_t>(expected, 8)); }
+    // The place of the key, -1 when it is not listed.
+    int Find(quint64 key) const
+    {
+        for (size_t i = Slot(key);; i = (i + 1) & m_mask) {
+            if (m_keys[i] == key)
+                return m_places[i];
+            if (m_keys[i] == kFree)
+                return -1;
+        }
+    }
+    // Lists the key at place unless it is listed; its place, and whether it
+    // was added.
+    std::pair<int, bool> Insert(quint64 key, int place)
+    {
+        if (2 * (m_size + 1) > m_keys.size())
+            Grow(m_keys.size());
+        size_t i = Slot(key);
+        for (; m_keys[i] != kFree; i = (i + 1) & m_mask)
+            if (m_keys[i] == key)
+                return {m_places[i], false};
+        m_keys[i] = key;
+        m_places[i] = place;
+        ++m_size;
+        return {place, true};
+    }
+
+private:
+    static constexpr quint64 kFree = ~quint64(0); // no cell key: sheet ids stay far below 2^30
+    size_t Slot(quint64 key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
+    void Grow(size_t expected)
+    {
+        size_t capacity = 16;
+        int bits = 4;
+        while (capacity < 2 * expected) {
+            capacity *= 2;
+            ++bits;
+        }
+        std::vector<quint64> keys(capacity, kFree);
+        std::vector<int> places(capacity, -1);
+        std::swap(keys, m_keys);
+        std::swap(places, m_places);
+        m_mask = capacity - 1;
+        m_shift = 64 - bits;
+        m_size = 0;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] != kFree)
+                Insert(keys[i], places[i]);
+    }
+    std::vector<quint64> m_keys;
+    std::vector<int> m_places;
+    size_t m_mask = 0, m_size = 0;
+    int m_shift = 60;
+};
+
 namespace {
 
 constexpr QRgb kPalette[kPaletteSize] = {
@@ -156,7 +216,7 @@ public:
     const TValue& CellValue(int sheet, int row, int col) const override
     {
         static const TValue empty;
-        const TSheet* s = m_book.SheetById(sheet);
+        const TSheet* s = SheetOf(sheet);
         if (!s)
             return empty;
         ++Work.CellsRead;
@@ -165,7 +225,7 @@ public:
     }
     void ForEachCell(const TRange& r, const std::function<void(int, int, const TValue&)>& fn) const override
     {
-        const TSheet* s = m_book.SheetById(r.Sheet);
+        const TSheet* s = SheetOf(r.Sheet);
         if (!s)
             return;
         const double area = double(r.Bottom - r.Top + 1) * double(r.Right - r.Left + 1);
@@ -186,11 +246,14 @@ public:
     }
     bool ColumnTotal(const TRange& r, TColumnTotal& out) const override
     {
-        const TSheet* s = m_book.SheetById(r.Sheet);
+        const TSheet* s = SheetOf(r.Sheet);
         if (!s)
             return false;
         // bottom row -> total, of the ranges from this top in this column
-        std::map<int, TColumnTotal>& given = m_totals[CellKey(r.Sheet, r.Top, r.Left)];
+        const auto [place, added] = m_tops.Insert(CellKey(r.Sheet, r.Top, r.Left), int(m_totals.size()));
+        if (added)
+            m_totals.emplace_back();
+        std::map<int, TColumnTotal>& given = m_totals[size_t(place)];
         int from = r.Top;
         out = {};
         auto it = given.upper_bound(r.Bottom);
@@ -206,12 +269,28 @@ public:
         given.emplace(r.Bottom, out);
         return true;
     }
-    // Totals are kept for one recalculation.
-    void ForgetTotals() { m_totals.clear(); }
+    // Totals, and the sheet read last, are kept for one recalculation.
+    void ForgetTotals()
+    {
+        m_totals.clear();
+        m_tops = TKeyPlaces(0);
+        m_lastSheetId = -1;
+        m_lastSheet = nullptr;
+    }
 
     mutable TWorkbook::TWork Work;
 
 private:
+    // The sheet of an id; formulas mostly read their own sheet, again and
+    // again.
+    const TSheet* SheetOf(int id) const
+    {
+        if (id != m_lastSheetId) {
+            m_lastSheet = m_book.SheetById(id);
+            m_lastSheetId = id;
+        }
+        return m_lastSheet;
+    }
     // Adds the column's cells of rows first..last to the total, from the top.
     void AddColumn(const TSheet& s, int col, int first, int last, TColumnTotal& total) const
     {
@@ -242,7 +321,10 @@ private:
     }
 
     const TWorkbook& m_book;
-    mutable std::unordered_map<quint64, std::map<int, TColumnTotal>> m_totals;
+    mutable TKeyPlaces m_tops{0}; // top cell -> place in m_totals
+    mutable std::vector<std::map<int, TColumnTotal>> m_totals;
+    mutable int m_lastSheetId = -1;
+    mutable const TSheet* m_lastSheet = nullptr;
 };
 
 TWorkbook::TWorkbook(QObject* parent) : QObject(parent), m_undo(new QUndoStack(this)), m_eval(new TEvalBridge(*this))
@@ -1132,115 +1214,154 @@ void TWorkbook::PutCell(int sheetId, int row, int col, const std::optional<TCell
         emit CellsChanged(SheetIndexOfId(sheetId), TRange{sheetId, row, col, row, col});
 }
 
-void TWorkbook::EvaluateCell(quint64 gkey, TErrorCode forced)
+void TWorkbook::EvaluateCell(quint64 gkey, TCell& cell, TErrorCode forced)
 {
-    const int sheetId = int(gkey >> 34), row = int((gkey >> 14) & 0xFFFFF), col = int(gkey & 0x3FFF);
-    TSheet* s = SheetById(sheetId);
-    if (!s)
-        return;
-    auto it = s->Cells.find(TSheet::Key(row, col));
-    if (it == s->Cells.end() || !it->Formula)
+    if (!cell.Formula)
         return;
     if (forced != TErrorCode::None) {
-        it->Value = TValue::FromError(forced);
+        cell.Value = TValue::FromError(forced);
         return;
     }
-    m_eval->Sheet = sheetId;
-    m_eval->Row = row;
-    m_eval->Col = col;
+    m_eval->Sheet = int(gkey >> 34);
+    m_eval->Row = int((gkey >> 14) & 0xFFFFF);
+    m_eval->Col = int(gkey & 0x3FFF);
     ++m_eval->Work.Evaluated;
-    TValue v = Evaluate(it->Formula->Code, *m_eval);
+    TValue v = Evaluate(cell.Formula->Code, *m_eval);
     if (v.IsEmpty())
         v = TValue::FromNumber(0);
-    it->Value = std::move(v);
+    cell.Value = std::move(v);
 }
 
 void TWorkbook::RecalcDirty(std::vector<quint64> seeds, bool all)
 {
     // The formula cells to compute (every one, or those reachable from the
-    // changed cells and the volatile ones), each with the formula cells that
-    // read it; each cell's readers are looked up once.
+    // changed cells and the volatile ones), each with its cell and the
+    // formula cells that read it; each cell's readers are looked up once.
+    // The cells do not move while the recalculation runs (no cell is added
+    // or removed), so each is found once.
     std::vector<quint64> nodes;
-    std::unordered_map<quint64, int> index;
+    std::vector<TCell*> cells;
     std::vector<int> edges;      // the readers of node i: edges[offsets[i] .. offsets[i + 1])
     std::vector<size_t> offsets; // of the nodes whose readers are known
-    if (!all) {
-        nodes.reserve(seeds.size());
-        index.reserve(seeds.size());
-    }
-    auto add = [&](quint64 k) {
-        if (index.emplace(k, int(nodes.size())).second)
-            nodes.push_back(k);
+    auto cellOf = [this](quint64 k) -> TCell* {
+        TSheet* s = SheetById(int(k >> 34));
+        if (!s)
+            return nullptr;
+        const auto it = s->Cells.find(TSheet::Key(int((k >> 14) & 0xFFFFF), int(k & 0x3FFF)));
+        return it == s->Cells.end() ? nullptr : &it.value();
     };
-    auto isFormula = [this](quint64 k) {
-        const TSheet* s = SheetById(int(k >> 34));
-        const TCell* c = s ? s->Find(int((k >> 14) & 0xFFFFF), int(k & 0x3FFF)) : nullptr;
-        return c && c->Formula;
+    size_t expected = seeds.size() + size_t(m_volatile.size());
+    if (all) {
+        // Every formula cell, by sheet, row and column.
+        std::vector<std::pair<quint64, TCell*>> formulas;
+        for (const auto& s : m_sheets)
+            for (auto it = s->Cells.begin(); it != s->Cells.end(); ++it)
+                if (it->Formula)
+                    formulas.emplace_back(CellKey(s->Id, TSheet::RowOf(it.key()), TSheet::ColOf(it.key())), &it.value());
+        std::sort(formulas.begin(), formulas.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        nodes.reserve(formulas.size());
+        cells.reserve(formulas.size());
+        for (const auto& [key, cell] : formulas) {
+            nodes.push_back(key);
+            cells.push_back(cell);
+        }
+        expected = nodes.size();
+    }
+    TKeyPlaces index(expected);
+    auto add = [&](quint64 k) {
+        const auto [place, added] = index.Insert(k, int(nodes.size()));
+        if (added) {
+            nodes.push_back(k);
+            cells.push_back(cellOf(k));
+        }
+        return place;
     };
     if (all) {
-        size_t cells = 0;
-        for (const auto& s : m_sheets)
-            cells += size_t(s->Cells.size());
-        nodes.reserve(cells);
-        index.reserve(cells);
-        for (const auto& s : m_sheets)
-            for (auto it = s->Cells.constBegin(); it != s->Cells.constEnd(); ++it)
-                if (it->Formula)
-                    add(CellKey(s->Id, TSheet::RowOf(it.key()), TSheet::ColOf(it.key())));
+        for (size_t i = 0; i < nodes.size(); ++i)
+            index.Insert(nodes[i], int(i));
     } else {
         for (quint64 v : m_volatile)
             seeds.push_back(v);
         for (quint64 k : seeds) {
-            if (isFormula(k))
+            const TCell* c = cellOf(k);
+            if (c && c->Formula)
                 add(k);
             else
                 ForEachDependent(k, add);
         }
     }
     // Breadth first: node i's readers join the list behind it.
+    offsets.reserve(nodes.size() + 1);
+    edges.reserve(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
         offsets.push_back(edges.size());
         ForEachDependent(nodes[i], [&](quint64 d) {
-            if (all && !index.count(d))
-                return; // a registration of a cell that holds no formula
-            add(d);
-            edges.push_back(index[d]);
+            if (all) {
+                if (const int place = index.Find(d); place >= 0) // else a registration of a cell that holds no formula
+                    edges.push_back(place);
+            } else
+                edges.push_back(add(d));
         });
     }
     offsets.push_back(edges.size());
-    if (nodes.empty())
+    const size_t n = nodes.size();
+    if (n == 0)
         return;
-    std::vector<int> indegree(nodes.size(), 0);
+    std::vector<int> indegree(n, 0);
     for (int e : edges)
         ++indegree[size_t(e)];
     // Of the cells ready, the first by sheet, row and column: running totals
     // down a column come from the top, each adding its row to the total
-    // above it.
-    std::vector<int> ready;
-    const auto later = [&nodes](int x, int y) { return nodes[size_t(x)] > nodes[size_t(y)]; };
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (indegree[i] == 0)
-            ready.push_back(int(i));
-    std::make_heap(ready.begin(), ready.end(), later);
+    // above it. The cells are walked in that order; one that becomes ready
+    // after the walk has passed it waits in a heap (every cell in the heap
+    // comes before the walk's next one).
+    std::vector<int> byRank(n), rank;
+    for (size_t i = 0; i < n; ++i)
+        byRank[i] = int(i);
+    // The full list is in that order already, and so is often that of an
+    // edit (the cells below it down a chain).
+    const bool inOrder = all || std::is_sorted(nodes.begin(), nodes.end());
+    if (!inOrder) {
+        std::sort(byRank.begin(), byRank.end(), [&nodes](int x, int y) { return nodes[size_t(x)] < nodes[size_t(y)]; });
+        rank.resize(n);
+        for (size_t r = 0; r < n; ++r)
+            rank[size_t(byRank[r])] = int(r);
+    }
+    const auto rankOf = [&](int i) { return inOrder ? i : rank[size_t(i)]; };
+    std::vector<int> passed; // ranks, a heap with the first on top
+    const std::greater<int> later;
+    size_t walk = 0, done = 0;
     m_eval->ForgetTotals();
-    size_t done = 0;
-    while (!ready.empty()) {
-        std::pop_heap(ready.begin(), ready.end(), later);
-        const int i = ready.back();
-        ready.pop_back();
-        EvaluateCell(nodes[size_t(i)]);
+    for (;;) {
+        int i;
+        if (!passed.empty()) {
+            std::pop_heap(passed.begin(), passed.end(), later);
+            i = byRank[size_t(passed.back())];
+            passed.pop_back();
+        } else {
+            while (walk < n && indegree[size_t(byRank[walk])] != 0)
+                ++walk;
+            if (walk == n)
+                break;
+            i = byRank[walk++];
+        }
+        if (TCell* c = cells[size_t(i)])
+            EvaluateCell(nodes[size_t(i)], *c);
         ++done;
         for (size_t e = offsets[size_t(i)]; e < offsets[size_t(i) + 1]; ++e)
             if (--indegree[size_t(edges[e])] == 0) {
-                ready.push_back(edges[e]);
-                std::push_heap(ready.begin(), ready.end(), later);
+                const int r = rankOf(edges[e]);
+                if (size_t(r) < walk) {
+                    passed.push_back(r);
+                    std::push_heap(passed.begin(), passed.end(), later);
+                }
             }
     }
     m_eval->ForgetTotals();
-    if (done < nodes.size())
-        for (size_t i = 0; i < nodes.size(); ++i)
-            if (indegree[i] > 0)
-                EvaluateCell(nodes[i], TErrorCode::Circular); // on or behind a circle
+    if (done < n)
+        for (size_t i = 0; i < n; ++i)
+            if (indegree[i] > 0 && cells[i])
+                EvaluateCell(nodes[i], *cells[i], TErrorCode::Circular); // on or behind a circle
     for (size_t i = 0; i < m_sheets.size(); ++i)
         emit CellsChanged(int(i), WholeSheet(m_sheets[i]->Id));
 }

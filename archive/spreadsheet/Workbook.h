@@ -274,7 +274,7 @@ private:
     // is current), rebuilds the graph, recalculates.
     void RebuildAll(bool recalc = true, bool recompile = true);
     void RecalcDirty(std::vector<quint64> seeds, bool all);
-    void EvaluateCell(quint64 gkey, TErrorCode forced = TErrorCode::None);
+    void EvaluateCell(quint64 gkey, TCell& cell, TErrorCode forced = TErrorCode::None);
     void AdjustAll(int sheetId, bool rows, int index, int count);
 
     std::vector<std::unique_ptr<TSheet>> m_sheets;

@@ -649,6 +649,47 @@ private slots:
         check("recalculated");
     }
 
+    // Formulas that read the rows below them (an upward chain An = A(n+1) + 1
+    // and beside it Bn = A(n+1) * 2) are computed after the cells they read,
+    // each once and reading each reference once: in full and after an edit of
+    // the chain's last cell. A circle at the bottom gives every formula
+    // above it the circle's error.
+    void formulasReadingRowsBelow()
+    {
+        const int rows = 2000;
+        TWorkbook book;
+        book.BeginLoad();
+        for (int r = 0; r < rows; ++r) {
+            book.SetCellText(0, r, 0, r == rows - 1 ? QStringLiteral("1") : QStringLiteral("=A%1+1").arg(r + 2));
+            book.SetCellText(0, r, 1, QStringLiteral("=A%1*2").arg(std::min(r + 2, rows)));
+        }
+        book.EndLoad();
+        auto check = [&](const char* when, double last) {
+            for (int r = 0; r < rows; ++r)
+                if (book.Value(0, r, 0) != N(rows - 1 - r + last)
+                    || book.Value(0, r, 1) != N(2 * (rows - 1 - std::min(r + 1, rows - 1) + last)))
+                    QFAIL(qPrintable(QStringLiteral("%1: row %2: %3 and %4").arg(QLatin1String(when)).arg(r + 1)
+                                         .arg(Show(book.Value(0, r, 0)), Show(book.Value(0, r, 1)))));
+        };
+        auto counted = [&](const char* when, const std::function<void()>& step) {
+            book.ResetWork();
+            step();
+            QVERIFY2(book.Work().Evaluated == 2 * rows - 1 && book.Work().CellsRead == 2 * rows - 1,
+                     qPrintable(QStringLiteral("%1: %2 computed, %3 cells read").arg(QLatin1String(when))
+                                    .arg(book.Work().Evaluated).arg(book.Work().CellsRead)));
+        };
+        check("loaded", 1);
+        counted("full recalculation", [&] { book.Recalculate(); });
+        check("recalculated", 1);
+        counted("last cell changed", [&] { book.SetCellText(0, rows - 1, 0, QStringLiteral("5")); });
+        check("edited", 5);
+        book.SetCellText(0, rows - 1, 0, QStringLiteral("=A1"));
+        for (int r = 0; r < rows; ++r) {
+            QCOMPARE(book.Value(0, r, 0), E(TErrorCode::Circular));
+            QCOMPARE(book.Value(0, r, 1), E(TErrorCode::Circular));
+        }
+    }
+
     // A running total counts what SUM counts, from the top down: numbers,
     // not texts, logical values or empty cells; the first error from the top
     // is the total from its row on, until the error is gone.
