@@ -632,7 +632,6 @@ bool TWorkbook::SetCellText(int sheet, int row, int col, const QString& text, bo
         static const QRegularExpression time(QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*$"));
         double d = 0;
         QString format;
-        const auto t = time.match(text);
         if (TextToNumber(text, d, false)) {
             cell.Value = TValue::FromNumber(d);
         } else if (TextToNumber(text, d, true)) {
@@ -650,7 +649,7 @@ bool TWorkbook::SetCellText(int sheet, int row, int col, const QString& text, bo
                 format = timed ? QStringLiteral("DD.MM.YYYY hh:mm:ss") : QStringLiteral("DD.MM.YYYY");
             } else
                 cell.Value = TValue::FromText(text);
-        } else if (t.hasMatch() && t.captured(1).toInt() < 24 && t.captured(2).toInt() < 60
+        } else if (const auto t = time.match(text); t.hasMatch() && t.captured(1).toInt() < 24 && t.captured(2).toInt() < 60
                    && t.captured(3).toInt() < 60) {
             // A time of day, as the formula bar shows one.
             cell.Value = TValue::FromNumber(
