@@ -314,15 +314,17 @@ void TestAddressList::largeListCountsBesideTheWindow()
 
 // A search that few addresses match, made again: the statements the window
 // prepares for it (counted on the window's thread) are the search form of
-// the word with the state of the search pieces, the pieces' counts, the
-// right to write the table and the list's select. The table's key is known
-// from the last opening, and the rows, fetched whole, are counted without a
-// statement of their own.
+// the word with the state of the search pieces, the pieces' counts and the
+// right to write the table (the list's select, the same text, stays
+// prepared). The table's key is known from the last opening, and the rows,
+// fetched whole, are counted without a statement of their own.
 void TestAddressList::searchOfFewAsksTheDatabaseOnlyWhatItNeeds()
 {
     IBTransaction* tr = m_db->Transaction();
     for (const QString& name : {QStringLiteral("Zzselten eins"), QStringLiteral("Zzselten zwei"), QStringLiteral("Zzselten drei")})
         InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"), {name});
+    // The search pieces written whole, as an upgrade writes them.
+    IBSQL::Exec(tr, QStringLiteral("execute procedure P_AD00090B(null)"));
     tr->CommitRetaining();
     TAD_AddressList_Form* list = Open();
     QVERIFY(list);
@@ -335,7 +337,7 @@ void TestAddressList::searchOfFewAsksTheDatabaseOnlyWhatItNeeds()
     const quint64 prepared = IBSQL::PreparedCount() - before;
     QCOMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: 3"));
     QCOMPARE(Shown(list).size(), 3);
-    QCOMPARE(prepared, quint64(4));
+    QCOMPARE(prepared, quint64(3));
 }
 
 // Two selected addresses, pressed on in the name column (fixed at the left
