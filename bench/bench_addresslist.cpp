@@ -67,7 +67,12 @@
 // each, three rounds (load 10.3-11.6): "zwirbel" settled medians 15, 13, 16
 // ms before, 17, 9, 19 ms after beside 2-9 ms; "weiß" 17, 13, 15 ms before,
 // 13, 11, 23 ms after; "köhler, süd" 53, 38, 60 ms before, 50, 38, 111 ms
-// after (2.00x-2.31x). What is left of a rare word's search is painting.
+// after (2.00x-2.31x). Two rounds more, 5 runs, load 5.0-6.1: "zwirbel"
+// 11 and 15 ms before, 13 and 9 ms after beside 1-3 ms; "weiß" 14 and 8 ms
+// before, 10 and 10 ms after; "müller" 68 and 89 ms before (1.84x, 1.85x),
+// 98 and 60 ms after (1.75x, 1.88x); "MÜLLER" 2.15x and 2.09x before, 1.88x
+// and 2.23x after. What is left of a rare word's search is painting (the
+// window's repaint and the grab) and two statements beside the select.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
