@@ -55,6 +55,24 @@
 // two rounds in turn, settled window medians for 2 088 rows "MÜLLER" 95 and
 // 83 ms before, 71 and 65 ms after (1.61x-1.91x of its statements, before
 // 2.11x-2.59x); "müller" 100 and 89 ms before, 81 ms after.
+// A search that few addresses match (16.12.2026, load 9-11 on 8 cores) took
+// about 9-10 ms beside statements of 1-3 ms: eight statements prepared on
+// the window's thread (three small ones before the pieces' counts, the
+// right to write, the select, two reading the table's key from the system
+// tables) of 0.5-1 ms each, then 2-3 ms for the window's repaint and 1.5-2
+// ms for the grab of the grid. The words' search form now comes with the
+// state of the pieces in one statement and a reopened list keeps its key
+// columns: four statements, the search's own part 2.6-2.8 ms before, 2.0-2.3
+// ms after, the opening 2.0-3.3 ms before, 1.5 ms after. In turn, 15 runs
+// each, three rounds (load 10.3-11.6): "zwirbel" settled medians 15, 13, 16
+// ms before, 17, 9, 19 ms after beside 2-9 ms; "weiß" 17, 13, 15 ms before,
+// 13, 11, 23 ms after; "köhler, süd" 53, 38, 60 ms before, 50, 38, 111 ms
+// after (2.00x-2.31x). Two rounds more, 5 runs, load 5.0-6.1: "zwirbel"
+// 11 and 15 ms before, 13 and 9 ms after beside 1-3 ms; "weiß" 14 and 8 ms
+// before, 10 and 10 ms after; "müller" 68 and 89 ms before (1.84x, 1.85x),
+// 98 and 60 ms after (1.75x, 1.88x); "MÜLLER" 2.15x and 2.09x before, 1.88x
+// and 2.23x after. What is left of a rare word's search is painting (the
+// window's repaint and the grab) and two statements beside the select.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 

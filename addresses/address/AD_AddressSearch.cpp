@@ -235,29 +235,26 @@ bool SearchPiecesReadable(IBTransaction* iTransaction)
 }
 
 // Whether the pieces are complete (P_AD00090B(NULL) wrote them all since
-// the trigger that notes the changes was last switched off).
-bool SearchPiecesComplete(IBTransaction* iTransaction)
+// the trigger that notes the changes was last switched off): the marker row
+// (a column of the statement that reads the search's words).
+QString SearchPiecesCompleteColumn()
 {
-    return IBSQL::SelectValue(iTransaction, QStringLiteral("select count(*) from T_AD00090 "
-                                                           "where MANDAT = -1 and TRIGRM = '' and ADRNUM = -1"))
-               .toInt()
-           > 0;
+    return QStringLiteral("(select count(*) from T_AD00090 where MANDAT = -1 and TRIGRM = '' and ADRNUM = -1)");
+}
+
+// Whether the tenant has changed addresses whose pieces are still to be
+// written (a column of the same statement).
+QString NotedPiecesColumn()
+{
+    return QStringLiteral("(select count(*) from (select first 1 1 as N from T_AD00091 where MANDAT = :M))");
 }
 
 // Has the pieces of the changed addresses of the tenant written beside the
-// user's work; meanwhile the search takes them as candidates. True when the
-// tenant has such addresses.
-bool WriteNotedPiecesLater(IBTransaction* iTransaction, int iMANDAT)
+// user's work; meanwhile the search takes them as candidates.
+void WriteNotedPiecesLater(IBTransaction* iTransaction, int iMANDAT)
 {
-    if (IBSQL::SelectValue(iTransaction, QStringLiteral("select count(*) from (select first 1 1 as N from T_AD00091 "
-                                                        "where MANDAT = :M)"),
-                           {{QStringLiteral("M"), iMANDAT}})
-            .toInt()
-        == 0)
-        return false;
     IBExecInBackground(iTransaction->DefaultDatabase(), AddressSearchWriterKey(),
                        QStringLiteral("execute procedure P_AD00090C(:M)"), {{QStringLiteral("M"), iMANDAT}});
-    return true;
 }
 
 // The part of a word whose pieces every matching address holds: an E it
@@ -342,14 +339,11 @@ TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, c
             words.append({word, {}, {}});
     if (words.isEmpty() || !iTransaction || !SearchPiecesReadable(iTransaction))
         return {};
-    if (!SearchPiecesComplete(iTransaction))
-        return {};
-    const bool noted = WriteNotedPiecesLater(iTransaction, iMANDAT);
-
-    // The search form made by the database: its upper() is the one the
-    // condition uses.
-    QStringList columns;
-    QVariantMap params;
+    // In one statement: whether the pieces are complete, whether the tenant
+    // has addresses noted for new pieces, and the search form of each word
+    // made by the database (its upper() is the one the condition uses).
+    QStringList columns = {SearchPiecesCompleteColumn(), NotedPiecesColumn()};
+    QVariantMap params{{QStringLiteral("M"), iMANDAT}};
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString name = QStringLiteral("W%1").arg(i);
         columns << AddressSearchFold(QStringLiteral("cast(:%1 as varchar(%2))").arg(name).arg(SearchWordProbe));
@@ -360,11 +354,14 @@ TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, c
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         upper.SetParam(it.key(), it.value());
     upper.ExecQuery();
-    if (!upper.Next())
+    if (!upper.Next() || upper.Value(0).toInt() == 0)
         return {};
+    const bool noted = upper.Value(1).toInt() > 0;
+    if (noted)
+        WriteNotedPiecesLater(iTransaction, iMANDAT);
     int probed = 0;
     for (qsizetype i = 0; i < words.size(); ++i) {
-        QStringList pieces = Pieces(upper.Value(int(i)).toString());
+        QStringList pieces = Pieces(upper.Value(int(i) + 2).toString());
         pieces = pieces.mid(0, SearchProbeMax - probed);
         probed += int(pieces.size());
         words[i].Pieces = pieces;

@@ -245,7 +245,13 @@ void IBCustomDataSet::LoadKeyFields()
     const QString table = UpdateTableName();
     if (table.trimmed().isEmpty())
         return;
-    const QStringList columns = TableKeyColumns(Require(ActiveTransaction()), Ident(table));
+    IBTransaction* tr = Require(ActiveTransaction());
+    IBDatabase* db = tr->DefaultDatabase();
+    const QString name = Ident(table);
+    if (!db || m_keyColumns.Table != name || m_keyColumns.Database != db
+        || m_keyColumns.Generation != db->Generation())
+        m_keyColumns = {name, db, db ? db->Generation() : 0, TableKeyColumns(tr, name)};
+    const QStringList columns = m_keyColumns.Columns;
     if (columns.isEmpty())
         return; // no key in the table: a key the program set stays
     QStringList names;

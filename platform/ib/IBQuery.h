@@ -3,6 +3,7 @@
 // parameters, and a stored procedure. All work in one transaction (the
 // program's one transaction, see IBDatabase.h) and fetch rows as they are
 // needed, never all at once for a large table.
+#include <QPointer>
 #include "platform/ib/DataSet.h"
 
 class IBDatabase;
@@ -126,6 +127,16 @@ private:
     QList<TOrderColumn> m_order; // its order, where known
     QList<TParam> m_selectParams;
     QStringList m_tableColumns; // fields that are columns of the update table
+    // The key columns of the update table as read at the last opening, on
+    // that connection (database and its generation): a reopening (a new
+    // search of a list) reads them again only for another table or after
+    // the connection was made anew.
+    struct TKeyColumns {
+        QString Table;
+        QPointer<IBDatabase> Database;
+        quint64 Generation = 0;
+        QStringList Columns;
+    } m_keyColumns;
     int m_postedRows = 0;
     int m_uncommittedRows = 0;
     IBTransaction* m_watchedTransaction = nullptr; // whose ends reset m_uncommittedRows

@@ -821,6 +821,12 @@ void IBSQL::SetStore(const QString& table, const QStringList& columns)
 
 bool IBSQL::Prepared() const { return d->prepared; }
 
+namespace {
+thread_local quint64 preparedStatements = 0;
+} // namespace
+
+quint64 IBSQL::PreparedCount() { return preparedStatements; }
+
 void IBSQL::Prepare()
 {
     IAttachment* att = d->Att();
@@ -832,6 +838,7 @@ void IBSQL::Prepare()
     d->tr->EnsureStarted();
     IBStatus st;
     QByteArray text = d->translated.toUtf8();
+    ++preparedStatements;
     int dialect = d->tr->DefaultDatabase()->SQLDialect;
     IBLongWork::Run(d->tr->DefaultDatabase(), [&] {
         IBStatus prepared;

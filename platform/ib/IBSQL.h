@@ -125,6 +125,10 @@ public:
     // and for columns of other types. Needs values on demand.
     bool Bytes(int index, QByteArray& bytes);
 
+    // The statements prepared by the calling thread so far (on every
+    // connection): what tests count to see that work is not repeated.
+    static quint64 PreparedCount();
+
     // Convenience: run a statement without result.
     static void Exec(IBTransaction* tr, const QString& sql, const QVariantMap& params = {});
     // Convenience: first column of the first row, or an invalid QVariant.

@@ -58,6 +58,7 @@ private slots:
     void stoppedSearchLeavesTheListUsable_data();
     void stoppedSearchLeavesTheListUsable();
     void largeListCountsBesideTheWindow();
+    void searchOfFewAsksTheDatabaseOnlyWhatItNeeds();
     void pressOnSelectedRowsDragsThem();
 
 private:
@@ -309,6 +310,34 @@ void TestAddressList::largeListCountsBesideTheWindow()
     QCOMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QString());
     QTRY_COMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: > 2"));
     QVERIFY(list->Grid1TableView->GridMode());
+}
+
+// A search that few addresses match, made again: the statements the window
+// prepares for it (counted on the window's thread) are the search form of
+// the word with the state of the search pieces, the pieces' counts and the
+// right to write the table (the list's select, the same text, stays
+// prepared). The table's key is known from the last opening, and the rows,
+// fetched whole, are counted without a statement of their own.
+void TestAddressList::searchOfFewAsksTheDatabaseOnlyWhatItNeeds()
+{
+    IBTransaction* tr = m_db->Transaction();
+    for (const QString& name : {QStringLiteral("Zzselten eins"), QStringLiteral("Zzselten zwei"), QStringLiteral("Zzselten drei")})
+        InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"), {name});
+    // The search pieces written whole, as an upgrade writes them.
+    IBSQL::Exec(tr, QStringLiteral("execute procedure P_AD00090B(null)"));
+    tr->CommitRetaining();
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    list->EditNameFilter->setText(QStringLiteral("zzselten"));
+    list->LoadAddressList();
+    QTRY_COMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: 3"));
+    const quint64 before = IBSQL::PreparedCount();
+    list->LoadAddressList();
+    QCoreApplication::processEvents();
+    const quint64 prepared = IBSQL::PreparedCount() - before;
+    QCOMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: 3"));
+    QCOMPARE(Shown(list).size(), 3);
+    QCOMPARE(prepared, quint64(3));
 }
 
 // Two selected addresses, pressed on in the name column (fixed at the left
